@@ -1,0 +1,197 @@
+// The analyzer's command line, initialisation, compile step and clean-up.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "analyzer.h"
+#include "lib_search.h"
+#include "messages.h"
+#include "object_header.h"
+#include "records.h"
+
+int32_t port_init_rule = 1;
+int32_t verbose_unbound = 0;
+std::string index_file_name;
+std::vector<std::string> vl_names;
+
+std::string source_argument;
+std::string source_path;
+FILE* source_stream = nullptr;
+std::string object_file_name;
+output_file_t object_output;
+FILE* object_stream = nullptr;
+int32_t current_library_id = -1;
+int32_t index_library_id = -1;
+int32_t toc_id = 0, toc_v_id = 0, roc_id = 0, roc_v_id = 0;
+
+static const char usage_line[] = "usage: velmor [options] <source> [output]";
+
+static void print_banner() {
+    print_line("Korvane-QRX VHDL Analyzer, version 1.0");
+    print_line("Copyright (C) Oxbury. All rights reserved.");
+}
+
+// The default output name: the source argument cut at its extension, then
+// ".an" (alu.vhd gives alu.an, src.d/alu gives src.d/alu.an).
+static std::string default_output_name(const std::string& src) {
+    std::string out = src;
+    size_t i = out.size() > 0 ? out.size() - 1 : 0;
+    while (i >= 1 && out[i] != '.' && !is_separator(out[i])) --i;
+    if (!out.empty() && out[i] == '.') out.erase(i);
+    return out + ".an";
+}
+
+// A file that exists and is not an object file must never be replaced by
+// one: `velmor a.vhd b.vhd` would otherwise destroy the source b.vhd.
+static bool would_destroy_input(const std::string& output, const std::string& source) {
+    if (same_file(output.c_str(), source.c_str())) return true;
+    FILE* f = fopen(output.c_str(), "rb");
+    if (!f) return false;
+    int c = fgetc(f);
+    fclose(f);
+    if (c == EOF) return false;  // an empty file holds nothing to lose
+    return !has_object_magic(output.c_str());
+}
+
+int analyzer_options(int count, char** args) {
+    if (count < 1) {
+        print_line(usage_line);
+        return 0;
+    }
+    print_banner();
+    index_file_name.clear();
+    vl_names.clear();
+
+    int i = 0;
+    for (; i < count && args[i][0] == '-'; ++i) {
+        const char* a = args[i];
+        switch (a[1]) {
+        case '8':
+            if (a[2] != '7') {
+                print_line("Invalid option.");
+                return 0;
+            }
+            vhdl93 = 0;
+            break;
+        case 'L':
+            search_path_option = a + 2;
+            break;
+        case 'O':
+            if (strlen(a + 2) > ANALYZER_NAME_MAX) {
+                print_line("Invalid option.");
+                return 0;
+            }
+            index_file_name = a + 2;
+            break;
+        case 'n':
+            port_init_rule = 0;
+            break;
+        case 'v':
+            if (a[2] == 'l') {
+                if (vl_names.size() >= ANALYZER_MAX_VL_NAMES) {
+                    print_line("Invalid option.");
+                    return 0;
+                }
+                vl_names.push_back(a + 3);
+            } else {
+                verbose_unbound = 1;
+            }
+            break;
+        default:
+            print_line("Invalid option.");
+            return 0;
+        }
+    }
+    if (i >= count) {
+        print_line(usage_line);
+        return 0;
+    }
+    source_argument = args[i];
+
+    // Source file, with the default extension "vhd" when it has none.
+    std::string working = source_argument;
+    if (working.size() > ANALYZER_NAME_MAX) {
+        print_line(format_message("C0142 : Cannot open source file %s.", working.c_str()));
+        return 0;
+    }
+    {
+        char name[ANALYZER_NAME_MAX + 8];
+        strcpy(name, working.c_str());
+        default_ext(name, "vhd");
+        working = name;
+    }
+    char* found = find_lib_file(working.c_str());
+    source_stream = found ? fopen(found, "r") : nullptr;
+    if (!source_stream) {
+        print_line(format_message("C0142 : Cannot open source file %s.", working.c_str()));
+        return 0;
+    }
+    source_path = found;
+
+    // Output name.
+    std::string output = i + 1 < count ? std::string(args[i + 1]) : default_output_name(source_argument);
+    char abs_out[ANALYZER_NAME_MAX + 1];
+    bool fits = output.size() <= ANALYZER_NAME_MAX;
+    if (fits) {
+        strcpy(abs_out, output.c_str());
+        fits = full_path(abs_out, sizeof abs_out);
+    }
+    object_file_name = fits ? abs_out : output;
+    char abs_src[ANALYZER_NAME_MAX + 1];
+    snprintf(abs_src, sizeof abs_src, "%s", source_path.c_str());
+    if (!full_path(abs_src, sizeof abs_src)) snprintf(abs_src, sizeof abs_src, "%s", source_path.c_str());
+
+    if (!fits || would_destroy_input(object_file_name, source_path) ||
+        !open_output_file(&object_output, object_file_name.c_str()) ||
+        !write_object_header(object_output.stream, abs_src)) {
+        discard_output_file(&object_output);
+        print_line(format_message("C0145 : Cannot create object file %s.", object_file_name.c_str()));
+        return 0;
+    }
+    object_stream = object_output.stream;
+    return 1;
+}
+
+void analyzer_init() {
+    init_memory();
+    current_source_name = source_path.c_str();
+    reader_line = 1;
+    token_line = 1;
+}
+
+void analyzer_compile() {
+    set_t* follow = get_set(500);
+    set_add(follow, 25);  // END OF FILE
+    fflush(stdout);
+    parse_design_file(follow);
+    bool written = false;
+    if (error_count == 0) written = write_object_body();
+    free_set(follow);
+
+    if (error_count == 0 && written) {
+        if (!commit_output_file(&object_output))
+            fatal_error(format_message("C0144 : Error writing object file"));
+    } else {
+        discard_output_file(&object_output);
+    }
+    object_stream = nullptr;
+
+    if (error_count == 0 && warning_count == 0) {
+        print_line(format_message("%s compiled successfully", source_argument.c_str()));
+    } else {
+        std::string line = " ";
+        if (error_count > 0) line += format_message("%d error(s)", error_count);
+        if (warning_count > 0) line += format_message("%d warning(s)", warning_count);
+        print_line(line.c_str());
+    }
+}
+
+void analyzer_cleanup() {
+    remove_tracked_files();
+    if (source_stream) {
+        fclose(source_stream);
+        source_stream = nullptr;
+    }
+    discard_output_file(&object_output);
+    object_stream = nullptr;
+}

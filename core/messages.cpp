@@ -1,0 +1,66 @@
+#include "messages.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+int32_t error_count = 0;
+int32_t warning_count = 0;
+const char* current_source_name = nullptr;
+int32_t reader_line = 0;
+int32_t token_line = 0;
+char message_buffer[MESSAGE_BUFFER_SIZE];
+void (*tool_cleanup)() = nullptr;
+
+enum { LINE_BUFFER_SIZE = 1024 };
+
+const char* format_message(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(message_buffer, sizeof message_buffer, fmt, ap);
+    va_end(ap);
+    return message_buffer;
+}
+
+void print_line(const char* text) {
+    char line[LINE_BUFFER_SIZE];
+    snprintf(line, sizeof line, "%s", text);
+    fputs(line, stdout);
+    fputc('\n', stdout);
+    fflush(stdout);
+}
+
+static void print_positioned(const char* what, int32_t line_no, const char* msg) {
+    char line[LINE_BUFFER_SIZE];
+    if (current_source_name)
+        snprintf(line, sizeof line, "%s(%d): %s %s", current_source_name, line_no, what, msg);
+    else
+        snprintf(line, sizeof line, "%s %s", what, msg);
+    print_line(line);
+}
+
+void report_error(const char* msg) {
+    ++error_count;
+    print_positioned("Error", reader_line, msg);
+}
+
+void report_constraint(const char* msg) {
+    ++error_count;
+    print_positioned("Constraint", token_line, msg);
+}
+
+void report_warning(const char* msg) {
+    ++warning_count;
+    print_positioned("Warning", token_line, msg);
+}
+
+void abort_compile() {
+    report_error("Aborting compile");
+    if (tool_cleanup) tool_cleanup();
+}
+
+void fatal_error(const char* msg) {
+    report_error(msg);
+    abort_compile();
+    throw fatal_exit{};
+}

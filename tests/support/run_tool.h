@@ -1,0 +1,27 @@
+// Runs a built program of the suite as a user would, and captures the result.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int exit_code = -1;     // -1 when the program did not exit normally
+    int signal = 0;         // the signal that ended it, 0 when it exited
+    bool timed_out = false;
+    std::string out;        // standard output
+    std::string err;        // standard error
+};
+
+// Absolute path of a program in the build's bin directory.
+std::string tool_path(const std::string& name);
+
+// Runs `program` with `args` in directory `cwd`. `env` entries are added to
+// (or, with an empty value, removed from) the inherited environment. The
+// program is killed after `timeout_seconds`.
+RunResult run_tool(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& cwd,
+                   const std::map<std::string, std::string>& env = {},
+                   const std::string& stdin_text = "", int timeout_seconds = 120);
+
+// Splits output into lines without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
