@@ -9,4 +9,5 @@ apt-get update -q
 apt-get install -y -q --no-install-recommends \
   cmake make g++ gcc g++-multilib gcc-multilib binutils \
   libgtest-dev:i386 libgmock-dev:i386 \
-  ghdl-common
+  ghdl-common qemu-user-static
+bash "$(dirname "$0")/enable-i386.sh"
