@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_records.h"  // object_stream
 #include "bitset.h"
 #include "object_header.h"  // vhdl93
 #include "output_file.h"
@@ -23,7 +24,6 @@ extern std::string source_path;       // where the source was found
 extern FILE* source_stream;
 extern std::string object_file_name;  // absolute output name
 extern output_file_t object_output;   // the object file being written
-extern FILE* object_stream;
 extern int32_t current_library_id;
 extern int32_t index_library_id;
 extern int32_t toc_id, toc_v_id, roc_id, roc_v_id;

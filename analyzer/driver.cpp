@@ -4,10 +4,17 @@
 #include <string>
 
 #include "analyzer.h"
+#include "code_files.h"
+#include "ident_table.h"
+#include "lexer.h"
 #include "lib_search.h"
+#include "library_update.h"
 #include "messages.h"
 #include "object_header.h"
+#include "predefined.h"
 #include "records.h"
+#include "scopes.h"
+#include "token_sets.h"
 
 int32_t port_init_rule = 1;
 int32_t verbose_unbound = 0;
@@ -19,7 +26,7 @@ std::string source_path;
 FILE* source_stream = nullptr;
 std::string object_file_name;
 output_file_t object_output;
-FILE* object_stream = nullptr;
+static bool object_committed = false;
 int32_t current_library_id = -1;
 int32_t index_library_id = -1;
 int32_t toc_id = 0, toc_v_id = 0, roc_id = 0, roc_v_id = 0;
@@ -155,8 +162,25 @@ int analyzer_options(int count, char** args) {
 void analyzer_init() {
     init_memory();
     current_source_name = source_path.c_str();
-    reader_line = 1;
-    token_line = 1;
+    init_predefined_names();
+    init_reader();       // the first source character
+    init_token_sets();   // they depend on the language mode
+    init_scopes();              // library-level scope and placeholders
+    build_standard();           // STANDARD and TEXTIO
+    init_predefined_objects();  // STANDARD visible, assertion defaults
+    open_code_file();
+    next_token();
+    // -vl names only appear in the object file's identifier table.
+    for (const std::string& name : vl_names) intern_name_id(name.c_str());
+    toc_id = intern_name_id("TOC");
+    toc_v_id = intern_name_id("TOC_V");
+    roc_id = intern_name_id("ROC");
+    roc_v_id = intern_name_id("ROC_V");
+    if (!index_file_name.empty()) {
+        char base[ANALYZER_NAME_MAX + 1];
+        base_name_of(index_file_name.c_str(), base, sizeof base);
+        index_library_id = intern_name_id(base);
+    }
 }
 
 void analyzer_compile() {
@@ -166,15 +190,21 @@ void analyzer_compile() {
     parse_design_file(follow);
     bool written = false;
     if (error_count == 0) written = write_object_body();
+    if (written) copy_code_into_object();
     free_set(follow);
 
     if (error_count == 0 && written) {
         if (!commit_output_file(&object_output))
             fatal_error(format_message("C0144 : Error writing object file"));
+        object_committed = true;
     } else {
         discard_output_file(&object_output);
     }
     object_stream = nullptr;
+
+    // Once the parse is over the innermost open scope is the library level.
+    if (error_count == 0 && written && !index_file_name.empty())
+        update_library_index(index_file_name, object_file_name, library_units(current_scope()));
 
     if (error_count == 0 && warning_count == 0) {
         print_line(format_message("%s compiled successfully", source_argument.c_str()));
@@ -187,6 +217,7 @@ void analyzer_compile() {
 }
 
 void analyzer_cleanup() {
+    discard_code_files();
     remove_tracked_files();
     if (source_stream) {
         fclose(source_stream);
@@ -194,4 +225,8 @@ void analyzer_cleanup() {
     }
     discard_output_file(&object_output);
     object_stream = nullptr;
+    // A run that counted errors after the object file was complete (a failed
+    // index update) leaves no object file either.
+    if (object_committed && error_count > 0) remove(object_file_name.c_str());
+    object_committed = false;
 }

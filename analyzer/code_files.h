@@ -1,0 +1,37 @@
+// The analyzer's code streams. Statements are written while the design file
+// is parsed, but they belong behind the symbol records in the object file,
+// which are complete only at the end. So the code stream is collected in the
+// main code file, and the body of each design unit one level deeper in a
+// nested code file that is appended to the main one when the unit ends.
+// Both are scratch files with unique names (in $TMPDIR when it is set, else
+// in the current directory) and are removed on every exit path.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "binary_records.h"  // code_file, the current code stream
+
+struct scope_t;
+
+extern FILE* main_code_file;
+// Number of nested code files open.
+extern int32_t nest_level;
+
+// The end-of-unit check run on a unit's scope when its nested code file is
+// closed; set by the code that owns the check.
+extern void (*end_of_unit_check)(scope_t* scope);
+
+// Creates the main code file and makes it the current code stream.
+void open_code_file();
+// Makes the main code file the current code stream.
+void use_main_code_file();
+// Creates a nested code file and makes it the current code stream.
+void open_nested_code_file();
+// Ends the innermost nested code file: runs the end-of-unit check on `scope`
+// (when not null) and appends the file to the main code file, which becomes
+// the current code stream.
+void close_nested_code_file(scope_t* scope);
+// Ends the code stream with the tag 29 and appends it to the object file.
+void copy_code_into_object();
+// Closes and removes every code file; for the clean-up.
+void discard_code_files();

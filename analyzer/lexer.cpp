@@ -1,0 +1,495 @@
+// The source reader and lexer.
+#include "lexer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "analyzer.h"
+#include "messages.h"
+#include "object_header.h"
+#include "records.h"
+
+int32_t cur_char = 0;
+int32_t line_started = 1;
+
+token_t token;
+token_t prev_token;
+token_t lookahead[LOOKAHEAD_SIZE];
+int32_t lookahead_head = 0;
+int32_t lookahead_count = 0;
+int32_t last_scanned = 0;
+
+int32_t string_count = 0;
+
+// String table, newest first.
+struct string_entry_t {
+    char* text;
+    string_entry_t* next;
+};
+static string_entry_t* newest_string = nullptr;
+
+// Bytes given back to the reader, read again before the stream (last in,
+// first out). The apostrophe rule gives back at most one byte; a carriage
+// return check may add one more.
+static int pushed_back[4];
+static int pushed_count = 0;
+static bool stream_ended = false;
+// The byte behind cur_char, -1 at the end of the stream.
+static int last_raw_byte = -1;
+
+// One raw byte of the source (0-255), or -1 at the end of the stream.
+static int read_source_byte() {
+    if (pushed_count > 0) return pushed_back[--pushed_count];
+    if (stream_ended || !source_stream) return -1;
+    int c = fgetc(source_stream);
+    if (c == EOF) {
+        stream_ended = true;
+        return -1;
+    }
+    return c & 0xFF;
+}
+
+static void push_back_byte(int c) {
+    if (pushed_count < (int)(sizeof pushed_back / sizeof pushed_back[0])) pushed_back[pushed_count++] = c;
+}
+
+void init_reader() {
+    cur_char = 0;
+    reader_line = 1;
+    token_line = 1;
+    line_started = 1;
+    pushed_count = 0;
+    stream_ended = false;
+    token = token_t{};
+    prev_token = token_t{};
+    lookahead_head = 0;
+    lookahead_count = 0;
+    last_scanned = 0;
+    newest_string = nullptr;
+    string_count = 0;
+    get_char();
+}
+
+void get_char() {
+    if (cur_char == '\n') {
+        ++reader_line;
+        line_started = 1;
+    }
+    int c = read_source_byte();
+    // A carriage return before a line feed is dropped: CR LF reads as LF.
+    if (c == '\r') {
+        int after = read_source_byte();
+        if (after == '\n')
+            c = after;
+        else if (after >= 0)
+            push_back_byte(after);
+    }
+    last_raw_byte = c;
+    // Ctrl-Z ends the source: nothing after it is read.
+    if (c == 26 || c == END_OF_SOURCE) {
+        stream_ended = true;
+        pushed_count = 0;
+    }
+    cur_char = (c < 0 || c == 26) ? END_OF_SOURCE : c;
+}
+
+void skip_line() {
+    // Bytes of a comment are not examined: a Ctrl-Z inside one is skipped.
+    int c;
+    do {
+        c = read_source_byte();
+    } while (c >= 0 && c != '\n');
+    last_raw_byte = c;
+    ++token_line;
+    line_started = 1;
+    // The line feed stays current, so the next get_char counts the line.
+    cur_char = c < 0 ? END_OF_SOURCE : '\n';
+}
+
+static bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+static bool is_digit(int c) { return c >= '0' && c <= '9'; }
+static bool is_white(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+static const char string_too_long[] = "C0200 : String too long";
+
+// Adds the text to the string table and returns its number.
+static int32_t add_string(const std::string& text) {
+    string_entry_t* e = static_cast<string_entry_t*>(alloc_node(sizeof(string_entry_t)));
+    e->text = static_cast<char*>(alloc_mem((int32_t)text.size() + 1));
+    memcpy(e->text, text.c_str(), text.size() + 1);
+    e->next = newest_string;
+    newest_string = e;
+    return ++string_count;
+}
+
+// A string literal, or the text of a bit string; cur_char is the opening
+// quote. Returns the literal's number.
+static int32_t read_string() {
+    int32_t start_line = token_line;
+    std::string text;
+    bool closed = false;
+    get_char();
+    while (cur_char != END_OF_SOURCE) {
+        if (cur_char == '"') {
+            get_char();
+            if (cur_char != '"') {  // a single quote closes the string
+                closed = true;
+                break;
+            }
+        }
+        if ((int32_t)text.size() + 1 >= LEXER_TEXT_MAX) fatal_error(string_too_long);
+        text += (char)cur_char;
+        get_char();
+    }
+    if (!closed)
+        report_error(format_message("C0133 : Error on line %d: Non-terminating string", start_line));
+    return add_string(text);
+}
+
+// A plain identifier or reserved word; cur_char is the character after the
+// first letter.
+static void read_word(int first, token_t* t) {
+    std::string text(1, (char)first);
+    while (is_letter(cur_char) || is_digit(cur_char) || cur_char == '_') {
+        if ((int32_t)text.size() + 1 >= LEXER_TEXT_MAX) fatal_error(string_too_long);
+        text += (char)cur_char;
+        get_char();
+    }
+    int32_t cls, id;
+    intern_name(text.c_str(), &cls, &id);
+    if (cls == IDENT_RESERVED) {
+        if (id == ID_RANGE && last_scanned == TK_APOSTROPHE) {
+            t->code = TK_NAME;
+            t->value = ID_RANGE_ATTRIBUTE;
+        } else {
+            t->code = id;
+        }
+    } else {
+        t->code = TK_NAME;
+        t->value = id;
+    }
+}
+
+// An extended identifier; cur_char is the opening backslash. The text keeps
+// both backslashes and is compared case-sensitively.
+static void read_extended_identifier(token_t* t) {
+    std::string text(1, '\\');
+    get_char();
+    for (;;) {
+        if (cur_char == '\\') {
+            text += '\\';
+            break;
+        }
+        if (cur_char == '\r' || cur_char == '\n' || cur_char == END_OF_SOURCE) {
+            report_error("C0147 : Unterminated extended identifier");
+            text += (char)cur_char;
+            break;
+        }
+        if ((int32_t)text.size() + 2 >= LEXER_TEXT_MAX) fatal_error(string_too_long);
+        text += (char)cur_char;
+        get_char();
+    }
+    get_char();
+    t->code = TK_NAME;
+    t->value = intern_name_id(text.c_str());
+}
+
+// A run of decimal digits with '_' skipped after each digit, as a 32-bit
+// value; "C0171" and 2147483647 when it does not fit. No digits give 0.
+static int32_t read_digits() {
+    int64_t n = 0;
+    bool overflow = false;
+    int count = 0;
+    while (is_digit(cur_char) && count < DIGIT_RUN_MAX) {
+        n = n * 10 + (cur_char - '0');
+        if (n > INT32_MAX) {
+            overflow = true;
+            n = 0;
+        }
+        ++count;
+        get_char();
+        while (cur_char == '_') get_char();
+    }
+    if (overflow) {
+        report_error("C0171 : Numeric literal out of range");
+        return INT32_MAX;
+    }
+    return (int32_t)n;
+}
+
+// Value of a based-literal digit character, or -1 for no digit.
+static int based_digit_value(int c) {
+    if (is_digit(c)) return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// After the first '#': the digits in the given base, an optional fraction,
+// and the closing '#'.
+static void read_based_literal(int32_t base, token_t* t) {
+    if (base < 1 || base > 16) fatal_error("C0143 : Invalid base");
+    while (cur_char == '_') get_char();
+    double value = 0;
+    while (cur_char != '#' && cur_char != '.' && cur_char != END_OF_SOURCE) {
+        int d = based_digit_value(cur_char);
+        if (d < 0) {
+            report_error(format_message("C0132 : Invalid digit for based literal, base %d", base));
+            d = 0;
+        } else if (d >= base) {
+            report_error(format_message("C0132 : Invalid digit for base %d", base));
+        }
+        value = value * base + d;
+        get_char();
+        while (cur_char == '_') get_char();
+    }
+    value = std::trunc(value);
+    t->code = TK_INTEGER_NUMBER;
+    if (cur_char == '.') {
+        get_char();
+        t->code = TK_REAL_NUMBER;
+        double scale = 1;
+        while (cur_char != '#' && cur_char != END_OF_SOURCE) {
+            int d = based_digit_value(cur_char);
+            if (d < 0 || d >= base) {
+                report_error(format_message("C0132 : Invalid digit for based literal, base %d", base));
+                if (d < 0) d = 0;
+            }
+            scale *= base;
+            value += d / scale;
+            get_char();
+            while (cur_char == '_') get_char();
+        }
+    }
+    if (cur_char == '#') get_char();
+    t->real = value;
+}
+
+// A numeric literal; cur_char is its first digit.
+static void read_number(token_t* t) {
+    int32_t n = read_digits();
+    int32_t base = 10;
+    t->code = TK_INTEGER_NUMBER;
+    t->real = n;
+    if (cur_char == '.') {
+        get_char();
+        t->code = TK_REAL_NUMBER;
+        double scale = 1;
+        while (is_digit(cur_char)) {
+            scale *= 10;
+            t->real += (cur_char - '0') / scale;
+            get_char();
+            while (cur_char == '_') get_char();
+        }
+    } else if (cur_char == '#') {
+        get_char();
+        base = n;
+        read_based_literal(base, t);
+    }
+    if (cur_char == 'E' || cur_char == 'e') {
+        get_char();
+        bool negative = false;
+        if (cur_char == '+' || cur_char == '-') {
+            negative = cur_char == '-';
+            get_char();
+        }
+        int32_t exponent = read_digits();
+        if (negative) {
+            t->real *= std::pow((double)base, -(double)exponent);
+            t->code = TK_REAL_NUMBER;
+        } else {
+            t->real *= std::pow((double)base, (double)exponent);
+        }
+    }
+}
+
+// Scans one token into t.
+static void scan_token(token_t* t) {
+    *t = token_t{};
+    for (;;) {
+        while (is_white(cur_char)) get_char();
+        int c = cur_char;
+        switch (c) {
+        case '(': t->code = TK_LPAREN; get_char(); break;
+        case ')': t->code = TK_RPAREN; get_char(); break;
+        case ',': t->code = TK_COMMA; get_char(); break;
+        case ';': t->code = TK_SEMICOLON; get_char(); break;
+        case '&': t->code = TK_AMPERSAND; get_char(); break;
+        case '+': t->code = TK_PLUS; get_char(); break;
+        case '.': t->code = TK_DOT; get_char(); break;
+        case '|': t->code = TK_BAR; get_char(); break;
+        case '[': t->code = TK_LBRACKET; get_char(); break;
+        case ']': t->code = TK_RBRACKET; get_char(); break;
+        case '*':
+            get_char();
+            t->code = TK_STAR;
+            if (cur_char == '*') { t->code = TK_DOUBLE_STAR; get_char(); }
+            break;
+        case '<':
+            get_char();
+            t->code = TK_LESS;
+            if (cur_char == '=') { t->code = TK_LESS_EQUAL; get_char(); }
+            else if (cur_char == '>') { t->code = TK_BOX; get_char(); }
+            break;
+        case '=':
+            get_char();
+            t->code = TK_EQUAL;
+            if (cur_char == '>') { t->code = TK_ARROW; get_char(); }
+            break;
+        case '>':
+            get_char();
+            t->code = TK_GREATER;
+            if (cur_char == '=') { t->code = TK_GREATER_EQUAL; get_char(); }
+            break;
+        case '/':
+            get_char();
+            t->code = TK_SLASH;
+            if (cur_char == '=') { t->code = TK_NOT_EQUAL; get_char(); }
+            break;
+        case ':':
+            get_char();
+            t->code = TK_COLON;
+            if (cur_char == '=') { t->code = TK_ASSIGN; get_char(); }
+            break;
+        case '-':
+            get_char();
+            if (cur_char == '-') {
+                skip_line();
+                continue;  // a comment: scan again
+            }
+            t->code = TK_MINUS;
+            break;
+        case '\'': {
+            get_char();
+            int literal = cur_char;
+            int32_t saved_line = reader_line, saved_started = line_started;
+            get_char();
+            if (cur_char == '\'' && last_scanned != TK_NAME) {
+                t->code = TK_CHARACTER;
+                t->value = literal;
+                get_char();
+            } else {
+                // Resume at the character after the apostrophe (an attribute
+                // name after a name, as in s'length).
+                if (last_raw_byte >= 0) push_back_byte(last_raw_byte);
+                cur_char = literal;
+                reader_line = saved_line;
+                line_started = saved_started;
+                t->code = TK_APOSTROPHE;
+            }
+            break;
+        }
+        case '"':
+            t->code = TK_STRING;
+            t->value = read_string();
+            break;
+        case '\\':
+            if (!vhdl93) {
+                get_char();
+                t->code = TK_UNKNOWN;
+            } else {
+                read_extended_identifier(t);
+            }
+            break;
+        case END_OF_SOURCE:
+            t->code = TK_END_OF_FILE;
+            break;
+        default:
+            if (is_digit(c)) {
+                read_number(t);
+            } else if (is_letter(c)) {
+                get_char();
+                int lower = c | 0x20;
+                if ((lower == 'b' || lower == 'o' || lower == 'x') && cur_char == '"') {
+                    t->code = lower == 'b' ? TK_BIT_STRING_B : lower == 'o' ? TK_BIT_STRING_O : TK_BIT_STRING_X;
+                    t->value = read_string();
+                } else {
+                    read_word(c, t);
+                }
+            } else {
+                t->code = TK_UNKNOWN;
+                get_char();
+            }
+            break;
+        }
+        break;
+    }
+    last_scanned = t->code;
+}
+
+void next_token() {
+    prev_token = token;
+    if (lookahead_count > 0) {
+        token = lookahead[lookahead_head];
+        lookahead_head = (lookahead_head + 1) % LOOKAHEAD_SIZE;
+        --lookahead_count;
+    } else {
+        scan_token(&token);
+    }
+}
+
+void peek_token(int32_t n) {
+    if (n > LOOKAHEAD_SIZE) n = LOOKAHEAD_SIZE;  // the ring holds no more
+    while (lookahead_count < n) {
+        scan_token(&lookahead[(lookahead_head + lookahead_count) % LOOKAHEAD_SIZE]);
+        ++lookahead_count;
+    }
+}
+
+const token_t& peeked_token(int32_t k) { return lookahead[(lookahead_head + k - 1) % LOOKAHEAD_SIZE]; }
+
+int32_t token_value() { return token.value; }
+
+double check_int_literal() {
+    if (token.code == TK_INTEGER_NUMBER && std::fabs(token.real) > 2147483648.0) {
+        report_error("C0032 : Integer range overflow");
+        return 1.0;
+    }
+    return token.real;
+}
+
+const char* get_string(int32_t n) {
+    string_entry_t* e = newest_string;
+    for (int32_t steps = string_count - n; steps > 0 && e; --steps) e = e->next;
+    if (n <= 0 || !e) fatal_error("C0034 : Internal error: get_string.\n");
+    return e->text;
+}
+
+int32_t define_string() {
+    if (!newest_string) fatal_error("C0034 : Internal error: define_string");
+    int32_t id = ++name_counter;
+    insert_name(IDENT_NAME, newest_string->text, id, name_hash(newest_string->text));
+    return id;
+}
+
+int32_t operator_designator(const char* text, int32_t* cls, int32_t* id) {
+    if (ident_entry_t* e = find_name(text)) {
+        *cls = e->cls;
+        *id = e->id;
+        return 1;
+    }
+    static const struct {
+        const char* text;
+        int32_t code;
+    } operators[] = {{"<", TK_LESS},         {">", TK_GREATER},      {"&", TK_AMPERSAND},
+                     {"+", TK_PLUS},         {"-", TK_MINUS},        {"/", TK_SLASH},
+                     {"**", TK_DOUBLE_STAR}, {">=", TK_GREATER_EQUAL}, {"<=", TK_LESS_EQUAL},
+                     {"*", TK_STAR},         {"=", TK_EQUAL},        {"/=", TK_NOT_EQUAL}};
+    for (const auto& op : operators) {
+        if (strcmp(op.text, text) == 0) {
+            *cls = IDENT_RESERVED;
+            *id = op.code;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void strip_underscores(char* text) {
+    char* out = text;
+    for (const char* p = text; *p; ++p)
+        if (*p != '_') *out++ = *p;
+    *out = '\0';
+}

@@ -1,0 +1,192 @@
+#include "lib_index.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "binary_records.h"
+#include "messages.h"
+#include "output_file.h"
+
+std::vector<lib_entry_t> lib_entries;
+
+namespace {
+
+const char index_failure[] = "writing library file";
+
+bool is_white(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Reads one line up to and including its LF (the whole rest of the file when
+// there is none); false at the end of the file.
+bool read_line(FILE* f, std::string& line) {
+    line.clear();
+    int c;
+    while ((c = fgetc(f)) != EOF) {
+        line += (char)c;
+        if (c == '\n') break;
+    }
+    return !line.empty();
+}
+
+// The white-space-delimited word starting at or after `pos`; `pos` moves past it.
+std::string next_word(const std::string& text, size_t& pos) {
+    while (pos < text.size() && is_white((unsigned char)text[pos])) ++pos;
+    size_t start = pos;
+    while (pos < text.size() && !is_white((unsigned char)text[pos])) ++pos;
+    return text.substr(start, pos - start);
+}
+
+lib_entry_t parse_line(const std::string& line) {
+    lib_entry_t e;
+    e.has_secondary = true;
+    // The path ends at the last 0xA8: a UTF-8 path may hold that byte itself
+    // (as in "è"), while unit names never do (see lib_entry_writable).
+    size_t sep = line.rfind((char)LIB_PATH_END);
+    if (sep == std::string::npos) {
+        size_t pos = 0;
+        e.object_path = next_word(line, pos);
+        e.unit_name = next_word(line, pos);
+        return e;
+    }
+    e.object_path = line.substr(0, sep);
+    size_t pos = sep + 1;
+    while (pos < line.size() && line[pos] != (char)LIB_NAME_END && !is_white((unsigned char)line[pos])) ++pos;
+    e.unit_name = line.substr(sep + 1, pos - sep - 1);
+    if (pos >= line.size()) return e;  // no kind letter
+    ++pos;                             // past the byte that ended the name
+    if (pos < line.size()) e.kind = line[pos++];
+    e.secondary = next_word(line, pos);
+    return e;
+}
+
+// Whether a new entry takes the place of an old one. Architectures are
+// named within their entity, so two architectures of the same name but of
+// different entities are different units, and neither replaces a primary
+// unit of that name. An old-form entry has no kind: its name decides.
+bool replaces(const lib_entry_t& a, const lib_entry_t& b) {
+    if (a.unit_name != b.unit_name) return false;
+    if (a.kind == 0 || b.kind == 0) return true;
+    bool arch_a = a.kind == 'A', arch_b = b.kind == 'A';
+    if (arch_a != arch_b) return false;
+    return !arch_a || a.secondary == b.secondary;
+}
+
+bool name_writable(const std::string& name) {
+    for (unsigned char c : name)
+        if (c == 0 || c == LIB_PATH_END || c == LIB_NAME_END || is_white(c)) return false;
+    return true;
+}
+
+bool put(FILE* f, const void* bytes, size_t size) { return size == 0 || fwrite(bytes, size, 1, f) == 1; }
+
+}  // namespace
+
+void lib_clear() { lib_entries.clear(); }
+
+bool read_lib_index(FILE* f) {
+    uint8_t head[4];
+    size_t got = fread(head, 1, sizeof head, f);
+    if (got < sizeof head) return got == 0 && !ferror(f);  // an empty file is an empty index
+    int32_t count = get_int_le(head);
+    bool well_formed = count >= 0;
+    std::string line;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!read_line(f, line)) {
+            well_formed = false;
+            break;
+        }
+        if (line.back() != '\n') well_formed = false;
+        lib_insert_entry(parse_line(line));
+    }
+    if (fgetc(f) != EOF || ferror(f)) well_formed = false;
+    return well_formed;
+}
+
+void lib_insert_entry(const lib_entry_t& entry) {
+    lib_entries.erase(std::remove_if(lib_entries.begin(), lib_entries.end(),
+                                     [&](const lib_entry_t& old) { return replaces(entry, old); }),
+                      lib_entries.end());
+    lib_entries.insert(lib_entries.begin(), entry);
+}
+
+void lib_remove_object(const char* object_path) {
+    lib_entries.erase(std::remove_if(lib_entries.begin(), lib_entries.end(),
+                                     [&](const lib_entry_t& e) {
+                                         return e.object_path == object_path ||
+                                                same_file(e.object_path.c_str(), object_path);
+                                     }),
+                      lib_entries.end());
+}
+
+void lib_add_units(const char* object_path, const std::vector<lib_unit_t>& units) {
+    const int32_t anonymous = 126, standard = 289, textio = 318;
+    for (const lib_unit_t& u : units) {
+        if (u.name_id == anonymous || u.name_id == standard || u.name_id == textio) continue;
+        lib_entry_t e;
+        switch (u.kind) {
+        case 27: e.kind = 'E'; break;
+        case 26: e.kind = 'A'; break;
+        case 28: e.kind = 'C'; break;
+        case 31: e.kind = 'P'; break;
+        default: continue;
+        }
+        e.object_path = object_path;
+        e.unit_name = u.name;
+        if (e.kind == 'A') {
+            e.has_secondary = true;
+            e.secondary = u.entity_name;
+        }
+        lib_insert_entry(e);
+    }
+}
+
+bool lib_entry_writable(const lib_entry_t& e) {
+    for (char c : e.object_path)
+        if (c == 0 || c == '\r' || c == '\n') return false;
+    return e.kind != '\n' && name_writable(e.unit_name) && name_writable(e.secondary);
+}
+
+bool write_lib_index(FILE* f) {
+    for (const lib_entry_t& e : lib_entries)
+        if (!lib_entry_writable(e)) return false;
+    uint8_t head[4];
+    put_int_le(head, (int32_t)lib_entries.size());
+    if (!put(f, head, sizeof head)) return false;
+    for (const lib_entry_t& e : lib_entries) {
+        std::string line = e.object_path;
+        line += (char)LIB_PATH_END;
+        line += e.unit_name;
+        line += (char)LIB_NAME_END;
+        line += e.kind;
+        if (e.has_secondary) {
+            line += ' ';
+            line += e.secondary;
+        }
+        line += "\r\n";
+        if (!put(f, line.data(), line.size())) return false;
+    }
+    return true;
+}
+
+void load_lib_index(const char* path) {
+    lib_clear();
+    FILE* f = fopen(path, "rb");
+    if (!f) {
+        if (errno == ENOENT) return;  // no index yet
+        fatal_error(index_failure);
+    }
+    bool ok = read_lib_index(f);
+    fclose(f);
+    if (!ok) fatal_error(index_failure);
+}
+
+void save_lib_index(const char* path) {
+    for (const lib_entry_t& e : lib_entries)
+        if (!lib_entry_writable(e)) fatal_error(index_failure);
+    output_file_t out;
+    if (!open_output_file(&out, path)) fatal_error(index_failure);
+    if (!write_lib_index(out.stream)) {
+        discard_output_file(&out);
+        fatal_error(index_failure);
+    }
+    if (!commit_output_file(&out)) fatal_error(index_failure);
+}

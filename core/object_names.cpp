@@ -1,0 +1,134 @@
+#include "object_names.h"
+
+#include "ident_table.h"
+#include "messages.h"
+#include "predefined.h"
+#include "scopes.h"
+#include "static_values.h"
+#include "types.h"
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+
+static int32_t attribute_id(const symbol_t* attribute_name) {
+    const symbol_t* attr = word(attribute_name, 1);
+    return attr ? attr->name : 0;
+}
+
+bool is_implicit_signal_attribute(const symbol_t* s) {
+    if (!s || s->kind != SK_ATTRIBUTE_NAME) return false;
+    int32_t id = attribute_id(s);
+    return id == ID_DELAYED || id == ID_STABLE || id == ID_QUIET || id == ID_TRANSACTION;
+}
+
+symbol_t* object_of_name(symbol_t* s) {
+    if (!s) return placeholder_constant;
+    switch (s->kind) {
+    case SK_ALIAS:
+        return object_of_name(word(s, 2));
+    case SK_SELECTED_NAME:
+        // The prefix may itself be a selected name (lib.pkg.obj): resolving
+        // it first tells a region prefix from a record prefix.
+        if (is_region_symbol(resolve_selected(word(s, 0)))) return object_of_name(resolve_selected(s));
+        return object_of_name(word(s, 0));
+    case SK_INDEXED_NAME:
+    case SK_SLICE_NAME:
+        return object_of_name(word(s, 0));
+    case SK_ATTRIBUTE_NAME:
+        if (attribute_id(s) == QUALIFIED_EXPRESSION_ID) {
+            expr_t* argument = word<expr_t>(s, 3);
+            if (argument && argument->op == 0 && argument->leaf) return object_of_name(argument->leaf);
+            return s;
+        }
+        return object_of_name(word(s, 0));
+    default:
+        return s;
+    }
+}
+
+static void add_signal(list_cell_t** list, symbol_t* s) { *list = new_list_cell(s, *list); }
+
+static void add_if_signal(list_cell_t** list, symbol_t* s) {
+    if (s && s->kind == SK_SIGNAL) add_signal(list, s);
+}
+
+void collect_signals(list_cell_t** list, expr_t* e) {
+    if (!e) return;
+    if (e->op != 0) {
+        collect_signals(list, e->left);
+        collect_signals(list, e->right);
+        return;
+    }
+    symbol_t* s = e->leaf;
+    if (!s) return;
+    switch (s->kind) {
+    case SK_INDEXED_NAME:
+        for (auto* c = word<index_cell_t>(s, 1); c; c = c->next) collect_signals(list, c->expr);
+        add_if_signal(list, object_of_name(s));
+        break;
+    case SK_SLICE_NAME: {
+        auto* r = word<range_t>(s, 1);
+        if (r && r->kind == RK_EXPR) {
+            collect_signals(list, r->left_expr);
+            collect_signals(list, r->right_expr);
+        }
+        add_if_signal(list, object_of_name(s));
+        break;
+    }
+    case SK_ATTRIBUTE_NAME:
+        collect_signals(list, word<expr_t>(s, 3));
+        if (is_implicit_signal_attribute(s))
+            add_signal(list, s);
+        else
+            add_if_signal(list, object_of_name(word(s, 0)));
+        break;
+    case SK_AGGREGATE:
+        collect_signals_list(list, s);
+        break;
+    case SK_CALL:
+        wait_actual(list, word<list_cell_t>(s, 1));
+        break;
+    default:
+        add_if_signal(list, object_of_name(s));
+        break;
+    }
+}
+
+void collect_signals_list(list_cell_t** list, symbol_t* aggregate) {
+    for (auto* el = word<aggregate_element_t>(aggregate, 1); el; el = el->next) collect_signals(list, el->expr);
+}
+
+void wait_actual(list_cell_t** list, list_cell_t* associations) {
+    for (list_cell_t* c = associations; c; c = c->next) {
+        symbol_t* a = c->elem;
+        if (!a || a->kind != SK_ASSOCIATION) fatal_error("C0034 Internal error: wait_actual");
+        switch (a->payload[1]) {
+        case 0:
+            add_if_signal(list, word(a, 3));
+            break;
+        case 1:
+            if (word(a, 3))
+                add_if_signal(list, word(a, 3));
+            else
+                collect_signals(list, word<expr_t>(a, 2));
+            break;
+        case 2:
+            collect_signals(list, word<expr_t>(a, 2));
+            break;
+        case 3:
+            break;
+        default:
+            fatal_error("C0034 : Internal error: wait_actual.1");
+        }
+    }
+}
+
+void add_sensitivity(symbol_t* name, list_cell_t** sensitivity) {
+    symbol_t* signal = (name && (name->kind == SK_SIGNAL || is_implicit_signal_attribute(name)))
+                           ? name : object_of_name(name);
+    for (list_cell_t* c = *sensitivity; c; c = c->next)
+        if (c->elem == signal) return;
+    add_signal(sensitivity, signal);
+}

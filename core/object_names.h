@@ -1,0 +1,25 @@
+// The object a name finally denotes, and the collection of the signals
+// that expressions, association lists and sensitivity lists read.
+#pragma once
+#include "records.h"
+
+// One cell of the index expression list of an indexed name (payload word 1
+// of kind 22).
+struct index_cell_t {
+    expr_t* expr;
+    index_cell_t* next;
+};
+
+// The signal behind the name: through aliases, selected names, indexed
+// names, slices and attribute names. A null name gives the placeholder
+// constant, the error object.
+symbol_t* object_of_name(symbol_t* name);
+// Signal lists are list cells with the signal as element, newest first;
+// the collectors add without a duplicate check.
+void collect_signals(list_cell_t** list, expr_t* e);
+void collect_signals_list(list_cell_t** list, symbol_t* aggregate);
+void wait_actual(list_cell_t** list, list_cell_t* associations);
+// Adds the signal of the name to a sensitivity list unless it is there.
+void add_sensitivity(symbol_t* name, list_cell_t** sensitivity);
+// 'DELAYED, 'STABLE, 'QUIET and 'TRANSACTION names denote signals of their own.
+bool is_implicit_signal_attribute(const symbol_t* s);

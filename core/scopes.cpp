@@ -1,0 +1,322 @@
+#include "scopes.h"
+
+#include <cstdlib>
+
+#include "ident_table.h"
+#include "lookup.h"
+#include "messages.h"
+#include "predefined.h"
+#include "static_values.h"
+#include "types.h"
+
+scope_frame_t* declarative_frames = nullptr;
+scope_frame_t* use_visible_frames = nullptr;
+scope_frame_t* extra_frames = nullptr;
+scope_frame_t* library_frame = nullptr;
+int_stack_t* saved_use_tops = nullptr;
+int32_t hidden_decl_mode = 0;
+int32_t wanted_kind = ID_ANONYMOUS;
+
+symbol_t* error_type = nullptr;
+scope_t* empty_scope = nullptr;
+symbol_t* placeholder_subprogram = nullptr;
+symbol_t* placeholder_component = nullptr;
+symbol_t* placeholder_signal = nullptr;
+symbol_t* placeholder_variable = nullptr;
+symbol_t* placeholder_constant = nullptr;
+symbol_t* placeholder_entity = nullptr;
+symbol_t* placeholder_package = nullptr;
+symbol_t* placeholder_unit = nullptr;
+symbol_t* placeholder_attribute = nullptr;
+expr_t* default_report_expr = nullptr;
+expr_t* default_severity_expr = nullptr;
+scope_rules_t scope_rules = {true, nullptr, nullptr};
+
+scope_t* new_scope() { return static_cast<scope_t*>(alloc_node(sizeof(scope_t))); }
+
+static void add_to_bucket(scope_frame_t* frame, decl_link_t* link) {
+    auto* cell = static_cast<bucket_cell_t*>(alloc_node(sizeof(bucket_cell_t)));
+    int32_t b = bucket_of(link->symbol->name);
+    cell->link = link;
+    cell->next = frame->buckets[b];
+    frame->buckets[b] = cell;
+}
+
+static void free_buckets(scope_frame_t* frame) {
+    for (bucket_cell_t*& head : frame->buckets) {
+        while (head) {
+            bucket_cell_t* next = head->next;
+            free(head);
+            head = next;
+        }
+    }
+}
+
+void fill_scope_buckets(scope_frame_t* frame) {
+    free_buckets(frame);
+    if (!frame->scope) return;
+    for (decl_link_t* link = frame->scope->first; link; link = link->next)
+        if (link->symbol) add_to_bucket(frame, link);
+}
+
+static void push_frame(scope_frame_t** stack, scope_t* scope, symbol_t* owner) {
+    auto* frame = static_cast<scope_frame_t*>(alloc_node(sizeof(scope_frame_t)));
+    frame->scope = scope;
+    frame->owner = owner;
+    frame->outer = *stack;
+    if (scope_rules.hashed_frames) fill_scope_buckets(frame);
+    *stack = frame;
+}
+
+static void pop_frame(scope_frame_t** stack) {
+    scope_frame_t* top = *stack;
+    if (!top) return;
+    *stack = top->outer;
+    free_buckets(top);
+    free(top);
+}
+
+void push_scope(scope_t* scope, symbol_t* owner) { push_frame(&declarative_frames, scope, owner); }
+void pop_scope() { pop_frame(&declarative_frames); }
+
+void push_use_scope(scope_t* scope, symbol_t* owner) {
+    if (scope) push_frame(&use_visible_frames, scope, owner);
+}
+void pop_use_scope() { pop_frame(&use_visible_frames); }
+
+void push_extra_scope(scope_t* scope, symbol_t* owner) { push_frame(&extra_frames, scope, owner); }
+void pop_extra_scope() { pop_frame(&extra_frames); }
+
+void save_use_scopes() { push_int(&saved_use_tops, (int32_t)reinterpret_cast<intptr_t>(use_visible_frames)); }
+
+void restore_use_scopes() {
+    use_visible_frames = reinterpret_cast<scope_frame_t*>((intptr_t)pop_int(&saved_use_tops));
+}
+
+scope_t* current_scope() { return declarative_frames ? declarative_frames->scope : nullptr; }
+
+void current_scope_info(scope_t** scope, symbol_t** owner) {
+    *scope = declarative_frames ? declarative_frames->scope : nullptr;
+    *owner = declarative_frames ? declarative_frames->owner : nullptr;
+}
+
+static decl_link_t* link_at_head(scope_t* scope, symbol_t* sym) {
+    auto* link = static_cast<decl_link_t*>(alloc_node(sizeof(decl_link_t)));
+    link->symbol = sym;
+    link->next = scope->first;
+    scope->first = link;
+    return link;
+}
+
+void declare_in_frame(scope_frame_t* frame, symbol_t* sym) {
+    decl_link_t* link = link_at_head(frame->scope, sym);
+    if (scope_rules.hashed_frames) add_to_bucket(frame, link);
+}
+
+void declare_symbol(symbol_t* sym) { declare_in_frame(declarative_frames, sym); }
+
+void use_scope(scope_t* scope, symbol_t* sym) {
+    for (scope_frame_t* f = declarative_frames; f; f = f->outer) {
+        if (f->scope == scope) {
+            declare_in_frame(f, sym);
+            return;
+        }
+    }
+    link_at_head(scope, sym);
+}
+
+void append_scope(scope_t* a, scope_t* b) {
+    if (!b) return;
+    decl_link_t** tail = &a->first;
+    while (*tail) tail = &(*tail)->next;
+    *tail = b->first;
+}
+
+void drop_hidden_decls(scope_t* scope) {
+    decl_link_t** at = &scope->first;
+    while (*at) {
+        if ((*at)->symbol && ((*at)->symbol->flags & SF_HIDDEN))
+            *at = (*at)->next;
+        else
+            at = &(*at)->next;
+    }
+}
+
+// The last declaration of the name in the frame's chain, or null.
+static symbol_t* last_in_bucket(scope_frame_t* frame, int32_t name) {
+    symbol_t* found = nullptr;
+    for (bucket_cell_t* c = frame->buckets[bucket_of(name)]; c; c = c->next)
+        if (c->link->symbol->name == name) found = c->link->symbol;
+    return found;
+}
+
+static symbol_t* make_declared(int32_t name, int32_t kind) {
+    symbol_t* s = new_symbol_node();
+    s->name = name;
+    s->kind = kind;
+    alloc_payload(s);
+    declare_symbol(s);
+    if (hidden_decl_mode) s->flags |= SF_HIDDEN;
+    return s;
+}
+
+static bool may_share_name(int32_t kind, const symbol_t* found) {
+    if (kind == SK_ENTITY && found->kind == SK_LIBRARY) return true;
+    if ((kind == SK_SECONDARY_UNIT || kind == SK_PRIMARY_UNIT) && found->kind != kind) return true;
+    return false;
+}
+
+symbol_t* define_symbol(int32_t name, int32_t kind) {
+    if (scope_rules.define_symbol) return scope_rules.define_symbol(name, kind);
+    if (name != ID_ANONYMOUS) {
+        symbol_t* found = last_in_bucket(declarative_frames, name);
+        scope_frame_t* outer = declarative_frames->outer;
+        if (!found && outer && outer->owner && outer->owner->kind == SK_ENTITY)
+            found = last_in_bucket(outer, name);
+        if (found && !may_share_name(kind, found)) {
+            report_error(format_message("C0039 : Duplicate definition of %s.", ident_name(name)));
+            symbol_t* s = new_symbol_node();
+            s->name = name;
+            s->kind = kind;
+            alloc_payload(s);
+            return s;
+        }
+    }
+    return make_declared(name, kind);
+}
+
+symbol_t* define_symbol_nocheck(int32_t name, int32_t kind) { return make_declared(name, kind); }
+
+scope_t* ident_scope(symbol_t* sym) {
+    if (!sym) return nullptr;
+    switch (sym->kind) {
+    case SK_COMPONENT: case SK_ENTITY: case SK_GENERATE_LABEL: case SK_PACKAGE:
+    case SK_LOOP_LABEL: case SK_PROCESS: case SK_LIBRARY:
+    // A configuration keeps its scope in word 1 too; selected names with a
+    // configuration prefix are legal source and must not stop the compile.
+    case SK_CONFIGURATION:
+        return reinterpret_cast<scope_t*>(sym->payload[1]);
+    case SK_SUBPROGRAM:
+        return reinterpret_cast<scope_t*>(sym->payload[2]);
+    case SK_ARCHITECTURE:
+        return reinterpret_cast<scope_t*>(sym->payload[3]);
+    case SK_BLOCK:
+        return reinterpret_cast<scope_t*>(sym->payload[5]);
+    default:
+        fatal_error("C0034 : Internal error: ident_scope");
+    }
+}
+
+symbol_t* find_in_scope(scope_t* scope, int32_t name) {
+    if (!scope) return nullptr;
+    symbol_t* first = nullptr;
+    for (decl_link_t* link = scope->first; link; link = link->next) {
+        symbol_t* s = link->symbol;
+        if (!s || s->name != name) continue;
+        if (!first) {
+            first = s;
+            if (wanted_kind == ID_ANONYMOUS) return s;
+        }
+        if (s->kind == wanted_kind) return s;
+    }
+    return first;
+}
+
+static symbol_t* owner_in_stack(scope_frame_t* stack, symbol_t* sym) {
+    for (scope_frame_t* f = stack; f; f = f->outer) {
+        if (!f->scope) continue;
+        for (decl_link_t* link = f->scope->first; link; link = link->next)
+            if (link->symbol == sym) return f->owner;
+    }
+    return nullptr;
+}
+
+symbol_t* owner_of_decl(symbol_t* sym) {
+    symbol_t* owner = owner_in_stack(declarative_frames, sym);
+    return owner ? owner : owner_in_stack(use_visible_frames, sym);
+}
+
+void clear_scopes() {
+    while (use_visible_frames) pop_use_scope();
+    if (!declarative_frames) fatal_error("C0034 : Internal error: clear_scopes");
+    while (declarative_frames->owner) {
+        pop_scope();
+        if (!declarative_frames) fatal_error("C0034 : Internal error: clear_scopes");
+    }
+}
+
+void init_scopes() {
+    if (scope_rules.init_scopes) {
+        scope_rules.init_scopes();
+        return;
+    }
+    declarative_frames = nullptr;
+    use_visible_frames = nullptr;
+    extra_frames = nullptr;
+    saved_use_tops = nullptr;
+    hidden_decl_mode = 0;
+    clear_type_context();
+    push_scope(new_scope(), nullptr);
+    library_frame = declarative_frames;
+
+    empty_scope = new_scope();
+
+    error_type = new_symbol_node();
+    error_type->kind = SK_UNIVERSAL_TYPE;
+    error_type->name = ID_UNIVERSAL_INTEGER;
+
+    placeholder_subprogram = define_symbol(ID_ANONYMOUS, SK_SUBPROGRAM);
+    placeholder_subprogram->payload[2] = reinterpret_cast<word_t>(empty_scope);
+    placeholder_component = define_symbol(ID_ANONYMOUS, SK_COMPONENT);
+    placeholder_component->payload[1] = reinterpret_cast<word_t>(empty_scope);
+    placeholder_signal = define_symbol(ID_ANONYMOUS, SK_SIGNAL);
+    placeholder_signal->payload[1] = reinterpret_cast<word_t>(error_type);
+    placeholder_variable = define_symbol(ID_ANONYMOUS, SK_VARIABLE);
+    placeholder_variable->payload[1] = reinterpret_cast<word_t>(error_type);
+    placeholder_constant = define_symbol(ID_ANONYMOUS, SK_CONSTANT);
+    {
+        auto* v = reinterpret_cast<value_t*>(placeholder_constant->payload);
+        static char unknown_text[] = "unknown";
+        v->kind = VK_STRING;
+        v->text = unknown_text;
+        v->type = error_type;
+    }
+    placeholder_entity = define_symbol(ID_ANONYMOUS, SK_ENTITY);
+    placeholder_entity->payload[1] = reinterpret_cast<word_t>(empty_scope);
+    placeholder_entity->payload[7] = reinterpret_cast<word_t>(placeholder_constant);
+    placeholder_package = define_symbol(ID_ANONYMOUS, SK_PACKAGE);
+    placeholder_package->payload[1] = reinterpret_cast<word_t>(empty_scope);
+    placeholder_unit = define_symbol(ID_ANONYMOUS, SK_SECONDARY_UNIT);
+    placeholder_attribute = define_symbol(ID_ANONYMOUS, SK_ATTRIBUTE);
+    placeholder_attribute->payload[2] = reinterpret_cast<word_t>(error_type);
+
+    wanted_kind = ID_ANONYMOUS;
+}
+
+static expr_t* leaf_of(symbol_t* s) {
+    expr_t* e = new_expr_node();
+    e->leaf = s;
+    return e;
+}
+
+void init_predefined_objects() {
+    push_use_scope(ident_scope(standard_package), standard_package);
+
+    symbol_t* report = define_symbol(ID_ANONYMOUS, SK_CONSTANT);
+    auto* rv = reinterpret_cast<value_t*>(report->payload);
+    static char assertion_text[] = "Assertion Violation";
+    rv->kind = VK_STRING;
+    rv->text = assertion_text;
+    rv->type = string_type;
+    default_report_expr = leaf_of(report);
+
+    symbol_t* severity = define_symbol(ID_ANONYMOUS, SK_CONSTANT);
+    auto* sv = reinterpret_cast<value_t*>(severity->payload);
+    sv->kind = VK_DISCRETE;
+    sv->number = 2;  // ERROR
+    sv->real = 2.0;
+    sv->type = lookup_kind(ID_SEVERITY_LEVEL, SK_ENUM_TYPE);
+    default_severity_expr = leaf_of(severity);
+
+    clear_scopes();
+}

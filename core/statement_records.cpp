@@ -1,0 +1,80 @@
+#include "statement_records.h"
+
+#include "binary_records.h"
+#include "messages.h"
+
+int32_t stmt_payload_words(int32_t kind) {
+    switch (kind) {
+    case STMT_WAIT: case STMT_ASSERT: case STMT_IF: case STMT_CASE: case STMT_PROCESS:
+    case STMT_BLOCK: case STMT_INSTANCE_BINDING:
+        return 3;
+    case STMT_REPORT: case STMT_VARIABLE_ASSIGN: case STMT_PROCEDURE_CALL: case STMT_NEXT:
+    case STMT_EXIT: case STMT_RETURN: case STMT_SUBPROGRAM_BODY: case STMT_INSTANCE_REF:
+        return 2;
+    case STMT_SIGNAL_ASSIGN: case STMT_COND_ASSIGN:
+        return 4;
+    case STMT_LOOP: case STMT_GENERATE: case STMT_SELECTED_ASSIGN:
+        return 6;
+    default:
+        return 0;  // null, removed, instantiation, and codes that are no kind
+    }
+}
+
+bool stmt_kind_writable(int32_t kind) {
+    switch (kind) {
+    case STMT_WAIT: case STMT_ASSERT: case STMT_REPORT: case STMT_SIGNAL_ASSIGN:
+    case STMT_VARIABLE_ASSIGN: case STMT_PROCEDURE_CALL: case STMT_IF: case STMT_CASE:
+    case STMT_NEXT: case STMT_EXIT: case STMT_RETURN: case STMT_NULL: case STMT_PROCESS:
+    case STMT_LOOP: case STMT_GENERATE: case STMT_BLOCK: case STMT_SUBPROGRAM_BODY:
+    case STMT_COND_ASSIGN: case STMT_SELECTED_ASSIGN: case STMT_REMOVED:
+    case STMT_INSTANCE_BINDING: case STMT_INSTANCE_REF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool stmt_kind_readable(int32_t kind) { return kind == STMT_INSTANTIATION || stmt_kind_writable(kind); }
+
+bool unit_tag_ok(int32_t tag) {
+    switch (tag) {
+    case UNIT_SUBPROGRAM_BODY: case UNIT_PACKAGE_END: case UNIT_ENTITY: case UNIT_ARCHITECTURE:
+    case UNIT_PACKAGE: case UNIT_PACKAGE_BODY: case UNIT_END_OF_STREAM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+stmt_t* new_stmt(int32_t kind, int32_t file, int32_t line) {
+    stmt_t* s = static_cast<stmt_t*>(alloc_node(sizeof(stmt_t)));
+    s->kind = kind;
+    s->file = file;
+    s->line = line;
+    int32_t words = stmt_payload_words(kind);
+    if (words > 0) s->payload = static_cast<word_t*>(alloc_node(words * (int32_t)sizeof(word_t)));
+    return s;
+}
+
+stmt_t* new_stmt_list() { return static_cast<stmt_t*>(alloc_node(sizeof(stmt_t))); }
+
+void write_unit_tag(FILE* f, int32_t tag) { write_int(f, tag); }
+
+void write_stmt_head(FILE* f, int32_t kind, int32_t position) {
+    write_int(f, kind);
+    write_int(f, position);
+}
+
+void write_list_end(FILE* f) { write_int(f, STMT_LIST_END); }
+
+int32_t read_stmt_kind() {
+    int32_t kind = read_int();
+    if (kind != STMT_LIST_END && !stmt_kind_readable(kind)) fatal_error("C0034 : Internal error in read_stmt");
+    return kind;
+}
+
+int32_t read_unit_tag() {
+    int32_t tag = read_int();
+    if (!unit_tag_ok(tag)) fatal_error("C0034 : Internal error in read_units");
+    return tag;
+}

@@ -1,0 +1,184 @@
+#include "static_values.h"
+
+#include "ident_table.h"
+#include "messages.h"
+#include "types.h"
+
+int32_t generics_are_static = 1;
+
+static value_t* no_static_aggregate(symbol_t*) { return nullptr; }
+value_t* (*static_array_aggregate_hook)(symbol_t* aggregate) = no_static_aggregate;
+
+value_t* new_value() { return static_cast<value_t*>(alloc_mem(sizeof(value_t))); }
+range_t* new_range() { return static_cast<range_t*>(alloc_mem(sizeof(range_t))); }
+
+static bool is_array_kind(const symbol_t* t) {
+    return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
+}
+
+int32_t value_class(symbol_t* type) {
+    if (!type) return VK_DISCRETE;
+    type = strip_subtypes(type);
+    if (!type) return VK_DISCRETE;
+    if (is_array_kind(type)) {
+        int32_t element = value_class(reinterpret_cast<symbol_t*>(type->payload[2]));
+        if (element == VK_DISCRETE) return VK_DISCRETE_ARRAY;
+        if (element == VK_PHYSICAL || element == VK_REAL) return VK_PHYSICAL_ARRAY;
+        return VK_COMPOSITE_ARRAY;
+    }
+    if (type->kind == SK_RECORD_TYPE) return VK_RECORD;
+    if (type->kind == SK_ACCESS_TYPE) return VK_ACCESS;
+    symbol_t* base = element_base_type(type);
+    switch (base ? base->name : 0) {
+    case ID_UNIVERSAL_REAL: return VK_REAL;
+    case ID_STRING_LITERAL_TYPE: return VK_STRING;
+    case ID_TIME: return VK_PHYSICAL;
+    default: return VK_DISCRETE;
+    }
+}
+
+// A subtype stands for its parent while it names a resolution function
+// (payload word 3); the constrained-array tests look through such subtypes.
+static symbol_t* through_resolved_subtypes(symbol_t* t) {
+    while (t && t->kind == SK_SUBTYPE && t->payload[3] != 0) t = reinterpret_cast<symbol_t*>(t->payload[1]);
+    return t;
+}
+
+static symbol_t* aggregate_type_of(symbol_t* aggregate) {
+    return through_resolved_subtypes(reinterpret_cast<symbol_t*>(aggregate->payload[0]));
+}
+
+static int static_leaf(symbol_t* s) {
+    if (!s) return 0;
+    switch (s->kind) {
+    case SK_CONSTANT:
+        return 1;
+    case SK_GENERIC:
+        return generics_are_static;
+    case SK_AGGREGATE: {
+        symbol_t* t = aggregate_type_of(s);
+        return is_static_aggregate(s) && t && t->kind == SK_CONSTRAINED_ARRAY;
+    }
+    case SK_ATTRIBUTE_NAME: {
+        symbol_t* prefix = reinterpret_cast<symbol_t*>(s->payload[0]);
+        if (!prefix) return 0;
+        return prefix->kind == SK_CONSTANT || (prefix->kind == SK_GENERIC && generics_are_static);
+    }
+    default:
+        return 0;
+    }
+}
+
+int is_static_expr(expr_t* e) {
+    if (!e) return 0;
+    if (e->op != 0) {
+        if (e->left && !is_static_expr(e->left)) return 0;
+        if (e->right && !is_static_expr(e->right)) return 0;
+        return 1;
+    }
+    return static_leaf(e->leaf);
+}
+
+int is_locally_static(expr_t* e) {
+    if (!e || e->op != 0) return 0;
+    generics_are_static = 0;
+    int result = is_static_expr(e);
+    generics_are_static = 1;
+    return result;
+}
+
+int is_static_list(choice_t* choices) {
+    for (choice_t* c = choices; c; c = c->next) {
+        switch (c->kind) {
+        case CHOICE_SIMPLE: {
+            symbol_t* s = c->symbol;
+            if (!s || (s->kind != SK_GENERIC && s->kind != SK_CONSTANT && s->kind != SK_ENUM_LITERAL)) return 0;
+            break;
+        }
+        case CHOICE_RANGE:
+            if (!c->range || c->range->kind != RK_INTEGER) return 0;
+            break;
+        case CHOICE_EXPR:
+            if (!is_static_expr(c->expr)) return 0;
+            break;
+        case CHOICE_OTHERS:
+            break;
+        default:
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int is_static_aggregate(symbol_t* aggregate) {
+    bool has_others = false;
+    auto* first = reinterpret_cast<aggregate_element_t*>(aggregate->payload[1]);
+    for (aggregate_element_t* el = first; el; el = el->next) {
+        if (!is_static_expr(el->expr) || !is_static_list(el->choices)) return 0;
+        for (choice_t* c = el->choices; c; c = c->next)
+            if (c->kind == CHOICE_OTHERS) has_others = true;
+    }
+    if (has_others && !is_constrained_type(reinterpret_cast<symbol_t*>(aggregate->payload[0]))) return 0;
+    return 1;
+}
+
+int is_constrained_type(symbol_t* type) {
+    type = through_resolved_subtypes(type);
+    if (!type) return 1;
+    if (type->kind == SK_UNCONSTRAINED_ARRAY) return 0;
+    if (type->kind != SK_CONSTRAINED_ARRAY) return 1;
+    for (auto* cell = reinterpret_cast<list_cell_t*>(type->payload[4]); cell; cell = cell->next) {
+        symbol_t* index = cell->elem;
+        if (!index || index->kind != SK_SUBTYPE) return 0;
+        auto* r = reinterpret_cast<range_t*>(index->payload[2]);
+        if (!r || r->kind == RK_EXPR) return 0;
+    }
+    return is_constrained_type(reinterpret_cast<symbol_t*>(type->payload[2]));
+}
+
+int is_plain_leaf(expr_t* e) { return e && e->op == 0 && !e->negated; }
+
+static bool holds_value(const symbol_t* s) {
+    return s && (s->kind == SK_CONSTANT || s->kind == SK_GENERIC || s->kind == SK_ENUM_LITERAL);
+}
+
+value_t* static_constant(expr_t* e) {
+    if (!e) return nullptr;
+    if (e->op != 0) fatal_error("C0034 : Internal error: static_constant.1");
+    symbol_t* s = e->leaf;
+    if (holds_value(s)) {
+        value_t* v = new_value();
+        *v = *reinterpret_cast<value_t*>(s->payload);
+        if (e->negated) {
+            v->real = -v->real;
+            v->number = (int32_t)(0u - (uint32_t)v->number);  // wraps like the folder
+        }
+        return v;
+    }
+    if (s && s->kind == SK_AGGREGATE) {
+        symbol_t* t = aggregate_type_of(s);
+        if (!t || t->kind != SK_CONSTRAINED_ARRAY) fatal_error("C0034 : Internal error: static_constant.1");
+        return static_array_aggregate_hook(s);
+    }
+    fatal_error("C0034 : Internal error: static_constant.2");
+}
+
+double static_value(expr_t* e) {
+    if (!e || e->op != 0) fatal_error("C0034 : Internal error: static_value.1");
+    symbol_t* s = e->leaf;
+    if (!holds_value(s)) fatal_error("C0034 : Internal error: static_value.3");
+    const value_t* v = reinterpret_cast<const value_t*>(s->payload);
+    double d;
+    switch (v->kind) {
+    case VK_STRING:
+        fatal_error("C0034 : Internal error: static_value.2");
+    case VK_PHYSICAL:
+    case VK_REAL:
+        d = v->real;
+        break;
+    default:
+        d = (double)v->number;
+        break;
+    }
+    return e->negated ? -d : d;
+}

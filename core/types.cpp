@@ -1,0 +1,303 @@
+#include "types.h"
+
+#include <cstdlib>
+
+#include "ident_table.h"
+#include "messages.h"
+#include "predefined.h"
+#include "scopes.h"
+#include "static_values.h"
+
+list_cell_t* type_context = nullptr;
+
+static symbol_t* stored_attribute_type(symbol_t* attribute_name) {
+    symbol_t* attr = reinterpret_cast<symbol_t*>(attribute_name->payload[1]);
+    if (!attr || attr->kind != SK_ATTRIBUTE) return nullptr;
+    return reinterpret_cast<symbol_t*>(attr->payload[2]);
+}
+symbol_t* (*attrib_type_hook)(symbol_t* attribute_name) = stored_attribute_type;
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+
+static bool is_array(const symbol_t* t) {
+    return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
+}
+
+bool is_region_symbol(const symbol_t* s) {
+    if (!s) return false;
+    switch (s->kind) {
+    case SK_ARCHITECTURE: case SK_ENTITY: case SK_CONFIGURATION: case SK_BLOCK:
+    case SK_PACKAGE: case SK_LOOP_LABEL: case SK_PROCESS: case SK_LIBRARY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+symbol_t* strip_subtypes(symbol_t* t) {
+    while (t && t->kind == SK_SUBTYPE) t = word(t, 1);
+    return t;
+}
+
+symbol_t* element_base_type(symbol_t* t) {
+    t = strip_subtypes(t);
+    while (is_array(t)) t = word(t, 2);
+    return strip_subtypes(t);
+}
+
+// Strips subtypes, then follows an access type to its designated type.
+static symbol_t* through_access(symbol_t* t) {
+    t = strip_subtypes(t);
+    if (t && t->kind == SK_ACCESS_TYPE) t = strip_subtypes(word(t, 1));
+    return t;
+}
+
+static bool shares_payload(const symbol_t* x, const symbol_t* y) {
+    return x->kind != SK_UNIVERSAL_TYPE && y->kind != SK_UNIVERSAL_TYPE && x->payload &&
+           x->payload == y->payload;
+}
+
+static bool string_fits(const symbol_t* x, symbol_t* y) {
+    if (x->name != ID_STRING_LITERAL_TYPE && x->name != ID_STRING) return false;
+    if (!is_array(y)) return false;
+    symbol_t* e = element_base_type(y);
+    return e && e->name == ID_CHARACTER;
+}
+
+static symbol_t* mismatch(int report) {
+    if (report) report_error("C0050 : Type mismatch");
+    return error_type;
+}
+
+// Access types: either universal access type fits, else the designated
+// types decide.
+static bool access_compatible(symbol_t* x, symbol_t* y) {
+    if (x->name == UNIVERSAL_ACCESS_ID || y->name == UNIVERSAL_ACCESS_ID) return true;
+    return type_compatible(word(x, 1), word(y, 1)) != 0;
+}
+
+symbol_t* common_type(symbol_t* a, symbol_t* b, int report) {
+    if (!a) {
+        if (report) report_error("C0050 : Type mismatch");
+        return b ? b : error_type;
+    }
+    if (!b) {
+        if (report) report_error("C0050 : Type mismatch");
+        return a;
+    }
+    symbol_t* x = strip_subtypes(a);
+    symbol_t* y = strip_subtypes(b);
+    symbol_t* result = x;
+    if (x->kind == SK_CONSTRAINED_ARRAY && (x->flags & SF_FROM_UNCONSTRAINED) && word(x, 3)) x = word(x, 3);
+    if (y->kind == SK_CONSTRAINED_ARRAY && (y->flags & SF_FROM_UNCONSTRAINED) && word(y, 3)) y = word(y, 3);
+    if (x->name == ID_ANONYMOUS && is_array(x) && is_array(y)) {
+        x = element_base_type(x);
+        y = element_base_type(y);
+    }
+    if (x && y && y->name == ID_ANONYMOUS && is_array(x) && is_array(y)) {
+        x = element_base_type(x);
+        y = element_base_type(y);
+    }
+    x = strip_subtypes(x);
+    y = strip_subtypes(y);
+    if (!x || !y) return mismatch(report);
+
+    bool ok = x->name == y->name || shares_payload(x, y) || x == error_type || y == error_type ||
+              string_fits(x, y) || string_fits(y, x);
+    if (x->kind == SK_ACCESS_TYPE && y->kind == SK_ACCESS_TYPE) ok = access_compatible(x, y);
+    return ok ? result : mismatch(report);
+}
+
+symbol_t* match_types(symbol_t* a, symbol_t* b, int report) {
+    if (!a) {
+        if (report) report_error("C0050 : Type mismatch");
+        return b ? b : error_type;
+    }
+    if (!b) {
+        if (report) report_error("C0050 : Type mismatch");
+        return a;
+    }
+    symbol_t* x = strip_subtypes(a);
+    symbol_t* y = strip_subtypes(b);
+    bool ok = false;
+    if (is_array(x) == is_array(y)) {
+        x = element_base_type(x);
+        y = element_base_type(y);
+        ok = x == y || (x && y && x->name == y->name);
+    }
+    if (!x || !y) return ok ? a : mismatch(report);
+    if (!ok) {
+        symbol_t* ex = element_base_type(x);
+        symbol_t* ey = element_base_type(y);
+        bool one_named = false;
+        ok = shares_payload(x, y) || x == error_type || y == error_type;
+        one_named = x->name == ID_UNIVERSAL_INTEGER || y->name == ID_UNIVERSAL_INTEGER;
+        ok = ok || (one_named && ex == univ_integer_type && ey == univ_integer_type);
+        one_named = x->name == ID_UNIVERSAL_REAL || y->name == ID_UNIVERSAL_REAL;
+        ok = ok || (one_named && ex == univ_real_type && ey == univ_real_type);
+        ok = ok || (x->name == ID_STRING_LITERAL_TYPE && y->name == ID_CHARACTER) ||
+             (y->name == ID_STRING_LITERAL_TYPE && x->name == ID_CHARACTER);
+    }
+    if (x->kind == SK_ACCESS_TYPE && y->kind == SK_ACCESS_TYPE) ok = access_compatible(x, y);
+    return ok ? a : mismatch(report);
+}
+
+int type_compatible(symbol_t* a, symbol_t* b) {
+    if (!a || !b) return 0;
+    if (a == error_type) return 1;
+    return common_type(a, b, 0) != error_type;
+}
+
+int types_match(symbol_t* a, symbol_t* b) {
+    if (!a || !b) return 0;
+    if (a == error_type) return 1;
+    return match_types(a, b, 0) != error_type;
+}
+
+int type_or_element_matches(symbol_t* a, symbol_t* b) {
+    symbol_t* base = element_base_type(a);
+    if (!base) return 0;
+    if (type_compatible(base, b)) return 1;
+    if (base->kind == SK_RECORD_TYPE) {
+        for (auto* cell = word<list_cell_t>(base, 1); cell; cell = cell->next)
+            if (cell->elem && type_or_element_matches(ident_type(cell->elem), b)) return 1;
+    }
+    return 0;
+}
+
+symbol_t* selected_base(symbol_t* name) {
+    while (name && name->kind == SK_SELECTED_NAME) name = word(name, 0);
+    return name;
+}
+
+symbol_t* resolve_selected(symbol_t* name) {
+    if (!name || name->kind != SK_SELECTED_NAME) return name;
+    symbol_t* prefix = resolve_selected(word(name, 0));
+    if (is_region_symbol(prefix)) return find_in_scope(ident_scope(prefix), (int32_t)name->payload[1]);
+    return prefix;
+}
+
+static symbol_t* record_element_type(symbol_t* record, int32_t element_name) {
+    for (auto* cell = word<list_cell_t>(record, 1); cell; cell = cell->next)
+        if (cell->elem && cell->elem->name == element_name) return ident_type(cell->elem);
+    return error_type;
+}
+
+static symbol_t* selected_name_type(symbol_t* name) {
+    if (is_region_symbol(selected_base(name))) return ident_type(resolve_selected(name));
+    symbol_t* prefix_type = ident_type(word(name, 0));
+    if (name->flags & SF_NAME_SUFFIX) {
+        symbol_t* t = through_access(prefix_type);
+        if (t && t->kind == SK_RECORD_TYPE) return record_element_type(t, (int32_t)name->payload[1]);
+        return error_type;
+    }
+    symbol_t* t = strip_subtypes(prefix_type);
+    if (t && t->kind == SK_ACCESS_TYPE) return word(t, 1);
+    return error_type;
+}
+
+static symbol_t* indexed_name_type(symbol_t* name) {
+    symbol_t* t = through_access(ident_type(word(name, 0)));
+    return is_array(t) ? word(t, 2) : error_type;
+}
+
+// The type of a slice is an anonymous one-dimensional array type made on
+// first use and kept in the slice's payload word 2.
+static symbol_t* slice_name_type(symbol_t* slice) {
+    if (word(slice, 2)) return word(slice, 2);
+    symbol_t* prefix_type = through_access(ident_type(word(slice, 0)));
+    if (!is_array(prefix_type)) return error_type;
+    symbol_t* t = define_symbol(ID_ANONYMOUS, SK_CONSTRAINED_ARRAY);
+    if (prefix_type->kind == SK_UNCONSTRAINED_ARRAY) {
+        t->flags |= SF_FROM_UNCONSTRAINED;
+        t->payload[3] = reinterpret_cast<word_t>(prefix_type);
+    } else if (prefix_type->flags & SF_FROM_UNCONSTRAINED) {
+        t->flags |= SF_FROM_UNCONSTRAINED;
+        t->payload[3] = prefix_type->payload[3];
+    }
+    symbol_t* index = new_symbol(SK_SUBTYPE);
+    index->payload[1] = reinterpret_cast<word_t>(integer_type);
+    index->payload[2] = slice->payload[1];
+    t->payload[1] = 1;
+    t->payload[2] = prefix_type->payload[2];
+    t->payload[4] = reinterpret_cast<word_t>(new_list_cell(index, nullptr));
+    slice->payload[2] = reinterpret_cast<word_t>(t);
+    return t;
+}
+
+static symbol_t* association_type(symbol_t* assoc) {
+    switch (assoc->payload[1]) {
+    case 0: return ident_type(word(assoc, 3));
+    case 2: return word(assoc, 5);
+    case 3: return error_type;
+    default: return assoc;
+    }
+}
+
+static symbol_t* type_of_kind(symbol_t* s) {
+    switch (s->kind) {
+    case SK_UNIVERSAL_TYPE: case SK_ENUM_TYPE: case SK_SUBTYPE: case SK_PHYSICAL_TYPE:
+    case SK_RECORD_TYPE: case SK_ACCESS_TYPE: case SK_FILE_TYPE: case SK_CONSTRAINED_ARRAY:
+    case SK_PLAIN_TYPE: case SK_UNCONSTRAINED_ARRAY:
+        return s;
+    case SK_ENUM_LITERAL: case SK_CONSTANT: case SK_GENERIC:
+        return word(s, 8);
+    case SK_SECONDARY_UNIT: case SK_PRIMARY_UNIT: case SK_SUBPROGRAM:
+        return word(s, 4);
+    case SK_VARIABLE: case SK_SIGNAL: case SK_ALIAS: case SK_ALLOCATOR: case SK_RECORD_ELEMENT:
+        return word(s, 1);
+    case SK_ATTRIBUTE: case SK_FILE_OBJECT:
+        return word(s, 2);
+    case SK_SELECTED_NAME: return selected_name_type(s);
+    case SK_INDEXED_NAME: return indexed_name_type(s);
+    case SK_SLICE_NAME: return slice_name_type(s);
+    case SK_ATTRIBUTE_NAME: return attrib_type_hook(s);
+    case SK_ASSOCIATION: return association_type(s);
+    case SK_AGGREGATE: return word(s, 0);
+    case SK_CALL: return ident_type(word(s, 0));
+    default: return error_type;
+    }
+}
+
+symbol_t* ident_type(symbol_t* s) {
+    if (!s) return error_type;
+    symbol_t* t = type_of_kind(s);
+    return t ? t : error_type;
+}
+
+symbol_t* typeincontext(int32_t class_id) {
+    symbol_t* predefined;
+    switch (class_id) {
+    case ID_BOOLEAN: predefined = boolean_type; break;
+    case ID_INTEGER: predefined = integer_type; break;
+    case ID_REAL: predefined = real_type; break;
+    default: fatal_error("C0034 : Internal error: typeincontext");
+    }
+    symbol_t* base = element_base_type(predefined);
+    for (list_cell_t* c = type_context; c; c = c->next) {
+        symbol_t* t = c->elem;
+        if (t && !is_array(t) && t != error_type && types_match(t, base)) return t;
+    }
+    return predefined;
+}
+
+void push_type_context(symbol_t* type) { type_context = new_list_cell(type, type_context); }
+
+symbol_t* pop_type_context() {
+    list_cell_t* top = type_context;
+    symbol_t* t = top->elem;
+    type_context = top->next;
+    free(top);
+    return t;
+}
+
+symbol_t* context_type_match(symbol_t* type) {
+    for (list_cell_t* c = type_context; c; c = c->next)
+        if (type_compatible(c->elem, type)) return c->elem;
+    return nullptr;
+}
+
+void clear_type_context() { type_context = nullptr; }

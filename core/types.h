@@ -1,0 +1,34 @@
+// Type utilities: the type of any symbol or name, base and element types,
+// type compatibility (the error type fits everything, so one fault gives
+// one message) and the stack of types that the context expects.
+#pragma once
+#include "records.h"
+
+// Innermost expected type on top; list cells whose element is the type.
+extern list_cell_t* type_context;
+
+// Result type of an attribute name (kind 24). The attribute module
+// installs the full computation; until then the hook gives the result type
+// stored in the attribute symbol (its payload word 2).
+extern symbol_t* (*attrib_type_hook)(symbol_t* attribute_name);
+
+// Replaces subtypes (kind 4) by their parent until the symbol is not one.
+symbol_t* strip_subtypes(symbol_t* t);
+symbol_t* element_base_type(symbol_t* t);
+symbol_t* common_type(symbol_t* a, symbol_t* b, int report);
+symbol_t* match_types(symbol_t* a, symbol_t* b, int report);
+int type_compatible(symbol_t* a, symbol_t* b);
+int types_match(symbol_t* a, symbol_t* b);
+int type_or_element_matches(symbol_t* a, symbol_t* b);
+symbol_t* ident_type(symbol_t* s);
+// The expected type of a literal of class 131 (BOOLEAN), 263 (INTEGER) or
+// 264 (REAL).
+symbol_t* typeincontext(int32_t class_id);
+symbol_t* resolve_selected(symbol_t* name);
+symbol_t* selected_base(symbol_t* name);
+void push_type_context(symbol_t* type);
+symbol_t* pop_type_context();
+symbol_t* context_type_match(symbol_t* type);
+void clear_type_context();
+// Design units and regions whose declarations a selected name can reach.
+bool is_region_symbol(const symbol_t* s);

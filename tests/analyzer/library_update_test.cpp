@@ -1,0 +1,115 @@
+// The analyzer's -O step: the index is read and rewritten under the name the
+// user gave, keeps the entries of other object files, and is never touched
+// by a run that fails.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "ident_table.h"
+#include "library_update.h"
+#include "records.h"
+#include "scopes.h"
+#include "messages.h"
+#include "run_tool.h"
+#include "scratch_dir.h"
+
+namespace {
+
+std::string count_bytes(int32_t n) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = (char)((uint32_t)n >> (8 * i));
+    return s;
+}
+
+std::string line(const std::string& path, const std::string& unit, char kind, const char* secondary = nullptr) {
+    std::string s = path + "\xA8" + unit + "\xA9" + std::string(1, kind);
+    if (secondary) s += std::string(" ") + secondary;
+    return s + "\r\n";
+}
+
+std::string fatal_output(const std::function<void()>& action) {
+    testing::internal::CaptureStdout();
+    bool thrown = false;
+    try {
+        action();
+    } catch (const fatal_exit&) {
+        thrown = true;
+    }
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(thrown) << printed;
+    return printed;
+}
+
+TEST(LibraryUpdate, ReplacesTheObjectsEntriesUnderTheGivenName) {
+    ScratchDir dir;
+    const std::string x = dir.at("x.an"), y = dir.at("sub/x.an");
+    dir.write("WorkLib.lib", count_bytes(3) + line(x, "gone", 'E', "") + line(y, "other", 'P', "") +
+                                 line(x, "rtl", 'A', "top"));
+    update_library_index(dir.at("WorkLib.lib"), x,
+                         {{27, 501, "e", ""}, {26, 502, "rtl", "e"}, {31, 289, "standard", ""}});
+    EXPECT_EQ(dir.read("WorkLib.lib"),
+              count_bytes(3) + line(x, "rtl", 'A', "e") + line(x, "e", 'E') + line(y, "other", 'P', ""));
+    EXPECT_FALSE(dir.exists("worklib.lib"));
+    EXPECT_TRUE(lib_entries.empty()) << "the list is not kept after the update";
+}
+
+// The units of the library-level scope, newest declaration first, with the
+// entity of each architecture; the index keeps only design units.
+TEST(LibraryUpdate, UnitsOfTheLibraryLevelScope) {
+    init_memory();
+    init_predefined_names();
+    symbol_t* entity = new_symbol(SK_ENTITY);
+    entity->name = intern_name_id("Top");
+    symbol_t* arch = new_symbol(SK_ARCHITECTURE);
+    arch->name = intern_name_id("rtl");
+    arch->payload[1] = reinterpret_cast<word_t>(entity);
+    symbol_t* standard = new_symbol(SK_PACKAGE);
+    standard->name = ID_STANDARD;
+    symbol_t* anonymous = new_symbol(SK_ENTITY);
+    symbol_t* constant = new_symbol(SK_CONSTANT);
+    constant->name = intern_name_id("k");
+    scope_t* scope = new_scope();
+    for (symbol_t* sym : {constant, anonymous, standard, entity, arch}) {
+        decl_link_t* link = static_cast<decl_link_t*>(alloc_node(sizeof(decl_link_t)));
+        link->symbol = sym;
+        link->next = scope->first;
+        scope->first = link;
+    }
+    std::vector<lib_unit_t> units = library_units(scope);
+    ASSERT_EQ(units.size(), 5u);
+    EXPECT_EQ(units[0].name, "rtl");
+    EXPECT_EQ(units[0].entity_name, "Top");
+    EXPECT_EQ(units[1].name, "Top");
+    EXPECT_EQ(units[2].name_id, ID_STANDARD);
+
+    ScratchDir dir;
+    update_library_index(dir.at("w.lib"), "/w/top.an", units);
+    EXPECT_EQ(dir.read("w.lib"), count_bytes(2) + line("/w/top.an", "Top", 'E') + line("/w/top.an", "rtl", 'A', "Top"));
+    EXPECT_TRUE(library_units(nullptr).empty());
+}
+
+TEST(LibraryUpdate, AnIndexThatCannotBeReadIsNotReplaced) {
+    ScratchDir dir;
+    const std::string source = "library ieee;\n";
+    dir.write("a.vhd", source);
+    error_count = 0;
+    current_source_name = nullptr;
+    std::string out = fatal_output([&] { update_library_index(dir.at("a.vhd"), dir.at("x.an"), {{27, 501, "e", ""}}); });
+    EXPECT_EQ(out.substr(0, out.find('\n')), "Error writing library file");
+    EXPECT_EQ(dir.read("a.vhd"), source);
+}
+
+TEST(LibraryUpdate, ARunWithErrorsLeavesTheIndexUntouched) {
+    ScratchDir dir;
+    const std::string index = count_bytes(1) + line("/w/old.an", "e", 'E', "");
+    dir.write("w.lib", index);
+    dir.write("unit.vhd", "entity e is end;\n");
+    RunResult r = run_tool(tool_path("velmor"), {"-Ow.lib", "unit.vhd"}, dir.path(),
+                           {{"OXBURY_REGISTRY", dir.at("none.ini")}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(dir.read("w.lib"), index);
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"unit.vhd", "w.lib"}));
+}
+
+}  // namespace
