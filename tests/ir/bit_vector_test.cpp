@@ -1,0 +1,50 @@
+// The adaptive bit vector of flow-graph nodes.
+#include <gtest/gtest.h>
+
+#include "support/bit_vector.h"
+
+namespace {
+
+TEST(BitVector, SetClearTestAndGrow) {
+  BitVector v;
+  EXPECT_TRUE(v.is_empty());
+  v.set_bit(3);
+  v.set_bit(100);
+  EXPECT_TRUE(v.get_bit(3));
+  EXPECT_TRUE(v.get_bit(100));
+  EXPECT_FALSE(v.get_bit(4));
+  EXPECT_FALSE(v.get_bit(100000));
+  v.clear_bit(3);
+  EXPECT_FALSE(v.get_bit(3));
+  EXPECT_EQ(v.bits_below(1000), std::vector<size_t>{100});
+  v.clear();
+  EXPECT_TRUE(v.is_empty());
+}
+
+TEST(BitVector, ComplementIntersectionUnionAndCopies) {
+  BitVector a;
+  a.set_bit(1);
+  a.set_bit(40);
+  BitVector b = a; // copies are independent
+  b.set_bit(2);
+  EXPECT_FALSE(a.get_bit(2));
+  BitVector c = b;
+  c &= a;
+  EXPECT_EQ(c, a);
+  BitVector d = a;
+  d.complement();
+  EXPECT_FALSE(d.get_bit(1));
+  EXPECT_TRUE(d.get_bit(0));
+  EXPECT_TRUE(d.get_bit(5000));
+  EXPECT_FALSE(d.is_empty());
+  d &= a;
+  EXPECT_TRUE(d.is_empty());
+  BitVector e = a;
+  e.complement();
+  e |= a;
+  EXPECT_TRUE(e.get_bit(1));
+  EXPECT_TRUE(e.get_bit(77));
+  EXPECT_NE(e, a);
+}
+
+} // namespace
