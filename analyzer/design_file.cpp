@@ -1,14 +1,67 @@
-// The design-file rule.
-#include "analyzer.h"
-#include "lexer.h"
-#include "messages.h"
+// The design-file rule: a design file is a sequence of design units, each
+// with its context clause, dispatched to the parser of its library unit.
+#include <string>
 
-// Accepts a design file that holds no design unit: its first token is END OF
-// FILE (an empty file, or white space and comments only). Design units are
-// reported as not analysable by this build, at the line of their first token.
-void parse_design_file(set_t* follow) {
-    (void)follow;
-    if (token.code != TK_END_OF_FILE) report_error("design units cannot be analysed by this version");
+#include "analyzer.h"
+#include "entities.h"
+#include "expressions.h"  // follow_set
+#include "ident_table.h"
+#include "lexer.h"
+#include "lib_search.h"
+#include "libraries.h"
+#include "messages.h"
+#include "parser_seams.h"
+#include "records.h"
+#include "scopes.h"
+#include "token_sets.h"
+
+enum { SOURCE_DEBUG_LINE_LIMIT = 65535 };
+
+static void library_unit(use_t* context, set_t* follow) {
+    switch (token.code) {
+    case ID_PACKAGE: {
+        follow_set f(follow, {ID_BODY, TK_NAME});
+        accept(ID_PACKAGE, f);
+        if (token.code == ID_BODY)
+            package_body_hook(context, follow);
+        else
+            package_declaration_hook(context, follow);
+        break;
+    }
+    case ID_ENTITY: entity_declaration(context, follow); break;
+    case ID_CONFIGURATION: configuration_declaration_hook(follow); break;
+    case ID_ARCHITECTURE: architecture_body(context, follow); break;
+    default: break;  // design_unit's check of the follow set reports it
+    }
 }
 
-bool write_object_body() { return false; }
+static void design_unit(set_t* follow) {
+    pending_uses = nullptr;
+    use_t* context;
+    {
+        follow_set f(follow, {}, {first_library_unit});
+        context = context_clause(f);
+    }
+    append_use(&context, pending_uses);
+    pending_uses = nullptr;
+    current_library = 0;
+    library_unit(context, follow);
+    clear_scopes();
+    check_token(follow);
+}
+
+void parse_design_file(set_t* follow) {
+    install_library_hooks();
+    {
+        follow_set f(follow, {}, {first_design_unit});
+        // An empty file holds no unit; anything else is at least one.
+        if (token.code != TK_END_OF_FILE) {
+            do {
+                design_unit(f);
+            } while (set_member(first_design_unit, token.code));
+        }
+    }
+    if (token_line > SOURCE_DEBUG_LINE_LIMIT)
+        report_warning("C0149 : Source-level debugging limited to files less than 65535 lines");
+    check_token(follow);
+}

@@ -186,6 +186,9 @@ void analyzer_init() {
 void analyzer_compile() {
     set_t* follow = get_set(500);
     set_add(follow, 25);  // END OF FILE
+    char base[ANALYZER_NAME_MAX + 1];
+    base_name_of(object_file_name.c_str(), base, sizeof base);
+    current_library_id = intern_name_id(base);
     fflush(stdout);
     parse_design_file(follow);
     bool written = false;

@@ -11,6 +11,7 @@
 
 const char* search_path_option = nullptr;
 char* install_directory = nullptr;
+bool search_path_from_registry = true;
 
 void read_install_path() {
     const char* v = read_registry_value("InstallPath");
@@ -38,7 +39,9 @@ static std::string native(const std::string& s) {
 template <class F>
 static bool search(const char* name, F attempt) {
     if (attempt(native(name))) return true;
-    const char* path = search_path_option ? search_path_option : read_registry_value("LibraryPath");
+    const char* path = search_path_option ? search_path_option
+                       : search_path_from_registry ? read_registry_value("LibraryPath")
+                                                   : nullptr;
     if (path) {
         std::string copy = path;  // the registry buffer is reused by later reads
         size_t start = 0;

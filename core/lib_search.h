@@ -8,6 +8,9 @@
 extern const char* search_path_option;
 // Registry value InstallPath, read once by read_install_path; null if unknown.
 extern char* install_directory;
+// Whether the registry value LibraryPath stands in for a missing -L option.
+// A tool whose search path comes from elsewhere (the environment) clears it.
+extern bool search_path_from_registry;
 
 void read_install_path();
 // Opens a file along the library search; null when it is found nowhere.

@@ -11,6 +11,8 @@ int32_t reader_line = 0;
 int32_t token_line = 0;
 char message_buffer[MESSAGE_BUFFER_SIZE];
 void (*tool_cleanup)() = nullptr;
+bool fatal_reports_abort = true;
+void (*message_printer)(const char* what, const char* msg) = nullptr;
 
 enum { LINE_BUFFER_SIZE = 1024 };
 
@@ -31,6 +33,10 @@ void print_line(const char* text) {
 }
 
 static void print_positioned(const char* what, int32_t line_no, const char* msg) {
+    if (message_printer) {
+        message_printer(what, msg);
+        return;
+    }
     char line[LINE_BUFFER_SIZE];
     if (current_source_name)
         snprintf(line, sizeof line, "%s(%d): %s %s", current_source_name, line_no, what, msg);
@@ -61,6 +67,9 @@ void abort_compile() {
 
 void fatal_error(const char* msg) {
     report_error(msg);
-    abort_compile();
+    if (fatal_reports_abort)
+        abort_compile();
+    else if (tool_cleanup)
+        tool_cleanup();
     throw fatal_exit{};
 }

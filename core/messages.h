@@ -27,8 +27,17 @@ void abort_compile();
 // Thrown by fatal_error; caught only by a tool's main.
 struct fatal_exit {};
 
+// False in a tool whose fatal error reports only its message: no "Aborting
+// compile" line, though the clean-up still runs and the error still unwinds.
+extern bool fatal_reports_abort;
+
 // The tool's clean-up, run by abort_compile.
 extern void (*tool_cleanup)();
+
+// A tool whose counted messages take another form than "file(line): Error
+// text" installs its printer here; `what` is "Error", "Warning" or
+// "Constraint". Null keeps the analyzer's form.
+extern void (*message_printer)(const char* what, const char* msg);
 
 // Prints one line (cut at 1024 characters) on standard output.
 void print_line(const char* text);

@@ -9,6 +9,7 @@
 #include "static_values.h"
 
 list_cell_t* type_context = nullptr;
+type_rules_t type_rules = {nullptr, false};
 
 static symbol_t* stored_attribute_type(symbol_t* attribute_name) {
     symbol_t* attr = reinterpret_cast<symbol_t*>(attribute_name->payload[1]);
@@ -176,6 +177,10 @@ symbol_t* selected_base(symbol_t* name) {
 symbol_t* resolve_selected(symbol_t* name) {
     if (!name || name->kind != SK_SELECTED_NAME) return name;
     symbol_t* prefix = resolve_selected(word(name, 0));
+    if (type_rules.selected_prefix_scope) {
+        scope_t* region = type_rules.selected_prefix_scope(prefix);
+        return region ? find_in_scope(region, (int32_t)name->payload[1]) : prefix;
+    }
     if (is_region_symbol(prefix)) return find_in_scope(ident_scope(prefix), (int32_t)name->payload[1]);
     return prefix;
 }
@@ -201,6 +206,10 @@ static symbol_t* selected_name_type(symbol_t* name) {
 
 static symbol_t* indexed_name_type(symbol_t* name) {
     symbol_t* t = through_access(ident_type(word(name, 0)));
+    if (type_rules.strict_ident_type && t && t->kind == SK_CONSTRAINED_ARRAY) {
+        symbol_t* element = word(t, 2);
+        if (element && element->kind == SK_UNCONSTRAINED_ARRAY) return word(element, 2);
+    }
     return is_array(t) ? word(t, 2) : error_type;
 }
 
@@ -249,7 +258,10 @@ static symbol_t* type_of_kind(symbol_t* s) {
         return word(s, 4);
     case SK_VARIABLE: case SK_SIGNAL: case SK_ALIAS: case SK_ALLOCATOR: case SK_RECORD_ELEMENT:
         return word(s, 1);
-    case SK_ATTRIBUTE: case SK_FILE_OBJECT:
+    case SK_ATTRIBUTE:
+        if (type_rules.strict_ident_type) fatal_error("C0034 : Internal error : ident_type");
+        return word(s, 2);
+    case SK_FILE_OBJECT:
         return word(s, 2);
     case SK_SELECTED_NAME: return selected_name_type(s);
     case SK_INDEXED_NAME: return indexed_name_type(s);
@@ -258,12 +270,15 @@ static symbol_t* type_of_kind(symbol_t* s) {
     case SK_ASSOCIATION: return association_type(s);
     case SK_AGGREGATE: return word(s, 0);
     case SK_CALL: return ident_type(word(s, 0));
-    default: return error_type;
+    default:
+        if (type_rules.strict_ident_type) fatal_error("C0034 : Internal error : ident_type");
+        return error_type;
     }
 }
 
 symbol_t* ident_type(symbol_t* s) {
     if (!s) return error_type;
+    if (type_rules.strict_ident_type && s->kind == SK_ASSOCIATION && s->payload[1] == 3) return nullptr;
     symbol_t* t = type_of_kind(s);
     return t ? t : error_type;
 }

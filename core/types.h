@@ -4,6 +4,8 @@
 #pragma once
 #include "records.h"
 
+struct scope_t;
+
 // Innermost expected type on top; list cells whose element is the type.
 extern list_cell_t* type_context;
 
@@ -11,6 +13,17 @@ extern list_cell_t* type_context;
 // installs the full computation; until then the hook gives the result type
 // stored in the attribute symbol (its payload word 2).
 extern symbol_t* (*attrib_type_hook)(symbol_t* attribute_name);
+
+// Where a tool's type utilities differ from the analyzer's. The elaborator
+// resolves a selected name through the open frame its prefix owns, and its
+// ident_type is strict: an attribute or any kind it does not handle is an
+// internal error, an association of form 3 has no type (null), and an
+// element of a constrained array of unconstrained arrays is indexed through.
+struct type_rules_t {
+    scope_t* (*selected_prefix_scope)(symbol_t* prefix);  // null: the analyzer's region rule
+    bool strict_ident_type;
+};
+extern type_rules_t type_rules;
 
 // Replaces subtypes (kind 4) by their parent until the symbol is not one.
 symbol_t* strip_subtypes(symbol_t* t);

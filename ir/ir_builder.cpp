@@ -30,18 +30,23 @@ bool is_arithmetic_type(const DataType* type) {
 IrBuilder::IrBuilder(SymbolTable* symbol_table)
     : symbol_table_(symbol_table), env_(get_suif_env()), type_builder_(get_type_builder(env_)) {}
 
-IntegerType* IrBuilder::default_int_type() { return type_builder_->get_default_integer_type(true); }
+TypeBuilder* IrBuilder::types() {
+  if (!type_builder_) ir_fatal_error(nullptr, "initialization error in typebuilder call init_typebuilder\n");
+  return type_builder_;
+}
+
+IntegerType* IrBuilder::default_int_type() { return types()->get_default_integer_type(true); }
 
 IntegerType* IrBuilder::char_type() {
   if (cached_char_type && cached_char_generation == type_builder_generation()) return cached_char_type;
-  cached_char_type = type_builder_->get_smallest_integer_type();
+  cached_char_type = types()->get_smallest_integer_type();
   cached_char_generation = type_builder_generation();
   return cached_char_type;
 }
 
-QualifiedType* IrBuilder::get_qualified_type(Type* type) { return type_builder_->get_qualified_type(type); }
+QualifiedType* IrBuilder::get_qualified_type(Type* type) { return types()->get_qualified_type(type); }
 
-PointerType* IrBuilder::get_pointer_type(Type* type) { return type_builder_->get_pointer_type(type); }
+PointerType* IrBuilder::get_pointer_type(Type* type) { return types()->get_pointer_type(type); }
 
 Type* IrBuilder::pointee_type(Type* type) {
   PointerType* pointer = ir_cast<PointerType>(TypeBuilder::unqualify(type));
@@ -67,7 +72,7 @@ StructType* IrBuilder::new_struct_type(IdString name) {
 }
 
 FieldSymbol* IrBuilder::add_field(GroupType* group, IdString name, QualifiedType* field_type) {
-  return type_builder_->add_field(group, name, field_type);
+  return types()->add_field(group, name, field_type);
 }
 
 FieldSymbol* IrBuilder::find_field(GroupType* group, IdString name) {

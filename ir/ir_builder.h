@@ -51,6 +51,9 @@ public:
   SymbolTable* get_symbol_table() const { return symbol_table_; }
 
 private:
+  // The type builder; a builder made without one stops at first use.
+  TypeBuilder* types();
+
   SymbolTable* symbol_table_;
   SuifEnv* env_;
   TypeBuilder* type_builder_;

@@ -2,12 +2,17 @@
 # Installs, builds, and runs the tool chain on the example design.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+top=$PWD
 bash scripts/install-deps.sh
 bash scripts/build.sh
 work=$(mktemp -d)
 cp examples/*.vhd "$work"/
 cd "$work"
-for f in *.vhd; do
-  "$OLDPWD"/build/bin/velmor "$f"
-done
+# Analyse the package and the counter into the library indexed by work.lib;
+# the IEEE library comes from the build's lib/ directory.
+"$top"/build/bin/velmor -Owork.lib counter_pkg.vhd
+"$top"/build/bin/velmor -Owork.lib counter.vhd
+# The library utility can rebuild the same index from the object files.
+"$top"/build/bin/shelvar rebuilt.lib counter_pkg.an
+"$top"/build/bin/shelvar rebuilt.lib counter.an
 ls -l "$work"

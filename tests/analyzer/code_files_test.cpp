@@ -214,8 +214,10 @@ TEST(CodeFilesOfVelmor, NoScratchFileSurvivesARun) {
     const Case cases[] = {
         {"-- nothing\n", true, 0},
         {"-- nothing\n", false, 0},
-        {"entity e is end;\n", true, 1},
-        {"entity e is end;\n", false, 1},
+        {"entity e is end;\narchitecture a of e is begin end;\n", true, 0},
+        {"entity e is end;\narchitecture a of e is begin end;\n", false, 0},
+        {"entity e is end;\narchitecture a of e is\n signal s : nosuch;\nbegin end;\n", true, 1},
+        {"entity e is end;\narchitecture a of e is\n signal s : nosuch;\nbegin end;\n", false, 1},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

@@ -380,9 +380,9 @@ TEST(LexerTest, StripUnderscores) {
     EXPECT_STREQ(text, "101");
 }
 
-// The analyzer reads its source through the lexer: a file whose first token
-// is END OF FILE holds no design unit; anything else is reported at the line
-// of its first token.
+// The analyzer reads its source through the lexer: comments, CR LF line ends
+// and Ctrl-Z are handled before the parser sees a token, and the line of a
+// syntax error is the line of the offending token.
 TEST(LexerTest, AnalyzerReadsTheSourceAsTokens) {
     const std::string banner =
         "Korvane-QRX VHDL Analyzer, version 1.0\n"
@@ -399,9 +399,10 @@ TEST(LexerTest, AnalyzerReadsTheSourceAsTokens) {
         {"comment at the end without line end", "\n--", banner + "a.vhd compiled successfully\n", 0},
         {"Ctrl-Z after the comments", "-- x\n\x1A entity", banner + "a.vhd compiled successfully\n", 0},
         {"unit after CR LF lines", "-- c\r\n\r\n  entity e is end;\r\n",
-         banner + "a.vhd(3): Error design units cannot be analysed by this version\n 1 error(s)\n", 1},
+         banner + "Compiling entity e\na.vhd compiled successfully\n", 0},
         {"unknown character", "\n\n\n!",
-         banner + "a.vhd(4): Error design units cannot be analysed by this version\n 1 error(s)\n", 1},
+         banner + "a.vhd(4): Error C0049 : Syntax error\n"
+                  "    Not expecting [UNKNOWN] skipping input up to [END OF FILE].\n 1 error(s)\n", 1},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

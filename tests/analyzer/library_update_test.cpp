@@ -104,7 +104,7 @@ TEST(LibraryUpdate, ARunWithErrorsLeavesTheIndexUntouched) {
     ScratchDir dir;
     const std::string index = count_bytes(1) + line("/w/old.an", "e", 'E', "");
     dir.write("w.lib", index);
-    dir.write("unit.vhd", "entity e is end;\n");
+    dir.write("unit.vhd", "entity e is\n  port (p : in nosuch);\nend;\n");
     RunResult r = run_tool(tool_path("velmor"), {"-Ow.lib", "unit.vhd"}, dir.path(),
                            {{"OXBURY_REGISTRY", dir.at("none.ini")}});
     EXPECT_EQ(r.exit_code, 1);

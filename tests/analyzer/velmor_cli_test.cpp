@@ -1,6 +1,7 @@
 // The analyzer's command line, run as a user runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ const std::string banner =
     "Copyright (C) Oxbury. All rights reserved.\n";
 const std::string usage = "usage: velmor [options] <source> [output]\n";
 const std::string empty_design = "-- nothing but a comment\n\n";
-const std::string design_with_unit = "-- a unit\nentity e is end;\n";
+const std::string design_with_unit = "-- a unit\nentity e is\n  port (p : in nosuch);\nend;\n";
+const std::string unit_error = "Compiling entity e\n";  // then the error line
 
 RunResult velmor(const ScratchDir& dir, const std::vector<std::string>& args,
                  const std::map<std::string, std::string>& env = {}) {
@@ -28,6 +30,7 @@ TEST(VelmorCommandLine, Table) {
         std::vector<std::string> args;
         std::string out;
         int exit_code;
+        std::vector<std::string> outputs;  // files the run leaves besides the sources
     };
     const std::string long_name(1100, 'n');
     const Case cases[] = {
@@ -39,15 +42,16 @@ TEST(VelmorCommandLine, Table) {
         {{"-87", "-Lx", "-n", "-v"}, banner + usage, 1},
         {{"nofile"}, banner + "C0142 : Cannot open source file nofile.vhd.\n", 1},
         {{"dir.d/nofile"}, banner + "C0142 : Cannot open source file dir.d/nofile.vhd.\n", 1},
-        {{"empty.vhd"}, banner + "empty.vhd compiled successfully\n", 0},
-        {{"empty"}, banner + "empty compiled successfully\n", 0},
-        {{"-87x", "-nothing", "-verbose", "-vl", "-vlname", "empty"}, banner + "empty compiled successfully\n", 0},
-        {{"-Lnowhere", "-Lsub", "inner.vhd"}, banner + "inner.vhd compiled successfully\n", 0},
+        {{"empty.vhd"}, banner + "empty.vhd compiled successfully\n", 0, {"empty.an"}},
+        {{"empty"}, banner + "empty compiled successfully\n", 0, {"empty.an"}},
+        {{"-87x", "-nothing", "-verbose", "-vl", "-vlname", "empty"}, banner + "empty compiled successfully\n", 0, {"empty.an"}},
+        {{"-Lnowhere", "-Lsub", "inner.vhd"}, banner + "inner.vhd compiled successfully\n", 0, {"inner.an"}},
         {{"-Lsub", "-Lnowhere", "inner.vhd"}, banner + "C0142 : Cannot open source file inner.vhd.\n", 1},
-        {{"-OWorkLib.lib", "empty.vhd"}, banner + "empty.vhd compiled successfully\n", 0},
-        {{"empty.vhd", "-87"}, banner + "empty.vhd compiled successfully\n", 0},
-        {{"unit.vhd"},
-         banner + "unit.vhd(2): Error design units cannot be analysed by this version\n 1 error(s)\n", 1},
+        {{"-OWorkLib.lib", "empty.vhd"}, banner + "empty.vhd compiled successfully\n", 0, {"WorkLib.lib", "empty.an"}},
+        {{"empty.vhd", "-87"}, banner + "empty.vhd compiled successfully\n", 0, {"-87"}},
+        {{"unit.vhd"}, banner + unit_error + "unit.vhd(3): Error C0044 : nosuch is an undefined identifier\n 1 error(s)\n", 1},
+        {{"-OWorkLib.lib", "unit.vhd"},
+         banner + unit_error + "unit.vhd(3): Error C0044 : nosuch is an undefined identifier\n 1 error(s)\n", 1},
         // An output that names an existing source is refused, never truncated.
         {{"empty.vhd", "unit.vhd"}, banner + "C0145 : Cannot create object file DIR/unit.vhd.\n", 1},
         {{"empty.vhd", "empty.vhd"}, banner + "C0145 : Cannot create object file DIR/empty.vhd.\n", 1},
@@ -69,11 +73,16 @@ TEST(VelmorCommandLine, Table) {
         EXPECT_EQ(r.out, expected) << label;
         EXPECT_EQ(r.exit_code, c.exit_code) << label;
         EXPECT_EQ(r.err, "") << label;
-        // Sources are never touched, and no output or scratch file survives:
-        // this version writes no object bodies yet.
+        // Sources are never touched, and a run leaves only its complete
+        // outputs: no scratch file, nothing at all after a failure.
         EXPECT_EQ(dir.read("unit.vhd"), design_with_unit) << label;
         EXPECT_EQ(dir.read("empty.vhd"), empty_design) << label;
-        EXPECT_EQ(dir.files(), (std::vector<std::string>{"empty.vhd", "sub/inner.vhd", "unit.vhd"})) << label;
+        std::vector<std::string> files = {"empty.vhd", "sub/inner.vhd", "unit.vhd"};
+        files.insert(files.end(), c.outputs.begin(), c.outputs.end());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(dir.files(), files) << label;
+        for (const std::string& out : c.outputs)
+            if (out != "WorkLib.lib") EXPECT_EQ(dir.read(out).substr(0, 5), "\x0D\xA3\x04\x42\xD7") << label;
     }
 }
 
@@ -81,8 +90,8 @@ TEST(VelmorCommandLine, ErrorsNameTheSourceWhereItWasFound) {
     ScratchDir dir;
     dir.write("lib/unit.vhd", design_with_unit);
     RunResult r = velmor(dir, {"-L" + dir.at("lib"), "unit"});
-    EXPECT_EQ(r.out, banner + dir.at("lib") + "/unit.vhd(2): Error design units cannot be analysed by this version\n"
-                              " 1 error(s)\n");
+    EXPECT_EQ(r.out, banner + unit_error + dir.at("lib") + "/unit.vhd(3): Error C0044 : nosuch is an undefined identifier\n"
+                                           " 1 error(s)\n");
     EXPECT_EQ(r.exit_code, 1);
 }
 
@@ -116,8 +125,8 @@ TEST(VelmorLibrarySearch, OptionOverRegistryPathOverInstallPath) {
         std::string expected =
             c.expect_from.empty()
                 ? banner + "C0142 : Cannot open source file unit.vhd.\n"
-                : banner + (c.expect_from == "optB" ? "optB" : dir.at(c.expect_from)) +
-                      "/unit.vhd(2): Error design units cannot be analysed by this version\n 1 error(s)\n";
+                : banner + unit_error + (c.expect_from == "optB" ? "optB" : dir.at(c.expect_from)) +
+                      "/unit.vhd(3): Error C0044 : nosuch is an undefined identifier\n 1 error(s)\n";
         EXPECT_EQ(r.out, expected) << c.section << " " << c.option;
         EXPECT_EQ(r.exit_code, 1);
     }

@@ -1,0 +1,444 @@
+// Aggregates, choices and allocators.
+#include "aggregate_parser.h"
+
+#include "aggregates.h"
+#include "attributes.h"
+#include "calls.h"
+#include "expressions.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "lexer.h"
+#include "messages.h"
+#include "names.h"
+#include "object_declarations.h"
+#include "ranges.h"
+#include "scopes.h"
+#include "semantic_checks.h"
+#include "token_sets.h"
+#include "types.h"
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+template <typename T>
+static void set_word(symbol_t* s, int n, T* value) {
+    s->payload[n] = reinterpret_cast<word_t>(value);
+}
+
+static aggregate_element_t* new_element() {
+    return static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
+}
+static choice_t* new_choice(int32_t kind) {
+    auto* c = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
+    c->kind = kind;
+    return c;
+}
+
+// ---- choices ----
+
+static bool is_range_attribute_name(const symbol_t* s) {
+    if (!s || s->kind != SK_ATTRIBUTE_NAME) return false;
+    symbol_t* a = word(s, 1);
+    return a && (a->name == ID_RANGE_ATTRIBUTE || a->name == ID_REVERSE_RANGE);
+}
+
+static void normalise(choice_t* c) {
+    if (c->kind == CHOICE_EXPR && c->expr && c->expr->op == 0) {
+        c->kind = CHOICE_SIMPLE;
+        c->symbol = c->expr->leaf;
+    }
+    if (c->kind == CHOICE_SIMPLE && is_range_attribute_name(c->symbol)) {
+        c->kind = CHOICE_RANGE;
+        c->range = parse_range(new_range(), c->symbol);
+    }
+}
+
+// Set while the choices of an aggregate's elements are parsed: a range
+// with bounds that are not static is then checked once the whole aggregate
+// is known, because VHDL allows it as the only choice of an aggregate.
+static int32_t aggregate_choices = 0;
+
+static void replace_dynamic_range(range_t* r) {
+    report_error("C0101 : Choice ranges must have constant bounds");
+    r->kind = RK_INTEGER;
+    r->left = r->right = 0;
+    r->left_real = r->right_real = 0;
+}
+
+static choice_t* range_choice(range_t* r) {
+    choice_t* c = new_choice(CHOICE_RANGE);
+    if (r) fold_range(r);
+    if (r && r->kind == RK_EXPR && !aggregate_choices) replace_dynamic_range(r);
+    c->range = r;
+    return c;
+}
+
+// A choice range that is not static is kept only as the single choice of
+// the single element of an aggregate.
+static void check_dynamic_choices(aggregate_element_t* first) {
+    bool single = first && !first->next && first->choices && !first->choices->next;
+    if (single) return;
+    for (aggregate_element_t* e = first; e; e = e->next)
+        for (choice_t* c = e->choices; c; c = c->next)
+            if (c->kind == CHOICE_RANGE && c->range && c->range->kind == RK_EXPR) replace_dynamic_range(c->range);
+}
+
+// Parses the choices of one element of an aggregate.
+template <typename F>
+static choice_t* aggregate_element_choices(F parse) {
+    ++aggregate_choices;
+    choice_t* c = parse();
+    --aggregate_choices;
+    return c;
+}
+
+static choice_t* expression_choice(expr_t* e, symbol_t* type, symbol_t* expected) {
+    choice_t* c = new_choice(CHOICE_EXPR);
+    c->expr = fold_expr(e);
+    if (expected) common_type(expected, type, 1);
+    return c;
+}
+
+static bool is_type_kind(const symbol_t* s) {
+    if (!s) return false;
+    int32_t k = s->kind;
+    return k == 1 || k == 2 || (k >= 7 && k <= 12) || k == 38;
+}
+
+choice_t* parse_choice(symbol_t* expected, set_t* follow) {
+    choice_t* c;
+    if (token.code == ID_OTHERS) {
+        accept(ID_OTHERS, follow);
+        return new_choice(CHOICE_OTHERS);
+    }
+    follow_set f(follow, {ID_TO, ID_DOWNTO, ID_RANGE, TK_LPAREN}, {adding_operators});
+    if (token.code == TK_NAME) {
+        symbol_t* name = type_mark_name(f, 0);
+        bool tick = token.code == TK_APOSTROPHE;
+        if (name && ((is_type_kind(name) || name->kind == SK_SUBTYPE) && !tick)) {
+            c = range_choice(discrete_range_from_name(name, follow));
+        } else if (name && name->kind == SK_SUBPROGRAM && token.code != TK_LPAREN) {
+            c = range_choice(discrete_range_from_name(name, follow));
+        } else if (!name || name->kind == SK_UNDEFINED) {
+            c = new_choice(CHOICE_SIMPLE);
+            c->symbol = name ? name : define_symbol(ID_ANONYMOUS, SK_UNDEFINED);
+        } else {
+            symbol_t* type = nullptr;
+            expr_t* first;
+            if (tick) {
+                accept(TK_APOSTROPHE, f);
+                first = qualified_expression(name, &type, f);
+            } else {
+                symbol_t* n = name;
+                if (n->kind == SK_SUBPROGRAM) n = resolve_call(nullptr, n, f);
+                n = name_part(n, f);
+                first = leaf_expr(n);
+                type = ident_type(n);
+            }
+            expr_t* e = adding_chain(first, type, &type, f);
+            if (token.code == ID_TO || token.code == ID_DOWNTO)
+                c = range_choice(range_from_left_bound(e, type, follow));
+            else
+                c = expression_choice(e, type, expected);
+        }
+    } else if (set_member(first_expression, token.code)) {
+        symbol_t* type = nullptr;
+        expr_t* e = parse_simple_expression(&type, f);
+        if (token.code == ID_TO || token.code == ID_DOWNTO)
+            c = range_choice(range_from_left_bound(e, type, follow));
+        else
+            c = expression_choice(e, type, expected);
+    } else {
+        c = range_choice(discrete_range(follow));
+    }
+    normalise(c);
+    return c;
+}
+
+choice_t* more_choices(choice_t* first, symbol_t* expected, set_t* follow) {
+    normalise(first);
+    choice_t* last = first;
+    follow_set f(follow, {TK_BAR});
+    while (token.code == TK_BAR) {
+        if (last->kind == CHOICE_OTHERS || first->kind == CHOICE_OTHERS)
+            report_error("C0100 : Choices with others can have only that one choice");
+        accept(TK_BAR, f);
+        last->next = parse_choice(expected, f);
+        last = last->next;
+    }
+    last->next = nullptr;
+    return first;
+}
+
+choice_t* parse_choices(symbol_t* expected, set_t* follow) {
+    follow_set f(follow, {TK_BAR});
+    return more_choices(parse_choice(expected, f), expected, follow);
+}
+
+// ---- element associations ----
+
+symbol_t* record_element_type(choice_t* c) {
+    if (!c || c->kind != CHOICE_SIMPLE || !c->symbol) return nullptr;
+    for (list_cell_t* t = type_context; t; t = t->next) {
+        symbol_t* record = element_base_type(t->elem);
+        if (!record || record->kind != SK_RECORD_TYPE) continue;
+        for (list_cell_t* e = word<list_cell_t>(record, 1); e; e = e->next)
+            if (e->elem && e->elem->name == c->symbol->name) return ident_type(e->elem);
+    }
+    return nullptr;
+}
+
+// `=>` and the element expression, typed by a named record element or by
+// the element type of the expected array type.
+static symbol_t* element_value(aggregate_element_t* element, set_t* follow) {
+    accept(TK_ARROW, follow);
+    symbol_t* context = record_element_type(element->choices);
+    if (!context) context = array_element_context();
+    if (context) push_type_context(context);
+    symbol_t* type = nullptr;
+    element->expr = parse_expression(&type, follow);
+    if (context) pop_type_context();
+    element->type = type;
+    return type;
+}
+
+symbol_t* element_after_first(expr_t* first, aggregate_element_t* element, set_t* follow) {
+    if (token.code != TK_BAR && token.code != TK_ARROW) {
+        if (token.code == ID_TO || token.code == ID_DOWNTO) {
+            follow_set f(follow, {TK_BAR, TK_ARROW});
+            element->choices = aggregate_element_choices([&] {
+                return more_choices(range_choice(range_from_left_bound(first, error_type, f)), nullptr, f);
+            });
+            return element_value(element, follow);
+        }
+        element->expr = first;
+        return nullptr;
+    }
+    choice_t* c;
+    if (first && first->op != 0) {
+        c = new_choice(CHOICE_EXPR);
+        c->expr = first;
+    } else {
+        symbol_t* s = first ? first->leaf : nullptr;
+        if (!s || s->kind == SK_UNDEFINED) {
+            c = new_choice(CHOICE_SIMPLE);
+            c->symbol = placeholder_constant;
+        } else if (s->kind == SK_SUBTYPE) {
+            c = new_choice(CHOICE_RANGE);
+            c->range = new_range();
+            if (range_t* r = word<range_t>(s, 2)) *c->range = *r;
+        } else {
+            c = new_choice(CHOICE_SIMPLE);
+            c->symbol = s;
+        }
+    }
+    {
+        follow_set f(follow, {TK_ARROW});
+        element->choices = aggregate_element_choices([&] { return more_choices(c, nullptr, f); });
+    }
+    return element_value(element, follow);
+}
+
+symbol_t* element_association(aggregate_element_t* element, set_t* follow) {
+    peek_token(1);
+    if (token.code != ID_OTHERS && peeked_token(1).code != TK_ARROW) {
+        follow_set f(follow, {TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
+        symbol_t* type = nullptr;
+        symbol_t* context = array_element_context();
+        if (context) push_type_context(context);
+        expr_t* e = parse_expression(&type, f);
+        if (context) pop_type_context();
+        symbol_t* t = element_after_first(e, element, follow);
+        if (!t) element->type = type;
+        return t ? t : type;
+    }
+    {
+        follow_set f(follow, {TK_ARROW});
+        element->choices = aggregate_element_choices([&] { return parse_choices(nullptr, f); });
+    }
+    return element_value(element, follow);
+}
+
+// ---- aggregates ----
+
+static symbol_t* finish_aggregate(aggregate_element_t* first, symbol_t* hint) {
+    check_dynamic_choices(first);
+    symbol_t* aggregate = new_symbol(SK_AGGREGATE);
+    set_word(aggregate, 1, first);
+    if (check_aggregate_form(first)) {
+        symbol_t* t = resolve_aggregate(hint, first);
+        if (!t) {
+            report_error("C0098 : Couldn't resolve aggregate type");
+            t = error_type;
+        }
+        set_word(aggregate, 0, t);
+        if (t != error_type) check_array_aggregate(aggregate);
+    } else {
+        report_error("C0099 : Improper aggregate");
+        set_word(aggregate, 0, error_type);
+    }
+    return aggregate;
+}
+
+symbol_t* parse_aggregate(set_t* follow) {
+    ++aggregate_depth;
+    follow_set f(follow, {TK_COMMA, TK_RPAREN});
+    aggregate_element_t* first = new_element();
+    aggregate_element_t* last = first;
+    symbol_t* first_type = element_association(first, f);
+    bool same = true;
+    while (token.code == TK_COMMA) {
+        accept(TK_COMMA, f);
+        aggregate_element_t* e = new_element();
+        last->next = e;
+        last = e;
+        if (!same_type_mark(element_association(e, f), first_type)) same = false;
+    }
+    accept(TK_RPAREN, follow);
+    symbol_t* aggregate = finish_aggregate(first, same ? first_type : nullptr);
+    --aggregate_depth;
+    return aggregate;
+}
+
+symbol_t* aggregate_after_first(symbol_t* first_type, expr_t* first_expr, set_t* follow) {
+    ++aggregate_depth;
+    follow_set f(follow, {TK_COMMA, TK_RPAREN});
+    aggregate_element_t* first = new_element();
+    aggregate_element_t* last = first;
+    symbol_t* t = element_after_first(first_expr, first, f);
+    if (!t) {
+        t = first_type;
+        first->type = first_type;
+    }
+    symbol_t* best = t;
+    bool compatible = true;
+    while (token.code == TK_COMMA) {
+        accept(TK_COMMA, f);
+        aggregate_element_t* e = new_element();
+        last->next = e;
+        last = e;
+        symbol_t* et = element_association(e, f);
+        if (!compatible) continue;
+        if (!type_compatible(et, best)) {
+            compatible = false;
+        } else if (array_size(et) > array_size(best)) {
+            best = et;
+        }
+    }
+    accept(TK_RPAREN, follow);
+    symbol_t* aggregate = finish_aggregate(first, compatible ? best : nullptr);
+    --aggregate_depth;
+    return aggregate;
+}
+
+symbol_t* target_aggregate(set_t* follow) {
+    follow_set f(follow, {TK_COMMA, TK_RPAREN});
+    accept(TK_LPAREN, f);
+    aggregate_element_t* first = nullptr;
+    aggregate_element_t** tail = &first;
+    list_cell_t* targets = nullptr;
+    int32_t count = 0;
+    bool same = true;
+    symbol_t* first_type = nullptr;
+    for (;;) {
+        aggregate_element_t* e = new_element();
+        *tail = e;
+        tail = &e->next;
+        symbol_t* t = element_association(e, f);
+        symbol_t* target = new_symbol(SK_RECORD_ELEMENT);
+        set_word(target, 1, t);
+        targets = new_list_cell(target, targets);
+        if (count == 0)
+            first_type = t;
+        else if (!same_type_mark(t, first_type))
+            same = false;
+        ++count;
+        if (token.code != TK_COMMA) break;
+        accept(TK_COMMA, f);
+    }
+    accept(TK_RPAREN, follow);
+    check_dynamic_choices(first);
+    symbol_t* aggregate = new_symbol(SK_AGGREGATE);
+    set_word(aggregate, 1, first);
+    symbol_t* t = nullptr;
+    if (check_aggregate_form(first)) {
+        t = resolve_aggregate(same ? first_type : nullptr, first);
+        if (!t) t = aggregate_type(same ? 1 : 0, targets, count);
+    } else {
+        report_error("C0099 : Improper aggregate");
+        t = error_type;
+    }
+    if (!t) {
+        report_error("C0098 : Couldn't resolve aggregate type");
+        t = error_type;
+    } else if (t != error_type && !check_aggregate_target(t, first)) {
+        report_error("C0099 : Improper aggregate for a target");
+    }
+    set_word(aggregate, 0, t);
+    return aggregate;
+}
+
+// ---- allocators ----
+
+symbol_t* parse_allocator(set_t* follow) {
+    symbol_t* allocator = define_symbol(ID_ANONYMOUS, SK_ALLOCATOR);
+    follow_set f(follow, {TK_APOSTROPHE, TK_LPAREN, ID_RANGE});
+    accept(ID_NEW, f);
+    symbol_t* mark = type_mark(f);
+    bool initialised = false;
+    if (token.code == TK_APOSTROPHE) {
+        peek_token(1);
+        if (peeked_token(1).code == TK_LPAREN) {
+            accept(TK_APOSTROPHE, f);
+            push_type_context(mark);
+            follow_set g(follow, {TK_RPAREN});
+            accept(TK_LPAREN, g);
+            symbol_t* type = nullptr;
+            expr_t* value;
+            if (token.code == ID_OTHERS || (peek_token(1), peeked_token(1).code == TK_ARROW)) {
+                symbol_t* a = parse_aggregate(follow);
+                value = leaf_expr(a);
+                type = ident_type(a);
+            } else {
+                value = parse_expression(&type, g);
+                if (token.code == TK_COMMA) {
+                    symbol_t* a = aggregate_after_first(type, value, follow);
+                    value = leaf_expr(a);
+                    type = ident_type(a);
+                } else {
+                    accept(TK_RPAREN, follow);
+                }
+            }
+            pop_type_context();
+            set_word(allocator, 2, value);
+            // A value of another type is reported once here; the allocator
+            // then designates the type mark, so the assignment that uses it
+            // does not report the same fault again.
+            set_word(allocator, 1, match_types(type, mark, 1) == error_type ? mark : type);
+            initialised = true;
+        }
+    }
+    if (!initialised) set_word(allocator, 1, constrain_type_mark(mark, follow));
+    symbol_t* allocated = word(allocator, 1);
+    symbol_t* access = strip_subtypes(allocated);
+    if (!access || access->kind != SK_ACCESS_TYPE) {
+        symbol_t* a = define_symbol(ID_ANONYMOUS, SK_ACCESS_TYPE);
+        set_word(a, 1, allocated);
+        set_word(allocator, 1, a);
+    }
+    if (!initialised && has_unconstrained_part(allocated)) report_error("C0102 : Array allocator type must be constrained");
+    return allocator;
+}
+
+// ---- installation ----
+
+static symbol_t* after_first_hook(expr_t* first, symbol_t* first_type, set_t* follow) {
+    return aggregate_after_first(first_type, first, follow);
+}
+
+void install_aggregate_parser() {
+    parse_aggregate_hook = parse_aggregate;
+    aggregate_after_first_hook = after_first_hook;
+    parse_allocator_hook = parse_allocator;
+}

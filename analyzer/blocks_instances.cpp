@@ -1,0 +1,485 @@
+#include "blocks_instances.h"
+
+#include "analyzer.h"
+#include "binary_records.h"
+#include "binding.h"
+#include "call_resolution.h"
+#include "concurrent_statements.h"
+#include "configurations.h"
+#include "entities.h"
+#include "expressions.h"
+#include "ident_table.h"
+#include "lexer.h"
+#include "libraries.h"
+#include "lookup.h"
+#include "names.h"
+#include "object_writer.h"
+#include "parser_seams.h"
+#include "map_checks.h"
+#include "messages.h"
+#include "object_header.h"  // vhdl93
+#include "object_names.h"
+#include "operand_encoding.h"
+#include "predefined.h"
+#include "ranges.h"
+#include "scopes.h"
+#include "sequential_statements.h"
+#include "static_values.h"
+#include "statement_records.h"
+#include "token_sets.h"
+#include "types.h"
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+static void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
+
+static bool no_errors() { return error_count == 0; }
+static void out_int(int32_t value) {
+    if (code_file) write_int(code_file, value);
+}
+static void out_header(int32_t kind, int32_t line) {
+    if (code_file) write_stmt_head(code_file, kind, line);
+}
+static void out_tree(expr_t* e) {
+    if (code_file) dump_expr_tree(e);
+}
+static void out_operand(symbol_t* s) {
+    if (code_file) dump_expr(s);
+}
+
+static bool has_label(int32_t label) { return label > 0 && label != ID_ANONYMOUS; }
+
+// ---- association checks of block headers --------------------------------------------------
+
+// The name id of an association's formal designator, or 0 for a positional one.
+static int32_t formal_designator(const symbol_t* association) {
+    const word_t* part = word<word_t>(association, ASSOC_FORMAL);
+    return part ? (int32_t)part[2] : 0;
+}
+
+static symbol_t* check_generic_actual(symbol_t* a, list_cell_t* generic_cell) {
+    symbol_t* generic = generic_cell->elem;
+    switch (a->payload[ASSOC_FORM]) {
+    case FORM_NAME:
+    case FORM_NAME_OR_EXPR: {
+        symbol_t* name = word(a, ASSOC_NAME);
+        symbol_t* object = name ? object_of_name(name) : nullptr;
+        if (!object || object->kind != SK_CONSTANT)
+            report_error("C0125 : A generic map aspect may only contain expression associations");
+        return name ? ident_type(name) : error_type;
+    }
+    case FORM_EXPR: {
+        symbol_t* type = word(a, ASSOC_TYPE);
+        common_type(type, ident_type(generic), 1);
+        generic->kind = SK_GENERIC;
+        // The generic takes the actual's value; a non-static actual leaves
+        // the declared value in place.
+        expr_t* e = word<expr_t>(a, ASSOC_EXPR);
+        if (e && e->op == 0 && is_static_expr(e)) {
+            auto* declared = reinterpret_cast<value_t*>(generic->payload);
+            value_t* value = static_constant(e);
+            if (value) {
+                value->type = declared->type;
+                value->default_expr = declared->default_expr;
+                generic->payload = reinterpret_cast<word_t*>(value);
+            }
+        }
+        return type ? type : error_type;
+    }
+    case FORM_OPEN: return nullptr;
+    default: fatal_error("C0034 : Internal error: check_generic_actual");
+    }
+}
+
+static int check_port_mode(int32_t formal_mode, int32_t actual_mode) {
+    switch (formal_mode) {
+    case 0: case 5: return 1;
+    case 1: return actual_mode == 1 || actual_mode == 3 || actual_mode == 4;
+    case 2: return actual_mode == 2 || actual_mode == 3;
+    case 3: return actual_mode == 3;
+    case 4: return actual_mode == 4;
+    default: fatal_error("C0034 : Internal error: check_port_actual");
+    }
+}
+
+static symbol_t* check_port_actual(symbol_t* a, list_cell_t* port_cell) {
+    symbol_t* port = port_cell->elem;
+    switch (a->payload[ASSOC_FORM]) {
+    case FORM_NAME: {
+        symbol_t* name = word(a, ASSOC_NAME);
+        symbol_t* object = name ? object_of_name(name) : nullptr;
+        symbol_t* type = name ? ident_type(name) : error_type;
+        if (!object || object->kind != SK_SIGNAL) {
+            report_error("C0121 : Only signals may appear in port map aspects");
+            return type ? type : error_type;
+        }
+        common_type(type, ident_type(port), 1);
+        int32_t actual_mode = object->flags & 7;
+        if (actual_mode != 0 && !check_port_mode(port->flags & SF_MODE, actual_mode))
+            report_error("C0122 : Actual port and formal port mode mismatch");
+        return type ? type : error_type;
+    }
+    case FORM_NAME_OR_EXPR:
+    case FORM_EXPR:
+        report_error("C0123 : A port map aspect may only contain named signal associations");
+        return error_type;
+    case FORM_OPEN: return nullptr;
+    default: fatal_error("C0034 : Internal error: check_port_actual.1");
+    }
+}
+
+// Walks the interface list with a positional cursor; records the
+// association of each object in its pending slot for copy_assoc_list.
+static void check_associations(list_cell_t* formals, list_cell_t* associations, bool generics) {
+    list_cell_t* positional = associations;
+    for (list_cell_t* f = formals; f; f = f->next) {
+        symbol_t* object = f->elem;
+        if (!object) continue;
+        object->pending_assoc = nullptr;
+        bool named = false;
+        for (list_cell_t* c = associations; c; c = c->next) {
+            if (!c->elem || formal_designator(c->elem) != object->name) continue;
+            named = true;
+            object->pending_assoc = c;
+            symbol_t* type = generics ? check_generic_actual(c->elem, f) : check_port_actual(c->elem, f);
+            if (!type && !default_expr(object)) report_error("C0124 : Unassociated formals must have a default expression");
+            if (type && generics) common_type(type, ident_type(object), 1);
+        }
+        if (named) {
+            if (positional) positional = positional->next;
+            continue;
+        }
+        if (positional && positional->elem && formal_designator(positional->elem) == 0) {
+            symbol_t* type = generics ? check_generic_actual(positional->elem, f) : check_port_actual(positional->elem, f);
+            if (type) {
+                object->pending_assoc = positional;
+                common_type(type, ident_type(object), 1);
+            } else if (!default_expr(object)) {
+                report_error("C0124 : Unassociated formals must have a default expression");
+            }
+        } else if (!default_expr(object)) {
+            report_error("C0124 : Unassociated formals must have a default expression");
+        }
+        if (positional) positional = positional->next;
+    }
+}
+
+void check_generic_associations(list_cell_t* generics, list_cell_t* associations) {
+    check_associations(generics, associations, true);
+}
+
+void check_port_associations(list_cell_t* ports, list_cell_t* associations) {
+    check_associations(ports, associations, false);
+}
+
+// ---- blocks ----------------------------------------------------------------------------
+
+// Parses a map aspect with the block's own frame closed, so that actuals
+// resolve in the enclosing region.
+template <typename Parse>
+static list_cell_t* outside_block(Parse parse) {
+    scope_t* scope = nullptr;
+    symbol_t* owner = nullptr;
+    current_scope_info(&scope, &owner);
+    pop_scope();
+    list_cell_t* list = parse();
+    push_scope(scope, owner);
+    return list;
+}
+
+static void block_header(symbol_t* block, set_t* follow) {
+    if (token.code == ID_GENERIC) {
+        follow_set f(follow, {ID_PORT, ID_GENERIC, TK_SEMICOLON});
+        set_word(block, 1, generic_clause(f));
+        if (token.code == ID_GENERIC) {
+            set_word(block, 3, outside_block([&] { return generic_map_aspect(f, 0, word<list_cell_t>(block, 1)); }));
+            accept(TK_SEMICOLON, f);
+        }
+        check_generic_associations(word<list_cell_t>(block, 1), word<list_cell_t>(block, 3));
+        list_cell_t* map = nullptr;
+        copy_assoc_list(&map, word<list_cell_t>(block, 1));
+        set_word(block, 3, map);
+    }
+    if (token.code == ID_PORT) {
+        follow_set f(follow, {ID_PORT, TK_SEMICOLON});
+        set_word(block, 2, port_clause(f));
+        if (token.code == ID_PORT) {
+            set_word(block, 4, outside_block([&] { return port_map_aspect(f, 0); }));
+            accept(TK_SEMICOLON, f);
+            check_port_associations(word<list_cell_t>(block, 2), word<list_cell_t>(block, 4));
+        } else {
+            // Without a port map every port stays open.
+            for (list_cell_t* c = word<list_cell_t>(block, 2); c; c = c->next)
+                if (c->elem) c->elem->pending_assoc = nullptr;
+        }
+        list_cell_t* map = nullptr;
+        copy_assoc_list(&map, word<list_cell_t>(block, 2));
+        set_word(block, 4, map);
+    }
+}
+
+symbol_t* block_statement(int32_t label, set_t* follow) {
+    int32_t outer_no_instance = leaf_flag;
+    int32_t outer_no_assignment = passive_flag;
+    leaf_flag = 1;
+    passive_flag = 1;
+    symbol_t* block = define_symbol(label, SK_BLOCK);
+    scope_t* scope = new_scope();
+    set_word(block, 5, scope);
+    push_scope(scope, block);
+
+    follow_set f(follow, {ID_BEGIN, ID_END, ID_BLOCK, TK_SEMICOLON, ID_GENERIC, ID_PORT},
+                 {first_block_declarative_item, first_concurrent_statement});
+    accept(ID_BLOCK, f);
+    if (token.code == TK_LPAREN) {
+        symbol_t* guard = define_symbol(ID_GUARD, SK_SIGNAL);
+        set_word(guard, 1, boolean_type);
+        follow_set g(f, {TK_RPAREN});
+        accept(TK_LPAREN, g);
+        symbol_t* type = nullptr;
+        expr_t* condition = parse_expression(&type, g);
+        set_word(guard, 2, condition);
+        common_type(type, boolean_type, 1);
+        accept(TK_RPAREN, f);
+    }
+    if (vhdl93 && token.code == ID_IS) accept(ID_IS, f);
+    save_use_scopes();
+    block_header(block, f);
+    while (block_declarative_item(f)) {
+    }
+    accept(ID_BEGIN, f);
+    out_header(STMT_BLOCK, token_line);
+    out_operand(block);
+    out_operand(nullptr);
+    concurrent_statement_list(f);
+    out_int(STMT_LIST_END);
+    {
+        follow_set g(follow, {ID_BLOCK, TK_NAME, TK_SEMICOLON});
+        accept(ID_END, g);
+        accept(ID_BLOCK, g);
+        if (token.code == TK_NAME) {
+            if (token_value() != label) report_error("C0056 : Simple name must repeat block label");
+            accept(TK_NAME, g);
+        }
+    }
+    accept(TK_SEMICOLON, follow);
+    block->payload[6] = leaf_flag;
+    block->payload[7] = passive_flag;
+    leaf_flag = outer_no_instance & leaf_flag;
+    passive_flag = outer_no_assignment & passive_flag;
+    restore_use_scopes();
+    pop_scope();
+    return block;
+}
+
+// ---- generate statements --------------------------------------------------------------------
+
+static void generate_scheme(symbol_t* generate, set_t* follow) {
+    if (token.code == ID_FOR) {
+        generate->flags |= SF_FOR_GENERATE;
+        follow_set g(follow, {ID_IN});
+        accept(ID_FOR, g);
+        int32_t name = accept_name(g);
+        if (name < 0) name = ID_ANONYMOUS;
+        symbol_t* parameter = define_symbol(name, SK_VARIABLE);
+        accept(ID_IN, g);
+        range_t* range = discrete_range(follow);
+        set_word(generate, 2, range);
+        symbol_t* type = range && range->base ? range->base : error_type;
+        set_word(parameter, 1, type);
+        symbol_t* subtype = define_symbol_nocheck(ID_ANONYMOUS, SK_SUBTYPE);
+        set_word(subtype, 1, type);
+        set_word(subtype, 2, range);
+        set_word(subtype, 3, nullptr);
+        if (no_errors()) {
+            out_tree(nullptr);
+            out_operand(parameter);
+            out_operand(subtype);
+        }
+    } else {
+        accept(ID_IF, follow);
+        expr_t* condition = boolean_condition(follow);
+        set_word(generate, 2, nullptr);
+        if (no_errors()) {
+            out_tree(condition);
+            out_operand(nullptr);
+            out_operand(nullptr);
+        }
+    }
+}
+
+symbol_t* generate_statement(int32_t label, set_t* follow) {
+    symbol_t* generate = has_label(label) ? define_symbol(label, SK_GENERATE_LABEL)
+                                          : define_symbol_nocheck(ID_ANONYMOUS, SK_GENERATE_LABEL);
+    scope_t* scope = new_scope();
+    set_word(generate, 1, scope);
+    out_header(STMT_GENERATE, token_line);
+    out_operand(generate);
+    push_scope(scope, generate);
+    save_use_scopes();
+    follow_set f(follow, {ID_GENERATE, ID_BEGIN, ID_END, TK_SEMICOLON},
+                 {first_block_declarative_item, first_concurrent_statement});
+    generate_scheme(generate, f);
+    accept(ID_GENERATE, f);
+    if (vhdl93) {
+        while (block_declarative_item(f)) {
+        }
+        if (token.code == ID_BEGIN) accept(ID_BEGIN, f);
+    }
+    concurrent_statement_list(f);
+    {
+        follow_set g(follow, {ID_GENERATE, TK_NAME, TK_SEMICOLON});
+        accept(ID_END, g);
+        pop_scope();
+        out_int(STMT_LIST_END);
+        accept(ID_GENERATE, g);
+        if (token.code == TK_NAME) accept(TK_NAME, g);
+    }
+    accept(TK_SEMICOLON, follow);
+    restore_use_scopes();
+    return generate;
+}
+
+// ---- component instantiation ------------------------------------------------------------
+
+// The label of the instance whose unit is parsed, else 0.
+int32_t current_instance_label = 0;
+
+symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow) {
+    leaf_flag = 0;
+    symbol_t* instance = has_label(label) ? define_symbol(label, SK_INSTANCE)
+                                          : define_symbol_nocheck(ID_ANONYMOUS, SK_INSTANCE);
+    instance->payload[5] = token_line;
+    set_word(instance, 4, unit);
+    if (!unit || unit->kind != SK_COMPONENT) report_error("C0129 : Expecting a component name");
+    follow_set f(follow, {ID_GENERIC, ID_PORT, TK_SEMICOLON});
+    list_cell_t* generics = unit && unit->kind == SK_COMPONENT ? word<list_cell_t>(unit, 2) : nullptr;
+    if (token.code == ID_GENERIC) set_word(instance, 1, generic_map_aspect(f, 0, generics));
+    if (token.code == ID_PORT) set_word(instance, 2, port_map_aspect(f, 0));
+    accept(TK_SEMICOLON, follow);
+    return instance;
+}
+
+// A direct instantiation of an entity or configuration: an implicit
+// component with the bound entity's formals, and an implicit configuration
+// specification for the label that binds it.
+static symbol_t* direct_instantiation(int32_t label, set_t* follow) {
+    if (!current_design_unit || current_design_unit->kind != SK_ARCHITECTURE)
+        fatal_error("C0034 : Internal error: instantiated_unit");
+    symbol_t* spec = new_symbol(SK_CONFIG_SPEC);
+    spec->flags &= ~(uint32_t)SF_SPEC_FORM;
+    use_scope(word<scope_t>(current_design_unit, 3), spec);
+    auto* cell = static_cast<word_t*>(alloc_mem(LABEL_CELL_WORDS * sizeof(word_t)));
+    cell[LABEL_NAME] = label;
+    set_word(spec, 1, cell);
+    word_t* binding = entity_aspect(follow);
+    binding[0] = 1;
+    set_word(spec, 3, binding);
+    symbol_t* unit = reinterpret_cast<symbol_t*>(binding[BINDING_UNIT]);
+    symbol_t* entity = unit;
+    if (unit && unit->kind == SK_CONFIGURATION) {
+        word_t* node = word<word_t>(unit, 3);
+        symbol_t* architecture = node ? reinterpret_cast<symbol_t*>(node[CONFIG_SYMBOL]) : nullptr;
+        entity = architecture ? word(architecture, 1) : nullptr;
+    }
+    symbol_t* component = define_symbol_nocheck(ID_ANONYMOUS, SK_COMPONENT);
+    if (entity && entity->kind == SK_ENTITY) {
+        component->payload[2] = entity->payload[4];
+        component->payload[3] = entity->payload[5];
+    }
+    set_word(spec, 2, component);
+    binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(default_binding_map(word<list_cell_t>(component, 2), nullptr));
+    binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_binding_map(word<list_cell_t>(component, 3), nullptr));
+    return component;
+}
+
+static symbol_t* instantiated_unit(int32_t label, set_t* follow) {
+    current_instance_label = label;
+    symbol_t* unit = nullptr;
+    int32_t saved = wanted_kind;
+    switch (token.code) {
+    case ID_COMPONENT:
+        accept(ID_COMPONENT, follow);
+        wanted_kind = SK_COMPONENT;
+        unit = parse_name(follow);
+        wanted_kind = saved;
+        break;
+    case TK_NAME:
+        wanted_kind = SK_COMPONENT;
+        unit = parse_name(follow);
+        wanted_kind = saved;
+        break;
+    case ID_ENTITY:
+    case ID_CONFIGURATION:
+        unit = direct_instantiation(label, follow);
+        break;
+    default:
+        syntax_error(follow, EXPECTING, ID_COMPONENT);
+        break;
+    }
+    current_instance_label = 0;
+    return unit;
+}
+
+symbol_t* instantiation(int32_t label, set_t* follow) {
+    if (label == ID_ANONYMOUS) report_error("C0128 : Component instantiations must have a label");
+    leaf_flag = 0;
+    symbol_t* unit;
+    {
+        follow_set f(follow, {ID_GENERIC, ID_PORT, TK_SEMICOLON});
+        if (vhdl93) {
+            unit = instantiated_unit(label, f);
+        } else {
+            int32_t saved = wanted_kind;
+            wanted_kind = SK_COMPONENT;
+            unit = parse_name(f);
+            wanted_kind = saved;
+        }
+    }
+    if (!unit) {
+        undefined_name("component");
+        unit = placeholder_component;
+    }
+    return instance_statement(label, unit, follow);
+}
+
+// The unbound-instance check of an architecture, with the analyzer's
+// switches handed to the binding pass.
+static int check_architecture_instances(scope_t* scope) {
+    verbose_binding = verbose_unbound;
+    binding_architecture = current_design_unit;
+    int ok = check_unbound_instances(scope);
+    binding_architecture = nullptr;
+    return ok;
+}
+
+// An entity of the working library, for default bindings.
+static symbol_t* load_work_entity(int32_t name) {
+    if (load_library_unit(ID_WORK, name)) {
+        add_use_clause(ID_WORK, name);
+        if (symbol_t* entity = lookup_kind(name, SK_ENTITY)) return entity;
+    }
+    symbol_t* unit = use_work_unit(name);
+    return unit && unit->kind == SK_ENTITY ? unit : nullptr;
+}
+
+// ---- wiring ----------------------------------------------------------------------------
+
+static void block_statement_item(int32_t label, set_t* follow) { block_statement(label, follow); }
+static void generate_statement_item(int32_t label, set_t* follow) { generate_statement(label, follow); }
+
+static void instance_statement_item(int32_t label, symbol_t* unit, set_t* follow) {
+    instance_statement(label, unit, follow);
+}
+static void instantiation_item(int32_t label, set_t* follow) { instantiation(label, follow); }
+
+void install_blocks_instances() {
+    block_statement_hook = block_statement_item;
+    generate_statement_hook = generate_statement_item;
+    instance_statement_hook = instance_statement_item;
+    instantiation_hook = instantiation_item;
+    unbound_instances_check_hook = check_architecture_instances;
+    load_work_entity_hook = load_work_entity;
+}

@@ -1,0 +1,22 @@
+// Block statements with their guard, generic and port headers, and generate
+// statements. Blocks and generates write records that enclose the records
+// of their concurrent statements.
+#pragma once
+#include <cstdint>
+
+#include "bitset.h"
+#include "records.h"
+
+symbol_t* block_statement(int32_t label, set_t* follow);
+void check_generic_associations(list_cell_t* generics, list_cell_t* associations);
+void check_port_associations(list_cell_t* ports, list_cell_t* associations);
+symbol_t* generate_statement(int32_t label, set_t* follow);
+// Component instances (kind 44): their unit and maps; binding comes at the
+// end of the architecture.
+symbol_t* instantiation(int32_t label, set_t* follow);
+symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow);
+extern int32_t current_instance_label;
+
+// Installs the block and generate parsers into the concurrent-statement
+// dispatcher.
+void install_blocks_instances();

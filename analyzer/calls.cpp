@@ -1,0 +1,215 @@
+#include "calls.h"
+
+#include "analyzer.h"
+#include "attributes.h"
+#include "call_resolution.h"
+#include "expressions.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "lexer.h"
+#include "lookup.h"
+#include "messages.h"
+#include "names.h"
+#include "predefined.h"
+#include "scopes.h"
+#include "token_sets.h"
+#include "types.h"
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+
+// A formal designator cell: word 2 the formal's name id, word 3 a
+// conversion function (none here).
+static list_cell_t* formal_designator(int32_t name) {
+    list_cell_t* cell = new_list_cell(nullptr, nullptr);
+    reinterpret_cast<word_t*>(cell)[2] = name;
+    return cell;
+}
+
+int32_t association_undefined_name = 0;
+
+static list_cell_t* minimal_association_list(list_cell_t* formals, set_t* follow) {
+    list_cell_t* list = nullptr;
+    list_cell_t** tail = &list;
+    follow_set f(follow, {TK_COMMA, TK_RPAREN});
+    int32_t saved = parsing_association;
+    parsing_association = 1;
+    while (token.code != TK_RPAREN && token.code != TK_END_OF_FILE) {
+        list_cell_t* formal = nullptr;
+        if (token.code == TK_NAME) {
+            peek_token(1);
+            if (peeked_token(1).code == TK_ARROW) {
+                formal = formal_designator(token_value());
+                accept(TK_NAME, f);
+                accept(TK_ARROW, f);
+            }
+        }
+        symbol_t* a;
+        if (token.code == ID_OPEN) {
+            accept(ID_OPEN, f);
+            a = expression_association(nullptr, nullptr);
+            a->payload[ASSOC_FORM] = FORM_OPEN;
+        } else {
+            symbol_t* t = nullptr;
+            expr_t* e = parse_expression(&t, f);
+            a = expression_association(e, t);
+            if (e && e->op == 0 && !e->negated && e->leaf && is_object_kind(e->leaf->kind)) {
+                a->payload[ASSOC_FORM] = FORM_NAME;
+                a->payload[ASSOC_NAME] = reinterpret_cast<word_t>(e->leaf);
+            }
+        }
+        a->payload[ASSOC_FORMAL] = reinterpret_cast<word_t>(formal);
+        *tail = new_list_cell(a, nullptr);
+        tail = &(*tail)->next;
+        if (token.code != TK_COMMA) break;
+        accept(TK_COMMA, f);
+    }
+    parsing_association = saved;
+    return list;
+}
+
+static void no_mode_check(list_cell_t*, list_cell_t*) {}
+
+list_cell_t* (*association_list_hook)(list_cell_t* formals, set_t* follow) = minimal_association_list;
+void (*check_actual_modes_hook)(list_cell_t* formals, list_cell_t* associations) = no_mode_check;
+
+static symbol_t* call_node(symbol_t* subprogram, list_cell_t* actuals) {
+    symbol_t* call = new_symbol(SK_CALL);
+    call->payload[0] = reinterpret_cast<word_t>(subprogram);
+    call->payload[1] = reinterpret_cast<word_t>(actuals);
+    return call;
+}
+
+symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
+    if (token.code == TK_APOSTROPHE) return subprogram;
+    list_cell_t* actuals = nullptr;
+    if (token.code == TK_LPAREN) {
+        int32_t saved = procedure_call_context;
+        procedure_call_context = 0;
+        scope_t* scope = subprogram->kind == SK_SUBPROGRAM ? word<scope_t>(subprogram, 2) : nullptr;
+        if (scope) push_extra_scope(scope, subprogram);
+        follow_set f(follow, {TK_RPAREN});
+        accept(TK_LPAREN, f);
+        actuals = association_list_hook(word<list_cell_t>(subprogram, 3), f);
+        accept(TK_RPAREN, follow);
+        if (scope) pop_extra_scope();
+        procedure_call_context = saved;
+    }
+    symbol_t* chosen = resolve_overload(region, subprogram->name, actuals, procedure_call_context ? 0 : 1);
+    if (chosen) {
+        if (chosen->name != ID_READ && chosen->name != ID_WRITE && chosen->name != ID_WRITELINE)
+            check_actual_modes_hook(word<list_cell_t>(subprogram, 3), actuals);
+        return call_node(chosen, actuals);
+    }
+    format_message("C0114 : couldn't resolve subprogram %s", ident_name(subprogram->name));
+    format_signature(actuals);
+    return call_node(subprogram, actuals);
+}
+
+symbol_t* parse_call(set_t* follow) {
+    int32_t id;
+    {
+        follow_set f(follow, {TK_LPAREN, TK_APOSTROPHE});
+        id = parse_identifier(f);
+    }
+    last_name_id = id;
+    symbol_t* s = lookup_name(id);
+    if (!s) {
+        report_error(format_message("C0044 : %s is an undefined subprogram", ident_name(id)));
+        s = placeholder_subprogram;
+    }
+    return resolve_call(nullptr, s, follow);
+}
+
+static expr_t* conversion_node(int32_t op, expr_t* operand) {
+    expr_t* e = new_expr_node();
+    e->op = op;
+    e->left = operand;
+    return e;
+}
+
+static bool begins_with_others() { return token.code == ID_OTHERS; }
+
+expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow) {
+    push_type_context(type_mark);
+    follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW});
+    accept(TK_LPAREN, f);
+    symbol_t* t = nullptr;
+    expr_t* e;
+    bool differs = false;
+    if (begins_with_others()) {
+        symbol_t* a = parse_aggregate_hook(follow);
+        e = leaf_expr(a);
+        t = ident_type(a);
+        differs = true;
+    } else {
+        e = parse_expression(&t, f);
+        if (token.code == TK_ARROW || token.code == TK_COMMA || token.code == TK_BAR) {
+            symbol_t* a = aggregate_after_first_hook(e, t, follow);
+            e = leaf_expr(a);
+            t = ident_type(a);
+        } else {
+            accept(TK_RPAREN, follow);
+        }
+    }
+    common_type(t, type_mark, 1);
+    symbol_t* qualified = type_mark;
+    symbol_t* et = strip_subtypes(t);
+    symbol_t* tm = strip_subtypes(type_mark);
+    if (et && tm && et->kind == SK_CONSTRAINED_ARRAY && tm->kind == SK_UNCONSTRAINED_ARRAY && word(et, 3) &&
+        word(et, 3)->name == tm->name)
+        qualified = t;
+    pop_type_context();
+    *type = qualified;
+    if (!differs && qualified == t) return e;
+    symbol_t* a = new_symbol(SK_ATTRIBUTE_NAME);
+    a->payload[0] = reinterpret_cast<word_t>(qualified);
+    symbol_t* attr = find_in_scope(ident_scope(standard_package), QUALIFIED_EXPRESSION_ID);
+    a->payload[1] = reinterpret_cast<word_t>(attr ? attr : lookup_kind(QUALIFIED_EXPRESSION_ID, SK_ATTRIBUTE));
+    a->payload[3] = reinterpret_cast<word_t>(e);
+    return leaf_expr(a);
+}
+
+symbol_t* conversion_call(symbol_t* function, expr_t* operand, symbol_t* operand_type) {
+    symbol_t* a = operand && operand->op != 0 ? expression_association(operand, operand_type)
+                                              : name_association(operand ? operand->leaf : nullptr,
+                                                                 operand ? ident_type(operand->leaf) : error_type);
+    return call_node(function, new_list_cell(a, nullptr));
+}
+
+static symbol_t* standard_function(int32_t id) {
+    symbol_t* f = find_in_scope(ident_scope(standard_package), id);
+    return f ? f : lookup_name(id);
+}
+
+expr_t* type_conversion(symbol_t* type_mark, symbol_t** type, set_t* follow) {
+    *type = type_mark;
+    follow_set f(follow, {TK_RPAREN});
+    accept(TK_LPAREN, f);
+    bool actual_name = parsing_association && token.code == TK_NAME;
+    if (actual_name && !lookup_name(token_value())) {
+        association_undefined_name = token_value();
+        define_symbol(token_value(), SK_UNDEFINED);
+    }
+    symbol_t* t = nullptr;
+    expr_t* e = parse_expression(&t, f);
+    expr_t* result = e;
+    bool to_integer = types_match(type_mark, integer_type);
+    bool to_real = types_match(type_mark, real_type);
+    if (actual_name) {
+        if (to_integer || to_real)
+            result = leaf_expr(conversion_call(standard_function(to_integer ? TO_INTEGER_CONVERSION_ID : TO_REAL_CONVERSION_ID), e, t));
+    } else if (types_match(t, type_mark)) {
+        result = e;
+    } else if (to_integer && types_match(t, real_type)) {
+        result = conversion_node(OP_TO_INTEGER, e);
+    } else if (to_real && types_match(t, integer_type)) {
+        result = conversion_node(OP_TO_REAL, e);
+    } else {
+        report_error("C0050 : Type mismatch");
+    }
+    accept(TK_RPAREN, follow);
+    return result;
+}

@@ -1,0 +1,25 @@
+// Subprogram calls written with a name, type conversions T(e) and
+// qualified expressions T'(e).
+#pragma once
+#include "bitset.h"
+#include "records.h"
+
+symbol_t* parse_call(set_t* follow);
+// The call node, or the subprogram itself when an attribute of it follows.
+symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow);
+expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow);
+expr_t* type_conversion(symbol_t* type_mark, symbol_t** type, set_t* follow);
+symbol_t* conversion_call(symbol_t* function, expr_t* operand, symbol_t* operand_type);
+
+// Inside an association actual, the id of an undefined name that a type
+// conversion's operand began with (0 when none), for the association
+// parser, which may find it to be a formal.
+extern int32_t association_undefined_name;
+
+// Association lists are parsed by the interface parser and actuals are
+// checked against their formals by the semantic checks. Until those exist
+// these hooks hold a minimal version: elements `[formal =>] actual` or
+// `open`, separated by commas, up to the closing parenthesis (which the
+// caller accepts); the mode check does nothing.
+extern list_cell_t* (*association_list_hook)(list_cell_t* formals, set_t* follow);
+extern void (*check_actual_modes_hook)(list_cell_t* formals, list_cell_t* associations);

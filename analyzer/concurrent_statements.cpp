@@ -1,0 +1,571 @@
+#include "concurrent_statements.h"
+
+#include "aggregate_parser.h"
+#include "aggregates.h"
+#include "binary_records.h"
+#include "call_resolution.h"
+#include "calls.h"
+#include "entities.h"
+#include "expressions.h"
+#include "ident_table.h"
+#include "interfaces.h"
+#include "lexer.h"
+#include "libraries.h"
+#include "lookup.h"
+#include "messages.h"
+#include "names.h"
+#include "object_declarations.h"
+#include "object_header.h"  // vhdl93
+#include "object_names.h"
+#include "operand_encoding.h"
+#include "scopes.h"
+#include "sequential_statements.h"
+#include "statement_records.h"
+#include "subprograms.h"
+#include "token_sets.h"
+#include "type_declarations.h"
+#include "types.h"
+
+symbol_t* current_process = nullptr;
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+static void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
+
+static bool no_errors() { return error_count == 0; }
+static void out_int(int32_t value) {
+    if (code_file) write_int(code_file, value);
+}
+static void out_header(int32_t kind, int32_t line) {
+    if (code_file) write_stmt_head(code_file, kind, line);
+}
+static void out_tree(expr_t* e) {
+    if (code_file) dump_expr_tree(e);
+}
+static void out_operand(symbol_t* s) {
+    if (code_file) dump_expr(s);
+}
+static void out_list(list_cell_t* l) {
+    if (code_file) dump_expr_list(l);
+}
+
+static bool has_label(int32_t label) { return label > 0 && label != ID_ANONYMOUS; }
+
+// ---- constructs of the block and instance parser ---------------------------------------
+
+namespace {
+
+[[noreturn]] void not_analysable(const char* construct) {
+    fatal_error(format_message("%s cannot be analysed by this version", construct));
+}
+void no_block(int32_t, set_t*) { not_analysable("block statements"); }
+void no_instance(int32_t, symbol_t*, set_t*) { not_analysable("component instantiations"); }
+void no_instantiation(int32_t, set_t*) { not_analysable("component instantiations"); }
+void no_generate(int32_t, set_t*) { not_analysable("generate statements"); }
+
+}  // namespace
+
+void (*block_statement_hook)(int32_t, set_t*) = no_block;
+void (*instance_statement_hook)(int32_t, symbol_t*, set_t*) = no_instance;
+void (*instantiation_hook)(int32_t, set_t*) = no_instantiation;
+void (*generate_statement_hook)(int32_t, set_t*) = no_generate;
+
+// ---- sensitivity of concurrent procedure calls -------------------------------------------
+
+static int32_t designator_name(symbol_t* association) {
+    auto* cell = word<word_t>(association, ASSOC_FORMAL);
+    return cell ? (int32_t)cell[DESIGNATOR_NAME] : 0;
+}
+
+// A named actual: an implicit signal attribute is a signal of its own,
+// other attribute names add nothing, any other name its signal.
+static void add_named_signal(symbol_t* name, list_cell_t** list) {
+    if (!name) return;
+    if (name->kind == SK_ATTRIBUTE_NAME) {
+        if (is_implicit_signal_attribute(name)) add_sensitivity(name, list);
+        return;
+    }
+    symbol_t* object = object_of_name(name);
+    if (object->kind == SK_SIGNAL) add_sensitivity(object, list);
+}
+
+void add_wait_signals(symbol_t* association, list_cell_t** list) {
+    switch (association->payload[ASSOC_FORM]) {
+    case FORM_NAME: add_named_signal(word(association, ASSOC_NAME), list); break;
+    case FORM_NAME_OR_EXPR:
+        if (association->payload[ASSOC_NAME])
+            add_named_signal(word(association, ASSOC_NAME), list);
+        else
+            collect_signals(list, word<expr_t>(association, ASSOC_EXPR));
+        break;
+    case FORM_EXPR: collect_signals(list, word<expr_t>(association, ASSOC_EXPR)); break;
+    case FORM_OPEN: break;
+    default: fatal_error("C0034 : Internal error: add_wait_signals.1");
+    }
+}
+
+list_cell_t* call_sensitivity(list_cell_t* formals, list_cell_t* actuals) {
+    list_cell_t* list = nullptr;
+    list_cell_t* positional = actuals;
+    for (list_cell_t* f = formals; f; f = f->next) {
+        symbol_t* formal = f->elem;
+        if (!formal) continue;
+        symbol_t* used = nullptr;
+        for (list_cell_t* a = actuals; a && !used; a = a->next)
+            if (a->elem && designator_name(a->elem) == formal->name) used = a->elem;
+        if (!used && positional && positional->elem && designator_name(positional->elem) == 0) used = positional->elem;
+        if (positional) positional = positional->next;
+        int32_t mode = formal->flags & SF_MODE;
+        if (used && (mode == 1 || mode == 3)) add_wait_signals(used, &list);
+    }
+    return list;
+}
+
+// ---- processes -----------------------------------------------------------------------------
+
+// `group` is not supported: report it and skip the declaration.
+static void skip_group() {
+    report_error("C0227 : Deprecated feature unsupported : group");
+    while (token.code != TK_SEMICOLON && token.code != TK_END_OF_FILE) next_token();
+    next_token();
+}
+
+bool process_declarative_item(int32_t wait_allowed, set_t* follow) {
+    switch (token.code) {
+    case ID_FUNCTION: case ID_PROCEDURE: case ID_PURE: case ID_IMPURE:
+        if (!begins_subprogram()) return false;
+        subprogram_item(wait_allowed, "C0059 : Duplicate declaration of subprogram", follow);
+        return true;
+    case ID_TYPE: full_type_declaration(follow); return true;
+    case ID_SUBTYPE: subtype_declaration(follow); return true;
+    case ID_CONSTANT: constant_declaration(follow); return true;
+    case ID_VARIABLE: variable_declaration(follow); return true;
+    case ID_SHARED:
+        if (!vhdl93) return false;
+        variable_declaration(follow);
+        return true;
+    case ID_FILE: file_declaration(follow); return true;
+    case ID_ALIAS: alias_declaration(follow); return true;
+    case ID_ATTRIBUTE: {
+        follow_set f(follow, {TK_COLON, ID_OF});
+        accept(ID_ATTRIBUTE, f);
+        int32_t name = expect_identifier(f);
+        if (token.code == TK_COLON)
+            attribute_declaration(name, follow);
+        else
+            attribute_specification(name, follow);
+        return true;
+    }
+    case ID_USE: declarative_use_clause(follow); return true;
+    case ID_GROUP:
+        if (!vhdl93) return false;
+        skip_group();
+        return true;
+    default: return false;
+    }
+}
+
+// The assignment of a port's default that the architecture left for the
+// first process: a signal assignment at the head of its statements.
+static void write_pending_port_initialisation() {
+    if (!pending_init_port || !pending_init_default) return;
+    out_header(STMT_SIGNAL_ASSIGN, token_line);
+    out_int(DELAY_INERTIAL);
+    out_tree(nullptr);
+    out_int(WAVE_ELEMENT_TAG);
+    out_tree(pending_init_default);
+    out_tree(nullptr);
+    out_int(STMT_LIST_END);
+    out_operand(pending_init_port);
+    pending_init_port = nullptr;
+    pending_init_default = nullptr;
+}
+
+int process_statement(int32_t label, set_t* follow) {
+    int32_t saved_in_process = in_process;
+    in_process = 1;
+    // A wait in a procedure declared in the process counts for the process;
+    // the flag is the process's own and is given back afterwards.
+    int32_t saved_wait_seen = wait_seen;
+    wait_seen = 0;
+    symbol_t* process = has_label(label) ? define_symbol(label, SK_PROCESS)
+                                         : define_symbol_nocheck(ID_ANONYMOUS, SK_PROCESS);
+    symbol_t* saved_process = current_process;
+    current_process = process;
+    scope_t* scope = new_scope();
+    set_word(process, 1, scope);
+    push_scope(scope, process);
+    if (postponed) process->flags |= SF_KEY_IS_NAME;
+
+    follow_set f(follow, {ID_IS, ID_BEGIN, ID_END, ID_PROCESS, TK_SEMICOLON}, {first_sequential_statement});
+    accept(ID_PROCESS, f);
+    list_cell_t* sensitivity = nullptr;
+    bool has_list = false;
+    if (token.code == TK_LPAREN) {
+        follow_set g(f, {TK_RPAREN});
+        accept(TK_LPAREN, g);
+        sensitivity = sensitivity_list(g);
+        accept(TK_RPAREN, f);
+        has_list = true;
+    }
+    int32_t wait_allowed = has_list ? 0 : 1;
+    if (vhdl93 && token.code == ID_IS) accept(ID_IS, f);
+    save_use_scopes();
+    while (process_declarative_item(wait_allowed, f)) {
+    }
+    accept(ID_BEGIN, f);
+    out_header(STMT_PROCESS, token_line);
+    out_operand(process);
+    out_list(sensitivity);
+    write_pending_port_initialisation();
+
+    int result = statement_list(wait_allowed, f);
+    out_int(STMT_LIST_END);
+    if (!has_list && !wait_seen)
+        report_warning("C0002 : Process does not contain an implicit or explicit wait statement");
+    wait_seen = saved_wait_seen;
+
+    {
+        follow_set g(follow, {ID_PROCESS, TK_NAME, TK_SEMICOLON});
+        accept(ID_END, g);
+        if (vhdl93 && token.code == ID_POSTPONED) accept(ID_POSTPONED, g);
+        accept(ID_PROCESS, g);
+        if (token.code == TK_NAME) {
+            if (token_value() != process->name) report_error("C0056 : Simple name must repeat process label");
+            accept(TK_NAME, g);
+        }
+    }
+    accept(TK_SEMICOLON, follow);
+
+    current_process = saved_process;
+    in_process = saved_in_process;
+    restore_use_scopes();
+    pop_scope();
+    return result;
+}
+
+int process_assigning_signals(int32_t label, set_t* follow) {
+    postponed = 0;
+    return process_statement(label, follow) ? 0 : 1;
+}
+
+// ---- concurrent assertions and procedure calls ---------------------------------------------
+
+void concurrent_assertion(int32_t label, set_t* follow) {
+    if (has_label(label)) {
+        symbol_t* s = define_symbol(label, SK_ASSERTION_LABEL);
+        s->payload[5] = 0;
+    } else {
+        symbol_t* s = define_symbol_nocheck(ID_ANONYMOUS, SK_ASSERTION_LABEL);
+        set_word(s, 5, new_scope());
+    }
+    assertion_statement(1, follow);
+}
+
+static void declare_statement_label(int32_t label) {
+    if (!has_label(label)) return;
+    symbol_t* s = define_symbol(label, SK_CONCURRENT_LABEL);
+    s->payload[5] = 0;
+}
+
+// A selected name whose prefix is a region is the declaration it selects;
+// its region is returned through `region`.
+static symbol_t* resolve_region_name(symbol_t* name, symbol_t** region) {
+    *region = nullptr;
+    if (!name || name->kind != SK_SELECTED_NAME) return name;
+    symbol_t* base = selected_base(name);
+    if (!base || !is_region_symbol(base)) return name;
+    *region = base;
+    symbol_t* resolved = resolve_selected(name);
+    return resolved ? resolved : name;
+}
+
+// A name parsed in the procedure-call context.
+static symbol_t* call_context_name(symbol_t* found, set_t* follow) {
+    procedure_call_context = 1;
+    symbol_t* name = found ? parse_name_of(found, follow) : parse_name(follow);
+    procedure_call_context = 0;
+    return name;
+}
+
+static bool is_call(const symbol_t* s) { return s && (s->kind == SK_CALL || s->kind == SK_SUBPROGRAM); }
+
+void concurrent_procedure_call(int32_t label, int32_t name, set_t* follow) {
+    postponed = 0;
+    symbol_t* region = nullptr;
+    symbol_t* call;
+    if (name > 0) {
+        // The identifier has been read already: the rest of the name follows.
+        last_name_id = name;
+        symbol_t* s = lookup_name(name);
+        if (!s) {
+            undefined_name("subprogram");
+            s = placeholder_subprogram;
+        }
+        procedure_call_context = 1;
+        if (s->kind == SK_SUBPROGRAM && token.code == TK_LPAREN)
+            call = resolve_call(nullptr, s, follow);
+        else
+            call = name_part(s, follow);
+        procedure_call_context = 0;
+    } else {
+        call = call_context_name(nullptr, follow);
+        if (!call) {
+            undefined_name("subprogram");
+            call = placeholder_subprogram;
+        }
+    }
+    call = resolve_region_name(call, &region);
+    declare_statement_label(label);
+    passive_flag = 0;
+    procedure_call(region, call, follow, 1);
+}
+
+// ---- concurrent signal assignments --------------------------------------------------------
+
+int32_t assignment_options(symbol_t*, set_t* follow) {
+    int32_t options = postponed ? ASSIGN_POSTPONED : 0;
+    if (token.code == ID_GUARDED) {
+        if (!lookup_name(ID_GUARD)) report_error("C0126 : Containing block has no guard expression");
+        accept(ID_GUARDED, follow);
+        options |= ASSIGN_GUARDED;
+    }
+    if (token.code == ID_TRANSPORT) {
+        accept(ID_TRANSPORT, follow);
+        options |= ASSIGN_TRANSPORT;
+    } else {
+        delay_mechanism_93(follow);
+    }
+    out_int(options);
+    out_tree(nullptr);
+    return options;
+}
+
+void conditional_waveforms(symbol_t* target, set_t* follow) {
+    follow_set f(follow, {ID_WHEN, ID_ELSE});
+    if (!set_member(first_waveform, token.code)) syntax_error(f, NOT_EXPECTING, token.code);
+    while (set_member(first_waveform, token.code)) {
+        out_int(WAVE_ELEMENT_TAG);
+        parse_waveform(target, f);
+        if (token.code != ID_WHEN) {
+            out_tree(nullptr);
+            break;
+        }
+        accept(ID_WHEN, f);
+        expr_t* condition = boolean_condition(f);
+        if (no_errors()) out_tree(condition);
+        if (token.code != ID_ELSE) break;
+        accept(ID_ELSE, f);
+    }
+    out_int(STMT_LIST_END);
+}
+
+void conditional_signal_assignment(symbol_t* target, set_t* follow) {
+    push_target_type(target);
+    follow_set f(follow, {TK_SEMICOLON});
+    out_header(STMT_COND_ASSIGN, token_line);
+    assignment_options(target, f);
+    conditional_waveforms(target, f);
+    out_operand(target);
+    accept(TK_SEMICOLON, follow);
+    pop_target_type(target);
+}
+
+void concurrent_signal_assignment(int32_t label, symbol_t* target, set_t* follow) {
+    declare_statement_label(label);
+    follow_set f(follow, {ID_GUARDED, ID_TRANSPORT, ID_INERTIAL, ID_REJECT}, {first_waveform});
+    accept(TK_LESS_EQUAL, f);
+    conditional_signal_assignment(target, follow);
+}
+
+void selected_waveforms(symbol_t* selector_type, symbol_t* target, set_t* follow) {
+    follow_set f(follow, {ID_WHEN, TK_COMMA, TK_ARROW}, {first_choice});
+    if (!set_member(first_waveform, token.code)) report_error("C0049 : Syntax error; Empty selected waveform");
+    while (set_member(first_waveform, token.code)) {
+        out_int(WAVE_ELEMENT_TAG);
+        push_target_type(target);
+        parse_waveform(target, f);
+        pop_target_type(target);
+        accept(ID_WHEN, f);
+        choice_t* choices = parse_choices(selector_type, f);
+        if (no_errors() && code_file) dump_choices(choices);
+        if (token.code != TK_SEMICOLON) accept(TK_COMMA, f);
+    }
+    out_int(STMT_LIST_END);
+}
+
+void selected_signal_assignment(set_t* follow) {
+    follow_set f(follow, {ID_SELECT, TK_LESS_EQUAL, TK_SEMICOLON, ID_GUARDED, ID_TRANSPORT}, {first_waveform});
+    accept(ID_WITH, f);
+    symbol_t* selector_type = nullptr;
+    expr_t* selector = parse_expression(&selector_type, f);
+    push_type_context(selector_type);
+    accept(ID_SELECT, f);
+    symbol_t* target = parse_target(f);
+    accept(TK_LESS_EQUAL, f);
+    out_header(STMT_SELECTED_ASSIGN, token_line);
+    assignment_options(target, f);
+    if (no_errors()) {
+        out_tree(selector);
+        out_operand(selector_type);
+    }
+    selected_waveforms(selector_type, target, f);
+    accept(TK_SEMICOLON, follow);
+    if (no_errors()) out_operand(target);
+    pop_type_context();
+}
+
+// ---- the dispatcher ------------------------------------------------------------------------
+
+// An unlabeled statement that begins with a visible name: a procedure
+// call, a component instance or the target of a signal assignment.
+static void statement_from_name(symbol_t* found, set_t* follow) {
+    symbol_t* region = nullptr;
+    symbol_t* name;
+    {
+        follow_set f(follow, {TK_LESS_EQUAL});
+        name = resolve_region_name(call_context_name(found, f), &region);
+    }
+    if (!name) {
+        undefined_name(nullptr);
+        passive_flag = 0;
+        concurrent_signal_assignment(ID_ANONYMOUS, placeholder_signal, follow);
+    } else if (is_call(name)) {
+        passive_flag = 0;
+        procedure_call(region, name, follow, 1);
+    } else if (name->kind == SK_COMPONENT) {
+        instance_statement_hook(ID_ANONYMOUS, name, follow);
+    } else {
+        check_target(name);
+        passive_flag = 0;
+        concurrent_signal_assignment(ID_ANONYMOUS, name, follow);
+    }
+}
+
+// The statement after `label :` that begins with a name.
+static void labelled_statement_from_name(int32_t label, set_t* follow) {
+    symbol_t* region = nullptr;
+    symbol_t* name;
+    {
+        follow_set f(follow, {TK_LESS_EQUAL});
+        name = resolve_region_name(call_context_name(nullptr, f), &region);
+    }
+    if (name && (name->kind == SK_ENTITY || name->kind == SK_LIBRARY)) {
+        int32_t saved = wanted_kind;
+        wanted_kind = SK_COMPONENT;
+        symbol_t* component = lookup_name(name->name);
+        wanted_kind = saved;
+        if (component) name = component;
+    }
+    if (name && name->kind == SK_COMPONENT) {
+        instance_statement_hook(label, name, follow);
+        return;
+    }
+    passive_flag = 0;
+    if (!name) {
+        undefined_name(nullptr);
+        concurrent_signal_assignment(label, placeholder_signal, follow);
+    } else if (is_call(name)) {
+        declare_statement_label(label);
+        procedure_call(region, name, follow, 1);
+    } else {
+        check_target(name);
+        concurrent_signal_assignment(label, name, follow);
+    }
+}
+
+static void labelled_statement(set_t* follow) {
+    int32_t label;
+    {
+        follow_set f(follow, {TK_COLON}, {first_labelled_concurrent_statement});
+        label = accept_name(f);
+        if (label < 0) label = ID_ANONYMOUS;
+        accept(TK_COLON, f);
+    }
+    if (vhdl93 && token.code == ID_POSTPONED) {
+        postponed = 1;
+        accept(ID_POSTPONED, follow);
+    }
+    switch (token.code) {
+    case TK_NAME: labelled_statement_from_name(label, follow); break;
+    case ID_ASSERT: concurrent_assertion(label, follow); break;
+    case ID_BLOCK: block_statement_hook(label, follow); break;
+    case ID_COMPONENT: case ID_ENTITY: case ID_CONFIGURATION: instantiation_hook(label, follow); break;
+    case ID_FOR: case ID_IF: generate_statement_hook(label, follow); break;
+    case ID_PROCESS: passive_flag &= process_statement(label, follow); break;
+    default: syntax_error(follow, EXPECTING, ID_PROCESS); break;
+    }
+}
+
+static bool is_statement_name_kind(int32_t kind) {
+    switch (kind) {
+    case SK_SUBPROGRAM: case SK_SIGNAL: case SK_SLICE_NAME: case SK_INDEXED_NAME: case SK_SELECTED_NAME:
+    case SK_COMPONENT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A `postponed` applies to its own statement only; the entity parser calls
+// the statement parsers directly and must find the flag clear.
+static void dispatch_statement(set_t* follow);
+
+void concurrent_statement(set_t* follow) {
+    dispatch_statement(follow);
+    postponed = 0;
+}
+
+static void dispatch_statement(set_t* follow) {
+    postponed = 0;
+    if (vhdl93 && token.code == ID_POSTPONED) {
+        postponed = 1;
+        accept(ID_POSTPONED, follow);
+    }
+    if (token.code == TK_NAME) {
+        peek_token(1);
+        int32_t next = peeked_token(1).code;
+        if (next != TK_COLON) {
+            symbol_t* found = lookup_name(token_value());
+            symbol_t* target = alias_target(found);
+            if (target && is_statement_name_kind(target->kind)) {
+                statement_from_name(found, follow);
+                return;
+            }
+            if (!found && (next == TK_LESS_EQUAL || next == TK_LPAREN || next == TK_DOT)) {
+                passive_flag = 0;
+                follow_set f(follow, {TK_LESS_EQUAL});
+                symbol_t* t = parse_target(f);
+                accept(TK_LESS_EQUAL, f);
+                conditional_signal_assignment(t, follow);
+                return;
+            }
+        }
+        labelled_statement(follow);
+        return;
+    }
+    switch (token.code) {
+    case ID_PROCESS: passive_flag &= process_statement(-1, follow); break;
+    case ID_ASSERT: concurrent_assertion(-1, follow); break;
+    case TK_LPAREN: {
+        passive_flag = 0;
+        follow_set f(follow, {TK_LESS_EQUAL});
+        symbol_t* t = parse_target(f);
+        accept(TK_LESS_EQUAL, f);
+        conditional_signal_assignment(t, follow);
+        break;
+    }
+    case ID_WITH:
+        passive_flag = 0;
+        selected_signal_assignment(follow);
+        break;
+    default: break;
+    }
+}
+
+void concurrent_statement_list(set_t* follow) {
+    follow_set f(follow, {}, {first_concurrent_statement});
+    while (set_member(first_concurrent_statement, token.code)) concurrent_statement(f);
+}

@@ -1,0 +1,530 @@
+#include "configurations.h"
+
+#include <cstdio>
+
+#include "binding.h"
+#include "call_resolution.h"
+#include "ranges.h"
+#include "libraries.h"
+#include "lookup.h"
+#include "names.h"
+#include "object_declarations.h"
+#include "predefined.h"
+#include "types.h"
+#include "object_writer.h"
+#include "entities.h"
+#include "expressions.h"
+#include "ident_table.h"
+#include "interfaces.h"
+#include "lexer.h"
+#include "messages.h"
+#include "object_header.h"  // vhdl93
+#include "object_names.h"
+#include "scopes.h"
+#include "static_values.h"
+#include "token_sets.h"
+
+static void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
+
+void component_declaration(set_t* follow) {
+    follow_set f(follow, {ID_END, ID_COMPONENT, TK_SEMICOLON, ID_GENERIC, ID_PORT});
+    accept(ID_COMPONENT, f);
+    int32_t name = accept_name(f);
+    if (name < 0) name = ID_ANONYMOUS;
+    symbol_t* component = define_symbol(name, SK_COMPONENT);
+    if (vhdl93 && token.code == ID_IS) accept(ID_IS, f);
+    scope_t* scope = new_scope();
+    set_word(component, 1, scope);
+    push_scope(scope, component);
+    if (token.code == ID_GENERIC) set_word(component, 2, generic_clause(f));
+    if (token.code == ID_PORT) set_word(component, 3, port_clause(f));
+    {
+        follow_set g(follow, {ID_COMPONENT, TK_NAME, TK_SEMICOLON});
+        accept(ID_END, g);
+        accept(ID_COMPONENT, g);
+        if (vhdl93 && token.code == TK_NAME) {
+            if (token_value() != component->name) report_error("C0056 : Simple name must be the name of the component");
+            accept(TK_NAME, g);
+        }
+    }
+    accept(TK_SEMICOLON, follow);
+    pop_scope();
+}
+
+// A leaf expression without negation naming a variable or constant.
+static symbol_t* named_constant_or_variable(const symbol_t* association) {
+    if (association->payload[ASSOC_FORM] != FORM_EXPR) return nullptr;
+    const expr_t* e = reinterpret_cast<const expr_t*>(association->payload[ASSOC_EXPR]);
+    if (!e || e->op != 0 || e->negated || !e->leaf) return nullptr;
+    return e->leaf->kind == SK_VARIABLE || e->leaf->kind == SK_CONSTANT ? e->leaf : nullptr;
+}
+
+list_cell_t* generic_map_aspect(set_t* follow, int declare_undefined, list_cell_t* formals) {
+    follow_set f(follow, {ID_MAP, TK_LPAREN, TK_RPAREN});
+    accept(ID_GENERIC, f);
+    accept(ID_MAP, f);
+    accept(TK_LPAREN, f);
+    int32_t saved = parsing_association;
+    parsing_association = 1;
+    list_cell_t* list = association_list(f, declare_undefined, nullptr);
+    parsing_association = saved;
+    accept(TK_RPAREN, follow);
+    for (list_cell_t* c = list; c; c = c->next) {
+        symbol_t* a = c->elem;
+        if (!a) continue;
+        if (symbol_t* object = named_constant_or_variable(a)) {
+            a->payload[ASSOC_FORM] = FORM_NAME;
+            set_word(a, ASSOC_NAME, object);
+            a->payload[ASSOC_EXPR] = 0;
+        }
+    }
+    return list;
+}
+
+static bool names_a_signal(symbol_t* name) {
+    symbol_t* object = name ? object_of_name(name) : nullptr;
+    return object && object->kind == SK_SIGNAL;
+}
+
+// An aggregate whose present element values are all leaves naming signals.
+static bool is_signal_aggregate(symbol_t* name) {
+    if (!name || name->kind != SK_AGGREGATE) return false;
+    for (auto* el = reinterpret_cast<aggregate_element_t*>(name->payload[1]); el; el = el->next) {
+        const expr_t* value = el->expr;
+        if (!value) continue;
+        if (value->op != 0 || !value->leaf || !names_a_signal(value->leaf)) return false;
+    }
+    return true;
+}
+
+static bool static_expression_actual(symbol_t* a) {
+    if (a->flags & SF_LANGUAGE_ATTR) return true;
+    if (is_static_expr(reinterpret_cast<expr_t*>(a->payload[ASSOC_EXPR]))) return true;
+    report_error("C0223 : Expression actuals in port map aspect must be static");
+    return true;
+}
+
+list_cell_t* port_map_aspect(set_t* follow, int declare_undefined) {
+    follow_set f(follow, {ID_MAP, TK_LPAREN, TK_RPAREN});
+    accept(ID_PORT, f);
+    accept(ID_MAP, f);
+    accept(TK_LPAREN, f);
+    int32_t saved = parsing_association;
+    parsing_association = 1;
+    list_cell_t* list = association_list(f, declare_undefined, nullptr);
+    parsing_association = saved;
+    bool refused = false;
+    for (list_cell_t* c = list; c; c = c->next) {
+        symbol_t* a = c->elem;
+        if (!a) continue;
+        switch (a->payload[ASSOC_FORM]) {
+        case FORM_OPEN: break;
+        case FORM_NAME_OR_EXPR:
+        case FORM_EXPR:
+            if (!vhdl93) refused = true;
+            else if (a->payload[ASSOC_FORM] == FORM_EXPR) static_expression_actual(a);
+            break;
+        default: {
+            symbol_t* name = reinterpret_cast<symbol_t*>(a->payload[ASSOC_NAME]);
+            if (names_a_signal(name) || is_signal_aggregate(name)) break;
+            if (!vhdl93) {
+                refused = true;
+                break;
+            }
+            expr_t* leaf = new_expr_node();
+            leaf->leaf = name;
+            a->payload[ASSOC_FORM] = FORM_EXPR;
+            set_word(a, ASSOC_EXPR, leaf);
+            a->payload[ASSOC_NAME] = 0;
+            static_expression_actual(a);
+            break;
+        }
+        }
+    }
+    if (refused) report_error("C0089 : Actuals in a port map aspect must be signals, or open");
+    accept(TK_RPAREN, follow);
+    return list;
+}
+
+// ---- configuration specifications and binding indications ------------------------------------
+
+static word_t* new_binding() { return static_cast<word_t*>(alloc_mem(BINDING_WORDS * sizeof(word_t))); }
+static symbol_t* binding_unit(const word_t* b) { return reinterpret_cast<symbol_t*>(b[BINDING_UNIT]); }
+
+word_t* entity_aspect(set_t* follow) {
+    word_t* b = new_binding();
+    if (token.code == ID_ENTITY) {
+        follow_set f(follow, {TK_LPAREN, TK_RPAREN});
+        accept(ID_ENTITY, f);
+        int32_t saved = wanted_kind;
+        wanted_kind = SK_ENTITY;
+        symbol_t* entity = parse_unit_name(f);
+        wanted_kind = saved;
+        scope_t* prefix_scope = selected_scope;
+        if (!entity || entity == placeholder_unit) {
+            entity = placeholder_entity;
+        } else if (entity->kind != SK_ENTITY) {
+            report_error("C0061 : Expecting an entity name");
+            entity = placeholder_entity;
+        }
+        b[BINDING_UNIT] = reinterpret_cast<word_t>(entity);
+        int32_t architecture_name = -1;
+        if (token.code == TK_LPAREN) {
+            accept(TK_LPAREN, f);
+            architecture_name = accept_name(f);
+            accept(TK_RPAREN, follow);
+        }
+        scope_t* extra = prefix_scope;
+        symbol_t* owner = nullptr;
+        if (!extra) {
+            owner = owner_of_decl(entity);
+            extra = owner ? ident_scope(owner) : nullptr;
+        }
+        if (extra) push_extra_scope(extra, owner);
+        symbol_t* architecture = lookup_architecture(entity, architecture_name);
+        if (extra) pop_extra_scope();
+        if (!architecture && architecture_name > 0 && entity != placeholder_entity) {
+            // An architecture analysed from another file of the library.
+            symbol_t* library = selected_prefix && selected_prefix->kind == SK_LIBRARY ? selected_prefix : owner_of_decl(entity);
+            int32_t library_name = library && library->kind == SK_LIBRARY ? library->name : ID_WORK;
+            architecture = library_architecture(library_name, entity, architecture_name);
+        }
+        if (architecture) {
+            b[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(architecture);
+            if (architecture->payload && architecture->payload[1]) b[BINDING_UNIT] = architecture->payload[1];
+        } else if (architecture_name > 0) {
+            architecture = define_symbol_nocheck(architecture_name, SK_ARCHITECTURE);
+            architecture->payload[1] = reinterpret_cast<word_t>(entity);
+            b[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(architecture);
+            report_error(format_message("C0044 : %s is an undefined architecture", ident_name(architecture_name)));
+        }
+    } else if (token.code == ID_CONFIGURATION) {
+        accept(ID_CONFIGURATION, follow);
+        b[BINDING_UNIT] = reinterpret_cast<word_t>(parse_name(follow));
+    } else if (token.code == ID_OPEN) {
+        accept(ID_OPEN, follow);
+    }
+    return b;
+}
+
+// The entity a binding leads to: a configuration's through its top block
+// configuration's architecture.
+static symbol_t* bound_entity(const word_t* b) {
+    symbol_t* unit = binding_unit(b);
+    if (unit && unit->kind == SK_CONFIGURATION) {
+        word_t* node = reinterpret_cast<word_t*>(unit->payload[3]);
+        symbol_t* architecture = node ? reinterpret_cast<symbol_t*>(node[CONFIG_SYMBOL]) : nullptr;
+        unit = architecture && architecture->kind == SK_ARCHITECTURE ? reinterpret_cast<symbol_t*>(architecture->payload[1])
+                                                                     : nullptr;
+    }
+    return unit && unit->kind == SK_ENTITY ? unit : nullptr;
+}
+
+word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps) {
+    word_t* b;
+    if (!vhdl93 || token.code == ID_USE) {
+        follow_set f(follow, {ID_GENERIC, ID_PORT});
+        if (vhdl93) accept(ID_USE, f);
+        b = entity_aspect(f);
+    } else {
+        b = new_binding();
+    }
+    symbol_t* entity = bound_entity(b);
+    if (entity && !entity->payload[1]) entity = nullptr;
+    if (entity) push_scope(reinterpret_cast<scope_t*>(entity->payload[1]), binding_unit(b));
+    list_cell_t* component_generics = component ? reinterpret_cast<list_cell_t*>(component->payload[2]) : nullptr;
+    list_cell_t* component_ports = component ? reinterpret_cast<list_cell_t*>(component->payload[3]) : nullptr;
+    if (token.code == ID_GENERIC) {
+        if (!vhdl93 && !binding_unit(b)) report_error("C0087 : An open binding indication can not have a map aspect");
+        follow_set f(follow, {ID_PORT});
+        b[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(
+            generic_map_aspect(f, 1, entity ? reinterpret_cast<list_cell_t*>(entity->payload[4]) : nullptr));
+    } else if (default_maps && component_generics) {
+        b[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(
+            default_binding_map(component_generics, entity ? reinterpret_cast<list_cell_t*>(entity->payload[4]) : nullptr));
+    }
+    if (token.code == ID_PORT) {
+        if (!vhdl93 && !binding_unit(b)) report_error("C0087 : An open binding indication can not have a map aspect");
+        b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(port_map_aspect(follow, 1));
+    } else if (default_maps && component_ports) {
+        b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(
+            default_binding_map(component_ports, entity ? reinterpret_cast<list_cell_t*>(entity->payload[5]) : nullptr));
+    }
+    if (entity) pop_scope();
+    return b;
+}
+
+symbol_t* component_specification(set_t* follow) {
+    symbol_t* spec = define_symbol_nocheck(ID_ANONYMOUS, SK_CONFIG_SPEC);
+    follow_set f(follow, {TK_COLON, TK_COMMA});
+    if (token.code == ID_OTHERS || token.code == ID_ALL) {
+        spec->flags |= token.code == ID_OTHERS ? 1 : 2;
+        accept(token.code, f);
+    } else {
+        word_t* labels = nullptr;
+        for (;;) {
+            int32_t label = accept_name(f);
+            auto* cell = static_cast<word_t*>(alloc_mem(LABEL_CELL_WORDS * sizeof(word_t)));
+            cell[LABEL_NAME] = label;
+            cell[LABEL_NEXT] = reinterpret_cast<word_t>(labels);
+            labels = cell;
+            if (token.code != TK_COMMA) break;
+            accept(TK_COMMA, f);
+        }
+        spec->payload[1] = reinterpret_cast<word_t>(labels);
+    }
+    accept(TK_COLON, follow);
+    int32_t saved = wanted_kind;
+    wanted_kind = SK_COMPONENT;
+    symbol_t* component = parse_name(follow);
+    wanted_kind = saved;
+    if (!component || component->kind != SK_COMPONENT) {
+        if (!component) undefined_name(nullptr);
+        component = placeholder_component;
+    }
+    spec->payload[2] = reinterpret_cast<word_t>(component);
+    return spec;
+}
+
+void configuration_specification(set_t* follow) {
+    follow_set f(follow, {ID_USE, TK_SEMICOLON});
+    accept(ID_FOR, f);
+    symbol_t* spec = component_specification(f);
+    symbol_t* component = reinterpret_cast<symbol_t*>(spec->payload[2]);
+    auto* scope = reinterpret_cast<scope_t*>(component->payload[1]);
+    if (scope) push_scope(scope, component);
+    if (!vhdl93) accept(ID_USE, f);
+    auto* binding = binding_indication(component, f, 1);
+
+    spec->payload[3] = reinterpret_cast<word_t>(binding);
+    accept(TK_SEMICOLON, follow);
+    if (scope) pop_scope();
+}
+
+// ---- configuration declarations ---------------------------------------------------------
+
+static word_t* block_configuration(set_t* follow, symbol_t* entity);
+
+static word_t* new_config_node() { return static_cast<word_t*>(alloc_mem(CONFIG_ITEM_WORDS * sizeof(word_t))); }
+
+static range_t* index_specification(set_t* follow) {
+    range_t* range = discrete_range(follow);
+    if (range && range->kind == 7) {
+        report_error("C0062 : An index specification must have a constant bounded range");
+        range->kind = 0;
+        range->left = 0;
+        range->right = 0;
+    }
+    return range;
+}
+
+// A nested block configuration of a component configuration must configure
+// the architecture that the binding names.
+static void check_nested_architecture(const word_t* nested, const word_t* binding) {
+    symbol_t* spec = reinterpret_cast<symbol_t*>(nested[CONFIG_SYMBOL]);
+    if (!spec || spec->kind != SK_ARCHITECTURE) {
+        report_error("C0173 : Block configuration must configure an architecture body");
+        return;
+    }
+    symbol_t* bound = binding ? reinterpret_cast<symbol_t*>(binding[BINDING_ARCHITECTURE]) : nullptr;
+    if (bound && (bound->name != spec->name || bound->library != spec->library))
+        report_error("C0174 : Architecture of block configuration must be the same as component's");
+}
+
+static word_t* component_configuration(set_t* follow) {
+    word_t* node = new_config_node();
+    follow_set f(follow, {ID_USE, ID_GENERIC, ID_PORT, ID_FOR, ID_END, TK_SEMICOLON});
+    symbol_t* spec = component_specification(f);
+    node[CONFIG_SYMBOL] = reinterpret_cast<word_t>(spec);
+    scope_t* scope = new_scope();
+    node[CONFIG_SCOPE] = reinterpret_cast<word_t>(scope);
+    push_scope(scope, spec);
+    symbol_t* component = reinterpret_cast<symbol_t*>(spec->payload[2]);
+    bool binding_present = vhdl93 ? (token.code == ID_GENERIC || token.code == ID_PORT || token.code == ID_USE)
+                                  : token.code == ID_USE;
+    word_t* binding = nullptr;
+    if (binding_present) {
+        if (!vhdl93) accept(ID_USE, f);
+        // The actuals of the map aspects may name the component's formals.
+        auto* component_scope = reinterpret_cast<scope_t*>(component->payload[1]);
+        if (component_scope) push_scope(component_scope, component);
+        binding = binding_indication(component, f, 0);
+        if (component_scope) pop_scope();
+        accept(TK_SEMICOLON, f);
+    }
+    spec->payload[3] = reinterpret_cast<word_t>(binding);
+    if (token.code == ID_FOR) {
+        const word_t* applies = binding && binding[BINDING_UNIT] ? binding : nullptr;
+        if (!applies) {
+            symbol_t* found = find_config_spec(-1, component->name);
+            applies = found ? reinterpret_cast<word_t*>(found->payload[3]) : nullptr;
+        }
+        symbol_t* entity = applies ? bound_entity(applies) : nullptr;
+        word_t* nested = block_configuration(f, entity);
+        // Without any binding there is no architecture to compare with.
+        if (applies) check_nested_architecture(nested, applies);
+        node[CONFIG_NESTED] = reinterpret_cast<word_t>(nested);
+    }
+    pop_scope();
+    follow_set g(follow, {ID_FOR, TK_SEMICOLON});
+    accept(ID_END, g);
+    accept(ID_FOR, g);
+    accept(TK_SEMICOLON, follow);
+    return node;
+}
+
+static word_t* configuration_item(set_t* follow) {
+    if (token.code == TK_NAME) {
+        symbol_t* visible = lookup_name(token_value());
+        if (visible && visible->kind != SK_COMPONENT && visible->kind != SK_INSTANCE)
+            return block_configuration(follow, nullptr);
+    }
+    return component_configuration(follow);
+}
+
+static word_t* block_configuration(set_t* follow, symbol_t* entity) {
+    save_use_scopes();
+    follow_set f(follow, {TK_LPAREN, TK_RPAREN, ID_USE, ID_FOR, ID_END, TK_SEMICOLON});
+    if (token.code == ID_FOR) accept(ID_FOR, f);
+    word_t* node = new_config_node();
+    symbol_t* spec = parse_name(f);
+    if (!spec) {
+        undefined_name("block");
+        spec = nullptr;
+    }
+    if (spec && spec->kind == SK_ARCHITECTURE && entity) {
+        symbol_t* own = lookup_architecture(entity, spec->name);
+        if (!own) own = library_architecture(ID_WORK, entity, spec->name);
+        if (own) spec = own;
+    }
+    if (token.code == TK_LPAREN) {
+        accept(TK_LPAREN, f);
+        node[CONFIG_RANGE] = reinterpret_cast<word_t>(index_specification(f));
+        accept(TK_RPAREN, f);
+    }
+    node[CONFIG_SYMBOL] = reinterpret_cast<word_t>(spec);
+    symbol_t* spec_entity = nullptr;
+    if (spec && spec->kind == SK_ARCHITECTURE) {
+        spec_entity = reinterpret_cast<symbol_t*>(spec->payload[1]);
+        if (spec_entity && !spec_entity->payload[1]) spec_entity = nullptr;
+        if (spec_entity) push_scope(reinterpret_cast<scope_t*>(spec_entity->payload[1]), spec_entity);
+        if (spec->payload[3]) push_scope(reinterpret_cast<scope_t*>(spec->payload[3]), spec);
+        save_use_scopes();
+        if (spec_entity) reapply_context(reinterpret_cast<use_t*>(spec_entity->payload[2]));
+        reapply_context(reinterpret_cast<use_t*>(spec->payload[2]));
+    } else if (spec && spec->kind == SK_BLOCK && spec->payload[5]) {
+        push_scope(reinterpret_cast<scope_t*>(spec->payload[5]), spec);
+    } else if (spec && spec->kind == SK_GENERATE_LABEL && spec->payload[1]) {
+        push_scope(reinterpret_cast<scope_t*>(spec->payload[1]), spec);
+    }
+    scope_t* scope = new_scope();
+    node[CONFIG_SCOPE] = reinterpret_cast<word_t>(scope);
+    push_scope(scope, spec);
+    while (token.code == ID_USE) use_clause(f);
+    while (token.code == ID_FOR) {
+        accept(ID_FOR, f);
+        word_t* item = configuration_item(f);
+        item[CONFIG_NEXT] = node[CONFIG_NESTED];
+        node[CONFIG_NESTED] = reinterpret_cast<word_t>(item);
+    }
+    pop_scope();
+    if (spec && spec->kind == SK_ARCHITECTURE) {
+        restore_use_scopes();
+        if (spec->payload[3]) pop_scope();
+        if (spec_entity) pop_scope();
+    } else if (spec && spec->kind == SK_BLOCK && spec->payload[5]) {
+        pop_scope();
+    } else if (spec && spec->kind == SK_GENERATE_LABEL && spec->payload[1]) {
+        pop_scope();
+    }
+    follow_set g(follow, {ID_FOR, TK_SEMICOLON});
+    accept(ID_END, g);
+    accept(ID_FOR, g);
+    accept(TK_SEMICOLON, follow);
+    restore_use_scopes();
+    return node;
+}
+
+void configuration_declaration(set_t* follow) {
+    follow_set f(follow, {ID_OF, ID_IS, ID_USE, ID_ATTRIBUTE, ID_FOR, ID_END, TK_SEMICOLON});
+    accept(ID_CONFIGURATION, f);
+    int32_t name = accept_name(f);
+    if (name < 0) name = ID_ANONYMOUS;
+    symbol_t* configuration = define_symbol(name, SK_CONFIGURATION);
+    current_unit_name = name;
+    print_line(format_message("Compiling configuration %s", ident_name(name)));
+    fflush(stdout);
+    accept(ID_OF, f);
+    int32_t saved = wanted_kind;
+    wanted_kind = SK_ENTITY;
+    symbol_t* entity = parse_name(f);
+    wanted_kind = saved;
+    if (!entity) undefined_name("entity");
+    else if (entity->kind != SK_ENTITY) report_error("C0061 : Expecting an entity name");
+    accept(ID_IS, f);
+    save_use_scopes();
+    scope_t* scope = new_scope();
+    configuration->payload[1] = reinterpret_cast<word_t>(scope);
+    push_scope(scope, configuration);
+    for (;;) {
+        if (token.code == ID_USE) {
+            use_clause(f);
+        } else if (token.code == ID_ATTRIBUTE) {
+            accept(ID_ATTRIBUTE, f);
+            int32_t designator = accept_name(f);
+            attribute_specification(designator, f);
+        } else if (token.code == ID_GROUP) {
+            report_error("C0227 : Deprecated feature unsupported : group");
+            while (token.code != TK_SEMICOLON && token.code != TK_END_OF_FILE) next_token();
+            next_token();
+        } else {
+            break;
+        }
+    }
+    configuration->payload[3] = reinterpret_cast<word_t>(block_configuration(f, nullptr));
+    {
+        follow_set g(follow, {ID_CONFIGURATION, TK_NAME, TK_SEMICOLON});
+        accept(ID_END, g);
+        if (vhdl93 && token.code == ID_CONFIGURATION) accept(ID_CONFIGURATION, g);
+        if (token.code == TK_NAME) {
+            if (token_value() != name) report_error("C0056 : Simple name must be the configuration name");
+            accept(TK_NAME, g);
+        }
+    }
+    accept(TK_SEMICOLON, follow);
+    restore_use_scopes();
+    pop_scope();
+}
+
+// ---- disconnection specifications ---------------------------------------------------------
+
+void disconnection_specification(set_t* follow) {
+    symbol_t* spec = define_symbol_nocheck(ID_ANONYMOUS, SK_KIND_33);
+    follow_set f(follow, {TK_COLON, ID_AFTER, TK_SEMICOLON});
+    accept(ID_DISCONNECT, f);
+    if (token.code == ID_OTHERS || token.code == ID_ALL) {
+        spec->flags |= token.code == ID_OTHERS ? 1 : 2;
+        accept(token.code, f);
+    } else {
+        follow_set g(f, {TK_COMMA});
+        list_cell_t* signals = nullptr;
+        for (;;) {
+            symbol_t* signal = parse_name(g);
+            if (!signal) {
+                undefined_name(nullptr);
+                signal = placeholder_signal;
+            }
+            signals = new_list_cell(signal, signals);
+            if (token.code != TK_COMMA) break;
+            accept(TK_COMMA, g);
+        }
+        spec->payload[0] = reinterpret_cast<word_t>(signals);
+    }
+    accept(TK_COLON, f);
+    spec->payload[1] = reinterpret_cast<word_t>(type_mark(f));
+    accept(ID_AFTER, f);
+    symbol_t* type = nullptr;
+    spec->payload[2] = reinterpret_cast<word_t>(parse_expression(&type, f));
+    match_types(type, time_type, 1);
+    accept(TK_SEMICOLON, follow);
+}

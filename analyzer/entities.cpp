@@ -1,0 +1,406 @@
+#include "entities.h"
+
+#include <cstdio>
+
+#include "analyzer.h"
+#include "code_files.h"
+#include "expressions.h"  // follow_set
+#include "ident_table.h"
+#include "lexer.h"
+#include "libraries.h"
+#include "messages.h"
+#include "names.h"
+#include "object_header.h"  // vhdl93
+#include "operand_encoding.h"
+#include "parser_seams.h"
+#include "predefined.h"
+#include "scopes.h"
+#include "semantic_checks.h"
+#include "statement_records.h"
+#include "static_values.h"
+#include "token_sets.h"
+
+symbol_t* current_design_unit = nullptr;
+symbol_t* current_unit_name_constant = nullptr;
+int32_t leaf_flag = 1;
+int32_t passive_flag = 1;
+symbol_t* pending_init_port = nullptr;
+expr_t* pending_init_default = nullptr;
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+
+static void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
+
+symbol_t* new_name_constant(int32_t name) {
+    symbol_t* c = new_symbol(SK_CONSTANT);
+    auto* v = reinterpret_cast<value_t*>(c->payload);
+    v->kind = VK_STRING;
+    v->type = string_type;
+    v->text = const_cast<char*>(ident_name(name));
+    return c;
+}
+
+static void print_progress(const char* text) {
+    print_line(text);
+    fflush(stdout);
+}
+
+// ---- generic and port clauses ----------------------------------------------------
+
+// A generic with a static default carries the default's value; one without
+// carries the placeholder value 1.
+static void give_generic_value(symbol_t* generic) {
+    auto* declared = reinterpret_cast<value_t*>(generic->payload);
+    expr_t* default_expr = declared->default_expr;
+    if (!default_expr || !is_static_expr(default_expr)) {
+        declared->number = 1;
+        declared->real = 1.0;
+        return;
+    }
+    value_t* value = static_constant(default_expr);
+    if (!value) return;
+    symbol_t* type = declared->type;
+    value->default_expr = default_expr;
+    if (type && has_unconstrained_part(type)) {
+        generic->flags |= 0x20;
+        if (value->type && value->type->kind == SK_CONSTRAINED_ARRAY && value->type->payload)
+            set_word(value->type, 3, type);
+        else
+            value->type = type;
+    } else {
+        value->type = type;
+    }
+    generic->payload = reinterpret_cast<word_t*>(value);
+}
+
+list_cell_t* generic_clause(set_t* follow) {
+    follow_set f(follow, {TK_LPAREN, TK_RPAREN, TK_SEMICOLON});
+    accept(ID_GENERIC, f);
+    accept(TK_LPAREN, f);
+    list_cell_t* list = interface_list_hook(SK_GENERIC, f);
+    accept(TK_RPAREN, f);
+    accept(TK_SEMICOLON, follow);
+    bool reported = false;
+    for (list_cell_t* c = list; c; c = c->next) {
+        symbol_t* element = c->elem;
+        if (!element) continue;
+        if (element->kind == SK_GENERIC) {
+            give_generic_value(element);
+        } else if (!reported) {
+            report_error("C0057 : A generic interface list may only constant declarations");
+            reported = true;
+        }
+    }
+    return list;
+}
+
+list_cell_t* port_clause(set_t* follow) {
+    follow_set f(follow, {TK_LPAREN, TK_RPAREN, TK_SEMICOLON});
+    accept(ID_PORT, f);
+    accept(TK_LPAREN, f);
+    list_cell_t* list = interface_list_hook(SK_SIGNAL, f);
+    accept(TK_RPAREN, f);
+    accept(TK_SEMICOLON, follow);
+    for (list_cell_t* c = list; c; c = c->next) {
+        if (c->elem && c->elem->kind != SK_SIGNAL) {
+            report_error("C0058 : A port interface list may contain only signal");
+            break;
+        }
+    }
+    return list;
+}
+
+void entity_header(symbol_t* entity, set_t* follow) {
+    if (token.code == ID_GENERIC) {
+        follow_set f(follow, {ID_PORT});
+        set_word(entity, 4, generic_clause(f));
+    }
+    if (token.code == ID_PORT) set_word(entity, 5, port_clause(follow));
+}
+
+// ---- declarative items -----------------------------------------------------------
+
+// `group` is not supported: report it and skip the declaration.
+static void skip_group() {
+    report_error("C0227 : Deprecated feature unsupported : group");
+    while (token.code != TK_SEMICOLON && token.code != TK_END_OF_FILE) next_token();
+    next_token();
+}
+
+static void attribute_item(set_t* follow) {
+    follow_set f(follow, {TK_COLON, ID_OF});
+    accept(ID_ATTRIBUTE, f);
+    int32_t name = expect_identifier(f);
+    if (token.code == TK_COLON)
+        attribute_declaration_hook(name, follow);
+    else
+        attribute_specification_hook(name, follow);
+}
+
+// The items of entities and architectures differ only in component
+// declarations and configuration specifications, which architectures accept.
+static bool declarative_item(int32_t region, set_t* follow) {
+    bool block = region == REGION_BLOCK;
+    switch (token.code) {
+    case ID_FUNCTION: case ID_PROCEDURE:
+        subprogram_item_hook(region, follow);
+        return true;
+    case ID_PURE: case ID_IMPURE:
+        if (!vhdl93) return false;
+        subprogram_item_hook(region, follow);
+        return true;
+    case ID_TYPE: type_declaration_hook(follow); return true;
+    case ID_SUBTYPE: subtype_declaration_hook(follow); return true;
+    case ID_CONSTANT: constant_declaration_hook(follow); return true;
+    case ID_SHARED:
+        if (!vhdl93) return false;
+        variable_declaration_hook(follow);
+        return true;
+    case ID_SIGNAL: signal_declaration_hook(follow); return true;
+    case ID_FILE: file_declaration_hook(follow); return true;
+    case ID_ALIAS: alias_declaration_hook(follow); return true;
+    case ID_COMPONENT:
+        if (!block) return false;
+        component_declaration_hook(follow);
+        return true;
+    case ID_ATTRIBUTE: attribute_item(follow); return true;
+    case ID_FOR:
+        if (!block) return false;
+        configuration_specification_hook(follow);
+        return true;
+    case ID_DISCONNECT: disconnection_specification_hook(follow); return true;
+    case ID_USE: declarative_use_clause(follow); return true;
+    case ID_GROUP: skip_group(); return true;
+    default: return false;
+    }
+}
+
+bool block_declarative_item(set_t* follow) { return declarative_item(REGION_BLOCK, follow); }
+
+void entity_declarative_part(set_t* follow) {
+    while (declarative_item(REGION_ENTITY, follow)) {
+    }
+}
+
+static void block_declarative_part(set_t* follow) {
+    while (block_declarative_item(follow)) {
+    }
+}
+
+// ---- entity statements -------------------------------------------------------------
+
+static void passive_process(int32_t label, set_t* follow) {
+    if (process_statement_hook(label, follow))
+        report_error("C0060 : Non-passive process declaration in entity statement part");
+}
+
+static bool entity_statement(set_t* follow) {
+    switch (token.code) {
+    case ID_PROCESS:
+        passive_process(0, follow);
+        return true;
+    case ID_ASSERT:
+        concurrent_assertion_hook(0, follow);
+        return true;
+    case TK_NAME: {
+        int32_t name = token.value;
+        accept(TK_NAME, follow);
+        if (token.code != TK_COLON) {
+            concurrent_procedure_call_hook(0, name, follow);
+            return true;
+        }
+        accept(TK_COLON, follow);
+        switch (token.code) {
+        case ID_ASSERT: concurrent_assertion_hook(0, follow); break;  // the label is not kept
+        case ID_PROCESS: passive_process(name, follow); break;
+        case TK_NAME: concurrent_procedure_call_hook(name, 0, follow); break;
+        default: syntax_error(follow, EXPECTING, ID_PROCESS); break;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void entity_statement_part(set_t* follow) {
+    while (entity_statement(follow)) {
+    }
+}
+
+// ---- entity declaration ------------------------------------------------------------
+
+// `end` [keyword] [name] `;` closing a unit. In VHDL-93 mode the unit's
+// keyword may follow `end`.
+static void unit_end(int32_t keyword, int32_t name, const char* mismatch, set_t* follow) {
+    follow_set f(follow, {TK_SEMICOLON, TK_NAME, keyword});
+    accept(ID_END, f);
+    if (vhdl93 && token.code == keyword) accept(keyword, f);
+    if (token.code == TK_NAME) {
+        int32_t closing = token.value;
+        accept(TK_NAME, f);
+        if (closing != name) report_error(mismatch);
+    }
+    accept(TK_SEMICOLON, follow);
+}
+
+void entity_declaration(use_t* context, set_t* follow) {
+    follow_set f(follow, {ID_IS, ID_GENERIC, ID_PORT, ID_BEGIN, ID_END, TK_SEMICOLON},
+                 {first_entity_declarative_item, first_entity_statement});
+    accept(ID_ENTITY, f);
+    int32_t name = expect_identifier(f);
+    if (name < 0) name = ID_ANONYMOUS;
+    current_unit_name = name;
+    current_unit_name_constant = new_name_constant(name);
+    print_progress(format_message("Compiling entity %s", ident_name(name)));
+
+    symbol_t* entity = define_symbol(name, SK_ENTITY);
+    current_design_unit = entity;
+    scope_t* scope = new_scope();
+    set_word(entity, 1, scope);
+    set_word(entity, 2, context);
+    set_word(entity, 3, unit_library_list());
+    set_word(entity, 6, nullptr);
+    set_word(entity, 7, current_unit_name_constant);
+    push_scope(scope, entity);
+
+    accept(ID_IS, f);
+    entity_header(entity, f);
+    write_int(code_file, UNIT_ENTITY);
+    dump_expr(entity);
+
+    save_use_scopes();
+    use_main_code_file();
+    entity_declarative_part(f);
+    open_nested_code_file();
+    if (token.code == ID_BEGIN) {
+        accept(ID_BEGIN, f);
+        entity_statement_part(f);
+    }
+    close_nested_code_file(scope);
+    write_int(code_file, STMT_LIST_END);
+
+    unit_end(ID_ENTITY, name, "C0056 : Simple name must be the name of the entity", follow);
+    restore_use_scopes();
+    current_design_unit = nullptr;
+    pop_scope();
+}
+
+// ---- architecture body ---------------------------------------------------------------
+
+// The entity an architecture names, parsed as a name with entities
+// expected so that an entity of the working library is loaded on demand.
+static symbol_t* architecture_entity(int32_t architecture, set_t* follow) {
+    wanted_kind = SK_ENTITY;
+    symbol_t* entity = parse_name(follow);
+    wanted_kind = ID_ANONYMOUS;
+    if (!entity) {
+        undefined_name("entity");
+        return placeholder_entity;
+    }
+    if (entity->kind != SK_ENTITY) {
+        report_error("C0061 : Expecting an entity name");
+        return placeholder_entity;
+    }
+    if (entity->name == architecture)
+        report_error("C0039 : Error duplicate definition, architecture name must be different from the entity name");
+    return entity;
+}
+
+static bool every_generic_has_default(symbol_t* entity) {
+    for (list_cell_t* c = word<list_cell_t>(entity, 4); c; c = c->next) {
+        symbol_t* g = c->elem;
+        if (!g || g->kind != SK_GENERIC || !reinterpret_cast<value_t*>(g->payload)->default_expr) return false;
+    }
+    return true;
+}
+
+void note_port_initialisation(list_cell_t* ports) {
+    report_warning("C0012 : Non-standard port map initialization detected (use -n to disable)");
+    for (list_cell_t* c = ports; c; c = c->next) {
+        symbol_t* port = c->elem;
+        if (!port || (port->flags & SF_MODE) == 1) continue;
+        pending_init_port = port;
+        pending_init_default = port->payload ? word<expr_t>(port, 2) : nullptr;
+    }
+}
+
+static bool port_init_pair(symbol_t* entity, int32_t architecture) {
+    return (entity->name == toc_id && architecture == toc_v_id) ||
+           (entity->name == roc_id && architecture == roc_v_id);
+}
+
+void architecture_body(use_t* context, set_t* follow) {
+    leaf_flag = 1;
+    passive_flag = 1;
+    follow_set f(follow, {ID_OF, ID_IS, ID_BEGIN, ID_END, TK_SEMICOLON},
+                 {first_block_declarative_item, first_concurrent_statement});
+    accept(ID_ARCHITECTURE, f);
+    int32_t name = expect_identifier(f);
+    if (name < 0) name = ID_ANONYMOUS;
+    symbol_t* arch = define_symbol_nocheck(name, SK_ARCHITECTURE);
+    current_design_unit = arch;
+    set_word(arch, 2, context);
+    scope_t* scope = new_scope();
+    set_word(arch, 3, scope);
+
+    accept(ID_OF, f);
+    symbol_t* entity = architecture_entity(name, f);
+    current_unit_name = entity->name;
+    symbol_t* name_constant = word(entity, 7);
+    if (!name_constant) {
+        name_constant = new_name_constant(entity->name);
+        set_word(entity, 7, name_constant);
+    }
+    current_unit_name_constant = name_constant;
+    const char* entity_text = reinterpret_cast<value_t*>(name_constant->payload)->text;
+    if (!entity_text) entity_text = ident_name(entity->name);
+    print_progress(format_message("Compiling architecture %s of entity %s", ident_name(name), entity_text));
+
+    set_word(arch, 1, entity);
+    scope_t* entity_scope = word<scope_t>(entity, 1);
+    if (!entity_scope) {
+        entity_scope = new_scope();
+        set_word(entity, 1, entity_scope);
+    }
+    push_scope(entity_scope, entity);
+    reapply_context(word<use_t>(entity, 2));
+    append_unit_library(word<library_t>(entity, 3));
+    set_word(entity, 6, arch);
+    push_scope(scope, arch);
+
+    accept(ID_IS, f);
+    write_int(code_file, UNIT_ARCHITECTURE);
+    dump_expr(arch);
+
+    save_use_scopes();
+    use_main_code_file();
+    block_declarative_part(f);
+    accept(ID_BEGIN, f);
+
+    if (port_init_rule && port_init_pair(entity, name)) note_port_initialisation(word<list_cell_t>(entity, 5));
+    open_nested_code_file();
+    if (token.code != ID_END && token.code != TK_END_OF_FILE) concurrent_statement_part_hook(f);
+    if (port_init_rule) {
+        pending_init_port = nullptr;
+        pending_init_default = nullptr;
+    }
+
+    arch->payload[4] = error_count == 0 && every_generic_has_default(entity) ? 1 : 0;
+    if (!unbound_instances_check_hook(scope)) arch->payload[4] = 0;
+
+    close_nested_code_file(scope);
+    write_int(code_file, STMT_LIST_END);
+    unit_end(ID_ARCHITECTURE, name, "C0056 : Simple name must be the design name", follow);
+
+    arch->payload[5] = leaf_flag;
+    arch->payload[6] = passive_flag;
+    if (!leaf_flag) arch->flags |= 0x40;  // not a leaf
+    restore_use_scopes();
+    current_design_unit = nullptr;
+    pop_scope();
+    if (entity->kind == SK_ENTITY) pop_scope();
+}

@@ -1,0 +1,832 @@
+#include "expressions.h"
+
+#include <cmath>
+
+#include "aggregates.h"
+#include "analyzer.h"
+#include "attributes.h"
+#include "call_resolution.h"
+#include "calls.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "lexer.h"
+#include "literals.h"
+#include "lookup.h"
+#include "messages.h"
+#include "names.h"
+#include "object_names.h"
+#include "predefined.h"
+#include "scopes.h"
+#include "token_sets.h"
+#include "types.h"
+
+expr_t* pending_primary = nullptr;
+symbol_t* pending_primary_type = nullptr;
+int32_t aggregate_depth = 0;
+int32_t parsing_target_aggregate = 0;
+int32_t parsing_association = 0;
+
+follow_set::follow_set(const set_t* follow, std::initializer_list<int32_t> tokens,
+                       std::initializer_list<const set_t*> sets)
+    : set_(get_set(TOKEN_SET_SIZE)) {
+    set_union(set_, follow, set_);
+    for (const set_t* s : sets)
+        if (s) set_union(set_, s, set_);
+    for (int32_t t : tokens) set_add(set_, t);
+}
+
+follow_set::~follow_set() { free_set(set_); }
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+
+static bool is_array(const symbol_t* t) {
+    return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
+}
+
+static expr_t* node(int32_t op, expr_t* left, expr_t* right = nullptr) {
+    expr_t* e = new_expr_node();
+    e->op = op;
+    e->left = left;
+    e->right = right;
+    return e;
+}
+
+static symbol_t* error_object() { return placeholder_constant; }
+
+symbol_t* call_result_type(symbol_t* call) {
+    symbol_t* f = call ? word(call, 0) : nullptr;
+    symbol_t* t = f ? word(f, 4) : nullptr;
+    return t ? t : error_type;
+}
+
+// ---- operator tables ----
+
+int32_t op2index(int32_t op) {
+    static const int32_t ids[] = {
+        0, ID_AND, ID_OR, ID_XOR, ID_NAND, ID_NOR, ID_ABS, ID_NOT, TK_DOUBLE_STAR, TK_STAR, TK_SLASH, ID_MOD,
+        ID_REM, TK_PLUS, TK_MINUS, TK_AMPERSAND, TK_EQUAL, TK_NOT_EQUAL, TK_LESS, TK_LESS_EQUAL, TK_GREATER,
+        TK_GREATER_EQUAL, 0, ID_XNOR, ID_ROL, ID_ROR, ID_SLL, ID_SRL, ID_SLA, ID_SRA};
+    if (op <= 0 || op >= (int32_t)(sizeof ids / sizeof ids[0]) || op == OP_WRAPPER)
+        fatal_error("C0034 : Internal error: op2index");
+    return ids[op];
+}
+
+static int32_t relational_op(int32_t token_code) {
+    switch (token_code) {
+    case TK_EQUAL: return OP_EQUAL;
+    case TK_NOT_EQUAL: return OP_NOT_EQUAL;
+    case TK_LESS: return OP_LESS;
+    case TK_LESS_EQUAL: return OP_LESS_EQUAL;
+    case TK_GREATER: return OP_GREATER;
+    case TK_GREATER_EQUAL: return OP_GREATER_EQUAL;
+    default: return 0;
+    }
+}
+
+static int32_t shift_op(int32_t token_code) {
+    switch (token_code) {
+    case ID_SLL: return OP_SLL;
+    case ID_SRL: return OP_SRL;
+    case ID_SLA: return OP_SLA;
+    case ID_SRA: return OP_SRA;
+    case ID_ROL: return OP_ROL;
+    case ID_ROR: return OP_ROR;
+    default: return 0;
+    }
+}
+
+static int32_t logical_op(int32_t token_code) {
+    switch (token_code) {
+    case ID_AND: return OP_AND;
+    case ID_OR: return OP_OR;
+    case ID_XOR: return OP_XOR;
+    case ID_XNOR: return OP_XNOR;
+    case ID_NAND: return OP_NAND;
+    case ID_NOR: return OP_NOR;
+    default: return 0;
+    }
+}
+
+// ---- operator overloads and result types ----
+
+symbol_t* try_user_operator(expr_t* n, symbol_t* left_type, symbol_t* right_type) {
+    list_cell_t* actuals = nullptr;
+    if (n->right && right_type) actuals = new_list_cell(expression_association(n->right, right_type), actuals);
+    if (n->left && left_type) actuals = new_list_cell(expression_association(n->left, left_type), actuals);
+    symbol_t* popped = nullptr;
+    bool pop = n->right && type_context;
+    if (pop) popped = pop_type_context();
+    symbol_t* f = resolve_overload(nullptr, op2index(n->op), actuals, 1);
+    if (pop) push_type_context(popped);
+    if (!f) {
+        free_symbol_list(actuals);
+        return nullptr;
+    }
+    symbol_t* call = new_symbol(SK_CALL);
+    call->payload[0] = reinterpret_cast<word_t>(f);
+    call->payload[1] = reinterpret_cast<word_t>(actuals);
+    return call;
+}
+
+// A new anonymous unconstrained array type of one INTEGER index.
+static symbol_t* new_array_type(symbol_t* element) {
+    symbol_t* t = define_symbol(ID_ANONYMOUS, SK_UNCONSTRAINED_ARRAY);
+    t->payload[1] = 1;
+    t->payload[2] = reinterpret_cast<word_t>(element);
+    t->payload[4] = reinterpret_cast<word_t>(new_list_cell(integer_type, nullptr));
+    return t;
+}
+
+static symbol_t* unconstrained_base(symbol_t* t) {
+    if (t->kind == SK_UNCONSTRAINED_ARRAY) return t;
+    if (t->kind == SK_CONSTRAINED_ARRAY && word(t, 3)) return word(t, 3);
+    return nullptr;
+}
+
+symbol_t* concat_type(symbol_t* left, symbol_t* right) {
+    symbol_t* l = strip_subtypes(left);
+    symbol_t* r = strip_subtypes(right);
+    if (!l || !r) return error_type;
+    bool la = is_array(l), ra = is_array(r);
+    if (!la && !ra) return new_array_type(common_type(left, right, 1));
+    if (la && !ra) {
+        symbol_t* element = common_type(word(l, 2), right, 1);
+        if (l->kind == SK_CONSTRAINED_ARRAY && word(l, 3)) return word(l, 3);
+        return new_array_type(element);
+    }
+    if (!la && ra) {
+        symbol_t* element = common_type(left, word(r, 2), 1);
+        if (r->kind == SK_CONSTRAINED_ARRAY && word(r, 3)) return word(r, 3);
+        return new_array_type(element);
+    }
+    common_type(left, right, 1);
+    if (symbol_t* u = unconstrained_base(l)) return u;
+    if (symbol_t* u = unconstrained_base(r)) return u;
+    return new_array_type(word(l, 2));
+}
+
+symbol_t* mult_type(symbol_t* left, symbol_t* right, int32_t op) {
+    symbol_t* l = element_base_type(left);
+    symbol_t* r = element_base_type(right);
+    auto universal_integer = [](symbol_t* t) { return t == univ_integer_type || t == error_type; };
+    auto universal_real = [](symbol_t* t) { return t == univ_real_type; };
+    auto physical = [](symbol_t* t) { return t && t->kind == SK_PHYSICAL_TYPE; };
+    bool multiply = op == OP_MULTIPLY;
+    if (universal_integer(l) && universal_integer(r)) return left;
+    if (universal_integer(l) && ((physical(r) && multiply) || universal_real(r))) return right;
+    if (universal_real(l) && (universal_real(r) || universal_integer(r))) return left;
+    if (universal_real(l) && physical(r) && multiply) return right;
+    if (physical(l) && (universal_integer(r) || universal_real(r))) return left;
+    if (physical(l) && physical(r) && !multiply) return univ_integer_type;
+    report_error("C0094 : Invalid operand type for multiplying operator");
+    return univ_integer_type;
+}
+
+static bool boolean_or_bit(symbol_t* t) { return types_match(t, boolean_type) || types_match(t, bit_type); }
+
+symbol_t* logical_type(symbol_t* left, symbol_t* right) {
+    symbol_t* r = strip_subtypes(right);
+    bool ok = is_array(r) ? boolean_or_bit(word(r, 2)) : boolean_or_bit(right);
+    if (!ok) report_error("C0094 : Improper operand types for logical operator");
+    return common_type(left, right, 1);
+}
+
+// ---- the precedence levels ----
+
+expr_t* parse_expression(symbol_t** type, set_t* follow) {
+    symbol_t* t = nullptr;
+    expr_t* relation;
+    {
+        follow_set f(follow, {}, {logical_operators});
+        relation = parse_relation(&t, f);
+    }
+    if (!logical_op(token.code)) {
+        *type = t;
+        return fold_expr(relation);
+    }
+    push_type_context(t);
+    expr_t* e = logical_chain(node(OP_WRAPPER, relation), t, type, follow);
+    pop_type_context();
+    return e;
+}
+
+expr_t* logical_chain(expr_t* current, symbol_t* left_type, symbol_t** type, set_t* follow) {
+    int32_t first = logical_op(token.code);
+    bool single = first == OP_NAND || first == OP_NOR;
+    auto same_chain = [first](int32_t op) {
+        if (first == OP_XOR || first == OP_XNOR) return op == OP_XOR || op == OP_XNOR;
+        return op == first;
+    };
+    bool done = first == 0;
+    while (!done && same_chain(logical_op(token.code))) {
+        current->op = logical_op(token.code);
+        symbol_t* right_type = nullptr;
+        {
+            follow_set f(follow, {token.code});
+            accept(token.code, f);
+            current->right = parse_relation(&right_type, f);
+        }
+        if (symbol_t* call = try_user_operator(current, left_type, right_type)) {
+            current->op = OP_WRAPPER;
+            current->left = leaf_expr(call);
+            current->right = nullptr;
+            left_type = call_result_type(call);
+        } else {
+            current = node(OP_WRAPPER, current);
+            left_type = logical_type(left_type, right_type);
+        }
+        if (single) break;
+    }
+    current->op = OP_WRAPPER;
+    *type = left_type;
+    return fold_expr(current->left);
+}
+
+expr_t* parse_relation(symbol_t** type, set_t* follow) {
+    symbol_t* left_type = nullptr;
+    expr_t* left;
+    {
+        follow_set f(follow, {}, {relational_operators});
+        left = vhdl93 ? parse_shift_expression(&left_type, f) : parse_simple_expression(&left_type, f);
+    }
+    int32_t op = relational_op(token.code);
+    if (!op) {
+        *type = left_type;
+        return left;
+    }
+    push_type_context(left_type);
+    expr_t* n = node(op, left);
+    accept(token.code, follow);
+    symbol_t* right_type = nullptr;
+    n->right = vhdl93 ? parse_shift_expression(&right_type, follow) : parse_simple_expression(&right_type, follow);
+    if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
+        n = leaf_expr(call);
+        *type = call_result_type(call);
+    } else {
+        common_type(left_type, right_type, 1);
+        *type = boolean_type;
+    }
+    pop_type_context();
+    return n;
+}
+
+expr_t* parse_shift_expression(symbol_t** type, set_t* follow) {
+    symbol_t* left_type = nullptr;
+    expr_t* left;
+    {
+        follow_set f(follow, {}, {shift_operators});
+        left = parse_simple_expression(&left_type, f);
+    }
+    int32_t op = shift_op(token.code);
+    if (!op) {
+        *type = left_type;
+        return left;
+    }
+    push_type_context(left_type);
+    expr_t* n = node(op, left);
+    accept(token.code, follow);
+    symbol_t* right_type = nullptr;
+    n->right = parse_simple_expression(&right_type, follow);
+    if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
+        n = leaf_expr(call);
+        *type = call_result_type(call);
+    } else {
+        symbol_t* l = strip_subtypes(left_type);
+        bool one_dimension = is_array(l) && l->payload[1] == 1;
+        if (!one_dimension || !boolean_or_bit(word(l, 2)))
+            report_error("C0158 : Improper left operand type for shift operator");
+        if (!type_compatible(right_type, integer_type))
+            report_error("C0159 : Shift operators require a integer right operand");
+        *type = l ? l : error_type;
+    }
+    pop_type_context();
+    return n;
+}
+
+expr_t* parse_simple_expression(symbol_t** type, set_t* follow) {
+    int32_t sign = 0;
+    if (!pending_primary && (token.code == TK_PLUS || token.code == TK_MINUS)) {
+        sign = token.code;
+        accept(token.code, follow);
+    }
+    symbol_t* t = nullptr;
+    expr_t* term;
+    {
+        follow_set f(follow, {}, {adding_operators});
+        term = parse_term(&t, f);
+    }
+    if (sign == TK_MINUS) {
+        expr_t* n = node(OP_SUBTRACT, term);
+        if (symbol_t* call = try_user_operator(n, t, nullptr)) {
+            term = leaf_expr(call);
+            t = call_result_type(call);
+        } else {
+            int32_t k = value_class(t);
+            if (k != VK_DISCRETE && k != VK_PHYSICAL && k != VK_REAL)
+                report_error("C0094 : Improper type for negation operator");
+            term->negated ^= 1;
+        }
+    } else if (sign == TK_PLUS) {
+        expr_t* n = node(OP_ADD, term);
+        if (symbol_t* call = try_user_operator(n, t, nullptr)) {
+            term = leaf_expr(call);
+            t = call_result_type(call);
+        }
+    }
+    if (token.code != TK_PLUS && token.code != TK_MINUS && token.code != TK_AMPERSAND) {
+        *type = t;
+        return term;
+    }
+    push_type_context(t);
+    expr_t* e = adding_chain(term, t, type, follow);
+    pop_type_context();
+    return e;
+}
+
+static int32_t adding_op(int32_t token_code) {
+    switch (token_code) {
+    case TK_PLUS: return OP_ADD;
+    case TK_MINUS: return OP_SUBTRACT;
+    case TK_AMPERSAND: return OP_CONCAT;
+    default: return 0;
+    }
+}
+
+expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t* follow) {
+    expr_t* current = node(OP_WRAPPER, first);
+    symbol_t* left_type = first_type;
+    while (int32_t op = adding_op(token.code)) {
+        current->op = op;
+        symbol_t* right_type = nullptr;
+        {
+            follow_set f(follow, {}, {adding_operators});
+            accept(token.code, f);
+            current->right = parse_term(&right_type, f);
+        }
+        if (op == OP_CONCAT) {
+            current = node(OP_WRAPPER, current);
+            left_type = concat_type(left_type, right_type);
+            continue;
+        }
+        if (symbol_t* call = try_user_operator(current, left_type, right_type)) {
+            current = node(OP_WRAPPER, leaf_expr(call));
+            left_type = call_result_type(call);
+            continue;
+        }
+        current = node(OP_WRAPPER, current);
+        symbol_t* l = strip_subtypes(left_type);
+        int32_t k = value_class(left_type);
+        if ((l && l->kind == SK_ENUM_TYPE) || (k != VK_DISCRETE && k != VK_PHYSICAL && k != VK_REAL))
+            report_error("C0094 : Improper types for adding operators");
+        else
+            left_type = common_type(left_type, right_type, 1);
+    }
+    *type = left_type;
+    return current->left;
+}
+
+static int32_t multiplying_op(int32_t token_code) {
+    switch (token_code) {
+    case TK_STAR: return OP_MULTIPLY;
+    case TK_SLASH: return OP_DIVIDE;
+    case ID_MOD: return OP_MOD;
+    case ID_REM: return OP_REM;
+    default: return 0;
+    }
+}
+
+expr_t* parse_term(symbol_t** type, set_t* follow) {
+    symbol_t* left_type = nullptr;
+    expr_t* first;
+    {
+        follow_set f(follow, {}, {multiplying_operators});
+        first = parse_factor(&left_type, f);
+    }
+    if (!multiplying_op(token.code)) {
+        *type = left_type;
+        return first;
+    }
+    push_type_context(left_type);
+    expr_t* current = node(OP_WRAPPER, first);
+    while (int32_t op = multiplying_op(token.code)) {
+        current->op = op;
+        symbol_t* right_type = nullptr;
+        {
+            follow_set f(follow, {}, {multiplying_operators});
+            accept(token.code, f);
+            current->right = parse_factor(&right_type, f);
+        }
+        if (symbol_t* call = try_user_operator(current, left_type, right_type)) {
+            current->op = OP_WRAPPER;
+            current->left = leaf_expr(call);
+            current->right = nullptr;
+            left_type = call_result_type(call);
+            continue;
+        }
+        current = node(OP_WRAPPER, current);
+        if (op == OP_MULTIPLY || op == OP_DIVIDE) {
+            left_type = mult_type(left_type, right_type, op);
+        } else if (!types_match(left_type, integer_type) || !types_match(right_type, integer_type)) {
+            report_error("C0094 : Improper operand types for MOD or REM");
+            left_type = integer_type;
+        }
+    }
+    pop_type_context();
+    *type = left_type;
+    return current->left;
+}
+
+expr_t* parse_factor(symbol_t** type, set_t* follow) {
+    if (pending_primary) {
+        expr_t* e = pending_primary;
+        *type = pending_primary_type;
+        pending_primary = nullptr;
+        pending_primary_type = nullptr;
+        return e;
+    }
+    if (token.code == ID_ABS || token.code == ID_NOT) {
+        int32_t op = token.code == ID_ABS ? OP_ABS : OP_NOT;
+        accept(token.code, follow);
+        symbol_t* t = nullptr;
+        expr_t* n = node(op, parse_primary(&t, follow));
+        if (symbol_t* call = try_user_operator(n, t, nullptr)) {
+            *type = call_result_type(call);
+            return leaf_expr(call);
+        }
+        *type = t;
+        return n;
+    }
+    if (!set_member(first_primary, token.code)) {
+        syntax_error(follow, NOT_EXPECTING, token.code);
+        *type = error_type;
+        return leaf_expr(error_object());
+    }
+    symbol_t* left_type = nullptr;
+    expr_t* left;
+    {
+        follow_set f(follow, {TK_DOUBLE_STAR});
+        left = parse_primary(&left_type, f);
+    }
+    if (token.code != TK_DOUBLE_STAR) {
+        *type = left_type;
+        return left;
+    }
+    accept(TK_DOUBLE_STAR, follow);
+    symbol_t* right_type = nullptr;
+    expr_t* n = node(OP_POWER, left, parse_primary(&right_type, follow));
+    if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
+        *type = call_result_type(call);
+        return leaf_expr(call);
+    }
+    *type = left_type;
+    if (!types_match(left_type, integer_type) && !types_match(left_type, real_type)) {
+        report_error("C0095 : Left operand of ** must be an integer or real type");
+        *type = error_type;
+    }
+    if (!types_match(right_type, integer_type)) report_error("C0096 : Right operand of ** must be an integer type");
+    return n;
+}
+
+// ---- primaries ----
+
+static symbol_t* copy_of_value(symbol_t* literal) {
+    symbol_t* c = new_symbol(SK_CONSTANT);
+    for (int i = 0; i < 10; ++i) c->payload[i] = literal->payload[i];
+    c->payload[0] = 0;
+    return c;
+}
+
+// A constant holding one unit of a physical type in its base units.
+static symbol_t* unit_constant(symbol_t* unit, double count) {
+    symbol_t* physical = word(unit, 4);
+    range_t* r = physical ? word<range_t>(strip_subtypes(physical), 1) : nullptr;
+    symbol_t* c = new_symbol(SK_CONSTANT);
+    auto* v = reinterpret_cast<value_t*>(c->payload);
+    v->kind = r ? r->kind : VK_PHYSICAL;
+    double value = count * payload_double(unit, 2);
+    if (v->kind == VK_DISCRETE)
+        v->number = checked_double_to_int32(std::trunc(value));
+    else
+        v->real = value;
+    v->type = physical;
+    return c;
+}
+
+static bool is_unit(const symbol_t* s) { return s && (s->kind == SK_SECONDARY_UNIT || s->kind == SK_PRIMARY_UNIT); }
+
+symbol_t* parse_literal(set_t* follow) {
+    switch (token.code) {
+    case TK_INTEGER_NUMBER: case TK_REAL_NUMBER: {
+        bool integer = token.code == TK_INTEGER_NUMBER;
+        double value = check_int_literal();
+        accept(token.code, follow);
+        if (token.code == TK_NAME) {
+            int32_t id = token_value();
+            symbol_t* unit = find_in_scope(ident_scope(standard_package), id);
+            if (!is_unit(unit)) unit = lookup_name(id);
+            if (is_unit(unit)) {
+                accept(TK_NAME, follow);
+                return unit_constant(unit, value);
+            }
+        }
+        symbol_t* type = typeincontext(integer ? ID_INTEGER : ID_REAL);
+        symbol_t* c = new_symbol(SK_CONSTANT);
+        auto* v = reinterpret_cast<value_t*>(c->payload);
+        v->kind = value_class(type);
+        v->real = value;
+        // 2147483648 is the magnitude of integer'low; it wraps to it.
+        if (v->kind == VK_DISCRETE) v->number = wrap_to_int32((int64_t)value);
+        v->type = type;
+        return c;
+    }
+    case TK_CHARACTER: {
+        int32_t id = expect_character_literal(follow);
+        symbol_t* literal = lookup_ident(id);
+        if (literal && literal->kind == SK_ENUM_LITERAL) return copy_of_value(literal);
+        return error_object();
+    }
+    case TK_STRING:
+        return string_literal(follow);
+    case TK_BIT_STRING_B: case TK_BIT_STRING_O: case TK_BIT_STRING_X:
+        return bit_string_literal(follow);
+    case ID_NULL: {
+        accept(ID_NULL, follow);
+        symbol_t* n = find_in_scope(ident_scope(standard_package), NULL_CONSTANT_ID);
+        return n ? n : lookup_name(NULL_CONSTANT_ID);
+    }
+    default:
+        syntax_error(follow, NOT_EXPECTING, token.code);
+        return error_object();
+    }
+}
+
+static bool peek_is(int32_t k, int32_t code) {
+    peek_token(k);
+    return peeked_token(k).code == code;
+}
+
+// After a type mark (or an attribute name used as one): a qualified
+// expression, an attribute, a type conversion, or the type itself.
+static expr_t* after_type_mark(symbol_t* t, symbol_t** type, set_t* follow) {
+    if (token.code == TK_APOSTROPHE && peek_is(1, TK_LPAREN)) {
+        accept(TK_APOSTROPHE, follow);
+        return qualified_expression(t, type, follow);
+    }
+    if (token.code == TK_APOSTROPHE) {
+        symbol_t* a = attribute_suffix(t, follow);
+        if (a && a->kind == SK_ATTRIBUTE_NAME && token.code == TK_LPAREN) {
+            symbol_t* mark = attrib_type(a);
+            if (prev_token.code == TK_APOSTROPHE) return qualified_expression(mark, type, follow);
+            return type_conversion(mark, type, follow);
+        }
+        *type = ident_type(a);
+        return leaf_expr(a);
+    }
+    if (token.code == TK_LPAREN) return type_conversion(t, type, follow);
+    *type = t;
+    return leaf_expr(t);
+}
+
+static bool is_region(int32_t kind) {
+    switch (kind) {
+    case SK_ARCHITECTURE: case SK_ENTITY: case SK_CONFIGURATION: case SK_BLOCK: case SK_PACKAGE:
+    case SK_LOOP_LABEL: case SK_PROCESS: case SK_LIBRARY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+static void check_primary_leaf(expr_t* e) {
+    if (!e || e->op != 0 || !e->leaf) return;
+    symbol_t* s = e->leaf;
+    if (vhdl93 && pure_function_body) {
+        symbol_t* object = object_of_name(s);
+        if (object && object->kind == SK_FILE_OBJECT)
+            report_error("C0157 : Illegal file access in PURE function");
+        else if (object && (object->kind == SK_SIGNAL || (object->kind == SK_VARIABLE && !(object->flags & SF_READ_ONLY))))
+            check_pure_access(s);
+    }
+    if (is_type_symbol(s)) {
+        report_error("C0172 : Not expecting a type object");
+    } else if (is_region(s->kind)) {
+        report_error("C0199 : Expecting a data object");
+    } else if (s->kind == SK_COMPONENT) {
+        if (s->name == ID_ANONYMOUS)
+            report_error(format_message("C0199 : Expecting a data object not a %s", "component"));
+        else
+            report_error(format_message("C0199 : %s %s is not a data object", kind_word(s->kind), ident_name(s->name)));
+    }
+    if (parsing_target_aggregate || parsing_association) return;
+    symbol_t* object = s;
+    bool reading = true;
+    if (s->kind == SK_ATTRIBUTE_NAME) {
+        symbol_t* attr = word(s, 1);
+        int32_t id = attr ? attr->name : 0;
+        reading = id == ID_DELAYED || (id >= ID_QUIET && id <= ID_LAST_VALUE);
+        object = word(s, 0);
+    }
+    if (reading && object && (object->kind == SK_SIGNAL || object->kind == SK_VARIABLE) && (object->flags & SF_MODE) == 2)
+        report_error("C0097 : Ports or formals of mode out can not be read");
+}
+
+static expr_t* name_primary(symbol_t** type, set_t* follow) {
+    int32_t id = token_value();
+    symbol_t* s = lookup_name(id);
+    if (!s) {
+        define_symbol(id, SK_UNDEFINED);
+        parse_name(follow);
+        last_name_id = id;
+        undefined_name(nullptr);
+        *type = error_type;
+        return leaf_expr(error_object());
+    }
+    if (s->kind == SK_SUBPROGRAM) {
+        symbol_t* call = name_part(parse_call(follow), follow);
+        *type = ident_type(call);
+        return leaf_expr(call);
+    }
+    if (is_type_symbol(s)) {
+        parse_identifier(follow);
+        return after_type_mark(s, type, follow);
+    }
+    if (s->kind == SK_ENUM_LITERAL) {
+        parse_identifier(follow);
+        symbol_t* c = copy_of_value(s);
+        *type = ident_type(c);
+        return leaf_expr(c);
+    }
+    if (is_unit(s)) {
+        parse_identifier(follow);
+        symbol_t* c = unit_constant(s, 1.0);
+        *type = ident_type(c);
+        return leaf_expr(c);
+    }
+    symbol_t* leaf = parse_name_of(s, follow);
+    if (!leaf) {
+        undefined_name(nullptr);
+        leaf = error_object();
+    }
+    if (leaf->kind == SK_ATTRIBUTE_NAME && token.code == TK_LPAREN) {
+        symbol_t* mark = attrib_type(leaf);
+        if (prev_token.code == TK_APOSTROPHE) return qualified_expression(mark, type, follow);
+        return type_conversion(mark, type, follow);
+    }
+    if (leaf->kind == SK_SELECTED_NAME && is_region(selected_base(leaf)->kind)) {
+        symbol_t* r = resolve_selected(leaf);
+        if (r && is_type_symbol(r)) return after_type_mark(r, type, follow);
+        if (r && r->kind == SK_ENUM_LITERAL) leaf = copy_of_value(r);
+        if (r && is_unit(r)) leaf = unit_constant(r, 1.0);
+    }
+    *type = ident_type(leaf);
+    return leaf_expr(leaf);
+}
+
+symbol_t* array_element_context() {
+    symbol_t* t = type_context ? strip_subtypes(type_context->elem) : nullptr;
+    if (!t || (t->kind != SK_CONSTRAINED_ARRAY && t->kind != SK_UNCONSTRAINED_ARRAY) || t->payload[1] != 1) return nullptr;
+    return reinterpret_cast<symbol_t*>(t->payload[2]);
+}
+
+expr_t* parse_primary(symbol_t** type, set_t* follow) {
+    expr_t* e = nullptr;
+    switch (token.code) {
+    case TK_LPAREN: {
+        follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
+        accept(TK_LPAREN, f);
+        if (token.code == ID_OTHERS || peek_is(1, TK_ARROW)) {
+            symbol_t* a = parse_aggregate_hook(follow);
+            *type = ident_type(a);
+            return leaf_expr(a);
+        }
+        // Until a comma or an arrow follows, this may be either a
+        // parenthesised expression or the first element of a positional
+        // aggregate: the element type of an expected array is put above the
+        // expected type, so that an aggregate here resolves either way.
+        ++aggregate_depth;
+        symbol_t* t = nullptr;
+        symbol_t* element = array_element_context();
+        if (element) push_type_context(element);
+        e = parse_expression(&t, f);
+        if (element) pop_type_context();
+        --aggregate_depth;
+        if (token.code == TK_RPAREN) {
+            accept(TK_RPAREN, follow);
+            *type = t;
+            return e;
+        }
+        symbol_t* a = aggregate_after_first_hook(e, t, follow);
+        *type = ident_type(a);
+        return leaf_expr(a);
+    }
+    case TK_NAME:
+        e = name_primary(type, follow);
+        break;
+    case TK_INTEGER_NUMBER: case TK_REAL_NUMBER: case TK_CHARACTER: case TK_STRING: case TK_BIT_STRING_B:
+    case TK_BIT_STRING_O: case TK_BIT_STRING_X: case ID_NULL: {
+        symbol_t* c = parse_literal(follow);
+        *type = ident_type(c);
+        return leaf_expr(c);
+    }
+    case ID_NEW: {
+        symbol_t* a = parse_allocator_hook(follow);
+        *type = ident_type(a);
+        return leaf_expr(a);
+    }
+    default:
+        syntax_error(follow, NOT_EXPECTING, token.code);
+        *type = error_type;
+        return leaf_expr(error_object());
+    }
+    check_primary_leaf(e);
+    return e;
+}
+
+// ---- the minimal aggregate parser ----
+
+static choice_t* minimal_choice(expr_t* e) {
+    choice_t* c = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
+    if (e->op == 0 && !e->negated && e->leaf && is_locally_static(e)) {
+        c->kind = CHOICE_SIMPLE;
+        c->symbol = e->leaf;
+    } else {
+        c->kind = CHOICE_EXPR;
+        c->expr = e;
+    }
+    return c;
+}
+
+static symbol_t* minimal_aggregate_from(aggregate_element_t* first, set_t* follow) {
+    aggregate_element_t** tail = first ? &first->next : &first;
+    follow_set f(follow, {TK_COMMA, TK_RPAREN, TK_ARROW, TK_BAR});
+    symbol_t* element_type = first ? first->type : nullptr;
+    bool first_pending = first && !first->choices && token.code != TK_RPAREN && token.code != TK_COMMA;
+    aggregate_element_t* current = first_pending ? first : nullptr;
+    for (;;) {
+        if (current) {
+            // The first expression was a choice: more choices, then =>.
+            current->choices = minimal_choice(current->expr);
+            while (token.code == TK_BAR) {
+                accept(TK_BAR, f);
+                symbol_t* t = nullptr;
+                choice_t* c = minimal_choice(parse_expression(&t, f));
+                c->next = current->choices;
+                current->choices = c;
+            }
+            accept(TK_ARROW, f);
+            current->expr = parse_expression(&current->type, f);
+            element_type = current->type;
+            current = nullptr;
+        }
+        if (token.code == TK_COMMA) accept(TK_COMMA, f);
+        if (token.code == TK_RPAREN || token.code == TK_END_OF_FILE) break;
+        aggregate_element_t* a = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
+        *tail = a;
+        tail = &a->next;
+        if (token.code == ID_OTHERS) {
+            accept(ID_OTHERS, f);
+            a->choices = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
+            a->choices->kind = CHOICE_OTHERS;
+            accept(TK_ARROW, f);
+            a->expr = parse_expression(&a->type, f);
+            element_type = a->type;
+            continue;
+        }
+        a->expr = parse_expression(&a->type, f);
+        if (token.code == TK_ARROW || token.code == TK_BAR) {
+            current = a;
+        } else {
+            element_type = a->type;
+        }
+        if (!current && token.code != TK_COMMA) break;
+    }
+    accept(TK_RPAREN, follow);
+    symbol_t* aggregate = new_symbol(SK_AGGREGATE);
+    aggregate->payload[1] = reinterpret_cast<word_t>(first);
+    symbol_t* t = resolve_aggregate(element_type, first);
+    if (!t && type_context) t = type_context->elem;
+    aggregate->payload[0] = reinterpret_cast<word_t>(t ? t : error_type);
+    return aggregate;
+}
+
+static symbol_t* minimal_parse_aggregate(set_t* follow) { return minimal_aggregate_from(nullptr, follow); }
+
+static symbol_t* minimal_aggregate_after_first(expr_t* first, symbol_t* first_type, set_t* follow) {
+    aggregate_element_t* a = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
+    a->expr = first;
+    a->type = first_type;
+    return minimal_aggregate_from(a, follow);
+}
+
+static symbol_t* minimal_allocator(set_t* follow) {
+    syntax_error(follow, NOT_EXPECTING, ID_NEW);
+    return error_object();
+}
+
+symbol_t* (*parse_aggregate_hook)(set_t* follow) = minimal_parse_aggregate;
+symbol_t* (*aggregate_after_first_hook)(expr_t* first, symbol_t* first_type, set_t* follow) =
+    minimal_aggregate_after_first;
+symbol_t* (*parse_allocator_hook)(set_t* follow) = minimal_allocator;

@@ -1,0 +1,75 @@
+// Expressions and operators: the precedence levels of the grammar, typing
+// of every operand through the type-context stack, resolution of
+// user-defined operators into function calls, literals, and the checks on
+// primaries. Each routine returns the tree and delivers its type through
+// a type slot.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+
+#include "bitset.h"
+#include "records.h"
+
+// A follow set for one part of a rule: the caller's set plus the given
+// tokens (and sets), from the pool, returned on destruction.
+class follow_set {
+public:
+    follow_set(const set_t* follow, std::initializer_list<int32_t> tokens,
+               std::initializer_list<const set_t*> sets = {});
+    ~follow_set();
+    follow_set(const follow_set&) = delete;
+    follow_set& operator=(const follow_set&) = delete;
+    operator set_t*() const { return set_; }
+
+private:
+    set_t* set_;
+};
+
+// The pre-parsed primary: a first factor that a range parser has already
+// read; the next simple expression starts with it.
+extern expr_t* pending_primary;
+extern symbol_t* pending_primary_type;
+// Incremented while an aggregate or a parenthesised primary is parsed.
+extern int32_t aggregate_depth;
+// Set by the statement and association parsers while a target aggregate or
+// an association list is parsed: reading a mode-out object is allowed then.
+extern int32_t parsing_target_aggregate;
+extern int32_t parsing_association;
+
+// The element subtype of the one-dimensional array type that the context
+// expects for an aggregate, or null: an element that is itself an
+// aggregate (an array of records, of arrays) is resolved against it.
+symbol_t* array_element_context();
+
+expr_t* parse_expression(symbol_t** type, set_t* follow);
+expr_t* logical_chain(expr_t* node, symbol_t* left_type, symbol_t** type, set_t* follow);
+expr_t* parse_relation(symbol_t** type, set_t* follow);
+expr_t* parse_shift_expression(symbol_t** type, set_t* follow);
+expr_t* parse_simple_expression(symbol_t** type, set_t* follow);
+expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t* follow);
+expr_t* parse_term(symbol_t** type, set_t* follow);
+expr_t* parse_factor(symbol_t** type, set_t* follow);
+expr_t* parse_primary(symbol_t** type, set_t* follow);
+symbol_t* parse_literal(set_t* follow);
+
+// The call node of a user-defined operator that accepts the operands of
+// the node (left, right as set), or null when the built-in one applies.
+symbol_t* try_user_operator(expr_t* node, symbol_t* left_type, symbol_t* right_type);
+// The identifier id under which operator functions of the code are declared.
+int32_t op2index(int32_t op);
+symbol_t* concat_type(symbol_t* left, symbol_t* right);
+symbol_t* mult_type(symbol_t* left, symbol_t* right, int32_t op);
+symbol_t* logical_type(symbol_t* left, symbol_t* right);
+
+// The result type of a call node (kind 36).
+symbol_t* call_result_type(symbol_t* call);
+
+// Aggregates and allocators are parsed by the aggregate parser. Until it
+// exists these hooks hold a minimal version: positional and named element
+// associations with simple choices, typed through resolve_aggregate or
+// the innermost type context; allocators are reported as syntax errors.
+// parse_aggregate is called after the opening parenthesis;
+// aggregate_after_first after the first element's expression.
+extern symbol_t* (*parse_aggregate_hook)(set_t* follow);
+extern symbol_t* (*aggregate_after_first_hook)(expr_t* first, symbol_t* first_type, set_t* follow);
+extern symbol_t* (*parse_allocator_hook)(set_t* follow);

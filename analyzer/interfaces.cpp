@@ -1,0 +1,796 @@
+// Interface lists, association lists, attribute declarations and
+// specifications, and alias declarations.
+#include "interfaces.h"
+
+#include <string>
+
+#include "aggregates.h"
+#include "attributes.h"
+#include "call_resolution.h"
+#include "calls.h"
+#include "entities.h"
+#include "expressions.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "lexer.h"
+#include "lookup.h"
+#include "messages.h"
+#include "names.h"
+#include "object_declarations.h"
+#include "object_header.h"
+#include "object_names.h"
+#include "predefined.h"
+#include "scopes.h"
+#include "static_values.h"
+#include "subprograms.h"
+#include "token_sets.h"
+#include "types.h"
+
+symbol_t* formal_name_placeholder = nullptr;
+list_cell_t* association_formals = nullptr;
+int32_t in_association = 0;
+int32_t undefined_names_allowed = 0;
+symbol_t* pending_undefined_name = nullptr;
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+template <typename T>
+static void set_word(symbol_t* s, int n, T* value) {
+    s->payload[n] = reinterpret_cast<word_t>(value);
+}
+
+static value_t* value_of(symbol_t* s) { return reinterpret_cast<value_t*>(s->payload); }
+
+// ---- interface lists ----
+
+static int32_t read_mode(set_t* follow) {
+    int32_t mode = 1;
+    switch (token.code) {
+    case ID_IN: mode = 1; break;
+    case ID_OUT: mode = 2; break;
+    case ID_INOUT: mode = 3; break;
+    case ID_BUFFER: mode = 4; break;
+    case ID_LINKAGE: mode = 5; break;
+    default: return 1;
+    }
+    accept(token.code, follow);
+    return mode;
+}
+
+// The identifiers of one declaration, defined as `kind`, in source order.
+static list_cell_t* declared_identifiers(int32_t kind, set_t* follow) {
+    list_cell_t* first = nullptr;
+    list_cell_t** tail = &first;
+    follow_set f(follow, {TK_COMMA});
+    for (;;) {
+        int32_t id = accept_name(f);
+        if (id >= 0) {
+            *tail = new_list_cell(define_symbol(id, kind), nullptr);
+            tail = &(*tail)->next;
+        }
+        if (token.code != TK_COMMA) break;
+        accept(TK_COMMA, f);
+    }
+    return first;
+}
+
+static list_cell_t* interface_file_declaration(set_t* follow) {
+    accept(ID_FILE, follow);
+    list_cell_t* ids = declared_identifiers(SK_FILE_OBJECT, follow);
+    accept(TK_COLON, follow);
+    symbol_t* t = subtype_indication(follow);
+    for (list_cell_t* c = ids; c; c = c->next) {
+        c->elem->payload[1] = 0;
+        set_word(c->elem, 2, t);
+        c->elem->flags = (c->elem->flags & ~0xFu) | 1 | SF_FROM_UNCONSTRAINED;
+    }
+    return ids;
+}
+
+static list_cell_t* interface_object_declaration(int32_t default_kind, set_t* follow) {
+    int32_t kind = default_kind;
+    bool class_written = false;
+    switch (token.code) {
+    case ID_CONSTANT: kind = SK_GENERIC; class_written = true; break;
+    case ID_SIGNAL: kind = SK_SIGNAL; class_written = true; break;
+    case ID_VARIABLE: kind = SK_VARIABLE; class_written = true; break;
+    default: break;
+    }
+    if (class_written) accept(token.code, follow);
+    list_cell_t* ids = declared_identifiers(kind, follow);
+    accept(TK_COLON, follow);
+    int32_t mode = read_mode(follow);
+    if (kind == SK_GENERIC && mode != 1) {
+        report_error("C0081 : Constant interface mode must be mode in");
+        mode = 1;
+    }
+    symbol_t* t;
+    {
+        follow_set f(follow, {ID_BUS, TK_ASSIGN});
+        t = subtype_indication(f);
+    }
+    if (token.code == ID_BUS) {
+        if (class_written && kind != SK_SIGNAL)
+            report_error("C0082 : Only signal interfaces can be of the bus kind");
+        else
+            kind = SK_SIGNAL;
+        accept(ID_BUS, follow);
+    }
+    expr_t* x = nullptr;
+    if (token.code == TK_ASSIGN) {
+        push_type_context(t);
+        accept(TK_ASSIGN, follow);
+        symbol_t* e = nullptr;
+        x = parse_expression(&e, follow);
+        common_type(t, e, 1);
+        pop_type_context();
+    }
+    for (list_cell_t* c = ids; c; c = c->next) {
+        symbol_t* s = c->elem;
+        s->kind = kind;
+        s->payload = nullptr;
+        alloc_payload(s);
+        s->flags = (s->flags & ~0xFu) | (uint32_t)mode | SF_FROM_UNCONSTRAINED;
+        if (kind == SK_GENERIC) {
+            value_of(s)->type = t;
+            value_of(s)->default_expr = x;
+        } else {
+            set_word(s, 1, t);
+            set_word(s, 2, x);
+        }
+    }
+    if (kind == SK_GENERIC && x && !is_static_expr(x))
+        report_error("C0083 : Default expressions for constants must be a constant");
+    return ids;
+}
+
+list_cell_t* interface_list(int32_t default_kind, set_t* follow) {
+    list_cell_t* first = nullptr;
+    list_cell_t** tail = &first;
+    follow_set f(follow, {TK_SEMICOLON});
+    for (;;) {
+        list_cell_t* ids = vhdl93 && token.code == ID_FILE ? interface_file_declaration(f)
+                                                             : interface_object_declaration(default_kind, f);
+        *tail = ids;
+        while (*tail) tail = &(*tail)->next;
+        if (token.code != TK_SEMICOLON) break;
+        accept(TK_SEMICOLON, f);
+    }
+    return first;
+}
+
+// ---- association lists ----
+
+static symbol_t* placeholder_named(int32_t id) {
+    if (!formal_name_placeholder) {
+        formal_name_placeholder = new_symbol_node();
+        formal_name_placeholder->kind = SK_UNDEFINED;
+        formal_name_placeholder->name = ID_ANONYMOUS;
+    }
+    formal_name_placeholder->name = id;
+    return formal_name_placeholder;
+}
+
+static bool is_logical_operator(int32_t code) {
+    return code == ID_AND || code == ID_OR || code == ID_NAND || code == ID_NOR || code == ID_XOR || code == ID_XNOR;
+}
+
+// Folds the sign wrappers of a tree into the negation flags of their
+// operands.
+static expr_t* unwrap_signs(expr_t* e) {
+    while (e && e->op == OP_WRAPPER && e->left) {
+        e->left->negated = (e->left->negated + e->negated) % 2;
+        e = e->left;
+    }
+    return e;
+}
+
+static void set_actual(symbol_t* a, int32_t form, expr_t* e, symbol_t* name, symbol_t* type) {
+    a->payload[ASSOC_FORM] = form;
+    set_word(a, ASSOC_EXPR, e);
+    set_word(a, ASSOC_NAME, name);
+    set_word(a, ASSOC_TYPE, type);
+}
+
+// An expression actual: a name when it is a plain leaf of a named or name
+// symbol, else an expression.
+static void expression_actual(symbol_t* a, set_t* follow) {
+    symbol_t* t = nullptr;
+    expr_t* e;
+    {
+        follow_set f(follow, {ID_AND, ID_OR, ID_NAND, ID_NOR, ID_XOR, ID_XNOR, TK_STRING});
+        e = unwrap_signs(parse_relation(&t, f));
+    }
+    if (is_logical_operator(token.code)) {
+        symbol_t* type = nullptr;
+        e = logical_chain(e, t, &type, follow);
+        set_actual(a, FORM_EXPR, e, nullptr, type ? type : t);
+        return;
+    }
+    if (e && e->op == 0 && !e->negated && e->leaf) {
+        symbol_t* s = e->leaf;
+        int32_t k = s->kind;
+        if (s->name != ID_ANONYMOUS || k == SK_SLICE_NAME || k == SK_INDEXED_NAME || k == SK_ATTRIBUTE_NAME ||
+            k == SK_CONSTANT || k == SK_GENERIC || k == SK_SIGNAL || k == SK_SELECTED_NAME) {
+            set_actual(a, FORM_NAME, nullptr, s, t);
+            return;
+        }
+    }
+    set_actual(a, FORM_EXPR, e, nullptr, t);
+}
+
+static void open_actual(symbol_t* a, set_t* follow) {
+    accept(ID_OPEN, follow);
+    set_actual(a, FORM_OPEN, nullptr, nullptr, nullptr);
+}
+
+static void formal_or_actual_part(symbol_t* a, set_t* follow) {
+    if (token.code != TK_NAME || lookup_name(token_value())) {
+        if (set_member(first_expression, token.code))
+            expression_actual(a, follow);
+        else if (token.code == ID_OPEN)
+            open_actual(a, follow);
+        else
+            syntax_error(follow, EXPECTING, TK_NAME);
+        return;
+    }
+    int32_t id = token_value();
+    last_name_id = id;
+    {
+        follow_set f(follow, {TK_LPAREN, TK_DOT, TK_APOSTROPHE});
+        accept(TK_NAME, f);
+    }
+    symbol_t* placeholder = placeholder_named(id);
+    symbol_t* name = name_part(placeholder, follow);
+    set_actual(a, FORM_NAME, nullptr, name, error_type);
+    if (undefined_names_allowed) pending_undefined_name = placeholder;
+}
+
+static void actual_part(symbol_t* a, set_t* follow) {
+    if (token.code == ID_OPEN)
+        open_actual(a, follow);
+    else if (set_member(first_expression, token.code))
+        expression_actual(a, follow);
+    else
+        syntax_error(follow, EXPECTING, TK_NAME);
+}
+
+static word_t* formal_record(int32_t has_conversion, int32_t name, symbol_t* conversion) {
+    auto* r = static_cast<word_t*>(alloc_mem(4 * sizeof(word_t)));
+    r[1] = has_conversion;
+    r[2] = name;
+    r[3] = reinterpret_cast<word_t>(conversion);
+    return r;
+}
+
+static symbol_t* formal_named(list_cell_t* formals, int32_t name) {
+    for (list_cell_t* c = formals; c; c = c->next)
+        if (c->elem && c->elem->name == name) return c->elem;
+    return nullptr;
+}
+
+static void push_context_of(symbol_t* formal) {
+    push_type_context(formal ? ident_type(formal) : nullptr);
+}
+
+// A choice record of the individual association of one sub-element.
+static choice_t* sub_element_choice(symbol_t* formal) {
+    auto* c = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
+    if (formal->kind == SK_INDEXED_NAME) {
+        c->kind = CHOICE_EXPR;
+        index_cell_t* index = word<index_cell_t>(formal, 1);
+        c->expr = index ? index->expr : nullptr;
+    } else if (formal->kind == SK_SLICE_NAME) {
+        c->kind = CHOICE_RANGE;
+        c->range = word<range_t>(formal, 1);
+    } else {
+        fatal_error("C0034 : Internal error: individual_association");
+    }
+    return c;
+}
+
+// Associations of sub-elements of one formal: one whole-object association
+// when the actuals are consecutive elements of one array object that they
+// cover, else an aggregate of the parts.
+static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t* conversion, set_t* follow) {
+    symbol_t* base = word(formal, 0);
+    while (base && (base->kind == SK_INDEXED_NAME || base->kind == SK_SLICE_NAME || base->kind == SK_SELECTED_NAME))
+        base = word(base, 0);
+    int32_t base_name = base ? base->name : ID_ANONYMOUS;
+    symbol_t* base_formal = formal_named(association_formals, base_name);
+    symbol_t* base_type = base_formal ? ident_type(base_formal) : nullptr;
+    aggregate_element_t* cells = nullptr;
+    symbol_t* run_prefix = nullptr;
+    double offset = 0;
+    expr_t* run_direction = nullptr;
+    bool run = true, all_open = true;
+    int32_t count = 0;
+    for (bool first = true;; first = false) {
+        auto* cell = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
+        cell->choices = sub_element_choice(formal);
+        push_type_context(base_type);
+        actual_part(a, follow);
+        pop_type_context();
+        int32_t form = (int32_t)a->payload[ASSOC_FORM];
+        if (form != FORM_NAME) {
+            cell->expr = form == FORM_OPEN ? nullptr : word<expr_t>(a, ASSOC_EXPR);
+            cell->type = word(a, ASSOC_TYPE);
+            run = false;
+            if (form != FORM_OPEN) all_open = false;
+        } else {
+            all_open = false;
+            symbol_t* n = word(a, ASSOC_NAME);
+            choice_t* choice = cell->choices;
+            symbol_t* prefix = n && (n->kind == SK_INDEXED_NAME || n->kind == SK_SLICE_NAME) ? word(n, 0) : nullptr;
+            bool continues = false;
+            double this_offset = 0;
+            expr_t* direction = nullptr;
+            if (n && n->kind == SK_INDEXED_NAME && choice->kind == CHOICE_EXPR) {
+                index_cell_t* index = word<index_cell_t>(n, 1);
+                if (index && index->expr && is_locally_static(index->expr) && choice->expr && is_locally_static(choice->expr)) {
+                    this_offset = static_value(choice->expr) - static_value(index->expr);
+                    continues = true;
+                }
+                if (continues) ++count;
+            } else if (n && n->kind == SK_SLICE_NAME && choice->kind == CHOICE_RANGE) {
+                range_t* actual = word<range_t>(n, 1);
+                range_t* formal_range = choice->range;
+                if (actual && formal_range && actual->kind == RK_INTEGER && formal_range->kind == RK_INTEGER &&
+                    actual->direction == formal_range->direction) {
+                    this_offset = formal_range->left - actual->left;
+                    direction = actual->direction;
+                    continues = true;
+                    int32_t length = actual->direction == one_expr ? actual->right - actual->left + 1
+                                                                   : actual->left - actual->right + 1;
+                    if (length > 0) count += length;
+                }
+            }
+            if (!continues) {
+                run = false;
+            } else if (first) {
+                run_prefix = prefix;
+                offset = this_offset;
+                run_direction = direction;
+            } else if (prefix != run_prefix || this_offset != offset || direction != run_direction) {
+                run = false;
+            }
+            cell->expr = leaf_expr(n);
+            cell->type = ident_type(n);
+        }
+        cell->next = cells;
+        cells = cell;
+        if (conversion || token.code != TK_COMMA) break;
+        peek_token(2);
+        if (peeked_token(1).code != TK_NAME || peeked_token(1).value != base_name) break;
+        accept(TK_COMMA, follow);
+        int32_t id = token_value();
+        {
+            follow_set f(follow, {TK_ARROW, TK_LPAREN});
+            accept(TK_NAME, f);
+        }
+        formal = name_part(placeholder_named(id), follow);
+        accept(TK_ARROW, follow);
+        if (formal->kind != SK_INDEXED_NAME && formal->kind != SK_SLICE_NAME) {
+            report_error("C0085 : Formal designator must be a formal name or conversion function");
+            formal = nullptr;
+            actual_part(a, follow);
+            break;
+        }
+    }
+    if (!all_open) {
+        symbol_t* whole_type = run_prefix ? ident_type(run_prefix) : nullptr;
+        if (run && run_prefix && is_constrained_type(whole_type) && get_length(whole_type, nullptr) == count) {
+            set_actual(a, FORM_NAME, nullptr, run_prefix, whole_type);
+        } else {
+            symbol_t* aggregate = new_symbol(SK_AGGREGATE);
+            set_word(aggregate, 1, cells);
+            symbol_t* t = resolve_aggregate(cells->type, cells);
+            set_word(aggregate, 0, t ? t : error_type);
+            set_actual(a, FORM_NAME, nullptr, aggregate, t ? t : error_type);
+        }
+    } else {
+        set_actual(a, FORM_OPEN, nullptr, nullptr, nullptr);
+    }
+    symbol_t* whole = word(a, ASSOC_NAME);
+    if (a->payload[ASSOC_FORM] == FORM_NAME && whole && whole->kind == SK_AGGREGATE) {
+        aggregate_element_t* only = word<aggregate_element_t>(whole, 1);
+        if (only && !only->next) {
+            expr_t* v = only->expr;
+            if (v && (v->op != 0 || v->negated))
+                set_actual(a, FORM_EXPR, v, nullptr, only->type);
+            else
+                set_actual(a, FORM_NAME, nullptr, v ? v->leaf : nullptr, only->type);
+        }
+    }
+    set_word(a, ASSOC_FORMAL, formal_record(conversion ? 1 : 0, base_name, conversion));
+    return a;
+}
+
+static symbol_t* association_element(symbol_t* positional, int declare_undefined, set_t* follow) {
+    symbol_t* a = new_symbol(SK_ASSOCIATION);
+    symbol_t* p = positional;
+    bool reported = false;
+    bool named_formal = false;
+    if (token.code == TK_NAME) peek_token(1);
+    if (token.code == TK_NAME && peeked_token(1).code == TK_ARROW) {
+        int32_t id = token_value();
+        accept(TK_NAME, follow);
+        set_actual(a, FORM_NAME, nullptr, placeholder_named(id), error_type);
+        if (association_formals) p = formal_named(association_formals, id);
+        named_formal = true;
+    } else if (token.code == TK_NAME) {
+        push_context_of(p);
+        int32_t saved_allowed = undefined_names_allowed;
+        undefined_names_allowed = 1;
+        pending_undefined_name = nullptr;
+        {
+            follow_set f(follow, {TK_ARROW});
+            formal_or_actual_part(a, f);
+        }
+        undefined_names_allowed = saved_allowed;
+        pop_type_context();
+        if (pending_undefined_name && token.code != TK_ARROW && !declare_undefined) {
+            report_error(format_message("C0044 : %s is an undefined identifier", ident_name(pending_undefined_name->name)));
+            reported = true;
+        }
+    } else {
+        push_context_of(p);
+        follow_set f(follow, {TK_ARROW});
+        formal_or_actual_part(a, f);
+        pop_type_context();
+    }
+    if (token.code == TK_ARROW) {
+        symbol_t* conversion = nullptr;
+        int32_t form = (int32_t)a->payload[ASSOC_FORM];
+        expr_t* e = word<expr_t>(a, ASSOC_EXPR);
+        if (form == FORM_EXPR && e && e->op == 0 && e->leaf && e->leaf->kind == SK_CALL) {
+            symbol_t* call = e->leaf;
+            list_cell_t* actuals = word<list_cell_t>(call, 1);
+            if (actuals && actuals->elem && actuals->elem->payload[ASSOC_FORM] == FORM_NAME) {
+                conversion = word(call, 0);
+                a->payload[ASSOC_FORM] = FORM_NAME_OR_EXPR;
+                set_word(a, 4, conversion);
+                set_word(a, ASSOC_NAME, word(actuals->elem, ASSOC_NAME));
+                if (conversion && !conversion->payload[4]) report_error("C0221 : Conversion subprogram must return a value");
+                if (actuals->next) report_error("C0084 : Conversion function must take only one parameter");
+            }
+        }
+        accept(TK_ARROW, follow);
+        form = (int32_t)a->payload[ASSOC_FORM];
+        symbol_t* formal = word(a, ASSOC_NAME);
+        if (form == FORM_NAME || form == FORM_NAME_OR_EXPR) {
+            if (formal && (formal->kind == SK_INDEXED_NAME || formal->kind == SK_SLICE_NAME))
+                return individual_association(a, formal, conversion, follow);
+            symbol_t* base = formal;
+            while (base && (base->kind == SK_SELECTED_NAME)) base = word(base, 0);
+            int32_t name = base ? base->name : ID_ANONYMOUS;
+            set_word(a, ASSOC_FORMAL, formal_record(form == FORM_NAME_OR_EXPR ? 1 : 0, name, conversion));
+            if (!named_formal && association_formals) p = formal_named(association_formals, name);
+        } else {
+            report_error("C0085 : Formal designator must be a formal name or conversion function");
+        }
+        push_context_of(p);
+        actual_part(a, follow);
+        pop_type_context();
+    }
+    symbol_t* actual = word(a, ASSOC_NAME);
+    if (a->payload[ASSOC_FORM] == FORM_NAME && actual && object_of_name(actual) == formal_name_placeholder) {
+        if (declare_undefined) {
+            symbol_t* s = define_symbol(formal_name_placeholder->name, SK_SIGNAL);
+            if (actual == formal_name_placeholder) {
+                set_word(a, ASSOC_NAME, s);
+            } else {
+                symbol_t* n = actual;
+                while (n && word(n, 0) != formal_name_placeholder) n = word(n, 0);
+                if (n) set_word(n, 0, s);
+            }
+        } else if (!undefined_names_allowed) {
+            if (!reported)
+                report_error(format_message("C0044 : %s is an undefined identifier", ident_name(formal_name_placeholder->name)));
+        } else {
+            pending_undefined_name = formal_name_placeholder;
+        }
+    }
+    if (a->payload[ASSOC_FORM] == FORM_EXPR) {
+        expr_t* e = word<expr_t>(a, ASSOC_EXPR);
+        if (e && e->op == 0 && e->leaf && e->leaf->kind == SK_CALL) {
+            list_cell_t* actuals = word<list_cell_t>(e->leaf, 1);
+            if (actuals && !actuals->next && actuals->elem && actuals->elem->payload[ASSOC_FORM] == FORM_NAME) {
+                symbol_t* o = word(actuals->elem, ASSOC_NAME);
+                symbol_t* obj = o ? object_of_name(o) : nullptr;
+                if ((obj && obj->kind == SK_SIGNAL) || (o && (o->kind == SK_INDEXED_NAME || o->kind == SK_SLICE_NAME)))
+                    a->flags |= 0x10;
+            }
+        }
+    }
+    word_t* part = word<word_t>(a, ASSOC_FORMAL);
+    if (part && part[3]) a->flags |= 0x20;
+    return a;
+}
+
+list_cell_t* association_list(set_t* follow, int declare_undefined, list_cell_t* formals) {
+    list_cell_t* saved_formals = association_formals;
+    int32_t saved_in = in_association;
+    association_formals = formals;
+    in_association = 1;
+    list_cell_t* first = nullptr;
+    list_cell_t** tail = &first;
+    follow_set f(follow, {TK_COMMA});
+    list_cell_t* position = formals;
+    for (;;) {
+        symbol_t* p = position && position->elem && ident_type(position->elem) ? position->elem : nullptr;
+        *tail = new_list_cell(association_element(p, declare_undefined, f), nullptr);
+        tail = &(*tail)->next;
+        if (position) position = position->next;
+        if (token.code != TK_COMMA) break;
+        accept(TK_COMMA, f);
+    }
+    association_formals = saved_formals;
+    in_association = saved_in;
+    return first;
+}
+
+static list_cell_t* call_association_list(list_cell_t* formals, set_t* follow) {
+    int32_t saved = parsing_association;
+    parsing_association = 1;
+    list_cell_t* list = association_list(follow, 0, formals);
+    parsing_association = saved;
+    return list;
+}
+
+// ---- attributes ----
+
+void attribute_declaration(int32_t id, set_t* follow) {
+    symbol_t* a = define_symbol(id, SK_ATTRIBUTE);
+    follow_set f(follow, {TK_SEMICOLON});
+    accept(TK_COLON, f);
+    set_word(a, 2, type_mark(f));
+    a->payload[3] = 0;
+    a->flags &= ~(uint32_t)SF_LANGUAGE_ATTR;
+    accept(TK_SEMICOLON, follow);
+}
+
+int32_t entity_class_code(int32_t code) {
+    switch (code) {
+    case ID_ENTITY: return 27;
+    case ID_ARCHITECTURE: return 26;
+    case ID_CONFIGURATION: return 28;
+    case ID_PROCEDURE: return 25;
+    case ID_FUNCTION: return 36;
+    case ID_PACKAGE: return 31;
+    case ID_TYPE: return 1;
+    case ID_SUBTYPE: return 4;
+    case ID_CONSTANT: return 16;
+    case ID_SIGNAL: return 17;
+    case ID_VARIABLE: return 13;
+    case ID_COMPONENT: return 20;
+    case ID_LABEL: return 42;
+    default: break;
+    }
+    if (!vhdl93) return -1;
+    switch (code) {
+    case ID_LITERAL: return 3;
+    case ID_UNITS: return 5;
+    case ID_GROUP: return 62;
+    case ID_FILE: return 18;
+    default: return -1;
+    }
+}
+
+// One entity designator of a specification's name list.
+static symbol_t* entity_designator(set_t* follow) {
+    int32_t id = ID_ANONYMOUS;
+    bool string = false;
+    if (token.code == TK_STRING) {
+        string = true;
+        id = operator_symbol_id(get_string(token_value()));
+        if (id == 500) id = define_string();
+        accept(TK_STRING, follow);
+    } else if (vhdl93 && token.code == TK_CHARACTER) {
+        id = character_id(token_value());
+        accept(TK_CHARACTER, follow);
+    } else {
+        int32_t n = accept_name(follow);
+        if (n >= 0) id = n;
+    }
+    symbol_t* s = vhdl93 || !string ? lookup_name(id) : lookup_ident(id);
+    if (s && vhdl93 && token.code == TK_LBRACKET) {
+        signature_t* sig = signature(follow);
+        if (symbol_t* chosen = resolve_signature(s, sig)) s = chosen;
+    } else if (vhdl93 && token.code == TK_LBRACKET) {
+        signature(follow);
+    }
+    if (!s) {
+        s = new_symbol_node();
+        s->kind = SK_UNDEFINED;
+        s->name = id;
+    }
+    return s;
+}
+
+// The text of a static string value, or null.
+static std::string string_text(expr_t* x, bool* ok) {
+    *ok = false;
+    if (!x || x->op != 0 || !x->leaf || x->leaf->kind != SK_CONSTANT || !x->leaf->payload) return "";
+    value_t* v = value_of(x->leaf);
+    if (v->kind == VK_STRING && v->text) {
+        *ok = true;
+        return v->text;
+    }
+    if (v->kind == VK_DISCRETE_ARRAY && (v->numbers || v->number == 0)) {
+        std::string text;
+        for (int32_t i = 0; i < v->number; ++i) text += (char)v->numbers[i];
+        *ok = true;
+        return text;
+    }
+    return "";
+}
+
+void attribute_specification(int32_t designator, set_t* follow) {
+    // Each specification gets its own attribute record, declared in the
+    // current scope, so a later specification leaves earlier values alone.
+    symbol_t* attribute = lookup_attribute(designator);
+    follow_set f(follow, {TK_COLON, ID_IS, TK_SEMICOLON, TK_COMMA}, {entity_classes});
+    accept(ID_OF, f);
+    list_cell_t* names = nullptr;
+    list_cell_t** tail = &names;
+    int32_t form = 0;
+    if (token.code == ID_OTHERS) {
+        form = 1;
+        accept(ID_OTHERS, f);
+    } else if (token.code == ID_ALL) {
+        form = 2;
+        accept(ID_ALL, f);
+    } else {
+        for (;;) {
+            *tail = new_list_cell(entity_designator(f), nullptr);
+            tail = &(*tail)->next;
+            if (token.code != TK_COMMA) break;
+            accept(TK_COMMA, f);
+        }
+    }
+    accept(TK_COLON, f);
+    int32_t class_code = entity_class_code(token.code);
+    if (class_code >= 0)
+        accept(token.code, f);
+    else
+        check_token(f);
+    set_word(attribute, 3, names);
+    attribute->flags &= ~(0x1u | 0x2u | (uint32_t)SF_LANGUAGE_ATTR);
+    attribute->flags |= (uint32_t)form;
+    attribute->payload[1] = class_code;
+    follow_set g(follow, {TK_SEMICOLON});
+    accept(ID_IS, g);
+    symbol_t* type = word(attribute, 2);
+    push_type_context(type);
+    symbol_t* x_type = nullptr;
+    expr_t* x = parse_expression(&x_type, g);
+    pop_type_context();
+    set_word(attribute, 4, x);
+    bool typed = types_match(type, x_type);
+    common_type(type, x_type, 1);
+    accept(TK_SEMICOLON, follow);
+    if (x && is_locally_static(x) && static_value(x) != 0 && current_design_unit) {
+        if (designator == vital_level1_id) current_design_unit->flags |= 0x400;
+        if (designator == vital_level0_id) current_design_unit->flags |= 0x8;
+    }
+    if (class_code != 42) {
+        for (list_cell_t* c = names; c; c = c->next)
+            if (c->elem && c->elem->kind == SK_UNDEFINED)
+                report_error(format_message("C0044 : %s is an undefined identifier", ident_name(c->elem->name)));
+    }
+    if (designator == ID_FOREIGN) {
+        bool ok;
+        std::string text = string_text(x, &ok);
+        if (!ok) {
+            // A value of another type has been reported above already.
+            if (typed) report_error("C0050 : Type mismatch");
+            return;
+        }
+        for (list_cell_t* c = names; c; c = c->next)
+            if (c->elem && c->elem->kind == SK_SUBPROGRAM) {
+                c->elem->flags |= SF_KEY_IS_NAME;
+                c->elem->payload[5] = intern_name_id(text.c_str());
+            }
+    }
+}
+
+// ---- aliases ----
+
+static bool is_object(const symbol_t* s) {
+    return s && (s->kind == SK_SIGNAL || s->kind == SK_VARIABLE || s->kind == SK_GENERIC || s->kind == SK_CONSTANT ||
+                 s->kind == SK_FILE_OBJECT);
+}
+
+// The aliased name with its type's suffix replaced by a literal's name.
+static symbol_t* literal_selected_name(symbol_t* name, int32_t type_name, symbol_t* literal) {
+    if (!name || name->kind != SK_SELECTED_NAME) return literal;
+    symbol_t* copy = new_symbol(SK_SELECTED_NAME);
+    copy->flags = name->flags;
+    set_word(copy, 0, literal_selected_name(word(name, 0), type_name, literal));
+    copy->payload[1] = name->payload[1] == type_name ? literal->name : name->payload[1];
+    if (word(copy, 0) == literal) set_word(copy, 0, word(name, 0));
+    return copy;
+}
+
+static void implicit_aliases(symbol_t* name, symbol_t* entity) {
+    symbol_t* t = strip_subtypes(entity);
+    if (!t || !t->payload) return;
+    list_cell_t* members = nullptr;
+    if (t->kind == SK_ENUM_TYPE) members = word<list_cell_t>(t, 1);
+    else if (t->kind == SK_PHYSICAL_TYPE) members = word<list_cell_t>(t, 3);
+    else return;
+    for (list_cell_t* c = members; c; c = c->next) {
+        if (!c->elem) continue;
+        symbol_t* alias = define_symbol_nocheck(c->elem->name, SK_ALIAS);
+        alias->payload[1] = 0;
+        set_word(alias, 2, literal_selected_name(name, entity->name, c->elem));
+        alias->flags |= 0x8;
+    }
+}
+
+void alias_declaration(set_t* follow) {
+    follow_set f(follow, {TK_COLON, ID_IS, TK_SEMICOLON, TK_LBRACKET});
+    accept(ID_ALIAS, f);
+    int32_t id = ID_ANONYMOUS;
+    if (vhdl93 && token.code == TK_STRING) {
+        id = operator_symbol_id(get_string(token_value()));
+        if (id == 500) id = define_string();
+        accept(TK_STRING, f);
+    } else if (vhdl93 && token.code == TK_CHARACTER) {
+        id = character_id(token_value());
+        accept(TK_CHARACTER, f);
+    } else {
+        int32_t n = accept_name(f);
+        if (n >= 0) id = n;
+    }
+    symbol_t* subtype = nullptr;
+    if (!vhdl93 || token.code == TK_COLON) {
+        accept(TK_COLON, f);
+        subtype = subtype_indication(f);
+    }
+    accept(ID_IS, f);
+    int32_t saved = signature_suppressed;
+    signature_suppressed = 1;
+    symbol_t* name = parse_name(f);
+    signature_suppressed = saved;
+    if (!name) {
+        undefined_name(nullptr);
+        name = placeholder_constant;
+    }
+    bool object = is_object(object_of_name(name));
+    if (!object && !vhdl93) report_error("C0215 : Not expecting nonobject alias in VHDL'87 mode");
+    if (!object && subtype) report_error("C0213 : A subtype indication may not appear in a nonobject alias declaration");
+    symbol_t* entity = resolve_selected(name);
+    if (vhdl93 && token.code == TK_LBRACKET) {
+        if (object) report_error("C0212 : A signature may not appear in a object alias declaration");
+        signature_t* sig = signature(f);
+        if (symbol_t* chosen = resolve_signature(entity ? entity : name, sig)) {
+            name = chosen;
+            entity = chosen;
+        }
+    } else if (entity && entity->kind == SK_SUBPROGRAM) {
+        report_error("C0214 : Subprogram alias declarations must include a signature");
+    }
+    accept(TK_SEMICOLON, follow);
+    if (object && !subtype) subtype = ident_type(name);
+    int32_t k = entity ? entity->kind : SK_UNDEFINED;
+    symbol_t* alias = k == SK_SUBPROGRAM || k == SK_ATTRIBUTE || k == SK_ENUM_LITERAL ? define_symbol_nocheck(id, SK_ALIAS)
+                                                                                       : define_symbol(id, SK_ALIAS);
+    set_word(alias, 1, subtype);
+    set_word(alias, 2, name);
+    if (object) {
+        symbol_t* array = strip_subtypes(subtype);
+        if (!type_compatible(subtype, ident_type(name)))
+            report_error("C0050 : Type mismatch");
+        else if (array && array->kind == SK_CONSTRAINED_ARRAY && array->payload[1] > 1)
+            report_error("C0086 : Multi-demensional arrays are not allowed in an alias declaration");
+    } else {
+        alias->flags |= 0x8;
+    }
+    if (name->kind == SK_SELECTED_NAME && entity) implicit_aliases(name, entity);
+}
+
+void install_interfaces() { association_list_hook = call_association_list; }

@@ -1,0 +1,33 @@
+// Interface lists (generics, ports, parameters), association lists,
+// attribute declarations and specifications, and alias declarations.
+#pragma once
+#include <cstdint>
+
+#include "bitset.h"
+#include "records.h"
+
+// The symbol that stands for a named formal or an undefined actual name
+// until the caller resolves it; its name is the formal name id.
+extern symbol_t* formal_name_placeholder;
+// The formals of the association list being parsed, or null.
+extern list_cell_t* association_formals;
+extern int32_t in_association;
+// While set, an undefined actual name is left pending instead of reported.
+extern int32_t undefined_names_allowed;
+extern symbol_t* pending_undefined_name;
+
+// default_kind: 39 (generics), 17 (ports) or 13 (parameters).
+list_cell_t* interface_list(int32_t default_kind, set_t* follow);
+// declare_undefined: an undefined positional actual becomes a signal
+// (binding indications).
+list_cell_t* association_list(set_t* follow, int declare_undefined, list_cell_t* formals);
+void attribute_declaration(int32_t id, set_t* follow);
+void attribute_specification(int32_t designator, set_t* follow);
+void alias_declaration(set_t* follow);
+
+// Entity class code of an attribute specification's class keyword; -1
+// when the token is none.
+int32_t entity_class_code(int32_t token_code);
+
+// Installs the association list parser into the call parser's hook.
+void install_interfaces();

@@ -1,0 +1,487 @@
+#include "names.h"
+#include "object_names.h"
+
+#include "analyzer.h"
+#include "attributes.h"
+#include "call_resolution.h"
+#include "calls.h"
+#include "expressions.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "lexer.h"
+#include "messages.h"
+#include "object_header.h"
+#include "predefined.h"
+#include "ranges.h"
+#include "scopes.h"
+#include "token_sets.h"
+#include "types.h"
+
+int32_t last_name_id = 0;
+int32_t procedure_call_context = 0;
+int32_t signature_suppressed = 0;
+symbol_t* selected_prefix = nullptr;
+scope_t* selected_scope = nullptr;
+int32_t pure_function_body = 0;
+
+static symbol_t* no_unit(int32_t) { return nullptr; }
+static void no_library(symbol_t*) {}
+static symbol_t* no_library_unit(symbol_t*, int32_t) { return nullptr; }
+static void no_context(symbol_t*) {}
+static void no_name_check(symbol_t*) {}
+static symbol_t* attribute_unchanged(symbol_t* a) { return a; }
+static void skip_signature(signature_t* signature, set_t* follow) {
+    signature->types = nullptr;
+    signature->result = nullptr;
+    follow_set f(follow, {TK_RBRACKET});
+    accept(TK_LBRACKET, f);
+    while (token.code != TK_RBRACKET && token.code != TK_END_OF_FILE && !set_member(follow, token.code)) next_token();
+    accept(TK_RBRACKET, follow);
+}
+
+symbol_t* (*use_work_unit_hook)(int32_t name) = no_unit;
+void (*load_library_hook)(symbol_t* library) = no_library;
+symbol_t* (*load_library_unit_hook)(symbol_t* library, int32_t name) = no_library_unit;
+void (*add_unit_to_context_hook)(symbol_t* package) = no_context;
+void (*check_name_hook)(symbol_t* name) = no_name_check;
+symbol_t* (*check_attribute_hook)(symbol_t* attribute_name) = attribute_unchanged;
+void (*parse_signature_hook)(signature_t* signature, set_t* follow) = skip_signature;
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+
+static bool is_array(const symbol_t* t) {
+    return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
+}
+
+bool is_region_kind(int32_t kind) {
+    switch (kind) {
+    case SK_ENTITY: case SK_ARCHITECTURE: case SK_BLOCK: case SK_PROCESS: case SK_LOOP_LABEL:
+    case SK_PACKAGE: case SK_LIBRARY: case SK_CONFIGURATION:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool is_object_kind(int32_t kind) {
+    return kind == SK_SIGNAL || kind == SK_VARIABLE || kind == SK_CONSTANT || kind == SK_GENERIC ||
+           kind == SK_FILE_OBJECT;
+}
+
+int32_t operator_symbol_id(const char* text) {
+    int32_t cls, id;
+    if (!operator_designator(text, &cls, &id)) return 500;
+    if (cls == IDENT_RESERVED) return id;
+    return 500;
+}
+
+int32_t parse_identifier(set_t* follow) { return accept_name(follow); }
+
+void undefined_name(const char* what) {
+    if (!what)
+        report_error(format_message("C0044 : %s is an undefined identifier", ident_name(last_name_id)));
+    else
+        report_error(format_message("C0044 : %s is an undefined %s", ident_name(last_name_id), what));
+}
+
+const char* kind_word(int32_t kind) {
+    switch (kind) {
+    case 2: case 7: case 8: case 9: case 10: case 11: case 38: return "type";
+    case 4: return "subtype";
+    case 13: case 18: return "variable";
+    case 16: case 39: return "constant";
+    case 17: return "signal";
+    case 19: return "alias";
+    case 20: return "component";
+    case 25: return "subprogram";
+    case 26: return "architecture";
+    case 27: return "entity";
+    case 29: return "block";
+    case 30: case 40: case 41: case 42: return "label";
+    case 31: return "package";
+    case 43: return "process";
+    case 44: return "instance";
+    default: return "";
+    }
+}
+
+symbol_t* alias_target(symbol_t* s) {
+    if (s && s->kind == SK_ALIAS) return word(s, 2);
+    return s;
+}
+
+// A subtype that names a resolution function stands for its base.
+static symbol_t* without_resolution(symbol_t* t) {
+    while (t && t->kind == SK_SUBTYPE && t->payload[3]) t = word(t, 1);
+    return t;
+}
+
+int same_type_mark(symbol_t* a, symbol_t* b) {
+    a = without_resolution(a);
+    b = without_resolution(b);
+    return a == b || (a && b && a->name == b->name);
+}
+
+// The array type behind a name used as a prefix, or null.
+static symbol_t* prefix_array(symbol_t* prefix) {
+    symbol_t* t = without_resolution(ident_type(prefix));
+    symbol_t* s = strip_subtypes(t);
+    if (s && s->kind == SK_ACCESS_TYPE) t = word(s, 1);
+    t = without_resolution(t);
+    while (t && t->kind == SK_SUBTYPE && !t->payload[2]) t = word(t, 1);
+    return is_array(t) ? t : nullptr;
+}
+
+static symbol_t* index_type_of(symbol_t* index) {
+    if (index && index->kind == SK_SUBTYPE && word<range_t>(index, 2) && word<range_t>(index, 2)->base)
+        return word<range_t>(index, 2)->base;
+    return index;
+}
+
+static symbol_t* slice_node(symbol_t* prefix, range_t* r) {
+    symbol_t* s = new_symbol(SK_SLICE_NAME);
+    s->payload[0] = reinterpret_cast<word_t>(prefix);
+    s->payload[1] = reinterpret_cast<word_t>(r);
+    return s;
+}
+
+int index_as_call(symbol_t* indexed, list_cell_t* index_types) {
+    symbol_t* prefix = word(indexed, 0);
+    if (!prefix || prefix->name == ID_ANONYMOUS) return 0;
+    int32_t saved = wanted_kind;
+    wanted_kind = SK_SUBPROGRAM;
+    symbol_t* f = lookup_name(prefix->name);
+    wanted_kind = saved;
+    if (!f || f->kind != SK_SUBPROGRAM) return 0;
+    list_cell_t* actuals = nullptr;
+    list_cell_t** tail = &actuals;
+    list_cell_t* t = index_types;
+    for (auto* c = word<index_cell_t>(indexed, 1); c; c = c->next, t = t ? t->next : nullptr) {
+        *tail = new_list_cell(expression_association(c->expr, t ? t->elem : error_type), nullptr);
+        tail = &(*tail)->next;
+    }
+    symbol_t* chosen = resolve_overload(nullptr, prefix->name, actuals, 1);
+    if (!chosen) {
+        free_symbol_list(actuals);
+        return 0;
+    }
+    indexed->kind = SK_CALL;
+    alloc_payload(indexed);
+    indexed->payload[0] = reinterpret_cast<word_t>(chosen);
+    indexed->payload[1] = reinterpret_cast<word_t>(actuals);
+    return 1;
+}
+
+// `(` after a prefix: an indexed name, a slice, or (through index_as_call)
+// a function call.
+static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
+    follow_set f(follow, {TK_RPAREN, TK_COMMA, ID_TO, ID_DOWNTO});
+    accept(TK_LPAREN, f);
+    symbol_t* array = prefix_array(prefix);
+    list_cell_t* index = array ? word<list_cell_t>(array, 4) : nullptr;
+    int32_t saved_context = procedure_call_context;
+    procedure_call_context = 0;
+    if (index) push_type_context(index_type_of(index->elem));
+    symbol_t* first_type = nullptr;
+    expr_t* first = parse_expression(&first_type, f);
+    if (index) pop_type_context();
+    procedure_call_context = saved_context;
+
+    symbol_t* result;
+    if (first && first->op == 0 && first->leaf && first->leaf->kind == SK_ATTRIBUTE_NAME && word(first->leaf, 1) &&
+        (word(first->leaf, 1)->name == ID_RANGE_ATTRIBUTE || word(first->leaf, 1)->name == ID_REVERSE_RANGE)) {
+        range_t* r = parse_range(new_range(), first->leaf);
+        // The name checks report a slice outside the prefix's index range.
+        result = slice_node(prefix, r);
+    } else if (token.code != ID_TO && token.code != ID_DOWNTO) {
+        symbol_t* node = new_symbol(SK_INDEXED_NAME);
+        node->payload[0] = reinterpret_cast<word_t>(prefix);
+        index_cell_t* cells = static_cast<index_cell_t*>(alloc_mem(sizeof(index_cell_t)));
+        cells->expr = first;
+        node->payload[1] = reinterpret_cast<word_t>(cells);
+        list_cell_t* types = new_list_cell(first_type, nullptr);
+        list_cell_t* types_tail = types;
+        bool mismatch = index && !types_match(first_type, ident_type(index->elem));
+        index_cell_t* last = cells;
+        list_cell_t* next_index = index ? index->next : nullptr;
+        while (token.code == TK_COMMA) {
+            accept(TK_COMMA, f);
+            if (next_index) push_type_context(index_type_of(next_index->elem));
+            symbol_t* t = nullptr;
+            expr_t* e = parse_expression(&t, f);
+            if (next_index) {
+                pop_type_context();
+                if (!types_match(t, ident_type(next_index->elem))) mismatch = true;
+                next_index = next_index->next;
+            }
+            last->next = static_cast<index_cell_t*>(alloc_mem(sizeof(index_cell_t)));
+            last = last->next;
+            last->expr = e;
+            types_tail->next = new_list_cell(t, nullptr);
+            types_tail = types_tail->next;
+        }
+        if (mismatch && !index_as_call(node, types)) report_error("C0050 : Type mismatch of array index");
+        result = node;
+    } else {
+        if (array && array->kind == SK_CONSTRAINED_ARRAY && index) {
+            range_t* c = index->elem && index->elem->kind == SK_SUBTYPE ? word<range_t>(index->elem, 2) : nullptr;
+            bool static_index = c && c->kind != RK_EXPR;
+            int32_t written = token.code == ID_TO;
+            if (static_index && get_direction(index->elem, nullptr) != written)
+                report_error("C0093 : Slice direction must be the same as the array object");
+        }
+        range_t* r = range_from_left_bound(first, first_type, f);
+        result = slice_node(prefix, r);
+    }
+    accept(TK_RPAREN, follow);
+    return result;
+}
+
+// After `'`: an attribute name of the prefix, its parameter, and the
+// checks of language attributes.
+static symbol_t* attribute_name_of(symbol_t* prefix, set_t* follow, const char* undefined_format) {
+    symbol_t* node = new_symbol(SK_ATTRIBUTE_NAME);
+    node->payload[0] = reinterpret_cast<word_t>(prefix);
+    int32_t id = token.code == TK_NAME ? token_value() : -1;
+    {
+        follow_set f(follow, {TK_LPAREN});
+        parse_identifier(f);
+    }
+    symbol_t* attr = id >= 0 ? lookup_kind(id, SK_ATTRIBUTE) : nullptr;
+    if (!attr) {
+        attr = define_symbol(id >= 0 ? id : ID_ANONYMOUS, SK_UNDEFINED);
+        attr->payload = placeholder_attribute->payload;
+        report_error(format_message(undefined_format, ident_name(id)));
+    }
+    node->payload[1] = reinterpret_cast<word_t>(attr);
+    bool language = attr->flags & SF_LANGUAGE_ATTR;
+    bool takes_parameter = !(attr->name == ID_BASE || (attr->name >= ID_TRANSACTION && attr->name <= ID_STRUCTURE));
+    if (language && token.code == TK_LPAREN && takes_parameter) {
+        follow_set f(follow, {TK_RPAREN});
+        accept(TK_LPAREN, f);
+        push_type_context(is_type_symbol(prefix) ? prefix : ident_type(prefix));
+        symbol_t* t = nullptr;
+        node->payload[3] = reinterpret_cast<word_t>(parse_expression(&t, f));
+        pop_type_context();
+        accept(TK_RPAREN, follow);
+    }
+    if (language) return check_attribute_hook(node);
+    return node;
+}
+
+symbol_t* name_part(symbol_t* prefix, set_t* follow) {
+    symbol_t* p = prefix;
+    for (;;) {
+        switch (token.code) {
+        case TK_DOT:
+            p = selected_suffix(p, follow);
+            break;
+        case TK_APOSTROPHE: {
+            accept(TK_APOSTROPHE, follow);
+            if (token.code == TK_LPAREN) return p;
+            symbol_t* a = attribute_name_of(p, follow, "C0044 : Undefined attribute %s");
+            symbol_t* attr = a && a->kind == SK_ATTRIBUTE_NAME ? word(a, 1) : nullptr;
+            bool language = attr && (attr->flags & SF_LANGUAGE_ATTR);
+            p = a;
+            if (language && a->kind != SK_ATTRIBUTE && token.code == TK_LPAREN) return p;
+            break;
+        }
+        case TK_LPAREN:
+            p = parenthesised_suffix(p, follow);
+            break;
+        default:
+            return p;
+        }
+    }
+}
+
+symbol_t* attribute_suffix(symbol_t* prefix, set_t* follow) {
+    if (token.code == TK_APOSTROPHE) accept(TK_APOSTROPHE, follow);
+    symbol_t* a = attribute_name_of(prefix, follow, "C0044 : Undefined attribute: %s");
+    if ((a && a->kind == SK_ATTRIBUTE_NAME) || token.code == TK_LPAREN) {
+        if (token.code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME) return a;
+        return name_part(a, follow);
+    }
+    return a;
+}
+
+int32_t parse_suffix(int32_t* simple, set_t* follow) {
+    switch (token.code) {
+    case ID_ALL:
+        accept(ID_ALL, follow);
+        *simple = 0;
+        return 0;
+    case TK_CHARACTER:
+        *simple = 1;
+        return expect_character_literal(follow);
+    case TK_STRING: {
+        int32_t id = operator_symbol_id(get_string(token.value));
+        accept(TK_STRING, follow);
+        return id;
+    }
+    default:
+        *simple = 1;
+        return parse_identifier(follow);
+    }
+}
+
+static symbol_t* selected_node(symbol_t* prefix, int32_t suffix, int32_t simple) {
+    symbol_t* s = new_symbol(SK_SELECTED_NAME);
+    s->payload[0] = reinterpret_cast<word_t>(prefix);
+    s->payload[1] = suffix;
+    if (simple) s->flags |= SF_NAME_SUFFIX;
+    return s;
+}
+
+// The declaration that the suffix of an expanded name denotes.
+static symbol_t* expanded_suffix(symbol_t* prefix, int32_t id) {
+    symbol_t* s = nullptr;
+    bool library = prefix->kind == SK_LIBRARY;
+    if (prefix->name == ID_WORK || prefix->name == ID_STD || prefix->name == index_library_id) {
+        symbol_t* outer = lookup_outer(id);
+        if (outer && outer != prefix) {
+            s = outer;
+            if (wanted_kind != ID_ANONYMOUS && s->kind != wanted_kind && library) {
+                load_library_unit_hook(prefix, id);
+                symbol_t* in_library = find_in_scope(ident_scope(prefix), id);
+                if (in_library && in_library->kind == wanted_kind) s = in_library;
+            }
+        }
+    }
+    if (!s) {
+        if (library) load_library_unit_hook(prefix, id);
+        s = find_in_scope(ident_scope(prefix), id);
+    }
+    return s;
+}
+
+symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
+    selected_prefix = nullptr;
+    selected_scope = nullptr;
+    symbol_t* p = prefix;
+    symbol_t* result = prefix;
+    bool subprogram = false;
+    if (p && is_region_kind(p->kind) && token.code == TK_DOT) {
+        for (;;) {
+            accept(TK_DOT, follow);
+            int32_t simple = 1;
+            int32_t id = parse_suffix(&simple, follow);
+            last_name_id = id;
+            selected_scope = ident_scope(p);
+            if (p->kind == SK_PACKAGE) add_unit_to_context_hook(p);
+            selected_prefix = p;
+            if (!simple) {
+                if (p->kind == SK_LIBRARY) load_library_hook(p);
+                return selected_node(p, 0, 0);
+            }
+            symbol_t* s = expanded_suffix(p, id);
+            if (!s) {
+                report_error(format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
+                s = placeholder_constant;
+            }
+            if (s->kind == SK_SUBPROGRAM && token.code == TK_LPAREN) {
+                result = s;
+                subprogram = true;
+                break;
+            }
+            if (!is_region_kind(s->kind)) {
+                result = selected_node(p, id, simple);
+                break;
+            }
+            result = s;
+            if (token.code != TK_DOT) break;
+            p = s;
+        }
+    }
+    if (subprogram) result = resolve_call(selected_prefix, result, follow);
+    while (token.code == TK_DOT) {
+        accept(TK_DOT, follow);
+        int32_t simple = 1;
+        int32_t id = parse_suffix(&simple, follow);
+        last_name_id = id;
+        result = selected_node(result, id, simple);
+    }
+    return result;
+}
+
+// Steps shared by parse_name and parse_name_of once the first identifier
+// is read: a call, the suffixes, a signature and the checks.
+static symbol_t* finish_name(symbol_t* s, int32_t id, set_t* follow) {
+    if (s && token.code == TK_LPAREN && (s->kind == SK_SUBPROGRAM || !(s->kind == SK_SIGNAL || s->kind == SK_VARIABLE ||
+                                                                        s->kind == SK_CONSTANT || s->kind == SK_ALIAS))) {
+        int32_t saved = wanted_kind;
+        wanted_kind = SK_SUBPROGRAM;
+        symbol_t* sub = lookup_name(id);
+        wanted_kind = saved;
+        if (s->kind == SK_SUBPROGRAM)
+            s = resolve_call(nullptr, s, follow);
+        else if (sub && sub->kind == SK_SUBPROGRAM)
+            s = resolve_call(nullptr, sub, follow);
+    }
+    symbol_t* result = name_part(s ? s : placeholder_constant, follow);
+    if (!s) result = nullptr;
+    if (vhdl93 && token.code == TK_LBRACKET && !signature_suppressed) {
+        signature_t signature = {nullptr, nullptr};
+        parse_signature_hook(&signature, follow);
+        if (token.code == TK_APOSTROPHE && result)
+            result = attribute_suffix(resolve_signature(result, &signature), follow);
+        else
+            report_error("C0162 : Not expecting signature in name");
+    }
+    if (!result) return nullptr;
+    check_name_hook(result);
+    if (result->kind == SK_ATTRIBUTE) report_error("C0092 : Expecting a name not an attribute name");
+    return result;
+}
+
+symbol_t* parse_name(set_t* follow) {
+    int32_t id;
+    if (token.code == TK_STRING) {
+        id = operator_symbol_id(get_string(token.value));
+        accept(TK_STRING, follow);
+    } else {
+        follow_set f(follow, {TK_LPAREN, TK_DOT, TK_APOSTROPHE, TK_LBRACKET});
+        id = parse_identifier(f);
+    }
+    last_name_id = id;
+    symbol_t* s = lookup_name(id);
+    if (wanted_kind == SK_ENTITY && token.code != TK_DOT && (!s || s->kind != SK_ENTITY))
+        if (symbol_t* unit = use_work_unit_hook(id)) s = unit;
+    symbol_t* result = finish_name(s, id, follow);
+    if (result && result->kind == SK_ALIAS) {
+        symbol_t* aliased = word(result, 2);
+        if (aliased && !is_object_kind(aliased->kind)) result = aliased;
+    }
+    return result;
+}
+
+symbol_t* parse_name_of(symbol_t* found, set_t* follow) {
+    int32_t id;
+    {
+        follow_set f(follow, {TK_LPAREN, TK_DOT, TK_APOSTROPHE, TK_LBRACKET});
+        id = parse_identifier(f);
+    }
+    last_name_id = id;
+    return finish_name(found, id, follow);
+}
+
+symbol_t* parse_unit_name(set_t* follow) {
+    int32_t id;
+    {
+        follow_set f(follow, {TK_DOT});
+        id = parse_identifier(f);
+    }
+    last_name_id = id;
+    symbol_t* s = lookup_name(id);
+    if (wanted_kind == SK_ENTITY && token.code != TK_DOT && (!s || s->kind != SK_ENTITY))
+        if (symbol_t* unit = use_work_unit_hook(id)) s = unit;
+    if (!s) {
+        report_error(format_message("C0044 : Undefined selected name: %s", ident_name(id)));
+        s = placeholder_unit;
+    }
+    if (s->kind == SK_SUBPROGRAM) s = resolve_call(nullptr, s, follow);
+    return selected_suffix(s, follow);
+}

@@ -1,0 +1,49 @@
+// Names: simple, operator-symbol, expanded, selected, indexed, slice and
+// attribute names and signatures, resolved while they are parsed into the
+// symbol they denote or a name node (kinds 21 to 24, 36).
+#pragma once
+#include <cstdint>
+
+#include "bitset.h"
+#include "lookup.h"
+#include "records.h"
+
+// Parser state.
+extern int32_t last_name_id;            // the text of undefined-name messages
+extern int32_t procedure_call_context;  // a procedure name or target is parsed
+extern int32_t signature_suppressed;    // an alias declaration parses its name
+extern symbol_t* selected_prefix;       // prefix of the expanded name being parsed
+extern scope_t* selected_scope;
+extern int32_t pure_function_body;      // the body of a pure function is parsed
+
+symbol_t* parse_name(set_t* follow);
+symbol_t* parse_name_of(symbol_t* found, set_t* follow);
+symbol_t* name_part(symbol_t* prefix, set_t* follow);
+symbol_t* selected_suffix(symbol_t* prefix, set_t* follow);
+symbol_t* parse_unit_name(set_t* follow);
+int32_t parse_suffix(int32_t* simple, set_t* follow);
+symbol_t* attribute_suffix(symbol_t* prefix, set_t* follow);
+int32_t parse_identifier(set_t* follow);
+void undefined_name(const char* what);
+int index_as_call(symbol_t* indexed, list_cell_t* index_types);
+int same_type_mark(symbol_t* a, symbol_t* b);
+const char* kind_word(int32_t kind);
+symbol_t* alias_target(symbol_t* s);
+// The id of an operator symbol written as a string; 500 for other text.
+int32_t operator_symbol_id(const char* text);
+
+// Region kinds and object kinds of the name rules.
+bool is_region_kind(int32_t kind);
+bool is_object_kind(int32_t kind);
+
+// Services of other parts of the analyzer that names call. Until those
+// parts exist these hooks hold a minimal version: no library or unit is
+// loaded, the semantic checks of names and attributes pass the name
+// through, and a signature is skipped up to its closing bracket.
+extern symbol_t* (*use_work_unit_hook)(int32_t name);
+extern void (*load_library_hook)(symbol_t* library);
+extern symbol_t* (*load_library_unit_hook)(symbol_t* library, int32_t name);
+extern void (*add_unit_to_context_hook)(symbol_t* package);
+extern void (*check_name_hook)(symbol_t* name);
+extern symbol_t* (*check_attribute_hook)(symbol_t* attribute_name);
+extern void (*parse_signature_hook)(signature_t* signature, set_t* follow);

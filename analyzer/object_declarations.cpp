@@ -1,0 +1,485 @@
+// Type marks, subtype indications, subtype declarations and the object
+// declarations.
+#include "object_declarations.h"
+
+#include <initializer_list>
+
+#include "attributes.h"
+#include "expressions.h"
+#include "ident_table.h"
+#include "lexer.h"
+#include "lookup.h"
+#include "messages.h"
+#include "names.h"
+#include "object_header.h"
+#include "predefined.h"
+#include "ranges.h"
+#include "scopes.h"
+#include "semantic_checks.h"
+#include "static_values.h"
+#include "subprograms.h"
+#include "token_sets.h"
+#include "types.h"
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+template <typename T>
+static void set_word(symbol_t* s, int n, T* value) {
+    s->payload[n] = reinterpret_cast<word_t>(value);
+}
+
+static value_t* value_of(symbol_t* s) { return reinterpret_cast<value_t*>(s->payload); }
+
+bool denotes_type(const symbol_t* s) {
+    if (!s) return false;
+    switch (s->kind) {
+    case 1: case 2: case 4: case 7: case 8: case 9: case 10: case 11: case 12: case 38: return true;
+    default: return false;
+    }
+}
+
+static bool is_object_alias_target(const symbol_t* s) {
+    return s && (s->kind == SK_VARIABLE || s->kind == SK_CONSTANT || s->kind == SK_SIGNAL ||
+                 s->kind == SK_FILE_OBJECT || s->kind == SK_GENERIC);
+}
+
+// `'` and an attribute of the prefix: its parameter and its checks.
+static symbol_t* type_mark_attribute(symbol_t* prefix, set_t* follow) {
+    accept(TK_APOSTROPHE, follow);
+    symbol_t* node = new_symbol(SK_ATTRIBUTE_NAME);
+    set_word(node, 0, prefix);
+    int32_t id = token.code == TK_NAME ? token_value() : ID_RANGE_ATTRIBUTE;
+    if (token.code == ID_RANGE) {
+        id = ID_RANGE_ATTRIBUTE;
+        accept(ID_RANGE, follow);
+    } else {
+        follow_set f(follow, {TK_LPAREN});
+        if (accept_name(f) < 0) id = ID_ANONYMOUS;
+    }
+    symbol_t* attr = lookup_kind(id, SK_ATTRIBUTE);
+    if (!attr) {
+        attr = define_symbol(id, SK_UNDEFINED);
+        attr->payload = placeholder_attribute->payload;
+        report_error(format_message("C0044 : %s is an undefined attribute", ident_name(id)));
+    }
+    set_word(node, 1, attr);
+    if (!(attr->flags & SF_LANGUAGE_ATTR)) return node;
+    if (token.code == TK_LPAREN && id != ID_BASE && !(id >= ID_TRANSACTION && id <= ID_STRUCTURE)) {
+        follow_set f(follow, {TK_RPAREN});
+        accept(TK_LPAREN, f);
+        push_type_context(is_type_symbol(prefix) ? prefix : ident_type(prefix));
+        symbol_t* t = nullptr;
+        set_word(node, 3, parse_expression(&t, f));
+        pop_type_context();
+        accept(TK_RPAREN, follow);
+        return check_attribute(node, t);
+    }
+    return check_attribute(node, nullptr);
+}
+
+symbol_t* type_mark_name(set_t* follow, int strict) {
+    int32_t id;
+    {
+        follow_set f(follow, {TK_DOT, TK_APOSTROPHE});
+        id = accept_name(f);
+    }
+    if (id < 0) return error_type;
+    last_name_id = id;
+    symbol_t* s;
+    if (strict) {
+        s = lookup_ident(id);
+    } else {
+        s = lookup_name(id);
+        if (!s) s = define_symbol(id, SK_UNDEFINED);
+    }
+    for (;;) {
+        if (token.code == TK_DOT) {
+            s = selected_suffix(s, follow);
+        } else if (token.code == TK_APOSTROPHE) {
+            peek_token(1);
+            if (peeked_token(1).code == TK_LPAREN) break;
+            s = type_mark_attribute(s, follow);
+            if (s && s->kind != SK_ATTRIBUTE_NAME && token.code != TK_LPAREN) break;
+        } else {
+            break;
+        }
+    }
+    if (!s) return error_type;
+    if (s->kind == SK_ALIAS) {
+        symbol_t* aliased = word(s, 2);
+        if (aliased && !is_object_alias_target(aliased)) s = aliased;
+    }
+    return s;
+}
+
+symbol_t* check_type_mark(symbol_t* s, set_t* follow) {
+    (void)follow;
+    if (s && s->kind == SK_SELECTED_NAME) s = resolve_selected(s);
+    if (!s) return error_type;
+    if (!denotes_type(s)) {
+        if (s->kind != SK_UNDEFINED) report_error("C0073 : Expecting a type or subtype");
+        return error_type;
+    }
+    return s;
+}
+
+symbol_t* type_mark(set_t* follow) {
+    symbol_t* s = type_mark_name(follow, 1);
+    if (!s) {
+        undefined_name("type or subtype");
+        return error_type;
+    }
+    return check_type_mark(s, follow);
+}
+
+// The anonymous array subtype of an index constraint on T.
+static symbol_t* index_constrained(symbol_t* t, symbol_t* base, set_t* follow, bool warn_null) {
+    bool array = base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY);
+    if (!array && base != error_type) report_error("C0072 : Typemark of index constraint must be an array type");
+    symbol_t* s = define_symbol(ID_ANONYMOUS, SK_CONSTRAINED_ARRAY);
+    s->flags |= SF_FROM_UNCONSTRAINED;
+    list_cell_t* ranges = index_constraint(array ? word<list_cell_t>(base, 4) : nullptr, follow);
+    set_word(s, 4, ranges);
+    set_word(s, 2, array ? word(base, 2) : t);
+    set_word(s, 3, base);
+    int32_t count = 0;
+    bool null_range = false;
+    for (list_cell_t* c = ranges; c; c = c->next) {
+        ++count;
+        if (warn_null && c->elem && get_range_kind(c->elem, nullptr) != RK_EXPR && get_length(c->elem, nullptr) == 0)
+            null_range = true;
+    }
+    s->payload[1] = count;
+    if (null_range) report_warning("C0006 : Index constraint is a NULL range");
+    return s;
+}
+
+symbol_t* subtype_indication(set_t* follow) {
+    symbol_t* subtype = nullptr;
+    int32_t function_name = -1;
+    if (token.code == TK_NAME) {
+        symbol_t* s = lookup_name(token_value());
+        if (s && s->kind == SK_SUBPROGRAM) {
+            subtype = define_symbol(ID_ANONYMOUS, SK_SUBTYPE);
+            function_name = token_value();
+            accept(TK_NAME, follow);
+        }
+    }
+    symbol_t* t;
+    {
+        follow_set f(follow, {ID_RANGE, TK_LPAREN});
+        t = type_mark(f);
+    }
+    push_type_context(t);
+    if (function_name >= 0) {
+        symbol_t* function = lookup_resolution_function(function_name, t);
+        if (!function)
+            report_error(format_message("C0044 : %s is an undefined resolution function", ident_name(function_name)));
+        set_word(subtype, 3, function);
+        symbol_t* base = strip_subtypes(t);
+        if (function && base && (base->kind == SK_FILE_TYPE || base->kind == SK_ACCESS_TYPE))
+            report_error("C0071 : A file or access subtype indication can not contain a resolution function");
+    }
+    symbol_t* result;
+    if (token.code == ID_RANGE) {
+        symbol_t* u = t;
+        while (u && u->kind == SK_SUBTYPE && u->payload[3]) u = word(u, 1);
+        if (u && (u->kind == SK_CONSTRAINED_ARRAY || u->kind == SK_UNCONSTRAINED_ARRAY))
+            report_error("C0148 : Typemark of range constraint must be a scalar type");
+        if (!subtype) subtype = define_symbol(ID_ANONYMOUS, SK_SUBTYPE);
+        set_word(subtype, 1, t);
+        set_word(subtype, 2, range_constraint(follow));
+        result = subtype;
+    } else if (token.code == TK_LPAREN) {
+        symbol_t* base = strip_subtypes(t);
+        result = index_constrained(t, base, follow, true);
+        if (subtype) {
+            // A resolved array subtype: the resolution function stays on a
+            // subtype of the constrained array, where the resolved test finds it.
+            set_word(subtype, 1, result);
+            result = subtype;
+        }
+    } else if (subtype) {
+        set_word(subtype, 1, t);
+        result = subtype;
+    } else {
+        result = t;
+    }
+    pop_type_context();
+    return result;
+}
+
+symbol_t* constrain_type_mark(symbol_t* t, set_t* follow) {
+    push_type_context(t);
+    symbol_t* result = t;
+    if (token.code == ID_RANGE) {
+        result = define_symbol(ID_ANONYMOUS, SK_SUBTYPE);
+        set_word(result, 1, t);
+        set_word(result, 2, range_constraint(follow));
+    } else if (token.code == TK_LPAREN) {
+        symbol_t* base = t;
+        while (base && base->kind == SK_SUBTYPE && base->payload[3]) base = word(base, 1);
+        base = strip_subtypes(base);
+        result = index_constrained(t, base, follow, false);
+    }
+    pop_type_context();
+    return result;
+}
+
+void subtype_declaration(set_t* follow) {
+    follow_set f(follow, {TK_SEMICOLON});
+    accept(ID_SUBTYPE, f);
+    int32_t id;
+    {
+        follow_set g(f, {ID_IS});
+        id = accept_name(g);
+    }
+    symbol_t* s = define_symbol(id < 0 ? ID_ANONYMOUS : id, SK_SUBTYPE);
+    s->flags |= SF_FROM_UNCONSTRAINED;
+    accept(ID_IS, f);
+    symbol_t* t = subtype_indication(f);
+    if (t && t->kind == SK_SUBTYPE) {
+        s->payload = t->payload;
+    } else if (t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY)) {
+        s->kind = t->kind;
+        s->payload = t->payload;
+    } else {
+        set_word(s, 1, t);
+    }
+    accept(TK_SEMICOLON, follow);
+}
+
+list_cell_t* identifier_list(int32_t kind, set_t* follow) {
+    follow_set f(follow, {TK_COMMA});
+    list_cell_t* list = nullptr;
+    for (;;) {
+        int32_t id = accept_name(f);
+        if (id >= 0) list = new_list_cell(define_symbol(id, kind), list);
+        if (token.code != TK_COMMA) break;
+        accept(TK_COMMA, f);
+    }
+    return list;
+}
+
+// `:=` and an initial value of type T: the expression, its type in *e_type.
+static expr_t* initial_value(symbol_t* t, symbol_t** e_type, set_t* follow, bool check_length) {
+    push_type_context(t);
+    accept(TK_ASSIGN, follow);
+    symbol_t* e = nullptr;
+    expr_t* x = parse_expression(&e, follow);
+    common_type(t, e, 1);
+    if (check_length && !same_array_lengths(t, e)) report_error("C0167 : Array length mismatch in default expression");
+    pop_type_context();
+    *e_type = e;
+    return x;
+}
+
+void constant_declaration(set_t* follow) {
+    follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
+    accept(ID_CONSTANT, f);
+    list_cell_t* list = nullptr;
+    {
+        follow_set g(f, {TK_COMMA});
+        for (;;) {
+            int32_t id = accept_name(g);
+            if (id >= 0) {
+                symbol_t* c = find_in_scope(current_scope(), id);
+                if (c && c->kind == SK_CONSTANT) {
+                    if (value_of(c)->default_expr) report_error("C0059 : Duplicate constant declaration");
+                } else {
+                    c = define_symbol(id, SK_CONSTANT);
+                }
+                list = new_list_cell(c, list);
+            }
+            if (token.code != TK_COMMA) break;
+            accept(TK_COMMA, g);
+        }
+    }
+    accept(TK_COLON, f);
+    symbol_t* t;
+    {
+        follow_set g(f, {TK_ASSIGN});
+        t = subtype_indication(g);
+    }
+    expr_t* x = nullptr;
+    symbol_t* e = nullptr;
+    if (token.code == TK_ASSIGN) {
+        x = initial_value(t, &e, f, false);
+    } else if (!in_package) {
+        report_error("C0202 : Missing expression in constant declaration");
+    }
+    accept(TK_SEMICOLON, follow);
+    bool t_open = has_unconstrained_part(t);
+    for (list_cell_t* c = list; c; c = c->next) {
+        symbol_t* s = c->elem;
+        if (!x) {
+            if (s->kind == SK_CONSTANT) value_of(s)->type = t;
+            continue;
+        }
+        if (is_locally_static(x)) {
+            value_t* v = static_constant(x);
+            s->kind = SK_CONSTANT;
+            s->payload = reinterpret_cast<word_t*>(v);
+            if (t_open) {
+                s->flags |= SF_READ_ONLY;
+                if (v->type && v->type->kind == SK_CONSTRAINED_ARRAY) set_word(v->type, 3, t);
+            } else {
+                v->type = t;
+            }
+            v->default_expr = x;
+        } else {
+            s->kind = SK_VARIABLE;
+            alloc_payload(s);
+            s->flags |= SF_READ_ONLY;
+            if (e && !has_unconstrained_part(e)) {
+                set_word(s, 1, e);
+                if (t_open && e->kind == SK_CONSTRAINED_ARRAY) set_word(e, 3, t);
+            } else {
+                if (t_open) report_error("C0074 : Constants must be of a statically constrained type");
+                set_word(s, 1, t);
+            }
+            set_word(s, 2, x);
+        }
+    }
+}
+
+void signal_declaration(set_t* follow) {
+    follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
+    accept(ID_SIGNAL, f);
+    list_cell_t* list = identifier_list(SK_SIGNAL, f);
+    accept(TK_COLON, f);
+    symbol_t* t;
+    {
+        follow_set g(f, {TK_ASSIGN, ID_BUS, ID_REGISTER});
+        t = subtype_indication(g);
+    }
+    if (has_unconstrained_part(t)) report_error("C0076 : Signals of an array type must be constrained");
+    int32_t signal_kind;
+    if (token.code == ID_REGISTER || token.code == ID_BUS) {
+        signal_kind = token.code == ID_REGISTER ? 2 : 1;
+        accept(token.code, f);
+        if (!is_resolved_type(t)) report_error("C0077 : Bus or register kind signals must be resolved signals");
+    } else {
+        signal_kind = is_resolved_type(t) ? 1 : 0;
+    }
+    expr_t* x = nullptr;
+    if (token.code == TK_ASSIGN) {
+        symbol_t* e = nullptr;
+        x = initial_value(t, &e, f, true);
+    }
+    accept(TK_SEMICOLON, follow);
+    for (list_cell_t* c = list; c; c = c->next) {
+        symbol_t* s = c->elem;
+        s->payload[3] = 0;
+        set_word(s, 1, t);
+        set_word(s, 2, x);
+        s->flags |= (uint32_t)signal_kind << 4;
+        if (in_package || in_package_body) s->flags |= 0x8;
+    }
+}
+
+void variable_declaration(set_t* follow) {
+    follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
+    if (vhdl93 && token.code == ID_SHARED) accept(ID_SHARED, f);
+    accept(ID_VARIABLE, f);
+    list_cell_t* list = identifier_list(SK_VARIABLE, f);
+    accept(TK_COLON, f);
+    symbol_t* t;
+    {
+        follow_set g(f, {TK_ASSIGN});
+        t = subtype_indication(g);
+    }
+    if (has_unconstrained_part(t)) report_error("C0076  : Variables of an array type must be constrained");
+    expr_t* x = nullptr;
+    if (token.code == TK_ASSIGN) {
+        symbol_t* e = nullptr;
+        x = initial_value(t, &e, f, true);
+    }
+    for (list_cell_t* c = list; c; c = c->next) {
+        set_word(c->elem, 1, t);
+        set_word(c->elem, 2, x);
+    }
+    accept(TK_SEMICOLON, follow);
+}
+
+// The logical name of a file: a static string expression.
+static expr_t* logical_name(set_t* follow) {
+    symbol_t* n = nullptr;
+    expr_t* x = parse_expression(&n, follow);
+    if (!types_match(n, string_type)) report_error("C0080 : File logical name must be a string expression");
+    if (x && x->op != 0) report_error("C0184: File logical name must be static");
+    return x;
+}
+
+void file_declaration(set_t* follow) {
+    follow_set f(follow, {TK_SEMICOLON, TK_COLON, ID_OPEN, ID_IS});
+    accept(ID_FILE, f);
+    int32_t id = accept_name(f);
+    symbol_t* file = define_symbol(id < 0 ? ID_ANONYMOUS : id, SK_FILE_OBJECT);
+    accept(TK_COLON, f);
+    symbol_t* type = subtype_indication(f);
+    int32_t mode = 1;
+    expr_t* name = nullptr;
+    if (vhdl93) {
+        bool open = token.code == ID_OPEN;
+        if (open) {
+            accept(ID_OPEN, f);
+            symbol_t* k = nullptr;
+            expr_t* x;
+            {
+                follow_set g(f, {ID_IS});
+                x = parse_expression(&k, g);
+            }
+            if (is_locally_static(x))
+                mode = (int32_t)static_value(x) + 1;
+            else
+                report_error("C0063 : Expression must be static");
+        }
+        if (open || token.code == ID_IS) {
+            accept(ID_IS, f);
+            name = logical_name(f);
+        }
+    } else {
+        accept(ID_IS, f);
+        if (set_member(modes, token.code)) {
+            switch (token.code) {
+            case ID_IN: mode = 1; break;
+            case ID_OUT: mode = 2; break;
+            case ID_INOUT: mode = 3; break;
+            case ID_BUFFER: mode = 4; break;
+            default: mode = 5; break;
+            }
+            accept(token.code, f);
+            if (mode >= 3) {
+                report_error("C0079 : Files must have a mode of in or out");
+                mode = 1;
+            }
+        }
+        name = logical_name(f);
+    }
+    accept(TK_SEMICOLON, follow);
+    set_word(file, 1, name);
+    set_word(file, 2, type);
+    file->flags = (file->flags & ~0xFu) | ((uint32_t)mode & 0xF);
+}
+
+// ---- hooks of the range parser ----
+
+static symbol_t* type_mark_name_loose(set_t* follow) { return type_mark_name(follow, 0); }
+static symbol_t* check_type_mark_plain(symbol_t* s) { return check_type_mark(s, nullptr); }
+static set_t* constrain_follow = nullptr;
+static symbol_t* constrain_plain(symbol_t* t) { return constrain_type_mark(t, constrain_follow); }
+
+void install_type_marks() {
+    if (!constrain_follow) {
+        constrain_follow = get_set(TOKEN_SET_SIZE);
+        for (int32_t code : std::initializer_list<int32_t>{TK_RPAREN, TK_COMMA, TK_SEMICOLON, TK_BAR, TK_ARROW, ID_IS,
+                                                           ID_LOOP, ID_GENERATE, ID_THEN})
+            set_add(constrain_follow, code);
+    }
+    type_mark_name_hook = type_mark_name_loose;
+    check_type_mark_hook = check_type_mark_plain;
+    constrain_type_mark_hook = constrain_plain;
+}

@@ -1,0 +1,28 @@
+// Type marks, subtype indications and subtype declarations, and the
+// declarations of constants, signals, variables and files.
+#pragma once
+#include "bitset.h"
+#include "records.h"
+
+// strict: an undefined name is reported (lookup_ident); otherwise it is
+// declared as a placeholder without a message.
+symbol_t* type_mark_name(set_t* follow, int strict);
+symbol_t* type_mark(set_t* follow);
+symbol_t* check_type_mark(symbol_t* s, set_t* follow);
+symbol_t* subtype_indication(set_t* follow);
+symbol_t* constrain_type_mark(symbol_t* type_mark, set_t* follow);
+void subtype_declaration(set_t* follow);
+void constant_declaration(set_t* follow);
+void signal_declaration(set_t* follow);
+void variable_declaration(set_t* follow);
+void file_declaration(set_t* follow);
+
+// An identifier list `a, b, c` whose identifiers are defined with the
+// duplicate check as `kind`; the list holds them in reverse source order.
+list_cell_t* identifier_list(int32_t kind, set_t* follow);
+
+// True for the kinds that denote a type.
+bool denotes_type(const symbol_t* s);
+
+// Installs the type-mark services into the range parser's hooks.
+void install_type_marks();

@@ -1,0 +1,258 @@
+#include "ranges.h"
+
+#include "analyzer.h"
+#include "attributes.h"
+#include "calls.h"
+#include "expressions.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "lexer.h"
+#include "messages.h"
+#include "names.h"
+#include "predefined.h"
+#include "scopes.h"
+#include "token_sets.h"
+#include "types.h"
+
+static symbol_t* plain_type_mark_name(set_t* follow) { return parse_name(follow); }
+static symbol_t* pass_type_mark(symbol_t* t) { return t; }
+symbol_t* (*type_mark_name_hook)(set_t* follow) = plain_type_mark_name;
+symbol_t* (*check_type_mark_hook)(symbol_t* type_mark) = pass_type_mark;
+symbol_t* (*constrain_type_mark_hook)(symbol_t* type_mark) = pass_type_mark;
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+
+static bool is_attribute_leaf(const expr_t* e) {
+    return e && e->op == 0 && e->leaf && e->leaf->kind == SK_ATTRIBUTE_NAME;
+}
+
+static bool direction_follows() { return token.code == ID_TO || token.code == ID_DOWNTO; }
+
+expr_t* parse_direction(set_t* follow) {
+    if (token.code == ID_TO) {
+        accept(ID_TO, follow);
+        return one_expr;
+    }
+    if (token.code == ID_DOWNTO) {
+        accept(ID_DOWNTO, follow);
+        return zero_expr;
+    }
+    syntax_error(follow, EXPECTING, ID_TO);
+    return nullptr;
+}
+
+// Fills one bound of r from a folded expression; a bound that is not
+// locally static makes the range kind 7.
+static void set_bound(range_t* r, expr_t* e, bool left) {
+    if (is_locally_static(e)) {
+        double v = static_value(e);
+        (left ? r->left_real : r->right_real) = v;
+        if (r->kind == RK_INTEGER) (left ? r->left : r->right) = saturate_to_int32(v);
+    } else {
+        r->kind = RK_EXPR;
+    }
+    (left ? r->left_expr : r->right_expr) = e;
+}
+
+// The range after its left bound: direction and right bound. A missing
+// direction leaves an ascending range of kind 7.
+static void rest_of_range(range_t* r, expr_t* left, symbol_t* left_type, symbol_t** right_type, set_t* follow) {
+    r->kind = value_class(left_type);
+    set_bound(r, left, true);
+    {
+        follow_set f(follow, {}, {first_expression});
+        r->direction = parse_direction(f);
+    }
+    if (!r->direction) {
+        r->direction = one_expr;
+        r->kind = RK_EXPR;
+    }
+    int32_t kind = r->kind;
+    expr_t* right = fold_expr(parse_simple_expression(right_type, follow));
+    r->kind = kind == RK_EXPR ? RK_EXPR : value_class(left_type);
+    set_bound(r, right, false);
+    if (kind == RK_EXPR) r->kind = RK_EXPR;
+}
+
+range_t* simple_range(set_t* follow) {
+    symbol_t* left_type = nullptr;
+    expr_t* left;
+    {
+        follow_set f(follow, {ID_TO, ID_DOWNTO}, {first_expression});
+        left = fold_expr(parse_simple_expression(&left_type, f));
+    }
+    range_t* r = new_range();
+    if (is_attribute_leaf(left) && !direction_follows()) return parse_range(r, left->leaf);
+    symbol_t* right_type = nullptr;
+    rest_of_range(r, left, left_type, &right_type, follow);
+    common_type(left_type, right_type, 1);
+    r->base = left_type;
+    r->next = nullptr;
+    return r;
+}
+
+range_t* range_constraint(set_t* follow) {
+    accept(ID_RANGE, follow);
+    return simple_range(follow);
+}
+
+void check_empty_range(const range_t* r) {
+    if (!r || r->kind == RK_EXPR) return;
+    const expr_t* d = r->direction;
+    if (!d || d->op != 0 || !d->leaf || d->leaf->kind != SK_CONSTANT) return;
+    bool ascending = reinterpret_cast<const value_t*>(d->leaf->payload)->number != 0;
+    bool empty;
+    if (r->kind == RK_INTEGER)
+        empty = ascending ? r->left > r->right : r->left < r->right;
+    else
+        empty = ascending ? r->left_real > r->right_real : r->left_real < r->right_real;
+    if (empty) report_warning("C0001 : Discrete range is empty");
+}
+
+range_t* range_from_left_bound(expr_t* left, symbol_t* left_type, set_t* follow) {
+    left = fold_expr(left);
+    range_t* r = new_range();
+    if (is_attribute_leaf(left) && !direction_follows()) return parse_range(r, left->leaf);
+    symbol_t* right_type = nullptr;
+    rest_of_range(r, left, left_type, &right_type, follow);
+    common_type(left_type, right_type, 1);
+    r->base = right_type;
+    check_empty_range(r);
+    return r;
+}
+
+// A real range where a discrete one is needed becomes 0 to 0.
+static range_t* discrete_only(range_t* r) {
+    if (r->kind == RK_REAL) {
+        report_error("C0069 : Expecting a discrete range");
+        r->kind = RK_INTEGER;
+        r->left = r->right = 0;
+        r->left_real = r->right_real = 0.0;
+    }
+    return r;
+}
+
+range_t* discrete_range(set_t* follow) {
+    range_t* r;
+    if (token.code == TK_NAME) {
+        symbol_t* name;
+        {
+            follow_set f(follow, {TK_LPAREN, ID_RANGE, TK_DOUBLE_STAR, TK_NAME, ID_TO, ID_DOWNTO},
+                         {first_expression, adding_operators, multiplying_operators});
+            name = type_mark_name_hook(f);
+        }
+        return discrete_range_from_name(name, follow);
+    }
+    r = discrete_only(simple_range(follow));
+    check_empty_range(r);
+    return r;
+}
+
+static int32_t literal_count(const symbol_t* enumeration) {
+    int32_t n = 0;
+    for (auto* c = word<list_cell_t>(enumeration, 1); c; c = c->next) ++n;
+    return n;
+}
+
+// The range of a type mark used as a discrete range.
+static range_t* type_mark_range(symbol_t* type_mark) {
+    symbol_t* s = constrain_type_mark_hook(type_mark);
+    while (s && s->kind == SK_SUBTYPE && !word(s, 2)) s = word(s, 1);
+    range_t* r = new_range();
+    if (s && s->kind == SK_ENUM_TYPE) {
+        r->kind = RK_INTEGER;
+        r->left = 0;
+        r->right = literal_count(s) - 1;
+        r->right_real = r->right;
+        r->direction = one_expr;
+        r->base = s;
+    } else if (s && s->kind == SK_SUBTYPE && !word<range_t>(s, 2)->next) {
+        *r = *word<range_t>(s, 2);
+    } else {
+        report_error("C0070 : Improper subtype specified for a discrete range");
+        r->kind = RK_INTEGER;
+        r->direction = zero_expr;
+        r->base = error_type;
+    }
+    return r;
+}
+
+// The range whose left bound begins with an already parsed primary.
+static range_t* range_after_primary(expr_t* primary, symbol_t* primary_type, set_t* follow) {
+    pending_primary = primary;
+    pending_primary_type = primary_type;
+    symbol_t* type = nullptr;
+    expr_t* left;
+    {
+        follow_set f(follow, {ID_TO, ID_DOWNTO}, {first_expression});
+        left = parse_simple_expression(&type, f);
+    }
+    return range_from_left_bound(left, type, follow);
+}
+
+range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
+    if (!name) name = error_type;
+    range_t* r;
+    bool tested = false;  // range_from_left_bound has run the empty-range test
+    bool subprogram = name->kind == SK_SUBPROGRAM;
+    if (is_type_symbol(name) || (subprogram && token.code != TK_LPAREN)) {
+        symbol_t* t = subprogram ? name : check_type_mark_hook(name);
+        push_type_context(t);
+        if (token.code == TK_LPAREN && prev_token.code == TK_APOSTROPHE) {
+            symbol_t* qualified_type = nullptr;
+            expr_t* q;
+            {
+                follow_set f(follow, {ID_TO, ID_DOWNTO}, {first_expression});
+                q = qualified_expression(t, &qualified_type, f);
+            }
+            r = range_after_primary(q, qualified_type, follow);
+            tested = true;
+        } else {
+            r = type_mark_range(t);
+        }
+        pop_type_context();
+    } else if (name->kind == SK_ATTRIBUTE_NAME) {
+        symbol_t* attr = word(name, 1);
+        if (attr && attr->name == ID_RANGE_ATTRIBUTE)
+            r = parse_range(new_range(), name);
+        else {
+            r = range_after_primary(leaf_expr(name), attrib_type(name), follow);
+            tested = true;
+        }
+    } else {
+        if (subprogram) name = resolve_call(nullptr, name, follow);
+        r = range_after_primary(leaf_expr(name), ident_type(name), follow);
+        tested = true;
+    }
+    discrete_only(r);
+    if (!tested) check_empty_range(r);
+    return r;
+}
+
+list_cell_t* index_constraint(list_cell_t* indexes, set_t* follow) {
+    list_cell_t* result = nullptr;
+    list_cell_t** tail = &result;
+    follow_set f(follow, {TK_COMMA, TK_RPAREN});
+    accept(TK_LPAREN, f);
+    list_cell_t* index = indexes;
+    for (;;) {
+        symbol_t* node = new_symbol(SK_SUBTYPE);
+        symbol_t* type = index ? ident_type(index->elem) : integer_type;
+        if (index) push_type_context(type);
+        range_t* r = discrete_range(f);
+        if (index) pop_type_context();
+        r->base = type;
+        node->payload[1] = reinterpret_cast<word_t>(type);
+        node->payload[2] = reinterpret_cast<word_t>(r);
+        *tail = new_list_cell(node, nullptr);
+        tail = &(*tail)->next;
+        if (index) index = index->next;
+        if (token.code != TK_COMMA) break;
+        accept(TK_COMMA, f);
+    }
+    accept(TK_RPAREN, follow);
+    return result;
+}

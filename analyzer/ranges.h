@@ -1,0 +1,25 @@
+// Ranges and discrete ranges: range constraints, discrete ranges of index
+// constraints, slices, loops and choices, with static bounds folded into
+// the range record and a warning for statically empty discrete ranges.
+#pragma once
+#include "bitset.h"
+#include "records.h"
+#include "static_values.h"
+
+range_t* range_constraint(set_t* follow);
+range_t* simple_range(set_t* follow);
+// one_expr for `to`, zero_expr for `downto`, null after a syntax error.
+expr_t* parse_direction(set_t* follow);
+range_t* range_from_left_bound(expr_t* left, symbol_t* left_type, set_t* follow);
+range_t* discrete_range(set_t* follow);
+range_t* discrete_range_from_name(symbol_t* name, set_t* follow);
+list_cell_t* index_constraint(list_cell_t* indexes, set_t* follow);
+// Warns "C0001 : Discrete range is empty" for a static empty range.
+void check_empty_range(const range_t* r);
+
+// Type marks are read and constrained by the subtype parser. Until it
+// exists these hooks hold a minimal version: a type mark is a name, the
+// check passes it through, and constraining gives the type mark itself.
+extern symbol_t* (*type_mark_name_hook)(set_t* follow);
+extern symbol_t* (*check_type_mark_hook)(symbol_t* type_mark);
+extern symbol_t* (*constrain_type_mark_hook)(symbol_t* type_mark);

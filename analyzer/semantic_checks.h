@@ -1,0 +1,28 @@
+// Checks that the parser runs on finished constructs: the modes of actuals
+// against their formals, selected, indexed and slice names, the prefixes and
+// parameters of the predefined attributes, and small type and name
+// predicates that several parsers share.
+#pragma once
+#include <cstdint>
+
+#include "records.h"
+
+// Set while the statements of a subprogram body are parsed.
+extern int32_t in_subprogram;
+
+void check_association_modes(list_cell_t* formals, list_cell_t* associations);
+int check_association_mode(symbol_t* formal, symbol_t* association);
+void check_name(symbol_t* name);
+int slice_in_range(symbol_t* slice);
+// The node, or for 'BASE of a type the base type.
+symbol_t* check_attribute(symbol_t* attribute_name, symbol_t* parameter_type);
+int value_in_range(symbol_t* subtype, int32_t value);
+int same_array_lengths(symbol_t* a, symbol_t* b);
+int no_null_index_range(symbol_t* type);
+int has_unconstrained_part(symbol_t* type);
+int is_resolved_type(symbol_t* type);
+int is_formal_name(symbol_t* name);
+int enum_has_literal(symbol_t* type, int32_t name);
+
+// Installs these checks into the hooks of the name, call and aggregate code.
+void install_semantic_checks();

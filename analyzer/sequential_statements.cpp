@@ -1,0 +1,761 @@
+#include "sequential_statements.h"
+
+#include "aggregate_parser.h"
+#include "aggregates.h"
+#include "call_resolution.h"
+#include "binary_records.h"
+#include "calls.h"
+#include "concurrent_statements.h"
+#include "expressions.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "lexer.h"
+#include "lookup.h"
+#include "messages.h"
+#include "names.h"
+#include "object_header.h"  // vhdl93
+#include "object_declarations.h"  // denotes_type
+#include "object_names.h"
+#include "operand_encoding.h"
+#include "predefined.h"
+#include "ranges.h"
+#include "scopes.h"
+#include "semantic_checks.h"
+#include "statement_records.h"
+#include "static_values.h"
+#include "subprograms.h"
+#include "token_sets.h"
+#include "types.h"
+
+int32_t statement_label = ID_ANONYMOUS;
+int32_t wait_seen = 0;
+int32_t in_loop = 0;
+int32_t in_process = 0;
+int32_t postponed = 0;
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+static void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
+
+// ---- record writing ------------------------------------------------------------------
+
+static bool no_errors() { return error_count == 0; }
+
+static void out_int(int32_t value) {
+    if (code_file) write_int(code_file, value);
+}
+static void out_header(int32_t kind, int32_t line) {
+    if (code_file) write_stmt_head(code_file, kind, line);
+}
+static void out_tree(expr_t* e) {
+    if (code_file) dump_expr_tree(e);
+}
+static void out_operand(symbol_t* s) {
+    if (code_file) dump_expr(s);
+}
+static void out_list(list_cell_t* l) {
+    if (code_file) dump_expr_list(l);
+}
+
+// A wait statement that waits forever: what a concurrent statement without
+// signals to wait on ends with.
+static void out_wait_forever() {
+    out_header(STMT_WAIT, token_line);
+    out_int(OPERAND_NONE);
+    out_int(OPERAND_NONE);
+    out_int(OPERAND_NONE);
+}
+
+// The process record that a concurrent assertion or procedure call is
+// written as: an anonymous process symbol and its sensitivity list.
+static void out_statement_process(list_cell_t* sensitivity) {
+    symbol_t* process = define_symbol_nocheck(ID_ANONYMOUS, SK_PROCESS);
+    if (postponed) process->flags |= SF_KEY_IS_NAME;
+    out_header(STMT_PROCESS, token_line);
+    out_operand(process);
+    out_list(sensitivity);
+}
+
+static void end_statement_process(list_cell_t* sensitivity) {
+    if (!sensitivity) out_wait_forever();
+    out_int(STMT_LIST_END);
+}
+
+// ---- conditions -------------------------------------------------------------------------
+
+expr_t* boolean_condition(set_t* follow) {
+    push_type_context(boolean_type);
+    symbol_t* type = nullptr;
+    expr_t* e = parse_expression(&type, follow);
+    pop_type_context();
+    if (type && !types_match(type, boolean_type)) report_error("C0105 : Expecting a boolean expression");
+    return e;
+}
+
+static expr_t* time_expression(set_t* follow) {
+    symbol_t* type = nullptr;
+    expr_t* e = parse_expression(&type, follow);
+    if (type && !types_match(type, time_type)) report_error("C0106 : Expecting a time expression");
+    return e;
+}
+
+static expr_t* string_expression(set_t* follow) {
+    push_type_context(string_type);
+    symbol_t* type = nullptr;
+    expr_t* e = parse_expression(&type, follow);
+    pop_type_context();
+    if (type && !types_match(type, string_type)) report_error("C0050 : Type mismatch, expecting a string expression");
+    return e;
+}
+
+static expr_t* severity_literal(int32_t id) {
+    symbol_t* literal = find_in_scope(ident_scope(standard_package), id);
+    return literal ? leaf_expr(literal) : nullptr;
+}
+
+// ---- statement lists -------------------------------------------------------------------
+
+int statement_list(int32_t wait_allowed, set_t* follow) {
+    follow_set f(follow, {}, {first_sequential_statement_or_semicolon});
+    int result = 1;
+    while (set_member(first_sequential_statement_or_semicolon, token.code))
+        result &= parse_statement(wait_allowed, f);
+    return result;
+}
+
+static void sequential_statements(int32_t wait_allowed, set_t* follow) { statement_list(wait_allowed, follow); }
+
+void install_statement_parsers() { sequential_statements_hook = sequential_statements; }
+
+// Subprogram bodies parse their statements through the hook from the start.
+static const bool statement_parsers_installed = (install_statement_parsers(), true);
+
+// A name or aggregate target, then an assignment or a procedure call.
+static int assignment_or_call(set_t* follow) {
+    symbol_t* target;
+    {
+        follow_set f(follow, {TK_LESS_EQUAL, TK_ASSIGN});
+        target = parse_target(f);
+    }
+    symbol_t* region = nullptr;
+    if (target->kind == SK_SELECTED_NAME) {
+        symbol_t* base = selected_base(target);
+        if (base && is_region_symbol(base)) {
+            region = base;
+            target = resolve_selected(target);
+            if (!target) target = placeholder_signal;
+        }
+    }
+    if (target->kind == SK_SUBPROGRAM || target->kind == SK_CALL) {
+        procedure_call(region, target, follow, 0);
+        return 1;
+    }
+    if (token.code == TK_LESS_EQUAL) {
+        signal_assignment(target, follow);
+        return 0;
+    }
+    variable_assignment(target, follow);
+    return 1;
+}
+
+int parse_statement(int32_t wait_allowed, set_t* follow) {
+    statement_label = ID_ANONYMOUS;
+    if (token.code == TK_NAME) {
+        peek_token(1);
+        bool colon = peeked_token(1).code == TK_COLON;
+        symbol_t* visible = colon ? nullptr : lookup_name(token_value());
+        if (visible && visible->kind == SK_SUBPROGRAM) {
+            int32_t id = accept_name(follow);
+            procedure_call(nullptr, lookup_ident(id), follow, 0);
+            return 1;
+        }
+        if (!visible) {
+            if (!vhdl93) {
+                loop_statement(wait_allowed, follow);
+                return 1;
+            }
+            follow_set f(follow, {TK_COLON}, {first_sequential_statement});
+            statement_label = accept_name(f);
+            if (statement_label < 0) statement_label = ID_ANONYMOUS;
+            accept(TK_COLON, f);
+        }
+    }
+    switch (token.code) {
+    case ID_WAIT:
+        if (!wait_allowed) report_error("C0103 : A wait statement may only appear in processes with no sensitivity list");
+        wait_statement(follow);
+        return 1;
+    case ID_ASSERT: assertion_statement(0, follow); return 1;
+    case ID_REPORT:
+        if (vhdl93) report_statement(follow);
+        return 1;
+    case TK_NAME: case TK_LPAREN:
+        return assignment_or_call(follow);
+    case ID_IF: if_statement(wait_allowed, follow); return 1;
+    case ID_CASE: case_statement(wait_allowed, follow); return 1;
+    case ID_FOR: case ID_WHILE: case ID_LOOP: loop_statement(wait_allowed, follow); return 1;
+    case ID_NEXT: next_statement(follow); return 1;
+    case ID_EXIT: exit_statement(follow); return 1;
+    case ID_RETURN: return_statement(follow); return 1;
+    case ID_NULL: case TK_SEMICOLON: null_statement(follow); return 1;
+    default: return 1;
+    }
+}
+
+// ---- wait, assertion, report ----------------------------------------------------------
+
+list_cell_t* sensitivity_list(set_t* follow) {
+    follow_set f(follow, {TK_COMMA});
+    list_cell_t* list = nullptr;
+    for (bool first = true;; first = false) {
+        symbol_t* name = parse_name(f);
+        if (!name) {
+            undefined_name("signal");
+            if (first) list = new_list_cell(placeholder_signal, list);
+        } else {
+            symbol_t* object = object_of_name(name);
+            if (object->kind != SK_SIGNAL && name->kind != SK_ATTRIBUTE_NAME)
+                report_error(format_message("C0104 : Non-signal (%s) identifier in sensitivity list",
+                                            ident_name(object->name)));
+            list = new_list_cell(name, list);
+        }
+        if (token.code != TK_COMMA) break;
+        accept(TK_COMMA, f);
+    }
+    return list;
+}
+
+void wait_statement(set_t* follow) {
+    wait_seen = 1;
+    follow_set f(follow, {ID_ON, ID_UNTIL, ID_FOR, TK_SEMICOLON, ID_END});
+    accept(ID_WAIT, f);
+    list_cell_t* sensitivity = nullptr;
+    expr_t* condition = nullptr;
+    expr_t* timeout = nullptr;
+    if (token.code == ID_ON) {
+        accept(ID_ON, f);
+        sensitivity = sensitivity_list(f);
+    }
+    if (token.code == ID_UNTIL) {
+        accept(ID_UNTIL, f);
+        condition = boolean_condition(f);
+    }
+    if (token.code == ID_FOR) {
+        accept(ID_FOR, f);
+        timeout = time_expression(f);
+    }
+    if (no_errors()) {
+        out_header(STMT_WAIT, token_line);
+        out_list(sensitivity);
+        out_tree(condition);
+        out_tree(timeout);
+    }
+    accept(TK_SEMICOLON, follow);
+}
+
+void assertion_statement(int concurrent, set_t* follow) {
+    follow_set f(follow, {ID_REPORT, ID_SEVERITY, TK_SEMICOLON, ID_END});
+    accept(ID_ASSERT, f);
+    expr_t* condition = boolean_condition(f);
+    expr_t* report = default_report_expr;
+    expr_t* severity = default_severity_expr;
+    if (token.code == ID_REPORT) {
+        accept(ID_REPORT, f);
+        report = string_expression(f);
+    }
+    if (token.code == ID_SEVERITY) {
+        accept(ID_SEVERITY, f);
+        symbol_t* type = nullptr;
+        severity = parse_expression(&type, f);
+    }
+    if (no_errors()) {
+        list_cell_t* sensitivity = nullptr;
+        if (concurrent) {
+            collect_signals(&sensitivity, condition);
+            out_statement_process(sensitivity);
+        }
+        out_header(STMT_ASSERT, token_line);
+        out_tree(condition);
+        out_tree(report);
+        out_tree(severity);
+        if (concurrent) end_statement_process(sensitivity);
+    }
+    accept(TK_SEMICOLON, follow);
+}
+
+void report_statement(set_t* follow) {
+    follow_set f(follow, {ID_SEVERITY, TK_SEMICOLON, ID_END});
+    accept(ID_REPORT, f);
+    expr_t* report = string_expression(f);
+    expr_t* severity;
+    if (token.code == ID_SEVERITY) {
+        accept(ID_SEVERITY, f);
+        symbol_t* type = nullptr;
+        severity = parse_expression(&type, f);
+    } else {
+        severity = severity_literal(ID_NOTE);
+    }
+    if (no_errors()) {
+        out_header(STMT_REPORT, token_line);
+        out_tree(report);
+        out_tree(severity);
+    }
+    accept(TK_SEMICOLON, follow);
+}
+
+// ---- targets -----------------------------------------------------------------------------
+
+static symbol_t* target_type(symbol_t* target) {
+    return target->kind == SK_AGGREGATE ? word(target, 0) : ident_type(target);
+}
+
+symbol_t* parse_target(set_t* follow) {
+    procedure_call_context = 1;
+    symbol_t* target;
+    if (token.code == TK_LPAREN) {
+        int32_t saved = parsing_target_aggregate;
+        parsing_target_aggregate = 1;
+        target = target_aggregate(follow);
+        parsing_target_aggregate = saved;
+    } else {
+        target = parse_name(follow);
+        if (!target) {
+            undefined_name("variable or signal");
+            target = placeholder_signal;
+        }
+    }
+    procedure_call_context = 0;
+    check_target(target);
+    if (denotes_type(target))
+        report_error("C0172 : Not expecting a type object");
+    else if (is_region_kind(target->kind))
+        report_error("C0199 : Expecting a data object");
+    return target;
+}
+
+static bool has_operator(const expr_t* e) { return e && e->op != 0; }
+
+static void check_record_target(symbol_t* aggregate) {
+    for (auto* e = word<aggregate_element_t>(aggregate, 1); e; e = e->next) {
+        if (e->choices && e->choices->kind != CHOICE_SIMPLE)
+            report_error("C0022 : Choices in record aggregates of targets must be named");
+        else if (e->choices && e->choices->next)
+            report_error("C0022 : Choices in record aggregates of targets must be a single name");
+        if (has_operator(e->expr)) report_error("C0021 : Element association expression must be simple name in a target");
+    }
+}
+
+static void check_array_target(symbol_t* aggregate) {
+    for (auto* e = word<aggregate_element_t>(aggregate, 1); e; e = e->next) {
+        choice_t* c = e->choices;
+        if (c && ((c->kind == CHOICE_RANGE && c->range && c->range->kind != RK_INTEGER) || c->kind == CHOICE_OTHERS))
+            report_error("C0020 : Element association choice must be an integer expression or constant range");
+        else if (c && c->next)
+            report_error("C0020 : Element association choice must be a single integer expression or constant range");
+        if (has_operator(e->expr)) report_error("C0021 : Element association expression must be simple name in a target");
+    }
+}
+
+void check_target(symbol_t* target) {
+    symbol_t* object = object_of_name(target);
+    int32_t mode = object->flags & SF_MODE;
+    bool data = object->kind == SK_SIGNAL || object->kind == SK_VARIABLE;
+    if (object->kind == SK_CONSTANT || (object->kind == SK_VARIABLE && (object->flags & SF_READ_ONLY)))
+        report_error("C0108 : Constant value can not be changed");
+    else if (data && mode == 4)
+        object->flags |= SF_READ_ONLY;
+    else if (data && mode == 1)
+        report_error("C0110 : Ports or formals of mode in may not be updated");
+    if (target->kind != SK_AGGREGATE) return;
+    symbol_t* type = strip_subtypes(word(target, 0));
+    if (!type || type == error_type) return;
+    if (type->kind == SK_RECORD_TYPE)
+        check_record_target(target);
+    else if (type->kind == SK_CONSTRAINED_ARRAY)
+        check_array_target(target);
+    else
+        report_error("C0024 : Aggregate targets must be an array or record type");
+}
+
+// ---- signal and variable assignments ---------------------------------------------------
+
+void delay_mechanism_93(set_t* follow) {
+    if (token.code == ID_REJECT) {
+        report_error("C0227 : Deprecated feature unsupported : reject");
+        while (token.code != ID_INERTIAL && token.code != TK_END_OF_FILE) next_token();
+        next_token();
+    } else if (token.code == ID_INERTIAL) {
+        accept(ID_INERTIAL, follow);
+    }
+}
+
+void signal_assignment(symbol_t* target, set_t* follow) {
+    symbol_t* object = object_of_name(target);
+    if (object->kind == SK_VARIABLE) {
+        if (object->flags & SF_FROM_UNCONSTRAINED) {
+            variable_assignment(target, follow);
+            return;
+        }
+        report_error("C0107 : Non-signal target in signal assignment");
+    } else if (in_subprogram && !in_process && is_resolved_type(target_type(target)) && !is_formal_name(target)) {
+        report_error("C0185 : Resolved signal assignments in subprograms outside a process must be to formal parameters");
+    }
+    push_target_type(target);
+    follow_set f(follow, {TK_SEMICOLON, ID_END, ID_TRANSPORT, ID_INERTIAL, ID_REJECT}, {first_waveform});
+    accept(TK_LESS_EQUAL, f);
+    int32_t mechanism = DELAY_INERTIAL;
+    if (token.code == ID_TRANSPORT) {
+        accept(ID_TRANSPORT, f);
+        mechanism = DELAY_TRANSPORT;
+    } else {
+        delay_mechanism_93(f);
+    }
+    out_header(STMT_SIGNAL_ASSIGN, token_line);
+    out_int(mechanism);
+    out_tree(nullptr);
+    parse_waveform(target, f);
+    out_operand(target);
+    accept(TK_SEMICOLON, follow);
+    pop_target_type(target);
+}
+
+// An expression whose type does not fit an aggregate target: the
+// aggregate is typed again in the expression's context.
+static void retype_target_aggregate(symbol_t* target, symbol_t* type) {
+    push_type_context(type);
+    symbol_t* resolved = resolve_aggregate(nullptr, word<aggregate_element_t>(target, 1));
+    pop_type_context();
+    if (resolved) set_word(target, 0, resolved);
+}
+
+// Checks the value of an assignment against its target.
+static void check_assigned_value(symbol_t* target, symbol_t* type) {
+    if (!type) return;
+    if (target->kind == SK_AGGREGATE && !type_compatible(type, target_type(target)))
+        retype_target_aggregate(target, type);
+    symbol_t* wanted = target_type(target);
+    common_type(type, wanted, 1);
+    if (!same_array_lengths(wanted, type)) report_error("C0167 : Target and expression do not have the same length");
+    if (target->kind == SK_AGGREGATE) {
+        symbol_t* t = strip_subtypes(wanted);
+        if (t && t->kind == SK_CONSTRAINED_ARRAY) set_word(target, 0, type);
+    }
+}
+
+void parse_waveform(symbol_t* target, set_t* follow) {
+    if (vhdl93 && token.code == ID_UNAFFECTED) {
+        accept(ID_UNAFFECTED, follow);
+        out_int(STMT_LIST_END);
+        return;
+    }
+    follow_set f(follow, {TK_COMMA, ID_AFTER});
+    for (;;) {
+        out_int(WAVE_ELEMENT_TAG);
+        expr_t* value = nullptr;
+        if (token.code == ID_NULL) {
+            accept(ID_NULL, f);
+            symbol_t* t = target_type(target);
+            if (!(t && t->kind == SK_SUBTYPE && t->payload[3]))
+                report_error("C0112 : Only resolved signals may have null transactions");
+        } else {
+            symbol_t* type = nullptr;
+            value = parse_expression(&type, f);
+            check_assigned_value(target, type);
+        }
+        expr_t* after = nullptr;
+        if (token.code == ID_AFTER) {
+            accept(ID_AFTER, f);
+            after = time_expression(f);
+        }
+        if (no_errors()) {
+            out_tree(value);
+            out_tree(after);
+        }
+        if (token.code != TK_COMMA) break;
+        accept(TK_COMMA, f);
+    }
+    out_int(STMT_LIST_END);
+}
+
+void variable_assignment(symbol_t* target, set_t* follow) {
+    push_target_type(target);
+    symbol_t* object = object_of_name(target);
+    follow_set f(follow, {TK_SEMICOLON, ID_END}, {first_expression});
+    if ((object->flags & SF_FROM_UNCONSTRAINED) && token.code == TK_LESS_EQUAL) {
+        accept(TK_LESS_EQUAL, f);
+    } else {
+        if (object->kind == SK_SIGNAL) report_error("C0113 : Signal object is the target of a variable assignment statement");
+        accept(TK_ASSIGN, f);
+    }
+    symbol_t* type = nullptr;
+    expr_t* value = parse_expression(&type, f);
+    check_assigned_value(target, type);
+    if (no_errors()) {
+        out_header(STMT_VARIABLE_ASSIGN, token_line);
+        out_operand(target);
+        out_tree(value);
+    }
+    accept(TK_SEMICOLON, follow);
+    pop_target_type(target);
+}
+
+// ---- procedure calls ---------------------------------------------------------------------
+
+void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int concurrent) {
+    symbol_t* procedure = subprogram;
+    list_cell_t* actuals = nullptr;
+    follow_set f(follow, {TK_SEMICOLON, ID_END});
+    if (subprogram->kind == SK_CALL) {
+        procedure = word(subprogram, 0);
+        actuals = word<list_cell_t>(subprogram, 1);
+    } else {
+        list_cell_t* formals = subprogram->kind == SK_SUBPROGRAM ? word<list_cell_t>(subprogram, 3) : nullptr;
+        if (token.code == TK_LPAREN) {
+            follow_set g(f, {TK_RPAREN});
+            accept(TK_LPAREN, g);
+            actuals = association_list_hook(formals, g);
+            accept(TK_RPAREN, f);
+        }
+        symbol_t* chosen = resolve_overload(region, subprogram->name, actuals, 0);
+        if (chosen) {
+            procedure = chosen;
+            if (chosen->name != ID_READ && chosen->name != ID_WRITE && chosen->name != ID_WRITELINE)
+                check_actual_modes_hook(word<list_cell_t>(chosen, 3), actuals);
+        } else {
+            format_message("C0114 : couldn't resolve subprogram %s", ident_name(subprogram->name));
+            format_signature(actuals);
+        }
+    }
+    if (no_errors()) {
+        list_cell_t* sensitivity = nullptr;
+        if (concurrent) {
+            list_cell_t* formals = procedure->kind == SK_SUBPROGRAM ? word<list_cell_t>(procedure, 3) : nullptr;
+            sensitivity = call_sensitivity(formals, actuals);
+            out_statement_process(sensitivity);
+        }
+        out_header(STMT_PROCEDURE_CALL, token_line);
+        out_operand(procedure);
+        out_list(actuals);
+        if (concurrent) end_statement_process(sensitivity);
+    }
+    accept(TK_SEMICOLON, follow);
+}
+
+// ---- if and case -------------------------------------------------------------------------
+
+// `end` and the statement's keyword, an optional closing label, `;`.
+static void statement_end(int32_t keyword, set_t* follow) {
+    follow_set f(follow, {keyword, TK_NAME, TK_SEMICOLON});
+    accept(ID_END, f);
+    accept(keyword, f);
+    if (token.code == TK_NAME) accept(TK_NAME, f);
+    accept(TK_SEMICOLON, follow);
+}
+
+void if_statement(int32_t wait_allowed, set_t* follow) {
+    follow_set f(follow, {ID_THEN, ID_ELSIF, ID_ELSE, ID_END}, {first_sequential_statement});
+    accept(ID_IF, f);
+    expr_t* condition = boolean_condition(f);
+    out_header(STMT_IF, token_line);
+    if (no_errors()) out_tree(condition);
+    accept(ID_THEN, f);
+    statement_list(wait_allowed, f);
+    out_int(STMT_LIST_END);
+    while (token.code == ID_ELSIF) {
+        accept(ID_ELSIF, f);
+        condition = boolean_condition(f);
+        if (no_errors()) {
+            out_int(STMT_IF);
+            out_tree(condition);
+        }
+        accept(ID_THEN, f);
+        statement_list(wait_allowed, f);
+        out_int(STMT_LIST_END);
+    }
+    if (token.code == ID_ELSE) {
+        accept(ID_ELSE, f);
+        out_int(STMT_IF);
+        out_tree(nullptr);
+        statement_list(wait_allowed, f);
+        out_int(STMT_LIST_END);
+    }
+    out_int(STMT_LIST_END);
+    statement_end(ID_IF, follow);
+}
+
+static bool has_others(const choice_t* c) {
+    for (; c; c = c->next)
+        if (c->kind == CHOICE_OTHERS) return true;
+    return false;
+}
+
+void case_statement(int32_t wait_allowed, set_t* follow) {
+    follow_set f(follow, {ID_IS, ID_WHEN, ID_END});
+    accept(ID_CASE, f);
+    symbol_t* type = nullptr;
+    expr_t* selector = parse_expression(&type, f);
+    push_type_context(type);
+    out_header(STMT_CASE, token_line);
+    if (no_errors()) {
+        out_tree(selector);
+        out_operand(type);
+    }
+    accept(ID_IS, f);
+    follow_set g(f, {TK_ARROW}, {first_sequential_statement});
+    bool after_others = false;
+    do {
+        out_int(STMT_CASE_ALT);
+        if (after_others) report_error("C0115 : OTHERS case must be the last case");
+        accept(ID_WHEN, g);
+        choice_t* choices = parse_choices(type, g);
+        for (choice_t* c = choices; c; c = c->next)
+            if (c->kind == CHOICE_SIMPLE && c->symbol && c->symbol->kind == SK_UNDEFINED)
+                report_error(format_message("C0044 : %s is an undefined identifier", ident_name(c->symbol->name)));
+        if (no_errors() && code_file) dump_choices(choices);
+        accept(TK_ARROW, g);
+        statement_list(wait_allowed, g);
+        out_int(STMT_LIST_END);
+        after_others = has_others(choices);
+    } while (token.code == ID_WHEN);
+    out_int(STMT_LIST_END);
+    statement_end(ID_CASE, follow);
+    pop_type_context();
+}
+
+// ---- loops ---------------------------------------------------------------------------------
+
+void loop_statement(int32_t wait_allowed, set_t* follow) {
+    int32_t saved_in_loop = in_loop;
+    in_loop = 1;
+    follow_set f(follow, {ID_LOOP, ID_END, TK_SEMICOLON}, {first_sequential_statement});
+    int32_t label = statement_label;
+    if (token.code == TK_NAME) {
+        follow_set g(f, {TK_COLON}, {iteration_schemes});
+        label = accept_name(g);
+        if (label < 0) label = ID_ANONYMOUS;
+        accept(TK_COLON, g);
+    }
+    symbol_t* loop = label == ID_ANONYMOUS ? define_symbol_nocheck(ID_ANONYMOUS, SK_LOOP_LABEL)
+                                            : define_symbol(label, SK_LOOP_LABEL);
+    scope_t* scope = new_scope();
+    set_word(loop, 1, scope);
+    loop->payload[2] = 1;
+    push_scope(scope, loop);
+
+    out_header(STMT_LOOP, reader_line);
+    out_operand(loop);
+    if (token.code == ID_WHILE) {
+        accept(ID_WHILE, f);
+        expr_t* condition = boolean_condition(f);
+        if (no_errors()) {
+            out_tree(condition);
+            out_operand(nullptr);
+            out_operand(nullptr);
+        }
+    } else if (token.code == ID_FOR) {
+        follow_set g(f, {ID_IN});
+        accept(ID_FOR, g);
+        int32_t name = accept_name(g);
+        if (name < 0) name = ID_ANONYMOUS;
+        accept(ID_IN, g);
+        range_t* range = discrete_range(f);
+        symbol_t* parameter = define_symbol(name, SK_VARIABLE);
+        parameter->flags |= SF_READ_ONLY;
+        set_word(parameter, 1, range ? range->base : error_type);
+        symbol_t* subtype = define_symbol_nocheck(ID_ANONYMOUS, SK_SUBTYPE);
+        set_word(subtype, 1, integer_type);
+        set_word(subtype, 2, range);
+        set_word(subtype, 3, nullptr);
+        if (no_errors()) {
+            out_tree(nullptr);
+            out_operand(parameter);
+            out_operand(subtype);
+        }
+    } else {
+        out_tree(nullptr);
+        out_operand(nullptr);
+        out_operand(nullptr);
+    }
+    accept(ID_LOOP, f);
+    statement_list(wait_allowed, f);
+    out_int(STMT_LIST_END);
+    {
+        follow_set g(follow, {ID_LOOP, TK_NAME, TK_SEMICOLON});
+        accept(ID_END, g);
+        accept(ID_LOOP, g);
+        if (token.code == TK_NAME) {
+            if (token_value() != loop->name) report_error("C0056 : Simple name must repeat loop label");
+            accept(TK_NAME, g);
+        }
+    }
+    accept(TK_SEMICOLON, follow);
+    loop->payload[2] = 0;
+    in_loop = saved_in_loop;
+    pop_scope();
+}
+
+// next (kind 11) and exit (kind 12).
+static void loop_jump(int32_t keyword, int32_t kind, const char* outside_named, const char* outside_any, set_t* follow) {
+    follow_set f(follow, {ID_WHEN, TK_SEMICOLON, ID_END});
+    accept(keyword, f);
+    out_header(kind, token_line);
+    symbol_t* label = nullptr;
+    if (token.code == TK_NAME) {
+        int32_t id = accept_name(f);
+        label = lookup_ident_kind(id, SK_LOOP_LABEL);
+        if (label->kind != SK_LOOP_LABEL || !label->payload || label->payload[2] == 0) report_error(outside_named);
+    } else if (!in_loop) {
+        report_error(outside_any);
+    }
+    out_operand(label);
+    expr_t* condition = nullptr;
+    if (token.code == ID_WHEN) {
+        accept(ID_WHEN, f);
+        condition = boolean_condition(f);
+    }
+    if (no_errors()) out_tree(condition);
+    accept(TK_SEMICOLON, follow);
+}
+
+void next_statement(set_t* follow) {
+    loop_jump(ID_NEXT, STMT_NEXT, "C0116 : Next statement must be in the body of the named loop",
+              "C0117 : Next statement must be in a loop body", follow);
+}
+
+void exit_statement(set_t* follow) {
+    loop_jump(ID_EXIT, STMT_EXIT, "C0118 : Exit statement must be in the body of the named loop",
+              "C0119 : Exit statement must be in a loop body", follow);
+}
+
+// ---- return and null -----------------------------------------------------------------------
+
+void return_statement(set_t* follow) {
+    return_seen = 1;
+    follow_set f(follow, {TK_SEMICOLON, ID_END});
+    accept(ID_RETURN, f);
+    out_header(STMT_RETURN, token_line);
+    symbol_t* type = nullptr;
+    expr_t* value = nullptr;
+    if (set_member(first_expression, token.code)) {
+        if (current_function_result) push_type_context(current_function_result);
+        value = parse_expression(&type, f);
+        if (type) common_type(type, current_function_result, 1);
+        if (current_function_result) pop_type_context();
+    }
+    if (no_errors()) {
+        out_operand(type);
+        out_tree(value);
+    }
+    accept(TK_SEMICOLON, follow);
+}
+
+void null_statement(set_t* follow) {
+    if (token.code == ID_NULL) {
+        follow_set f(follow, {TK_SEMICOLON});
+        accept(ID_NULL, f);
+    }
+    out_header(STMT_NULL, token_line);
+    accept(TK_SEMICOLON, follow);
+}

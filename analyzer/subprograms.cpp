@@ -1,0 +1,489 @@
+// Subprograms, signatures, packages, package bodies and the end-of-unit
+// check.
+#include "subprograms.h"
+
+#include "aggregate_parser.h"
+#include "binary_records.h"
+#include "code_files.h"
+#include "entities.h"
+#include "libraries.h"
+#include "parser_seams.h"
+#include "ident_table.h"
+#include "interfaces.h"
+#include "lexer.h"
+#include "messages.h"
+#include "names.h"
+#include "object_declarations.h"
+#include "object_header.h"
+#include "operand_encoding.h"
+#include "semantic_checks.h"
+#include "statement_records.h"
+#include "token_sets.h"
+#include "type_declarations.h"
+#include "types.h"
+#include "expressions.h"
+
+int32_t next_signature_key = 1;
+int32_t nesting_counter = 1;
+symbol_t* current_function_result = nullptr;
+int32_t return_seen = 0;
+int32_t in_package = 0;
+int32_t in_package_body = 0;
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+template <typename T>
+static void set_word(symbol_t* s, int n, T* value) {
+    s->payload[n] = reinterpret_cast<word_t>(value);
+}
+
+// ---- statements until the statement parser exists ----
+
+// Skips the statements of a body up to the `end` that closes it; `end if`,
+// `end case` and `end loop` close inner statements. A `return` is noted.
+static void skip_statements(int32_t, set_t*) {
+    while (token.code != TK_END_OF_FILE) {
+        if (token.code == ID_RETURN) return_seen = 1;
+        if (token.code == ID_END) {
+            peek_token(1);
+            int32_t next = peeked_token(1).code;
+            if (next != ID_IF && next != ID_CASE && next != ID_LOOP) return;
+        }
+        next_token();
+    }
+}
+
+void (*sequential_statements_hook)(int32_t wait_allowed, set_t* follow) = skip_statements;
+
+// ---- designators and signatures ----
+
+// A subprogram designator: an identifier, or a string that names an
+// operator or else becomes a new identifier. *is_operator tells which
+// string form was read.
+static int32_t designator(set_t* follow, bool* string_designator, bool* is_operator) {
+    *string_designator = false;
+    *is_operator = false;
+    if (token.code == TK_STRING) {
+        *string_designator = true;
+        int32_t id = operator_symbol_id(get_string(token_value()));
+        if (id == 500)
+            id = define_string();
+        else
+            *is_operator = true;
+        accept(TK_STRING, follow);
+        return id;
+    }
+    int32_t id = accept_name(follow);
+    return id < 0 ? ID_ANONYMOUS : id;
+}
+
+signature_t* signature(set_t* follow) {
+    auto* s = static_cast<signature_t*>(alloc_mem(sizeof(signature_t)));
+    follow_set f(follow, {TK_RBRACKET, TK_COMMA, ID_RETURN});
+    accept(TK_LBRACKET, f);
+    list_cell_t** tail = &s->types;
+    if (token.code == TK_NAME) {
+        for (;;) {
+            *tail = new_list_cell(type_mark(f), nullptr);
+            tail = &(*tail)->next;
+            if (token.code != TK_COMMA) break;
+            accept(TK_COMMA, f);
+        }
+    }
+    if (token.code == ID_RETURN) {
+        accept(ID_RETURN, f);
+        s->result = type_mark(f);
+    }
+    accept(TK_RBRACKET, follow);
+    return s;
+}
+
+static void signature_into(signature_t* target, set_t* follow) { *target = *signature(follow); }
+
+// ---- subprograms ----
+
+bool begins_subprogram() {
+    return token.code == ID_FUNCTION || token.code == ID_PROCEDURE ||
+           (vhdl93 && (token.code == ID_PURE || token.code == ID_IMPURE));
+}
+
+// The parameter list between parentheses, declared in `scope`.
+static list_cell_t* formal_parameters(scope_t* scope, bool function, set_t* follow) {
+    push_scope(scope, placeholder_constant);
+    follow_set f(follow, {TK_RPAREN});
+    accept(TK_LPAREN, f);
+    list_cell_t* params = interface_list(SK_VARIABLE, f);
+    bool reported = false;
+    for (list_cell_t* c = params; c; c = c->next) {
+        symbol_t* p = c->elem;
+        if (function && (p->flags & SF_MODE) != 1 && !reported) {
+            report_error("C0064 : Function parameters must be mode IN");
+            reported = true;
+        }
+        if (p->kind == SK_SIGNAL && (p->flags & SF_MODE) != 2) p->flags |= SF_KEY_IS_NAME;
+    }
+    accept(TK_RPAREN, follow);
+    pop_scope();
+    return params;
+}
+
+symbol_t* subprogram_specification(set_t* follow, scope_t* scope) {
+    follow_set f(follow, {TK_LPAREN, ID_RETURN, ID_IS});
+    bool marked = false, impure = false;
+    if (vhdl93 && (token.code == ID_PURE || token.code == ID_IMPURE)) {
+        marked = true;
+        impure = token.code == ID_IMPURE;
+        accept(token.code, f);
+    }
+    bool function;
+    if (token.code == ID_FUNCTION) {
+        function = true;
+        accept(ID_FUNCTION, f);
+    } else if (token.code == ID_PROCEDURE) {
+        function = false;
+        if (marked) report_error("C0049 : Syntax error, NOT expecting PURE or IMPURE");
+        accept(ID_PROCEDURE, f);
+    } else {
+        syntax_error(f, EXPECTING, ID_FUNCTION);
+        return placeholder_subprogram;
+    }
+    bool string_designator, is_operator;
+    int32_t id = designator(f, &string_designator, &is_operator);
+    list_cell_t* params = nullptr;
+    if (token.code == TK_LPAREN) params = formal_parameters(scope, function, f);
+    symbol_t* result = nullptr;
+    if (function) {
+        accept(ID_RETURN, f);
+        result = type_mark(f);
+    }
+    symbol_t* s = find_local_subprogram(id, params, result);
+    if (s) {
+        set_word(s, 3, params);
+        if (impure) s->flags |= 0x1;
+        return s;
+    }
+    s = define_symbol_nocheck(id, SK_SUBPROGRAM);
+    s->payload[2] = 0;
+    set_word(s, 3, params);
+    set_word(s, 4, result);
+    s->payload[5] = next_signature_key++;
+    if (!function || impure) s->flags |= 0x1;
+    return s;
+}
+
+void subprogram_item(int32_t wait_allowed, const char* duplicate, set_t* follow) {
+    scope_t* scope = new_scope();
+    symbol_t* s = subprogram_specification(follow, scope);
+    if (s == placeholder_subprogram) return;
+    if (token.code != TK_SEMICOLON) {
+        set_word(s, 2, scope);
+        push_scope(scope, s);
+        subprogram_body(wait_allowed, s, follow);
+        pop_scope();
+    } else {
+        if (s->payload[2]) report_error(duplicate);
+        set_word(s, 2, scope);
+        accept(TK_SEMICOLON, follow);
+    }
+}
+
+void subprogram_declaration(set_t* follow) {
+    scope_t* scope = new_scope();
+    symbol_t* s = subprogram_specification(follow, scope);
+    if (s == placeholder_subprogram) return;
+    if (s->payload[2]) report_error("C0059 : Duplicate subprogram declaration");
+    set_word(s, 2, scope);
+    accept(TK_SEMICOLON, follow);
+}
+
+void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
+    bool function = s->payload[4] != 0;
+    int32_t saved_pure = pure_function_body;
+    pure_function_body = function && !(s->flags & 0x1) ? 1 : 0;
+    if (s->flags & 0x20) report_warning("Warning C0003 : Subprogram with identical signature already defined");
+    s->flags |= 0x20;
+    symbol_t* saved_result = current_function_result;
+    current_function_result = word(s, 4);
+    s->payload[1] = nesting_counter++;
+    save_use_scopes();
+    follow_set f(follow, {ID_BEGIN, ID_END, TK_SEMICOLON});
+    accept(ID_IS, f);
+    int32_t inner_wait = function ? 0 : wait_allowed;
+    while (set_member(first_subprogram_declarative_item, token.code)) subprogram_declarative_item(inner_wait, f);
+    accept(ID_BEGIN, f);
+    if (code_file) {
+        bprintf(code_file, "%d,%d,", (int32_t)UNIT_SUBPROGRAM_BODY, 0);
+        dump_expr(s);
+    }
+    return_seen = 0;
+    int32_t saved_in_subprogram = in_subprogram;
+    in_subprogram = 1;
+    sequential_statements_hook(inner_wait, f);
+    in_subprogram = saved_in_subprogram;
+    if (code_file) write_list_end(code_file);
+    {
+        follow_set g(follow, {TK_SEMICOLON, TK_NAME, TK_STRING, ID_FUNCTION, ID_PROCEDURE});
+        accept(ID_END, g);
+        if (vhdl93 && (token.code == ID_PROCEDURE || token.code == ID_FUNCTION))
+            accept(function ? ID_FUNCTION : ID_PROCEDURE, g);
+        if (token.code == TK_NAME) {
+            if (token_value() != s->name) report_error("C0056 : Simple name must be the name of the subprogam");
+            accept(TK_NAME, g);
+        } else if (token.code == TK_STRING) {
+            int32_t id = operator_symbol_id(get_string(token_value()));
+            if (id == 500)
+                define_string();
+            else if (id != s->name)
+                report_error("C0056 : Simple name must be the name of the subprogam");
+            accept(TK_STRING, g);
+        }
+    }
+    if (function && !return_seen) report_error("C0065 : Functions must contain a return statement");
+    nesting_counter = (int32_t)s->payload[1];
+    restore_use_scopes();
+    pure_function_body = saved_pure;
+    accept(TK_SEMICOLON, follow);
+    current_function_result = saved_result;
+}
+
+// ---- declarative items ----
+
+static void attribute_item(set_t* follow) {
+    follow_set f(follow, {TK_COLON, ID_OF, TK_SEMICOLON});
+    accept(ID_ATTRIBUTE, f);
+    int32_t id = accept_name(f);
+    if (id < 0) id = ID_ANONYMOUS;
+    if (token.code == TK_COLON)
+        attribute_declaration(id, follow);
+    else
+        attribute_specification(id, follow);
+}
+
+static void group_item() {
+    report_error("C0227 : Deprecated feature unsupported : group");
+    while (token.code != TK_SEMICOLON && token.code != TK_END_OF_FILE) next_token();
+    next_token();
+}
+
+// The items every region of subprograms and packages shares; false when the
+// token begins none of them.
+static bool common_item(set_t* follow) {
+    switch (token.code) {
+    case ID_TYPE: type_declaration(follow); return true;
+    case ID_SUBTYPE: subtype_declaration(follow); return true;
+    case ID_CONSTANT: constant_declaration(follow); return true;
+    case ID_FILE: file_declaration(follow); return true;
+    case ID_ALIAS: alias_declaration(follow); return true;
+    case ID_USE: declarative_use_clause(follow); return true;
+    default: break;
+    }
+    if (vhdl93 && token.code == ID_SHARED) {
+        variable_declaration(follow);
+        return true;
+    }
+    if (vhdl93 && token.code == ID_GROUP) {
+        group_item();
+        return true;
+    }
+    return false;
+}
+
+void subprogram_declarative_item(int32_t wait_allowed, set_t* follow) {
+    if (begins_subprogram()) {
+        subprogram_item(wait_allowed, "C0059 : Duplicate subprogram declaration", follow);
+    } else if (token.code == ID_VARIABLE) {
+        variable_declaration(follow);
+    } else if (token.code == ID_ATTRIBUTE) {
+        attribute_item(follow);
+    } else {
+        common_item(follow);
+    }
+}
+
+void package_declarative_item(set_t* follow) {
+    if (begins_subprogram()) {
+        subprogram_declaration(follow);
+    } else if (token.code == ID_SIGNAL) {
+        signal_declaration(follow);
+    } else if (token.code == ID_COMPONENT) {
+        component_declaration_hook(follow);
+    } else if (token.code == ID_ATTRIBUTE) {
+        attribute_item(follow);
+    } else if (token.code == ID_DISCONNECT) {
+        disconnection_specification_hook(follow);
+    } else {
+        common_item(follow);
+    }
+}
+
+void package_body_declarative_item(set_t* follow) {
+    if (begins_subprogram())
+        subprogram_item(1, "C0059 : Duplicate subprogram declaration", follow);
+    else
+        common_item(follow);
+}
+
+// Parses items while the token begins one; every item consumes its first
+// token, so the loop ends.
+template <typename F>
+static void declarative_part(set_t* first, F item) {
+    while (set_member(first, token.code)) item();
+}
+
+// ---- packages ----
+
+// `end` [package [body]] [name] `;` with the check of the closing name.
+static void end_of_package(symbol_t* package, bool body, const char* mismatch, set_t* follow) {
+    follow_set f(follow, {TK_SEMICOLON, TK_NAME, ID_PACKAGE, ID_BODY});
+    accept(ID_END, f);
+    if (vhdl93 && token.code == ID_PACKAGE) {
+        accept(ID_PACKAGE, f);
+        if (body) accept(ID_BODY, f);
+    }
+    if (token.code == TK_NAME) {
+        if (token_value() != package->name) report_error(mismatch);
+        accept(TK_NAME, f);
+    }
+    accept(TK_SEMICOLON, follow);
+}
+
+void package_declaration(use_t* context, set_t* follow) {
+    in_package = 1;
+    follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {first_package_declarative_item});
+    int32_t id = accept_name(f);
+    if (id < 0) id = ID_ANONYMOUS;
+    current_unit_name_constant = new_name_constant(id);
+    print_line(format_message("Compiling package %s", ident_name(id)));
+    current_unit_name = id;
+    symbol_t* package = define_symbol_nocheck(id, SK_PACKAGE);
+    current_design_unit = package;
+    accept(ID_IS, f);
+    scope_t* scope = new_scope();
+    set_word(package, 1, scope);
+    set_word(package, 2, context);
+    push_scope(scope, package);
+    if (code_file) {
+        write_unit_tag(code_file, UNIT_PACKAGE);
+        dump_expr(package);
+    }
+    open_nested_code_file();
+    save_use_scopes();
+    declarative_part(first_package_declarative_item, [&] { package_declarative_item(f); });
+    close_nested_code_file(nullptr);
+    write_unit_tag(code_file, UNIT_PACKAGE_END);
+    end_of_package(package, false, "C0056 : Simple name must be the name of the package", follow);
+    in_package = 0;
+    restore_use_scopes();
+    current_design_unit = nullptr;
+    pop_scope();
+}
+
+void package_body(use_t* context, set_t* follow) {
+    in_package = 1;
+    in_package_body = 1;
+    follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {first_package_body_declarative_item});
+    accept(ID_BODY, f);
+    int32_t id = accept_name(f);
+    if (id < 0) id = ID_ANONYMOUS;
+    current_unit_name_constant = new_name_constant(id);
+    print_line(format_message("Compiling package body %s", ident_name(id)));
+    current_unit_name = id;
+    symbol_t* package = lookup_kind(id, SK_PACKAGE);
+    // A body analysed apart from its declaration finds the package in the
+    // working library, as an architecture finds its entity.
+    if (!package) {
+        symbol_t* unit = use_work_unit(id);
+        if (unit && unit->kind == SK_PACKAGE) package = unit;
+    }
+    if (package) {
+        reapply_context(word<use_t>(package, 2));
+    } else {
+        report_error(format_message("C0044 : %s is an undefined package", ident_name(id)));
+        package = placeholder_package;
+    }
+    current_design_unit = package;
+    set_word(package, 3, context);
+    scope_t* scope = word<scope_t>(package, 1);
+    if (!scope) {
+        scope = new_scope();
+        set_word(package, 1, scope);
+    }
+    push_scope(scope, package);
+    int32_t saved_hidden = hidden_decl_mode;
+    hidden_decl_mode = 1;
+    accept(ID_IS, f);
+    if (code_file) {
+        write_unit_tag(code_file, UNIT_PACKAGE_BODY);
+        dump_expr(package);
+    }
+    open_nested_code_file();
+    save_use_scopes();
+    declarative_part(first_package_body_declarative_item, [&] { package_body_declarative_item(f); });
+    end_of_package(package, true, "C0056 : Simple name must repeat package name", follow);
+    close_nested_code_file(scope);
+    write_unit_tag(code_file, UNIT_PACKAGE_END);
+    restore_use_scopes();
+    current_design_unit = nullptr;
+    hidden_decl_mode = saved_hidden;
+    pop_scope();
+    in_package = 0;
+    in_package_body = 0;
+}
+
+// ---- end-of-unit check ----
+
+// Entity class code of `label` in an attribute specification.
+enum { CLASS_LABEL = 42 };
+
+static void resolve_label_names(symbol_t* attribute, scope_t* scope) {
+    for (list_cell_t* c = word<list_cell_t>(attribute, 3); c; c = c->next) {
+        if (!c->elem || c->elem->kind != SK_UNDEFINED) continue;
+        if (symbol_t* found = find_in_scope(scope, c->elem->name))
+            c->elem = found;
+        else
+            report_error(format_message("C0044 : %s is an undefined identifier", ident_name(c->elem->name)));
+    }
+}
+
+void check_unit_completeness(scope_t* scope) {
+    if (!scope) return;
+    for (decl_link_t* d = scope->first; d; d = d->next) {
+        symbol_t* s = d->symbol;
+        if (!s) continue;
+        switch (s->kind) {
+        case SK_PROCESS:
+            if (s->payload && s->payload[1]) check_unit_completeness(word<scope_t>(s, 1));
+            break;
+        case SK_BLOCK:
+            if (s->payload && s->payload[5]) check_unit_completeness(word<scope_t>(s, 5));
+            break;
+        case SK_SUBPROGRAM:
+            if (!(s->flags & 0x20) && !(s->flags & SF_KEY_IS_NAME))
+                report_error(format_message("C0150 : Subprogram %s has no subprogram body declaration", ident_name(s->name)));
+            break;
+        case SK_ATTRIBUTE:
+            if (s->payload && s->payload[1] == CLASS_LABEL && s->payload[3]) resolve_label_names(s, scope);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void subprogram_item_in_region(int32_t region, set_t* follow) {
+    subprogram_item(1, region == REGION_ENTITY ? "C0059 : Duplicate declaration of subprogram" : "C0059 : Duplicate subprogram declaration",
+                    follow);
+}
+
+void install_declaration_parsers() {
+    install_semantic_checks();
+    install_type_marks();
+    install_interfaces();
+    install_aggregate_parser();
+    parse_signature_hook = signature_into;
+    end_of_unit_check = check_unit_completeness;
+}
+
+static const bool declaration_parsers_installed = (install_declaration_parsers(), true);

@@ -1,0 +1,50 @@
+// Subprogram specifications, declarations and bodies, signatures, package
+// declarations and package bodies, and the end-of-unit check that every
+// declared subprogram has a body.
+#pragma once
+#include <cstdint>
+
+#include "bitset.h"
+#include "lookup.h"
+#include "records.h"
+#include "scopes.h"
+
+struct use_t;
+
+// Parser state of subprograms and packages.
+extern int32_t next_signature_key;        // word 5 of the next new subprogram
+extern int32_t nesting_counter;           // word 1 of the next body
+extern symbol_t* current_function_result; // result type of the innermost function body
+extern int32_t return_seen;               // a return statement was parsed
+extern int32_t in_package;                // a package declaration or body is parsed
+extern int32_t in_package_body;           // a package body is parsed
+
+symbol_t* subprogram_specification(set_t* follow, scope_t* scope);
+void subprogram_declaration(set_t* follow);
+void subprogram_body(int32_t wait_allowed, symbol_t* subprogram, set_t* follow);
+// One subprogram declaration or body of a declarative part; `duplicate`
+// is the text reported for a second declaration.
+void subprogram_item(int32_t wait_allowed, const char* duplicate, set_t* follow);
+// True when the token begins a subprogram specification.
+bool begins_subprogram();
+void subprogram_declarative_item(int32_t wait_allowed, set_t* follow);
+void package_declarative_item(set_t* follow);
+void package_body_declarative_item(set_t* follow);
+signature_t* signature(set_t* follow);
+void package_declaration(use_t* context, set_t* follow);
+void package_body(use_t* context, set_t* follow);
+void check_unit_completeness(scope_t* scope);
+
+// The statements of a subprogram body are parsed by the statement parser.
+// Until it exists this hook holds a minimal version: the statements are
+// skipped up to the body's `end`, a `return` among them being noted.
+extern void (*sequential_statements_hook)(int32_t wait_allowed, set_t* follow);
+
+// The subprogram item of an entity (region 0) or an architecture or block
+// (region 1), with the region's duplicate message.
+void subprogram_item_in_region(int32_t region, set_t* follow);
+
+// Installs the declaration parsers into the hooks of the name, range, call
+// and expression parsers and the end-of-unit check into the code files.
+// Runs once at start-up.
+void install_declaration_parsers();

@@ -1,0 +1,323 @@
+// Type declarations.
+#include "type_declarations.h"
+
+#include "expressions.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "lexer.h"
+#include "lookup.h"
+#include "messages.h"
+#include "names.h"
+#include "object_declarations.h"
+#include "object_header.h"
+#include "predefined.h"
+#include "ranges.h"
+#include "scopes.h"
+#include "static_values.h"
+#include "token_sets.h"
+#include "types.h"
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+template <typename T>
+static void set_word(symbol_t* s, int n, T* value) {
+    s->payload[n] = reinterpret_cast<word_t>(value);
+}
+
+// Gives the symbol a new kind and a payload of that kind's size.
+static void become(symbol_t* s, int32_t kind) {
+    s->kind = kind;
+    s->payload = nullptr;
+    alloc_payload(s);
+}
+
+void type_declaration(set_t* follow) {
+    if (token.code == ID_TYPE) full_type_declaration(follow);
+}
+
+void full_type_declaration(set_t* follow) {
+    follow_set f(follow, {TK_SEMICOLON});
+    accept(ID_TYPE, f);
+    int32_t id;
+    {
+        follow_set g(f, {ID_IS});
+        id = accept_name(g);
+    }
+    if (id < 0) id = ID_ANONYMOUS;
+    if (token.code == ID_IS) {
+        symbol_t* visible = lookup_name(id);
+        symbol_t* type = visible && visible->kind == SK_PLAIN_TYPE ? visible : define_symbol(id, SK_UNDEFINED);
+        accept(ID_IS, f);
+        type_definition(type, f);
+    } else {
+        define_symbol(id, SK_PLAIN_TYPE);
+    }
+    accept(TK_SEMICOLON, follow);
+}
+
+void type_definition(symbol_t* type, set_t* follow) {
+    switch (token.code) {
+    case TK_LPAREN: case ID_RANGE: scalar_type_definition(type, follow); break;
+    case ID_ARRAY: array_type_definition(type, follow); break;
+    case ID_RECORD: record_type_definition(type, follow); break;
+    case ID_ACCESS: access_type_definition(type, follow); break;
+    case ID_FILE: file_type_definition(type, follow); break;
+    default: check_token(follow); break;
+    }
+}
+
+void scalar_type_definition(symbol_t* type, set_t* follow) {
+    if (token.code == TK_LPAREN) {
+        enumeration_type_definition(type, follow);
+        return;
+    }
+    range_t* r;
+    {
+        follow_set f(follow, {ID_UNITS});
+        r = range_constraint(f);
+    }
+    if (token.code == ID_UNITS) {
+        become(type, SK_PHYSICAL_TYPE);
+        set_word(type, 1, r);
+        physical_type_definition(type, follow);
+        return;
+    }
+    become(type, SK_SUBTYPE);
+    set_word(type, 1, r && types_match(r->base, integer_type) ? integer_type : real_type);
+    set_word(type, 2, r);
+}
+
+int32_t enumeration_literal(set_t* follow) {
+    if (token.code == TK_NAME) return accept_name(follow);
+    if (token.code == TK_CHARACTER) {
+        int32_t id = character_id(token_value());
+        accept(TK_CHARACTER, follow);
+        return id;
+    }
+    syntax_error(follow, EXPECTING, TK_NAME);
+    return -1;
+}
+
+static bool is_character_id(int32_t id) { return id >= ID_FIRST_CHARACTER && id <= ID_LAST_CHARACTER; }
+
+void enumeration_type_definition(symbol_t* type, set_t* follow) {
+    become(type, SK_ENUM_TYPE);
+    follow_set f(follow, {TK_COMMA, TK_RPAREN});
+    accept(TK_LPAREN, f);
+    int32_t position = 0;
+    bool all_characters = true;
+    for (;;) {
+        int32_t id = enumeration_literal(f);
+        if (id >= 0) {
+            if (!is_character_id(id)) all_characters = false;
+            symbol_t* literal = define_symbol_nocheck(id, SK_ENUM_LITERAL);
+            auto* v = reinterpret_cast<value_t*>(literal->payload);
+            v->kind = VK_DISCRETE;
+            v->number = position;
+            v->real = position;
+            v->type = type;
+            ++position;
+            type->payload[1] = reinterpret_cast<word_t>(new_list_cell(literal, word<list_cell_t>(type, 1)));
+        }
+        if (token.code != TK_COMMA) break;
+        accept(TK_COMMA, f);
+    }
+    accept(TK_RPAREN, follow);
+    if (all_characters && position > 0) type->flags |= 0x1;
+}
+
+// A physical literal of a secondary unit: [number] unit name.
+static double unit_value(symbol_t* type, set_t* follow) {
+    double number = 1.0;
+    if (token.code == TK_INTEGER_NUMBER || token.code == TK_REAL_NUMBER) {
+        number = token.code == TK_INTEGER_NUMBER ? check_int_literal() : token.real;
+        accept(token.code, follow);
+    }
+    int32_t n = (int32_t)number;
+    symbol_t* unit = parse_name(follow);
+    if (!unit || (unit->kind != SK_SECONDARY_UNIT && unit->kind != SK_PRIMARY_UNIT)) {
+        undefined_name("unit");
+        unit = placeholder_unit;
+    }
+    if (unit->kind == SK_SECONDARY_UNIT) {
+        n = (int32_t)((double)n * payload_double(unit, 2));
+        symbol_t* unit_type = word(unit, 4);
+        unit = unit_type && unit_type->kind == SK_PHYSICAL_TYPE ? word(unit_type, 2) : unit;
+    }
+    if (unit != word(type, 2) && unit != placeholder_unit) report_error("C0066 : Physical literal does not belong to the base unit");
+    return (double)n;
+}
+
+void physical_type_definition(symbol_t* type, set_t* follow) {
+    follow_set f(follow, {ID_END, TK_NAME});
+    accept(ID_UNITS, f);
+    int32_t base_id;
+    {
+        follow_set g(f, {TK_SEMICOLON});
+        base_id = accept_name(g);
+    }
+    symbol_t* base = define_symbol(base_id < 0 ? ID_ANONYMOUS : base_id, SK_PRIMARY_UNIT);
+    set_word(base, 4, type);
+    set_word(type, 2, base);
+    accept(TK_SEMICOLON, f);
+    while (token.code == TK_NAME) {
+        symbol_t* unit = define_symbol(token_value(), SK_SECONDARY_UNIT);
+        follow_set g(f, {TK_SEMICOLON});
+        accept(TK_NAME, g);
+        accept(TK_EQUAL, g);
+        double value = unit_value(type, g);
+        set_payload_double(unit, 2, value);
+        set_word(unit, 4, type);
+        accept(TK_SEMICOLON, f);
+        type->payload[3] = reinterpret_cast<word_t>(new_list_cell(unit, word<list_cell_t>(type, 3)));
+    }
+    follow_set g(follow, {ID_UNITS});
+    accept(ID_END, g);
+    accept(ID_UNITS, follow);
+}
+
+static bool names_type_mark(const symbol_t* s) {
+    if (!s) return false;
+    switch (s->kind) {
+    case 1: case 2: case 4: case 7: case 8: case 9: case 10: case 11: case 12: case 38: return true;
+    default: return false;
+    }
+}
+
+// An anonymous index subtype over a range.
+static symbol_t* index_subtype_of(symbol_t* base, range_t* r) {
+    symbol_t* s = define_symbol(ID_ANONYMOUS, SK_SUBTYPE);
+    set_word(s, 1, base);
+    if (r) r->next = nullptr;
+    set_word(s, 2, r);
+    return s;
+}
+
+// One index position; *unconstrained tells its form.
+static symbol_t* index_position(set_t* follow, bool* unconstrained) {
+    *unconstrained = false;
+    if (token.code == TK_NAME && names_type_mark(lookup_name(token_value()))) {
+        symbol_t* mark;
+        {
+            follow_set f(follow, {ID_RANGE, TK_LPAREN, ID_TO, ID_DOWNTO});
+            mark = type_mark_name(f, 1);
+        }
+        if (token.code == ID_RANGE) {
+            peek_token(1);
+            if (peeked_token(1).code == TK_BOX) {
+                accept(ID_RANGE, follow);
+                accept(TK_BOX, follow);
+                *unconstrained = true;
+                return check_type_mark(mark, follow);
+            }
+            symbol_t* t = check_type_mark(mark, follow);
+            accept(ID_RANGE, follow);
+            push_type_context(t);
+            range_t* r = simple_range(follow);
+            pop_type_context();
+            fold_range(r);
+            return index_subtype_of(t, r);
+        }
+        range_t* r = discrete_range_from_name(mark, follow);
+        return index_subtype_of(r ? r->base : error_type, r);
+    }
+    range_t* r = discrete_range(follow);
+    return index_subtype_of(r ? r->base : error_type, r);
+}
+
+void array_type_definition(symbol_t* type, set_t* follow) {
+    follow_set f(follow, {TK_RPAREN, ID_OF});
+    accept(ID_ARRAY, f);
+    follow_set g(f, {TK_COMMA});
+    accept(TK_LPAREN, g);
+    list_cell_t* first = nullptr;
+    list_cell_t** tail = &first;
+    int32_t count = 0;
+    bool first_unconstrained = false;
+    for (;;) {
+        bool unconstrained;
+        symbol_t* position = index_position(g, &unconstrained);
+        if (count == 0) {
+            first_unconstrained = unconstrained;
+            become(type, unconstrained ? SK_UNCONSTRAINED_ARRAY : SK_CONSTRAINED_ARRAY);
+        } else if (unconstrained != first_unconstrained) {
+            report_error("C0067 : Ambiguous array definition; constrained or unconstrained");
+        }
+        *tail = new_list_cell(position, nullptr);
+        tail = &(*tail)->next;
+        ++count;
+        if (token.code != TK_COMMA) break;
+        accept(TK_COMMA, g);
+    }
+    accept(TK_RPAREN, f);
+    accept(ID_OF, follow);
+    symbol_t* element = subtype_indication(follow);
+    if (!type->payload) become(type, SK_CONSTRAINED_ARRAY);
+    type->payload[1] = count;
+    set_word(type, 2, element);
+    set_word(type, 4, first);
+    symbol_t* base = strip_subtypes(element);
+    if (base && base->kind == SK_UNCONSTRAINED_ARRAY) report_error("C0236 : Array elements of an array type must be constrained");
+}
+
+void record_type_definition(symbol_t* type, set_t* follow) {
+    become(type, SK_RECORD_TYPE);
+    follow_set f(follow, {ID_END, TK_NAME});
+    accept(ID_RECORD, f);
+    list_cell_t* first = nullptr;
+    list_cell_t** tail = &first;
+    while (token.code == TK_NAME) {
+        follow_set g(f, {TK_SEMICOLON, TK_COLON, TK_COMMA});
+        list_cell_t* declared = nullptr;
+        list_cell_t** declared_tail = &declared;
+        for (;;) {
+            int32_t id = accept_name(g);
+            if (id >= 0) {
+                symbol_t* element = new_symbol(SK_RECORD_ELEMENT);
+                element->name = id;
+                *declared_tail = new_list_cell(element, nullptr);
+                declared_tail = &(*declared_tail)->next;
+            }
+            if (token.code != TK_COMMA) break;
+            accept(TK_COMMA, g);
+        }
+        accept(TK_COLON, g);
+        symbol_t* subtype = subtype_indication(g);
+        symbol_t* base = strip_subtypes(subtype);
+        if (base && base->kind == SK_UNCONSTRAINED_ARRAY)
+            report_error("C0235 : Record elements of an array type must be constrained");
+        for (list_cell_t* c = declared; c; c = c->next) set_word(c->elem, 1, subtype);
+        *tail = declared;
+        while (*tail) tail = &(*tail)->next;
+        accept(TK_SEMICOLON, f);
+    }
+    set_word(type, 1, first);
+    follow_set g(follow, {ID_RECORD});
+    accept(ID_END, g);
+    if (vhdl93) {
+        follow_set h(follow, {TK_NAME});
+        accept(ID_RECORD, h);
+        if (token.code == TK_NAME) {
+            if (token_value() != type->name) report_error("C0056 : Simple name must be the name of the record");
+            accept(TK_NAME, follow);
+        }
+    } else {
+        accept(ID_RECORD, follow);
+    }
+}
+
+void access_type_definition(symbol_t* type, set_t* follow) {
+    become(type, SK_ACCESS_TYPE);
+    accept(ID_ACCESS, follow);
+    set_word(type, 1, subtype_indication(follow));
+}
+
+void file_type_definition(symbol_t* type, set_t* follow) {
+    become(type, SK_FILE_TYPE);
+    follow_set f(follow, {ID_OF, TK_NAME});
+    accept(ID_FILE, f);
+    accept(ID_OF, follow);
+    set_word(type, 2, type_mark(follow));
+}

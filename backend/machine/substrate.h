@@ -1,0 +1,39 @@
+#pragma once
+// Reporting of the back end: fatal assertions that name the source file
+// and line of the check, debug lines gated by one process-wide level, and
+// warnings. Everything goes to standard error.
+#include <string>
+
+// The source name and line of the check being made, and a module name
+// (always none in this program).
+extern const char* assert_source_name;
+extern int assert_source_line;
+extern const char* assert_module_name;
+
+// The process-wide debug level (0 at start).
+extern int debug_level;
+
+// Called with the message (empty for a check without one) and the whole
+// report just before the program aborts. A test installs one that throws,
+// so that a table of failing checks runs in one process.
+using AssertionHandler = void (*)(const std::string& message, const std::string& report);
+AssertionHandler set_assertion_handler(AssertionHandler handler);
+
+// Prints the report without a message and aborts.
+[[noreturn]] void assertion_failure();
+// Prints the report with the formatted message (none when the format is
+// empty) and aborts.
+[[noreturn]] void assertion_failure_message(const char* format, ...);
+
+// claim (condition, format, ...): the check of every back-end file. Each
+// source file defines `assert_source` with its name ("machine/opnd").
+#define claim(condition, ...)                                   \
+  do {                                                          \
+    assert_source_name = assert_source;                         \
+    assert_source_line = __LINE__;                              \
+    assert_module_name = nullptr;                               \
+    if (!(condition)) assertion_failure_message("" __VA_ARGS__); \
+  } while (0)
+
+void debug(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,245 @@
+#include "suif_asmutl/data_layout.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "asmsuif_386/asm_state.h"
+#include "machine/substrate.h"
+#include "machine/types.h"
+#include "suif_asmutl/asm_output.h"
+#include "x86/templates.h"
+
+static const char* assert_source = "codegen/suif_asmutl";
+
+namespace asm386 {
+
+int g_data_counter = 256;
+int g_data_size = 0;
+
+namespace {
+
+// Image offset of the variable being written: data counter before it.
+int g_variable_start = 0;
+
+void write_int(int width, long value) {
+  uint8_t bytes[4];
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>((value >> (8 * i)) & 0xFF);
+  claim(width == 8 || width == 16 || width == 32, "dump_init_int : unexpected size");
+  write_code(bytes, width / 8);
+}
+
+void write_float(int width, const char* text) {
+  claim(width == 32, "dump_init_float : unexpected size");
+  float value = strtof(text, nullptr);
+  write_code(&value, 4);
+}
+
+int width_of(Expression* e) {
+  DataType* type = e->get_result_type();
+  return type ? get_c_bit_size(type) : 32;
+}
+
+long int_value(IntConstant* c) {
+  const IInteger& v = c->get_value();
+  return v.is_c_int() ? v.c_int() : static_cast<long>(static_cast<uint32_t>(v.c_int()));
+}
+
+// An address in data: the word holds the byte offset; the image writer adds
+// the symbol's address (also for symbols laid out later) and the loader
+// rebases it.
+void write_address(long bit_offset, Symbol* symbol, long byte_offset) {
+  uint32_t at = static_cast<uint32_t>(g_variable_start + bit_offset / 8);
+  const FrontEndHooks& hooks = front_end_hooks();
+  if (hooks.add_reloc) hooks.add_reloc(at, symbol, true);
+  if (hooks.fixup_reloc) hooks.fixup_reloc(at);
+  write_int(32, byte_offset);
+}
+
+long dump_expression(long offset, Expression* e) {
+  claim(e != nullptr, "unexpected kind of expression block");
+  if (auto* c = ir_cast<IntConstant>(e)) {
+    int width = width_of(e);
+    write_int(width, int_value(c));
+    return offset + width;
+  }
+  if (auto* f = ir_cast<FloatConstant>(e)) {
+    int width = width_of(e);
+    write_float(width, f->get_value().c_str());
+    return offset + width;
+  }
+  if (auto* u = ir_cast<UnaryExpression>(e)) {
+    claim(u->get_opcode() == IdString("convert"), "unexpected unary expression in expression block");
+    claim(is_pointer(u->get_result_type()), "unexpected target type when converting initializer");
+    Expression* source = u->get_source();
+    if (auto* c = ir_cast<IntConstant>(source)) {
+      write_int(32, int_value(c));
+      return offset + 32;
+    }
+    e = source;
+  }
+  Symbol* symbol = nullptr;
+  long byte_offset = 0;
+  if (auto* b = ir_cast<BinaryExpression>(e)) {
+    claim(b->get_opcode() == IdString("add"), "unexpected binary expression in expression block");
+    auto* address = ir_cast<SymbolAddressExpression>(b->get_source1());
+    auto* amount = ir_cast<IntConstant>(b->get_source2());
+    claim(address != nullptr && amount != nullptr, "unexpected kind of expression block");
+    symbol = address->get_symbol();
+    byte_offset = int_value(amount);
+  } else if (auto* a = ir_cast<SymbolAddressExpression>(e)) {
+    symbol = a->get_symbol();
+  } else {
+    claim(false, "unexpected kind of expression block");
+  }
+  write_address(offset, symbol, byte_offset);
+  return offset + 32;
+}
+
+int value_block_class(ValueBlock* block) {
+  if (auto* r = ir_cast<RepeatValueBlock>(block)) return value_block_class(r->get_repeated_block());
+  if (auto* x = ir_cast<ExpressionValueBlock>(block)) {
+    if (auto* c = ir_cast<IntConstant>(x->get_expression())) return int_value(c) == 0 ? 0 : 1;
+    if (ir_cast<FloatConstant>(x->get_expression())) return 1;
+  }
+  return 2;
+}
+
+int block_bits(ValueBlock* block) {
+  if (auto* x = ir_cast<ExpressionValueBlock>(block)) return width_of(x->get_expression());
+  if (auto* m = ir_cast<MultiValueBlock>(block)) return get_c_bit_size(m->get_type());
+  if (auto* r = ir_cast<RepeatValueBlock>(block)) return get_c_bit_size(r->get_type());
+  if (auto* u = ir_cast<UndefinedValueBlock>(block)) return get_c_bit_size(u->get_type());
+  return 0;
+}
+
+}  // namespace
+
+long dump_init_block(long offset, ValueBlock* block) {
+  if (auto* x = ir_cast<ExpressionValueBlock>(block)) return dump_expression(offset, x->get_expression());
+  if (auto* m = ir_cast<MultiValueBlock>(block)) {
+    long current = offset;
+    for (const auto& entry : m->get_sub_block_iterator()) {
+      long d = offset + entry.first.c_int();
+      claim(d >= current);
+      write_zeros(static_cast<size_t>((d - current) / 8));
+      current = dump_init_block(d, entry.second);
+    }
+    return current;
+  }
+  if (auto* r = ir_cast<RepeatValueBlock>(block)) {
+    // Each copy is written in turn, so that the relocations of addresses
+    // land in their own copy.
+    ValueBlock* element = r->get_repeated_block();
+    long current = offset;
+    for (int i = 0; i < r->get_repetition_count(); ++i) current = dump_init_block(current, element);
+    return current;
+  }
+  if (auto* u = ir_cast<UndefinedValueBlock>(block)) {
+    int bits = block_bits(u);
+    write_zeros(static_cast<size_t>(bits / 8));
+    return offset + bits;
+  }
+  claim(false, "dump_init_block: unexpected kind of ValueBlock");
+  return offset;
+}
+
+void alloc_sym_table(VariableSymbol* v, bool skip_if_laid_out) {
+  if (skip_if_laid_out && has_asm_addr(v)) return;
+  VariableDefinition* definition = v->get_definition();
+  SymbolTable* table = ir_cast<SymbolTable>(v->get_parent());
+  FileSetBlock* file_set = table ? ir_cast<FileSetBlock>(table->get_parent()) : nullptr;
+  if (file_set && table == file_set->get_external_symbol_table() && !definition) return;
+  int size = get_c_bit_size(v->get_type()) >> 3;
+  ValueBlock* init = definition ? definition->get_initial_value() : nullptr;
+  if (init && !ir_cast<UndefinedValueBlock>(init)) {
+    int alignment = definition->get_bit_alignment();
+    int padding = 0;
+    switch (alignment) {
+      case 8: break;
+      case 16: padding = g_data_counter & 1; break;
+      case 32: case 64: case 128: {
+        int a = alignment / 8;
+        padding = (a - g_data_counter % a) % a;
+        break;
+      }
+      default: claim(false, "bad alignment for %s", v->get_name().c_str());
+    }
+    write_zeros(padding);
+    g_data_counter += padding;
+    sym_address_back(v, g_data_counter);
+    set_asm_addr(v, g_data_counter);
+    g_variable_start = g_data_counter;
+    dump_init_block(0, init);
+  } else {
+    DataType* type = unqualify(v->get_type()) ? ir_cast<DataType>(unqualify(v->get_type())) : nullptr;
+    int a = type && type->get_bit_alignment() >= 8 ? type->get_bit_alignment() / 8 : 1;
+    if (g_data_counter % a != 0) {
+      int padding = a - g_data_counter % a;
+      write_zeros(padding);
+      g_data_counter += padding;
+    }
+    sym_address_back(v, g_data_counter);
+    set_asm_addr(v, g_data_counter);
+    write_zeros(size);
+  }
+  g_data_counter += size;
+  if (code_file_length() >= 0 && code_file_length() != g_data_counter)
+    report_error("C0034 : Internal error: alloc_sym_table");
+}
+
+void alloc_sym_table_all(SymbolTable* table) {
+  if (!table) return;
+  for (SymbolTableObject* object : table->get_symbol_table_object_iterator())
+    if (auto* v = ir_cast<VariableSymbol>(object)) alloc_sym_table(v, false);
+}
+
+int alloc_sym_table_at(int offset, SymbolTable* table) {
+  int saved = g_data_counter;
+  g_data_counter = offset;
+  if (table)
+    for (SymbolTableObject* object : table->get_symbol_table_object_iterator())
+      if (auto* v = ir_cast<VariableSymbol>(object)) alloc_sym_table(v, true);
+  int advanced = g_data_counter - offset;
+  g_data_counter = saved;
+  return advanced;
+}
+
+void emit_builtin(Symbol* entry, const unsigned char* bytes, int length) {
+  if (entry) set_asm_addr(entry, g_asm.location_counter);
+  write_code(bytes, length);
+  int end = g_asm.location_counter + length;
+  int filler = (16 - end % 16) % 16;
+  write_zeros(filler);
+  g_asm.location_counter = end + filler;
+}
+
+void layout_globals(FileBlock* file_block) {
+  g_data_counter = g_asm.location_counter;
+  g_asm.buffer.assign(1024, 0);
+  auto* file_set = ir_cast<FileSetBlock>(file_block->get_parent());
+  if (file_set) {
+    alloc_sym_table_all(file_set->get_external_symbol_table());
+    alloc_sym_table_all(file_set->get_file_set_symbol_table());
+  }
+  alloc_sym_table_all(file_block->get_symbol_table());
+  DefinitionBlock* definitions = file_block->get_definition_block();
+  if (definitions)
+    for (ProcedureDefinition* p : definitions->get_procedure_definition_iterator())
+      alloc_sym_table_all(p->get_symbol_table());
+  g_data_size = g_data_counter;
+  g_asm.location_counter = g_data_counter;
+  // The templates, each found by its entry name in the file set's tables.
+  for (const auto& t : x86::kBuiltinTemplates) {
+    Symbol* entry = nullptr;
+    if (file_set) {
+      for (SymbolTable* table : {file_set->get_external_symbol_table(), file_set->get_file_set_symbol_table()}) {
+        IdString name(t.entry);
+        if (table && !entry && table->num_lookup_entries_with_key(name) > 0)
+          entry = ir_cast<Symbol>(table->lookup(name));
+      }
+    }
+    emit_builtin(entry, t.bytes, static_cast<int>(t.size));
+  }
+}
+
+}  // namespace asm386

@@ -1,0 +1,303 @@
+#include "binding.h"
+
+#include "binary_records.h"
+#include "call_resolution.h"
+#include "ident_table.h"
+#include "lookup.h"
+#include "map_checks.h"
+#include "messages.h"
+#include "object_writer.h"
+#include "operand_encoding.h"
+#include "statement_records.h"
+#include "types.h"
+
+int32_t current_instance_name = 0;
+int32_t verbose_binding = 0;
+symbol_t* binding_architecture = nullptr;
+symbol_t* (*load_work_entity_hook)(int32_t name) = nullptr;
+
+namespace {
+
+template <typename T = symbol_t>
+T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+template <typename T = symbol_t>
+T* binding_field(const word_t* b, int n) {
+    return reinterpret_cast<T*>(b[n]);
+}
+void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
+
+struct spec_cell_t {
+    int32_t unused;
+    symbol_t* spec;
+    int32_t unused2;
+    spec_cell_t* next;
+};
+
+spec_cell_t* config_table[SCOPE_BUCKETS];
+
+word_t* binding_of(const symbol_t* spec) { return word<word_t>(spec, 3); }
+
+bool binds_an_entity(const symbol_t* spec) {
+    const word_t* b = binding_of(spec);
+    return b && b[BINDING_UNIT];
+}
+
+bool label_listed(const symbol_t* spec, int32_t label) {
+    for (word_t* cell = word<word_t>(spec, 1); cell; cell = reinterpret_cast<word_t*>(cell[LABEL_NEXT]))
+        if ((int32_t)cell[LABEL_NAME] == label) return true;
+    return false;
+}
+
+bool is_anonymous_spec(const symbol_t* s) { return s && s->kind == SK_CONFIG_SPEC && s->name == ID_ANONYMOUS; }
+
+}  // namespace
+
+// ---- the table of configuration specifications ----------------------------------------------
+
+void add_config_spec(symbol_t* spec) {
+    if (!is_anonymous_spec(spec)) return;
+    symbol_t* component = word(spec, 2);
+    int32_t bucket = bucket_of(component ? component->name : 0);
+    auto* cell = static_cast<spec_cell_t*>(alloc_mem(sizeof(spec_cell_t)));
+    cell->spec = spec;
+    cell->next = config_table[bucket];
+    config_table[bucket] = cell;
+}
+
+void free_config_table() {
+    // Cells come from the zero-filling allocator, which frees nothing before
+    // the process ends; dropping the chains empties the table.
+    for (auto& bucket : config_table) bucket = nullptr;
+}
+
+void collect_config_specs() {
+    free_config_table();
+    for (scope_frame_t* frame = declarative_frames; frame; frame = frame->outer)
+        for (bucket_cell_t* b = frame->buckets[bucket_of(ID_ANONYMOUS)]; b; b = b->next)
+            if (b->link) add_config_spec(b->link->symbol);
+}
+
+symbol_t* match_config_spec(int32_t label, int32_t component_name) {
+    symbol_t* match = nullptr;
+    symbol_t* others = nullptr;
+    symbol_t* all = nullptr;
+    bool named = false;
+    for (spec_cell_t* c = config_table[bucket_of(component_name)]; c; c = c->next) {
+        symbol_t* spec = c->spec;
+        symbol_t* component = word(spec, 2);
+        if (!component || component->name != component_name || !binds_an_entity(spec)) continue;
+        switch (spec->flags & SF_SPEC_FORM) {
+        case 0:
+            if (label_listed(spec, label)) {
+                match = spec;
+                named = true;
+            }
+            break;
+        case 3:
+            if (label_listed(spec, label)) match = spec;
+            break;
+        case 1:
+            if (!others) others = spec;
+            else if (others != spec) report_error("C0040 : Multiple occurrences of an others specification");
+            break;
+        case 2:
+            if (!all) {
+                all = spec;
+                match = spec;
+            } else if (all != spec) {
+                report_error("C0041 : Multiple occurrences of an all specification");
+            }
+            break;
+        }
+    }
+    if (named && all) report_error("C0042 : Named and all specifications can not be used together");
+    if (all && others) report_error("C0043 : Others and all specifications can not be used together");
+    if (match) return match;
+    if (all) return all;
+    return others;
+}
+
+symbol_t* find_config_spec(int32_t label, int32_t component_name) {
+    symbol_t* named = nullptr;
+    symbol_t* all = nullptr;
+    symbol_t* others = nullptr;
+    for (scope_frame_t* frame = declarative_frames; frame; frame = frame->outer) {
+        if (!frame->scope) continue;
+        for (decl_link_t* d = frame->scope->first; d; d = d->next) {
+            symbol_t* spec = d->symbol;
+            if (!is_anonymous_spec(spec)) continue;
+            symbol_t* component = word(spec, 2);
+            if (!component || component->name != component_name || !binds_an_entity(spec)) continue;
+            switch (spec->flags & SF_SPEC_FORM) {
+            case 1: others = spec; break;
+            case 2: all = spec; break;
+            default:
+                if (label == -1 || label_listed(spec, label)) named = spec;
+                break;
+            }
+        }
+    }
+    if (named) return named;
+    if (all) return all;
+    return others;
+}
+
+// ---- default bindings -------------------------------------------------------------------
+
+list_cell_t* make_assoc_list(list_cell_t* formals) {
+    list_cell_t* first = nullptr;
+    list_cell_t** tail = &first;
+    for (list_cell_t* f = formals; f; f = f->next) {
+        symbol_t* a = new_symbol(SK_ASSOCIATION);
+        a->payload[ASSOC_FORM] = FORM_NAME;
+        set_word(a, ASSOC_NAME, f->elem);
+        set_word(a, ASSOC_TYPE, f->elem ? ident_type(f->elem) : nullptr);
+        *tail = new_list_cell(a, nullptr);
+        tail = &(*tail)->next;
+    }
+    return first;
+}
+
+static bool entity_has_formal(list_cell_t* formals, int32_t name) {
+    for (list_cell_t* f = formals; f; f = f->next)
+        if (f->elem && f->elem->name == name) return true;
+    return false;
+}
+
+void match_default_binding(list_cell_t* defaults, list_cell_t* entity_formals) {
+    int32_t unmatched = 0;
+    list_cell_t* e = entity_formals;
+    for (list_cell_t* d = defaults; d && e; d = d->next, e = e->next) {
+        symbol_t* a = d->elem;
+        symbol_t* formal = word(a, ASSOC_NAME);
+        if (!formal || !e->elem || e->elem->name == formal->name) continue;
+        set_word(a, ASSOC_FORMAL, new_list_cell(reinterpret_cast<symbol_t*>((word_t)formal->name), nullptr));
+        if (!entity_has_formal(entity_formals, formal->name)) unmatched = formal->name;
+    }
+    if (!unmatched) return;
+    if (current_instance_name)
+        report_error(format_message(
+            "C0120 : Couldn't create default generic/port map binding for instance %s: unmatched entity formal %s",
+            ident_name(current_instance_name), ident_name(unmatched)));
+    else
+        report_error(format_message("C0120 : Couldn't create default generic/port map binding: unmatched entity formal %s",
+                                    ident_name(unmatched)));
+}
+
+list_cell_t* default_binding_map(list_cell_t* component_formals, list_cell_t* entity_formals) {
+    list_cell_t* map = make_assoc_list(component_formals);
+    if (entity_formals) match_default_binding(map, entity_formals);
+    return map;
+}
+
+int all_generics_have_defaults(list_cell_t* formals) {
+    for (list_cell_t* f = formals; f; f = f->next)
+        if (!f->elem || f->elem->kind != SK_GENERIC || !f->elem->payload[9]) return 0;
+    return 1;
+}
+
+symbol_t* make_default_spec(symbol_t* component) {
+    symbol_t* entity = lookup_kind(component->name, SK_ENTITY);
+    if (!entity && load_work_entity_hook) entity = load_work_entity_hook(component->name);
+    if (!entity || entity->kind != SK_ENTITY) return nullptr;
+    symbol_t* spec = define_symbol_nocheck(ID_ANONYMOUS, SK_CONFIG_SPEC);
+    spec->flags = (spec->flags & ~(uint32_t)SF_SPEC_FORM) | 1;
+    set_word(spec, 1, nullptr);
+    set_word(spec, 2, component);
+    auto* b = static_cast<word_t*>(alloc_mem(BINDING_WORDS * sizeof(word_t)));
+    b[0] = 1;
+    symbol_t* architecture = word(entity, 6);
+    b[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(architecture);
+    b[BINDING_UNIT] = reinterpret_cast<word_t>(architecture && word(architecture, 1) ? word(architecture, 1) : entity);
+    b[BINDING_GENERIC_MAP] =
+        reinterpret_cast<word_t>(default_binding_map(word<list_cell_t>(component, 2), word<list_cell_t>(entity, 4)));
+    b[BINDING_PORT_MAP] =
+        reinterpret_cast<word_t>(default_binding_map(word<list_cell_t>(component, 3), word<list_cell_t>(entity, 5)));
+    set_word(spec, 3, b);
+    add_config_spec(spec);
+    return spec;
+}
+
+void complete_binding(symbol_t* spec, symbol_t* component) {
+    word_t* b = binding_of(spec);
+    if (!b) return;
+    if (binding_architecture && binding_field(b, BINDING_ARCHITECTURE) == binding_architecture)
+        report_error("C0201 : Architecture contains an instatiation of itself");
+    symbol_t* entity = binding_field(b, BINDING_UNIT);
+    if (entity && entity->kind != SK_ENTITY) entity = nullptr;
+    if (!b[BINDING_GENERIC_MAP])
+        b[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(
+            default_binding_map(word<list_cell_t>(component, 2), entity ? word<list_cell_t>(entity, 4) : nullptr));
+    if (!b[BINDING_PORT_MAP])
+        b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(
+            default_binding_map(word<list_cell_t>(component, 3), entity ? word<list_cell_t>(entity, 5) : nullptr));
+}
+
+// ---- the pass ---------------------------------------------------------------------------
+
+static void bind_instance(symbol_t* instance, int* ok) {
+    current_instance_name = instance->name;
+    symbol_t* component = word(instance, 4);
+    symbol_t* spec = nullptr;
+    if (component && component->kind == SK_COMPONENT) {
+        spec = match_config_spec(instance->name, component->name);
+        if (!spec) spec = make_default_spec(component);
+    }
+    set_word(instance, 3, spec);
+    if (spec && (spec->flags & 0x1)) complete_binding(spec, component);
+    if (!spec) {
+        if (verbose_binding)
+            report_warning(format_message("C0007 : Unbound instance %s", ident_name(instance->name)));
+        else if (*ok)
+            report_warning(format_message("C0007 : Architecture has unbound instances (ex. %s)", ident_name(instance->name)));
+    }
+    *ok = *ok && spec != nullptr;
+    if (*ok) {
+        map_generic_binding(instance);
+        map_port_binding(instance);
+    }
+    if (code_file) {
+        write_stmt_head(code_file, STMT_INSTANTIATION, 0);
+        dump_expr(instance);
+        dump_expr_list(word<list_cell_t>(instance, 1));
+        dump_expr_list(word<list_cell_t>(instance, 2));
+    }
+    // The maps are dropped but not freed: the operand writer may still hold
+    // their symbols, and a binding shared by several instances must stay
+    // intact for the object file.
+    set_word(instance, 1, nullptr);
+    set_word(instance, 2, nullptr);
+}
+
+int check_instances(scope_t* scope) {
+    int ok = 1;
+    push_scope(scope, nullptr);
+    // Declarations are kept newest first; bind them in source order.
+    int count = 0;
+    for (decl_link_t* d = scope ? scope->first : nullptr; d; d = d->next) ++count;
+    symbol_t** in_order = static_cast<symbol_t**>(alloc_mem((count + 1) * (int32_t)sizeof(symbol_t*)));
+    int i = count;
+    for (decl_link_t* d = scope ? scope->first : nullptr; d; d = d->next) in_order[--i] = d->symbol;
+    for (i = 0; i < count; ++i) {
+        symbol_t* s = in_order[i];
+        if (!s) continue;
+        switch (s->kind) {
+        case SK_BLOCK: ok &= check_instances(word<scope_t>(s, 5)); break;
+        case SK_GENERATE_LABEL: case SK_REGION: ok &= check_instances(word<scope_t>(s, 1)); break;
+        case SK_INSTANCE: bind_instance(s, &ok); break;
+        default: break;
+        }
+    }
+    pop_scope();
+    return ok;
+}
+
+int check_unbound_instances(scope_t* scope) {
+    collect_config_specs();
+    int ok = check_instances(scope);
+    current_instance_name = 0;
+    free_config_table();
+    return ok;
+}

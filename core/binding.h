@@ -1,0 +1,34 @@
+// Binding of component instances at the end of an architecture: the table
+// of configuration specifications, default bindings, the unbound-instance
+// warnings, the rewriting of instance maps onto the bound entity's formals,
+// and the component-instantiation records.
+#pragma once
+#include <cstdint>
+
+#include "records.h"
+#include "scopes.h"
+
+// The instance being bound (its name id), 0 outside the pass.
+extern int32_t current_instance_name;
+// Set by -v: report every unbound instance.
+extern int32_t verbose_binding;
+// The architecture being analysed; an instance bound to it instantiates
+// itself.
+extern symbol_t* binding_architecture;
+// Finds an entity of the working library by name, loading it and making it
+// visible when needed; set by the analyzer. Null when there is none.
+extern symbol_t* (*load_work_entity_hook)(int32_t name);
+
+int check_unbound_instances(scope_t* scope);
+int check_instances(scope_t* scope);
+void collect_config_specs();
+void add_config_spec(symbol_t* spec);
+symbol_t* match_config_spec(int32_t label, int32_t component_name);
+void free_config_table();
+symbol_t* find_config_spec(int32_t label, int32_t component_name);
+symbol_t* make_default_spec(symbol_t* component);
+void complete_binding(symbol_t* spec, symbol_t* component);
+list_cell_t* make_assoc_list(list_cell_t* formals);
+void match_default_binding(list_cell_t* defaults, list_cell_t* entity_formals);
+list_cell_t* default_binding_map(list_cell_t* component_formals, list_cell_t* entity_formals);
+int all_generics_have_defaults(list_cell_t* formals);

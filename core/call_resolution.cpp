@@ -1,0 +1,255 @@
+#include "call_resolution.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ident_table.h"
+#include "lookup.h"
+#include "messages.h"
+#include "object_header.h"
+#include "predefined.h"
+#include "static_values.h"
+#include "scopes.h"
+#include "types.h"
+
+template <typename T = symbol_t>
+static T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+
+symbol_t* expression_association(expr_t* e, symbol_t* type) {
+    symbol_t* a = new_symbol_node();
+    a->kind = SK_ASSOCIATION;
+    a->name = ID_ANONYMOUS;
+    alloc_payload(a);
+    a->payload[ASSOC_FORM] = FORM_EXPR;
+    a->payload[ASSOC_EXPR] = reinterpret_cast<word_t>(e);
+    a->payload[ASSOC_TYPE] = reinterpret_cast<word_t>(type);
+    return a;
+}
+
+symbol_t* name_association(symbol_t* object, symbol_t* type) {
+    symbol_t* a = new_symbol_node();
+    a->kind = SK_ASSOCIATION;
+    a->name = ID_ANONYMOUS;
+    alloc_payload(a);
+    a->payload[ASSOC_FORM] = FORM_NAME;
+    a->payload[ASSOC_NAME] = reinterpret_cast<word_t>(object);
+    a->payload[ASSOC_TYPE] = reinterpret_cast<word_t>(type);
+    return a;
+}
+
+// The formal designator cell: word 2 the formal's name id, word 3 a
+// conversion function applied to the formal.
+static const word_t* formal_of(const symbol_t* assoc) {
+    return reinterpret_cast<const word_t*>(assoc->payload[ASSOC_FORMAL]);
+}
+static int32_t formal_name(const symbol_t* assoc) { return (int32_t)formal_of(assoc)[2]; }
+static symbol_t* formal_conversion(const symbol_t* assoc) { return reinterpret_cast<symbol_t*>(formal_of(assoc)[3]); }
+
+static symbol_t* actual_type(const symbol_t* assoc) { return word(assoc, ASSOC_TYPE); }
+static bool is_open(const symbol_t* assoc) { return assoc->payload[ASSOC_FORM] == FORM_OPEN; }
+
+// The declared type of a parameter; null for the untyped parameters of the
+// predefined file operations.
+static symbol_t* parameter_type(const symbol_t* p) {
+    if (p->kind == SK_CONSTANT || p->kind == SK_GENERIC) return reinterpret_cast<const value_t*>(p->payload)->type;
+    if (p->kind == SK_FILE_OBJECT) return word(p, 2);
+    return word(p, 1);
+}
+
+static bool has_default(const symbol_t* p) {
+    switch (p->kind) {
+    case SK_VARIABLE: case SK_SIGNAL: return p->payload[2] != 0;
+    case SK_CONSTANT: case SK_GENERIC: return p->payload[9] != 0;
+    default: return false;
+    }
+}
+
+static bool out_or_default(const symbol_t* p) { return (p->flags & SF_MODE) == 2 || has_default(p); }
+
+static bool is_call_actual(const symbol_t* assoc) {
+    symbol_t* name = word(assoc, ASSOC_NAME);
+    expr_t* e = word<expr_t>(assoc, ASSOC_EXPR);
+    if (assoc->payload[ASSOC_FORM] == FORM_NAME && name && name->kind == SK_CALL) return true;
+    return assoc->payload[ASSOC_FORM] == FORM_EXPR && e && e->op == 0 && e->leaf && e->leaf->kind == SK_CALL;
+}
+
+static int typed_match(symbol_t* formal_type, symbol_t* actual, int lenient) {
+    if (!formal_type) return lenient;
+    return type_compatible(actual, formal_type);
+}
+
+int match_actuals(list_cell_t* params, list_cell_t* associations, int lenient) {
+    auto type_kind = [](list_cell_t* cell, int32_t kind) {
+        if (!cell || !cell->elem) return false;
+        symbol_t* t = strip_subtypes(actual_type(cell->elem));
+        return t && t->kind == kind;
+    };
+    if (params && params->elem && params->elem->name == ID_F && !parameter_type(params->elem) &&
+        !type_kind(associations, SK_FILE_TYPE))
+        return 0;
+    if (params && params->next && params->next->elem && params->next->elem->name == ID_F &&
+        !parameter_type(params->next->elem) && !type_kind(associations ? associations->next : nullptr, SK_FILE_TYPE))
+        return 0;
+    if (params && params->elem && params->elem->name == ID_L && !parameter_type(params->elem) &&
+        !type_kind(associations, SK_ACCESS_TYPE))
+        return 0;
+
+    int result = 1;
+    list_cell_t* cursor = associations;
+    for (list_cell_t* p = params; p; p = p->next, cursor = cursor ? cursor->next : nullptr) {
+        symbol_t* param = p->elem;
+        symbol_t* named = nullptr;
+        for (list_cell_t* a = associations; a && !named; a = a->next)
+            if (a->elem && a->elem->payload[ASSOC_FORMAL] && formal_name(a->elem) == param->name) named = a->elem;
+        symbol_t* assoc = named;
+        if (!assoc && cursor && cursor->elem && !cursor->elem->payload[ASSOC_FORMAL]) assoc = cursor->elem;
+        if (!assoc) {
+            if (!out_or_default(param)) result = 0;
+            continue;
+        }
+        if (is_open(assoc) || !actual_type(assoc)) {
+            if (!out_or_default(param)) result = 0;
+            continue;
+        }
+        symbol_t* formal_type = parameter_type(param);
+        if (named && formal_conversion(assoc) && !is_call_actual(assoc))
+            formal_type = word(formal_conversion(assoc), 4);
+        result &= typed_match(formal_type, actual_type(assoc), lenient);
+    }
+    // Positional actuals beyond the last parameter fit no parameter.
+    for (; cursor; cursor = cursor->next)
+        if (cursor->elem && !cursor->elem->payload[ASSOC_FORMAL]) result = 0;
+    for (list_cell_t* a = associations; a; a = a->next) {
+        if (!a->elem || !a->elem->payload[ASSOC_FORMAL]) continue;
+        bool found = false;
+        for (list_cell_t* p = params; p && !found; p = p->next) found = p->elem->name == formal_name(a->elem);
+        if (!found) result = 0;
+    }
+    return result;
+}
+
+int same_length(list_cell_t* params, list_cell_t* associations) {
+    for (; params && associations; params = params->next, associations = associations->next) {}
+    return !params && !associations;
+}
+
+int32_t context_depth(symbol_t* type) {
+    if (!type_context) return 0;
+    int32_t depth = 0;
+    for (list_cell_t* c = type_context; c; c = c->next, ++depth)
+        if (type_compatible(c->elem, type)) return depth;
+    return depth;
+}
+
+static bool is_relational_name(int32_t name) {
+    return name == TK_EQUAL || name == TK_LESS || name == TK_GREATER || name == TK_NOT_EQUAL ||
+           name == TK_GREATER_EQUAL || name == TK_LESS_EQUAL;
+}
+
+// A subprogram alias stands for the subprogram it names.
+static symbol_t* candidate_of(symbol_t* s) {
+    s = follow_alias(s);
+    if (s && s->kind == SK_ALIAS && word(s, 2)) s = word(s, 2);
+    return s;
+}
+
+static void check_file_modes(symbol_t* chosen, list_cell_t* associations) {
+    if (!associations || !associations->elem) return;
+    symbol_t* first = associations->elem;
+    symbol_t* file_type = strip_subtypes(actual_type(first));
+    if (!file_type || file_type->kind != SK_FILE_TYPE) return;
+    symbol_t* object = word(first, ASSOC_NAME);
+    uint32_t mode = object ? (object->flags & SF_MODE) : 0;
+    switch (chosen->name) {
+    case ID_READ: case ID_WRITE:
+        if (chosen->name == ID_READ && !vhdl93 && mode != 1)
+            report_error("C0045 : Read operation not allowed on files of mode out");
+        if (file_type->name == ID_TEXT) {
+            report_error("C0046 : Can not use read/write with a text file");
+        } else {
+            symbol_t* second = associations->next && associations->next->elem ? actual_type(associations->next->elem)
+                                                                               : nullptr;
+            if (!types_match(word(file_type, 2), second)) report_error("C0047 : File type mismatch");
+        }
+        break;
+    case ID_READLINE:
+        if (!vhdl93 && mode != 1) report_error("C0045 : Read operation not allowed on files of mode out");
+        break;
+    case ID_WRITELINE:
+        if (!vhdl93 && mode != 2) report_error("C0048 : Write operation not allowed on files of mode in");
+        break;
+    default:
+        break;
+    }
+}
+
+symbol_t* resolve_overload(symbol_t* prefix, int32_t name, list_cell_t* associations, int function) {
+    symbol_t* choice = nullptr;
+    bool exact = false;
+    int32_t depth = 0;
+    int lenient = name < 500;
+    auto consider = [&](symbol_t* s) {
+        s = candidate_of(s);
+        if (!s || s->kind != SK_SUBPROGRAM) return;
+        if ((word(s, 4) != nullptr) != (function == 1)) return;
+        list_cell_t* params = word<list_cell_t>(s, 3);
+        if (!match_actuals(params, associations, lenient)) return;
+        bool same = same_length(params, associations) != 0;
+        int32_t d = context_depth(word(s, 4));
+        if (!choice) {
+            choice = s;
+            exact = same;
+            depth = d;
+        } else if (same && !exact) {
+            choice = s;
+            exact = true;
+            depth = d;
+        } else if (d < depth) {
+            choice = s;
+            exact = same;
+            depth = d;
+        }
+    };
+    if (prefix) {
+        scope_t* scope = ident_scope(prefix);
+        for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next)
+            if (link->symbol && link->symbol->name == name) consider(link->symbol);
+    } else {
+        lookup_state_guard guard;
+        start_scan_lookup();
+        while (symbol_t* s = next_scan_lookup(name)) consider(s);
+    }
+    if (!choice) return nullptr;
+    check_file_modes(choice, associations);
+    if (is_relational_name(name) && context_depth(boolean_type) < depth &&
+        !type_compatible(word(choice, 4), boolean_type))
+        return nullptr;
+    return choice;
+}
+
+// The name of a type for a signature text: a constrained array made from
+// an unconstrained one prints as that one.
+static const char* type_text(symbol_t* t) {
+    if (!t) return ident_name(ID_UNIVERSAL_INTEGER);
+    if (t->kind == SK_CONSTRAINED_ARRAY && word(t, 3)) t = word(t, 3);
+    return ident_name(t->name);
+}
+
+void format_signature(list_cell_t* associations) {
+    size_t used = strnlen(message_buffer, MESSAGE_BUFFER_SIZE - 1);
+    auto append = [&](const char* text) {
+        int n = snprintf(message_buffer + used, MESSAGE_BUFFER_SIZE - used, "%s", text);
+        if (n > 0) used += (size_t)n < MESSAGE_BUFFER_SIZE - used ? (size_t)n : MESSAGE_BUFFER_SIZE - 1 - used;
+    };
+    append(" [");
+    bool first = true;
+    for (list_cell_t* a = associations; a; a = a->next) {
+        if (!first) append(", ");
+        append(type_text(a->elem ? ident_type(a->elem) : nullptr));
+        first = false;
+    }
+    append("]");
+    report_error(message_buffer);
+}

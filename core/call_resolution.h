@@ -1,0 +1,33 @@
+// Subprogram call resolution: among the visible subprograms of a name, the
+// one that a call's actuals fit best, with the types that the context
+// expects taken into account; then the mode rules of the predefined file
+// operations.
+#pragma once
+#include <cstdint>
+
+#include "records.h"
+
+// Association element (kind 34) payload words.
+enum association_word {
+    ASSOC_FORM = 1,      // 0 a name, 1 a name or an expression, 2 an expression, 3 open
+    ASSOC_EXPR = 2,
+    ASSOC_NAME = 3,
+    ASSOC_TYPE = 5,
+    ASSOC_FORMAL = 6     // formal designator cell of a named association
+};
+enum association_form { FORM_NAME = 0, FORM_NAME_OR_EXPR = 1, FORM_EXPR = 2, FORM_OPEN = 3 };
+
+// The chosen subprogram, or null. `prefix` is the region of an expanded
+// name (its scope alone is searched) or null; `function` is 1 for a
+// function call, 0 for a procedure call.
+symbol_t* resolve_overload(symbol_t* prefix, int32_t name, list_cell_t* associations, int function);
+int match_actuals(list_cell_t* params, list_cell_t* associations, int lenient);
+int same_length(list_cell_t* params, list_cell_t* associations);
+int32_t context_depth(symbol_t* type);
+// Appends " [type, type ...]" to message_buffer and reports it as an error.
+void format_signature(list_cell_t* associations);
+
+// A new positional association element of an expression and its type.
+symbol_t* expression_association(expr_t* e, symbol_t* type);
+// A new positional association element naming an object.
+symbol_t* name_association(symbol_t* object, symbol_t* type);

@@ -1,0 +1,322 @@
+#include "map_checks.h"
+
+#include "call_resolution.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "messages.h"
+#include "object_header.h"  // vhdl93
+#include "object_writer.h"
+#include "binding.h"
+#include "static_values.h"
+#include "types.h"
+
+namespace {
+
+template <typename T = symbol_t>
+T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
+
+const char* instance_name() { return ident_name(current_instance_name); }
+
+int32_t designator_name(const symbol_t* a) {
+    const word_t* part = word<word_t>(a, ASSOC_FORMAL);
+    return part ? (int32_t)part[2] : 0;
+}
+
+word_t* binding_of(const symbol_t* instance) {
+    symbol_t* spec = word(instance, 3);
+    return spec ? word<word_t>(spec, 3) : nullptr;
+}
+
+// The entity of a binding; a configuration leads to it through the
+// architecture of its top block configuration.
+symbol_t* bound_entity(const word_t* binding) {
+    symbol_t* unit = binding ? reinterpret_cast<symbol_t*>(binding[BINDING_UNIT]) : nullptr;
+    if (unit && unit->kind == SK_CONFIGURATION) {
+        word_t* node = word<word_t>(unit, 3);
+        symbol_t* architecture = node ? reinterpret_cast<symbol_t*>(node[CONFIG_SYMBOL]) : nullptr;
+        unit = architecture && architecture->kind == SK_ARCHITECTURE ? word(architecture, 1) : nullptr;
+    }
+    return unit && unit->kind == SK_ENTITY ? unit : nullptr;
+}
+
+// A fresh association with its own copy of the payload, in a fresh cell: a
+// binding's own cells are never linked into an instance's map.
+list_cell_t* fresh_copy(const symbol_t* a) {
+    symbol_t* copy = new_symbol_node();
+    *copy = *a;
+    copy_payload(copy);
+    return new_list_cell(copy, nullptr);
+}
+
+list_cell_t* new_association(int32_t form, expr_t* e, symbol_t* name, symbol_t* type) {
+    symbol_t* a = new_symbol(SK_ASSOCIATION);
+    a->payload[ASSOC_FORM] = form;
+    set_word(a, ASSOC_EXPR, e);
+    set_word(a, ASSOC_NAME, name);
+    set_word(a, ASSOC_TYPE, type);
+    return new_list_cell(a, nullptr);
+}
+
+// The binding association whose actual names the component formal, and its
+// position.
+symbol_t* binding_association_of(list_cell_t* binding_map, const symbol_t* component_formal, int32_t* position) {
+    int32_t p = 0;
+    for (list_cell_t* c = binding_map; c; c = c->next, ++p) {
+        symbol_t* a = c->elem;
+        if (!a || a->payload[ASSOC_FORM] != FORM_NAME) continue;
+        symbol_t* actual = word(a, ASSOC_NAME);
+        if (actual && actual->name == component_formal->name) {
+            *position = p;
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+bool is_component_formal(list_cell_t* formals, const symbol_t* s) {
+    for (list_cell_t* f = formals; f; f = f->next)
+        if (f->elem == s) return true;
+    return false;
+}
+
+void clear_pending(list_cell_t* formals) {
+    for (list_cell_t* f = formals; f; f = f->next)
+        if (f->elem) f->elem->pending_assoc = nullptr;
+}
+
+// The pending slot doubles as the mark that an association was found.
+void pend(symbol_t* formal, list_cell_t* cell) { formal->pending_assoc = cell; }
+
+symbol_t* association_type(const symbol_t* a) {
+    if (a->payload[ASSOC_FORM] == FORM_NAME) return ident_type(word(a, ASSOC_NAME));
+    return word(a, ASSOC_TYPE);
+}
+
+void check_types(symbol_t* formal, symbol_t* a, const char* what) {
+    symbol_t* type = association_type(a);
+    if (type && !type_compatible(ident_type(formal), type))
+        report_error(format_message("C0050 : Type mismatch of formal %s \"%s\" with actual of instance %s", what,
+                                    ident_name(formal->name), instance_name()));
+}
+
+void check_port_types(symbol_t* port, symbol_t* a) {
+    if (vhdl93 && a->payload[ASSOC_FORM] == FORM_EXPR && !(a->flags & SF_LANGUAGE_ATTR) && (port->flags & SF_MODE) != 1)
+        report_error(format_message(
+            "C0161 : Port actual expressions can only be associated with formal ports of mode IN (instance %s)",
+            instance_name()));
+    check_types(port, a, "port");
+}
+
+// 1 when a = b folds to true.
+int static_equal(expr_t* a, expr_t* b) {
+    expr_t* e = new_expr_node();
+    e->op = 16;
+    e->left = a;
+    e->right = b;
+    e = fold_expr(e);
+    if (e && e->op == 0 && e->leaf && e->leaf->kind == SK_CONSTANT && e->leaf->payload) return (int)e->leaf->payload[5];
+    return 0;
+}
+
+}  // namespace
+
+symbol_t* find_assoc(list_cell_t* formals, symbol_t* association, int32_t position) {
+    int32_t name = association ? designator_name(association) : 0;
+    if (!name) {
+        for (list_cell_t* f = formals; f; f = f->next, --position)
+            if (position == 0) return f->elem;
+        return nullptr;
+    }
+    symbol_t* found = nullptr;
+    for (list_cell_t* f = formals; f; f = f->next)
+        if (f->elem && f->elem->name == name) found = f->elem;
+    return found;
+}
+
+void copy_assoc_list(list_cell_t** map, list_cell_t* formals) {
+    list_cell_t* first = nullptr;
+    list_cell_t** tail = &first;
+    for (list_cell_t* f = formals; f; f = f->next) {
+        symbol_t* formal = f->elem;
+        list_cell_t* cell = formal ? formal->pending_assoc : nullptr;
+        if (cell) {
+            formal->pending_assoc = nullptr;
+            cell->next = nullptr;
+        } else {
+            cell = new_association(FORM_OPEN, nullptr, nullptr, nullptr);
+        }
+        *tail = cell;
+        tail = &cell->next;
+    }
+    *map = first;
+}
+
+void map_generic_binding(symbol_t* instance) {
+    word_t* binding = binding_of(instance);
+    symbol_t* entity = bound_entity(binding);
+    symbol_t* component = word(instance, 4);
+    if (!entity || !component) return;
+    list_cell_t* entity_generics = word<list_cell_t>(entity, 4);
+    list_cell_t* component_generics = word<list_cell_t>(component, 2);
+    list_cell_t* binding_map = reinterpret_cast<list_cell_t*>(binding[BINDING_GENERIC_MAP]);
+    clear_pending(entity_generics);
+
+    int32_t n = 1;
+    for (list_cell_t* c = word<list_cell_t>(instance, 1); c; c = c->next, ++n) {
+        symbol_t* a = c->elem;
+        if (!a) continue;
+        symbol_t* formal = find_assoc(component_generics, a, n - 1);
+        if (!formal) {
+            report_error(format_message("C0135 : Generic actual %d could not be associated with component declaration of %s",
+                                        n, instance_name()));
+            continue;
+        }
+        int32_t m = 0;
+        symbol_t* through = binding_association_of(binding_map, formal, &m);
+        if (!through) {
+            report_error(format_message(
+                "C0135 : Generic actual %d could not be associated with configuration specification of %s", n,
+                instance_name()));
+            continue;
+        }
+        symbol_t* e = find_assoc(entity_generics, through, m);
+        if (!e) continue;
+        check_types(e, a, "generic");
+        list_cell_t* cell = new_list_cell(a, nullptr);
+        set_word(a, ASSOC_FORMAL, nullptr);
+        pend(e, cell);
+    }
+
+    int32_t k = 0;
+    for (list_cell_t* c = binding_map; c; c = c->next, ++k) {
+        symbol_t* a = c->elem;
+        if (!a) continue;
+        int32_t form = (int32_t)a->payload[ASSOC_FORM];
+        if (form == FORM_EXPR) {
+            symbol_t* e = find_assoc(entity_generics, a, k);
+            if (!e) continue;
+            if (is_static_expr(word<expr_t>(a, ASSOC_EXPR)))
+                pend(e, fresh_copy(a));
+            else
+                report_error("C0053 : Generic map aspect must contain static expressions");
+        } else if (form == FORM_NAME && !is_component_formal(component_generics, word(a, ASSOC_NAME))) {
+            symbol_t* e = find_assoc(entity_generics, a, k);
+            if (!e) continue;
+            symbol_t* named = word(a, ASSOC_NAME);
+            if (named && named->kind != SK_CONSTANT && named->kind != SK_GENERIC && named->kind != SK_ENUM_LITERAL)
+                report_error("C0053 : Generic map aspect must contain static expressions");
+            pend(e, fresh_copy(a));
+        }
+    }
+
+    for (list_cell_t* c = component_generics; c; c = c->next) {
+        symbol_t* g = c->elem;
+        if (!g || g->kind != SK_GENERIC) continue;
+        auto* value = reinterpret_cast<value_t*>(g->payload);
+        expr_t* default_expr = value->default_expr;
+        if (!default_expr) continue;
+        int32_t m = 0;
+        symbol_t* through = binding_association_of(binding_map, g, &m);
+        symbol_t* e = through ? find_assoc(entity_generics, through, m) : nullptr;
+        if (!e || e->pending_assoc) continue;
+        if (is_static_expr(default_expr)) {
+            expr_t* own = e->kind == SK_GENERIC ? reinterpret_cast<value_t*>(e->payload)->default_expr : nullptr;
+            if (own && is_static_expr(own) && static_equal(default_expr, own)) continue;
+            symbol_t* actual = new_symbol_node();
+            *actual = *g;
+            actual->name = ID_ANONYMOUS;
+            if (actual->kind == SK_GENERIC) actual->kind = SK_CONSTANT;
+            pend(e, new_association(FORM_NAME, nullptr, actual, ident_type(g)));
+        } else {
+            pend(e, new_association(FORM_EXPR, default_expr, nullptr, ident_type(g)));
+        }
+    }
+
+    bool open_without_default = false;
+    for (list_cell_t* c = entity_generics; c; c = c->next) {
+        symbol_t* e = c->elem;
+        if (!e) continue;
+        if (!e->pending_assoc && e->kind == SK_GENERIC && !e->payload[9])
+            open_without_default = true;
+    }
+    if (open_without_default)
+        report_error(format_message("C0055 : Formal generics without default expressions were left open (instance %s)",
+                                    instance_name()));
+    list_cell_t* map = nullptr;
+    copy_assoc_list(&map, entity_generics);
+    set_word(instance, 1, map);
+}
+
+static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* entity) {
+    symbol_t* component = word(instance, 4);
+    list_cell_t* entity_ports = word<list_cell_t>(entity, 5);
+    list_cell_t* component_ports = word<list_cell_t>(component, 3);
+    list_cell_t* binding_map = reinterpret_cast<list_cell_t*>(binding[BINDING_PORT_MAP]);
+    clear_pending(entity_ports);
+
+    int32_t p = 0;
+    for (list_cell_t* c = word<list_cell_t>(instance, 2); c; c = c->next, ++p) {
+        symbol_t* a = c->elem;
+        if (!a || a->payload[ASSOC_FORM] == FORM_OPEN) continue;
+        symbol_t* formal = find_assoc(component_ports, a, p);
+        if (!formal) {
+            report_error(format_message("C0135 : Port actual %d could not be associated with component declaration of %s",
+                                        p + 1, instance_name()));
+            continue;
+        }
+        int32_t q = 0;
+        symbol_t* through = binding_association_of(binding_map, formal, &q);
+        if (!through) continue;
+        symbol_t* e = find_assoc(entity_ports, through, q);
+        if (!e) continue;
+        list_cell_t* cell = new_list_cell(a, nullptr);
+        const word_t* part = word<word_t>(a, ASSOC_FORMAL);
+        if (!part || part[1] != 1) set_word(a, ASSOC_FORMAL, nullptr);
+        check_port_types(e, a);
+        pend(e, cell);
+    }
+
+    int32_t k = 0;
+    for (list_cell_t* c = binding_map; c; c = c->next, ++k) {
+        symbol_t* a = c->elem;
+        if (!a) continue;
+        int32_t form = (int32_t)a->payload[ASSOC_FORM];
+        bool direct = form == FORM_EXPR || (form == FORM_NAME && !is_component_formal(component_ports, word(a, ASSOC_NAME)));
+        if (!direct) continue;
+        symbol_t* e = find_assoc(entity_ports, a, k);
+        if (e) pend(e, fresh_copy(a));
+    }
+
+    for (list_cell_t* c = component_ports; c; c = c->next) {
+        symbol_t* port = c->elem;
+        if (!port || !port->payload[2]) continue;
+        int32_t m = 0;
+        symbol_t* through = binding_association_of(binding_map, port, &m);
+        symbol_t* e = through ? find_assoc(entity_ports, through, m) : nullptr;
+        if (!e || e->pending_assoc) continue;
+        pend(e, new_association(FORM_EXPR, word<expr_t>(port, 2), nullptr, ident_type(port)));
+    }
+
+    // An open port of mode in needs a default (a linkage port is not of mode in).
+    bool open_in_port = false;
+    for (list_cell_t* c = entity_ports; c; c = c->next)
+        if (c->elem && !c->elem->pending_assoc && (c->elem->flags & SF_MODE) == 1 && !c->elem->payload[2])
+            open_in_port = true;
+    list_cell_t* map = nullptr;
+    copy_assoc_list(&map, entity_ports);
+    set_word(instance, 2, map);
+    return open_in_port;
+}
+
+void map_port_binding(symbol_t* instance) {
+    word_t* binding = binding_of(instance);
+    symbol_t* entity = bound_entity(binding);
+    if (!entity || !word(instance, 4)) return;
+    bool failed = map_port_actuals(instance, binding, entity);
+    if (failed)
+        report_error(format_message("C0052 : Open ports of mode IN must have default expressions (instance %s)",
+                                    instance_name()));
+}

@@ -1,0 +1,595 @@
+#include "object_reader.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "binary_records.h"
+#include "ident_table.h"
+#include "lib_search.h"
+#include "lookup.h"
+#include "messages.h"
+#include "object_format.h"
+#include "object_header.h"
+#include "object_writer.h"
+#include "operand_encoding.h"
+#include "predefined.h"
+#include "static_values.h"
+
+int32_t map_libraries = 1;
+std::string object_file_being_read;
+
+namespace {
+
+// ---- identifier map ------------------------------------------------------------
+
+enum { NAME_MAP_BUCKETS = 1024 };
+
+struct name_cell_t {
+    int32_t memory_id;
+    int32_t file_id;
+    char* text;
+    name_cell_t* next;
+};
+
+std::vector<name_cell_t> name_cells;
+name_cell_t* name_map[NAME_MAP_BUCKETS];
+
+int32_t name_bucket(int32_t file_id) { return (int32_t)((uint32_t)file_id % NAME_MAP_BUCKETS); }
+
+// ---- object table ----------------------------------------------------------------
+
+// A slot holds the object and the code of the record that made it, so that
+// a reference is resolved only to an object of the kind the field needs.
+// REC_FORWARD_SYMBOL marks a symbol announced but not yet filled.
+struct slot_t {
+    void* object;
+    int32_t code;   // 0: empty
+};
+
+enum { PAGE_COUNT = 256, PAGE_SLOTS = 65536 };
+static_assert((int64_t)PAGE_COUNT * PAGE_SLOTS == OBJECT_NUMBER_LIMIT, "the table holds every number");
+slot_t* pages[PAGE_COUNT];
+// Symbols announced by record 12 whose record 47 has not come yet.
+int32_t forward_symbols_open = 0;
+
+slot_t* slot_of(int32_t number, bool make) {
+    if (number <= 0 || number >= OBJECT_NUMBER_LIMIT) invalid_object_file();
+    slot_t*& page = pages[number / PAGE_SLOTS];
+    if (!page) {
+        if (!make) return nullptr;
+        page = static_cast<slot_t*>(calloc(PAGE_SLOTS, sizeof(slot_t)));
+        if (!page) out_of_memory();
+    }
+    return &page[number % PAGE_SLOTS];
+}
+
+void register_object(int32_t number, int32_t code, void* object) {
+    slot_t* slot = slot_of(number, true);
+    if (slot->code != 0) overwrite(number);
+    slot->object = object;
+    slot->code = code;
+}
+
+// The object under a number that a field of the given record code names;
+// 0 is none. Every other number must have been defined, as the right kind
+// of record.
+void* resolve(int32_t number, int32_t code) {
+    if (number == 0) return nullptr;
+    slot_t* slot = slot_of(number, false);
+    if (!slot || slot->code == 0) invalid_object_file();
+    int32_t have = slot->code == REC_FORWARD_SYMBOL ? REC_SYMBOL : slot->code;
+    if (have != code) invalid_object_file();
+    return slot->object;
+}
+
+symbol_t* read_sym() { return static_cast<symbol_t*>(resolve(read_int(), REC_SYMBOL)); }
+void* read_ref(int32_t code) { return resolve(read_int(), code); }
+// A first-decl field: a new scope whose list starts at the link read.
+scope_t* read_first_decl() {
+    scope_t* scope = new_scope();
+    scope->first = static_cast<decl_link_t*>(read_ref(REC_DECL_LINK));
+    return scope;
+}
+
+template <typename T>
+void set_word(word_t* words, int n, T* p) {
+    words[n] = reinterpret_cast<word_t>(p);
+}
+
+word_t* new_words(int32_t count) { return static_cast<word_t*>(alloc_node(count * (int32_t)sizeof(word_t))); }
+
+// ---- record bodies ---------------------------------------------------------------
+
+// The elements of a counted array. They are collected as they are read, so
+// a count that the file cannot back ends at its end, not in a huge
+// allocation.
+template <typename T, typename Read>
+std::vector<T> read_elements(int32_t element_bytes, Read read) {
+    int32_t count = read_count(element_bytes);
+    std::vector<T> elements;
+    for (int32_t i = 0; i < count; ++i) elements.push_back(read());
+    return elements;
+}
+
+template <typename T>
+T* copy_elements(const std::vector<T>& elements) {
+    if (elements.empty()) return nullptr;
+    auto* copy = static_cast<T*>(alloc_mem((int32_t)(elements.size() * sizeof(T))));
+    memcpy(copy, elements.data(), elements.size() * sizeof(T));
+    return copy;
+}
+
+// The integer copy of a double bound or value saturates: a TIME value past
+// the int range must not become an undefined conversion.
+int32_t saturate(double t) {
+    if (t != t) return 0;
+    if (t >= 2147483647.0) return INT32_MAX;
+    if (t <= -2147483648.0) return INT32_MIN;
+    return (int32_t)t;
+}
+
+
+void read_value_record(value_t* v) {
+    v->kind = read_int();
+    v->default_expr = static_cast<expr_t*>(read_ref(REC_EXPRESSION));
+    v->type = read_sym();
+    switch (v->kind) {
+    case VK_DISCRETE:
+        v->number = read_int();
+        break;
+    case VK_PHYSICAL:
+    case VK_REAL:
+        v->real = read_double();
+        if (v->kind == VK_PHYSICAL) v->number = saturate(v->real);
+        break;
+    case VK_STRING: {
+        std::string text = read_text();
+        v->text = static_cast<char*>(alloc_mem((int32_t)text.size() + 1));
+        memcpy(v->text, text.c_str(), text.size() + 1);
+        break;
+    }
+    case VK_REAL_ARRAY: case VK_PHYSICAL_ARRAY: {
+        std::vector<double> reals = read_elements<double>(8, read_double);
+        v->number = (int32_t)reals.size();
+        v->reals = copy_elements(reals);
+        break;
+    }
+    case VK_DISCRETE_ARRAY: {
+        std::vector<int32_t> numbers = read_elements<int32_t>(4, read_int);
+        v->number = (int32_t)numbers.size();
+        v->numbers = copy_elements(numbers);
+        break;
+    }
+    case VK_RECORD: case VK_COMPOSITE_ARRAY: {
+        std::vector<value_t*> elements =
+            read_elements<value_t*>(4, [] { return static_cast<value_t*>(read_ref(SK_CONSTANT)); });
+        v->number = (int32_t)elements.size();
+        v->numbers = reinterpret_cast<int32_t*>(copy_elements(elements));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void read_range_record(range_t* r) {
+    r->kind = read_int();
+    r->base = read_sym();
+    r->next = static_cast<range_t*>(read_ref(REC_RANGE));
+    r->direction = static_cast<expr_t*>(read_ref(REC_EXPRESSION));
+    switch (r->kind) {
+    case RK_INTEGER:
+        r->left = read_int();
+        r->right = read_int();
+        break;
+    case RK_PHYSICAL: case RK_REAL:
+        r->left_real = read_double();
+        r->right_real = read_double();
+        if (r->kind == RK_PHYSICAL) {
+            r->left = saturate(r->left_real);
+            r->right = saturate(r->right_real);
+        }
+        break;
+    case RK_EXPR:
+        r->left_expr = static_cast<expr_t*>(read_ref(REC_EXPRESSION));
+        r->right_expr = static_cast<expr_t*>(read_ref(REC_EXPRESSION));
+        break;
+    default:
+        invalid_object_file();
+    }
+}
+
+// The payload of a symbol of kind `code`, read into `w`.
+void read_payload(int32_t code, word_t* w) {
+    auto sym = [&](int n) { set_word(w, n, read_sym()); };
+    auto ref = [&](int n, int32_t c) { set_word(w, n, read_ref(c)); };
+    auto decls = [&](int n) { set_word(w, n, read_first_decl()); };
+    switch (code) {
+    case SK_ENUM_TYPE: case SK_RECORD_TYPE:
+        ref(1, REC_OPERAND_CELL);
+        break;
+    case SK_ENUM_LITERAL: case SK_CONSTANT: case SK_GENERIC:
+        read_value_record(reinterpret_cast<value_t*>(w));
+        break;
+    case SK_SUBTYPE:
+        sym(1); ref(2, REC_RANGE); sym(3);
+        break;
+    case SK_SECONDARY_UNIT: case SK_PRIMARY_UNIT: {
+        double d = read_double();
+        memcpy(&w[2], &d, sizeof d);
+        sym(4);
+        break;
+    }
+    case SK_PHYSICAL_TYPE:
+        ref(1, REC_RANGE); sym(2);
+        break;
+    case SK_ACCESS_TYPE:
+        sym(1);
+        break;
+    case SK_FILE_TYPE:
+        sym(2);
+        break;
+    case SK_CONSTRAINED_ARRAY: case SK_UNCONSTRAINED_ARRAY:
+        w[1] = read_int(); sym(2); sym(3); ref(4, REC_OPERAND_CELL);
+        break;
+    case SK_VARIABLE: case SK_ALLOCATOR: case SK_RECORD_ELEMENT:
+        sym(1); ref(2, REC_EXPRESSION);
+        break;
+    case SK_ATTRIBUTE:
+        w[1] = read_int(); sym(2); ref(4, REC_EXPRESSION); ref(3, REC_OPERAND_CELL);
+        break;
+    case SK_SIGNAL:
+        sym(1); ref(2, REC_EXPRESSION);
+        break;
+    case SK_FILE_OBJECT:
+        sym(2); ref(1, REC_EXPRESSION);
+        break;
+    case SK_ALIAS:
+        sym(1); sym(2);
+        break;
+    case SK_COMPONENT:
+        decls(1); ref(2, REC_INTERFACE_ELEMENT); ref(3, REC_INTERFACE_ELEMENT);
+        break;
+    case SK_SUBPROGRAM:
+        decls(2); ref(3, REC_INTERFACE_ELEMENT); sym(4); w[5] = read_int(); w[1] = read_int();
+        break;
+    case SK_ARCHITECTURE:
+        decls(3); sym(1); ref(2, REC_CONTEXT_ITEM); w[4] = read_int();
+        break;
+    case SK_ENTITY:
+        decls(1); ref(4, REC_INTERFACE_ELEMENT); ref(5, REC_INTERFACE_ELEMENT); sym(6); ref(2, REC_CONTEXT_ITEM);
+        break;
+    case SK_CONFIGURATION:
+        ref(3, REC_CONFIG_ITEM);
+        break;
+    case SK_BLOCK:
+        ref(1, REC_INTERFACE_ELEMENT); ref(2, REC_INTERFACE_ELEMENT);
+        ref(3, REC_OPERAND_CELL); ref(4, REC_OPERAND_CELL); decls(5);
+        break;
+    case SK_GENERATE_LABEL: case SK_LOOP_LABEL: case SK_PROCESS: case SK_REGION: case SK_LIBRARY:
+        decls(1);
+        break;
+    case SK_PACKAGE:
+        decls(1); ref(2, REC_CONTEXT_ITEM); ref(3, REC_CONTEXT_ITEM);
+        break;
+    case SK_CONFIG_SPEC: {
+        word_t* binding = new_words(BINDING_WORDS);
+        set_word(binding, BINDING_UNIT, read_sym());
+        set_word(binding, BINDING_ARCHITECTURE, read_sym());
+        set_word(binding, BINDING_GENERIC_MAP, read_ref(REC_OPERAND_CELL));
+        set_word(binding, BINDING_PORT_MAP, read_ref(REC_OPERAND_CELL));
+        set_word(w, 3, binding);
+        sym(2);
+        for (;;) {
+            int32_t name = read_int();
+            if (name == 0) break;
+            word_t* cell = new_words(LABEL_CELL_WORDS);
+            cell[LABEL_NAME] = map_name(name);
+            cell[LABEL_NEXT] = w[1];
+            set_word(w, 1, cell);
+        }
+        break;
+    }
+    case SK_ASSOCIATION: {
+        int32_t form = read_int();
+        w[1] = form;
+        sym(3); ref(6, REC_DESIGNATOR); sym(5);
+        if (form == 2) ref(2, REC_EXPRESSION);
+        break;
+    }
+    case SK_ASSERTION_LABEL: case SK_CONCURRENT_LABEL:
+        decls(5);
+        break;
+    case SK_INSTANCE:
+        sym(4); sym(3); w[5] = read_int();
+        break;
+    default:
+        fatal_error("C0034 : Internal error in read_object");
+    }
+}
+
+void read_symbol_record(int32_t number) {
+    slot_t* slot = slot_of(number, true);
+    symbol_t* s;
+    if (slot->code == REC_FORWARD_SYMBOL) {
+        s = static_cast<symbol_t*>(slot->object);
+        slot->code = REC_SYMBOL;
+        --forward_symbols_open;
+    } else {
+        if (slot->code != 0) overwrite(number);
+        s = new_symbol_node();
+        slot->object = s;
+        slot->code = REC_SYMBOL;
+    }
+    int32_t name = read_int();
+    int32_t kind = read_int();
+    uint32_t flags = (uint32_t)read_int();
+    int32_t payload = read_int();
+    int32_t unit = read_int();
+    int32_t library = read_int();
+    if (kind < 0 || kind >= SK_KIND_COUNT) invalid_object_file();
+    s->kind = kind;
+    s->flags = flags & ~(uint32_t)(SF_WRITTEN | SF_WRITING);
+    s->library = (map_libraries == 0 && library == 0) ? current_library : map_name(library);
+    s->unit = map_name(unit);
+    s->name = map_name(name);
+    // A payload is a record whose code is the symbol's kind.
+    s->payload = static_cast<word_t*>(resolve(payload, kind));
+    if (kind == SK_SUBPROGRAM && (s->flags & SF_KEY_IS_NAME) && s->payload)
+        s->payload[5] = map_name((int32_t)s->payload[5]);
+}
+
+// The name goes through the identifier map too: names of the predefined
+// environment from 500 on (FILE_OPEN_KIND and the like) are interned at
+// start-up and need not have the same id in every tool.
+void read_predefined_ref(int32_t number) {
+    int32_t name = map_name(read_int());
+    int32_t kind = read_int();
+    symbol_t* s;
+    lookup_state_guard guard;
+    if (kind == SK_SUBPROGRAM) {
+        int32_t key = read_int();
+        s = lookup_subprogram(name, key);
+    } else {
+        s = lookup_kind(name, kind);
+        if (!s) s = lookup_name(name);
+        if (!s) fatal_error("C0034: Internal error: read_obect");
+    }
+    register_object(number, REC_SYMBOL, s);
+}
+
+struct frame_guard {
+    frame_guard(scope_t* scope, symbol_t* owner) { push_scope(scope, owner); }
+    ~frame_guard() { pop_scope(); }
+};
+
+}  // namespace
+
+[[noreturn]] void invalid_object_file() {
+    fatal_error(format_message("C0179 : Invalid object file %s", object_file_being_read.c_str()));
+}
+
+[[noreturn]] void overwrite(int32_t number) {
+    (void)number;
+    fatal_error("C0034 : Internal error: overwrite");
+}
+
+symbol_t* object_symbol(int32_t number) {
+    if (number == 0) invalid_object_file();
+    return static_cast<symbol_t*>(resolve(number, REC_SYMBOL));
+}
+
+int32_t map_name(int32_t file_id) {
+    if (file_id != -1) {
+        for (name_cell_t* c = name_map[name_bucket(file_id)]; c; c = c->next)
+            if (c->file_id == file_id) return c->memory_id;
+        if (file_id >= 0 && file_id < FIRST_FILE_MAPPED_ID) return file_id;
+    }
+    fatal_error("C0034 : Internal error: map_name");
+}
+
+void build_name_map() {
+    memset(name_map, 0, sizeof name_map);
+    for (name_cell_t& c : name_cells) {
+        name_cell_t*& head = name_map[name_bucket(c.file_id)];
+        c.next = head;
+        head = &c;
+    }
+}
+
+void free_object_maps() {
+    for (name_cell_t& c : name_cells) free(c.text);
+    name_cells.clear();
+    memset(name_map, 0, sizeof name_map);
+    for (slot_t*& page : pages) {
+        free(page);
+        page = nullptr;
+    }
+}
+
+FILE* open_object_file(const char* name, std::string* source_name) {
+    FILE* f = open_lib_file(name, "rb");
+    if (!f) return nullptr;
+    object_file_being_read = name;
+    uint8_t header[OBJECT_HEADER_SIZE];
+    const char* error = nullptr;
+    if (fread(header, 1, sizeof header, f) != sizeof header || memcmp(header, object_magic, sizeof object_magic) != 0)
+        error = "C0179 : Invalid object file";
+    else if (header[5] != OBJECT_FORMAT_VERSION)
+        error = format_message("C0180 : Incompatible object file %s (recompile with new version)", name);
+    else if (!vhdl93 && header[6] == MODE_BYTE_VHDL93)
+        error = format_message("C0181 : Can not load VHDL'93 object file in VHDL'87 mode");
+    if (!error) {
+        // The source name, up to its NUL, within the bound of every text.
+        std::string text;
+        for (;;) {
+            int c = fgetc(f);
+            if (c == EOF || text.size() + 1 >= BINARY_TEXT_MAX) {
+                error = "C0179 : Invalid object file";
+                break;
+            }
+            if (c == 0) break;
+            text += (char)c;
+        }
+        if (!error && source_name) *source_name = text;
+    }
+    if (error) {
+        report_error(error);
+        fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+// Every record other than a symbol is registered only after its body has
+// been read, so a record can never name itself: the records other than
+// symbols form no cycle, whatever the file holds.
+void read_object(int32_t code) {
+    int32_t number = read_int();
+    if (number == 0) fatal_error("C0034 : Internal error: read_object");
+    slot_t* slot = slot_of(number, true);
+    if (slot->code != 0 && !(code == REC_SYMBOL && slot->code == REC_FORWARD_SYMBOL)) overwrite(number);
+    void* object = nullptr;
+    switch (code) {
+    case REC_FORWARD_SYMBOL:
+        ++forward_symbols_open;
+        register_object(number, REC_FORWARD_SYMBOL, new_symbol_node());
+        return;
+    case REC_SYMBOL:
+        read_symbol_record(number);
+        return;
+    case REC_PREDEFINED_REF:
+        read_predefined_ref(number);
+        return;
+    case REC_DECL_LINK: {
+        auto* link = static_cast<decl_link_t*>(alloc_node(sizeof(decl_link_t)));
+        link->symbol = read_sym();
+        link->next = static_cast<decl_link_t*>(read_ref(REC_DECL_LINK));
+        object = link;
+        break;
+    }
+    case REC_INTERFACE_ELEMENT:
+    case REC_OPERAND_CELL: {
+        list_cell_t* cell = new_list_cell(nullptr, nullptr);
+        cell->small = read_int();
+        cell->elem = read_sym();
+        cell->next = static_cast<list_cell_t*>(read_ref(code));
+        object = cell;
+        break;
+    }
+    case REC_RANGE: {
+        range_t* r = new_range();
+        read_range_record(r);
+        object = r;
+        break;
+    }
+    case REC_DESIGNATOR: {
+        word_t* d = new_words(DESIGNATOR_WORDS);
+        d[DESIGNATOR_NAME] = map_name(read_int());
+        object = d;
+        break;
+    }
+    case REC_EXPRESSION: {
+        expr_t* e = nullptr;
+        read_expr_tree(&e);
+        object = e;
+        break;
+    }
+    case REC_NAME: {
+        symbol_t* s = nullptr;
+        read_expr(&s);
+        register_object(number, REC_SYMBOL, s);
+        return;
+    }
+    case REC_CONTEXT_ITEM: {
+        word_t* item = new_words(CONTEXT_ITEM_WORDS);
+        set_word(item, CONTEXT_UNIT, read_sym());
+        set_word(item, CONTEXT_NEXT, read_ref(REC_CONTEXT_ITEM));
+        object = item;
+        break;
+    }
+    case REC_CONFIG_ITEM: {
+        word_t* item = new_words(CONFIG_ITEM_WORDS);
+        set_word(item, CONFIG_SYMBOL, read_sym());
+        set_word(item, CONFIG_RANGE, read_ref(REC_RANGE));
+        set_word(item, CONFIG_NESTED, read_ref(REC_CONFIG_ITEM));
+        set_word(item, CONFIG_SCOPE, read_first_decl());
+        set_word(item, CONFIG_NEXT, read_ref(REC_CONFIG_ITEM));
+        object = item;
+        break;
+    }
+    default: {
+        if (!payload_record_code_ok(code)) fatal_error("C0034 : Internal error in read_object");
+        word_t* payload = new_words(payload_words[code]);
+        read_payload(code, payload);
+        object = payload;
+        break;
+    }
+    }
+    register_object(number, code, object);
+}
+
+scope_t* load_object_file() {
+    frame_guard textio_frame(ident_scope(textio_package), textio_package);
+    free_object_maps();
+
+    int32_t count = read_count(5);
+    for (int32_t i = 0; i < count; ++i) {
+        name_cell_t c = {};
+        c.file_id = read_int();
+        std::string text = read_text();
+        c.text = strdup(text.c_str());
+        if (!c.text) out_of_memory();
+        int32_t cls = 0;
+        intern_name(c.text, &cls, &c.memory_id);
+        name_cells.push_back(c);
+    }
+    build_name_map();
+    slot_of(1, true);  // page 0; number 0 stays none
+    forward_symbols_open = 0;
+
+    struct unit_t {
+        symbol_t* symbol;
+        int32_t payload;
+    };
+    std::vector<unit_t> units;
+    int32_t unit_count = read_count(UNIT_HEADER_FIELDS * 4);
+    decl_link_t* chain = nullptr;
+    for (int32_t i = 0; i < unit_count; ++i) {
+        unit_t u = {};
+        auto* link = static_cast<decl_link_t*>(alloc_node(sizeof(decl_link_t)));
+        symbol_t* s = new_symbol_node();
+        int32_t fields[UNIT_HEADER_FIELDS];
+        for (int32_t& f : fields) f = read_int();
+        register_object(fields[UNIT_NUMBER], REC_SYMBOL, s);
+        s->kind = fields[UNIT_KIND];
+        if (!is_unit_declaration(s->kind, FIRST_FILE_MAPPED_ID)) invalid_object_file();
+        s->flags = (uint32_t)fields[UNIT_FLAGS] & ~(uint32_t)SF_WRITTEN;
+        s->library = map_libraries == 0 ? current_library : map_name(fields[UNIT_LIBRARY]);
+        s->name = map_name(fields[UNIT_NAME]);
+        s->unit = fields[UNIT_OWNER];
+        u.symbol = s;
+        u.payload = fields[UNIT_PAYLOAD];
+        units.push_back(u);
+        link->symbol = s;
+        link->next = chain;
+        chain = link;
+    }
+    scope_t* result = new_scope();
+    result->first = chain;
+
+    for (;;) {
+        int32_t code = read_int();
+        if (code == OBJECT_END_OF_RECORDS) break;
+        read_object(code);
+    }
+    if (forward_symbols_open != 0) invalid_object_file();
+
+    for (unit_t& u : units) {
+        slot_t* slot = u.payload > 0 && u.payload < OBJECT_NUMBER_LIMIT ? slot_of(u.payload, false) : nullptr;
+        if (!slot || slot->code != u.symbol->kind) invalid_object_file();
+        u.symbol->payload = static_cast<word_t*>(slot->object);
+    }
+    return result;
+}

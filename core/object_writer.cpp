@@ -1,0 +1,720 @@
+#include "object_writer.h"
+
+#include <cstring>
+#include <vector>
+
+#include "binary_records.h"
+#include "ident_table.h"
+#include "messages.h"
+#include "object_format.h"
+#include "object_header.h"
+#include "object_names.h"
+#include "operand_encoding.h"
+#include "output_file.h"
+#include "predefined.h"
+#include "static_values.h"
+#include "types.h"
+
+int32_t renumber = 0;
+int32_t force_local = 0;
+int32_t library_override = 0;
+int32_t suppress_scopes = 0;
+
+namespace {
+
+template <typename T = symbol_t>
+T* word_ptr(const word_t* w, int n) {
+    return reinterpret_cast<T*>(w[n]);
+}
+
+void put(int32_t v) { write_int(object_stream, v); }
+void put_head(int32_t code, int32_t number) {
+    put(code);
+    put(number);
+}
+
+int32_t new_number() { return next_object_id++; }
+
+bool is_unit(const symbol_t* s) { return is_unit_declaration(s->kind, s->name); }
+
+// ---- preparing references ---------------------------------------------------------
+
+// A symbol field: the symbol is written first when it is not yet. A symbol
+// of a kind that is never written (name nodes) is stored as none, which is
+// what a reader would make of it anyway.
+int32_t sym_ref(symbol_t* s) {
+    if (!s) return 0;
+    if (!(s->flags & SF_WRITTEN)) dump_symbol(s);
+    return (s->flags & SF_WRITTEN) ? s->id : 0;
+}
+
+// A field naming an object with record code `code`: numbered and written
+// first when it has no number yet.
+int32_t obj_ref(int32_t code, void* object) {
+    if (!object) return 0;
+    auto* number = static_cast<int32_t*>(object);
+    if (*number == 0) {
+        *number = new_number();
+        dump_object(code, object);
+    }
+    return *number;
+}
+
+int32_t list_ref(list_cell_t* first) {
+    if (!first) return 0;
+    if (first->number == 0) dump_operand_cells(first);
+    return first->number;
+}
+
+int32_t config_ref(word_t* first) {
+    if (!first) return 0;
+    if (first[0] == 0) dump_config_items(first);
+    return (int32_t)first[0];
+}
+
+// A first-decl field: the number of the scope's first link once its list is
+// written; 0 for an empty list.
+int32_t scope_ref(scope_t* scope) {
+    if (!scope) return 0;
+    if (scope->number == 0) {
+        scope->number = new_number();
+        dump_decl_list(scope);
+    }
+    return scope->first ? scope->first->number : 0;
+}
+
+// The scope in payload word n, made empty when absent.
+scope_t* scope_word(word_t* w, int n) {
+    if (!w[n]) w[n] = reinterpret_cast<word_t>(new_scope());
+    return word_ptr<scope_t>(w, n);
+}
+
+// The scope of an architecture or entity record: none while a bound unit of
+// another file is written.
+int32_t unit_scope_ref(word_t* w, int n) {
+    if (suppress_scopes) return 0;
+    return scope_ref(word_ptr<scope_t>(w, n));
+}
+
+void write_predefined_ref(symbol_t* s, bool give_number) {
+    if (give_number && renumber) s->id = new_number();
+    s->flags |= SF_WRITTEN;
+    put_head(REC_PREDEFINED_REF, s->id);
+    put(s->name);
+    put(s->kind);
+    if (s->kind == SK_SUBPROGRAM) put(s->payload ? (int32_t)s->payload[5] : 0);
+}
+
+// Expression and name records go through the operand writers, which write
+// to the code stream.
+struct code_into_object {
+    FILE* saved = code_file;
+    code_into_object() { code_file = object_stream; }
+    ~code_into_object() { code_file = saved; }
+};
+
+void write_value(value_t* v) {
+    int32_t default_expr = obj_ref(REC_EXPRESSION, v->default_expr);
+    int32_t type = sym_ref(v->type);
+    std::vector<int32_t> elements;
+    if (v->kind == VK_RECORD || v->kind == VK_COMPOSITE_ARRAY) {
+        auto** values = reinterpret_cast<value_t**>(v->numbers);
+        for (int32_t i = 0; i < v->number; ++i) elements.push_back(obj_ref(SK_CONSTANT, values[i]));
+    }
+    put(v->kind);
+    put(default_expr);
+    put(type);
+    switch (v->kind) {
+    case VK_DISCRETE:
+        put(v->number);
+        break;
+    case VK_PHYSICAL: case VK_REAL:
+        write_double(object_stream, v->real);
+        break;
+    case VK_STRING:
+        write_text(object_stream, v->text ? v->text : "");
+        break;
+    case VK_REAL_ARRAY: case VK_PHYSICAL_ARRAY:
+        put(v->number);
+        for (int32_t i = 0; i < v->number; ++i) write_double(object_stream, v->reals[i]);
+        break;
+    case VK_DISCRETE_ARRAY:
+        put(v->number);
+        for (int32_t i = 0; i < v->number; ++i) put(v->numbers[i]);
+        break;
+    case VK_RECORD: case VK_COMPOSITE_ARRAY:
+        put(v->number);
+        for (int32_t e : elements) put(e);
+        break;
+    default:
+        break;
+    }
+}
+
+void write_range(range_t* r) {
+    int32_t base = sym_ref(r->base);
+    int32_t next = obj_ref(REC_RANGE, r->next);
+    int32_t direction = obj_ref(REC_EXPRESSION, r->direction);
+    int32_t left = 0, right = 0;
+    if (r->kind == RK_EXPR) {
+        left = obj_ref(REC_EXPRESSION, r->left_expr);
+        right = obj_ref(REC_EXPRESSION, r->right_expr);
+    }
+    put_head(REC_RANGE, r->object_number);
+    if (!range_record_kind_ok(r->kind)) fatal_error("C0034 : Internal error: write_scope.range");
+    put(r->kind);
+    put(base);
+    put(next);
+    put(direction);
+    switch (r->kind) {
+    case RK_INTEGER:
+        put(r->left);
+        put(r->right);
+        break;
+    case RK_PHYSICAL: case RK_REAL:
+        write_double(object_stream, r->left_real);
+        write_double(object_stream, r->right_real);
+        break;
+    default:
+        put(left);
+        put(right);
+        break;
+    }
+}
+
+// A chain of interface elements (46) or context items (57): the next
+// element is written first, by the same rule, so every reference points
+// backwards.
+void write_interface_element(list_cell_t* cell) {
+    int32_t elem = sym_ref(cell->elem);
+    int32_t next = obj_ref(REC_INTERFACE_ELEMENT, cell->next);
+    put_head(REC_INTERFACE_ELEMENT, cell->number);
+    put(cell->small);
+    put(elem);
+    put(next);
+}
+
+// The declarations of a design unit, or null for other symbols.
+scope_t* unit_decls(symbol_t* unit) {
+    if (!unit->payload) return nullptr;
+    switch (unit->kind) {
+    case SK_ENTITY: case SK_PACKAGE: case SK_CONFIGURATION:
+        return word_ptr<scope_t>(unit->payload, 1);
+    case SK_ARCHITECTURE:
+        return word_ptr<scope_t>(unit->payload, 3);
+    default:
+        return nullptr;
+    }
+}
+
+void write_context_item(word_t* item) {
+    symbol_t* unit = word_ptr(item, CONTEXT_UNIT);
+    int32_t unit_ref = 0;
+    if (unit) {
+        // The unit travels without its declarations.
+        scope_t* scope = unit_decls(unit);
+        decl_link_t* saved = scope ? scope->first : nullptr;
+        if (scope) scope->first = nullptr;
+        unit_ref = sym_ref(unit);
+        if (scope) scope->first = saved;
+    }
+    int32_t next = obj_ref(REC_CONTEXT_ITEM, word_ptr<word_t>(item, CONTEXT_NEXT));
+    put_head(REC_CONTEXT_ITEM, (int32_t)item[0]);
+    put(unit_ref);
+    put(next);
+}
+
+void write_config_spec(word_t* w) {
+    int32_t binding_fields[4] = {0, 0, 0, 0};
+    if (word_t* binding = word_ptr<word_t>(w, 3)) {
+        symbol_t* unit = word_ptr(binding, BINDING_UNIT);
+        if (unit && !(unit->flags & SF_FROM_UNCONSTRAINED)) suppress_scopes = 1;
+        binding_fields[0] = sym_ref(unit);
+        binding_fields[1] = sym_ref(word_ptr(binding, BINDING_ARCHITECTURE));
+        suppress_scopes = 0;
+        binding_fields[2] = list_ref(word_ptr<list_cell_t>(binding, BINDING_GENERIC_MAP));
+        binding_fields[3] = list_ref(word_ptr<list_cell_t>(binding, BINDING_PORT_MAP));
+    }
+    int32_t component = sym_ref(word_ptr(w, 2));
+    put_head(SK_CONFIG_SPEC, (int32_t)w[0]);
+    for (int32_t f : binding_fields) put(f);
+    put(component);
+    for (word_t* cell = word_ptr<word_t>(w, 1); cell; cell = word_ptr<word_t>(cell, LABEL_NEXT)) put((int32_t)cell[LABEL_NAME]);
+    put(0);
+}
+
+// The payload record of a symbol of kind `code`.
+void write_payload(int32_t code, word_t* w) {
+    const int32_t number = (int32_t)w[0];
+    std::vector<int32_t> f;  // the fields, prepared in order
+    auto sym = [&](int n) { return sym_ref(word_ptr(w, n)); };
+    auto ref = [&](int32_t c, int n) { return obj_ref(c, word_ptr<void>(w, n)); };
+    auto list = [&](int n) { return list_ref(word_ptr<list_cell_t>(w, n)); };
+    switch (code) {
+    case SK_ENUM_TYPE: case SK_RECORD_TYPE:
+        f = {list(1)};
+        break;
+    case SK_ENUM_LITERAL: case SK_CONSTANT: case SK_GENERIC: {
+        value_t* v = reinterpret_cast<value_t*>(w);
+        // Prepare, then write the head before the body.
+        obj_ref(REC_EXPRESSION, v->default_expr);
+        sym_ref(v->type);
+        if (v->kind == VK_RECORD || v->kind == VK_COMPOSITE_ARRAY) {
+            auto** values = reinterpret_cast<value_t**>(v->numbers);
+            for (int32_t i = 0; i < v->number; ++i) obj_ref(SK_CONSTANT, values[i]);
+        }
+        put_head(code, number);
+        write_value(v);
+        return;
+    }
+    case SK_SUBTYPE: {
+        int32_t a = sym(1), b = ref(REC_RANGE, 2), c = sym(3);
+        f = {a, b, c};
+        break;
+    }
+    case SK_SECONDARY_UNIT: case SK_PRIMARY_UNIT: {
+        int32_t type = sym(4);
+        double d;
+        memcpy(&d, &w[2], sizeof d);
+        put_head(code, number);
+        write_double(object_stream, d);
+        put(type);
+        return;
+    }
+    case SK_PHYSICAL_TYPE: {
+        int32_t a = ref(REC_RANGE, 1), b = sym(2);
+        f = {a, b};
+        break;
+    }
+    case SK_ACCESS_TYPE:
+        f = {sym(1)};
+        break;
+    case SK_FILE_TYPE:
+        f = {sym(2)};
+        break;
+    case SK_CONSTRAINED_ARRAY: case SK_UNCONSTRAINED_ARRAY: {
+        int32_t a = sym(2), b = sym(3), c = list(4);
+        f = {(int32_t)w[1], a, b, c};
+        break;
+    }
+    case SK_VARIABLE: case SK_ALLOCATOR: case SK_RECORD_ELEMENT: {
+        int32_t e = ref(REC_EXPRESSION, 2), t = sym(1);
+        f = {t, e};
+        break;
+    }
+    case SK_ATTRIBUTE: {
+        int32_t t = sym(2), e = ref(REC_EXPRESSION, 4), names = list(3);
+        f = {(int32_t)w[1], t, e, names};
+        break;
+    }
+    case SK_SIGNAL: {
+        int32_t t = sym(1), e = ref(REC_EXPRESSION, 2);
+        f = {t, e};
+        break;
+    }
+    case SK_FILE_OBJECT: {
+        int32_t t = sym(2);
+        if (!w[1] && !vhdl93) fatal_error("C0034 : Internal error: dump_object");
+        int32_t e = ref(REC_EXPRESSION, 1);
+        f = {t, e};
+        break;
+    }
+    case SK_ALIAS: {
+        int32_t t = sym(1);
+        int32_t name = 0;
+        if (symbol_t* node = word_ptr(w, 2)) {
+            if (!(node->flags & SF_WRITTEN)) {
+                if (renumber) node->id = new_number();
+                dump_object(REC_NAME, node);
+            }
+            name = node->id;
+        }
+        f = {t, name};
+        break;
+    }
+    case SK_COMPONENT: {
+        int32_t d = scope_ref(scope_word(w, 1));
+        int32_t g = ref(REC_INTERFACE_ELEMENT, 2), p = ref(REC_INTERFACE_ELEMENT, 3);
+        f = {d, g, p};
+        break;
+    }
+    case SK_SUBPROGRAM: {
+        int32_t d = scope_ref(scope_word(w, 2));
+        int32_t params = ref(REC_INTERFACE_ELEMENT, 3), result = sym(4);
+        f = {d, params, result, (int32_t)w[5], (int32_t)w[1]};
+        break;
+    }
+    case SK_ARCHITECTURE: {
+        int32_t d = unit_scope_ref(w, 3);
+        int32_t entity = sym(1), context = ref(REC_CONTEXT_ITEM, 2);
+        f = {d, entity, context, (int32_t)w[4]};
+        break;
+    }
+    case SK_ENTITY: {
+        int32_t d = unit_scope_ref(w, 1);
+        int32_t g = ref(REC_INTERFACE_ELEMENT, 4), p = ref(REC_INTERFACE_ELEMENT, 5);
+        int32_t arch = sym(6), context = ref(REC_CONTEXT_ITEM, 2);
+        f = {d, g, p, arch, context};
+        break;
+    }
+    case SK_CONFIGURATION:
+        f = {config_ref(word_ptr<word_t>(w, 3))};
+        break;
+    case SK_BLOCK: {
+        scope_word(w, 5);
+        int32_t g = ref(REC_INTERFACE_ELEMENT, 1), p = ref(REC_INTERFACE_ELEMENT, 2);
+        int32_t gm = list(3), pm = list(4);
+        int32_t d = scope_ref(word_ptr<scope_t>(w, 5));
+        f = {g, p, gm, pm, d};
+        break;
+    }
+    case SK_GENERATE_LABEL: case SK_LOOP_LABEL: case SK_PROCESS: case SK_REGION: case SK_LIBRARY:
+        f = {scope_ref(scope_word(w, 1))};
+        break;
+    case SK_ASSERTION_LABEL: case SK_CONCURRENT_LABEL:
+        f = {scope_ref(scope_word(w, 5))};
+        break;
+    case SK_PACKAGE: {
+        if (!w[1]) fatal_error("C0034 : Internal error in dump_object");
+        int32_t d = scope_ref(word_ptr<scope_t>(w, 1));
+        int32_t c2 = ref(REC_CONTEXT_ITEM, 2), c3 = ref(REC_CONTEXT_ITEM, 3);
+        f = {d, c2, c3};
+        break;
+    }
+    case SK_CONFIG_SPEC:
+        write_config_spec(w);
+        return;
+    case SK_ASSOCIATION: {
+        int32_t form = (int32_t)w[1];
+        int32_t actual = sym(3), designator = ref(REC_DESIGNATOR, 6), type = sym(5);
+        f = {form, actual, designator, type};
+        if (form == 2) f.push_back(ref(REC_EXPRESSION, 2));
+        break;
+    }
+    case SK_INSTANCE: {
+        int32_t unit = sym(4), other = sym(3);
+        f = {unit, other, (int32_t)w[5]};
+        break;
+    }
+    default:
+        fatal_error("C0034 : Internal error in dump_object");
+    }
+    put_head(code, number);
+    for (int32_t v : f) put(v);
+}
+
+}  // namespace
+
+FILE* create_object_file(output_file_t* out, const char* file_name, const char* source_name) {
+    if (!open_output_file(out, file_name)) return nullptr;
+    if (!write_object_header(out->stream, source_name)) {
+        discard_output_file(out);
+        return nullptr;
+    }
+    return out->stream;
+}
+
+void dump_ident_table() {
+    int32_t count = 0;
+    for (ident_entry_t* head : ident_table)
+        for (ident_entry_t* e = head; e; e = e->next)
+            if (e->cls != IDENT_RESERVED) ++count;
+    put(count);
+    for (ident_entry_t* head : ident_table) {
+        for (ident_entry_t* e = head; e; e = e->next) {
+            if (e->cls == IDENT_RESERVED) continue;
+            put(e->id);
+            write_text(object_stream, e->text);
+        }
+    }
+}
+
+void write_scope(scope_t* scope, int end) {
+    if (renumber) next_object_id = 1;
+    int32_t units = 0;
+    for (decl_link_t* l = scope->first; l; l = l->next)
+        if (l->symbol && is_unit(l->symbol)) ++units;
+    put(units);
+
+    for (decl_link_t* l = scope->first; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s || !is_unit(s)) continue;
+        if (!s->payload) fatal_error("C0034 : Internal error in dump_object");
+        s->flags |= SF_WRITTEN;
+        if (renumber) s->id = new_number();
+        if (s->kind != SK_CONFIGURATION || s->payload[0] == 0) s->payload[0] = new_number();
+        int32_t header[UNIT_HEADER_FIELDS];
+        header[UNIT_NUMBER] = s->id;
+        header[UNIT_NAME] = s->name;
+        header[UNIT_KIND] = s->kind;
+        header[UNIT_FLAGS] = (int32_t)s->flags;
+        header[UNIT_PAYLOAD] = (int32_t)s->payload[0];
+        header[UNIT_LIBRARY] = s->library;
+        header[UNIT_OWNER] = s->unit;
+        for (int32_t v : header) put(v);
+    }
+
+    for (symbol_t* package : {standard_package, textio_package}) {
+        for (decl_link_t* l = ident_scope(package)->first; l; l = l->next)
+            if (l->symbol) write_predefined_ref(l->symbol, true);
+    }
+    for (decl_link_t* l = scope->first; l; l = l->next)
+        if (l->symbol && is_library_level_predefined(l->symbol->kind, l->symbol->name))
+            write_predefined_ref(l->symbol, true);
+
+    for (decl_link_t* l = scope->first; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s || !is_unit(s)) continue;
+        if (s->payload[0] == 0) s->payload[0] = new_number();
+        dump_object(s->kind, s->payload);
+    }
+    if (end) put(OBJECT_END_OF_RECORDS);
+}
+
+void dump_symbol(symbol_t* s) {
+    if (s->flags & SF_WRITING) {
+        put_head(REC_FORWARD_SYMBOL, s->id);
+        s->flags &= ~(uint32_t)SF_WRITING;
+        s->flags |= SF_WRITTEN;
+        return;
+    }
+    switch (s->kind) {
+    case 0: case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME: case SK_ATTRIBUTE_NAME:
+    case SK_KIND_33: case SK_AGGREGATE: case SK_CALL: case 45: case 46: case 60: case SK_EXTERNAL_REF:
+        return;
+    default:
+        break;
+    }
+    if (renumber) s->id = new_number();
+    if (s->flags & SF_PREDEFINED) {
+        write_predefined_ref(s, false);
+        return;
+    }
+    s->flags |= SF_WRITING;
+    if (s->payload && s->payload[0] == 0) {
+        s->payload[0] = new_number();
+        dump_object(s->kind, s->payload);
+    }
+    s->flags &= ~(uint32_t)SF_WRITING;
+    s->flags |= SF_WRITTEN;
+    if (library_override != 0 && s->library == 0) s->library = library_override;
+    put_head(REC_SYMBOL, s->id);
+    put(s->name);
+    put(s->kind);
+    put((int32_t)s->flags);
+    put(s->payload ? (int32_t)s->payload[0] : 0);
+    put(s->unit);
+    put(s->library);
+}
+
+void dump_object(int32_t code, void* object) {
+    switch (code) {
+    case REC_RANGE:
+        write_range(static_cast<range_t*>(object));
+        return;
+    case REC_INTERFACE_ELEMENT:
+        write_interface_element(static_cast<list_cell_t*>(object));
+        return;
+    case REC_CONTEXT_ITEM:
+        write_context_item(static_cast<word_t*>(object));
+        return;
+    case REC_DESIGNATOR: {
+        auto* d = static_cast<word_t*>(object);
+        put_head(REC_DESIGNATOR, (int32_t)d[0]);
+        put((int32_t)d[DESIGNATOR_NAME]);
+        return;
+    }
+    case REC_EXPRESSION: {
+        auto* e = static_cast<expr_t*>(object);
+        mark_expr_refs(e);
+        put_head(REC_EXPRESSION, e->work);
+        code_into_object redirect;
+        dump_expr_tree(e);
+        return;
+    }
+    case REC_NAME: {
+        auto* node = static_cast<symbol_t*>(object);
+        mark_refs(node);
+        if (node->flags & SF_WRITTEN) return;
+        node->flags |= SF_WRITTEN;
+        put_head(REC_NAME, node->id);
+        code_into_object redirect;
+        dump_expr(node);
+        return;
+    }
+    case REC_OPERAND_CELL:
+        dump_operand_cells(static_cast<list_cell_t*>(object));
+        return;
+    case REC_CONFIG_ITEM:
+        dump_config_items(static_cast<word_t*>(object));
+        return;
+    default:
+        break;
+    }
+    if (!payload_record_code_ok(code)) fatal_error("C0034 : Internal error in dump_object");
+    write_payload(code, static_cast<word_t*>(object));
+}
+
+void dump_decl_list(scope_t* scope) {
+    scope->first = reverse_list(scope->first);
+    int32_t previous = 0;
+    for (decl_link_t* l = scope->first; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        l->number = new_number();
+        if (s && !(s->flags & SF_WRITTEN)) dump_symbol(s);
+        if (s && (s->flags & SF_WRITTEN)) {
+            put_head(REC_DECL_LINK, l->number);
+            put(s->id);
+            put(previous);
+            previous = l->number;
+        } else {
+            l->number = previous;
+        }
+    }
+    scope->first = reverse_list(scope->first);
+}
+
+void dump_operand_cells(list_cell_t* first) {
+    first = static_cast<list_cell_t*>(reverse_chain(first));
+    int32_t previous = 0;
+    for (list_cell_t* c = first; c; c = c->next) {
+        c->number = new_number();
+        int32_t elem = sym_ref(c->elem);
+        put_head(REC_OPERAND_CELL, c->number);
+        put(c->small);
+        put(elem);
+        put(previous);
+        previous = c->number;
+    }
+    reverse_chain(first);
+}
+
+void dump_config_items(word_t* first) {
+    // Reverse the chain (linked through its word 5), write, reverse back.
+    auto reverse = [](word_t* item) {
+        word_t* prev = nullptr;
+        while (item) {
+            word_t* next = word_ptr<word_t>(item, CONFIG_NEXT);
+            item[CONFIG_NEXT] = reinterpret_cast<word_t>(prev);
+            prev = item;
+            item = next;
+        }
+        return prev;
+    };
+    word_t* reversed = reverse(first);
+    int32_t previous = 0;
+    for (word_t* item = reversed; item; item = word_ptr<word_t>(item, CONFIG_NEXT)) {
+        item[0] = new_number();
+        int32_t sym = sym_ref(word_ptr(item, CONFIG_SYMBOL));
+        int32_t range = obj_ref(REC_RANGE, word_ptr<void>(item, CONFIG_RANGE));
+        int32_t nested = config_ref(word_ptr<word_t>(item, CONFIG_NESTED));
+        int32_t decls = scope_ref(word_ptr<scope_t>(item, CONFIG_SCOPE));
+        put_head(REC_CONFIG_ITEM, (int32_t)item[0]);
+        put(sym);
+        put(range);
+        put(nested);
+        put(decls);
+        put(previous);
+        previous = (int32_t)item[0];
+    }
+    reverse(reversed);
+}
+
+void mark_expr_refs(expr_t* e) {
+    if (!e) return;
+    if (e->op == 0) {
+        mark_refs(e->leaf);
+        return;
+    }
+    mark_expr_refs(e->left);
+    mark_expr_refs(e->right);
+}
+
+static void mark_range_refs(range_t* r) {
+    if (!r) return;
+    mark_refs(r->base);
+    mark_expr_refs(r->direction);
+    if (r->kind == RK_EXPR || r->kind == RK_REAL_EXPR) {
+        mark_expr_refs(r->left_expr);
+        mark_expr_refs(r->right_expr);
+    }
+}
+
+void mark_refs(symbol_t* s) {
+    if (!s) return;
+    switch (s->kind) {
+    case SK_SELECTED_NAME:
+        // A selected name with a region prefix is written as the
+        // declaration it selects, which must therefore be written too.
+        if (is_region_symbol(word_ptr(s->payload, 0))) {
+            mark_refs(selected_region_decl(s));
+            return;
+        }
+        mark_refs(word_ptr(s->payload, 0));
+        return;
+    case SK_INDEXED_NAME:
+        mark_refs(word_ptr(s->payload, 0));
+        for (auto* c = word_ptr<index_cell_t>(s->payload, 1); c; c = c->next) mark_expr_refs(c->expr);
+        return;
+    case SK_SLICE_NAME:
+        mark_refs(word_ptr(s->payload, 0));
+        mark_range_refs(word_ptr<range_t>(s->payload, 1));
+        return;
+    case SK_ATTRIBUTE_NAME:
+        mark_refs(word_ptr(s->payload, 0));
+        mark_refs(word_ptr(s->payload, 1));
+        mark_expr_refs(word_ptr<expr_t>(s->payload, 3));
+        return;
+    case SK_KIND_33:
+        for (auto* c = word_ptr<list_cell_t>(s->payload, 0); c; c = c->next) mark_refs(c->elem);
+        mark_refs(word_ptr(s->payload, 1));
+        mark_expr_refs(word_ptr<expr_t>(s->payload, 2));
+        return;
+    case SK_ASSOCIATION: {
+        int32_t form = (int32_t)s->payload[1];
+        if (form == 0) {
+            mark_refs(word_ptr(s->payload, 3));
+        } else if (form == 1 || form == 2) {
+            mark_expr_refs(word_ptr<expr_t>(s->payload, 2));
+        } else {
+            return;
+        }
+        mark_refs(word_ptr(s->payload, 5));
+        if (word_t* d = word_ptr<word_t>(s->payload, 6)) mark_refs(word_ptr(d, DESIGNATOR_OPERAND));
+        return;
+    }
+    case SK_AGGREGATE:
+        mark_refs(word_ptr(s->payload, 0));
+        for (auto* el = word_ptr<aggregate_element_t>(s->payload, 1); el; el = el->next) {
+            for (choice_t* c = el->choices; c; c = c->next) {
+                if (c->kind == CHOICE_SIMPLE) mark_refs(c->symbol);
+                else if (c->kind == CHOICE_RANGE) mark_range_refs(c->range);
+                else if (c->kind == CHOICE_EXPR) mark_expr_refs(c->expr);
+            }
+            mark_expr_refs(el->expr);
+            mark_refs(el->type);
+        }
+        return;
+    case SK_CALL:
+        mark_refs(word_ptr(s->payload, 0));
+        for (auto* c = word_ptr<list_cell_t>(s->payload, 1); c; c = c->next) mark_refs(c->elem);
+        return;
+    case SK_ENUM_LITERAL: case SK_CONSTANT:
+        // An anonymous literal is written inline; its type is referenced.
+        if (s->name == ID_ANONYMOUS && s->payload) {
+            mark_refs(reinterpret_cast<value_t*>(s->payload)->type);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    // A reference the operand writer writes as tag 0 must name a written
+    // symbol: for an anonymous symbol of another library that is its copy
+    // in the working library. External references need nothing.
+    if (!force_local && s->library != 0) {
+        if (s->name != ID_ANONYMOUS) return;
+        s = anonymous_working_copy(s);
+    }
+    if (!(s->flags & SF_WRITTEN)) dump_symbol(s);
+}

@@ -1,0 +1,278 @@
+// The elaborator's command line, initialisation, run and clean-up.
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+#include "elab_ident_table.h"
+#include "elab_messages.h"
+#include "elab_scopes.h"
+#include "elaborator.h"
+#include "ident_table.h"
+#include "lib_search.h"
+#include "messages.h"
+#include "object_reader.h"
+#include "predefined.h"
+#include "records.h"
+
+int32_t unit_detail = 2;
+int32_t unit_detail_auto = 1;
+int32_t delay_select = 2;
+int32_t opt_sdf = 0;
+std::string sdf_file_name;
+std::string sdf_instance_path;
+int32_t opt_fs = 0, opt_fn = 0, opt_fb = 0, opt_rr = 0, opt_ul = 0, opt_si = 0, opt_sr = 0, opt_oa = 0, opt_ss = 0;
+int32_t reduce_static = 1;
+int32_t optimize = 1;
+
+std::string source_file_name;
+std::string output_name;
+std::string top_entity_name;
+std::string top_architecture_name;
+bool has_architecture_name = false;
+std::string object_file_argument;
+std::string object_file_name;
+FILE* object_file_stream = nullptr;
+output_file_t design_output;
+
+// Where the top object file was found; the output must never name it.
+static std::string object_file_path;
+// The command line failed: nothing was elaborated.
+static bool options_failed = false;
+
+void reset_elab_options() {
+    vhdl93 = 1;
+    unit_detail = 2;
+    unit_detail_auto = 1;
+    delay_select = 2;
+    opt_sdf = 0;
+    sdf_file_name.clear();
+    sdf_instance_path.clear();
+    opt_fs = opt_fn = opt_fb = opt_rr = opt_ul = opt_si = opt_sr = opt_oa = opt_ss = 0;
+    reduce_static = 1;
+    optimize = 1;
+    search_path_option = nullptr;
+    source_file_name.clear();
+    output_name.clear();
+    top_entity_name.clear();
+    top_architecture_name.clear();
+    has_architecture_name = false;
+    object_file_argument.clear();
+    object_file_name.clear();
+    object_file_path.clear();
+    options_failed = false;
+}
+
+void install_elab_variant() {
+    message_printer = print_elab_message;
+    install_elab_ident_rules();
+    install_elab_scope_rules();
+}
+
+static void print_banner() {
+    print_line("Korvane-QRX VHDL Elaborator, version 1.0");
+    print_line("Copyright (C) Oxbury. All rights reserved.");
+}
+
+// The option words after '-', tried in this order.
+struct option_word_t {
+    const char* word;
+    void (*apply)();
+};
+static const option_word_t option_words[] = {
+    {"sdf", [] { opt_sdf = 1; }},
+    {"sim", [] { opt_fs = 1; opt_fn = 1; }},
+    {"min", [] { delay_select = 1; }},
+    {"avg", [] { delay_select = 2; }},
+    {"max", [] { delay_select = 3; }},
+    {"fs", [] { opt_fs = 1; }},
+    {"fn", [] { opt_fn = 1; }},
+    {"fb", [] { opt_fb = 1; }},
+    {"rr", [] { opt_rr = 1; }},
+    {"ul", [] { opt_ul = 1; }},
+    {"si", [] { opt_si = 1; opt_sr = 1; }},
+    {"sr", [] { opt_sr = 1; }},
+    {"oa", [] { opt_oa = 1; }},
+    {"nrs", [] { reduce_static = 0; }},
+    {"ss", [] { opt_ss = 1; }},
+    {"nss", [] { opt_ss = 0; }},
+    {"O0", [] { optimize = 0; }},
+};
+
+// The argument of -sdf: "path=file" names an instance path and a file
+// (split at the first '='); anything else is the file alone.
+static void set_sdf_argument(const char* text) {
+    const char* eq = strchr(text, '=');
+    if (eq) {
+        sdf_instance_path.assign(text, eq - text);
+        sdf_file_name = eq + 1;
+    } else {
+        sdf_instance_path.clear();
+        sdf_file_name = text;
+    }
+}
+
+// The number at the start of the text, as atoi reads it (no digits give
+// 0), held within the range of an int.
+static int32_t decimal_prefix(const char* text) {
+    long long n = strtoll(text, nullptr, 10);
+    if (n > INT32_MAX) return INT32_MAX;
+    if (n < INT32_MIN) return INT32_MIN;
+    return (int32_t)n;
+}
+
+// Applies one option; the message to print when it is invalid, else null.
+// `takes_value` is set when the next argument belongs to the option.
+static const char* apply_option(const char* a, bool* takes_value) {
+    *takes_value = false;
+    switch (a[1]) {
+    case '8':
+        if (a[2] != '7') return "Invalid option.";
+        vhdl93 = 0;
+        return nullptr;
+    case 'D':
+        unit_detail_auto = 0;
+        unit_detail = decimal_prefix(a + 2);
+        return nullptr;
+    case 'L':
+        search_path_option = a + 2;
+        return nullptr;
+    default:
+        break;
+    }
+    size_t length = 0;
+    while (a[1 + length] && !isspace((unsigned char)a[1 + length])) ++length;
+    std::string word(a + 1, length);
+    for (const option_word_t& o : option_words) {
+        if (word == o.word) {
+            o.apply();
+            *takes_value = strcmp(o.word, "sdf") == 0;
+            return nullptr;
+        }
+    }
+    return "Error C0189 : Invalid option.";
+}
+
+// A failed run must not leave an output of an earlier run behind, unless
+// the output names the object file itself, which is never touched.
+static void remove_stale_output() {
+    if (output_name.empty()) return;
+    if (!object_file_path.empty() && same_file(output_name.c_str(), object_file_path.c_str())) return;
+    unlink(output_name.c_str());  // a file only, never a directory
+}
+
+static int fail_options() {
+    options_failed = true;
+    remove_stale_output();
+    return 0;
+}
+
+int elab_options(int count, char** args) {
+    options_failed = true;  // until the output is created
+    if (count < 3) {
+        print_line(elab_usage_line);
+        return 0;
+    }
+    print_banner();
+
+    // Options. An invalid one ends the run before any file is touched:
+    // which argument was meant as the output is not known then.
+    delay_select = 2;
+    bool sdf_value_next = false;
+    int i = 0;
+    for (; i < count; ++i) {
+        const char* a = args[i];
+        if (sdf_value_next) {
+            set_sdf_argument(a);
+            sdf_value_next = false;
+            continue;
+        }
+        if (a[0] != '-') break;
+        if (const char* message = apply_option(a, &sdf_value_next)) {
+            print_line(message);
+            return fail_options();
+        }
+    }
+
+    // Positional arguments: output, object file, entity [, architecture].
+    int remaining = count - i;
+    if (remaining < 3) {
+        print_line(elab_usage_line);
+        return fail_options();
+    }
+    output_name = args[i];
+    object_file_argument = args[i + 1];
+    top_entity_name = args[i + 2];
+    has_architecture_name = remaining == 4;
+    top_architecture_name = has_architecture_name ? args[i + 3] : "";
+
+    // The top object file, with the default extension when it has none.
+    std::vector<char> working(object_file_argument.size() + 8);
+    strcpy(working.data(), object_file_argument.c_str());
+    default_ext(working.data(), "an");
+    object_file_name = working.data();
+    if (char* found = find_lib_file(object_file_name.c_str())) {
+        object_file_path = found;
+        free(found);
+    }
+    object_file_stream = open_object_file(object_file_name.c_str(), &source_file_name);
+    if (!object_file_stream) {
+        print_line(format_message("Error C0142 : Can not open file %s.", object_file_name.c_str()));
+        return fail_options();
+    }
+
+    // The output, created only once the object file is open, and never over it.
+    bool over_input = !object_file_path.empty() && same_file(output_name.c_str(), object_file_path.c_str());
+    if (over_input || !open_output_file(&design_output, output_name.c_str())) {
+        print_line(format_message("Error C0145 : Can not create output file %s.", output_name.c_str()));
+        return fail_options();
+    }
+    options_failed = false;
+    return 1;
+}
+
+void elab_init() {
+    init_memory();
+    init_predefined_names();
+    init_scopes();
+    build_standard();
+    init_vital_names();
+}
+
+void elab_run() {
+    push_scope(ident_scope(standard_package), standard_package);
+    fflush(stdout);
+    bool elaborated =
+        elaborate_design(top_entity_name.c_str(), has_architecture_name ? top_architecture_name.c_str() : nullptr);
+    if (!elaborated) {
+        ++error_count;
+        print_line("There were errors, elaboration failed.");
+        return;
+    }
+    if (error_count == 0) {
+        write_output();
+        if (error_count == 0 && !commit_output_file(&design_output))
+            print_error(format_message("C0145 : Can not create output file %s", output_name.c_str()));
+    }
+    if (error_count > 0)
+        print_line(format_message("%d error(s)", error_count));
+    else
+        print_line("done");
+}
+
+int elab_exit_code() { return options_failed || error_count > 0 ? 1 : 0; }
+
+void elab_cleanup() {
+    if (object_file_stream) {
+        fclose(object_file_stream);
+        object_file_stream = nullptr;
+    }
+    discard_output_file(&design_output);  // nothing left once committed
+    if (elab_exit_code() != 0) remove_stale_output();
+    output_name.clear();
+    top_entity_name.clear();
+    top_architecture_name.clear();
+}

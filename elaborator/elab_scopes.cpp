@@ -1,0 +1,123 @@
+#include "elab_scopes.h"
+
+#include <cstdlib>
+
+#include "elab_messages.h"
+#include "ident_table.h"
+#include "messages.h"
+#include "types.h"
+
+void pop_scope_merge() {
+    scope_t* merged = current_scope();
+    pop_scope();
+    if (declarative_frames && merged) append_scope(declarative_frames->scope, merged);
+}
+
+void add_to_scope(scope_t* scope, symbol_t* sym) {
+    auto* link = static_cast<decl_link_t*>(alloc_node(sizeof(decl_link_t)));
+    link->symbol = sym;
+    link->next = scope->first;
+    scope->first = link;
+}
+
+scope_t* scope_of_owner(symbol_t* owner) {
+    for (scope_frame_t* f = declarative_frames; f; f = f->outer)
+        if (f->owner == owner) return f->scope;
+    return nullptr;
+}
+
+// A name may be defined once in a region; a physical unit (kinds 5 and 6)
+// may share its name with a symbol of another kind. The earlier symbol is
+// used in every case, so one fault gives one message.
+symbol_t* elab_define_symbol(int32_t name, int32_t kind) {
+    symbol_t* found = name == ID_ANONYMOUS ? nullptr : find_in_scope(current_scope(), name);
+    if (!found) return define_symbol_nocheck(name, kind);
+    bool unit_sharing_name = (kind == SK_SECONDARY_UNIT || kind == SK_PRIMARY_UNIT) && found->kind != kind;
+    if (!unit_sharing_name) print_error("duplicate definition");
+    return found;
+}
+
+static symbol_t* anonymous(int32_t kind) { return elab_define_symbol(ID_ANONYMOUS, kind); }
+
+static word_t word_of(const void* p) { return reinterpret_cast<word_t>(p); }
+
+void elab_init_scopes() {
+    context_text.clear();
+    declarative_frames = nullptr;
+    use_visible_frames = nullptr;
+    extra_frames = nullptr;
+    saved_use_tops = nullptr;
+    hidden_decl_mode = 0;
+    wanted_kind = ID_ANONYMOUS;
+    clear_type_context();
+    push_scope(new_scope(), nullptr);
+    library_frame = declarative_frames;
+    empty_scope = new_scope();
+
+    error_type = anonymous(SK_UNIVERSAL_TYPE);
+    placeholder_subprogram = anonymous(SK_SUBPROGRAM);
+    placeholder_subprogram->payload[2] = word_of(empty_scope);
+    placeholder_component = anonymous(SK_COMPONENT);
+    placeholder_component->payload[1] = word_of(empty_scope);
+    placeholder_signal = anonymous(SK_SIGNAL);
+    placeholder_variable = anonymous(SK_VARIABLE);
+    placeholder_variable->payload[1] = word_of(error_type);
+    placeholder_constant = nullptr;
+    placeholder_entity = anonymous(SK_ENTITY);
+    placeholder_entity->payload[1] = word_of(empty_scope);
+    placeholder_entity->payload[7] = 0;
+    placeholder_package = anonymous(SK_PACKAGE);
+    placeholder_package->payload[1] = word_of(empty_scope);
+    placeholder_unit = anonymous(SK_SECONDARY_UNIT);
+    placeholder_attribute = anonymous(SK_ATTRIBUTE);
+    placeholder_attribute->payload[2] = word_of(error_type);
+}
+
+// Visits the visible symbols of a name, innermost frame first, until
+// `take` accepts one.
+template <class Pred>
+static symbol_t* first_visible(int32_t name, Pred take) {
+    lookup_state_guard guard;
+    start_lookup(name);
+    while (symbol_t* s = next_lookup(name))
+        if (take(s)) return s;
+    return nullptr;
+}
+
+symbol_t* lookup_symbol(int32_t name) {
+    return first_visible(name, [](symbol_t*) { return true; });
+}
+
+symbol_t* elab_lookup_kind(int32_t name, int32_t kind) {
+    return first_visible(name, [kind](symbol_t* s) { return s->kind == kind; });
+}
+
+symbol_t* elab_lookup_ident(int32_t name) {
+    if (symbol_t* s = lookup_symbol(name)) return s;
+    symbol_t* s = elab_define_symbol(name, SK_UNDEFINED);
+    print_error(format_message("%s is an undefined identifier", ident_name(name)));
+    return s;
+}
+
+symbol_t* lookup_architecture(int32_t entity_name, int32_t architecture_name) {
+    if (architecture_name != -1) {
+        return first_visible(architecture_name, [entity_name](symbol_t* s) {
+            if (s->kind != SK_ARCHITECTURE) return false;
+            auto* entity = reinterpret_cast<symbol_t*>(s->payload[1]);
+            return entity && entity->name == entity_name;
+        });
+    }
+    if (symbol_t* entity = elab_lookup_kind(entity_name, SK_ENTITY))
+        return reinterpret_cast<symbol_t*>(entity->payload[6]);
+    return elab_lookup_kind(entity_name, SK_CONFIGURATION);
+}
+
+void install_elab_scope_rules() {
+    scope_rules.hashed_frames = false;
+    scope_rules.define_symbol = elab_define_symbol;
+    scope_rules.init_scopes = elab_init_scopes;
+    lookup_rules.lookup_kind = elab_lookup_kind;
+    lookup_rules.lookup_ident = elab_lookup_ident;
+    type_rules.selected_prefix_scope = scope_of_owner;
+    type_rules.strict_ident_type = true;
+}

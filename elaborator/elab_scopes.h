@@ -1,0 +1,36 @@
+// The elaborator's scopes and lookup: frames without hash chains, its own
+// duplicate rule and bottom frame, and the lookups it does differently.
+// Whatever is not declared here is the core's (push_scope, pop_scope,
+// declare_symbol, find_in_scope, define_symbol_nocheck, ident_scope, ...),
+// running under the rules that install_elab_scope_rules sets.
+#pragma once
+#include <cstdint>
+
+#include "lookup.h"
+#include "scopes.h"
+
+// Unlinks the top frame and appends its scope's declarations to the end of
+// the new top frame's scope.
+void pop_scope_merge();
+// Puts a new declaration link for the symbol at the head of the scope.
+void add_to_scope(scope_t* scope, symbol_t* sym);
+// The scope of the innermost open frame owned by the symbol, or null.
+scope_t* scope_of_owner(symbol_t* owner);
+
+// The first visible symbol of the name, or null.
+symbol_t* lookup_symbol(int32_t name);
+// For an architecture name: the first visible architecture of that name
+// whose entity is named `entity_name`. For -1: the most recent architecture
+// of the visible entity of that name; without such an entity, the visible
+// configuration of that name; else null.
+symbol_t* lookup_architecture(int32_t entity_name, int32_t architecture_name);
+
+// The elaborator's versions of operations the core calls through its rules.
+symbol_t* elab_define_symbol(int32_t name, int32_t kind);
+void elab_init_scopes();
+symbol_t* elab_lookup_kind(int32_t name, int32_t kind);
+symbol_t* elab_lookup_ident(int32_t name);
+
+// Switches the shared scopes, lookup and type utilities to the elaborator's
+// rules.
+void install_elab_scope_rules();

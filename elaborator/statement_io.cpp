@@ -1,0 +1,627 @@
+#include "statement_io.h"
+
+#include "binary_records.h"
+#include "ident_table.h"
+#include "messages.h"
+#include "object_reader.h"
+#include "object_writer.h"
+#include "operand_encoding.h"
+#include "unit_loader.h"
+
+int32_t stmt_read_layout = LAYOUT_OBJECT_FILE;
+int32_t statement_file_id = 0;
+int32_t instantiation_count = 0;
+
+namespace {
+
+template <typename T = symbol_t>
+T* ptr(const word_t* w, int n) {
+    return w ? reinterpret_cast<T*>(w[n]) : nullptr;
+}
+template <typename T>
+void set_ptr(word_t* w, int n, T* p) {
+    w[n] = reinterpret_cast<word_t>(p);
+}
+
+// The nodes that read_units is building, newest first; nested subprogram
+// bodies join them.
+unit_node* new_units = nullptr;
+
+unit_node* push_unit(unit_node* list, int32_t file_tag, symbol_t* symbol, stmt_t* statements) {
+    auto* node = static_cast<unit_node*>(alloc_node(sizeof(unit_node)));
+    node->file_tag = file_tag;
+    node->symbol = symbol;
+    node->statements = statements;
+    node->next = list;
+    return node;
+}
+
+// Readers of the fields; every one goes through the checked readers of the
+// operand encoding.
+symbol_t* operand() {
+    symbol_t* s = nullptr;
+    read_expr(&s);
+    return s;
+}
+expr_t* tree() {
+    expr_t* e = nullptr;
+    read_expr_tree(&e);
+    return e;
+}
+list_cell_t* operand_list() {
+    list_cell_t* first = nullptr;
+    read_expr_list(&first);
+    return first;
+}
+choice_t* choices() {
+    choice_t* first = nullptr;
+    read_choices(&first, 0);
+    return first;
+}
+stmt_chain_t* new_chain(void* first, void* second) {
+    auto* c = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
+    c->first = first;
+    c->second = second;
+    return c;
+}
+
+// Waveform lists end at the first tag that is not 5.
+template <typename ReadElement>
+stmt_chain_t* read_tagged_chain(ReadElement read_element) {
+    stmt_chain_t* first = nullptr;
+    stmt_chain_t** tail = &first;
+    while (read_int() == WAVE_ELEMENT_TAG) {
+        *tail = read_element();
+        tail = &(*tail)->next;
+    }
+    return first;
+}
+stmt_chain_t* read_waveform() {
+    return read_tagged_chain([] {
+        expr_t* value = tree();
+        return new_chain(value, tree());
+    });
+}
+stmt_chain_t* read_cond_waveforms() {
+    return read_tagged_chain([] {
+        stmt_chain_t* wave = read_waveform();
+        return new_chain(wave, tree());
+    });
+}
+stmt_chain_t* read_select_waveforms() {
+    return read_tagged_chain([] {
+        stmt_chain_t* wave = read_waveform();
+        return new_chain(wave, choices());
+    });
+}
+
+// Arms of an if ({8, E, S}) and alternatives of a case ({10, C, S}), ended
+// by -1.
+template <typename ReadHead>
+stmt_chain_t* read_arms(int32_t tag, ReadHead read_head) {
+    stmt_chain_t* first = nullptr;
+    stmt_chain_t** tail = &first;
+    for (;;) {
+        int32_t t = read_int();
+        if (t == STMT_LIST_END) break;
+        if (t != tag) fatal_error("C0034 : Internal error in read_stmt");
+        void* head = read_head();
+        *tail = new_chain(head, read_stmt());
+        tail = &(*tail)->next;
+    }
+    return first;
+}
+
+scope_t* scope_word(symbol_t* s, int n) { return s && s->payload ? ptr<scope_t>(s->payload, n) : nullptr; }
+
+void reverse_scope_word(symbol_t* s, int n) {
+    if (scope_t* scope = scope_word(s, n)) reverse_decls(scope);
+}
+
+void read_position(stmt_t* s) {
+    if (stmt_read_layout == LAYOUT_DESIGN_FILE) {
+        int32_t file = read_int();
+        s->file = file == 0 ? 0 : map_name(file);
+        s->line = read_int();
+    } else {
+        s->file = statement_file_id;
+        s->line = read_int();
+    }
+}
+
+// Reads the fields of one statement into its node; false when the node is
+// to be dropped from the list.
+bool read_fields(stmt_t* s) {
+    word_t* p = s->payload;
+    switch (s->kind) {
+    case STMT_WAIT:
+        set_ptr(p, 0, operand_list());
+        set_ptr(p, 1, tree());
+        set_ptr(p, 2, tree());
+        break;
+    case STMT_ASSERT:
+        set_ptr(p, 0, tree());
+        set_ptr(p, 1, tree());
+        set_ptr(p, 2, tree());
+        break;
+    case STMT_REPORT:
+        set_ptr(p, 0, tree());
+        set_ptr(p, 1, tree());
+        break;
+    case STMT_SIGNAL_ASSIGN:
+        p[0] = read_int();
+        set_ptr(p, 1, tree());
+        set_ptr(p, 3, read_waveform());
+        set_ptr(p, 2, operand());
+        break;
+    case STMT_VARIABLE_ASSIGN: case STMT_NEXT: case STMT_EXIT: case STMT_RETURN:
+        set_ptr(p, 0, operand());
+        set_ptr(p, 1, tree());
+        break;
+    case STMT_PROCEDURE_CALL:
+        set_ptr(p, 0, operand());
+        set_ptr(p, 1, operand_list());
+        break;
+    case STMT_IF:
+        set_ptr(p, 0, tree());
+        set_ptr(p, 1, read_stmt());
+        set_ptr(p, 2, read_arms(STMT_IF, [] { return static_cast<void*>(tree()); }));
+        break;
+    case STMT_CASE:
+        set_ptr(p, 0, tree());
+        set_ptr(p, 1, operand());
+        set_ptr(p, 2, read_arms(STMT_CASE_ALT, [] { return static_cast<void*>(choices()); }));
+        break;
+    case STMT_NULL: case STMT_REMOVED:
+        break;
+    case STMT_PROCESS: {
+        symbol_t* process = operand();
+        set_ptr(p, 0, process);
+        set_ptr(p, 1, operand_list());
+        reverse_scope_word(process, 1);
+        set_ptr(p, 2, read_stmt());
+        break;
+    }
+    case STMT_LOOP: case STMT_GENERATE: {
+        set_ptr(p, 0, operand());
+        set_ptr(p, 1, tree());
+        set_ptr(p, 2, operand());
+        symbol_t* subtype = operand();
+        set_ptr(p, 4, subtype);
+        set_ptr(p, 3, subtype && subtype->payload ? ptr<range_t>(subtype->payload, 2) : nullptr);
+        set_ptr(p, 5, read_stmt());
+        break;
+    }
+    case STMT_BLOCK: {
+        symbol_t* block = operand();
+        set_ptr(p, 0, block);
+        set_ptr(p, 1, operand());
+        if (scope_t* scope = scope_word(block, 5)) {
+            reverse_decls(scope);
+            if (block->flags & 0x20) reverse_body_lists(scope);
+        }
+        set_ptr(p, 2, read_stmt());
+        break;
+    }
+    case STMT_SUBPROGRAM_BODY: {
+        symbol_t* subprogram = operand();
+        set_ptr(p, 0, subprogram);
+        reverse_scope_word(subprogram, 2);
+        stmt_t* body = read_stmt();
+        set_ptr(p, 1, body);
+        new_units = push_unit(new_units, 0, subprogram, body);
+        break;
+    }
+    case STMT_COND_ASSIGN:
+        p[0] = read_int();
+        set_ptr(p, 1, tree());
+        set_ptr(p, 3, read_cond_waveforms());
+        set_ptr(p, 2, operand());
+        break;
+    case STMT_SELECTED_ASSIGN:
+        p[0] = read_int();
+        set_ptr(p, 2, tree());
+        set_ptr(p, 1, tree());
+        set_ptr(p, 4, operand());
+        set_ptr(p, 5, read_select_waveforms());
+        set_ptr(p, 3, operand());
+        break;
+    case STMT_INSTANTIATION: {
+        ++instantiation_count;
+        symbol_t* instance = operand();
+        list_cell_t* generics = operand_list();
+        list_cell_t* ports = operand_list();
+        if (!instance || !instance->payload) invalid_object_file();
+        set_ptr(instance->payload, 1, generics);
+        set_ptr(instance->payload, 2, ports);
+        return false;
+    }
+    case STMT_INSTANCE_BINDING: {
+        symbol_t* block = operand();
+        set_ptr(p, 0, block);
+        set_ptr(p, 1, operand());
+        list_cell_t* ports = operand_list();
+        if (!block || !block->payload) invalid_object_file();
+        set_ptr(block->payload, 4, ports);
+        break;
+    }
+    case STMT_INSTANCE_REF: {
+        set_ptr(p, 0, operand());
+        symbol_t* block = new_symbol(SK_BLOCK);
+        set_ptr(block->payload, 3, operand_list());
+        set_ptr(block->payload, 4, operand_list());
+        set_ptr(block->payload, 5, new_scope());
+        block->name = map_name(read_int());
+        set_ptr(p, 1, block);
+        break;
+    }
+    default:
+        fatal_error("C0034 : Internal error in read_stmt");
+    }
+    return true;
+}
+
+// The symbol whose declaration list a unit section's operand carries, and
+// the payload word of that list, by unit tag.
+int unit_scope_word(int32_t tag) {
+    switch (tag) {
+    case UNIT_SUBPROGRAM_BODY: return 2;
+    case UNIT_ENTITY: case UNIT_PACKAGE: return 1;
+    case UNIT_ARCHITECTURE: return 3;
+    default: return -1;
+    }
+}
+
+// Reads unit sections up to the end tag; returns the new nodes, newest
+// first.
+unit_node* read_code_stream(int32_t file_tag) {
+    clear_external_refs();
+    instantiation_count = 0;
+    unit_node* saved = new_units;
+    new_units = nullptr;
+    for (;;) {
+        int32_t tag = read_unit_tag();
+        if (tag == UNIT_END_OF_STREAM) break;
+        if (tag == UNIT_PACKAGE_END) continue;
+        if (tag == UNIT_SUBPROGRAM_BODY) read_int();
+        symbol_t* unit = operand();
+        if (!unit) invalid_object_file();
+        int word = unit_scope_word(tag);
+        if (word >= 0) reverse_scope_word(unit, word);
+        stmt_t* statements = nullptr;
+        if (tag == UNIT_SUBPROGRAM_BODY) unit->flags |= SF_BODY_READ;
+        if (tag == UNIT_SUBPROGRAM_BODY || tag == UNIT_ENTITY || tag == UNIT_ARCHITECTURE) statements = read_stmt();
+        new_units = push_unit(new_units, file_tag, unit, statements);
+    }
+    unit_node* result = new_units;
+    new_units = saved;
+    return result;
+}
+
+}  // namespace
+
+void reverse_decls(scope_t* scope) {
+    decl_link_t* reversed = nullptr;
+    for (decl_link_t* l = scope->first; l;) {
+        decl_link_t* next = l->next;
+        l->next = reversed;
+        reversed = l;
+        l = next;
+    }
+    scope->first = reversed;
+}
+
+void reverse_body_lists(scope_t* scope) {
+    for (decl_link_t* l = scope->first; l; l = l->next)
+        if (l->symbol && l->symbol->kind == SK_PROCESS) reverse_scope_word(l->symbol, 1);
+}
+
+stmt_t* read_stmt() {
+    stmt_t* head = new_stmt_list();
+    stmt_t* tail = head;
+    for (;;) {
+        int32_t kind = read_stmt_kind();
+        if (kind == STMT_LIST_END) break;
+        stmt_t* s = new_stmt(kind, 0, 0);
+        read_position(s);
+        if (!read_fields(s)) continue;
+        tail->next = s;
+        tail = s;
+    }
+    return head;
+}
+
+void read_units() {
+    stmt_read_layout = LAYOUT_OBJECT_FILE;
+    append_units(read_code_stream(loading_file_id));
+}
+
+unit_node* read_design_units() {
+    int32_t saved = stmt_read_layout;
+    stmt_read_layout = LAYOUT_DESIGN_FILE;
+    unit_node* units = read_code_stream(0);
+    stmt_read_layout = saved;
+    return units;
+}
+
+// ---- Writing -------------------------------------------------------------
+
+namespace {
+
+void put(int32_t v) { write_int(code_file, v); }
+
+void dump_waveform(stmt_chain_t* first) {
+    for (stmt_chain_t* c = first; c; c = c->next) {
+        put(WAVE_ELEMENT_TAG);
+        dump_expr_tree(static_cast<expr_t*>(c->first));
+        dump_expr_tree(static_cast<expr_t*>(c->second));
+    }
+    put(STMT_LIST_END);
+}
+
+void dump_cond_waveforms(stmt_chain_t* first) {
+    for (stmt_chain_t* c = first; c; c = c->next) {
+        put(WAVE_ELEMENT_TAG);
+        dump_waveform(static_cast<stmt_chain_t*>(c->first));
+        dump_expr_tree(static_cast<expr_t*>(c->second));
+    }
+    put(STMT_LIST_END);
+}
+
+void dump_select_waveforms(stmt_chain_t* first) {
+    for (stmt_chain_t* c = first; c; c = c->next) {
+        put(WAVE_ELEMENT_TAG);
+        dump_waveform(static_cast<stmt_chain_t*>(c->first));
+        dump_choices(static_cast<choice_t*>(c->second));
+    }
+    put(STMT_LIST_END);
+}
+
+void dump_fields(stmt_t* s) {
+    word_t* p = s->payload;
+    switch (s->kind) {
+    case STMT_WAIT:
+        dump_expr_list(ptr<list_cell_t>(p, 0));
+        dump_expr_tree(ptr<expr_t>(p, 1));
+        dump_expr_tree(ptr<expr_t>(p, 2));
+        break;
+    case STMT_ASSERT:
+        dump_expr_tree(ptr<expr_t>(p, 0));
+        dump_expr_tree(ptr<expr_t>(p, 1));
+        dump_expr_tree(ptr<expr_t>(p, 2));
+        break;
+    case STMT_REPORT:
+        dump_expr_tree(ptr<expr_t>(p, 0));
+        dump_expr_tree(ptr<expr_t>(p, 1));
+        break;
+    case STMT_SIGNAL_ASSIGN:
+        put((int32_t)p[0]);
+        dump_expr_tree(ptr<expr_t>(p, 1));
+        dump_waveform(ptr<stmt_chain_t>(p, 3));
+        dump_expr(ptr(p, 2));
+        break;
+    case STMT_VARIABLE_ASSIGN: case STMT_NEXT: case STMT_EXIT: case STMT_RETURN:
+        dump_expr(ptr(p, 0));
+        dump_expr_tree(ptr<expr_t>(p, 1));
+        break;
+    case STMT_PROCEDURE_CALL:
+        dump_expr(ptr(p, 0));
+        dump_expr_list(ptr<list_cell_t>(p, 1));
+        break;
+    case STMT_IF:
+        dump_expr_tree(ptr<expr_t>(p, 0));
+        dump_stmt(ptr<stmt_t>(p, 1));
+        for (stmt_chain_t* arm = ptr<stmt_chain_t>(p, 2); arm; arm = arm->next) {
+            put(STMT_IF);
+            dump_expr_tree(static_cast<expr_t*>(arm->first));
+            dump_stmt(static_cast<stmt_t*>(arm->second));
+        }
+        put(STMT_LIST_END);
+        break;
+    case STMT_CASE:
+        dump_expr_tree(ptr<expr_t>(p, 0));
+        dump_expr(ptr(p, 1));
+        for (stmt_chain_t* alt = ptr<stmt_chain_t>(p, 2); alt; alt = alt->next) {
+            put(STMT_CASE_ALT);
+            dump_choices(static_cast<choice_t*>(alt->first));
+            dump_stmt(static_cast<stmt_t*>(alt->second));
+        }
+        put(STMT_LIST_END);
+        break;
+    case STMT_PROCESS:
+        dump_expr(ptr(p, 0));
+        dump_expr_list(ptr<list_cell_t>(p, 1));
+        dump_stmt(ptr<stmt_t>(p, 2));
+        break;
+    case STMT_LOOP: case STMT_GENERATE:
+        dump_expr(ptr(p, 0));
+        dump_expr_tree(ptr<expr_t>(p, 1));
+        dump_expr(ptr(p, 2));
+        dump_expr(ptr(p, 4));
+        dump_stmt(ptr<stmt_t>(p, 5));
+        break;
+    case STMT_BLOCK:
+        dump_expr(ptr(p, 0));
+        dump_expr(ptr(p, 1));
+        dump_stmt(ptr<stmt_t>(p, 2));
+        break;
+    case STMT_COND_ASSIGN:
+        put((int32_t)p[0]);
+        dump_expr_tree(ptr<expr_t>(p, 1));
+        dump_cond_waveforms(ptr<stmt_chain_t>(p, 3));
+        dump_expr(ptr(p, 2));
+        break;
+    case STMT_SELECTED_ASSIGN:
+        put((int32_t)p[0]);
+        dump_expr_tree(ptr<expr_t>(p, 2));
+        dump_expr_tree(ptr<expr_t>(p, 1));
+        dump_expr(ptr(p, 4));
+        dump_select_waveforms(ptr<stmt_chain_t>(p, 5));
+        dump_expr(ptr(p, 3));
+        break;
+    case STMT_INSTANCE_BINDING: {
+        symbol_t* block = ptr(p, 0);
+        dump_expr(block);
+        dump_expr(ptr(p, 1));
+        dump_expr_list(block && block->payload ? ptr<list_cell_t>(block->payload, 4) : nullptr);
+        break;
+    }
+    case STMT_INSTANCE_REF: {
+        symbol_t* instance = ptr(p, 1);
+        dump_expr(ptr(p, 0));
+        dump_expr_list(instance && instance->payload ? ptr<list_cell_t>(instance->payload, 1) : nullptr);
+        dump_expr_list(instance && instance->payload ? ptr<list_cell_t>(instance->payload, 2) : nullptr);
+        put(instance ? instance->name : ID_ANONYMOUS);
+        break;
+    }
+    default:
+        fatal_error("C0034 : Internal error in dump_stmt");
+    }
+}
+
+// Marking: the same walk over the fields, calling mark_refs.
+void mark_tree(void* e) { mark_expr_refs(static_cast<expr_t*>(e)); }
+void mark_list(list_cell_t* first) {
+    for (list_cell_t* c = first; c; c = c->next) mark_refs(c->elem);
+}
+void mark_range(range_t* r) {
+    if (!r) return;
+    mark_refs(r->base);
+    mark_expr_refs(r->direction);
+    mark_expr_refs(r->left_expr);
+    mark_expr_refs(r->right_expr);
+}
+void mark_choices(choice_t* first) {
+    for (choice_t* c = first; c; c = c->next) {
+        if (c->kind == CHOICE_SIMPLE) mark_refs(c->symbol);
+        else if (c->kind == CHOICE_RANGE) mark_range(c->range);
+        else if (c->kind == CHOICE_EXPR) mark_expr_refs(c->expr);
+    }
+}
+void mark_waveform(stmt_chain_t* first) {
+    for (stmt_chain_t* c = first; c; c = c->next) {
+        mark_tree(c->first);
+        mark_tree(c->second);
+    }
+}
+
+void mark_fields(stmt_t* s) {
+    word_t* p = s->payload;
+    switch (s->kind) {
+    case STMT_WAIT:
+        mark_list(ptr<list_cell_t>(p, 0));
+        mark_tree(ptr<expr_t>(p, 1));
+        mark_tree(ptr<expr_t>(p, 2));
+        break;
+    case STMT_ASSERT:
+        for (int i = 0; i < 3; ++i) mark_tree(ptr<expr_t>(p, i));
+        break;
+    case STMT_REPORT:
+        mark_tree(ptr<expr_t>(p, 0));
+        mark_tree(ptr<expr_t>(p, 1));
+        break;
+    case STMT_SIGNAL_ASSIGN:
+        mark_tree(ptr<expr_t>(p, 1));
+        mark_waveform(ptr<stmt_chain_t>(p, 3));
+        mark_refs(ptr(p, 2));
+        break;
+    case STMT_VARIABLE_ASSIGN: case STMT_NEXT: case STMT_EXIT: case STMT_RETURN:
+        mark_refs(ptr(p, 0));
+        mark_tree(ptr<expr_t>(p, 1));
+        break;
+    case STMT_PROCEDURE_CALL:
+        mark_refs(ptr(p, 0));
+        mark_list(ptr<list_cell_t>(p, 1));
+        break;
+    case STMT_IF:
+        mark_tree(ptr<expr_t>(p, 0));
+        mark_stmt_refs(ptr<stmt_t>(p, 1));
+        for (stmt_chain_t* arm = ptr<stmt_chain_t>(p, 2); arm; arm = arm->next) {
+            mark_tree(arm->first);
+            mark_stmt_refs(static_cast<stmt_t*>(arm->second));
+        }
+        break;
+    case STMT_CASE:
+        mark_tree(ptr<expr_t>(p, 0));
+        mark_refs(ptr(p, 1));
+        for (stmt_chain_t* alt = ptr<stmt_chain_t>(p, 2); alt; alt = alt->next) {
+            mark_choices(static_cast<choice_t*>(alt->first));
+            mark_stmt_refs(static_cast<stmt_t*>(alt->second));
+        }
+        break;
+    case STMT_PROCESS:
+        mark_refs(ptr(p, 0));
+        mark_list(ptr<list_cell_t>(p, 1));
+        mark_stmt_refs(ptr<stmt_t>(p, 2));
+        break;
+    case STMT_LOOP: case STMT_GENERATE:
+        mark_refs(ptr(p, 0));
+        mark_tree(ptr<expr_t>(p, 1));
+        mark_refs(ptr(p, 2));
+        mark_refs(ptr(p, 4));
+        mark_stmt_refs(ptr<stmt_t>(p, 5));
+        break;
+    case STMT_BLOCK:
+        mark_refs(ptr(p, 0));
+        mark_refs(ptr(p, 1));
+        mark_stmt_refs(ptr<stmt_t>(p, 2));
+        break;
+    case STMT_COND_ASSIGN:
+        mark_tree(ptr<expr_t>(p, 1));
+        for (stmt_chain_t* c = ptr<stmt_chain_t>(p, 3); c; c = c->next) {
+            mark_waveform(static_cast<stmt_chain_t*>(c->first));
+            mark_tree(c->second);
+        }
+        mark_refs(ptr(p, 2));
+        break;
+    case STMT_SELECTED_ASSIGN:
+        mark_tree(ptr<expr_t>(p, 2));
+        mark_tree(ptr<expr_t>(p, 1));
+        mark_refs(ptr(p, 4));
+        for (stmt_chain_t* c = ptr<stmt_chain_t>(p, 5); c; c = c->next) {
+            mark_waveform(static_cast<stmt_chain_t*>(c->first));
+            mark_choices(static_cast<choice_t*>(c->second));
+        }
+        mark_refs(ptr(p, 3));
+        break;
+    case STMT_INSTANCE_BINDING: {
+        symbol_t* block = ptr(p, 0);
+        mark_refs(block);
+        mark_refs(ptr(p, 1));
+        if (block && block->payload) mark_list(ptr<list_cell_t>(block->payload, 4));
+        break;
+    }
+    case STMT_INSTANCE_REF: {
+        symbol_t* instance = ptr(p, 1);
+        mark_refs(ptr(p, 0));
+        if (instance && instance->payload) {
+            mark_list(ptr<list_cell_t>(instance->payload, 1));
+            mark_list(ptr<list_cell_t>(instance->payload, 2));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool left_out(int32_t kind) { return kind == STMT_NULL || kind == STMT_SUBPROGRAM_BODY || kind == STMT_REMOVED; }
+
+}  // namespace
+
+void dump_stmt(stmt_t* list) {
+    for (stmt_t* s = list ? list->next : nullptr; s; s = s->next) {
+        if (left_out(s->kind)) continue;
+        if (!stmt_kind_writable(s->kind)) fatal_error("C0034 : Internal error in dump_stmt");
+        put(s->kind);
+        put(s->file);
+        put(s->line);
+        dump_fields(s);
+    }
+    put(STMT_LIST_END);
+}
+
+void mark_stmt_refs(stmt_t* list) {
+    for (stmt_t* s = list ? list->next : nullptr; s; s = s->next)
+        if (!left_out(s->kind)) mark_fields(s);
+}

@@ -1,0 +1,116 @@
+// The elaborator's view of the loaded design units: the unit list and its
+// hash, the object files loaded so far, the queue of units referred to but
+// not loaded yet, and the check that no object file is older than a file
+// it depends on. Object files are named by identifier ids, as the library
+// of a symbol holds them.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "records.h"
+#include "scopes.h"
+#include "statement_records.h"
+
+// One loaded design unit or subprogram body.
+struct unit_node {
+    int32_t file_tag;      // loading_file_id when read; 0 for bodies found inside statement lists
+    int32_t scan_mark;     // last phase that walked the body; 1 for a processed package
+    int32_t flags;         // UNIT_KEPT
+    symbol_t* symbol;
+    stmt_t* statements;    // the body; null for packages and package bodies
+    unit_node* next;       // the unit list
+    unit_node* hash_next;  // the chain of its hash bucket
+};
+
+// Flag of unit_node::flags: the unit belongs to the elaborated design.
+enum { UNIT_KEPT = 1 };
+
+enum { UNIT_HASH_BUCKETS = 2048 };
+
+// The unit list (the global unit first, once the phases made it) and the
+// last node of it.
+extern unit_node* unit_list;
+extern unit_node* unit_list_tail;
+
+// Entry of the pending queue.
+struct pending_entry {
+    symbol_t* symbol;      // the unit or subprogram referred to, or an external reference (63)
+    void* context;         // for component instances queued by the binding
+    void* instance;
+    pending_entry* next;
+};
+extern pending_entry* pending_head;
+extern pending_entry* pending_tail;
+
+// A file's modification time in nanoseconds: later is greater, and files
+// written within the same second still compare.
+typedef int64_t file_time_t;
+
+// The object file most recently found by load_unit (or the top file).
+extern std::string current_file_name;
+extern file_time_t current_file_time;
+// The file id that read_units stores in each new node.
+extern int32_t loading_file_id;
+// Set for the rest of the run once a time stamp could not be taken.
+extern int32_t time_check_off;
+
+// Handlers that resolve_pending runs for the file just loaded, each one
+// removing the entries it handles; set by the elaboration phases. A null
+// handler succeeds without removing anything. 0 means the handler failed.
+struct pending_handlers_t {
+    int (*subprograms)();
+    int (*packages)();
+    int (*architectures)();
+};
+extern pending_handlers_t pending_handlers;
+
+// Forgets every loaded file, reference record, queued entry and unit (a
+// new run, or a test).
+void reset_unit_loader();
+// Empties the unit hash and the unit list (start of an elaboration).
+void clear_unit_list();
+
+// The library-level declaration list of the object file named by the id;
+// the file is read once. Fatal "C0142 : Library file %s could not be
+// opened" when it cannot be opened.
+scope_t* load_unit(int32_t file_id);
+// The modification time of the named file, found along the library search.
+void get_file_time(file_time_t* out, const char* file_name);
+// 1 when no file that refers to this one is older than it; fatal C0186
+// otherwise.
+int check_time(int32_t file_id);
+// Records that the current file refers to the file named by the id.
+void note_file_ref(int32_t file_id);
+
+pending_entry* add_pending(symbol_t* symbol);
+// Removes the entry (whose predecessor is `previous`, null at the head);
+// returns the entry after it.
+pending_entry* remove_pending(pending_entry* previous, pending_entry* entry);
+int is_pending(symbol_t* symbol);
+int is_pending_with(symbol_t* symbol, void* context, void* instance);
+// Loads and handles pending units until the queue is empty; 1 when all
+// went without errors.
+int resolve_pending(scope_t* decls);
+
+// Appends nodes (linked through next) to the end of the unit list.
+void append_units(unit_node* first);
+void add_unit_node(unit_node* node);
+void hash_new_units();
+
+unit_node* find_unit_node(symbol_t* symbol);
+unit_node* find_unit(int32_t kind, int32_t name, int32_t library);
+unit_node* find_next_unit(unit_node* node, int32_t kind, int32_t name, int32_t library);
+unit_node* find_body(int32_t name, int32_t library, int32_t owner, int32_t key);
+symbol_t* find_unit_symbol(symbol_t* symbol);
+// The first foreign subprogram of the global unit's declarations with the
+// name and signature key, or null.
+symbol_t* find_global_subprogram(int32_t name, int32_t key);
+symbol_t* find_subprogram_unit(int32_t name);
+// The first loaded subprogram of the name whose parameters' types are, one
+// by one, compatible with the types of the listed objects (lists of equal
+// length), or null.
+symbol_t* find_subprogram_by_types(int32_t name, list_cell_t* objects);
+
+// Links a statement after another; returns the new one (nothing when the
+// first is null).
+stmt_t* insert_after(stmt_t* node, stmt_t* new_node);

@@ -1,2 +1,0 @@
--- An example design file. The analyzer of this version accepts design
--- files without design units; entities and architectures come next.

@@ -1,0 +1,67 @@
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "binary_records.h"
+#include "ident_table.h"
+#include "library_utility.h"
+#include "lib_search.h"
+#include "messages.h"
+#include "object_reader.h"
+#include "predefined.h"
+#include "records.h"
+#include "scopes.h"
+
+FILE* open_object_argument(const std::string& argument, std::string* name) {
+    for (const char* ext : {"o", "an"}) {
+        std::vector<char> candidate(argument.size() + strlen(ext) + 2);
+        strcpy(candidate.data(), argument.c_str());
+        default_ext(candidate.data(), ext);
+        std::string source_name;
+        if (FILE* f = open_object_file(candidate.data(), &source_name)) {
+            *name = candidate.data();
+            return f;
+        }
+    }
+    return nullptr;
+}
+
+// The reader resolves the file's references to predefined symbols against
+// STANDARD and TEXTIO, so they are built first and STANDARD is made current.
+static void set_up_reader() {
+    init_memory();
+    init_predefined_names();
+    init_scopes();
+    build_standard();
+    push_scope(ident_scope(standard_package), standard_package);
+}
+
+std::vector<lib_unit_t> read_object_units(FILE* object) {
+    set_up_reader();
+    object_stream = object;
+    scope_t* list = load_object_file();
+    object_stream = nullptr;
+    std::vector<lib_unit_t> units;
+    for (const decl_link_t* link = list->first; link; link = link->next) {
+        const symbol_t* sym = link->symbol;
+        lib_unit_t u{sym->kind, sym->name, ident_name(sym->name), ""};
+        // An architecture's payload word 1 is its entity.
+        if (sym->kind == SK_ARCHITECTURE && sym->payload) {
+            const symbol_t* entity = reinterpret_cast<const symbol_t*>(sym->payload[1]);
+            if (entity) u.entity_name = ident_name(entity->name);
+        }
+        units.push_back(u);
+    }
+    free_object_maps();
+    return units;
+}
+
+std::string object_index_path(const std::string& name) {
+    char* found = find_lib_file(name.c_str());
+    if (!found) fatal_error("writing library file");
+    std::vector<char> path(strlen(found) + 8192);
+    strcpy(path.data(), found);
+    free(found);
+    if (!full_path(path.data(), (int)path.size())) fatal_error("writing library file");
+    return path.data();
+}

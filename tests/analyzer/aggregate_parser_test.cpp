@@ -1,0 +1,182 @@
+// Aggregates, choices and allocators. Each row parses declarations whose
+// initial values hold aggregates or allocators and compares the messages
+// printed with their lines; the aggregates made are inspected where the
+// choice lists matter.
+#include <gtest/gtest.h>
+
+#include "aggregate_parser.h"
+#include "code_files.h"
+#include "entities.h"
+#include "expression_fixture.h"
+#include "interfaces.h"
+#include "object_declarations.h"
+#include "semantic_checks.h"
+#include "subprograms.h"
+#include "type_declarations.h"
+
+namespace {
+
+using namespace expr_fixture;
+
+// Items of an architecture-like region: the subprogram-body dispatcher plus
+// signals.
+void region_item(set_t* follow) {
+    if (token.code == ID_SIGNAL)
+        signal_declaration(follow);
+    else if (token.code == ID_PACKAGE) {
+        accept(ID_PACKAGE, follow);
+        if (token.code == ID_BODY)
+            package_body(nullptr, follow);
+        else
+            package_declaration(nullptr, follow);
+    } else
+        subprogram_declarative_item(1, follow);
+}
+
+// Parses the text as declarative items; the output printed meanwhile.
+std::string parse_items(const std::string& text, int mode_93 = 1, bool end_check = false) {
+    testing::internal::CaptureStdout();
+    try {
+        start(text, [] {}, mode_93);
+        install_declaration_parsers();
+        in_package = in_package_body = 0;
+        current_design_unit = nullptr;
+        open_code_file();
+        set_t* follow = end_of_file_follow();
+        set_add(follow, ID_PACKAGE);
+        set_add(follow, ID_SIGNAL);
+        while (token.code != TK_END_OF_FILE) {
+            long position = ftell(source_stream);
+            int32_t code = token.code;
+            region_item(follow);
+            if (token.code == code && ftell(source_stream) == position) {
+                syntax_error(follow, NOT_EXPECTING, token.code);
+                if (token.code != TK_END_OF_FILE) next_token();
+            }
+        }
+        if (end_check) check_unit_completeness(current_scope());
+        discard_code_files();
+    } catch (const fatal_exit&) {
+        discard_code_files();
+        return testing::internal::GetCapturedStdout() + "<fatal>";
+    }
+    return testing::internal::GetCapturedStdout();
+}
+
+std::string error(int line, const std::string& text) { return "t.vhd(" + std::to_string(line) + "): Error " + text + "\n"; }
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+void run_rows(const Rows& rows) {
+    for (const auto& row : rows) EXPECT_EQ(parse_items(row.first), row.second) << row.first;
+}
+
+const std::string kTypes =
+    "type rec is record f : integer; g : bit; end record;\n"
+    "type vec is array (0 to 3) of integer;\n";
+
+TEST(Aggregates, MessagesAndLines) {
+    run_rows({
+        {kTypes + "constant a : vec := (others => 0);", ""},
+        {kTypes + "constant a : vec := (1, 2, 3, 4);", ""},
+        {kTypes + "constant a : vec := (1 | 2 => 5, others => 0);", ""},
+        {kTypes + "constant a : vec := (others | 1 => 0);", error(3, "C0100 : Choices with others can have only that one choice")},
+        {kTypes + "signal n : integer;\nconstant a : vec := (0 to n => 1, others => 0);",
+         error(4, "C0101 : Choice ranges must have constant bounds")},
+        // As the only choice of an aggregate a range need not be static.
+        {"signal n : integer;\nsignal a : bit_vector(0 to 3) := (0 to n => '1');", ""},
+        {"signal n : integer;\nsignal a : bit_vector(0 to 3) := (1 | 0 to n => '1', others => '0');",
+         error(2, "C0101 : Choice ranges must have constant bounds")},
+        {kTypes + "constant r : rec := (f => 1, g => '1');", ""},
+        // Elements that are aggregates take the element type of the array.
+        {kTypes + "type recs is array (0 to 1) of rec;\nsignal s : recs := (others => (1, '0'));", ""},
+        {kTypes + "type recs is array (0 to 1) of rec;\nsignal s : recs := ((1, '0'), (f => 2, g => '1'));", ""},
+        {kTypes + "constant r : rec := (g => 1, f => '1');", error(3, "C0098 : Couldn't resolve aggregate type")},
+        {"constant a : integer := (1, 2);", error(1, "C0050 : Type mismatch")},
+        {kTypes + "constant a : vec := (others => 0, others => 1);", error(3, "C0099 : Improper aggregate")},
+    });
+}
+
+// The aggregate of a constant declared with the given initial value.
+symbol_t* aggregate_of(const std::string& text, const char* name) {
+    parse_items(text);
+    symbol_t* c = lookup_name(id(name));
+    expr_t* x = c->kind == SK_CONSTANT ? reinterpret_cast<value_t*>(c->payload)->default_expr
+                                       : reinterpret_cast<expr_t*>(c->payload[2]);
+    return x && x->op == 0 ? x->leaf : nullptr;
+}
+
+TEST(Aggregates, ChoiceLists) {
+    // The signal n keeps the aggregate from being folded into a constant.
+    symbol_t* a = aggregate_of(kTypes + "signal n : integer;\nsignal s : vec := (1 | 2 => n, 0 to 0 => 1, others => 0);", "s");
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->kind, SK_AGGREGATE);
+    auto* e = reinterpret_cast<aggregate_element_t*>(a->payload[1]);
+    ASSERT_NE(e, nullptr);
+    choice_t* c = e->choices;
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->kind, CHOICE_SIMPLE);
+    ASSERT_NE(c->next, nullptr);
+    EXPECT_EQ(c->next->kind, CHOICE_SIMPLE);
+    EXPECT_EQ(c->next->next, nullptr);
+    ASSERT_NE(e->next, nullptr);
+    EXPECT_EQ(e->next->choices->kind, CHOICE_RANGE);
+    ASSERT_NE(e->next->next, nullptr);
+    EXPECT_EQ(e->next->next->choices->kind, CHOICE_OTHERS);
+    EXPECT_EQ(reinterpret_cast<symbol_t*>(a->payload[0]), lookup_name(id("vec")));
+
+    // A non-static choice range is kept as 0 to 0.
+    a = aggregate_of(kTypes + "signal n : integer;\nsignal s : vec := (0 to n => n, others => 0);", "s");
+    ASSERT_NE(a, nullptr);
+    range_t* r = reinterpret_cast<aggregate_element_t*>(a->payload[1])->choices->range;
+    EXPECT_EQ(r->kind, RK_INTEGER);
+    EXPECT_EQ(r->left, 0);
+    EXPECT_EQ(r->right, 0);
+}
+
+TEST(Aggregates, RecordElementTypedByContext) {
+    symbol_t* a = aggregate_of(kTypes + "signal n : integer;\nsignal s : rec := (f => n, g => '0');", "s");
+    ASSERT_NE(a, nullptr);
+    auto* e = reinterpret_cast<aggregate_element_t*>(a->payload[1]);
+    EXPECT_EQ(e->type, integer_type);
+    EXPECT_EQ(e->next->type, bit_type);
+}
+
+TEST(Allocators, MessagesAndTypes) {
+    run_rows({
+        {"type p is access bit_vector;\nvariable v : p := new bit_vector;", error(2, "C0102 : Array allocator type must be constrained")},
+        {"type p is access bit_vector;\nvariable v : p := new bit_vector(0 to 7);", ""},
+        {"type p is access bit_vector;\nvariable v : p := new bit_vector'(\"0101\");", ""},
+        {"type p is access integer;\nvariable v : p := new integer'(true);", error(2, "C0050 : Type mismatch")},
+    });
+    parse_items("type p is access integer;\nvariable v : p := new integer;");
+    expr_t* x = reinterpret_cast<expr_t*>(lookup_name(id("v"))->payload[2]);
+    ASSERT_NE(x, nullptr);
+    symbol_t* allocator = x->leaf;
+    ASSERT_EQ(allocator->kind, SK_ALLOCATOR);
+    symbol_t* access = reinterpret_cast<symbol_t*>(allocator->payload[1]);
+    ASSERT_EQ(access->kind, SK_ACCESS_TYPE);
+    EXPECT_EQ(reinterpret_cast<symbol_t*>(access->payload[1]), integer_type);
+}
+
+}  // namespace
+namespace {
+TEST(AggTmp, Probe) {
+    const char* srcs[] = {
+        "type pair is array (0 to 1) of integer;\ntype pairs is array (0 to 1) of pair;\nsignal n : integer;\nsignal a : pairs := ((n, 2), (3, 4));",
+        "type rec is record f : integer; g : bit; end record;\ntype recs is array (0 to 1) of rec;\nsignal n : integer;\nsignal a : recs := ((n, '0'), (2, '1'));",
+    };
+    for (const char* s : srcs) {
+        bool p = strstr(s, "pairs");
+        symbol_t* a = aggregate_of(s, "a");
+        ASSERT_NE(a, nullptr);
+        printf("kind=%d\n", a->kind);
+        auto* e = reinterpret_cast<aggregate_element_t*>(a->payload[1]);
+        symbol_t* outer = reinterpret_cast<symbol_t*>(a->payload[0]);
+        printf("outer=%p arr=%p elem=%p | e1=%p e2=%p\n", (void*)outer, (void*)lookup_name(id(p ? "pairs" : "recs")),
+               (void*)lookup_name(id(p ? "pair" : "rec")), (void*)e->type, (void*)(e->next ? e->next->type : nullptr));
+        if (e->expr && e->expr->op == 0 && e->expr->leaf) printf("  e1 leaf kind=%d type=%p\n", e->expr->leaf->kind, (void*)e->expr->leaf->payload[0]);
+        if (e->next && e->next->expr && e->next->expr->op == 0 && e->next->expr->leaf) printf("  e2 leaf kind=%d type=%p\n", e->next->expr->leaf->kind, (void*)e->next->expr->leaf->payload[0]);
+    }
+}
+}

@@ -1,0 +1,188 @@
+// The elaborator's command line, run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+#include "scratch_dir.h"
+
+namespace {
+
+const std::string banner =
+    "Korvane-QRX VHDL Elaborator, version 1.0\n"
+    "Copyright (C) Oxbury. All rights reserved.\n";
+const std::string usage = "usage: brisken [options] <output> <library/object filename> <entity> [architecture]\n";
+// What a run prints once its object file is open and its output created,
+// for as long as this version cannot elaborate.
+const std::string not_elaborated =
+    "Error design elaboration is not available in this version.\n"
+    "There were errors, elaboration failed.\n";
+
+const std::string magic = std::string("\x0D\xA3\x04\x42\xD7", 5);
+std::string object_header(char version, char mode) {
+    return magic + version + mode + std::string("/src/top.vhd") + '\0';
+}
+const std::string object93 = object_header(9, 0x5D);
+const std::string object87 = object_header(9, 0x57);
+const std::string stale = "output of an earlier run\n";
+
+RunResult brisken(const ScratchDir& dir, const std::vector<std::string>& args) {
+    return run_tool(tool_path("brisken"), args, dir.path(), {{"OXBURY_REGISTRY", dir.at("no-registry.ini")}});
+}
+
+// Every run below fails (nothing can be elaborated yet), so none may leave
+// an output, and a stale one of the same name is removed; inputs are never
+// touched. An invalid option ends the run before the output is known, so
+// no file is removed then (the user's x.sdf below must survive).
+TEST(BriskenCommandLine, Table) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        bool output_is_out_zq = true;  // else out.zq is not this run's output
+    };
+    const Case cases[] = {
+        {{}, usage, false},
+        {{"out.zq", "top"}, usage, false},
+        {{"-87", "out.zq", "top"}, banner + usage, false},
+        {{"-sdf", "out.zq", "top.an", "top"}, banner + usage, false},  // -sdf takes out.zq
+        {{"out.zq", "top.an", "top", "-87"}, banner + not_elaborated},  // options come first
+        {{"-8", "out.zq", "top", "top"}, banner + "Invalid option.\n", false},
+        {{"-8x", "out.zq", "top", "top"}, banner + "Invalid option.\n", false},
+        {{"-87junk", "out.zq", "top87", "top"}, banner + not_elaborated},
+        {{"-SDF", "out.zq", "top", "top"}, banner + "Error C0189 : Invalid option.\n", false},
+        {{"-SDF", "x.sdf", "out.zq", "top", "top"}, banner + "Error C0189 : Invalid option.\n", false},
+        {{"-x", "-y", "out.zq", "top", "top"}, banner + "Error C0189 : Invalid option.\n", false},
+        {{"-", "out.zq", "top", "top"}, banner + "Error C0189 : Invalid option.\n", false},
+        {{"-sdfx", "out.zq", "top", "top"}, banner + "Error C0189 : Invalid option.\n", false},
+        {{"-x", "out.zq", "top"}, banner + "Error C0189 : Invalid option.\n", false},
+        {{"-sdf", "-x", "-min", "-avg", "-max", "-D", "-D3", "-Lsub", "-fs", "-fn", "-fb", "-rr", "-ul", "-si",
+          "-sr", "-oa", "-nrs", "-ss", "-nss", "-O0", "-sim", "out.zq", "top", "top", "arch", "extra"},
+         banner + not_elaborated},
+        {{"out.zq", "missing", "top"}, banner + "Error C0142 : Can not open file missing.an.\n"},
+        {{"out.zq", "missing.obj", "top"}, banner + "Error C0142 : Can not open file missing.obj.\n"},
+        {{"out.zq", "top.an", "top"}, banner + not_elaborated},
+        {{"out.zq", "top", "top", "rtl"}, banner + not_elaborated},
+        {{"-Lsub", "out.zq", "inner", "top"}, banner + not_elaborated},
+        {{"out.zq", "inner", "top"}, banner + "Error C0142 : Can not open file inner.an.\n"},
+        {{"nodir/out.zq", "top", "top"}, banner + "Error C0145 : Can not create output file nodir/out.zq.\n", false},
+        // Header checks: counted errors before C0142.
+        {{"out.zq", "notobject", "top"},
+         banner + "Error C0179 : Invalid object file.\nError C0142 : Can not open file notobject.an.\n"},
+        {{"out.zq", "short", "top"},
+         banner + "Error C0179 : Invalid object file.\nError C0142 : Can not open file short.an.\n"},
+        {{"out.zq", "unnamed", "top"},
+         banner + "Error C0179 : Invalid object file.\nError C0142 : Can not open file unnamed.an.\n"},
+        {{"out.zq", "oldversion", "top"},
+         banner +
+             "Error C0180 : Incompatible object file oldversion.an (recompile with new version).\n"
+             "Error C0142 : Can not open file oldversion.an.\n"},
+        {{"-87", "out.zq", "top", "top"},
+         banner +
+             "Error C0181 : Can not load VHDL'93 object file in VHDL'87 mode.\n"
+             "Error C0142 : Can not open file top.an.\n"},
+        {{"-87", "out.zq", "top87", "top"}, banner + not_elaborated},
+        {{"out.zq", "top87", "top"}, banner + not_elaborated},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("top.an", object93);
+        dir.write("top87.an", object87);
+        dir.write("sub/inner.an", object93);
+        dir.write("notobject.an", "entity e is end;\n");
+        dir.write("short.an", magic);
+        dir.write("unnamed.an", magic + "\x09\x5D" + "no end");
+        dir.write("oldversion.an", object_header(8, 0x5D));
+        dir.write("out.zq", stale);
+        dir.write("x.sdf", stale);
+        RunResult r = brisken(dir, c.args);
+        std::string label;
+        for (auto& a : c.args) label += a + " ";
+        EXPECT_EQ(r.out, c.out) << label;
+        EXPECT_EQ(r.exit_code, 1) << label;
+        EXPECT_EQ(r.err, "") << label;
+        EXPECT_EQ(dir.read("top.an"), object93) << label;
+        bool output_named = c.output_is_out_zq;
+        EXPECT_EQ(dir.exists("out.zq"), !output_named) << label;
+        std::vector<std::string> expected_files = {"notobject.an", "oldversion.an", "short.an", "sub/inner.an",
+                                                   "top.an", "top87.an", "unnamed.an", "x.sdf"};
+        if (!output_named) expected_files.insert(expected_files.begin() + 2, "out.zq");
+        EXPECT_EQ(dir.files(), expected_files) << label;
+    }
+}
+
+// An output that names the input object file, however it is spelt, is
+// refused and the object file is left as it was.
+TEST(BriskenCommandLine, OutputNamingTheObjectFileIsRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+    };
+    const Case cases[] = {
+        {{"top.an", "top", "top"}, "top.an"},
+        {{"./top.an", "top.an", "top"}, "./top.an"},
+        {{"-Llib", "lib/inner.an", "inner", "top"}, "lib/inner.an"},  // found along -L
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("top.an", object93);
+        dir.write("lib/inner.an", object93);
+        RunResult r = brisken(dir, c.args);
+        EXPECT_EQ(r.out, banner + "Error C0145 : Can not create output file " + c.output + ".\n");
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(dir.read("top.an"), object93);
+        EXPECT_EQ(dir.read("lib/inner.an"), object93);
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"lib/inner.an", "top.an"}));
+    }
+}
+
+// A rejected header leaves the object file alone even when the output
+// names it.
+TEST(BriskenCommandLine, RejectedObjectNamedAsOutputIsKept) {
+    ScratchDir dir;
+    dir.write("top.an", object93);
+    RunResult r = brisken(dir, {"-87", "top.an", "top", "top"});
+    EXPECT_EQ(r.out, banner +
+                         "Error C0181 : Can not load VHDL'93 object file in VHDL'87 mode.\n"
+                         "Error C0142 : Can not open file top.an.\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(dir.read("top.an"), object93);
+}
+
+// Object files as the analyzer writes them: a VHDL-93 one is refused in
+// VHDL-87 mode, a VHDL-87 one is read in either mode.
+TEST(BriskenCommandLine, ObjectFilesOfTheAnalyzer) {
+    struct Case {
+        std::vector<std::string> analyzer_options;
+        std::vector<std::string> options;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{}, {}, banner + not_elaborated},
+        {{}, {"-87"},
+         banner +
+             "Error C0181 : Can not load VHDL'93 object file in VHDL'87 mode.\n"
+             "Error C0142 : Can not open file design.an.\n"},
+        {{"-87"}, {}, banner + not_elaborated},
+        {{"-87"}, {"-87"}, banner + not_elaborated},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("design.vhd", "-- no units\n");
+        std::vector<std::string> analyze = c.analyzer_options;
+        analyze.push_back("design.vhd");
+        RunResult a = run_tool(tool_path("velmor"), analyze, dir.path(), {{"OXBURY_REGISTRY", dir.at("none.ini")}});
+        ASSERT_EQ(a.exit_code, 0) << a.out;
+        ASSERT_TRUE(dir.exists("design.an"));
+        std::string object = dir.read("design.an");
+        std::vector<std::string> args = c.options;
+        for (const char* p : {"out.zq", "design", "top"}) args.push_back(p);
+        RunResult r = brisken(dir, args);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(dir.read("design.an"), object);
+        EXPECT_FALSE(dir.exists("out.zq"));
+    }
+}
+
+}  // namespace
