@@ -11,6 +11,7 @@
 #include "library_update.h"
 #include "messages.h"
 #include "object_header.h"
+#include "parser_seams.h"
 #include "predefined.h"
 #include "records.h"
 #include "scopes.h"
@@ -160,6 +161,7 @@ int analyzer_options(int count, char** args) {
 }
 
 void analyzer_init() {
+    install_parser_hooks();
     init_memory();
     current_source_name = source_path.c_str();
     init_predefined_names();

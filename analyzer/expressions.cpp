@@ -702,13 +702,14 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
             *type = ident_type(a);
             return leaf_expr(a);
         }
-        // Until a comma or an arrow follows, this may be either a
-        // parenthesised expression or the first element of a positional
-        // aggregate: the element type of an expected array is put above the
-        // expected type, so that an aggregate here resolves either way.
+        // Until a comma or an arrow follows, this is either a parenthesised
+        // expression or the first element of a positional aggregate. An
+        // element that opens with a parenthesis may be an aggregate of the
+        // element type of the expected array, so that type is put above the
+        // expected one and the inner aggregate resolves either way.
         ++aggregate_depth;
         symbol_t* t = nullptr;
-        symbol_t* element = array_element_context();
+        symbol_t* element = token.code == TK_LPAREN ? array_element_context() : nullptr;
         if (element) push_type_context(element);
         e = parse_expression(&t, f);
         if (element) pop_type_context();

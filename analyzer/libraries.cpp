@@ -592,4 +592,3 @@ void install_library_hooks() {
     clear_library_lists = clear_library_lists_now;
 }
 
-static const bool hooks_installed = (install_library_hooks(), true);

@@ -318,8 +318,10 @@ void constant_declaration(set_t* follow) {
             if (s->kind == SK_CONSTANT) value_of(s)->type = t;
             continue;
         }
-        if (is_locally_static(x)) {
-            value_t* v = static_constant(x);
+        // A static value that cannot be built (an aggregate that failed its
+        // range check, already reported) leaves the constant to run time.
+        value_t* v = is_locally_static(x) ? static_constant(x) : nullptr;
+        if (v) {
             s->kind = SK_CONSTANT;
             s->payload = reinterpret_cast<word_t*>(v);
             if (t_open) {
@@ -337,7 +339,9 @@ void constant_declaration(set_t* follow) {
                 set_word(s, 1, e);
                 if (t_open && e->kind == SK_CONSTRAINED_ARRAY) set_word(e, 3, t);
             } else {
-                if (t_open) report_error("C0074 : Constants must be of a statically constrained type");
+                // A constant of an unconstrained array type takes its bounds
+                // from its value: when they are known only at run time the
+                // constant keeps the unconstrained type.
                 set_word(s, 1, t);
             }
             set_word(s, 2, x);

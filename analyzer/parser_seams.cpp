@@ -1,11 +1,15 @@
 #include "parser_seams.h"
 
+#include "aggregates.h"
+#include "attributes.h"
 #include "blocks_instances.h"
 #include "concurrent_statements.h"
 #include "configurations.h"
 #include "interfaces.h"
+#include "libraries.h"
 #include "messages.h"
 #include "object_declarations.h"
+#include "sequential_statements.h"
 #include "subprograms.h"
 #include "type_declarations.h"
 
@@ -35,6 +39,11 @@ void (*concurrent_procedure_call_hook)(int32_t, int32_t, set_t*) = concurrent_pr
 static int no_instances(scope_t*) { return 1; }
 int (*unbound_instances_check_hook)(scope_t*) = no_instances;
 
-// The block and generate parsers replace the dispatcher's stand-ins before
-// any design file is read.
-static const bool blocks_installed = (install_blocks_instances(), true);
+void install_parser_hooks() {
+    install_attribute_queries();
+    install_aggregate_values();
+    install_library_hooks();
+    install_declaration_parsers();
+    install_statement_parsers();
+    install_blocks_instances();
+}

@@ -57,3 +57,8 @@ extern void (*concurrent_procedure_call_hook)(int32_t label, int32_t name, set_t
 // component instance is bound. Until instances can be parsed there are
 // none, so the stand-in answers 1.
 extern int (*unbound_instances_check_hook)(scope_t* scope);
+
+// Points every hook of the parser (names, expressions, declarations,
+// statements, libraries, blocks and instances, attribute queries and static
+// aggregates) at its parser. Called once before a design file is read.
+void install_parser_hooks();

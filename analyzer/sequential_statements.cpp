@@ -129,8 +129,6 @@ static void sequential_statements(int32_t wait_allowed, set_t* follow) { stateme
 
 void install_statement_parsers() { sequential_statements_hook = sequential_statements; }
 
-// Subprogram bodies parse their statements through the hook from the start.
-static const bool statement_parsers_installed = (install_statement_parsers(), true);
 
 // A name or aggregate target, then an assignment or a procedure call.
 static int assignment_or_call(set_t* follow) {

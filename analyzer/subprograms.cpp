@@ -486,4 +486,3 @@ void install_declaration_parsers() {
     end_of_unit_check = check_unit_completeness;
 }
 
-static const bool declaration_parsers_installed = (install_declaration_parsers(), true);

@@ -3,7 +3,8 @@
 # built analyzer into lib/ieee.lib of the build tree (and, on install, of
 # the installation). std_logic_1164 goes
 # into stdlogic.an, the name under which the code generator recognises its
-# functions; numeric_std and numeric_bit each into their own object file.
+# functions; numeric_std, numeric_bit and math_real each into their own
+# object file.
 # A package's declaration and body are analysed as one design file, so each
 # object file holds both units.
 set(IEEE_SOURCE_DIR /usr/lib/ghdl/src/ieee CACHE PATH "Directory of the IEEE package sources (v93/ and math_real*.vhdl)")
@@ -17,11 +18,8 @@ endif()
 set(ieee_packages
   "stdlogic|${IEEE_SOURCE_DIR}/v93/std_logic_1164.vhdl|${IEEE_SOURCE_DIR}/v93/std_logic_1164-body.vhdl"
   "numeric_std|${IEEE_SOURCE_DIR}/v93/numeric_std.vhdl|${IEEE_SOURCE_DIR}/v93/numeric_std-body.vhdl"
-  "numeric_bit|${IEEE_SOURCE_DIR}/v93/numeric_bit.vhdl|${IEEE_SOURCE_DIR}/v93/numeric_bit-body.vhdl")
-# math_real is not among them yet: its body declares a constant of an
-# unconstrained array type initialised by a function call, which the
-# analyzer still rejects ("C0074 : Constants must be of a statically
-# constrained type").
+  "numeric_bit|${IEEE_SOURCE_DIR}/v93/numeric_bit.vhdl|${IEEE_SOURCE_DIR}/v93/numeric_bit-body.vhdl"
+  "math_real|${IEEE_SOURCE_DIR}/math_real.vhdl|${IEEE_SOURCE_DIR}/math_real-body.vhdl")
 
 # The design files (declaration and body joined) are made in the build tree;
 # the sources are never copied into the project.

@@ -91,6 +91,7 @@ TEST(Aggregates, MessagesAndLines) {
         // Elements that are aggregates take the element type of the array.
         {kTypes + "type recs is array (0 to 1) of rec;\nsignal s : recs := (others => (1, '0'));", ""},
         {kTypes + "type recs is array (0 to 1) of rec;\nsignal s : recs := ((1, '0'), (f => 2, g => '1'));", ""},
+        {kTypes + "type recs is array (0 to 1) of rec;\nconstant d : recs := ((1, '0'), (2, '1'));", ""},
         {kTypes + "constant r : rec := (g => 1, f => '1');", error(3, "C0098 : Couldn't resolve aggregate type")},
         {"constant a : integer := (1, 2);", error(1, "C0050 : Type mismatch")},
         {kTypes + "constant a : vec := (others => 0, others => 1);", error(3, "C0099 : Improper aggregate")},
@@ -160,23 +161,3 @@ TEST(Allocators, MessagesAndTypes) {
 }
 
 }  // namespace
-namespace {
-TEST(AggTmp, Probe) {
-    const char* srcs[] = {
-        "type pair is array (0 to 1) of integer;\ntype pairs is array (0 to 1) of pair;\nsignal n : integer;\nsignal a : pairs := ((n, 2), (3, 4));",
-        "type rec is record f : integer; g : bit; end record;\ntype recs is array (0 to 1) of rec;\nsignal n : integer;\nsignal a : recs := ((n, '0'), (2, '1'));",
-    };
-    for (const char* s : srcs) {
-        bool p = strstr(s, "pairs");
-        symbol_t* a = aggregate_of(s, "a");
-        ASSERT_NE(a, nullptr);
-        printf("kind=%d\n", a->kind);
-        auto* e = reinterpret_cast<aggregate_element_t*>(a->payload[1]);
-        symbol_t* outer = reinterpret_cast<symbol_t*>(a->payload[0]);
-        printf("outer=%p arr=%p elem=%p | e1=%p e2=%p\n", (void*)outer, (void*)lookup_name(id(p ? "pairs" : "recs")),
-               (void*)lookup_name(id(p ? "pair" : "rec")), (void*)e->type, (void*)(e->next ? e->next->type : nullptr));
-        if (e->expr && e->expr->op == 0 && e->expr->leaf) printf("  e1 leaf kind=%d type=%p\n", e->expr->leaf->kind, (void*)e->expr->leaf->payload[0]);
-        if (e->next && e->next->expr && e->next->expr->op == 0 && e->next->expr->leaf) printf("  e2 leaf kind=%d type=%p\n", e->next->expr->leaf->kind, (void*)e->next->expr->leaf->payload[0]);
-    }
-}
-}

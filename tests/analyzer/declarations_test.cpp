@@ -163,6 +163,9 @@ TEST(ObjectDeclarations, MessagesAndLines) {
         {"signal n : string(1 to 2);\nfile f : text is n & \"b\";", E2 + "C0184: File logical name must be static\n"},
         {"file f : text is \"a\" & \"b\";", ""},
         {"file f : text;", ""},
+        // A constant of an unconstrained array type whose bounds come from a
+        // value known only at run time is valid.
+        {"signal n : bit_vector(1 to 2);\nconstant c : bit_vector := n & n;", ""},
     };
     for (const auto& row : rows) EXPECT_EQ(parse_items(row.first), row.second) << row.first;
     EXPECT_EQ(parse_items("file f : text is inout \"x\";", 0), "t.vhd(1): Error C0079 : Files must have a mode of in or out\n");

@@ -327,11 +327,9 @@ TEST(DesignUnits, ErrorsStopTheObjectFile) {
         {"entity e1 is\n  port (signal s : bit; constant c : integer; constant d : integer);\nend;\n", {},
          "Compiling entity e1\nsrc.vhd(3): Error C0058 : A port interface list may contain only signal\n"
          " 1 error(s)\n"},
-        // Constructs whose parsers are not part of this version stop the run.
         {"entity e1 is end;\n\nconfiguration c of e1 is\nfor a\nend for;\nend;\n", {},
-         "Compiling entity e1\n"
-         "src.vhd(3): Error configuration declarations cannot be analysed by this version\n"
-         "src.vhd(3): Error Aborting compile\n"},
+         "Compiling entity e1\nCompiling configuration c\n"
+         "src.vhd(5): Error C0044 : a is an undefined block\n 1 error(s)\n"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

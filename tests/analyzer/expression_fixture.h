@@ -15,6 +15,7 @@
 #include "call_resolution.h"
 #include "expressions.h"
 #include "folding.h"
+#include "parser_seams.h"
 #include "ident_table.h"
 #include "lexer.h"
 #include "messages.h"
@@ -128,6 +129,7 @@ inline symbol_t* subprogram(int32_t name, symbol_t* result, std::vector<std::pai
 // test region open; `declare` adds the region's declarations.
 template <typename F>
 inline void start(const std::string& text, F declare, int mode_93 = 1) {
+    install_parser_hooks();
     init_memory();
     init_predefined_names();
     vhdl93 = mode_93;

@@ -335,7 +335,8 @@ TEST(IeeeLibrary, PackagesAreInTheBuildLibrary) {
     std::string index = read_file(lib + "ieee.lib");
     ASSERT_FALSE(index.empty()) << "the build has not made " << lib << "ieee.lib";
     const std::vector<std::pair<std::string, std::string>> units = {
-        {"stdlogic.an", "std_logic_1164"}, {"numeric_std.an", "numeric_std"}, {"numeric_bit.an", "numeric_bit"}};
+        {"stdlogic.an", "std_logic_1164"}, {"numeric_std.an", "numeric_std"}, {"numeric_bit.an", "numeric_bit"},
+        {"math_real.an", "math_real"}};
     EXPECT_EQ((uint8_t)index[0], units.size());
     for (const auto& u : units) {
         EXPECT_NE(index.find(lib + u.first + "\xA8" + u.second + "\xA9" + "P"), std::string::npos) << u.second;

@@ -1,0 +1,187 @@
+// The analyzer over the conformance suite, run as a user runs it: every
+// compliant case analyses without error, every case meant to fail analysis is
+// rejected with an error line and exit code 1 and leaves no object file, and
+// no case crashes or hangs. Cases whose result is known to differ are listed
+// with the reason in conformance_expected_failures.txt; the test fails on any
+// other result, including a listed case that now passes, so that the list
+// only shrinks. A crash fails the test unless its case is listed with a
+// reason that begins with "crash:"; crashes are counted in the summary either
+// way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <iostream>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_tool.h"
+#include "scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const int case_timeout_seconds = 60;
+
+enum class Kind { compliant, analyzer_failure };
+
+struct Case {
+    std::string name;  // tcN.vhd
+    std::string path;
+    Kind kind;
+};
+
+struct Outcome {
+    bool as_expected = false;  // analysed (compliant) or rejected cleanly (analyzer_failure)
+    bool crashed = false;      // ended by a signal or by the time limit
+    std::string detail;        // why it is not as expected
+};
+
+std::vector<Case> cases_in(const fs::path& dir, Kind kind) {
+    std::vector<Case> cases;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.is_regular_file() && entry.path().extension() == ".vhd")
+            cases.push_back({entry.path().filename().string(), entry.path().string(), kind});
+    std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.name < b.name; });
+    return cases;
+}
+
+// "file(line): Error ..." or "file(line): Constraint ..." as the analyzer
+// prints an error (a constraint message is a counted error too).
+bool is_error_line(const std::string& line) {
+    size_t open = line.find('(');
+    size_t close = line.find("): Error ");
+    if (close == std::string::npos) close = line.find("): Constraint ");
+    return open != std::string::npos && close != std::string::npos && open < close;
+}
+
+std::string first_error(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        if (is_error_line(line)) return line;
+    return "";
+}
+
+Outcome run_case(const Case& c) {
+    ScratchDir scratch;
+    scratch.write(c.name, read_file(c.path));
+    RunResult r = run_tool(tool_path("velmor"), {c.name}, scratch.path(), {}, "", case_timeout_seconds);
+    Outcome o;
+    if (r.timed_out) {
+        o.crashed = true;
+        o.detail = "hung (killed after " + std::to_string(case_timeout_seconds) + " s)";
+        return o;
+    }
+    if (r.signal != 0) {
+        o.crashed = true;
+        o.detail = "crashed with signal " + std::to_string(r.signal);
+        return o;
+    }
+    std::vector<std::string> lines = lines_of(r.out);
+    std::string error = first_error(lines);
+    std::string object = fs::path(c.name).stem().string() + ".an";
+    bool object_left = scratch.exists(object);
+    if (c.kind == Kind::compliant) {
+        o.as_expected = r.exit_code == 0 && error.empty() && object_left;
+        if (!o.as_expected)
+            o.detail = "exit " + std::to_string(r.exit_code) + (error.empty() ? "" : ": " + error) +
+                       (object_left ? "" : " (no object file)");
+    } else {
+        o.as_expected = r.exit_code == 1 && !error.empty() && !object_left;
+        if (!o.as_expected)
+            o.detail = "exit " + std::to_string(r.exit_code) + (error.empty() ? ", no error line" : "") +
+                       (object_left ? ", object file left" : "");
+    }
+    return o;
+}
+
+// Runs every case on a few threads; each case has its own scratch directory.
+std::vector<Outcome> run_all(const std::vector<Case>& cases) {
+    std::vector<Outcome> outcomes(cases.size());
+    std::atomic<size_t> next{0};
+    unsigned n = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < n; ++i)
+        workers.emplace_back([&] {
+            for (size_t k = next++; k < cases.size(); k = next++) outcomes[k] = run_case(cases[k]);
+        });
+    for (auto& w : workers) w.join();
+    return outcomes;
+}
+
+// tcN.vhd -> reason, from the expected-failures list; '#' starts a comment.
+std::map<std::string, std::string> expected_failures() {
+    std::map<std::string, std::string> list;
+    std::ifstream in(std::string(TESTS_SOURCE_DIR) + "/analyzer/conformance_expected_failures.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string name, reason;
+        fields >> name;
+        std::getline(fields, reason);
+        reason.erase(0, reason.find_first_not_of(" \t"));
+        if (!name.empty()) list[name] = reason;
+    }
+    return list;
+}
+
+TEST(ConformanceAnalyzerTest, SuiteMatchesTheExpectedFailures) {
+    fs::path root = fs::path(SHARED_DIR) / "conformance" / "vests" / "billowitch";
+    std::vector<Case> cases = cases_in(root / "compliant", Kind::compliant);
+    size_t compliant_total = cases.size();
+    std::vector<Case> failing = cases_in(root / "non_compliant" / "analyzer_failure", Kind::analyzer_failure);
+    cases.insert(cases.end(), failing.begin(), failing.end());
+    ASSERT_GT(compliant_total, 800u);
+    ASSERT_GT(failing.size(), 700u);
+
+    std::vector<Outcome> outcomes = run_all(cases);
+    std::map<std::string, std::string> listed = expected_failures();
+
+    size_t analysed = 0, rejected = 0, crashes = 0;
+    std::vector<std::string> unexpected, now_passing, crashed, actual_failures;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const Outcome& o = outcomes[i];
+        if (o.as_expected) ++(c.kind == Kind::compliant ? analysed : rejected);
+        bool is_listed = listed.count(c.name) != 0;
+        if (o.crashed) {
+            ++crashes;
+            // A known crash stays visible in the figures; only one listed as
+            // a crash (in a part of the analyzer owned elsewhere) is tolerated.
+            if (!is_listed || listed[c.name].rfind("crash:", 0) != 0) crashed.push_back(c.name + ": " + o.detail);
+        }
+        if (!o.as_expected) actual_failures.push_back(c.name + "  " + o.detail);
+        if (!o.as_expected && !is_listed) unexpected.push_back(c.name + ": " + o.detail);
+        if (o.as_expected && is_listed) now_passing.push_back(c.name + " (remove it from the list)");
+    }
+
+    std::cout << "compliant cases analysed: " << analysed << " / " << compliant_total << "\n"
+              << "analyzer_failure cases rejected: " << rejected << " / " << failing.size() << "\n"
+              << "crashes: " << crashes << "\n"
+              << "listed as expected failures: " << listed.size() << "\n";
+    // With KV_CONFORMANCE_LIST set, the actual failures are written there, as
+    // a starting point for the list (reasons still to be given by hand).
+    if (const char* out = std::getenv("KV_CONFORMANCE_LIST")) {
+        std::ofstream list(out);
+        for (const std::string& line : actual_failures) list << line << "\n";
+    }
+
+    auto joined = [](const std::vector<std::string>& v) {
+        std::string s;
+        for (size_t i = 0; i < v.size() && i < 40; ++i) s += "\n  " + v[i];
+        if (v.size() > 40) s += "\n  ... " + std::to_string(v.size() - 40) + " more";
+        return s;
+    };
+    EXPECT_TRUE(crashed.empty()) << crashed.size() << " cases crashed or hung:" << joined(crashed);
+    EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " unexpected failures:" << joined(unexpected);
+    EXPECT_TRUE(now_passing.empty()) << now_passing.size() << " listed cases now pass:" << joined(now_passing);
+}
+
+}  // namespace
