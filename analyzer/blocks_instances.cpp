@@ -368,15 +368,15 @@ symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow) {
 static symbol_t* direct_instantiation(int32_t label, set_t* follow) {
     if (!current_design_unit || current_design_unit->kind != SK_ARCHITECTURE)
         fatal_error("C0034 : Internal error: instantiated_unit");
-    symbol_t* spec = new_symbol(SK_CONFIG_SPEC);
-    spec->flags &= ~(uint32_t)SF_SPEC_FORM;
-    use_scope(word<scope_t>(current_design_unit, 3), spec);
+    symbol_t* config_spec = new_symbol(SK_CONFIG_SPEC);
+    config_spec->flags &= ~(uint32_t)SF_SPEC_FORM;
+    use_scope(word<scope_t>(current_design_unit, 3), config_spec);
     auto* cell = static_cast<word_t*>(alloc_mem(LABEL_CELL_WORDS * sizeof(word_t)));
     cell[LABEL_NAME] = label;
-    set_word(spec, 1, cell);
+    set_word(config_spec, 1, cell);
     word_t* binding = entity_aspect(follow);
     binding[0] = 1;
-    set_word(spec, 3, binding);
+    set_word(config_spec, 3, binding);
     symbol_t* unit = reinterpret_cast<symbol_t*>(binding[BINDING_UNIT]);
     symbol_t* entity = unit;
     if (unit && unit->kind == SK_CONFIGURATION) {
@@ -389,7 +389,7 @@ static symbol_t* direct_instantiation(int32_t label, set_t* follow) {
         component->payload[2] = entity->payload[4];
         component->payload[3] = entity->payload[5];
     }
-    set_word(spec, 2, component);
+    set_word(config_spec, 2, component);
     binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(default_binding_map(word<list_cell_t>(component, 2), nullptr));
     binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_binding_map(word<list_cell_t>(component, 3), nullptr));
     return component;

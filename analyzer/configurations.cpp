@@ -255,10 +255,10 @@ word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps)
 }
 
 symbol_t* component_specification(set_t* follow) {
-    symbol_t* spec = define_symbol_nocheck(ID_ANONYMOUS, SK_CONFIG_SPEC);
+    symbol_t* config_spec = define_symbol_nocheck(ID_ANONYMOUS, SK_CONFIG_SPEC);
     follow_set f(follow, {TK_COLON, TK_COMMA});
     if (token.code == ID_OTHERS || token.code == ID_ALL) {
-        spec->flags |= token.code == ID_OTHERS ? 1 : 2;
+        config_spec->flags |= token.code == ID_OTHERS ? 1 : 2;
         accept(token.code, f);
     } else {
         word_t* labels = nullptr;
@@ -271,7 +271,7 @@ symbol_t* component_specification(set_t* follow) {
             if (token.code != TK_COMMA) break;
             accept(TK_COMMA, f);
         }
-        spec->payload[1] = reinterpret_cast<word_t>(labels);
+        config_spec->payload[1] = reinterpret_cast<word_t>(labels);
     }
     accept(TK_COLON, follow);
     int32_t saved = wanted_kind;
@@ -282,21 +282,21 @@ symbol_t* component_specification(set_t* follow) {
         if (!component) undefined_name(nullptr);
         component = placeholder_component;
     }
-    spec->payload[2] = reinterpret_cast<word_t>(component);
-    return spec;
+    config_spec->payload[2] = reinterpret_cast<word_t>(component);
+    return config_spec;
 }
 
 void configuration_specification(set_t* follow) {
     follow_set f(follow, {ID_USE, TK_SEMICOLON});
     accept(ID_FOR, f);
-    symbol_t* spec = component_specification(f);
-    symbol_t* component = reinterpret_cast<symbol_t*>(spec->payload[2]);
+    symbol_t* config_spec = component_specification(f);
+    symbol_t* component = reinterpret_cast<symbol_t*>(config_spec->payload[2]);
     auto* scope = reinterpret_cast<scope_t*>(component->payload[1]);
     if (scope) push_scope(scope, component);
     if (!vhdl93) accept(ID_USE, f);
     auto* binding = binding_indication(component, f, 1);
 
-    spec->payload[3] = reinterpret_cast<word_t>(binding);
+    config_spec->payload[3] = reinterpret_cast<word_t>(binding);
     accept(TK_SEMICOLON, follow);
     if (scope) pop_scope();
 }
@@ -321,25 +321,25 @@ static range_t* index_specification(set_t* follow) {
 // A nested block configuration of a component configuration must configure
 // the architecture that the binding names.
 static void check_nested_architecture(const word_t* nested, const word_t* binding) {
-    symbol_t* spec = reinterpret_cast<symbol_t*>(nested[CONFIG_SYMBOL]);
-    if (!spec || spec->kind != SK_ARCHITECTURE) {
+    symbol_t* config_spec = reinterpret_cast<symbol_t*>(nested[CONFIG_SYMBOL]);
+    if (!config_spec || config_spec->kind != SK_ARCHITECTURE) {
         report_error("C0173 : Block configuration must configure an architecture body");
         return;
     }
     symbol_t* bound = binding ? reinterpret_cast<symbol_t*>(binding[BINDING_ARCHITECTURE]) : nullptr;
-    if (bound && (bound->name != spec->name || bound->library != spec->library))
+    if (bound && (bound->name != config_spec->name || bound->library != config_spec->library))
         report_error("C0174 : Architecture of block configuration must be the same as component's");
 }
 
 static word_t* component_configuration(set_t* follow) {
     word_t* node = new_config_node();
     follow_set f(follow, {ID_USE, ID_GENERIC, ID_PORT, ID_FOR, ID_END, TK_SEMICOLON});
-    symbol_t* spec = component_specification(f);
-    node[CONFIG_SYMBOL] = reinterpret_cast<word_t>(spec);
+    symbol_t* config_spec = component_specification(f);
+    node[CONFIG_SYMBOL] = reinterpret_cast<word_t>(config_spec);
     scope_t* scope = new_scope();
     node[CONFIG_SCOPE] = reinterpret_cast<word_t>(scope);
-    push_scope(scope, spec);
-    symbol_t* component = reinterpret_cast<symbol_t*>(spec->payload[2]);
+    push_scope(scope, config_spec);
+    symbol_t* component = reinterpret_cast<symbol_t*>(config_spec->payload[2]);
     bool binding_present = vhdl93 ? (token.code == ID_GENERIC || token.code == ID_PORT || token.code == ID_USE)
                                   : token.code == ID_USE;
     word_t* binding = nullptr;
@@ -352,7 +352,7 @@ static word_t* component_configuration(set_t* follow) {
         if (component_scope) pop_scope();
         accept(TK_SEMICOLON, f);
     }
-    spec->payload[3] = reinterpret_cast<word_t>(binding);
+    config_spec->payload[3] = reinterpret_cast<word_t>(binding);
     if (token.code == ID_FOR) {
         const word_t* applies = binding && binding[BINDING_UNIT] ? binding : nullptr;
         if (!applies) {
@@ -387,39 +387,39 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
     follow_set f(follow, {TK_LPAREN, TK_RPAREN, ID_USE, ID_FOR, ID_END, TK_SEMICOLON});
     if (token.code == ID_FOR) accept(ID_FOR, f);
     word_t* node = new_config_node();
-    symbol_t* spec = parse_name(f);
-    if (!spec) {
+    symbol_t* config_spec = parse_name(f);
+    if (!config_spec) {
         undefined_name("block");
-        spec = nullptr;
+        config_spec = nullptr;
     }
-    if (spec && spec->kind == SK_ARCHITECTURE && entity) {
-        symbol_t* own = lookup_architecture(entity, spec->name);
-        if (!own) own = library_architecture(ID_WORK, entity, spec->name);
-        if (own) spec = own;
+    if (config_spec && config_spec->kind == SK_ARCHITECTURE && entity) {
+        symbol_t* own = lookup_architecture(entity, config_spec->name);
+        if (!own) own = library_architecture(ID_WORK, entity, config_spec->name);
+        if (own) config_spec = own;
     }
     if (token.code == TK_LPAREN) {
         accept(TK_LPAREN, f);
         node[CONFIG_RANGE] = reinterpret_cast<word_t>(index_specification(f));
         accept(TK_RPAREN, f);
     }
-    node[CONFIG_SYMBOL] = reinterpret_cast<word_t>(spec);
+    node[CONFIG_SYMBOL] = reinterpret_cast<word_t>(config_spec);
     symbol_t* spec_entity = nullptr;
-    if (spec && spec->kind == SK_ARCHITECTURE) {
-        spec_entity = reinterpret_cast<symbol_t*>(spec->payload[1]);
+    if (config_spec && config_spec->kind == SK_ARCHITECTURE) {
+        spec_entity = reinterpret_cast<symbol_t*>(config_spec->payload[1]);
         if (spec_entity && !spec_entity->payload[1]) spec_entity = nullptr;
         if (spec_entity) push_scope(reinterpret_cast<scope_t*>(spec_entity->payload[1]), spec_entity);
-        if (spec->payload[3]) push_scope(reinterpret_cast<scope_t*>(spec->payload[3]), spec);
+        if (config_spec->payload[3]) push_scope(reinterpret_cast<scope_t*>(config_spec->payload[3]), config_spec);
         save_use_scopes();
         if (spec_entity) reapply_context(reinterpret_cast<use_t*>(spec_entity->payload[2]));
-        reapply_context(reinterpret_cast<use_t*>(spec->payload[2]));
-    } else if (spec && spec->kind == SK_BLOCK && spec->payload[5]) {
-        push_scope(reinterpret_cast<scope_t*>(spec->payload[5]), spec);
-    } else if (spec && spec->kind == SK_GENERATE_LABEL && spec->payload[1]) {
-        push_scope(reinterpret_cast<scope_t*>(spec->payload[1]), spec);
+        reapply_context(reinterpret_cast<use_t*>(config_spec->payload[2]));
+    } else if (config_spec && config_spec->kind == SK_BLOCK && config_spec->payload[5]) {
+        push_scope(reinterpret_cast<scope_t*>(config_spec->payload[5]), config_spec);
+    } else if (config_spec && config_spec->kind == SK_GENERATE_LABEL && config_spec->payload[1]) {
+        push_scope(reinterpret_cast<scope_t*>(config_spec->payload[1]), config_spec);
     }
     scope_t* scope = new_scope();
     node[CONFIG_SCOPE] = reinterpret_cast<word_t>(scope);
-    push_scope(scope, spec);
+    push_scope(scope, config_spec);
     while (token.code == ID_USE) use_clause(f);
     while (token.code == ID_FOR) {
         accept(ID_FOR, f);
@@ -428,13 +428,13 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
         node[CONFIG_NESTED] = reinterpret_cast<word_t>(item);
     }
     pop_scope();
-    if (spec && spec->kind == SK_ARCHITECTURE) {
+    if (config_spec && config_spec->kind == SK_ARCHITECTURE) {
         restore_use_scopes();
-        if (spec->payload[3]) pop_scope();
+        if (config_spec->payload[3]) pop_scope();
         if (spec_entity) pop_scope();
-    } else if (spec && spec->kind == SK_BLOCK && spec->payload[5]) {
+    } else if (config_spec && config_spec->kind == SK_BLOCK && config_spec->payload[5]) {
         pop_scope();
-    } else if (spec && spec->kind == SK_GENERATE_LABEL && spec->payload[1]) {
+    } else if (config_spec && config_spec->kind == SK_GENERATE_LABEL && config_spec->payload[1]) {
         pop_scope();
     }
     follow_set g(follow, {ID_FOR, TK_SEMICOLON});
@@ -499,11 +499,11 @@ void configuration_declaration(set_t* follow) {
 // ---- disconnection specifications ---------------------------------------------------------
 
 void disconnection_specification(set_t* follow) {
-    symbol_t* spec = define_symbol_nocheck(ID_ANONYMOUS, SK_KIND_33);
+    symbol_t* config_spec = define_symbol_nocheck(ID_ANONYMOUS, SK_KIND_33);
     follow_set f(follow, {TK_COLON, ID_AFTER, TK_SEMICOLON});
     accept(ID_DISCONNECT, f);
     if (token.code == ID_OTHERS || token.code == ID_ALL) {
-        spec->flags |= token.code == ID_OTHERS ? 1 : 2;
+        config_spec->flags |= token.code == ID_OTHERS ? 1 : 2;
         accept(token.code, f);
     } else {
         follow_set g(f, {TK_COMMA});
@@ -518,13 +518,13 @@ void disconnection_specification(set_t* follow) {
             if (token.code != TK_COMMA) break;
             accept(TK_COMMA, g);
         }
-        spec->payload[0] = reinterpret_cast<word_t>(signals);
+        config_spec->payload[0] = reinterpret_cast<word_t>(signals);
     }
     accept(TK_COLON, f);
-    spec->payload[1] = reinterpret_cast<word_t>(type_mark(f));
+    config_spec->payload[1] = reinterpret_cast<word_t>(type_mark(f));
     accept(ID_AFTER, f);
     symbol_t* type = nullptr;
-    spec->payload[2] = reinterpret_cast<word_t>(parse_expression(&type, f));
+    config_spec->payload[2] = reinterpret_cast<word_t>(parse_expression(&type, f));
     match_types(type, time_type, 1);
     accept(TK_SEMICOLON, follow);
 }

@@ -30,22 +30,22 @@ void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_c
 
 struct spec_cell_t {
     int32_t unused;
-    symbol_t* spec;
+    symbol_t* config_spec;
     int32_t unused2;
     spec_cell_t* next;
 };
 
 spec_cell_t* config_table[SCOPE_BUCKETS];
 
-word_t* binding_of(const symbol_t* spec) { return word<word_t>(spec, 3); }
+word_t* binding_of(const symbol_t* config_spec) { return word<word_t>(config_spec, 3); }
 
-bool binds_an_entity(const symbol_t* spec) {
-    const word_t* b = binding_of(spec);
+bool binds_an_entity(const symbol_t* config_spec) {
+    const word_t* b = binding_of(config_spec);
     return b && b[BINDING_UNIT];
 }
 
-bool label_listed(const symbol_t* spec, int32_t label) {
-    for (word_t* cell = word<word_t>(spec, 1); cell; cell = reinterpret_cast<word_t*>(cell[LABEL_NEXT]))
+bool label_listed(const symbol_t* config_spec, int32_t label) {
+    for (word_t* cell = word<word_t>(config_spec, 1); cell; cell = reinterpret_cast<word_t*>(cell[LABEL_NEXT]))
         if ((int32_t)cell[LABEL_NAME] == label) return true;
     return false;
 }
@@ -56,12 +56,12 @@ bool is_anonymous_spec(const symbol_t* s) { return s && s->kind == SK_CONFIG_SPE
 
 // ---- the table of configuration specifications ----------------------------------------------
 
-void add_config_spec(symbol_t* spec) {
-    if (!is_anonymous_spec(spec)) return;
-    symbol_t* component = word(spec, 2);
+void add_config_spec(symbol_t* config_spec) {
+    if (!is_anonymous_spec(config_spec)) return;
+    symbol_t* component = word(config_spec, 2);
     int32_t bucket = bucket_of(component ? component->name : 0);
     auto* cell = static_cast<spec_cell_t*>(alloc_mem(sizeof(spec_cell_t)));
-    cell->spec = spec;
+    cell->config_spec = config_spec;
     cell->next = config_table[bucket];
     config_table[bucket] = cell;
 }
@@ -85,28 +85,28 @@ symbol_t* match_config_spec(int32_t label, int32_t component_name) {
     symbol_t* all = nullptr;
     bool named = false;
     for (spec_cell_t* c = config_table[bucket_of(component_name)]; c; c = c->next) {
-        symbol_t* spec = c->spec;
-        symbol_t* component = word(spec, 2);
-        if (!component || component->name != component_name || !binds_an_entity(spec)) continue;
-        switch (spec->flags & SF_SPEC_FORM) {
+        symbol_t* config_spec = c->config_spec;
+        symbol_t* component = word(config_spec, 2);
+        if (!component || component->name != component_name || !binds_an_entity(config_spec)) continue;
+        switch (config_spec->flags & SF_SPEC_FORM) {
         case 0:
-            if (label_listed(spec, label)) {
-                match = spec;
+            if (label_listed(config_spec, label)) {
+                match = config_spec;
                 named = true;
             }
             break;
         case 3:
-            if (label_listed(spec, label)) match = spec;
+            if (label_listed(config_spec, label)) match = config_spec;
             break;
         case 1:
-            if (!others) others = spec;
-            else if (others != spec) report_error("C0040 : Multiple occurrences of an others specification");
+            if (!others) others = config_spec;
+            else if (others != config_spec) report_error("C0040 : Multiple occurrences of an others specification");
             break;
         case 2:
             if (!all) {
-                all = spec;
-                match = spec;
-            } else if (all != spec) {
+                all = config_spec;
+                match = config_spec;
+            } else if (all != config_spec) {
                 report_error("C0041 : Multiple occurrences of an all specification");
             }
             break;
@@ -126,15 +126,15 @@ symbol_t* find_config_spec(int32_t label, int32_t component_name) {
     for (scope_frame_t* frame = declarative_frames; frame; frame = frame->outer) {
         if (!frame->scope) continue;
         for (decl_link_t* d = frame->scope->first; d; d = d->next) {
-            symbol_t* spec = d->symbol;
-            if (!is_anonymous_spec(spec)) continue;
-            symbol_t* component = word(spec, 2);
-            if (!component || component->name != component_name || !binds_an_entity(spec)) continue;
-            switch (spec->flags & SF_SPEC_FORM) {
-            case 1: others = spec; break;
-            case 2: all = spec; break;
+            symbol_t* config_spec = d->symbol;
+            if (!is_anonymous_spec(config_spec)) continue;
+            symbol_t* component = word(config_spec, 2);
+            if (!component || component->name != component_name || !binds_an_entity(config_spec)) continue;
+            switch (config_spec->flags & SF_SPEC_FORM) {
+            case 1: others = config_spec; break;
+            case 2: all = config_spec; break;
             default:
-                if (label == -1 || label_listed(spec, label)) named = spec;
+                if (label == -1 || label_listed(config_spec, label)) named = config_spec;
                 break;
             }
         }
@@ -202,10 +202,10 @@ symbol_t* make_default_spec(symbol_t* component) {
     symbol_t* entity = lookup_kind(component->name, SK_ENTITY);
     if (!entity && load_work_entity_hook) entity = load_work_entity_hook(component->name);
     if (!entity || entity->kind != SK_ENTITY) return nullptr;
-    symbol_t* spec = define_symbol_nocheck(ID_ANONYMOUS, SK_CONFIG_SPEC);
-    spec->flags = (spec->flags & ~(uint32_t)SF_SPEC_FORM) | 1;
-    set_word(spec, 1, nullptr);
-    set_word(spec, 2, component);
+    symbol_t* config_spec = define_symbol_nocheck(ID_ANONYMOUS, SK_CONFIG_SPEC);
+    config_spec->flags = (config_spec->flags & ~(uint32_t)SF_SPEC_FORM) | 1;
+    set_word(config_spec, 1, nullptr);
+    set_word(config_spec, 2, component);
     auto* b = static_cast<word_t*>(alloc_mem(BINDING_WORDS * sizeof(word_t)));
     b[0] = 1;
     symbol_t* architecture = word(entity, 6);
@@ -215,13 +215,13 @@ symbol_t* make_default_spec(symbol_t* component) {
         reinterpret_cast<word_t>(default_binding_map(word<list_cell_t>(component, 2), word<list_cell_t>(entity, 4)));
     b[BINDING_PORT_MAP] =
         reinterpret_cast<word_t>(default_binding_map(word<list_cell_t>(component, 3), word<list_cell_t>(entity, 5)));
-    set_word(spec, 3, b);
-    add_config_spec(spec);
-    return spec;
+    set_word(config_spec, 3, b);
+    add_config_spec(config_spec);
+    return config_spec;
 }
 
-void complete_binding(symbol_t* spec, symbol_t* component) {
-    word_t* b = binding_of(spec);
+void complete_binding(symbol_t* config_spec, symbol_t* component) {
+    word_t* b = binding_of(config_spec);
     if (!b) return;
     if (binding_architecture && binding_field(b, BINDING_ARCHITECTURE) == binding_architecture)
         report_error("C0201 : Architecture contains an instatiation of itself");
@@ -240,20 +240,20 @@ void complete_binding(symbol_t* spec, symbol_t* component) {
 static void bind_instance(symbol_t* instance, int* ok) {
     current_instance_name = instance->name;
     symbol_t* component = word(instance, 4);
-    symbol_t* spec = nullptr;
+    symbol_t* config_spec = nullptr;
     if (component && component->kind == SK_COMPONENT) {
-        spec = match_config_spec(instance->name, component->name);
-        if (!spec) spec = make_default_spec(component);
+        config_spec = match_config_spec(instance->name, component->name);
+        if (!config_spec) config_spec = make_default_spec(component);
     }
-    set_word(instance, 3, spec);
-    if (spec && (spec->flags & 0x1)) complete_binding(spec, component);
-    if (!spec) {
+    set_word(instance, 3, config_spec);
+    if (config_spec && (config_spec->flags & 0x1)) complete_binding(config_spec, component);
+    if (!config_spec) {
         if (verbose_binding)
             report_warning(format_message("C0007 : Unbound instance %s", ident_name(instance->name)));
         else if (*ok)
             report_warning(format_message("C0007 : Architecture has unbound instances (ex. %s)", ident_name(instance->name)));
     }
-    *ok = *ok && spec != nullptr;
+    *ok = *ok && config_spec != nullptr;
     if (*ok) {
         map_generic_binding(instance);
         map_port_binding(instance);

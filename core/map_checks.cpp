@@ -26,8 +26,8 @@ int32_t designator_name(const symbol_t* a) {
 }
 
 word_t* binding_of(const symbol_t* instance) {
-    symbol_t* spec = word(instance, 3);
-    return spec ? word<word_t>(spec, 3) : nullptr;
+    symbol_t* config_spec = word(instance, 3);
+    return config_spec ? word<word_t>(config_spec, 3) : nullptr;
 }
 
 // The entity of a binding; a configuration leads to it through the

@@ -64,7 +64,7 @@ TEST(Binding, StructuralDesignAnalysesFileByFile) {
     ASSERT_EQ(specs.size(), 2u) << dump.out;
     EXPECT_EQ(specs[0].find(" #0 "), std::string::npos) << specs[0];  // all four binding fields set
     ASSERT_EQ(instances.size(), 3u) << dump.out;
-    // u1 and u3 share the `for all` specification: same component and spec.
+    // u1 and u3 share the `for all` specification: same component and config_spec.
     auto unit_and_spec = [](const std::string& line) { return line.substr(line.find(' ', 10) + 1, 9); };
     EXPECT_EQ(unit_and_spec(instances[0]), unit_and_spec(instances[2]));
     EXPECT_NE(unit_and_spec(instances[0]), unit_and_spec(instances[1]));

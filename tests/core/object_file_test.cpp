@@ -288,12 +288,12 @@ void design() {
     set_word(map, 6, designator);
     set_word(blk, 3, cells({map}));
 
-    symbol_t* spec = define_symbol(ID_ANONYMOUS, SK_CONFIG_SPEC);
+    symbol_t* config_spec = define_symbol(ID_ANONYMOUS, SK_CONFIG_SPEC);
     auto* binding = static_cast<word_t*>(alloc_node(BINDING_WORDS * sizeof(word_t)));
     binding[BINDING_UNIT] = reinterpret_cast<word_t>(e);
     binding[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(a);
-    set_word(spec, 3, binding);
-    set_word(spec, 2, comp);
+    set_word(config_spec, 3, binding);
+    set_word(config_spec, 2, comp);
     word_t* labels = nullptr;
     for (const char* label : {"U3", "U2", "U1"}) {
         auto* cell = static_cast<word_t*>(alloc_node(LABEL_CELL_WORDS * sizeof(word_t)));
@@ -301,7 +301,7 @@ void design() {
         cell[LABEL_NEXT] = reinterpret_cast<word_t>(labels);
         labels = cell;
     }
-    set_word(spec, 1, labels);
+    set_word(config_spec, 1, labels);
 
     // An alias of an indexed name.
     symbol_t* indexed = new_symbol(SK_INDEXED_NAME);
@@ -405,12 +405,12 @@ TEST_F(ObjectFile, UnitsComeBackInTheOrderOfTheUnitTable) {
     // The instance labels U1, U2, U3 of the configuration specification
     // come back as U3, U2, U1.
     symbol_t* arch = units[1];
-    symbol_t* spec = nullptr;
+    symbol_t* config_spec = nullptr;
     for (decl_link_t* l = ident_scope(arch)->first; l; l = l->next)
-        if (l->symbol->kind == SK_CONFIG_SPEC) spec = l->symbol;
-    ASSERT_NE(spec, nullptr);
+        if (l->symbol->kind == SK_CONFIG_SPEC) config_spec = l->symbol;
+    ASSERT_NE(config_spec, nullptr);
     std::string labels;
-    for (auto* c = reinterpret_cast<word_t*>(spec->payload[1]); c; c = reinterpret_cast<word_t*>(c[LABEL_NEXT]))
+    for (auto* c = reinterpret_cast<word_t*>(config_spec->payload[1]); c; c = reinterpret_cast<word_t*>(c[LABEL_NEXT]))
         labels += std::string(ident_name((int32_t)c[LABEL_NAME])) + " ";
     EXPECT_EQ(labels, "U3 U2 U1 ");
 }
@@ -521,11 +521,11 @@ TEST_F(ObjectFile, BoundUnitOfAnotherFileTravelsWithoutItsDeclarations) {
     symbol_t* a = fixture::region("ARCH", SK_ARCHITECTURE);
     fixture::open_region(a);
     symbol_t* comp = fixture::region("COMP", SK_COMPONENT);
-    symbol_t* spec = define_symbol(ID_ANONYMOUS, SK_CONFIG_SPEC);
+    symbol_t* config_spec = define_symbol(ID_ANONYMOUS, SK_CONFIG_SPEC);
     auto* binding = static_cast<word_t*>(alloc_node(BINDING_WORDS * sizeof(word_t)));
     binding[BINDING_UNIT] = reinterpret_cast<word_t>(far);
-    set_word(spec, 3, binding);
-    set_word(spec, 2, comp);
+    set_word(config_spec, 3, binding);
+    set_word(config_spec, 2, comp);
     pop_scope();
     std::string path = scratch.at("bound.an");
     objects::write_object(path);
@@ -545,8 +545,8 @@ TEST_F(ObjectFile, BoundUnitOfAnotherFileTravelsWithoutItsDeclarations) {
 TEST_F(ObjectFile, ConfigurationSpecificationWithoutBindingReadsBackWithAnEmptyOne) {
     symbol_t* a = fixture::region("ARCH", SK_ARCHITECTURE);
     fixture::open_region(a);
-    symbol_t* spec = define_symbol(ID_ANONYMOUS, SK_CONFIG_SPEC);
-    set_word(spec, 2, fixture::region("COMP", SK_COMPONENT));
+    symbol_t* config_spec = define_symbol(ID_ANONYMOUS, SK_CONFIG_SPEC);
+    set_word(config_spec, 2, fixture::region("COMP", SK_COMPONENT));
     pop_scope();
     std::string path = scratch.at("unbound.an");
     objects::write_object(path);
