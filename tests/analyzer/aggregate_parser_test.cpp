@@ -7,6 +7,7 @@
 #include "aggregate_parser.h"
 #include "code_files.h"
 #include "entities.h"
+#include "declaration_fixture.h"
 #include "expression_fixture.h"
 #include "interfaces.h"
 #include "object_declarations.h"
@@ -17,51 +18,7 @@
 namespace {
 
 using namespace expr_fixture;
-
-// Items of an architecture-like region: the subprogram-body dispatcher plus
-// signals.
-void region_item(set_t* follow) {
-    if (token.code == ID_SIGNAL)
-        signal_declaration(follow);
-    else if (token.code == ID_PACKAGE) {
-        accept(ID_PACKAGE, follow);
-        if (token.code == ID_BODY)
-            package_body(nullptr, follow);
-        else
-            package_declaration(nullptr, follow);
-    } else
-        subprogram_declarative_item(1, follow);
-}
-
-// Parses the text as declarative items; the output printed meanwhile.
-std::string parse_items(const std::string& text, int mode_93 = 1, bool end_check = false) {
-    testing::internal::CaptureStdout();
-    try {
-        start(text, [] {}, mode_93);
-        install_declaration_parsers();
-        in_package = in_package_body = 0;
-        current_design_unit = nullptr;
-        open_code_file();
-        set_t* follow = end_of_file_follow();
-        set_add(follow, ID_PACKAGE);
-        set_add(follow, ID_SIGNAL);
-        while (token.code != TK_END_OF_FILE) {
-            long position = ftell(source_stream);
-            int32_t code = token.code;
-            region_item(follow);
-            if (token.code == code && ftell(source_stream) == position) {
-                syntax_error(follow, NOT_EXPECTING, token.code);
-                if (token.code != TK_END_OF_FILE) next_token();
-            }
-        }
-        if (end_check) check_unit_completeness(current_scope());
-        discard_code_files();
-    } catch (const fatal_exit&) {
-        discard_code_files();
-        return testing::internal::GetCapturedStdout() + "<fatal>";
-    }
-    return testing::internal::GetCapturedStdout();
-}
+using namespace decl_fixture;
 
 std::string error(int line, const std::string& text) { return "t.vhd(" + std::to_string(line) + "): Error " + text + "\n"; }
 
