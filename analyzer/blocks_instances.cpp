@@ -363,8 +363,8 @@ symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow) {
 }
 
 // A direct instantiation of an entity or configuration: an implicit
-// component with the bound entity's formals, and an implicit configuration
-// specification for the label that binds it.
+// component with the bound entity's formals, and an implicit `for label :
+// component use entity ...` binding for the label.
 static symbol_t* direct_instantiation(int32_t label, set_t* follow) {
     if (!current_design_unit || current_design_unit->kind != SK_ARCHITECTURE)
         fatal_error("C0034 : Internal error: instantiated_unit");

@@ -579,7 +579,7 @@ int32_t entity_class_code(int32_t code) {
     }
 }
 
-// One entity designator of a specification's name list.
+// One entity designator of the name list of an `attribute ... of` clause.
 static symbol_t* entity_designator(set_t* follow) {
     int32_t id = ID_ANONYMOUS;
     bool string = false;
@@ -629,8 +629,8 @@ static std::string string_text(expr_t* x, bool* ok) {
 }
 
 void attribute_specification(int32_t designator, set_t* follow) {
-    // Each specification gets its own attribute record, declared in the
-    // current scope, so a later specification leaves earlier values alone.
+    // Each `attribute ... of` clause gets its own attribute record, declared
+    // in the current scope, so a later clause leaves earlier values alone.
     symbol_t* attribute = lookup_attribute(designator);
     follow_set f(follow, {TK_COLON, ID_IS, TK_SEMICOLON, TK_COMMA}, {entity_classes});
     accept(ID_OF, f);

@@ -25,7 +25,7 @@ void attribute_declaration(int32_t id, set_t* follow);
 void attribute_specification(int32_t designator, set_t* follow);
 void alias_declaration(set_t* follow);
 
-// Entity class code of an attribute specification's class keyword; -1
+// Entity class code of the class keyword of an `attribute ... of` clause; -1
 // when the token is none.
 int32_t entity_class_code(int32_t token_code);
 

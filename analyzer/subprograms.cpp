@@ -434,7 +434,7 @@ void package_body(use_t* context, set_t* follow) {
 
 // ---- end-of-unit check ----
 
-// Entity class code of `label` in an attribute specification.
+// Entity class code of `label` in an `attribute ... of` clause.
 enum { CLASS_LABEL = 42 };
 
 static void resolve_label_names(symbol_t* attribute, scope_t* scope) {

@@ -25,7 +25,7 @@ void subprogram_body(int32_t wait_allowed, symbol_t* subprogram, set_t* follow);
 // One subprogram declaration or body of a declarative part; `duplicate`
 // is the text reported for a second declaration.
 void subprogram_item(int32_t wait_allowed, const char* duplicate, set_t* follow);
-// True when the token begins a subprogram specification.
+// True when the token begins a subprogram declaration or body.
 bool begins_subprogram();
 void subprogram_declarative_item(int32_t wait_allowed, set_t* follow);
 void package_declarative_item(set_t* follow);

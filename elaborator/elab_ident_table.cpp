@@ -70,3 +70,10 @@ void install_elab_ident_rules() {
     ident_table_rules.names_by_id_bucket = true;
     ident_table_rules.character_token_text = false;
 }
+
+void enter_missing_fixed_names() {
+    for (int32_t i = 0; i < predefined_name_count; ++i) {
+        const predefined_name_t& n = predefined_names[i];
+        if (n.cls == IDENT_NAME && !find_name(n.text)) define_name(n.cls, n.text, n.id);
+    }
+}

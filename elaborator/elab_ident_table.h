@@ -13,3 +13,10 @@ const std::vector<predefined_name_t>& elab_fixed_names();
 
 // Switches the shared identifier table to the elaborator's rules.
 void install_elab_ident_rules();
+
+// The elaborator's fixed ids lack names (delay_length, guard, the attribute
+// names, C128 to C159) that every object file's predefined references carry,
+// so the object reader cannot resolve them. This enters the analyzer's texts
+// under their fixed ids; the developer tools and tests call it until the
+// elaborator reads those references itself.
+void enter_missing_fixed_names();

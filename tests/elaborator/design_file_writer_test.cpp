@@ -9,6 +9,7 @@
 
 #include "binary_records.h"
 #include "design_file_writer.h"
+#include "elab_ident_table.h"
 #include "elaborator.h"
 #include "ident_table.h"
 #include "lib_search.h"
@@ -23,17 +24,6 @@
 #include "unit_loader.h"
 
 namespace {
-
-// The elaborator's identifier table lacks fixed names (delay_length,
-// C128, ...) that every object file's predefined references carry, so the
-// reader cannot resolve them; until the elaborator's table has them, the
-// tests enter the analyzer's texts under their fixed ids.
-void enter_missing_fixed_names() {
-    for (int32_t i = 0; i < predefined_name_count; ++i) {
-        const predefined_name_t& n = predefined_names[i];
-        if (n.cls == IDENT_NAME && !find_name(n.text)) define_name(n.cls, n.text, n.id);
-    }
-}
 
 std::string fixture(const std::string& name) {
     return read_file(std::string(TESTS_SOURCE_DIR) + "/elaborator/fixtures/" + name);

@@ -22,6 +22,7 @@
 
 #include "binary_records.h"
 #include "elab_messages.h"
+#include "elab_ident_table.h"
 #include "elaborator.h"
 #include "ident_table.h"
 #include "messages.h"
@@ -258,16 +259,6 @@ const char* unit_kind_name(int32_t kind) {
     case SK_CONFIGURATION: return "configuration";
     case SK_PACKAGE: return "package";
     default: return "unit";
-    }
-}
-
-// The elaborator's identifier table lacks fixed names (delay_length, C128,
-// ...) that predefined references carry; entered here under their fixed ids
-// until the elaborator's table has them.
-void enter_missing_fixed_names() {
-    for (int32_t i = 0; i < predefined_name_count; ++i) {
-        const predefined_name_t& n = predefined_names[i];
-        if (n.cls == IDENT_NAME && !find_name(n.text)) define_name(n.cls, n.text, n.id);
     }
 }
 
