@@ -7,6 +7,7 @@
 
 FILE* object_stream = nullptr;
 FILE* code_file = nullptr;
+std::string object_file_being_read;
 
 namespace {
 
@@ -14,7 +15,11 @@ const char write_error[] = "C0144 : Error writing object file";
 const char read_error[] = "C0190 : Error reading object file";
 
 [[noreturn]] void fail_write() { fatal_error(write_error); }
-[[noreturn]] void fail_read() { fatal_error(read_error); }
+// Names the file when it is known, as the reader's other errors do.
+[[noreturn]] void fail_read() {
+    if (object_file_being_read.empty()) fatal_error(read_error);
+    fatal_error(format_message("%s %s", read_error, object_file_being_read.c_str()));
+}
 
 void write_item(FILE* f, const void* bytes, size_t size) {
     if (!f || fwrite(bytes, size, 1, f) != 1) fail_write();

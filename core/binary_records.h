@@ -26,6 +26,9 @@ extern FILE* object_stream;
 // The analyzer points it at its code files; the object writer points it at
 // object_stream for a moment to write expressions into symbol records.
 extern FILE* code_file;
+// The name of the object file being read, for messages; empty when unknown.
+// Set by open_object_file (and by tools that open such files themselves).
+extern std::string object_file_being_read;
 
 // The longest text a file may hold, its NUL included. A longer one is a read
 // error; writers refuse it too, so every file written can be read back.
@@ -89,8 +92,9 @@ void bprintf(FILE* f, const char* fmt, const A&... values) {
 
 // Reads the fields under the format from object_stream into the targets: a
 // char for c, an int32_t for d and l, a double for f, a std::string for s
-// (bounded by BINARY_TEXT_MAX). Fatal "C0190 : Error reading object file" on
-// a short read or an over-long text, "C0034 : Internal error: bscanf" on a
+// (bounded by BINARY_TEXT_MAX). Fatal "C0190 : Error reading object file"
+// (followed by object_file_being_read when known) on a short read or an
+// over-long text, "C0034 : Internal error: bscanf" on a
 // bad format or a target that does not match its conversion.
 template <typename... A>
 void bscanf(const char* fmt, A*... targets) {

@@ -79,44 +79,47 @@ void collect_config_specs() {
             if (b->link) add_config_spec(b->link->symbol);
 }
 
-symbol_t* match_config_spec(int32_t label, int32_t component_name) {
-    symbol_t* match = nullptr;
-    symbol_t* others = nullptr;
-    symbol_t* all = nullptr;
-    bool named = false;
-    for (spec_cell_t* c = config_table[bucket_of(component_name)]; c; c = c->next) {
-        symbol_t* config_spec = c->config_spec;
-        symbol_t* component = word(config_spec, 2);
-        if (!component || component->name != component_name || !binds_an_entity(config_spec)) continue;
-        switch (config_spec->flags & SF_SPEC_FORM) {
-        case 0:
-            if (label_listed(config_spec, label)) {
-                match = config_spec;
-                named = true;
-            }
-            break;
-        case 3:
-            if (label_listed(config_spec, label)) match = config_spec;
-            break;
-        case 1:
-            if (!others) others = config_spec;
-            else if (others != config_spec) report_error("C0040 : Multiple occurrences of an others specification");
-            break;
-        case 2:
-            if (!all) {
-                all = config_spec;
-                match = config_spec;
-            } else if (all != config_spec) {
-                report_error("C0041 : Multiple occurrences of an all specification");
-            }
-            break;
+void config_spec_choice_t::offer(symbol_t* config_spec) {
+    if (!is_anonymous_spec(config_spec)) return;
+    symbol_t* component = word(config_spec, 2);
+    if (!component || component->name != component_name || !binds_an_entity(config_spec)) return;
+    switch (config_spec->flags & SF_SPEC_FORM) {
+    case 0:
+        if (label_listed(config_spec, label)) {
+            match = label_match = config_spec;
+            named = true;
         }
+        break;
+    case 3:
+        if (label_listed(config_spec, label)) match = label_match = config_spec;
+        break;
+    case 1:
+        if (!others) others = config_spec;
+        else if (others != config_spec) report_error("C0040 : Multiple occurrences of an others specification");
+        break;
+    case 2:
+        if (!all) {
+            all = config_spec;
+            match = config_spec;
+        } else if (all != config_spec) {
+            report_error("C0041 : Multiple occurrences of an all specification");
+        }
+        break;
     }
+}
+
+void config_spec_choice_t::report_conflicts() const {
     if (named && all) report_error("C0042 : Named and all specifications can not be used together");
     if (all && others) report_error("C0043 : Others and all specifications can not be used together");
-    if (match) return match;
-    if (all) return all;
-    return others;
+}
+
+symbol_t* match_config_spec(int32_t label, int32_t component_name) {
+    config_spec_choice_t choice(label, component_name);
+    for (spec_cell_t* c = config_table[bucket_of(component_name)]; c; c = c->next) choice.offer(c->config_spec);
+    choice.report_conflicts();
+    if (choice.match) return choice.match;
+    if (choice.all) return choice.all;
+    return choice.others;
 }
 
 symbol_t* find_config_spec(int32_t label, int32_t component_name) {

@@ -24,6 +24,24 @@ int check_instances(scope_t* scope);
 void collect_config_specs();
 void add_config_spec(symbol_t* config_spec);
 symbol_t* match_config_spec(int32_t label, int32_t component_name);
+// The choice among the configuration specifications offered for one
+// instance label and component name: the label matches, the `all` one and
+// the `others` one, with the conflicts C0040 and C0041 reported as they are
+// offered and C0042 and C0043 by report_conflicts. Symbols that are no
+// anonymous specification of the component binding an entity are ignored.
+struct config_spec_choice_t {
+    int32_t label;
+    int32_t component_name;
+    symbol_t* match = nullptr;        // the last label match, or the first `all` one
+    symbol_t* label_match = nullptr;  // the last label match
+    symbol_t* all = nullptr;
+    symbol_t* others = nullptr;
+    bool named = false;               // a label list of form 0 matched
+
+    config_spec_choice_t(int32_t label, int32_t component_name) : label(label), component_name(component_name) {}
+    void offer(symbol_t* config_spec);
+    void report_conflicts() const;
+};
 void free_config_table();
 symbol_t* find_config_spec(int32_t label, int32_t component_name);
 symbol_t* make_default_spec(symbol_t* component);

@@ -17,7 +17,6 @@
 #include "static_values.h"
 
 int32_t map_libraries = 1;
-std::string object_file_being_read;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "binary_records.h"
 #include "records.h"
 #include "scopes.h"
 
@@ -19,8 +20,9 @@
 // current_library as their library id. 1 by default.
 extern int32_t map_libraries;
 
-// The name of the object file being read, for messages.
-extern std::string object_file_being_read;
+// object_file_being_read, the name of the object file being read (set by
+// open_object_file), is declared with the binary records that name it in
+// their read errors.
 
 // Opens the file along the library search and checks its header; reads the
 // source name into `source_name`. Null when the file is not found (no

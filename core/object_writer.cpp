@@ -44,6 +44,7 @@ bool is_unit(const symbol_t* s) { return is_unit_declaration(s->kind, s->name); 
 // what a reader would make of it anyway.
 int32_t sym_ref(symbol_t* s) {
     if (!s) return 0;
+    s = written_symbol(s);
     if (!(s->flags & SF_WRITTEN)) dump_symbol(s);
     return (s->flags & SF_WRITTEN) ? s->id : 0;
 }
@@ -429,6 +430,23 @@ void dump_ident_table() {
     }
 }
 
+namespace {
+
+std::vector<symbol_t*> code_references;
+
+// Records of the symbols the code stream names that no declaration list
+// holds.
+void write_code_references() {
+    std::vector<symbol_t*> noted;
+    noted.swap(code_references);
+    for (symbol_t* s : noted)
+        if (!(s->flags & SF_WRITTEN)) mark_refs(s);
+}
+
+}  // namespace
+
+void note_code_reference(symbol_t* s) { code_references.push_back(s); }
+
 void write_scope(scope_t* scope, int end) {
     if (renumber) next_object_id = 1;
     int32_t units = 0;
@@ -468,6 +486,7 @@ void write_scope(scope_t* scope, int end) {
         if (s->payload[0] == 0) s->payload[0] = new_number();
         dump_object(s->kind, s->payload);
     }
+    write_code_references();
     if (end) put(OBJECT_END_OF_RECORDS);
 }
 
@@ -478,6 +497,7 @@ void dump_symbol(symbol_t* s) {
         s->flags |= SF_WRITTEN;
         return;
     }
+    refuse_unresolved_reference(s);
     switch (s->kind) {
     case 0: case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME: case SK_ATTRIBUTE_NAME:
     case SK_KIND_33: case SK_AGGREGATE: case SK_CALL: case 45: case 46: case 60: case SK_EXTERNAL_REF:
@@ -559,7 +579,7 @@ void dump_decl_list(scope_t* scope) {
     scope->first = reverse_list(scope->first);
     int32_t previous = 0;
     for (decl_link_t* l = scope->first; l; l = l->next) {
-        symbol_t* s = l->symbol;
+        symbol_t* s = written_symbol(l->symbol);
         l->number = new_number();
         if (s && !(s->flags & SF_WRITTEN)) dump_symbol(s);
         if (s && (s->flags & SF_WRITTEN)) {
@@ -641,6 +661,7 @@ static void mark_range_refs(range_t* r) {
 }
 
 void mark_refs(symbol_t* s) {
+    s = written_symbol(s);
     if (!s) return;
     switch (s->kind) {
     case SK_SELECTED_NAME:

@@ -47,4 +47,7 @@ void dump_decl_list(scope_t* scope);
 void dump_operand_cells(list_cell_t* first);
 void dump_config_items(word_t* first);
 void mark_refs(symbol_t* operand);
+// Notes a symbol that the code stream refers to, so that write_scope writes
+// its record when nothing else has.
+void note_code_reference(symbol_t* s);
 void mark_expr_refs(expr_t* e);

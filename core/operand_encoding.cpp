@@ -67,6 +67,21 @@ std::map<symbol_t*, symbol_t*> anonymous_copies;
 
 }  // namespace
 
+symbol_t* (*design_counterpart)(symbol_t* s) = nullptr;
+
+symbol_t* written_symbol(symbol_t* s) {
+    if (!force_local || !s || !design_counterpart) return s;
+    if (symbol_t* counterpart = design_counterpart(s)) return counterpart;
+    refuse_unresolved_reference(s);
+    return s;
+}
+
+void refuse_unresolved_reference(const symbol_t* s) {
+    if (force_local && s && s->kind == SK_EXTERNAL_REF)
+        fatal_error(format_message("C0034 : Internal error: unresolved reference to %s.%s", ident_name(s->library),
+                                   ident_name(s->name)));
+}
+
 symbol_t* anonymous_working_copy(symbol_t* original) {
     auto found = anonymous_copies.find(original);
     if (found != anonymous_copies.end()) return found->second;
@@ -86,7 +101,13 @@ symbol_t* anonymous_working_copy(symbol_t* original) {
 namespace {
 
 void dump_reference(symbol_t* s) {
+    s = written_symbol(s);
+    refuse_unresolved_reference(s);
     if (force_local || s->library == 0) {
+        // A symbol that a unit's code names must have its record, even one
+        // that no declaration list holds (the type of a folded
+        // concatenation, for instance).
+        if (code_file != object_stream && !(s->flags & SF_WRITTEN)) note_code_reference(s);
         write_i(OPERAND_LOCAL);
         write_i(s->id);
         return;

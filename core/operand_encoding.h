@@ -69,6 +69,21 @@ symbol_t* selected_region_decl(symbol_t* name);
 // library, made on first use and linked into the current scope; every
 // reference of the file being written names that one copy.
 symbol_t* anonymous_working_copy(symbol_t* original);
+// While force_local is set every reference is written as a local number, and
+// an external reference (one left unresolved) has none: fatal "C0034 :
+// Internal error: unresolved reference to <library>.<name>", so that no file
+// with a dangling reference is produced.
+void refuse_unresolved_reference(const symbol_t* s);
+
+// The declaration of the design being written that stands for a symbol read
+// from another object file (an external reference, or a copy that an
+// object file holds of another file's declaration), or null; set by the
+// tool that writes with force_local.
+extern symbol_t* (*design_counterpart)(symbol_t* s);
+// The symbol to write for a reference: while force_local is set, the
+// design's counterpart when there is one; an external reference without
+// one is fatal as above. Otherwise the symbol itself.
+symbol_t* written_symbol(symbol_t* s);
 
 // Empties the interning table of external references.
 void clear_external_refs();

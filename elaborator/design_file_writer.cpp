@@ -14,6 +14,7 @@
 #include "operand_encoding.h"
 #include "packages.h"
 #include "statement_io.h"
+#include "walk.h"
 
 unit_node* top_entity_node = nullptr;
 unit_node* top_architecture_node = nullptr;
@@ -94,6 +95,11 @@ void write_design() {
 
     object_stream = design_output.stream;
     code_file = design_output.stream;
+    // Object files hold copies of the declarations of other files they use,
+    // and the copies name further declarations through external references
+    // where no walk reached them: both are written as the declarations the
+    // design holds.
+    design_counterpart = counterpart_in_design;
 
     scope_t* scope = new_scope();
     push_scope(scope, nullptr);

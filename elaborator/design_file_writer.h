@@ -18,5 +18,8 @@ extern unit_node* body_list_b;
 // The phase being run; the writer's own walk is phase 8.
 extern int32_t elab_phase;
 
-// Writes the whole elaborated design file to design_output.stream.
+// Writes the whole elaborated design file to design_output.stream. Every
+// reference in it is a local object number: a reference to another file's
+// symbol left unresolved is the fatal "C0034 : Internal error: unresolved
+// reference to <library>.<name>", and the clean-up removes the output.
 void write_design();

@@ -39,7 +39,7 @@ FILE* object_file_stream = nullptr;
 output_file_t design_output;
 
 // Where the top object file was found; the output must never name it.
-static std::string object_file_path;
+std::string object_file_path;
 // The command line failed: nothing was elaborated.
 static bool options_failed = false;
 

@@ -2,11 +2,6 @@
 
 namespace {
 
-bool missing_in_elaborator(int32_t id) {
-    return id == ID_GUARD || id == ID_DELAY_LENGTH || (id >= ID_ASCENDING && id <= ID_FOREIGN) ||
-           (id >= ID_C128 && id <= ID_C159);
-}
-
 // Reserved words that name operators, entered as the operator functions.
 const char* operator_function_name(int32_t id) {
     switch (id) {
@@ -45,7 +40,6 @@ std::vector<predefined_name_t> build_fixed_names() {
     std::vector<predefined_name_t> names;
     for (int32_t i = 0; i < predefined_name_count; ++i) {
         predefined_name_t n = predefined_names[i];
-        if (missing_in_elaborator(n.id)) continue;
         if (const char* f = operator_function_name(n.id)) n = {n.id, IDENT_RESERVED, f};
         names.push_back(n);
         if (n.id == ID_XOR) names.insert(names.end(), std::begin(after_xor), std::end(after_xor));
@@ -69,11 +63,4 @@ void install_elab_ident_rules() {
     ident_table_rules.enter_unknown_names = true;
     ident_table_rules.names_by_id_bucket = true;
     ident_table_rules.character_token_text = false;
-}
-
-void enter_missing_fixed_names() {
-    for (int32_t i = 0; i < predefined_name_count; ++i) {
-        const predefined_name_t& n = predefined_names[i];
-        if (n.cls == IDENT_NAME && !find_name(n.text)) define_name(n.cls, n.text, n.id);
-    }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "binding.h"
 #include "elab_messages.h"
 #include "ident_table.h"
 #include "messages.h"
@@ -110,6 +111,16 @@ symbol_t* lookup_architecture(int32_t entity_name, int32_t architecture_name) {
     if (symbol_t* entity = elab_lookup_kind(entity_name, SK_ENTITY))
         return reinterpret_cast<symbol_t*>(entity->payload[6]);
     return elab_lookup_kind(entity_name, SK_CONFIGURATION);
+}
+
+symbol_t* elab_find_config_spec(int32_t label, int32_t component_name) {
+    config_spec_choice_t choice(label, component_name);
+    for (scope_frame_t* f = declarative_frames; f; f = f->outer)
+        for (decl_link_t* d = f->scope ? f->scope->first : nullptr; d; d = d->next) choice.offer(d->symbol);
+    choice.report_conflicts();
+    if (choice.label_match) return choice.label_match;
+    if (choice.all) return choice.all;
+    return choice.others;
 }
 
 void install_elab_scope_rules() {

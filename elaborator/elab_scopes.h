@@ -24,6 +24,12 @@ symbol_t* lookup_symbol(int32_t name);
 // of the visible entity of that name; without such an entity, the visible
 // configuration of that name; else null.
 symbol_t* lookup_architecture(int32_t entity_name, int32_t architecture_name);
+// The configuration specification of the open frames that applies to the
+// instance labelled `label` of the component named `component_name`: a
+// specification listing the label, else the `all` one, else the `others`
+// one, else null. Conflicting specifications are reported (C0040 to C0043)
+// as the analyzer's binding pass reports them.
+symbol_t* elab_find_config_spec(int32_t label, int32_t component_name);
 
 // The elaborator's versions of operations the core calls through its rules.
 symbol_t* elab_define_symbol(int32_t name, int32_t kind);

@@ -27,6 +27,7 @@ extern std::string top_architecture_name;
 extern bool has_architecture_name;
 extern std::string object_file_argument; // the object file name as given
 extern std::string object_file_name;     // with the default extension
+extern std::string object_file_path;     // where it was found along the library search
 extern FILE* object_file_stream;         // the top object file, after its header
 extern output_file_t design_output;      // the elaborated design file being written
 

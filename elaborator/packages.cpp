@@ -1,7 +1,10 @@
 #include "packages.h"
 
+#include "elab_scopes.h"
 #include "ident_table.h"
 #include "object_writer.h"  // context item words
+#include "phases.h"
+#include "unit_loader.h"
 
 package_record_t* package_list = nullptr;
 symbol_t* global_unit = nullptr;
@@ -101,4 +104,74 @@ void collect_package_objects() {
         while (*tail) tail = &(*tail)->next;
         *tail = r->objects;
     }
+}
+
+// ---- Processing the packages a design uses ----------------------------------
+
+namespace {
+
+// Declarations that every unit of the design may need by themselves, without
+// their package: types, attributes and foreign subprograms.
+bool goes_to_global_unit(const symbol_t* s) {
+    switch (s->kind) {
+    case 1: case 2: case 3: case 4: case 7: case 8: case 9: case 10: case 11: case 12:
+    case SK_ATTRIBUTE: case SK_ATTRIBUTE_NAME: case SK_UNCONSTRAINED_ARRAY:
+        return true;
+    case SK_SUBPROGRAM:
+        return (s->flags & SF_KEY_IS_NAME) != 0;
+    default:
+        return false;
+    }
+}
+
+// Marks the node processed and kept before processing it, so a package is
+// processed once however its users reach it.
+void process_package_node(unit_node* node) {
+    node->scan_mark = 1;
+    node->flags |= UNIT_KEPT;
+    process_package(node->symbol);
+}
+
+}  // namespace
+
+void process_package(symbol_t* package) {
+    scope_t* decls = ident_scope(package);
+    walk_phase1(decls, nullptr);
+    process_use_list(first_context_item(package));
+    scope_t* global = ident_scope(global_unit);
+    for (decl_link_t* d = decls ? decls->first : nullptr; d; d = d->next)
+        if (d->symbol && goes_to_global_unit(d->symbol)) add_to_scope(global, d->symbol);
+    record_package_objects(package);
+}
+
+void process_use_list(word_t* item) {
+    for (; item; item = next_context_item(item)) {
+        symbol_t* unit = context_unit(item);
+        if (!unit || is_standard_or_textio(unit)) continue;
+        note_file_ref(unit->library);
+        unit_node* node = find_unit(SK_PACKAGE, unit->name, unit->library);
+        if (!node) {
+            if (!is_pending(unit)) add_pending(unit);
+        } else if (node->scan_mark == 0) {
+            item[CONTEXT_UNIT] = reinterpret_cast<word_t>(node->symbol);
+            process_package_node(node);
+        }
+    }
+}
+
+int process_pending_packages() {
+    pending_entry* previous = nullptr;
+    for (pending_entry* e = pending_head; e;) {
+        symbol_t* s = e->symbol;
+        if (s->kind != SK_PACKAGE || s->library != current_library) {
+            previous = e;
+            e = e->next;
+            continue;
+        }
+        for (unit_node* n = find_unit(SK_PACKAGE, s->name, s->library); n;
+             n = find_next_unit(n, SK_PACKAGE, s->name, s->library))
+            if (n->scan_mark == 0) process_package_node(n);
+        e = remove_pending(previous, e);
+    }
+    return 1;
 }

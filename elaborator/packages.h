@@ -38,3 +38,15 @@ void order_packages();
 void collect_package_objects();
 // Empties the package list.
 void clear_package_list();
+
+// Processes a package the design uses: walks its declarations in phase 1,
+// processes the packages it uses, adds its types, attributes and foreign
+// subprograms to the global unit and records its objects.
+void process_package(symbol_t* package);
+// For each context item (linked from `first`) naming a package other than
+// STANDARD and TEXTIO: notes the reference to its file, queues the package
+// when it is not loaded, and processes it when it is loaded and was not yet.
+void process_use_list(word_t* first);
+// Processes the loaded packages of the current library that are queued,
+// and removes their entries from the queue. Returns 1.
+int process_pending_packages();

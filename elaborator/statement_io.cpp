@@ -58,6 +58,13 @@ choice_t* choices() {
     read_choices(&first, 0);
     return first;
 }
+// An operand whose payload the reader fills or walks must be a symbol of
+// the kind the record names: another kind's payload may be shorter.
+symbol_t* operand_of_kind(int32_t kind) {
+    symbol_t* s = operand();
+    if (!s || s->kind != kind || !s->payload) invalid_object_file();
+    return s;
+}
 stmt_chain_t* new_chain(void* first, void* second) {
     auto* c = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
     c->first = first;
@@ -112,7 +119,13 @@ stmt_chain_t* read_arms(int32_t tag, ReadHead read_head) {
     return first;
 }
 
-scope_t* scope_word(symbol_t* s, int n) { return s && s->payload ? ptr<scope_t>(s->payload, n) : nullptr; }
+// Payload word n of a symbol, or null when its kind has no such word.
+template <typename T>
+T* payload_word(const symbol_t* s, int n) {
+    bool has_word = s && s->payload && s->kind >= 0 && s->kind < SK_KIND_COUNT && n < payload_words[s->kind];
+    return has_word ? ptr<T>(s->payload, n) : nullptr;
+}
+scope_t* scope_word(symbol_t* s, int n) { return payload_word<scope_t>(s, n); }
 
 void reverse_scope_word(symbol_t* s, int n) {
     if (scope_t* scope = scope_word(s, n)) reverse_decls(scope);
@@ -175,7 +188,7 @@ bool read_fields(stmt_t* s) {
     case STMT_NULL: case STMT_REMOVED:
         break;
     case STMT_PROCESS: {
-        symbol_t* process = operand();
+        symbol_t* process = operand_of_kind(SK_PROCESS);
         set_ptr(p, 0, process);
         set_ptr(p, 1, operand_list());
         reverse_scope_word(process, 1);
@@ -188,12 +201,12 @@ bool read_fields(stmt_t* s) {
         set_ptr(p, 2, operand());
         symbol_t* subtype = operand();
         set_ptr(p, 4, subtype);
-        set_ptr(p, 3, subtype && subtype->payload ? ptr<range_t>(subtype->payload, 2) : nullptr);
+        set_ptr(p, 3, payload_word<range_t>(subtype, 2));
         set_ptr(p, 5, read_stmt());
         break;
     }
     case STMT_BLOCK: {
-        symbol_t* block = operand();
+        symbol_t* block = operand_of_kind(SK_BLOCK);
         set_ptr(p, 0, block);
         set_ptr(p, 1, operand());
         if (scope_t* scope = scope_word(block, 5)) {
@@ -204,7 +217,7 @@ bool read_fields(stmt_t* s) {
         break;
     }
     case STMT_SUBPROGRAM_BODY: {
-        symbol_t* subprogram = operand();
+        symbol_t* subprogram = operand_of_kind(SK_SUBPROGRAM);
         set_ptr(p, 0, subprogram);
         reverse_scope_word(subprogram, 2);
         stmt_t* body = read_stmt();
@@ -228,20 +241,18 @@ bool read_fields(stmt_t* s) {
         break;
     case STMT_INSTANTIATION: {
         ++instantiation_count;
-        symbol_t* instance = operand();
+        symbol_t* instance = operand_of_kind(SK_INSTANCE);
         list_cell_t* generics = operand_list();
         list_cell_t* ports = operand_list();
-        if (!instance || !instance->payload) invalid_object_file();
         set_ptr(instance->payload, 1, generics);
         set_ptr(instance->payload, 2, ports);
         return false;
     }
     case STMT_INSTANCE_BINDING: {
-        symbol_t* block = operand();
+        symbol_t* block = operand_of_kind(SK_BLOCK);
         set_ptr(p, 0, block);
         set_ptr(p, 1, operand());
         list_cell_t* ports = operand_list();
-        if (!block || !block->payload) invalid_object_file();
         set_ptr(block->payload, 4, ports);
         break;
     }
@@ -261,14 +272,20 @@ bool read_fields(stmt_t* s) {
     return true;
 }
 
-// The symbol whose declaration list a unit section's operand carries, and
-// the payload word of that list, by unit tag.
-int unit_scope_word(int32_t tag) {
+// The kind of the symbol that a unit section carries, and the payload word
+// of its declaration list, by unit tag; -1 for a section whose symbol is not
+// walked.
+struct unit_section {
+    int32_t kind;
+    int scope_word;
+};
+unit_section unit_section_of(int32_t tag) {
     switch (tag) {
-    case UNIT_SUBPROGRAM_BODY: return 2;
-    case UNIT_ENTITY: case UNIT_PACKAGE: return 1;
-    case UNIT_ARCHITECTURE: return 3;
-    default: return -1;
+    case UNIT_SUBPROGRAM_BODY: return {SK_SUBPROGRAM, 2};
+    case UNIT_ENTITY: return {SK_ENTITY, 1};
+    case UNIT_PACKAGE: return {SK_PACKAGE, 1};
+    case UNIT_ARCHITECTURE: return {SK_ARCHITECTURE, 3};
+    default: return {-1, -1};
     }
 }
 
@@ -284,10 +301,10 @@ unit_node* read_code_stream(int32_t file_tag) {
         if (tag == UNIT_END_OF_STREAM) break;
         if (tag == UNIT_PACKAGE_END) continue;
         if (tag == UNIT_SUBPROGRAM_BODY) read_int();
-        symbol_t* unit = operand();
+        unit_section section = unit_section_of(tag);
+        symbol_t* unit = section.kind >= 0 ? operand_of_kind(section.kind) : operand();
         if (!unit) invalid_object_file();
-        int word = unit_scope_word(tag);
-        if (word >= 0) reverse_scope_word(unit, word);
+        if (section.scope_word >= 0) reverse_scope_word(unit, section.scope_word);
         stmt_t* statements = nullptr;
         if (tag == UNIT_SUBPROGRAM_BODY) unit->flags |= SF_BODY_READ;
         if (tag == UNIT_SUBPROGRAM_BODY || tag == UNIT_ENTITY || tag == UNIT_ARCHITECTURE) statements = read_stmt();

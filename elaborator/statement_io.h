@@ -29,7 +29,9 @@ extern int32_t instantiation_count;
 // Reads unit sections up to the end tag from object_stream and appends the
 // new unit nodes (newest first) to the end of the unit list.
 void read_units();
-// Reads one statement list from object_stream.
+// Reads one statement list from object_stream. A process, block, subprogram
+// or instance operand whose symbol is of another kind (a damaged file) is
+// the fatal "C0179 : Invalid object file" naming the file.
 stmt_t* read_stmt();
 // Reverses the declaration lists of the processes declared in the scope.
 void reverse_body_lists(scope_t* scope);

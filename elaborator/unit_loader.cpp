@@ -56,15 +56,6 @@ void hash_node(unit_node* node) {
     head = node;
 }
 
-bool has_extension(const std::string& name) {
-    size_t dot = name.find_last_of('.');
-    size_t slash = name.find_last_of("/\\");
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
-}
-
-std::string without_extension(const std::string& name) {
-    return has_extension(name) ? name.substr(0, name.find_last_of('.')) : name;
-}
 
 // The text under which a file id names its object file: fixed operator
 // names lose their "f_" prefix.
@@ -83,35 +74,66 @@ void make_current_file(const std::string& name, const std::string& name_with_ext
 // damaged file is reported by name.
 struct reading_context {
     std::string saved_context = context_text;
+    std::string saved_name = object_file_being_read;
     FILE* saved_stream = object_stream;
     explicit reading_context(const std::string& file, FILE* stream) {
         context_text = file;
+        object_file_being_read = file;
         object_stream = stream;
     }
     ~reading_context() {
         context_text = saved_context;
+        object_file_being_read = saved_name;
         object_stream = saved_stream;
     }
 };
 
-// Reads an opened object file: its symbols, then its code stream.
-scope_t* read_object_file(FILE* f, const std::string& name, const std::string& source) {
-    reading_context reading(name, f);
-    map_libraries = 0;
-    scope_t* decls = load_object_file();
-    statement_file_id = intern_name_id(source.c_str());
-    read_units();
-    hash_new_units();
-    free_object_maps();
-    return decls;
+void add_to_cache(int32_t file_id, scope_t* decls) {
+    auto* entry = static_cast<cache_entry*>(alloc_node(sizeof(cache_entry)));
+    entry->file_id = file_id;
+    entry->decls = decls;
+    entry->next = unit_cache;
+    unit_cache = entry;
 }
 
 }  // namespace
+
+scope_t* read_object_file(FILE* f, const std::string& name, const std::string& source) {
+    scope_t* decls;
+    try {
+        reading_context reading(name, f);
+        map_libraries = 0;
+        decls = load_object_file();
+        statement_file_id = intern_name_id(source.c_str());
+        read_units();
+        hash_new_units();
+        free_object_maps();
+    } catch (...) {
+        fclose(f);
+        throw;
+    }
+    if (unit_detail_auto == 1 && instantiation_count > 100) unit_detail = 1;
+    fclose(f);
+    return decls;
+}
+
+void note_loaded_file(int32_t file_id, scope_t* decls) {
+    for (cache_entry* c = unit_cache; c; c = c->next)
+        if (c->file_id == file_id) return;
+    add_to_cache(file_id, decls);
+}
 
 void clear_unit_list() {
     for (unit_node*& head : unit_hash) head = nullptr;
     last_hashed = nullptr;
     unit_list = unit_list_tail = nullptr;
+}
+
+void start_unit_list(unit_node* first) {
+    clear_unit_list();
+    first->next = nullptr;
+    unit_list = unit_list_tail = first;
+    hash_new_units();
 }
 
 void reset_unit_loader() {
@@ -123,6 +145,16 @@ void reset_unit_loader() {
     current_file_time = 0;
     loading_file_id = 0;
     time_check_off = 0;
+}
+
+bool has_extension(const std::string& name) {
+    size_t dot = name.find_last_of('.');
+    size_t slash = name.find_last_of("/\\");
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
+std::string without_extension(const std::string& name) {
+    return has_extension(name) ? name.substr(0, name.find_last_of('.')) : name;
 }
 
 // ---- Loading ---------------------------------------------------------------
@@ -152,21 +184,8 @@ scope_t* load_unit(int32_t file_id) {
     char* found = find_lib_file(name_with_ext.c_str());
     std::string path = found ? found : name_with_ext;
     free(found);
-    scope_t* decls;
-    try {
-        decls = read_object_file(f, path, source);
-    } catch (...) {
-        fclose(f);
-        throw;
-    }
-    if (unit_detail_auto == 1 && instantiation_count > 100) unit_detail = 1;
-    fclose(f);
-
-    auto* entry = static_cast<cache_entry*>(alloc_node(sizeof(cache_entry)));
-    entry->file_id = file_id;
-    entry->decls = decls;
-    entry->next = unit_cache;
-    unit_cache = entry;
+    scope_t* decls = read_object_file(f, path, source);
+    add_to_cache(file_id, decls);
     return decls;
 }
 

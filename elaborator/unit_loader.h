@@ -69,11 +69,25 @@ extern pending_handlers_t pending_handlers;
 void reset_unit_loader();
 // Empties the unit hash and the unit list (start of an elaboration).
 void clear_unit_list();
+// Empties the unit list and makes the node its first, hashed node (the
+// global unit, at the start of an elaboration).
+void start_unit_list(unit_node* first);
 
 // The library-level declaration list of the object file named by the id;
 // the file is read once. Fatal "C0142 : Library file %s could not be
 // opened" when it cannot be opened.
 scope_t* load_unit(int32_t file_id);
+// Reads an opened object file (its symbols, then the unit section of its
+// code stream into the unit list, with the automatic unit_detail switch)
+// and closes it. `name` is the path messages give; `source` is the source
+// file name the file holds. Returns the library-level declaration list.
+scope_t* read_object_file(FILE* f, const std::string& name, const std::string& source);
+bool has_extension(const std::string& name);
+std::string without_extension(const std::string& name);
+
+// Records a file that the elaboration read itself, so that load_unit
+// returns its declarations instead of reading its units a second time.
+void note_loaded_file(int32_t file_id, scope_t* decls);
 // The modification time of the named file, found along the library search.
 void get_file_time(file_time_t* out, const char* file_name);
 // 1 when no file that refers to this one is older than it; fatal C0186

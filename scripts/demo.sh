@@ -12,6 +12,8 @@ cd "$work"
 # the IEEE library comes from the build's lib/ directory.
 "$top"/build/bin/velmor -Owork.lib counter_pkg.vhd
 "$top"/build/bin/velmor -Owork.lib counter.vhd
+# Elaborate the counter into an elaborated design file.
+"$top"/build/bin/brisken counter.zq counter.an counter
 # The library utility can rebuild the same index from the object files.
 "$top"/build/bin/shelvar rebuilt.lib counter_pkg.an
 "$top"/build/bin/shelvar rebuilt.lib counter.an

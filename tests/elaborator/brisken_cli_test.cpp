@@ -14,9 +14,16 @@ const std::string banner =
     "Copyright (C) Oxbury. All rights reserved.\n";
 const std::string usage = "usage: brisken [options] <output> <library/object filename> <entity> [architecture]\n";
 // What a run prints once its object file is open and its output created,
-// for as long as this version cannot elaborate.
-const std::string not_elaborated =
-    "Error design elaboration is not available in this version.\n"
+// when the file holds nothing after its header.
+std::string unreadable(const std::string& loaded, const std::string& path) {
+    return "Design elaboration:\nloading " + loaded + "\n" + path + " : Error C0190 : Error reading object file " +
+           path + ".\n" + path + " : Error Aborting compile.\n";
+}
+const std::string not_elaborated = unreadable("top.an", "top.an");
+const std::string top87_unreadable = unreadable("top87.an", "top87.an");
+// The same for a file that the analyzer wrote without units.
+const std::string no_top_unit =
+    "Design elaboration:\nloading design.an\nError C0187 : The architecture was not found.\n"
     "There were errors, elaboration failed.\n";
 
 const std::string magic = std::string("\x0D\xA3\x04\x42\xD7", 5);
@@ -31,7 +38,8 @@ RunResult brisken(const ScratchDir& dir, const std::vector<std::string>& args) {
     return run_tool(tool_path("brisken"), args, dir.path(), {{"OXBURY_REGISTRY", dir.at("no-registry.ini")}});
 }
 
-// Every run below fails (nothing can be elaborated yet), so none may leave
+// Every run below fails (the object files hold nothing after their
+// header), so none may leave
 // an output, and a stale one of the same name is removed; inputs are never
 // touched. An invalid option ends the run before the output is known, so
 // no file is removed then (the user's x.sdf below must survive).
@@ -49,7 +57,7 @@ TEST(BriskenCommandLine, Table) {
         {{"out.zq", "top.an", "top", "-87"}, banner + not_elaborated},  // options come first
         {{"-8", "out.zq", "top", "top"}, banner + "Invalid option.\n", false},
         {{"-8x", "out.zq", "top", "top"}, banner + "Invalid option.\n", false},
-        {{"-87junk", "out.zq", "top87", "top"}, banner + not_elaborated},
+        {{"-87junk", "out.zq", "top87", "top"}, banner + top87_unreadable},
         {{"-SDF", "out.zq", "top", "top"}, banner + "Error C0189 : Invalid option.\n", false},
         {{"-SDF", "x.sdf", "out.zq", "top", "top"}, banner + "Error C0189 : Invalid option.\n", false},
         {{"-x", "-y", "out.zq", "top", "top"}, banner + "Error C0189 : Invalid option.\n", false},
@@ -63,7 +71,7 @@ TEST(BriskenCommandLine, Table) {
         {{"out.zq", "missing.obj", "top"}, banner + "Error C0142 : Can not open file missing.obj.\n"},
         {{"out.zq", "top.an", "top"}, banner + not_elaborated},
         {{"out.zq", "top", "top", "rtl"}, banner + not_elaborated},
-        {{"-Lsub", "out.zq", "inner", "top"}, banner + not_elaborated},
+        {{"-Lsub", "out.zq", "inner", "top"}, banner + unreadable("inner.an", "sub/inner.an")},
         {{"out.zq", "inner", "top"}, banner + "Error C0142 : Can not open file inner.an.\n"},
         {{"nodir/out.zq", "top", "top"}, banner + "Error C0145 : Can not create output file nodir/out.zq.\n", false},
         // Header checks: counted errors before C0142.
@@ -81,8 +89,8 @@ TEST(BriskenCommandLine, Table) {
          banner +
              "Error C0181 : Can not load VHDL'93 object file in VHDL'87 mode.\n"
              "Error C0142 : Can not open file top.an.\n"},
-        {{"-87", "out.zq", "top87", "top"}, banner + not_elaborated},
-        {{"out.zq", "top87", "top"}, banner + not_elaborated},
+        {{"-87", "out.zq", "top87", "top"}, banner + top87_unreadable},
+        {{"out.zq", "top87", "top"}, banner + top87_unreadable},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -158,13 +166,13 @@ TEST(BriskenCommandLine, ObjectFilesOfTheAnalyzer) {
         std::string out;
     };
     const Case cases[] = {
-        {{}, {}, banner + not_elaborated},
+        {{}, {}, banner + no_top_unit},
         {{}, {"-87"},
          banner +
              "Error C0181 : Can not load VHDL'93 object file in VHDL'87 mode.\n"
              "Error C0142 : Can not open file design.an.\n"},
-        {{"-87"}, {}, banner + not_elaborated},
-        {{"-87"}, {"-87"}, banner + not_elaborated},
+        {{"-87"}, {}, banner + no_top_unit},
+        {{"-87"}, {"-87"}, banner + no_top_unit},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

@@ -15,11 +15,14 @@
 #include "lib_search.h"
 #include "messages.h"
 #include "object_writer.h"
+#include "operand_encoding.h"
 #include "output_file.h"
 #include "packages.h"
 #include "predefined.h"
+#include "elab_session.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
+#include "static_values.h"
 #include "statement_io.h"
 #include "unit_loader.h"
 
@@ -35,16 +38,7 @@ protected:
     std::string search_path;
 
     void SetUp() override {
-        install_elab_variant();
-        reset_elab_options();
-        init_memory();
-        init_predefined_names();
-        enter_missing_fixed_names();
-        init_scopes();
-        build_standard();
-        push_scope(ident_scope(standard_package), standard_package);
-        reset_unit_loader();
-        error_count = 0;
+        start_elaborator_session();
         search_path = dir.path();
         search_path_option = search_path.c_str();
         top_entity_node = top_architecture_node = body_list_a = body_list_b = nullptr;
@@ -109,6 +103,16 @@ protected:
         }
     }
 
+    // Analyses a fixture, loads it and chooses its design; returns what the
+    // loading printed.
+    std::string prepare(const std::string& fixture_name, const std::string& entity, const std::string& architecture) {
+        analyse({fixture_name});
+        testing::internal::CaptureStdout();
+        load_design(fixture_name.substr(0, fixture_name.find('.')));
+        choose_design(entity, architecture);
+        return testing::internal::GetCapturedStdout();
+    }
+
     // Writes the design file and returns zqdump's lines.
     std::vector<std::string> write_and_dump(const std::string& name) {
         EXPECT_TRUE(open_output_file(&design_output, dir.at(name).c_str()));
@@ -131,11 +135,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 TEST_F(DesignFile, EveryStatementKindWithItsFieldsAndLine) {
-    analyse({"kinds_top.vhd"});
-    testing::internal::CaptureStdout();
-    load_design("kinds_top");
-    choose_design("kinds", "all_kinds");
-    std::string loading = testing::internal::GetCapturedStdout();
+    std::string loading = prepare("kinds_top.vhd", "kinds", "all_kinds");
     EXPECT_NE(loading.find("loading kinds_top\n"), std::string::npos) << loading;
     std::vector<std::string> lines = write_and_dump("kinds.zq");
 
@@ -203,11 +203,7 @@ TEST_F(DesignFile, EveryStatementKindWithItsFieldsAndLine) {
 }
 
 TEST_F(DesignFile, UnitTableAndCodeStreamOrder) {
-    analyse({"kinds_top.vhd"});
-    testing::internal::CaptureStdout();
-    load_design("kinds_top");
-    choose_design("kinds", "all_kinds");
-    testing::internal::GetCapturedStdout();
+    prepare("kinds_top.vhd", "kinds", "all_kinds");
     std::vector<std::string> lines = write_and_dump("kinds.zq");
     std::vector<std::string> units, sections;
     bool code = false;
@@ -230,11 +226,7 @@ TEST_F(DesignFile, UnitTableAndCodeStreamOrder) {
 }
 
 TEST_F(DesignFile, FirstObjectNumberIsOneAndFileIdsAreWide) {
-    analyse({"kinds_top.vhd"});
-    testing::internal::CaptureStdout();
-    load_design("kinds_top");
-    choose_design("kinds", "all_kinds");
-    testing::internal::GetCapturedStdout();
+    prepare("kinds_top.vhd", "kinds", "all_kinds");
     // A source file name whose identifier id does not fit 16 bits.
     name_counter = 70000;
     int32_t wide_file = intern_name_id("wide_source.vhd");
@@ -263,15 +255,39 @@ TEST_F(DesignFile, FirstObjectNumberIsOneAndFileIdsAreWide) {
     EXPECT_EQ(int_at(at + 4), 1);   // the first one is object 1
 }
 
+// The declarations of a scope by name, in list order.
+std::vector<std::string> names_in(const scope_t* scope) {
+    std::vector<std::string> names;
+    for (const decl_link_t* d = scope ? scope->first : nullptr; d; d = d->next)
+        names.push_back(d->symbol ? ident_name(d->symbol->name) : "-");
+    return names;
+}
+
+symbol_t* declared(const scope_t* scope, const char* name) {
+    for (const decl_link_t* d = scope ? scope->first : nullptr; d; d = d->next)
+        if (d->symbol && d->symbol->name == get_name_id(name)) return d->symbol;
+    return nullptr;
+}
+
+// The actuals of an association list: a named one by its name, an
+// anonymous one by its kind (<kN>), "expr" for an expression, "open".
+std::vector<std::string> actuals(word_t map_word) {
+    std::vector<std::string> names;
+    for (auto* c = reinterpret_cast<list_cell_t*>(map_word); c; c = c->next) {
+        const symbol_t* a = c->elem;
+        const auto* actual = a && a->payload[1] == 0 ? reinterpret_cast<symbol_t*>(a->payload[3]) : nullptr;
+        if (actual && actual->name != ID_ANONYMOUS) names.push_back(ident_name(actual->name));
+        else if (actual) names.push_back("<k" + std::to_string(actual->kind) + ">");
+        else names.push_back(a && a->payload[1] == 3 ? "open" : "expr");
+    }
+    return names;
+}
+
 // Statements the elaborator makes: an instance reference is written with
 // its architecture, maps and name; removed and null statements leave no
 // bytes, so the list closes right after the statements that remain.
 TEST_F(DesignFile, InstanceReferencesAndLeftOutStatements) {
-    analyse({"kinds_top.vhd"});
-    testing::internal::CaptureStdout();
-    load_design("kinds_top");
-    choose_design("kinds", "all_kinds");
-    testing::internal::GetCapturedStdout();
+    prepare("kinds_top.vhd", "kinds", "all_kinds");
     stmt_t* list = top_architecture_node->statements;
     symbol_t* instance = new_symbol(SK_INSTANCE);
     instance->name = get_name_id("u9");
@@ -291,40 +307,151 @@ TEST_F(DesignFile, InstanceReferencesAndLeftOutStatements) {
     for (const std::string& l : lines) EXPECT_EQ(l.find("removed"), std::string::npos) << l;
 }
 
-// Blocks and generate statements keep their statements; a component
-// instantiation is folded into its instance and leaves no statement.
-// Skipped while the analyzer cannot analyse these statements.
+// An instance the elaborator places as a block: the block names its
+// instance, and the binding statement heading it names the block, the
+// bound architecture and the block's port map.
+TEST_F(DesignFile, InstancesPlacedAsBlocks) {
+    prepare("kinds_top.vhd", "kinds", "all_kinds");
+    symbol_t* architecture = top_architecture_node->symbol;
+    scope_t* decls = ident_scope(architecture);
+    symbol_t* instance = new_symbol(SK_INSTANCE);
+    instance->name = get_name_id("u8");
+    symbol_t* block = new_symbol(SK_BLOCK);
+    block->name = instance->name;
+    block->payload[4] = reinterpret_cast<word_t>(
+        new_list_cell(declared(decls, "a"), new_list_cell(declared(decls, "b"), nullptr)));
+    stmt_t* placed = new_stmt(STMT_BLOCK, get_name_id("made.vhd"), 80);
+    placed->payload[0] = reinterpret_cast<word_t>(block);
+    placed->payload[1] = reinterpret_cast<word_t>(instance);
+    placed->payload[2] = reinterpret_cast<word_t>(new_stmt_list());
+    stmt_t* binding = new_stmt(STMT_INSTANCE_BINDING, get_name_id("made.vhd"), 81);
+    binding->payload[0] = reinterpret_cast<word_t>(block);
+    binding->payload[1] = reinterpret_cast<word_t>(architecture);
+    insert_after(reinterpret_cast<stmt_t*>(placed->payload[2]), binding);
+    stmt_t* tail = top_architecture_node->statements;
+    while (tail->next) tail = tail->next;
+    insert_after(tail, placed);
+    std::vector<std::string> lines = write_and_dump("placed.zq");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+              (std::vector<std::string>{"  block made.vhd:80 block=u8 instance=u8",
+                                        "    instance_binding made.vhd:81 block=u8 architecture=all_kinds ports=[a b]"}))
+        << joined(lines);
+}
+
+// Blocks and generate statements are read with their fields and written
+// with them and their lines; a component instantiation is folded into its
+// instance, which holds the two maps, and leaves no statement.
 TEST_F(DesignFile, BlocksGeneratesAndInstances) {
-    dir.write("kinds_structure.vhd", fixture("kinds_structure.vhd"));
-    RunResult r = run_tool(tool_path("velmor"), {"kinds_structure.vhd", "kinds_structure.an"}, dir.path());
-    if (r.out.find("cannot be analysed by this version") != std::string::npos)
-        GTEST_SKIP() << "blocks, generates or instances are not analysed yet";
-    ASSERT_EQ(r.exit_code, 0) << r.out;
-    testing::internal::CaptureStdout();
-    load_design("kinds_structure");
-    choose_design("structure", "blocks");
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(instantiation_count, 1);
+    prepare("kinds_structure.vhd", "structure", "blocks");
+    // u1 of the architecture and u2 of the nested block.
+    EXPECT_EQ(instantiation_count, 2);
+
+    symbol_t* architecture = top_architecture_node->symbol;
+    std::vector<stmt_t*> top;
+    for (stmt_t* s = top_architecture_node->statements->next; s; s = s->next) top.push_back(s);
+    ASSERT_EQ(top.size(), 3u);
+    ASSERT_EQ(top[0]->kind, STMT_BLOCK);
+    ASSERT_EQ(top[1]->kind, STMT_GENERATE);
+    ASSERT_EQ(top[2]->kind, STMT_GENERATE);
+    // The block's declarations are back in source order.
+    auto* blk = reinterpret_cast<symbol_t*>(top[0]->payload[0]);
+    EXPECT_EQ(top[0]->payload[1], 0u);
+    EXPECT_EQ(names_in(reinterpret_cast<scope_t*>(blk->payload[5])),
+              (std::vector<std::string>{"inner", "spare", "nested"}));
+    // The for-generate's range is its subtype's; the if-generate has none.
+    auto* subtype = reinterpret_cast<symbol_t*>(top[1]->payload[4]);
+    ASSERT_NE(subtype, nullptr);
+    EXPECT_EQ(top[1]->payload[3], subtype->payload[2]);
+    auto* range = reinterpret_cast<range_t*>(top[1]->payload[3]);
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->left, 0);
+    EXPECT_EQ(range->right, 1);
+    EXPECT_EQ(top[2]->payload[3], 0u);
+    EXPECT_EQ(top[2]->payload[4], 0u);
+    // The instances hold their maps, rewritten onto the entity's formals.
+    symbol_t* u1 = declared(ident_scope(architecture), "u1");
+    ASSERT_TRUE(u1 && u1->kind == SK_INSTANCE);
+    EXPECT_EQ(actuals(u1->payload[1]), (std::vector<std::string>{"<k16>"}));
+    EXPECT_EQ(actuals(u1->payload[2]), (std::vector<std::string>{"a", "y"}));
+    symbol_t* nested = declared(reinterpret_cast<scope_t*>(blk->payload[5]), "nested");
+    ASSERT_TRUE(nested && nested->kind == SK_BLOCK);
+    symbol_t* u2 = declared(reinterpret_cast<scope_t*>(nested->payload[5]), "u2");
+    ASSERT_TRUE(u2 && u2->kind == SK_INSTANCE);
+    EXPECT_EQ(actuals(u2->payload[2]), (std::vector<std::string>{"inner", "open"}));
+
     std::vector<std::string> lines = write_and_dump("structure.zq");
-    const std::string at = "  block " + dir.at("kinds_structure.vhd") + ":";
-    const std::string gen = "  generate " + dir.at("kinds_structure.vhd") + ":";
-    bool block = false, generate = false;
-    for (const std::string& l : lines) {
-        if (l.compare(0, at.size(), at) == 0 && l.find("block=blk") != std::string::npos) block = true;
-        if (l.compare(0, gen.size(), gen) == 0 && l.find("label=gen") != std::string::npos) generate = true;
-        EXPECT_EQ(l.find("instance_"), std::string::npos) << l;
+    const std::string at = dir.at("kinds_structure.vhd") + ":";
+    const std::vector<std::string> expected = {
+        "architecture blocks",
+        "  block " + at + "24 block=blk instance=-",
+        "    cond_assign " + at + "25 target=inner options=0 reject=- waveforms=[[a@-] when -]",
+        "    cond_assign " + at + "26 target=a options=0 reject=- waveforms=[[(op7 inner -)@#5e+06] when -]",
+        "    block " + at + "28 block=nested instance=-",
+        "  generate " + at + "33 label=gen condition=- parameter=i subtype=<k4>",
+        "    cond_assign " + at + "34 target=y options=0 reject=- waveforms=[[a@-] when -]",
+        "  generate " + at + "37 label=cond condition=enabled parameter=- subtype=-",
+        "    cond_assign " + at + "38 target=z options=0 reject=- waveforms=[[a@-] when -]",
+    };
+    auto section = std::find(lines.begin(), lines.end(), "architecture blocks");
+    EXPECT_EQ(std::vector<std::string>(section, lines.end()), expected) << joined(lines);
+}
+
+// A reference to another file's symbol that elaboration left unresolved
+// cannot be written as a local number: the writer stops with an internal
+// error naming it, and the clean-up leaves no output file.
+TEST_F(DesignFile, UnresolvedReferenceIsFatal) {
+    struct Case {
+        const char* what;
+        void (*plant)(symbol_t* unresolved);
+    };
+    const Case cases[] = {
+        {"a statement operand",
+         [](symbol_t* unresolved) {
+             stmt_t* call = new_stmt(STMT_PROCEDURE_CALL, 0, 5);
+             call->payload[0] = reinterpret_cast<word_t>(unresolved);
+             insert_after(top_architecture_node->statements, call);
+         }},
+        {"an operand of a statement's list",
+         [](symbol_t* unresolved) {
+             stmt_t* wait = new_stmt(STMT_WAIT, 0, 6);
+             wait->payload[0] = reinterpret_cast<word_t>(new_list_cell(unresolved, nullptr));
+             insert_after(top_entity_node->statements, wait);
+         }},
+        {"an expression leaf of a declaration",
+         [](symbol_t* unresolved) {
+             expr_t* leaf = new_expr_node();
+             leaf->leaf = unresolved;
+             declared(ident_scope(top_architecture_node->symbol), "sel")->payload[2] = reinterpret_cast<word_t>(leaf);
+         }},
+    };
+    void (*saved_cleanup)() = tool_cleanup;
+    for (const Case& c : cases) {
+        SetUp();
+        prepare("kinds_top.vhd", "kinds", "all_kinds");
+        auto* unresolved = static_cast<symbol_t*>(alloc_node(sizeof(symbol_t)));
+        unresolved->kind = SK_EXTERNAL_REF;
+        unresolved->name = get_name_id("far_away");
+        unresolved->library = get_name_id("other_pkg");
+        c.plant(unresolved);
+
+        ASSERT_TRUE(open_output_file(&design_output, dir.at("dangling.zq").c_str()));
+        tool_cleanup = elab_cleanup;
+        testing::internal::CaptureStdout();
+        EXPECT_THROW(write_output(), fatal_exit) << c.what;
+        std::string out = testing::internal::GetCapturedStdout();
+        tool_cleanup = saved_cleanup;
+        EXPECT_NE(out.find("Error C0034 : Internal error: unresolved reference to other_pkg.far_away."),
+                  std::string::npos)
+            << c.what << "\n" << out;
+        EXPECT_EQ(design_output.stream, nullptr) << c.what;
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"kinds_top.an", "kinds_top.vhd", "work.lib"})) << c.what;
     }
-    EXPECT_TRUE(block) << joined(lines);
-    EXPECT_TRUE(generate) << joined(lines);
 }
 
 // A truncated design file is an error that names the file.
 TEST_F(DesignFile, TruncatedFileIsNamed) {
-    analyse({"kinds_top.vhd"});
-    testing::internal::CaptureStdout();
-    load_design("kinds_top");
-    choose_design("kinds", "all_kinds");
-    testing::internal::GetCapturedStdout();
+    prepare("kinds_top.vhd", "kinds", "all_kinds");
     write_and_dump("whole.zq");
     std::string bytes = dir.read("whole.zq");
     for (size_t cut : {bytes.size() - 1, bytes.size() - 40, bytes.size() / 2, (size_t)10}) {

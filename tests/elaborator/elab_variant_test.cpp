@@ -55,9 +55,11 @@ TEST_F(ElabVariant, FixedIdsAndTheirTexts) {
         {TK_DOUBLE_STAR, "f_exp"}, {TK_AMPERSAND, "f_cat"}, {TK_NOT_EQUAL, "f_neq"}, {TK_GREATER_EQUAL, "f_geq"},
         {TK_LESS_EQUAL, "f_leq"}, {ID_ENTITY, "entity"},  {ID_STANDARD, "standard"}, {ID_QN_SIM, "qn_sim"},
         {ID_QN_RUN_INIT, "qn_run_init"},
-        // Missing in the elaborator, and no fixed texts for ids without entry.
-        {ID_GUARD, "unknown"},   {ID_DELAY_LENGTH, "unknown"}, {ID_ASCENDING, "unknown"}, {ID_FOREIGN, "unknown"},
-        {ID_C128, "unknown"},    {ID_C159, "unknown"},   {ID_UNIVERSAL_INTEGER, "unknown"}, {TK_CHARACTER, "unknown"},
+        // Names that object files refer to by id are kept.
+        {ID_GUARD, "guard"},     {ID_DELAY_LENGTH, "delay_length"}, {ID_ASCENDING, "ascending"},
+        {ID_FOREIGN, "foreign"},
+        // No fixed texts for ids without entry.
+        {ID_UNIVERSAL_INTEGER, "unknown"}, {TK_CHARACTER, "unknown"},
     };
     for (const Case& c : cases) EXPECT_STREQ(ident_name(c.id), c.text) << c.id;
     EXPECT_EQ(get_name_id("F_AND"), ID_AND);

@@ -3,12 +3,15 @@
 // refers to; the pending queue; damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 
+#include "binary_records.h"
 #include "elab_ident_table.h"
 #include "elaborator.h"
 #include "ident_table.h"
@@ -19,6 +22,7 @@
 #include "packages.h"
 #include "elab_scopes.h"
 #include "predefined.h"
+#include "elab_session.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 #include "statement_io.h"
@@ -30,27 +34,13 @@ std::string fixture(const std::string& name) {
     return read_file(std::string(TESTS_SOURCE_DIR) + "/elaborator/fixtures/" + name);
 }
 
-struct Outcome {
-    bool fatal = false;
-    std::string out;
-};
-
 class UnitLoader : public ::testing::Test {
 protected:
     ScratchDir dir;
     std::string search_path;
 
     void SetUp() override {
-        install_elab_variant();
-        reset_elab_options();
-        init_memory();
-        init_predefined_names();
-        enter_missing_fixed_names();
-        init_scopes();
-        build_standard();
-        push_scope(ident_scope(standard_package), standard_package);
-        reset_unit_loader();
-        error_count = 0;
+        start_elaborator_session();
         search_path = dir.path();
         search_path_option = search_path.c_str();
     }
@@ -63,18 +53,7 @@ protected:
         ASSERT_EQ(r.exit_code, 0) << r.out;
     }
 
-    // Runs the step with standard output captured; a fatal error ends it.
-    static Outcome run(const std::function<void()>& step) {
-        Outcome o;
-        testing::internal::CaptureStdout();
-        try {
-            step();
-        } catch (const fatal_exit&) {
-            o.fatal = true;
-        }
-        o.out = testing::internal::GetCapturedStdout();
-        return o;
-    }
+    static Outcome run(const std::function<void()>& step) { return run_capturing(step); }
 
     // What the elaboration does for its top file: it becomes the current
     // file and refers to itself.
@@ -298,13 +277,115 @@ TEST_F(UnitLoader, DamagedFilesAreNamed) {
         bytes[at] = (char)(bytes[at] ^ 0x5A);
         dir.write("kinds_pkg.an", bytes);
         Outcome o = run([] { load_top("kinds_pkg"); });
-        if (o.fatal) EXPECT_NE(o.out.find("Error C0"), std::string::npos) << at << "\n" << o.out;
+        if (o.fatal) {
+            EXPECT_NE(o.out.find("Error C0"), std::string::npos) << at << "\n" << o.out;
+        }
+    }
+}
+
+// The object number that andump gives a record of the named symbol
+// ("record <code> #<number> <id>'<name>' ..."), 0 when there is none.
+int32_t number_of(const std::string& dump, const std::string& name) {
+    for (const std::string& line : lines_of(dump)) {
+        size_t at = line.find("'" + name + "'");
+        if (line.compare(0, 7, "record ") != 0 || at == std::string::npos) continue;
+        return std::stoi(line.substr(line.find('#') + 1));
+    }
+    return 0;
+}
+
+// A statement whose operand names a symbol of another kind than the record
+// needs (here the predefined type BIT, whose payload is shorter than an
+// instance's or a block's) is a damaged file: refused by name, and the
+// other symbol is left as it was.
+TEST_F(UnitLoader, OperandsOfAnotherKindAreRefused) {
+    analyse("kinds_structure.vhd");
+    const std::string whole = dir.read("kinds_structure.an");
+    RunResult dump = run_tool(tool_path("andump"), {"kinds_structure.an"}, dir.path());
+    ASSERT_EQ(dump.exit_code, 0) << dump.err;
+    // The code stream is the last line of the dump and the tail of the file.
+    std::vector<int32_t> code;
+    for (const std::string& line : lines_of(dump.out)) {
+        if (line.compare(0, 5, "code ") != 0) continue;
+        std::istringstream in(line.substr(5));
+        for (int32_t v; in >> v;) code.push_back(v);
+    }
+    ASSERT_GT(code.size(), 10u);
+    const size_t code_at = whole.size() - 4 * code.size();
+    const int32_t bit = number_of(dump.out, "bit");
+    ASSERT_NE(bit, 0);
+
+    struct Case {
+        const char* what;
+        std::vector<int32_t> record;  // kind, position, local tag, operand number
+    };
+    const Case cases[] = {
+        {"an instantiation naming a type", {STMT_INSTANTIATION, 0, 0, number_of(dump.out, "u1")}},
+        {"a block naming a type", {STMT_BLOCK, 24, 0, number_of(dump.out, "blk")}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto found = std::search(code.begin(), code.end(), c.record.begin(), c.record.end());
+        ASSERT_NE(found, code.end()) << c.what;
+        std::string bytes = whole;
+        uint8_t le[4];
+        put_int_le(le, bit);
+        bytes.replace(code_at + 4 * (size_t)(found - code.begin() + 3), 4, reinterpret_cast<char*>(le), 4);
+        dir.write("kinds_structure.an", bytes);
+        symbol_t* bit_type = lookup_symbol(get_name_id("bit"));
+        ASSERT_TRUE(bit_type && bit_type->kind == SK_ENUM_TYPE);
+        const word_t literals = bit_type->payload[1];
+        Outcome o = run([] { load_top("kinds_structure"); });
+        EXPECT_TRUE(o.fatal) << c.what;
+        EXPECT_NE(o.out.find(dir.at("kinds_structure.an") + " : Error C0179 : Invalid object file"), std::string::npos)
+            << c.what << "\n" << o.out;
+        EXPECT_EQ(bit_type->payload[1], literals) << c.what;
+    }
+}
+
+// Through brisken: a truncated object file, the top one or one that a
+// package use loads, ends the run with exit code 1 and "C0190 : Error
+// reading object file" naming the file, and leaves no output file.
+TEST_F(UnitLoader, TruncatedFileThroughBrisken) {
+    struct Case {
+        const char* what;
+        std::string file;  // the file cut
+        size_t keep;       // bytes kept; 0: all but the last 4
+        std::string named; // how the messages name it
+    };
+    const Case cases[] = {
+        {"top file in its records", "pkg_user.an", 300, "pkg_user.an"},
+        {"top file in its code stream", "pkg_user.an", 0, "pkg_user.an"},
+        {"package file in its records", "kinds_pkg.an", 300, dir.at("kinds_pkg.an")},
+        {"package file in its code stream", "kinds_pkg.an", 0, dir.at("kinds_pkg.an")},
+    };
+    for (const Case& c : cases) {
+        analyse("kinds_pkg.vhd");
+        analyse("pkg_user.vhd");
+        std::string whole = dir.read(c.file);
+        ASSERT_GT(whole.size(), 300u);
+        struct stat st;
+        ASSERT_EQ(stat(dir.at(c.file).c_str(), &st), 0);
+        dir.write(c.file, whole.substr(0, c.keep ? c.keep : whole.size() - 4));
+        // Keep the time stamp, so that only the damage is reported.
+        struct timespec times[2] = {st.st_mtim, st.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, dir.at(c.file).c_str(), times, 0), 0);
+
+        RunResult r = run_tool(tool_path("brisken"), {"out.zq", "pkg_user", "pkg_user"}, dir.path());
+        EXPECT_EQ(r.exit_code, 1) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.named + " : Error C0190 : Error reading object file " + c.named + ".\n"),
+                  std::string::npos)
+            << c.what << "\n" << r.out;
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"kinds_pkg.an", "kinds_pkg.vhd", "pkg_user.an",
+                                                         "pkg_user.vhd", "work.lib"}))
+            << c.what;
     }
 }
 
 // More than 100 component instantiations in one file switch unit_detail to
-// 1 unless -D was given; 100 do not. Skipped while the analyzer cannot
-// analyse component instantiations.
+// 1 unless -D was given; 100 do not. Instantiations inside blocks and
+// generate statements count too, each one once however often a
+// for-generate repeats it.
 TEST_F(UnitLoader, ManyInstancesSwitchUnitDetail) {
     struct Case {
         int instances;
@@ -319,13 +400,14 @@ TEST_F(UnitLoader, ManyInstancesSwitchUnitDetail) {
             "architecture rtl of leaf is begin end architecture rtl;\n"
             "entity many is end entity many;\n"
             "architecture rtl of many is\n  signal s : bit;\n"
-            "  component leaf port (a : in bit); end component;\nbegin\n";
-        for (int i = 0; i < c.instances; ++i) text += "  u" + std::to_string(i) + " : leaf port map (a => s);\n";
+            "  component leaf port (a : in bit); end component;\nbegin\n"
+            "  b : block begin\n    ub : leaf port map (a => s);\n  end block b;\n"
+            "  g : for i in 0 to 3 generate\n    ug : leaf port map (a => s);\n  end generate g;\n"
+            "  c : if true generate\n    uc : leaf port map (a => s);\n  end generate c;\n";
+        for (int i = 3; i < c.instances; ++i) text += "  u" + std::to_string(i) + " : leaf port map (a => s);\n";
         text += "end architecture rtl;\n";
         dir.write("many.vhd", text);
         RunResult r = run_tool(tool_path("velmor"), {"many.vhd", "many.an"}, dir.path());
-        if (r.out.find("cannot be analysed by this version") != std::string::npos)
-            GTEST_SKIP() << "component instantiations are not analysed yet";
         ASSERT_EQ(r.exit_code, 0) << r.out;
         unit_detail = 2;
         unit_detail_auto = c.detail_auto;

@@ -169,11 +169,11 @@ TEST_F(Shelvar, ACorruptObjectFileLeavesTheIndexUntouched) {
     };
     const Case cases[] = {
         {"truncated in the records", object.substr(0, 200), {"work", "bad"},
-         "Updating work.lib...\n  reading bad.an\nError C0190 : Error reading object file.\n"},
+         "Updating work.lib...\n  reading bad.an\nError C0190 : Error reading object file bad.an.\n"},
         {"cut before the end record", object.substr(0, end_record), {"work", "bad"},
-         "Updating work.lib...\n  reading bad.an\nError C0190 : Error reading object file.\n"},
+         "Updating work.lib...\n  reading bad.an\nError C0190 : Error reading object file bad.an.\n"},
         {"cut inside the last record", object.substr(0, end_record - 2), {"work", "bad"},
-         "Updating work.lib...\n  reading bad.an\nError C0190 : Error reading object file.\n"},
+         "Updating work.lib...\n  reading bad.an\nError C0190 : Error reading object file bad.an.\n"},
         {"an unknown record code", unknown_record, {"work", "bad"},
          "Updating work.lib...\n  reading bad.an\nError C0034 : Internal error in read_object.\n"},
         {"an object number defined twice", number_twice, {"work", "bad"},

@@ -226,10 +226,13 @@ void print_stmt(const stmt_t* s, int depth) {
             line += waveform(static_cast<stmt_chain_t*>(c->first)) + " when " + choices(static_cast<choice_t*>(c->second)) + (c->next ? "; " : "");
         line += "]";
         break;
-    case STMT_INSTANCE_BINDING:
-        field("block", sym(ptr(p, 0)));
+    case STMT_INSTANCE_BINDING: {
+        const symbol_t* block = ptr(p, 0);
+        field("block", sym(block));
         field("architecture", sym(ptr(p, 1)));
+        if (block) field("ports", operands(ptr<list_cell_t>(block->payload, 4)));
         break;
+    }
     case STMT_INSTANCE_REF: {
         const symbol_t* block = ptr(p, 1);
         field("architecture", sym(ptr(p, 0)));
@@ -306,7 +309,6 @@ int main(int argc, char** argv) {
     try {
         init_memory();
         init_predefined_names();
-        enter_missing_fixed_names();
         init_scopes();
         build_standard();
         push_scope(ident_scope(standard_package), standard_package);

@@ -1,0 +1,382 @@
+// elaborate_design: reads the top object file, finds the top entity and
+// architecture (directly or through a configuration), loads every unit the
+// design needs, and runs the phases of the walk over the design in their
+// order. What it leaves behind (the top nodes, the global unit and the two
+// body lists) is what the design file writer writes.
+#include "phases.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "design_file_writer.h"
+#include "elab_messages.h"
+#include "elab_scopes.h"
+#include "elaborator.h"
+#include "ident_table.h"
+#include "lib_search.h"
+#include "messages.h"
+#include "object_reader.h"
+#include "operand_encoding.h"
+#include "packages.h"
+#include "phase_seams.h"
+#include "unit_loader.h"
+#include "walk.h"
+
+namespace {
+
+// Architecture flag: the architecture is always elaborated as a block.
+const uint32_t ARCHITECTURE_ALWAYS_BLOCK = 0x40;
+
+template <typename T>
+T* payload_word(symbol_t* s, int n) {
+    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
+}
+
+symbol_t* entity_of(symbol_t* architecture) { return payload_word<symbol_t>(architecture, 1); }
+
+void walk_unit(int32_t phase, scope_t* decls, stmt_t* statements) {
+    elab_phase = phase;
+    walk_declarations(decls);
+    scan(statements);
+}
+
+// The global unit: an anonymous entity whose declaration list collects the
+// types, foreign subprograms and objects of the packages the design uses.
+unit_node* make_global_unit() {
+    symbol_t* global = new_symbol(SK_ENTITY);
+    global->name = ID_ANONYMOUS;
+    global->payload[1] = reinterpret_cast<word_t>(new_scope());
+    auto* node = static_cast<unit_node*>(alloc_node(sizeof(unit_node)));
+    node->flags = UNIT_KEPT;
+    node->symbol = global;
+    global_unit = global;
+    start_unit_list(node);
+    return node;
+}
+
+// Pending subprograms (and external references to them) of the file just
+// loaded: each body found is walked in phase 1; an entry without a body is
+// dropped.
+int handle_pending_subprograms() {
+    pending_entry* previous = nullptr;
+    for (pending_entry* e = pending_head; e;) {
+        symbol_t* s = e->symbol;
+        bool subprogram = s->kind == SK_SUBPROGRAM || s->kind == SK_EXTERNAL_REF;
+        if (!subprogram || s->library != loading_file_id) {
+            previous = e;
+            e = e->next;
+            continue;
+        }
+        int32_t key = s->kind == SK_EXTERNAL_REF ? s->id : (s->payload ? (int32_t)s->payload[5] : -1);
+        unit_node* body = find_body(s->name, s->library, s->unit, key);
+        e = remove_pending(previous, e);
+        if (body && body->scan_mark != 1) {
+            body->scan_mark = 1;
+            walk_phase1(ident_scope(body->symbol), body->statements);
+        }
+    }
+    return 1;
+}
+
+// Pending architectures of the file just loaded: the architecture and its
+// entity join the design and the instance waiting for them is placed.
+int handle_pending_architectures() {
+    int ok = 1;
+    pending_entry* previous = nullptr;
+    for (pending_entry* e = pending_head; e && ok;) {
+        symbol_t* s = e->symbol;
+        if (s->kind != SK_ARCHITECTURE || s->library != loading_file_id) {
+            previous = e;
+            e = e->next;
+            continue;
+        }
+        void* context = e->context;
+        void* instance = e->instance;
+        e = remove_pending(previous, e);
+        symbol_t* architecture = find_unit_symbol(s);
+        if (unit_node* n = find_unit_node(architecture)) n->flags |= UNIT_KEPT;
+        if (unit_node* n = find_unit_node(entity_of(architecture))) n->flags |= UNIT_KEPT;
+        ok = elaboration_stages.copy_local_insts(context, architecture, instance);
+    }
+    return ok;
+}
+
+// Reads an object file that the elaboration opens itself, printing its name
+// with the extension; its units take `library` as their library. Messages
+// about its contents name the path where it was found.
+scope_t* read_named_file(FILE* f, const std::string& name, const std::string& source, int32_t library) {
+    current_library = library;
+    loading_file_id = 0;
+    print_line(format_message("loading %s", name.c_str()));
+    fflush(stdout);
+    char* found = find_lib_file(name.c_str());
+    std::string path = found ? found : name;
+    free(found);
+    return read_object_file(f, path, source);
+}
+
+// Loads the object file of a top entity analysed into another file than its
+// architecture and makes the architecture refer to the entity found there.
+bool load_entity_file(symbol_t* architecture, symbol_t* entity) {
+    std::string library = ident_name(entity->library);
+    std::string name = has_extension(library) ? library : library + ".an";
+    std::string source;
+    FILE* f = open_object_file(name.c_str(), &source);
+    if (!f) {
+        print_line(format_message("Error C0142 : Can not open file %s.", without_extension(library).c_str()));
+        return false;
+    }
+    scope_t* decls = read_named_file(f, name, source, entity->library);
+    note_loaded_file(entity->library, decls);
+    push_scope(decls, nullptr);
+    if (symbol_t* found = elab_lookup_kind(entity->name, SK_ENTITY))
+        architecture->payload[1] = reinterpret_cast<word_t>(found);
+    pop_scope();
+    return true;
+}
+
+// Drops the packages, entities and architectures that were loaded but are
+// not part of the design.
+void drop_unkept_units() {
+    unit_node* kept_tail = nullptr;
+    unit_node* kept_head = nullptr;
+    for (unit_node* n = unit_list; n;) {
+        unit_node* next = n->next;
+        int32_t kind = n->symbol ? n->symbol->kind : 0;
+        bool unit = kind == SK_PACKAGE || kind == SK_ENTITY || kind == SK_ARCHITECTURE;
+        if (!unit || (n->flags & UNIT_KEPT)) {
+            n->next = nullptr;
+            if (kept_tail)
+                kept_tail->next = n;
+            else
+                kept_head = n;
+            kept_tail = n;
+        }
+        n = next;
+    }
+    unit_list = kept_head;
+    unit_list_tail = kept_tail;
+}
+
+bool is_design_unit(const unit_node* n) {
+    int32_t kind = n->symbol ? n->symbol->kind : 0;
+    return kind == SK_SUBPROGRAM || kind == SK_ENTITY || kind == SK_ARCHITECTURE;
+}
+
+// Marks a body walked in this phase; false when a call has walked it
+// already (calls walk each body once per phase by the same mark).
+bool first_walk_in_phase(unit_node* n, int32_t phase) {
+    unit_node* unit = n->symbol ? find_unit_node(n->symbol) : nullptr;
+    if (n->scan_mark == phase || (unit && unit->scan_mark == phase)) return false;
+    n->scan_mark = phase;
+    if (unit) unit->scan_mark = phase;
+    return true;
+}
+
+void run_phase4() {
+    elab_phase = 4;
+    for (unit_node* n = unit_list; n; n = n->next) {
+        if (!is_design_unit(n)) {
+            scan(n->statements);
+            continue;
+        }
+        if (n->symbol->kind == SK_SUBPROGRAM && !first_walk_in_phase(n, 4)) continue;
+        walk_declarations(ident_scope(n->symbol));
+        scan(n->statements);
+    }
+}
+
+void run_phase2() {
+    if (unit_detail == 0) {
+        for (unit_node* n = unit_list; n; n = n->next) {
+            int32_t kind = n->symbol ? n->symbol->kind : 0;
+            if (kind == SK_ENTITY || kind == SK_ARCHITECTURE) walk_phase2(ident_scope(n->symbol), n->statements);
+        }
+        return;
+    }
+    if (unit_detail == 1) {
+        for (unit_node* n = unit_list; n; n = n->next)
+            if (n->symbol && n->symbol->kind == SK_ARCHITECTURE && !(n->symbol->flags & ARCHITECTURE_ALWAYS_BLOCK))
+                walk_phase2(ident_scope(n->symbol), n->statements);
+    }
+    unit_node* global = unit_list;  // the global unit stays the first node
+    walk_phase2(ident_scope(global_unit), global && global->symbol == global_unit ? global->statements : nullptr);
+    walk_phase2(ident_scope(top_entity_node->symbol), top_entity_node->statements);
+    walk_phase2(ident_scope(top_architecture_node->symbol), top_architecture_node->statements);
+}
+
+// One of the later phases over the top units and, unless inlining has run
+// or runs now, over the bodies the design calls.
+void run_late_phase(int32_t phase, bool inlined) {
+    elab_phase = phase;
+    for (unit_node* unit : {top_entity_node, top_architecture_node}) {
+        scope_t* decls = ident_scope(unit->symbol);
+        walk_declarations(decls);
+        push_scope(decls, unit->symbol);
+        scan(unit->statements);
+        pop_scope();
+    }
+    if (inlined) return;
+    for (unit_node* list : {body_list_a, body_list_b})
+        for (unit_node* n = list; n; n = n->next)
+            if (n->symbol && first_walk_in_phase(n, phase)) walk_unit(phase, ident_scope(n->symbol), n->statements);
+}
+
+// Generics of the top entity become constants holding their defaults.
+void generics_to_constants(symbol_t* entity) {
+    for (list_cell_t* c = payload_word<list_cell_t>(entity, 4); c; c = c->next) {
+        symbol_t* g = c->elem;
+        if (!g || g->kind != SK_GENERIC) continue;
+        g->kind = SK_CONSTANT;
+        g->flags &= ~0xFu;
+    }
+}
+
+bool top_unit_found(symbol_t* top, symbol_t** entity, symbol_t** architecture, int32_t entity_name) {
+    if (top->kind == SK_CONFIGURATION) {
+        *architecture = elaboration_stages.make_extern_block_config(entity_name, top->payload[3]);
+        *entity = entity_of(*architecture);
+        return *architecture && *entity;
+    }
+    if (top->payload[4] == 0) {
+        print_line("Error C0188 : The architecture has unbound generics or instantiations.");
+        return false;
+    }
+    *architecture = top;
+    *entity = entity_of(top);
+    if (*entity && (*entity)->library != 0) {
+        if (!load_entity_file(top, *entity)) return false;
+        *entity = entity_of(top);
+    }
+    return *entity != nullptr;
+}
+
+// The most recently analysed architecture of the named entity among the
+// file's own units. An entity analysed into another object file is only
+// referred to by this file, so it does not know its architectures here.
+symbol_t* latest_architecture_in(scope_t* decls, int32_t entity_name) {
+    for (decl_link_t* d = decls ? decls->first : nullptr; d; d = d->next) {
+        symbol_t* s = d->symbol;
+        if (s && s->kind == SK_ARCHITECTURE && entity_of(s) && entity_of(s)->name == entity_name) return s;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void walk_phase1(scope_t* decls, stmt_t* statements) { walk_unit(1, decls, statements); }
+void walk_phase2(scope_t* decls, stmt_t* statements) { walk_unit(2, decls, statements); }
+
+stmt_t* find_sdf_instance(stmt_t* list) {
+    const std::string& path = sdf_instance_path;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t dot = path.find('.', start);
+        if (dot == std::string::npos) dot = path.size();
+        std::string segment = path.substr(start, dot - start);
+        start = dot + 1;
+        if (segment.empty()) continue;
+        int32_t name = get_name_id(segment.c_str());
+        stmt_t* found = nullptr;
+        for (stmt_t* s = list ? list->next : nullptr; s && !found; s = s->next) {
+            symbol_t* block = s->kind == STMT_BLOCK && s->payload ? reinterpret_cast<symbol_t*>(s->payload[0]) : nullptr;
+            if (block && block->name == name) found = reinterpret_cast<stmt_t*>(s->payload[2]);
+        }
+        if (!found) fatal_error(format_message("C0195 : SDF instance path %s not found", path.c_str()));
+        list = found;
+    }
+    return list;
+}
+
+bool elaborate_design(const char* entity_name_text, const char* architecture_name_text) {
+    clear_unit_list();
+    print_line("Design elaboration:");
+    unit_node* global_node = make_global_unit();
+    body_list_a = body_list_b = nullptr;
+    top_entity_node = top_architecture_node = nullptr;
+    while (pending_head) remove_pending(nullptr, pending_head);
+    clear_package_list();
+    pending_handlers = {handle_pending_subprograms, process_pending_packages, handle_pending_architectures};
+
+    int32_t entity_name = get_name_id(entity_name_text);
+    int32_t architecture_name = architecture_name_text ? get_name_id(architecture_name_text) : -1;
+
+    // The top object file, opened by the driver after its header.
+    intern_name_id(object_file_name.c_str());
+    current_file_name = object_file_argument;
+    get_file_time(&current_file_time, object_file_name.c_str());
+    FILE* top_file = object_file_stream;
+    object_file_stream = nullptr;
+    scope_t* top_decls = read_named_file(top_file, object_file_name, source_file_name, 0);
+    current_library = 0;
+    push_scope(top_decls, nullptr);
+
+    symbol_t* top = lookup_architecture(entity_name, architecture_name);
+    if (!top && architecture_name == -1) top = latest_architecture_in(top_decls, entity_name);
+    if (!top) {
+        print_line("Error C0187 : The architecture was not found.");
+        return false;
+    }
+    symbol_t* entity = nullptr;
+    symbol_t* architecture = nullptr;
+    if (!top_unit_found(top, &entity, &architecture, entity_name)) return false;
+    pop_scope();
+    if (opt_oa) elaboration_stages.outline_architectures(unit_list, current_library);
+
+    generics_to_constants(entity);
+    while (pending_head) remove_pending(nullptr, pending_head);
+    scope_t* entity_decls = ident_scope(entity);
+    push_scope(entity_decls, entity);
+
+    process_use_list(payload_word<word_t>(entity, 2));
+    process_use_list(payload_word<word_t>(architecture, 2));
+
+    top_entity_node = find_unit_node(entity);
+    top_architecture_node = find_unit_node(architecture);
+    if (!top_entity_node || !top_architecture_node) fatal_error("C0034 : Internal error: elaborate_design");
+    top_entity_node->flags |= UNIT_KEPT;
+    top_architecture_node->flags |= UNIT_KEPT;
+    walk_phase1(entity_decls, top_entity_node->statements);
+    walk_phase1(ident_scope(architecture), top_architecture_node->statements);
+
+    elaboration_stages.add_components(entity_decls, top_entity_node->statements);
+    elaboration_stages.add_components(ident_scope(architecture), top_architecture_node->statements);
+
+    loading_file_id = 0;
+    int result = resolve_pending(top_decls);
+
+    collect_package_objects();
+    drop_unkept_units();
+    if (unit_list != global_node) fatal_error("C0034 : Internal error: elaborate_design");
+
+    run_phase4();
+    run_phase2();
+
+    if (opt_sdf)
+        elaboration_stages.annotate_sdf(find_sdf_instance(top_architecture_node->statements), sdf_file_name.c_str(),
+                                        delay_select);
+
+    struct late_phase {
+        int32_t phase;
+        bool enabled;
+    };
+    const late_phase late_phases[] = {{9, opt_fb || opt_fn}, {3, true}, {7, opt_sr != 0}, {6, opt_si != 0},
+                                      {5, opt_ul != 0}};
+    bool inlined = false;
+    for (const late_phase& p : late_phases) {
+        if (!p.enabled) continue;
+        if (p.phase == 6) inlined = true;
+        run_late_phase(p.phase, inlined);
+    }
+
+    if (!inlined && opt_fs)
+        for (unit_node* list : {body_list_a, body_list_b})
+            for (unit_node* n = list; n; n = n->next)
+                if (n->symbol && n->symbol->payload && n->symbol->payload[1] == 1)
+                    elaboration_stages.flatten_subprogram(n);
+
+    pop_scope();
+    if (opt_si) body_list_a = body_list_b = nullptr;
+    return result != 0;
+}

@@ -1,0 +1,458 @@
+// The walk over names, declarations, expressions, ranges and choices.
+#include <cstddef>
+
+#include "design_file_writer.h"
+#include "elaborator.h"
+#include "folding.h"
+#include "messages.h"
+#include "operand_encoding.h"
+#include "packages.h"
+#include "static_values.h"
+#include "walk.h"
+#include "walk_seams.h"
+
+// The first declaration of the scope with the name, library and owning
+// unit of the external reference.
+static symbol_t* declaration_like(scope_t* decls, const symbol_t* ref) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* d = l->symbol;
+        if (d && d->name == ref->name && d->library == ref->library && d->unit == ref->unit) return d;
+    }
+    return nullptr;
+}
+
+symbol_t* external_reference_target(symbol_t* ref) {
+    if (!(ref->flags & SF_EXTERNAL_RESOLVED)) {
+        scope_t* global = global_unit ? ident_scope(global_unit) : nullptr;
+        symbol_t* target = declaration_like(global, ref);
+        if (!target && top_entity_node && top_entity_node->symbol)
+            target = declaration_like(ident_scope(top_entity_node->symbol), ref);
+        if (!target) return nullptr;
+        set_symbol_substitute(ref, target);
+        ref->flags |= SF_EXTERNAL_RESOLVED;
+    }
+    return symbol_substitute(ref);
+}
+
+// Declarations that a package declares once under their name: types,
+// subtypes, attributes and objects (enumeration literals and subprograms
+// can be overloaded).
+static bool declared_once(int32_t kind) {
+    switch (kind) {
+    case 1: case 2: case 4: case 7: case 8: case 9: case 10: case 11: case 12: case 38:
+    case SK_VARIABLE: case SK_ATTRIBUTE: case SK_CONSTANT: case SK_SIGNAL: case SK_FILE_OBJECT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+symbol_t* counterpart_in_design(symbol_t* s) {
+    if (s->kind == SK_EXTERNAL_REF) return external_reference_target(s);
+    if (s->library == 0 || !declared_once(s->kind) || !global_unit) return nullptr;
+    symbol_t* found = declaration_like(ident_scope(global_unit), s);
+    return found && found->kind == s->kind ? found : nullptr;
+}
+
+namespace {
+
+template <typename T>
+T*& word(word_t* payload, int n) {
+    return reinterpret_cast<T*&>(payload[n]);
+}
+
+// Index expressions of an indexed name: two-word cells {expression, next}.
+struct index_cell_t {
+    expr_t* expr;
+    index_cell_t* next;
+};
+
+// Phase 4: an external reference becomes its target, a declaration of the
+// global unit or else of the top entity.
+void resolve_external(symbol_t** cell) {
+    symbol_t* target = external_reference_target(*cell);
+    if (!target) fatal_error("C0034 : Internal error in scan_id");
+    *cell = target;
+}
+
+// An external reference is only resolved, in phase 4; true for one.
+bool is_external_reference(symbol_t** cell) {
+    if ((*cell)->kind != SK_EXTERNAL_REF) return false;
+    if (elab_phase == PHASE_EXTERNALS) resolve_external(cell);
+    return true;
+}
+
+// A conversion function named by the formal part of an association: a
+// call, or the function itself.
+void scan_formal_conversion(word_t* designator) {
+    auto*& conversion = word<symbol_t>(designator, DESIGNATOR_OPERAND);
+    if (!conversion) return;
+    if (conversion->kind == SK_CALL && conversion->payload) {
+        scan_call(conversion->payload, word<list_cell_t>(conversion->payload, 1), 0);
+    } else if (conversion->kind == SK_SUBPROGRAM || conversion->kind == SK_EXTERNAL_REF) {
+        word_t call[2] = {reinterpret_cast<word_t>(conversion), 0};
+        scan_call(call, nullptr, 0);
+        conversion = reinterpret_cast<symbol_t*>(call[0]);
+    }
+}
+
+void scan_association(symbol_t* a) {
+    word_t* p = a->payload;
+    if (word_t* designator = word<word_t>(p, 6)) scan_formal_conversion(designator);
+    switch (p[1]) {
+    case 0:
+        scan_id(&word<symbol_t>(p, 3));
+        scan_id(&word<symbol_t>(p, 5));
+        if (open_placeholder && word<symbol_t>(p, 3) == open_placeholder) p[1] = 3;
+        break;
+    case 1: case 2: {
+        scan_expr(&word<expr_t>(p, 2));
+        scan_id(&word<symbol_t>(p, 5));
+        expr_t* e = word<expr_t>(p, 2);
+        if (elab_phase != PHASE_BIND || !e || e->op != 0 || !e->leaf || e->leaf->kind != SK_CALL) break;
+        symbol_t* function = e->leaf->payload ? word<symbol_t>(e->leaf->payload, 0) : nullptr;
+        if (function && function->kind == SK_SUBPROGRAM && function->payload) p[5] = function->payload[4];
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void scan_index_list(index_cell_t* first) {
+    for (index_cell_t* c = first; c; c = c->next) scan_expr(&c->expr);
+}
+
+// An array type: its element type and the ranges of its index subtypes.
+void scan_array_type(word_t* p) {
+    scan_id(&word<symbol_t>(p, 2));
+    for (list_cell_t* c = word<list_cell_t>(p, 4); c; c = c->next)
+        if (c->elem && c->elem->kind == SK_SUBTYPE && c->elem->payload) scan_range(word<range_t>(c->elem->payload, 2));
+}
+
+// Phase 3 reductions of indexed, slice and attribute names; a name that
+// they replace is walked as what replaced it.
+bool reduced_to_other_name(symbol_t** cell) {
+    if (elab_phase != PHASE_REDUCE) return false;
+    symbol_t* before = *cell;
+    walk_seams.reduce_name(cell);
+    if (*cell == before) return false;
+    scan_id(cell);
+    return true;
+}
+
+void scan_aggregate(symbol_t* aggregate) {
+    word_t* p = aggregate->payload;
+    for (auto* e = word<aggregate_element_t>(p, 1); e; e = e->next) {
+        scan_choices(e->choices);
+        scan_expr(&e->expr);
+    }
+    scan_id(&word<symbol_t>(p, 0));
+}
+
+// A resolution function is handled as a called function; in phase 2 the
+// subtype then names the symbol of the body.
+void scan_resolution_function(word_t* subtype) {
+    word_t call[2] = {subtype[3], 0};
+    unit_node* body = scan_call(call, nullptr, 0);
+    subtype[3] = call[0];
+    if (elab_phase == PHASE_BIND && body && body->symbol) word<symbol_t>(subtype, 3) = body->symbol;
+}
+
+// A read-only variable whose initial value names a constant becomes that
+// constant (with a payload of its own).
+void variable_to_constant(symbol_t* v) {
+    expr_t* init = word<expr_t>(v->payload, 2);
+    if (!(v->flags & SF_READ_ONLY) || !init || init->op != 0 || !init->leaf) return;
+    symbol_t* constant = init->leaf;
+    if (constant->kind != SK_CONSTANT || !constant->payload) return;
+    v->kind = SK_CONSTANT;
+    v->payload = constant->payload;
+    copy_payload(v);
+}
+
+bool is_unit_or_region(const symbol_t* s) {
+    switch (s->kind) {
+    case SK_ARCHITECTURE: case SK_ENTITY: case SK_CONFIGURATION: case SK_BLOCK: case SK_PACKAGE:
+    case SK_LOOP_LABEL: case SK_PROCESS: case SK_LIBRARY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Phase 4: the attribute specification is pushed on the list of each
+// entity it names.
+void record_attribute_specification(symbol_t* attribute) {
+    for (list_cell_t* c = word<list_cell_t>(attribute->payload, 3); c; c = c->next)
+        if (symbol_t* entity = c->elem) set_attribute_specs(entity, new_list_cell(attribute, attribute_specs(entity)));
+}
+
+void walk_leaves(expr_t** cell, bool reduce);
+
+void scan_leaf(expr_t** cell, bool reduce) {
+    if (reduce) {
+        expr_t* before = *cell;
+        walk_seams.reduce_leaf(cell);
+        if (*cell != before) {
+            walk_leaves(cell, false);
+            return;
+        }
+    }
+    expr_t* e = *cell;
+    if (!e || !e->leaf) return;
+    symbol_t* leaf = e->leaf;
+    if (elab_phase == PHASE_INLINE && leaf->kind == SK_CALL && leaf->payload) {
+        list_cell_t* actuals = word<list_cell_t>(leaf->payload, 1);
+        scan_names(actuals);
+        symbol_t* function = word<symbol_t>(leaf->payload, 0);
+        if (function && body_list_node(function))
+            *cell = walk_seams.inline_function(e);
+        else
+            scan_call(leaf->payload, actuals, 1);
+        return;
+    }
+    scan_id(&e->leaf);
+}
+
+// An operator walks its left operand and then its right one; a leaf is
+// walked as a name.
+void walk_leaves(expr_t** cell, bool reduce) {
+    while (expr_t* e = *cell) {
+        if (e->op == OP_LEAF) {
+            scan_leaf(cell, reduce);
+            return;
+        }
+        walk_leaves(&e->left, reduce);
+        cell = &e->right;
+    }
+}
+
+// Range bounds that are static become integer bounds (discrete types only:
+// a bound of a physical or floating type is no integer).
+void make_static_range(range_t* r) {
+    if (!is_static_expr(r->left_expr) || !is_static_expr(r->right_expr)) return;
+    if (r->base && value_class(r->base) != VK_DISCRETE) return;
+    r->left = checked_double_to_int32(static_value(r->left_expr));
+    r->right = checked_double_to_int32(static_value(r->right_expr));
+    r->kind = RK_INTEGER;
+}
+
+}  // namespace
+
+void scan_id(symbol_t** cell) {
+    symbol_t* s = *cell;
+    if (!s) return;
+    switch (elab_phase) {
+    case PHASE_COLLECT_OUTER:
+        if ((s->flags & SF_MAPPED) && !(s->flags & SF_COLLECTED)) {
+            walk_seams.collect_outer_object(s);
+            s->flags |= SF_COLLECTED;
+        }
+        break;
+    case PHASE_SUBSTITUTE:
+        if ((s->flags & SF_SUBSTITUTE) && symbol_substitute(s)) {
+            *cell = symbol_substitute(s);
+            return;
+        }
+        break;
+    case PHASE_WRITE:
+        return;  // the writer marks its references itself
+    default:
+        break;
+    }
+    if (is_external_reference(cell)) return;
+    word_t* p = s->payload;
+    if (!p) return;
+    switch (s->kind) {
+    case SK_RECORD_TYPE:
+        for (list_cell_t* c = word<list_cell_t>(p, 1); c; c = c->next) scan_id(&c->elem);
+        break;
+    case SK_CONSTRAINED_ARRAY:
+        scan_array_type(p);
+        break;
+    case SK_VARIABLE:
+        scan_id(&word<symbol_t>(p, 1));
+        if (elab_phase == PHASE_REDUCE && (s->flags & SF_READ_ONLY)) walk_seams.evaluate_variable(s);
+        break;
+    case SK_CONSTANT:
+        scan_id(&word<symbol_t>(p, 8));
+        break;
+    case SK_SIGNAL: case SK_RECORD_ELEMENT:
+        scan_id(&word<symbol_t>(p, 1));
+        break;
+    case SK_ALIAS:
+        if (p[2]) scan_id(&word<symbol_t>(p, 2));
+        if (p[1]) scan_id(&word<symbol_t>(p, 1));
+        if (elab_phase == PHASE_REDUCE && p[2]) *cell = word<symbol_t>(p, 2);
+        break;
+    case SK_SELECTED_NAME:
+        scan_id(&word<symbol_t>(p, 0));
+        break;
+    case SK_INDEXED_NAME:
+        if (reduced_to_other_name(cell)) break;
+        scan_id(&word<symbol_t>(p, 0));
+        scan_index_list(word<index_cell_t>(p, 1));
+        if (elab_phase == PHASE_REDUCE) walk_seams.index_aggregate(cell);
+        break;
+    case SK_SLICE_NAME:
+        if (reduced_to_other_name(cell)) break;
+        scan_id(&word<symbol_t>(p, 0));
+        scan_range(word<range_t>(p, 1));
+        break;
+    case SK_ATTRIBUTE_NAME:
+        if (reduced_to_other_name(cell)) break;
+        scan_id(&word<symbol_t>(p, 0));
+        scan_expr(&word<expr_t>(p, 3));
+        break;
+    case SK_ASSOCIATION:
+        scan_association(s);
+        break;
+    case SK_AGGREGATE:
+        scan_aggregate(s);
+        break;
+    case SK_CALL:
+        scan_names(word<list_cell_t>(p, 1));
+        scan_call(p, word<list_cell_t>(p, 1), 1);
+        break;
+    case SK_ALLOCATOR:  // also qualified expressions and conversions
+        scan_id(&word<symbol_t>(p, 1));
+        scan_expr(&word<expr_t>(p, 2));
+        break;
+    default:
+        break;
+    }
+}
+
+void scan_decl(symbol_t** cell) {
+    symbol_t* s = *cell;
+    if (!s) return;
+    if (elab_phase == PHASE_SUBSTITUTE && (s->flags & SF_SUBSTITUTE) && symbol_substitute(s))
+        *cell = s = symbol_substitute(s);
+    if (is_external_reference(cell)) return;
+    word_t* p = s->payload;
+    if (!p) {
+        if (elab_phase == PHASE_SUBSTITUTE) scan_id(cell);
+        return;
+    }
+    switch (s->kind) {
+    case SK_SUBTYPE:
+        if (!opt_rr && p[3]) scan_resolution_function(p);
+        if (p[2]) scan_range(word<range_t>(p, 2));
+        break;
+    case SK_RECORD_TYPE:
+        for (list_cell_t* c = word<list_cell_t>(p, 1); c; c = c->next) scan_decl(&c->elem);
+        break;
+    case SK_CONSTRAINED_ARRAY:
+        scan_array_type(p);
+        break;
+    case SK_VARIABLE:
+        scan_id(&word<symbol_t>(p, 1));
+        scan_expr(&word<expr_t>(p, 2));
+        variable_to_constant(s);
+        break;
+    case SK_ATTRIBUTE:
+        if (elab_phase == PHASE_EXTERNALS) record_attribute_specification(s);
+        break;
+    case SK_CONSTANT: case SK_GENERIC:
+        scan_id(&word<symbol_t>(p, 8));
+        scan_expr(&word<expr_t>(p, 9));
+        break;
+    case SK_SIGNAL:
+        scan_id(&word<symbol_t>(p, 1));
+        scan_expr(&word<expr_t>(p, 2));
+        break;
+    case SK_FILE_OBJECT:
+        scan_id(&word<symbol_t>(p, 2));
+        scan_expr(&word<expr_t>(p, 1));
+        break;
+    case SK_ALIAS:
+        if (p[2] && !is_unit_or_region(word<symbol_t>(p, 2))) scan_id(&word<symbol_t>(p, 2));
+        scan_id(&word<symbol_t>(p, 1));
+        break;
+    case SK_INDEXED_NAME:
+        scan_id(&word<symbol_t>(p, 0));
+        scan_index_list(word<index_cell_t>(p, 1));
+        break;
+    case SK_SLICE_NAME:
+        scan_id(&word<symbol_t>(p, 0));
+        if (range_t* r = word<range_t>(p, 1)) {
+            scan_expr(&r->left_expr);
+            scan_expr(&r->right_expr);
+        }
+        break;
+    case SK_BLOCK:
+        walk_declarations(word<scope_t>(p, 5));
+        break;
+    case SK_PROCESS: case SK_GENERATE_LABEL: case SK_LOOP_LABEL:
+        walk_declarations(word<scope_t>(p, 1));
+        break;
+    case SK_RECORD_ELEMENT:
+        scan_id(&word<symbol_t>(p, 1));
+        break;
+    default:
+        if (elab_phase == PHASE_SUBSTITUTE) scan_id(cell);
+        break;
+    }
+}
+
+void scan_expr(expr_t** cell) {
+    if (!*cell || elab_phase == PHASE_WRITE) return;  // the writer hands expressions on itself
+    bool reduce = elab_phase == PHASE_REDUCE;
+    walk_leaves(cell, reduce);
+    if (reduce && *cell) *cell = fold_expr(*cell);
+}
+
+void scan_range(range_t* r) {
+    if (!r) return;
+    scan_id(&r->base);
+    scan_expr(&r->direction);
+    if (r->kind != RK_EXPR && r->kind != RK_REAL_EXPR) return;
+    scan_expr(&r->left_expr);
+    scan_expr(&r->right_expr);
+    if (r->kind == RK_EXPR && elab_phase == PHASE_REDUCE) make_static_range(r);
+}
+
+void scan_names(list_cell_t* list) {
+    for (list_cell_t* c = list; c; c = c->next) scan_id(&c->elem);
+}
+
+void scan_choices(choice_t* list) {
+    for (choice_t* c = list; c; c = c->next) {
+        if (c->symbol && (c->symbol->kind == SK_EXTERNAL_REF || c->symbol->payload)) scan_id(&c->symbol);
+        scan_range(c->range);
+        scan_expr(&c->expr);
+    }
+}
+
+void scan_target(symbol_t** cell) {
+    scan_id(cell);
+    symbol_t* s = *cell;
+    if (!s || s->kind != SK_AGGREGATE || !s->payload) return;
+    auto* only = word<aggregate_element_t>(s->payload, 1);
+    if (only && !only->next && !only->choices && only->expr && only->expr->op == OP_LEAF && only->expr->leaf)
+        *cell = only->expr->leaf;
+}
+
+list_cell_t* scan_signal_list(list_cell_t* list) {
+    list_cell_t* rebuilt = nullptr;
+    auto add = [&rebuilt](symbol_t* signal) {
+        rebuilt = new_list_cell(signal, rebuilt);
+        scan_id(&rebuilt->elem);
+    };
+    for (list_cell_t* c = list; c; c = c->next) {
+        symbol_t* s = c->elem;
+        bool reduce = elab_phase == PHASE_REDUCE && s && s->payload;
+        if (reduce && s->kind == SK_ALIAS && s->payload[2]) s = word<symbol_t>(s->payload, 2);
+        if (reduce && s->kind == SK_AGGREGATE) {
+            for (auto* e = word<aggregate_element_t>(s->payload, 1); e; e = e->next) {
+                if (e->choices || !e->expr || e->expr->op != OP_LEAF || !e->expr->leaf)
+                    fatal_error("C0034 : Internal error: scan_signal_list");
+                add(e->expr->leaf);
+            }
+            continue;
+        }
+        add(s);
+    }
+    return rebuilt;
+}
