@@ -8,7 +8,12 @@
 
 package_record_t* package_list = nullptr;
 symbol_t* global_unit = nullptr;
-symbol_t* (*loaded_package_of)(symbol_t* unit) = nullptr;
+symbol_t* loaded_package(symbol_t* unit) {
+    unit_node* node = find_unit(SK_PACKAGE, unit->name, unit->library);
+    return node ? node->symbol : nullptr;
+}
+
+symbol_t* (*loaded_package_of)(symbol_t* unit) = loaded_package;
 
 static bool is_object_kind(int32_t kind) {
     return kind == SK_VARIABLE || kind == SK_CONSTANT || kind == SK_SIGNAL || kind == SK_FILE_OBJECT;
@@ -63,14 +68,12 @@ void order_packages() {
     }
     // A context item may name a copy of a package that was not processed
     // itself: point it at the loaded package.
-    if (loaded_package_of) {
-        for (package_record_t* r = package_list; r; r = r->next)
-            for (word_t* item = first_context_item(r->package); item; item = next_context_item(item)) {
-                symbol_t* unit = context_unit(item);
-                if (!unit || is_standard_or_textio(unit) || unit->package) continue;
-                if (symbol_t* loaded = loaded_package_of(unit)) item[CONTEXT_UNIT] = reinterpret_cast<word_t>(loaded);
-            }
-    }
+    for (package_record_t* r = package_list; r; r = r->next)
+        for (word_t* item = first_context_item(r->package); item; item = next_context_item(item)) {
+            symbol_t* unit = context_unit(item);
+            if (!unit || is_standard_or_textio(unit) || unit->package) continue;
+            if (symbol_t* loaded = loaded_package_of(unit)) item[CONTEXT_UNIT] = reinterpret_cast<word_t>(loaded);
+        }
     // Each pass moves a used package that stands earlier than its user to
     // just after it. Packages cannot use each other in a circle; should a
     // damaged design do so anyway, a limit on the moves ends the ordering

@@ -23,8 +23,10 @@ extern package_record_t* package_list;
 extern symbol_t* global_unit;
 
 // The loaded package that a context item's unit stands for (a unit that an
-// object file holds as a copy of a package of another file), or null. Set
-// by the unit loader; while it is null, context items are left as they are.
+// object file holds as a copy of a package of another file), or null: the
+// symbol of the unit list's package of that name and library.
+symbol_t* loaded_package(symbol_t* unit);
+// What order_packages uses to find it; a test may put another finder here.
 extern symbol_t* (*loaded_package_of)(symbol_t* unit);
 
 // Makes the package's record (its objects in the reverse of their list

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <utime.h>
 #include <string>
 #include <vector>
@@ -66,8 +67,10 @@ TEST_F(Elaborate, FlatDesignWithPackages) {
                                dir.at("pkg_q") + "\ndone\n");
     EXPECT_EQ(r.exit_code, 0);
     std::string text = dump("flat.zq");
+    // p uses q: p's objects stand before q's in the global package.
     EXPECT_EQ(text.substr(0, text.find("code\n")),
-              "unit architecture rtl\nunit entity flat\nunit package global\n");
+              "unit architecture rtl\nunit entity flat\nunit package global\n"
+              "  object p_start\n  object q_shared\n  object q_limit\n");
     std::vector<std::string> heads;
     for (const std::string& line : lines_of(text))
         if (!line.empty() && line[0] != ' ') heads.push_back(line);
@@ -103,6 +106,8 @@ TEST_F(Elaborate, TopUnitSelection) {
         {{"nothing"}, "two_archs.an", not_found + failed, ""},
         // A configuration names its architecture, not another one.
         {{"pick_cfg", "first"}, "two_archs.an", not_found + failed, ""},
+        // Configurations as the top unit wait for the binding of instances.
+        {{"pick_cfg"}, "two_archs.an", "Error a configuration cannot be elaborated by this version.\n" + failed, ""},
         {{"needs_width"}, "open_generic.an",
          "Error C0188 : The architecture has unbound generics or instantiations.\n" + failed, ""},
         {{"split"}, "split_arch.an", "loading " + dir.at("split_entity.an") + "\ndone\n", "rtl"},
@@ -180,4 +185,44 @@ TEST_F(Elaborate, ExampleCounterOnTheIeeeLibrary) {
     std::string text = dump("counter.zq");
     EXPECT_TRUE(contains(text, "subprogram rising_edge\n")) << text;
     EXPECT_TRUE(contains(text, "process " + dir.at("counter.vhd") + ":16 process=<k43> sensitivity=[rst clk]")) << text;
+}
+
+// The options on the flat design: those whose steps this version has
+// elaborate it; those that need later stages name what they need, exit 1
+// and write nothing.
+TEST_F(Elaborate, OptionsOnAFlatDesign) {
+    analyse({"pkg_q.vhd", "pkg_p.vhd", "pkg_top.vhd"});
+    struct Case {
+        std::vector<std::string> options;
+        std::string message;  // empty: the design is written
+    };
+    const std::string call = dir.at("pkg_top.vhd") + "(26) : ";
+    const Case cases[] = {
+        {{"-D0"}, ""},
+        {{"-D1"}, ""},
+        {{"-nrs"}, ""},
+        {{"-O0"}, ""},
+        {{"-fn"}, ""},
+        {{"-fb"}, ""},
+        {{"-rr"}, ""},
+        {{"-sr"}, ""},
+        {{"-ul"}, ""},  // no loop to unroll
+        {{"-sim"}, "Error subprogram flattening is not available in this version.\n"},
+        {{"-fs"}, "Error subprogram flattening is not available in this version.\n"},
+        {{"-si"}, call + "Error subprogram inlining is not available in this version.\n"},
+        {{"-ss"}, call + "Error subprogram specialization is not available in this version.\n"},
+        {{"-oa"}, "Error process outlining is not available in this version.\n"},
+        {{"-sdf", "x.sdf"}, "Error SDF back-annotation is not available in this version.\n"},
+        {{"-sdf", "u1.u2=x.sdf"}, "Error C0195 : SDF instance path u1.u2 not found.\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        for (const char* a : {"flat.zq", "pkg_top.an", "flat"}) args.push_back(a);
+        std::string label = c.options[0] + (c.options.size() > 1 ? " " + c.options[1] : "");
+        RunResult r = brisken(args);
+        EXPECT_EQ(r.exit_code, c.message.empty() ? 0 : 1) << label << "\n" << r.out;
+        EXPECT_EQ(dir.exists("flat.zq"), c.message.empty()) << label;
+        if (!c.message.empty()) EXPECT_TRUE(contains(r.out, c.message)) << label << "\n" << r.out;
+        std::remove(dir.at("flat.zq").c_str());
+    }
 }

@@ -116,7 +116,7 @@ TEST_F(Packages, UnprocessedCopyIsPointedAtTheLoadedPackage) {
     record_package_objects(p);
     record_package_objects(q);
     collect_package_objects();
-    loaded_package_of = nullptr;
+    loaded_package_of = loaded_package;
     EXPECT_EQ(reinterpret_cast<symbol_t*>(reinterpret_cast<word_t*>(p->payload[2])[CONTEXT_UNIT]), q);
     EXPECT_EQ(global_names(), (std::vector<std::string>{"p_obj", "q_obj"}));
 }

@@ -4,6 +4,7 @@
 // symbol part, read_design_units for the code stream), then prints
 //
 //   unit <kind> <name>                 one line per unit, in file order
+//     object <name>                    a package's objects, in list order
 //   code                               then one line per unit section:
 //   <tag-name> <name>                  and its statements, indented:
 //     <kind-name> <file>:<line> field=value ...
@@ -265,6 +266,16 @@ const char* unit_kind_name(int32_t kind) {
     }
 }
 
+// The objects a package declares (variables, constants, signals, files), in
+// the order of its declaration list.
+void print_package_objects(symbol_t* package) {
+    for (decl_link_t* l = ident_scope(package)->first; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (s && (s->kind == SK_VARIABLE || s->kind == SK_CONSTANT || s->kind == SK_SIGNAL || s->kind == SK_FILE_OBJECT))
+            printf("  object %s\n", sym(s).c_str());
+    }
+}
+
 int dump(const char* path) {
     FILE* f = fopen(path, "rb");
     if (!f) {
@@ -279,7 +290,10 @@ int dump(const char* path) {
     // The unit list holds the file's units in reverse order.
     std::vector<symbol_t*> in_file_order;
     for (decl_link_t* l = units->first; l; l = l->next) in_file_order.insert(in_file_order.begin(), l->symbol);
-    for (symbol_t* s : in_file_order) printf("unit %s %s\n", unit_kind_name(s->kind), sym(s).c_str());
+    for (symbol_t* s : in_file_order) {
+        printf("unit %s %s\n", unit_kind_name(s->kind), sym(s).c_str());
+        if (s->kind == SK_PACKAGE) print_package_objects(s);
+    }
 
     printf("code\n");
     std::vector<unit_node*> nodes;
