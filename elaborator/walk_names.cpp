@@ -228,10 +228,20 @@ void walk_leaves(expr_t** cell, bool reduce) {
     }
 }
 
+// A bound that folding has made a value: a leaf naming a constant, generic
+// or enumeration literal. A static tree that did not fold (an attribute of
+// a constant parameter, say) has no value yet.
+bool folded_bound(expr_t* e) {
+    if (!e || e->op != OP_LEAF || !is_static_expr(e)) return false;
+    const symbol_t* s = e->leaf;
+    return s && (s->kind == SK_CONSTANT || s->kind == SK_GENERIC || s->kind == SK_ENUM_LITERAL) && s->payload &&
+           reinterpret_cast<const value_t*>(s->payload)->kind != VK_STRING;
+}
+
 // Range bounds that are static become integer bounds (discrete types only:
 // a bound of a physical or floating type is no integer).
 void make_static_range(range_t* r) {
-    if (!is_static_expr(r->left_expr) || !is_static_expr(r->right_expr)) return;
+    if (!folded_bound(r->left_expr) || !folded_bound(r->right_expr)) return;
     if (r->base && value_class(r->base) != VK_DISCRETE) return;
     r->left = checked_double_to_int32(static_value(r->left_expr));
     r->right = checked_double_to_int32(static_value(r->right_expr));

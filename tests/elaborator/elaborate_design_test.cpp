@@ -226,3 +226,12 @@ TEST_F(Elaborate, OptionsOnAFlatDesign) {
         std::remove(dir.at("flat.zq").c_str());
     }
 }
+
+// A range whose bounds are static but do not fold to values stays a range
+// of expressions.
+TEST_F(Elaborate, RangeOfParameterAttributesStaysAnExpression) {
+    analyse({"length_range.vhd"});
+    RunResult r = brisken({"join.zq", "length_range.an", "joiner"});
+    EXPECT_EQ(progress(r), "Design elaboration:\nloading length_range.an\ndone\n");
+    EXPECT_EQ(r.exit_code, 0);
+}
