@@ -267,7 +267,12 @@ static symbol_t* finish_aggregate(aggregate_element_t* first, symbol_t* hint) {
     symbol_t* aggregate = new_symbol(SK_AGGREGATE);
     set_word(aggregate, 1, first);
     if (check_aggregate_form(first)) {
+        // The matching descends into element types as deep as this
+        // aggregate is nested in enclosing ones (0 for the outermost).
+        int32_t saved_nesting = aggregate_nesting_depth;
+        aggregate_nesting_depth = aggregate_depth > 0 ? aggregate_depth - 1 : 0;
         symbol_t* t = resolve_aggregate(hint, first);
+        aggregate_nesting_depth = saved_nesting;
         if (!t) {
             report_error("C0098 : Couldn't resolve aggregate type");
             t = error_type;
@@ -392,7 +397,7 @@ symbol_t* parse_allocator(set_t* follow) {
         if (peeked_token(1).code == TK_LPAREN) {
             accept(TK_APOSTROPHE, f);
             push_type_context(mark);
-            follow_set g(follow, {TK_RPAREN});
+            follow_set g(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
             accept(TK_LPAREN, g);
             symbol_t* type = nullptr;
             expr_t* value;
@@ -402,7 +407,8 @@ symbol_t* parse_allocator(set_t* follow) {
                 type = ident_type(a);
             } else {
                 value = parse_expression(&type, g);
-                if (token.code == TK_COMMA) {
+                if (token.code == TK_COMMA || token.code == TK_ARROW || token.code == TK_BAR || token.code == ID_TO ||
+                    token.code == ID_DOWNTO) {
                     symbol_t* a = aggregate_after_first(type, value, follow);
                     value = leaf_expr(a);
                     type = ident_type(a);

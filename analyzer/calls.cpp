@@ -134,7 +134,7 @@ static bool begins_with_others() { return token.code == ID_OTHERS; }
 
 expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow) {
     push_type_context(type_mark);
-    follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW});
+    follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
     accept(TK_LPAREN, f);
     symbol_t* t = nullptr;
     expr_t* e;
@@ -146,7 +146,10 @@ expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow
         differs = true;
     } else {
         e = parse_expression(&t, f);
-        if (token.code == TK_ARROW || token.code == TK_COMMA || token.code == TK_BAR) {
+        // A first element followed by more elements, by further choices or
+        // by the rest of a range choice begins an aggregate.
+        if (token.code == TK_ARROW || token.code == TK_COMMA || token.code == TK_BAR || token.code == ID_TO ||
+            token.code == ID_DOWNTO) {
             symbol_t* a = aggregate_after_first_hook(e, t, follow);
             e = leaf_expr(a);
             t = ident_type(a);

@@ -495,6 +495,18 @@ static void labelled_statement(set_t* follow) {
     case ID_COMPONENT: case ID_ENTITY: case ID_CONFIGURATION: instantiation_hook(label, follow); break;
     case ID_FOR: case ID_IF: generate_statement_hook(label, follow); break;
     case ID_PROCESS: passive_flag &= process_statement(label, follow); break;
+    case TK_LPAREN: {  // an assignment to an aggregate target
+        passive_flag = 0;
+        follow_set f(follow, {TK_LESS_EQUAL});
+        symbol_t* target = parse_target(f);
+        concurrent_signal_assignment(label, target, follow);
+        break;
+    }
+    case ID_WITH:
+        passive_flag = 0;
+        declare_statement_label(label);
+        selected_signal_assignment(follow);
+        break;
     default: syntax_error(follow, EXPECTING, ID_PROCESS); break;
     }
 }

@@ -7,6 +7,7 @@
 #include "ranges.h"
 #include "libraries.h"
 #include "lookup.h"
+#include "map_checks.h"
 #include "names.h"
 #include "object_declarations.h"
 #include "predefined.h"
@@ -66,7 +67,7 @@ list_cell_t* generic_map_aspect(set_t* follow, int declare_undefined, list_cell_
     accept(TK_LPAREN, f);
     int32_t saved = parsing_association;
     parsing_association = 1;
-    list_cell_t* list = association_list(f, declare_undefined, nullptr);
+    list_cell_t* list = association_list(f, declare_undefined, formals);
     parsing_association = saved;
     accept(TK_RPAREN, follow);
     for (list_cell_t* c = list; c; c = c->next) {
@@ -121,7 +122,9 @@ list_cell_t* port_map_aspect(set_t* follow, int declare_undefined) {
         case FORM_OPEN: break;
         case FORM_NAME_OR_EXPR:
         case FORM_EXPR:
-            if (!vhdl93) refused = true;
+            // VHDL-87 takes no expression actuals, but a conversion function
+            // applied to a signal (flag 0x10) is an actual there too.
+            if (!vhdl93) refused = refused || !(a->flags & SF_LANGUAGE_ATTR) || a->payload[ASSOC_FORM] != FORM_EXPR;
             else if (a->payload[ASSOC_FORM] == FORM_EXPR) static_expression_actual(a);
             break;
         default: {
@@ -205,19 +208,6 @@ word_t* entity_aspect(set_t* follow) {
         accept(ID_OPEN, follow);
     }
     return b;
-}
-
-// The entity a binding leads to: a configuration's through its top block
-// configuration's architecture.
-static symbol_t* bound_entity(const word_t* b) {
-    symbol_t* unit = binding_unit(b);
-    if (unit && unit->kind == SK_CONFIGURATION) {
-        word_t* node = reinterpret_cast<word_t*>(unit->payload[3]);
-        symbol_t* architecture = node ? reinterpret_cast<symbol_t*>(node[CONFIG_SYMBOL]) : nullptr;
-        unit = architecture && architecture->kind == SK_ARCHITECTURE ? reinterpret_cast<symbol_t*>(architecture->payload[1])
-                                                                     : nullptr;
-    }
-    return unit && unit->kind == SK_ENTITY ? unit : nullptr;
 }
 
 word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps) {

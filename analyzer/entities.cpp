@@ -293,7 +293,7 @@ void entity_declaration(use_t* context, set_t* follow) {
 
 // The entity an architecture names, parsed as a name with entities
 // expected so that an entity of the working library is loaded on demand.
-static symbol_t* architecture_entity(int32_t architecture, set_t* follow) {
+static symbol_t* architecture_entity(set_t* follow) {
     wanted_kind = SK_ENTITY;
     symbol_t* entity = parse_name(follow);
     wanted_kind = ID_ANONYMOUS;
@@ -305,8 +305,9 @@ static symbol_t* architecture_entity(int32_t architecture, set_t* follow) {
         report_error("C0061 : Expecting an entity name");
         return placeholder_entity;
     }
-    if (entity->name == architecture)
-        report_error("C0039 : Error duplicate definition, architecture name must be different from the entity name");
+    // An architecture may share its entity's name: the two live apart (the
+    // library index keeps an architecture beside its entity, and lookups
+    // that want an entity prefer it), so that is not a duplicate.
     return entity;
 }
 
@@ -348,7 +349,7 @@ void architecture_body(use_t* context, set_t* follow) {
     set_word(arch, 3, scope);
 
     accept(ID_OF, f);
-    symbol_t* entity = architecture_entity(name, f);
+    symbol_t* entity = architecture_entity(f);
     current_unit_name = entity->name;
     symbol_t* name_constant = word(entity, 7);
     if (!name_constant) {

@@ -301,6 +301,13 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
     int32_t base_name = base ? base->name : ID_ANONYMOUS;
     symbol_t* base_formal = formal_named(association_formals, base_name);
     symbol_t* base_type = base_formal ? ident_type(base_formal) : nullptr;
+    // An element of the formal takes an actual of the element type; a
+    // slice one of the formal's type.
+    symbol_t* context = base_type;
+    symbol_t* array = strip_subtypes(base_type);
+    if (formal->kind == SK_INDEXED_NAME && array &&
+        (array->kind == SK_CONSTRAINED_ARRAY || array->kind == SK_UNCONSTRAINED_ARRAY))
+        context = word(array, 2);
     aggregate_element_t* cells = nullptr;
     symbol_t* run_prefix = nullptr;
     double offset = 0;
@@ -310,7 +317,7 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
     for (bool first = true;; first = false) {
         auto* cell = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
         cell->choices = sub_element_choice(formal);
-        push_type_context(base_type);
+        push_type_context(context);
         actual_part(a, follow);
         pop_type_context();
         int32_t form = (int32_t)a->payload[ASSOC_FORM];
@@ -431,7 +438,10 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
         }
         undefined_names_allowed = saved_allowed;
         pop_type_context();
-        if (pending_undefined_name && token.code != TK_ARROW && !declare_undefined) {
+        // Inside the formal part of an enclosing association (the parameter
+        // of a conversion function, `f(formal) => actual`) the undefined name
+        // stays pending for that association to resolve or report.
+        if (pending_undefined_name && token.code != TK_ARROW && !declare_undefined && !saved_allowed) {
             report_error(format_message("C0044 : %s is an undefined identifier", ident_name(pending_undefined_name->name)));
             reported = true;
         }

@@ -228,12 +228,13 @@ static int based_digit_value(int c) {
 }
 
 // After the first '#': the digits in the given base, an optional fraction,
-// and the closing '#'.
-static void read_based_literal(int32_t base, token_t* t) {
+// and the closing '#'. `close` is '#', or ':' when the literal opened with
+// that replacement character.
+static void read_based_literal(int32_t base, int close, token_t* t) {
     if (base < 1 || base > 16) fatal_error("C0143 : Invalid base");
     while (cur_char == '_') get_char();
     double value = 0;
-    while (cur_char != '#' && cur_char != '.' && cur_char != END_OF_SOURCE) {
+    while (cur_char != close && cur_char != '.' && cur_char != END_OF_SOURCE) {
         int d = based_digit_value(cur_char);
         if (d < 0) {
             report_error(format_message("C0132 : Invalid digit for based literal, base %d", base));
@@ -251,7 +252,7 @@ static void read_based_literal(int32_t base, token_t* t) {
         get_char();
         t->code = TK_REAL_NUMBER;
         double scale = 1;
-        while (cur_char != '#' && cur_char != END_OF_SOURCE) {
+        while (cur_char != close && cur_char != END_OF_SOURCE) {
             int d = based_digit_value(cur_char);
             if (d < 0 || d >= base) {
                 report_error(format_message("C0132 : Invalid digit for based literal, base %d", base));
@@ -263,7 +264,7 @@ static void read_based_literal(int32_t base, token_t* t) {
             while (cur_char == '_') get_char();
         }
     }
-    if (cur_char == '#') get_char();
+    if (cur_char == close) get_char();
     t->real = value;
 }
 
@@ -283,10 +284,13 @@ static void read_number(token_t* t) {
             get_char();
             while (cur_char == '_') get_char();
         }
-    } else if (cur_char == '#') {
+    } else if (cur_char == '#' || cur_char == ':') {
+        // No other token follows a number directly with ':', so it can only
+        // be the replacement of '#'.
+        int close = cur_char;
         get_char();
         base = n;
-        read_based_literal(base, t);
+        read_based_literal(base, close, t);
     }
     if (cur_char == 'E' || cur_char == 'e') {
         get_char();
@@ -319,7 +323,7 @@ static void scan_token(token_t* t) {
         case '&': t->code = TK_AMPERSAND; get_char(); break;
         case '+': t->code = TK_PLUS; get_char(); break;
         case '.': t->code = TK_DOT; get_char(); break;
-        case '|': t->code = TK_BAR; get_char(); break;
+        case '|': case '!': t->code = TK_BAR; get_char(); break;  // '!' is the replacement character of '|'
         case '[': t->code = TK_LBRACKET; get_char(); break;
         case ']': t->code = TK_RBRACKET; get_char(); break;
         case '*':

@@ -7,10 +7,12 @@
 #include "folding.h"
 #include "ident_table.h"
 #include "lexer.h"
+#include "lookup.h"
 #include "messages.h"
 #include "names.h"
 #include "predefined.h"
 #include "scopes.h"
+#include "semantic_checks.h"
 #include "token_sets.h"
 #include "types.h"
 
@@ -77,6 +79,71 @@ static void rest_of_range(range_t* r, expr_t* left, symbol_t* left_type, symbol_
     if (kind == RK_EXPR) r->kind = RK_EXPR;
 }
 
+// The enumeration literal that a bound names: the literal itself or the
+// constant made from it, with the literal's name and its type.
+static bool literal_bound(expr_t* e, symbol_t* type, int32_t* name) {
+    if (!e || e->op != 0 || e->negated || !e->leaf || !type || type->kind != SK_ENUM_TYPE) return false;
+    symbol_t* s = e->leaf;
+    if (s->kind == SK_ENUM_LITERAL) {
+        *name = s->name;
+        return true;
+    }
+    if (s->kind != SK_CONSTANT || s->name != ID_ANONYMOUS) return false;
+    int32_t position = reinterpret_cast<value_t*>(s->payload)->number;
+    for (list_cell_t* c = word<list_cell_t>(type, 1); c; c = c->next)
+        if (c->elem && reinterpret_cast<value_t*>(c->elem->payload)->number == position) {
+            *name = c->elem->name;
+            return true;
+        }
+    return false;
+}
+
+// The visible literal of the name that belongs to the type, or null.
+static symbol_t* literal_of_type(int32_t name, symbol_t* type) {
+    lookup_state_guard guard;
+    start_lookup(name);
+    while (symbol_t* s = next_lookup(name)) {
+        s = follow_alias(s);
+        if (s && s->kind == SK_ENUM_LITERAL && strip_subtypes(reinterpret_cast<value_t*>(s->payload)->type) == type)
+            return s;
+    }
+    return nullptr;
+}
+
+// Bounds that are overloaded literals resolved to two different enumeration
+// types (`c downto b`, `'0' to '9'`) are taken as literals of a visible
+// enumeration type that has both, when there is one.
+static void unify_literal_bounds(range_t* r, symbol_t** left_type, symbol_t** right_type) {
+    symbol_t* lt = strip_subtypes(*left_type);
+    symbol_t* rt = strip_subtypes(*right_type);
+    int32_t left_name = 0, right_name = 0;
+    if (lt == rt || !literal_bound(r->left_expr, lt, &left_name) || !literal_bound(r->right_expr, rt, &right_name))
+        return;
+    symbol_t* common = nullptr;
+    {
+        lookup_state_guard guard;
+        start_lookup(left_name);
+        while (symbol_t* s = next_lookup(left_name)) {
+            s = follow_alias(s);
+            if (!s || s->kind != SK_ENUM_LITERAL) continue;
+            symbol_t* t = strip_subtypes(reinterpret_cast<value_t*>(s->payload)->type);
+            if (t && t->kind == SK_ENUM_TYPE && enum_has_literal(t, right_name)) {
+                common = t;
+                break;
+            }
+        }
+    }
+    symbol_t* left = common ? literal_of_type(left_name, common) : nullptr;
+    symbol_t* right = common ? literal_of_type(right_name, common) : nullptr;
+    if (!left || !right) return;
+    expr_t* direction = r->direction;
+    r->kind = RK_INTEGER;
+    set_bound(r, leaf_expr(left), true);
+    set_bound(r, leaf_expr(right), false);
+    r->direction = direction;
+    *left_type = *right_type = common;
+}
+
 range_t* simple_range(set_t* follow) {
     symbol_t* left_type = nullptr;
     expr_t* left;
@@ -88,6 +155,7 @@ range_t* simple_range(set_t* follow) {
     if (is_attribute_leaf(left) && !direction_follows()) return parse_range(r, left->leaf);
     symbol_t* right_type = nullptr;
     rest_of_range(r, left, left_type, &right_type, follow);
+    unify_literal_bounds(r, &left_type, &right_type);
     common_type(left_type, right_type, 1);
     r->base = left_type;
     r->next = nullptr;
@@ -118,6 +186,7 @@ range_t* range_from_left_bound(expr_t* left, symbol_t* left_type, set_t* follow)
     if (is_attribute_leaf(left) && !direction_follows()) return parse_range(r, left->leaf);
     symbol_t* right_type = nullptr;
     rest_of_range(r, left, left_type, &right_type, follow);
+    unify_literal_bounds(r, &left_type, &right_type);
     common_type(left_type, right_type, 1);
     r->base = right_type;
     check_empty_range(r);
@@ -201,6 +270,9 @@ range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
     if (is_type_symbol(name) || (subprogram && token.code != TK_LPAREN)) {
         symbol_t* t = subprogram ? name : check_type_mark_hook(name);
         push_type_context(t);
+        // A type mark name stops before `'(`: the qualified expression that
+        // begins there is the left bound.
+        if (token.code == TK_APOSTROPHE && (peek_token(1), peeked_token(1).code == TK_LPAREN)) accept(TK_APOSTROPHE, follow);
         if (token.code == TK_LPAREN && prev_token.code == TK_APOSTROPHE) {
             symbol_t* qualified_type = nullptr;
             expr_t* q;

@@ -8,6 +8,7 @@
 #include "call_resolution.h"
 #include "calls.h"
 #include "ident_table.h"
+#include "map_checks.h"
 #include "messages.h"
 #include "names.h"
 #include "object_names.h"
@@ -434,4 +435,5 @@ void install_semantic_checks() {
     check_attribute_hook = check_attribute_of_name;
     check_actual_modes_hook = check_association_modes;
     has_unconstrained_part_hook = has_unconstrained_part;
+    same_array_lengths_hook = same_array_lengths;
 }

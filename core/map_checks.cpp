@@ -1,5 +1,7 @@
 #include "map_checks.h"
 
+#include "attributes.h"
+#include "binding_ranges.h"
 #include "call_resolution.h"
 #include "folding.h"
 #include "ident_table.h"
@@ -11,6 +13,9 @@
 #include "types.h"
 
 namespace {
+
+// Association word 4: the conversion function of the formal.
+const int ASSOC_CONVERSION = 4;
 
 template <typename T = symbol_t>
 T* word(const symbol_t* s, int n) {
@@ -30,17 +35,6 @@ word_t* binding_of(const symbol_t* instance) {
     return config_spec ? word<word_t>(config_spec, 3) : nullptr;
 }
 
-// The entity of a binding; a configuration leads to it through the
-// architecture of its top block configuration.
-symbol_t* bound_entity(const word_t* binding) {
-    symbol_t* unit = binding ? reinterpret_cast<symbol_t*>(binding[BINDING_UNIT]) : nullptr;
-    if (unit && unit->kind == SK_CONFIGURATION) {
-        word_t* node = word<word_t>(unit, 3);
-        symbol_t* architecture = node ? reinterpret_cast<symbol_t*>(node[CONFIG_SYMBOL]) : nullptr;
-        unit = architecture && architecture->kind == SK_ARCHITECTURE ? word(architecture, 1) : nullptr;
-    }
-    return unit && unit->kind == SK_ENTITY ? unit : nullptr;
-}
 
 // A fresh association with its own copy of the payload, in a fresh cell: a
 // binding's own cells are never linked into an instance's map.
@@ -60,21 +54,6 @@ list_cell_t* new_association(int32_t form, expr_t* e, symbol_t* name, symbol_t* 
     return new_list_cell(a, nullptr);
 }
 
-// The binding association whose actual names the component formal, and its
-// position.
-symbol_t* binding_association_of(list_cell_t* binding_map, const symbol_t* component_formal, int32_t* position) {
-    int32_t p = 0;
-    for (list_cell_t* c = binding_map; c; c = c->next, ++p) {
-        symbol_t* a = c->elem;
-        if (!a || a->payload[ASSOC_FORM] != FORM_NAME) continue;
-        symbol_t* actual = word(a, ASSOC_NAME);
-        if (actual && actual->name == component_formal->name) {
-            *position = p;
-            return a;
-        }
-    }
-    return nullptr;
-}
 
 bool is_component_formal(list_cell_t* formals, const symbol_t* s) {
     for (list_cell_t* f = formals; f; f = f->next)
@@ -95,11 +74,46 @@ symbol_t* association_type(const symbol_t* a) {
     return word(a, ASSOC_TYPE);
 }
 
+// The conversion function written around the formal (`f(formal) => actual`),
+// or null.
+symbol_t* formal_conversion(const symbol_t* a) {
+    if (symbol_t* f = word(a, ASSOC_CONVERSION)) return f;
+    const word_t* part = word<word_t>(a, ASSOC_FORMAL);
+    return part ? reinterpret_cast<symbol_t*>(part[3]) : nullptr;
+}
+
+// The actual itself: for an actual wrapped in a conversion call, the
+// call's first association.
+symbol_t* actual_proper(symbol_t* a) {
+    if (!(a->flags & SF_LANGUAGE_ATTR) || a->payload[ASSOC_FORM] != FORM_EXPR) return a;
+    const expr_t* e = word<expr_t>(a, ASSOC_EXPR);
+    symbol_t* call = e ? e->leaf : nullptr;
+    list_cell_t* actuals = call && call->kind == SK_CALL ? word<list_cell_t>(call, 1) : nullptr;
+    return actuals && actuals->elem ? actuals->elem : a;
+}
+
+// Types of one association: through the formal's conversion function when
+// there is one (its parameter takes the formal, its result goes to the
+// actual), else the formal's type against the actual's.
 void check_types(symbol_t* formal, symbol_t* a, const char* what) {
+    const char* formal_name = ident_name(formal->name);
+    if (symbol_t* conversion = formal_conversion(a)) {
+        list_cell_t* params = word<list_cell_t>(conversion, 3);
+        symbol_t* param_type = params && params->elem ? ident_type(params->elem) : nullptr;
+        if (param_type && !type_compatible(param_type, ident_type(formal)))
+            report_error(format_message("C0222 : Type mismatch of formal %s \"%s\" with actual of conversion function in instance %s",
+                                        what, formal_name, instance_name()));
+        symbol_t* result = word(conversion, 4);
+        symbol_t* type = association_type(actual_proper(a));
+        if (result && type && !type_compatible(result, type))
+            report_error(format_message("C0050 : Type mismatch of formal %s conversion of \"%s\" with actual of instance %s",
+                                        what, formal_name, instance_name()));
+        return;
+    }
     symbol_t* type = association_type(a);
     if (type && !type_compatible(ident_type(formal), type))
         report_error(format_message("C0050 : Type mismatch of formal %s \"%s\" with actual of instance %s", what,
-                                    ident_name(formal->name), instance_name()));
+                                    formal_name, instance_name()));
 }
 
 void check_port_types(symbol_t* port, symbol_t* a) {
@@ -108,6 +122,19 @@ void check_port_types(symbol_t* port, symbol_t* a) {
             "C0161 : Port actual expressions can only be associated with formal ports of mode IN (instance %s)",
             instance_name()));
     check_types(port, a, "port");
+}
+
+// An aggregate actual (an individual association) takes the port's type
+// when the port's first index range is known.
+void type_aggregate_actual(symbol_t* a, symbol_t* port_type) {
+    symbol_t* aggregate = word(a, ASSOC_NAME);
+    if (a->payload[ASSOC_FORM] != FORM_NAME || !aggregate || aggregate->kind != SK_AGGREGATE) return;
+    symbol_t* array = strip_subtypes(port_type);
+    if (!array || (array->kind != SK_CONSTRAINED_ARRAY && array->kind != SK_UNCONSTRAINED_ARRAY)) return;
+    list_cell_t* index = word<list_cell_t>(array, 4);
+    if (!index || !index->elem || get_range_kind(index->elem, nullptr) == RK_EXPR) return;
+    set_word(a, ASSOC_TYPE, port_type);
+    set_word(aggregate, 0, port_type);
 }
 
 // 1 when a = b folds to true.
@@ -122,6 +149,47 @@ int static_equal(expr_t* a, expr_t* b) {
 }
 
 }  // namespace
+
+symbol_t* bound_entity(const word_t* binding) {
+    symbol_t* unit = binding ? reinterpret_cast<symbol_t*>(binding[BINDING_UNIT]) : nullptr;
+    if (unit && unit->kind == SK_CONFIGURATION) {
+        word_t* node = word<word_t>(unit, 3);
+        symbol_t* architecture = node ? reinterpret_cast<symbol_t*>(node[CONFIG_SYMBOL]) : nullptr;
+        unit = architecture && architecture->kind == SK_ARCHITECTURE ? word(architecture, 1) : nullptr;
+    }
+    return unit && unit->kind == SK_ENTITY ? unit : nullptr;
+}
+
+symbol_t* binding_association_of(list_cell_t* binding_map, const symbol_t* component_formal, int32_t* position) {
+    int32_t p = 0;
+    for (list_cell_t* c = binding_map; c; c = c->next, ++p) {
+        symbol_t* a = c->elem;
+        if (!a || a->payload[ASSOC_FORM] != FORM_NAME) continue;
+        symbol_t* actual = word(a, ASSOC_NAME);
+        if (actual && actual->name == component_formal->name) {
+            *position = p;
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+int (*same_array_lengths_hook)(symbol_t* a, symbol_t* b) = nullptr;
+
+void check_formal_lengths(list_cell_t* formals, list_cell_t* map) {
+    if (!same_array_lengths_hook) return;
+    for (; formals && map; formals = formals->next, map = map->next) {
+        symbol_t* formal = formals->elem;
+        symbol_t* a = map->elem;
+        // Through a conversion function the formal and the actual may
+        // differ in length: the function maps one onto the other.
+        if (!formal || !a || a->payload[ASSOC_FORM] == FORM_OPEN || formal_conversion(a)) continue;
+        symbol_t* type = association_type(a);
+        if (type && !same_array_lengths_hook(ident_type(formal), type))
+            report_error(format_message("C0198 : Length mismatch with formal %s of instance %s", ident_name(formal->name),
+                                        instance_name()));
+    }
+}
 
 symbol_t* find_assoc(list_cell_t* formals, symbol_t* association, int32_t position) {
     int32_t name = association ? designator_name(association) : 0;
@@ -275,6 +343,7 @@ static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* enti
         list_cell_t* cell = new_list_cell(a, nullptr);
         const word_t* part = word<word_t>(a, ASSOC_FORMAL);
         if (!part || part[1] != 1) set_word(a, ASSOC_FORMAL, nullptr);
+        type_aggregate_actual(a, ident_type(e));
         check_port_types(e, a);
         pend(e, cell);
     }
@@ -297,7 +366,15 @@ static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* enti
         symbol_t* through = binding_association_of(binding_map, port, &m);
         symbol_t* e = through ? find_assoc(entity_ports, through, m) : nullptr;
         if (!e || e->pending_assoc) continue;
-        pend(e, new_association(FORM_EXPR, word<expr_t>(port, 2), nullptr, ident_type(port)));
+        expr_t* default_expr = word<expr_t>(port, 2);
+        if (default_expr->op == 0 && default_expr->leaf && default_expr->leaf->kind == SK_AGGREGATE) {
+            symbol_t* aggregate = subst_range_generics(default_expr->leaf, instance);
+            if (aggregate != default_expr->leaf) {
+                default_expr = new_expr_node();
+                default_expr->leaf = aggregate;
+            }
+        }
+        pend(e, new_association(FORM_EXPR, default_expr, nullptr, ident_type(port)));
     }
 
     // An open port of mode in needs a default (a linkage port is not of mode in).
@@ -308,6 +385,7 @@ static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* enti
     list_cell_t* map = nullptr;
     copy_assoc_list(&map, entity_ports);
     set_word(instance, 2, map);
+    check_formal_lengths(entity_ports, map);
     return open_in_port;
 }
 

@@ -9,7 +9,20 @@
 // (which is then cleared), or a new open association.
 void copy_assoc_list(list_cell_t** map, list_cell_t* formals);
 void map_generic_binding(symbol_t* instance);
+// Reports each association whose array actual differs in length from its
+// formal (formals and map in step).
+void check_formal_lengths(list_cell_t* formals, list_cell_t* map);
+// The analyzer's comparison of array lengths: 0 when two constrained arrays
+// differ in a static length or in their number of dimensions. Null in a
+// tool that does not check lengths.
+extern int (*same_array_lengths_hook)(symbol_t* a, symbol_t* b);
 void map_port_binding(symbol_t* instance);
+// The entity of a binding record; a configuration leads to it through the
+// architecture of its top block configuration. Null when there is none.
+symbol_t* bound_entity(const word_t* binding);
+// The binding association whose actual (a name) names the component formal,
+// and its position in the binding's map; null when there is none.
+symbol_t* binding_association_of(list_cell_t* binding_map, const symbol_t* component_formal, int32_t* position);
 // The formal that an association addresses: positionally the formal at
 // `position` (from 0), else the last formal of the designator's name.
 symbol_t* find_assoc(list_cell_t* formals, symbol_t* association, int32_t position);

@@ -170,8 +170,13 @@ symbol_t* define_symbol(int32_t name, int32_t kind) {
     if (scope_rules.define_symbol) return scope_rules.define_symbol(name, kind);
     if (name != ID_ANONYMOUS) {
         symbol_t* found = last_in_bucket(declarative_frames, name);
+        // An architecture's declarations clash with its entity's ports,
+        // generics and declarations; a region nested in the entity itself
+        // (a subprogram of its declarative part) may hide them.
         scope_frame_t* outer = declarative_frames->outer;
-        if (!found && outer && outer->owner && outer->owner->kind == SK_ENTITY)
+        symbol_t* owner = declarative_frames->owner;
+        if (!found && owner && owner->kind == SK_ARCHITECTURE && outer && outer->owner &&
+            outer->owner->kind == SK_ENTITY)
             found = last_in_bucket(outer, name);
         if (found && !may_share_name(kind, found)) {
             report_error(format_message("C0039 : Duplicate definition of %s.", ident_name(name)));

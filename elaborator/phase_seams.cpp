@@ -46,7 +46,13 @@ int no_instance_placing_yet(void*, symbol_t*, void*) {
 
 void no_sdf_yet(stmt_t*, const char*, int32_t) { print_error("SDF back-annotation is not available in this version"); }
 
-void no_outlining_yet(unit_node*, int32_t) { print_error("process outlining is not available in this version"); }
+// Called for every object file read; one message says it.
+bool outlining_reported = false;
+void no_outlining_yet(unit_node*, int32_t) {
+    if (outlining_reported) return;
+    outlining_reported = true;
+    print_error("process outlining is not available in this version");
+}
 
 void no_flattening_yet(unit_node*) { print_error("subprogram flattening is not available in this version"); }
 
@@ -57,4 +63,7 @@ const elaboration_stages_t defaults = {no_instances_yet,   no_configurations_yet
 
 elaboration_stages_t elaboration_stages = defaults;
 
-void reset_elaboration_stages() { elaboration_stages = defaults; }
+void reset_elaboration_stages() {
+    elaboration_stages = defaults;
+    outlining_reported = false;
+}

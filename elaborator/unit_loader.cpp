@@ -13,6 +13,7 @@
 #include "object_reader.h"
 #include "operand_encoding.h"
 #include "packages.h"
+#include "phase_seams.h"
 #include "types.h"
 #include "statement_io.h"
 
@@ -185,6 +186,7 @@ scope_t* load_unit(int32_t file_id) {
     std::string path = found ? found : name_with_ext;
     free(found);
     scope_t* decls = read_object_file(f, path, source);
+    if (opt_oa) elaboration_stages.outline_architectures(unit_list, file_id);
     add_to_cache(file_id, decls);
     return decls;
 }

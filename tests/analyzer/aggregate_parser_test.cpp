@@ -52,6 +52,24 @@ TEST(Aggregates, MessagesAndLines) {
         {kTypes + "constant r : rec := (g => 1, f => '1');", error(3, "C0098 : Couldn't resolve aggregate type")},
         {"constant a : integer := (1, 2);", error(1, "C0050 : Type mismatch")},
         {kTypes + "constant a : vec := (others => 0, others => 1);", error(3, "C0099 : Improper aggregate")},
+        // A nested aggregate matches an element of the enclosing aggregate's
+        // record or the further dimension of its array type.
+        {kTypes + "type pair is record r : rec; n : integer; end record;\n"
+                  "constant p : pair := ((1, '0'), 2);\nconstant q : pair := (r => (f => 1, g => '1'), n => 2);",
+         ""},
+        {"type grid is array (0 to 1, 0 to 2) of bit;\nconstant g : grid := (others => (others => '1'));\n"
+         "constant h : grid := (('0', '1', '0'), others => (others => '0'));",
+         ""},
+        // Qualified aggregates and allocators take range choices, further
+        // choices after `|` (or its replacement `!`) and positional elements.
+        {"subtype nibble is bit_vector(3 downto 0);\n"
+         "constant n1 : nibble := nibble'(3 downto 1 => '1', 0 downto 0 => '0');\n"
+         "constant n2 : nibble := nibble'(3 | 1 => '1', others => '0');\n"
+         "constant n3 : nibble := nibble'(3 ! 1 => '1', others => '0');",
+         ""},
+        {kTypes + "type ptr is access rec;\nprocedure p is\n  variable v : ptr := new rec'(1, '0');\n"
+                  "  variable w : ptr := new rec'(f => 1, g => '0');\nbegin\nend;",
+         ""},
     });
 }
 

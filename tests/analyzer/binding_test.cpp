@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "binding.h"
+#include "binding_ranges.h"
+#include "expression_fixture.h"
+#include "map_checks.h"
+#include "object_writer.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 
@@ -152,6 +157,52 @@ TEST(Binding, MessagesOfBindingAndMapChecks) {
         {"a block label repeated wrongly", {},
          top + "architecture s of top is\nbegin\n  b : block\n  begin\n  end block c;\nend s;\n",
          1, {"Error C0056 : Simple name must repeat block label"}},
+        {"a conversion function around a formal", {},
+         top + head + "  function to_int (b : bit) return integer is begin return bit'pos(b); end;\n"
+                      "  signal p : bit;\n  signal n : integer;\n"
+                      "begin\n  u1 : and2 port map (a => p, b => p, to_int(y) => n);\nend s;\n",
+         0, {}},
+        {"a conversion function whose parameter does not take the formal", {},
+         top + head + "  function twice (i : integer) return integer is begin return 2 * i; end;\n"
+                      "  signal p : bit;\n  signal n : integer;\n"
+                      "begin\n  u1 : and2 port map (a => p, b => p, twice(y) => n);\nend s;\n",
+         1, {"Error C0222 : Type mismatch of formal port \"y\" with actual of conversion function in instance u1"}},
+        {"a conversion function whose result does not fit the actual", {},
+         top + head + "  function to_int (b : bit) return integer is begin return bit'pos(b); end;\n"
+                      "  signal p : bit;\n"
+                      "begin\n  u1 : and2 port map (a => p, b => p, to_int(y) => p);\nend s;\n",
+         1, {"Error C0050 : Type mismatch of formal port conversion of \"y\" with actual of instance u1"}},
+        {"an array actual longer than its formal", {},
+         "entity reg is port (d : in bit_vector(0 to 3)); end reg;\narchitecture r of reg is begin end r;\n" + top +
+             "architecture s of top is\n  component reg port (d : in bit_vector(0 to 3)); end component;\n"
+             "  signal wide : bit_vector(0 to 7);\n  signal same : bit_vector(4 downto 1);\n"
+             "begin\n  u1 : reg port map (wide);\n  u2 : reg port map (same);\nend s;\n",
+         1, {"Error C0198 : Length mismatch with formal d of instance u1"}},
+        {"a port default whose range uses generics declared in another order", {},
+         "entity fifo is\n  generic (depth : integer := 4; width : integer := 8);\n"
+         "  port (q : out bit_vector(0 to width - 1); d : in bit_vector(0 to width - 1));\nend fifo;\n"
+         "architecture r of fifo is begin end r;\n" + top +
+             "architecture s of top is\n  component fifo\n    generic (width : integer := 8; depth : integer := 4);\n"
+             "    port (q : out bit_vector(0 to width - 1);\n"
+             "          d : in bit_vector(0 to width - 1) := (others => '0'));\n  end component;\n"
+             "  signal o : bit_vector(0 to 15);\n"
+             "begin\n  u1 : fifo generic map (16) port map (q => o);\n  u2 : fifo generic map (depth => 2) port map (q => open);\nend s;\n",
+         0, {}},
+        {"generic elements associated one by one with record aggregates", {},
+         "package pk is\n  type pair is record n : integer; r : real; end record;\n"
+         "  type pairs is array (1 to 2) of pair;\nend pk;\nuse work.pk.all;\n"
+         "entity gen is generic (gp : pairs); end gen;\narchitecture r of gen is begin end r;\n"
+         "use work.pk.all;\n" + top +
+             "architecture s of top is\n  component gen generic (gp : pairs); end component;\n"
+             "begin\n  u1 : gen generic map (gp(2) => (890, 135.7), gp(1) => (123, 456.7));\nend s;\n",
+         0, {}},
+        {"-87: a conversion function of a signal is an actual, an expression is not", {"-87"},
+         "entity inv87 is port (a : in bit; y : out bit); end inv87;\n"
+         "architecture r of inv87 is begin y <= not a; end r;\n" + top +
+             "architecture s of top is\n  component inv87 port (a : in bit; y : out bit); end component;\n"
+             "  function f (b : bit) return bit is begin return b; end f;\n  signal p, q : bit;\n"
+             "begin\n  u1 : inv87 port map (a => f(p), y => q);\n  u2 : inv87 port map (a => '1', y => q);\nend s;\n",
+         1, {"Error C0089 : Actuals in a port map aspect must be signals, or open"}},
         {"an instantiation of the architecture itself", {},
          "entity and2x is end and2x;\narchitecture rtl of and2x is\n  component and2x end component;\n"
          "  for others : and2x use entity work.and2x(rtl);\nbegin\n  u1 : and2x;\nend rtl;\n",
@@ -173,6 +224,122 @@ TEST(Binding, MessagesOfBindingAndMapChecks) {
         EXPECT_EQ(r.signal, 0) << c.what;
         EXPECT_EQ(dir.exists("case.an"), c.exit_code == 0) << c.what;
     }
+}
+
+// A generic made by hand, not declared in any region.
+symbol_t* generic(const char* name, expr_t* default_expr = nullptr) {
+    symbol_t* g = new_symbol(SK_GENERIC);
+    g->name = expr_fixture::id(name);
+    g->flags |= 1;
+    auto* v = reinterpret_cast<value_t*>(g->payload);
+    v->type = integer_type;
+    v->default_expr = default_expr;
+    return g;
+}
+
+list_cell_t* list_of(std::vector<symbol_t*> items) {
+    list_cell_t* first = nullptr;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) first = new_list_cell(*it, first);
+    return first;
+}
+
+expr_t* leaf_of(symbol_t* s) {
+    expr_t* e = new_expr_node();
+    e->leaf = s;
+    return e;
+}
+
+
+// A port default aggregate whose type's index range is written with the
+// component's generics takes, per instance, what the instance gives them.
+// The component declares its generics in another order than the entity and
+// fewer of them; each one is followed through the binding to its entity
+// generic, and the declarations themselves are left as they are.
+TEST(BindingRanges, PortDefaultRangeTakesTheInstanceGenerics) {
+    expr_fixture::start("");
+    symbol_t* lo = generic("lo");
+    symbol_t* hi = generic("hi");
+    symbol_t* component = new_symbol(SK_COMPONENT);
+    component->name = expr_fixture::id("c");
+    component->payload[2] = reinterpret_cast<word_t>(list_of({lo, hi}));
+    symbol_t* entity = new_symbol(SK_ENTITY);
+    entity->name = expr_fixture::id("e");
+    expr_t* extra_default = leaf_of(expr_fixture::int_constant("five", 5));
+    entity->payload[4] = reinterpret_cast<word_t>(
+        list_of({generic("hi"), generic("extra", extra_default), generic("lo")}));
+
+    auto* binding = static_cast<word_t*>(alloc_mem(BINDING_WORDS * sizeof(word_t)));
+    binding[BINDING_UNIT] = reinterpret_cast<word_t>(entity);
+    binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(
+        default_binding_map(reinterpret_cast<list_cell_t*>(component->payload[2]),
+                            reinterpret_cast<list_cell_t*>(entity->payload[4])));
+    symbol_t* spec = new_symbol(SK_CONFIG_SPEC);
+    spec->payload[2] = reinterpret_cast<word_t>(component);
+    spec->payload[3] = reinterpret_cast<word_t>(binding);
+    symbol_t* instance = new_symbol(SK_INSTANCE);
+    instance->name = expr_fixture::id("u1");
+    instance->payload[3] = reinterpret_cast<word_t>(spec);
+    instance->payload[4] = reinterpret_cast<word_t>(component);
+    expr_t* two = leaf_of(expr_fixture::int_constant("two", 2));
+    expr_t* nine = leaf_of(expr_fixture::int_constant("nine", 9));
+    instance->payload[1] = reinterpret_cast<word_t>(list_of(
+        {expression_association(two, integer_type), expression_association(nine, integer_type)}));
+    current_instance_name = instance->name;
+    map_generic_binding(instance);
+    ASSERT_EQ(error_count, 0);
+
+    // (others => '0') of bit_vector(lo to hi - 1), as the component's port
+    // default; the index range is an expression range.
+    range_t* range = new_range();
+    range->kind = RK_EXPR;
+    range->left_expr = leaf_of(lo);
+    range->right_expr = new_expr_node();
+    range->right_expr->op = OP_SUBTRACT;
+    range->right_expr->left = leaf_of(hi);
+    range->right_expr->right = leaf_of(expr_fixture::int_constant("one", 1));
+    range->direction = one_expr;
+    range->base = integer_type;
+    symbol_t* index = expr_fixture::subtype(nullptr, integer_type, range);
+    symbol_t* type = new_symbol(SK_CONSTRAINED_ARRAY);
+    type->payload[1] = 1;
+    type->payload[4] = reinterpret_cast<word_t>(new_list_cell(index, nullptr));
+    symbol_t* aggregate = new_symbol(SK_AGGREGATE);
+    aggregate->payload[0] = reinterpret_cast<word_t>(type);
+
+    symbol_t* copy = subst_range_generics(aggregate, instance);
+    ASSERT_NE(copy, aggregate);
+    auto* new_type = reinterpret_cast<symbol_t*>(copy->payload[0]);
+    ASSERT_NE(new_type, type);
+    auto* new_index = reinterpret_cast<list_cell_t*>(new_type->payload[4])->elem;
+    auto* new_range = reinterpret_cast<range_t*>(new_index->payload[2]);
+    EXPECT_EQ(new_range->left_expr, two);
+    ASSERT_EQ(new_range->right_expr->op, OP_SUBTRACT);
+    EXPECT_EQ(new_range->right_expr->left, nine);
+    EXPECT_EQ(expr_fixture::tree_text(new_range->right_expr), "(nine - one)");
+    // The component's declarations are untouched.
+    EXPECT_EQ(range->left_expr->leaf, lo);
+    EXPECT_EQ(range->right_expr->left->leaf, hi);
+    EXPECT_EQ(reinterpret_cast<list_cell_t*>(type->payload[4])->elem, index);
+
+    // A generic left open in the instance stands for the entity's default.
+    symbol_t* extra = generic("extra");
+    component->payload[2] = reinterpret_cast<word_t>(list_of({lo, hi, extra}));
+    binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(
+        default_binding_map(reinterpret_cast<list_cell_t*>(component->payload[2]),
+                            reinterpret_cast<list_cell_t*>(entity->payload[4])));
+    range->left_expr = leaf_of(extra);
+    ASSERT_EQ(reinterpret_cast<symbol_t*>(
+                  reinterpret_cast<list_cell_t*>(instance->payload[1])->next->elem)->payload[ASSOC_FORM],
+              FORM_OPEN);
+    copy = subst_range_generics(aggregate, instance);
+    new_type = reinterpret_cast<symbol_t*>(copy->payload[0]);
+    new_range = reinterpret_cast<range_t*>(reinterpret_cast<list_cell_t*>(new_type->payload[4])->elem->payload[2]);
+    EXPECT_EQ(new_range->left_expr, extra_default);
+
+    // An aggregate whose range is static is used as it is.
+    range->kind = RK_INTEGER;
+    EXPECT_EQ(subst_range_generics(aggregate, instance), aggregate);
+    current_instance_name = 0;
 }
 
 }  // namespace

@@ -10,17 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "conformance_cases.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 
@@ -32,11 +30,7 @@ const int case_timeout_seconds = 60;
 
 enum class Kind { compliant, analyzer_failure };
 
-struct Case {
-    std::string name;  // tcN.vhd
-    std::string path;
-    Kind kind;
-};
+using Case = ConformanceCase;
 
 struct Outcome {
     bool as_expected = false;  // analysed (compliant) or rejected cleanly (analyzer_failure)
@@ -44,14 +38,7 @@ struct Outcome {
     std::string detail;        // why it is not as expected
 };
 
-std::vector<Case> cases_in(const fs::path& dir, Kind kind) {
-    std::vector<Case> cases;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.is_regular_file() && entry.path().extension() == ".vhd")
-            cases.push_back({entry.path().filename().string(), entry.path().string(), kind});
-    std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.name < b.name; });
-    return cases;
-}
+std::vector<Case> cases_in(const fs::path& dir, Kind kind) { return conformance_cases_in(dir, (int)kind); }
 
 // "file(line): Error ..." or "file(line): Constraint ..." as the analyzer
 // prints an error (a constraint message is a counted error too).
@@ -87,7 +74,7 @@ Outcome run_case(const Case& c) {
     std::string error = first_error(lines);
     std::string object = fs::path(c.name).stem().string() + ".an";
     bool object_left = scratch.exists(object);
-    if (c.kind == Kind::compliant) {
+    if (c.kind == (int)Kind::compliant) {
         o.as_expected = r.exit_code == 0 && error.empty() && object_left;
         if (!o.as_expected)
             o.detail = "exit " + std::to_string(r.exit_code) + (error.empty() ? "" : ": " + error) +
@@ -101,37 +88,6 @@ Outcome run_case(const Case& c) {
     return o;
 }
 
-// Runs every case on a few threads; each case has its own scratch directory.
-std::vector<Outcome> run_all(const std::vector<Case>& cases) {
-    std::vector<Outcome> outcomes(cases.size());
-    std::atomic<size_t> next{0};
-    unsigned n = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < n; ++i)
-        workers.emplace_back([&] {
-            for (size_t k = next++; k < cases.size(); k = next++) outcomes[k] = run_case(cases[k]);
-        });
-    for (auto& w : workers) w.join();
-    return outcomes;
-}
-
-// tcN.vhd -> reason, from the expected-failures list; '#' starts a comment.
-std::map<std::string, std::string> expected_failures() {
-    std::map<std::string, std::string> list;
-    std::ifstream in(std::string(TESTS_SOURCE_DIR) + "/analyzer/conformance_expected_failures.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string name, reason;
-        fields >> name;
-        std::getline(fields, reason);
-        reason.erase(0, reason.find_first_not_of(" \t"));
-        if (!name.empty()) list[name] = reason;
-    }
-    return list;
-}
-
 TEST(ConformanceAnalyzerTest, SuiteMatchesTheExpectedFailures) {
     fs::path root = fs::path(SHARED_DIR) / "conformance" / "vests" / "billowitch";
     std::vector<Case> cases = cases_in(root / "compliant", Kind::compliant);
@@ -141,15 +97,16 @@ TEST(ConformanceAnalyzerTest, SuiteMatchesTheExpectedFailures) {
     ASSERT_GT(compliant_total, 800u);
     ASSERT_GT(failing.size(), 700u);
 
-    std::vector<Outcome> outcomes = run_all(cases);
-    std::map<std::string, std::string> listed = expected_failures();
+    std::vector<Outcome> outcomes = run_conformance_cases<Outcome>(cases, run_case);
+    std::map<std::string, std::string> listed =
+        read_expected_failures(std::string(TESTS_SOURCE_DIR) + "/analyzer/conformance_expected_failures.txt");
 
     size_t analysed = 0, rejected = 0, crashes = 0;
     std::vector<std::string> unexpected, now_passing, crashed, actual_failures;
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         const Outcome& o = outcomes[i];
-        if (o.as_expected) ++(c.kind == Kind::compliant ? analysed : rejected);
+        if (o.as_expected) ++(c.kind == (int)Kind::compliant ? analysed : rejected);
         bool is_listed = listed.count(c.name) != 0;
         if (o.crashed) {
             ++crashes;

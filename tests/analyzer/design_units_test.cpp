@@ -304,9 +304,6 @@ TEST(DesignUnits, ErrorsStopTheObjectFile) {
         {"use work.e.all;\nentity z is end;\n", {"-Owork.lib"},
          "src.vhd(1): Error C0182 : Entities/architectures may not appear as the prefix of a selected name\n"
          "src.vhd(1): Error Aborting compile\n"},
-        {"architecture e of e is\nbegin\nend;\n", {"-Owork.lib"},
-         "src.vhd(1): Error C0039 : Error duplicate definition, architecture name must be different from the "
-         "entity name\nCompiling architecture e of entity e\n 1 error(s)\n"},
         {"architecture a of work is\nbegin\nend;\n", {},
          "src.vhd(1): Error C0061 : Expecting an entity name\n"
          "Compiling architecture a of entity unknown\n 1 error(s)\n"},
@@ -346,6 +343,49 @@ TEST(DesignUnits, ErrorsStopTheObjectFile) {
         EXPECT_EQ(dir.read("work.lib"), index) << c.source;
         EXPECT_EQ(dir.files(), (std::vector<std::string>{"e.an", "e.vhd", "src.vhd", "work.lib"})) << c.source;
     }
+}
+
+// An architecture may bear its entity's name, in the entity's file or in a
+// file of its own; the index keeps both units, and a later default binding
+// and an entity aspect naming both still find the entity.
+TEST(DesignUnits, ArchitectureNamedLikeItsEntity) {
+    ScratchDir dir;
+    copy_fixtures(dir, "", {"e.vhd"});
+    ASSERT_EQ(velmor(dir, {"-Owork.lib", "e.vhd"}).exit_code, 0);
+    dir.write("src.vhd", "architecture e of e is\nbegin\nend;\n");
+    RunResult r = velmor(dir, {"-Owork.lib", "src.vhd"});
+    EXPECT_EQ(r.out, banner + "Compiling architecture e of entity e\nsrc.vhd compiled successfully\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(dir.read("work.lib"),
+              index_bytes({architecture_line(dir.at("src.an"), "e", "e"), entity_line(dir.at("e.an"), "e", true)}));
+
+    dir.write("same.vhd",
+              "entity m is port (x : in bit); end m;\narchitecture m of m is\nbegin\nend m;\n"
+              "entity top is end top;\narchitecture top of top is\n"
+              "  component m port (x : in bit); end component;\n  signal t : bit;\nbegin\n"
+              "  u1 : m port map (t);\n  u2 : entity work.m(m) port map (t);\nend top;\n");
+    r = velmor(dir, {"-Owork.lib", "same.vhd"});
+    EXPECT_EQ(r.out, banner +
+                         "Compiling entity m\nCompiling architecture m of entity m\n"
+                         "Compiling entity top\nCompiling architecture top of entity top\n"
+                         "same.vhd compiled successfully\n");
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+// An architecture's declarations clash with its entity's; a subprogram of
+// the entity's declarative part is a region of its own whose parameters may
+// hide the entity's names.
+TEST(DesignUnits, EntityNamesAndNestedRegions) {
+    ScratchDir dir;
+    dir.write("src.vhd",
+              "entity n is\n  port (p : in integer);\n  type a is array (natural range <>) of integer;\n"
+              "  function f (a, p : integer := 3) return integer is\n  begin\n    return a + p;\n  end f;\n"
+              "end n;\narchitecture r of n is\n  signal a : integer;\nbegin\nend r;\n");
+    RunResult r = velmor(dir, {"src.vhd"});
+    EXPECT_EQ(r.out, banner +
+                         "Compiling entity n\nCompiling architecture r of entity n\n"
+                         "src.vhd(10): Error C0039 : Duplicate definition of a.\n 1 error(s)\n");
+    EXPECT_EQ(r.exit_code, 1);
 }
 
 TEST(DesignUnits, ReanalysisReplacesIndexEntries) {

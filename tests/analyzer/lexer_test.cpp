@@ -115,6 +115,7 @@ const std::vector<TokenCase> token_cases = {
     // Based literals.
     {"hex", "16#FF# 16#f_f#", 1, "INT:255 INT:255", "", false},
     {"based real", "16#F.8#", 1, "REAL:15.5", "", false},
+    {"':' replaces both '#' of a based literal", "16:FF: 2:1.1:E1 x:", 1, "INT:255 REAL:3 NAME:x :", "", false},
     {"exponent in the base", "2#1010#E2 2#1010#e-1", 1, "INT:40 REAL:5", "", false},
     {"digit not below the base", "2#102#", 1, "INT:6", "t.vhd(1): Error C0132 : Invalid digit for base 2\n", false},
     {"character that is no digit", "16#1G#", 1, "INT:16",
@@ -163,7 +164,8 @@ const std::vector<TokenCase> token_cases = {
     {"two-character delimiters", "** <= <> => >= /= :=", 1, "** <= <> => >= /= :=", "", false},
     {"one-character delimiters", "* < = > / : | [ ] & + - . , ; ( )", 1, "* < = > / : | [ ] & + - . , ; ( )", "",
      false},
-    {"characters that start no token", "! @ ? \xE9", 1, "UNKNOWN UNKNOWN UNKNOWN UNKNOWN", "", false},
+    {"characters that start no token", "` @ ? \xE9", 1, "UNKNOWN UNKNOWN UNKNOWN UNKNOWN", "", false},
+    {"! is the replacement character of |", "0 ! 1|2", 1, "INT:0 | INT:1 | INT:2", "", false},
     // Comments, line ends, end of file.
     {"comment", "a -- b c\nd", 1, "NAME:a NAME:d", "", false},
     {"comment at the end of the file", "a --", 1, "NAME:a", "", false},
@@ -400,7 +402,7 @@ TEST(LexerTest, AnalyzerReadsTheSourceAsTokens) {
         {"Ctrl-Z after the comments", "-- x\n\x1A entity", banner + "a.vhd compiled successfully\n", 0},
         {"unit after CR LF lines", "-- c\r\n\r\n  entity e is end;\r\n",
          banner + "Compiling entity e\na.vhd compiled successfully\n", 0},
-        {"unknown character", "\n\n\n!",
+        {"unknown character", "\n\n\n@",
          banner + "a.vhd(4): Error C0049 : Syntax error\n"
                   "    Not expecting [UNKNOWN] skipping input up to [END OF FILE].\n 1 error(s)\n", 1},
     };

@@ -184,6 +184,9 @@ TEST(StatementMessages, OneFaultyDesignPerMessage) {
          {"10: Error C0104 : Non-signal (k) identifier in sensitivity list"}},
         {in_process("    if a then null; end if;\n"), {"11: Error C0105 : Expecting a boolean expression"}},
         {in_process("    wait for 1;\n", ""), {"11: Error C0106 : Expecting a time expression"}},
+        // bounds of two enumeration types with no type that has both
+        {"  type e1 is (p, q);\n  type e2 is (r, u);\n" + in_process("    for i in p to u loop null; end loop;\n"),
+         {"13: Error C0050 : Type mismatch"}},
         {in_process("    x <= a after 2;\n"), {"11: Error C0106 : Expecting a time expression"}},
         {"begin\n  process (a)\n    variable v : bit;\n  begin\n    v <= a;\n  end process;\nend rtl;\n",
          {"13: Error C0107 : Non-signal target in signal assignment"}},
@@ -272,6 +275,16 @@ TEST(StatementMessages, ValidFormsAreAccepted) {
                        "  procedure ps (signal rs : out rbit) is begin rs <= a; end ps;\nbegin\nend rtl;\n",
         // a buffer port may be assigned
         in_process("    bf <= a;\n"),
+        // labelled assignments to an aggregate target and selected assignments
+        "begin\n  l1 : (s, t) <= transport v8(1 downto 0) after 2 ns;\n"
+        "  l2 : with a select s <= '1' when '0', '0' when others;\nend rtl;\n",
+        // ranges of overloaded literals resolved to the type that has both
+        "  type e1 is (p, q);\n  type e2 is (q, r);\nbegin\n  process\n    variable y : e2;\n"
+        "    variable n : integer;\n  begin\n    for i in r downto q loop y := i; end loop;\n"
+        "    for j in '0' to '9' loop n := character'pos(j); end loop;\n    wait;\n  end process;\nend rtl;\n",
+        // a qualified expression as a range bound
+        "  type idx is range 1 to 5;\n  type arr is array (idx'(1) to idx'(2)) of bit;\n"
+        "  type byb is array (bit'('0') to bit'('1')) of integer;\nbegin\nend rtl;\n",
     };
     for (const std::string& text : rows) {
         ScratchDir dir;

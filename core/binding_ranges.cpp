@@ -1,0 +1,133 @@
+#include "binding_ranges.h"
+
+#include "call_resolution.h"
+#include "map_checks.h"
+#include "object_writer.h"
+#include "static_values.h"
+
+namespace {
+
+template <typename T = symbol_t>
+T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
+
+// A new symbol with the fields and an own copy of the payload of s.
+symbol_t* clone_symbol(const symbol_t* s) {
+    symbol_t* copy = new_symbol_node();
+    int32_t id = copy->id;
+    *copy = *s;
+    copy->id = id;
+    copy_payload(copy);
+    return copy;
+}
+
+expr_t* leaf_of(symbol_t* s) {
+    expr_t* e = new_expr_node();
+    e->leaf = s;
+    return e;
+}
+
+int32_t length_of(list_cell_t* list) {
+    int32_t n = 0;
+    for (; list; list = list->next) ++n;
+    return n;
+}
+
+// The association at `position` of a list, or null.
+symbol_t* association_at(list_cell_t* list, int32_t position) {
+    for (; list; list = list->next, --position)
+        if (position == 0) return list->elem;
+    return nullptr;
+}
+
+int32_t position_in(list_cell_t* list, const symbol_t* s) {
+    int32_t p = 0;
+    for (; list; list = list->next, ++p)
+        if (list->elem == s) return p;
+    return -1;
+}
+
+// What stands for one component generic in the instance: the association
+// that the rewritten generic map holds for the entity generic it is bound
+// to. An open association stands for the entity generic's default.
+void replacement_of(symbol_t* generic, symbol_t* instance, symbol_t** name, expr_t** expr) {
+    *name = generic;
+    *expr = nullptr;
+    symbol_t* config_spec = word(instance, 3);
+    word_t* binding = config_spec ? word<word_t>(config_spec, 3) : nullptr;
+    symbol_t* entity = bound_entity(binding);
+    if (!entity) return;
+    list_cell_t* entity_generics = word<list_cell_t>(entity, 4);
+    int32_t m = 0;
+    symbol_t* through =
+        binding_association_of(reinterpret_cast<list_cell_t*>(binding[BINDING_GENERIC_MAP]), generic, &m);
+    symbol_t* e = through ? find_assoc(entity_generics, through, m) : nullptr;
+    symbol_t* a = e ? association_at(word<list_cell_t>(instance, 1), position_in(entity_generics, e)) : nullptr;
+    if (!a) return;
+    switch (a->payload[ASSOC_FORM]) {
+    case FORM_NAME: *name = word(a, ASSOC_NAME); break;
+    case FORM_EXPR: *expr = word<expr_t>(a, ASSOC_EXPR); break;
+    case FORM_OPEN:
+        if (e->kind == SK_GENERIC) *expr = reinterpret_cast<value_t*>(e->payload)->default_expr;
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+expr_t* subst_generic_refs(int32_t count, symbol_t** ids, symbol_t** names, expr_t** exprs, expr_t* e) {
+    if (!e) return e;
+    if (e->op != 0) {
+        expr_t* copy = new_expr_node();
+        *copy = *e;
+        copy->left = subst_generic_refs(count, ids, names, exprs, e->left);
+        copy->right = subst_generic_refs(count, ids, names, exprs, e->right);
+        return copy;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (!e->leaf || e->leaf != ids[i]) continue;
+        if (!exprs[i]) exprs[i] = leaf_of(names[i]);
+        return exprs[i];
+    }
+    return e;
+}
+
+symbol_t* subst_range_generics(symbol_t* aggregate, symbol_t* instance) {
+    symbol_t* type = aggregate ? word(aggregate, 0) : nullptr;
+    if (!type || type->kind != SK_CONSTRAINED_ARRAY) return aggregate;
+    list_cell_t* first_index = word<list_cell_t>(type, 4);
+    symbol_t* index = first_index ? first_index->elem : nullptr;
+    range_t* range = index && index->kind == SK_SUBTYPE ? word<range_t>(index, 2) : nullptr;
+    if (!range || range->kind != RK_EXPR) return aggregate;
+    symbol_t* component = word(instance, 4);
+    list_cell_t* generics = component ? word<list_cell_t>(component, 2) : nullptr;
+    int32_t count = length_of(generics);
+    if (count == 0) return aggregate;
+
+    auto** ids = static_cast<symbol_t**>(alloc_mem(count * (int32_t)sizeof(symbol_t*)));
+    auto** names = static_cast<symbol_t**>(alloc_mem(count * (int32_t)sizeof(symbol_t*)));
+    auto** exprs = static_cast<expr_t**>(alloc_mem(count * (int32_t)sizeof(expr_t*)));
+    int32_t i = 0;
+    for (list_cell_t* c = generics; c; c = c->next, ++i) {
+        ids[i] = c->elem;
+        if (c->elem) replacement_of(c->elem, instance, &names[i], &exprs[i]);
+    }
+
+    // The aggregate, its type, the first index subtype and its range are
+    // copied: the originals belong to the component's port and serve every
+    // instance.
+    auto* new_range = static_cast<range_t*>(alloc_mem(sizeof(range_t)));
+    *new_range = *range;
+    new_range->left_expr = subst_generic_refs(count, ids, names, exprs, range->left_expr);
+    new_range->right_expr = subst_generic_refs(count, ids, names, exprs, range->right_expr);
+    symbol_t* new_index = clone_symbol(index);
+    set_word(new_index, 2, new_range);
+    symbol_t* new_type = clone_symbol(type);
+    set_word(new_type, 4, new_list_cell(new_index, first_index->next));
+    symbol_t* copy = clone_symbol(aggregate);
+    set_word(copy, 0, new_type);
+    return copy;
+}
