@@ -25,6 +25,7 @@
 #include "scopes.h"
 #include "sequential_statements.h"
 #include "static_values.h"
+#include "statement_output.h"
 #include "statement_records.h"
 #include "token_sets.h"
 #include "types.h"
@@ -36,18 +37,6 @@ static T* word(const symbol_t* s, int n) {
 static void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
 
 static bool no_errors() { return error_count == 0; }
-static void out_int(int32_t value) {
-    if (code_file) write_int(code_file, value);
-}
-static void out_header(int32_t kind, int32_t line) {
-    if (code_file) write_stmt_head(code_file, kind, line);
-}
-static void out_tree(expr_t* e) {
-    if (code_file) dump_expr_tree(e);
-}
-static void out_operand(symbol_t* s) {
-    if (code_file) dump_expr(s);
-}
 
 static bool has_label(int32_t label) { return label > 0 && label != ID_ANONYMOUS; }
 

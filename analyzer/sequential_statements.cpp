@@ -21,6 +21,7 @@
 #include "ranges.h"
 #include "scopes.h"
 #include "semantic_checks.h"
+#include "statement_output.h"
 #include "statement_records.h"
 #include "static_values.h"
 #include "subprograms.h"
@@ -42,22 +43,6 @@ static void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinte
 // ---- record writing ------------------------------------------------------------------
 
 static bool no_errors() { return error_count == 0; }
-
-static void out_int(int32_t value) {
-    if (code_file) write_int(code_file, value);
-}
-static void out_header(int32_t kind, int32_t line) {
-    if (code_file) write_stmt_head(code_file, kind, line);
-}
-static void out_tree(expr_t* e) {
-    if (code_file) dump_expr_tree(e);
-}
-static void out_operand(symbol_t* s) {
-    if (code_file) dump_expr(s);
-}
-static void out_list(list_cell_t* l) {
-    if (code_file) dump_expr_list(l);
-}
 
 // A wait statement that waits forever: what a concurrent statement without
 // signals to wait on ends with.

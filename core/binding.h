@@ -24,11 +24,11 @@ int check_instances(scope_t* scope);
 void collect_config_specs();
 void add_config_spec(symbol_t* config_spec);
 symbol_t* match_config_spec(int32_t label, int32_t component_name);
-// The choice among the configuration specifications offered for one
+// The choice among the `for ... use` binding clauses offered for one
 // instance label and component name: the label matches, the `all` one and
 // the `others` one, with the conflicts C0040 and C0041 reported as they are
-// offered and C0042 and C0043 by report_conflicts. Symbols that are no
-// anonymous specification of the component binding an entity are ignored.
+// offered and C0042 and C0043 by report_conflicts. Symbols that are not an
+// anonymous binding clause of the component naming an entity are ignored.
 struct config_spec_choice_t {
     int32_t label;
     int32_t component_name;

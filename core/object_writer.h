@@ -26,11 +26,12 @@ enum config_item_word {
     CONFIG_SYMBOL = 1, CONFIG_SCOPE = 2, CONFIG_RANGE = 3, CONFIG_NESTED = 4, CONFIG_NEXT = 5,
     CONFIG_ITEM_WORDS = 6
 };
-// The binding record of a configuration specification (its payload word
-// 3): entity or configuration, architecture, generic map, port map.
+// The binding record of a `for <labels> : <component> use ...` clause (its
+// payload word 3): entity or configuration, architecture, generic map,
+// port map.
 enum binding_word { BINDING_UNIT = 1, BINDING_ARCHITECTURE = 2, BINDING_GENERIC_MAP = 3, BINDING_PORT_MAP = 4, BINDING_WORDS = 5 };
-// A cell of the instance label list of a configuration specification:
-// {zero, name id, next}.
+// A cell of the instance label list of such a clause: {zero, name id,
+// next}.
 enum label_cell_word { LABEL_NAME = 1, LABEL_NEXT = 2, LABEL_CELL_WORDS = 3 };
 
 // Creates `file_name` for writing with the header and the source name, as

@@ -51,7 +51,7 @@ Type* make_slot_type(int slot, Type* void_type) {
   if (slot >= slot_i8 && slot <= slot_u64) return create_integer_type(env, IInteger(size), size, slot <= slot_i64, emptyIdString);
   if (slot >= slot_f32 && slot <= slot_f128) return create_floating_point_type(env, IInteger(size), size, emptyIdString);
   if (slot == slot_p32 || slot == slot_p64) return create_pointer_type(env, IInteger(size), size, void_type, emptyIdString);
-  claim(false, "invalid generic type specification");
+  claim(false, "no type for this generic type slot");
   return nullptr;
 }
 } // namespace

@@ -8,24 +8,9 @@
 
 namespace {
 
-class BeGraphs : public ::testing::Test {
+class BeGraphs : public BeProcedureTest {
 protected:
-  void SetUp() override {
-    proc = world().procedure("graphs");
-    prefix = "G" + std::to_string(++serial) + "_";
-  }
-  void TearDown() override { defocus_procedure(proc); }
-
-  Opnd r(const char* name) {
-    auto& slot = regs[name];
-    if (is_null(slot)) slot = make_vr_opnd(type_s32());
-    return slot;
-  }
-  CodeLabelSymbol* l(const char* name) {
-    auto& slot = labels[name];
-    if (!slot) slot = world().label((prefix + name).c_str());
-    return slot;
-  }
+  BeGraphs() : BeProcedureTest("graphs", "G") {}
   InstrList* list(std::initializer_list<Instr*> instrs) {
     InstrList* result = new_instr_list();
     for (Instr* instr : instrs) append(result, instr);
@@ -44,14 +29,7 @@ protected:
                  new_instr_label(l("top")), new_instr_alm(r("i"), vm::ADD, r("i"), r("n")),
                  new_instr_cti(vm::BLT, l("top"), r("i"), r("n")), new_instr_cti(vm::RET, nullptr, r("i"))});
   }
-
-  ProcedureDefinition* proc = nullptr;
-  std::string prefix;
-  std::map<std::string, Opnd> regs;
-  std::map<std::string, CodeLabelSymbol*> labels;
-  static int serial;
 };
-int BeGraphs::serial = 0;
 
 // Successor lists of every node: "0:1,2i 1:3 ..." with x and i flags.
 std::string edges(Cfg* cfg) {

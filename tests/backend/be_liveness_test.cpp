@@ -6,24 +6,9 @@
 
 namespace {
 
-class BeLivenessSets : public ::testing::Test {
+class BeLivenessSets : public BeProcedureTest {
 protected:
-  void SetUp() override {
-    proc = world().procedure("liveness");
-    prefix = "V" + std::to_string(++serial) + "_";
-  }
-  void TearDown() override { defocus_procedure(proc); }
-
-  Opnd r(const char* name) {
-    auto& slot = regs[name];
-    if (is_null(slot)) slot = make_vr_opnd(type_s32());
-    return slot;
-  }
-  CodeLabelSymbol* l(const char* name) {
-    auto& slot = labels[name];
-    if (!slot) slot = world().label((prefix + name).c_str());
-    return slot;
-  }
+  BeLivenessSets() : BeProcedureTest("liveness", "V") {}
   Cfg* graph(std::initializer_list<Instr*> instrs) {
     InstrList* list = new_instr_list();
     for (Instr* instr : instrs) append(list, instr);
@@ -40,14 +25,7 @@ protected:
     }
     return text;
   }
-
-  ProcedureDefinition* proc = nullptr;
-  std::string prefix;
-  std::map<std::string, Opnd> regs;
-  std::map<std::string, CodeLabelSymbol*> labels;
-  static int serial;
 };
-int BeLivenessSets::serial = 0;
 
 struct LiveCase {
   const char* name;

@@ -4,6 +4,8 @@
 // the machine-independent instruction set, the predefined machine types,
 // and helpers to make procedures, labels, variables and to catch failed
 // checks.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -115,3 +117,38 @@ inline Instr* marker_with_proc_entry() {
   set_note(instr, k_proc_entry, new Note());
   return instr;
 }
+
+// A fixture owning one procedure of the world, with registers and labels
+// made on first use by name; label names get a prefix unique to each test,
+// since labels live in the world's one file.
+class BeProcedureTest : public ::testing::Test {
+protected:
+  BeProcedureTest(const char* procedure_name, const char* label_prefix)
+      : procedure_name_(procedure_name), label_prefix_(label_prefix) {}
+  void SetUp() override {
+    static int serial = 0;
+    proc = world().procedure(procedure_name_);
+    prefix = label_prefix_ + std::to_string(++serial) + "_";
+  }
+  void TearDown() override { defocus_procedure(proc); }
+
+  Opnd r(const char* name) {
+    auto& slot = regs[name];
+    if (is_null(slot)) slot = make_vr_opnd(type_s32());
+    return slot;
+  }
+  CodeLabelSymbol* l(const char* name) {
+    auto& slot = labels[name];
+    if (!slot) slot = world().label((prefix + name).c_str());
+    return slot;
+  }
+
+  ProcedureDefinition* proc = nullptr;
+  std::string prefix;
+  std::map<std::string, Opnd> regs;
+  std::map<std::string, CodeLabelSymbol*> labels;
+
+private:
+  const char* procedure_name_;
+  std::string label_prefix_;
+};
