@@ -60,14 +60,9 @@ Outcome run_case(const Case& c) {
     scratch.write(c.name, read_file(c.path));
     RunResult r = run_tool(tool_path("velmor"), {c.name}, scratch.path(), {}, "", case_timeout_seconds);
     Outcome o;
-    if (r.timed_out) {
+    if (r.timed_out || r.signal != 0) {
         o.crashed = true;
-        o.detail = "hung (killed after " + std::to_string(case_timeout_seconds) + " s)";
-        return o;
-    }
-    if (r.signal != 0) {
-        o.crashed = true;
-        o.detail = "crashed with signal " + std::to_string(r.signal);
+        o.detail = abnormal_end(r);
         return o;
     }
     std::vector<std::string> lines = lines_of(r.out);

@@ -67,7 +67,7 @@ Outcome run_case(const ConformanceCase& c) {
                            case_timeout_seconds);
     if (r.timed_out || r.signal != 0) {
         o.crashed = true;
-        o.detail = r.timed_out ? "hung" : "crashed with signal " + std::to_string(r.signal);
+        o.detail = abnormal_end(r);
         return o;
     }
     o.elaborated = r.exit_code == 0 && scratch.exists("out.zq");

@@ -1,12 +1,14 @@
 #include "run_tool.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,13 +20,14 @@ std::string tool_path(const std::string& name) { return std::string(SUITE_BIN_DI
 namespace {
 
 // A temporary file outside the program's working directory, so that the
-// files a test finds there are only the ones the program left.
+// files a test finds there are only the ones the program left. Close-on-exec,
+// so programs that other threads start at the same time do not inherit it.
 struct TempFile {
     std::string path;
     int fd = -1;
     TempFile() {
         char tmpl[] = "/tmp/kqrun.XXXXXX";
-        fd = mkstemp(tmpl);
+        fd = mkostemp(tmpl, O_CLOEXEC);
         if (fd < 0) throw std::runtime_error("mkstemp failed");
         path = tmpl;
     }
@@ -34,8 +37,39 @@ struct TempFile {
     }
 };
 
+// The inherited environment with `changes` applied: an entry with a value
+// sets the variable, one with an empty value removes it.
+std::vector<std::string> environment_with(const std::map<std::string, std::string>& changes) {
+    std::vector<std::string> result;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        if (!changes.count(name)) result.push_back(entry);
+    }
+    for (auto& [name, value] : changes)
+        if (!value.empty()) result.push_back(name + "=" + value);
+    return result;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (auto& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// The one-minute load average, as the kernel reports it.
+std::string load_average() {
+    std::string text = read_file("/proc/loadavg");
+    return text.substr(0, text.find(' '));
+}
+
 }  // namespace
 
+// The child is started with posix_spawn and everything it needs (arguments,
+// environment, descriptors, working directory) is prepared beforehand: a
+// process with other threads must run nothing between fork and exec that
+// can wait for a lock another thread held at the fork.
 RunResult run_tool(const std::string& program, const std::vector<std::string>& args,
                    const std::string& cwd, const std::map<std::string, std::string>& env,
                    const std::string& stdin_text, int timeout_seconds) {
@@ -44,33 +78,40 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
         throw std::runtime_error("cannot write stdin file");
     lseek(in.fd, 0, SEEK_SET);
 
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        dup2(in.fd, 0);
-        dup2(out.fd, 1);
-        dup2(err.fd, 2);
-        if (chdir(cwd.c_str()) != 0) _exit(126);
-        for (auto& [k, v] : env) {
-            if (v.empty()) unsetenv(k.c_str());
-            else setenv(k.c_str(), v.c_str(), 1);
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    std::vector<std::string> arg_strings{program};
+    arg_strings.insert(arg_strings.end(), args.begin(), args.end());
+    std::vector<std::string> env_strings = environment_with(env);
+    std::vector<char*> argv = pointers_to(arg_strings);
+    std::vector<char*> envp = pointers_to(env_strings);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in.fd, 0);
+    posix_spawn_file_actions_adddup2(&actions, out.fd, 1);
+    posix_spawn_file_actions_adddup2(&actions, err.fd, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
     RunResult r;
+    auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    pid_t pid = 0;
+    int spawn_error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawn_error != 0) {
+        // The program could not be started (no such file, no such directory):
+        // reported like a shell does, as exit code 127.
+        r.exit_code = 127;
+        r.err = std::string("cannot start ") + program + ": " + strerror(spawn_error) + "\n";
+        return r;
+    }
+
     int status = 0;
-    time_t start = time(nullptr);
     for (;;) {
         pid_t w = waitpid(pid, &status, WNOHANG);
         if (w == pid) break;
         if (w < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
-        if (time(nullptr) - start > timeout_seconds) {
+        if (elapsed() > timeout_seconds) {
+            r.load_at_timeout = load_average();
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             r.timed_out = true;
@@ -78,11 +119,23 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
         }
         usleep(2000);
     }
+    r.elapsed_seconds = elapsed();
     if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
     r.out = read_file(out.path);
     r.err = read_file(err.path);
     return r;
+}
+
+std::string abnormal_end(const RunResult& r) {
+    if (r.timed_out) {
+        char text[160];
+        snprintf(text, sizeof text, "hung: killed after %.1f s (load average %s)", r.elapsed_seconds,
+                 r.load_at_timeout.c_str());
+        return text;
+    }
+    if (r.signal != 0) return "crashed with signal " + std::to_string(r.signal);
+    return "";
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

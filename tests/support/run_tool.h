@@ -7,7 +7,9 @@
 struct RunResult {
     int exit_code = -1;     // -1 when the program did not exit normally
     int signal = 0;         // the signal that ended it, 0 when it exited
-    bool timed_out = false;
+    bool timed_out = false;  // killed after the time allowed
+    double elapsed_seconds = 0;
+    std::string load_at_timeout;  // the machine's load average when it was killed
     std::string out;        // standard output
     std::string err;        // standard error
 };
@@ -22,6 +24,10 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
                    const std::string& cwd,
                    const std::map<std::string, std::string>& env = {},
                    const std::string& stdin_text = "", int timeout_seconds = 120);
+
+// "" when the program exited by itself; otherwise what ended it: "hung: killed
+// after ... s (load average ...)" or "crashed with signal N".
+std::string abnormal_end(const RunResult& r);
 
 // Splits output into lines without their line ends.
 std::vector<std::string> lines_of(const std::string& text);
