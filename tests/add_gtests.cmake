@@ -1,9 +1,14 @@
 # One GoogleTest program per *_test.cpp file of the calling folder, linked
-# with the given libraries; CTest runs each test case of it.
+# with the given libraries; CTest runs each test case of it. A file named like
+# one of another folder gets the folder's name in front of its program's name.
 function(add_gtests_in_folder)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(file ${test_files})
     get_filename_component(name ${file} NAME_WE)
+    if(TARGET ${name})
+      set(name ${folder}_${name})
+    endif()
     add_executable(${name} ${file})
     target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
