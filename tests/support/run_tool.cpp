@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sstream>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -64,6 +65,20 @@ std::string load_average() {
     return text.substr(0, text.find(' '));
 }
 
+// Seconds of processor time a running process has used so far, or -1 when it
+// cannot be read: a program stuck on a lock uses none, a slow one uses much.
+double processor_seconds(pid_t pid) {
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    size_t after_name = stat.rfind(')');
+    if (after_name == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(after_name + 2));
+    std::string field;
+    double ticks = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n)
+        if (n >= 14) ticks += std::atof(field.c_str());
+    return ticks / sysconf(_SC_CLK_TCK);
+}
+
 }  // namespace
 
 // The child is started with posix_spawn and everything it needs (arguments,
@@ -112,6 +127,7 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
         if (w < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
         if (elapsed() > timeout_seconds) {
             r.load_at_timeout = load_average();
+            r.processor_seconds_at_timeout = processor_seconds(pid);
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             r.timed_out = true;
@@ -130,8 +146,8 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
 std::string abnormal_end(const RunResult& r) {
     if (r.timed_out) {
         char text[160];
-        snprintf(text, sizeof text, "hung: killed after %.1f s (load average %s)", r.elapsed_seconds,
-                 r.load_at_timeout.c_str());
+        snprintf(text, sizeof text, "hung: killed after %.1f s, %.1f s of processor time (load average %s)",
+                 r.elapsed_seconds, r.processor_seconds_at_timeout, r.load_at_timeout.c_str());
         return text;
     }
     if (r.signal != 0) return "crashed with signal " + std::to_string(r.signal);
