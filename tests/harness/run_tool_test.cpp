@@ -72,7 +72,7 @@ TEST(RunToolTest, AProgramThatOverstaysIsKilledAndReportedWithItsTimeAndLoad) {
     EXPECT_LT(r.elapsed_seconds, 30.0);
     std::string report = abnormal_end(r);
     EXPECT_EQ(report.rfind("hung: killed after ", 0), 0u) << report;
-    EXPECT_NE(report.find(" s of processor time (load average "), std::string::npos) << report;
+    EXPECT_NE(report.find(" s of processor time, state S (load average "), std::string::npos) << report;
     EXPECT_GE(r.processor_seconds_at_timeout, 0.0);
     EXPECT_LT(r.processor_seconds_at_timeout, 1.0);  // sleeping uses none
 }

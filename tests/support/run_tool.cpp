@@ -65,18 +65,22 @@ std::string load_average() {
     return text.substr(0, text.find(' '));
 }
 
-// Seconds of processor time a running process has used so far, or -1 when it
-// cannot be read: a program stuck on a lock uses none, a slow one uses much.
-double processor_seconds(pid_t pid) {
+// What a running process is doing: its state letter (R running or waiting
+// for a processor, S or D waiting for something) and the seconds of processor
+// time it has used. A program stuck on a lock sleeps and uses none; one
+// starved by a loaded machine is runnable.
+void read_process_state(pid_t pid, RunResult& r) {
     std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
     size_t after_name = stat.rfind(')');
-    if (after_name == std::string::npos) return -1;
+    if (after_name == std::string::npos) return;
     std::istringstream fields(stat.substr(after_name + 2));
     std::string field;
     double ticks = 0;
-    for (int n = 3; n <= 15 && fields >> field; ++n)
+    for (int n = 3; n <= 15 && fields >> field; ++n) {
+        if (n == 3) r.state_at_timeout = field;
         if (n >= 14) ticks += std::atof(field.c_str());
-    return ticks / sysconf(_SC_CLK_TCK);
+    }
+    r.processor_seconds_at_timeout = ticks / sysconf(_SC_CLK_TCK);
 }
 
 }  // namespace
@@ -127,7 +131,7 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
         if (w < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
         if (elapsed() > timeout_seconds) {
             r.load_at_timeout = load_average();
-            r.processor_seconds_at_timeout = processor_seconds(pid);
+            read_process_state(pid, r);
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             r.timed_out = true;
@@ -146,8 +150,9 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
 std::string abnormal_end(const RunResult& r) {
     if (r.timed_out) {
         char text[160];
-        snprintf(text, sizeof text, "hung: killed after %.1f s, %.1f s of processor time (load average %s)",
-                 r.elapsed_seconds, r.processor_seconds_at_timeout, r.load_at_timeout.c_str());
+        snprintf(text, sizeof text, "hung: killed after %.1f s, %.1f s of processor time, state %s (load average %s)",
+                 r.elapsed_seconds, r.processor_seconds_at_timeout, r.state_at_timeout.c_str(),
+                 r.load_at_timeout.c_str());
         return text;
     }
     if (r.signal != 0) return "crashed with signal " + std::to_string(r.signal);

@@ -11,6 +11,7 @@ struct RunResult {
     double elapsed_seconds = 0;
     std::string load_at_timeout;  // the machine's load average when it was killed
     double processor_seconds_at_timeout = -1;  // what it had used of the processor by then
+    std::string state_at_timeout;  // R runnable (starved or busy), S or D waiting
     std::string out;        // standard output
     std::string err;        // standard error
 };
@@ -27,7 +28,7 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
                    const std::string& stdin_text = "", int timeout_seconds = 120);
 
 // "" when the program exited by itself; otherwise what ended it: "hung: killed
-// after ... s, ... s of processor time (load average ...)" or "crashed with signal N".
+// after ... s, ... s of processor time, state X (load average ...)" or "crashed with signal N".
 std::string abnormal_end(const RunResult& r);
 
 // Splits output into lines without their line ends.
