@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "memory.h"
+#include "kernel_memory.h"
 
 // Record: a plain record type; per_block: records made by one refill; link:
 // the member that threads the free list (a pointer to Record).

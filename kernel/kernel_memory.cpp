@@ -1,4 +1,4 @@
-#include "memory.h"
+#include "kernel_memory.h"
 
 #include <cstdio>
 #include <cstdlib>
