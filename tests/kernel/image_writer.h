@@ -154,6 +154,14 @@ public:
     }
 };
 
+// An unnamed temporary file holding bytes, read from its start.
+inline FILE* file_holding(const std::string& bytes) {
+    FILE* f = tmpfile();
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    rewind(f);
+    return f;
+}
+
 // Writes bytes to a file.
 inline void write_file(const std::string& path, const std::string& bytes) {
     FILE* f = fopen(path.c_str(), "wb");

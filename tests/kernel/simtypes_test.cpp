@@ -35,20 +35,13 @@ protected:
     }
     // Reads top-level descriptions as the kernel's initialisation does.
     void read_top(const std::string& descriptions) {
-        FILE* f = tmpfile();
-        std::string bytes = descriptions + end_of_types();
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        rewind(f);
-        image_reader in(f, "types.vx");
+        image_reader in(file_holding(descriptions + end_of_types()), "types.vx");
         read_simtypes(in);
         resolve_simtypes();
     }
     // Reads one description as the loader does for a hierarchy object.
     simtype_t* read_one(const std::string& description) {
-        FILE* f = tmpfile();
-        fwrite(description.data(), 1, description.size(), f);
-        rewind(f);
-        image_reader in(f, "types.vx");
+        image_reader in(file_holding(description), "types.vx");
         simtype_t* t = read_simtype(in);
         resolve_simtypes();
         return t;

@@ -30,10 +30,7 @@ protected:
         set_force_routine(nullptr);
     }
     simtype_t* read_one(const std::string& description) {
-        FILE* f = tmpfile();
-        fwrite(description.data(), 1, description.size(), f);
-        rewind(f);
-        image_reader in(f, "types.vx");
+        image_reader in(file_holding(description), "types.vx");
         simtype_t* t = read_simtype(in);
         resolve_simtypes();
         return t;
