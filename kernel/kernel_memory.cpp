@@ -1,0 +1,113 @@
+#include "kernel_memory.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "hooks.h"
+
+namespace {
+
+uint64_t allocated_bytes = 0;
+
+struct arena_block {
+    char* data;
+    size_t used;
+    arena_block* next;
+};
+
+// The first block is made once and kept; the current block is the last one.
+arena_block* first_block = nullptr;
+arena_block* current_block = nullptr;
+
+arena_block* new_arena_block(size_t size) {
+    arena_block* block = static_cast<arena_block*>(safe_malloc(sizeof(arena_block)));
+    block->data = static_cast<char*>(safe_malloc(size));
+    block->used = 0;
+    block->next = nullptr;
+    return block;
+}
+
+}  // namespace
+
+uint64_t allocated_byte_count() { return allocated_bytes; }
+
+void fatal_out_of_memory() { sim_fatal("S0004 : Out of memory"); }
+
+void* safe_malloc(size_t n) {
+    allocated_bytes += n;
+    if (n == 0) return nullptr;
+    void* p = malloc(n);
+    if (!p) {
+        printf("(%d) ", static_cast<int>(n));
+        fflush(stdout);
+        fatal_out_of_memory();
+    }
+    return p;
+}
+
+char* save_string(const char* text) {
+    size_t n = strlen(text) + 1;
+    char* copy = static_cast<char*>(safe_malloc(n));
+    memcpy(copy, text, n);
+    return copy;
+}
+
+extern "C" void* _getmem(int32_t n) {
+    // A negative size comes from a corrupt length: refuse it like a huge one.
+    if (n < 0) fatal_out_of_memory();
+    void* p = malloc(n == 0 ? 1 : static_cast<size_t>(n));
+    if (!p) fatal_out_of_memory();
+    return p;
+}
+
+extern "C" void _freemem(void* p) { free(p); }
+
+extern "C" void _deallocate(void** access_value) {
+    if (*access_value) {
+        free(*access_value);
+        *access_value = nullptr;
+    }
+}
+
+void init_tmpmem() {
+    if (first_block) return;
+    first_block = new_arena_block(tmpmem_block_size);
+    current_block = first_block;
+}
+
+extern "C" void* _tmpmem(int32_t size) {
+    if (!first_block) init_tmpmem();
+    if (size < 0) fatal_out_of_memory();
+    size_t n = static_cast<size_t>(size);
+    if (n <= tmpmem_block_size && current_block->used + n < tmpmem_block_size) {
+        char* p = current_block->data + current_block->used;
+        current_block->used += n;
+        return p;
+    }
+    arena_block* block = new_arena_block(n <= tmpmem_block_size ? tmpmem_block_size : n);
+    block->used = n;
+    current_block->next = block;
+    current_block = block;
+    return block->data;
+}
+
+void reset_tmpmem() {
+    if (!first_block) return;
+    arena_block* block = first_block->next;
+    while (block) {
+        arena_block* next = block->next;
+        free(block->data);
+        free(block);
+        block = next;
+    }
+    first_block->next = nullptr;
+    first_block->used = 0;
+    current_block = first_block;
+}
+
+size_t tmpmem_block_count() {
+    size_t count = 0;
+    for (arena_block* block = first_block; block; block = block->next) ++count;
+    return count;
+}
