@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "memory.h"
+#include "kernel_memory.h"
 
 // Record: a plain record type; per_block: records made by one refill; link:
 // the member that threads the free list (a pointer to Record).
@@ -36,7 +36,7 @@ public:
 private:
     void refill() {
         Record* block = static_cast<Record*>(malloc(sizeof(Record) * per_block));
-        if (!block) out_of_memory();
+        if (!block) fatal_out_of_memory();
         for (size_t i = 0; i + 1 < per_block; ++i) block[i].*link = &block[i + 1];
         block[per_block - 1].*link = free_list_;
         free_list_ = block;

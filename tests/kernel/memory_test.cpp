@@ -5,7 +5,7 @@
 
 #include "capture_hooks.h"
 #include "exec_memory.h"
-#include "memory.h"
+#include "kernel_memory.h"
 #include "pool.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "memory.h"
+#include "kernel_memory.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +32,7 @@ arena_block* new_arena_block(size_t size) {
 
 uint64_t allocated_byte_count() { return allocated_bytes; }
 
-void out_of_memory() { sim_fatal("S0004 : Out of memory"); }
+void fatal_out_of_memory() { sim_fatal("S0004 : Out of memory"); }
 
 void* safe_malloc(size_t n) {
     allocated_bytes += n;
@@ -41,7 +41,7 @@ void* safe_malloc(size_t n) {
     if (!p) {
         printf("(%d) ", static_cast<int>(n));
         fflush(stdout);
-        out_of_memory();
+        fatal_out_of_memory();
     }
     return p;
 }
@@ -55,9 +55,9 @@ char* save_string(const char* text) {
 
 extern "C" void* _getmem(int32_t n) {
     // A negative size comes from a corrupt length: refuse it like a huge one.
-    if (n < 0) out_of_memory();
+    if (n < 0) fatal_out_of_memory();
     void* p = malloc(n == 0 ? 1 : static_cast<size_t>(n));
-    if (!p) out_of_memory();
+    if (!p) fatal_out_of_memory();
     return p;
 }
 
@@ -78,7 +78,7 @@ void init_tmpmem() {
 
 extern "C" void* _tmpmem(int32_t size) {
     if (!first_block) init_tmpmem();
-    if (size < 0) out_of_memory();
+    if (size < 0) fatal_out_of_memory();
     size_t n = static_cast<size_t>(size);
     if (n <= tmpmem_block_size && current_block->used + n < tmpmem_block_size) {
         char* p = current_block->data + current_block->used;

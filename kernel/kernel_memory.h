@@ -18,7 +18,7 @@ void* safe_malloc(size_t n);
 char* save_string(const char* text);
 
 // Ends the kernel entry with "Out of memory" (after a refused allocation).
-[[noreturn]] void out_of_memory();
+[[noreturn]] void fatal_out_of_memory();
 
 // Entries of generated code, reached through the kernel table.
 extern "C" {
