@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-// Simulation time: an unsigned count of femtoseconds.
-typedef uint64_t sim_time;
-constexpr sim_time never_time = ~sim_time(0);
+#include "sim_time.h"
+
 
 // Kernel state word, read by both front ends.
 enum kernel_state_value : int32_t {

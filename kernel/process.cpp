@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "hooks.h"
-#include "memory.h"
+#include "kernel_memory.h"
 #include "pool.h"
 #include "process_stack.h"
 
@@ -179,7 +179,7 @@ void insert_timeout(process_record* process) {
 // Absolute time of a timeout; one past the largest time never comes.
 static sim_time timeout_at(sim_time delay) {
     const sim_time now = current_time();
-    return delay > never_time - now ? never_time : now + delay;
+    return delay > time_never - now ? time_never : now + delay;
 }
 
 void _do_std_wait(uint32_t address, const uint32_t* depends, const uint32_t* timeout) {
@@ -216,7 +216,7 @@ void _set_wait() {
         process->depends = depends;
         set_watchers(process);
     }
-    if (load_time(process->time) == never_time) {
+    if (load_time(process->time) == time_never) {
         process->flags = (process->flags & ~process_timed) | process_waiting;
     } else {
         process->flags |= process_timed;
@@ -254,7 +254,7 @@ void wake_timeouts() {
     }
 }
 
-sim_time first_timeout() { return timeout_head ? load_time(timeout_head->time) : never_time; }
+sim_time first_timeout() { return timeout_head ? load_time(timeout_head->time) : time_never; }
 
 void add_static_wake(wake_node* node) {
     const uint32_t bucket = (node->code >> 2) & (static_wake_buckets - 1);

@@ -116,7 +116,7 @@ void add_static_wake(wake_node* node);
 // Adds every procedure of a zero-terminated dependents list.
 void add_static_wakes(const uint32_t* list);
 void clear_static_wakes();
-// The time of the earliest timeout, never_time when there is none.
+// The time of the earliest timeout, time_never when there is none.
 sim_time first_timeout();
 
 // The current process gets the postponed bit.

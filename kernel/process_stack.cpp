@@ -11,7 +11,7 @@
 
 #include "hooks.h"
 #include "kernel_state.h"
-#include "memory.h"
+#include "kernel_memory.h"
 #include "process.h"
 
 coroutine_words coroutine_state;
@@ -145,7 +145,7 @@ void init_process_stack() {
     const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     void* block = mmap(nullptr, process_stack_bytes + page, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (block == MAP_FAILED) out_of_memory();
+    if (block == MAP_FAILED) fatal_out_of_memory();
     // The lowest page stays inaccessible: a process that runs off the stack
     // faults there instead of overwriting other memory.
     mprotect(block, page, PROT_NONE);

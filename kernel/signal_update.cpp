@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "memory.h"
+#include "kernel_memory.h"
 #include "process.h"
 #include "transactions.h"
 
@@ -273,7 +273,7 @@ void schedule_signal_value(const signal_target& target, sim_time delay, sim_time
     store_time(r->step, period);
     if (period) r->model |= model_periodic;
     const sim_time now = current_time();
-    store_time(r->time, delay > never_time - now ? never_time : now + delay);
+    store_time(r->time, delay > time_never - now ? time_never : now + delay);
     r->typesize = target.size;
     if (target.size == 1)
         r->inline_value[0] = static_cast<uint8_t>(value);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "memory.h"
+#include "kernel_memory.h"
 #include "pool.h"
 #include "signal_update.h"
 
@@ -281,7 +281,7 @@ extern "C" void _schedule_4_x(transaction_record* record) {
     record->value = record->inline_value;
     const sim_time now = current_time();
     const sim_time delay = time_of(record);
-    store_time(record->time, delay > never_time - now ? never_time : now + delay);
+    store_time(record->time, delay > time_never - now ? time_never : now + delay);
     transaction_record* predecessor = preempt_transport(record->address, time_of(record));
     if (!(record->model & (model_transport | model_waveform_element)))
         predecessor = preempt_inertial(record->address, record->value, is_null_transaction(record), predecessor);

@@ -53,7 +53,7 @@ TEST_F(waits_test, a_timeout_or_an_event_wakes_and_tells_which) {
     EXPECT_EQ(first_timeout(), 5 * ns);
     set_current_time(2 * ns);
     wake_waiters(address(&a_));
-    EXPECT_EQ(first_timeout(), never_time);
+    EXPECT_EQ(first_timeout(), time_never);
     wake_node* node = woken_list.pop_front();
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->timeout, 0);

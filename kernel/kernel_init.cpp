@@ -1,0 +1,215 @@
+#include "kernel_init.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "assertions.h"
+#include "fault_signals.h"
+#include "hooks.h"
+#include "kernel_memory.h"
+#include "kernel_state.h"
+#include "process.h"
+#include "process_stack.h"
+#include "run_loop.h"
+#include "signal_update.h"
+#include "transactions.h"
+
+int32_t init_counter = -1;
+
+namespace {
+
+constexpr uint32_t table_words = 64;
+
+void* registered_entries[table_words];
+const uint32_t empty_dependents[] = {0};
+uint32_t static_zero_context = 0;
+
+extern "C" void do_nothing() {}
+
+// A word no part of the kernel serves: generated code that calls it gets
+// an error instead of a jump into the image's filler.
+template <uint32_t offset>
+void missing_entry() {
+    static char text[64];
+    snprintf(text, sizeof text, "S0001 : Internal error: kernel table word %u", offset);
+    sim_fatal(text);
+}
+
+template <uint32_t... offsets>
+struct missing_table {
+    static constexpr void (*routines[sizeof...(offsets)])() = {&missing_entry<offsets>...};
+};
+
+template <uint32_t... words>
+constexpr auto make_missing(std::integer_sequence<uint32_t, words...>) {
+    return missing_table<(words * 4)...>{};
+}
+
+using missing_routines = decltype(make_missing(std::make_integer_sequence<uint32_t, table_words>{}));
+
+inline uint32_t address_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+template <class F>
+inline uint32_t routine(F* f) {
+    return address_of(reinterpret_cast<const void*>(f));
+}
+
+// The routines of the kernel's own words.
+void bind_scheduler_words() {
+    set_kernel_word(kw_halt, routine(&_halt));
+    set_kernel_word(kw_set_wait, routine(&_set_wait));
+    set_kernel_word(kw_schedule_delayed, routine(&_schedule_delayed));
+    set_kernel_word(kw_tmpmem, routine(&_tmpmem));
+    set_kernel_word(kw_cont_wait, routine(&_cont_wait));
+    set_kernel_word(kw_assert_violation, routine(&assert_violation));
+    set_kernel_word(kw_safe_malloc, routine(&safe_malloc));
+    set_kernel_word(kw_do_std_wait, routine(&_do_std_wait));
+    set_kernel_word(kw_deallocate, routine(&_deallocate));
+    set_kernel_word(kw_getmem, routine(&_getmem));
+    set_kernel_word(kw_freemem, routine(&_freemem));
+    set_kernel_word(kw_do_sp_wait, routine(&_do_sp_wait));
+    set_kernel_word(kw_do_nothing, routine(&do_nothing));
+    set_kernel_word(kw_schedule_4_x, routine(&_schedule_4_x));
+}
+
+// Words that hold data or that the kernel uses for itself: never routines.
+bool is_data_word(uint32_t offset) {
+    return offset < 12 || offset == 16 || offset == 20 || offset == 28 || offset == 44 || offset == 52 ||
+           (offset >= 56 && offset <= 72) || offset == 80 || offset == 84 || offset == 88 || offset >= 236;
+}
+
+transaction_record* transaction_from_update(const update_record* u) {
+    transaction_record* r = _allocate_event(u->typesize);
+    store_time(r->time, current_time());
+    store_time(r->step, 0);
+    r->model = u->model;
+    r->typesize = u->typesize;
+    r->address = u->address;
+    r->flagaddr = u->flagaddr;
+    if (u->typesize > 0) memcpy(r->inline_value, u->value, static_cast<size_t>(u->typesize));
+    r->value = r->inline_value;
+    r->baseflag = u->baseflag;
+    r->resume_addr = u->address2;
+    r->depends = u->depends;
+    r->t_depends = empty_dependents;
+    return r;
+}
+
+// The zero-delay assignments of one initialisation entry become
+// transactions at the current time, applied at the end of the pass.
+void drivers_from_updates() {
+    take_updates([](update_record* u) { insert_transaction(transaction_from_update(u), nullptr); });
+}
+
+[[noreturn]] void bad_entry() { sim_fatal("S0001 : Internal error: init_kernel"); }
+
+// Runs one entry with the current process, or a fresh record for it. A
+// record the entry did not keep waiting goes back to the pool.
+void run_entry(int32_t offset, uint32_t code_low, uint32_t code_high, void* context) {
+    const uint32_t code = address_of(kernel_table) + static_cast<uint32_t>(offset);
+    if (static_cast<uint32_t>(offset) < code_low || static_cast<uint32_t>(offset) >= code_high) bad_entry();
+    process_record* process = _thiswait;
+    if (!process) {
+        process = take_process_record();
+        process->context = context;
+        _thiswait = process;
+    }
+    resume_process(code);
+    if (!(process->flags & (process_waiting | process_timed)) && !process->watchers) give_process_record(process);
+    clear_active_flags();
+    drivers_from_updates();
+    ++init_counter;
+}
+
+}  // namespace
+
+void register_kernel_entry(uint32_t offset, void* routine) {
+    if (offset < table_words * 4 && offset % 4 == 0) registered_entries[offset / 4] = routine;
+}
+
+void bind_kernel_table(uint32_t* base) {
+    kernel_table = base;
+    for (uint32_t w = 0; w < table_words; ++w) {
+        const uint32_t offset = w * 4;
+        if (is_data_word(offset)) continue;
+        set_kernel_word(offset, registered_entries[w] ? address_of(registered_entries[w])
+                                                      : routine(missing_routines::routines[w]));
+    }
+    bind_scheduler_words();
+    set_current_time(0);
+    set_kernel_word(kw_timeout, 0);
+    set_kernel_word(kw_depends, 0);
+    set_kernel_word(kw_t_depends, 0);
+    set_kernel_word(56, 0);
+    set_kernel_word(60, 0);
+    set_kernel_word(88, 0);
+}
+
+void reset_scheduler() {
+    reset_processes();
+    reset_transactions();
+    reset_signal_update();
+    reset_run_loop();
+}
+
+extern "C" void initial_driver(transaction_record* record) {
+    record->value = record->inline_value;
+    if (record->model & model_zero_delay) {
+        // Initial values take effect at time 0 whatever came before.
+        insert_transaction(record, preempt_transport(record->address, current_time()));
+        return;
+    }
+    _schedule_4_x(record);
+}
+
+void init_pass(const dword_reader& next, uint32_t code_low, uint32_t code_high, uint32_t data_high) {
+    init_counter = 0;
+    prepare_generated_code_thread();
+    const uint32_t saved[3] = {get_kernel_word(kw_schedule_delayed), get_kernel_word(kw_do_nothing),
+                               get_kernel_word(kw_schedule_4_x)};
+    const bool completed = run_with_recovery_point([&] {
+        for (uint32_t offset : {kw_schedule_delayed, kw_do_nothing, kw_schedule_4_x})
+            set_kernel_word(offset, routine(&initial_driver));
+        _thiswait = nullptr;
+        auto read = [&next] {
+            int32_t word;
+            if (!next(&word)) bad_entry();
+            return word;
+        };
+        int32_t word = read();
+        for (; word != -1 && word != -2; word = read()) {
+            if (halt_flag) break;
+            if (word >= 0) run_entry(word, code_low, code_high, &static_zero_context);
+        }
+        if (word == -2) {
+            for (word = read(); word != -1; word = read()) {
+                const int32_t context = read();
+                if (halt_flag) break;
+                if (word < 0) continue;
+                if (context < 0 || static_cast<uint32_t>(context) >= data_high) bad_entry();
+                _rcontext = reinterpret_cast<uint8_t*>(kernel_table) + context;
+                run_entry(word, code_low, code_high, _rcontext);
+            }
+        }
+        apply_due_transactions();
+        // What a halt left unread, up to the end of the lists.
+        while (word != -1) word = read();
+        init_counter = -1;
+        set_kernel_word(kw_schedule_delayed, saved[0]);
+        set_kernel_word(kw_do_nothing, saved[1]);
+        set_kernel_word(kw_schedule_4_x, saved[2]);
+    });
+    if (!completed) kernel_state = state_defunct;
+}
+
+void finish_initialisation() {
+    cycle_phase = 3;
+    if (!run_list.empty() || !static_wake_list.empty() || !woken_list.empty() || !postponed_list.empty()) {
+        cycle_phase = 1;
+        run_list = static_wake_list;
+        clear_static_wakes();
+    }
+    int32_t running = state_running;
+    kernel_state.compare_exchange_strong(running, state_ready);
+    reached_time = current_time();
+}
