@@ -134,3 +134,11 @@ void reset_processes();
 // Code addresses that may run as static wakes: [low, high). Anything else in
 // a dependents list is refused with an internal error instead of being run.
 void set_code_range(uint32_t low, uint32_t high);
+
+// Callback processes: a routine of the front end run at every event of a
+// signal (or after a timeout) in the postponed phase, with one argument.
+// The routine returns non-zero to be called again at the next event.
+process_record* new_event_callback(int32_t (*routine)(int32_t), int32_t argument, const sim_time* timeout,
+                                   uint32_t signal_address);
+void free_event_callback(process_record* process);
+extern "C" void callback_return(int32_t keep);

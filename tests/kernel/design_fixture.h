@@ -58,12 +58,12 @@ inline void assign_now(int32_t* target, int32_t value) {
     _quick_schedule_4_0(no_dependents);
 }
 
-// s <= value after delay (inertial).
-inline void assign_after(int32_t* target, int32_t value, sim_time delay) {
+// s <= value after delay, inertial unless the model says transport.
+inline void assign_after(int32_t* target, int32_t value, sim_time delay, int32_t model = 0) {
     transaction_record* r = _allocate_event(4);
     store_time(r->time, delay);
     store_time(r->step, 0);
-    r->model = 0;
+    r->model = model;
     r->typesize = 4;
     memcpy(r->inline_value, &value, 4);
     r->address = reinterpret_cast<uint8_t*>(target);

@@ -226,6 +226,36 @@ TEST_F(run_loop_test, entries_outside_the_code_are_refused) {
     EXPECT_EQ(hooks_.fatals[0], "S0001 : Internal error: init_kernel");
 }
 
+int32_t callback_calls[2];
+int32_t count_callback(int32_t which) {
+    ++callback_calls[which];
+    return which;  // callback 0 ends after its first call, callback 1 goes on
+}
+
+TEST_F(run_loop_test, callbacks_run_in_the_postponed_phase_while_their_routine_asks_for_more) {
+    static int32_t s;
+    static std::string log;
+    static uint32_t on_s[2];
+    s = 0;
+    log.clear();
+    on_s[0] = x86_code::address(&s);
+    callback_calls[0] = callback_calls[1] = 0;
+    int32_t p = process(0, [] {
+        if (s) log += 'p';
+        wait_on(on_s);
+    });
+    initialise({p, -1});
+    process_record* once = new_event_callback(count_callback, 0, nullptr, x86_code::address(&s));
+    process_record* always = new_event_callback(count_callback, 1, nullptr, x86_code::address(&s));
+    for (int i = 1; i <= 3; ++i) assign_after(&s, i, static_cast<sim_time>(i) * 10 * ns, model_transport);
+    run_for(100 * ns);
+    EXPECT_EQ(callback_calls[0], 1);
+    EXPECT_EQ(callback_calls[1], 3);
+    EXPECT_EQ(log, "ppp");
+    free_event_callback(once);
+    free_event_callback(always);
+}
+
 struct fault_case {
     const char* name;
     std::initializer_list<uint8_t> code;
