@@ -8,6 +8,7 @@
 #include "kernel_state.h"
 
 int32_t severity_threshold = 0;
+bool vital_checks_disabled = false;
 
 namespace {
 
@@ -40,11 +41,11 @@ std::string format(const char* pattern, Args... args) {
 void show(int32_t severity, const std::string& text) {
     if (severity < 3) {
         sim_print(text.c_str());
-        kernel_state = state_running;
+        kernel_state = kernel_abi::kStateRunning;
     } else {
         halt_flag = true;
         sim_error(text.c_str());
-        kernel_state = state_halted;
+        kernel_state = kernel_abi::kStateHalted;
     }
 }
 
@@ -52,7 +53,7 @@ void show(int32_t severity, const std::string& text) {
 
 void halt_design() {
     halt_flag = true;
-    kernel_state = state_halted;
+    kernel_state = kernel_abi::kStateHalted;
 }
 
 void assert_violation(const string_value* message, const string_value* location, int32_t severity, int32_t line) {
@@ -70,7 +71,7 @@ void _halt(const string_value* location, int32_t reason, int32_t line) {
     std::string text = format("S0012 : Simulation halted %s%d", where.c_str(), line);
     if (reason >= 0 && reason <= 4) text += std::string(" ") + halt_reasons[reason];
     sim_error(text.c_str());
-    kernel_state = state_halted;
+    kernel_state = kernel_abi::kStateHalted;
 }
 
 void vital_report(int32_t severity, const char* text) {

@@ -11,6 +11,8 @@
 // Severities below this one (and below failure) are not shown; set by the
 // front end's -v option.
 extern int32_t severity_threshold;
+// The timing checks report nothing and find no violation (-i).
+extern bool vital_checks_disabled;
 
 extern "C" {
 // An assertion (line >= 0) or report statement (line < 0) of `severity`

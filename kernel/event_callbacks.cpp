@@ -31,7 +31,7 @@ uint8_t* make_stub(int32_t (*routine)(int32_t), int32_t argument) {
 process_record* new_event_callback(int32_t (*routine)(int32_t), int32_t argument, const sim_time* timeout,
                                    uint32_t signal_address) {
     process_record* process = take_process_record();
-    process->flags = process_postponed;
+    process->flags = kernel_abi::kWaitPostponed;
     process->code = address_of(make_stub(routine, argument));
     uint32_t* depends = static_cast<uint32_t*>(safe_malloc(2 * sizeof(uint32_t)));
     depends[0] = signal_address;
@@ -41,11 +41,11 @@ process_record* new_event_callback(int32_t (*routine)(int32_t), int32_t argument
     const sim_time t = timeout ? *timeout : time_never;
     if (t == time_never) {
         store_time(process->time, time_never);
-        process->flags |= process_waiting;
+        process->flags |= kernel_abi::kWaitWaiting;
     } else {
         const sim_time now = current_time();
         store_time(process->time, t > time_never - now ? time_never : now + t);
-        process->flags |= process_timed;
+        process->flags |= kernel_abi::kWaitTimed;
         insert_timeout(process);
     }
     return process;
@@ -54,11 +54,11 @@ process_record* new_event_callback(int32_t (*routine)(int32_t), int32_t argument
 extern "C" void callback_return(int32_t keep) {
     process_record* process = _thiswait;
     if (process) {
-        process->flags &= ~process_timed;
-        if (keep) process->flags |= process_waiting;
+        process->flags &= ~kernel_abi::kWaitTimed;
+        if (keep) process->flags |= kernel_abi::kWaitWaiting;
     }
-    set_kernel_word(kw_depends, 0);
-    set_kernel_word(kw_t_depends, 0);
+    set_kernel_word(kernel_abi::kKtSensitivity, 0);
+    set_kernel_word(kernel_abi::kKtTransactionDepends, 0);
     current_code_address = 0;
 }
 

@@ -56,20 +56,20 @@ inline uint32_t routine(F* f) {
 
 // The routines of the kernel's own words.
 void bind_scheduler_words() {
-    set_kernel_word(kw_halt, routine(&_halt));
-    set_kernel_word(kw_set_wait, routine(&_set_wait));
-    set_kernel_word(kw_schedule_delayed, routine(&_schedule_delayed));
-    set_kernel_word(kw_tmpmem, routine(&_tmpmem));
-    set_kernel_word(kw_cont_wait, routine(&_cont_wait));
-    set_kernel_word(kw_assert_violation, routine(&assert_violation));
-    set_kernel_word(kw_safe_malloc, routine(&safe_malloc));
-    set_kernel_word(kw_do_std_wait, routine(&_do_std_wait));
-    set_kernel_word(kw_deallocate, routine(&_deallocate));
-    set_kernel_word(kw_getmem, routine(&_getmem));
-    set_kernel_word(kw_freemem, routine(&_freemem));
-    set_kernel_word(kw_do_sp_wait, routine(&_do_sp_wait));
-    set_kernel_word(kw_do_nothing, routine(&do_nothing));
-    set_kernel_word(kw_schedule_4_x, routine(&_schedule_4_x));
+    set_kernel_word(kernel_abi::kKtHalt, routine(&_halt));
+    set_kernel_word(kernel_abi::kKtSetWait, routine(&_set_wait));
+    set_kernel_word(kernel_abi::kKtScheduleDelayed, routine(&_schedule_delayed));
+    set_kernel_word(kernel_abi::kKtTmpmem, routine(&_tmpmem));
+    set_kernel_word(kernel_abi::kKtContWait, routine(&_cont_wait));
+    set_kernel_word(kernel_abi::kKtAssertViolation, routine(&assert_violation));
+    set_kernel_word(kernel_abi::kKtSafeMalloc, routine(&safe_malloc));
+    set_kernel_word(kernel_abi::kKtDoStdWait, routine(&_do_std_wait));
+    set_kernel_word(kernel_abi::kKtDeallocate, routine(&_deallocate));
+    set_kernel_word(kernel_abi::kKtGetmem, routine(&_getmem));
+    set_kernel_word(kernel_abi::kKtFreemem, routine(&_freemem));
+    set_kernel_word(kernel_abi::kKtDoSpWait, routine(&_do_sp_wait));
+    set_kernel_word(kernel_abi::kKtDoNothing, routine(&do_nothing));
+    set_kernel_word(kernel_abi::kKtSchedule4X, routine(&_schedule_4_x));
 }
 
 // Words that hold data or that the kernel uses for itself: never routines.
@@ -115,7 +115,7 @@ void run_entry(int32_t offset, uint32_t code_low, uint32_t code_high, void* cont
         _thiswait = process;
     }
     resume_process(code);
-    if (!(process->flags & (process_waiting | process_timed)) && !process->watchers) give_process_record(process);
+    if (!(process->flags & (kernel_abi::kWaitWaiting | kernel_abi::kWaitTimed)) && !process->watchers) give_process_record(process);
     clear_active_flags();
     drivers_from_updates();
     ++init_counter;
@@ -137,9 +137,9 @@ void bind_kernel_table(uint32_t* base) {
     }
     bind_scheduler_words();
     set_current_time(0);
-    set_kernel_word(kw_timeout, 0);
-    set_kernel_word(kw_depends, 0);
-    set_kernel_word(kw_t_depends, 0);
+    set_kernel_word(kernel_abi::kKtTimeout, 0);
+    set_kernel_word(kernel_abi::kKtSensitivity, 0);
+    set_kernel_word(kernel_abi::kKtTransactionDepends, 0);
     set_kernel_word(56, 0);
     set_kernel_word(60, 0);
     set_kernel_word(88, 0);
@@ -154,7 +154,7 @@ void reset_scheduler() {
 
 extern "C" void initial_driver(transaction_record* record) {
     record->value = record->inline_value;
-    if (record->model & model_zero_delay) {
+    if (record->model & kernel_abi::kModelZeroDelay) {
         // Initial values take effect at time 0 whatever came before.
         insert_transaction(record, preempt_transport(record->address, current_time()));
         return;
@@ -165,10 +165,10 @@ extern "C" void initial_driver(transaction_record* record) {
 void init_pass(const dword_reader& next, uint32_t code_low, uint32_t code_high, uint32_t data_high) {
     init_counter = 0;
     prepare_generated_code_thread();
-    const uint32_t saved[3] = {get_kernel_word(kw_schedule_delayed), get_kernel_word(kw_do_nothing),
-                               get_kernel_word(kw_schedule_4_x)};
+    const uint32_t saved[3] = {get_kernel_word(kernel_abi::kKtScheduleDelayed), get_kernel_word(kernel_abi::kKtDoNothing),
+                               get_kernel_word(kernel_abi::kKtSchedule4X)};
     const bool completed = run_with_recovery_point([&] {
-        for (uint32_t offset : {kw_schedule_delayed, kw_do_nothing, kw_schedule_4_x})
+        for (uint32_t offset : {kernel_abi::kKtScheduleDelayed, kernel_abi::kKtDoNothing, kernel_abi::kKtSchedule4X})
             set_kernel_word(offset, routine(&initial_driver));
         _thiswait = nullptr;
         auto read = [&next] {
@@ -195,11 +195,11 @@ void init_pass(const dword_reader& next, uint32_t code_low, uint32_t code_high, 
         // What a halt left unread, up to the end of the lists.
         while (word != -1) word = read();
         init_counter = -1;
-        set_kernel_word(kw_schedule_delayed, saved[0]);
-        set_kernel_word(kw_do_nothing, saved[1]);
-        set_kernel_word(kw_schedule_4_x, saved[2]);
+        set_kernel_word(kernel_abi::kKtScheduleDelayed, saved[0]);
+        set_kernel_word(kernel_abi::kKtDoNothing, saved[1]);
+        set_kernel_word(kernel_abi::kKtSchedule4X, saved[2]);
     });
-    if (!completed) kernel_state = state_defunct;
+    if (!completed) kernel_state = kernel_abi::kStateDefunct;
 }
 
 void finish_initialisation() {
@@ -209,7 +209,7 @@ void finish_initialisation() {
         run_list = static_wake_list;
         clear_static_wakes();
     }
-    int32_t running = state_running;
-    kernel_state.compare_exchange_strong(running, state_ready);
+    int32_t running = kernel_abi::kStateRunning;
+    kernel_state.compare_exchange_strong(running, kernel_abi::kStateReady);
     reached_time = current_time();
 }

@@ -9,7 +9,7 @@ uint32_t no_design_table[64];
 uint32_t* kernel_table = no_design_table;
 sim_time previous_time = 0;
 uint32_t skipped_dependent = ~uint32_t(0);
-std::atomic<int32_t> kernel_state{state_ready};
+std::atomic<int32_t> kernel_state{kernel_abi::kStateReady};
 std::atomic<int32_t> stop_flag{0};
 std::atomic<uint32_t> progress_counter{0};
 std::atomic<uint32_t> current_code_address{0};

@@ -8,43 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernel_abi.h"
 #include "sim_time.h"
 
-
-// Kernel state word, read by both front ends.
-enum kernel_state_value : int32_t {
-    state_running = 0,
-    state_ready = 1,
-    state_halted = 2,
-    state_defunct = 6,
-    state_complete = 7,
-};
-
-// Byte offsets of the kernel table words the kernel keeps for itself.
-enum kernel_word : uint32_t {
-    kw_time_now = 0,
-    kw_timeout = 8,
-    kw_halt = 12,
-    kw_depends = 16,       // sensitivity array for _set_wait
-    kw_t_depends = 20,     // transaction-dependents list for _schedule_delayed
-    kw_set_wait = 24,
-    kw_schedule_delayed = 32,
-    kw_tmpmem = 36,
-    kw_cont_wait = 40,
-    kw_assert_violation = 48,
-    kw_delay = 64,         // 8 bytes: the delay for _schedule_delayed
-    kw_saved_size = 80,    // saved stack size of the process being resumed;
-                           // base flag of a _schedule_delayed target
-    kw_saved_stack = 84,   // saved stack buffer; second value address
-    kw_safe_malloc = 156,
-    kw_do_std_wait = 160,
-    kw_deallocate = 164,
-    kw_getmem = 196,
-    kw_freemem = 200,
-    kw_do_sp_wait = 204,
-    kw_do_nothing = 208,
-    kw_schedule_4_x = 212,
-};
 
 // The kernel table of the design being simulated (the image base).
 extern uint32_t* kernel_table;

@@ -64,13 +64,13 @@ void wake_process(process_record* process, int32_t by_timeout) {
     node->code = process->code;
     node->timeout = by_timeout;
     node->process = process;
-    if (process->flags & process_postponed)
+    if (process->flags & kernel_abi::kWaitPostponed)
         postponed_list.push_front(node);
     else
         woken_list.push_front(node);
-    if (process->flags & process_timed) remove_timeout(process);
-    process->flags &= ~process_waiting;
-    if (process->flags & process_free_on_wake) {
+    if (process->flags & kernel_abi::kWaitTimed) remove_timeout(process);
+    process->flags &= ~kernel_abi::kWaitWaiting;
+    if (process->flags & kernel_abi::kWaitFreeWoken) {
         remove_watchers(process);
         node->process = nullptr;
         give_process_record(process);
@@ -98,8 +98,8 @@ void give_wake_node(wake_node* node) { wake_pool.give(node); }
 void resume_process(uint32_t code) {
     current_code_address.store(code, std::memory_order_relaxed);
     if (process_record* process = _thiswait) {
-        set_kernel_word(kw_saved_size, process->saved_size);
-        set_kernel_word(kw_saved_stack, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(process->saved_stack)));
+        set_kernel_word(kernel_abi::kKtSavedStackSize, process->saved_size);
+        set_kernel_word(kernel_abi::kKtSavedStackPointer, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(process->saved_stack)));
         _rcontext = process->context;
     }
     run_on_process_stack(code);
@@ -148,15 +148,15 @@ void remove_timeout(process_record* process) {
         timeout_head = process->timeout_next;
     if (process->timeout_next) process->timeout_next->timeout_prev = process->timeout_prev;
     process->timeout_prev = process->timeout_next = nullptr;
-    process->flags &= ~process_timed;
+    process->flags &= ~kernel_abi::kWaitTimed;
 }
 
 void insert_timeout(process_record* process) {
-    if (process->flags & process_timed) {
+    if (process->flags & kernel_abi::kWaitTimed) {
         // A record is in the list once: a re-armed wait moves it.
         if (in_timeout_list(process)) {
             remove_timeout(process);
-            process->flags |= process_timed;
+            process->flags |= kernel_abi::kWaitTimed;
         }
         const sim_time t = load_time(process->time);
         process_record* before = nullptr;
@@ -173,7 +173,7 @@ void insert_timeout(process_record* process) {
             timeout_head = process;
         if (at) at->timeout_prev = process;
     }
-    process->flags |= process_waiting;
+    process->flags |= kernel_abi::kWaitWaiting;
 }
 
 // Absolute time of a timeout; one past the largest time never comes.
@@ -190,10 +190,10 @@ void _do_std_wait(uint32_t address, const uint32_t* depends, const uint32_t* tim
         set_watchers(process);
     }
     if (!timeout) {
-        process->flags = (process->flags & ~process_timed) | process_waiting;
+        process->flags = (process->flags & ~kernel_abi::kWaitTimed) | kernel_abi::kWaitWaiting;
         return;
     }
-    process->flags |= process_timed;
+    process->flags |= kernel_abi::kWaitTimed;
     store_time(process->time, timeout_at(load_time(timeout)));
     insert_timeout(process);
 }
@@ -202,24 +202,24 @@ void _cont_wait(uint32_t address, int32_t timed) {
     process_record* process = _thiswait;
     process->code = address;
     if (!timed) {
-        process->flags = (process->flags & ~process_timed) | process_waiting;
+        process->flags = (process->flags & ~kernel_abi::kWaitTimed) | kernel_abi::kWaitWaiting;
         return;
     }
-    process->flags |= process_timed;
+    process->flags |= kernel_abi::kWaitTimed;
     insert_timeout(process);
 }
 
 void _set_wait() {
     process_record* process = _thiswait;
-    const uint32_t* depends = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(get_kernel_word(kw_depends)));
+    const uint32_t* depends = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(get_kernel_word(kernel_abi::kKtSensitivity)));
     if (process->depends != depends || !process->watchers) {
         process->depends = depends;
         set_watchers(process);
     }
     if (load_time(process->time) == time_never) {
-        process->flags = (process->flags & ~process_timed) | process_waiting;
+        process->flags = (process->flags & ~kernel_abi::kWaitTimed) | kernel_abi::kWaitWaiting;
     } else {
-        process->flags |= process_timed;
+        process->flags |= kernel_abi::kWaitTimed;
         store_time(process->time, timeout_at(load_time(process->time)));
         insert_timeout(process);
     }
@@ -231,8 +231,8 @@ void wake_waiters(uint32_t address) {
     while (entry) {
         watcher_entry* next = entry->bucket_next;
         process_record* process = entry->process;
-        if (entry->address == address && (process->flags & process_waiting)) {
-            const bool freed = process->flags & process_free_on_wake;
+        if (entry->address == address && (process->flags & kernel_abi::kWaitWaiting)) {
+            const bool freed = process->flags & kernel_abi::kWaitFreeWoken;
             wake_process(process, 0);
             // A freed process took its watcher entries with it, perhaps the
             // next one too: walk the bucket again (woken ones are skipped).
@@ -308,7 +308,7 @@ void clear_static_wakes() {
 }
 
 void mark_postponed() {
-    if (_thiswait) _thiswait->flags |= process_postponed;
+    if (_thiswait) _thiswait->flags |= kernel_abi::kWaitPostponed;
 }
 
 void set_code_range(uint32_t low, uint32_t high) {

@@ -11,14 +11,6 @@
 
 struct watcher_entry;
 
-// Process flags (bit values).
-enum process_flag : int32_t {
-    process_timed = 1,         // in the timeout list
-    process_waiting = 2,       // registered as waiting
-    process_free_on_wake = 4,  // goes back to the pool when woken
-    process_postponed = 8,     // set by generated code for postponed processes
-};
-
 // The first six fields are the wait descriptor that generated code reads and
 // writes through `_thiswait`; the rest is the kernel's.
 struct process_record {
@@ -44,11 +36,12 @@ struct process_record {
     uint32_t saved_regs[3];
 };
 
-static_assert(offsetof(process_record, code) == 4, "code at 4");
-static_assert(offsetof(process_record, time) == 8, "time at 8");
-static_assert(offsetof(process_record, depends) == 16, "depends at 16");
-static_assert(offsetof(process_record, suspend_trailer) == 20, "trailer at 20");
-static_assert(offsetof(process_record, resume_header) == 24, "resume header at 24");
+static_assert(offsetof(process_record, code) == offsetof(kernel_abi::_wait_t, code) &&
+                  offsetof(process_record, time) == offsetof(kernel_abi::_wait_t, time) &&
+                  offsetof(process_record, depends) == offsetof(kernel_abi::_wait_t, depends) &&
+                  offsetof(process_record, suspend_trailer) == offsetof(kernel_abi::_wait_t, suspend_trailer) &&
+                  offsetof(process_record, resume_header) == offsetof(kernel_abi::_wait_t, resume_header),
+              "a process record starts with the wait descriptor");
 static_assert(offsetof(process_record, saved_regs) == 64, "the resume routine finds the registers at 64");
 
 struct watcher_entry {

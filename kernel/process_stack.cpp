@@ -26,7 +26,7 @@ static_assert(offsetof(coroutine_words, resume_address) == 24, "");
 static_assert(offsetof(process_record, code) == 4 && offsetof(process_record, suspend_trailer) == 20 &&
                   offsetof(process_record, resume_header) == 24 && offsetof(process_record, saved_regs) == 64,
               "the routines below use these offsets");
-static_assert(kw_saved_size == 80, "resume_call reads the saved size at +80");
+static_assert(kernel_abi::kKtSavedStackSize == 80, "resume_call reads the saved size at +80");
 
 // The routines that move between the kernel's stack and the process stack.
 // They reach the kernel's data through the global offset table so that the
@@ -204,8 +204,8 @@ extern "C" void save_stack(uint32_t argument_bytes) {
 
 extern "C" void restore_stack() {
     const uint32_t base = coroutine_state.base_frame;
-    const uint32_t size = get_kernel_word(kw_saved_size);
-    const uint8_t* buffer = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(get_kernel_word(kw_saved_stack)));
+    const uint32_t size = get_kernel_word(kernel_abi::kKtSavedStackSize);
+    const uint8_t* buffer = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(get_kernel_word(kernel_abi::kKtSavedStackPointer)));
     const uint32_t frame_top = coroutine_state.saved_sp;
     const uint32_t locals = coroutine_state.frame_size;
     const uint32_t low = base - size;

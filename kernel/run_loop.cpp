@@ -69,21 +69,21 @@ void update_step() {
 }
 
 void run_step(sim_time duration) {
-    kernel_state = state_running;
+    kernel_state = kernel_abi::kStateRunning;
     stop_flag = 0;
     run_start_time = current_time();
     stop_time = reached_time + duration;
     if (stop_time < duration) stop_time = time_never;
     if (stop_time < current_time()) {
         reached_time = stop_time;
-        kernel_state = state_ready;
+        kernel_state = kernel_abi::kStateReady;
         return;
     }
     if (!halt_flag && !stop_flag && cycle_phase == 3) update_step();
     while (!halt_flag && !stop_flag && (cycle_phase != 3 || something_to_run())) {
         while (!halt_flag && !stop_flag && !run_list.empty()) {
             wake_node* node = run_list.pop_front();
-            set_kernel_word(kw_timeout, static_cast<uint32_t>(node->timeout));
+            set_kernel_word(kernel_abi::kKtTimeout, static_cast<uint32_t>(node->timeout));
             _thiswait = node->process;
             const uint32_t code = node->code;
             give_wake_node(node);
@@ -110,8 +110,8 @@ void run_step(sim_time duration) {
         previous_time = current_time();
         set_current_time(stop_time);
     }
-    int32_t running = state_running;
-    kernel_state.compare_exchange_strong(running, state_ready);
+    int32_t running = kernel_abi::kStateRunning;
+    kernel_state.compare_exchange_strong(running, kernel_abi::kStateReady);
     reached_time = current_time();
 }
 
@@ -128,7 +128,7 @@ int advance_time() {
             wake_timeouts();
             return 1;
         }
-        kernel_state = state_complete;
+        kernel_state = kernel_abi::kStateComplete;
         halt_flag = true;
         snprintf(kernel_message, sizeof kernel_message, "Simulation complete");
         return 0;
@@ -149,7 +149,7 @@ void run_kernel(const sim_time* duration) {
     prepare_generated_code_thread();
     const sim_time d = *duration;
     if (!run_with_recovery_point([d] { run_step(d); })) {
-        kernel_state = state_defunct;
+        kernel_state = kernel_abi::kStateDefunct;
         reached_time = current_time();
     }
 }
@@ -164,8 +164,8 @@ void advance_to_next_process() {
         const bool ended = halt_flag || stop_flag || (cycle_phase == 3 && !something_to_run());
         if (ready || (!first && ended)) {
             record_history();
-            if (kernel_state == state_complete) {
-                kernel_state = state_ready;
+            if (kernel_state == kernel_abi::kStateComplete) {
+                kernel_state = kernel_abi::kStateReady;
                 halt_flag = false;
                 cycle_phase = 3;
             }
@@ -192,7 +192,7 @@ void next_event_time(sim_time* time) {
 }
 
 int run_progress() {
-    if (kernel_state != state_running) return 100;
+    if (kernel_state != kernel_abi::kStateRunning) return 100;
     const double span = static_cast<double>(stop_time - run_start_time);
     if (span <= 0) return 100;
     return static_cast<int>(static_cast<double>(current_time() - run_start_time) / span * 100.0);

@@ -100,29 +100,29 @@ inline uint8_t flag_bits(const uint8_t* flags) { return is_absent(flags) || !fla
 // the base signal's flags byte.
 bool apply_value(int32_t model, int32_t size, const uint8_t* value, uint8_t* address, uint8_t* flags,
                  uint8_t* base, uint8_t* address2, const uint32_t* depends, bool base_driver_bit) {
-    const int32_t kind = model & (model_null | model_driver_signal);
+    const int32_t kind = model & (kernel_abi::kModelNull | kernel_abi::kModelDriver);
     const size_t n = static_cast<size_t>(size);
     bool event;
     if (kind == 0)
         event = memcmp(value, address, n) != 0;
-    else if (kind == model_driver_signal)
-        event = memcmp(value, address, n) != 0 || !(flag_bits(flags) & signal_driver_on);
+    else if (kind == kernel_abi::kModelDriver)
+        event = memcmp(value, address, n) != 0 || !(flag_bits(flags) & kernel_abi::kSignalDriverOn);
     else
-        event = flag_bits(flags) & signal_driver_on;
+        event = flag_bits(flags) & kernel_abi::kSignalDriverOn;
 
-    const int32_t code = requirement_code_of(model);
+    const int32_t code = kernel_abi::model_requirement(model);
     if (code) update_requirements(code, flags, event, address, size);
 
     if (event) {
         if (kind == 0) {
             memcpy(address, value, n);
-        } else if (kind == model_driver_signal) {
-            *flags |= signal_driver_on;
+        } else if (kind == kernel_abi::kModelDriver) {
+            *flags |= kernel_abi::kSignalDriverOn;
             memcpy(address, value, n);
-            if (base_driver_bit && !is_absent(base)) *base |= signal_driver_on;
+            if (base_driver_bit && !is_absent(base)) *base |= kernel_abi::kSignalDriverOn;
         } else {
-            *flags &= ~signal_driver_on;
-            if (base_driver_bit && !is_absent(base)) *base &= ~signal_driver_on;
+            *flags &= ~kernel_abi::kSignalDriverOn;
+            if (base_driver_bit && !is_absent(base)) *base &= ~kernel_abi::kSignalDriverOn;
         }
     }
     if (!is_absent(base) && base && (code & 3)) update_requirements(code & 3, base, event, nullptr, 0);
@@ -149,7 +149,7 @@ void update_requirements(int32_t code, uint8_t* block, bool event, const uint8_t
     case 1:
     case 5:
         list_active(block);
-        block[0] |= signal_active | (event ? signal_event : 0);
+        block[0] |= kernel_abi::kSignalActive | (event ? kernel_abi::kSignalEvent : 0);
         // VHDL's LAST_VALUE is the value before the last event: a
         // transaction that changes nothing keeps it.
         if (code == 5 && event) memcpy(block + (n <= 1 ? 1 : 4), old, n);
@@ -163,7 +163,7 @@ void update_requirements(int32_t code, uint8_t* block, bool event, const uint8_t
     case 3:
     case 7:
         list_active(block);
-        block[0] |= signal_active | (event ? signal_event : 0);
+        block[0] |= kernel_abi::kSignalActive | (event ? kernel_abi::kSignalEvent : 0);
         store_time(block + 4, now);
         if (event) store_time(block + 12, now);
         if (code == 7 && event) memcpy(block + 20, old, n);
@@ -178,7 +178,7 @@ void update_requirements(int32_t code, uint8_t* block, bool event, const uint8_t
 
 void clear_active_flags() {
     for (active_block* block = active_current; block; block = block->previous)
-        for (uint32_t i = 0; i < block->count; ++i) *block->flags[i] &= ~(signal_active | signal_event);
+        for (uint32_t i = 0; i < block->count; ++i) *block->flags[i] &= ~(kernel_abi::kSignalActive | kernel_abi::kSignalEvent);
     while (active_current->previous) {
         active_block* previous = active_current->previous;
         free(active_current);
@@ -258,7 +258,7 @@ void apply_transaction(transaction_record* x) {
     apply_value(x->model, x->typesize, x->value, x->address, x->flagaddr, x->baseflag,
                                    x->resume_addr, x->depends, true);
     add_static_wakes(x->t_depends);
-    if ((x->model & model_periodic) && load_time(x->step) != 0) {
+    if ((x->model & kernel_abi::kModelPeriodic) && load_time(x->step) != 0) {
         transaction_record* again = _allocate_event(4);
         memcpy(again, x, sizeof(transaction_record));
         again->value = again->inline_value;
@@ -269,9 +269,9 @@ void apply_transaction(transaction_record* x) {
 
 void schedule_signal_value(const signal_target& target, sim_time delay, sim_time period, uint32_t value) {
     transaction_record* r = _allocate_event(4);
-    r->model = model_transport | (target.requirement_code << 16);
+    r->model = kernel_abi::kModelTransport | (target.requirement_code << 16);
     store_time(r->step, period);
-    if (period) r->model |= model_periodic;
+    if (period) r->model |= kernel_abi::kModelPeriodic;
     const sim_time now = current_time();
     store_time(r->time, delay > time_never - now ? time_never : now + delay);
     r->typesize = target.size;

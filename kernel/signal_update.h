@@ -27,16 +27,12 @@ struct update_record {
     update_record* hash_next;
 };
 
-static_assert(offsetof(update_record, value) == 24, "value pointer at 24");
-static_assert(offsetof(update_record, dummy) == 28, "inline value at 28");
-static_assert(offsetof(update_record, depends) == 32, "depends at 32");
-
-// Flags byte bits of a signal-information block.
-enum signal_flag : uint8_t {
-    signal_active = 1,
-    signal_event = 2,
-    signal_driver_on = 8,
-};
+static_assert(offsetof(update_record, address) == offsetof(kernel_abi::_assign_t, address) &&
+                  offsetof(update_record, value) == offsetof(kernel_abi::_assign_t, value) &&
+                  offsetof(update_record, dummy) == offsetof(kernel_abi::_assign_t, dummy) &&
+                  offsetof(update_record, depends) == offsetof(kernel_abi::_assign_t, depends) &&
+                  offsetof(update_record, hash_next) == sizeof(kernel_abi::_assign_t),
+              "an update record starts with the assignment record of generated code");
 
 // Marks an absent address in assignment and transaction records.
 inline bool is_absent(const void* p) { return reinterpret_cast<uintptr_t>(p) == ~uintptr_t(0); }

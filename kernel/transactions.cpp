@@ -249,9 +249,9 @@ transaction_record* preempt_inertial(const uint8_t* address, const uint8_t* valu
         transaction_record* next = x->driver_next;
         const bool last = x == predecessor;
         if (x->address == address) {
-            if (x->model & model_waveform_element) {
+            if (x->model & kernel_abi::kModelMultiElement) {
                 // Earlier elements of the same waveform always stay.
-                x->model &= ~model_waveform_element;
+                x->model &= ~kernel_abi::kModelMultiElement;
                 if (is_null_transaction(x)) {
                     null_seen = true;
                 } else {
@@ -283,21 +283,21 @@ extern "C" void _schedule_4_x(transaction_record* record) {
     const sim_time delay = time_of(record);
     store_time(record->time, delay > time_never - now ? time_never : now + delay);
     transaction_record* predecessor = preempt_transport(record->address, time_of(record));
-    if (!(record->model & (model_transport | model_waveform_element)))
+    if (!(record->model & (kernel_abi::kModelTransport | kernel_abi::kModelMultiElement)))
         predecessor = preempt_inertial(record->address, record->value, is_null_transaction(record), predecessor);
     insert_transaction(record, predecessor);
 }
 
 extern "C" void _schedule_delayed(int32_t model, int32_t size, uint8_t* address, uint8_t* flagaddr,
                                   const void* value) {
-    uint8_t* baseflag = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(get_kernel_word(kw_saved_size)));
-    uint8_t* address2 = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(get_kernel_word(kw_saved_stack)));
-    const uint32_t* depends = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(get_kernel_word(kw_depends)));
+    uint8_t* baseflag = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(get_kernel_word(kernel_abi::kKtSavedStackSize)));
+    uint8_t* address2 = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(get_kernel_word(kernel_abi::kKtSavedStackPointer)));
+    const uint32_t* depends = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(get_kernel_word(kernel_abi::kKtSensitivity)));
     const uint32_t* t_depends =
-        reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(get_kernel_word(kw_t_depends)));
-    const bool null_value = model & model_null;
+        reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(get_kernel_word(kernel_abi::kKtTransactionDepends)));
+    const bool null_value = model & kernel_abi::kModelNull;
 
-    if ((model & model_zero_delay) && size < 5) {
+    if ((model & kernel_abi::kModelZeroDelay) && size < 5) {
         update_record* r = _primed_assign;
         r->typesize = null_value ? 0 : size;
         r->dummy = 0;
@@ -317,7 +317,7 @@ extern "C" void _schedule_delayed(int32_t model, int32_t size, uint8_t* address,
         return;
     }
     transaction_record* r = _allocate_event(size);
-    memcpy(r->time, kernel_word_at(kw_delay), 8);
+    memcpy(r->time, kernel_word_at(kernel_abi::kKtDelay), 8);
     store_time(r->step, 0);
     r->model = model;
     r->typesize = size;

@@ -10,17 +10,6 @@
 
 struct time_node;
 
-// Model word bits written by generated code (and 0x100 by the kernel).
-enum model_bit : int32_t {
-    model_transport = 0x1,
-    model_zero_delay = 0x2,
-    model_null = 0x4,
-    model_waveform_element = 0x8,
-    model_driver_signal = 0x10,
-    model_periodic = 0x100,
-};
-inline int32_t requirement_code_of(int32_t model) { return (model >> 16) & 7; }
-
 // The first fields are the scheduled transaction record of generated code;
 // the value follows at byte 76.
 struct transaction_record {
@@ -44,16 +33,20 @@ struct transaction_record {
     uint8_t inline_value[4];
 };
 
-static_assert(offsetof(transaction_record, step) == 8, "step at 8");
-static_assert(offsetof(transaction_record, model) == 20, "model at 20");
-static_assert(offsetof(transaction_record, value) == 28, "value pointer at 28");
-static_assert(offsetof(transaction_record, t_depends) == 52, "t_depends at 52");
-static_assert(offsetof(transaction_record, inline_value) == 76, "generated code stores the value at 76");
+static_assert(offsetof(transaction_record, step) == offsetof(kernel_abi::_event_t, step) &&
+                  offsetof(transaction_record, model) == offsetof(kernel_abi::_event_t, model) &&
+                  offsetof(transaction_record, value) == offsetof(kernel_abi::_event_t, value) &&
+                  offsetof(transaction_record, resume_addr) == offsetof(kernel_abi::_event_t, resume_addr) &&
+                  offsetof(transaction_record, t_depends) == offsetof(kernel_abi::_event_t, t_depends) &&
+                  offsetof(transaction_record, list_prev) == sizeof(kernel_abi::_event_t),
+              "a transaction record starts with the scheduled transaction of generated code");
+static_assert(offsetof(transaction_record, inline_value) == kernel_abi::kEventValueOffset,
+              "generated code stores the value there");
 
-constexpr size_t transaction_value_offset = offsetof(transaction_record, inline_value);
+constexpr size_t transaction_value_offset = kernel_abi::kEventValueOffset;
 
 inline sim_time time_of(const transaction_record* r) { return load_time(r->time); }
-inline bool is_null_transaction(const transaction_record* r) { return r->model & model_null; }
+inline bool is_null_transaction(const transaction_record* r) { return r->model & kernel_abi::kModelNull; }
 
 extern "C" {
 // A record with room for a value of `size` bytes.

@@ -16,7 +16,7 @@ class assertions_test : public ::testing::Test {
 protected:
     void SetUp() override {
         halt_flag = false;
-        kernel_state = state_running;
+        kernel_state = kernel_abi::kStateRunning;
         severity_threshold = 0;
     }
     void TearDown() override {
@@ -49,13 +49,13 @@ TEST_F(assertions_test, threshold_table) {
                     ASSERT_EQ(hooks_.errors.size(), 1u);
                     EXPECT_EQ(hooks_.errors[0], expected);
                     EXPECT_TRUE(halt_flag);
-                    EXPECT_EQ(kernel_state, state_halted);
+                    EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
                 } else if (severity >= threshold) {
                     EXPECT_TRUE(hooks_.errors.empty());
                     ASSERT_EQ(hooks_.printed.size(), 1u);
                     EXPECT_EQ(hooks_.printed[0], expected);
                     EXPECT_FALSE(halt_flag);
-                    EXPECT_EQ(kernel_state, state_running);
+                    EXPECT_EQ(kernel_state, kernel_abi::kStateRunning);
                 } else {
                     EXPECT_TRUE(hooks_.printed.empty());
                     EXPECT_TRUE(hooks_.errors.empty());
@@ -84,7 +84,7 @@ TEST_F(assertions_test, halt_reasons_and_long_messages) {
         ASSERT_EQ(hooks_.errors.size(), 1u);
         EXPECT_EQ(hooks_.errors[0], std::string("S0012 : Simulation halted d.vhd:30 ") + reasons[reason]);
         EXPECT_TRUE(halt_flag);
-        EXPECT_EQ(kernel_state, state_halted);
+        EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
     }
     // A message far longer than any line buffer arrives whole.
     const std::string long_text(5000, 'x');
@@ -102,7 +102,7 @@ TEST_F(assertions_test, timing_check_reports_ignore_the_threshold) {
     vital_report(3, "late");
     ASSERT_EQ(hooks_.errors.size(), 1u);
     EXPECT_EQ(hooks_.errors[0], "Report failure: late");
-    EXPECT_EQ(kernel_state, state_halted);
+    EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ uint32_t emit_level(x86_code& c, uint32_t own, uint32_t callee) {
         c.push_imm(x86_code::address(depends_a));
         c.bytes({0x68});
         uint32_t resume_field = c.hole();
-        c.call_indirect(x86_code::address(kernel_word_at(kw_do_sp_wait)));
+        c.call_indirect(x86_code::address(kernel_word_at(kernel_abi::kKtDoSpWait)));
         c.add_esp(12);
         c.call(x86_code::address(reinterpret_cast<void*>(&_subprogram_suspend)));
         x86_code::fill_abs(resume_field, c.here());
@@ -79,7 +79,7 @@ constexpr uint32_t full_sum = 321107;
 
 TEST_F(coroutine_test, wait_three_levels_deep_resumes_with_frames_intact) {
     process_record* p = start_process(entry_);
-    EXPECT_EQ(p->flags & process_waiting, process_waiting);
+    EXPECT_EQ(p->flags & kernel_abi::kWaitWaiting, kernel_abi::kWaitWaiting);
     EXPECT_GT(p->saved_size, 4u);
     EXPECT_EQ(result, 0u);
 

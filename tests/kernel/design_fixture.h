@@ -47,7 +47,7 @@ inline void wait_on(const uint32_t* depends, const sim_time* timeout = nullptr) 
 // s <= value; with no delay, as generated code does it for a 4-byte signal.
 inline void assign_now(int32_t* target, int32_t value) {
     update_record* r = _primed_assign;
-    r->model = model_zero_delay;
+    r->model = kernel_abi::kModelZeroDelay;
     r->typesize = 4;
     r->address = reinterpret_cast<uint8_t*>(target);
     r->flagaddr = absent;
@@ -69,7 +69,7 @@ inline void assign_after(int32_t* target, int32_t value, sim_time delay, int32_t
     r->address = reinterpret_cast<uint8_t*>(target);
     r->flagaddr = r->baseflag = r->resume_addr = absent;
     r->depends = r->t_depends = no_dependents;
-    reinterpret_cast<void (*)(transaction_record*)>(get_kernel_word(kw_schedule_4_x))(r);
+    reinterpret_cast<void (*)(transaction_record*)>(get_kernel_word(kernel_abi::kKtSchedule4X))(r);
 }
 
 class design_fixture : public ::testing::Test {
@@ -80,7 +80,7 @@ protected:
         for (int i = 0; i < 64; ++i) code_.u32(0);
         bind_kernel_table(x86_code::pointer<uint32_t>(base()));
         reset_scheduler();
-        kernel_state = state_running;
+        kernel_state = kernel_abi::kStateRunning;
         halt_flag = false;
     }
     void TearDown() override {

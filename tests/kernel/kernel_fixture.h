@@ -15,10 +15,10 @@ class kernel_fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         kernel_table = table_;
-        set_kernel_word(kw_do_std_wait, x86_code::address(reinterpret_cast<void*>(&_do_std_wait)));
-        set_kernel_word(kw_do_sp_wait, x86_code::address(reinterpret_cast<void*>(&_do_sp_wait)));
-        set_kernel_word(kw_cont_wait, x86_code::address(reinterpret_cast<void*>(&_cont_wait)));
-        set_kernel_word(kw_schedule_4_x, x86_code::address(reinterpret_cast<void*>(&_schedule_4_x)));
+        set_kernel_word(kernel_abi::kKtDoStdWait, x86_code::address(reinterpret_cast<void*>(&_do_std_wait)));
+        set_kernel_word(kernel_abi::kKtDoSpWait, x86_code::address(reinterpret_cast<void*>(&_do_sp_wait)));
+        set_kernel_word(kernel_abi::kKtContWait, x86_code::address(reinterpret_cast<void*>(&_cont_wait)));
+        set_kernel_word(kernel_abi::kKtSchedule4X, x86_code::address(reinterpret_cast<void*>(&_schedule_4_x)));
         init_process_stack();
         reset_processes();
         reset_transactions();

@@ -37,7 +37,7 @@ public:
         c_.push_imm(x86_code::address(depends));
         c_.bytes({0x68});
         uint32_t resume_field = c_.hole();
-        c_.call_indirect(x86_code::address(kernel_word_at(kw_do_std_wait)));
+        c_.call_indirect(x86_code::address(kernel_word_at(kernel_abi::kKtDoStdWait)));
         c_.add_esp(12);
         to_trailer_.push_back(c_.jmp_forward());
         x86_code::fill_abs(resume_field, c_.here());

@@ -32,20 +32,20 @@ TEST_F(run_loop_test, a_postponed_process_runs_after_every_delta_of_its_time) {
         wait_on(on_t);
     });
     int32_t p = process(2, [] {
-        _thiswait->flags |= process_postponed;
+        _thiswait->flags |= kernel_abi::kWaitPostponed;
         log += 'P';
         wait_on(on_s);
     });
     initialise({p, a, b, -2, -1});
     EXPECT_EQ(log, "PAB");
-    EXPECT_EQ(kernel_state, state_ready);
+    EXPECT_EQ(kernel_state, kernel_abi::kStateReady);
     log.clear();
 
     assign_after(&s, 1, 10 * ns);
     run_for(100 * ns);
     EXPECT_EQ(log, "ABP");
     EXPECT_EQ(current_time(), 100 * ns);
-    EXPECT_EQ(kernel_state, state_ready);
+    EXPECT_EQ(kernel_state, kernel_abi::kStateReady);
 }
 
 TEST_F(run_loop_test, a_postponed_process_woken_by_a_delayed_transaction_runs_at_its_time) {
@@ -56,7 +56,7 @@ TEST_F(run_loop_test, a_postponed_process_woken_by_a_delayed_transaction_runs_at
     ran_at = 0;
     on_s[0] = x86_code::address(&s);
     int32_t p = process(0, [] {
-        _thiswait->flags |= process_postponed;
+        _thiswait->flags |= kernel_abi::kWaitPostponed;
         ran_at = current_time();
         wait_on(on_s);
     });
@@ -65,7 +65,7 @@ TEST_F(run_loop_test, a_postponed_process_woken_by_a_delayed_transaction_runs_at
     sim_time forever = time_never;
     run_kernel(&forever);
     EXPECT_EQ(ran_at, 10 * ns);
-    EXPECT_EQ(kernel_state, state_complete);
+    EXPECT_EQ(kernel_state, kernel_abi::kStateComplete);
     EXPECT_STREQ(kernel_message, "Simulation complete");
 }
 
@@ -112,7 +112,7 @@ TEST_F(run_loop_test, steps_end_at_their_stop_time_and_apply_transactions_on_the
     EXPECT_EQ(s, 1);
     run_for(0);
     EXPECT_EQ(current_time(), 30 * ns);
-    EXPECT_EQ(kernel_state, state_ready);
+    EXPECT_EQ(kernel_state, kernel_abi::kStateReady);
 }
 
 TEST_F(run_loop_test, a_run_whose_end_overflows_runs_until_nothing_is_pending) {
@@ -124,14 +124,14 @@ TEST_F(run_loop_test, a_run_whose_end_overflows_runs_until_nothing_is_pending) {
     run_for(time_never - 1);
     EXPECT_EQ(s, 7);
     EXPECT_EQ(current_time(), 8 * ns);
-    EXPECT_EQ(kernel_state, state_complete);
+    EXPECT_EQ(kernel_state, kernel_abi::kStateComplete);
 }
 
 TEST_F(run_loop_test, timeouts_wake_with_the_timeout_flag) {
     static std::string log;
     log.clear();
     int32_t p = process(0, [] {
-        log += std::to_string(get_kernel_word(kw_timeout)) + "@" + std::to_string(current_time() / ns) + " ";
+        log += std::to_string(get_kernel_word(kernel_abi::kKtTimeout)) + "@" + std::to_string(current_time() / ns) + " ";
         static const sim_time ten = 10 * ns;
         wait_on(no_dependents, &ten);
     });
@@ -158,7 +158,7 @@ TEST_F(run_loop_test, an_assertion_failure_halts_the_step_where_it_happened) {
     initialise({p, -1});
     assign_after(&s, 1, 10 * ns);
     run_for(100 * ns);
-    EXPECT_EQ(kernel_state, state_halted);
+    EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
     EXPECT_EQ(current_time(), 10 * ns);
     ASSERT_EQ(hooks_.errors.size(), 1u);
     EXPECT_EQ(hooks_.errors[0], "(top.vhd:12) Assertion failure: boom");
@@ -204,7 +204,7 @@ TEST_F(run_loop_test, initialising_twice_gives_the_same_state) {
         runs = 0;
         bind_kernel_table(x86_code::pointer<uint32_t>(base()));
         reset_scheduler();
-        kernel_state = state_running;
+        kernel_state = kernel_abi::kStateRunning;
         initialise({p, -1});
         run_for(15 * ns);
         EXPECT_EQ(s, 1);
@@ -216,12 +216,12 @@ TEST_F(run_loop_test, initialising_twice_gives_the_same_state) {
 TEST_F(run_loop_test, an_empty_design_stays_in_the_update_phase) {
     initialise({-2, -1});
     EXPECT_EQ(cycle_phase, 3);
-    EXPECT_EQ(kernel_state, state_ready);
+    EXPECT_EQ(kernel_state, kernel_abi::kStateReady);
 }
 
 TEST_F(run_loop_test, entries_outside_the_code_are_refused) {
     initialise({1000000, -1});
-    EXPECT_EQ(kernel_state, state_defunct);
+    EXPECT_EQ(kernel_state, kernel_abi::kStateDefunct);
     ASSERT_EQ(hooks_.fatals.size(), 1u);
     EXPECT_EQ(hooks_.fatals[0], "S0001 : Internal error: init_kernel");
 }
@@ -247,7 +247,7 @@ TEST_F(run_loop_test, callbacks_run_in_the_postponed_phase_while_their_routine_a
     initialise({p, -1});
     process_record* once = new_event_callback(count_callback, 0, nullptr, x86_code::address(&s));
     process_record* always = new_event_callback(count_callback, 1, nullptr, x86_code::address(&s));
-    for (int i = 1; i <= 3; ++i) assign_after(&s, i, static_cast<sim_time>(i) * 10 * ns, model_transport);
+    for (int i = 1; i <= 3; ++i) assign_after(&s, i, static_cast<sim_time>(i) * 10 * ns, kernel_abi::kModelTransport);
     run_for(100 * ns);
     EXPECT_EQ(callback_calls[0], 1);
     EXPECT_EQ(callback_calls[1], 3);
@@ -274,24 +274,24 @@ TEST_F(run_loop_test, faults_of_generated_code_end_the_entry_with_a_message) {
         SCOPED_TRACE(c.name);
         reset_scheduler();
         hooks_.fatals.clear();
-        kernel_state = state_running;
+        kernel_state = kernel_abi::kStateRunning;
         int32_t entry = raw_entry(c.code);
         // Once during initialisation, once from the run loop.
         initialise({entry, -1});
-        EXPECT_EQ(kernel_state, state_defunct);
+        EXPECT_EQ(kernel_state, kernel_abi::kStateDefunct);
         ASSERT_EQ(hooks_.fatals.size(), 1u);
         EXPECT_EQ(hooks_.fatals[0], c.message);
 
         reset_scheduler();
-        kernel_state = state_running;
+        kernel_state = kernel_abi::kStateRunning;
         initialise({-1});
         process_record* p = take_process_record();
         p->code = base() + static_cast<uint32_t>(entry);
-        p->flags = process_timed;
+        p->flags = kernel_abi::kWaitTimed;
         store_time(p->time, 5 * ns);
         insert_timeout(p);
         run_for(10 * ns);
-        EXPECT_EQ(kernel_state, state_defunct);
+        EXPECT_EQ(kernel_state, kernel_abi::kStateDefunct);
         ASSERT_EQ(hooks_.fatals.size(), 2u);
         EXPECT_EQ(hooks_.fatals[1], c.message);
     }

@@ -27,7 +27,7 @@ protected:
         r->dummy = value;
         r->depends = no_dependents;
     }
-    void assign(void* target, int32_t value, int32_t model = model_zero_delay, uint8_t* flags = absent) {
+    void assign(void* target, int32_t value, int32_t model = kernel_abi::kModelZeroDelay, uint8_t* flags = absent) {
         prime(target, value, model, flags);
         _quick_schedule_4_0(no_dependents);
     }
@@ -69,28 +69,28 @@ TEST_F(signal_update_test, the_current_value_again_is_no_event_but_makes_the_sig
     int32_t s = 5;
     uint8_t info = 0;
     watcher_of(&s);
-    assign(&s, 5, model_zero_delay | (1 << 16), &info);
+    assign(&s, 5, kernel_abi::kModelZeroDelay | (1 << 16), &info);
     update_signals();
     EXPECT_EQ(woken_count(), 0);
-    EXPECT_EQ(info, signal_active);
+    EXPECT_EQ(info, kernel_abi::kSignalActive);
     clear_active_flags();
     EXPECT_EQ(info, 0);
-    assign(&s, 6, model_zero_delay | (1 << 16), &info);
+    assign(&s, 6, kernel_abi::kModelZeroDelay | (1 << 16), &info);
     update_signals();
-    EXPECT_EQ(info, signal_active | signal_event);
+    EXPECT_EQ(info, kernel_abi::kSignalActive | kernel_abi::kSignalEvent);
     EXPECT_EQ(woken_count(), 1);
 }
 
 TEST_F(signal_update_test, a_null_transaction_is_an_event_only_on_a_driver_that_is_on) {
     int32_t driver = 3;
-    uint8_t info = signal_driver_on;
+    uint8_t info = kernel_abi::kSignalDriverOn;
     watcher_of(&driver);
-    const int32_t null_model = model_zero_delay | model_null | model_driver_signal | (1 << 16);
+    const int32_t null_model = kernel_abi::kModelZeroDelay | kernel_abi::kModelNull | kernel_abi::kModelDriver | (1 << 16);
     prime(&driver, 0, null_model, &info, 0);
     _quick_schedule_4_0(no_dependents);
     update_signals();
     EXPECT_EQ(woken_count(), 1);
-    EXPECT_EQ(info & signal_driver_on, 0);
+    EXPECT_EQ(info & kernel_abi::kSignalDriverOn, 0);
     EXPECT_EQ(driver, 3);
     clear_active_flags();
     watcher_of(&driver);
@@ -99,10 +99,10 @@ TEST_F(signal_update_test, a_null_transaction_is_an_event_only_on_a_driver_that_
     update_signals();
     EXPECT_EQ(woken_count(), 0);
     // Switching the driver on with its current value is an event.
-    assign(&driver, 3, model_zero_delay | model_driver_signal | (1 << 16), &info);
+    assign(&driver, 3, kernel_abi::kModelZeroDelay | kernel_abi::kModelDriver | (1 << 16), &info);
     update_signals();
     EXPECT_EQ(woken_count(), 1);
-    EXPECT_EQ(info & signal_driver_on, signal_driver_on);
+    EXPECT_EQ(info & kernel_abi::kSignalDriverOn, kernel_abi::kSignalDriverOn);
 }
 
 TEST_F(signal_update_test, a_cycle_beyond_one_block_uses_overflow_blocks) {
@@ -149,7 +149,7 @@ TEST_F(signal_update_test, requirement_codes_keep_their_items_at_their_offsets) 
         _assign_immediately(no_dependents);
         EXPECT_EQ(s, 0x22222222);
         if (c.flags_at >= 0) {
-            EXPECT_EQ(block[c.flags_at], signal_active | signal_event);
+            EXPECT_EQ(block[c.flags_at], kernel_abi::kSignalActive | kernel_abi::kSignalEvent);
         }
         if (c.active_at >= 0) {
             EXPECT_EQ(load_time(block + c.active_at), 7 * ns);

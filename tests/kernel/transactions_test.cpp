@@ -71,14 +71,14 @@ TEST_F(transactions_test, preemption_table) {
         {"inertial removes a different earlier value", {{'0', 5, 0}, {'1', 10, 0}}, "1@10"},
         {"inertial keeps a value due now", {{'0', 0, 0}, {'1', 10, 0}}, "0@0 1@10"},
         {"inertial removes from the first different value on",
-         {{'0', 3, model_transport}, {'0', 5, model_transport}, {'1', 10, 0}},
+         {{'0', 3, kernel_abi::kModelTransport}, {'0', 5, kernel_abi::kModelTransport}, {'1', 10, 0}},
          "1@10"},
         {"transport removes only at or after its time",
-         {{'1', 5, model_transport}, {'0', 15, model_transport}, {'1', 10, model_transport}},
+         {{'1', 5, kernel_abi::kModelTransport}, {'0', 15, kernel_abi::kModelTransport}, {'1', 10, kernel_abi::kModelTransport}},
          "1@5 1@10"},
-        {"transport at the same time replaces", {{'1', 10, model_transport}, {'0', 10, model_transport}}, "0@10"},
+        {"transport at the same time replaces", {{'1', 10, kernel_abi::kModelTransport}, {'0', 10, kernel_abi::kModelTransport}}, "0@10"},
         {"waveform elements stay",
-         {{'1', 1, model_waveform_element}, {'0', 2, model_waveform_element}, {'0', 3, 0}},
+         {{'1', 1, kernel_abi::kModelMultiElement}, {'0', 2, kernel_abi::kModelMultiElement}, {'0', 3, 0}},
          "1@1 0@2 0@3"},
     };
     for (const preemption_case& c : cases) {
@@ -98,7 +98,7 @@ TEST_F(transactions_test, preemption_touches_only_its_own_driver) {
     schedule(a, '1', 5 * ns);
     schedule(b, '1', 7 * ns);
     schedule(a, '0', 3 * ns);
-    schedule(b, '0', 9 * ns, model_transport);
+    schedule(b, '0', 9 * ns, kernel_abi::kModelTransport);
     EXPECT_EQ(pending(a), "0@3");
     EXPECT_EQ(pending(b), "1@7 0@9");
     cancel_driver(b);
@@ -126,7 +126,7 @@ TEST_F(transactions_test, a_time_value_travels_in_a_record_of_its_own_size) {
     uint8_t target[8] = {};
     transaction_record* r = _allocate_event(8);
     store_time(r->time, 0);
-    r->model = model_transport;
+    r->model = kernel_abi::kModelTransport;
     r->typesize = 8;
     const sim_time value = 123456789012345ull;
     memcpy(r->inline_value, &value, 8);
@@ -163,7 +163,7 @@ TEST_F(transactions_test, random_inserts_and_removals_keep_the_queue_ordered) {
             transaction_record* r = _allocate_event(4);
             const sim_time t = random() % 12;
             store_time(r->time, t);
-            r->model = model_transport;
+            r->model = kernel_abi::kModelTransport;
             r->typesize = 4;
             memcpy(r->inline_value, &id, 4);
             r->value = r->inline_value;

@@ -95,7 +95,7 @@ TEST_F(waits_test, equal_timeouts_run_in_the_order_they_began_waiting) {
 
 TEST_F(waits_test, a_postponed_process_goes_to_the_postponed_list) {
     process_record* p = waiting(1, on_a_, nullptr);
-    p->flags |= process_postponed;
+    p->flags |= kernel_abi::kWaitPostponed;
     wake_waiters(address(&a_));
     EXPECT_TRUE(woken_list.empty());
     wake_node* node = postponed_list.pop_front();
@@ -113,7 +113,7 @@ TEST_F(waits_test, a_wait_with_only_a_condition_rearms_without_timeout) {
     _cont_wait(3, 1);  // the condition is still false: wait on with the same timeout
     _thiswait = nullptr;
     EXPECT_EQ(first_timeout(), 10 * ns);
-    EXPECT_EQ(p->flags & (process_timed | process_waiting), process_timed | process_waiting);
+    EXPECT_EQ(p->flags & (kernel_abi::kWaitTimed | kernel_abi::kWaitWaiting), kernel_abi::kWaitTimed | kernel_abi::kWaitWaiting);
 }
 
 TEST_F(waits_test, a_dependents_procedure_listed_by_two_signals_runs_once) {
