@@ -163,6 +163,16 @@ void* call_with_misaligned_stack(void* fn, int32_t arg) {
     return result;
 }
 
+TEST(ExecutableMemory, CodeCalledWithFourByteStackAlignmentAndPatchedInPlace) {
+    void* block = map_executable(4096);
+    ASSERT_NE(block, nullptr);
+    memcpy(block, return_42, sizeof return_42);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(call_with_misaligned_stack(block, 0)), 42u);
+    static_cast<uint8_t*>(block)[1] = 43;  // code written again after it ran
+    EXPECT_EQ(reinterpret_cast<int (*)()>(block)(), 43);
+    unmap_executable(block, 4096);
+}
+
 TEST(ExecutableMemory, KernelEntryCalledWithFourByteStackAlignment) {
     init_tmpmem();
     reset_tmpmem();

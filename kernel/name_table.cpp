@@ -1,0 +1,67 @@
+#include "name_table.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+
+#include "image_format.h"
+#include "kernel_memory.h"
+
+namespace {
+
+constexpr uint32_t bucket_count = 1024;
+
+struct name_entry {
+    uint32_t id;
+    char* text;
+    name_entry* next;
+};
+
+name_entry* buckets[bucket_count];
+uint32_t largest_id = 0;
+
+}  // namespace
+
+void add_name(const char* text, uint32_t id) {
+    name_entry* entry = static_cast<name_entry*>(safe_malloc(sizeof(name_entry)));
+    entry->id = id;
+    entry->text = save_string(text);
+    entry->next = buckets[id & (bucket_count - 1)];
+    buckets[id & (bucket_count - 1)] = entry;
+    if (id > largest_id) largest_id = id;
+}
+
+void clear_name_table() {
+    for (name_entry*& head : buckets) {
+        while (head) {
+            name_entry* next = head->next;
+            free(head->text);
+            free(head);
+            head = next;
+        }
+    }
+    largest_id = 0;
+}
+
+uint32_t largest_name_id() { return largest_id; }
+
+const char* name_of_id(uint32_t id) {
+    for (name_entry* e = buckets[id & (bucket_count - 1)]; e; e = e->next)
+        if (e->id == id) return e->text;
+    return "";
+}
+
+char* literal_name(uint32_t id) {
+    if (id >= image_format::kFirstCharacterNameId && id <= image_format::kLastCharacterNameId) {
+        char text[4] = {'\'', static_cast<char>(id - image_format::kFirstCharacterNameId), '\'', 0};
+        return save_string(text);
+    }
+    return save_string(name_of_id(id));
+}
+
+uint32_t id_of_name(const char* text) {
+    for (name_entry* head : buckets)
+        for (name_entry* e = head; e; e = e->next)
+            if (strcasecmp(e->text, text) == 0) return e->id;
+    return 0;
+}

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "capture_hooks.h"
+#include "hierarchy.h"
+#include "image_loader.h"
+#include "image_reader.h"
+#include "image_writer.h"
+#include "kernel_abi.h"
+#include "name_table.h"
+#include "scratch_dir.h"
+#include "sim_time.h"
+
+using namespace test_image;
+
+namespace {
+
+constexpr uint32_t code_at = 0x1000;
+
+object_record object_of_type(const std::string& type) {
+    object_record r;
+    r.type = type;
+    return r;
+}
+
+class ImageLoader : public testing::Test {
+protected:
+    ScratchDir dir;
+    capture_hooks hooks;
+    image_writer w;
+
+    void SetUp() override {
+        w.data_size = 0x300;
+        w.put(code_at, std::string{'\xC3'});  // ret
+    }
+    void TearDown() override { unload_bin(); }
+
+    // Loads the bytes from a file; the result of load_bin.
+    int load(const std::string& bytes, const std::string& name = "design.vx") {
+        write_file(dir.at(name), bytes);
+        path = dir.at(name);
+        return load_bin(path.c_str());
+    }
+    std::string fatal() const { return hooks.fatals.empty() ? "(none)" : hooks.fatals.back(); }
+    uint32_t field(uint32_t offset) const {
+        uint32_t v;
+        memcpy(&v, image_base() + offset, 4);
+        return v;
+    }
+    std::string path;
+};
+
+TEST_F(ImageLoader, MissingFileIsS0005) {
+    EXPECT_EQ(load_bin(dir.at("missing.vx").c_str()), 0);
+    EXPECT_EQ(fatal(), "S0005 : Could not open binary file");
+}
+
+TEST_F(ImageLoader, TextFileIsS0011NamingTheFile) {
+    EXPECT_EQ(load("entity e is end;\n", "e.vhd"), 0);
+    EXPECT_EQ(fatal(), "S0011 : " + dir.at("e.vhd") + " is not a executable VHDL program");
+}
+
+TEST_F(ImageLoader, OtherVersionIsS0032NamingTheFile) {
+    w.version = 4;
+    EXPECT_EQ(load(w.bytes()), 0);
+    EXPECT_EQ(fatal(), "S0032 : " + path + " was compiled with a previous incompatible version");
+}
+
+TEST_F(ImageLoader, ValidImageLoadsAndLeavesTheFileAtTheInitialisationRecords) {
+    w.design = "counter";
+    w.names = {{300, "counter"}, {301, "clk"}};
+    w.put(code_at, std::string{'\xC3'});
+    EXPECT_EQ(load(w.bytes()), 1) << fatal();
+    EXPECT_STREQ(design_name(), "counter");
+    ASSERT_NE(image_base(), nullptr);
+    EXPECT_EQ(image_size(), code_at + 1);
+    EXPECT_EQ(image_data_size(), 0x300u);
+    EXPECT_STREQ(name_of_id(301), "clk");
+    ASSERT_NE(image_file(), nullptr);
+    EXPECT_EQ(image_file()->read_dword(), uint32_t(image_format::kInitTypes));
+}
+
+TEST_F(ImageLoader, FixupsAreAppliedAsComputed) {
+    static uint32_t kernel_word = 0;
+    set_import_binding(kernel_abi::kImportThiswait, &kernel_word);
+    w.put(0x300, dword(0x1234));           // rebased: an image offset
+    w.put(code_at, dword(0));              // code kind: rel32 operand
+    w.put(code_at + 8, dword(12));         // data kind: address + addend
+    w.rebase = {0x300};
+    w.imports = {{code_at, kernel_abi::kImportExpI}, {code_at + 8, kernel_abi::kImportThiswait}};
+    ASSERT_EQ(load(w.bytes()), 1) << fatal();
+    uint32_t base = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(image_base()));
+    EXPECT_EQ(field(0x300), base + 0x1234);
+    EXPECT_EQ(field(code_at), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&_exp_i)) - (base + code_at + 4));
+    EXPECT_EQ(field(code_at + 8), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&kernel_word)) + 12);
+    set_import_binding(kernel_abi::kImportThiswait, nullptr);
+}
+
+TEST_F(ImageLoader, LinkedCodeRunsAndCallsTheKernel) {
+    // 0x1000: push 10; push 2; call _exp_i; add esp, 8; add eax, [global]; ret
+    std::string code = "\x6A\x0A\x6A\x02\xE8" + dword(0) + "\x83\xC4\x08\x03\x05" + dword(0x304) + "\xC3";
+    w.put(code_at, code);
+    w.put(0x304, dword(5));  // the global the code adds
+    w.imports = {{code_at + 5, kernel_abi::kImportExpI}};
+    w.rebase = {code_at + 14};
+    ASSERT_EQ(load(w.bytes()), 1) << fatal();
+    auto fn = reinterpret_cast<int (*)()>(image_code_address(code_at));
+    EXPECT_EQ(fn(), 1029);
+}
+
+TEST_F(ImageLoader, CodeAddressesOutsideTheCodeAreRefused) {
+    w.put(code_at, std::string{'\xC3'});
+    ASSERT_EQ(load(w.bytes()), 1);
+    EXPECT_EQ(image_code_address(code_at), image_base() + code_at);
+    EXPECT_EQ(image_global_address(0x104), image_base() + 0x104);
+    for (int32_t offset : {0, 0x100, 0x2FF, int32_t(code_at + 1), -1, 0x7FFFFFFF}) {
+        std::string message;
+        EXPECT_FALSE(run_with_recovery_point([offset] { image_code_address(offset); }, &message)) << offset;
+        EXPECT_EQ(message, "S0001 : Internal error: code address outside the image");
+    }
+    std::string message;
+    EXPECT_FALSE(run_with_recovery_point([] { image_global_address(0x300); }, &message));
+}
+
+struct bad_image_case {
+    const char* what;
+    void (*change)(image_writer&);
+    const char* message;
+};
+
+TEST_F(ImageLoader, BadFixupsAndSectionsAreRefused) {
+    const bad_image_case cases[] = {
+        {"rebase past the end", [](image_writer& w) { w.rebase = {uint32_t(w.image.size() - 3)}; },
+         "S0001 : Internal error: read_rebase_list"},
+        {"rebase far past the end", [](image_writer& w) { w.rebase = {0x7FFFFFF0}; },
+         "S0001 : Internal error: read_rebase_list"},
+        {"import past the end", [](image_writer& w) { w.imports = {{uint32_t(w.image.size()), 22}}; },
+         "S0001 : Internal error: link_import_symbols"},
+        {"import kind 27", [](image_writer& w) { w.imports = {{code_at, 27}}; },
+         "S0001 : Internal error: link_import_symbols"},
+        {"import kind -1", [](image_writer& w) { w.imports = {{code_at, -1}}; },
+         "S0001 : Internal error: link_import_symbols"},
+        {"import kind nobody bound", [](image_writer& w) { w.imports = {{code_at, kernel_abi::kImportForeignThunk}}; },
+         "S0001 : Internal error: link_import_symbols"},
+        {"globals past the image", [](image_writer& w) { w.data_size = uint32_t(w.image.size() + 1); },
+         "S0001 : Internal error: load_bin"},
+        {"image smaller than the kernel table", [](image_writer& w) { w.image.resize(100), w.data_size = 100; },
+         "S0001 : Internal error: load_bin"},
+        {"unknown hierarchy record", [](image_writer& w) { w.hierarchy = "X"; },
+         "S0001 : Internal error: read_hierarchy"},
+        {"block end at the top level", [](image_writer& w) { w.hierarchy = "E"; },
+         "S0001 : Internal error: read_hierarchy"},
+        {"unknown type kind", [](image_writer& w) { w.hierarchy = object(object_of_type(type_header(9, 126))); },
+         "S0001 : Internal error: read_simtype"},
+    };
+    for (const bad_image_case& c : cases) {
+        image_writer bad;
+        bad.data_size = 0x300;
+        bad.put(code_at + 3, std::string{'\xC3'});
+        c.change(bad);
+        hooks.fatals.clear();
+        EXPECT_EQ(load(bad.bytes()), 0) << c.what;
+        EXPECT_EQ(fatal(), c.message) << c.what;
+    }
+}
+
+TEST_F(ImageLoader, UnknownSectionTagsAndAMissingImageAreRefused) {
+    for (uint32_t tag : {2u, 3u, 7u, 0xFFFFFFFFu}) {
+        std::string bytes = w.bytes();
+        size_t names_at = 6 + w.design.size() + 1;
+        bytes.replace(names_at, 4, dword(tag));
+        hooks.fatals.clear();
+        EXPECT_EQ(load(bytes), 0) << tag;
+        EXPECT_EQ(fatal(), "S0001 : Internal error: load_bin") << tag;
+    }
+    std::string no_image = std::string(reinterpret_cast<const char*>(image_format::kSignature), 5) + byte(5) +
+                           "top" + byte(0) + dword(0);
+    EXPECT_EQ(load(no_image), 0);
+    EXPECT_EQ(fatal(), "S0001 : Internal error: load_bin");
+}
+
+TEST_F(ImageLoader, TruncationAnywhereIsAnErrorNamingTheFileNeverAHang) {
+    w.names = {{300, "top"}, {301, "s"}};
+    object_record s;
+    s.name_id = 301;
+    s.value_word = 0x301;
+    s.related2 = {code_at + 1};
+    w.hierarchy = block(300, object(s));
+    w.put(code_at, std::string{'\xC3'} + dword(0));
+    w.rebase = {0x300};
+    w.imports = {{code_at + 1, kernel_abi::kImportExpI}};
+    size_t load_end = 0;
+    std::vector<size_t> boundaries;
+    const std::string bytes = w.bytes(&load_end, &boundaries);
+    // Cut at every part boundary, a byte either side, and half-way between.
+    std::vector<size_t> sizes;
+    for (size_t i = 0; i < boundaries.size(); ++i) {
+        size_t b = boundaries[i];
+        sizes.insert(sizes.end(), {b - 1, b, b + 1});
+        if (i + 1 < boundaries.size()) sizes.push_back((b + boundaries[i + 1]) / 2);
+    }
+    for (size_t size : sizes) {
+        if (size >= load_end) continue;
+        hooks.fatals.clear();
+        ASSERT_EQ(load(bytes.substr(0, size)), 0) << size;
+        EXPECT_EQ(fatal(), "S0011 : " + path + " is not a executable VHDL program") << size;
+    }
+    EXPECT_EQ(load(bytes.substr(0, load_end)), 1);
+}
+
+TEST_F(ImageLoader, HugeCountsAreCheckedAgainstTheFile) {
+    object_record s;
+    s.name_id = 301;
+    w.hierarchy = object(s);
+    std::string bytes = w.bytes();
+    // The image size claims 2 GB.
+    std::string big = bytes;
+    size_t image_at = bytes.find(dword(image_format::kSectionImage) + dword(w.data_size));
+    big.replace(image_at + 8, 4, dword(0x7FFFFFFF));
+    EXPECT_EQ(load(big), 0);
+    EXPECT_EQ(fatal(), "S0011 : " + path + " is not a executable VHDL program");
+}
+
+TEST_F(ImageLoader, UnloadFreesEverything) {
+    w.names = {{300, "top"}};
+    object_record top_object;
+    top_object.name_id = 300;
+    w.hierarchy = block(300, object(top_object));
+    ASSERT_EQ(load(w.bytes()), 1) << fatal();
+    EXPECT_NE(hierarchy_list(), nullptr);
+    unload_bin();
+    EXPECT_EQ(image_base(), nullptr);
+    EXPECT_EQ(image_file(), nullptr);
+    EXPECT_EQ(hierarchy_list(), nullptr);
+    EXPECT_STREQ(name_of_id(300), "");
+    EXPECT_STREQ(design_name(), "");
+}
+
+TEST(NameTable, LiteralsAndLookupsRegardlessOfCase) {
+    add_name("Counter", 300);
+    add_name("std_logic", 1300);  // the same bucket as 276
+    add_name("clk", 276);
+    char* a = literal_name(134 + 65);
+    EXPECT_STREQ(a, "'A'");
+    free(a);
+    char* c = literal_name(276);
+    EXPECT_STREQ(c, "clk");
+    free(c);
+    EXPECT_EQ(id_of_name("COUNTER"), 300u);
+    EXPECT_EQ(id_of_name("STD_LOGIC"), 1300u);
+    EXPECT_EQ(id_of_name("none"), 0u);
+    EXPECT_STREQ(name_of_id(1300), "std_logic");
+    EXPECT_STREQ(name_of_id(999), "");
+    EXPECT_EQ(largest_name_id(), 1300u);
+    clear_name_table();
+    EXPECT_STREQ(name_of_id(300), "");
+}
+
+}  // namespace
