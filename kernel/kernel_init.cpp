@@ -6,16 +6,23 @@
 
 #include "assertions.h"
 #include "fault_signals.h"
+#include "hierarchy.h"
 #include "hooks.h"
+#include "image_loader.h"
+#include "image_reader.h"
 #include "kernel_memory.h"
+#include "image_format.h"
 #include "kernel_state.h"
 #include "process.h"
 #include "process_stack.h"
 #include "run_loop.h"
 #include "signal_update.h"
+#include "simtypes.h"
+#include "text_schedule.h"
 #include "transactions.h"
 
 int32_t init_counter = -1;
+void (*setup_file_reader)(const char* name, int restart) = nullptr;
 
 namespace {
 
@@ -102,6 +109,25 @@ void drivers_from_updates() {
 }
 
 [[noreturn]] void bad_entry() { sim_fatal("S0001 : Internal error: init_kernel"); }
+
+// Reads past the line table: its entries are for source positions, which
+// this kernel does not map yet.
+void skip_line_table(image_reader& in) {
+    const uint32_t entries = in.read_dword();
+    for (uint32_t e = 0; e < entries; ++e) {
+        for (int number = 0; number < 3; ++number) {
+            const uint8_t prefix = in.read_byte();
+            if (prefix == image_format::kDeltaWord) {
+                uint8_t skipped[2];
+                in.read_bytes(skipped, 2);
+            } else if (prefix == image_format::kDeltaDword) {
+                in.read_dword();
+            }
+        }
+        in.read_byte();
+    }
+}
+
 
 // Runs one entry with the current process, or a fresh record for it. A
 // record the entry did not keep waiting goes back to the pool.
@@ -212,4 +238,69 @@ void finish_initialisation() {
     int32_t running = kernel_abi::kStateRunning;
     kernel_state.compare_exchange_strong(running, kernel_abi::kStateReady);
     reached_time = current_time();
+}
+
+void register_scheduler_imports() {
+    using namespace kernel_abi;
+    set_import_binding(kImportThiswait, &_thiswait);
+    set_import_binding(kImportPrimedAssign, &_primed_assign);
+    set_import_binding(kImportQuickSchedule40, reinterpret_cast<void*>(&_quick_schedule_4_0));
+    set_import_binding(kImportAssignImmediately, reinterpret_cast<void*>(&_assign_immediately));
+    set_import_binding(kImportSubprogramSuspend, reinterpret_cast<void*>(&_subprogram_suspend));
+    set_import_binding(kImportQuickNonEvent, reinterpret_cast<void*>(&_quick_non_event));
+    set_import_binding(kImportAllocateEvent, reinterpret_cast<void*>(&_allocate_event));
+    set_import_binding(kImportResume, reinterpret_cast<void*>(&resume_call));
+    set_import_binding(kImportSavedStackPointer, &coroutine_state.saved_sp);
+    set_import_binding(kImportFrameSize, &coroutine_state.frame_size);
+    set_import_binding(kImportRcontext, &_rcontext);
+    set_force_routine(force_scalar);
+}
+
+void init_kernel(const char* setup, int restart) {
+    uint32_t* base = reinterpret_cast<uint32_t*>(image_base());
+    const bool completed = run_with_recovery_point([&] {
+        if (!base || !image_file()) bad_entry();
+        set_design_failure_action(halt_design);
+        skipped_dependent = address_of(base) - 1;
+        bind_kernel_table(base);
+        // What a previous run left goes back to the pools.
+        reset_scheduler();
+        const uint32_t data_size = image_data_size();
+        const uint32_t size = image_size();
+        set_code_range(address_of(base) + data_size, address_of(base) + size);
+
+        image_reader& in = *image_file();
+        for (uint32_t tag = in.read_dword(); tag != image_format::kInitEnd; tag = in.read_dword()) {
+            if (tag == image_format::kInitLines) {
+                skip_line_table(in);
+            } else if (tag == image_format::kInitTypes) {
+                read_simtypes(in);
+                resolve_simtypes();
+            } else {
+                bad_entry();
+            }
+        }
+        kernel_state = kernel_abi::kStateRunning;
+        init_pass(
+            [&in](int32_t* word) {
+                if (in.remaining() < 4) return false;
+                *word = in.read_int();
+                return true;
+            },
+            data_size, size, data_size);
+    });
+    if (!completed) kernel_state = kernel_abi::kStateDefunct;
+    if (kernel_state != kernel_abi::kStateDefunct) finish_initialisation();
+    close_image_file();
+    reached_time = current_time();
+    const int32_t state = kernel_state;
+    if (state != kernel_abi::kStateHalted && state != kernel_abi::kStateDefunct) {
+        if (!hierarchy_relocated()) relocate_hierarchy();
+        if (setup && *setup) {
+            if (setup_file_reader)
+                setup_file_reader(setup, restart);
+            else
+                sim_error("Setup files are not read by this kernel");
+        }
+    }
 }

@@ -42,5 +42,9 @@ extern "C" void initial_driver(transaction_record* record);
 // Decides the first cycle phase after the pass and makes the state ready.
 void finish_initialisation();
 
+// Interprets a setup file after initialisation; set by the part that reads
+// them.
+extern void (*setup_file_reader)(const char* name, int restart);
+
 // The whole initialisation of the loaded image, with an optional setup file.
 void init_kernel(const char* setup, int restart);

@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hierarchy.h"
 #include "kernel_memory.h"
 #include "process.h"
+#include "simtypes.h"
+#include "text_schedule.h"
 #include "transactions.h"
 
 update_record* _primed_assign = nullptr;
@@ -287,6 +290,37 @@ void schedule_signal_value(const signal_target& target, sim_time delay, sim_time
     r->depends = target.depends;
     r->t_depends = target.t_depends;
     insert_transaction(r, nullptr);
+}
+
+signal_target signal_target_of(const interface_t* node) {
+    const object_info_t* info = node->info;
+    signal_target target;
+    target.address = reinterpret_cast<uint8_t*>(info->value_address);
+    target.size = static_cast<int32_t>(value_size(info->type, target.address));
+    target.flagaddr = reinterpret_cast<uint8_t*>(info->sinfo_address);
+    target.baseflag = reinterpret_cast<uint8_t*>(info->base_flag_address);
+    target.address2 = reinterpret_cast<uint8_t*>(info->second_value_address);
+    target.depends = reinterpret_cast<const uint32_t*>(info->related1);
+    target.t_depends = reinterpret_cast<const uint32_t*>(info->related2);
+    target.requirement_code = static_cast<int32_t>(info->requirement);
+    return target;
+}
+
+void force_scalar(interface_t* node, const sim_time* delay, const forced_scalar& scalar) {
+    const signal_target target = signal_target_of(node);
+    transaction_record* r = _allocate_event(static_cast<int32_t>(scalar.size));
+    store_time(r->time, *delay);
+    store_time(r->step, 0);
+    r->model = kernel_abi::kModelTransport | (target.requirement_code << kernel_abi::kModelRequirementShift);
+    r->typesize = static_cast<int32_t>(scalar.size);
+    memcpy(r->inline_value, scalar.value, scalar.size);
+    r->address = static_cast<uint8_t*>(scalar.address);
+    r->flagaddr = scalar.flags_address ? static_cast<uint8_t*>(scalar.flags_address) : target.flagaddr;
+    r->baseflag = target.baseflag;
+    r->resume_addr = target.address2;
+    r->depends = target.depends;
+    r->t_depends = target.t_depends;
+    _schedule_4_x(r);
 }
 
 void reset_signal_update() {

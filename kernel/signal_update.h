@@ -70,6 +70,13 @@ struct signal_target {
 };
 void schedule_signal_value(const signal_target& target, sim_time delay, sim_time period, uint32_t value);
 
+struct interface_t;
+struct forced_scalar;
+// Where the scheduler finds a hierarchy signal (relocated addresses).
+signal_target signal_target_of(const interface_t* node);
+// One transport transaction of a forced scalar on a hierarchy signal.
+void force_scalar(interface_t* node, const sim_time* delay, const forced_scalar& scalar);
+
 // Hands every update record of the cycle, in order of creation, to
 // `visit`, then empties the cycle's storage: the update phase applies them,
 // initialisation turns them into transactions.
