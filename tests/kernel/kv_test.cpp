@@ -28,22 +28,24 @@ struct reporter {
     std::string message;
 };
 
-// Builds the image bytes: data after the kernel table, code after the data.
-class design_image {
+// Builds image bytes: data after the kernel table, code after the data.
+class image_builder {
 public:
-    explicit design_image(const std::vector<reporter>& processes) {
+    std::string bytes() const { return w_.bytes(); }
+
+protected:
+    image_builder() {
         w_.data_size = 4096;
         data_ = 256;
         zero_ = add_data(dword(0));
-        const uint32_t location = add_string("design.vhd:");
+        location_ = add_string("design.vhd:");
         code_ = w_.data_size;
+    }
+    void set_init_lists(const std::vector<uint32_t>& entries) {
         std::string lists;
-        for (const reporter& r : processes) lists += dword(add_process(r, location));
+        for (uint32_t e : entries) lists += dword(e);
         w_.init_lists = lists + dword(uint32_t(-1));
     }
-    std::string bytes() const { return w_.bytes(); }
-
-private:
     uint32_t add_data(const std::string& bytes) {
         const uint32_t at = data_;
         w_.put(at, bytes);
@@ -67,6 +69,11 @@ private:
         w_.rebase.push_back(code_);
         code(dword(offset));
     }
+    // A field the loader binds to a kernel routine or variable.
+    void import(int32_t kind) {
+        w_.imports.emplace_back(code_, kind);
+        code(dword(0));
+    }
     void push_address(uint32_t offset) {
         code("\x68");
         address(offset);
@@ -76,8 +83,31 @@ private:
         code("\xFF\x15");
         address(offset);
     }
+    void call(uint32_t target) { code("\xE8" + dword(target - (code_ + 5))); }
+    // assert_violation(message, location, severity, line)
+    void report(uint32_t message, int32_t severity, int32_t line) {
+        push(static_cast<uint32_t>(line));
+        push(static_cast<uint32_t>(severity));
+        push_address(location_);
+        push_address(message);
+        call_table_word(kernel_abi::kKtAssertViolation);
+        code("\x83\xC4\x10");  // add esp, 16
+    }
 
-    uint32_t add_process(const reporter& r, uint32_t location) {
+    test_image::image_writer w_;
+    uint32_t data_ = 0, code_ = 0, zero_ = 0, location_ = 0;
+};
+
+class design_image : public image_builder {
+public:
+    explicit design_image(const std::vector<reporter>& processes) {
+        std::vector<uint32_t> entries;
+        for (const reporter& r : processes) entries.push_back(add_process(r));
+        set_init_lists(entries);
+    }
+
+private:
+    uint32_t add_process(const reporter& r) {
         const uint32_t state = add_data(dword(r.at_ns == 0 ? 1 : 0));
         const uint32_t delay = add_data(dword(r.at_ns * 1000000u) + dword(0));
         const uint32_t message = add_string(r.message);
@@ -93,12 +123,7 @@ private:
         call_table_word(kernel_abi::kKtDoStdWait);
         code("\x83\xC4\x0C\x5D\xC3");  // add esp, 12; pop ebp; ret
         w_.image[jump] = static_cast<char>(code_ - (jump + 1));
-        push(static_cast<uint32_t>(r.line));
-        push(static_cast<uint32_t>(r.severity));
-        push_address(location);
-        push_address(message);
-        call_table_word(kernel_abi::kKtAssertViolation);
-        code("\x83\xC4\x10");  // add esp, 16
+        report(message, r.severity, r.line);
         push(0);
         push_address(zero_);
         push_address(entry);
@@ -106,9 +131,118 @@ private:
         code("\x83\xC4\x0C\x5D\xC3");
         return entry;
     }
+};
 
-    test_image::image_writer w_;
-    uint32_t data_ = 0, code_ = 0, zero_ = 0;
+// A process that calls three subprogram levels deep, each with a local;
+// the innermost waits 10 ns inside the subprogram, keeping a value in ebx.
+// When it resumes, each level adds its local to its caller's through a
+// pointer, and the process reports whether the sum came out whole.
+class deep_wait_image : public image_builder {
+public:
+    deep_wait_image() {
+        intact_ = add_string("frames intact");
+        lost_ = add_string("frames lost");
+        delay_ = add_data(dword(10 * 1000000) + dword(0));
+        const uint32_t f3 = level(300000, 0);
+        const uint32_t f2 = level(20000, f3);
+        const uint32_t f1 = level(1000, f2);
+        set_init_lists({process(f1)});
+    }
+
+private:
+    void patch(uint32_t field, uint32_t value) { w_.put(field, dword(value)); }
+    void patch8(uint32_t field) { w_.image[field] = static_cast<char>(code_ - (field + 1)); }
+
+    uint32_t level(uint32_t own, uint32_t callee) {
+        const uint32_t entry = code_;
+        code("\x55\x89\xE5\x83\xEC\x04\x53");  // push ebp; mov ebp, esp; sub esp, 4; push ebx
+        code("\xC7\x45\xFC" + dword(own));      // mov dword [ebp-4], own
+        if (callee) {
+            code("\x8D\x45\xFC\x50");  // lea eax, [ebp-4]; push eax
+            call(callee);
+            code("\x83\xC4\x04\x8B\x45\xFC");  // add esp, 4; mov eax, [ebp-4]
+        } else {
+            code("\xBB" + dword(7));  // mov ebx, 7
+            push_address(delay_);
+            push_address(zero_);
+            code("\x68");
+            const uint32_t resume = code_;
+            address(0);
+            call_table_word(kernel_abi::kKtDoSpWait);
+            code("\x83\xC4\x0C\xE8");  // add esp, 12; call _subprogram_suspend
+            import(kernel_abi::kImportSubprogramSuspend);
+            patch(resume, code_);
+            code("\x8B\x45\xFC\x01\xD8");  // mov eax, [ebp-4]; add eax, ebx
+        }
+        code("\x8B\x4D\x08\x01\x01\x5B\xC9\xC3");  // mov ecx, [ebp+8]; add [ecx], eax; pop ebx; leave; ret
+        return entry;
+    }
+
+    // The prologue and the frame save, as the process procedure starts and
+    // as its resume sequences repeat it.
+    void header() {
+        code("\x55\x89\xE5\x83\xEC\x08\x53\x56\x57\x89\x25");
+        import(kernel_abi::kImportSavedStackPointer);
+        code("\xC7\x05");
+        import(kernel_abi::kImportFrameSize);
+        code(dword(8));
+    }
+
+    uint32_t process(uint32_t f1) {
+        const uint32_t entry = code_;
+        header();
+        code("\xA1");  // mov eax, [_thiswait]
+        import(kernel_abi::kImportThiswait);
+        code("\xC7\x40\x14");
+        const uint32_t trailer_field = code_;
+        address(0);
+        code("\xC7\x40\x18");
+        const uint32_t slot_field = code_;
+        address(0);
+        code("\xC7\x45\xFC" + dword(100));  // mov dword [ebp-4], 100
+        code("\x8D\x45\xFC\x50");          // lea eax, [ebp-4]; push eax
+        call(f1);
+        code("\x83\xC4\x04\x8B\x45\xFC\x3D" + dword(321107));  // add esp, 4; mov eax, [ebp-4]; cmp eax, sum
+        code("\x75");
+        const uint32_t to_lost = code_;
+        code(std::string(1, '\0'));
+        report(intact_, 0, 1);
+        code("\xEB");
+        const uint32_t to_wait = code_;
+        code(std::string(1, '\0'));
+        patch8(to_lost);
+        report(lost_, 3, 2);
+        patch8(to_wait);
+        // wait; (for ever) then round the loop to the same wait
+        const uint32_t wait = code_;
+        push(0);
+        push_address(zero_);
+        code("\x68");
+        const uint32_t resume = code_;
+        address(0);
+        call_table_word(kernel_abi::kKtDoStdWait);
+        code("\x83\xC4\x0C\xE9");
+        const uint32_t to_trailer = code_;
+        code(dword(0));
+        patch(resume, code_);
+        header();
+        code("\xE9" + dword(wait - (code_ + 5)));
+        const uint32_t trailer = code_;
+        code("\x5F\x5E\x5B\xC9\xC3");  // pop edi; pop esi; pop ebx; leave; ret
+        patch(to_trailer, trailer - (to_trailer + 4));
+        patch(trailer_field, trailer);
+        const uint32_t slot = code_;
+        code(dword(0));
+        patch(slot_field, slot);
+        header();
+        code("\x8B\x05");  // mov eax, [slot]; call the resume routine
+        address(slot);
+        code("\xE8");
+        import(kernel_abi::kImportResume);
+        return entry;
+    }
+
+    uint32_t intact_ = 0, lost_ = 0, delay_ = 0;
 };
 
 class kv_test : public ::testing::Test {
@@ -212,6 +346,13 @@ TEST_F(kv_test, a_corrupt_image_is_refused) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.signal, 0);
     EXPECT_FALSE(r.out.empty());
+}
+
+TEST_F(kv_test, a_wait_three_subprograms_deep_resumes_with_its_frames) {
+    dir_.write("deep.vx", deep_wait_image().bytes());
+    RunResult r = kv({"-q", "50ns", "deep.vx"});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"(design.vhd:1) Assertion note: frames intact"}));
 }
 
 }  // namespace
