@@ -245,6 +245,16 @@ private:
     uint32_t intact_ = 0, lost_ = 0, delay_ = 0;
 };
 
+// One process of raw machine code, run by the initialisation.
+class raw_image : public image_builder {
+public:
+    explicit raw_image(const std::string& machine_code) {
+        const uint32_t entry = code_;
+        code(machine_code);
+        set_init_lists({entry});
+    }
+};
+
 class kv_test : public ::testing::Test {
 protected:
     RunResult kv(const std::vector<std::string>& args) { return run_tool(tool_path("kv"), args, dir_.path()); }
@@ -346,6 +356,23 @@ TEST_F(kv_test, a_corrupt_image_is_refused) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.signal, 0);
     EXPECT_FALSE(r.out.empty());
+}
+
+TEST_F(kv_test, faults_of_generated_code_are_reported_not_fatal_to_the_simulator) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("\x31\xC9\xB8\x01\x00\x00\x00\x99\xF7\xF9\xC3", 11), "S0001 : Internal error: division by zero."},
+        {std::string("\xC7\x05\x00\x00\x00\x00\x01\x00\x00\x00\xC3", 11),
+         "S0001 : Internal error: access violation."},
+        {"\xE8\xFB\xFF\xFF\xFF", "S0001 : Internal error: stack overflow."},
+    };
+    for (const auto& [machine_code, message] : cases) {
+        SCOPED_TRACE(message);
+        dir_.write("fault.vx", raw_image(machine_code).bytes());
+        RunResult r = kv({"-q", "10ns", "fault.vx"});
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{message}));
+    }
 }
 
 TEST_F(kv_test, a_wait_three_subprograms_deep_resumes_with_its_frames) {
