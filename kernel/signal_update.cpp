@@ -306,6 +306,18 @@ signal_target signal_target_of(const interface_t* node) {
     return target;
 }
 
+bool schedule_stimulus(const interface_t* node, const char* time_text, const char* period_text, uint32_t value) {
+    sim_time delay = 0;
+    if (!parse_time(time_text, &delay)) return false;
+    sim_time period = 0;
+    if (period_text) {
+        // A period of 0 would fall due again at the same time for ever.
+        if (!parse_time(period_text, &period) || period == 0) return false;
+    }
+    schedule_signal_value(signal_target_of(node), delay, period, value);
+    return true;
+}
+
 void force_scalar(interface_t* node, const sim_time* delay, const forced_scalar& scalar) {
     const signal_target target = signal_target_of(node);
     transaction_record* r = _allocate_event(static_cast<int32_t>(scalar.size));

@@ -74,6 +74,10 @@ struct interface_t;
 struct forced_scalar;
 // Where the scheduler finds a hierarchy signal (relocated addresses).
 signal_target signal_target_of(const interface_t* node);
+// A stimulus value on a hierarchy signal at now + the time text, repeated
+// every period when the period text is given. False, with nothing
+// scheduled, when a text is not a time or the period is 0.
+bool schedule_stimulus(const interface_t* node, const char* time_text, const char* period_text, uint32_t value);
 // One transport transaction of a forced scalar on a hierarchy signal.
 void force_scalar(interface_t* node, const sim_time* delay, const forced_scalar& scalar);
 

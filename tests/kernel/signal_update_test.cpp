@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "capture_hooks.h"
+#include "hierarchy.h"
+#include "image_reader.h"
+#include "image_writer.h"
 #include "kernel_fixture.h"
+#include "simtypes.h"
+#include "text_schedule.h"
 
 namespace {
 
@@ -204,6 +210,50 @@ TEST_F(signal_update_test, a_periodic_value_comes_again_every_period_and_period_
         EXPECT_EQ(due, expected);
         EXPECT_EQ(s, 1);
     }
+}
+
+TEST_F(signal_update_test, stimulus_on_a_hierarchy_signal_and_period_zero_refused) {
+    capture_hooks hooks;
+    FILE* f = tmpfile();
+    const std::string description = test_image::scalar_type(image_format::kTypeInteger);
+    fwrite(description.data(), 1, description.size(), f);
+    rewind(f);
+    image_reader in(f, "types.vx");
+    int32_t s = 0;
+    object_info_t info = {};
+    info.type = read_simtype(in);
+    info.value_address = reinterpret_cast<uintptr_t>(&s);
+    info.sinfo_address = info.base_flag_address = info.second_value_address = no_address;
+    info.related1 = info.related2 = empty_related_list();
+    interface_t node = {};
+    node.info = &info;
+
+    EXPECT_FALSE(schedule_stimulus(&node, "5ns", "0ns", 1));
+    EXPECT_FALSE(schedule_stimulus(&node, "5ns", "ten", 1));
+    EXPECT_FALSE(schedule_stimulus(&node, "", nullptr, 1));
+    EXPECT_EQ(first_transaction(), nullptr);
+
+    ASSERT_TRUE(schedule_stimulus(&node, "5ns", "10ns", 9));
+    std::vector<sim_time> due;
+    for (int i = 0; i < 3; ++i) {
+        set_current_time(time_of(first_transaction()));
+        due.push_back(current_time() / ns);
+        apply_due_transactions();
+    }
+    EXPECT_EQ(due, (std::vector<sim_time>{5, 15, 25}));
+    EXPECT_EQ(s, 9);
+
+    // A value forced as text goes through the scheduler as a transaction.
+    reset_transactions();
+    set_force_routine(force_scalar);
+    const sim_time delay = 2 * ns;
+    ASSERT_TRUE(schedule_from_text(&node, "42", &delay));
+    set_force_routine(nullptr);
+    ASSERT_NE(first_transaction(), nullptr);
+    EXPECT_EQ(time_of(first_transaction()), current_time() + 2 * ns);
+    set_current_time(time_of(first_transaction()));
+    apply_due_transactions();
+    EXPECT_EQ(s, 42);
 }
 
 }  // namespace
