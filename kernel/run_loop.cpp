@@ -68,6 +68,21 @@ void update_step() {
     if (something_to_run() || !postponed_list.empty()) start_delta();
 }
 
+// After a pass over the run list: the woken processes run next, then the
+// signals are updated.
+void advance_phase() {
+    if (cycle_phase < 3) ++cycle_phase;
+    if (cycle_phase == 2) {
+        if (!woken_list.empty()) {
+            run_list = woken_list;
+            woken_list.first = nullptr;
+        } else {
+            cycle_phase = 3;
+        }
+    }
+    if (cycle_phase == 3) update_step();
+}
+
 void run_step(sim_time duration) {
     kernel_state = kernel_abi::kStateRunning;
     stop_flag = 0;
@@ -92,18 +107,7 @@ void run_step(sim_time duration) {
             ++progress_counter;
         }
         reset_tmpmem();
-        if (!halt_flag && !stop_flag) {
-            ++cycle_phase;
-            if (cycle_phase == 2) {
-                if (!woken_list.empty()) {
-                    run_list = woken_list;
-                    woken_list.first = nullptr;
-                } else {
-                    cycle_phase = 3;
-                }
-            }
-            if (cycle_phase == 3) update_step();
-        }
+        if (!halt_flag && !stop_flag) advance_phase();
     }
     record_history();
     if (!halt_flag && !stop_flag && stop_time != current_time()) {
@@ -171,17 +175,7 @@ void advance_to_next_process() {
             }
             return;
         }
-        ++cycle_phase;
-        if (cycle_phase == 2) {
-            if (!woken_list.empty()) {
-                run_list = woken_list;
-                woken_list.first = nullptr;
-            } else {
-                cycle_phase = 3;
-            }
-        }
-        if (cycle_phase > 3) cycle_phase = 3;
-        if (cycle_phase == 3) update_step();
+        advance_phase();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "kernel_state.h"
 #include "process.h"
 #include "run_loop.h"
+#include "scheduler_records.h"
 #include "signal_update.h"
 #include "transactions.h"
 #include "x86_code.h"
@@ -25,8 +26,7 @@ namespace design_test {
 constexpr sim_time ns = 1000000;
 constexpr int max_processes = 8;
 inline std::function<void()> bodies[max_processes];
-inline const uint32_t no_dependents[] = {0};
-inline uint8_t* const absent = reinterpret_cast<uint8_t*>(~uintptr_t(0));
+using namespace scheduler_records;
 
 template <int n>
 void process_body() {
@@ -46,29 +46,13 @@ inline void wait_on(const uint32_t* depends, const sim_time* timeout = nullptr) 
 
 // s <= value; with no delay, as generated code does it for a 4-byte signal.
 inline void assign_now(int32_t* target, int32_t value) {
-    update_record* r = _primed_assign;
-    r->model = kernel_abi::kModelZeroDelay;
-    r->typesize = 4;
-    r->address = reinterpret_cast<uint8_t*>(target);
-    r->flagaddr = absent;
-    r->baseflag = absent;
-    r->address2 = absent;
-    r->dummy = value;
-    r->depends = no_dependents;
+    prime_update(target, value, kernel_abi::kModelZeroDelay);
     _quick_schedule_4_0(no_dependents);
 }
 
 // s <= value after delay, inertial unless the model says transport.
 inline void assign_after(int32_t* target, int32_t value, sim_time delay, int32_t model = 0) {
-    transaction_record* r = _allocate_event(4);
-    store_time(r->time, delay);
-    store_time(r->step, 0);
-    r->model = model;
-    r->typesize = 4;
-    memcpy(r->inline_value, &value, 4);
-    r->address = reinterpret_cast<uint8_t*>(target);
-    r->flagaddr = r->baseflag = r->resume_addr = absent;
-    r->depends = r->t_depends = no_dependents;
+    transaction_record* r = new_transaction(target, &value, 4, delay, model);
     reinterpret_cast<void (*)(transaction_record*)>(get_kernel_word(kernel_abi::kKtSchedule4X))(r);
 }
 

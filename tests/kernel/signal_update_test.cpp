@@ -10,31 +10,19 @@
 #include "image_reader.h"
 #include "image_writer.h"
 #include "kernel_fixture.h"
+#include "scheduler_records.h"
 #include "simtypes.h"
 #include "text_schedule.h"
 
 namespace {
 
 constexpr sim_time ns = 1000000;
-uint8_t* const absent = reinterpret_cast<uint8_t*>(~uintptr_t(0));
-const uint32_t no_dependents[] = {0};
+using namespace scheduler_records;
 
 class signal_update_test : public kernel_fixture {
 protected:
-    // Fills the primed record as generated code does for a 4-byte value.
-    void prime(void* target, int32_t value, int32_t model, uint8_t* flags = absent, int32_t size = 4) {
-        update_record* r = _primed_assign;
-        r->model = model;
-        r->typesize = size;
-        r->address = static_cast<uint8_t*>(target);
-        r->flagaddr = flags;
-        r->baseflag = absent;
-        r->address2 = absent;
-        r->dummy = value;
-        r->depends = no_dependents;
-    }
     void assign(void* target, int32_t value, int32_t model = kernel_abi::kModelZeroDelay, uint8_t* flags = absent) {
-        prime(target, value, model, flags);
+        prime_update(target, value, model, flags);
         _quick_schedule_4_0(no_dependents);
     }
     // A process waiting on the value at `target`.
@@ -92,7 +80,7 @@ TEST_F(signal_update_test, a_null_transaction_is_an_event_only_on_a_driver_that_
     uint8_t info = kernel_abi::kSignalDriverOn;
     watcher_of(&driver);
     const int32_t null_model = kernel_abi::kModelZeroDelay | kernel_abi::kModelNull | kernel_abi::kModelDriver | (1 << 16);
-    prime(&driver, 0, null_model, &info, 0);
+    prime_update(&driver, 0, null_model, &info, 0);
     _quick_schedule_4_0(no_dependents);
     update_signals();
     EXPECT_EQ(woken_count(), 1);
@@ -100,7 +88,7 @@ TEST_F(signal_update_test, a_null_transaction_is_an_event_only_on_a_driver_that_
     EXPECT_EQ(driver, 3);
     clear_active_flags();
     watcher_of(&driver);
-    prime(&driver, 0, null_model, &info, 0);
+    prime_update(&driver, 0, null_model, &info, 0);
     _quick_schedule_4_0(no_dependents);
     update_signals();
     EXPECT_EQ(woken_count(), 0);
@@ -123,13 +111,8 @@ TEST_F(signal_update_test, a_cycle_beyond_one_block_uses_overflow_blocks) {
 
 TEST_F(signal_update_test, a_zero_delay_assignment_cancels_pending_transactions_of_its_driver) {
     int32_t s = 0;
-    transaction_record* r = _allocate_event(4);
-    store_time(r->time, 5 * ns);
-    r->model = 0;
-    r->typesize = 4;
-    r->address = reinterpret_cast<uint8_t*>(&s);
-    r->flagaddr = r->baseflag = r->resume_addr = absent;
-    r->depends = r->t_depends = no_dependents;
+    const int32_t one = 1;
+    transaction_record* r = new_transaction(&s, &one, 4, 5 * ns, 0);
     _schedule_4_x(r);
     ASSERT_NE(first_transaction(), nullptr);
     assign(&s, 1);
@@ -141,6 +124,22 @@ struct requirement_case {
     int flags_at, active_at, event_at, last_at;  // -1: not kept
 };
 
+// The times and the last value (always the value before the event) that a
+// block of the case's code keeps.
+void expect_items(const requirement_case& c, const uint8_t* block, sim_time active, sim_time event) {
+    if (c.active_at >= 0) {
+        EXPECT_EQ(load_time(block + c.active_at), active);
+    }
+    if (c.event_at >= 0) {
+        EXPECT_EQ(load_time(block + c.event_at), event);
+    }
+    if (c.last_at >= 0) {
+        int32_t last;
+        memcpy(&last, block + c.last_at, 4);
+        EXPECT_EQ(last, 0x11111111);
+    }
+}
+
 TEST_F(signal_update_test, requirement_codes_keep_their_items_at_their_offsets) {
     const requirement_case cases[] = {
         {1, 0, -1, -1, -1}, {2, -1, 0, 8, -1}, {3, 0, 4, 12, -1}, {4, -1, -1, -1, 0},
@@ -151,39 +150,19 @@ TEST_F(signal_update_test, requirement_codes_keep_their_items_at_their_offsets) 
         alignas(4) uint8_t block[32] = {};
         int32_t s = 0x11111111;
         set_current_time(7 * ns);
-        prime(&s, 0x22222222, c.code << 16, block);
+        prime_update(&s, 0x22222222, c.code << 16, block);
         _assign_immediately(no_dependents);
         EXPECT_EQ(s, 0x22222222);
         if (c.flags_at >= 0) {
             EXPECT_EQ(block[c.flags_at], kernel_abi::kSignalActive | kernel_abi::kSignalEvent);
         }
-        if (c.active_at >= 0) {
-            EXPECT_EQ(load_time(block + c.active_at), 7 * ns);
-        }
-        if (c.event_at >= 0) {
-            EXPECT_EQ(load_time(block + c.event_at), 7 * ns);
-        }
-        if (c.last_at >= 0) {
-            int32_t last;
-            memcpy(&last, block + c.last_at, 4);
-            EXPECT_EQ(last, 0x11111111);
-        }
+        expect_items(c, block, 7 * ns, 7 * ns);
         // A later transaction without an event moves the activity time
         // only; the last value stays the one before the last event.
         set_current_time(9 * ns);
-        prime(&s, 0x22222222, c.code << 16, block);
+        prime_update(&s, 0x22222222, c.code << 16, block);
         _assign_immediately(no_dependents);
-        if (c.active_at >= 0) {
-            EXPECT_EQ(load_time(block + c.active_at), 9 * ns);
-        }
-        if (c.event_at >= 0) {
-            EXPECT_EQ(load_time(block + c.event_at), 7 * ns);
-        }
-        if (c.last_at >= 0) {
-            int32_t last;
-            memcpy(&last, block + c.last_at, 4);
-            EXPECT_EQ(last, 0x11111111);
-        }
+        expect_items(c, block, 9 * ns, 7 * ns);
         clear_active_flags();
         if (c.flags_at >= 0) {
             EXPECT_EQ(block[c.flags_at], 0);

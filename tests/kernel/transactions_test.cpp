@@ -8,24 +8,18 @@
 #include <gtest/gtest.h>
 
 #include "kernel_fixture.h"
+#include "scheduler_records.h"
 
 namespace {
 
+using namespace scheduler_records;
 constexpr sim_time ns = 1000000;
 
 class transactions_test : public kernel_fixture {
 protected:
     // A one-byte transaction of `value` on `driver` after `delay`.
     void schedule(uint8_t* driver, char value, sim_time delay, int32_t model = 0) {
-        transaction_record* r = _allocate_event(1);
-        store_time(r->time, delay);
-        store_time(r->step, 0);
-        r->model = model;
-        r->typesize = 1;
-        r->inline_value[0] = static_cast<uint8_t>(value);
-        r->address = driver;
-        r->flagaddr = r->baseflag = r->resume_addr = reinterpret_cast<uint8_t*>(~uintptr_t(0));
-        r->depends = r->t_depends = nullptr;
+        transaction_record* r = new_transaction(driver, &value, 1, delay, model);
         _schedule_4_x(r);
     }
 
@@ -124,15 +118,8 @@ TEST_F(transactions_test, removing_the_earliest_group_moves_the_cursor_to_the_ne
 
 TEST_F(transactions_test, a_time_value_travels_in_a_record_of_its_own_size) {
     uint8_t target[8] = {};
-    transaction_record* r = _allocate_event(8);
-    store_time(r->time, 0);
-    r->model = kernel_abi::kModelTransport;
-    r->typesize = 8;
     const sim_time value = 123456789012345ull;
-    memcpy(r->inline_value, &value, 8);
-    r->address = target;
-    r->flagaddr = r->baseflag = r->resume_addr = reinterpret_cast<uint8_t*>(~uintptr_t(0));
-    r->depends = r->t_depends = nullptr;
+    transaction_record* r = new_transaction(target, &value, 8, 0, kernel_abi::kModelTransport);
     _schedule_4_x(r);
     apply_due_transactions();
     EXPECT_EQ(load_time(target), value);

@@ -16,13 +16,25 @@ class waits_test : public kernel_fixture {
 protected:
     // A process that waits, as its procedure would through _do_std_wait.
     process_record* waiting(uint32_t resume, const uint32_t* depends, const sim_time* timeout) {
-        process_record* p = take_process_record();
+        return wait_again(take_process_record(), resume, depends, timeout);
+    }
+    process_record* wait_again(process_record* p, uint32_t resume, const uint32_t* depends, const sim_time* timeout) {
         _thiswait = p;
         uint32_t words[2];
         if (timeout) store_time(words, *timeout);
         _do_std_wait(resume, depends, timeout ? words : nullptr);
         _thiswait = nullptr;
         return p;
+    }
+    // The first node of a wake list, copied; its node goes back to the pool.
+    // A node with no code when the list is empty.
+    static wake_node next_woken(wake_list& list = woken_list) {
+        wake_node copy = {};
+        if (wake_node* node = list.pop_front()) {
+            copy = *node;
+            give_wake_node(node);
+        }
+        return copy;
     }
     static uint32_t address(const void* p) { return x86_code::address(p); }
 
@@ -35,13 +47,11 @@ TEST_F(waits_test, a_process_waiting_on_two_signals_that_both_change_is_woken_on
     process_record* p = waiting(0x1234, on_a_b_, nullptr);
     wake_waiters(address(&a_));
     wake_waiters(address(&b_));
-    wake_node* node = woken_list.pop_front();
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->process, p);
-    EXPECT_EQ(node->code, 0x1234u);
-    EXPECT_EQ(node->timeout, 0);
+    wake_node node = next_woken();
+    EXPECT_EQ(node.process, p);
+    EXPECT_EQ(node.code, 0x1234u);
+    EXPECT_EQ(node.timeout, 0);
     EXPECT_TRUE(woken_list.empty());
-    give_wake_node(node);
     // Still a watcher, but no longer waiting until it waits again.
     wake_waiters(address(&a_));
     EXPECT_TRUE(woken_list.empty());
@@ -54,24 +64,17 @@ TEST_F(waits_test, a_timeout_or_an_event_wakes_and_tells_which) {
     set_current_time(2 * ns);
     wake_waiters(address(&a_));
     EXPECT_EQ(first_timeout(), time_never);
-    wake_node* node = woken_list.pop_front();
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->timeout, 0);
-    give_wake_node(node);
+    wake_node node = next_woken();
+    EXPECT_EQ(node.code, 1u);
+    EXPECT_EQ(node.timeout, 0);
 
-    _thiswait = p;
-    uint32_t words[2];
-    store_time(words, five);
-    _do_std_wait(2, on_a_, words);
-    _thiswait = nullptr;
+    wait_again(p, 2, on_a_, &five);
     previous_time = 2 * ns;
     set_current_time(7 * ns);
     wake_timeouts();
-    node = woken_list.pop_front();
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->timeout, 1);
-    EXPECT_EQ(node->code, 2u);
-    give_wake_node(node);
+    node = next_woken();
+    EXPECT_EQ(node.timeout, 1);
+    EXPECT_EQ(node.code, 2u);
     // Woken by the timeout, it no longer waits for a.
     wake_waiters(address(&a_));
     EXPECT_TRUE(woken_list.empty());
@@ -83,14 +86,8 @@ TEST_F(waits_test, equal_timeouts_run_in_the_order_they_began_waiting) {
     process_record* second = waiting(2, on_a_, &ten);
     set_current_time(10 * ns);
     wake_timeouts();
-    wake_node* node = woken_list.pop_front();
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->process, first);
-    give_wake_node(node);
-    node = woken_list.pop_front();
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->process, second);
-    give_wake_node(node);
+    EXPECT_EQ(next_woken().process, first);
+    EXPECT_EQ(next_woken().process, second);
 }
 
 TEST_F(waits_test, a_postponed_process_goes_to_the_postponed_list) {
@@ -98,17 +95,14 @@ TEST_F(waits_test, a_postponed_process_goes_to_the_postponed_list) {
     p->flags |= kernel_abi::kWaitPostponed;
     wake_waiters(address(&a_));
     EXPECT_TRUE(woken_list.empty());
-    wake_node* node = postponed_list.pop_front();
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->process, p);
-    give_wake_node(node);
+    EXPECT_EQ(next_woken(postponed_list).process, p);
 }
 
 TEST_F(waits_test, a_wait_with_only_a_condition_rearms_without_timeout) {
     const sim_time ten = 10 * ns;
     process_record* p = waiting(1, on_a_, &ten);
     wake_waiters(address(&a_));
-    give_wake_node(woken_list.pop_front());
+    next_woken();
     _thiswait = p;
     _cont_wait(3, 1);  // the condition is still false: wait on with the same timeout
     _thiswait = nullptr;
