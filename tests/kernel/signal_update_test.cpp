@@ -212,12 +212,18 @@ TEST_F(signal_update_test, stimulus_on_a_hierarchy_signal_and_period_zero_refuse
     EXPECT_FALSE(schedule_stimulus(&node, "", nullptr, 1));
     EXPECT_EQ(first_transaction(), nullptr);
 
+    // The stimulated signal keeps its flags byte like any assignment does.
+    uint8_t flags = 0;
+    info.requirement = 1;
+    info.sinfo_address = reinterpret_cast<uintptr_t>(&flags);
     ASSERT_TRUE(schedule_stimulus(&node, "5ns", "10ns", 9));
     std::vector<sim_time> due;
     for (int i = 0; i < 3; ++i) {
         set_current_time(time_of(first_transaction()));
         due.push_back(current_time() / ns);
         apply_due_transactions();
+        EXPECT_EQ(flags, i == 0 ? kernel_abi::kSignalActive | kernel_abi::kSignalEvent : kernel_abi::kSignalActive);
+        clear_active_flags();
     }
     EXPECT_EQ(due, (std::vector<sim_time>{5, 15, 25}));
     EXPECT_EQ(s, 9);

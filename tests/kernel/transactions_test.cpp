@@ -19,7 +19,9 @@ class transactions_test : public kernel_fixture {
 protected:
     // A one-byte transaction of `value` on `driver` after `delay`.
     void schedule(uint8_t* driver, char value, sim_time delay, int32_t model = 0) {
-        transaction_record* r = new_transaction(driver, &value, 1, delay, model);
+        const bool null = model & kernel_abi::kModelNull;
+        transaction_record* r = new_transaction(driver, &value, null ? 0 : 1, delay, model);
+        r->inline_value[0] = static_cast<uint8_t>(value);  // shown by pending() even when null
         _schedule_4_x(r);
     }
 
@@ -71,6 +73,12 @@ TEST_F(transactions_test, preemption_table) {
          {{'1', 5, kernel_abi::kModelTransport}, {'0', 15, kernel_abi::kModelTransport}, {'1', 10, kernel_abi::kModelTransport}},
          "1@5 1@10"},
         {"transport at the same time replaces", {{'1', 10, kernel_abi::kModelTransport}, {'0', 10, kernel_abi::kModelTransport}}, "0@10"},
+        {"inertial null keeps a pending null",
+         {{'n', 5, kernel_abi::kModelNull | kernel_abi::kModelTransport}, {'n', 10, kernel_abi::kModelNull}},
+         "n@5 n@10"},
+        {"inertial null removes a pending value",
+         {{'1', 5, kernel_abi::kModelTransport}, {'n', 10, kernel_abi::kModelNull}},
+         "n@10"},
         {"waveform elements stay",
          {{'1', 1, kernel_abi::kModelMultiElement}, {'0', 2, kernel_abi::kModelMultiElement}, {'0', 3, 0}},
          "1@1 0@2 0@3"},
