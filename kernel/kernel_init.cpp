@@ -240,6 +240,14 @@ void finish_initialisation() {
     reached_time = current_time();
 }
 
+void detach_design() {
+    reset_scheduler();
+    set_code_range(0, ~uint32_t(0));
+    skipped_dependent = ~uint32_t(0);
+    use_kernel_table_of_no_design();
+    kernel_state = kernel_abi::kStateReady;
+}
+
 void register_scheduler_imports() {
     using namespace kernel_abi;
     set_import_binding(kImportThiswait, &_thiswait);

@@ -42,6 +42,10 @@ extern "C" void initial_driver(transaction_record* record);
 // Decides the first cycle phase after the pass and makes the state ready.
 void finish_initialisation();
 
+// Recycles the scheduler's records and lets go of the design's kernel
+// table, before the front end unloads the image.
+void detach_design();
+
 // Interprets a setup file after initialisation; set by the part that reads
 // them.
 extern void (*setup_file_reader)(const char* name, int restart);

@@ -7,6 +7,11 @@ uint32_t no_design_table[64];
 }  // namespace
 
 uint32_t* kernel_table = no_design_table;
+
+void use_kernel_table_of_no_design() {
+    for (uint32_t& word : no_design_table) word = 0;
+    kernel_table = no_design_table;
+}
 sim_time previous_time = 0;
 uint32_t skipped_dependent = ~uint32_t(0);
 std::atomic<int32_t> kernel_state{kernel_abi::kStateReady};

@@ -12,8 +12,10 @@
 #include "sim_time.h"
 
 
-// The kernel table of the design being simulated (the image base).
+// The kernel table of the design being simulated (the image base), or a
+// table of the kernel's own while no design is loaded.
 extern uint32_t* kernel_table;
+void use_kernel_table_of_no_design();
 
 // Address of the kernel table word at a byte offset.
 inline uint32_t* kernel_word_at(uint32_t offset) { return kernel_table + offset / 4; }

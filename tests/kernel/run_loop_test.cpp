@@ -213,6 +213,39 @@ TEST_F(run_loop_test, initialising_twice_gives_the_same_state) {
     }
 }
 
+TEST_F(run_loop_test, stepping_stops_where_a_process_is_ready_and_reports_the_next_event) {
+    static int32_t s;
+    static uint32_t on_s[2];
+    s = 0;
+    on_s[0] = x86_code::address(&s);
+    int32_t p = process(0, [] { wait_on(on_s); });
+    initialise({p, -1});
+    assign_after(&s, 1, 10 * ns);
+    sim_time next = 0;
+    next_event_time(&next);
+    EXPECT_EQ(next, 10 * ns);
+    advance_to_next_process();
+    EXPECT_EQ(current_time(), 10 * ns);
+    ASSERT_FALSE(run_list.empty());
+    EXPECT_NE(run_list.first->process, nullptr);
+    EXPECT_EQ(run_progress(), 100);
+}
+
+TEST_F(run_loop_test, detaching_the_design_empties_the_scheduler) {
+    static int32_t s;
+    static uint32_t on_s[2];
+    on_s[0] = x86_code::address(&s);
+    int32_t p = process(0, [] { wait_on(on_s); });
+    initialise({p, -1});
+    assign_after(&s, 1, 10 * ns);
+    run_for(5 * ns);
+    detach_design();
+    EXPECT_EQ(first_transaction(), nullptr);
+    EXPECT_EQ(first_timeout(), time_never);
+    EXPECT_EQ(current_time(), 0u);
+    EXPECT_NE(kernel_table, x86_code::pointer<uint32_t>(base()));
+}
+
 TEST_F(run_loop_test, an_empty_design_stays_in_the_update_phase) {
     initialise({-2, -1});
     EXPECT_EQ(cycle_phase, 3);
