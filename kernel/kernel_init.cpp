@@ -21,7 +21,7 @@
 #include "text_schedule.h"
 #include "transactions.h"
 
-int32_t init_counter = -1;
+std::atomic<int32_t> init_counter{-1};
 void (*setup_file_reader)(const char* name, int restart) = nullptr;
 
 namespace {

@@ -3,6 +3,7 @@
 // initialisation entry run once, so that the design stands ready at time 0.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -10,7 +11,7 @@ struct transaction_record;
 
 // Initialisation entries run so far; -1 after the pass. Read by the
 // interactive front end's watchdog.
-extern int32_t init_counter;
+extern std::atomic<int32_t> init_counter;
 
 // A routine for a kernel table word that the kernel binds at every
 // initialisation. Parts of the kernel register theirs before a design is

@@ -14,8 +14,8 @@
 
 int32_t cycle_phase = 3;
 sim_time reached_time = 0;
-sim_time stop_time = 0;
-sim_time run_start_time = 0;
+std::atomic<sim_time> stop_time{0};
+std::atomic<sim_time> run_start_time{0};
 int32_t kernel_running = 0;
 bool step_flag = false;
 bool print_time_flag = false;
@@ -87,8 +87,8 @@ void run_step(sim_time duration) {
     kernel_state = kernel_abi::kStateRunning;
     stop_flag = 0;
     run_start_time = current_time();
-    stop_time = reached_time + duration;
-    if (stop_time < duration) stop_time = time_never;
+    const sim_time stop = reached_time + duration;
+    stop_time = stop < duration ? time_never : stop;
     if (stop_time < current_time()) {
         reached_time = stop_time;
         kernel_state = kernel_abi::kStateReady;
@@ -187,9 +187,10 @@ void next_event_time(sim_time* time) {
 
 int run_progress() {
     if (kernel_state != kernel_abi::kStateRunning) return 100;
-    const double span = static_cast<double>(stop_time - run_start_time);
+    const sim_time start = run_start_time;
+    const double span = static_cast<double>(stop_time - start);
     if (span <= 0) return 100;
-    return static_cast<int>(static_cast<double>(current_time() - run_start_time) / span * 100.0);
+    return static_cast<int>(static_cast<double>(current_time() - start) / span * 100.0);
 }
 
 void reset_run_loop() {

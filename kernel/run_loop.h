@@ -4,6 +4,7 @@
 // nothing is pending, when the design halts, or when the front end stops it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "kernel_state.h"
@@ -13,8 +14,9 @@
 extern int32_t cycle_phase;
 // The current time at the end of the previous step (or initialisation).
 extern sim_time reached_time;
-extern sim_time stop_time;
-extern sim_time run_start_time;
+// Read by the front end for the progress of a step, on another thread.
+extern std::atomic<sim_time> stop_time;
+extern std::atomic<sim_time> run_start_time;
 // 1 from the first run step on; 0 after initialisation.
 extern int32_t kernel_running;
 // Source stepping: stops the step after every process run.
