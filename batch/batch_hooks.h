@@ -1,0 +1,4 @@
+// The batch simulator's front-end hooks.
+#pragma once
+
+void install_batch_hooks();

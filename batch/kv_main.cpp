@@ -1,0 +1,40 @@
+// kv: loads a design image, initialises it, runs it for the given time (and
+// on to the end with '!'), and exits with 0, or 1 when the design halted or
+// anything went wrong.
+#include <cstdio>
+
+#include "assertions.h"
+#include "batch_hooks.h"
+#include "batch_options.h"
+#include "file_search.h"
+#include "hooks.h"
+#include "image_loader.h"
+#include "kernel_init.h"
+#include "kernel_memory.h"
+#include "kernel_state.h"
+#include "run_loop.h"
+
+int main(int argc, char** argv) {
+    install_batch_hooks();
+    get_install_path();
+    batch_options options;
+    if (!parse_batch_options(argc, argv, &options)) return 1;
+    severity_threshold = options.severity_threshold;
+    vital_checks_disabled = options.vital_checks_disabled;
+    print_time_flag = options.print_time;
+    init_tmpmem();
+
+    register_scheduler_imports();
+    load_bin(options.image_name.c_str());
+    init_kernel(options.setup_name.empty() ? nullptr : options.setup_name.c_str(), 0);
+    if (kernel_state == kernel_abi::kStateHalted) sim_fatal("Halted");
+    run_kernel(&options.run_time);
+    // A halted design stays halted: running it on would only hide the halt.
+    if (options.run_to_end && kernel_state != kernel_abi::kStateHalted) {
+        const sim_time forever = time_never;
+        run_kernel(&forever);
+    }
+    if (kernel_state == kernel_abi::kStateHalted) sim_fatal("Halted");
+    fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "assertions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "hooks.h"
+#include "kernel_state.h"
+
+int32_t severity_threshold = 0;
+bool vital_checks_disabled = false;
+
+namespace {
+
+const char* const assertion_formats[] = {
+    "(%s%lld) Assertion note: %s",
+    "(%s%lld) Assertion warning: %s",
+    "(%s%lld) Assertion error: %s",
+    "(%s%lld) Assertion failure: %s",
+};
+const char* const report_formats[] = {
+    "(%s%lld) Report note: %s",
+    "(%s%lld) Report warning: %s",
+    "(%s%lld) Report error: %s",
+    "(%s%lld) Report failure: %s",
+};
+const char* const halt_reasons[] = {
+    "Case statement failed",   "Selected assignment failed", "Slice range out of bounds",
+    "Array index out of bounds", "Array length mismatch",
+};
+
+// printf into a string of any length.
+template <class... Args>
+std::string format(const char* pattern, Args... args) {
+    int n = snprintf(nullptr, 0, pattern, args...);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) snprintf(&text[0], text.size() + 1, pattern, args...);
+    return text;
+}
+
+void show(int32_t severity, const std::string& text) {
+    if (severity < 3) {
+        sim_print(text.c_str());
+        kernel_state = kernel_abi::kStateRunning;
+    } else {
+        halt_flag = true;
+        sim_error(text.c_str());
+        kernel_state = kernel_abi::kStateHalted;
+    }
+}
+
+}  // namespace
+
+void halt_design() {
+    halt_flag = true;
+    kernel_state = kernel_abi::kStateHalted;
+}
+
+void assert_violation(const string_value* message, const string_value* location, int32_t severity, int32_t line) {
+    if (severity < severity_threshold && severity < 3) return;
+    if (severity < 0 || severity > 3) sim_fatal("S0001 : Internal error: assert_violation");
+    const char* pattern = line >= 0 ? assertion_formats[severity] : report_formats[severity];
+    const long long shown_line = line < 0 ? -static_cast<long long>(line) : line;
+    show(severity, format(pattern, string_value_text(location).c_str(), shown_line,
+                          string_value_text(message).c_str()));
+}
+
+void _halt(const string_value* location, int32_t reason, int32_t line) {
+    halt_flag = true;
+    const std::string where = string_value_text(location);
+    std::string text = format("S0012 : Simulation halted %s%d", where.c_str(), line);
+    if (reason >= 0 && reason <= 4) text += std::string(" ") + halt_reasons[reason];
+    sim_error(text.c_str());
+    kernel_state = kernel_abi::kStateHalted;
+}
+
+void vital_report(int32_t severity, const char* text) {
+    static const char* const formats[] = {"Report note: %s", "Report warning: %s", "Report error: %s",
+                                          "Report failure: %s"};
+    if (severity < 0 || severity > 3) sim_fatal("S0001 : Internal error: vital_report");
+    show(severity, format(formats[severity], text));
+}

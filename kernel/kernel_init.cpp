@@ -1,0 +1,314 @@
+#include "kernel_init.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "assertions.h"
+#include "fault_signals.h"
+#include "hierarchy.h"
+#include "hooks.h"
+#include "image_loader.h"
+#include "image_reader.h"
+#include "kernel_memory.h"
+#include "image_format.h"
+#include "kernel_state.h"
+#include "process.h"
+#include "process_stack.h"
+#include "run_loop.h"
+#include "signal_update.h"
+#include "simtypes.h"
+#include "text_schedule.h"
+#include "transactions.h"
+
+std::atomic<int32_t> init_counter{-1};
+void (*setup_file_reader)(const char* name, int restart) = nullptr;
+
+namespace {
+
+constexpr uint32_t table_words = 64;
+
+void* registered_entries[table_words];
+const uint32_t empty_dependents[] = {0};
+uint32_t static_zero_context = 0;
+
+extern "C" void do_nothing() {}
+
+// A word no part of the kernel serves: generated code that calls it gets
+// an error instead of a jump into the image's filler.
+template <uint32_t offset>
+void missing_entry() {
+    static char text[64];
+    snprintf(text, sizeof text, "S0001 : Internal error: kernel table word %u", offset);
+    sim_fatal(text);
+}
+
+template <uint32_t... offsets>
+struct missing_table {
+    static constexpr void (*routines[sizeof...(offsets)])() = {&missing_entry<offsets>...};
+};
+
+template <uint32_t... words>
+constexpr auto make_missing(std::integer_sequence<uint32_t, words...>) {
+    return missing_table<(words * 4)...>{};
+}
+
+using missing_routines = decltype(make_missing(std::make_integer_sequence<uint32_t, table_words>{}));
+
+inline uint32_t address_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+template <class F>
+inline uint32_t routine(F* f) {
+    return address_of(reinterpret_cast<const void*>(f));
+}
+
+// The routines of the kernel's own words.
+void bind_scheduler_words() {
+    set_kernel_word(kernel_abi::kKtHalt, routine(&_halt));
+    set_kernel_word(kernel_abi::kKtSetWait, routine(&_set_wait));
+    set_kernel_word(kernel_abi::kKtScheduleDelayed, routine(&_schedule_delayed));
+    set_kernel_word(kernel_abi::kKtTmpmem, routine(&_tmpmem));
+    set_kernel_word(kernel_abi::kKtContWait, routine(&_cont_wait));
+    set_kernel_word(kernel_abi::kKtAssertViolation, routine(&assert_violation));
+    set_kernel_word(kernel_abi::kKtSafeMalloc, routine(&safe_malloc));
+    set_kernel_word(kernel_abi::kKtDoStdWait, routine(&_do_std_wait));
+    set_kernel_word(kernel_abi::kKtDeallocate, routine(&_deallocate));
+    set_kernel_word(kernel_abi::kKtGetmem, routine(&_getmem));
+    set_kernel_word(kernel_abi::kKtFreemem, routine(&_freemem));
+    set_kernel_word(kernel_abi::kKtDoSpWait, routine(&_do_sp_wait));
+    set_kernel_word(kernel_abi::kKtDoNothing, routine(&do_nothing));
+    set_kernel_word(kernel_abi::kKtSchedule4X, routine(&_schedule_4_x));
+}
+
+// Words that hold data or that the kernel uses for itself: never routines.
+bool is_data_word(uint32_t offset) {
+    return offset < 12 || offset == 16 || offset == 20 || offset == 28 || offset == 44 || offset == 52 ||
+           (offset >= 56 && offset <= 72) || offset == 80 || offset == 84 || offset == 88 || offset >= 236;
+}
+
+transaction_record* transaction_from_update(const update_record* u) {
+    transaction_record* r = _allocate_event(u->typesize);
+    store_time(r->time, current_time());
+    store_time(r->step, 0);
+    r->model = u->model;
+    r->typesize = u->typesize;
+    r->address = u->address;
+    r->flagaddr = u->flagaddr;
+    if (u->typesize > 0) memcpy(r->inline_value, u->value, static_cast<size_t>(u->typesize));
+    r->value = r->inline_value;
+    r->baseflag = u->baseflag;
+    r->resume_addr = u->address2;
+    r->depends = u->depends;
+    r->t_depends = empty_dependents;
+    return r;
+}
+
+// The zero-delay assignments of one initialisation entry become
+// transactions at the current time, applied at the end of the pass.
+void drivers_from_updates() {
+    take_updates([](update_record* u) { insert_transaction(transaction_from_update(u), nullptr); });
+}
+
+[[noreturn]] void bad_entry() { sim_fatal("S0001 : Internal error: init_kernel"); }
+
+// Reads past the line table: its entries are for source positions, which
+// this kernel does not map yet.
+void skip_line_table(image_reader& in) {
+    const uint32_t entries = in.read_dword();
+    for (uint32_t e = 0; e < entries; ++e) {
+        for (int number = 0; number < 3; ++number) {
+            const uint8_t prefix = in.read_byte();
+            if (prefix == image_format::kDeltaWord) {
+                uint8_t skipped[2];
+                in.read_bytes(skipped, 2);
+            } else if (prefix == image_format::kDeltaDword) {
+                in.read_dword();
+            }
+        }
+        in.read_byte();
+    }
+}
+
+
+// Runs one entry with the current process, or a fresh record for it. A
+// record the entry did not keep waiting goes back to the pool.
+void run_entry(int32_t offset, uint32_t code_low, uint32_t code_high, void* context) {
+    const uint32_t code = address_of(kernel_table) + static_cast<uint32_t>(offset);
+    if (static_cast<uint32_t>(offset) < code_low || static_cast<uint32_t>(offset) >= code_high) bad_entry();
+    process_record* process = _thiswait;
+    if (!process) {
+        process = take_process_record();
+        process->context = context;
+        _thiswait = process;
+    }
+    resume_process(code);
+    if (!(process->flags & (kernel_abi::kWaitWaiting | kernel_abi::kWaitTimed)) && !process->watchers) give_process_record(process);
+    clear_active_flags();
+    drivers_from_updates();
+    ++init_counter;
+}
+
+}  // namespace
+
+void register_kernel_entry(uint32_t offset, void* routine) {
+    if (offset < table_words * 4 && offset % 4 == 0) registered_entries[offset / 4] = routine;
+}
+
+void bind_kernel_table(uint32_t* base) {
+    kernel_table = base;
+    for (uint32_t w = 0; w < table_words; ++w) {
+        const uint32_t offset = w * 4;
+        if (is_data_word(offset)) continue;
+        set_kernel_word(offset, registered_entries[w] ? address_of(registered_entries[w])
+                                                      : routine(missing_routines::routines[w]));
+    }
+    bind_scheduler_words();
+    set_current_time(0);
+    set_kernel_word(kernel_abi::kKtTimeout, 0);
+    set_kernel_word(kernel_abi::kKtSensitivity, 0);
+    set_kernel_word(kernel_abi::kKtTransactionDepends, 0);
+    set_kernel_word(56, 0);
+    set_kernel_word(60, 0);
+    set_kernel_word(88, 0);
+}
+
+void reset_scheduler() {
+    reset_processes();
+    reset_transactions();
+    reset_signal_update();
+    reset_run_loop();
+}
+
+extern "C" void initial_driver(transaction_record* record) {
+    record->value = record->inline_value;
+    if (record->model & kernel_abi::kModelZeroDelay) {
+        // Initial values take effect at time 0 whatever came before.
+        insert_transaction(record, preempt_transport(record->address, current_time()));
+        return;
+    }
+    _schedule_4_x(record);
+}
+
+void init_pass(const dword_reader& next, uint32_t code_low, uint32_t code_high, uint32_t data_high) {
+    init_counter = 0;
+    prepare_generated_code_thread();
+    const uint32_t saved[3] = {get_kernel_word(kernel_abi::kKtScheduleDelayed), get_kernel_word(kernel_abi::kKtDoNothing),
+                               get_kernel_word(kernel_abi::kKtSchedule4X)};
+    const bool completed = run_with_recovery_point([&] {
+        for (uint32_t offset : {kernel_abi::kKtScheduleDelayed, kernel_abi::kKtDoNothing, kernel_abi::kKtSchedule4X})
+            set_kernel_word(offset, routine(&initial_driver));
+        _thiswait = nullptr;
+        auto read = [&next] {
+            int32_t word;
+            if (!next(&word)) bad_entry();
+            return word;
+        };
+        int32_t word = read();
+        for (; word != -1 && word != -2; word = read()) {
+            if (halt_flag) break;
+            if (word >= 0) run_entry(word, code_low, code_high, &static_zero_context);
+        }
+        if (word == -2) {
+            for (word = read(); word != -1; word = read()) {
+                const int32_t context = read();
+                if (halt_flag) break;
+                if (word < 0) continue;
+                if (context < 0 || static_cast<uint32_t>(context) >= data_high) bad_entry();
+                _rcontext = reinterpret_cast<uint8_t*>(kernel_table) + context;
+                run_entry(word, code_low, code_high, _rcontext);
+            }
+        }
+        apply_due_transactions();
+        // What a halt left unread, up to the end of the lists.
+        while (word != -1) word = read();
+        init_counter = -1;
+        set_kernel_word(kernel_abi::kKtScheduleDelayed, saved[0]);
+        set_kernel_word(kernel_abi::kKtDoNothing, saved[1]);
+        set_kernel_word(kernel_abi::kKtSchedule4X, saved[2]);
+    });
+    if (!completed) kernel_state = kernel_abi::kStateDefunct;
+}
+
+void finish_initialisation() {
+    cycle_phase = 3;
+    if (!run_list.empty() || !static_wake_list.empty() || !woken_list.empty() || !postponed_list.empty()) {
+        cycle_phase = 1;
+        run_list = static_wake_list;
+        clear_static_wakes();
+    }
+    int32_t running = kernel_abi::kStateRunning;
+    kernel_state.compare_exchange_strong(running, kernel_abi::kStateReady);
+    reached_time = current_time();
+}
+
+void detach_design() {
+    reset_scheduler();
+    set_code_range(0, ~uint32_t(0));
+    skipped_dependent = ~uint32_t(0);
+    use_kernel_table_of_no_design();
+    kernel_state = kernel_abi::kStateReady;
+}
+
+void register_scheduler_imports() {
+    using namespace kernel_abi;
+    set_import_binding(kImportThiswait, &_thiswait);
+    set_import_binding(kImportPrimedAssign, &_primed_assign);
+    set_import_binding(kImportQuickSchedule40, reinterpret_cast<void*>(&_quick_schedule_4_0));
+    set_import_binding(kImportAssignImmediately, reinterpret_cast<void*>(&_assign_immediately));
+    set_import_binding(kImportSubprogramSuspend, reinterpret_cast<void*>(&_subprogram_suspend));
+    set_import_binding(kImportQuickNonEvent, reinterpret_cast<void*>(&_quick_non_event));
+    set_import_binding(kImportAllocateEvent, reinterpret_cast<void*>(&_allocate_event));
+    set_import_binding(kImportResume, reinterpret_cast<void*>(&resume_call));
+    set_import_binding(kImportSavedStackPointer, &coroutine_state.saved_sp);
+    set_import_binding(kImportFrameSize, &coroutine_state.frame_size);
+    set_import_binding(kImportRcontext, &_rcontext);
+    set_force_routine(force_scalar);
+}
+
+void init_kernel(const char* setup, int restart) {
+    uint32_t* base = reinterpret_cast<uint32_t*>(image_base());
+    const bool completed = run_with_recovery_point([&] {
+        if (!base || !image_file()) bad_entry();
+        set_design_failure_action(halt_design);
+        skipped_dependent = address_of(base) - 1;
+        bind_kernel_table(base);
+        // What a previous run left goes back to the pools.
+        reset_scheduler();
+        const uint32_t data_size = image_data_size();
+        const uint32_t size = image_size();
+        set_code_range(address_of(base) + data_size, address_of(base) + size);
+
+        image_reader& in = *image_file();
+        for (uint32_t tag = in.read_dword(); tag != image_format::kInitEnd; tag = in.read_dword()) {
+            if (tag == image_format::kInitLines) {
+                skip_line_table(in);
+            } else if (tag == image_format::kInitTypes) {
+                read_simtypes(in);
+                resolve_simtypes();
+            } else {
+                bad_entry();
+            }
+        }
+        kernel_state = kernel_abi::kStateRunning;
+        init_pass(
+            [&in](int32_t* word) {
+                if (in.remaining() < 4) return false;
+                *word = in.read_int();
+                return true;
+            },
+            data_size, size, data_size);
+    });
+    if (!completed) kernel_state = kernel_abi::kStateDefunct;
+    if (kernel_state != kernel_abi::kStateDefunct) finish_initialisation();
+    close_image_file();
+    reached_time = current_time();
+    const int32_t state = kernel_state;
+    if (state != kernel_abi::kStateHalted && state != kernel_abi::kStateDefunct) {
+        if (!hierarchy_relocated()) relocate_hierarchy();
+        if (setup && *setup) {
+            if (setup_file_reader)
+                setup_file_reader(setup, restart);
+            else
+                sim_error("Setup files are not read by this kernel");
+        }
+    }
+}

@@ -1,0 +1,348 @@
+#include "process.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "hooks.h"
+#include "kernel_memory.h"
+#include "pool.h"
+#include "process_stack.h"
+
+process_record* _thiswait = nullptr;
+void* _rcontext = nullptr;
+
+wake_list run_list;
+wake_list static_wake_list;
+wake_list woken_list;
+wake_list postponed_list;
+
+namespace {
+
+constexpr uint32_t watcher_buckets = 16384;
+constexpr uint32_t static_wake_buckets = 8192;
+constexpr uint32_t static_wake_chunk_entries = 5000;
+
+record_pool<process_record, 100, &process_record::timeout_next> process_pool;
+record_pool<watcher_entry, 100, &watcher_entry::bucket_next> watcher_pool;
+record_pool<wake_node, 100, &wake_node::next> wake_pool;
+
+watcher_entry* watcher_table[watcher_buckets];
+
+inline uint32_t watcher_bucket(uint32_t address) { return (address >> 3) & (watcher_buckets - 1); }
+
+// Timed processes in ascending time; among equal times the newest first.
+process_record* timeout_head = nullptr;
+
+// The static wake table: one entry per dependents procedure queued in this
+// cycle, so that each runs once however many of its signals changed.
+struct static_wake_entry {
+    uint32_t code;
+    int32_t flag;
+    static_wake_entry* next;
+};
+struct static_wake_chunk {
+    static_wake_entry entries[static_wake_chunk_entries];
+    uint32_t used;
+    static_wake_chunk* previous;
+};
+static_wake_entry* static_wake_table[static_wake_buckets];
+uint16_t used_buckets[static_wake_buckets];
+uint32_t used_bucket_count = 0;
+static_wake_chunk* current_chunk = nullptr;
+
+uint32_t code_low = 0;
+uint32_t code_high = ~uint32_t(0);
+
+bool in_timeout_list(const process_record* process) {
+    return process->timeout_prev != nullptr || timeout_head == process;
+}
+
+// Puts a woken process on the woken or postponed list; it is no longer
+// waiting and leaves the timeout list.
+void wake_process(process_record* process, int32_t by_timeout) {
+    wake_node* node = take_wake_node();
+    node->code = process->code;
+    node->timeout = by_timeout;
+    node->process = process;
+    if (process->flags & kernel_abi::kWaitPostponed)
+        postponed_list.push_front(node);
+    else
+        woken_list.push_front(node);
+    if (process->flags & kernel_abi::kWaitTimed) remove_timeout(process);
+    process->flags &= ~kernel_abi::kWaitWaiting;
+    if (process->flags & kernel_abi::kWaitFreeWoken) {
+        remove_watchers(process);
+        node->process = nullptr;
+        give_process_record(process);
+    }
+}
+
+}  // namespace
+
+process_record* take_process_record() {
+    process_record* process = process_pool.take();
+    memset(process, 0, sizeof *process);
+    return process;
+}
+
+void give_process_record(process_record* process) {
+    free(process->heap_save);
+    process->heap_save = nullptr;
+    process->heap_save_size = 0;
+    process_pool.give(process);
+}
+
+wake_node* take_wake_node() { return wake_pool.take(); }
+void give_wake_node(wake_node* node) { wake_pool.give(node); }
+
+void resume_process(uint32_t code) {
+    current_code_address.store(code, std::memory_order_relaxed);
+    if (process_record* process = _thiswait) {
+        set_kernel_word(kernel_abi::kKtSavedStackSize, process->saved_size);
+        set_kernel_word(kernel_abi::kKtSavedStackPointer, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(process->saved_stack)));
+        _rcontext = process->context;
+    }
+    run_on_process_stack(code);
+    _thiswait = nullptr;
+}
+
+void remove_watchers(process_record* process) {
+    watcher_entry* entry = process->watchers;
+    while (entry) {
+        watcher_entry* next = entry->process_next;
+        if (entry->bucket_prev)
+            entry->bucket_prev->bucket_next = entry->bucket_next;
+        else
+            watcher_table[watcher_bucket(entry->address)] = entry->bucket_next;
+        if (entry->bucket_next) entry->bucket_next->bucket_prev = entry->bucket_prev;
+        watcher_pool.give(entry);
+        entry = next;
+    }
+    process->watchers = nullptr;
+}
+
+void set_watchers(process_record* process) {
+    remove_watchers(process);
+    if (!process->depends) return;
+    watcher_entry** tail = &process->watchers;
+    for (const uint32_t* a = process->depends; *a; ++a) {
+        watcher_entry* entry = watcher_pool.take();
+        entry->address = *a;
+        entry->process = process;
+        entry->process_next = nullptr;
+        watcher_entry*& head = watcher_table[watcher_bucket(*a)];
+        entry->bucket_prev = nullptr;
+        entry->bucket_next = head;
+        if (head) head->bucket_prev = entry;
+        head = entry;
+        *tail = entry;
+        tail = &entry->process_next;
+    }
+}
+
+void remove_timeout(process_record* process) {
+    if (!in_timeout_list(process)) return;
+    if (process->timeout_prev)
+        process->timeout_prev->timeout_next = process->timeout_next;
+    else
+        timeout_head = process->timeout_next;
+    if (process->timeout_next) process->timeout_next->timeout_prev = process->timeout_prev;
+    process->timeout_prev = process->timeout_next = nullptr;
+    process->flags &= ~kernel_abi::kWaitTimed;
+}
+
+void insert_timeout(process_record* process) {
+    if (process->flags & kernel_abi::kWaitTimed) {
+        // A record is in the list once: a re-armed wait moves it.
+        if (in_timeout_list(process)) {
+            remove_timeout(process);
+            process->flags |= kernel_abi::kWaitTimed;
+        }
+        const sim_time t = load_time(process->time);
+        process_record* before = nullptr;
+        process_record* at = timeout_head;
+        while (at && load_time(at->time) < t) {
+            before = at;
+            at = at->timeout_next;
+        }
+        process->timeout_prev = before;
+        process->timeout_next = at;
+        if (before)
+            before->timeout_next = process;
+        else
+            timeout_head = process;
+        if (at) at->timeout_prev = process;
+    }
+    process->flags |= kernel_abi::kWaitWaiting;
+}
+
+// Absolute time of a timeout; one past the largest time never comes.
+static sim_time timeout_at(sim_time delay) {
+    const sim_time now = current_time();
+    return delay > time_never - now ? time_never : now + delay;
+}
+
+void _do_std_wait(uint32_t address, const uint32_t* depends, const uint32_t* timeout) {
+    process_record* process = _thiswait;
+    process->code = address;
+    if (process->depends != depends) {
+        process->depends = depends;
+        set_watchers(process);
+    }
+    if (!timeout) {
+        process->flags = (process->flags & ~kernel_abi::kWaitTimed) | kernel_abi::kWaitWaiting;
+        return;
+    }
+    process->flags |= kernel_abi::kWaitTimed;
+    store_time(process->time, timeout_at(load_time(timeout)));
+    insert_timeout(process);
+}
+
+void _cont_wait(uint32_t address, int32_t timed) {
+    process_record* process = _thiswait;
+    process->code = address;
+    if (!timed) {
+        process->flags = (process->flags & ~kernel_abi::kWaitTimed) | kernel_abi::kWaitWaiting;
+        return;
+    }
+    process->flags |= kernel_abi::kWaitTimed;
+    insert_timeout(process);
+}
+
+void _set_wait() {
+    process_record* process = _thiswait;
+    const uint32_t* depends = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(get_kernel_word(kernel_abi::kKtSensitivity)));
+    if (process->depends != depends || !process->watchers) {
+        process->depends = depends;
+        set_watchers(process);
+    }
+    if (load_time(process->time) == time_never) {
+        process->flags = (process->flags & ~kernel_abi::kWaitTimed) | kernel_abi::kWaitWaiting;
+    } else {
+        process->flags |= kernel_abi::kWaitTimed;
+        store_time(process->time, timeout_at(load_time(process->time)));
+        insert_timeout(process);
+    }
+    _thiswait = nullptr;
+}
+
+void wake_waiters(uint32_t address) {
+    watcher_entry* entry = watcher_table[watcher_bucket(address)];
+    while (entry) {
+        watcher_entry* next = entry->bucket_next;
+        process_record* process = entry->process;
+        if (entry->address == address && (process->flags & kernel_abi::kWaitWaiting)) {
+            const bool freed = process->flags & kernel_abi::kWaitFreeWoken;
+            wake_process(process, 0);
+            // A freed process took its watcher entries with it, perhaps the
+            // next one too: walk the bucket again (woken ones are skipped).
+            if (freed) next = watcher_table[watcher_bucket(address)];
+        }
+        entry = next;
+    }
+}
+
+void wake_timeouts() {
+    const sim_time now = current_time();
+    process_record* process = timeout_head;
+    while (process) {
+        const sim_time t = load_time(process->time);
+        if (t > now) break;
+        process_record* next = process->timeout_next;
+        if (t >= previous_time) wake_process(process, 1);
+        process = next;
+    }
+}
+
+sim_time first_timeout() { return timeout_head ? load_time(timeout_head->time) : time_never; }
+
+void add_static_wake(wake_node* node) {
+    const uint32_t bucket = (node->code >> 2) & (static_wake_buckets - 1);
+    for (static_wake_entry* e = static_wake_table[bucket]; e; e = e->next) {
+        if (e->code == node->code && e->flag == node->timeout) {
+            give_wake_node(node);
+            return;
+        }
+    }
+    if (current_chunk->used == static_wake_chunk_entries) {
+        static_wake_chunk* chunk = static_cast<static_wake_chunk*>(safe_malloc(sizeof(static_wake_chunk)));
+        chunk->used = 0;
+        chunk->previous = current_chunk;
+        current_chunk = chunk;
+    }
+    static_wake_entry* entry = &current_chunk->entries[current_chunk->used++];
+    if (!static_wake_table[bucket]) used_buckets[used_bucket_count++] = static_cast<uint16_t>(bucket);
+    entry->code = node->code;
+    entry->flag = node->timeout;
+    entry->next = static_wake_table[bucket];
+    static_wake_table[bucket] = entry;
+    static_wake_list.push_front(node);
+}
+
+void add_static_wakes(const uint32_t* list) {
+    if (!list) return;
+    for (; *list; ++list) {
+        const uint32_t code = *list;
+        if (code == skipped_dependent) continue;
+        // Only the design's code may run: anything else in a dependents
+        // list is data, and calling it would crash the simulator.
+        if (code < code_low || code >= code_high) sim_fatal("S0001 : Internal error: add_static_wake");
+        wake_node* node = take_wake_node();
+        node->code = code;
+        node->timeout = 0;
+        node->process = nullptr;
+        add_static_wake(node);
+    }
+}
+
+void clear_static_wakes() {
+    for (uint32_t i = 0; i < used_bucket_count; ++i) static_wake_table[used_buckets[i]] = nullptr;
+    used_bucket_count = 0;
+    while (current_chunk->previous) {
+        static_wake_chunk* previous = current_chunk->previous;
+        free(current_chunk);
+        current_chunk = previous;
+    }
+    current_chunk->used = 0;
+    static_wake_list.first = nullptr;
+}
+
+void mark_postponed() {
+    if (_thiswait) _thiswait->flags |= kernel_abi::kWaitPostponed;
+}
+
+void set_code_range(uint32_t low, uint32_t high) {
+    code_low = low;
+    code_high = high;
+}
+
+void reset_processes() {
+    if (!current_chunk) {
+        current_chunk = static_cast<static_wake_chunk*>(safe_malloc(sizeof(static_wake_chunk)));
+        current_chunk->used = 0;
+        current_chunk->previous = nullptr;
+    }
+    // Woken processes that nothing else holds go back with their nodes.
+    for (wake_list* list : {&run_list, &static_wake_list, &woken_list, &postponed_list}) {
+        while (wake_node* node = list->pop_front()) {
+            process_record* process = node->process;
+            if (process && !process->watchers && !in_timeout_list(process)) give_process_record(process);
+            give_wake_node(node);
+        }
+    }
+    while (process_record* process = timeout_head) {
+        remove_timeout(process);
+        remove_watchers(process);
+        give_process_record(process);
+    }
+    for (watcher_entry*& head : watcher_table) {
+        while (head) {
+            process_record* process = head->process;
+            remove_watchers(process);
+            give_process_record(process);
+        }
+    }
+    clear_static_wakes();
+    _thiswait = nullptr;
+    _rcontext = nullptr;
+}

@@ -1,0 +1,348 @@
+#include "signal_update.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "hierarchy.h"
+#include "kernel_memory.h"
+#include "process.h"
+#include "simtypes.h"
+#include "text_schedule.h"
+#include "transactions.h"
+
+update_record* _primed_assign = nullptr;
+
+namespace {
+
+constexpr uint32_t update_block_records = 2048;
+constexpr uint32_t update_hash_buckets = 8192;
+constexpr uint32_t active_block_entries = 256;
+
+struct overflow_block {
+    update_record records[update_block_records];
+    overflow_block* next;
+};
+
+// The cycle's update records: the first block, then overflow blocks.
+update_record* first_block = nullptr;
+uint32_t first_capacity = 0;
+overflow_block* overflow_first = nullptr;
+overflow_block* overflow_current = nullptr;
+uint32_t update_count = 0;
+update_record* update_hash[update_hash_buckets];
+
+inline update_record*& hash_bucket(const uint8_t* address) {
+    return update_hash[reinterpret_cast<uintptr_t>(address) & (update_hash_buckets - 1)];
+}
+
+// Flags bytes that got their active bit in this cycle.
+struct active_block {
+    uint8_t* flags[active_block_entries];
+    uint32_t count;
+    active_block* previous;
+};
+active_block* active_current = nullptr;
+
+active_block* new_active_block(active_block* previous) {
+    active_block* block = static_cast<active_block*>(safe_malloc(sizeof(active_block)));
+    block->count = 0;
+    block->previous = previous;
+    return block;
+}
+
+void list_active(uint8_t* flags) {
+    if (active_current->count == active_block_entries) active_current = new_active_block(active_current);
+    active_current->flags[active_current->count++] = flags;
+}
+
+void make_first_block(uint32_t capacity) {
+    first_block = static_cast<update_record*>(safe_malloc(sizeof(update_record) * capacity));
+    first_capacity = capacity;
+    update_count = 0;
+    _primed_assign = first_block;
+}
+
+void free_update_blocks() {
+    free(first_block);
+    first_block = nullptr;
+    while (overflow_first) {
+        overflow_block* next = overflow_first->next;
+        free(overflow_first);
+        overflow_first = next;
+    }
+    overflow_current = nullptr;
+}
+
+// Makes the record after the accepted ones current.
+void advance_primed_record() {
+    ++update_count;
+    if (update_count < first_capacity) {
+        _primed_assign = &first_block[update_count];
+        return;
+    }
+    const uint32_t index = (update_count - first_capacity) % update_block_records;
+    if (index == 0) {
+        overflow_block* next = overflow_current ? overflow_current->next : overflow_first;
+        if (!next) {
+            next = static_cast<overflow_block*>(safe_malloc(sizeof(overflow_block)));
+            next->next = nullptr;
+            if (overflow_current)
+                overflow_current->next = next;
+            else
+                overflow_first = next;
+        }
+        overflow_current = next;
+    }
+    _primed_assign = &overflow_current->records[index];
+}
+
+inline uint8_t flag_bits(const uint8_t* flags) { return is_absent(flags) || !flags ? 0 : *flags; }
+
+// The value of an assignment or transaction reaches its signal. Returns
+// whether it was an event. `base_driver_bit` also keeps the driver bit of
+// the base signal's flags byte.
+bool apply_value(int32_t model, int32_t size, const uint8_t* value, uint8_t* address, uint8_t* flags,
+                 uint8_t* base, uint8_t* address2, const uint32_t* depends, bool base_driver_bit) {
+    const int32_t kind = model & (kernel_abi::kModelNull | kernel_abi::kModelDriver);
+    const size_t n = static_cast<size_t>(size);
+    bool event;
+    if (kind == 0)
+        event = memcmp(value, address, n) != 0;
+    else if (kind == kernel_abi::kModelDriver)
+        event = memcmp(value, address, n) != 0 || !(flag_bits(flags) & kernel_abi::kSignalDriverOn);
+    else
+        event = flag_bits(flags) & kernel_abi::kSignalDriverOn;
+
+    const int32_t code = kernel_abi::model_requirement(model);
+    if (code) update_requirements(code, flags, event, address, size);
+
+    if (event) {
+        if (kind == 0) {
+            memcpy(address, value, n);
+        } else if (kind == kernel_abi::kModelDriver) {
+            *flags |= kernel_abi::kSignalDriverOn;
+            memcpy(address, value, n);
+            if (base_driver_bit && !is_absent(base)) *base |= kernel_abi::kSignalDriverOn;
+        } else {
+            *flags &= ~kernel_abi::kSignalDriverOn;
+            if (base_driver_bit && !is_absent(base)) *base &= ~kernel_abi::kSignalDriverOn;
+        }
+    }
+    if (!is_absent(base) && base && (code & 3)) update_requirements(code & 3, base, event, nullptr, 0);
+    if (event) {
+        wake_waiters(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)));
+        if (!is_absent(address2))
+            wake_waiters(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address2)));
+        add_static_wakes(depends);
+    }
+    return event;
+}
+
+void apply_update(update_record* r) {
+    apply_value(r->model, r->typesize, r->value, r->address, r->flagaddr, r->baseflag, r->address2, r->depends,
+                true);
+}
+
+}  // namespace
+
+void update_requirements(int32_t code, uint8_t* block, bool event, const uint8_t* old, int32_t size) {
+    const sim_time now = current_time();
+    const size_t n = static_cast<size_t>(size);
+    switch (code) {
+    case 1:
+    case 5:
+        list_active(block);
+        block[0] |= kernel_abi::kSignalActive | (event ? kernel_abi::kSignalEvent : 0);
+        // VHDL's LAST_VALUE is the value before the last event: a
+        // transaction that changes nothing keeps it.
+        if (code == 5 && event) memcpy(block + (n <= 1 ? 1 : 4), old, n);
+        break;
+    case 2:
+    case 6:
+        store_time(block, now);
+        if (event) store_time(block + 8, now);
+        if (code == 6 && event) memcpy(block + 16, old, n);
+        break;
+    case 3:
+    case 7:
+        list_active(block);
+        block[0] |= kernel_abi::kSignalActive | (event ? kernel_abi::kSignalEvent : 0);
+        store_time(block + 4, now);
+        if (event) store_time(block + 12, now);
+        if (code == 7 && event) memcpy(block + 20, old, n);
+        break;
+    case 4:
+        if (event) memcpy(block, old, n);
+        break;
+    default:
+        break;
+    }
+}
+
+void clear_active_flags() {
+    for (active_block* block = active_current; block; block = block->previous)
+        for (uint32_t i = 0; i < block->count; ++i) *block->flags[i] &= ~(kernel_abi::kSignalActive | kernel_abi::kSignalEvent);
+    while (active_current->previous) {
+        active_block* previous = active_current->previous;
+        free(active_current);
+        active_current = previous;
+    }
+    active_current->count = 0;
+}
+
+extern "C" void _quick_schedule_4_0(const uint32_t* t_depends) {
+    update_record* r = _primed_assign;
+    update_record*& bucket = hash_bucket(r->address);
+    update_record* record = bucket;
+    while (record && record->address != r->address) record = record->hash_next;
+    if (record) {
+        // The last assignment of the cycle wins; the primed record stays
+        // free for the next one.
+        if (record->typesize > 4) free(record->value);
+        record->model = r->model;
+        record->typesize = r->typesize;
+        record->dummy = r->dummy;
+    } else {
+        record = r;
+        record->hash_next = bucket;
+        bucket = record;
+        advance_primed_record();
+    }
+    cancel_driver(record->address);
+    record->value = reinterpret_cast<uint8_t*>(&record->dummy);
+    add_static_wakes(t_depends);
+}
+
+extern "C" void _assign_immediately(const uint32_t* t_depends) {
+    update_record* r = _primed_assign;
+    cancel_driver(r->address);
+    if (r->typesize < 5) r->value = reinterpret_cast<uint8_t*>(&r->dummy);
+    apply_value(r->model, r->typesize, r->value, r->address, r->flagaddr, r->baseflag, r->address2, r->depends,
+                false);
+    add_static_wakes(t_depends);
+    if (r->typesize > 4) {
+        free(r->value);
+        r->value = nullptr;
+    }
+}
+
+void take_updates(void (*visit)(update_record*)) {
+    uint32_t done = 0;
+    for (uint32_t i = 0; i < update_count && i < first_capacity; ++i, ++done) {
+        update_record* r = &first_block[i];
+        hash_bucket(r->address) = nullptr;
+        visit(r);
+        if (r->typesize > 4) free(r->value);
+    }
+    for (overflow_block* block = overflow_first; block && done < update_count; block = block->next) {
+        for (uint32_t i = 0; i < update_block_records && done < update_count; ++i, ++done) {
+            update_record* r = &block->records[i];
+            hash_bucket(r->address) = nullptr;
+            visit(r);
+            if (r->typesize > 4) free(r->value);
+        }
+    }
+    if (update_count > first_capacity) {
+        // Next time the whole cycle fits the first block.
+        const uint32_t capacity =
+            (update_count + update_block_records - 1) / update_block_records * update_block_records;
+        free_update_blocks();
+        make_first_block(capacity);
+    }
+    update_count = 0;
+    _primed_assign = first_block;
+}
+
+size_t pending_update_count() { return update_count; }
+
+void update_signals() { take_updates(apply_update); }
+
+void apply_transaction(transaction_record* x) {
+    apply_value(x->model, x->typesize, x->value, x->address, x->flagaddr, x->baseflag,
+                                   x->resume_addr, x->depends, true);
+    add_static_wakes(x->t_depends);
+    if ((x->model & kernel_abi::kModelPeriodic) && load_time(x->step) != 0) {
+        transaction_record* again = _allocate_event(4);
+        memcpy(again, x, sizeof(transaction_record));
+        again->value = again->inline_value;
+        store_time(again->time, time_of(x) + load_time(x->step));
+        insert_transaction(again, nullptr);
+    }
+}
+
+void schedule_signal_value(const signal_target& target, sim_time delay, sim_time period, uint32_t value) {
+    transaction_record* r = _allocate_event(4);
+    r->model = kernel_abi::kModelTransport | (target.requirement_code << 16);
+    store_time(r->step, period);
+    if (period) r->model |= kernel_abi::kModelPeriodic;
+    const sim_time now = current_time();
+    store_time(r->time, delay > time_never - now ? time_never : now + delay);
+    r->typesize = target.size;
+    if (target.size == 1)
+        r->inline_value[0] = static_cast<uint8_t>(value);
+    else
+        memcpy(r->inline_value, &value, 4);
+    r->value = r->inline_value;
+    r->address = target.address;
+    r->flagaddr = target.flagaddr;
+    r->baseflag = target.baseflag;
+    r->resume_addr = target.address2;
+    r->depends = target.depends;
+    r->t_depends = target.t_depends;
+    insert_transaction(r, nullptr);
+}
+
+signal_target signal_target_of(const interface_t* node) {
+    const object_info_t* info = node->info;
+    signal_target target;
+    target.address = reinterpret_cast<uint8_t*>(info->value_address);
+    target.size = static_cast<int32_t>(value_size(info->type, target.address));
+    target.flagaddr = reinterpret_cast<uint8_t*>(info->sinfo_address);
+    target.baseflag = reinterpret_cast<uint8_t*>(info->base_flag_address);
+    target.address2 = reinterpret_cast<uint8_t*>(info->second_value_address);
+    target.depends = reinterpret_cast<const uint32_t*>(info->related1);
+    target.t_depends = reinterpret_cast<const uint32_t*>(info->related2);
+    target.requirement_code = static_cast<int32_t>(info->requirement);
+    return target;
+}
+
+bool schedule_stimulus(const interface_t* node, const char* time_text, const char* period_text, uint32_t value) {
+    sim_time delay = 0;
+    if (!parse_time(time_text, &delay)) return false;
+    sim_time period = 0;
+    if (period_text) {
+        // A period of 0 would fall due again at the same time for ever.
+        if (!parse_time(period_text, &period) || period == 0) return false;
+    }
+    schedule_signal_value(signal_target_of(node), delay, period, value);
+    return true;
+}
+
+void force_scalar(interface_t* node, const sim_time* delay, const forced_scalar& scalar) {
+    const signal_target target = signal_target_of(node);
+    transaction_record* r = _allocate_event(static_cast<int32_t>(scalar.size));
+    store_time(r->time, *delay);
+    store_time(r->step, 0);
+    r->model = kernel_abi::kModelTransport | (target.requirement_code << kernel_abi::kModelRequirementShift);
+    r->typesize = static_cast<int32_t>(scalar.size);
+    memcpy(r->inline_value, scalar.value, scalar.size);
+    r->address = static_cast<uint8_t*>(scalar.address);
+    r->flagaddr = scalar.flags_address ? static_cast<uint8_t*>(scalar.flags_address) : target.flagaddr;
+    r->baseflag = target.baseflag;
+    r->resume_addr = target.address2;
+    r->depends = target.depends;
+    r->t_depends = target.t_depends;
+    _schedule_4_x(r);
+}
+
+void reset_signal_update() {
+    free_update_blocks();
+    memset(update_hash, 0, sizeof update_hash);
+    make_first_block(update_block_records);
+    while (active_current) {
+        active_block* previous = active_current->previous;
+        free(active_current);
+        active_current = previous;
+    }
+    active_current = new_active_block(nullptr);
+}

@@ -1,0 +1,389 @@
+#include "transactions.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "kernel_memory.h"
+#include "pool.h"
+#include "signal_update.h"
+
+// A distinct pending time: the node points at the last record of its group.
+struct time_node {
+    sim_time time;
+    transaction_record* last;
+    time_node* parent;
+    time_node* left;   // also the pool link
+    time_node* right;
+};
+
+namespace {
+
+constexpr uint32_t driver_buckets = 8192;
+
+record_pool<transaction_record, 1000, &transaction_record::list_next> small_record_pool;
+record_pool<time_node, 1000, &time_node::left> node_pool;
+
+transaction_record* list_head = nullptr;
+// The last record of the earliest time group.
+transaction_record* cursor = nullptr;
+time_node* tree_root = nullptr;
+transaction_record* driver_table[driver_buckets];
+
+inline transaction_record*& driver_bucket(const uint8_t* address) {
+    return driver_table[reinterpret_cast<uintptr_t>(address) & (driver_buckets - 1)];
+}
+
+time_node* new_node(sim_time t, transaction_record* last, time_node* parent) {
+    time_node* node = node_pool.take();
+    node->time = t;
+    node->last = last;
+    node->parent = parent;
+    node->left = node->right = nullptr;
+    last->node = node;
+    return node;
+}
+
+void insert_after(transaction_record* before, transaction_record* record) {
+    record->list_prev = before;
+    record->list_next = before->list_next;
+    if (before->list_next) before->list_next->list_prev = record;
+    before->list_next = record;
+}
+
+// The record becomes the last of the group of `node`.
+void join_group(time_node* node, transaction_record* record) {
+    insert_after(node->last, record);
+    node->last->node = nullptr;
+    node->last = record;
+    record->node = node;
+}
+
+void replace_child(time_node* parent, time_node* old_child, time_node* new_child) {
+    if (!parent)
+        tree_root = new_child;
+    else if (parent->left == old_child)
+        parent->left = new_child;
+    else
+        parent->right = new_child;
+    if (new_child) new_child->parent = parent;
+}
+
+// The record owns a node: hand it to the previous record of the same group,
+// or delete the node from the tree.
+void remove_time_node(transaction_record* record) {
+    time_node* node = record->node;
+    record->node = nullptr;
+    transaction_record* previous = record->list_prev;
+    if (previous && !previous->node) {
+        node->last = previous;
+        previous->node = node;
+        return;
+    }
+    if (!node->left) {
+        replace_child(node->parent, node, node->right);
+    } else if (!node->right) {
+        replace_child(node->parent, node, node->left);
+    } else {
+        time_node* successor = node->right;
+        while (successor->left) successor = successor->left;
+        if (successor != node->right) {
+            replace_child(successor->parent, successor, successor->right);
+            successor->right = node->right;
+            successor->right->parent = successor;
+        }
+        successor->left = node->left;
+        successor->left->parent = successor;
+        replace_child(node->parent, node, successor);
+    }
+    node_pool.give(node);
+}
+
+void recycle(transaction_record* record) {
+    if (record->typesize <= 4)
+        small_record_pool.give(record);
+    else
+        free(record);
+}
+
+bool same_value(const transaction_record* x, const uint8_t* value) {
+    return memcmp(x->value, value, static_cast<size_t>(x->typesize)) == 0;
+}
+
+}  // namespace
+
+transaction_record* first_transaction() { return list_head; }
+
+extern "C" transaction_record* _allocate_event(int32_t size) {
+    transaction_record* record;
+    if (size <= 4) {
+        record = small_record_pool.take();
+    } else {
+        record = static_cast<transaction_record*>(safe_malloc(transaction_value_offset + static_cast<size_t>(size)));
+    }
+    record->node = nullptr;
+    record->typesize = size;
+    return record;
+}
+
+void insert_transaction(transaction_record* record, transaction_record* predecessor) {
+    const sim_time t = time_of(record);
+    record->node = nullptr;
+    if (!cursor) {
+        record->list_prev = record->list_next = nullptr;
+        list_head = record;
+        tree_root = new_node(t, record, nullptr);
+        cursor = record;
+    } else if (t == time_of(cursor)) {
+        join_group(cursor->node, record);
+        cursor = record;
+    } else if (t < time_of(cursor)) {
+        time_node* earliest = cursor->node;
+        earliest->left = new_node(t, record, earliest);
+        record->list_prev = nullptr;
+        record->list_next = list_head;
+        list_head->list_prev = record;
+        list_head = record;
+        cursor = record;
+    } else {
+        time_node* parent = nullptr;
+        time_node* at = tree_root;
+        bool went_left = false;
+        while (at && at->time != t) {
+            parent = at;
+            went_left = t < at->time;
+            at = went_left ? at->left : at->right;
+        }
+        if (at) {
+            join_group(at, record);
+        } else {
+            time_node* node = new_node(t, record, parent);
+            if (went_left)
+                parent->left = node;
+            else
+                parent->right = node;
+            // The group before the new one: the nearest ancestor whose right
+            // subtree holds the new node. One exists, the cursor's group.
+            time_node* child = node;
+            time_node* up = parent;
+            while (up && up->left == child) {
+                child = up;
+                up = up->parent;
+            }
+            insert_after(up->last, record);
+        }
+    }
+
+    transaction_record*& bucket = driver_bucket(record->address);
+    if (predecessor) {
+        record->driver_prev = predecessor;
+        record->driver_next = predecessor->driver_next;
+        if (predecessor->driver_next) predecessor->driver_next->driver_prev = record;
+        predecessor->driver_next = record;
+    } else {
+        record->driver_prev = nullptr;
+        record->driver_next = bucket;
+        if (bucket) bucket->driver_prev = record;
+        bucket = record;
+    }
+}
+
+void remove_transaction(transaction_record* record) {
+    if (record->node) remove_time_node(record);
+    if (record == cursor) {
+        if (record->list_prev) {
+            cursor = record->list_prev;
+        } else {
+            cursor = record->list_next;
+            while (cursor && !cursor->node) cursor = cursor->list_next;
+        }
+    }
+    if (record->list_prev)
+        record->list_prev->list_next = record->list_next;
+    else
+        list_head = record->list_next;
+    if (record->list_next) record->list_next->list_prev = record->list_prev;
+
+    if (record->driver_prev)
+        record->driver_prev->driver_next = record->driver_next;
+    else
+        driver_bucket(record->address) = record->driver_next;
+    if (record->driver_next) record->driver_next->driver_prev = record->driver_prev;
+    recycle(record);
+}
+
+void cancel_driver(const uint8_t* address) {
+    transaction_record* x = driver_bucket(address);
+    while (x) {
+        transaction_record* next = x->driver_next;
+        if (x->address == address) remove_transaction(x);
+        x = next;
+    }
+}
+
+transaction_record* preempt_transport(const uint8_t* address, sim_time time) {
+    transaction_record* before = nullptr;
+    transaction_record* x = driver_bucket(address);
+    while (x) {
+        transaction_record* next = x->driver_next;
+        if (x->address == address) {
+            if (time_of(x) < time)
+                before = x;
+            else
+                remove_transaction(x);
+        }
+        x = next;
+    }
+    return before;
+}
+
+transaction_record* preempt_inertial(const uint8_t* address, const uint8_t* value, bool null_value,
+                                     transaction_record* predecessor) {
+    if (!predecessor) return nullptr;
+    const sim_time now = current_time();
+    transaction_record* result = predecessor;
+    bool keep = true;
+    // A pending null transaction matches a new null transaction.
+    bool null_seen = null_value;
+    transaction_record* x = driver_bucket(address);
+    while (x) {
+        transaction_record* next = x->driver_next;
+        const bool last = x == predecessor;
+        if (x->address == address) {
+            if (x->model & kernel_abi::kModelMultiElement) {
+                // Earlier elements of the same waveform always stay.
+                x->model &= ~kernel_abi::kModelMultiElement;
+                if (is_null_transaction(x)) {
+                    null_seen = true;
+                } else {
+                    value = x->value;
+                    null_seen = false;
+                }
+                result = x;
+            } else {
+                bool stays = false;
+                if (keep) stays = is_null_transaction(x) ? null_seen : !null_seen && same_value(x, value);
+                if (stays || time_of(x) == now) {
+                    result = x;
+                } else {
+                    if (x == result) result = nullptr;
+                    remove_transaction(x);
+                    keep = false;
+                }
+            }
+        }
+        if (last) break;
+        x = next;
+    }
+    return result;
+}
+
+extern "C" void _schedule_4_x(transaction_record* record) {
+    record->value = record->inline_value;
+    const sim_time now = current_time();
+    const sim_time delay = time_of(record);
+    store_time(record->time, delay > time_never - now ? time_never : now + delay);
+    transaction_record* predecessor = preempt_transport(record->address, time_of(record));
+    if (!(record->model & (kernel_abi::kModelTransport | kernel_abi::kModelMultiElement)))
+        predecessor = preempt_inertial(record->address, record->value, is_null_transaction(record), predecessor);
+    insert_transaction(record, predecessor);
+}
+
+extern "C" void _schedule_delayed(int32_t model, int32_t size, uint8_t* address, uint8_t* flagaddr,
+                                  const void* value) {
+    uint8_t* baseflag = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(get_kernel_word(kernel_abi::kKtSavedStackSize)));
+    uint8_t* address2 = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(get_kernel_word(kernel_abi::kKtSavedStackPointer)));
+    const uint32_t* depends = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(get_kernel_word(kernel_abi::kKtSensitivity)));
+    const uint32_t* t_depends =
+        reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(get_kernel_word(kernel_abi::kKtTransactionDepends)));
+    const bool null_value = model & kernel_abi::kModelNull;
+
+    if ((model & kernel_abi::kModelZeroDelay) && size < 5) {
+        update_record* r = _primed_assign;
+        r->typesize = null_value ? 0 : size;
+        r->dummy = 0;
+        if (!null_value) {
+            if (size == 1)
+                r->dummy = *static_cast<const uint8_t*>(value);
+            else
+                memcpy(&r->dummy, value, static_cast<size_t>(size));
+        }
+        r->model = model;
+        r->address = address;
+        r->flagaddr = flagaddr;
+        r->baseflag = baseflag;
+        r->address2 = address2;
+        r->depends = depends;
+        _quick_schedule_4_0(t_depends);
+        return;
+    }
+    transaction_record* r = _allocate_event(size);
+    memcpy(r->time, kernel_word_at(kernel_abi::kKtDelay), 8);
+    store_time(r->step, 0);
+    r->model = model;
+    r->typesize = size;
+    r->address = address;
+    r->flagaddr = flagaddr;
+    if (!null_value) memcpy(r->inline_value, value, static_cast<size_t>(size));
+    r->baseflag = baseflag;
+    r->resume_addr = address2;
+    r->depends = depends;
+    r->t_depends = t_depends;
+    _schedule_4_x(r);
+}
+
+extern "C" void _quick_non_event(uint8_t* address) { cancel_driver(address); }
+
+void apply_due_transactions() {
+    const sim_time now = current_time();
+    while (list_head && time_of(list_head) == now) {
+        transaction_record* due = list_head;
+        apply_transaction(due);
+        remove_transaction(due);
+    }
+}
+
+void reset_transactions() {
+    while (list_head) remove_transaction(list_head);
+    memset(driver_table, 0, sizeof driver_table);
+    cursor = nullptr;
+    tree_root = nullptr;
+}
+
+namespace {
+
+// In-order walk of the tree: each node's time rises, its parent link is
+// right and its record points back at it. Returns the node count, or -1.
+long check_subtree(const time_node* node, const time_node* parent, sim_time* last, bool* first) {
+    if (!node) return 0;
+    if (node->parent != parent) return -1;
+    long left = check_subtree(node->left, node, last, first);
+    if (left < 0) return -1;
+    if (!*first && node->time <= *last) return -1;
+    if (!node->last || node->last->node != node || time_of(node->last) != node->time) return -1;
+    *first = false;
+    *last = node->time;
+    long right = check_subtree(node->right, node, last, first);
+    return right < 0 ? -1 : left + 1 + right;
+}
+
+}  // namespace
+
+bool transaction_queue_consistent() {
+    long groups = 0;
+    const transaction_record* previous = nullptr;
+    for (const transaction_record* r = list_head; r; r = r->list_next) {
+        if (r->list_prev != previous) return false;
+        if (previous && time_of(previous) > time_of(r)) return false;
+        // The last record of each group owns a node, the others none.
+        const bool group_end = !r->list_next || time_of(r->list_next) != time_of(r);
+        if (group_end != (r->node != nullptr)) return false;
+        if (group_end) ++groups;
+        previous = r;
+    }
+    sim_time last = 0;
+    bool first = true;
+    if (check_subtree(tree_root, nullptr, &last, &first) != groups) return false;
+    if (!list_head) return cursor == nullptr && tree_root == nullptr;
+    if (!cursor || !cursor->node || cursor->node->left || time_of(cursor) != time_of(list_head)) return false;
+    return true;
+}

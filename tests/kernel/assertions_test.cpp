@@ -1,0 +1,108 @@
+// Assertion and report texts, the severity threshold, and halts.
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "assertions.h"
+#include "capture_hooks.h"
+#include "kernel_state.h"
+
+namespace {
+
+const char* const severity_words[] = {"note", "warning", "error", "failure"};
+
+class assertions_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        halt_flag = false;
+        kernel_state = kernel_abi::kStateRunning;
+        severity_threshold = 0;
+    }
+    void TearDown() override {
+        halt_flag = false;
+        severity_threshold = 0;
+    }
+    static string_value text(const char* s) {
+        const int32_t n = static_cast<int32_t>(strlen(s));
+        return {s, 1, 1, n, n};
+    }
+    capture_hooks hooks_;
+};
+
+TEST_F(assertions_test, threshold_table) {
+    for (int32_t threshold = 0; threshold <= 3; ++threshold) {
+        for (int32_t severity = 0; severity <= 3; ++severity) {
+            for (int32_t line : {17, -17}) {
+                SCOPED_TRACE("threshold " + std::to_string(threshold) + " severity " + std::to_string(severity) +
+                             " line " + std::to_string(line));
+                SetUp();
+                hooks_.printed.clear();
+                hooks_.errors.clear();
+                severity_threshold = threshold;
+                const string_value message = text("it broke"), location = text("tb.vhd:");
+                assert_violation(&message, &location, severity, line);
+                const std::string expected = std::string("(tb.vhd:17) ") + (line < 0 ? "Report " : "Assertion ") +
+                                             severity_words[severity] + ": it broke";
+                if (severity == 3) {
+                    EXPECT_TRUE(hooks_.printed.empty());
+                    ASSERT_EQ(hooks_.errors.size(), 1u);
+                    EXPECT_EQ(hooks_.errors[0], expected);
+                    EXPECT_TRUE(halt_flag);
+                    EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
+                } else if (severity >= threshold) {
+                    EXPECT_TRUE(hooks_.errors.empty());
+                    ASSERT_EQ(hooks_.printed.size(), 1u);
+                    EXPECT_EQ(hooks_.printed[0], expected);
+                    EXPECT_FALSE(halt_flag);
+                    EXPECT_EQ(kernel_state, kernel_abi::kStateRunning);
+                } else {
+                    EXPECT_TRUE(hooks_.printed.empty());
+                    EXPECT_TRUE(hooks_.errors.empty());
+                    EXPECT_FALSE(halt_flag);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(assertions_test, a_severity_out_of_range_is_an_internal_error) {
+    const string_value message = text("m"), location = text("");
+    std::string fatal;
+    EXPECT_FALSE(run_with_recovery_point([&] { assert_violation(&message, &location, 4, 1); }, &fatal));
+    EXPECT_EQ(fatal, "S0001 : Internal error: assert_violation");
+}
+
+TEST_F(assertions_test, halt_reasons_and_long_messages) {
+    const string_value location = text("d.vhd:");
+    const char* const reasons[] = {"Case statement failed", "Selected assignment failed", "Slice range out of bounds",
+                                   "Array index out of bounds", "Array length mismatch"};
+    for (int32_t reason = 0; reason < 5; ++reason) {
+        hooks_.errors.clear();
+        halt_flag = false;
+        _halt(&location, reason, 30);
+        ASSERT_EQ(hooks_.errors.size(), 1u);
+        EXPECT_EQ(hooks_.errors[0], std::string("S0012 : Simulation halted d.vhd:30 ") + reasons[reason]);
+        EXPECT_TRUE(halt_flag);
+        EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
+    }
+    // A message far longer than any line buffer arrives whole.
+    const std::string long_text(5000, 'x');
+    const string_value message = {long_text.c_str(), 1, 1, 5000, 5000};
+    assert_violation(&message, &location, 0, 1);
+    ASSERT_EQ(hooks_.printed.size(), 1u);
+    EXPECT_EQ(hooks_.printed[0], "(d.vhd:1) Assertion note: " + long_text);
+}
+
+TEST_F(assertions_test, timing_check_reports_ignore_the_threshold) {
+    severity_threshold = 3;
+    vital_report(1, "slow");
+    ASSERT_EQ(hooks_.printed.size(), 1u);
+    EXPECT_EQ(hooks_.printed[0], "Report warning: slow");
+    vital_report(3, "late");
+    ASSERT_EQ(hooks_.errors.size(), 1u);
+    EXPECT_EQ(hooks_.errors[0], "Report failure: late");
+    EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
+}
+
+}  // namespace

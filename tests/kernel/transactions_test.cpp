@@ -1,0 +1,182 @@
+// The transaction queue: time order, the tree over distinct times, the
+// earliest-group cursor, and transport and inertial preemption on a driver.
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kernel_fixture.h"
+#include "scheduler_records.h"
+
+namespace {
+
+using namespace scheduler_records;
+constexpr sim_time ns = 1000000;
+
+class transactions_test : public kernel_fixture {
+protected:
+    // A one-byte transaction of `value` on `driver` after `delay`.
+    void schedule(uint8_t* driver, char value, sim_time delay, int32_t model = 0) {
+        const bool null = model & kernel_abi::kModelNull;
+        transaction_record* r = new_transaction(driver, &value, null ? 0 : 1, delay, model);
+        r->inline_value[0] = static_cast<uint8_t>(value);  // shown by pending() even when null
+        _schedule_4_x(r);
+    }
+
+    // The pending transactions of a driver as "value@ns" words.
+    std::string pending(const uint8_t* driver) {
+        std::string text;
+        for (transaction_record* r = first_transaction(); r; r = r->list_next) {
+            if (r->address != driver) continue;
+            if (!text.empty()) text += ' ';
+            text += static_cast<char>(r->inline_value[0]);
+            text += '@' + std::to_string(time_of(r) / ns);
+        }
+        return text;
+    }
+
+    uint8_t driver_[2] = {};
+};
+
+TEST_F(transactions_test, come_out_in_time_order_and_equal_times_in_insertion_order) {
+    uint8_t drivers[5];
+    schedule(&drivers[0], 'a', 30 * ns);
+    schedule(&drivers[1], 'b', 10 * ns);
+    schedule(&drivers[2], 'c', 20 * ns);
+    schedule(&drivers[3], 'd', 10 * ns);
+    schedule(&drivers[4], 'e', 20 * ns);
+    std::string order;
+    for (transaction_record* r = first_transaction(); r; r = r->list_next) order += static_cast<char>(r->inline_value[0]);
+    EXPECT_EQ(order, "bdcea");
+    EXPECT_TRUE(transaction_queue_consistent());
+}
+
+struct preemption_case {
+    const char* name;
+    // Scheduled in order: value, delay in ns, model.
+    std::vector<std::tuple<char, int, int32_t>> steps;
+    const char* expected;
+};
+
+TEST_F(transactions_test, preemption_table) {
+    const preemption_case cases[] = {
+        {"inertial earlier removes a later one", {{'1', 5, 0}, {'0', 3, 0}}, "0@3"},
+        {"inertial keeps an equal earlier value", {{'1', 5, 0}, {'1', 10, 0}}, "1@5 1@10"},
+        {"inertial removes a different earlier value", {{'0', 5, 0}, {'1', 10, 0}}, "1@10"},
+        {"inertial keeps a value due now", {{'0', 0, 0}, {'1', 10, 0}}, "0@0 1@10"},
+        {"inertial removes from the first different value on",
+         {{'0', 3, kernel_abi::kModelTransport}, {'0', 5, kernel_abi::kModelTransport}, {'1', 10, 0}},
+         "1@10"},
+        {"transport removes only at or after its time",
+         {{'1', 5, kernel_abi::kModelTransport}, {'0', 15, kernel_abi::kModelTransport}, {'1', 10, kernel_abi::kModelTransport}},
+         "1@5 1@10"},
+        {"transport at the same time replaces", {{'1', 10, kernel_abi::kModelTransport}, {'0', 10, kernel_abi::kModelTransport}}, "0@10"},
+        {"inertial null keeps a pending null",
+         {{'n', 5, kernel_abi::kModelNull | kernel_abi::kModelTransport}, {'n', 10, kernel_abi::kModelNull}},
+         "n@5 n@10"},
+        {"inertial null removes a pending value",
+         {{'1', 5, kernel_abi::kModelTransport}, {'n', 10, kernel_abi::kModelNull}},
+         "n@10"},
+        {"waveform elements stay",
+         {{'1', 1, kernel_abi::kModelMultiElement}, {'0', 2, kernel_abi::kModelMultiElement}, {'0', 3, 0}},
+         "1@1 0@2 0@3"},
+    };
+    for (const preemption_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_transactions();
+        for (const auto& [value, delay, model] : c.steps) schedule(driver_, value, delay * ns, model);
+        EXPECT_EQ(pending(driver_), c.expected);
+        EXPECT_TRUE(transaction_queue_consistent());
+    }
+}
+
+TEST_F(transactions_test, preemption_touches_only_its_own_driver) {
+    // Addresses 8192 apart share a driver bucket.
+    std::vector<uint8_t> memory(8192 * 2 + 1);
+    uint8_t* a = &memory[0];
+    uint8_t* b = &memory[8192];
+    schedule(a, '1', 5 * ns);
+    schedule(b, '1', 7 * ns);
+    schedule(a, '0', 3 * ns);
+    schedule(b, '0', 9 * ns, kernel_abi::kModelTransport);
+    EXPECT_EQ(pending(a), "0@3");
+    EXPECT_EQ(pending(b), "1@7 0@9");
+    cancel_driver(b);
+    EXPECT_EQ(pending(b), "");
+    EXPECT_EQ(pending(a), "0@3");
+}
+
+TEST_F(transactions_test, removing_the_earliest_group_moves_the_cursor_to_the_next_group) {
+    uint8_t d[3];
+    schedule(&d[0], 'a', 10 * ns);
+    schedule(&d[1], 'b', 20 * ns);
+    schedule(&d[2], 'c', 20 * ns);
+    remove_transaction(first_transaction());
+    EXPECT_TRUE(transaction_queue_consistent());
+    // A new transaction at the earliest time joins the group after 'c'.
+    uint8_t e;
+    schedule(&e, 'e', 20 * ns);
+    std::string order;
+    for (transaction_record* r = first_transaction(); r; r = r->list_next) order += static_cast<char>(r->inline_value[0]);
+    EXPECT_EQ(order, "bce");
+    EXPECT_TRUE(transaction_queue_consistent());
+}
+
+TEST_F(transactions_test, a_time_value_travels_in_a_record_of_its_own_size) {
+    uint8_t target[8] = {};
+    const sim_time value = 123456789012345ull;
+    transaction_record* r = new_transaction(target, &value, 8, 0, kernel_abi::kModelTransport);
+    _schedule_4_x(r);
+    apply_due_transactions();
+    EXPECT_EQ(load_time(target), value);
+    EXPECT_EQ(first_transaction(), nullptr);
+}
+
+// Random inserts and removals against a reference ordered by time and then
+// by insertion, with every link, tree node and the cursor checked.
+TEST_F(transactions_test, random_inserts_and_removals_keep_the_queue_ordered) {
+    std::mt19937 random(7);
+    std::multimap<sim_time, uint32_t> reference;
+    std::vector<transaction_record*> live;
+    static uint8_t drivers[600];
+    for (uint32_t id = 0; id < 600; ++id) {
+        if (!live.empty() && random() % 3 == 0) {
+            size_t pick = random() % live.size();
+            transaction_record* r = live[pick];
+            uint32_t gone;
+            memcpy(&gone, r->inline_value, 4);
+            for (auto it = reference.begin(); it != reference.end(); ++it)
+                if (it->second == gone) {
+                    reference.erase(it);
+                    break;
+                }
+            remove_transaction(r);
+            live.erase(live.begin() + static_cast<long>(pick));
+        } else {
+            transaction_record* r = _allocate_event(4);
+            const sim_time t = random() % 12;
+            store_time(r->time, t);
+            r->model = kernel_abi::kModelTransport;
+            r->typesize = 4;
+            memcpy(r->inline_value, &id, 4);
+            r->value = r->inline_value;
+            r->address = &drivers[id];
+            insert_transaction(r, nullptr);
+            reference.emplace(t, id);
+            live.push_back(r);
+        }
+        ASSERT_TRUE(transaction_queue_consistent()) << "after step " << id;
+        std::vector<uint32_t> got, want;
+        for (transaction_record* r = first_transaction(); r; r = r->list_next) {
+            uint32_t v;
+            memcpy(&v, r->inline_value, 4);
+            got.push_back(v);
+        }
+        for (const auto& entry : reference) want.push_back(entry.second);
+        ASSERT_EQ(got, want) << "after step " << id;
+    }
+}
+
+}  // namespace

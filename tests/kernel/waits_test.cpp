@@ -1,0 +1,146 @@
+// Waits, watchers, timeouts and static wakes, driven through the wait
+// entries with hand-made process records.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "capture_hooks.h"
+#include "hooks.h"
+#include "kernel_fixture.h"
+
+namespace {
+
+constexpr sim_time ns = 1000000;
+
+class waits_test : public kernel_fixture {
+protected:
+    // A process that waits, as its procedure would through _do_std_wait.
+    process_record* waiting(uint32_t resume, const uint32_t* depends, const sim_time* timeout) {
+        return wait_again(take_process_record(), resume, depends, timeout);
+    }
+    process_record* wait_again(process_record* p, uint32_t resume, const uint32_t* depends, const sim_time* timeout) {
+        _thiswait = p;
+        uint32_t words[2];
+        if (timeout) store_time(words, *timeout);
+        _do_std_wait(resume, depends, timeout ? words : nullptr);
+        _thiswait = nullptr;
+        return p;
+    }
+    // The first node of a wake list, copied; its node goes back to the pool.
+    // A node with no code when the list is empty.
+    static wake_node next_woken(wake_list& list = woken_list) {
+        wake_node copy = {};
+        if (wake_node* node = list.pop_front()) {
+            copy = *node;
+            give_wake_node(node);
+        }
+        return copy;
+    }
+    static uint32_t address(const void* p) { return x86_code::address(p); }
+
+    uint32_t a_ = 0, b_ = 0;
+    uint32_t on_a_[2] = {address(&a_), 0};
+    uint32_t on_a_b_[3] = {address(&a_), address(&b_), 0};
+};
+
+TEST_F(waits_test, a_process_waiting_on_two_signals_that_both_change_is_woken_once) {
+    process_record* p = waiting(0x1234, on_a_b_, nullptr);
+    wake_waiters(address(&a_));
+    wake_waiters(address(&b_));
+    wake_node node = next_woken();
+    EXPECT_EQ(node.process, p);
+    EXPECT_EQ(node.code, 0x1234u);
+    EXPECT_EQ(node.timeout, 0);
+    EXPECT_TRUE(woken_list.empty());
+    // Still a watcher, but no longer waiting until it waits again.
+    wake_waiters(address(&a_));
+    EXPECT_TRUE(woken_list.empty());
+}
+
+TEST_F(waits_test, a_timeout_or_an_event_wakes_and_tells_which) {
+    const sim_time five = 5 * ns;
+    process_record* p = waiting(1, on_a_, &five);
+    EXPECT_EQ(first_timeout(), 5 * ns);
+    set_current_time(2 * ns);
+    wake_waiters(address(&a_));
+    EXPECT_EQ(first_timeout(), time_never);
+    wake_node node = next_woken();
+    EXPECT_EQ(node.code, 1u);
+    EXPECT_EQ(node.timeout, 0);
+
+    wait_again(p, 2, on_a_, &five);
+    previous_time = 2 * ns;
+    set_current_time(7 * ns);
+    wake_timeouts();
+    node = next_woken();
+    EXPECT_EQ(node.timeout, 1);
+    EXPECT_EQ(node.code, 2u);
+    // Woken by the timeout, it no longer waits for a.
+    wake_waiters(address(&a_));
+    EXPECT_TRUE(woken_list.empty());
+}
+
+TEST_F(waits_test, equal_timeouts_run_in_the_order_they_began_waiting) {
+    const sim_time ten = 10 * ns;
+    process_record* first = waiting(1, on_a_, &ten);
+    process_record* second = waiting(2, on_a_, &ten);
+    set_current_time(10 * ns);
+    wake_timeouts();
+    EXPECT_EQ(next_woken().process, first);
+    EXPECT_EQ(next_woken().process, second);
+}
+
+TEST_F(waits_test, a_postponed_process_goes_to_the_postponed_list) {
+    process_record* p = waiting(1, on_a_, nullptr);
+    p->flags |= kernel_abi::kWaitPostponed;
+    wake_waiters(address(&a_));
+    EXPECT_TRUE(woken_list.empty());
+    EXPECT_EQ(next_woken(postponed_list).process, p);
+}
+
+TEST_F(waits_test, a_wait_with_only_a_condition_rearms_without_timeout) {
+    const sim_time ten = 10 * ns;
+    process_record* p = waiting(1, on_a_, &ten);
+    wake_waiters(address(&a_));
+    next_woken();
+    _thiswait = p;
+    _cont_wait(3, 1);  // the condition is still false: wait on with the same timeout
+    _thiswait = nullptr;
+    EXPECT_EQ(first_timeout(), 10 * ns);
+    EXPECT_EQ(p->flags & (kernel_abi::kWaitTimed | kernel_abi::kWaitWaiting), kernel_abi::kWaitTimed | kernel_abi::kWaitWaiting);
+}
+
+TEST_F(waits_test, a_dependents_procedure_listed_by_two_signals_runs_once) {
+    const uint32_t list[] = {0x5000, 0x6000, 0};
+    add_static_wakes(list);
+    add_static_wakes(list);
+    int count = 0;
+    for (wake_node* n = static_wake_list.first; n; n = n->next) ++count;
+    EXPECT_EQ(count, 2);
+    clear_static_wakes();
+    // A new cycle queues it again.
+    const uint32_t one[] = {0x5000, 0};
+    wake_node* dropped = static_wake_list.first;
+    EXPECT_EQ(dropped, nullptr);
+    add_static_wakes(one);
+    ASSERT_NE(static_wake_list.first, nullptr);
+    EXPECT_EQ(static_wake_list.first->code, 0x5000u);
+}
+
+TEST_F(waits_test, static_wakes_outside_the_code_are_refused_and_the_empty_mark_is_skipped) {
+    capture_hooks hooks;
+    set_code_range(0x10000, 0x20000);
+    skipped_dependent = 0x7fff;
+    const uint32_t skipped[] = {0x7fff, 0x10004, 0};
+    add_static_wakes(skipped);
+    ASSERT_NE(static_wake_list.first, nullptr);
+    EXPECT_EQ(static_wake_list.first->code, 0x10004u);
+    std::string message;
+    const uint32_t data[] = {0x30000, 0};
+    EXPECT_FALSE(run_with_recovery_point([&] { add_static_wakes(data); }, &message));
+    EXPECT_EQ(message, "S0001 : Internal error: add_static_wake");
+    set_code_range(0, ~uint32_t(0));
+    skipped_dependent = ~uint32_t(0);
+}
+
+}  // namespace
