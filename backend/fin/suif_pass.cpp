@@ -11,23 +11,12 @@
 
 static const char* const assert_source = "fin/suif_pass";
 
-FinSuifPass::FinSuifPass(SuifEnv* env, IdString name) : PipelinablePass(env, name) {}
+FinSuifPass::FinSuifPass(SuifEnv* env, IdString name) : MachinePass(env, name, false) {}
 
 FinSuifPass::~FinSuifPass() = default;
 
-void FinSuifPass::initialize() {
-  PipelinablePass::initialize();
-  command_line_options_.add_to(command_line_, false);
-}
-
-bool FinSuifPass::parse_command_line(TokenStream* tokens) {
-  if (!PipelinablePass::parse_command_line(tokens)) return false;
-  output_file_name_ = command_line_options_.output_file_name();
-  return true;
-}
-
 void FinSuifPass::do_file_set_block(FileSetBlock* file_set) {
-  check_output_singleton(assert_source, output_file_name_, file_set);
+  check_output_singleton(assert_source, file_set);
   load_generic_types(file_set);
 }
 

@@ -14,24 +14,18 @@
 
 static const char* const assert_source = "gen/suif_pass";
 
-GenSuifPass::GenSuifPass(SuifEnv* env, IdString name) : PipelinablePass(env, name) {}
+GenSuifPass::GenSuifPass(SuifEnv* env, IdString name) : MachinePass(env, name, true) {}
 
 GenSuifPass::~GenSuifPass() = default;
 
-void GenSuifPass::initialize() {
-  PipelinablePass::initialize();
-  command_line_options_.add_to(command_line_, true);
-}
-
 bool GenSuifPass::parse_command_line(TokenStream* tokens) {
-  if (!PipelinablePass::parse_command_line(tokens)) return false;
-  output_file_name_ = command_line_options_.output_file_name();
-  target_lib_name_ = command_line_options_.target_lib();
+  if (!MachinePass::parse_command_line(tokens)) return false;
+  target_lib_name_ = target_lib_option();
   return true;
 }
 
 void GenSuifPass::do_file_set_block(FileSetBlock* file_set) {
-  check_output_singleton(assert_source, output_file_name_, file_set);
+  check_output_singleton(assert_source, file_set);
   load_generic_types(file_set);
 }
 

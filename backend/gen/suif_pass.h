@@ -4,16 +4,14 @@
 // generator of the target library named by -target_lib (or by the
 // environment variable TARGET_LIB).
 #include "ir_nodes.h"
-#include "passes.h"
-#include "s2m/pass_options.h"
+#include "s2m/machine_pass.h"
 
 class CodeGen;
 
-class GenSuifPass : public PipelinablePass {
+class GenSuifPass : public MachinePass {
 public:
   GenSuifPass(SuifEnv* env, IdString name);
   ~GenSuifPass() override;
-  void initialize() override;
   bool parse_command_line(TokenStream* tokens) override;
   void do_file_set_block(FileSetBlock* file_set) override;
   void do_file_block(FileBlock* file_block) override;
@@ -22,8 +20,6 @@ public:
 private:
   CodeGen* code_gen_ = nullptr;
   IdString target_lib_name_;
-  PassCommandLine command_line_options_;
-  IdString output_file_name_;
 };
 
 // Registers the pass "gen" once per process.

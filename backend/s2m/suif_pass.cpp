@@ -12,24 +12,13 @@
 
 static const char* const assert_source = "s2m/suif_pass";
 
-S2mSuifPass::S2mSuifPass(SuifEnv* env, IdString name) : PipelinablePass(env, name) {}
+S2mSuifPass::S2mSuifPass(SuifEnv* env, IdString name) : MachinePass(env, name, false) {}
 
 S2mSuifPass::~S2mSuifPass() = default;
 
-void S2mSuifPass::initialize() {
-  PipelinablePass::initialize();
-  command_line_options_.add_to(command_line_, false);
-}
-
-bool S2mSuifPass::parse_command_line(TokenStream* tokens) {
-  if (!PipelinablePass::parse_command_line(tokens)) return false;
-  output_file_name_ = command_line_options_.output_file_name();
-  return true;
-}
-
 void S2mSuifPass::do_file_set_block(FileSetBlock* file_set) {
   attach_generic_types(file_set);
-  check_output_singleton(assert_source, output_file_name_, file_set);
+  check_output_singleton(assert_source, file_set);
 }
 
 void S2mSuifPass::do_file_block(FileBlock* file_block) {

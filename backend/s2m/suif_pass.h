@@ -6,15 +6,12 @@
 #include "ir_nodes.h"
 #include "machine/note.h"
 #include "machine/opnd.h"
-#include "passes.h"
-#include "s2m/pass_options.h"
+#include "s2m/machine_pass.h"
 
-class S2mSuifPass : public PipelinablePass {
+class S2mSuifPass : public MachinePass {
 public:
   S2mSuifPass(SuifEnv* env, IdString name);
   ~S2mSuifPass() override;
-  void initialize() override;
-  bool parse_command_line(TokenStream* tokens) override;
   void do_file_set_block(FileSetBlock* file_set) override;
   void do_file_block(FileBlock* file_block) override;
   void do_procedure_definition(ProcedureDefinition* procedure) override;
@@ -43,8 +40,6 @@ private:
   Instr* make_va_builtin(const char* name, Expression* va_list_address);
 
   InstrList* instr_list_ = nullptr;
-  PassCommandLine command_line_options_;
-  IdString output_file_name_;
   IdString source_file_name_;
   ProcedureDefinition* current_procedure_ = nullptr;
   LineNote* current_line_ = nullptr;  // the innermost statement's, not owned

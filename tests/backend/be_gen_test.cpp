@@ -5,57 +5,32 @@
 #include <cstdlib>
 
 #include "be_listing.h"
+#include "be_recording_code_gen.h"
 #include "be_world.h"
 #include "gen/suif_pass.h"
-#include "suifvm/code_gen.h"
 
 namespace {
 
-// A code generator that records each call and turns every instruction
-// into a null instruction that keeps the original opcode as its first
-// source.
-class RecordingCodeGen : public CodeGen {
+// The recording code generator, recording also the calls around the
+// translation, and changing the frame facts as a target may.
+class UnitRecordingCodeGen : public RecordingCodeGen {
 public:
-  std::vector<std::string> calls;
-
   void init(ProcedureDefinition* unit) override {
     CodeGen::init(unit);
     calls.push_back("init");
   }
   void prepare_unit(ProcedureDefinition*) override { calls.push_back("prepare_unit"); }
   void finish(ProcedureDefinition* unit) override {
-    is_leaf_ = false;  // a target may change the frame facts
     max_arg_area_ = 12;
     CodeGen::finish(unit);
     calls.push_back("finish");
-  }
-
-#define RECORD(op)                             \
-  void translate_##op(Instr* instr) override { \
-    calls.push_back(#op);                      \
-    record(instr);                             \
-  }
-  RECORD(null) RECORD(nop) RECORD(cvt) RECORD(lda) RECORD(ldc) RECORD(add) RECORD(sub) RECORD(neg) RECORD(mul)
-  RECORD(div) RECORD(rem) RECORD(mod) RECORD(abs) RECORD(min) RECORD(max) RECORD(not) RECORD(and) RECORD(ior)
-  RECORD(xor) RECORD(asr) RECORD(lsl) RECORD(lsr) RECORD(rot) RECORD(mov) RECORD(lod) RECORD(str) RECORD(memcpy)
-  RECORD(seq) RECORD(sne) RECORD(sl) RECORD(sle) RECORD(btrue) RECORD(bfalse) RECORD(beq) RECORD(bne) RECORD(bge)
-  RECORD(bgt) RECORD(ble) RECORD(blt) RECORD(jmp) RECORD(jmpi) RECORD(mbr) RECORD(cal) RECORD(ret) RECORD(any)
-  RECORD(mrk)
-#undef RECORD
-  void transfer_params(ProcedureDefinition*, bool) override { calls.push_back("transfer_params"); }
-
-private:
-  void record(Instr* instr) {
-    Instr* translated = new_instr_alm(opcode_null, make_immed_int_opnd(get_instr_opcode(instr), type_s32()));
-    delete_ir_object(instr);
-    emit(translated);
   }
 };
 
 class RecordingContext : public MachineContextSuifVm, public SuifVmContext {
 public:
   CodeGen* target_code_gen() override {
-    if (!code_gen_) code_gen_ = new RecordingCodeGen();
+    if (!code_gen_) code_gen_ = new UnitRecordingCodeGen();
     return code_gen_;
   }
 };
@@ -120,12 +95,12 @@ TEST(BeGen, DrivesTheTargetCodeGeneratorOverEachUnit) {
   gen()->do_file_block(file.block);
   EXPECT_EQ(file.target_lib(), "recording");
   gen()->do_procedure_definition(file.proc);
-  auto* code_gen = static_cast<RecordingCodeGen*>(target_code_gen());
+  auto* code_gen = static_cast<UnitRecordingCodeGen*>(target_code_gen());
   EXPECT_EQ(code_gen->calls, (std::vector<std::string>{"init", "prepare_unit", "null", "ldc", "ret", "finish"}));
   // The translation replaces the list in order; the line of the ldc goes
   // to what follows it.
   InstrList* body = ir_cast<InstrList>(file.proc->get_body());
-  EXPECT_EQ(listing(body, vm_name), "null <- 0\nnull <- 5\nnull <- 44\n");
+  EXPECT_EQ(listing(body, vm_name), "null\nldc\nret\n");
   auto* last_line = dynamic_cast<LineNote*>(get_note(body->get_instr(2), k_line));
   ASSERT_NE(last_line, nullptr);
   EXPECT_EQ(last_line->get_line(), 7);
