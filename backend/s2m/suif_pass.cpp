@@ -36,6 +36,7 @@ void S2mSuifPass::do_procedure_definition(ProcedureDefinition* procedure) {
   focus_procedure(procedure);
   is_varargs_ = false;
   is_leaf_ = true;
+  current_line_ = nullptr;
 
   ExecutionObject* old_body = procedure->get_body();
   InstrList* list = translate_body(old_body);
