@@ -21,9 +21,8 @@ Instr* marked(Instr* instr, IdString key) {
 }
 
 // A finaliser whose header is three instructions reading the immediate 1
-// (aaa, aad, aam) and whose trailer is two reading 1 (kDas,
-// kDas-1); rewriting turns every immediate 1 into 2. It records what it is
-// given.
+// (aaa, aad, aam) and whose trailer is two (das, daa); rewriting turns
+// every immediate 1 into 2. It records what it is given.
 class ScriptedFin : public CodeFin {
 public:
   std::vector<std::string> noted, rewritten;
