@@ -14,15 +14,21 @@ extern const char* assert_module_name;
 extern int debug_level;
 
 // Called with the message (empty for a check without one) and the whole
-// report just before the program aborts. A test installs one that throws,
+// report just before the program ends. A test installs one that throws,
 // so that a table of failing checks runs in one process.
 using AssertionHandler = void (*)(const std::string& message, const std::string& report);
 AssertionHandler set_assertion_handler(AssertionHandler handler);
 
-// Prints the report without a message and aborts.
+// Files that a failed check removes before the program ends: outputs and
+// temporary files still being written, so that no half-written file
+// survives. Forgetting a path that was never registered does nothing.
+void remove_on_failure(const std::string& path);
+void forget_on_failure(const std::string& path);
+
+// Prints the report without a message, removes the registered files and
+// ends the program with exit status 1.
 [[noreturn]] void assertion_failure();
-// Prints the report with the formatted message (none when the format is
-// empty) and aborts.
+// The same with the formatted message (none when the format is empty).
 [[noreturn]] void assertion_failure_message(const char* format, ...);
 
 // claim (condition, format, ...): the check of every back-end file. Each
