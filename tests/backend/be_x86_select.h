@@ -3,7 +3,9 @@
 // procedure of the machine-independent set through the x86 context and
 // prints the result as a listing over virtual registers, one instruction a
 // line, so that a test compares it with a golden listing.
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,49 @@ inline std::string lines(const std::vector<std::string>& golden) {
   std::string out;
   for (const std::string& line : golden) out += line + "\n";
   return out;
+}
+
+// Runs the x87 instructions of a listing on doubles, skipping the others:
+// variables are read from and written to `memory`.
+// A call whose registers changed include st returns memory["result"].
+inline void run_x87(InstrList* list, std::map<std::string, double>& memory) {
+  std::vector<double> st;  // st[0] is the top
+  auto depth = [](Opnd o) { return get_reg(o) - x86::kSt0; };
+  auto key = [](Opnd o) { return is_addr_sym(o) ? std::string(get_sym(o)->get_name().c_str()) : opnd_text(o); };
+  for (InstrHandle h = instrs_begin(list); h != instrs_end(list); ++h) {
+    Instr* i = *h;
+    int op = get_instr_opcode(i);
+    if (op == x86::kFld) {
+      Opnd s = get_src(i, 0);
+      st.insert(st.begin(), is_reg(s) ? st.at(depth(s)) : memory.at(key(s)));
+    } else if (op == x86::kFldz || op == x86::kFld1) {
+      st.insert(st.begin(), op == x86::kFldz ? 0.0 : 1.0);
+    } else if (op == x86::kFxch) {
+      std::swap(st.at(0), st.at(depth(get_src(i, 0))));
+    } else if (op == x86::kFaddp || op == x86::kFsubrp || op == x86::kFmulp || op == x86::kFdivrp) {
+      double& d = st.at(depth(get_dst(i, 0)));
+      d = op == x86::kFaddp ? d + st[0] : op == x86::kFsubrp ? d - st[0] : op == x86::kFmulp ? d * st[0] : d / st[0];
+      st.erase(st.begin());
+    } else if (op == x86::kFchs) {
+      st.at(0) = -st.at(0);
+    } else if (op == x86::kFabs) {
+      st.at(0) = std::fabs(st.at(0));
+    } else if (op == x86::kFcompp) {
+      // Records what was compared: st(1), the first operand, with st.
+      memory["compared0"] = st.at(1);
+      memory["compared1"] = st.at(0);
+      st.erase(st.begin(), st.begin() + 2);
+    } else if (op == x86::kFstp) {
+      memory[key(get_dst(i, 0))] = st.at(0);
+      st.erase(st.begin());
+    } else if (op == x86::kFfree) {
+      st.erase(st.begin() + depth(get_src(i, 0)));
+    } else if (op == x86::kCall) {
+      auto* defined = static_cast<NatSetNote*>(get_note(i, k_regs_defd));
+      if (defined && defined->get_set().get_bit(x86::kSt0)) st.insert(st.begin(), memory.at("result"));
+    }
+  }
+  EXPECT_TRUE(st.empty()) << "values left on the x87 stack";
 }
 
 inline x86::SuifVmContextX86& x86_context() {

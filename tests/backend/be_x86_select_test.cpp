@@ -156,39 +156,6 @@ TEST_F(X86Select, UnsupportedOpcodes) {
 
 // ---------------------------------------------------------------- x87 code
 
-// Runs the x87 instructions of a listing on doubles: variables are read
-// from and written to `memory`.
-void run_x87(InstrList* list, std::map<std::string, double>& memory) {
-  std::vector<double> st;  // st[0] is the top
-  auto depth = [](Opnd o) { return get_reg(o) - x86::kSt0; };
-  for (InstrHandle h = instrs_begin(list); h != instrs_end(list); ++h) {
-    Instr* i = *h;
-    int op = get_instr_opcode(i);
-    if (op == x86::kFld) {
-      Opnd s = get_src(i, 0);
-      st.insert(st.begin(), is_reg(s) ? st.at(depth(s)) : memory.at(get_sym(s)->get_name().c_str()));
-    } else if (op == x86::kFldz || op == x86::kFld1) {
-      st.insert(st.begin(), op == x86::kFldz ? 0.0 : 1.0);
-    } else if (op == x86::kFxch) {
-      std::swap(st.at(0), st.at(depth(get_src(i, 0))));
-    } else if (op == x86::kFaddp || op == x86::kFsubrp || op == x86::kFmulp || op == x86::kFdivrp) {
-      double& d = st.at(depth(get_dst(i, 0)));
-      d = op == x86::kFaddp ? d + st[0] : op == x86::kFsubrp ? d - st[0] : op == x86::kFmulp ? d * st[0] : d / st[0];
-      st.erase(st.begin());
-    } else if (op == x86::kFchs) {
-      st.at(0) = -st.at(0);
-    } else if (op == x86::kFabs) {
-      st.at(0) = std::fabs(st.at(0));
-    } else if (op == x86::kFstp) {
-      memory[get_sym(get_dst(i, 0))->get_name().c_str()] = st.at(0);
-      st.erase(st.begin());
-    } else {
-      ADD_FAILURE() << "not an x87 instruction: " << instr_text(i);
-    }
-  }
-  EXPECT_TRUE(st.empty()) << "values left on the x87 stack";
-}
-
 TEST_F(X86Select, FloatExpressionsAndTheirExchanges) {
   Opnd a = v("a", t_f32()), b = v("b", t_f32()), c = v("c", t_f32()), c2 = v("c2", t_f32()), c3 = v("c3", t_f32());
   Opnd r0 = vr(t_f32()), r1 = vr(t_f32()), r2 = vr(t_f32());
