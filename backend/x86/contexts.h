@@ -29,7 +29,7 @@ class MachineContextX86 : public virtual Context, public virtual MachineContext 
                  bool rotate) override;
   Printer* target_printer() override { return printer_; }
   Printer* target_c_printer() override;
-  CodeFin* target_code_fin() override { return code_fin_; }
+  CodeFin* target_code_fin() override;
   bool is_ldc(Instr* instr) override;
   bool is_move(Instr* instr) override;
   bool is_cmove(Instr*) override { return false; }

@@ -518,8 +518,17 @@ void emit_resume_header() {
 
 int asm_frame_size() {
   const std::vector<uint8_t>& b = g_asm.buffer;
-  if (b.size() >= 9 && b[3] == 0x83 && b[4] == 0xEC) return b[5];
-  if (b.size() >= 9 && b[3] == 0x81 && b[4] == 0xEC) return b[5] | b[6] << 8 | b[7] << 16 | b[8] << 24;
+  int from_prologue = -1;
+  if (b.size() >= 9 && b[3] == 0x83 && b[4] == 0xEC) from_prologue = b[5];
+  if (b.size() >= 9 && b[3] == 0x81 && b[4] == 0xEC) from_prologue = b[5] | b[6] << 8 | b[7] << 16 | b[8] << 24;
+  if (g_asm.frame_size >= 0) {
+    // The size frame finalisation recorded; a prologue that reserves a
+    // frame must reserve that much. Without a frame the byte after
+    // "mov ebp, esp" may be any instruction, even a "sub esp".
+    claim(g_asm.frame_size == 0 || from_prologue == g_asm.frame_size, "Failed to extract framesize.");
+    return g_asm.frame_size;
+  }
+  if (from_prologue >= 0) return from_prologue;
   claim(g_asm.resume_header_size == 3 || (b.size() > 3 && b[3] >= 0x50 && b[3] <= 0x57),
         "Failed to extract framesize.");
   return 0;
