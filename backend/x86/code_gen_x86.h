@@ -100,6 +100,16 @@ protected:
 
   // Emits the instruction when there is one; returns it.
   Instr* emit_if(Instr* instr);
+  // Brings a floating value to the top of the x87 stack: an fld of a
+  // variable, an fxch of a register below the top; returns the instruction
+  // made, if any.
+  Instr* place_on_top(Opnd value);
+  // Gives the value on top to `dst`: an fstp into a variable (returned), or
+  // a new name for the top when `dst` is a register (`placed` returned).
+  Instr* settle_top(Opnd dst, Instr* placed);
+  // Takes the first held-back aggregate load whose destination is `value`
+  // off the list; null when there is none.
+  Instr* take_pending_load(Opnd value);
   // Brings the stack entry at depth `depth` to the top with an fxch.
   Instr* exchange_depth(int depth, Type* type);
   // Names the stack entry at `depth` after `vr` without moving it.

@@ -33,14 +33,7 @@ void CodeGenX86::translate_cal(Instr* instr) {
     argument_bytes += size;
     if (!is_scalar(type)) {
       emit(flag_setting(opnd_reg_esp(), kSub, opnd_reg_esp(), imm_s32(size)));
-      Instr* load = nullptr;
-      for (auto it = pending_loads.begin(); it != pending_loads.end(); ++it) {
-        if (opnd_equal(get_dst(*it, 0), arg)) {
-          load = *it;
-          pending_loads.erase(it);
-          break;
-        }
-      }
+      Instr* load = take_pending_load(arg);
       if (!load) {
         claim(is_var(arg), "translate_cal() -- aggregate argument %d is neither loaded nor a variable", i);
         load = new_instr_alm(make_vr_opnd(type), suifvm::LOD, make_addr_sym_opnd(get_var(arg)));
@@ -49,12 +42,8 @@ void CodeGenX86::translate_cal(Instr* instr) {
       translate_struct_move(load, store);
     } else if (is_floating_point(type)) {
       emit(flag_setting(opnd_reg_esp(), kSub, opnd_reg_esp(), imm_s32(size)));
-      if (is_var(arg))
-        emit(fp_stack.push(arg));
-      else if (is_reg(arg))
-        emit_if(fp_stack.exchange(arg));
-      else
-        claim_at(1112, false, "translate_cal() -- unexpected opnd for arg %d", i);
+      claim_at(1112, is_var(arg) || is_reg(arg), "translate_cal() -- unexpected opnd for arg %d", i);
+      place_on_top(arg);
       // The slot is addressed with the argument's own width, so a 64-bit
       // value is stored whole.
       emit(fp_stack.pop(esp_at(0, type)));
@@ -145,10 +134,7 @@ void CodeGenX86::translate_ret(Instr* instr) {
     if (is_void(type)) type = nullptr;
     if (type && is_floating_point(type)) {
       // The value is left on top of the x87 stack.
-      if (is_var(value))
-        emit(fp_stack.push(value));
-      else
-        emit_if(fp_stack.exchange(value));
+      place_on_top(value);
     } else if (type) {
       emit(new_instr_alm(hard_reg(kEax, type), kMov, value));
     }

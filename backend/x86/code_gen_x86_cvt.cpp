@@ -36,29 +36,14 @@ void CodeGenX86::translate_cvt(Instr* instr) {
   Instr* carrier = nullptr;
 
   if (from_floating && to_floating) {
-    Instr* placed = is_var(src) ? emit_if(fp_stack.push(src)) : emit_if(fp_stack.exchange(src));
-    if (is_var(dst)) {
-      carrier = emit_if(fp_stack.pop(dst));
-    } else {
-      fp_stack.rename_st(get_reg(dst));
-      carrier = placed;
-    }
+    carrier = settle_top(dst, place_on_top(src));
   } else if (to_floating) {
     claim_at(114, get_c_bit_size(src_type) == 32);
     VariableSymbol* word = memory_temporary(type_s32());
     emit(new_instr_alm(make_addr_sym_opnd(word), kMov, src));
-    Instr* load = emit_if(fp_stack.push_int(make_var_opnd(word)));
-    if (is_var(dst)) {
-      carrier = emit_if(fp_stack.pop(dst));
-    } else {
-      fp_stack.rename_st(get_reg(dst));
-      carrier = load;
-    }
+    carrier = settle_top(dst, emit_if(fp_stack.push_int(make_var_opnd(word))));
   } else if (from_floating) {
-    if (is_var(src))
-      emit(fp_stack.push(src));
-    else
-      emit_if(fp_stack.exchange(src));
+    place_on_top(src);
     Opnd saved_cw = make_addr_sym_opnd(memory_temporary(type_u16()));
     Opnd word = make_addr_sym_opnd(memory_temporary(type_s32()));
     emit(new_instr_alm(saved_cw, kFstcw, fpsr()));

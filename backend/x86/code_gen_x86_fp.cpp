@@ -19,6 +19,16 @@ Instr* CodeGenX86::emit_if(Instr* instr) {
   return instr;
 }
 
+Instr* CodeGenX86::place_on_top(Opnd value) {
+  return is_var(value) ? emit_if(fp_stack.push(value)) : emit_if(fp_stack.exchange(value));
+}
+
+Instr* CodeGenX86::settle_top(Opnd dst, Instr* placed) {
+  if (is_var(dst)) return emit_if(fp_stack.pop(dst));
+  fp_stack.rename_st(get_reg(dst));
+  return placed;
+}
+
 int CodeGenX86::fp_depth() const { return fp_stack.end() - fp_stack.top(); }
 
 Instr* CodeGenX86::exchange_depth(int depth, Type* type) {

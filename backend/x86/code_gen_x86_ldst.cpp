@@ -36,6 +36,17 @@ Type* chunk_type(int alignment_bits) {
 }
 }  // namespace
 
+Instr* CodeGenX86::take_pending_load(Opnd value) {
+  for (auto it = pending_loads.begin(); it != pending_loads.end(); ++it) {
+    if (opnd_equal(get_dst(*it, 0), value)) {
+      Instr* load = *it;
+      pending_loads.erase(it);
+      return load;
+    }
+  }
+  return nullptr;
+}
+
 void CodeGenX86::translate_lod(Instr* instr) {
   Opnd dst = get_dst(instr, 0);
   Type* type = get_type(dst);
@@ -44,15 +55,8 @@ void CodeGenX86::translate_lod(Instr* instr) {
     return;
   }
   if (is_floating_point(type)) {
-    Instr* last = emit_if(fp_stack.push(fp_memory(get_src(instr, 0))));
-    if (is_var(dst)) {
-      last = fp_stack.pop(dst);
-      copy_notes(instr, last);
-      emit(last);
-    } else {
-      fp_stack.rename_st(get_reg(dst));
-      copy_notes(instr, last);
-    }
+    Instr* last = settle_top(dst, emit_if(fp_stack.push(fp_memory(get_src(instr, 0)))));
+    copy_notes(instr, last);
     delete_ir_object(instr);
     return;
   }
@@ -64,23 +68,13 @@ void CodeGenX86::translate_str(Instr* instr) {
   Opnd src = get_src(instr, 0);
   Type* type = get_type(src);
   if (!is_scalar(type)) {
-    Instr* load = nullptr;
-    for (auto it = pending_loads.begin(); it != pending_loads.end(); ++it) {
-      if (opnd_equal(get_dst(*it, 0), src)) {
-        load = *it;
-        pending_loads.erase(it);
-        break;
-      }
-    }
+    Instr* load = take_pending_load(src);
     claim_at(74, load != nullptr);
     translate_struct_move(load, instr);
     return;
   }
   if (is_floating_point(type)) {
-    if (is_var(src))
-      emit(fp_stack.push(src));
-    else
-      emit_if(fp_stack.exchange(src));
+    place_on_top(src);
     Instr* store = fp_stack.pop(fp_memory(get_dst(instr, 0)));
     copy_notes(instr, store);
     emit(store);

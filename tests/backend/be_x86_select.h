@@ -206,6 +206,18 @@ protected:
     cg->finish(proc);
     return listing(body);
   }
+  // The check that translating fails: its message, then " @" and the
+  // source and line that its report names.
+  std::string failing_check() {
+    std::string report;
+    std::string message = failure_of([&] { translate(); }, &report);
+    size_t file = report.find("file `");
+    if (file == std::string::npos) return message;
+    size_t quote = report.find('\'', file);
+    size_t line = report.find(", line ", quote);
+    size_t end = report.find_first_not_of("0123456789", line + 7);
+    return message + " @" + report.substr(file + 6, quote - file - 6) + ":" + report.substr(line + 7, end - line - 7);
+  }
   StackFrameInfoNote* frame() { return static_cast<StackFrameInfoNote*>(get_note(proc, k_stack_frame_info)); }
 
   std::string name;

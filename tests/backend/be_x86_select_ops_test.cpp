@@ -107,9 +107,7 @@ TEST_F(X86Select, SignedAndUnsignedDivision) {
 TEST_F(X86Select, FloatingRemainderIsRefused) {
   Opnd a = vr(t_f32()), b = vr(t_f32());
   add(new_instr_alm(vr(t_f32()), vm::REM, a, b));
-  std::string report;
-  EXPECT_EQ(failure_of([&] { translate(); }, &report), "");
-  EXPECT_NE(report.find("file `x86/translate', line 617"), std::string::npos) << report;
+  EXPECT_EQ(failing_check(), " @x86/translate:617");
 }
 
 // ---------------------------------------------------------------- compares and branches
@@ -280,9 +278,7 @@ TEST_F(X86Select, CasesAtTheTopOfTheIntRange) {
 
 TEST_F(X86Select, MultiwayBranchWithoutCases) {
   add(new_instr_cti(vm::MBR, world().label((name + "_d").c_str()), vr(t_s32())));
-  std::string report;
-  EXPECT_EQ(failure_of([&] { translate(); }, &report), "");
-  EXPECT_NE(report.find("file `x86/translate', line 995"), std::string::npos) << report;
+  EXPECT_EQ(failing_check(), " @x86/translate:995");
 }
 
 // ---------------------------------------------------------------- calls and returns
@@ -391,14 +387,7 @@ TEST_F(X86Select, TooManyLiveFloatsForAFloatResult) {
     SetUp();
     for (int i = 0; i < live; ++i) add(new_instr_alm(vr(t_f32()), vm::LDC, make_immed_string_opnd("1.0", t_f32())));
     add(call(callee((name + "_f").c_str()), Opnd(), {}, vr(t_f32())));
-    std::string report;
-    std::string failure = failure_of([&] { translate(); }, &report);
-    if (live == 6) {
-      EXPECT_EQ(failure, "<no error>");
-    } else {
-      EXPECT_EQ(failure, "FP stack too deep across call");
-      EXPECT_NE(report.find("file `x86/translate', line 1216"), std::string::npos) << report;
-    }
+    EXPECT_EQ(failing_check(), live == 6 ? "<no error>" : "FP stack too deep across call @x86/translate:1216");
   }
 }
 
@@ -488,9 +477,7 @@ TEST_F(X86Select, BuiltinChecks) {
   TearDown();
   SetUp();
   add(builtin("__builtin_va_start", Opnd(), {v("ap", t_p32()), imm(0, t_s32()), imm(0, t_s32())}));
-  std::string report;
-  EXPECT_EQ(failure_of([&] { translate(); }, &report), "") << "not a varargs procedure";
-  EXPECT_NE(report.find("file `x86/translate', line 890"), std::string::npos) << report;
+  EXPECT_EQ(failing_check(), " @x86/translate:890") << "not a varargs procedure";
 }
 
 }  // namespace

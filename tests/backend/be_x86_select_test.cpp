@@ -97,9 +97,7 @@ TEST_F(X86Select, VaAlistMustBeTheLastParameter) {
   parameter(proc, "va_alist", t_s32());
   parameter(proc, "b", t_s32());
   add(marker_with_proc_entry());
-  std::string report;
-  EXPECT_EQ(failure_of([&] { translate(); }, &report), "");
-  EXPECT_NE(report.find("file `x86/translate', line 127"), std::string::npos) << report;
+  EXPECT_EQ(failing_check(), " @x86/translate:127");
 }
 
 TEST_F(X86Select, VaAlistEndsTheTransfer) {
@@ -129,28 +127,23 @@ TEST_F(X86Select, LineMarkWithASecondLineNoteOfNoFile) {
   set_note(mark, k_line, new LineNote(7, "design.vhd"));
   set_note(mark, k_line, new LineNote(8, ""));
   add(mark);
-  std::string report;
-  EXPECT_EQ(failure_of([&] { translate(); }, &report), "line note with null file name");
-  EXPECT_NE(report.find("file `x86/translate', line 164"), std::string::npos) << report;
+  EXPECT_EQ(failing_check(), "line note with null file name @x86/translate:164");
 }
 
 TEST_F(X86Select, AggregateLoadWithoutConsumerStopsAtFinish) {
   Opnd r = vr(record_type(12, 32));
   add(new_instr_alm(r, vm::LOD, make_addr_sym_opnd(var("x", record_type(12, 32)))));
-  std::string report;
-  EXPECT_EQ(failure_of([&] { translate(); }, &report), "");
-  EXPECT_NE(report.find("file `x86/code_gen', line 48"), std::string::npos) << report;
+  EXPECT_EQ(failing_check(), " @x86/code_gen:48");
 }
 
 TEST_F(X86Select, UnsupportedOpcodes) {
   struct Case { int opcode; int line; };
   for (Case c : {Case{vm::MIN, 850}, Case{vm::MAX, 856}, Case{vm::MOD, 862}, Case{vm::ROT, 868}}) {
-    std::string report;
-    EXPECT_EQ(failure_of([&] {
-                cg->init(proc);
-                cg->translate_instr(new_instr_alm(vr(t_s32()), c.opcode, vr(t_s32()), vr(t_s32())));
-              }, &report), "");
-    EXPECT_NE(report.find("file `x86/translate', line " + std::to_string(c.line)), std::string::npos) << report;
+    TearDown();
+    SetUp();
+    Opnd a = vr(t_s32()), b = vr(t_s32());
+    add(new_instr_alm(vr(t_s32()), c.opcode, a, b));
+    EXPECT_EQ(failing_check(), " @x86/translate:" + std::to_string(c.line));
   }
 }
 
@@ -331,14 +324,12 @@ TEST_F(X86Select, ConversionChecks) {
       {t_s32(), generic_types[slot_i64], 183},
   };
   for (const Case& c : cases) {
-    std::string report;
     TearDown();
     SetUp();
     Opnd from = vr(c.from), to = vr(c.to);
     if (is_floating_point(c.from)) add(new_instr_alm(from, vm::LDC, make_immed_string_opnd("2.5", c.from)));
     add(new_instr_alm(to, vm::CVT, from));
-    EXPECT_EQ(failure_of([&] { translate(); }, &report), "");
-    EXPECT_NE(report.find("file `x86/translate_cvt', line " + std::to_string(c.line)), std::string::npos) << report;
+    EXPECT_EQ(failing_check(), " @x86/translate_cvt:" + std::to_string(c.line));
   }
 }
 
@@ -427,9 +418,7 @@ TEST_F(X86Select, AggregateStoreWithoutItsLoad) {
   Type* type = record_type(12, 32);
   Opnd p = vr(t_p32()), r = vr(type);
   add(new_instr_alm(mem(p, type), vm::STR, r));
-  std::string report;
-  EXPECT_EQ(failure_of([&] { translate(); }, &report), "");
-  EXPECT_NE(report.find("file `x86/translate_ldst', line 74"), std::string::npos) << report;
+  EXPECT_EQ(failing_check(), " @x86/translate_ldst:74");
 }
 
 }  // namespace
