@@ -1,10 +1,11 @@
 // Code from the x86 instruction selection, run: procedures whose values
-// live on the x87 stack, in parameters or in hard registers need no
-// register allocation, so they go through selection, frame finalisation
-// and the encoder and are called as C functions.
+// live on the x87 stack, in parameters or in registers that the test
+// assigns by hand go through selection, frame finalisation and the encoder
+// and are called as C functions.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -45,14 +46,22 @@ protected:
     return p;
   }
   Opnd hard(int reg, Type* type) { return make_reg_opnd(reg, type); }
+  // A new register loaded from the parameter's stack slot.
+  Opnd read(ParameterSymbol* param, Type* type) {
+    Opnd reg = vr(type);
+    add(new_instr_alm(reg, vm::LOD, make_addr_sym_opnd(param)));
+    return reg;
+  }
 
   // Selects, finalises and encodes the body into executable memory;
   // returns the procedure's address. Virtual registers that the selection
   // makes take the hard registers of `allocation`, by their order of
   // appearance.
   void* build(std::vector<int> allocation = {}) {
-    prepend(body, marker_with_proc_entry());
     translate();
+    // The entry marker comes after selection: parameters are read where
+    // the test reads them, not moved to variables first.
+    prepend(body, marker_with_proc_entry());
     HandAllocation filter(std::move(allocation));
     for (InstrHandle h = instrs_begin(body); h != instrs_end(body); ++h) map_opnds(*h, filter);
     fin_unit(target_code_fin(), proc);
@@ -159,6 +168,74 @@ TEST_F(X86SelectExec, FloatToIntegerRoundsToNearest) {
   EXPECT_EQ(f(-2.6f, 0, 0), -3);
   EXPECT_EQ(f(2.4f, 0, 0), 2);
   EXPECT_EQ(f(7.0f, 0, 0), 7);
+}
+
+TEST_F(X86SelectExec, DivisionAndRemainder) {
+  struct Case { int opcode; Type* type; int a, b, result; };
+  const Case cases[] = {
+      {vm::DIV, t_s32(), -7, 2, -3},  {vm::REM, t_s32(), -7, 2, -1},       {vm::DIV, t_s32(), 100, -7, -14},
+      {vm::DIV, t_u32(), -1, 2, INT32_MAX}, {vm::REM, t_u32(), -1, 10, 5}, {vm::REM, t_s32(), 9, 9, 0},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    ParameterSymbol *a = parameter("a", c.type), *b = parameter("b", c.type);
+    Opnd ra = read(a, c.type);
+    Opnd rb = read(b, c.type);
+    Opnd d = vr(c.type);
+    add(new_instr_alm(d, c.opcode, ra, rb));
+    add(new_instr_cti(vm::RET, nullptr, d));
+    auto f = reinterpret_cast<int (*)(int, int)>(build({x86::kEcx, x86::kEbx, x86::kEcx}));
+    EXPECT_EQ(f(c.a, c.b), c.result) << suifvm_opcode_name(c.opcode) << " " << type_name(c.type) << " " << c.a
+                                     << ", " << c.b;
+  }
+}
+
+TEST_F(X86SelectExec, AbsoluteValueOfSmallNegativeIntegers) {
+  ParameterSymbol* p = parameter("c", t_s8());
+  Opnd c = read(p, t_s8());
+  Opnd d = vr(t_s32());
+  add(new_instr_alm(d, vm::ABS, c));
+  add(new_instr_cti(vm::RET, nullptr, d));
+  auto f = reinterpret_cast<int (*)(int)>(build({x86::kCl, x86::kEdx, x86::kEcx, x86::kEdx}));
+  EXPECT_EQ(f(-5), 5);
+  EXPECT_EQ(f(-128), 128);
+  EXPECT_EQ(f(100), 100);
+}
+
+TEST_F(X86SelectExec, AggregateCopies) {
+  struct Case { int bytes, align; std::vector<int> allocation; };
+  using namespace x86;
+  const Case cases[] = {
+      {4, 32, {kEax, kEdx, kEcx}},
+      {7, 32, {kEax, kEdx, kEcx, kEbx, kEsi, kSi, kAl}},
+      {12, 32, {kEax, kEdx, kEcx, kEbx, kEsi, kEsi, kEsi}},
+      {128, 32, {kEax, kEdx, kEcx, kEbx, kEsi}},
+      {129, 8, {kEax, kEdx}},
+      {200, 32, {kEax, kEdx}},
+      {203, 16, {kEax, kEdx, kBl}},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    Type* type = record_type(c.bytes, c.align);
+    ParameterSymbol *to = parameter("to", t_p32()), *from = parameter("from", t_p32());
+    Opnd q = read(to, t_p32());
+    Opnd p = read(from, t_p32());
+    Opnd r = vr(type);
+    add(new_instr_alm(r, vm::LOD, mem(p, type)));
+    add(new_instr_alm(mem(q, type), vm::STR, r));
+    add(new_instr_cti(vm::RET, nullptr, Opnd()));
+    std::vector<int> allocation = c.allocation;
+    // Every chunk register of a long unrolled copy may be the same one.
+    while (allocation.size() < 40) allocation.push_back(kEsi);
+    auto f = reinterpret_cast<void (*)(uint8_t*, const uint8_t*)>(build(allocation));
+    std::vector<uint8_t> source(c.bytes + 8), target(c.bytes + 8, 0xEE);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 7 + 1);
+    f(target.data(), source.data());
+    for (int i = 0; i < c.bytes; ++i) ASSERT_EQ(target[i], source[i]) << c.bytes << " bytes, byte " << i;
+    for (int i = c.bytes; i < c.bytes + 8; ++i) EXPECT_EQ(target[i], 0xEE) << c.bytes << " bytes: written past the end";
+  }
 }
 
 }  // namespace
