@@ -238,4 +238,29 @@ TEST_F(X86SelectExec, AggregateCopies) {
   }
 }
 
+// The callee of the call test: a C function with the calling convention
+// of generated code (a 32-bit float argument, the result on the x87 stack).
+__attribute__((force_align_arg_pointer)) float times_ten(float x) { return x * 10; }
+
+TEST_F(X86SelectExec, FloatsLiveAcrossACallKeepTheirValues) {
+  // (a - b) * g(c), with a and b loaded before the call.
+  Opnd a = make_var_opnd(parameter("a", t_f32())), b = make_var_opnd(parameter("b", t_f32()));
+  Opnd c = make_var_opnd(parameter("c", t_f32()));
+  ParameterSymbol* g = parameter("g", t_p32());
+  Opnd callee = read(g, t_p32());
+  Opnd ra = vr(t_f32()), rb = vr(t_f32()), result = vr(t_f32()), difference = vr(t_f32()), product = vr(t_f32());
+  add(new_instr_alm(ra, vm::MOV, a));
+  add(new_instr_alm(rb, vm::MOV, b));
+  Instr* call = new_instr_cti(vm::CAL, nullptr, callee);
+  append_src(call, c);
+  set_dst(call, result);
+  add(call);
+  add(new_instr_alm(difference, vm::SUB, ra, rb));
+  add(new_instr_alm(product, vm::MUL, difference, result));
+  add(new_instr_cti(vm::RET, nullptr, product));
+  auto f = reinterpret_cast<float (*)(float, float, float, float (*)(float))>(build({x86::kEbx}));
+  EXPECT_EQ(f(7, 2, 3, times_ten), (7 - 2) * 30);
+  EXPECT_EQ(f(0.25f, -1, 100, times_ten), 1.25f * 1000);
+}
+
 }  // namespace
