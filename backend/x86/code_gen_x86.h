@@ -79,9 +79,6 @@ public:
   virtual void Do_big_struct_move(Instr* load, Instr* store, int alignment_bits, int size_bits);
   virtual void Do_struct_move_tail(int remaining_bytes, Opnd source_base, Opnd destination_base, int offset);
 
-  const FpStack& get_fp_stack() const { return fp_stack; }
-  VariableSymbol* get_fp_stack_safe() const { return fp_stack_safe; }
-
 protected:
   // The instruction to emit after giving a two-operand form to `instr`:
   // its first source is copied into its destination register first.
