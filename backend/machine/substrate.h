@@ -33,10 +33,15 @@ void forget_on_failure(const std::string& path);
 
 // claim (condition, format, ...): the check of every back-end file. Each
 // source file defines `assert_source` with its name ("machine/opnd").
-#define claim(condition, ...)                                   \
+#define claim(condition, ...) claim_at(__LINE__, condition, __VA_ARGS__)
+
+// claim_at (line, condition, format, ...): a check whose report names a
+// fixed line instead of the line it stands on, for checks whose reported
+// line numbers are part of a translation's documented behaviour.
+#define claim_at(line, condition, ...)                          \
   do {                                                          \
     assert_source_name = assert_source;                         \
-    assert_source_line = __LINE__;                              \
+    assert_source_line = line;                                  \
     assert_module_name = nullptr;                               \
     if (!(condition)) assertion_failure_message("" __VA_ARGS__); \
   } while (0)

@@ -8,6 +8,7 @@
 #include "suifvm/contexts.h"
 #include "suifvm/opcodes.h"
 #include "x86/code_fin.h"
+#include "x86/code_gen_x86.h"
 #include "x86/opcodes.h"
 #include "x86/registers.h"
 
@@ -314,7 +315,12 @@ int MachineContextX86::opcode_cbr_inverse(int opcode) {
 
 const char* MachineContextX86::opcode_name(int opcode) { return kOpcodeNames[opcode]; }
 
-Context* create_x86_context() { return new MachineContextX86(); }
+CodeGen* SuifVmContextX86::target_code_gen() {
+  if (!code_gen_) code_gen_ = new CodeGenX86();
+  return code_gen_;
+}
+
+Context* create_x86_context() { return new SuifVmContextX86(); }
 
 Opnd opnd_reg_const0() { return g_const0; }
 Opnd opnd_reg_esp() { return g_esp; }

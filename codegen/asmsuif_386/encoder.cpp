@@ -163,10 +163,19 @@ bool is_shift(int opcode) {
   return (opcode >= kRcl && opcode <= kSar) || opcode == kShl || opcode == kShr;
 }
 
-// Bit width of an operand: memory operands by the type they address.
+// Bit width of an operand: memory operands by the type they address. A
+// symbol's address addresses the symbol's own type when that is a narrow
+// integer or a floating type (a byte flag, a 64-bit constant); other
+// symbols are addressed a word at a time.
 int width_of(Opnd opnd) {
-  if (is_addr_exp(opnd) || is_addr_sym(opnd)) {
-    Type* deref = is_addr_exp(opnd) ? get_deref_type(opnd) : nullptr;
+  if (is_addr_sym(opnd)) {
+    Type* type = get_deref_type(opnd);
+    int bits = type ? get_c_bit_size(type) : -1;
+    bool own_width = is_floating_point(type) || (is_scalar(type) && (bits == 8 || bits == 16));
+    return own_width ? bits : 32;
+  }
+  if (is_addr_exp(opnd)) {
+    Type* deref = get_deref_type(opnd);
     int bits = deref ? get_c_bit_size(deref) : -1;
     return bits > 0 ? bits : 32;
   }
