@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "assertions.h"
+#include "composite_values.h"
 #include "fault_signals.h"
 #include "hierarchy.h"
 #include "hooks.h"
@@ -262,6 +263,7 @@ void register_scheduler_imports() {
     set_import_binding(kImportFrameSize, &coroutine_state.frame_size);
     set_import_binding(kImportRcontext, &_rcontext);
     set_force_routine(force_scalar);
+    register_composite_entries();
 }
 
 void init_kernel(const char* setup, int restart) {
