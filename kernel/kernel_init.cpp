@@ -7,6 +7,7 @@
 #include "assertions.h"
 #include "composite_values.h"
 #include "fault_signals.h"
+#include "file_objects.h"
 #include "hierarchy.h"
 #include "hooks.h"
 #include "image_loader.h"
@@ -264,6 +265,7 @@ void register_scheduler_imports() {
     set_import_binding(kImportRcontext, &_rcontext);
     set_force_routine(force_scalar);
     register_composite_entries();
+    register_file_entries();
 }
 
 void init_kernel(const char* setup, int restart) {
