@@ -20,6 +20,7 @@
 #include "run_loop.h"
 #include "signal_update.h"
 #include "simtypes.h"
+#include "textio.h"
 #include "text_schedule.h"
 #include "transactions.h"
 
@@ -266,6 +267,7 @@ void register_scheduler_imports() {
     set_force_routine(force_scalar);
     register_composite_entries();
     register_file_entries();
+    register_textio_entries();
 }
 
 void init_kernel(const char* setup, int restart) {
