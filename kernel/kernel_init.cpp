@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "assertions.h"
+#include "composite_objects.h"
 #include "composite_values.h"
 #include "fault_signals.h"
 #include "file_objects.h"
@@ -266,6 +267,7 @@ void register_scheduler_imports() {
     set_import_binding(kImportRcontext, &_rcontext);
     set_force_routine(force_scalar);
     register_composite_entries();
+    register_composite_object_entries();
     register_file_entries();
     register_textio_entries();
 }
