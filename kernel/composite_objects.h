@@ -32,5 +32,18 @@ void** _copy_composite(const int32_t* block);
 void** _pack_array(const int32_t* list);
 }
 
+// Request bits of init_array.
+constexpr int32_t init_from_miniheap = 0x1;  // a mini-heap sized for the whole object
+constexpr int32_t init_signal_layout = 0x2;  // leaves with two values and a trailer
+constexpr int32_t init_values = 0x4;         // copy an initial-value template
+constexpr int32_t init_temporary = 0x10;     // the mini-heap from temporary memory
+constexpr int32_t init_mark = 0x80;          // set the selection mark on every leaf
+
+extern "C" {
+// Builds (or, with init_values, initialises) the object whose container is
+// the address in request[0], from the template that follows it.
+void init_array(const int32_t* request, int32_t flags);
+}
+
 // Binds the object-building words of the kernel table.
 void register_composite_object_entries();

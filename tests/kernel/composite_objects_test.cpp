@@ -128,4 +128,63 @@ TEST_F(CompositeObjects, ABadTemplateEndsTheEntry) {
     EXPECT_EQ(message, "S0001 : Internal error: composite template");
 }
 
+TEST_F(CompositeObjects, InitArrayFromATemporaryMiniHeap) {
+    // record a: integer; v: array (1 to 2) of array (0 to 1) of integer end record
+    std::vector<int32_t> inner = int_array(1, 0, 1);
+    std::vector<int32_t> t = {kShapeRecord, kShapeScalar, 4, kShapeArray, (4 << 8) | 1, 1, 1, 2, 2};
+    t.insert(t.end(), inner.begin(), inner.end());
+    t.push_back(kShapeRecordEnd);
+    uint8_t destination[8] = {};
+    uint8_t* cell = destination;
+    std::vector<int32_t> request = {0};
+    memcpy(&request[0], &cell, 4);
+    request.insert(request.end(), t.begin(), t.end());
+    init_array(request.data(), init_from_miniheap | init_signal_layout | init_temporary);
+    array_object* outer;
+    memcpy(&outer, destination + 4, 4);
+    ASSERT_EQ(outer->dims[0].length, 2);
+    array_object* second;
+    memcpy(&second, static_cast<uint8_t*>(outer->data) + 4, 4);
+    EXPECT_EQ(second->dims[0].length, 2);
+    EXPECT_EQ(array_element_size(second), 4u);
+
+    // Initial values: every element of the outer array gets (5, 6).
+    std::vector<int32_t> values = {kShapeArray, (4 << 8) | 1, 1, 1, 2, 2, 1, (4 << 8) | 1, 1, 0, 1, 2, 0, 4, 0};
+    std::vector<int32_t> fill = {0};
+    uint8_t* field = destination + 4;
+    memcpy(&fill[0], &field, 4);
+    fill.insert(fill.end(), values.begin(), values.end());
+    fill[fill.size() - 1] = 5;  // the value of the scalar element part
+    init_array(fill.data(), init_values);
+    array_object* first;
+    memcpy(&first, outer->data, 4);
+    EXPECT_EQ(static_cast<int32_t*>(first->data)[0], 5);
+    EXPECT_EQ(static_cast<int32_t*>(second->data)[1], 5);
+}
+
+TEST_F(CompositeObjects, SignalLayoutMarksEveryLeaf) {
+    // array (0 to 2) of a byte in signal layout: elements of 1 + 1 + 20 bytes
+    std::vector<int32_t> t = {kShapeArray, (22 << 8) | 1, 1, 0, 2, 3, kShapeScalar, 1};
+    uint8_t* cell = nullptr;
+    uint8_t** cell_address = &cell;
+    std::vector<int32_t> request = {0};
+    memcpy(&request[0], &cell_address, 4);
+    request.insert(request.end(), t.begin(), t.end());
+    init_array(request.data(), init_signal_layout | init_mark | init_temporary);
+    auto* a = reinterpret_cast<array_object*>(cell);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(static_cast<uint8_t*>(a->data), cell + 24 + leaf_trailer_size);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(static_cast<uint8_t*>(a->data)[i * 22 + 2], leaf_selected) << i;
+}
+
+TEST_F(CompositeObjects, InitialValuesOfAnotherKindEndTheEntry) {
+    uint8_t destination[4] = {};
+    uint8_t* cell = destination;
+    int32_t request[3] = {0, 5, 0};
+    memcpy(&request[0], &cell, 4);
+    std::string message;
+    EXPECT_FALSE(run_with_recovery_point([&] { init_array(request, init_values); }, &message));
+    EXPECT_EQ(message, "S0001 : Internal error: init_array");
+}
+
 }  // namespace
