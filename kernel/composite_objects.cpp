@@ -212,40 +212,6 @@ void** new_holder(const int32_t* t) {
     return holder;
 }
 
-// The end of an initial-value array part or of record entries.
-const int32_t* skip_record_entries(const int32_t* t);
-const int32_t* skip_array_part(const int32_t* part) {
-    const int32_t* element = part + 1 + 4 * (static_cast<uint32_t>(part[0]) & 0xff);
-    switch (element[0]) {
-    case 0:
-        return element + 2 + static_cast<uint32_t>(element[1]) / 4;
-    case 1:
-        return skip_array_part(element + 1);
-    case 3:
-        return skip_record_entries(element + 1);
-    default:
-        sim_fatal("S0001 : Internal error: rec_init_array");
-    }
-}
-const int32_t* skip_record_entries(const int32_t* t) {
-    while (t[0] != 2) {
-        switch (t[1]) {
-        case 0:
-            t += 3 + static_cast<uint32_t>(t[2]) / 4;
-            break;
-        case 1:
-            t = skip_array_part(t + 2);
-            break;
-        case 3:
-            t = skip_record_entries(t + 2);
-            break;
-        default:
-            sim_fatal("S0001 : Internal error: rec_init_record");
-        }
-    }
-    return t + 1;
-}
-
 // Initial values: an array part (descriptor word, dimension records, an
 // element part) sets every element of an existing array object alike.
 const int32_t* rec_init_record(const int32_t* t, uint8_t* out);
@@ -253,9 +219,11 @@ const int32_t* rec_init_record(const int32_t* t, uint8_t* out);
 const int32_t* rec_init_array(const int32_t* part, array_object* a) {
     const uint32_t dims = static_cast<uint32_t>(part[0]) & 0xff;
     const int32_t* element = part + 1 + 4 * dims;
-    const uint64_t n = element_total(a);
-    const uint32_t size = array_element_size(a);
-    auto* data = static_cast<uint8_t*>(a->data);
+    // Without an object (a null array's elements) the part is only walked
+    // to find its end.
+    const uint64_t n = a ? element_total(a) : 0;
+    const uint32_t size = a ? array_element_size(a) : 0;
+    uint8_t* data = a ? static_cast<uint8_t*>(a->data) : nullptr;
     const int32_t* after = nullptr;
     switch (element[0]) {
     case 0: {
@@ -269,41 +237,41 @@ const int32_t* rec_init_array(const int32_t* part, array_object* a) {
             memcpy(&inner, data + i * size, 4);
             after = rec_init_array(element + 1, inner);
         }
-        // With no element the part is still walked to find its end.
-        return after ? after : skip_array_part(element + 1);
+        return after ? after : rec_init_array(element + 1, nullptr);
     case 3:
         for (uint64_t i = 0; i < n; ++i) after = rec_init_record(element + 1, data + i * size);
-        return after ? after : skip_record_entries(element + 1);
+        return after ? after : rec_init_record(element + 1, nullptr);
     default:
         sim_fatal("S0001 : Internal error: rec_init_array");
     }
 }
 
+// Record entries: an advance word, a kind word and the kind's part each;
+// a first word of 2 ends them. A null output only walks them.
 const int32_t* rec_init_record(const int32_t* t, uint8_t* out) {
     while (t[0] != 2) {
-        const int32_t advance = t[0];
+        // An array entry takes the 4-byte cell that holds its address.
+        const int32_t step = t[1] == 1 ? 4 : t[0];
         switch (t[1]) {
         case 0: {
             const uint32_t value_size = static_cast<uint32_t>(t[2]);
-            memcpy(out, t + 3, value_size / 4 * 4);
+            if (out) memcpy(out, t + 3, value_size / 4 * 4);
             t += 3 + value_size / 4;
-            out += advance;
             break;
         }
         case 1: {
-            array_object* a;
-            memcpy(&a, out, 4);
+            array_object* a = nullptr;
+            if (out) memcpy(&a, out, 4);
             t = rec_init_array(t + 2, a);
-            out += 4;
             break;
         }
         case 3:
             t = rec_init_record(t + 2, out);
-            out += advance;
             break;
         default:
             sim_fatal("S0001 : Internal error: rec_init_record");
         }
+        if (out) out += step;
     }
     return t + 1;
 }

@@ -187,4 +187,32 @@ TEST_F(CompositeObjects, InitialValuesOfAnotherKindEndTheEntry) {
     EXPECT_EQ(message, "S0001 : Internal error: init_array");
 }
 
+TEST_F(CompositeObjects, InitialValuesOfARecordSkipNullArrays) {
+    // record a: integer; e: array (1 to 0) of integer; v: array (0 to 1) of integer; b: integer end record
+    std::vector<int32_t> t = {kShapeRecord, kShapeScalar, 4};
+    for (const auto& field : {int_array(1, 1, 0), int_array(1, 0, 1)}) t.insert(t.end(), field.begin(), field.end());
+    t.insert(t.end(), {kShapeScalar, 4, kShapeRecordEnd});
+    void** made = _new_object(t.data(), 0);
+    auto* storage = static_cast<uint8_t*>(*made);
+    const std::vector<int32_t> entries = {kShapeRecord,
+                                          4, 0, 4, 9,                                     // a
+                                          4, 1, (4 << 8) | 1, 1, 1, 0, 0, 0, 4, 8,        // e: null
+                                          4, 1, (4 << 8) | 1, 1, 0, 1, 2, 0, 4, 7,        // v
+                                          4, 0, 4, 3,                                     // b
+                                          2};
+    std::vector<int32_t> request = {0};
+    memcpy(&request[0], &storage, 4);
+    request.insert(request.end(), entries.begin(), entries.end());
+    init_array(request.data(), init_values);
+    int32_t a, b;
+    memcpy(&a, storage, 4);
+    memcpy(&b, storage + 12, 4);
+    EXPECT_EQ(a, 9);
+    EXPECT_EQ(b, 3);
+    array_object* v;
+    memcpy(&v, storage + 8, 4);
+    EXPECT_EQ(static_cast<int32_t*>(v->data)[0], 7);
+    EXPECT_EQ(static_cast<int32_t*>(v->data)[1], 7);
+}
+
 }  // namespace

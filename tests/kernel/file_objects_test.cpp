@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "capture_hooks.h"
@@ -16,6 +14,7 @@
 #include "kernel_memory.h"
 #include "kernel_state.h"
 #include "name_table.h"
+#include "scratch_dir.h"
 #include "simtypes.h"
 
 using namespace test_image;
@@ -27,12 +26,7 @@ constexpr uint32_t integer_id = 263, bit_id = 132;
 
 string_value sv(const char* t) { return {t, 1, 1, int32_t(strlen(t)), int32_t(strlen(t))}; }
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string file_bytes(const std::string& path) { return read_file(path); }
 
 #pragma pack(push, 1)
 struct rec {
@@ -44,11 +38,10 @@ struct rec {
 class FileObjects : public testing::Test {
 protected:
     capture_hooks hooks;
-    std::string dir, old_dir;
+    ScratchDir scratch;
+    std::string dir = scratch.path(), old_dir;
 
     void SetUp() override {
-        char templ[] = "/tmp/file_objects_XXXXXX";
-        dir = mkdtemp(templ);
         char* cwd = getcwd(nullptr, 0);
         old_dir = cwd;
         free(cwd);
@@ -82,8 +75,6 @@ protected:
         clear_name_table();
         halt_flag = false;
         EXPECT_EQ(chdir(old_dir.c_str()), 0);
-        std::string command = "rm -rf " + dir;
-        EXPECT_EQ(system(command.c_str()), 0);
     }
     int32_t open(const char* name, int32_t mode, const char* type) {
         string_value n = sv(name);

@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "capture_hooks.h"
 #include "file_objects.h"
 #include "kernel_abi.h"
+#include "scratch_dir.h"
 #include "textio.h"
 
 namespace {
@@ -239,9 +237,8 @@ TEST_F(Textio, StandardFilesGoThroughTheHooks) {
 }
 
 TEST_F(Textio, LongLinesSurviveFilesUnchangedWithLfEnds) {
-    char templ[] = "/tmp/textio_XXXXXX";
-    const std::string dir = mkdtemp(templ);
-    const std::string path = dir + "/long.txt";
+    ScratchDir scratch;
+    const std::string path = scratch.at("long.txt");
     string_value name = {path.c_str(), 1, 1, int32_t(path.size()), int32_t(path.size())};
     const std::string long_text(3000, 'z');
     int32_t out = _open_file(&name, kFileWrite, nullptr);
@@ -253,10 +250,7 @@ TEST_F(Textio, LongLinesSurviveFilesUnchangedWithLfEnds) {
     line = make_line("last");
     _writeline(out, &line);
     _close_file(out);
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << f.rdbuf();
-    EXPECT_EQ(bytes.str(), long_text + "\n\nlast\n");
+    EXPECT_EQ(read_file(path), long_text + "\n\nlast\n");
 
     int32_t in = _open_file(&name, kFileRead, nullptr);
     _readline(in, &line);
@@ -268,7 +262,6 @@ TEST_F(Textio, LongLinesSurviveFilesUnchangedWithLfEnds) {
     EXPECT_EQ(text_of(line), "last");
     EXPECT_EQ(_endfile(in), 1);
     _close_file(in);
-    EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
     EXPECT_TRUE(hooks.errors.empty());
 }
 
