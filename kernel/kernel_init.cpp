@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "assertions.h"
+#include "composite_objects.h"
+#include "composite_values.h"
 #include "fault_signals.h"
+#include "file_objects.h"
 #include "hierarchy.h"
 #include "hooks.h"
 #include "image_loader.h"
@@ -18,6 +21,7 @@
 #include "run_loop.h"
 #include "signal_update.h"
 #include "simtypes.h"
+#include "textio.h"
 #include "text_schedule.h"
 #include "transactions.h"
 
@@ -262,6 +266,10 @@ void register_scheduler_imports() {
     set_import_binding(kImportFrameSize, &coroutine_state.frame_size);
     set_import_binding(kImportRcontext, &_rcontext);
     set_force_routine(force_scalar);
+    register_composite_entries();
+    register_composite_object_entries();
+    register_file_entries();
+    register_textio_entries();
 }
 
 void init_kernel(const char* setup, int restart) {

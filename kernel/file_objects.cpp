@@ -1,0 +1,468 @@
+#include "file_objects.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "assertions.h"
+#include "composite_values.h"
+#include "hooks.h"
+#include "image_format.h"
+#include "kernel_abi.h"
+#include "kernel_init.h"
+#include "kernel_memory.h"
+#include "name_table.h"
+#include "simtypes.h"
+
+using namespace image_format;
+
+namespace {
+
+file_record* file_table = nullptr;
+int32_t last_id = 2;
+bool input_ended = false;
+
+std::string word_bytes(uint32_t w) {
+    std::string s(4, '\0');
+    memcpy(&s[0], &w, 4);
+    return s;
+}
+
+// The depth-first description of a type that begins a binary file.
+void describe(simtype_t* type, std::string& out) {
+    type = resolve_simtype(type);
+    out += word_bytes(type->kind | ((type->flags & ~simtype_resolving) << 8));
+    switch (type->kind) {
+    case kTypeEnumeration:
+        for (uint32_t i = 0; i < type->literal_count; ++i) out += word_bytes(type->literals[i]);
+        out += word_bytes(0);
+        break;
+    case kTypeRecord:
+        for (simtype_field* f = type->fields; f; f = f->next) {
+            out += word_bytes(f->name_id);
+            describe(f->type, out);
+        }
+        out += word_bytes(0);
+        break;
+    case kTypeConstrainedArray:
+        out += word_bytes(type->dimension_count);
+        for (uint32_t i = 0; i < type->dimension_count; ++i) {
+            out += word_bytes(static_cast<uint32_t>(type->dimensions[i].direction));
+            out += word_bytes(static_cast<uint32_t>(type->dimensions[i].low));
+            out += word_bytes(static_cast<uint32_t>(type->dimensions[i].high));
+        }
+        describe(type->element, out);
+        break;
+    case kTypeUnconstrainedArray:
+        out += word_bytes(type->dimension_count);
+        describe(type->element, out);
+        break;
+    default:
+        break;
+    }
+}
+
+// Reads the description at the start of a file and compares it with the
+// expected type; the end of the file inside it is a mismatch.
+class header_reader {
+public:
+    header_reader(FILE* in, std::string& image) : in_(in), image_(image) {}
+
+    bool matches(simtype_t* type) {
+        type = resolve_simtype(type);
+        uint32_t w;
+        if (!word(&w) || (w & 0xff) != type->kind) return false;
+        switch (type->kind) {
+        case kTypeEnumeration:
+            do {
+                if (!word(&w)) return false;
+            } while (w != 0);
+            return true;
+        case kTypeRecord:
+            for (simtype_field* f = type->fields; f; f = f->next)
+                if (!word(&w) || w == 0 || !matches(f->type)) return false;
+            return word(&w) && w == 0;
+        case kTypeConstrainedArray: {
+            uint32_t count, direction, left, right;
+            if (!word(&count) || count != type->dimension_count) return false;
+            for (uint32_t i = 0; i < count; ++i) {
+                if (!word(&direction) || !word(&left) || !word(&right)) return false;
+                if (i == 0 && int64_t(int32_t(right)) - int32_t(left) !=
+                                  int64_t(type->dimensions[0].high) - type->dimensions[0].low)
+                    return false;
+            }
+            return matches(type->element);
+        }
+        case kTypeUnconstrainedArray:
+            return word(&w) && w == type->dimension_count && matches(type->element);
+        default:
+            return true;
+        }
+    }
+
+private:
+    bool word(uint32_t* w) {
+        if (fread(w, 4, 1, in_) != 1) return false;
+        image_ += word_bytes(*w);
+        return true;
+    }
+    FILE* in_;
+    std::string& image_;
+};
+
+// Moves one value between memory and a binary file; false when the file
+// ended (reading) or refused the bytes.
+class value_transfer {
+public:
+    value_transfer(FILE* stream, bool writing) : stream_(stream), writing_(writing) {}
+
+    bool value(simtype_t* type, uint8_t* at) {
+        type = resolve_simtype(type);
+        switch (type->kind) {
+        case kTypeRecord:
+            for (simtype_field* f = type->fields; f; f = f->next) {
+                if (!value(f->type, at)) return false;
+                at += value_size(f->type, nullptr);
+            }
+            return true;
+        case kTypeConstrainedArray:
+            return elements(type->element, at, element_count(type, at));
+        case kTypeUnconstrainedArray:
+        case kTypeString:
+            return unconstrained(type, at, nullptr);
+        default:
+            return bytes(at, value_size(type, nullptr));
+        }
+    }
+
+    // An array value behind a _uvect_t: its dimension records, then the
+    // elements. Reading keeps the destination's bounds and stores only as
+    // many elements as it has room for; the count in the file goes to *count.
+    bool unconstrained(simtype_t* type, uint8_t* at, int32_t* count) {
+        auto* v = reinterpret_cast<kernel_abi::_uvect_t*>(at);
+        const uint32_t dims = type->kind == kTypeString ? 1 : type->dimension_count;
+        simtype_t* element = type->element;
+        uint64_t file_count = 1;
+        uint64_t room = element_count(type, at);
+        for (uint32_t i = 0; i < dims; ++i) {
+            kernel_abi::_array_info_t info = v->info[i];
+            if (!bytes(reinterpret_cast<uint8_t*>(&info), sizeof info)) return false;
+            file_count *= info.length > 0 ? uint32_t(info.length) : 0;
+        }
+        if (writing_) return elements(element, static_cast<uint8_t*>(v->data), room);
+        const uint64_t kept = file_count < room ? file_count : room;
+        if (!elements(element, static_cast<uint8_t*>(v->data), kept)) return false;
+        const uint32_t size = element ? value_size(element, nullptr) : 1;
+        if (file_count > kept && fseek(stream_, long((file_count - kept) * size), SEEK_CUR) != 0) return false;
+        if (count) *count = static_cast<int32_t>(file_count);
+        return true;
+    }
+
+private:
+    bool elements(simtype_t* element, uint8_t* at, uint64_t count) {
+        const uint32_t size = element ? value_size(element, nullptr) : 1;
+        for (uint64_t i = 0; i < count; ++i)
+            if (!(element ? value(element, at + i * size) : bytes(at + i, 1))) return false;
+        return true;
+    }
+    bool bytes(uint8_t* at, size_t n) {
+        if (n == 0) return true;
+        return (writing_ ? fwrite(at, n, 1, stream_) : fread(at, n, 1, stream_)) == 1;
+    }
+    FILE* stream_;
+    bool writing_;
+};
+
+file_record* new_record(int32_t id, int32_t mode, FILE* stream) {
+    auto* r = new file_record{};
+    r->id = id;
+    r->mode = mode;
+    r->stream = stream;
+    r->open = true;
+    r->standard = true;
+    return r;
+}
+
+void link(file_record* r) {
+    r->next = file_table;
+    file_table = r;
+}
+
+bool unlink(int32_t id, file_record** found) {
+    for (file_record** at = &file_table; *at; at = &(*at)->next)
+        if ((*at)->id == id) {
+            *found = *at;
+            *at = (*at)->next;
+            return true;
+        }
+    return false;
+}
+
+void free_record(file_record* r) {
+    if (!r->standard && r->stream) fclose(r->stream);
+    free(r->name);
+    delete r;
+}
+
+simtype_t* element_type_named(const string_value* type_name) {
+    if (!type_name) return nullptr;
+    char* text = string_to_cstr(type_name);
+    uint32_t id = id_of_name(text);
+    free(text);
+    simtype_t* type = id ? resolve_simtype(find_simtype(id, 0, false)) : nullptr;
+    if (type && type->kind == kTypeFile) type = type->element;
+    return type;
+}
+
+long size_of(FILE* f) {
+    long here = ftell(f);
+    fseek(f, 0, SEEK_END);
+    long size = ftell(f);
+    fseek(f, here, SEEK_SET);
+    return size;
+}
+
+std::string with_working_directory(const char* name) {
+    char* cwd = getcwd(nullptr, 0);
+    std::string text = std::string(cwd ? cwd : "") + "/" + name;
+    free(cwd);
+    return text;
+}
+
+bool is_relative(const char* name) {
+    return name[0] != 0 && name[0] != '/' && name[0] != '\\' && name[1] != ':';
+}
+
+// Opens the record's file by its mode; false (the record closed) on failure,
+// reported and halting unless a status takes it.
+bool open_record(file_record* r, bool with_status) {
+    const char* name = r->name;
+    const int32_t mode = r->mode == kFileAppendDefault ? kFileAppend : r->mode;
+    r->header.clear();
+    r->standard = false;
+    auto fail = [&](const std::string& message) {
+        if (r->stream) fclose(r->stream);
+        r->stream = nullptr;
+        r->open = false;
+        if (!with_status) {
+            sim_error(message.c_str());
+            halt_design();
+        }
+        return false;
+    };
+    if (mode != kFileWrite && strcasecmp(name, "std_input") == 0) {
+        r->stream = stdin;
+        r->standard = r->open = true;
+        return true;
+    }
+    if (mode == kFileWrite && strcasecmp(name, "std_output") == 0) {
+        r->stream = stdout;
+        r->standard = r->open = true;
+        return true;
+    }
+    const std::string open_failure =
+        "S0005 : Could not open file " +
+        (mode == kFileAppend || is_relative(name) ? with_working_directory(name) : std::string(name));
+    if (mode == kFileWrite) {
+        r->stream = fopen(name, "wb");
+        if (!r->stream) return fail(std::string("S0009 : Could not create file ") + name);
+        if (r->type) {
+            describe(r->type, r->header);
+            fwrite(r->header.data(), 1, r->header.size(), r->stream);
+        }
+        r->end_position = 0;
+        r->open = true;
+        return true;
+    }
+    r->stream = fopen(name, "rb");
+    if (!r->stream) return fail(open_failure);
+    r->end_position = size_of(r->stream);
+    if (r->type && !header_reader(r->stream, r->header).matches(r->type)) {
+        // A mismatch always reports, status or not: the file is not of the type.
+        with_status = false;
+        return fail(std::string("S0008 : File type does not agree with type of ") + name);
+    }
+    if (mode == kFileAppend) {
+        fclose(r->stream);
+        r->stream = fopen(name, "ab");
+        if (!r->stream) return fail(open_failure);
+    }
+    r->open = true;
+    return true;
+}
+
+file_record* open_file_of(int32_t id, const char* operation) {
+    file_record* r = find_file(id);
+    if (!r || !r->open) {
+        sim_error((std::string("S0016 : Invalid file descriptor (") + operation + ")").c_str());
+        return nullptr;
+    }
+    return r;
+}
+
+bool before_read(file_record* r) {
+    if (!r->standard && ftell(r->stream) >= r->end_position) {
+        std::string message = std::string("S0010 : Read operation past end of ") + (r->name ? r->name : "") + " file";
+        sim_error(message.c_str());
+        halt_design();
+        return false;
+    }
+    return true;
+}
+
+void read_failed(file_record* r) {
+    std::string message = std::string("S0010 : Read operation past end of ") + (r->name ? r->name : "") + " file";
+    sim_error(message.c_str());
+    halt_design();
+}
+
+// A constrained array arrives as the address of a cell holding its address.
+uint8_t* value_address(simtype_t* type, const void* argument) {
+    auto* at = static_cast<uint8_t*>(const_cast<void*>(argument));
+    if (type && resolve_simtype(type)->kind == kTypeConstrainedArray) memcpy(&at, at, sizeof at);
+    return at;
+}
+
+void file_open(int32_t* status, int32_t id, const string_value* name, int32_t kind) {
+    file_record* r = find_file(id);
+    if (!r) {
+        sim_error("S0016 : Invalid file descriptor (FILE_OPEN)");
+        return;
+    }
+    if (r->open) {
+        if (status) *status = 1;
+        else sim_error("S0028 : File already open (FILE_OPEN)");
+        return;
+    }
+    free(r->name);
+    r->name = string_to_cstr(name);
+    r->mode = kind + 1;
+    bool opened = open_record(r, status != nullptr);
+    if (status) *status = opened ? 0 : 2;
+}
+
+}  // namespace
+
+file_record* find_file(int32_t id) {
+    for (file_record* r = file_table; r; r = r->next)
+        if (r->id == id) return r;
+    return nullptr;
+}
+
+bool std_input_at_end() { return input_ended; }
+void set_std_input_at_end(bool at_end) { input_ended = at_end; }
+
+void init_std_files() {
+    link(new_record(std_input_id, kFileRead, stdin));
+    link(new_record(std_output_id, kFileAppendDefault, stdout));
+    last_id = 2;
+    input_ended = false;
+}
+
+void reset_files() {
+    while (file_table) {
+        file_record* r = file_table;
+        file_table = r->next;
+        free_record(r);
+    }
+    init_std_files();
+}
+
+void init_runtime() {
+    init_tmpmem();
+    init_std_files();
+}
+
+int32_t _open_file(const string_value* name, int32_t mode_word, const string_value* type_name) {
+    auto* r = new file_record{};
+    r->id = ++last_id;
+    r->mode = mode_word & 3;
+    r->name = string_to_cstr(name);
+    r->type = element_type_named(type_name);
+    if (!(mode_word & declare_only) && !open_record(r, false)) {
+        free_record(r);
+        return -1;
+    }
+    link(r);
+    return r->id;
+}
+
+int32_t _close_file(int32_t id) {
+    file_record* r;
+    if (!unlink(id, &r)) {
+        sim_error("S0016 : Invalid file descriptor (Close)");
+        return 0;
+    }
+    free_record(r);  // never closes a standard stream
+    return 1;
+}
+
+void _closefile93(int32_t id) {
+    file_record* r = find_file(id);
+    if (!r) {
+        sim_error("S0016 : Invalid file descriptor (FILE_CLOSE)");
+        return;
+    }
+    if (!r->standard && r->stream) fclose(r->stream);
+    r->stream = nullptr;
+    r->header.clear();
+    r->open = false;
+}
+
+void _openfile93a(int32_t id, const string_value* name, int32_t kind) { file_open(nullptr, id, name, kind); }
+
+void _openfile93b(int32_t* status, int32_t id, const string_value* name, int32_t kind) {
+    file_open(status, id, name, kind);
+}
+
+void _read1(int32_t id, void* destination) {
+    file_record* r = open_file_of(id, "Read");
+    if (!r || !before_read(r)) return;
+    uint8_t* at = value_address(r->type, destination);
+    bool ok = r->type ? value_transfer(r->stream, false).value(r->type, at) : fread(at, 1, 1, r->stream) == 1;
+    if (!ok) read_failed(r);
+}
+
+void _read2(int32_t id, void* destination, int32_t* length) {
+    file_record* r = open_file_of(id, "Read");
+    if (!r || !before_read(r)) return;
+    simtype_t* type = r->type ? resolve_simtype(r->type) : nullptr;
+    bool ok;
+    if (type && (type->kind == kTypeUnconstrainedArray || type->kind == kTypeString))
+        ok = value_transfer(r->stream, false).unconstrained(type, static_cast<uint8_t*>(destination), length);
+    else
+        ok = type && value_transfer(r->stream, false).value(type, value_address(type, destination));
+    if (!ok) read_failed(r);
+}
+
+void _write(int32_t id, const void* value) {
+    file_record* r = open_file_of(id, "Write");
+    if (!r) return;
+    if (r->type) value_transfer(r->stream, true).value(r->type, value_address(r->type, value));
+    else fwrite(value, 1, 1, r->stream);
+}
+
+int32_t _endfile(int32_t id) {
+    file_record* r = find_file(id);
+    if (!r || !r->open) return 1;
+    if (r->id == std_input_id || (r->standard && r->stream == stdin)) return input_ended;
+    if (r->standard) return 1;
+    return ftell(r->stream) >= r->end_position;
+}
+
+void register_file_entries() {
+    using namespace kernel_abi;
+    register_kernel_entry(kKtOpenFile, reinterpret_cast<void*>(&_open_file));
+    register_kernel_entry(kKtCloseFile, reinterpret_cast<void*>(&_close_file));
+    register_kernel_entry(kKtRead1, reinterpret_cast<void*>(&_read1));
+    register_kernel_entry(kKtRead2, reinterpret_cast<void*>(&_read2));
+    register_kernel_entry(kKtWrite, reinterpret_cast<void*>(&_write));
+    register_kernel_entry(kKtEndfile, reinterpret_cast<void*>(&_endfile));
+    register_kernel_entry(kKtClosefile93, reinterpret_cast<void*>(&_closefile93));
+    register_kernel_entry(kKtOpenfile93a, reinterpret_cast<void*>(&_openfile93a));
+    register_kernel_entry(kKtOpenfile93b, reinterpret_cast<void*>(&_openfile93b));
+    reset_files();
+}

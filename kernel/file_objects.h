@@ -1,0 +1,59 @@
+// The file objects of VHDL designs: the file table with the two standard
+// text files, opening and closing (VHDL-87 declarations and VHDL-93
+// FILE_OPEN/FILE_CLOSE), and binary READ, WRITE and ENDFILE by element type.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "string_value.h"
+
+struct simtype_t;
+
+enum file_mode : int32_t { kFileAppendDefault = 0, kFileRead = 1, kFileWrite = 2, kFileAppend = 3 };
+
+// Identifiers of the two standard records.
+constexpr int32_t std_input_id = 0;
+constexpr int32_t std_output_id = 1;
+
+// The mode-word bit of _open_file that only declares the file.
+constexpr int32_t declare_only = 0x10;
+
+struct file_record {
+    int32_t id;
+    char* name;  // null for the standard files
+    int32_t mode;
+    simtype_t* type;     // the element type, or null
+    std::string header;  // the type description read or written
+    FILE* stream;
+    bool open;
+    bool standard;
+    long end_position;  // size when opened for reading or appending
+    file_record* next;
+};
+
+// The record of an identifier, or null.
+file_record* find_file(int32_t id);
+// True once a read of standard input has met its end.
+bool std_input_at_end();
+void set_std_input_at_end(bool at_end);
+
+void init_std_files();
+void reset_files();
+void init_runtime();
+
+extern "C" {
+int32_t _open_file(const string_value* name, int32_t mode_word, const string_value* type_name);
+int32_t _close_file(int32_t id);
+void _read1(int32_t id, void* destination);
+void _read2(int32_t id, void* destination, int32_t* length);
+void _write(int32_t id, const void* value);
+int32_t _endfile(int32_t id);
+void _closefile93(int32_t id);
+void _openfile93a(int32_t id, const string_value* name, int32_t kind);
+void _openfile93b(int32_t* status, int32_t id, const string_value* name, int32_t kind);
+}
+
+// Binds the file words of the kernel table and sets up the standard files.
+void register_file_entries();
