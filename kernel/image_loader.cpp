@@ -5,6 +5,7 @@
 #include <string>
 
 #include "exec_memory.h"
+#include "file_objects.h"
 #include "file_search.h"
 #include "hierarchy.h"
 #include "hooks.h"
@@ -152,6 +153,8 @@ int load_bin(const char* name) {
 }
 
 void unload_bin() {
+    // Files the design opened belong to it: closed (and flushed) with it.
+    reset_files();
     close_image_file();
     if (design.base) unmap_executable(design.base, design.size);
     free(design.name);
