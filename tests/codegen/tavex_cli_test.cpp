@@ -79,7 +79,9 @@ TEST(TavexCommandLine, RunWithoutErrorsWritesTheImageOnly) {
     EXPECT_EQ(lines.back(), "done");
     // No scratch file is left behind.
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"design.zq", "out.vx"}));
-    EXPECT_EQ(vxdump(dir, "out.vx").exit_code, 0);
+    RunResult d = vxdump(dir, "out.vx");
+    EXPECT_EQ(d.exit_code, 0) << d.err;
+    EXPECT_NE(d.out.find("\nlines 0\n"), std::string::npos) << d.out;  // -g: a line table, empty without code
 }
 
 TEST(TavexCommandLine, VerboseRunTracesTheInitialisationLists) {
@@ -140,20 +142,26 @@ TEST(TavexDamagedInput, Table) {
         return at;
     };
     size_t units = unit_table_at();
+    // The units in another order: the entity's header before the
+    // architecture's.
+    std::string swapped = good;
+    swapped.replace(units + 4, 28, good.substr(units + 4 + 28, 28));
+    swapped.replace(units + 4 + 28, 28, good.substr(units + 4, 28));
     struct Case {
         const char* what;
         std::string bytes;
         std::string message;
     };
     const Case cases[] = {
-        {"empty", "", "Error C0190 : Error reading object file"},
-        {"truncated", good.substr(0, good.size() / 2), "Error C0190 : Error reading object file"},
-        {"truncated code stream", good.substr(0, good.size() - 4), "Error C0190 : Error reading object file"},
-        {"name count beyond the file", with_int(0, 0x7FFFFFF0), "Error C0190 : Error reading object file"},
-        {"unit payload out of range", with_int(units + 4 + 16, 0x7FFFFFFF), "Error C0179 : Invalid object file"},
-        {"unit number out of range", with_int(units + 4, -5), "Error C0179 : Invalid object file"},
-        {"unknown unit kind", with_int(units + 4 + 8, 13), "Error C0179 : Invalid object file"},
-        {"bytes after the end", good + "x", "Error C0179 : Invalid object file"},
+        {"empty", "", "design.zq : Error C0190 : Error reading object file design.zq"},
+        {"truncated", good.substr(0, good.size() / 2), "design.zq : Error C0190 : Error reading object file design.zq"},
+        {"truncated code stream", good.substr(0, good.size() - 4), "design.zq : Error C0190 : Error reading object file design.zq"},
+        {"name count beyond the file", with_int(0, 0x7FFFFFF0), "design.zq : Error C0190 : Error reading object file design.zq"},
+        {"unit payload out of range", with_int(units + 4 + 16, 0x7FFFFFFF), "design.zq : Error C0179 : Invalid object file design.zq"},
+        {"unit number out of range", with_int(units + 4, -5), "design.zq : Error C0179 : Invalid object file design.zq"},
+        {"unknown unit kind", with_int(units + 4 + 8, 13), "design.zq : Error C0179 : Invalid object file design.zq"},
+        {"bytes after the end", good + "x", "design.zq : Error C0179 : Invalid object file design.zq"},
+        {"units not package, entity, architecture", swapped, "\nError Invalid object file\n"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -162,7 +170,6 @@ TEST(TavexDamagedInput, Table) {
         RunResult r = tavex(dir, {"design.zq", "out.vx"});
         EXPECT_EQ(r.exit_code, 1) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
-        EXPECT_NE(r.out.find("design.zq"), std::string::npos) << c.what;
         EXPECT_NE(r.out.find("1 error(s)"), std::string::npos) << c.what << "\n" << r.out;
         EXPECT_EQ(dir.files(), std::vector<std::string>{"design.zq"}) << c.what;
     }
