@@ -16,6 +16,10 @@ struct design_roots_t {
     symbol_t* architecture = nullptr;
 };
 
+// The id of "stdlogic", the name the std_logic library goes by: names of
+// its object file in the design file are read as this name.
+extern int32_t std_logic_library_id;
+
 // Reads the whole file (the error, when there is one, is reported and
 // counted) and fills cg.code_units.
 design_roots_t read_design(FILE* file, const char* name);

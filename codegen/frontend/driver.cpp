@@ -259,6 +259,7 @@ void cg_init() {
     init_scopes();
     declare_runtime();
     build_standard();
+    std_logic_library_id = intern_name_id("stdlogic");
     cg_defaults();
     reset_image_lists();
     add_std_logic_names();

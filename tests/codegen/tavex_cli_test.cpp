@@ -278,4 +278,22 @@ TEST(TavexImage, HierarchyAndTypeDescriptions) {
     EXPECT_NE(types.find(" e298 e299\n", wide), std::string::npos);
 }
 
+// The design file names the std_logic library by the path of its object
+// file; the image calls the library "stdlogic".
+TEST(TavexImage, StdLogicLibraryGoesByItsName) {
+    ScratchDir dir;
+    dir.write("sl.vhd", fixture("stdlogic_user.vhd"));
+    ASSERT_EQ(run_tool(tool_path("velmor"), {"sl.vhd", "sl.an"}, dir.path()).exit_code, 0);
+    ASSERT_EQ(run_tool(tool_path("brisken"), {"sl.zq", "sl.an", "sl_top", "rtl"}, dir.path()).exit_code, 0);
+    ASSERT_NE(dir.read("sl.zq").find("stdlogic.an"), std::string::npos);
+    RunResult r = tavex(dir, {"sl", "sl.vx"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    std::string image = dir.read("sl.vx");
+    EXPECT_EQ(image.find("stdlogic.an"), std::string::npos);
+    EXPECT_NE(image.find(std::string("stdlogic\0", 9)), std::string::npos);
+    RunResult d = vxdump(dir, "sl.vx");
+    EXPECT_EQ(d.exit_code, 0) << d.err;
+    EXPECT_NE(d.out.find("  type derived std_logic parent=STD_ULOGIC\n"), std::string::npos) << d.out;
+}
+
 }  // namespace
