@@ -61,8 +61,9 @@ std::string digest(std::string bytes, const std::vector<std::string>& dirs) {
 }
 
 // The identifier table at `at` with its entries in id order. The writers
-// put the entries in the order of the table's hash buckets, and the design
-// file's table holds a name made from the file's path, so the order moves
+// put the entries in the order of the table's hash buckets, and the tables
+// hold names made from paths (an object file the names of the object files
+// it uses, a design file a name made from its own path), so the order moves
 // with the scratch directory; what the entries are does not.
 std::string ids_in_order(const std::string& bytes, size_t at) {
     auto int_at = [&](size_t p) {
@@ -96,6 +97,9 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     return r;
 }
 
+// An object file's header, before its source name.
+const size_t OBJECT_HEADER_BYTES = 7;
+
 // Digest of a dump printed by a developer tool; "failed" when the tool did
 // not decode the whole file.
 std::string dump_digest(const std::string& tool, const std::string& file, const std::string& cwd,
@@ -104,19 +108,25 @@ std::string dump_digest(const std::string& tool, const std::string& file, const 
     return r.exit_code == 0 ? digest(r.out, dirs) : "failed";
 }
 
+// The scratch installation that holds the IEEE library of the runs.
+std::string install_dir;
+
 using Digests = std::map<std::string, std::string>;  // "<item> <file kind>" -> digest
 
-void add_file_digests(Digests& out, const std::string& item, const ScratchDir& dir, const std::string& an,
-                      const std::string& zq) {
-    std::vector<std::string> dirs{dir.path(), SUITE_BUILD_DIR};
-    if (dir.exists(an)) {
-        out[item + " an"] = digest(dir.read(an), dirs);
-        out[item + " an-dump"] = dump_digest("andump", an, dir.path(), dirs);
-    }
-    if (!zq.empty() && dir.exists(zq)) {
-        out[item + " zq"] = digest(ids_in_order(dir.read(zq), 0), dirs);
-        out[item + " zq-dump"] = dump_digest("zqdump", zq, dir.path(), dirs);
-    }
+// Digests of a written file and of its dump: the file with its identifier
+// table in id order (object files after the header and source name, design
+// files from the start) and the dump of that canonical copy.
+void add_digests(Digests& out, const std::string& item, const ScratchDir& dir, const std::string& file,
+                 const std::vector<std::string>& dirs) {
+    bool design = fs::path(file).extension() == ".zq";
+    std::string bytes = read_file(file);
+    size_t table = design ? 0 : bytes.find('\0', OBJECT_HEADER_BYTES) + 1;
+    std::string canonical = table == 0 && !design ? bytes : ids_in_order(bytes, table);
+    std::string copy = design ? "canonical.zq" : "canonical.an";
+    dir.write(copy, canonical);
+    out[item + (design ? " zq" : " an")] = digest(canonical, dirs);
+    out[item + (design ? " zq-dump" : " an-dump")] =
+        dump_digest(design ? "zqdump" : "andump", dir.at(copy), dir.path(), dirs);
 }
 
 std::string last_entity(const std::string& source) {
@@ -151,22 +161,41 @@ Digests design_digests(const std::string& name, const std::string& source) {
     } else {
         failed("velmor", a);
     }
-    add_file_digests(d, name, dir, an, zq);
+    std::vector<std::string> dirs{dir.path(), SUITE_BUILD_DIR, install_dir};
+    if (dir.exists(an)) add_digests(d, name, dir, dir.at(an), dirs);
+    if (!zq.empty()) add_digests(d, name, dir, dir.at(zq), dirs);
+    // The elaborator numbers identifiers in the order of the identifier
+    // tables of the object files it reads, and the IEEE library's tables
+    // hold the installation's paths: a design that uses it keeps only the
+    // digest of its design file's dump.
+    if (source.find("library ieee") != std::string::npos) d.erase(name + " zq");
     return d;
 }
 
-Digests ieee_library_digests() {
+// Analyses the IEEE packages as the build does (the design files the build
+// joined from their sources, in the same order) into lib/ of a scratch
+// installation, and digests what was written. The build's own lib/ is not
+// used: re-analysing into an index that already names the packages, as an
+// incremental build does, gives other bytes than a fresh build.
+Digests ieee_library_digests(const ScratchDir& install) {
+    install.mkdir("lib");
+    std::string lib = install.at("lib");
+    std::string sources = std::string(SUITE_BUILD_DIR) + "/ieee_sources/";
+    std::vector<std::string> dirs{install.path(), SUITE_BUILD_DIR};
     Digests d;
-    std::vector<std::string> dirs{SUITE_BUILD_DIR};
-    std::string lib = std::string(SUITE_BUILD_DIR) + "/lib/";
-    for (const char* object : {"stdlogic.an", "numeric_std.an", "numeric_bit.an", "math_real.an", "ieee.lib"}) {
-        std::string path = lib + object;
-        std::string item = std::string("ieee/") + object;
-        std::string bytes = read_file(path);
-        bool index = fs::path(path).extension() == ".lib";
-        d[item + (index ? " lib" : " an")] = digest(bytes, dirs);
-        d[item + " dump"] = dump_digest("andump", path, lib, dirs);
+    for (const char* package : {"stdlogic", "numeric_std", "numeric_bit", "math_real"}) {
+        std::string object = lib + "/" + package + ".an";
+        RunResult r = run(tool_path("velmor"), {"-L" + lib, "-O" + lib + "/ieee.lib", sources + package + ".vhd", object},
+                          sources);
+        EXPECT_EQ(r.exit_code, 0) << package << "\n" << r.out;
     }
+    for (const char* file : {"stdlogic.an", "numeric_std.an", "numeric_bit.an", "math_real.an"}) {
+        std::string path = lib + "/" + file;
+        std::string item = std::string("ieee/") + file;
+        add_digests(d, item, install, path, dirs);
+    }
+    d["ieee/ieee.lib lib"] = digest(read_file(lib + "/ieee.lib"), dirs);
+    d["ieee/ieee.lib dump"] = dump_digest("andump", lib + "/ieee.lib", lib, dirs);
     return d;
 }
 
@@ -182,9 +211,14 @@ std::string item_of(const std::string& key) { return key.substr(0, key.find(' ')
 
 TEST(FileBytesTest, WrittenFilesMatchTheCheckedInDigests) {
     fs::path root = fs::path(SHARED_DIR) / "conformance" / "vests" / "billowitch" / "compliant";
-    // The build tree's own registry gives the IEEE library. It is set here,
-    // before the runs start on several threads, not in each forked child.
-    unsetenv("OXBURY_REGISTRY");
+    // The scratch installation's registry gives the IEEE library to every
+    // run. It is set here, before the runs start on several threads, not in
+    // each forked child.
+    ScratchDir install;
+    install.write("registry.ini", "[Software\\Oxbury\\Korvane-QRX]\nInstallPath=" + install.path() + "\n");
+    setenv("OXBURY_REGISTRY", install.at("registry.ini").c_str(), 1);
+    install_dir = install.path();
+    Digests actual = ieee_library_digests(install);
     std::vector<ConformanceCase> all = conformance_cases_in(root, 0);
     ASSERT_GT(all.size(), 800u);
     const char* write_to = std::getenv("KV_FILE_DIGESTS_WRITE");
@@ -206,7 +240,6 @@ TEST(FileBytesTest, WrittenFilesMatchTheCheckedInDigests) {
 
     std::vector<Digests> per_case = run_conformance_cases<Digests>(
         cases, [](const ConformanceCase& c) { return design_digests(c.name, read_file(c.path)); });
-    Digests actual = ieee_library_digests();
     for (const Digests& d : per_case) actual.insert(d.begin(), d.end());
 
     if (write_to) {
