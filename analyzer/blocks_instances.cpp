@@ -12,29 +12,24 @@
 #include "lexer.h"
 #include "libraries.h"
 #include "lookup.h"
-#include "names.h"
-#include "object_writer.h"
-#include "parser_seams.h"
 #include "map_checks.h"
 #include "messages.h"
+#include "names.h"
 #include "object_header.h"  // vhdl93
 #include "object_names.h"
+#include "object_writer.h"
 #include "operand_encoding.h"
+#include "parser_seams.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "ranges.h"
 #include "scopes.h"
 #include "sequential_statements.h"
-#include "static_values.h"
 #include "statement_output.h"
 #include "statement_records.h"
+#include "static_values.h"
 #include "token_sets.h"
 #include "types.h"
-
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
-static void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
 
 static bool no_errors() { return error_count == 0; }
 

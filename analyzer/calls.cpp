@@ -10,15 +10,11 @@
 #include "lookup.h"
 #include "messages.h"
 #include "names.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
 #include "token_sets.h"
 #include "types.h"
-
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 
 // A formal designator cell: word 2 the formal's name id, word 3 a
 // conversion function (none here).

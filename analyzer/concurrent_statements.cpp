@@ -18,6 +18,7 @@
 #include "object_header.h"  // vhdl93
 #include "object_names.h"
 #include "operand_encoding.h"
+#include "payload_access.h"
 #include "scopes.h"
 #include "sequential_statements.h"
 #include "statement_output.h"
@@ -28,12 +29,6 @@
 #include "types.h"
 
 symbol_t* current_process = nullptr;
-
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
-static void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
 
 static bool no_errors() { return error_count == 0; }
 

@@ -13,6 +13,7 @@
 #include "object_header.h"  // vhdl93
 #include "operand_encoding.h"
 #include "parser_seams.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
 #include "semantic_checks.h"
@@ -26,13 +27,6 @@ int32_t leaf_flag = 1;
 int32_t passive_flag = 1;
 symbol_t* pending_init_port = nullptr;
 expr_t* pending_init_default = nullptr;
-
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
-
-static void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
 
 symbol_t* new_name_constant(int32_t name) {
     symbol_t* c = new_symbol(SK_CONSTANT);

@@ -15,6 +15,7 @@
 #include "messages.h"
 #include "names.h"
 #include "object_names.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
 #include "token_sets.h"
@@ -36,11 +37,6 @@ follow_set::follow_set(const set_t* follow, std::initializer_list<int32_t> token
 }
 
 follow_set::~follow_set() { free_set(set_); }
-
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 
 static bool is_array(const symbol_t* t) {
     return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);

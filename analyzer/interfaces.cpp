@@ -19,6 +19,7 @@
 #include "object_declarations.h"
 #include "object_header.h"
 #include "object_names.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
 #include "static_values.h"
@@ -32,10 +33,6 @@ int32_t in_association = 0;
 int32_t undefined_names_allowed = 0;
 symbol_t* pending_undefined_name = nullptr;
 
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 template <typename T>
 static void set_word(symbol_t* s, int n, T* value) {
     s->payload[n] = reinterpret_cast<word_t>(value);

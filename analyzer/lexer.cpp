@@ -105,7 +105,7 @@ void skip_line() {
     ++token_line;
     line_started = 1;
     // The line feed stays current, so the next get_char counts the line.
-    cur_char = c < 0 ? END_OF_SOURCE : '\n';
+    cur_char = c < 0 ? (int32_t)END_OF_SOURCE : '\n';
 }
 
 static bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

@@ -9,15 +9,11 @@
 #include "lexer.h"
 #include "lookup.h"
 #include "messages.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
 #include "token_sets.h"
 #include "types.h"
-
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 
 static bool is_array(const symbol_t* t) {
     return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);

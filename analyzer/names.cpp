@@ -11,6 +11,7 @@
 #include "lexer.h"
 #include "messages.h"
 #include "object_header.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "ranges.h"
 #include "scopes.h"
@@ -46,11 +47,6 @@ void (*add_unit_to_context_hook)(symbol_t* package) = no_context;
 void (*check_name_hook)(symbol_t* name) = no_name_check;
 symbol_t* (*check_attribute_hook)(symbol_t* attribute_name) = attribute_unchanged;
 void (*parse_signature_hook)(signature_t* signature, set_t* follow) = skip_signature;
-
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 
 static bool is_array(const symbol_t* t) {
     return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);

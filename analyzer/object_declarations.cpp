@@ -12,6 +12,7 @@
 #include "messages.h"
 #include "names.h"
 #include "object_header.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "ranges.h"
 #include "scopes.h"
@@ -21,10 +22,6 @@
 #include "token_sets.h"
 #include "types.h"
 
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 template <typename T>
 static void set_word(symbol_t* s, int n, T* value) {
     s->payload[n] = reinterpret_cast<word_t>(value);

@@ -10,6 +10,7 @@
 #include "lookup.h"
 #include "messages.h"
 #include "names.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
 #include "semantic_checks.h"
@@ -21,11 +22,6 @@ static symbol_t* pass_type_mark(symbol_t* t) { return t; }
 symbol_t* (*type_mark_name_hook)(set_t* follow) = plain_type_mark_name;
 symbol_t* (*check_type_mark_hook)(symbol_t* type_mark) = pass_type_mark;
 symbol_t* (*constrain_type_mark_hook)(symbol_t* type_mark) = pass_type_mark;
-
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 
 static bool is_attribute_leaf(const expr_t* e) {
     return e && e->op == 0 && e->leaf && e->leaf->kind == SK_ATTRIBUTE_NAME;

@@ -12,17 +12,13 @@
 #include "messages.h"
 #include "names.h"
 #include "object_names.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
 #include "static_values.h"
 #include "types.h"
 
 int32_t in_subprogram = 0;
-
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 
 static bool is_array_kind(const symbol_t* t) {
     return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);

@@ -2,8 +2,8 @@
 
 #include "aggregate_parser.h"
 #include "aggregates.h"
-#include "call_resolution.h"
 #include "binary_records.h"
+#include "call_resolution.h"
 #include "calls.h"
 #include "concurrent_statements.h"
 #include "expressions.h"
@@ -13,10 +13,11 @@
 #include "lookup.h"
 #include "messages.h"
 #include "names.h"
-#include "object_header.h"  // vhdl93
 #include "object_declarations.h"  // denotes_type
+#include "object_header.h"  // vhdl93
 #include "object_names.h"
 #include "operand_encoding.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "ranges.h"
 #include "scopes.h"
@@ -33,12 +34,6 @@ int32_t wait_seen = 0;
 int32_t in_loop = 0;
 int32_t in_process = 0;
 int32_t postponed = 0;
-
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
-static void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
 
 // ---- record writing ------------------------------------------------------------------
 

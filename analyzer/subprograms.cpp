@@ -6,22 +6,23 @@
 #include "binary_records.h"
 #include "code_files.h"
 #include "entities.h"
-#include "libraries.h"
-#include "parser_seams.h"
+#include "expressions.h"
 #include "ident_table.h"
 #include "interfaces.h"
 #include "lexer.h"
+#include "libraries.h"
 #include "messages.h"
 #include "names.h"
 #include "object_declarations.h"
 #include "object_header.h"
 #include "operand_encoding.h"
+#include "parser_seams.h"
+#include "payload_access.h"
 #include "semantic_checks.h"
 #include "statement_records.h"
 #include "token_sets.h"
 #include "type_declarations.h"
 #include "types.h"
-#include "expressions.h"
 
 int32_t next_signature_key = 1;
 int32_t nesting_counter = 1;
@@ -30,10 +31,6 @@ int32_t return_seen = 0;
 int32_t in_package = 0;
 int32_t in_package_body = 0;
 
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 template <typename T>
 static void set_word(symbol_t* s, int n, T* value) {
     s->payload[n] = reinterpret_cast<word_t>(value);

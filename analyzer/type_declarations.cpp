@@ -10,6 +10,7 @@
 #include "names.h"
 #include "object_declarations.h"
 #include "object_header.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "ranges.h"
 #include "scopes.h"
@@ -17,10 +18,6 @@
 #include "token_sets.h"
 #include "types.h"
 
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 template <typename T>
 static void set_word(symbol_t* s, int n, T* value) {
     s->payload[n] = reinterpret_cast<word_t>(value);

@@ -7,6 +7,7 @@
 #include "ident_table.h"
 #include "lookup.h"
 #include "messages.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
 #include "types.h"
@@ -16,11 +17,6 @@ symbol_t* current_target = nullptr;
 
 static int constrained_by_values(symbol_t* type) { return !is_constrained_type(type); }
 int (*has_unconstrained_part_hook)(symbol_t* type) = constrained_by_values;
-
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 
 static bool is_array(const symbol_t* t) {
     return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);

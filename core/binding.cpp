@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "object_writer.h"
 #include "operand_encoding.h"
+#include "payload_access.h"
 #include "statement_records.h"
 #include "types.h"
 
@@ -17,16 +18,6 @@ symbol_t* binding_architecture = nullptr;
 symbol_t* (*load_work_entity_hook)(int32_t name) = nullptr;
 
 namespace {
-
-template <typename T = symbol_t>
-T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
-template <typename T = symbol_t>
-T* binding_field(const word_t* b, int n) {
-    return reinterpret_cast<T*>(b[n]);
-}
-void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
 
 struct spec_cell_t {
     int32_t unused;
@@ -226,9 +217,9 @@ symbol_t* make_default_spec(symbol_t* component) {
 void complete_binding(symbol_t* config_spec, symbol_t* component) {
     word_t* b = binding_of(config_spec);
     if (!b) return;
-    if (binding_architecture && binding_field(b, BINDING_ARCHITECTURE) == binding_architecture)
+    if (binding_architecture && word_at(b, BINDING_ARCHITECTURE) == binding_architecture)
         report_error("C0201 : Architecture contains an instatiation of itself");
-    symbol_t* entity = binding_field(b, BINDING_UNIT);
+    symbol_t* entity = word_at(b, BINDING_UNIT);
     if (entity && entity->kind != SK_ENTITY) entity = nullptr;
     if (!b[BINDING_GENERIC_MAP])
         b[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(

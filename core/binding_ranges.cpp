@@ -3,15 +3,10 @@
 #include "call_resolution.h"
 #include "map_checks.h"
 #include "object_writer.h"
+#include "payload_access.h"
 #include "static_values.h"
 
 namespace {
-
-template <typename T = symbol_t>
-T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
-void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
 
 // A new symbol with the fields and an own copy of the payload of s.
 symbol_t* clone_symbol(const symbol_t* s) {

@@ -7,15 +7,11 @@
 #include "lookup.h"
 #include "messages.h"
 #include "object_header.h"
+#include "payload_access.h"
 #include "predefined.h"
-#include "static_values.h"
 #include "scopes.h"
+#include "static_values.h"
 #include "types.h"
-
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 
 symbol_t* expression_association(expr_t* e, symbol_t* type) {
     symbol_t* a = new_symbol_node();

@@ -1,6 +1,7 @@
 #include "map_checks.h"
 
 #include "attributes.h"
+#include "binding.h"
 #include "binding_ranges.h"
 #include "call_resolution.h"
 #include "folding.h"
@@ -8,7 +9,7 @@
 #include "messages.h"
 #include "object_header.h"  // vhdl93
 #include "object_writer.h"
-#include "binding.h"
+#include "payload_access.h"
 #include "static_values.h"
 #include "types.h"
 
@@ -16,12 +17,6 @@ namespace {
 
 // Association word 4: the conversion function of the formal.
 const int ASSOC_CONVERSION = 4;
-
-template <typename T = symbol_t>
-T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
-void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
 
 const char* instance_name() { return ident_name(current_instance_name); }
 

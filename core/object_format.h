@@ -84,23 +84,9 @@ inline bool range_record_kind_ok(int32_t kind) { return kind == 0 || kind == 1 |
 // 3 text; 4, 6 count n, n doubles; 5 count n, n ints; 9, 10 count n, n refs
 // of value records 16; any other kind nothing.
 
-// Symbol kinds whose payload is stored as a record with the kind as code.
-inline bool payload_record_code_ok(int32_t code) {
-    switch (code) {
-    case SK_ENUM_TYPE: case SK_ENUM_LITERAL: case SK_SUBTYPE: case SK_SECONDARY_UNIT:
-    case SK_PRIMARY_UNIT: case SK_PHYSICAL_TYPE: case SK_RECORD_TYPE: case SK_ACCESS_TYPE:
-    case SK_FILE_TYPE: case SK_CONSTRAINED_ARRAY: case SK_VARIABLE: case SK_ATTRIBUTE:
-    case SK_CONSTANT: case SK_SIGNAL: case SK_FILE_OBJECT: case SK_ALIAS: case SK_COMPONENT:
-    case SK_SUBPROGRAM: case SK_ARCHITECTURE: case SK_ENTITY: case SK_CONFIGURATION:
-    case SK_BLOCK: case SK_GENERATE_LABEL: case SK_PACKAGE: case SK_CONFIG_SPEC:
-    case SK_ASSOCIATION: case SK_ALLOCATOR: case SK_UNCONSTRAINED_ARRAY: case SK_GENERIC:
-    case SK_LOOP_LABEL: case SK_ASSERTION_LABEL: case SK_CONCURRENT_LABEL: case SK_PROCESS:
-    case SK_INSTANCE: case SK_REGION: case SK_LIBRARY: case SK_RECORD_ELEMENT:
-        return true;
-    default:
-        return false;
-    }
-}
+// Symbol kinds whose payload is stored as a record with the kind as code
+// (those of object_records.def).
+bool payload_record_code_ok(int32_t code);
 
 // Every code that may start a record of sections 5 and 6.
 inline bool object_record_code_ok(int32_t code) {

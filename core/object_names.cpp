@@ -2,15 +2,11 @@
 
 #include "ident_table.h"
 #include "messages.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
 #include "static_values.h"
 #include "types.h"
-
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 
 static int32_t attribute_id(const symbol_t* attribute_name) {
     const symbol_t* attr = word(attribute_name, 1);

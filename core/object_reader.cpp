@@ -10,6 +10,7 @@
 #include "lookup.h"
 #include "messages.h"
 #include "object_format.h"
+#include "object_records.h"
 #include "object_header.h"
 #include "object_writer.h"
 #include "operand_encoding.h"
@@ -199,79 +200,13 @@ void read_range_record(range_t* r) {
     }
 }
 
-// The payload of a symbol of kind `code`, read into `w`.
+// The payload of a symbol of kind `code`, read into `w` by the fields of
+// its layout.
 void read_payload(int32_t code, word_t* w) {
-    auto sym = [&](int n) { set_word(w, n, read_sym()); };
-    auto ref = [&](int n, int32_t c) { set_word(w, n, read_ref(c)); };
-    auto decls = [&](int n) { set_word(w, n, read_first_decl()); };
     switch (code) {
-    case SK_ENUM_TYPE: case SK_RECORD_TYPE:
-        ref(1, REC_OPERAND_CELL);
-        break;
     case SK_ENUM_LITERAL: case SK_CONSTANT: case SK_GENERIC:
         read_value_record(reinterpret_cast<value_t*>(w));
-        break;
-    case SK_SUBTYPE:
-        sym(1); ref(2, REC_RANGE); sym(3);
-        break;
-    case SK_SECONDARY_UNIT: case SK_PRIMARY_UNIT: {
-        double d = read_double();
-        memcpy(&w[2], &d, sizeof d);
-        sym(4);
-        break;
-    }
-    case SK_PHYSICAL_TYPE:
-        ref(1, REC_RANGE); sym(2);
-        break;
-    case SK_ACCESS_TYPE:
-        sym(1);
-        break;
-    case SK_FILE_TYPE:
-        sym(2);
-        break;
-    case SK_CONSTRAINED_ARRAY: case SK_UNCONSTRAINED_ARRAY:
-        w[1] = read_int(); sym(2); sym(3); ref(4, REC_OPERAND_CELL);
-        break;
-    case SK_VARIABLE: case SK_ALLOCATOR: case SK_RECORD_ELEMENT:
-        sym(1); ref(2, REC_EXPRESSION);
-        break;
-    case SK_ATTRIBUTE:
-        w[1] = read_int(); sym(2); ref(4, REC_EXPRESSION); ref(3, REC_OPERAND_CELL);
-        break;
-    case SK_SIGNAL:
-        sym(1); ref(2, REC_EXPRESSION);
-        break;
-    case SK_FILE_OBJECT:
-        sym(2); ref(1, REC_EXPRESSION);
-        break;
-    case SK_ALIAS:
-        sym(1); sym(2);
-        break;
-    case SK_COMPONENT:
-        decls(1); ref(2, REC_INTERFACE_ELEMENT); ref(3, REC_INTERFACE_ELEMENT);
-        break;
-    case SK_SUBPROGRAM:
-        decls(2); ref(3, REC_INTERFACE_ELEMENT); sym(4); w[5] = read_int(); w[1] = read_int();
-        break;
-    case SK_ARCHITECTURE:
-        decls(3); sym(1); ref(2, REC_CONTEXT_ITEM); w[4] = read_int();
-        break;
-    case SK_ENTITY:
-        decls(1); ref(4, REC_INTERFACE_ELEMENT); ref(5, REC_INTERFACE_ELEMENT); sym(6); ref(2, REC_CONTEXT_ITEM);
-        break;
-    case SK_CONFIGURATION:
-        ref(3, REC_CONFIG_ITEM);
-        break;
-    case SK_BLOCK:
-        ref(1, REC_INTERFACE_ELEMENT); ref(2, REC_INTERFACE_ELEMENT);
-        ref(3, REC_OPERAND_CELL); ref(4, REC_OPERAND_CELL); decls(5);
-        break;
-    case SK_GENERATE_LABEL: case SK_LOOP_LABEL: case SK_PROCESS: case SK_REGION: case SK_LIBRARY:
-        decls(1);
-        break;
-    case SK_PACKAGE:
-        decls(1); ref(2, REC_CONTEXT_ITEM); ref(3, REC_CONTEXT_ITEM);
-        break;
+        return;
     case SK_CONFIG_SPEC: {
         word_t* binding = new_words(BINDING_WORDS);
         set_word(binding, BINDING_UNIT, read_sym());
@@ -279,7 +214,7 @@ void read_payload(int32_t code, word_t* w) {
         set_word(binding, BINDING_GENERIC_MAP, read_ref(REC_OPERAND_CELL));
         set_word(binding, BINDING_PORT_MAP, read_ref(REC_OPERAND_CELL));
         set_word(w, 3, binding);
-        sym(2);
+        set_word(w, 2, read_sym());
         for (;;) {
             int32_t name = read_int();
             if (name == 0) break;
@@ -288,23 +223,37 @@ void read_payload(int32_t code, word_t* w) {
             cell[LABEL_NEXT] = w[1];
             set_word(w, 1, cell);
         }
-        break;
+        return;
     }
-    case SK_ASSOCIATION: {
-        int32_t form = read_int();
-        w[1] = form;
-        sym(3); ref(6, REC_DESIGNATOR); sym(5);
-        if (form == 2) ref(2, REC_EXPRESSION);
-        break;
-    }
-    case SK_ASSERTION_LABEL: case SK_CONCURRENT_LABEL:
-        decls(5);
-        break;
-    case SK_INSTANCE:
-        sym(4); sym(3); w[5] = read_int();
-        break;
     default:
-        fatal_error("C0034 : Internal error in read_object");
+        break;
+    }
+    record_layout layout = payload_record_layout(code);
+    if (layout.count < 0 || layout.own) fatal_error("C0034 : Internal error in read_object");
+    for (int i = 0; i < layout.count; ++i) {
+        const record_field& f = layout.fields[i];
+        switch (f.how) {
+        case FIELD_INT:
+            w[f.word] = read_int();
+            break;
+        case FIELD_SYM: case FIELD_NAME_NODE:
+            set_word(w, f.word, read_sym());
+            break;
+        case FIELD_DECLS: case FIELD_UNIT_DECLS:
+            set_word(w, f.word, read_first_decl());
+            break;
+        case FIELD_DOUBLE: {
+            double d = read_double();
+            memcpy(&w[f.word], &d, sizeof d);
+            break;
+        }
+        case FIELD_FORM2_EXPR:
+            if (w[1] == 2) set_word(w, f.word, read_ref(REC_EXPRESSION));
+            break;
+        default:
+            set_word(w, f.word, read_ref(record_field_code(f)));
+            break;
+        }
     }
 }
 

@@ -9,8 +9,10 @@
 #include "object_format.h"
 #include "object_header.h"
 #include "object_names.h"
+#include "object_records.h"
 #include "operand_encoding.h"
 #include "output_file.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "static_values.h"
 #include "types.h"
@@ -21,11 +23,6 @@ int32_t library_override = 0;
 int32_t suppress_scopes = 0;
 
 namespace {
-
-template <typename T = symbol_t>
-T* word_ptr(const word_t* w, int n) {
-    return reinterpret_cast<T*>(w[n]);
-}
 
 void put(int32_t v) { write_int(object_stream, v); }
 void put_head(int32_t code, int32_t number) {
@@ -87,14 +84,14 @@ int32_t scope_ref(scope_t* scope) {
 // The scope in payload word n, made empty when absent.
 scope_t* scope_word(word_t* w, int n) {
     if (!w[n]) w[n] = reinterpret_cast<word_t>(new_scope());
-    return word_ptr<scope_t>(w, n);
+    return word_at<scope_t>(w, n);
 }
 
 // The scope of an architecture or entity record: none while a bound unit of
 // another file is written.
 int32_t unit_scope_ref(word_t* w, int n) {
     if (suppress_scopes) return 0;
-    return scope_ref(word_ptr<scope_t>(w, n));
+    return scope_ref(word_at<scope_t>(w, n));
 }
 
 void write_predefined_ref(symbol_t* s, bool give_number) {
@@ -200,16 +197,16 @@ scope_t* unit_decls(symbol_t* unit) {
     if (!unit->payload) return nullptr;
     switch (unit->kind) {
     case SK_ENTITY: case SK_PACKAGE: case SK_CONFIGURATION:
-        return word_ptr<scope_t>(unit->payload, 1);
+        return word_at<scope_t>(unit->payload, 1);
     case SK_ARCHITECTURE:
-        return word_ptr<scope_t>(unit->payload, 3);
+        return word_at<scope_t>(unit->payload, 3);
     default:
         return nullptr;
     }
 }
 
 void write_context_item(word_t* item) {
-    symbol_t* unit = word_ptr(item, CONTEXT_UNIT);
+    symbol_t* unit = word_at(item, CONTEXT_UNIT);
     int32_t unit_ref = 0;
     if (unit) {
         // The unit travels without its declarations.
@@ -219,7 +216,7 @@ void write_context_item(word_t* item) {
         unit_ref = sym_ref(unit);
         if (scope) scope->first = saved;
     }
-    int32_t next = obj_ref(REC_CONTEXT_ITEM, word_ptr<word_t>(item, CONTEXT_NEXT));
+    int32_t next = obj_ref(REC_CONTEXT_ITEM, word_at<word_t>(item, CONTEXT_NEXT));
     put_head(REC_CONTEXT_ITEM, (int32_t)item[0]);
     put(unit_ref);
     put(next);
@@ -227,34 +224,54 @@ void write_context_item(word_t* item) {
 
 void write_config_spec(word_t* w) {
     int32_t binding_fields[4] = {0, 0, 0, 0};
-    if (word_t* binding = word_ptr<word_t>(w, 3)) {
-        symbol_t* unit = word_ptr(binding, BINDING_UNIT);
+    if (word_t* binding = word_at<word_t>(w, 3)) {
+        symbol_t* unit = word_at(binding, BINDING_UNIT);
         if (unit && !(unit->flags & SF_FROM_UNCONSTRAINED)) suppress_scopes = 1;
         binding_fields[0] = sym_ref(unit);
-        binding_fields[1] = sym_ref(word_ptr(binding, BINDING_ARCHITECTURE));
+        binding_fields[1] = sym_ref(word_at(binding, BINDING_ARCHITECTURE));
         suppress_scopes = 0;
-        binding_fields[2] = list_ref(word_ptr<list_cell_t>(binding, BINDING_GENERIC_MAP));
-        binding_fields[3] = list_ref(word_ptr<list_cell_t>(binding, BINDING_PORT_MAP));
+        binding_fields[2] = list_ref(word_at<list_cell_t>(binding, BINDING_GENERIC_MAP));
+        binding_fields[3] = list_ref(word_at<list_cell_t>(binding, BINDING_PORT_MAP));
     }
-    int32_t component = sym_ref(word_ptr(w, 2));
+    int32_t component = sym_ref(word_at(w, 2));
     put_head(SK_CONFIG_SPEC, (int32_t)w[0]);
     for (int32_t f : binding_fields) put(f);
     put(component);
-    for (word_t* cell = word_ptr<word_t>(w, 1); cell; cell = word_ptr<word_t>(cell, LABEL_NEXT)) put((int32_t)cell[LABEL_NAME]);
+    for (word_t* cell = word_at<word_t>(w, 1); cell; cell = word_at<word_t>(cell, LABEL_NEXT)) put((int32_t)cell[LABEL_NAME]);
     put(0);
 }
 
-// The payload record of a symbol of kind `code`.
+// The value of one field of a payload record, numbering and writing first
+// what it names.
+int32_t prepare_field(const record_field& f, word_t* w) {
+    switch (f.how) {
+    case FIELD_INT: return (int32_t)w[f.word];
+    case FIELD_SYM: return sym_ref(word_at(w, f.word));
+    case FIELD_REF: case FIELD_EARLY_REF: return obj_ref(f.code, word_at<void>(w, f.word));
+    case FIELD_LIST: return list_ref(word_at<list_cell_t>(w, f.word));
+    case FIELD_CONFIG: return config_ref(word_at<word_t>(w, f.word));
+    case FIELD_DECLS: return scope_ref(scope_word(w, f.word));
+    case FIELD_UNIT_DECLS: return unit_scope_ref(w, f.word);
+    case FIELD_DOUBLE: return 0;  // written from the words themselves
+    case FIELD_NAME_NODE: {
+        symbol_t* node = word_at(w, f.word);
+        if (!node) return 0;
+        if (!(node->flags & SF_WRITTEN)) {
+            if (renumber) node->id = new_number();
+            dump_object(REC_NAME, node);
+        }
+        return node->id;
+    }
+    case FIELD_FORM2_EXPR: return w[1] == 2 ? obj_ref(REC_EXPRESSION, word_at<void>(w, f.word)) : 0;
+    }
+    return 0;
+}
+
+// The payload record of a symbol of kind `code`: the fields of its layout
+// are prepared (early ones first), then the record is written.
 void write_payload(int32_t code, word_t* w) {
     const int32_t number = (int32_t)w[0];
-    std::vector<int32_t> f;  // the fields, prepared in order
-    auto sym = [&](int n) { return sym_ref(word_ptr(w, n)); };
-    auto ref = [&](int32_t c, int n) { return obj_ref(c, word_ptr<void>(w, n)); };
-    auto list = [&](int n) { return list_ref(word_ptr<list_cell_t>(w, n)); };
     switch (code) {
-    case SK_ENUM_TYPE: case SK_RECORD_TYPE:
-        f = {list(1)};
-        break;
     case SK_ENUM_LITERAL: case SK_CONSTANT: case SK_GENERIC: {
         value_t* v = reinterpret_cast<value_t*>(w);
         // Prepare, then write the head before the body.
@@ -268,140 +285,40 @@ void write_payload(int32_t code, word_t* w) {
         write_value(v);
         return;
     }
-    case SK_SUBTYPE: {
-        int32_t a = sym(1), b = ref(REC_RANGE, 2), c = sym(3);
-        f = {a, b, c};
-        break;
-    }
-    case SK_SECONDARY_UNIT: case SK_PRIMARY_UNIT: {
-        int32_t type = sym(4);
-        double d;
-        memcpy(&d, &w[2], sizeof d);
-        put_head(code, number);
-        write_double(object_stream, d);
-        put(type);
-        return;
-    }
-    case SK_PHYSICAL_TYPE: {
-        int32_t a = ref(REC_RANGE, 1), b = sym(2);
-        f = {a, b};
-        break;
-    }
-    case SK_ACCESS_TYPE:
-        f = {sym(1)};
-        break;
-    case SK_FILE_TYPE:
-        f = {sym(2)};
-        break;
-    case SK_CONSTRAINED_ARRAY: case SK_UNCONSTRAINED_ARRAY: {
-        int32_t a = sym(2), b = sym(3), c = list(4);
-        f = {(int32_t)w[1], a, b, c};
-        break;
-    }
-    case SK_VARIABLE: case SK_ALLOCATOR: case SK_RECORD_ELEMENT: {
-        int32_t e = ref(REC_EXPRESSION, 2), t = sym(1);
-        f = {t, e};
-        break;
-    }
-    case SK_ATTRIBUTE: {
-        int32_t t = sym(2), e = ref(REC_EXPRESSION, 4), names = list(3);
-        f = {(int32_t)w[1], t, e, names};
-        break;
-    }
-    case SK_SIGNAL: {
-        int32_t t = sym(1), e = ref(REC_EXPRESSION, 2);
-        f = {t, e};
-        break;
-    }
-    case SK_FILE_OBJECT: {
-        int32_t t = sym(2);
-        if (!w[1] && !vhdl93) fatal_error("C0034 : Internal error: dump_object");
-        int32_t e = ref(REC_EXPRESSION, 1);
-        f = {t, e};
-        break;
-    }
-    case SK_ALIAS: {
-        int32_t t = sym(1);
-        int32_t name = 0;
-        if (symbol_t* node = word_ptr(w, 2)) {
-            if (!(node->flags & SF_WRITTEN)) {
-                if (renumber) node->id = new_number();
-                dump_object(REC_NAME, node);
-            }
-            name = node->id;
-        }
-        f = {t, name};
-        break;
-    }
-    case SK_COMPONENT: {
-        int32_t d = scope_ref(scope_word(w, 1));
-        int32_t g = ref(REC_INTERFACE_ELEMENT, 2), p = ref(REC_INTERFACE_ELEMENT, 3);
-        f = {d, g, p};
-        break;
-    }
-    case SK_SUBPROGRAM: {
-        int32_t d = scope_ref(scope_word(w, 2));
-        int32_t params = ref(REC_INTERFACE_ELEMENT, 3), result = sym(4);
-        f = {d, params, result, (int32_t)w[5], (int32_t)w[1]};
-        break;
-    }
-    case SK_ARCHITECTURE: {
-        int32_t d = unit_scope_ref(w, 3);
-        int32_t entity = sym(1), context = ref(REC_CONTEXT_ITEM, 2);
-        f = {d, entity, context, (int32_t)w[4]};
-        break;
-    }
-    case SK_ENTITY: {
-        int32_t d = unit_scope_ref(w, 1);
-        int32_t g = ref(REC_INTERFACE_ELEMENT, 4), p = ref(REC_INTERFACE_ELEMENT, 5);
-        int32_t arch = sym(6), context = ref(REC_CONTEXT_ITEM, 2);
-        f = {d, g, p, arch, context};
-        break;
-    }
-    case SK_CONFIGURATION:
-        f = {config_ref(word_ptr<word_t>(w, 3))};
-        break;
-    case SK_BLOCK: {
-        scope_word(w, 5);
-        int32_t g = ref(REC_INTERFACE_ELEMENT, 1), p = ref(REC_INTERFACE_ELEMENT, 2);
-        int32_t gm = list(3), pm = list(4);
-        int32_t d = scope_ref(word_ptr<scope_t>(w, 5));
-        f = {g, p, gm, pm, d};
-        break;
-    }
-    case SK_GENERATE_LABEL: case SK_LOOP_LABEL: case SK_PROCESS: case SK_REGION: case SK_LIBRARY:
-        f = {scope_ref(scope_word(w, 1))};
-        break;
-    case SK_ASSERTION_LABEL: case SK_CONCURRENT_LABEL:
-        f = {scope_ref(scope_word(w, 5))};
-        break;
-    case SK_PACKAGE: {
-        if (!w[1]) fatal_error("C0034 : Internal error in dump_object");
-        int32_t d = scope_ref(word_ptr<scope_t>(w, 1));
-        int32_t c2 = ref(REC_CONTEXT_ITEM, 2), c3 = ref(REC_CONTEXT_ITEM, 3);
-        f = {d, c2, c3};
-        break;
-    }
     case SK_CONFIG_SPEC:
         write_config_spec(w);
         return;
-    case SK_ASSOCIATION: {
-        int32_t form = (int32_t)w[1];
-        int32_t actual = sym(3), designator = ref(REC_DESIGNATOR, 6), type = sym(5);
-        f = {form, actual, designator, type};
-        if (form == 2) f.push_back(ref(REC_EXPRESSION, 2));
+    case SK_FILE_OBJECT:
+        if (!w[1] && !vhdl93) fatal_error("C0034 : Internal error: dump_object");
         break;
-    }
-    case SK_INSTANCE: {
-        int32_t unit = sym(4), other = sym(3);
-        f = {unit, other, (int32_t)w[5]};
+    case SK_PACKAGE:
+        if (!w[1]) fatal_error("C0034 : Internal error in dump_object");
         break;
-    }
     default:
-        fatal_error("C0034 : Internal error in dump_object");
+        break;
     }
+    record_layout layout = payload_record_layout(code);
+    if (layout.count < 0 || layout.own) fatal_error("C0034 : Internal error in dump_object");
+    int32_t values[8];
+    bool prepared[8] = {};
+    for (int i = 0; i < layout.count; ++i) {
+        if (layout.fields[i].how != FIELD_EARLY_REF) continue;
+        values[i] = prepare_field(layout.fields[i], w);
+        prepared[i] = true;
+    }
+    for (int i = 0; i < layout.count; ++i)
+        if (!prepared[i]) values[i] = prepare_field(layout.fields[i], w);
     put_head(code, number);
-    for (int32_t v : f) put(v);
+    for (int i = 0; i < layout.count; ++i) {
+        const record_field& f = layout.fields[i];
+        if (f.how == FIELD_DOUBLE) {
+            double d;
+            memcpy(&d, &w[f.word], sizeof d);
+            write_double(object_stream, d);
+        } else if (f.how != FIELD_FORM2_EXPR || w[1] == 2) {
+            put(values[i]);
+        }
+    }
 }
 
 }  // namespace
@@ -614,7 +531,7 @@ void dump_config_items(word_t* first) {
     auto reverse = [](word_t* item) {
         word_t* prev = nullptr;
         while (item) {
-            word_t* next = word_ptr<word_t>(item, CONFIG_NEXT);
+            word_t* next = word_at<word_t>(item, CONFIG_NEXT);
             item[CONFIG_NEXT] = reinterpret_cast<word_t>(prev);
             prev = item;
             item = next;
@@ -623,12 +540,12 @@ void dump_config_items(word_t* first) {
     };
     word_t* reversed = reverse(first);
     int32_t previous = 0;
-    for (word_t* item = reversed; item; item = word_ptr<word_t>(item, CONFIG_NEXT)) {
+    for (word_t* item = reversed; item; item = word_at<word_t>(item, CONFIG_NEXT)) {
         item[0] = new_number();
-        int32_t sym = sym_ref(word_ptr(item, CONFIG_SYMBOL));
-        int32_t range = obj_ref(REC_RANGE, word_ptr<void>(item, CONFIG_RANGE));
-        int32_t nested = config_ref(word_ptr<word_t>(item, CONFIG_NESTED));
-        int32_t decls = scope_ref(word_ptr<scope_t>(item, CONFIG_SCOPE));
+        int32_t sym = sym_ref(word_at(item, CONFIG_SYMBOL));
+        int32_t range = obj_ref(REC_RANGE, word_at<void>(item, CONFIG_RANGE));
+        int32_t nested = config_ref(word_at<word_t>(item, CONFIG_NESTED));
+        int32_t decls = scope_ref(word_at<scope_t>(item, CONFIG_SCOPE));
         put_head(REC_CONFIG_ITEM, (int32_t)item[0]);
         put(sym);
         put(range);
@@ -667,46 +584,46 @@ void mark_refs(symbol_t* s) {
     case SK_SELECTED_NAME:
         // A selected name with a region prefix is written as the
         // declaration it selects, which must therefore be written too.
-        if (is_region_symbol(word_ptr(s->payload, 0))) {
+        if (is_region_symbol(word_at(s->payload, 0))) {
             mark_refs(selected_region_decl(s));
             return;
         }
-        mark_refs(word_ptr(s->payload, 0));
+        mark_refs(word_at(s->payload, 0));
         return;
     case SK_INDEXED_NAME:
-        mark_refs(word_ptr(s->payload, 0));
-        for (auto* c = word_ptr<index_cell_t>(s->payload, 1); c; c = c->next) mark_expr_refs(c->expr);
+        mark_refs(word_at(s->payload, 0));
+        for (auto* c = word_at<index_cell_t>(s->payload, 1); c; c = c->next) mark_expr_refs(c->expr);
         return;
     case SK_SLICE_NAME:
-        mark_refs(word_ptr(s->payload, 0));
-        mark_range_refs(word_ptr<range_t>(s->payload, 1));
+        mark_refs(word_at(s->payload, 0));
+        mark_range_refs(word_at<range_t>(s->payload, 1));
         return;
     case SK_ATTRIBUTE_NAME:
-        mark_refs(word_ptr(s->payload, 0));
-        mark_refs(word_ptr(s->payload, 1));
-        mark_expr_refs(word_ptr<expr_t>(s->payload, 3));
+        mark_refs(word_at(s->payload, 0));
+        mark_refs(word_at(s->payload, 1));
+        mark_expr_refs(word_at<expr_t>(s->payload, 3));
         return;
     case SK_KIND_33:
-        for (auto* c = word_ptr<list_cell_t>(s->payload, 0); c; c = c->next) mark_refs(c->elem);
-        mark_refs(word_ptr(s->payload, 1));
-        mark_expr_refs(word_ptr<expr_t>(s->payload, 2));
+        for (auto* c = word_at<list_cell_t>(s->payload, 0); c; c = c->next) mark_refs(c->elem);
+        mark_refs(word_at(s->payload, 1));
+        mark_expr_refs(word_at<expr_t>(s->payload, 2));
         return;
     case SK_ASSOCIATION: {
         int32_t form = (int32_t)s->payload[1];
         if (form == 0) {
-            mark_refs(word_ptr(s->payload, 3));
+            mark_refs(word_at(s->payload, 3));
         } else if (form == 1 || form == 2) {
-            mark_expr_refs(word_ptr<expr_t>(s->payload, 2));
+            mark_expr_refs(word_at<expr_t>(s->payload, 2));
         } else {
             return;
         }
-        mark_refs(word_ptr(s->payload, 5));
-        if (word_t* d = word_ptr<word_t>(s->payload, 6)) mark_refs(word_ptr(d, DESIGNATOR_OPERAND));
+        mark_refs(word_at(s->payload, 5));
+        if (word_t* d = word_at<word_t>(s->payload, 6)) mark_refs(word_at(d, DESIGNATOR_OPERAND));
         return;
     }
     case SK_AGGREGATE:
-        mark_refs(word_ptr(s->payload, 0));
-        for (auto* el = word_ptr<aggregate_element_t>(s->payload, 1); el; el = el->next) {
+        mark_refs(word_at(s->payload, 0));
+        for (auto* el = word_at<aggregate_element_t>(s->payload, 1); el; el = el->next) {
             for (choice_t* c = el->choices; c; c = c->next) {
                 if (c->kind == CHOICE_SIMPLE) mark_refs(c->symbol);
                 else if (c->kind == CHOICE_RANGE) mark_range_refs(c->range);
@@ -717,8 +634,8 @@ void mark_refs(symbol_t* s) {
         }
         return;
     case SK_CALL:
-        mark_refs(word_ptr(s->payload, 0));
-        for (auto* c = word_ptr<list_cell_t>(s->payload, 1); c; c = c->next) mark_refs(c->elem);
+        mark_refs(word_at(s->payload, 0));
+        for (auto* c = word_at<list_cell_t>(s->payload, 1); c; c = c->next) mark_refs(c->elem);
         return;
     case SK_ENUM_LITERAL: case SK_CONSTANT:
         // An anonymous literal is written inline; its type is referenced.

@@ -10,19 +10,11 @@
 #include "object_names.h"
 #include "object_reader.h"
 #include "object_writer.h"
+#include "payload_access.h"
 #include "scopes.h"
 #include "types.h"
 
 namespace {
-
-template <typename T = symbol_t>
-T* word_ptr(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
-template <typename T>
-void set_word(symbol_t* s, int n, T* p) {
-    s->payload[n] = reinterpret_cast<word_t>(p);
-}
 
 // ---- writing -----------------------------------------------------------------
 
@@ -127,22 +119,22 @@ void dump_reference(symbol_t* s) {
 void dump_association(symbol_t* s) {
     int32_t form = (int32_t)s->payload[1];
     write_i(form);
-    word_t* designator = word_ptr<word_t>(s, 6);
+    word_t* designator = word<word_t>(s, 6);
     int32_t designator_name = designator ? (int32_t)designator[DESIGNATOR_NAME] : 0;
     write_i(designator_name);
     if (designator_name != 0) dump_expr(reinterpret_cast<symbol_t*>(designator[DESIGNATOR_OPERAND]));
     if (form == 0) {
-        dump_expr(word_ptr(s, 3));
-        dump_expr(word_ptr(s, 5));
+        dump_expr(word(s, 3));
+        dump_expr(word(s, 5));
     } else if (form == 1 || form == 2) {
-        dump_expr_tree(word_ptr<expr_t>(s, 2));
-        dump_expr(word_ptr(s, 5));
+        dump_expr_tree(word<expr_t>(s, 2));
+        dump_expr(word(s, 5));
     }
 }
 
 void dump_aggregate(symbol_t* s) {
-    dump_expr(word_ptr(s, 0));
-    for (auto* el = word_ptr<aggregate_element_t>(s, 1); el; el = el->next) {
+    dump_expr(word(s, 0));
+    for (auto* el = word<aggregate_element_t>(s, 1); el; el = el->next) {
         if (el->expr) {
             dump_expr_tree(el->expr);
         } else {
@@ -237,11 +229,11 @@ void read_value(symbol_t* s) {
 // over a single signal, variable, indexed name or slice.
 bool is_conversion_call(symbol_t* s) {
     if (!s || s->kind != SK_CALL) return false;
-    auto* args = word_ptr<list_cell_t>(s, 1);
+    auto* args = word<list_cell_t>(s, 1);
     if (!args || args->next || !args->elem) return false;
     symbol_t* a = args->elem;
     if (a->kind != SK_ASSOCIATION || a->payload[1] != 0) return false;
-    symbol_t* named = word_ptr(a, 3);
+    symbol_t* named = word(a, 3);
     if (!named) return false;
     return named->kind == SK_SIGNAL || named->kind == SK_VARIABLE || named->kind == SK_INDEXED_NAME ||
            named->kind == SK_SLICE_NAME;
@@ -275,10 +267,10 @@ void read_association(symbol_t* s) {
     }
     symbol_t* converted = nullptr;
     if (form == 2) {
-        expr_t* e = word_ptr<expr_t>(s, 2);
+        expr_t* e = word<expr_t>(s, 2);
         converted = e ? e->leaf : nullptr;
     } else if (form == 0) {
-        converted = word_ptr(s, 3);
+        converted = word(s, 3);
     }
     if (is_conversion_call(converted)) s->flags |= SF_LANGUAGE_ATTR;
     if (designator && designator[DESIGNATOR_OPERAND]) s->flags |= SF_READ_ONLY;
@@ -307,7 +299,7 @@ void read_aggregate(symbol_t* s) {
 
 symbol_t* selected_region_decl(symbol_t* name) {
     if (!name || name->kind != SK_SELECTED_NAME || !name->payload) return nullptr;
-    symbol_t* prefix = word_ptr(name, 0);
+    symbol_t* prefix = word(name, 0);
     if (!prefix) return nullptr;
     switch (prefix->kind) {
     case SK_ARCHITECTURE: case SK_ENTITY: case SK_CONFIGURATION: case SK_BLOCK: case SK_PACKAGE:
@@ -332,30 +324,30 @@ void dump_expr(symbol_t* s) {
         }
         break;
     case SK_SELECTED_NAME:
-        if (is_region_symbol(word_ptr(s, 0))) {
+        if (is_region_symbol(word(s, 0))) {
             dump_expr(selected_region_decl(s));
             return;
         }
         write_i(OPERAND_SELECTED);
         write_i((s->flags & SF_NAME_SUFFIX) ? (int32_t)s->payload[1] : -1);
-        dump_expr(word_ptr(s, 0));
+        dump_expr(word(s, 0));
         return;
     case SK_INDEXED_NAME:
         write_i(OPERAND_INDEXED);
-        dump_expr(word_ptr(s, 0));
-        for (auto* c = word_ptr<index_cell_t>(s, 1); c; c = c->next) dump_expr_tree(c->expr);
+        dump_expr(word(s, 0));
+        for (auto* c = word<index_cell_t>(s, 1); c; c = c->next) dump_expr_tree(c->expr);
         write_i(OPERAND_NONE);
         return;
     case SK_SLICE_NAME:
         write_i(OPERAND_SLICE);
-        dump_expr(word_ptr(s, 0));
-        dump_range(word_ptr<range_t>(s, 1));
+        dump_expr(word(s, 0));
+        dump_range(word<range_t>(s, 1));
         return;
     case SK_ATTRIBUTE_NAME:
         write_i(OPERAND_ATTRIBUTE);
-        dump_expr(word_ptr(s, 0));
-        dump_expr(word_ptr(s, 1));
-        dump_expr_tree(word_ptr<expr_t>(s, 3));
+        dump_expr(word(s, 0));
+        dump_expr(word(s, 1));
+        dump_expr_tree(word<expr_t>(s, 3));
         return;
     case SK_ASSOCIATION:
         write_i(OPERAND_ASSOCIATION);
@@ -367,8 +359,8 @@ void dump_expr(symbol_t* s) {
         return;
     case SK_CALL:
         write_i(OPERAND_CALL);
-        dump_expr(word_ptr(s, 0));
-        dump_expr_list(word_ptr<list_cell_t>(s, 1));
+        dump_expr(word(s, 0));
+        dump_expr_list(word<list_cell_t>(s, 1));
         return;
     default:
         break;

@@ -3,38 +3,34 @@
 #include "binary_records.h"
 #include "messages.h"
 
-int32_t stmt_payload_words(int32_t kind) {
+stmt_record_layout stmt_fields(int32_t kind) {
     switch (kind) {
-    case STMT_WAIT: case STMT_ASSERT: case STMT_IF: case STMT_CASE: case STMT_PROCESS:
-    case STMT_BLOCK: case STMT_INSTANCE_BINDING:
-        return 3;
-    case STMT_REPORT: case STMT_VARIABLE_ASSIGN: case STMT_PROCEDURE_CALL: case STMT_NEXT:
-    case STMT_EXIT: case STMT_RETURN: case STMT_SUBPROGRAM_BODY: case STMT_INSTANCE_REF:
-        return 2;
-    case STMT_SIGNAL_ASSIGN: case STMT_COND_ASSIGN:
-        return 4;
-    case STMT_LOOP: case STMT_GENERATE: case STMT_SELECTED_ASSIGN:
-        return 6;
+#define STATEMENT(kind, words, ...)                                       \
+    case kind: {                                                          \
+        static const stmt_field fields[] = {__VA_ARGS__};                 \
+        return {fields, (int)(sizeof fields / sizeof *fields), words, false}; \
+    }
+#define STATEMENT_NONE(kind) \
+    case kind:               \
+        return {nullptr, 0, 0, false};
+#define STATEMENT_OWN(kind, words) \
+    case kind:                     \
+        return {nullptr, 0, words, true};
+#include "statement_fields.def"
+#undef STATEMENT
+#undef STATEMENT_NONE
+#undef STATEMENT_OWN
     default:
-        return 0;  // null, removed, instantiation, and codes that are no kind
+        return {nullptr, -1, 0, false};
     }
 }
 
-bool stmt_kind_writable(int32_t kind) {
-    switch (kind) {
-    case STMT_WAIT: case STMT_ASSERT: case STMT_REPORT: case STMT_SIGNAL_ASSIGN:
-    case STMT_VARIABLE_ASSIGN: case STMT_PROCEDURE_CALL: case STMT_IF: case STMT_CASE:
-    case STMT_NEXT: case STMT_EXIT: case STMT_RETURN: case STMT_NULL: case STMT_PROCESS:
-    case STMT_LOOP: case STMT_GENERATE: case STMT_BLOCK: case STMT_SUBPROGRAM_BODY:
-    case STMT_COND_ASSIGN: case STMT_SELECTED_ASSIGN: case STMT_REMOVED:
-    case STMT_INSTANCE_BINDING: case STMT_INSTANCE_REF:
-        return true;
-    default:
-        return false;
-    }
-}
+int32_t stmt_payload_words(int32_t kind) { return stmt_fields(kind).payload_words; }
 
-bool stmt_kind_readable(int32_t kind) { return kind == STMT_INSTANTIATION || stmt_kind_writable(kind); }
+// Component instantiations have their own writer.
+bool stmt_kind_writable(int32_t kind) { return kind != STMT_INSTANTIATION && stmt_kind_readable(kind); }
+
+bool stmt_kind_readable(int32_t kind) { return stmt_fields(kind).count >= 0; }
 
 bool unit_tag_ok(int32_t tag) {
     switch (tag) {

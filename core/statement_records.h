@@ -87,6 +87,34 @@ struct stmt_chain_t {
     stmt_chain_t* next;
 };
 
+// How a field of a statement record is stored (statement_fields.def).
+enum stmt_field_how : uint8_t {
+    STMT_FIELD_INT,
+    STMT_FIELD_OPERAND,
+    STMT_FIELD_TREE,
+    STMT_FIELD_LIST,
+    STMT_FIELD_STMTS,
+    STMT_FIELD_WAVEFORM,
+    STMT_FIELD_COND_WAVEFORMS,
+    STMT_FIELD_SELECT_WAVEFORMS,
+    STMT_FIELD_IF_ARMS,
+    STMT_FIELD_CASE_ALTS
+};
+struct stmt_field {
+    stmt_field_how how;
+    int8_t word;  // payload word
+};
+// The fields of a statement kind in file order; `own` is set for kinds
+// whose fields their readers and writers handle on their own, and `count`
+// is -1 for codes that are no statement kind.
+struct stmt_record_layout {
+    const stmt_field* fields;
+    int count;
+    int payload_words;
+    bool own;
+};
+stmt_record_layout stmt_fields(int32_t kind);
+
 // Payload words of a statement kind; 0 for kinds without payload and for
 // codes that are no statement kind.
 int32_t stmt_payload_words(int32_t kind);

@@ -4,6 +4,7 @@
 
 #include "ident_table.h"
 #include "messages.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
 #include "static_values.h"
@@ -17,11 +18,6 @@ static symbol_t* stored_attribute_type(symbol_t* attribute_name) {
     return reinterpret_cast<symbol_t*>(attr->payload[2]);
 }
 symbol_t* (*attrib_type_hook)(symbol_t* attribute_name) = stored_attribute_type;
-
-template <typename T = symbol_t>
-static T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 
 static bool is_array(const symbol_t* t) {
     return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);

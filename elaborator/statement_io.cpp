@@ -142,103 +142,72 @@ void read_position(stmt_t* s) {
     }
 }
 
+// Reads one field of a statement into its payload word.
+void read_field(const stmt_field& f, word_t* p) {
+    switch (f.how) {
+    case STMT_FIELD_INT: p[f.word] = read_int(); break;
+    case STMT_FIELD_OPERAND: set_ptr(p, f.word, operand()); break;
+    case STMT_FIELD_TREE: set_ptr(p, f.word, tree()); break;
+    case STMT_FIELD_LIST: set_ptr(p, f.word, operand_list()); break;
+    case STMT_FIELD_STMTS: set_ptr(p, f.word, read_stmt()); break;
+    case STMT_FIELD_WAVEFORM: set_ptr(p, f.word, read_waveform()); break;
+    case STMT_FIELD_COND_WAVEFORMS: set_ptr(p, f.word, read_cond_waveforms()); break;
+    case STMT_FIELD_SELECT_WAVEFORMS: set_ptr(p, f.word, read_select_waveforms()); break;
+    case STMT_FIELD_IF_ARMS:
+        set_ptr(p, f.word, read_arms(STMT_IF, [] { return static_cast<void*>(tree()); }));
+        break;
+    case STMT_FIELD_CASE_ALTS:
+        set_ptr(p, f.word, read_arms(STMT_CASE_ALT, [] { return static_cast<void*>(choices()); }));
+        break;
+    }
+}
+
+// What a reader does with the symbol in p0 of a process, block or
+// subprogram body before the statements that follow it are read: its
+// declarations, written in reverse, are put back in order; and the loop
+// parameter's range (p3, not stored) is taken from its subtype.
+void before_statements(stmt_t* s) {
+    word_t* p = s->payload;
+    symbol_t* owner = ptr(p, 0);
+    switch (s->kind) {
+    case STMT_PROCESS: case STMT_BLOCK: case STMT_SUBPROGRAM_BODY: {
+        int32_t kind = s->kind == STMT_PROCESS ? SK_PROCESS : s->kind == STMT_BLOCK ? SK_BLOCK : SK_SUBPROGRAM;
+        // A symbol whose payload is walked must be of the kind the record
+        // names: another kind's payload may be shorter.
+        if (!owner || owner->kind != kind || !owner->payload) invalid_object_file();
+        if (s->kind == STMT_PROCESS) {
+            reverse_scope_word(owner, 1);
+        } else if (s->kind == STMT_SUBPROGRAM_BODY) {
+            reverse_scope_word(owner, 2);
+        } else if (scope_t* scope = scope_word(owner, 5)) {
+            reverse_decls(scope);
+            if (owner->flags & 0x20) reverse_body_lists(scope);
+        }
+        break;
+    }
+    case STMT_LOOP: case STMT_GENERATE:
+        set_ptr(p, 3, payload_word<range_t>(ptr(p, 4), 2));
+        break;
+    default:
+        break;
+    }
+}
+
 // Reads the fields of one statement into its node; false when the node is
 // to be dropped from the list.
 bool read_fields(stmt_t* s) {
     word_t* p = s->payload;
-    switch (s->kind) {
-    case STMT_WAIT:
-        set_ptr(p, 0, operand_list());
-        set_ptr(p, 1, tree());
-        set_ptr(p, 2, tree());
-        break;
-    case STMT_ASSERT:
-        set_ptr(p, 0, tree());
-        set_ptr(p, 1, tree());
-        set_ptr(p, 2, tree());
-        break;
-    case STMT_REPORT:
-        set_ptr(p, 0, tree());
-        set_ptr(p, 1, tree());
-        break;
-    case STMT_SIGNAL_ASSIGN:
-        p[0] = read_int();
-        set_ptr(p, 1, tree());
-        set_ptr(p, 3, read_waveform());
-        set_ptr(p, 2, operand());
-        break;
-    case STMT_VARIABLE_ASSIGN: case STMT_NEXT: case STMT_EXIT: case STMT_RETURN:
-        set_ptr(p, 0, operand());
-        set_ptr(p, 1, tree());
-        break;
-    case STMT_PROCEDURE_CALL:
-        set_ptr(p, 0, operand());
-        set_ptr(p, 1, operand_list());
-        break;
-    case STMT_IF:
-        set_ptr(p, 0, tree());
-        set_ptr(p, 1, read_stmt());
-        set_ptr(p, 2, read_arms(STMT_IF, [] { return static_cast<void*>(tree()); }));
-        break;
-    case STMT_CASE:
-        set_ptr(p, 0, tree());
-        set_ptr(p, 1, operand());
-        set_ptr(p, 2, read_arms(STMT_CASE_ALT, [] { return static_cast<void*>(choices()); }));
-        break;
-    case STMT_NULL: case STMT_REMOVED:
-        break;
-    case STMT_PROCESS: {
-        symbol_t* process = operand_of_kind(SK_PROCESS);
-        set_ptr(p, 0, process);
-        set_ptr(p, 1, operand_list());
-        reverse_scope_word(process, 1);
-        set_ptr(p, 2, read_stmt());
-        break;
-    }
-    case STMT_LOOP: case STMT_GENERATE: {
-        set_ptr(p, 0, operand());
-        set_ptr(p, 1, tree());
-        set_ptr(p, 2, operand());
-        symbol_t* subtype = operand();
-        set_ptr(p, 4, subtype);
-        set_ptr(p, 3, payload_word<range_t>(subtype, 2));
-        set_ptr(p, 5, read_stmt());
-        break;
-    }
-    case STMT_BLOCK: {
-        symbol_t* block = operand_of_kind(SK_BLOCK);
-        set_ptr(p, 0, block);
-        set_ptr(p, 1, operand());
-        if (scope_t* scope = scope_word(block, 5)) {
-            reverse_decls(scope);
-            if (block->flags & 0x20) reverse_body_lists(scope);
+    stmt_record_layout layout = stmt_fields(s->kind);
+    if (layout.count < 0) fatal_error("C0034 : Internal error in read_stmt");
+    if (!layout.own) {
+        for (int i = 0; i < layout.count; ++i) {
+            if (layout.fields[i].how == STMT_FIELD_STMTS) before_statements(s);
+            read_field(layout.fields[i], p);
         }
-        set_ptr(p, 2, read_stmt());
-        break;
+        if (s->kind == STMT_SUBPROGRAM_BODY) new_units = push_unit(new_units, 0, ptr(p, 0), ptr<stmt_t>(p, 1));
+        return true;
     }
-    case STMT_SUBPROGRAM_BODY: {
-        symbol_t* subprogram = operand_of_kind(SK_SUBPROGRAM);
-        set_ptr(p, 0, subprogram);
-        reverse_scope_word(subprogram, 2);
-        stmt_t* body = read_stmt();
-        set_ptr(p, 1, body);
-        new_units = push_unit(new_units, 0, subprogram, body);
-        break;
-    }
-    case STMT_COND_ASSIGN:
-        p[0] = read_int();
-        set_ptr(p, 1, tree());
-        set_ptr(p, 3, read_cond_waveforms());
-        set_ptr(p, 2, operand());
-        break;
-    case STMT_SELECTED_ASSIGN:
-        p[0] = read_int();
-        set_ptr(p, 2, tree());
-        set_ptr(p, 1, tree());
-        set_ptr(p, 4, operand());
-        set_ptr(p, 5, read_select_waveforms());
-        set_ptr(p, 3, operand());
-        break;
+    switch (s->kind) {
     case STMT_INSTANTIATION: {
         ++instantiation_count;
         symbol_t* instance = operand_of_kind(SK_INSTANCE);
@@ -394,88 +363,43 @@ void dump_select_waveforms(stmt_chain_t* first) {
     put(STMT_LIST_END);
 }
 
-void dump_fields(stmt_t* s) {
-    word_t* p = s->payload;
-    switch (s->kind) {
-    case STMT_WAIT:
-        dump_expr_list(ptr<list_cell_t>(p, 0));
-        dump_expr_tree(ptr<expr_t>(p, 1));
-        dump_expr_tree(ptr<expr_t>(p, 2));
-        break;
-    case STMT_ASSERT:
-        dump_expr_tree(ptr<expr_t>(p, 0));
-        dump_expr_tree(ptr<expr_t>(p, 1));
-        dump_expr_tree(ptr<expr_t>(p, 2));
-        break;
-    case STMT_REPORT:
-        dump_expr_tree(ptr<expr_t>(p, 0));
-        dump_expr_tree(ptr<expr_t>(p, 1));
-        break;
-    case STMT_SIGNAL_ASSIGN:
-        put((int32_t)p[0]);
-        dump_expr_tree(ptr<expr_t>(p, 1));
-        dump_waveform(ptr<stmt_chain_t>(p, 3));
-        dump_expr(ptr(p, 2));
-        break;
-    case STMT_VARIABLE_ASSIGN: case STMT_NEXT: case STMT_EXIT: case STMT_RETURN:
-        dump_expr(ptr(p, 0));
-        dump_expr_tree(ptr<expr_t>(p, 1));
-        break;
-    case STMT_PROCEDURE_CALL:
-        dump_expr(ptr(p, 0));
-        dump_expr_list(ptr<list_cell_t>(p, 1));
-        break;
-    case STMT_IF:
-        dump_expr_tree(ptr<expr_t>(p, 0));
-        dump_stmt(ptr<stmt_t>(p, 1));
-        for (stmt_chain_t* arm = ptr<stmt_chain_t>(p, 2); arm; arm = arm->next) {
+void dump_field(const stmt_field& f, word_t* p) {
+    switch (f.how) {
+    case STMT_FIELD_INT: put((int32_t)p[f.word]); break;
+    case STMT_FIELD_OPERAND: dump_expr(ptr(p, f.word)); break;
+    case STMT_FIELD_TREE: dump_expr_tree(ptr<expr_t>(p, f.word)); break;
+    case STMT_FIELD_LIST: dump_expr_list(ptr<list_cell_t>(p, f.word)); break;
+    case STMT_FIELD_STMTS: dump_stmt(ptr<stmt_t>(p, f.word)); break;
+    case STMT_FIELD_WAVEFORM: dump_waveform(ptr<stmt_chain_t>(p, f.word)); break;
+    case STMT_FIELD_COND_WAVEFORMS: dump_cond_waveforms(ptr<stmt_chain_t>(p, f.word)); break;
+    case STMT_FIELD_SELECT_WAVEFORMS: dump_select_waveforms(ptr<stmt_chain_t>(p, f.word)); break;
+    case STMT_FIELD_IF_ARMS:
+        for (stmt_chain_t* arm = ptr<stmt_chain_t>(p, f.word); arm; arm = arm->next) {
             put(STMT_IF);
             dump_expr_tree(static_cast<expr_t*>(arm->first));
             dump_stmt(static_cast<stmt_t*>(arm->second));
         }
         put(STMT_LIST_END);
         break;
-    case STMT_CASE:
-        dump_expr_tree(ptr<expr_t>(p, 0));
-        dump_expr(ptr(p, 1));
-        for (stmt_chain_t* alt = ptr<stmt_chain_t>(p, 2); alt; alt = alt->next) {
+    case STMT_FIELD_CASE_ALTS:
+        for (stmt_chain_t* alt = ptr<stmt_chain_t>(p, f.word); alt; alt = alt->next) {
             put(STMT_CASE_ALT);
             dump_choices(static_cast<choice_t*>(alt->first));
             dump_stmt(static_cast<stmt_t*>(alt->second));
         }
         put(STMT_LIST_END);
         break;
-    case STMT_PROCESS:
-        dump_expr(ptr(p, 0));
-        dump_expr_list(ptr<list_cell_t>(p, 1));
-        dump_stmt(ptr<stmt_t>(p, 2));
-        break;
-    case STMT_LOOP: case STMT_GENERATE:
-        dump_expr(ptr(p, 0));
-        dump_expr_tree(ptr<expr_t>(p, 1));
-        dump_expr(ptr(p, 2));
-        dump_expr(ptr(p, 4));
-        dump_stmt(ptr<stmt_t>(p, 5));
-        break;
-    case STMT_BLOCK:
-        dump_expr(ptr(p, 0));
-        dump_expr(ptr(p, 1));
-        dump_stmt(ptr<stmt_t>(p, 2));
-        break;
-    case STMT_COND_ASSIGN:
-        put((int32_t)p[0]);
-        dump_expr_tree(ptr<expr_t>(p, 1));
-        dump_cond_waveforms(ptr<stmt_chain_t>(p, 3));
-        dump_expr(ptr(p, 2));
-        break;
-    case STMT_SELECTED_ASSIGN:
-        put((int32_t)p[0]);
-        dump_expr_tree(ptr<expr_t>(p, 2));
-        dump_expr_tree(ptr<expr_t>(p, 1));
-        dump_expr(ptr(p, 4));
-        dump_select_waveforms(ptr<stmt_chain_t>(p, 5));
-        dump_expr(ptr(p, 3));
-        break;
+    }
+}
+
+void dump_fields(stmt_t* s) {
+    word_t* p = s->payload;
+    stmt_record_layout layout = stmt_fields(s->kind);
+    if (!layout.own) {
+        for (int i = 0; i < layout.count; ++i) dump_field(layout.fields[i], p);
+        return;
+    }
+    switch (s->kind) {
     case STMT_INSTANCE_BINDING: {
         symbol_t* block = ptr(p, 0);
         dump_expr(block);
@@ -522,85 +446,49 @@ void mark_waveform(stmt_chain_t* first) {
     }
 }
 
-void mark_fields(stmt_t* s) {
-    word_t* p = s->payload;
-    switch (s->kind) {
-    case STMT_WAIT:
-        mark_list(ptr<list_cell_t>(p, 0));
-        mark_tree(ptr<expr_t>(p, 1));
-        mark_tree(ptr<expr_t>(p, 2));
+void mark_field(const stmt_field& f, word_t* p) {
+    switch (f.how) {
+    case STMT_FIELD_INT: break;
+    case STMT_FIELD_OPERAND: mark_refs(ptr(p, f.word)); break;
+    case STMT_FIELD_TREE: mark_tree(ptr<expr_t>(p, f.word)); break;
+    case STMT_FIELD_LIST: mark_list(ptr<list_cell_t>(p, f.word)); break;
+    case STMT_FIELD_STMTS: mark_stmt_refs(ptr<stmt_t>(p, f.word)); break;
+    case STMT_FIELD_WAVEFORM: mark_waveform(ptr<stmt_chain_t>(p, f.word)); break;
+    case STMT_FIELD_COND_WAVEFORMS:
+        for (stmt_chain_t* c = ptr<stmt_chain_t>(p, f.word); c; c = c->next) {
+            mark_waveform(static_cast<stmt_chain_t*>(c->first));
+            mark_tree(c->second);
+        }
         break;
-    case STMT_ASSERT:
-        for (int i = 0; i < 3; ++i) mark_tree(ptr<expr_t>(p, i));
+    case STMT_FIELD_SELECT_WAVEFORMS:
+        for (stmt_chain_t* c = ptr<stmt_chain_t>(p, f.word); c; c = c->next) {
+            mark_waveform(static_cast<stmt_chain_t*>(c->first));
+            mark_choices(static_cast<choice_t*>(c->second));
+        }
         break;
-    case STMT_REPORT:
-        mark_tree(ptr<expr_t>(p, 0));
-        mark_tree(ptr<expr_t>(p, 1));
-        break;
-    case STMT_SIGNAL_ASSIGN:
-        mark_tree(ptr<expr_t>(p, 1));
-        mark_waveform(ptr<stmt_chain_t>(p, 3));
-        mark_refs(ptr(p, 2));
-        break;
-    case STMT_VARIABLE_ASSIGN: case STMT_NEXT: case STMT_EXIT: case STMT_RETURN:
-        mark_refs(ptr(p, 0));
-        mark_tree(ptr<expr_t>(p, 1));
-        break;
-    case STMT_PROCEDURE_CALL:
-        mark_refs(ptr(p, 0));
-        mark_list(ptr<list_cell_t>(p, 1));
-        break;
-    case STMT_IF:
-        mark_tree(ptr<expr_t>(p, 0));
-        mark_stmt_refs(ptr<stmt_t>(p, 1));
-        for (stmt_chain_t* arm = ptr<stmt_chain_t>(p, 2); arm; arm = arm->next) {
+    case STMT_FIELD_IF_ARMS:
+        for (stmt_chain_t* arm = ptr<stmt_chain_t>(p, f.word); arm; arm = arm->next) {
             mark_tree(arm->first);
             mark_stmt_refs(static_cast<stmt_t*>(arm->second));
         }
         break;
-    case STMT_CASE:
-        mark_tree(ptr<expr_t>(p, 0));
-        mark_refs(ptr(p, 1));
-        for (stmt_chain_t* alt = ptr<stmt_chain_t>(p, 2); alt; alt = alt->next) {
+    case STMT_FIELD_CASE_ALTS:
+        for (stmt_chain_t* alt = ptr<stmt_chain_t>(p, f.word); alt; alt = alt->next) {
             mark_choices(static_cast<choice_t*>(alt->first));
             mark_stmt_refs(static_cast<stmt_t*>(alt->second));
         }
         break;
-    case STMT_PROCESS:
-        mark_refs(ptr(p, 0));
-        mark_list(ptr<list_cell_t>(p, 1));
-        mark_stmt_refs(ptr<stmt_t>(p, 2));
-        break;
-    case STMT_LOOP: case STMT_GENERATE:
-        mark_refs(ptr(p, 0));
-        mark_tree(ptr<expr_t>(p, 1));
-        mark_refs(ptr(p, 2));
-        mark_refs(ptr(p, 4));
-        mark_stmt_refs(ptr<stmt_t>(p, 5));
-        break;
-    case STMT_BLOCK:
-        mark_refs(ptr(p, 0));
-        mark_refs(ptr(p, 1));
-        mark_stmt_refs(ptr<stmt_t>(p, 2));
-        break;
-    case STMT_COND_ASSIGN:
-        mark_tree(ptr<expr_t>(p, 1));
-        for (stmt_chain_t* c = ptr<stmt_chain_t>(p, 3); c; c = c->next) {
-            mark_waveform(static_cast<stmt_chain_t*>(c->first));
-            mark_tree(c->second);
-        }
-        mark_refs(ptr(p, 2));
-        break;
-    case STMT_SELECTED_ASSIGN:
-        mark_tree(ptr<expr_t>(p, 2));
-        mark_tree(ptr<expr_t>(p, 1));
-        mark_refs(ptr(p, 4));
-        for (stmt_chain_t* c = ptr<stmt_chain_t>(p, 5); c; c = c->next) {
-            mark_waveform(static_cast<stmt_chain_t*>(c->first));
-            mark_choices(static_cast<choice_t*>(c->second));
-        }
-        mark_refs(ptr(p, 3));
-        break;
+    }
+}
+
+void mark_fields(stmt_t* s) {
+    word_t* p = s->payload;
+    stmt_record_layout layout = stmt_fields(s->kind);
+    if (!layout.own) {
+        for (int i = 0; i < layout.count; ++i) mark_field(layout.fields[i], p);
+        return;
+    }
+    switch (s->kind) {
     case STMT_INSTANCE_BINDING: {
         symbol_t* block = ptr(p, 0);
         mark_refs(block);

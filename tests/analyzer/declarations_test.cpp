@@ -21,15 +21,6 @@ using namespace decl_fixture;
 
 symbol_t* declared(const char* name) { return lookup_name(id(name)); }
 
-struct Row {
-    const char* text;
-    const char* output;
-};
-
-void run_rows(const std::vector<Row>& rows, int mode_93 = 1) {
-    for (const Row& row : rows) EXPECT_EQ(parse_items(row.text, mode_93), row.output) << row.text;
-}
-
 const std::string E2 = "t.vhd(2): Error ";
 const std::string E3 = "t.vhd(3): Error ";
 

@@ -30,7 +30,7 @@ TEST(VelmorCommandLine, Table) {
         std::vector<std::string> args;
         std::string out;
         int exit_code;
-        std::vector<std::string> outputs;  // files the run leaves besides the sources
+        std::vector<std::string> outputs = {};  // files the run leaves besides the sources
     };
     const std::string long_name(1100, 'n');
     const Case cases[] = {
@@ -81,8 +81,10 @@ TEST(VelmorCommandLine, Table) {
         files.insert(files.end(), c.outputs.begin(), c.outputs.end());
         std::sort(files.begin(), files.end());
         EXPECT_EQ(dir.files(), files) << label;
-        for (const std::string& out : c.outputs)
-            if (out != "WorkLib.lib") EXPECT_EQ(dir.read(out).substr(0, 5), "\x0D\xA3\x04\x42\xD7") << label;
+        for (const std::string& out : c.outputs) {
+            if (out == "WorkLib.lib") continue;
+            EXPECT_EQ(dir.read(out).substr(0, 5), "\x0D\xA3\x04\x42\xD7") << label;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ident_table.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "records.h"
 #include "scopes.h"
@@ -95,11 +96,6 @@ inline std::string expr_text(const expr_t* e) {
     if (!e->leaf) return "<expr>";
     if (e->leaf->name != ID_ANONYMOUS) return id_text(e->leaf->name);
     return "(" + value_text(reinterpret_cast<const value_t*>(e->leaf->payload)) + ")";
-}
-
-template <typename T = symbol_t>
-inline T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
 }
 
 inline std::string list_names(const list_cell_t* c) {

@@ -12,6 +12,7 @@
 #include "lookup.h"
 #include "messages.h"
 #include "object_header.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "predefined_listing.h"
 #include "scopes.h"
@@ -30,11 +31,6 @@ void start_environment(int mode) {
 }
 
 scope_t* scope_of(symbol_t* package) { return reinterpret_cast<scope_t*>(package->payload[1]); }
-
-template <typename T = symbol_t>
-T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
-}
 
 class PredefinedTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include "ident_table.h"
 #include "messages.h"
 #include "object_header.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "records.h"
 #include "scopes.h"
@@ -35,11 +36,6 @@ inline int32_t id(const char* text) { return intern_name_id(text); }
 template <typename T>
 inline void set_word(symbol_t* s, int n, T* p) {
     s->payload[n] = reinterpret_cast<word_t>(p);
-}
-
-template <typename T = symbol_t>
-inline T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
 }
 
 inline scope_t* scope_of(symbol_t* owner) { return ident_scope(owner); }

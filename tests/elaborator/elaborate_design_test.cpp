@@ -122,8 +122,9 @@ TEST_F(Elaborate, TopUnitSelection) {
         EXPECT_EQ(progress(r), "Design elaboration:\nloading " + c.object_file + "\n" + c.progress) << label;
         EXPECT_EQ(r.exit_code, c.architecture.empty() ? 1 : 0) << label;
         EXPECT_EQ(dir.exists("top.zq"), !c.architecture.empty()) << label;
-        if (!c.architecture.empty())
+        if (!c.architecture.empty()) {
             EXPECT_TRUE(contains(dump("top.zq"), "unit architecture " + c.architecture + "\n")) << label;
+        }
     }
 }
 
@@ -222,7 +223,9 @@ TEST_F(Elaborate, OptionsOnAFlatDesign) {
         RunResult r = brisken(args);
         EXPECT_EQ(r.exit_code, c.message.empty() ? 0 : 1) << label << "\n" << r.out;
         EXPECT_EQ(dir.exists("flat.zq"), c.message.empty()) << label;
-        if (!c.message.empty()) EXPECT_TRUE(contains(r.out, c.message)) << label << "\n" << r.out;
+        if (!c.message.empty()) {
+            EXPECT_TRUE(contains(r.out, c.message)) << label << "\n" << r.out;
+        }
         std::remove(dir.at("flat.zq").c_str());
     }
 }

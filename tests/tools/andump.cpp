@@ -16,6 +16,7 @@
 #include "messages.h"
 #include "object_format.h"
 #include "object_header.h"
+#include "object_records.h"
 #include "operand_encoding.h"
 
 namespace {
@@ -200,16 +201,26 @@ void value_body() {
     }
 }
 
-// Field layouts of the records with a plain body: i int, r ref, n name,
-// d double.
+// Field layouts of the records with a plain body that is not a symbol's
+// payload: i int, r ref, n name.
 const std::map<int32_t, const char*> layouts = {
-    {2, "r"}, {8, "r"}, {4, "rrr"}, {5, "dr"}, {6, "dr"}, {7, "rr"}, {9, "r"}, {10, "r"},
-    {11, "irrr"}, {38, "irrr"}, {13, "rr"}, {37, "rr"}, {56, "rr"}, {15, "irrr"}, {17, "rr"},
-    {18, "rr"}, {19, "rr"}, {20, "rrr"}, {25, "rrrii"}, {26, "rrri"}, {27, "rrrrr"}, {28, "r"},
-    {29, "rrrrr"}, {30, "r"}, {40, "r"}, {43, "r"}, {53, "r"}, {54, "r"}, {31, "rrr"},
-    {41, "r"}, {42, "r"}, {44, "rri"}, {12, ""}, {45, "rr"}, {46, "irr"}, {47, "niirnn"},
-    {49, "irr"}, {50, "n"}, {57, "rr"}, {64, "rrrrr"},
+    {12, ""}, {45, "rr"}, {46, "irr"}, {47, "niirnn"}, {49, "irr"}, {50, "n"}, {57, "rr"}, {64, "rrrrr"},
 };
+
+// A payload record's fields, by the table the writer and reader use: ints
+// and doubles as values, everything else as the ref it is.
+bool payload_body(int32_t code) {
+    record_layout layout = payload_record_layout(code);
+    if (layout.count < 0 || layout.own) return false;
+    for (int i = 0; i < layout.count; ++i) {
+        switch (layout.fields[i].how) {
+        case FIELD_INT: add_int(read_int()); break;
+        case FIELD_DOUBLE: real(); break;
+        default: ref(); break;
+        }
+    }
+    return true;
+}
 
 void record_body(int32_t code) {
     switch (code) {
@@ -269,6 +280,7 @@ void record_body(int32_t code) {
     default:
         break;
     }
+    if (payload_body(code)) return;
     auto layout = layouts.find(code);
     if (layout == layouts.end()) {
         add("?code");
@@ -279,7 +291,6 @@ void record_body(int32_t code) {
         case 'i': add_int(read_int()); break;
         case 'r': ref(); break;
         case 'n': name(); break;
-        case 'd': real(); break;
         }
     }
 }

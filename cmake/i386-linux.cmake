@@ -1,0 +1,25 @@
+# Every program of the suite is a 32-bit x86 executable: design images hold
+# 32-bit x86 code that the simulators run in their own process, and the
+# compiler tools fold with SSE2 doubles so every build gives the same results.
+#
+# The flags go in front of whatever flags the user gives (CMAKE_CXX_FLAGS and
+# the like on the command line or in the cache), so that such flags add to
+# them instead of replacing them. This file is read again by every
+# try_compile of the configure step, which therefore probes the 32-bit
+# compiler and finds the i386 libraries.
+set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
+list(APPEND CMAKE_PREFIX_PATH /usr/lib/i386-linux-gnu/cmake)
+
+set(suite_target_flags "-m32 -msse2 -mfpmath=sse")
+foreach(lang C CXX)
+  set(CMAKE_${lang}_FLAGS_INIT "${suite_target_flags}")
+  if(NOT "${CMAKE_${lang}_FLAGS}" MATCHES "(^| )-m32( |$)")
+    set(CMAKE_${lang}_FLAGS "${suite_target_flags} ${CMAKE_${lang}_FLAGS}")
+  endif()
+endforeach()
+foreach(kind EXE SHARED MODULE)
+  set(CMAKE_${kind}_LINKER_FLAGS_INIT "-m32")
+  if(NOT "${CMAKE_${kind}_LINKER_FLAGS}" MATCHES "(^| )-m32( |$)")
+    set(CMAKE_${kind}_LINKER_FLAGS "-m32 ${CMAKE_${kind}_LINKER_FLAGS}")
+  endif()
+endforeach()

@@ -1,0 +1,49 @@
+// Access to the payload words of symbols: named accessors generated from
+// the table in payload_words.def, and the one generic accessor by word
+// number for code that walks payloads by number.
+#pragma once
+#include "records.h"
+
+struct scope_t;
+struct range_t;
+
+// Word n of a symbol's payload as a pointer.
+template <typename T = symbol_t>
+T* word(const symbol_t* s, int n) {
+    return reinterpret_cast<T*>(s->payload[n]);
+}
+inline void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
+
+// Word n of a bare word record (a payload, a chain cell) as a pointer.
+template <typename T = symbol_t>
+T* word_at(const word_t* w, int n) {
+    return reinterpret_cast<T*>(w[n]);
+}
+
+namespace payload_holds {
+typedef symbol_t* SYM;
+typedef expr_t* EXPR;
+typedef list_cell_t* LIST;
+typedef scope_t* SCOPE;
+typedef range_t* RANGE;
+typedef word_t* WORDS;
+typedef int32_t INT;
+typedef int32_t NAME;
+}  // namespace payload_holds
+
+// For each line of the table: the word number as payload_word::name, the
+// reader name(s) and the writer set_name(s, value).
+namespace payload_word {
+#define PAYLOAD_WORD(name, n, holds) const int name = n;
+#include "payload_words.def"
+#undef PAYLOAD_WORD
+}  // namespace payload_word
+
+#define PAYLOAD_WORD(name, n, holds)                                                     \
+    inline payload_holds::holds name(const symbol_t* s) {                                \
+        return (payload_holds::holds)s->payload[n];                                      \
+    }                                                                                    \
+    inline void set_##name(symbol_t* s, payload_holds::holds v) { s->payload[n] = (word_t)v; }
+#include "payload_access.h"
+#include "payload_words.def"
+#undef PAYLOAD_WORD
