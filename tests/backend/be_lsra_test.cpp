@@ -549,3 +549,68 @@ TEST_F(Lsra, SpillNotesAndSpillVariableNumbering) {
 }
 
 } // namespace
+
+namespace {
+
+void tiny_sum(Builder& b, long) {
+  b.entry();
+  b.mov(b.v("a"), imm(1));
+  b.mov(b.v("b"), imm(2));
+  b.op(kAdd, b.v("a"), b.v("b"));
+  b.ret(b.v("a"));
+}
+
+TEST_F(Lsra, IntervalsAndFixedRangesAtDebugLevelThree) {
+  std::unique_ptr<LsraSuifPass> pass(new_pass("lsra -debug 3"));
+  ProcedureDefinition* proc = make_procedure(tiny_sum, 0);
+  focus_procedure(proc);
+  il2cfg_convert(proc, false, false, false);
+  defocus_procedure(proc);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  pass->do_procedure_definition(proc);
+  std::string out = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
+  debug_level = 0;
+  // Numbered from the return backwards: the return reads eax (0), the
+  // move into eax ends its range (1), the add (2) and the two moves (3, 4).
+  EXPECT_EQ(out, "$vr0: 1 -> 4\n$vr1: 2 -> 3\neax: 0 -> 1\n");
+  std::string name = get_proc_name(proc).c_str();
+  EXPECT_EQ(err, "DEBUG (2): Translating procedure \"" + name + "\"\nDEBUG (2): Spills: 0 loads and 0 stores\n");
+}
+
+TEST_F(Lsra, DebugProcRaisesTheLevelForTheNamedProcedureOnly) {
+  debug_level = 0;
+  ProcedureDefinition* quiet = make_procedure(tiny_sum, 0);
+  ProcedureDefinition* traced = make_procedure(tiny_sum, 0);
+  std::string traced_name = get_proc_name(traced).c_str();
+  std::unique_ptr<LsraSuifPass> pass(new_pass(("lsra -debug 2 -debug_proc " + traced_name).c_str()));
+  EXPECT_EQ(debug_level, 0);
+  for (ProcedureDefinition* proc : {quiet, traced}) {
+    focus_procedure(proc);
+    il2cfg_convert(proc, false, false, false);
+    defocus_procedure(proc);
+    testing::internal::CaptureStderr();
+    pass->do_procedure_definition(proc);
+    std::string err = testing::internal::GetCapturedStderr();
+    if (proc == quiet)
+      EXPECT_EQ(err, "");
+    else
+      EXPECT_EQ(err, "DEBUG (2): Translating procedure \"" + traced_name + "\"\nDEBUG (2): Spills: 0 loads and 0 stores\n");
+    EXPECT_EQ(debug_level, 0);
+  }
+}
+
+TEST_F(Lsra, ProcedureChecks) {
+  std::unique_ptr<LsraSuifPass> pass(new_pass("lsra"));
+  ProcedureDefinition* list_body = make_procedure(tiny_sum, 0);
+  ProcedureDefinition* no_frame = make_procedure(tiny_sum, 0);
+  delete take_note(no_frame, k_stack_frame_info);
+  focus_procedure(no_frame);
+  il2cfg_convert(no_frame, false, false, false);
+  defocus_procedure(no_frame);
+  EXPECT_EQ(failure_of([&] { pass->allocator().do_opt_unit(list_body); }), "Body is not in CFG form");
+  EXPECT_EQ(failure_of([&] { pass->allocator().do_opt_unit(no_frame); }), "Missing stack_frame_info");
+}
+
+} // namespace
