@@ -9,27 +9,12 @@
 #include "machine/util.h"
 #include "suif_env.h"
 
-static const char* const assert_source = "cfg/cfg2il/suif_pass";
-
-Cfg2ilSuifPass::Cfg2ilSuifPass(SuifEnv* env, const char* name) : PipelinablePass(env, name) {}
+Cfg2ilSuifPass::Cfg2ilSuifPass(SuifEnv* env, const char* name) : BackEndPass(env, name, "cfg/cfg2il/suif_pass") {}
 
 void Cfg2ilSuifPass::initialize() {
-  PipelinablePass::initialize();
-  file_names_ = add_file_name_option(command_line_);
-  output_name_ = emptyIdString;
+  BackEndPass::initialize();
+  add_file_names();
 }
-
-bool Cfg2ilSuifPass::parse_command_line(TokenStream* tokens) {
-  if (!PipelinablePass::parse_command_line(tokens)) return false;
-  output_name_ = pass_output_name(file_names_->values());
-  return true;
-}
-
-void Cfg2ilSuifPass::do_file_set_block(FileSetBlock* file_set_block) {
-  begin_pass_file_set(file_set_block, output_name_, assert_source);
-}
-
-void Cfg2ilSuifPass::do_file_block(FileBlock* file_block) { begin_pass_file_block(file_block, assert_source); }
 
 void Cfg2ilSuifPass::do_procedure_definition(ProcedureDefinition* proc_def) {
   focus_procedure(proc_def);

@@ -1,7 +1,7 @@
 #pragma once
 // The two passes that change a procedure body between an instruction list
-// and a flow graph, and the steps that every back-end pass takes for the
-// file set and each file block.
+// and a flow graph, and the base that back-end passes share for their
+// output file name and their file-set and file-block steps.
 #include "passes.h"
 
 #include "ir_nodes.h"
@@ -9,40 +9,53 @@
 
 class SuifEnv;
 
-// "il2cfg": instruction list -> flow graph.
-class Il2cfgSuifPass : public PipelinablePass {
+// A back-end pass: at most one trailing output file name; an output name
+// needs a file set of exactly one file block; the predefined machine types
+// are loaded from the file set; each file block must name its target
+// library and becomes the focus. Checks report under `source`.
+class BackEndPass : public PipelinablePass {
 public:
-  Il2cfgSuifPass(SuifEnv* env, const char* name = "il2cfg");
-  void initialize() override;
+  BackEndPass(SuifEnv* env, const char* name, const char* source);
   bool parse_command_line(TokenStream* tokens) override;
   void do_file_set_block(FileSetBlock* file_set_block) override;
   void do_file_block(FileBlock* file_block) override;
+  IdString output_name() const { return output_name_; }
+
+protected:
+  // Ends the grammar with the file-name loop; called last by initialize.
+  void add_file_names();
+  // Copies the parsed option values; called before the file names are read.
+  virtual void take_options() {}
+
+private:
+  const char* source_;
+  OptionString* file_names_ = nullptr;
+  IdString output_name_;
+};
+
+// "il2cfg": instruction list -> flow graph.
+class Il2cfgSuifPass : public BackEndPass {
+public:
+  Il2cfgSuifPass(SuifEnv* env, const char* name = "il2cfg");
+  void initialize() override;
   void do_procedure_definition(ProcedureDefinition* proc_def) override;
 
 private:
+  void take_options() override;
   bool keep_layout_option_ = false;
   bool break_at_call_option_ = false;
   bool break_at_instr_option_ = false;
   bool keep_layout_ = false;
   bool break_at_call_ = false;
   bool break_at_instr_ = false;
-  OptionString* file_names_ = nullptr;
-  IdString output_name_;
 };
 
 // "cfg2il": flow graph -> instruction list in layout order.
-class Cfg2ilSuifPass : public PipelinablePass {
+class Cfg2ilSuifPass : public BackEndPass {
 public:
   Cfg2ilSuifPass(SuifEnv* env, const char* name = "cfg2il");
   void initialize() override;
-  bool parse_command_line(TokenStream* tokens) override;
-  void do_file_set_block(FileSetBlock* file_set_block) override;
-  void do_file_block(FileBlock* file_block) override;
   void do_procedure_definition(ProcedureDefinition* proc_def) override;
-
-private:
-  OptionString* file_names_ = nullptr;
-  IdString output_name_;
 };
 
 void init_il2cfg(SuifEnv* env);
@@ -51,12 +64,3 @@ void init_cfg2il(SuifEnv* env);
 // The body conversions themselves, for a procedure in focus.
 void il2cfg_convert(ProcedureDefinition* proc_def, bool keep_layout, bool break_at_call, bool break_at_instr);
 void cfg2il_convert(ProcedureDefinition* proc_def);
-
-// Steps shared by the back-end passes; checks report under `source`.
-// An output file name needs a file set of exactly one file block; then the
-// predefined machine types are loaded from the file set.
-void begin_pass_file_set(FileSetBlock* file_set_block, IdString output_name, const char* source);
-// The file block must name its target library; it becomes the focus.
-void begin_pass_file_block(FileBlock* file_block, const char* source);
-// Adds the trailing file-name loop to a pass's grammar.
-OptionString* add_file_name_option(OptionList* command_line);

@@ -1,5 +1,4 @@
-// The pass "il2cfg" and the steps that the back-end passes share for file
-// sets and file blocks.
+// The pass "il2cfg" and the base of the back-end passes.
 #include "cfg/conversion_passes.h"
 
 #include "bvd/liveness.h"
@@ -12,55 +11,53 @@
 #include "machine/util.h"
 #include "suif_env.h"
 
-static const char* const assert_source = "cfg/il2cfg/suif_pass";
+BackEndPass::BackEndPass(SuifEnv* env, const char* name, const char* source)
+    : PipelinablePass(env, name), source_(source) {}
 
-void begin_pass_file_set(FileSetBlock* file_set_block, IdString output_name, const char* source) {
-  const char* assert_source = source;
-  claim(output_name.is_empty() || file_set_block->get_file_block_count() == 1,
+void BackEndPass::add_file_names() {
+  file_names_ = new OptionString("file name");
+  command_line_->add(new OptionLoop(file_names_));
+  output_name_ = emptyIdString;
+}
+
+bool BackEndPass::parse_command_line(TokenStream* tokens) {
+  if (!PipelinablePass::parse_command_line(tokens)) return false;
+  take_options();
+  output_name_ = pass_output_name(file_names_->values());
+  return true;
+}
+
+void BackEndPass::do_file_set_block(FileSetBlock* file_set_block) {
+  const char* assert_source = source_;
+  claim(output_name_.is_empty() || file_set_block->get_file_block_count() == 1,
         "Command-line output file => file set must be a singleton");
   load_generic_types(file_set_block);
 }
 
-void begin_pass_file_block(FileBlock* file_block, const char* source) {
-  const char* assert_source = source;
+void BackEndPass::do_file_block(FileBlock* file_block) {
+  const char* assert_source = source_;
   claim(has_note(file_block, k_target_lib), "expected target_lib annotation on file block");
   focus_file_block(file_block);
 }
 
-OptionString* add_file_name_option(OptionList* command_line) {
-  auto* file_names = new OptionString("file name");
-  command_line->add(new OptionLoop(file_names));
-  return file_names;
-}
-
-Il2cfgSuifPass::Il2cfgSuifPass(SuifEnv* env, const char* name) : PipelinablePass(env, name) {}
+Il2cfgSuifPass::Il2cfgSuifPass(SuifEnv* env, const char* name) : BackEndPass(env, name, "cfg/il2cfg/suif_pass") {}
 
 void Il2cfgSuifPass::initialize() {
-  PipelinablePass::initialize();
+  BackEndPass::initialize();
   auto* flags = new OptionSelection();
   flags->add(new OptionLiteral("-keep_layout", &keep_layout_option_, "maintain the program layout"));
   flags->add(new OptionLiteral("-break_at_call", &break_at_call_option_, "treat call as a block-terminating CTI"));
   flags->add(new OptionLiteral("-break_at_instr", &break_at_instr_option_, "give each instruction a CFG node"));
   command_line_->add(new OptionLoop(flags));
-  file_names_ = add_file_name_option(command_line_);
+  add_file_names();
   keep_layout_option_ = break_at_call_option_ = break_at_instr_option_ = false;
-  output_name_ = emptyIdString;
 }
 
-bool Il2cfgSuifPass::parse_command_line(TokenStream* tokens) {
-  if (!PipelinablePass::parse_command_line(tokens)) return false;
+void Il2cfgSuifPass::take_options() {
   keep_layout_ = keep_layout_option_;
   break_at_call_ = break_at_call_option_;
   break_at_instr_ = break_at_instr_option_;
-  output_name_ = pass_output_name(file_names_->values());
-  return true;
 }
-
-void Il2cfgSuifPass::do_file_set_block(FileSetBlock* file_set_block) {
-  begin_pass_file_set(file_set_block, output_name_, assert_source);
-}
-
-void Il2cfgSuifPass::do_file_block(FileBlock* file_block) { begin_pass_file_block(file_block, assert_source); }
 
 void Il2cfgSuifPass::do_procedure_definition(ProcedureDefinition* proc_def) {
   focus_procedure(proc_def);

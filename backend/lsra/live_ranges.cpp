@@ -277,6 +277,16 @@ void LsraAllocator::build_live_ranges() {
     interval->start = c;
     unhandled_.push_back(interval);
   };
+  // A value live at c: an interval starts, a hard register's range opens.
+  auto live_here = [&](size_t slot, int c) {
+    LiveInterval* interval = interval_at(slot);
+    if (!is_hard_reg(interval->opnd)) {
+      start_here(interval, c);
+      return;
+    }
+    LiveInterval* rep = representative_interval(static_cast<int>(slot));
+    if (rep->start == -1) open_range(rep, c);
+  };
   CfgNode* entry = get_entry_node(cfg_);
   int c = 0;
   CfgNodeListRpo order(cfg_, false);
@@ -286,15 +296,7 @@ void LsraAllocator::build_live_ranges() {
       set_number_note(node, k_rpo_inum, c);
       continue;
     }
-    for (size_t slot : liveness_->exit_set(node).bits_below(slots)) {
-      LiveInterval* interval = interval_at(slot);
-      if (!is_hard_reg(interval->opnd)) {
-        start_here(interval, c);
-      } else {
-        LiveInterval* rep = representative_interval(static_cast<int>(slot));
-        if (rep->start == -1) open_range(rep, c);
-      }
-    }
+    for (size_t slot : liveness_->exit_set(node).bits_below(slots)) live_here(slot, c);
     auto& instrs = node->get_instructions_list();
     for (auto it = instrs.rbegin(); it != instrs.rend(); ++it, ++c) {
       Instr* instr = *it;
@@ -316,24 +318,11 @@ void LsraAllocator::build_live_ranges() {
             range = new FixedRange();
             fixed_.push_back(range);
           }
-          range->reg = reg;
-          range->opnd = rep->opnd;
-          range->end = c;
-          range->start = rep->start >= 0 ? rep->start : c;
-          open_ranges_[reg] = nullptr;
-          rep->start = -1;
+          close_range(rep, range, c);
           rep->end = c;
         }
       }
-      for (size_t slot : uses.bits_below(slots)) {
-        LiveInterval* interval = interval_at(slot);
-        if (!is_hard_reg(interval->opnd)) {
-          start_here(interval, c);
-        } else {
-          LiveInterval* rep = representative_interval(static_cast<int>(slot));
-          if (rep->start == -1) open_range(rep, c);
-        }
-      }
+      for (size_t slot : uses.bits_below(slots)) live_here(slot, c);
     }
     set_number_note(node, k_rpo_inum, c - 1);
   }
@@ -341,14 +330,20 @@ void LsraAllocator::build_live_ranges() {
   for (int reg = static_cast<int>(reg_intervals_.size()) - 1; reg >= 0; --reg) {
     LiveInterval* rep = reg_intervals_[reg];
     FixedRange* range = open_ranges_[reg];
-    if (!rep || rep->start == -1 || !range) continue;
-    range->reg = reg;
-    range->opnd = rep->opnd;
-    range->end = c;
-    range->start = rep->start;
-    open_ranges_[reg] = nullptr;
-    rep->start = -1;
+    if (rep && rep->start != -1 && range) close_range(rep, range, c);
   }
+}
+
+// The range of a full register ends at `end` and starts where it was
+// opened, or at `end` when it never was.
+void LsraAllocator::close_range(LiveInterval* rep, FixedRange* range, int end) {
+  int reg = get_reg(rep->opnd);
+  range->reg = reg;
+  range->opnd = rep->opnd;
+  range->end = end;
+  range->start = rep->start >= 0 ? rep->start : end;
+  open_ranges_[reg] = nullptr;
+  rep->start = -1;
 }
 
 // ---------------------------------------------------------------- debug output and clean-up

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bvd/liveness.h"
+#include "cfg/conversion_passes.h"
 #include "cfg/graph.h"
 #include "ir_nodes.h"
 #include "machine/note.h"
@@ -76,6 +77,7 @@ private:
   void build_live_ranges();
   LiveInterval* representative_interval(int slot);
   void open_range(LiveInterval* rep, int c);
+  void close_range(LiveInterval* rep, FixedRange* range, int end);
   void print_ranges(FILE* file);
   void clean_up();
 
@@ -124,24 +126,21 @@ private:
   int spill_stores_ = 0;
 };
 
-class LsraSuifPass : public PipelinablePass {
+class LsraSuifPass : public BackEndPass {
 public:
   LsraSuifPass(SuifEnv* env, const char* name = "lsra");
   void initialize() override;
-  bool parse_command_line(TokenStream* tokens) override;
-  void do_file_set_block(FileSetBlock* file_set_block) override;
   void do_file_block(FileBlock* file_block) override;
   void do_procedure_definition(ProcedureDefinition* proc_def) override;
   LsraAllocator& allocator() { return allocator_; }
 
 private:
+  void take_options() override;
   LsraAllocator allocator_;
   int debug_option_ = 0;
   bool reserve_t0_option_ = false;
   bool note_spills_option_ = false;
   OptionString* debug_procs_ = nullptr;
-  OptionString* file_names_ = nullptr;
-  IdString output_name_;
 };
 
 void init_lsra(SuifEnv* env);

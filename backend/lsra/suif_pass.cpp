@@ -9,14 +9,12 @@
 #include "machine/util.h"
 #include "suif_env.h"
 
-static const char* const assert_source = "lsra/suif_pass";
-
 IdString k_rpo_inum, k_end_rpo_inum;
 
-LsraSuifPass::LsraSuifPass(SuifEnv* env, const char* name) : PipelinablePass(env, name) {}
+LsraSuifPass::LsraSuifPass(SuifEnv* env, const char* name) : BackEndPass(env, name, "lsra/suif_pass") {}
 
 void LsraSuifPass::initialize() {
-  PipelinablePass::initialize();
+  BackEndPass::initialize();
   auto* flags = new OptionSelection();
   auto* debug_level = new OptionList();
   debug_level->add(new OptionLiteral("-debug"));
@@ -29,29 +27,21 @@ void LsraSuifPass::initialize() {
   debug_proc->add(debug_procs_ = new OptionString("procedure name", "indicate procedure needing debugging output"));
   flags->add(debug_proc);
   command_line_->add(new OptionLoop(flags));
-  file_names_ = add_file_name_option(command_line_);
+  add_file_names();
   debug_option_ = 0;
   reserve_t0_option_ = note_spills_option_ = false;
-  output_name_ = emptyIdString;
 }
 
-bool LsraSuifPass::parse_command_line(TokenStream* tokens) {
-  if (!PipelinablePass::parse_command_line(tokens)) return false;
+void LsraSuifPass::take_options() {
   allocator_.debug_option = debug_option_;
   allocator_.reserve_t0 = reserve_t0_option_;
   allocator_.note_spills = note_spills_option_;
   for (const std::string& name : debug_procs_->values()) allocator_.debug_procs.insert(IdString(name.c_str()));
-  output_name_ = pass_output_name(file_names_->values());
-  return true;
-}
-
-void LsraSuifPass::do_file_set_block(FileSetBlock* file_set_block) {
-  begin_pass_file_set(file_set_block, output_name_, assert_source);
 }
 
 void LsraSuifPass::do_file_block(FileBlock* file_block) {
   debug(2, "Processing file %s", file_block->get_source_file_name().c_str());
-  begin_pass_file_block(file_block, assert_source);
+  BackEndPass::do_file_block(file_block);
   allocator_.initialize();
 }
 
