@@ -126,7 +126,7 @@ private:
   }
   long read(Opnd opnd) {
     if (is_immed_integer(opnd)) return get_immed_int(opnd).c_int();
-    if (is_hard_reg(opnd)) return regs_[widen_register(get_reg(opnd))];
+    if (is_hard_reg(opnd)) return read_reg(get_reg(opnd));
     if (is_virtual_reg(opnd)) {
       virtual_seen = true;
       return vregs_[get_reg(opnd)];
@@ -143,7 +143,7 @@ private:
   void write(Opnd opnd, long value) {
     value = static_cast<int32_t>(value);
     if (is_hard_reg(opnd)) {
-      regs_[widen_register(get_reg(opnd))] = value;
+      write_reg(get_reg(opnd), value);
     } else if (is_virtual_reg(opnd)) {
       virtual_seen = true;
       vregs_[get_reg(opnd)] = value;
@@ -158,9 +158,28 @@ private:
     }
   }
 
+  // Partial registers are the low 16 bits, the low byte or the second byte
+  // of their full register, read as signed numbers.
+  int shift_of(int reg) { return reg == kAh || reg == kCh || reg == kDh || reg == kBh ? 8 : 0; }
+  long read_reg(int reg) {
+    uint32_t full = static_cast<uint32_t>(regs_[widen_register(reg)]);
+    switch (kRegisters[reg].width) {
+      case 8: return static_cast<int8_t>(full >> shift_of(reg));
+      case 16: return static_cast<int16_t>(full);
+      default: return static_cast<int32_t>(full);
+    }
+  }
+  void write_reg(int reg, long value) {
+    uint32_t& full = reinterpret_cast<uint32_t&>(regs_[widen_register(reg)]);
+    int width = kRegisters[reg].width;
+    uint32_t mask = width == 32 ? 0xffffffffu : ((1u << width) - 1) << shift_of(reg);
+    full = (full & ~mask) | ((static_cast<uint32_t>(value) << shift_of(reg)) & mask);
+  }
+
   std::vector<Instr*> code_;
   std::map<Symbol*, size_t> labels_;
-  std::map<int, long> regs_, vregs_;
+  std::map<int, int32_t> regs_;
+  std::map<int, long> vregs_;
   std::pair<long, long> flags_;
   int calls_ = 0;
 };
@@ -611,6 +630,71 @@ TEST_F(Lsra, ProcedureChecks) {
   defocus_procedure(no_frame);
   EXPECT_EQ(failure_of([&] { pass->allocator().do_opt_unit(list_body); }), "Body is not in CFG form");
   EXPECT_EQ(failure_of([&] { pass->allocator().do_opt_unit(no_frame); }), "Missing stack_frame_info");
+}
+
+} // namespace
+
+namespace {
+
+// Registers that replaced operands of `type_bits` bits.
+std::vector<int> registers_of_width(InstrList* list, int type_bits) {
+  std::vector<int> regs;
+  for (Opnd opnd : operands_of(list))
+    if (is_hard_reg(opnd) && get_c_bit_size(get_type(opnd)) == type_bits) regs.push_back(get_reg(opnd));
+  return regs;
+}
+
+TEST_F(Lsra, ValuesLiveAcrossACallGoToCalleeSavedRegisters) {
+  std::unique_ptr<LsraSuifPass> pass(new_pass("lsra"));
+  ProcedureDefinition* proc = make_procedure(
+      [](Builder& b, long) {
+        b.entry();
+        b.mov(b.v("x"), imm(3));
+        b.mov(b.v("y"), imm(4));
+        b.call();
+        b.mov(b.v("r"), hard(kEax));
+        b.op(kAdd, b.v("r"), b.v("x"));
+        b.op(kImul, b.v("r"), b.v("y"));
+        b.ret(b.v("r"));
+      },
+      0);
+  long expected = Machine(body(proc)).run();
+  allocate(proc, pass.get());
+  EXPECT_EQ(Machine(body(proc)).run(), expected);
+  EXPECT_EQ(pass->allocator().spill_loads(), 0);
+  EXPECT_EQ(pass->allocator().spill_stores(), 0);
+  // x and y are the first two moves' destinations.
+  auto it = body(proc)->get_instructions_list().begin();
+  std::vector<int> homes;
+  for (++it; homes.size() < 2; ++it) homes.push_back(get_reg(get_dst(*it, 0)));
+  for (int reg : homes) EXPECT_TRUE(reg == kEbx || reg == kEsi || reg == kEdi) << kRegisters[reg].name;
+}
+
+// Eight words keep the registers busy, so byte values compete with them.
+TEST_F(Lsra, ByteValuesGetByteRegisters) {
+  std::unique_ptr<LsraSuifPass> pass(new_pass("lsra"));
+  Type* byte = generic_types[slot_i8];
+  ProcedureDefinition* proc = make_procedure(
+      [byte](Builder& b, long) {
+        b.entry();
+        for (int i = 1; i <= 8; ++i) b.mov(b.v("w" + std::to_string(i)), imm(i));
+        Opnd c1 = make_vr_opnd(byte), c2 = make_vr_opnd(byte);
+        b.mov(c1, make_immed_int_opnd(5, byte));
+        b.mov(c2, make_immed_int_opnd(6, byte));
+        b.op(kAdd, c1, c2);
+        b.mov(b.v("t"), b.v("w1"));
+        for (int i = 2; i <= 8; ++i) b.op(kAdd, b.v("t"), b.v("w" + std::to_string(i)));
+        b.op(kAdd, b.v("t"), c1);
+        b.ret(b.v("t"));
+      },
+      0);
+  long expected = Machine(body(proc)).run();
+  allocate(proc, pass.get());
+  EXPECT_EQ(Machine(body(proc)).run(), expected);
+  EXPECT_GT(pass->allocator().spill_loads(), 0);
+  std::vector<int> bytes = registers_of_width(body(proc), 8);
+  EXPECT_FALSE(bytes.empty());
+  for (int reg : bytes) EXPECT_EQ(kRegisters[reg].width, 8) << kRegisters[reg].name;
 }
 
 } // namespace
