@@ -111,7 +111,6 @@ void LsraAllocator::do_opt_unit(ProcedureDefinition* proc_def) {
   claim(has_note(proc_def, k_stack_frame_info), "Missing stack_frame_info");
   cfg_ = ir_cast<Cfg>(get_body(proc_def));
   claim(cfg_ != nullptr, "Body is not in CFG form");
-  proc_def_ = proc_def;
   spill_loads_ = spill_stores_ = 0;
   allocate();
   debug(2, "Spills: %d loads and %d stores", spill_loads_, spill_stores_);

@@ -96,13 +96,9 @@ private:
   void place_pending(CfgNode* node, CfgInstrHandle at);
   Instr* home_instr(bool is_load, int reg, Opnd home);
   const NatSetDense& parts_of(int reg);
-
-public:
   Instr* make_spill_instr(bool is_load, Opnd reg_opnd, VariableSymbol* var);
   VariableSymbol* new_spill_var(Type* type);
 
-private:
-  ProcedureDefinition* proc_def_ = nullptr;
   Cfg* cfg_ = nullptr;
   RegSymCatalog* catalog_ = nullptr;
   DefUseAnalyzer* analyzer_ = nullptr;
@@ -111,7 +107,6 @@ private:
   std::vector<FixedRange*> open_ranges_;     // by hard register number
   std::vector<LiveInterval*> intervals_;     // by catalog slot
   std::vector<int> class_map_;               // by catalog slot; kept for the whole run
-  int inum_ = 0;
   std::list<LiveInterval*> unhandled_; // by increasing start
   std::list<LiveInterval*> active_;    // by increasing end
   std::list<FixedRange*> fixed_;       // by increasing start
