@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -695,6 +696,85 @@ TEST_F(Lsra, ByteValuesGetByteRegisters) {
   std::vector<int> bytes = registers_of_width(body(proc), 8);
   EXPECT_FALSE(bytes.empty());
   for (int reg : bytes) EXPECT_EQ(kRegisters[reg].width, 8) << kRegisters[reg].name;
+}
+
+} // namespace
+
+namespace {
+
+// Random structured programs over ten values: arithmetic, if-else
+// diamonds, counted loops and calls, nested two deep.
+class RandomProgram {
+public:
+  RandomProgram(Builder& b, unsigned seed) : b_(b), random_(seed) {}
+
+  void generate() {
+    b_.entry();
+    for (int i = 0; i < kValues; ++i) b_.mov(value(i), imm(pick(-50, 50)));
+    statements(0);
+    Opnd t = b_.v("t");
+    b_.mov(t, value(0));
+    for (int i = 1; i < kValues; ++i) b_.op(i % 2 ? kAdd : kSub, t, value(i));
+    b_.ret(t);
+  }
+
+private:
+  static constexpr int kValues = 10;
+  Opnd value(int i) { return b_.v("v" + std::to_string(i)); }
+  int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  std::string fresh(const char* base) { return base + std::to_string(++labels_); }
+
+  void statements(int depth) {
+    int count = pick(2, 6);
+    for (int k = 0; k < count; ++k) {
+      int kind = pick(0, depth < 2 ? 9 : 5);
+      if (kind <= 4) {
+        static const int ops[] = {kAdd, kSub, kImul};
+        int op = ops[pick(0, 2)];
+        Opnd source = pick(0, 3) == 0 ? imm(pick(-9, 9)) : value(pick(0, kValues - 1));
+        b_.op(op, value(pick(0, kValues - 1)), source);
+      } else if (kind == 5) {
+        b_.call();
+        if (pick(0, 1)) b_.mov(value(pick(0, kValues - 1)), hard(kEax));
+      } else if (kind <= 7) {
+        std::string other = fresh("else"), end = fresh("end");
+        b_.cmp(value(pick(0, kValues - 1)), value(pick(0, kValues - 1)));
+        b_.jump(kJl, other);
+        statements(depth + 1);
+        b_.jump(kJmp, end);
+        b_.label(other);
+        statements(depth + 1);
+        b_.label(end);
+      } else {
+        std::string top = fresh("top");
+        Opnd counter = b_.v(fresh("count"));
+        b_.mov(counter, imm(pick(1, 4)));
+        b_.label(top);
+        statements(depth + 1);
+        b_.op(kSub, counter, imm(1));
+        b_.cmp(counter, imm(0));
+        b_.jump(kJg, top);
+      }
+    }
+  }
+
+  Builder& b_;
+  std::mt19937 random_;
+  int labels_ = 0;
+};
+
+TEST_F(Lsra, RandomProgramsComputeTheSameAfterAllocation) {
+  std::unique_ptr<LsraSuifPass> pass(new_pass("lsra"));
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ProcedureDefinition* proc = make_procedure([seed](Builder& b, long) { RandomProgram(b, seed).generate(); }, 0);
+    Machine before(body(proc));
+    long expected = before.run();
+    allocate(proc, pass.get());
+    Machine after(body(proc));
+    EXPECT_EQ(after.run(), expected) << listing(body(proc));
+    EXPECT_FALSE(after.virtual_seen);
+  }
 }
 
 } // namespace
