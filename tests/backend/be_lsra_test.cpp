@@ -703,12 +703,20 @@ TEST_F(Lsra, ByteValuesGetByteRegisters) {
 namespace {
 
 // Random structured programs over ten values: arithmetic, if-else
-// diamonds, counted loops and calls, nested two deep.
+// diamonds, counted loops and calls, nested two deep. Values 0 to 6 are
+// virtual registers, 7 and 8 local variables that can live in registers,
+// 9 a file-level variable that cannot.
 class RandomProgram {
 public:
   RandomProgram(Builder& b, unsigned seed) : b_(b), random_(seed) {}
 
   void generate() {
+    static int serial = 0;
+    std::string suffix = std::to_string(++serial);
+    locals_[0] = world().variable(("rand_local_a" + suffix).c_str());
+    locals_[1] = world().variable(("rand_local_b" + suffix).c_str());
+    global_ = create_variable_symbol(world().env, get_qualified_type_of(type_s32()), ("rand_global" + suffix).c_str(), false);
+    world().file_block->get_symbol_table()->add_symbol(global_);
     b_.entry();
     for (int i = 0; i < kValues; ++i) b_.mov(value(i), imm(pick(-50, 50)));
     statements(0);
@@ -720,7 +728,11 @@ public:
 
 private:
   static constexpr int kValues = 10;
-  Opnd value(int i) { return b_.v("v" + std::to_string(i)); }
+  Opnd value(int i) {
+    if (i == 7 || i == 8) return make_var_opnd(locals_[i - 7]);
+    if (i == 9) return make_var_opnd(global_);
+    return b_.v("v" + std::to_string(i));
+  }
   int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   std::string fresh(const char* base) { return base + std::to_string(++labels_); }
 
@@ -759,6 +771,8 @@ private:
   }
 
   Builder& b_;
+  VariableSymbol* locals_[2] = {};
+  VariableSymbol* global_ = nullptr;
   std::mt19937 random_;
   int labels_ = 0;
 };
