@@ -5,6 +5,7 @@
 #include <map>
 
 #include "cfg/graph.h"
+#include "fin/code_fin.h"
 #include "machine/instr.h"
 #include "machine/opnd.h"
 #include "machine/substrate.h"

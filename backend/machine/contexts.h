@@ -25,12 +25,8 @@ protected:
   FILE* file_ = stdout;
 };
 
-// A target's code finaliser (frame layout); defined by the finalisation
-// library.
-class CodeFin {
-public:
-  virtual ~CodeFin() = default;
-};
+// A target's code finaliser (frame layout), declared in fin/code_fin.h.
+class CodeFin;
 
 class Context {
 public:

@@ -1,9 +1,11 @@
 // Assertion, debug and warning reports.
 #include "machine/substrate.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 const char* assert_source_name = "";
 int assert_source_line = 0;
@@ -12,6 +14,11 @@ int debug_level = 0;
 
 namespace {
 AssertionHandler assertion_handler = nullptr;
+
+std::vector<std::string>& files_to_remove() {
+  static std::vector<std::string> files;
+  return files;
+}
 
 std::string vformat(const char* format, va_list args) {
   va_list copy;
@@ -33,7 +40,11 @@ std::string vformat(const char* format, va_list args) {
   if (assertion_handler) assertion_handler(message, report);
   std::fputs(report.c_str(), stderr);
   std::fflush(stderr);
-  std::abort();
+  for (const std::string& path : files_to_remove()) std::remove(path.c_str());
+  // Like every other failure of the tools: status 1, and no destructors
+  // run over the half-changed IR.
+  std::fflush(stdout);
+  std::_Exit(1);
 }
 } // namespace
 
@@ -41,6 +52,16 @@ AssertionHandler set_assertion_handler(AssertionHandler handler) {
   AssertionHandler previous = assertion_handler;
   assertion_handler = handler;
   return previous;
+}
+
+void remove_on_failure(const std::string& path) {
+  auto& files = files_to_remove();
+  if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+}
+
+void forget_on_failure(const std::string& path) {
+  auto& files = files_to_remove();
+  files.erase(std::remove(files.begin(), files.end(), path), files.end());
 }
 
 void assertion_failure() { report_and_abort("", false); }

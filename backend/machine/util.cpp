@@ -139,7 +139,7 @@ VariableSymbol* build_mbr_table(MbrNote* note) {
   MultiValueBlock* block = create_multi_value_block(env, table_type);
   auto* address_data = ir_cast<DataType>(address);
   size_t next_case = 0;
-  for (long v = first; v <= last; ++v) {
+  for (long long v = first; v <= last; ++v) {
     CodeLabelSymbol* label = note->default_label;
     if (next_case < note->case_values.size() && note->case_values[next_case] == v) label = note->case_targets[next_case++];
     Expression* entry = create_symbol_address_expression(env, address_data, label);

@@ -7,6 +7,8 @@
 #include "machine/types.h"
 #include "suifvm/contexts.h"
 #include "suifvm/opcodes.h"
+#include "x86/code_fin.h"
+#include "x86/code_gen_x86.h"
 #include "x86/opcodes.h"
 #include "x86/registers.h"
 
@@ -151,10 +153,12 @@ int choose_reg_x86(const NatSetDense* class_set_given, int flags, const NatSetDe
   return -1;
 }
 
-MachineContextX86::~MachineContextX86() {
-  delete printer_;
-  delete c_printer_;
-  delete code_fin_;
+// The base destructor releases the printers and the code finaliser.
+MachineContextX86::~MachineContextX86() = default;
+
+CodeFin* MachineContextX86::target_code_fin() {
+  if (!code_fin_) code_fin_ = new CodeFinX86();
+  return code_fin_;
 }
 
 Type* MachineContextX86::type_addr() { return type_p32(); }
@@ -311,7 +315,12 @@ int MachineContextX86::opcode_cbr_inverse(int opcode) {
 
 const char* MachineContextX86::opcode_name(int opcode) { return kOpcodeNames[opcode]; }
 
-Context* create_x86_context() { return new MachineContextX86(); }
+CodeGen* SuifVmContextX86::target_code_gen() {
+  if (!code_gen_) code_gen_ = new CodeGenX86();
+  return code_gen_;
+}
+
+Context* create_x86_context() { return new SuifVmContextX86(); }
 
 Opnd opnd_reg_const0() { return g_const0; }
 Opnd opnd_reg_esp() { return g_esp; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "machine/contexts.h"
+#include "suifvm/contexts.h"
 
 class SuifEnv;
 
@@ -28,7 +29,7 @@ class MachineContextX86 : public virtual Context, public virtual MachineContext 
                  bool rotate) override;
   Printer* target_printer() override { return printer_; }
   Printer* target_c_printer() override;
-  CodeFin* target_code_fin() override { return code_fin_; }
+  CodeFin* target_code_fin() override;
   bool is_ldc(Instr* instr) override;
   bool is_move(Instr* instr) override;
   bool is_cmove(Instr*) override { return false; }
@@ -52,6 +53,13 @@ class MachineContextX86 : public virtual Context, public virtual MachineContext 
   int opcode_cbr_inverse(int opcode) override;
   bool target_implements(int) override { return true; }
   const char* opcode_name(int opcode) override;
+};
+
+// The x86 context as the machine-independent instruction set sees it: it
+// also hands out the x86 instruction selection, made on first request.
+class SuifVmContextX86 : public MachineContextX86, public SuifVmContext {
+ public:
+  CodeGen* target_code_gen() override;
 };
 
 Context* create_x86_context();

@@ -30,6 +30,7 @@ struct AsmState {
   int pass1_estimate = 0;           // pass-1 offset of the instruction being encoded
   int resume_header_size = 0;       // bytes of the resume header, 0 until known
   int resume_header_estimate = 0;   // the same as pass 1 measured it
+  int frame_size = -1;              // recorded by frame finalisation; -1 when not
   std::vector<uint8_t> buffer;      // bytes of the current procedure; grows as needed
   int position = 0;                 // bytes encoded so far in this pass
   FixupSink* sink = nullptr;

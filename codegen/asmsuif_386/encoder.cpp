@@ -163,10 +163,19 @@ bool is_shift(int opcode) {
   return (opcode >= kRcl && opcode <= kSar) || opcode == kShl || opcode == kShr;
 }
 
-// Bit width of an operand: memory operands by the type they address.
+// Bit width of an operand: memory operands by the type they address. A
+// symbol's address addresses the symbol's own type when that is a narrow
+// integer or a floating type (a byte flag, a 64-bit constant); other
+// symbols are addressed a word at a time.
 int width_of(Opnd opnd) {
-  if (is_addr_exp(opnd) || is_addr_sym(opnd)) {
-    Type* deref = is_addr_exp(opnd) ? get_deref_type(opnd) : nullptr;
+  if (is_addr_sym(opnd)) {
+    Type* type = get_deref_type(opnd);
+    int bits = type ? get_c_bit_size(type) : -1;
+    bool own_width = is_floating_point(type) || (is_scalar(type) && (bits == 8 || bits == 16));
+    return own_width ? bits : 32;
+  }
+  if (is_addr_exp(opnd)) {
+    Type* deref = get_deref_type(opnd);
     int bits = deref ? get_c_bit_size(deref) : -1;
     return bits > 0 ? bits : 32;
   }
@@ -518,8 +527,17 @@ void emit_resume_header() {
 
 int asm_frame_size() {
   const std::vector<uint8_t>& b = g_asm.buffer;
-  if (b.size() >= 9 && b[3] == 0x83 && b[4] == 0xEC) return b[5];
-  if (b.size() >= 9 && b[3] == 0x81 && b[4] == 0xEC) return b[5] | b[6] << 8 | b[7] << 16 | b[8] << 24;
+  int from_prologue = -1;
+  if (b.size() >= 9 && b[3] == 0x83 && b[4] == 0xEC) from_prologue = b[5];
+  if (b.size() >= 9 && b[3] == 0x81 && b[4] == 0xEC) from_prologue = b[5] | b[6] << 8 | b[7] << 16 | b[8] << 24;
+  if (g_asm.frame_size >= 0) {
+    // The size frame finalisation recorded; a prologue that reserves a
+    // frame must reserve that much. Without a frame the byte after
+    // "mov ebp, esp" may be any instruction, even a "sub esp".
+    claim(g_asm.frame_size == 0 || from_prologue == g_asm.frame_size, "Failed to extract framesize.");
+    return g_asm.frame_size;
+  }
+  if (from_prologue >= 0) return from_prologue;
   claim(g_asm.resume_header_size == 3 || (b.size() > 3 && b[3] >= 0x50 && b[3] <= 0x57),
         "Failed to extract framesize.");
   return 0;

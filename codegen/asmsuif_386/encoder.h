@@ -20,7 +20,8 @@ void asm_mod_r_m32(Opnd opnd, int reg_field);
 // Emits a displacement; returns the ModR/M mod value for it.
 int asm_disp(Opnd disp);
 
-// The frame size read from the current procedure's prologue in the buffer.
+// The current procedure's frame size: the size frame finalisation recorded,
+// or for code that did not go through it the size its prologue reserves.
 int asm_frame_size();
 
 }  // namespace asm386

@@ -10,6 +10,7 @@
 #include "suif_asmutl/data_layout.h"
 #include "machine/note.h"
 #include "suif_env.h"
+#include "x86/code_fin.h"
 #include "x86/contexts.h"
 
 static const char* assert_source = "codegen/suif_asmutl";
@@ -63,6 +64,7 @@ void asm_procedure_definition(ProcedureDefinition* definition) {
   set_asm_addr(symbol, st.location_counter);
   sym_address_back(symbol, st.location_counter);
   const char* name = symbol->get_name().c_str();
+  st.frame_size = x86::recorded_frame_size(definition);
   bool is_process = strncmp(name, "_0x", 3) == 0 && strlen(name) >= 12 && name[11] == 'P';
 
   ProcedureListeners listeners;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "be_world.h"
+#include "scratch_dir.h"
 #include "machine/util.h"
 #include "opcode_names.h"
 
@@ -31,6 +32,22 @@ TEST(BeReports, AssertionReportText) {
 TEST(BeReportsDeathTest, AFailedCheckAborts) {
   world();
   EXPECT_DEATH(assertion_failure_message("gone %s", "now"), "ASSERTION FAILURE \\*\\*\\*\\*\n    file `.*', line [0-9]+\ngone now");
+}
+
+TEST(BeReportsDeathTest, AFailedCheckRemovesUnfinishedFilesAndExitsWithOne) {
+  world();
+  ScratchDir dir;
+  dir.write("out.vx", "half");
+  dir.write("code.tmp", "half");
+  dir.write("kept.vx", "done");
+  remove_on_failure(dir.at("out.vx"));
+  remove_on_failure(dir.at("code.tmp"));
+  remove_on_failure(dir.at("kept.vx"));
+  forget_on_failure(dir.at("kept.vx"));
+  EXPECT_EXIT(claim(false, "bad %d", 3), testing::ExitedWithCode(1), "line [0-9]+\nbad 3");
+  EXPECT_EQ(dir.files(), std::vector<std::string>{"kept.vx"});
+  forget_on_failure(dir.at("out.vx"));
+  forget_on_failure(dir.at("code.tmp"));
 }
 
 TEST(BeReports, DebugAndWarningLines) {

@@ -148,6 +148,45 @@ TEST(X86Procedure, FrameSizeFromThePrologue) {
   EXPECT_EQ(failure_of([] { asm386::asm_frame_size(); }), "Failed to extract framesize.");
 }
 
+TEST(X86Procedure, RecordedFrameSizeGoesIntoTheSavedFrame) {
+  // A process without locals: its prologue is push ebp; mov ebp, esp only,
+  // so the bytes after it are the save sequence or the first body
+  // instruction, not a frame reservation.
+  world();
+  world().procedure("_0x00005678P");
+  auto* type = create_c_procedure_type(world().env, nullptr, false, false, 0, emptyIdString);
+  world().file_set->get_external_symbol_table()->append_symbol_table_object(type);
+  auto* save = create_procedure_symbol(world().env, type, "_save_frame_instr", false, nullptr);
+  world().file_set->get_external_symbol_table()->add_symbol(save);
+  struct Case { const char* name; bool body_reserves_stack; int recorded; uint32_t saved; };
+  const Case cases[] = {{"no frame", false, 0, 0}, {"body starts with sub esp", true, 0, 0}, {"frame of 24", false, 24, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstrList* list = new_instr_list();
+    append(list, new_instr_alm(kPush, reg(kEbp)));
+    append(list, new_instr_alm(reg(kEbp), kMov, reg(kEsp)));
+    if (c.recorded) append(list, new_instr_alm(reg(kEsp), kSub, reg(kEsp), imm(c.recorded)));
+    if (c.body_reserves_stack) append(list, new_instr_alm(reg(kEsp), kSub, reg(kEsp), imm(8)));
+    Instr* saving = new_instr_cti(kCall, save);
+    set_note(saving, asm386::key_end_of_header(), new Note());
+    append(list, saving);
+    append(list, new_instr_alm(kLeave));
+    append(list, new_instr_alm(kRet));
+    asm386::g_asm = asm386::AsmState();
+    asm386::g_asm.frame_size = c.recorded;
+    asm386::asm_procedure_code(list, true, asm386::ProcedureListeners());
+    int header = asm386::g_asm.resume_header_size;
+    uint32_t saved;
+    memcpy(&saved, &asm386::g_asm.buffer[header - 4], 4);
+    EXPECT_EQ(saved, c.saved);
+  }
+  // A recorded frame that the prologue does not reserve is an error.
+  asm386::g_asm = asm386::AsmState();
+  asm386::g_asm.buffer = {0x55, 0x89, 0xE5, 0x83, 0xEC, 0x08, 0, 0, 0};
+  asm386::g_asm.frame_size = 16;
+  EXPECT_EQ(failure_of([] { asm386::asm_frame_size(); }), "Failed to extract framesize.");
+}
+
 uint32_t g_records[2][8];
 uint32_t* design_object(uint32_t id) {
   if (id == 0x1234) return g_records[0];
