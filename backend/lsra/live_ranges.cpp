@@ -1,0 +1,377 @@
+// The allocator's per-file and per-procedure driver: register classes,
+// candidates, the backward numbering of instructions, live intervals and
+// fixed ranges of hard registers, and the debug output.
+#include <cstdio>
+#include <functional>
+
+#include "cfg/graph.h"
+#include "ir_utils.h"
+#include "lsra/lsra.h"
+#include "machine/contexts.h"
+#include "machine/instr.h"
+#include "machine/substrate.h"
+#include "machine/types.h"
+#include "machine/util.h"
+
+static const char* const assert_source = "lsra/lsra";
+
+namespace {
+constexpr int kTableSize = 1000;
+
+int bit_size(Opnd opnd) { return get_c_bit_size(get_type(opnd)); }
+
+void set_number_note(AnnotableObject* object, IdString key, long value) {
+  if (auto* note = static_cast<OneNote<long>*>(get_note(object, key)))
+    note->set_value(value);
+  else
+    set_note(object, key, new OneNote<long>(value));
+}
+
+// A local variable that can live in a register: not file-level, without a
+// definition, its address never taken.
+bool is_register_variable(VariableSymbol* var) {
+  return !is_global(var) && var->get_definition() == nullptr && !is_addr_taken(var);
+}
+
+// Candidates in the operands of one instruction: registers and register
+// variables are noted; every other variable is replaced by a new virtual
+// register loaded before the instruction or stored after it.
+class CandidateFilter : public OpndFilter {
+public:
+  CandidateFilter(std::function<bool(Opnd)> is_candidate, std::function<void(Opnd)> note,
+                  std::function<Instr*(bool, Opnd, VariableSymbol*)> spill_instr, CfgNode* node, CfgInstrHandle at)
+      : OpndFilter(true), is_candidate_(std::move(is_candidate)), note_(std::move(note)),
+        spill_instr_(std::move(spill_instr)), node_(node), at_(at) {}
+
+  Opnd operator()(Opnd opnd, bool is_dst) override {
+    if (is_reg(opnd)) {
+      note_(opnd);
+      return opnd;
+    }
+    if (!is_var(opnd)) return opnd;
+    if (is_candidate_(opnd)) {
+      note_(opnd);
+      return opnd;
+    }
+    VariableSymbol* var = get_var(opnd);
+    Opnd temp = make_vr_opnd(unqualified_data_type(var->get_type()));
+    if (is_dst)
+      node_insert_after(node_, at_, spill_instr_(false, temp, var));
+    else
+      node_insert_before(node_, at_, spill_instr_(true, temp, var));
+    replacements.push_back(temp);
+    return temp;
+  }
+
+  std::vector<Opnd> replacements;
+
+private:
+  std::function<bool(Opnd)> is_candidate_;
+  std::function<void(Opnd)> note_;
+  std::function<Instr*(bool, Opnd, VariableSymbol*)> spill_instr_;
+  CfgNode* node_;
+  CfgInstrHandle at_;
+};
+} // namespace
+
+LsraAllocator::LsraAllocator() : class_map_(kTableSize, ~0) {}
+
+LsraAllocator::~LsraAllocator() { clean_up(); }
+
+// ---------------------------------------------------------------- per file block
+void LsraAllocator::initialize() {
+  if (debug_procs.empty()) debug_level = debug_option;
+  debug(1, "Debug level is %d", debug_option);
+  // Each entry collects the classes in which its register can be chosen.
+  reg_class_table_.resize(kTableSize, 0);
+  for (int cls = 1; cls <= 128; cls <<= 1) {
+    for (int width : {8, 16, 32}) {
+      NatSetDense excluded;
+      for (;;) {
+        bool found = false;
+        for (const NatSetDense* pool : {reg_caller_saves(false), reg_callee_saves(false)}) {
+          int reg = reg_choice(pool, cls, &excluded, width, true);
+          if (reg < 0) continue;
+          excluded |= parts_of(reg);
+          reg_class_table_[reg] |= cls;
+          found = true;
+        }
+        if (!found) break;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- per procedure
+void LsraAllocator::do_opt_unit(ProcedureDefinition* proc_def) {
+  IdString name = get_proc_name(proc_def);
+  bool traced = debug_procs.count(name) > 0;
+  if (traced) debug_level = debug_option;
+  debug(2, "Translating procedure \"%s\"", name.c_str());
+  claim(has_note(proc_def, k_stack_frame_info), "Missing stack_frame_info");
+  cfg_ = ir_cast<Cfg>(get_body(proc_def));
+  claim(cfg_ != nullptr, "Body is not in CFG form");
+  spill_loads_ = spill_stores_ = 0;
+  allocate();
+  debug(2, "Spills: %d loads and %d stores", spill_loads_, spill_stores_);
+  delete liveness_;
+  delete analyzer_;
+  delete catalog_;
+  liveness_ = nullptr;
+  analyzer_ = nullptr;
+  catalog_ = nullptr;
+  if (debug_level > 4) {
+    std::fputs("\nFinal CFG:\n", stderr);
+    print_cfg(stderr, cfg_, false, true);
+  }
+  if (traced) debug_level = 0;
+}
+
+void LsraAllocator::allocate() {
+  intervals_.clear();
+  catalog_ = new RegSymCatalog(debug_level > 0, [this](Opnd opnd) { return is_candidate(opnd); }, 4096);
+  enrol_temporaries();
+  walk_candidates();
+  if (debug_level > 3) {
+    std::printf("Operand catalog:\n");
+    catalog_->print(stdout);
+    std::printf("\n");
+  }
+  analyzer_ = new DefUseAnalyzer(catalog_);
+  liveness_ = new Liveness(cfg_, catalog_, analyzer_);
+  claim(catalog_->slot_count() >= static_cast<int>(intervals_.size()));
+  build_live_ranges();
+  if (debug_level > 3) print_cfg(stdout, cfg_, false, true);
+  if (debug_level > 2) print_ranges(stdout);
+  end_sets_.assign(num_nodes(cfg_), NatSetDense());
+  start_sets_.assign(num_nodes(cfg_), NatSetDense());
+  linear_scan();
+  resolve_boundaries();
+  clean_up();
+}
+
+bool LsraAllocator::is_candidate(Opnd opnd) {
+  if (is_virtual_reg(opnd)) return true;
+  if (is_hard_reg(opnd)) return reg_allocables(false)->get_bit(get_reg(opnd));
+  if (is_var(opnd)) return is_register_variable(get_var(opnd));
+  return false;
+}
+
+LiveInterval* LsraAllocator::interval_of(Opnd opnd) {
+  int slot = -1;
+  if (!catalog_->find(opnd, &slot)) return nullptr;
+  claim(slot >= 0);
+  return slot < static_cast<int>(intervals_.size()) ? intervals_[slot] : nullptr;
+}
+
+void LsraAllocator::note_candidate(Opnd opnd) {
+  int slot = -1;
+  catalog_->add(opnd, &slot);
+  if (slot < 0) return;
+  if (slot < static_cast<int>(intervals_.size()) && intervals_[slot]) {
+    LiveInterval* interval = intervals_[slot];
+    if (slot < static_cast<int>(class_map_.size())) interval->class_mask = class_map_[slot];
+    if (is_virtual_reg(opnd) && bit_size(opnd) > bit_size(interval->opnd)) interval->opnd = opnd;
+    return;
+  }
+  new_interval(slot, opnd);
+}
+
+// A hard register that occurs anywhere (operand or register note) gets an
+// interval, and so does the full register that holds it: the ranges of
+// busy hard registers are kept on the full register.
+void LsraAllocator::note_hard_register(int reg) {
+  if (reg < static_cast<int>(reg_intervals_.size()) && reg_intervals_[reg]) return;
+  if (!reg_allocables(false)->get_bit(reg)) return;
+  note_candidate(make_reg_opnd(reg, type_v0()));
+}
+
+LiveInterval* LsraAllocator::new_interval(int slot, Opnd opnd) {
+  if (slot >= static_cast<int>(class_map_.size())) {
+    warn("reg_classify missed a valid register candidate: id = %d", slot);
+    class_map_.resize(slot + 1, ~0);
+  }
+  if (slot >= static_cast<int>(intervals_.size())) intervals_.resize(slot + 1, nullptr);
+  auto* interval = new LiveInterval();
+  interval->slot = slot;
+  interval->opnd = opnd;
+  interval->class_mask = class_map_[slot];
+  intervals_[slot] = interval;
+  if (is_hard_reg(opnd)) {
+    int reg = get_reg(opnd);
+    if (reg >= static_cast<int>(reg_intervals_.size())) {
+      reg_intervals_.resize(reg + 1, nullptr);
+      open_ranges_.resize(reg + 1, nullptr);
+    }
+    reg_intervals_[reg] = interval;
+    note_hard_register(reg_maximal(reg));
+  }
+  return interval;
+}
+
+void LsraAllocator::enrol_temporaries() {
+  int count = static_cast<int>(reg_name_table()->size());
+  for (size_t reg : reg_caller_saves(true)->bits_below(count)) {
+    Opnd opnd = make_reg_opnd(static_cast<int>(reg), type_v0());
+    int slot = -1;
+    bool fresh = catalog_->add(opnd, &slot);
+    claim(fresh && slot == static_cast<int>(intervals_.size()));
+    new_interval(slot, opnd);
+  }
+}
+
+void LsraAllocator::walk_candidates() {
+  auto is_candidate_fn = [this](Opnd opnd) { return is_candidate(opnd); };
+  auto note_fn = [this](Opnd opnd) {
+    note_candidate(opnd);
+    if (is_var(opnd)) claim(interval_of(opnd) != nullptr);
+  };
+  auto spill_fn = [this](bool is_load, Opnd reg, VariableSymbol* var) { return make_spill_instr(is_load, reg, var); };
+  CfgNodeListRpo order(cfg_, true);
+  for (CfgNode* node : order) {
+    for (CfgInstrHandle it = node_instrs_begin(node); it != node_instrs_end(node);) {
+      CfgInstrHandle next = std::next(it);
+      Instr* instr = *it;
+      reg_classify(instr, static_cast<OpndCatalog*>(catalog_), &class_map_);
+      CandidateFilter filter(is_candidate_fn, note_fn, spill_fn, node, it);
+      map_opnds(instr, filter);
+      if (!filter.replacements.empty()) {
+        for (Opnd temp : filter.replacements) catalog_->add(temp, nullptr);
+        reg_classify(instr, static_cast<OpndCatalog*>(catalog_), &class_map_);
+        for (Opnd temp : filter.replacements) note_candidate(temp);
+      }
+      for (IdString key : {k_regs_used, k_regs_defd})
+        if (auto* note = static_cast<NatSetNote*>(get_note(instr, key)))
+          for (size_t reg : note->get_set().bits_below(reg_name_table()->size())) note_hard_register(static_cast<int>(reg));
+      it = next;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- numbering
+LiveInterval* LsraAllocator::representative_interval(int slot) {
+  LiveInterval* interval = intervals_[slot];
+  int rep = reg_maximal(get_reg(interval->opnd));
+  LiveInterval* rep_interval = rep < static_cast<int>(reg_intervals_.size()) ? reg_intervals_[rep] : nullptr;
+  claim(rep_interval != nullptr);
+  return rep_interval;
+}
+
+void LsraAllocator::open_range(LiveInterval* rep, int c) {
+  auto* range = new FixedRange();
+  fixed_.push_back(range);
+  open_ranges_[get_reg(rep->opnd)] = range;
+  rep->start = c;
+}
+
+void LsraAllocator::build_live_ranges() {
+  int slots = catalog_->slot_count();
+  auto interval_at = [&](size_t slot) {
+    LiveInterval* interval = slot < intervals_.size() ? intervals_[slot] : nullptr;
+    claim(interval != nullptr);
+    return interval;
+  };
+  auto start_here = [&](LiveInterval* interval, int c) {
+    if (interval->start != -1) return;
+    interval->start = c;
+    unhandled_.push_back(interval);
+  };
+  // A value live at c: an interval starts, a hard register's range opens.
+  auto live_here = [&](size_t slot, int c) {
+    LiveInterval* interval = interval_at(slot);
+    if (!is_hard_reg(interval->opnd)) {
+      start_here(interval, c);
+      return;
+    }
+    LiveInterval* rep = representative_interval(static_cast<int>(slot));
+    if (rep->start == -1) open_range(rep, c);
+  };
+  CfgNode* entry = get_entry_node(cfg_);
+  int c = 0;
+  CfgNodeListRpo order(cfg_, false);
+  for (CfgNode* node : order) {
+    set_number_note(node, k_end_rpo_inum, c);
+    if (node == entry) {
+      set_number_note(node, k_rpo_inum, c);
+      continue;
+    }
+    for (size_t slot : liveness_->exit_set(node).bits_below(slots)) live_here(slot, c);
+    auto& instrs = node->get_instructions_list();
+    for (auto it = instrs.rbegin(); it != instrs.rend(); ++it, ++c) {
+      Instr* instr = *it;
+      if (debug_level >= 4) set_number_note(instr, k_rpo_inum, c);
+      analyzer_->compute_def_use(instr);
+      NatSetDense uses = *analyzer_->uses_set();
+      for (size_t slot : analyzer_->defs_set()->bits_below(slots)) {
+        LiveInterval* interval = interval_at(slot);
+        if (!is_hard_reg(interval->opnd)) {
+          start_here(interval, c);
+          interval->end = c;
+        } else if (uses.get_bit(slot)) {
+          interval->end = c; // read and written here: the range stays open
+        } else {
+          LiveInterval* rep = representative_interval(static_cast<int>(slot));
+          int reg = get_reg(rep->opnd);
+          FixedRange* range = rep->start != -1 ? open_ranges_[reg] : nullptr;
+          if (!range) {
+            range = new FixedRange();
+            fixed_.push_back(range);
+          }
+          close_range(rep, range, c);
+          rep->end = c;
+        }
+      }
+      for (size_t slot : uses.bits_below(slots)) live_here(slot, c);
+    }
+    set_number_note(node, k_rpo_inum, c - 1);
+  }
+  // Ranges still open reach the procedure's entry.
+  for (int reg = static_cast<int>(reg_intervals_.size()) - 1; reg >= 0; --reg) {
+    LiveInterval* rep = reg_intervals_[reg];
+    FixedRange* range = open_ranges_[reg];
+    if (rep && rep->start != -1 && range) close_range(rep, range, c);
+  }
+}
+
+// The range of a full register ends at `end` and starts where it was
+// opened, or at `end` when it never was.
+void LsraAllocator::close_range(LiveInterval* rep, FixedRange* range, int end) {
+  int reg = get_reg(rep->opnd);
+  range->reg = reg;
+  range->opnd = rep->opnd;
+  range->end = end;
+  range->start = rep->start >= 0 ? rep->start : end;
+  open_ranges_[reg] = nullptr;
+  rep->start = -1;
+}
+
+// ---------------------------------------------------------------- debug output and clean-up
+void LsraAllocator::print_ranges(FILE* file) {
+  for (LiveInterval* interval : unhandled_) {
+    if (is_var(interval->opnd))
+      std::fprintf(file, "%s: ", get_var(interval->opnd)->get_name().c_str());
+    else
+      std::fprintf(file, "$vr%d: ", get_reg(interval->opnd));
+    std::fprintf(file, "%d -> %d\n", interval->start, interval->end);
+  }
+  for (FixedRange* range : fixed_) {
+    std::fprintf(file, "%s: ", (*reg_name_table())[range->reg]);
+    std::fprintf(file, "%d -> %d\n", range->start, range->end);
+  }
+}
+
+void LsraAllocator::clean_up() {
+  end_sets_.clear();
+  start_sets_.clear();
+  unhandled_.clear();
+  active_.clear();
+  active_slots_.clear();
+  for (FixedRange* range : fixed_) delete range;
+  fixed_.clear();
+  for (LiveInterval*& interval : reg_intervals_) interval = nullptr;
+  for (FixedRange*& range : open_ranges_) range = nullptr;
+  for (LiveInterval* interval : intervals_) delete interval;
+  intervals_.clear();
+  for (Instr* instr : pending_) delete_ir_object(instr);
+  pending_.clear();
+}
