@@ -48,23 +48,14 @@ FileBlock* LowerContext::design_file_block() {
 // ---------------------------------------------------------------- identities
 
 uint32_t LowerContext::object_id(symbol_t* object) {
-  auto found = ids_.find(object);
-  if (found != ids_.end()) return found->second;
-  // Ids start at 1 so that no generated name carries the identity 0.
-  objects_.push_back(object);
-  uint32_t id = static_cast<uint32_t>(objects_.size());
-  ids_[object] = id;
+  uint32_t id = static_cast<uint32_t>(object->id);
+  objects_[id] = object;
   return id;
 }
 
 symbol_t* LowerContext::object_of_id(uint32_t id) const {
-  if (id == 0 || id > objects_.size()) return nullptr;
-  return objects_[id - 1];
-}
-
-uint32_t* LowerContext::payload_of_id(uint32_t id) const {
-  symbol_t* object = object_of_id(id);
-  return object ? reinterpret_cast<uint32_t*>(object->payload) : nullptr;
+  auto found = objects_.find(id);
+  return found == objects_.end() ? nullptr : found->second;
 }
 
 std::string LowerContext::object_name(symbol_t* object, char letter, const std::string& name) {

@@ -49,13 +49,10 @@ public:
   // else one made, named by that name's text and appended to the file set.
   FileBlock* design_file_block();
 
-  // ---- identities. Generated names carry a serial number per design object
-  // (never a host address); the number maps back to the object.
+  // ---- identities. Generated names carry the object id of a design object
+  // (never a host address); the id maps back to the object.
   uint32_t object_id(symbol_t* object);
   symbol_t* object_of_id(uint32_t id) const;
-  // The payload words of the object behind an id, for the back-mapping of
-  // image addresses; null for an unknown id.
-  uint32_t* payload_of_id(uint32_t id) const;
   // "_0x%08x" + letter + "_" (+ the name): the generated name of an object.
   std::string object_name(symbol_t* object, char letter, const std::string& name);
   std::string sinfo_name(symbol_t* signal, const std::string& name);
@@ -167,8 +164,7 @@ private:
   int error_count_ = 0;
   int tmp_counter_ = 0;
 
-  std::unordered_map<symbol_t*, uint32_t> ids_;
-  std::vector<symbol_t*> objects_;
+  std::unordered_map<uint32_t, symbol_t*> objects_;  // the objects named so far
 
   std::vector<StatementList*> lists_;
   std::vector<SymbolTable*> tables_;

@@ -24,7 +24,7 @@ TEST(LowerNames, SignalNamesCarryAnIdThatMapsBackToTheObject) {
     ASSERT_TRUE(parse_design_object_name(name_of(variable), &id, &kind)) << name_of(variable);
     EXPECT_EQ(kind, 'S');
     EXPECT_EQ(w.cx.object_of_id(id), signal);
-    EXPECT_EQ(w.cx.payload_of_id(id), reinterpret_cast<uint32_t*>(signal->payload));
+    EXPECT_EQ(id, static_cast<uint32_t>(signal->id));
     EXPECT_EQ(name_of(variable).size(), 13u) << "no VHDL name without readable names";
   }
   // Only the signal with a requirement code has a signal-information record.
@@ -35,7 +35,7 @@ TEST(LowerNames, SignalNamesCarryAnIdThatMapsBackToTheObject) {
   ASSERT_TRUE(parse_design_object_name(name_of(w.cx.sinfo_of[first]), &id, &kind));
   EXPECT_EQ(w.cx.object_of_id(id), first);
   EXPECT_EQ(w.cx.object_of_id(0), nullptr);
-  EXPECT_EQ(w.cx.object_of_id(999), nullptr);
+  EXPECT_EQ(w.cx.object_of_id(0x7fffffff), nullptr);
 }
 
 TEST(LowerNames, ReadableNamesEndInTheIdentifier) {

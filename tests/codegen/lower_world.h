@@ -1,6 +1,6 @@
 #pragma once
-// Test support for the lowering: a fresh core (STANDARD built) and IR
-// world, a small stand-in for the runtime declarations, builders of VHDL
+// Test support for the lowering: the code generator set up as tavex sets
+// itself up (runtime interface declared, STANDARD built), builders of VHDL
 // symbols, expressions and statements as the design reader gives them, a
 // text rendering of lowered statements and a small interpreter of the
 // loop and branch statements the lowering makes.
@@ -13,100 +13,27 @@
 
 #include "../ir/ir_world.h"
 #include "asmsuif_386/asm_state.h"
+#include "cg_session.h"
+#include "declared_runtime.h"
 #include "folding.h"
 #include "ident_table.h"
 #include "lower_context.h"
 #include "machine/note.h"
 #include "predefined.h"
 #include "records.h"
+#include "runtime_decls.h"
 #include "scopes.h"
 #include "statement_records.h"
 #include "static_values.h"
 #include "suif_asmutl/asm_output.h"
 
-// What the runtime declarations give the lowering, made the simplest way.
-class TestRuntime : public RuntimeView {
-public:
-  explicit TestRuntime(IrWorld& world) : w_(world), builder_(world.file_set->get_external_symbol_table()) {}
-
-  IntegerType* int_type() override { return w_.int32(); }
-  IntegerType* char_type() override { return w_.int8(); }
-  FloatingPointType* float_type() override { return w_.types->get_floating_point_type(IInteger(32L), 32); }
-  DataType* time_type() override {
-    return w_.types->get_array_type_from_bounds(w_.q(w_.int32()), IInteger(0L), IInteger(1L));
-  }
-  PointerType* void_pointer_type() override { return w_.types->get_pointer_type(w_.types->get_void_type()); }
-  StructType* array_info_type() override {
-    if (!array_info_)
-      array_info_ = record("_array_info_t", {{"direction", w_.int8()}, {"left", w_.int32()}, {"right", w_.int32()},
-                                             {"length", w_.int32()}});
-    return array_info_;
-  }
-  StructType* timestamps_type() override {
-    if (!timestamps_) timestamps_ = record("_timestamps_t", {{"last_active", time_type()}, {"last_event", time_type()}});
-    return timestamps_;
-  }
-  DataType* t_depends_type() override {
-    return w_.types->get_array_type_from_bounds(w_.q(w_.int32()), IInteger(0L), IInteger(1L));
-  }
-  VariableSymbol* thiswait() override {
-    if (!thiswait_) {
-      StructType* wait = record("_wait_t", {{"flags", w_.int32()}, {"code", w_.int32()}, {"time", time_type()},
-                                            {"depends", w_.int32()}, {"suspend_trailer", w_.int32()},
-                                            {"resume_header", w_.int32()}});
-      thiswait_ = variable("_thiswait", w_.types->get_pointer_type(w_.q(wait)));
-    }
-    return thiswait_;
-  }
-  VariableSymbol* zero() override { return zero_ ? zero_ : zero_ = variable("_zero", w_.int32()); }
-  Expression* callee(const char* entry) override {
-    VariableSymbol*& word = entries_[entry];
-    if (!word) word = variable(entry, void_pointer_type());
-    return create_load_variable_expression(&w_.env, void_pointer_type(), word);
-  }
-  Expression* kernel_value(const char* entry) override {
-    VariableSymbol*& word = entries_[entry];
-    if (!word) word = variable(entry, w_.int32());
-    return create_load_variable_expression(&w_.env, w_.int32(), word);
-  }
-
-private:
-  StructType* record(const char* name, std::vector<std::pair<const char*, DataType*>> fields) {
-    StructType* s = builder_.new_struct_type(IdString(name));
-    for (auto& f : fields) builder_.add_field(s, IdString(f.first), w_.q(f.second));
-    return s;
-  }
-  VariableSymbol* variable(const char* name, DataType* type) {
-    VariableSymbol* v = create_variable_symbol(&w_.env, w_.q(type), IdString(name), true);
-    w_.file_set->get_external_symbol_table()->add_symbol(v);
-    return v;
-  }
-
-  IrWorld& w_;
-  IrBuilder builder_;
-  StructType* array_info_ = nullptr;
-  StructType* timestamps_ = nullptr;
-  VariableSymbol* thiswait_ = nullptr;
-  VariableSymbol* zero_ = nullptr;
-  std::map<std::string, VariableSymbol*> entries_;
-};
-
-// A fresh predefined environment of the compiler core.
-inline void start_core() {
-  init_memory();
-  init_predefined_names();
-  init_scopes();
-  build_standard();
-}
-
 struct LowerWorld {
-  IrWorld ir;
-  TestRuntime runtime;
+  DeclaredRuntime runtime;
   LowerContext cx;
   std::vector<std::string> messages;
 
   explicit LowerWorld(bool readable_names = false)
-      : ir(true), runtime((start_core(), intern_note_keys(), ir)), cx(&ir.env, runtime, readable_names) {
+      : runtime((cg_session(), DeclaredRuntime())), cx(rt.env, runtime, readable_names) {
     cx.report = [this](const std::string& m) { messages.push_back(m); };
     cx.design_file_block();
   }

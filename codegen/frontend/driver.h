@@ -1,0 +1,73 @@
+// The code generator's driver: the command line, the start-up order, the
+// run (read, lower, generate, write), the scratch files and the clean-up.
+// Errors are counted and the run goes on; every later stage runs only while
+// no error has been counted, and the image is never left behind after one.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "output_file.h"
+#include "records.h"
+
+struct stmt_t;
+
+const char* const cg_usage_line = "usage: tavex [options] <binary> <output>";
+
+// One entry of the code-unit list: a unit or subprogram body and its
+// statements (none for packages), newest first.
+struct code_unit_t {
+    symbol_t* unit;
+    stmt_t* statements;
+    code_unit_t* next;
+};
+
+struct cg_state_t {
+    bool readable_names = false;  // -n, also set by -d
+    bool verbose = false;         // -d: whole-file pipeline, listing, list trace
+    bool line_table = false;      // -g
+    std::string library_path;     // the text after -L
+    bool has_library_path = false;
+    std::string input_name;       // as extended with the default extension
+    FILE* input = nullptr;
+    std::string output_path;
+    std::string listing_path;     // the output name with the extension "vo"
+    output_file_t output;         // the image, renamed into place on success
+    std::string scratch_dir;      // where the scratch files go
+    std::string code_records_path;  // records the lowering appends; never read
+    FILE* code_records = nullptr;
+    std::string code_path;        // the assembler's image bytes
+    std::string debug_path;       // the assembler's line records (-g)
+    code_unit_t* code_units = nullptr;
+    int32_t label_counter = 0;    // shared with the lowering's labels
+    int32_t block_counter = 1;
+};
+extern cg_state_t cg;
+
+// Sets every option and run state back to its default.
+void reset_cg_state();
+// Parses the arguments after the program name and opens the input and the
+// output; 1 when both are open, else 0 after printing the reason.
+int cg_options(int count, char** args);
+void cg_init();
+void cg_run();
+// Closes and removes the scratch files and, after errors, the output.
+void cg_cleanup();
+// 1 when an error was counted or the command line failed, else 0.
+int cg_exit_code();
+
+// Switches the shared compiler library to the code generator's variant
+// (the elaborator's names and scopes, the code generator's messages).
+void install_cg_variant();
+
+// The statement whose source position messages name; null outside
+// lowering. Set by the lowering.
+extern stmt_t* current_statement;
+// The design file while it is read: its messages name it.
+extern std::string design_file_being_read;
+
+// Removes everything up to and including the last '/' or '\'.
+void strip_dir(std::string& text);
+// The entry of the code-unit list whose unit is the symbol, or null.
+code_unit_t* find_code_unit(symbol_t* unit);
+const char* get_target_name();

@@ -1,0 +1,54 @@
+// Hierarchy records of the design image: the blocks, signals and objects
+// with storage that the simulators show, watch and trace, each with where
+// it lives in the image and its type description.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "records.h"
+
+struct byte_sink_t;
+struct scope_t;
+struct simtype_t;
+
+struct hierarchy_node_t {
+    enum node_kind { OBJECT = 0, BLOCK = 1, SLICE_ALIAS = 2 };
+    int32_t name = 0;
+    node_kind kind = OBJECT;
+    // Objects and slice aliases.
+    uint8_t flags = 0;
+    uint32_t requirement = 0;
+    uint32_t value_word = 0;   // image offset + 1; 0 when not laid out
+    uint32_t sinfo_word = 0;
+    int32_t direction = 0, left = 0, right = 0;  // arrays
+    int32_t slice_offset = 0, slice_length = 0;  // slice aliases
+    std::vector<uint32_t> related[2];           // address words of the related signals
+    simtype_t* type = nullptr;
+    std::vector<hierarchy_node_t*> children;     // blocks, in record order
+};
+
+// The declaration list of a block, process, generate label, region or
+// design unit; null for any other symbol.
+scope_t* declarations_of(symbol_t* s);
+
+// Builds the tree of a declaration list and pushes it on the roots, so the
+// root added last is written first.
+void add_hierarchy_root(scope_t* declarations);
+// The nodes of a declaration list (newest first), in record order: the
+// reverse of the declaration order.
+std::vector<hierarchy_node_t*> build_hierarchy(scope_t* declarations);
+const std::vector<std::vector<hierarchy_node_t*>>& hierarchy_roots();
+void reset_hierarchy_roots();
+
+// Writes the records of every root, then the end byte.
+void write_hierarchy(byte_sink_t& out);
+void write_hierarchy_nodes(byte_sink_t& out, const std::vector<hierarchy_node_t*>& nodes);
+
+// Image locations of design objects, by object id: the assembler stores
+// an object's image offset + 1 (+0 for procedures) under the payload word
+// it names; the hierarchy and the initialisation lists read them here, so
+// a word the lowering used for something else is never taken for an
+// address.
+uint32_t* image_words_of(uint32_t object_id);
+uint32_t image_word(const symbol_t* s, int word);
+void reset_image_words();

@@ -1,0 +1,336 @@
+#include "usage_flags.h"
+
+#include "driver.h"
+#include "messages.h"
+#include "object_names.h"
+#include "operand_encoding.h"
+#include "static_values.h"
+#include "statement_records.h"
+#include "types.h"
+
+using namespace kernel_abi;
+
+symbol_t* usage_process = nullptr;
+
+namespace {
+
+enum { MODE_IN = 1, MODE_OUT = 2 };
+
+// Attribute name ids of the predefined signal attributes.
+enum {
+    ATTR_STABLE = 294, ATTR_QUIET = 295, ATTR_TRANSACTION = 296, ATTR_EVENT = 297, ATTR_ACTIVE = 298,
+    ATTR_LAST_EVENT = 299, ATTR_LAST_ACTIVE = 300, ATTR_LAST_VALUE = 301
+};
+
+template <typename T = symbol_t>
+T* word(const symbol_t* s, int n) {
+    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
+}
+template <typename T = symbol_t>
+T* pword(const word_t* p, int n) {
+    return p ? reinterpret_cast<T*>(p[n]) : nullptr;
+}
+
+bool is_resolved_subtype(symbol_t* t) { return t && t->kind == SK_SUBTYPE && word(t, 3); }
+
+// A resolved subtype, or an array whose element type is one.
+bool is_resolved_type(symbol_t* t) {
+    if (is_resolved_subtype(t)) return true;
+    symbol_t* base = strip_subtypes(t);
+    if (base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY))
+        return is_resolved_subtype(word(base, 2));
+    return false;
+}
+
+uint32_t mode_of(const symbol_t* formal) { return formal->flags & 7; }
+
+// The actual name of an association: the operand of a name association, or
+// the leaf of an expression association; null when it is something else.
+symbol_t* actual_name(symbol_t* association, bool* expression_with_operator) {
+    *expression_with_operator = false;
+    if (!association || association->kind != SK_ASSOCIATION) return nullptr;
+    switch (association->payload[1]) {
+    case 0:
+        return word(association, 3);
+    case 2: {
+        expr_t* e = word<expr_t>(association, 2);
+        if (e && e->op == 0) return e->leaf;
+        *expression_with_operator = true;
+        return nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void visit_operand(symbol_t* s);
+
+void visit_tree(expr_t* e) {
+    if (!e) return;
+    if (e->op == 0) {
+        visit_operand(e->leaf);
+    } else {
+        visit_tree(e->left);
+        visit_tree(e->right);
+    }
+}
+
+void visit_list(list_cell_t* first) {
+    for (list_cell_t* c = first; c; c = c->next) visit_operand(c->elem);
+}
+
+void visit_range(range_t* r) {
+    if (r && r->kind == RK_EXPR) {
+        visit_tree(r->left_expr);
+        visit_tree(r->right_expr);
+    }
+}
+
+void visit_operand(symbol_t* s) {
+    if (!s || !s->payload) return;
+    switch (s->kind) {
+    case SK_SELECTED_NAME:
+        visit_operand(word(s, 0));
+        break;
+    case SK_INDEXED_NAME:
+        visit_operand(word(s, 0));
+        for (auto* c = word<index_cell_t>(s, 1); c; c = c->next) visit_tree(c->expr);
+        break;
+    case SK_SLICE_NAME:
+        visit_operand(word(s, 0));
+        visit_range(word<range_t>(s, 1));
+        break;
+    case SK_ATTRIBUTE_NAME:
+        visit_operand(word(s, 0));
+        visit_tree(word<expr_t>(s, 3));
+        note_attribute(s);
+        break;
+    case SK_ASSOCIATION:
+        if (s->payload[1] == 0)
+            visit_operand(word(s, 3));
+        else
+            visit_tree(word<expr_t>(s, 2));
+        break;
+    case SK_AGGREGATE:
+        for (auto* el = word<aggregate_element_t>(s, 1); el; el = el->next) visit_tree(el->expr);
+        break;
+    case SK_CALL:
+        visit_list(word<list_cell_t>(s, 1));
+        note_call(word(s, 0), word<list_cell_t>(s, 1));
+        break;
+    default:
+        break;
+    }
+}
+
+void visit_waveform(stmt_chain_t* first) {
+    for (stmt_chain_t* c = first; c; c = c->next) {
+        visit_tree(static_cast<expr_t*>(c->first));
+        visit_tree(static_cast<expr_t*>(c->second));
+    }
+}
+
+void visit_statements(stmt_t* list);
+
+void visit_statement(stmt_t* s) {
+    word_t* p = s->payload;
+    switch (s->kind) {
+    case STMT_WAIT:
+        visit_list(pword<list_cell_t>(p, 0));
+        visit_tree(pword<expr_t>(p, 1));
+        visit_tree(pword<expr_t>(p, 2));
+        break;
+    case STMT_ASSERT:
+        visit_tree(pword<expr_t>(p, 0));
+        visit_tree(pword<expr_t>(p, 1));
+        visit_tree(pword<expr_t>(p, 2));
+        break;
+    case STMT_REPORT:
+        visit_tree(pword<expr_t>(p, 0));
+        visit_tree(pword<expr_t>(p, 1));
+        break;
+    case STMT_SIGNAL_ASSIGN:
+        visit_tree(pword<expr_t>(p, 1));
+        visit_waveform(pword<stmt_chain_t>(p, 3));
+        visit_operand(pword(p, 2));
+        if (usage_process) mark_driver(pword(p, 2));
+        break;
+    case STMT_VARIABLE_ASSIGN:
+        visit_operand(pword(p, 0));
+        visit_tree(pword<expr_t>(p, 1));
+        break;
+    case STMT_PROCEDURE_CALL:
+        visit_list(pword<list_cell_t>(p, 1));
+        note_call(pword(p, 0), pword<list_cell_t>(p, 1));
+        break;
+    case STMT_IF:
+        visit_tree(pword<expr_t>(p, 0));
+        visit_statements(pword<stmt_t>(p, 1));
+        for (auto* c = pword<stmt_chain_t>(p, 2); c; c = c->next) {
+            visit_tree(static_cast<expr_t*>(c->first));
+            visit_statements(static_cast<stmt_t*>(c->second));
+        }
+        break;
+    case STMT_CASE:
+        visit_tree(pword<expr_t>(p, 0));
+        for (auto* c = pword<stmt_chain_t>(p, 2); c; c = c->next) visit_statements(static_cast<stmt_t*>(c->second));
+        break;
+    case STMT_NEXT: case STMT_EXIT: case STMT_RETURN:
+        visit_tree(pword<expr_t>(p, 1));
+        break;
+    case STMT_PROCESS: {
+        visit_list(pword<list_cell_t>(p, 1));
+        symbol_t* outer = usage_process;
+        usage_process = pword(p, 0);
+        visit_statements(pword<stmt_t>(p, 2));
+        usage_process = outer;
+        break;
+    }
+    case STMT_LOOP: case STMT_GENERATE:
+        visit_tree(pword<expr_t>(p, 1));
+        visit_statements(pword<stmt_t>(p, 5));
+        break;
+    case STMT_BLOCK:
+        visit_statements(pword<stmt_t>(p, 2));
+        break;
+    case STMT_SUBPROGRAM_BODY:
+        visit_statements(pword<stmt_t>(p, 1));
+        break;
+    case STMT_COND_ASSIGN:
+        visit_tree(pword<expr_t>(p, 1));
+        for (auto* c = pword<stmt_chain_t>(p, 3); c; c = c->next) {
+            visit_waveform(static_cast<stmt_chain_t*>(c->first));
+            visit_tree(static_cast<expr_t*>(c->second));
+        }
+        visit_operand(pword(p, 2));
+        mark_driver(pword(p, 2));
+        break;
+    case STMT_SELECTED_ASSIGN:
+        visit_tree(pword<expr_t>(p, 2));
+        visit_tree(pword<expr_t>(p, 1));
+        for (auto* c = pword<stmt_chain_t>(p, 5); c; c = c->next) visit_waveform(static_cast<stmt_chain_t*>(c->first));
+        visit_operand(pword(p, 3));
+        mark_driver(pword(p, 3));
+        break;
+    case STMT_INSTANCE_BINDING:
+        if (symbol_t* block = pword(p, 0)) visit_list(word<list_cell_t>(block, 4));
+        break;
+    case STMT_INSTANCE_REF:
+        if (symbol_t* block = pword(p, 1)) {
+            visit_list(word<list_cell_t>(block, 3));
+            visit_list(word<list_cell_t>(block, 4));
+            symbol_t* architecture = pword(p, 0);
+            symbol_t* entity = word(architecture, 1);
+            note_port_map(word<list_cell_t>(entity, 5), word<list_cell_t>(block, 4));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void visit_statements(stmt_t* list) {
+    for (stmt_t* s = list ? list->next : nullptr; s; s = s->next) visit_statement(s);
+}
+
+void mark_port_actual(symbol_t* formal, symbol_t* actual) {
+    int times = mode_of(formal) == MODE_IN ? 0 : (formal->flags & kUsageMultiplyDriven) ? 2 : 1;
+    for (int i = 0; i < times; ++i) mark_driver(actual);
+}
+
+}  // namespace
+
+void note_attribute(symbol_t* attribute_name) {
+    symbol_t* attribute = word(attribute_name, 1);
+    if (!attribute || !(attribute->flags & SF_LANGUAGE_ATTR)) return;
+    symbol_t* prefix = word(attribute_name, 0);
+    symbol_t* target = prefix && prefix->kind == SK_ATTRIBUTE_NAME ? prefix : object_of_name(prefix);
+    if (!target || (target->kind != SK_SIGNAL && target->kind != SK_ATTRIBUTE_NAME)) return;
+    switch (attribute->name) {
+    case ATTR_STABLE: target->flags |= kUsageRead | kUsageRequireFlags; break;
+    case ATTR_QUIET: case ATTR_TRANSACTION: target->flags |= kUsageRead; break;
+    case ATTR_EVENT: case ATTR_ACTIVE: target->flags |= kUsageRequireFlags; break;
+    case ATTR_LAST_EVENT: case ATTR_LAST_ACTIVE: target->flags |= kUsageRequireTimestamps; break;
+    case ATTR_LAST_VALUE: target->flags |= kUsageRequireLastValue; break;
+    default: break;
+    }
+}
+
+void mark_driver(symbol_t* name) {
+    if (!name) return;
+    if (name->kind == SK_AGGREGATE) {
+        for (auto* el = word<aggregate_element_t>(name, 1); el; el = el->next)
+            if (el->expr && el->expr->op == 0) mark_driver(el->expr->leaf);
+        return;
+    }
+    symbol_t* o = object_of_name(name);
+    if (!o || o->kind != SK_SIGNAL || !o->payload || !is_resolved_type(word(o, 1))) return;
+    word_t& last = o->payload[SIGNAL_LAST_DRIVER_WORD];
+    if (usage_process && last == reinterpret_cast<word_t>(usage_process)) return;
+    if (!(o->flags & kUsageDriven))
+        o->flags |= kUsageDriven;
+    else
+        o->flags |= kUsageMultiplyDriven | kUsageRead;
+    last = reinterpret_cast<word_t>(usage_process);
+}
+
+void note_call(symbol_t* subprogram, list_cell_t* associations) {
+    if (!subprogram || subprogram->kind != SK_SUBPROGRAM) return;
+    int position = 0;
+    for (list_cell_t* f = word<list_cell_t>(subprogram, 3); f; f = f->next, ++position) {
+        symbol_t* formal = f->elem;
+        if (!formal) continue;
+        // A named association for the formal, else the association at its position.
+        symbol_t* association = nullptr;
+        for (list_cell_t* a = associations; a && !association; a = a->next) {
+            word_t* designator = a->elem && a->elem->kind == SK_ASSOCIATION ? word<word_t>(a->elem, 6) : nullptr;
+            if (designator && designator[DESIGNATOR_NAME] == formal->name) association = a->elem;
+        }
+        if (!association) {
+            list_cell_t* a = associations;
+            for (int i = 0; a && i < position; ++i) a = a->next;
+            if (a && !(a->elem && a->elem->kind == SK_ASSOCIATION && word(a->elem, 6))) association = a ? a->elem : nullptr;
+        }
+        if (formal->kind != SK_SIGNAL || !association) continue;
+        bool with_operator = false;
+        symbol_t* actual = actual_name(association, &with_operator);
+        if (!actual) {
+            report_error("C0034 : Internal error: note_call");
+            continue;
+        }
+        if (mode_of(formal) != MODE_IN) mark_driver(actual);
+        symbol_t* o = object_of_name(actual);
+        if (o && o->kind == SK_SIGNAL) o->flags |= formal->flags & kUsageRequirementMask;
+    }
+}
+
+void note_port_map(list_cell_t* formals, list_cell_t* associations) {
+    list_cell_t* a = associations;
+    for (list_cell_t* f = formals; f && a; f = f->next, a = a->next) {
+        symbol_t* formal = f->elem;
+        bool with_operator = false;
+        symbol_t* actual = actual_name(a->elem, &with_operator);
+        if (!formal || !actual) continue;
+        if (actual->kind == SK_AGGREGATE) {
+            for (auto* el = word<aggregate_element_t>(actual, 1); el; el = el->next) {
+                if (!el->expr || el->expr->op != 0) continue;
+                symbol_t* o = object_of_name(el->expr->leaf);
+                if (!o || o->kind != SK_SIGNAL) continue;
+                mark_port_actual(formal, o);
+                if (mode_of(formal) != MODE_OUT) o->flags |= kUsageRead;
+                o->flags |= formal->flags & kUsageRequirementMask;
+            }
+            continue;
+        }
+        symbol_t* o = object_of_name(actual);
+        if (!o || o->kind != SK_SIGNAL) continue;
+        mark_port_actual(formal, o);
+        o->flags |= formal->flags & (kUsageRequirementMask | kUsageRead);
+    }
+}
+
+void note_design_usage(code_unit_t* units) {
+    usage_process = nullptr;
+    for (code_unit_t* u = units; u; u = u->next) visit_statements(u->statements);
+    usage_process = nullptr;
+}

@@ -1,0 +1,29 @@
+// Signal usage flags: what the generated code must keep for each signal
+// (a flags byte, time stamps, a last value), whether its value is read,
+// and whether one or several processes drive it. Set on the signal
+// symbols from the statements of the design before anything is lowered.
+#pragma once
+#include <cstdint>
+
+#include "kernel_abi.h"
+#include "records.h"
+
+struct code_unit_t;
+
+// The bits are those of the shared interface (kernel_abi::SignalUsageFlag).
+// Payload word of a signal that records the process that marked it last.
+enum { SIGNAL_LAST_DRIVER_WORD = 12 };
+
+// The requirement code of a signal: bits 17 to 19 of its flags.
+inline int32_t requirement_code(const symbol_t* s) { return kernel_abi::usage_requirement(s->flags); }
+
+// The process whose statements are being noted; null outside processes.
+extern symbol_t* usage_process;
+
+void note_attribute(symbol_t* attribute_name);
+void mark_driver(symbol_t* name);
+void note_call(symbol_t* subprogram, list_cell_t* associations);
+void note_port_map(list_cell_t* formals, list_cell_t* associations);
+
+// Notes every statement of every code unit, in list order.
+void note_design_usage(code_unit_t* units);

@@ -1,0 +1,299 @@
+// The code generator run as a user runs it: its command line, the search
+// for its input, the images it writes (checked with vxdump) and what it
+// does with damaged input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+#include "scratch_dir.h"
+
+namespace {
+
+const std::string banner = "VHDL ZQ x86 Code Generator Version 4.0\nBuild Jul 27 2001.\n";
+const std::string usage = "usage: tavex [options] <binary> <output>\n";
+
+std::string fixture(const std::string& name) { return read_file(std::string(TESTS_SOURCE_DIR) + "/codegen/fixtures/" + name); }
+
+RunResult tavex(const ScratchDir& dir, const std::vector<std::string>& args,
+                const std::map<std::string, std::string>& env = {{"VHDLPATH", ""}}) {
+    return run_tool(tool_path("tavex"), args, dir.path(), env);
+}
+
+RunResult vxdump(const ScratchDir& dir, const std::string& image) {
+    return run_tool(tool_path("vxdump"), {image}, dir.path());
+}
+
+// The lines of `text` between the line `from` and the next line that is
+// not indented.
+std::string section(const std::string& text, const std::string& from) {
+    size_t start = text.find("\n" + from + "\n");
+    if (start == std::string::npos) return "";
+    start += from.size() + 2;
+    size_t end = start;
+    while (end < text.size() && text[end] == ' ') end = text.find('\n', end) + 1;
+    return text.substr(start, end - start);
+}
+
+TEST(TavexCommandLine, Table) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::string cannot_open = banner + "C0142 : Cannot open source file missing.zq.\n";
+    const Case cases[] = {
+        {{}, usage},
+        {{"design.zq"}, usage},
+        {{"-d", "design.zq"}, banner + usage},
+        {{"-x", "design.zq", "out.vx"}, banner + "Invalid option.\n"},
+        {{"-8", "design.zq", "out.vx"}, banner + "Invalid option.\n"},
+        {{"-8x", "design.zq", "out.vx"}, banner + "Invalid option.\n"},
+        {{"missing", "out.vx"}, cannot_open},
+        {{"missing.zq", "out.vx"}, cannot_open},
+        {{"design", "no/such/dir/out.vx"}, banner + "C0145 : Cannot create output file no/such/dir/out.vx.\n"},
+        {{"design.zq", "design.zq"}, banner + "C0145 : Cannot create output file design.zq.\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("design.zq", fixture("types.zq"));
+        RunResult r = tavex(dir, c.args);
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        EXPECT_EQ(r.exit_code, 1) << shown;
+        EXPECT_EQ(r.out, c.out) << shown;
+        EXPECT_FALSE(dir.exists("out.vx")) << shown;
+        EXPECT_EQ(dir.read("design.zq"), fixture("types.zq")) << shown;  // the input is never touched
+    }
+}
+
+TEST(TavexCommandLine, RunWithoutErrorsWritesTheImageOnly) {
+    ScratchDir dir;
+    dir.write("design.zq", fixture("types.zq"));
+    RunResult r = tavex(dir, {"-n", "-g", "design", "out.vx"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out.substr(0, banner.size()), banner);
+    std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "Generating code");
+    EXPECT_EQ(lines.back(), "done");
+    // No scratch file is left behind.
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"design.zq", "out.vx"}));
+    RunResult d = vxdump(dir, "out.vx");
+    EXPECT_EQ(d.exit_code, 0) << d.err;
+    EXPECT_NE(d.out.find("\nlines 0\n"), std::string::npos) << d.out;  // -g: a line table, empty without code
+}
+
+TEST(TavexCommandLine, VerboseRunTracesTheInitialisationLists) {
+    ScratchDir dir;
+    dir.write("design.zq", fixture("types.zq"));
+    RunResult r = tavex(dir, {"-d", "design", "out.vx"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("init processes 0\ninit signals 0\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(dir.exists("out.vx"));
+}
+
+TEST(TavexCommandLine, InputFoundAlongTheSearchPath) {
+    ScratchDir dir;
+    dir.write("lib/design.zq", fixture("types.zq"));
+    dir.mkdir("other");
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {{"design", "out.vx"}, {{"VHDLPATH", dir.at("other") + ";" + dir.at("lib")}}, 0},
+        {{"design", "out.vx"}, {{"VHDLPATH", dir.at("other") + ":" + dir.at("lib")}}, 0},
+        {{"-L" + dir.at("lib"), "design", "out.vx"}, {{"VHDLPATH", ""}}, 0},
+        // -L replaces VHDLPATH.
+        {{"-L" + dir.at("other"), "design", "out.vx"}, {{"VHDLPATH", dir.at("lib")}}, 1},
+        {{"design", "out.vx"}, {{"VHDLPATH", ""}}, 1},
+    };
+    for (const Case& c : cases) {
+        RunResult r = tavex(dir, c.args, c.env);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.args[0] << "\n" << r.out;
+        EXPECT_EQ(dir.exists("out.vx"), c.exit_code == 0) << c.args[0];
+        if (c.exit_code != 0) {
+            EXPECT_NE(r.out.find("C0142 : Cannot open source file design.zq."), std::string::npos);
+        }
+        unlink(dir.at("out.vx").c_str());
+    }
+}
+
+// A damaged design file is one error naming it, exit code 1, no image, and
+// an image of an earlier run is removed.
+TEST(TavexDamagedInput, Table) {
+    const std::string good = fixture("types.zq");
+    auto with_int = [&](size_t at, int32_t value) {
+        std::string bytes = good;
+        for (int i = 0; i < 4; ++i) bytes[at + i] = (char)((uint32_t)value >> (8 * i));
+        return bytes;
+    };
+    // The unit table follows the name table; its first unit header starts
+    // with the object number, then name, kind, flags, payload.
+    auto unit_table_at = [&]() {
+        size_t at = 4;
+        int32_t count = (uint8_t)good[0] | (uint8_t)good[1] << 8 | (uint8_t)good[2] << 16;
+        for (int32_t i = 0; i < count; ++i) {
+            at += 4;
+            at = good.find('\0', at) + 1;
+        }
+        return at;
+    };
+    size_t units = unit_table_at();
+    // The units in another order: the entity's header before the
+    // architecture's.
+    std::string swapped = good;
+    swapped.replace(units + 4, 28, good.substr(units + 4 + 28, 28));
+    swapped.replace(units + 4 + 28, 28, good.substr(units + 4, 28));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"empty", "", "design.zq : Error C0190 : Error reading object file design.zq"},
+        {"truncated", good.substr(0, good.size() / 2), "design.zq : Error C0190 : Error reading object file design.zq"},
+        {"truncated code stream", good.substr(0, good.size() - 4), "design.zq : Error C0190 : Error reading object file design.zq"},
+        {"name count beyond the file", with_int(0, 0x7FFFFFF0), "design.zq : Error C0190 : Error reading object file design.zq"},
+        {"unit payload out of range", with_int(units + 4 + 16, 0x7FFFFFFF), "design.zq : Error C0179 : Invalid object file design.zq"},
+        {"unit number out of range", with_int(units + 4, -5), "design.zq : Error C0179 : Invalid object file design.zq"},
+        {"unknown unit kind", with_int(units + 4 + 8, 13), "design.zq : Error C0179 : Invalid object file design.zq"},
+        {"bytes after the end", good + "x", "design.zq : Error C0179 : Invalid object file design.zq"},
+        {"units not package, entity, architecture", swapped, "\nError Invalid object file\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("design.zq", c.bytes);
+        dir.write("out.vx", "image of an earlier run");
+        RunResult r = tavex(dir, {"design.zq", "out.vx"});
+        EXPECT_EQ(r.exit_code, 1) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find("1 error(s)"), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_EQ(dir.files(), std::vector<std::string>{"design.zq"}) << c.what;
+    }
+}
+
+// The object records: an unknown record code, and a record that names an
+// object never defined.
+TEST(TavexDamagedInput, ObjectRecords) {
+    const std::string good = fixture("types.zq");
+    // The end record 60 of the object records is the int 60 followed by the
+    // code stream's first tag 27 (package "global").
+    const std::string end_of_records("\x3c\0\0\0\x1b\0\0\0", 8);
+    size_t end = good.find(end_of_records);
+    ASSERT_NE(end, std::string::npos);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"unknown record code", good.substr(0, end) + std::string("\x3f\0\0\0\xfe\xff\0\0", 8) + good.substr(end),
+         "design.zq : Error C0034 : Internal error in read_object"},
+        // A declaration link (45) naming a symbol that no record defines.
+        {"reference to an undefined object",
+         good.substr(0, end) + std::string("\x2d\0\0\0\xff\xff\x00\x00\xf0\xff\xff\x00\x00\0\0\0", 16) +
+             good.substr(end),
+         "design.zq : Error C0179 : Invalid object file"},
+        {"object number out of range",
+         good.substr(0, end) + std::string("\x2d\0\0\0\xff\xff\xff\x7f\x01\0\0\0\x00\0\0\0", 16) +
+             good.substr(end),
+         "design.zq : Error C0179 : Invalid object file"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("design.zq", c.bytes);
+        RunResult r = tavex(dir, {"design.zq", "out.vx"});
+        EXPECT_EQ(r.exit_code, 1) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_FALSE(dir.exists("out.vx")) << c.what;
+    }
+}
+
+TEST(TavexImage, SectionsNamesAndData) {
+    ScratchDir dir;
+    dir.write("design.zq", fixture("types.zq"));
+    ASSERT_EQ(tavex(dir, {"design", "out.vx"}).exit_code, 0);
+    RunResult d = vxdump(dir, "out.vx");
+    ASSERT_EQ(d.exit_code, 0) << d.err;
+    EXPECT_EQ(lines_of(d.out)[0], "design types_top");
+    // The runtime globals lie after the 256-byte kernel table.
+    size_t at = d.out.find("image data=");
+    ASSERT_NE(at, std::string::npos);
+    int data = 0, size = 0;
+    ASSERT_EQ(sscanf(d.out.c_str() + at, "image data=%d size=%d", &data, &size), 2);
+    EXPECT_GT(data, 256);
+    EXPECT_GE(size, data);
+    EXPECT_NE(d.out.find("\ninit\npairs\n"), std::string::npos) << d.out;
+}
+
+TEST(TavexImage, HierarchyAndTypeDescriptions) {
+    ScratchDir dir;
+    dir.write("design.zq", fixture("types.zq"));
+    ASSERT_EQ(tavex(dir, {"design", "out.vx"}).exit_code, 0);
+    RunResult d = vxdump(dir, "out.vx");
+    ASSERT_EQ(d.exit_code, 0) << d.err;
+    // Siblings come in the reverse of their declaration order; the process
+    // is a block holding its variables.
+    const std::string hierarchy =
+        "  B walk\n"
+        "    S count req=0 value=0 sinfo=0 flags=0x01 related=0/0\n"
+        "      type integer integer\n"
+        "    S head req=0 value=0 sinfo=0 flags=0x00 related=0/0\n"
+        "      type access node_ptr\n"
+        "        type reference node\n"
+        "  E\n"
+        "  S c req=0 value=0 sinfo=0 flags=0x01 related=0/0\n"
+        "    type derived <anonymous> parent=integer\n"
+        "  S v req=0 value=0 sinfo=0 flags=0x0b bounds=0,7,0 related=0/0\n"
+        "    type array <anonymous> dims=1 [0 0 7]\n"
+        "      type bit bit\n"
+        "  S w req=0 value=0 sinfo=0 flags=0x01 related=0/0\n"
+        "    type reference wide\n"
+        "  S m req=0 value=0 sinfo=0 flags=0x09 bounds=1,0,5 related=0/0\n"
+        "    type reference grid\n"
+        "  S p req=0 value=0 sinfo=0 flags=0x00 related=0/0\n"
+        "    type reference pair\n";
+    EXPECT_EQ(section(d.out, "hierarchy"), hierarchy) << d.out;
+    std::string types = section(d.out, "types");
+    // A record, elements last first; the 2x3 array; the node record once,
+    // although it refers to itself.
+    EXPECT_NE(types.find("  type record pair\n    element high\n      type bit bit\n    element low\n"
+                         "      type integer integer\n"),
+              std::string::npos)
+        << types;
+    EXPECT_NE(types.find("  type array grid dims=2 [1 0 1] [1 0 2]\n    type integer integer\n"), std::string::npos)
+        << types;
+    EXPECT_NE(types.find("  type record node\n    element next_node\n      type access node_ptr\n"
+                         "        type reference node\n    element value\n"),
+              std::string::npos)
+        << types;
+    size_t first = types.find("type record node\n");
+    EXPECT_EQ(types.find("type record node\n", first + 1), std::string::npos);
+    // 300 literals in position order.
+    size_t wide = types.find("  type enumeration wide literals=300 e0 e1 e2 ");
+    ASSERT_NE(wide, std::string::npos) << types;
+    EXPECT_NE(types.find(" e298 e299\n", wide), std::string::npos);
+}
+
+// The design file names the std_logic library by the path of its object
+// file; the image calls the library "stdlogic".
+TEST(TavexImage, StdLogicLibraryGoesByItsName) {
+    ScratchDir dir;
+    dir.write("sl.vhd", fixture("stdlogic_user.vhd"));
+    ASSERT_EQ(run_tool(tool_path("velmor"), {"sl.vhd", "sl.an"}, dir.path()).exit_code, 0);
+    ASSERT_EQ(run_tool(tool_path("brisken"), {"sl.zq", "sl.an", "sl_top", "rtl"}, dir.path()).exit_code, 0);
+    ASSERT_NE(dir.read("sl.zq").find("stdlogic.an"), std::string::npos);
+    RunResult r = tavex(dir, {"sl", "sl.vx"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    std::string image = dir.read("sl.vx");
+    EXPECT_EQ(image.find("stdlogic.an"), std::string::npos);
+    EXPECT_NE(image.find(std::string("stdlogic\0", 9)), std::string::npos);
+    RunResult d = vxdump(dir, "sl.vx");
+    EXPECT_EQ(d.exit_code, 0) << d.err;
+    EXPECT_NE(d.out.find("  type derived std_logic parent=STD_ULOGIC\n"), std::string::npos) << d.out;
+}
+
+}  // namespace
