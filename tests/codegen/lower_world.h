@@ -228,6 +228,14 @@ public:
     case ReturnStatement::CODE: return pad + "return\n";
     case LabelLocationStatement::CODE:
       return pad + "label " + base_.label(static_cast<const LabelLocationStatement*>(s)->get_label()) + "\n";
+    case StoreStatement::CODE: {
+      auto* st = static_cast<const StoreStatement*>(s);
+      return pad + "*" + expr(st->get_destination_address()) + " := " + expr(st->get_value()) + "\n";
+    }
+    case BranchStatement::CODE: {
+      auto* b = static_cast<const BranchStatement*>(s);
+      return pad + "branch " + expr(b->get_condition()) + " " + base_.label(b->get_target()) + "\n";
+    }
     case StoreVariableStatement::CODE: {
       auto* st = static_cast<const StoreVariableStatement*>(s);
       return pad + name(st->get_destination()) + " := " + expr(st->get_value()) + "\n";
