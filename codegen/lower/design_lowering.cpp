@@ -143,8 +143,9 @@ void lower_entity(LowerContext& cx, symbol_t* entity, stmt_t* statements) {
   value->type = string_type;
   cx.entity_name_constant[entity] = name;
   // The top entity's ports and generics are declared like plain objects.
-  for (auto* cell = reinterpret_cast<list_cell_t*>(entity->payload[5]); cell; cell = cell->next)
-    if (cell->elem) cell->elem->flags &= ~kInterfaceObject;
+  for (int word : {4, 5})
+    for (auto* cell = reinterpret_cast<list_cell_t*>(entity->payload[word]); cell; cell = cell->next)
+      if (cell->elem) cell->elem->flags &= ~kInterfaceObject;
   declare_list(cx, ident_scope(entity));
   gen_statement_part(cx, statements);
   cx.entity_block_counter[entity] = cx.block_counter;

@@ -1,5 +1,7 @@
 #include "processes.h"
 
+#include <cstdlib>
+
 #include "asmsuif_386/asm_state.h"
 #include "design_lowering.h"
 #include "factory.h"
@@ -60,7 +62,11 @@ std::vector<symbol_t*> signals_read(expr_t* e) {
   list_cell_t* found = nullptr;
   if (e) collect_signals(&found, e);
   std::vector<symbol_t*> names = names_of(found);
-  free_symbol_list(found);
+  while (found) {  // the cells only: the signals are the design's
+    list_cell_t* next = found->next;
+    free(found);
+    found = next;
+  }
   // The collector adds newest first.
   return std::vector<symbol_t*>(names.rbegin(), names.rend());
 }

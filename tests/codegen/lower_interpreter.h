@@ -12,6 +12,9 @@
 
 class MiniInterpreter {
 public:
+  // Thrown when the procedure returns (a process suspends at its wait).
+  struct Returned {};
+
   std::map<const VariableSymbol*, long long> vars;
   long long limit = 200000;
 
@@ -48,6 +51,7 @@ public:
       return nullptr;
     }
     if (ir_cast<CallStatement>(s)) ++calls;
+    if (ir_cast<ReturnStatement>(s)) throw Returned();
     return nullptr;
   }
 
