@@ -228,6 +228,23 @@ VariableSymbol* declare_global_object(LowerContext& cx, symbol_t* object, symbol
   return variable;
 }
 
+ProcedureDefinition* make_callback_procedure(LowerContext& cx, symbol_t* subprogram, symbol_t* signal) {
+  ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(subprogram, 'U', LowerContext::name_of(signal)));
+  cx.procedure_of[subprogram] = procedure;
+  cx.begin_procedure(procedure);
+  auto found = cx.t_depends_of.find(signal);
+  if (found == cx.t_depends_of.end()) return procedure;
+  VariableSymbol* depends = found->second;
+  DataType* type = unqualified_data_type(depends->get_type());
+  ProcedureSymbol* symbol = procedure->get_procedure_symbol();
+  MultiValueBlock* block = create_multi_value_block(cx.env(), type);
+  block->add_sub_block(IInteger(0L), create_expression_value_block(
+                                         cx.env(), convert_if_needed(cx.builder().sym_addr(symbol), cx.runtime().int_type())));
+  block->add_sub_block(IInteger(32L), value_of(cx, cx.runtime().int_type(), 0));
+  cx.define_global(depends, block);
+  return procedure;
+}
+
 VariableSymbol* declare_local_object(LowerContext& cx, symbol_t* object, symbol_t* type, bool numbered) {
   QualifiedType* ir = gen_suif_type(cx, type);
   if (!ir) return nullptr;

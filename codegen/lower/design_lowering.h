@@ -42,6 +42,11 @@ void declare_object(LowerContext& cx, symbol_t* declaration);
 // The global variable of a design object (and, for a signal, its signal
 // information record and transaction-dependents variable).
 VariableSymbol* declare_global_object(LowerContext& cx, symbol_t* object, symbol_t* type);
+// The callback procedure of a signal's transaction dependents, named after
+// the signal under the new subprogram symbol: made current, and recorded in
+// the signal's t_depends variable (the procedure's address, then 0). The
+// caller fills the body and ends the procedure.
+ProcedureDefinition* make_callback_procedure(LowerContext& cx, symbol_t* subprogram, symbol_t* signal);
 // A variable of a process (numbered: "_0x%08xV_%s", defined locally) or of
 // a subprogram (the plain identifier).
 VariableSymbol* declare_local_object(LowerContext& cx, symbol_t* object, symbol_t* type, bool numbered);

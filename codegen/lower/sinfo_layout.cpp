@@ -8,6 +8,9 @@
 #include "ir_utils.h"
 #include "kernel_abi.h"
 #include "lower_context.h"
+#include "object_names.h"
+#include "static_values.h"
+#include "types.h"
 
 using namespace kernel_abi;
 
@@ -248,4 +251,102 @@ QualifiedType* get_requirement_type(LowerContext& cx, symbol_t* type, int code) 
   QualifiedType* made = make_requirement_type(cx, type, code);
   cx.requirement_type_cache[key] = made;
   return made;
+}
+
+namespace {
+
+// The position of an index in a static range: counted from the left bound
+// in the range's direction.
+long long position_in(range_t* range, long long index) {
+  return range_ascending(range) ? index - range_left(range) : range_left(range) - index;
+}
+
+int inner_offset_error(LowerContext& cx) {
+  cx.error("C0034 : Internal error: inner_sinfo_offset");
+  return 0;
+}
+
+}  // namespace
+
+int inner_sinfo_offset(LowerContext& cx, symbol_t* signal, symbol_t* name) {
+  if (!name) return inner_offset_error(cx);
+  auto prefix = [&] { return reinterpret_cast<symbol_t*>(name->payload[0]); };
+  switch (name->kind) {
+  case SK_SIGNAL: return 0;
+  case SK_ALIAS: return inner_sinfo_offset(cx, signal, reinterpret_cast<symbol_t*>(name->payload[2]));
+  case SK_SELECTED_NAME:
+    return inner_sinfo_offset(cx, signal, prefix()) +
+           sinfo_record_element_offset(cx, signal, ident_type(prefix()), static_cast<int32_t>(name->payload[1]));
+  case SK_INDEXED_NAME: {
+    symbol_t* array = ident_type(prefix());
+    long long k = 0;
+    int dimension = 0;
+    for (auto* cell = reinterpret_cast<index_cell_t*>(name->payload[1]); cell; cell = cell->next, ++dimension) {
+      range_t* range = index_range(array, dimension);
+      if (!range || !is_static_expr(cell->expr)) return inner_offset_error(cx);
+      long long position = position_in(range, static_cast<long long>(static_value(cell->expr)));
+      k = dimension == 0 ? position : k * range_length(range) + position;
+    }
+    return inner_sinfo_offset(cx, signal, prefix()) + sinfo_array_element_offset(cx, signal, array, static_cast<int>(k));
+  }
+  case SK_SLICE_NAME: {
+    symbol_t* array = ident_type(prefix());
+    range_t* range = index_range(array, 0);
+    auto* slice = reinterpret_cast<range_t*>(name->payload[1]);
+    if (!range || !slice || slice->kind == RK_EXPR) return inner_offset_error(cx);
+    long long k = position_in(range, range_left(slice));
+    return inner_sinfo_offset(cx, signal, prefix()) + sinfo_array_element_offset(cx, signal, array, static_cast<int>(k));
+  }
+  default: return inner_offset_error(cx);
+  }
+}
+
+int sinfo_offset_of_name(LowerContext& cx, symbol_t* name) {
+  return inner_sinfo_offset(cx, object_of_name(name), name);
+}
+
+namespace {
+
+constexpr uint32_t kDescriptor = 0x800000;
+
+Expression* char_pointer(LowerContext& cx, Expression* address) {
+  return convert_if_needed(address, cx.types()->get_pointer_type(cx.qualified(cx.runtime().char_type())));
+}
+
+Expression* null_char_pointer(LowerContext& cx) {
+  return cx.typed_const(cx.types()->get_pointer_type(cx.qualified(cx.runtime().char_type())), 0);
+}
+
+bool behind_descriptor(LowerContext& cx, symbol_t* signal) {
+  if (!(signal->flags & kDescriptor)) return false;
+  cx.error("C0034 : Internal error: signal descriptor");
+  return true;
+}
+
+}  // namespace
+
+Expression* baseflag_of(LowerContext& cx, symbol_t* signal) {
+  if (behind_descriptor(cx, signal)) return null_char_pointer(cx);
+  auto found = cx.sinfo_of.find(signal);
+  if (found == cx.sinfo_of.end()) return null_char_pointer(cx);
+  Expression* block = cx.builder().sym_addr(found->second);
+  symbol_t* type = base_type_of(ident_type(signal));
+  if ((requirement_code(signal) & ~kRequireLastValue) != 0 && (is_record(type) || is_array(type)))
+    block = cx.builder().field_addr(block, IdString(is_record(type) ? "_record" : "_array"));
+  return char_pointer(cx, block);
+}
+
+Expression* address2_of(LowerContext& cx, symbol_t* signal) {
+  if (behind_descriptor(cx, signal)) return null_char_pointer(cx);
+  auto found = cx.variable_of.find(signal);
+  if (found == cx.variable_of.end()) return null_char_pointer(cx);
+  return char_pointer(cx, cx.builder().sym_addr(found->second));
+}
+
+Expression* t_depends_address(LowerContext& cx, symbol_t* signal) {
+  PointerType* int_pointer = cx.types()->get_pointer_type(cx.qualified(cx.runtime().int_type()));
+  if (behind_descriptor(cx, signal)) return cx.typed_const(int_pointer, 0);
+  auto found = cx.t_depends_of.find(signal);
+  if (found == cx.t_depends_of.end()) return cx.typed_const(int_pointer, 0);
+  return convert_if_needed(cx.builder().sym_addr(found->second), int_pointer);
 }

@@ -36,6 +36,20 @@ const SinfoLayout& sinfo_layout(LowerContext& cx, symbol_t* type);
 int requirement_code(const symbol_t* signal);
 int sinfo_record_element_offset(LowerContext& cx, symbol_t* signal, symbol_t* record, int32_t element_name);
 int sinfo_array_element_offset(LowerContext& cx, symbol_t* signal, symbol_t* array, int k);
+// The static byte offset, inside the signal's block, of the block of the
+// part a name denotes (the signal itself, an alias, a record element, an
+// element with static indexes, a slice with a static left bound).
+int inner_sinfo_offset(LowerContext& cx, symbol_t* signal, symbol_t* name);
+// The same for the signal the name denotes.
+int sinfo_offset_of_name(LowerContext& cx, symbol_t* name);
+// Expressions an assignment passes for a signal that generated code holds
+// itself (not through a descriptor): the address of its flags and times
+// (the composite's own header), of its value, and of its transaction
+// dependents (null when it has none). A signal behind a descriptor is an
+// internal error here.
+Expression* baseflag_of(LowerContext& cx, symbol_t* signal);
+Expression* address2_of(LowerContext& cx, symbol_t* signal);
+Expression* t_depends_address(LowerContext& cx, symbol_t* signal);
 // The IR type of a block of the type for the code; null for code 0.
 QualifiedType* get_requirement_type(LowerContext& cx, symbol_t* type, int code);
 // A global int array initialised with the values.

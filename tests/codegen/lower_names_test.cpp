@@ -102,3 +102,29 @@ TEST(LowerNames, SignalOfUnconstrainedTypeIsReportedAndStillGetsItsVariable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LowerNames, CallbackProcedureIsRecordedInTheSignalsDependents) {
+  LowerWorld w(true);
+  symbol_t* s = object(SK_SIGNAL, "clk", bit_type, kSignalRead);
+  declare_global_object(w.cx, s, bit_type);
+  VariableSymbol* depends = w.cx.t_depends_of.at(s);
+  EXPECT_EQ(depends->get_definition(), nullptr) << "defined only with its callback";
+  symbol_t* callback = new_symbol(SK_SUBPROGRAM);
+  ProcedureDefinition* p = make_callback_procedure(w.cx, callback, s);
+  w.cx.append_stmt(create_return_statement(w.cx.env(), nullptr));
+  w.cx.end_procedure();
+  EXPECT_EQ(LowerRenderer::name(p->get_procedure_symbol()), "_#U_clk");
+  ASSERT_NE(depends->get_definition(), nullptr);
+  auto* block = ir_cast<MultiValueBlock>(depends->get_definition()->get_initial_value());
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->get_sub_block_count(), 2);
+  LowerRenderer r;
+  auto first = block->get_sub_block(0);
+  EXPECT_EQ(first.first.c_int(), 0);
+  EXPECT_EQ(r.expr(static_cast<ExpressionValueBlock*>(first.second)->get_expression()), "(convert &_#U_clk)");
+  EXPECT_EQ(block->get_sub_block(1).first.c_int(), 32);
+}
+
+}  // namespace

@@ -1,10 +1,12 @@
 // Signal-information layouts: the requirement-code tables, block sizes and
 // offsets of scalar, array and record signals, and the IR record of a
 // block, which must have the layout's size for every code.
+#include "design_lowering.h"
 #include "ir_types.h"
 #include "kernel_abi.h"
 #include "lower_world.h"
 #include "sinfo_layout.h"
+#include "types.h"
 
 namespace {
 
@@ -126,6 +128,100 @@ TEST(LowerSinfo, SameNamedTypesOfTwoPackagesGetTheirOwnLayoutsAndTables) {
   EXPECT_EQ(l.size[4], 8);
   ASSERT_NE(s.table, l.table);
   EXPECT_STRNE(s.table->get_name().c_str(), l.table->get_name().c_str());
+}
+
+}  // namespace
+
+namespace {
+
+symbol_t* name_of_kind(int32_t kind, symbol_t* prefix, const void* second) {
+  symbol_t* n = new_symbol(kind);
+  set_word(n, 0, prefix);
+  set_word(n, 1, second);
+  return n;
+}
+
+index_cell_t* indexes(std::initializer_list<int> values) {
+  index_cell_t* head = nullptr;
+  index_cell_t** tail = &head;
+  for (int v : values) {
+    *tail = new index_cell_t{leaf(int_constant(v)), nullptr};
+    tail = &(*tail)->next;
+  }
+  return head;
+}
+
+TEST(LowerSinfo, StaticOffsetsOfSubElementBlocks) {
+  LowerWorld w;
+  symbol_t* down = array_of(nullptr, bit_type, {int_range(7, 0, false)}, standard("bit_vector"));
+  symbol_t* up = array_of(nullptr, bit_type, {int_range(0, 7)}, standard("bit_vector"));
+  symbol_t* grid = array_of("grid", bit_type, {int_range(0, 2), int_range(0, 1)});
+  symbol_t* pair = record_of("pair", {{"a", bit_type}, {"b", integer_type}});
+  // Code 1: a one-byte header, then one flags byte per bit element.
+  symbol_t* d = object(SK_SIGNAL, "d", down, requirement_flags(1));
+  symbol_t* u = object(SK_SIGNAL, "u", up, requirement_flags(1));
+  symbol_t* g = object(SK_SIGNAL, "g", grid, requirement_flags(1));
+  symbol_t* r = object(SK_SIGNAL, "r", pair, requirement_flags(5));
+  struct Case {
+    const char* what;
+    symbol_t* name;
+    int offset;
+  } cases[] = {
+      {"the signal itself", d, 0},
+      {"d(5) is position 2", name_of_kind(SK_INDEXED_NAME, d, indexes({5})), 1 + 2},
+      {"u(5) is position 5", name_of_kind(SK_INDEXED_NAME, u, indexes({5})), 1 + 5},
+      {"g(2, 1) is position 5", name_of_kind(SK_INDEXED_NAME, g, indexes({2, 1})), 1 + 5},
+      {"g(1, 0) is position 2", name_of_kind(SK_INDEXED_NAME, g, indexes({1, 0})), 1 + 2},
+      {"d(4 downto 2) starts at position 3", name_of_kind(SK_SLICE_NAME, d, int_range(4, 2, false)), 1 + 3},
+      {"r.b", name_of_kind(SK_SELECTED_NAME, r, reinterpret_cast<void*>(static_cast<intptr_t>(name_id("b")))), 4},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sinfo_offset_of_name(w.cx, c.name), c.offset) << c.what;
+  EXPECT_TRUE(w.messages.empty());
+}
+
+TEST(LowerSinfo, NonStaticIndexHasNoStaticOffset) {
+  LowerWorld w;
+  symbol_t* up = array_of(nullptr, bit_type, {int_range(0, 7)}, standard("bit_vector"));
+  symbol_t* u = object(SK_SIGNAL, "u", up, requirement_flags(1));
+  symbol_t* i = object(SK_VARIABLE, "i", integer_type);
+  index_cell_t* dynamic = new index_cell_t{leaf(i), nullptr};
+  EXPECT_EQ(sinfo_offset_of_name(w.cx, name_of_kind(SK_INDEXED_NAME, u, dynamic)), 0);
+  ASSERT_EQ(w.messages.size(), 1u);
+  EXPECT_EQ(w.messages[0], "C0034 : Internal error: inner_sinfo_offset");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LowerSinfo, AssignmentAddressesOfASignal) {
+  LowerWorld w;
+  symbol_t* nibble = array_of(nullptr, bit_type, {int_range(0, 3)}, standard("bit_vector"));
+  symbol_t* pair = record_of("pair", {{"a", bit_type}, {"b", integer_type}});
+  struct Case {
+    const char* what;
+    symbol_t* signal;
+    const char* baseflag;
+  } cases[] = {
+      {"scalar with flags", object(SK_SIGNAL, "s", bit_type, requirement_flags(1)), "&_sinfo_#S_"},
+      {"array with flags", object(SK_SIGNAL, "v", nibble, requirement_flags(1)), "&_sinfo_#S_->_array"},
+      {"record with last value", object(SK_SIGNAL, "r", pair, requirement_flags(5)), "&_sinfo_#S_->_record"},
+      {"record with last value only", object(SK_SIGNAL, "q", pair, requirement_flags(4)), "(convert &_sinfo_#S_)"},
+      {"no requirements", object(SK_SIGNAL, "n", bit_type, kSignalRead), "0"},
+  };
+  LowerRenderer r;
+  for (const Case& c : cases) {
+    declare_global_object(w.cx, c.signal, ident_type(c.signal));
+    std::string baseflag = r.expr(baseflag_of(w.cx, c.signal));
+    // The signal-information record's name keeps its identity after "_sinfo_".
+    size_t id = baseflag.find("_sinfo_0x");
+    if (id != std::string::npos) baseflag.replace(id + 7, 10, "#");
+    EXPECT_EQ(baseflag, c.baseflag) << c.what;
+    EXPECT_EQ(r.expr(address2_of(w.cx, c.signal)), "(convert &_#S_)") << c.what;
+  }
+  EXPECT_EQ(r.expr(t_depends_address(w.cx, cases[4].signal)), "(convert &_n_t_depends)");
+  EXPECT_EQ(r.expr(t_depends_address(w.cx, cases[0].signal)), "0");
+  EXPECT_TRUE(w.messages.empty());
 }
 
 }  // namespace

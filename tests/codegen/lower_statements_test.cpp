@@ -39,6 +39,10 @@ struct StatementWorld : LowerWorld {
   }
   stmt_t* increment() { return assign(count, binary(OP_ADD, leaf(count), leaf(int_constant(1)))); }
   stmt_t* assign(symbol_t* target, expr_t* value) { return statement(STMT_VARIABLE_ASSIGN, 20, {target, value}); }
+  // count := v, as a statement list.
+  stmt_t* set(int v) { return statements({assign(count, leaf(int_constant(v)))}); }
+  // A case statement on x.
+  stmt_t* case_on_x(stmt_chain_t* alternatives) { return statement(STMT_CASE, 50, {leaf(x), integer_type, alternatives}); }
   stmt_t* for_loop(symbol_t* range_type, std::initializer_list<stmt_t*> body, symbol_t* label = nullptr) {
     symbol_t* parameter = object(SK_VARIABLE, "i", range_type);
     return statement(STMT_LOOP, 30, {label, nullptr, parameter, nullptr, range_type, statements(body)});
@@ -129,9 +133,8 @@ TEST(LowerStatements, LoopMarksTheLineTable) {
 TEST(LowerStatements, ElsifChainNestsOneIfPerCondition) {
   StatementWorld w;
   auto is = [&](int v) { return binary(OP_EQUAL, leaf(w.x), leaf(int_constant(v))); };
-  auto set = [&](int v) { return statements({w.assign(w.count, leaf(int_constant(v)))}); };
-  stmt_chain_t* arms = chain(is(2), set(20), chain(is(3), set(30), chain(nullptr, set(40))));
-  std::string text = w.lower({statement(STMT_IF, 40, {is(1), set(10), arms})});
+  stmt_chain_t* arms = chain(is(2), w.set(20), chain(is(3), w.set(30), chain(nullptr, w.set(40))));
+  std::string text = w.lower({statement(STMT_IF, 40, {is(1), w.set(10), arms})});
   EXPECT_EQ(w.run(1), 10);
   EXPECT_EQ(w.run(2), 20);
   EXPECT_EQ(w.run(3), 30);
@@ -145,12 +148,10 @@ TEST(LowerStatements, ElsifChainNestsOneIfPerCondition) {
 
 TEST(LowerStatements, CaseTakesItsSelectorOnceAndHaltsWithoutOthers) {
   StatementWorld w;
-  auto set = [&](int v) { return statements({w.assign(w.count, leaf(int_constant(v)))}); };
   choice_t* one = new choice_t{CHOICE_SIMPLE, int_constant(1), nullptr, nullptr, nullptr};
   choice_t* span = new choice_t{CHOICE_RANGE, nullptr, int_range(2, 4), nullptr, nullptr};
   choice_t* down = new choice_t{CHOICE_RANGE, nullptr, int_range(9, 7, false), nullptr, nullptr};
-  stmt_chain_t* alternatives = chain(one, set(10), chain(span, set(20), chain(down, set(30))));
-  std::string text = w.lower({statement(STMT_CASE, 50, {leaf(w.x), integer_type, alternatives})});
+  std::string text = w.lower({w.case_on_x(chain(one, w.set(10), chain(span, w.set(20), chain(down, w.set(30)))))});
   EXPECT_EQ(w.run(1), 10);
   EXPECT_EQ(w.run(3), 20);
   EXPECT_EQ(w.run(8), 30);
@@ -164,11 +165,9 @@ TEST(LowerStatements, CaseTakesItsSelectorOnceAndHaltsWithoutOthers) {
 
 TEST(LowerStatements, CaseOthersTakesTheRemainingValues) {
   StatementWorld w;
-  auto set = [&](int v) { return statements({w.assign(w.count, leaf(int_constant(v)))}); };
   choice_t* one = new choice_t{CHOICE_SIMPLE, int_constant(1), nullptr, nullptr, nullptr};
   choice_t* others = new choice_t{CHOICE_OTHERS, nullptr, nullptr, nullptr, nullptr};
-  std::string text =
-      w.lower({statement(STMT_CASE, 50, {leaf(w.x), integer_type, chain(one, set(10), chain(others, set(99)))})});
+  std::string text = w.lower({w.case_on_x(chain(one, w.set(10), chain(others, w.set(99))))});
   EXPECT_EQ(w.run(1), 10);
   EXPECT_EQ(w.run(2), 99);
   EXPECT_EQ(text.find("_halt"), std::string::npos) << text;

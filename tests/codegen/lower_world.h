@@ -19,6 +19,7 @@
 #include "ident_table.h"
 #include "lower_context.h"
 #include "machine/note.h"
+#include "object_names.h"
 #include "predefined.h"
 #include "records.h"
 #include "runtime_decls.h"
@@ -50,30 +51,41 @@ inline symbol_t* named(symbol_t* s, const char* name) {
 
 inline void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
 
-inline list_cell_t* cells(std::initializer_list<symbol_t*> elems) {
+// Builds a list in the order its elements are added.
+struct ListBuilder {
   list_cell_t* head = nullptr;
   list_cell_t** tail = &head;
-  for (symbol_t* e : elems) {
-    *tail = new_list_cell(e, nullptr);
+  void add(symbol_t* elem) {
+    *tail = new_list_cell(elem, nullptr);
     tail = &(*tail)->next;
   }
-  return head;
+};
+
+inline list_cell_t* cells(std::initializer_list<symbol_t*> elems) {
+  ListBuilder list;
+  for (symbol_t* e : elems) list.add(e);
+  return list.head;
+}
+
+inline symbol_t* object(int32_t kind, const char* name, symbol_t* type, uint32_t flags = 0) {
+  symbol_t* s = named(new_symbol(kind), name);
+  set_word(s, 1, type);
+  s->flags |= flags;
+  return s;
 }
 
 inline symbol_t* enum_type(const char* name, int literals) {
   symbol_t* t = named(new_symbol(SK_ENUM_TYPE), name);
-  list_cell_t* head = nullptr;
-  list_cell_t** tail = &head;
+  ListBuilder list;
   for (int i = 0; i < literals; ++i) {
     symbol_t* lit = new_symbol(SK_ENUM_LITERAL);
     auto* v = reinterpret_cast<value_t*>(lit->payload);
     v->kind = VK_DISCRETE;
     v->number = i;
     v->type = t;
-    *tail = new_list_cell(lit, nullptr);
-    tail = &(*tail)->next;
+    list.add(lit);
   }
-  set_word(t, 1, head);
+  set_word(t, 1, list.head);
   return t;
 }
 
@@ -107,13 +119,9 @@ inline symbol_t* array_of(const char* name, symbol_t* element, std::initializer_
   a->payload[1] = static_cast<word_t>(ranges.size());
   set_word(a, 2, element);
   set_word(a, 3, base);
-  list_cell_t* head = nullptr;
-  list_cell_t** tail = &head;
-  for (range_t* r : ranges) {
-    *tail = new_list_cell(subtype(nullptr, integer_type, r), nullptr);
-    tail = &(*tail)->next;
-  }
-  set_word(a, 4, head);
+  ListBuilder list;
+  for (range_t* r : ranges) list.add(subtype(nullptr, integer_type, r));
+  set_word(a, 4, list.head);
   return a;
 }
 
@@ -126,23 +134,10 @@ inline symbol_t* unconstrained_of(const char* name, symbol_t* element) {
 
 inline symbol_t* record_of(const char* name, std::vector<std::pair<const char*, symbol_t*>> elements) {
   symbol_t* r = named(new_symbol(SK_RECORD_TYPE), name);
-  list_cell_t* head = nullptr;
-  list_cell_t** tail = &head;
-  for (auto& e : elements) {
-    symbol_t* element = named(new_symbol(SK_RECORD_ELEMENT), e.first);
-    set_word(element, 1, e.second);
-    *tail = new_list_cell(element, nullptr);
-    tail = &(*tail)->next;
-  }
-  set_word(r, 1, head);
+  ListBuilder list;
+  for (auto& e : elements) list.add(object(SK_RECORD_ELEMENT, e.first, e.second));
+  set_word(r, 1, list.head);
   return r;
-}
-
-inline symbol_t* object(int32_t kind, const char* name, symbol_t* type, uint32_t flags = 0) {
-  symbol_t* s = named(new_symbol(kind), name);
-  set_word(s, 1, type);
-  s->flags |= flags;
-  return s;
 }
 
 inline uint32_t requirement_flags(int code) { return static_cast<uint32_t>(code) << 17; }
