@@ -4,6 +4,7 @@
 // symbols, expressions and statements as the design reader gives them, a
 // text rendering of lowered statements and a small interpreter of the
 // loop and branch statements the lowering makes.
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,13 +29,21 @@
 #include "static_values.h"
 #include "suif_asmutl/asm_output.h"
 
+// The code generator's start-up opens a scratch file; the test program
+// removes it when it ends.
+inline void lower_session() {
+  cg_session();
+  static const bool cleaned_at_exit = (atexit([] { cg_cleanup(); }), true);
+  (void)cleaned_at_exit;
+}
+
 struct LowerWorld {
   DeclaredRuntime runtime;
   LowerContext cx;
   std::vector<std::string> messages;
 
   explicit LowerWorld(bool readable_names = false)
-      : runtime((cg_session(), DeclaredRuntime())), cx(rt.env, runtime, readable_names) {
+      : runtime((lower_session(), DeclaredRuntime())), cx(rt.env, runtime, readable_names) {
     cx.report = [this](const std::string& m) { messages.push_back(m); };
     cx.design_file_block();
   }
