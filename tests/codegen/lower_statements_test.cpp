@@ -139,9 +139,7 @@ TEST(LowerStatements, ElsifChainNestsOneIfPerCondition) {
   EXPECT_EQ(w.run(2), 20);
   EXPECT_EQ(w.run(3), 30);
   EXPECT_EQ(w.run(9), 40);
-  size_t ifs = 0;
-  for (size_t at = text.find("if "); at != std::string::npos; at = text.find("if ", at + 1)) ++ifs;
-  EXPECT_EQ(ifs, 3u) << text;
+  EXPECT_EQ(occurrences(text, "if "), 3u) << text;
   EXPECT_EQ(text.find("mark @40:11"), 0u) << text;
   EXPECT_NE(text.find("mark @40:13"), std::string::npos) << text;
 }
@@ -156,9 +154,7 @@ TEST(LowerStatements, CaseTakesItsSelectorOnceAndHaltsWithoutOthers) {
   EXPECT_EQ(w.run(3), 20);
   EXPECT_EQ(w.run(8), 30);
   EXPECT_EQ(w.run(5), 0);
-  size_t reads = 0;
-  for (size_t at = text.find(":= _#V_"); at != std::string::npos; at = text.find(":= _#V_", at + 1)) ++reads;
-  EXPECT_EQ(reads, 1u) << text;
+  EXPECT_EQ(occurrences(text, ":= _#V_"), 1u) << text;
   EXPECT_NE(text.find("_tmp0 := _#V_\n"), std::string::npos) << text;
   EXPECT_NE(text.find("call _halt(0, 0, 50)"), std::string::npos) << text;
 }

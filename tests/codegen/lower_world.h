@@ -171,21 +171,23 @@ inline expr_t* binary(int32_t op, expr_t* l, expr_t* r) {
   e->right = r;
   return e;
 }
-inline symbol_t* int_constant(int value) {
+inline symbol_t* constant_of(symbol_t* type, int32_t kind, int number, double real) {
   symbol_t* c = new_symbol(SK_CONSTANT);
   auto* v = reinterpret_cast<value_t*>(c->payload);
-  v->kind = VK_DISCRETE;
-  v->number = value;
-  v->type = integer_type;
+  v->kind = kind;
+  v->number = number;
+  v->real = real;
+  v->type = type;
   return c;
 }
-inline symbol_t* time_constant(double fs) {
-  symbol_t* c = new_symbol(SK_CONSTANT);
-  auto* v = reinterpret_cast<value_t*>(c->payload);
-  v->kind = VK_PHYSICAL;
-  v->real = fs;
-  v->type = time_type;
-  return c;
+inline symbol_t* int_constant(int value) { return constant_of(integer_type, VK_DISCRETE, value, 0.0); }
+inline symbol_t* time_constant(double fs) { return constant_of(time_type, VK_PHYSICAL, 0, fs); }
+
+// How often the needle stands in the text.
+inline size_t occurrences(const std::string& text, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
 }
 
 inline stmt_t* statement(int32_t kind, int line, std::initializer_list<const void*> words) {
