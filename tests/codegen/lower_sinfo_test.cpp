@@ -48,7 +48,7 @@ TEST(LowerSinfo, RequirementTablesMatchTheKernelsAndAreEmitted) {
   }
 }
 
-// The spec's block layouts, with the IR record of each block checked to
+// Block layouts of the edge cases, with the IR record of each block checked to
 // have the same size.
 TEST(LowerSinfo, BlockLayoutsAndTheirIrRecordsAgree) {
   LowerWorld w;
