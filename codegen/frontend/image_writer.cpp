@@ -1,7 +1,6 @@
 #include "image_writer.h"
 
 #include <algorithm>
-#include <map>
 
 #include "asmsuif_386/asm_state.h"
 #include "byte_sink.h"
@@ -13,6 +12,7 @@
 #include "runtime_decls.h"
 #include "scopes.h"
 #include "simtypes.h"
+#include "symbol_words.h"
 #include "suif_asmutl/asm_output.h"
 #include "suif_asmutl/data_layout.h"
 
@@ -43,7 +43,6 @@ struct context_entry_t {
 };
 std::vector<symbol_t*> postponed_processes;
 std::vector<context_entry_t> context_processes;
-std::map<symbol_t*, Symbol*> block_contexts;
 Symbol* current_context = nullptr;
 
 template <typename T = symbol_t>
@@ -164,8 +163,6 @@ void begin_assembly() {
 
 void end_assembly() { asm386::asm_end(); }
 
-void set_block_context(symbol_t* block, Symbol* context) { block_contexts[block] = context; }
-
 void add_context_process(symbol_t* process, Symbol* context) {
     context_processes.insert(context_processes.begin(), {process, context});
 }
@@ -183,8 +180,7 @@ void collect_init_lists(scope_t* declarations) {
             break;
         case SK_BLOCK:
             if (s->flags & CONTEXT_BLOCK) {
-                auto it = block_contexts.find(s);
-                current_context = it == block_contexts.end() ? nullptr : it->second;
+                current_context = ir_cast<Symbol>(ir_slot(s));
                 collect_init_lists(declarations_of(word(s, 8) ? word(s, 8) : s));
                 current_context = nullptr;
             } else if (!(s->flags & SKIPPED_BLOCK)) {

@@ -22,9 +22,8 @@ void reset_fixups();
 void begin_assembly();
 void end_assembly();
 
-// The lowering records the context variable of a block of a shared body
-// and the processes that run with a context.
-void set_block_context(symbol_t* block, Symbol* context);
+// The lowering records the processes that run with a context (a block of a
+// shared body holds its context variable in its IR slot).
 void add_context_process(symbol_t* process, Symbol* context);
 // Walks a declaration list for the processes to run at initialisation.
 void collect_init_lists(scope_t* declarations);

@@ -121,8 +121,9 @@ TEST(TavexCommandLine, InputFoundAlongTheSearchPath) {
     }
 }
 
-// A damaged design file is one error naming it, exit code 1, no image, and
-// an image of an earlier run is removed.
+// A damaged design file (truncated, an unknown record code, an id out of
+// range) is one error naming it, exit code 1, no image, and an image of an
+// earlier run is removed.
 TEST(TavexDamagedInput, Table) {
     const std::string good = fixture("types.zq");
     auto with_int = [&](size_t at, int32_t value) {
@@ -142,6 +143,12 @@ TEST(TavexDamagedInput, Table) {
         return at;
     };
     size_t units = unit_table_at();
+    // The end record 60 of the object records is the int 60 followed by the
+    // code stream's first tag 27 (package "global"); records put before it.
+    const std::string end_of_records("\x3c\0\0\0\x1b\0\0\0", 8);
+    size_t end = good.find(end_of_records);
+    ASSERT_NE(end, std::string::npos);
+    auto with_record = [&](const std::string& record) { return good.substr(0, end) + record + good.substr(end); };
     // The units in another order: the entity's header before the
     // architecture's.
     std::string swapped = good;
@@ -162,6 +169,15 @@ TEST(TavexDamagedInput, Table) {
         {"unknown unit kind", with_int(units + 4 + 8, 13), "design.zq : Error C0179 : Invalid object file design.zq"},
         {"bytes after the end", good + "x", "design.zq : Error C0179 : Invalid object file design.zq"},
         {"units not package, entity, architecture", swapped, "\nError Invalid object file\n"},
+        {"unknown record code", with_record(std::string("\x3f\0\0\0\xfe\xff\0\0", 8)),
+         "design.zq : Error C0034 : Internal error in read_object"},
+        // A declaration link (45) naming a symbol that no record defines.
+        {"reference to an undefined object",
+         with_record(std::string("\x2d\0\0\0\xff\xff\x00\x00\xf0\xff\xff\x00\x00\0\0\0", 16)),
+         "design.zq : Error C0179 : Invalid object file design.zq"},
+        {"object number out of range",
+         with_record(std::string("\x2d\0\0\0\xff\xff\xff\x7f\x01\0\0\0\x00\0\0\0", 16)),
+         "design.zq : Error C0179 : Invalid object file design.zq"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -172,43 +188,6 @@ TEST(TavexDamagedInput, Table) {
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find("1 error(s)"), std::string::npos) << c.what << "\n" << r.out;
         EXPECT_EQ(dir.files(), std::vector<std::string>{"design.zq"}) << c.what;
-    }
-}
-
-// The object records: an unknown record code, and a record that names an
-// object never defined.
-TEST(TavexDamagedInput, ObjectRecords) {
-    const std::string good = fixture("types.zq");
-    // The end record 60 of the object records is the int 60 followed by the
-    // code stream's first tag 27 (package "global").
-    const std::string end_of_records("\x3c\0\0\0\x1b\0\0\0", 8);
-    size_t end = good.find(end_of_records);
-    ASSERT_NE(end, std::string::npos);
-    struct Case {
-        const char* what;
-        std::string bytes;
-        std::string message;
-    };
-    const Case cases[] = {
-        {"unknown record code", good.substr(0, end) + std::string("\x3f\0\0\0\xfe\xff\0\0", 8) + good.substr(end),
-         "design.zq : Error C0034 : Internal error in read_object"},
-        // A declaration link (45) naming a symbol that no record defines.
-        {"reference to an undefined object",
-         good.substr(0, end) + std::string("\x2d\0\0\0\xff\xff\x00\x00\xf0\xff\xff\x00\x00\0\0\0", 16) +
-             good.substr(end),
-         "design.zq : Error C0179 : Invalid object file"},
-        {"object number out of range",
-         good.substr(0, end) + std::string("\x2d\0\0\0\xff\xff\xff\x7f\x01\0\0\0\x00\0\0\0", 16) +
-             good.substr(end),
-         "design.zq : Error C0179 : Invalid object file"},
-    };
-    for (const Case& c : cases) {
-        ScratchDir dir;
-        dir.write("design.zq", c.bytes);
-        RunResult r = tavex(dir, {"design.zq", "out.vx"});
-        EXPECT_EQ(r.exit_code, 1) << c.what << "\n" << r.out;
-        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
-        EXPECT_FALSE(dir.exists("out.vx")) << c.what;
     }
 }
 
