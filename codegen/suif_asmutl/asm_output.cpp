@@ -178,6 +178,15 @@ void set_sloc(AnnotableObject* object, int line, int kind, int file_id) {
   set_note(object, key_sloc(), new SlocNote(line, file_id, kind));
 }
 
+bool get_sloc(const AnnotableObject* object, int* line, int* kind, int* file_id) {
+  auto* sloc = dynamic_cast<SlocNote*>(get_note(object, key_sloc()));
+  if (!sloc) return false;
+  *line = sloc->line;
+  *kind = sloc->kind;
+  *file_id = sloc->file_id;
+  return true;
+}
+
 std::string make_scratch_file(const std::string& directory, const std::string& stem) {
   std::string pattern = directory + "/" + stem + "XXXXXX";
   std::vector<char> path(pattern.begin(), pattern.end());

@@ -53,6 +53,8 @@ void debug_line(Instr* instr, int offset);
 // Source positions on IR objects ("sloc").
 class SlocNote;
 void set_sloc(AnnotableObject* object, int line, int kind, int file_id);
+// The source position a "sloc" note gives; false when the object has none.
+bool get_sloc(const AnnotableObject* object, int* line, int* kind, int* file_id);
 
 // A unique temporary file name made from `directory` and `stem`; the file
 // exists (empty) on return. Empty on failure.

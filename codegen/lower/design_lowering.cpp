@@ -1,0 +1,375 @@
+#include "design_lowering.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "factory.h"
+#include "ident_table.h"
+#include "ir_types.h"
+#include "ir_utils.h"
+#include "kernel_abi.h"
+#include "lower_context.h"
+#include "predefined.h"
+#include "processes.h"
+#include "sinfo_layout.h"
+#include "statements.h"
+#include "static_values.h"
+#include "types.h"
+
+namespace {
+
+const SubprogramLowering* subprogram_lowering = nullptr;
+
+// One pending subprogram body with the context it was declared in.
+struct PendingBody {
+  symbol_t* subprogram;
+  bool in_process;
+  symbol_t* process;
+  symbol_t* unit;
+};
+std::vector<PendingBody> pending_bodies;
+
+ValueBlock* value_of(LowerContext& cx, DataType* type, long long value) {
+  return create_expression_value_block(cx.env(), cx.typed_const(type, value));
+}
+
+ValueBlock* time_block(LowerContext& cx, double fs) {
+  auto count = static_cast<uint64_t>(static_cast<int64_t>(std::llround(fs)));
+  DataType* time = cx.runtime().time_type();
+  MultiValueBlock* block = create_multi_value_block(cx.env(), time);
+  block->add_sub_block(IInteger(0L), value_of(cx, cx.runtime().int_type(), static_cast<int32_t>(count & 0xffffffffu)));
+  block->add_sub_block(IInteger(32L), value_of(cx, cx.runtime().int_type(), static_cast<int32_t>(count >> 32)));
+  return block;
+}
+
+// The nearest range constraint of a scalar type, following subtypes.
+range_t* scalar_range(symbol_t* type) {
+  for (symbol_t* t = type; t && t->kind == SK_SUBTYPE; t = reinterpret_cast<symbol_t*>(t->payload[1]))
+    if (auto* r = reinterpret_cast<range_t*>(t->payload[2])) return r;
+  return nullptr;
+}
+
+ValueBlock* scalar_default(LowerContext& cx, symbol_t* type, DataType* ir) {
+  range_t* r = scalar_range(type);
+  symbol_t* base = base_type_of(type);
+  if (base && base->kind == SK_PHYSICAL_TYPE && ir == cx.runtime().time_type()) {
+    auto* physical = reinterpret_cast<range_t*>(base->payload[1]);
+    return time_block(cx, r ? r->left_real : physical ? physical->left_real : 0.0);
+  }
+  if (FloatingPointType::is_kind_of(ir->get_class_code())) {
+    char text[32];
+    snprintf(text, sizeof text, "%.12g", r ? r->left_real : 0.0);
+    return create_expression_value_block(cx.env(), create_float_constant(cx.env(), ir, String(text)));
+  }
+  if (r && r->kind == RK_INTEGER) return value_of(cx, ir, r->left);
+  return value_of(cx, ir, 0);
+}
+
+void set_block_number(LowerContext& cx, symbol_t* object) {
+  cx.block_number[object] = cx.in_shared_body ? 1 : cx.block_counter;
+}
+
+void add_pending_body(LowerContext& cx, symbol_t* subprogram) {
+  if (cx.in_process)
+    for (PendingBody& earlier : pending_bodies)
+      if (earlier.unit == cx.current_unit && !earlier.in_process) {
+        earlier.in_process = true;
+        earlier.process = cx.current_process;
+      }
+  pending_bodies.push_back(PendingBody{subprogram, cx.in_process, cx.current_process, cx.current_unit});
+  bool predefined = subprogram->payload && static_cast<int32_t>(subprogram->payload[5]) < 0;
+  if (predefined || cx.procedure_of.count(subprogram) || !subprogram_lowering || !subprogram_lowering->make_procedure)
+    return;
+  subprogram_lowering->make_procedure(cx, subprogram);
+}
+
+void lower_pending_bodies(LowerContext& cx) {
+  symbol_t* saved_unit = cx.current_unit;
+  std::vector<bool> done(pending_bodies.size(), false);
+  for (int pass = 0;; ++pass) {
+    bool waiting = false;
+    for (size_t i = 0; i < pending_bodies.size(); ++i) {
+      if (done[i]) continue;
+      PendingBody body = pending_bodies[i];
+      if (static_cast<int32_t>(body.subprogram->payload[1]) > pass) {
+        waiting = true;
+        continue;
+      }
+      done[i] = true;
+      if (cx.lowered_units[body.subprogram]) continue;
+      cx.lowered_units[body.subprogram] = true;
+      cx.in_process = body.in_process;
+      cx.current_process = body.process;
+      cx.current_unit = body.unit;
+      if (subprogram_lowering && subprogram_lowering->lower_body) subprogram_lowering->lower_body(cx, body.subprogram);
+    }
+    if (!waiting) break;
+  }
+  cx.current_unit = saved_unit;
+  pending_bodies.clear();
+}
+
+// Initialises one object's value: the static default or constant through
+// its variable definition, anything else by an assignment at run time.
+bool init_value(LowerContext& cx, symbol_t* object, expr_t* initial) {
+  auto found = cx.variable_of.find(object);
+  if (found == cx.variable_of.end() || !found->second) return false;
+  VariableSymbol* variable = found->second;
+  VariableDefinition* definition = variable->get_definition();
+  if (!initial) {
+    if (definition && !definition->get_initial_value())
+      definition->set_initial_value(default_init_block(cx, ident_type(object)));
+    return false;
+  }
+  if (definition && is_plain_leaf(initial) && initial->leaf &&
+      (initial->leaf->kind == SK_CONSTANT || initial->leaf->kind == SK_ENUM_LITERAL)) {
+    auto* v = reinterpret_cast<value_t*>(initial->leaf->payload);
+    DataType* ir = unqualified_data_type(variable->get_type());
+    if (v->kind == VK_DISCRETE && IntegerType::is_kind_of(ir->get_class_code())) {
+      definition->set_initial_value(value_of(cx, ir, v->number));
+      return false;
+    }
+  }
+  cx.expressions().assign_variable(object, initial);
+  return true;
+}
+
+void lower_entity(LowerContext& cx, symbol_t* entity, stmt_t* statements) {
+  cx.push_path(entity);
+  symbol_t* name = new_symbol(SK_CONSTANT);
+  auto* value = reinterpret_cast<value_t*>(name->payload);
+  value->kind = VK_STRING;
+  value->text = const_cast<char*>(ident_name(entity->name));
+  value->type = string_type;
+  cx.entity_name_constant[entity] = name;
+  // The top entity's ports and generics are declared like plain objects.
+  for (int word : {4, 5})
+    for (auto* cell = reinterpret_cast<list_cell_t*>(entity->payload[word]); cell; cell = cell->next)
+      if (cell->elem) cell->elem->flags &= ~kInterfaceObject;
+  declare_list(cx, ident_scope(entity));
+  gen_statement_part(cx, statements);
+  cx.entity_block_counter[entity] = cx.block_counter;
+  cx.pop_path();
+}
+
+void lower_architecture(LowerContext& cx, symbol_t* entity, symbol_t* architecture, stmt_t* statements) {
+  cx.push_path(architecture);
+  cx.push_path(entity);
+  cx.block_counter = cx.entity_block_counter[entity];
+  declare_list(cx, ident_scope(architecture));
+  gen_statement_part(cx, statements);
+  lower_pending_bodies(cx);
+  cx.lowered_units[architecture] = true;
+  make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(entity));
+  make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(architecture));
+  cx.pop_path();
+  cx.pop_path();
+}
+
+}  // namespace
+
+std::vector<symbol_t*> declarations_of(scope_t* scope) {
+  std::vector<symbol_t*> newest_first;
+  for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next)
+    if (link->symbol) newest_first.push_back(link->symbol);
+  return std::vector<symbol_t*>(newest_first.rbegin(), newest_first.rend());
+}
+
+int lower_design(LowerContext& cx, const DesignUnits& units, const SubprogramLowering& subprograms) {
+  subprogram_lowering = &subprograms;
+  // The global package's declarations come before the entity's own.
+  scope_t* entity_scope = ident_scope(units.entity);
+  scope_t* global_scope = units.global ? ident_scope(units.global) : nullptr;
+  if (global_scope && global_scope->first && entity_scope != global_scope) {
+    decl_link_t** tail = &entity_scope->first;
+    while (*tail) tail = &(*tail)->next;
+    *tail = global_scope->first;
+  }
+  cx.block_counter = 1;
+  cx.current_unit = units.architecture;
+  lower_entity(cx, units.entity, units.entity_statements);
+  lower_architecture(cx, units.entity, units.architecture, units.architecture_statements);
+  subprogram_lowering = nullptr;
+  return 1;
+}
+
+void declare_list(LowerContext& cx, scope_t* scope) {
+  for (symbol_t* declaration : declarations_of(scope)) {
+    if (cx.in_subprogram && (declaration->flags & kInterfaceObject)) continue;
+    declare_object(cx, declaration);
+    cx.path_word[declaration] = cx.path().empty() ? nullptr : cx.path().back();
+  }
+}
+
+VariableSymbol* declare_global_object(LowerContext& cx, symbol_t* object, symbol_t* type) {
+  bool signal = object->kind == SK_SIGNAL;
+  std::string name = cx.readable_names() ? LowerContext::name_of(object) : std::string();
+  QualifiedType* ir = gen_suif_type(cx, type);
+  if (!ir) return nullptr;
+  VariableSymbol* variable = cx.builder().new_var(IdString(cx.object_name(object, signal ? 'S' : 'V', name).c_str()), ir,
+                                                  true);
+  cx.define_global(variable, nullptr);
+  cx.variable_of[object] = variable;
+  if (!signal) return variable;
+  int code = requirement_code(object);
+  if (code) {
+    QualifiedType* block = get_requirement_type(cx, type, code);
+    if (block) {
+      VariableSymbol* sinfo = cx.builder().new_var(IdString(cx.sinfo_name(object, name).c_str()), block, true);
+      cx.define_global(sinfo, nullptr);
+      cx.sinfo_of[object] = sinfo;
+    }
+  }
+  if (object->flags & kSignalRead) {
+    std::string depends = "_" + LowerContext::name_of(object) + "_t_depends";
+    cx.t_depends_of[object] =
+        cx.builder().new_var(IdString(depends.c_str()), cx.qualified(cx.runtime().t_depends_type()), true);
+  }
+  return variable;
+}
+
+ProcedureDefinition* make_callback_procedure(LowerContext& cx, symbol_t* subprogram, symbol_t* signal) {
+  ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(subprogram, 'U', LowerContext::name_of(signal)));
+  cx.procedure_of[subprogram] = procedure;
+  cx.begin_procedure(procedure);
+  auto found = cx.t_depends_of.find(signal);
+  if (found == cx.t_depends_of.end()) return procedure;
+  VariableSymbol* depends = found->second;
+  DataType* type = unqualified_data_type(depends->get_type());
+  ProcedureSymbol* symbol = procedure->get_procedure_symbol();
+  MultiValueBlock* block = create_multi_value_block(cx.env(), type);
+  block->add_sub_block(IInteger(0L), create_expression_value_block(
+                                         cx.env(), convert_if_needed(cx.builder().sym_addr(symbol), cx.runtime().int_type())));
+  block->add_sub_block(IInteger(32L), value_of(cx, cx.runtime().int_type(), 0));
+  cx.define_global(depends, block);
+  return procedure;
+}
+
+VariableSymbol* declare_local_object(LowerContext& cx, symbol_t* object, symbol_t* type, bool numbered) {
+  QualifiedType* ir = gen_suif_type(cx, type);
+  if (!ir) return nullptr;
+  std::string name = LowerContext::name_of(object);
+  VariableSymbol* variable = cx.new_local(numbered ? cx.object_name(object, 'V', name) : name, ir);
+  if (numbered) {
+    VariableDefinition* definition =
+        create_variable_definition(cx.env(), variable, unqualified_data_type(ir)->get_bit_alignment(), nullptr, true);
+    variable->set_definition(definition);
+    cx.current_definition_block()->append_variable_definition(definition);
+  }
+  cx.variable_of[object] = variable;
+  return variable;
+}
+
+void declare_object(LowerContext& cx, symbol_t* declaration) {
+  switch (declaration->kind) {
+  case SK_VARIABLE:
+  case SK_FILE_OBJECT: {
+    symbol_t* type = ident_type(declaration);
+    if (!gen_suif_type(cx, type)) return;
+    if (!(declaration->flags & kThroughContext)) {
+      if (cx.in_subprogram)
+        declare_local_object(cx, declaration, type, false);
+      else if (cx.in_process)
+        declare_local_object(cx, declaration, type, true);
+      else
+        declare_global_object(cx, declaration, type);
+    }
+    if (!(cx.in_shared_body && (declaration->flags & kInterfaceObject))) set_block_number(cx, declaration);
+    return;
+  }
+  case SK_SIGNAL: {
+    symbol_t* type = ident_type(declaration);
+    gen_suif_type(cx, type);
+    if (!is_constrained_type(type)) {
+      std::string name = LowerContext::name_of(declaration);
+      cx.error(name.empty() ? "C0203 : Signal type not statically bound"
+                            : "C0203 : Signal type not statically bound (" + name + ")");
+      declare_global_object(cx, declaration, type);
+      return;
+    }
+    if (declaration->flags & kThroughContext) return;
+    declare_global_object(cx, declaration, type);
+    set_block_number(cx, declaration);
+    return;
+  }
+  case SK_SUBPROGRAM: add_pending_body(cx, declaration); return;
+  default: return;  // constants and generics are folded into expressions
+  }
+}
+
+ValueBlock* default_init_block(LowerContext& cx, symbol_t* type) {
+  QualifiedType* q = gen_suif_type(cx, type);
+  if (!q) return nullptr;
+  DataType* ir = unqualified_data_type(q);
+  symbol_t* base = base_type_of(type);
+  if (base && base->kind == SK_RECORD_TYPE) {
+    auto* record = static_cast<StructType*>(ir);
+    MultiValueBlock* block = create_multi_value_block(cx.env(), ir);
+    for (auto* cell = reinterpret_cast<list_cell_t*>(base->payload[1]); cell; cell = cell->next) {
+      FieldSymbol* field = cx.builder().find_field(record, IdString(ident_name(cell->elem->name)));
+      ValueBlock* element = default_init_block(cx, ident_type(cell->elem));
+      if (field && element) block->add_sub_block(get_int_constant_value(field->get_bit_offset()), element);
+    }
+    return block;
+  }
+  if (base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY)) {
+    if (!(type->flags & kStaticArrayFlag) && !(base->flags & kStaticArrayFlag)) return nullptr;
+    long long count = 1;
+    for (int d = 0; d < array_dimensions(type); ++d) count *= range_length(index_range(type, d));
+    ValueBlock* element = default_init_block(cx, array_element(type));
+    if (!element || count == 0) return nullptr;
+    return create_repeat_value_block(cx.env(), static_cast<int>(count), element, ir);
+  }
+  return scalar_default(cx, type, ir);
+}
+
+bool init_declarations(LowerContext& cx, scope_t* scope) {
+  bool generated = false;
+  std::vector<symbol_t*> declarations = declarations_of(scope);
+  for (symbol_t* d : declarations) {
+    switch (d->kind) {
+    case SK_VARIABLE: {
+      bool out_mode = (d->flags & 0xF) == 2;
+      symbol_t* type = base_type_of(ident_type(d));
+      if ((!(d->flags & kInterfaceObject) || out_mode) && type && type->kind != SK_FILE_TYPE)
+        generated |= init_value(cx, d, reinterpret_cast<expr_t*>(d->payload[2]));
+      break;
+    }
+    case SK_SIGNAL:
+      if (d->name != kGuardSignalName && !(d->flags & (0x400 | 0x2000)))
+        generated |= init_value(cx, d, reinterpret_cast<expr_t*>(d->payload[2]));
+      break;
+    default: break;
+    }
+  }
+  for (symbol_t* d : declarations) {
+    switch (d->kind) {
+    case SK_PROCESS: case SK_GENERATE_LABEL: case SK_REGION:
+      if (d->payload && d->payload[1]) generated |= init_declarations(cx, reinterpret_cast<scope_t*>(d->payload[1]));
+      break;
+    case SK_BLOCK:
+      if (d->flags & 4) break;      // a shared body: its instances initialise it
+      if (d->flags & 0x10) break;   // an instance of a shared body
+      // A block standing for another symbol's declarations is initialised
+      // by the block lowering, which knows that symbol.
+      if (d->flags & 2) break;
+      generated |= init_declarations(cx, ident_scope(d));
+      break;
+    default: break;
+    }
+  }
+  return generated;
+}
+
+ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, scope_t* scope) {
+  ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(process, 'P', LowerContext::name_of(process)));
+  cx.procedure_of[process] = procedure;
+  cx.init_processes.push_back(process);
+  cx.begin_procedure(procedure);
+  cx.push_level();
+  init_declarations(cx, scope);
+  cx.append_stmt(create_return_statement(cx.env(), nullptr));
+  cx.end_procedure();
+  cx.pop_level();
+  return procedure;
+}

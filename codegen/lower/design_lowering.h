@@ -1,0 +1,59 @@
+#pragma once
+// The entry of the lowering: the top entity and architecture with the
+// global package's declarations, every declared object given storage, the
+// statement parts lowered, and one initialisation procedure per unit that
+// gives the declared objects their initial values.
+#include <functional>
+#include <vector>
+
+#include "ir_nodes.h"
+#include "records.h"
+#include "scopes.h"
+#include "statement_records.h"
+
+class LowerContext;
+
+struct DesignUnits {
+  symbol_t* global = nullptr;        // the package holding every other unit's symbols
+  symbol_t* entity = nullptr;
+  stmt_t* entity_statements = nullptr;
+  symbol_t* architecture = nullptr;
+  stmt_t* architecture_statements = nullptr;
+};
+
+// Subprogram procedures and bodies belong to the subprogram lowering; it
+// installs these. Without them subprograms get no procedure.
+struct SubprogramLowering {
+  std::function<void(LowerContext&, symbol_t*)> make_procedure;
+  std::function<void(LowerContext&, symbol_t*)> lower_body;
+};
+
+// Object flags the declarations look at.
+constexpr uint32_t kInterfaceObject = 0x100;
+constexpr uint32_t kThroughContext = 0x1000000;
+constexpr uint32_t kSignalRead = 0x400000;
+constexpr int32_t kGuardSignalName = 288;
+
+int lower_design(LowerContext& cx, const DesignUnits& units, const SubprogramLowering& subprograms = {});
+// The declarations of a scope in declaration order.
+std::vector<symbol_t*> declarations_of(scope_t* scope);
+void declare_list(LowerContext& cx, scope_t* scope);
+void declare_object(LowerContext& cx, symbol_t* declaration);
+// The global variable of a design object (and, for a signal, its signal
+// information record and transaction-dependents variable).
+VariableSymbol* declare_global_object(LowerContext& cx, symbol_t* object, symbol_t* type);
+// The callback procedure of a signal's transaction dependents, named after
+// the signal under the new subprogram symbol: made current, and recorded in
+// the signal's t_depends variable (the procedure's address, then 0). The
+// caller fills the body and ends the procedure.
+ProcedureDefinition* make_callback_procedure(LowerContext& cx, symbol_t* subprogram, symbol_t* signal);
+// A variable of a process (numbered: "_0x%08xV_%s", defined locally) or of
+// a subprogram (the plain identifier).
+VariableSymbol* declare_local_object(LowerContext& cx, symbol_t* object, symbol_t* type, bool numbered);
+// Appends the initialisation of a scope's objects at the current place;
+// true when anything needed initialising.
+bool init_declarations(LowerContext& cx, scope_t* scope);
+ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, scope_t* scope);
+// The static initial value of an object of the type: every scalar its
+// type's left bound.
+ValueBlock* default_init_block(LowerContext& cx, symbol_t* type);

@@ -1,0 +1,219 @@
+#include "ir_types.h"
+
+#include <cmath>
+
+#include "factory.h"
+#include "ident_table.h"
+#include "ir_utils.h"
+#include "lower_context.h"
+#include "static_values.h"
+
+namespace {
+
+constexpr int32_t kUniversalInteger = 127;
+constexpr int32_t kUniversalReal = 128;
+constexpr int32_t kUniversalString = 130;
+constexpr int32_t kUniversalTime = 290;
+constexpr int32_t kTimeName = 265;
+constexpr int32_t kAnonymous = 126;
+
+symbol_t* word_symbol(symbol_t* s, int n) { return reinterpret_cast<symbol_t*>(s->payload[n]); }
+
+bool array_is_static(symbol_t* array) {
+  for (int d = 0; d < array_dimensions(array); ++d)
+    if (!index_range(array, d)) return false;
+  return true;
+}
+
+// One dimension [0 .. L-1]; several: lower bounds 0 and upper bounds in
+// reverse order of the index list. A null range keeps one element.
+QualifiedType* constrained_array_type(LowerContext& cx, symbol_t* array) {
+  QualifiedType* element = gen_suif_type(cx, array_element(array));
+  if (!element) return nullptr;
+  int dims = array_dimensions(array);
+  auto upper = [&](int d) {
+    long long length = range_length(index_range(array, d));
+    return length > 0 ? length - 1 : 0;
+  };
+  if (dims == 1)
+    return cx.qualified(cx.types()->get_array_type_from_bounds(element, IInteger(0L), IInteger(upper(0))));
+  std::vector<Expression*> lower_bounds, upper_bounds;
+  for (int d = dims - 1; d >= 0; --d) {
+    lower_bounds.push_back(cx.int_const(0));
+    upper_bounds.push_back(cx.typed_const(cx.runtime().int_type(), upper(d)));
+  }
+  return cx.qualified(cx.types()->get_multi_dim_array_type(element, lower_bounds, upper_bounds));
+}
+
+// The cache key of an anonymous constrained array: the identity of its
+// unconstrained base (or of its element type), then every index range.
+std::string anonymous_array_key(LowerContext& cx, symbol_t* array) {
+  symbol_t* base = word_symbol(array, 3);
+  std::string key = base ? "#" + std::to_string(cx.object_id(base))
+                         : "_#" + std::to_string(cx.object_id(array_element(array))) + "_array";
+  for (int d = 0; d < array_dimensions(array); ++d) {
+    range_t* r = index_range(array, d);
+    key += "_" + std::to_string(range_left(r)) + (range_ascending(r) ? "_to_" : "_downto_") +
+           std::to_string(range_right(r));
+  }
+  return key;
+}
+
+QualifiedType* array_type(LowerContext& cx, symbol_t* array) {
+  if (!gen_suif_type(cx, array_element(array))) return nullptr;
+  bool is_static = array_is_static(array);
+  if (array->name != kAnonymous) {
+    if (!is_static) return dynamic_array_type(cx, ident_name(array->name), array);
+    array->flags |= kStaticArrayFlag;
+    return constrained_array_type(cx, array);
+  }
+  if (is_static) {
+    std::string key = anonymous_array_key(cx, array);
+    QualifiedType*& cached = cx.array_type_cache[key];
+    if (!cached) cached = constrained_array_type(cx, array);
+    array->flags |= kStaticArrayFlag;
+    return cached;
+  }
+  if (symbol_t* base = word_symbol(array, 3)) return gen_suif_type(cx, base);
+  return dynamic_array_type(cx, "_unconstrained" + std::to_string(cx.unconstrained_counter++), array);
+}
+
+QualifiedType* record_type(LowerContext& cx, symbol_t* record) {
+  StructType* ir = cx.builder().new_struct_type(IdString(ident_name(record->name)));
+  for (auto* cell = reinterpret_cast<list_cell_t*>(record->payload[1]); cell; cell = cell->next) {
+    symbol_t* element = cell->elem;
+    QualifiedType* field = gen_suif_type(cx, word_symbol(element, 1));
+    if (!field) return nullptr;
+    cx.builder().add_field(ir, IdString(ident_name(element->name)), field);
+  }
+  pad_struct(cx, ir);
+  return cx.qualified(ir);
+}
+
+QualifiedType* make_type(LowerContext& cx, symbol_t* t) {
+  RuntimeView& rt = cx.runtime();
+  switch (t->kind) {
+  case SK_UNIVERSAL_TYPE:
+    switch (t->name) {
+    case kUniversalInteger: return cx.qualified(rt.int_type());
+    case kUniversalReal: return cx.qualified(rt.float_type());
+    case kUniversalString: return cx.qualified(cx.types()->get_pointer_type(rt.char_type()));
+    case kUniversalTime: return cx.qualified(rt.time_type());
+    default: cx.error("C0034 : Internal error gen_suif_type"); return nullptr;
+    }
+  case SK_ENUM_TYPE:
+    // Up to 256 literals fit a byte; positions 128 .. 255 must stay positive,
+    // so the byte is unsigned.
+    if (enum_literal_count(t) <= 256) return cx.qualified(cx.types()->get_integer_type(IInteger(8L), 8, false));
+    return cx.qualified(rt.int_type());
+  case SK_SUBTYPE: return gen_suif_type(cx, word_symbol(t, 1));
+  case SK_PHYSICAL_TYPE: return cx.qualified(t->name == kTimeName ? rt.time_type() : rt.int_type());
+  case SK_RECORD_TYPE: return record_type(cx, t);
+  case SK_ACCESS_TYPE: {
+    QualifiedType* designated = gen_suif_type(cx, word_symbol(t, 1));
+    return designated ? cx.qualified(cx.types()->get_pointer_type(designated)) : nullptr;
+  }
+  case SK_FILE_TYPE: return cx.qualified(rt.int_type());
+  case SK_CONSTRAINED_ARRAY: return array_type(cx, t);
+  case SK_UNCONSTRAINED_ARRAY:
+    if (!gen_suif_type(cx, array_element(t))) return nullptr;
+    return dynamic_array_type(cx, ident_name(t->name), t);
+  default: cx.error("C0034 : Internal error in gen_suif_type"); return nullptr;
+  }
+}
+
+}  // namespace
+
+QualifiedType* gen_suif_type(LowerContext& cx, symbol_t* type) {
+  if (!type) return nullptr;
+  auto found = cx.ir_type_of.find(type);
+  if (found != cx.ir_type_of.end()) return found->second;
+  QualifiedType* made = make_type(cx, type);
+  if (made) cx.ir_type_of[type] = made;
+  return made;
+}
+
+QualifiedType* dynamic_array_type(LowerContext& cx, const std::string& name, symbol_t* type) {
+  QualifiedType* element = gen_suif_type(cx, array_element(type));
+  if (!element) return nullptr;
+  StructType* record = cx.builder().new_struct_type(IdString(name.c_str()));
+  cx.builder().add_field(record, IdString("data"), cx.qualified(cx.types()->get_pointer_type(element)));
+  long long dims = array_dimensions(type);
+  ArrayType* info = cx.types()->get_array_type_from_bounds(cx.qualified(cx.runtime().array_info_type()),
+                                                           IInteger(0L), IInteger(dims - 1));
+  cx.builder().add_field(record, IdString("info"), cx.qualified(info));
+  pad_struct(cx, record);
+  return cx.qualified(record);
+}
+
+QualifiedType* fill_type(LowerContext& cx, int bytes) {
+  QualifiedType*& fill = cx.fill_types[bytes];
+  if (!fill) {
+    DataType* c = cx.runtime().char_type();
+    fill = cx.qualified(bytes == 1 ? c : cx.types()->get_array_type_from_bounds(cx.qualified(c), IInteger(0L),
+                                                                                 IInteger(static_cast<long>(bytes - 1))));
+  }
+  return fill;
+}
+
+void pad_struct(LowerContext& cx, StructType* record) {
+  int align = byte_alignment(record);
+  int size = byte_size(record);
+  if (align > 1 && size % align) cx.builder().add_field(record, IdString("_fill"), fill_type(cx, align - size % align));
+}
+
+int byte_size(Type* type) {
+  DataType* data = unqualified_data_type(type);
+  return static_cast<int>(data->get_bit_size().c_long_long() / 8);
+}
+
+int byte_alignment(Type* type) {
+  int bits = unqualified_data_type(type)->get_bit_alignment();
+  return bits >= 8 ? bits / 8 : 1;
+}
+
+symbol_t* base_type_of(symbol_t* type) {
+  while (type && type->kind == SK_SUBTYPE) type = word_symbol(type, 1);
+  return type;
+}
+
+int array_dimensions(symbol_t* array) {
+  array = base_type_of(array);
+  return array ? static_cast<int>(array->payload[1]) : 0;
+}
+
+symbol_t* array_element(symbol_t* array) {
+  array = base_type_of(array);
+  return array ? word_symbol(array, 2) : nullptr;
+}
+
+range_t* index_range(symbol_t* array, int dimension) {
+  array = base_type_of(array);
+  if (!array || array->kind != SK_CONSTRAINED_ARRAY) return nullptr;
+  auto* cell = reinterpret_cast<list_cell_t*>(array->payload[4]);
+  for (int d = 0; cell && d < dimension; ++d) cell = cell->next;
+  if (!cell || !cell->elem || cell->elem->kind != SK_SUBTYPE) return nullptr;
+  auto* r = reinterpret_cast<range_t*>(cell->elem->payload[2]);
+  return r && r->kind != RK_EXPR && (!r->direction || is_static_expr(r->direction)) ? r : nullptr;
+}
+
+bool range_ascending(const range_t* range) { return !range->direction || static_value(range->direction) != 0.0; }
+
+long long range_left(const range_t* range) {
+  return range->kind == RK_INTEGER ? range->left : static_cast<long long>(std::trunc(range->left_real));
+}
+
+long long range_right(const range_t* range) {
+  return range->kind == RK_INTEGER ? range->right : static_cast<long long>(std::trunc(range->right_real));
+}
+
+long long range_length(const range_t* range) {
+  long long n = range_ascending(range) ? range_right(range) - range_left(range) : range_left(range) - range_right(range);
+  return n < 0 ? 0 : n + 1;
+}
+
+int enum_literal_count(symbol_t* enumeration) {
+  int n = 0;
+  for (auto* cell = reinterpret_cast<list_cell_t*>(enumeration->payload[1]); cell; cell = cell->next) ++n;
+  return n;
+}

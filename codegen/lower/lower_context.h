@@ -1,0 +1,180 @@
+#pragma once
+// The shared state of the lowering: the one file block that receives every
+// definition, the builder stacks that say where the next statement, label
+// and local go, temporaries and their per-statement reuse pool, the path
+// stack, the identities printed into generated names, and the IR slots of
+// design objects.
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "expressions.h"
+#include "ir_builder.h"
+#include "ir_nodes.h"
+#include "records.h"
+#include "statement_records.h"
+#include "runtime_view.h"
+#include "suif_env.h"
+#include "type_builder.h"
+
+struct SinfoLayout;
+
+class LowerContext {
+public:
+  LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_names = false);
+  ~LowerContext();
+  LowerContext(const LowerContext&) = delete;
+  LowerContext& operator=(const LowerContext&) = delete;
+
+  SuifEnv* env() const { return env_; }
+  RuntimeView& runtime() const { return runtime_; }
+  TypeBuilder* types() const { return types_; }
+  // The IR builder over the file set block's external symbol table.
+  IrBuilder& builder() { return *builder_; }
+  bool readable_names() const { return readable_names_; }
+  ExpressionLowering& expressions() { return *expressions_; }
+  // Installs the expression lowering; the context keeps its own scalar one
+  // until another is installed.
+  void set_expressions(ExpressionLowering* lowering) { expressions_ = lowering; }
+
+  // ---- errors: reported with the text as given and counted; the run goes on.
+  void error(const std::string& message);
+  int error_count() const { return error_count_; }
+  std::function<void(const std::string&)> report;
+
+  // ---- the design file block: the one registered under the anonymous name,
+  // else one made, named by that name's text and appended to the file set.
+  FileBlock* design_file_block();
+
+  // ---- identities. Generated names carry the object id of a design object
+  // (never a host address); the id maps back to the object.
+  uint32_t object_id(symbol_t* object);
+  symbol_t* object_of_id(uint32_t id) const;
+  // "_0x%08x" + letter + "_" (+ the name): the generated name of an object.
+  std::string object_name(symbol_t* object, char letter, const std::string& name);
+  std::string sinfo_name(symbol_t* signal, const std::string& name);
+  // The object's identifier text, or "" when it is anonymous.
+  static std::string name_of(const symbol_t* object);
+
+  // ---- builder stacks
+  void append_stmt(Statement* statement);
+  StatementList* current_list() const;
+  SymbolTable* current_symbol_table() const;
+  DefinitionBlock* current_definition_block() const;
+  CodeLabelSymbol* new_label();
+  void push_while(Expression* condition, CodeLabelSymbol* continue_label, CodeLabelSymbol* break_label);
+  void pop_statement_list();
+  void push_if(Expression* condition);
+  void push_else();
+  void pop_if();
+  bool in_procedure() const { return !lists_.empty(); }
+  void begin_procedure(ProcedureDefinition* procedure);
+  void begin_nested_procedure(ProcedureDefinition* procedure);
+  void end_procedure();
+  // A procedure without parameters or result, named as given, with its own
+  // body, local table (inside the design file block's) and definition block,
+  // appended to the design file block. Not begun.
+  ProcedureDefinition* new_procedure(const std::string& name);
+  // A mark statement carrying a source-line note.
+  void sloc_mark(int line, int kind, int file);
+
+  // ---- variables
+  VariableSymbol* new_global(const std::string& name, QualifiedType* type);
+  VariableDefinition* define_global(VariableSymbol* variable, ValueBlock* initial_value);
+  VariableSymbol* new_local(const std::string& name, QualifiedType* type);
+  VariableSymbol* new_tmp(QualifiedType* type);
+  QualifiedType* qualified(Type* type) { return types_->get_qualified_type(type); }
+  IntConstant* int_const(int value);
+  IntConstant* typed_const(DataType* type, long long value);
+  Expression* load(VariableSymbol* variable);
+  // A call statement of a runtime entry with the arguments in order.
+  CallStatement* call_entry(const char* entry, std::vector<Expression*> arguments);
+
+  // ---- temporary pool: array temporaries reused within one statement level
+  void push_level();
+  void pop_level();
+  VariableSymbol* get_array_tmp(symbol_t* type);
+  int pool_depth() const { return static_cast<int>(levels_.size()); }
+
+  // ---- path stack (a null entry stands for an unlabelled loop)
+  void push_path(symbol_t* symbol) { path_.push_back(symbol); }
+  symbol_t* pop_path();
+  const std::vector<symbol_t*>& path() const { return path_; }
+
+  // ---- IR slots and caches of design objects
+  std::unordered_map<symbol_t*, VariableSymbol*> variable_of;
+  std::unordered_map<symbol_t*, ProcedureDefinition*> procedure_of;
+  std::unordered_map<symbol_t*, symbol_t*> path_word;
+  std::unordered_map<symbol_t*, QualifiedType*> ir_type_of;
+  std::unordered_map<symbol_t*, VariableSymbol*> sinfo_of;
+  std::unordered_map<symbol_t*, VariableSymbol*> t_depends_of;
+  std::map<std::string, QualifiedType*> array_type_cache;  // anonymous constrained arrays
+  std::map<std::pair<symbol_t*, int>, QualifiedType*> requirement_type_cache;
+  std::unordered_map<symbol_t*, SinfoLayout*> sinfo_layouts;
+  QualifiedType* fill_types[8] = {};
+  int unconstrained_counter = 0;
+  int requirements_counter = 0;
+  int constvar_counter = 0;
+
+  // ---- lowering state shared by the statement, process and design lowering
+  stmt_t* current_statement = nullptr;
+  bool in_process = false;
+  symbol_t* current_process = nullptr;
+  bool in_subprogram = false;
+  bool in_shared_body = false;
+  CodeLabelSymbol* resume_label = nullptr;
+  CodeLabelSymbol* continue_label = nullptr;
+  CodeLabelSymbol* break_label = nullptr;
+  int block_counter = 1;
+  symbol_t* current_unit = nullptr;
+  // Processes of concurrent statements to run at initialisation, in the
+  // order they were made, and the initialisation procedures of the units.
+  std::vector<symbol_t*> context_processes;
+  std::vector<symbol_t*> init_processes;
+  // What the design lowering records of objects and units until the image
+  // addresses replace it: an object's block number (1 in a shared body),
+  // an entity's name constant and block counter, the lowered architectures.
+  std::unordered_map<symbol_t*, int> block_number;
+  std::unordered_map<symbol_t*, symbol_t*> entity_name_constant;
+  std::unordered_map<symbol_t*, int> entity_block_counter;
+  std::unordered_map<symbol_t*, bool> lowered_units;
+  // Continue and break labels of the loop a loop label names, while it is lowered.
+  std::unordered_map<symbol_t*, std::pair<CodeLabelSymbol*, CodeLabelSymbol*>> loop_labels;
+
+private:
+  struct Frame {
+    size_t lists, tables, blocks, ifs;
+  };
+  struct PoolRecord {
+    int level;
+    VariableSymbol* tmp;
+  };
+
+  SuifEnv* env_;
+  RuntimeView& runtime_;
+  bool readable_names_;
+  TypeBuilder* types_;
+  IrBuilder* builder_;
+  ScalarExpressions scalar_expressions_;
+  ExpressionLowering* expressions_;
+  FileBlock* design_block_ = nullptr;
+  int error_count_ = 0;
+  int tmp_counter_ = 0;
+
+  std::unordered_map<uint32_t, symbol_t*> objects_;  // the objects named so far
+
+  std::vector<StatementList*> lists_;
+  std::vector<SymbolTable*> tables_;
+  std::vector<DefinitionBlock*> blocks_;
+  std::vector<IfStatement*> ifs_;
+  std::vector<Frame> frames_;
+
+  std::unordered_map<symbol_t*, std::vector<PoolRecord>> pool_;
+  // Per open level, the (type, record index) pairs taken in it.
+  std::vector<std::vector<std::pair<symbol_t*, size_t>>> levels_;
+
+  std::vector<symbol_t*> path_;
+};

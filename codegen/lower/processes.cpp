@@ -1,0 +1,214 @@
+#include "processes.h"
+
+#include <cstdlib>
+
+#include "asmsuif_386/asm_state.h"
+#include "design_lowering.h"
+#include "factory.h"
+#include "ident_table.h"
+#include "ir_utils.h"
+#include "lower_context.h"
+#include "machine/note.h"
+#include "object_names.h"
+#include "scopes.h"
+#include "statements.h"
+
+namespace {
+
+Expression* label_address(LowerContext& cx, CodeLabelSymbol* label) {
+  return create_symbol_address_expression(cx.env(), cx.runtime().int_type(), label);
+}
+
+Expression* null_pointer(LowerContext& cx) { return cx.typed_const(cx.runtime().void_pointer_type(), 0); }
+
+// The address of a field of the running process's wait record.
+Expression* wait_field(LowerContext& cx, const char* field) {
+  return cx.builder().field_addr(cx.load(cx.runtime().thiswait()), IdString(field));
+}
+
+void store_wait_field(LowerContext& cx, const char* field, Expression* value) {
+  Expression* address = wait_field(cx, field);
+  auto* target = static_cast<DataType*>(TypeBuilder::unqualify(cx.builder().pointee_type(address->get_result_type())));
+  cx.append_stmt(cx.builder().store(address, convert_if_needed(value, target)));
+}
+
+// After a wait: back to the kernel, by return from a process or through
+// the suspend entry from a subprogram.
+void suspend(LowerContext& cx) {
+  if (cx.in_subprogram)
+    cx.append_stmt(cx.call_entry("_subprogram_suspend", {}));
+  else
+    cx.append_stmt(create_return_statement(cx.env(), nullptr));
+}
+
+std::string file_base_name(int32_t file) {
+  std::string name = ident_name(file);
+  size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+}  // namespace
+
+std::vector<symbol_t*> names_of(list_cell_t* list) {
+  std::vector<symbol_t*> names;
+  for (list_cell_t* cell = list; cell; cell = cell->next) names.push_back(cell->elem);
+  return names;
+}
+
+std::vector<symbol_t*> signals_read(expr_t* e) {
+  list_cell_t* found = nullptr;
+  if (e) collect_signals(&found, e);
+  std::vector<symbol_t*> names = names_of(found);
+  while (found) {  // the cells only: the signals are the design's
+    list_cell_t* next = found->next;
+    free(found);
+    found = next;
+  }
+  // The collector adds newest first.
+  return std::vector<symbol_t*>(names.rbegin(), names.rend());
+}
+
+std::string process_procedure_name(LowerContext& cx, symbol_t* process, int32_t file, int line) {
+  std::string name = LowerContext::name_of(process);
+  if (name.empty()) name = file_base_name(file) + "_" + std::to_string(line);
+  return cx.object_name(process, 'P', name);
+}
+
+ProcedureDefinition* begin_process_procedure(LowerContext& cx, symbol_t* process, int32_t file, int line) {
+  ProcedureDefinition* procedure = cx.new_procedure(process_procedure_name(cx, process, file, line));
+  cx.procedure_of[process] = procedure;
+  cx.begin_procedure(procedure);
+  CodeLabelSymbol* trailer = cx.new_label();
+  cx.resume_label = cx.new_label();
+  cx.current_statement = nullptr;
+
+  CallStatement* save = cx.call_entry("_save_frame_instr", {});
+  set_note(save, asm386::key_end_of_header(), new Note());
+  cx.append_stmt(save);
+  if (process->flags & kPostponedProcess) {
+    Expression* flags = cx.builder().load(wait_field(cx, "flags"));
+    store_wait_field(cx, "flags",
+                     create_binary_expression(cx.env(), flags->get_result_type(), IdString("bitwise_or"), flags,
+                                              cx.typed_const(flags->get_result_type(), 8)));
+  }
+  store_wait_field(cx, "suspend_trailer", label_address(cx, trailer));
+  store_wait_field(cx, "resume_header", label_address(cx, cx.resume_label));
+  cx.push_while(cx.int_const(1), cx.new_label(), trailer);
+  return procedure;
+}
+
+void end_process_procedure(LowerContext& cx) {
+  cx.pop_statement_list();
+  cx.append_stmt(create_return_statement(cx.env(), nullptr));
+  cx.append_stmt(create_label_location_statement(cx.env(), cx.resume_label));
+  cx.end_procedure();
+}
+
+Expression* gen_wait_list(LowerContext& cx, const std::vector<symbol_t*>& names) {
+  if (names.empty()) return cx.builder().sym_addr(cx.runtime().zero());
+  bool at_run_time = false;
+  for (symbol_t* name : names)
+    if (object_of_name(name)->flags & kDescriptorSignal) at_run_time = true;
+
+  PointerType* pointer = cx.runtime().void_pointer_type();
+  long count = static_cast<long>(names.size());
+  ArrayType* type = cx.types()->get_array_type_from_bounds(cx.qualified(pointer), IInteger(0L), IInteger(count));
+  VariableSymbol* depends = cx.builder().new_var(IdString("_depends"), cx.qualified(type), true);
+  std::vector<Expression*> addresses;
+  for (symbol_t* name : names) {
+    Expression* address = cx.expressions().signal_value_address(name);
+    if (!address) cx.error("C0034 : Internal error gen_wait_list");
+    addresses.push_back(address ? convert_if_needed(address, pointer) : nullptr);
+  }
+
+  if (!at_run_time) {
+    MultiValueBlock* block = create_multi_value_block(cx.env(), type);
+    for (size_t i = 0; i < addresses.size(); ++i)
+      if (addresses[i])
+        block->add_sub_block(IInteger(static_cast<long>(32 * i)), create_expression_value_block(cx.env(), addresses[i]));
+    block->add_sub_block(IInteger(32 * count), create_expression_value_block(cx.env(), cx.typed_const(pointer, 0)));
+    cx.define_global(depends, block);
+    return cx.builder().sym_addr(depends);
+  }
+
+  PointerType* slot_pointer = cx.types()->get_pointer_type(cx.qualified(pointer));
+  auto slot = [&](long i) {
+    Expression* base = convert_if_needed(cx.builder().sym_addr(depends), slot_pointer);
+    return create_binary_expression(cx.env(), slot_pointer, IdString("add"), base, cx.int_const(static_cast<int>(4 * i)));
+  };
+  for (size_t i = 0; i < addresses.size(); ++i)
+    if (addresses[i]) cx.append_stmt(cx.builder().store(slot(static_cast<long>(i)), addresses[i]));
+  cx.append_stmt(cx.builder().store(slot(count), cx.typed_const(pointer, 0)));
+  cx.define_global(depends, nullptr);
+  store_wait_field(cx, "depends", cx.int_const(0));
+  return cx.builder().sym_addr(depends);
+}
+
+void lower_wait_on(LowerContext& cx, int32_t file, int line, const std::vector<symbol_t*>& sensitivity,
+                   expr_t* condition, expr_t* timeout) {
+  std::vector<symbol_t*> names = sensitivity;
+  if (names.empty() && condition) names = signals_read(condition);
+  CodeLabelSymbol* resume = cx.new_label();
+  const char* entry = cx.in_subprogram || cx.in_shared_body ? "_do_sp_wait" : "_do_std_wait";
+  Expression* list = gen_wait_list(cx, names);
+  Expression* time = timeout ? cx.expressions().time_address(timeout) : nullptr;
+  cx.append_stmt(cx.call_entry(entry, {label_address(cx, resume), list, time ? time : null_pointer(cx)}));
+  suspend(cx);
+  cx.append_stmt(create_label_location_statement(cx.env(), resume));
+  if (!cx.in_subprogram) cx.append_stmt(cx.call_entry("_resume_instr", {}));
+  if (condition) {
+    Expression* c = cx.expressions().condition(condition);
+    if (c) {
+      if (timeout) {
+        Expression* timed_out = convert_if_needed(cx.runtime().kernel_value("_timeout"), c->get_result_type());
+        c = create_binary_expression(cx.env(), c->get_result_type(), IdString("logical_or"), timed_out, c);
+      }
+      cx.push_if(create_unary_expression(cx.env(), c->get_result_type(), IdString("logical_not"), c));
+      cx.append_stmt(cx.call_entry("_cont_wait", {label_address(cx, resume), cx.int_const(timeout ? 1 : 0)}));
+      suspend(cx);
+      cx.pop_if();
+    }
+  }
+  cx.sloc_mark(line, kSlocWait, file);
+}
+
+void lower_wait(LowerContext& cx, int32_t file, int line, list_cell_t* sensitivity, expr_t* condition,
+                expr_t* timeout) {
+  lower_wait_on(cx, file, line, names_of(sensitivity), condition, timeout);
+}
+
+void lower_process_statement(LowerContext& cx, stmt_t* statement) {
+  auto* process = reinterpret_cast<symbol_t*>(statement->payload[0]);
+  auto* sensitivity = reinterpret_cast<list_cell_t*>(statement->payload[1]);
+  auto* body = reinterpret_cast<stmt_t*>(statement->payload[2]);
+  cx.push_path(process);
+  bool saved_in_process = cx.in_process;
+  symbol_t* saved_process = cx.current_process;
+  cx.in_process = true;
+  cx.current_process = process;
+
+  begin_process_procedure(cx, process, statement->file, statement->line);
+  if (process->payload) declare_list(cx, reinterpret_cast<scope_t*>(process->payload[1]));
+  cx.sloc_mark(statement->line, kSlocProcessStart, statement->file);
+  cx.push_level();
+  gen_statement_part(cx, body);
+  cx.pop_level();
+  if (sensitivity) {
+    // The implicit wait of a sensitivity list always waits as a process.
+    CodeLabelSymbol* resume = cx.new_label();
+    Expression* list = gen_wait_list(cx, names_of(sensitivity));
+    cx.append_stmt(cx.call_entry("_do_std_wait", {label_address(cx, resume), list, null_pointer(cx)}));
+    cx.append_stmt(create_return_statement(cx.env(), nullptr));
+    cx.append_stmt(create_label_location_statement(cx.env(), resume));
+    cx.append_stmt(cx.call_entry("_resume_instr", {}));
+  }
+  cx.sloc_mark(statement->line, kSlocBodyEnd, statement->file);
+
+  cx.in_process = saved_in_process;
+  cx.current_process = saved_process;
+  end_process_procedure(cx);
+  cx.pop_path();
+}

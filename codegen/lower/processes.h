@@ -1,0 +1,53 @@
+#pragma once
+// Process procedures and wait statements. A process is one procedure that
+// the kernel calls as a coroutine: it saves its frame first, records where
+// its suspend trailer and resume header are, and runs its body in an
+// endless loop that it leaves only through a wait, which hands the resume
+// address, the sensitivity array and the timeout to the kernel and returns.
+#include <vector>
+
+#include "ir_nodes.h"
+#include "records.h"
+#include "statement_records.h"
+
+class LowerContext;
+
+// Kinds of the source-line marks of the line table.
+enum SlocKind {
+  kSlocStatement = 0,
+  kSlocProcessStart = 1,
+  kSlocReturn = 2,
+  kSlocSubprogramOrLoop = 5,
+  kSlocCall = 6,
+  kSlocWait = 7,
+  kSlocDecision = 11,
+  kSlocBranch = 12,
+  kSlocDecisionEnd = 13,
+  kSlocLoopBody = 14,
+  kSlocBodyEnd = 15
+};
+
+// Flag of a postponed process symbol.
+constexpr uint32_t kPostponedProcess = 0x400;
+// Flag of a signal reached through a signal descriptor.
+constexpr uint32_t kDescriptorSignal = 0x800000;
+
+// The generated name of a process procedure: the process label, or for an
+// anonymous process the source file's base name and "_" with the line.
+std::string process_procedure_name(LowerContext& cx, symbol_t* process, int32_t file, int line);
+// Opens the procedure of a process and leaves its loop body current.
+ProcedureDefinition* begin_process_procedure(LowerContext& cx, symbol_t* process, int32_t file, int line);
+void end_process_procedure(LowerContext& cx);
+// The address of a sensitivity array of the signals the names denote.
+Expression* gen_wait_list(LowerContext& cx, const std::vector<symbol_t*>& names);
+// One wait; any of sensitivity, condition and timeout may be absent.
+void lower_wait(LowerContext& cx, int32_t file, int line, list_cell_t* sensitivity, expr_t* condition,
+                expr_t* timeout);
+// The same with the sensitivity as a vector of names.
+void lower_wait_on(LowerContext& cx, int32_t file, int line, const std::vector<symbol_t*>& sensitivity,
+                   expr_t* condition, expr_t* timeout);
+void lower_process_statement(LowerContext& cx, stmt_t* statement);
+// The names of a list in list order.
+std::vector<symbol_t*> names_of(list_cell_t* list);
+// The signals an expression reads, in the order they appear.
+std::vector<symbol_t*> signals_read(expr_t* e);

@@ -1,0 +1,158 @@
+#include <cmath>
+#include <cstdint>
+
+#include "factory.h"
+#include "folding.h"
+#include "ir_types.h"
+#include "ir_utils.h"
+#include "lower_context.h"
+#include "object_names.h"
+#include "predefined.h"
+#include "static_values.h"
+#include "types.h"
+
+namespace {
+
+const char* relational_opcode(int32_t op) {
+  switch (op) {
+  case OP_EQUAL: return "is_equal_to";
+  case OP_NOT_EQUAL: return "is_not_equal_to";
+  case OP_LESS: return "is_less_than";
+  case OP_LESS_EQUAL: return "is_less_than_or_equal_to";
+  case OP_GREATER: return "is_greater_than";
+  case OP_GREATER_EQUAL: return "is_greater_than_or_equal_to";
+  default: return nullptr;
+  }
+}
+
+const char* arithmetic_opcode(int32_t op) {
+  switch (op) {
+  case OP_ADD: return "add";
+  case OP_SUBTRACT: return "subtract";
+  case OP_MULTIPLY: return "multiply";
+  case OP_DIVIDE: return "divide";
+  case OP_AND: return "logical_and";
+  case OP_OR: return "logical_or";
+  case OP_XOR: return "bitwise_xor";
+  default: return nullptr;
+  }
+}
+
+// The VHDL type of an operand: that of its first leaf.
+symbol_t* operand_type(expr_t* e) {
+  while (e && e->op != OP_LEAF) e = e->left ? e->left : e->right;
+  return e ? ident_type(e->leaf) : nullptr;
+}
+
+}  // namespace
+
+Expression* ScalarExpressions::leaf(symbol_t* s, symbol_t* type) {
+  if (!s) return nullptr;
+  switch (s->kind) {
+  case SK_ENUM_LITERAL: case SK_CONSTANT: case SK_GENERIC: {
+    auto* v = reinterpret_cast<value_t*>(s->payload);
+    QualifiedType* ir = gen_suif_type(cx_, type ? type : v->type);
+    if (!ir || v->kind != VK_DISCRETE) break;
+    return cx_.typed_const(unqualified_data_type(ir), v->number);
+  }
+  case SK_VARIABLE: case SK_SIGNAL: {
+    auto found = cx_.variable_of.find(s);
+    if (found == cx_.variable_of.end() || !found->second) break;
+    return cx_.load(found->second);
+  }
+  default: break;
+  }
+  cx_.error("C0034 : Internal error: expression");
+  return nullptr;
+}
+
+Expression* ScalarExpressions::value(expr_t* e, symbol_t* type) {
+  if (!e) return nullptr;
+  Expression* result = nullptr;
+  if (e->op == OP_LEAF) {
+    result = leaf(e->leaf, type);
+  } else if (e->op == OP_WRAPPER) {
+    result = value(e->left, type);
+  } else if (e->op == OP_NOT) {
+    Expression* operand = value(e->left ? e->left : e->right, type);
+    if (!operand) return nullptr;
+    result = create_unary_expression(cx_.env(), operand->get_result_type(), IdString("logical_not"), operand);
+  } else if (const char* relation = relational_opcode(e->op)) {
+    symbol_t* operands = operand_type(e->left);
+    Expression* left = value(e->left, operands);
+    Expression* right = value(e->right, operands);
+    if (!left || !right) return nullptr;
+    right = convert_if_needed(right, left->get_result_type());
+    DataType* boolean = unqualified_data_type(gen_suif_type(cx_, boolean_type));
+    result = create_binary_expression(cx_.env(), boolean, IdString(relation), left, right);
+  } else if (const char* arithmetic = arithmetic_opcode(e->op)) {
+    symbol_t* operands = type ? type : operand_type(e->left);
+    Expression* left = value(e->left, operands);
+    Expression* right = value(e->right, operands);
+    if (!left || !right) return nullptr;
+    right = convert_if_needed(right, left->get_result_type());
+    result = create_binary_expression(cx_.env(), left->get_result_type(), IdString(arithmetic), left, right);
+  } else {
+    cx_.error("C0034 : Internal error: expression");
+    return nullptr;
+  }
+  if (result && e->negated)
+    result = create_unary_expression(cx_.env(), result->get_result_type(), IdString("negate"), result);
+  return result;
+}
+
+Expression* ScalarExpressions::condition(expr_t* e) { return value(e, boolean_type); }
+
+Expression* ScalarExpressions::signal_value_address(symbol_t* name) {
+  symbol_t* signal = object_of_name(name);
+  if (!signal || signal->kind != SK_SIGNAL || signal != name) return nullptr;
+  auto found = cx_.variable_of.find(signal);
+  if (found == cx_.variable_of.end() || !found->second) return nullptr;
+  return cx_.builder().sym_addr(found->second);
+}
+
+Expression* ScalarExpressions::time_address(expr_t* e) {
+  if (e && e->op == OP_LEAF && e->leaf) {
+    symbol_t* s = e->leaf;
+    if (s->kind == SK_VARIABLE || s->kind == SK_SIGNAL) {
+      auto found = cx_.variable_of.find(s);
+      if (found != cx_.variable_of.end() && found->second) return cx_.builder().sym_addr(found->second);
+    }
+    if (s->kind == SK_CONSTANT || s->kind == SK_PRIMARY_UNIT || s->kind == SK_SECONDARY_UNIT) {
+      // A static time: the femtosecond count as a signed 64-bit integer,
+      // low word first.
+      double fs = static_value(e);
+      auto count = static_cast<uint64_t>(static_cast<int64_t>(std::llround(fs)));
+      DataType* time = cx_.runtime().time_type();
+      VariableSymbol* constant =
+          cx_.new_global("_constvar" + std::to_string(cx_.constvar_counter++), cx_.qualified(time));
+      MultiValueBlock* block = create_multi_value_block(cx_.env(), time);
+      block->add_sub_block(IInteger(0L), create_expression_value_block(
+                                             cx_.env(), cx_.int_const(static_cast<int>(count & 0xffffffffu))));
+      block->add_sub_block(IInteger(32L),
+                           create_expression_value_block(cx_.env(), cx_.int_const(static_cast<int>(count >> 32))));
+      cx_.define_global(constant, block);
+      return cx_.builder().sym_addr(constant);
+    }
+  }
+  cx_.error("C0034 : Internal error: expression");
+  return nullptr;
+}
+
+void ScalarExpressions::assign_variable(symbol_t* target, expr_t* e) {
+  auto found = cx_.variable_of.find(target);
+  if (found == cx_.variable_of.end() || !found->second) {
+    cx_.error("C0034 : Internal error: expression");
+    return;
+  }
+  VariableSymbol* variable = found->second;
+  Expression* v = value(e, ident_type(target));
+  if (!v) return;
+  cx_.append_stmt(cx_.builder().store_var(variable, convert_if_needed(v, unqualified_data_type(variable->get_type()))));
+}
+
+Expression* ScalarExpressions::string_argument(expr_t*) {
+  return cx_.typed_const(cx_.runtime().void_pointer_type(), 0);
+}
+
+Expression* ScalarExpressions::instance_name() { return cx_.typed_const(cx_.runtime().void_pointer_type(), 0); }

@@ -1,0 +1,394 @@
+#include "statements.h"
+
+#include "design_lowering.h"
+#include "factory.h"
+#include "folding.h"
+#include "ir_types.h"
+#include "ir_utils.h"
+#include "lower_context.h"
+#include "predefined.h"
+#include "processes.h"
+#include "static_values.h"
+#include "suif_asmutl/asm_output.h"
+#include "types.h"
+
+namespace {
+
+template <class T> T* word(stmt_t* s, int n) { return reinterpret_cast<T*>(s->payload[n]); }
+
+constexpr int32_t kTimeName = 265;
+constexpr int kSeverityError = 2;
+constexpr int kSeverityNote = 0;
+
+Expression* negation(LowerContext& cx, Expression* e) {
+  return create_unary_expression(cx.env(), e->get_result_type(), IdString("logical_not"), e);
+}
+
+Expression* relation(LowerContext& cx, const char* opcode, Expression* left, Expression* right) {
+  DataType* boolean = unqualified_data_type(gen_suif_type(cx, boolean_type));
+  return create_binary_expression(cx.env(), boolean, IdString(opcode), left,
+                                  convert_if_needed(right, left->get_result_type()));
+}
+
+Expression* either(LowerContext& cx, const char* opcode, Expression* a, Expression* b) {
+  if (!a) return b;
+  if (!b) return a;
+  return create_binary_expression(cx.env(), a->get_result_type(), IdString(opcode), a, b);
+}
+
+Statement* jump_if(LowerContext& cx, Expression* condition, CodeLabelSymbol* target) {
+  if (!condition) return create_jump_statement(cx.env(), target);
+  return create_branch_statement(cx.env(), condition, target);
+}
+
+Expression* leaf_value(LowerContext& cx, symbol_t* s, symbol_t* type) {
+  expr_t leaf{};
+  leaf.leaf = s;
+  return cx.expressions().value(&leaf, type);
+}
+
+// ---------------------------------------------------------------- assertion and report
+
+void violation_call(LowerContext& cx, stmt_t* s, expr_t* report, expr_t* severity, int default_severity, int line) {
+  Expression* level = severity ? cx.expressions().value(severity, nullptr) : nullptr;
+  level = level ? convert_if_needed(level, cx.runtime().int_type()) : cx.int_const(default_severity);
+  CallStatement* call = cx.call_entry("_assert_violation", {cx.expressions().string_argument(report),
+                                                            cx.expressions().instance_name(), level,
+                                                            cx.int_const(line)});
+  asm386::set_sloc(call, s->line, kSlocStatement, s->file);
+  cx.append_stmt(call);
+}
+
+void lower_assertion(LowerContext& cx, stmt_t* s) {
+  bool concurrent = !cx.in_process && !cx.in_subprogram;
+  symbol_t* process = nullptr;
+  if (concurrent) {
+    process = new_symbol(SK_PROCESS);
+    begin_process_procedure(cx, process, s->file, s->line);
+  }
+  Expression* condition = cx.expressions().condition(word<expr_t>(s, 0));
+  if (condition) {
+    cx.push_if(negation(cx, condition));
+    violation_call(cx, s, word<expr_t>(s, 1), word<expr_t>(s, 2), kSeverityError, s->line);
+    cx.pop_if();
+  }
+  if (concurrent) {
+    lower_wait_on(cx, s->file, s->line, signals_read(word<expr_t>(s, 0)), nullptr, nullptr);
+    end_process_procedure(cx);
+    cx.context_processes.push_back(process);
+  }
+}
+
+// ---------------------------------------------------------------- if and case
+
+void lower_if(LowerContext& cx, stmt_t* s) {
+  cx.sloc_mark(s->line, kSlocDecision, s->file);
+  int open = 0;
+  Expression* condition = cx.expressions().condition(word<expr_t>(s, 0));
+  cx.push_if(condition ? condition : cx.int_const(0));
+  ++open;
+  cx.sloc_mark(s->line, kSlocBranch, s->file);
+  gen_statement_part(cx, word<stmt_t>(s, 1));
+  cx.push_else();
+  for (stmt_chain_t* arm = word<stmt_chain_t>(s, 2); arm; arm = arm->next) {
+    auto* arm_condition = static_cast<expr_t*>(arm->first);
+    auto* statements = static_cast<stmt_t*>(arm->second);
+    if (!arm_condition) {
+      cx.sloc_mark(s->line, kSlocBranch, s->file);
+      gen_statement_part(cx, statements);
+      break;
+    }
+    Expression* c = cx.expressions().condition(arm_condition);
+    cx.push_if(c ? c : cx.int_const(0));
+    ++open;
+    cx.sloc_mark(s->line, kSlocBranch, s->file);
+    gen_statement_part(cx, statements);
+    cx.push_else();
+  }
+  while (open--) cx.pop_if();
+  cx.sloc_mark(s->line, kSlocDecisionEnd, s->file);
+}
+
+bool is_scalar_selector(symbol_t* type) {
+  symbol_t* base = base_type_of(type);
+  if (!base) return false;
+  switch (base->kind) {
+  case SK_RECORD_TYPE: case SK_CONSTRAINED_ARRAY: case SK_UNCONSTRAINED_ARRAY: return false;
+  case SK_PHYSICAL_TYPE: return base->name != kTimeName;
+  default: return true;
+  }
+}
+
+// The condition of one alternative; sets `others` for an "others" choice.
+Expression* choice_condition(LowerContext& cx, choice_t* choices, VariableSymbol* selector, symbol_t* type,
+                             bool* others) {
+  Expression* condition = nullptr;
+  for (choice_t* c = choices; c; c = c->next) {
+    Expression* term = nullptr;
+    range_t* range = nullptr;
+    switch (c->kind) {
+    case CHOICE_OTHERS: *others = true; continue;
+    case CHOICE_RANGE: range = c->range; break;
+    case CHOICE_SIMPLE:
+      if (c->symbol && c->symbol->kind == SK_SUBTYPE) {
+        range = reinterpret_cast<range_t*>(c->symbol->payload[2]);
+      } else if (Expression* v = leaf_value(cx, c->symbol, type)) {
+        term = relation(cx, "is_equal_to", cx.load(selector), v);
+      }
+      break;
+    case CHOICE_EXPR:
+      if (Expression* v = cx.expressions().value(c->expr, type)) term = relation(cx, "is_equal_to", cx.load(selector), v);
+      break;
+    default: break;
+    }
+    if (range) {
+      DataType* ir = unqualified_data_type(selector->get_type());
+      bool up = range_ascending(range);
+      Expression* low = cx.typed_const(ir, up ? range_left(range) : range_right(range));
+      Expression* high = cx.typed_const(ir, up ? range_right(range) : range_left(range));
+      term = either(cx, "logical_and", relation(cx, "is_less_than_or_equal_to", low, cx.load(selector)),
+                    relation(cx, "is_less_than_or_equal_to", cx.load(selector), high));
+    }
+    condition = either(cx, "logical_or", condition, term);
+  }
+  return condition;
+}
+
+void lower_case(LowerContext& cx, stmt_t* s) {
+  cx.sloc_mark(s->line, kSlocDecision, s->file);
+  symbol_t* type = word<symbol_t>(s, 1);
+  if (!type) type = base_type_of(ident_type(word<expr_t>(s, 0) ? word<expr_t>(s, 0)->leaf : nullptr));
+  if (!is_scalar_selector(type)) {
+    cx.error("C0034 : Internal error: case selector");
+    return;
+  }
+  Expression* value = cx.expressions().value(word<expr_t>(s, 0), type);
+  if (!value) return;
+  // The selector is evaluated once, whatever the number of choices.
+  VariableSymbol* selector = cx.new_tmp(cx.qualified(value->get_result_type()));
+  cx.append_stmt(cx.builder().store_var(selector, value));
+  int open = 0;
+  bool any_others = false;
+  for (stmt_chain_t* alternative = word<stmt_chain_t>(s, 2); alternative; alternative = alternative->next) {
+    bool others = false;
+    Expression* condition =
+        choice_condition(cx, static_cast<choice_t*>(alternative->first), selector, type, &others);
+    any_others |= others;
+    if (condition) cx.push_if(condition);
+    cx.sloc_mark(s->line, kSlocBranch, s->file);
+    gen_statement_part(cx, static_cast<stmt_t*>(alternative->second));
+    if (condition && !others) {
+      cx.push_else();
+      ++open;
+    }
+  }
+  if (!any_others)
+    cx.append_stmt(cx.call_entry("_halt", {cx.expressions().instance_name(), cx.int_const(0), cx.int_const(s->line)}));
+  while (open--) cx.pop_if();
+  cx.sloc_mark(s->line, kSlocDecisionEnd, s->file);
+}
+
+// ---------------------------------------------------------------- loops
+
+// The range of a loop parameter's subtype; an enumeration without a range
+// constraint runs over all its literals.
+range_t* loop_range(symbol_t* subtype) {
+  for (symbol_t* t = subtype; t && t->kind == SK_SUBTYPE; t = reinterpret_cast<symbol_t*>(t->payload[1]))
+    if (auto* r = reinterpret_cast<range_t*>(t->payload[2])) return r;
+  symbol_t* base = base_type_of(subtype);
+  if (!base || base->kind != SK_ENUM_TYPE) return nullptr;
+  range_t* r = new_range();
+  r->kind = RK_INTEGER;
+  r->left = 0;
+  r->right = enum_literal_count(base) - 1;
+  return r;
+}
+
+// What a loop's iteration scheme left open: whether an empty-range test
+// encloses the loop, and the statements that end each iteration.
+struct Iteration {
+  bool guarded = false;
+  std::vector<Statement*> step;
+  bool ok = true;
+};
+
+// A for loop tests its bound before it steps, so a range that ends at the
+// last value of the parameter's type ends too; the empty range is tested
+// once before the loop.
+Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_label, CodeLabelSymbol* break_label) {
+  Iteration it;
+  symbol_t* parameter = word<symbol_t>(s, 2);
+  symbol_t* subtype = word<symbol_t>(s, 4);
+  if (!subtype) subtype = ident_type(parameter);
+  symbol_t* base = base_type_of(subtype);
+  if (base && base->kind == SK_PHYSICAL_TYPE && base->name == kTimeName) {
+    cx.error("C0034 : Internal error: iteration_scheme");
+    it.ok = false;
+    return it;
+  }
+  declare_object(cx, parameter);
+  range_t* range = loop_range(subtype);
+  auto found = cx.variable_of.find(parameter);
+  if (!range || found == cx.variable_of.end()) {
+    cx.error("C0034 : Internal error: iteration_scheme");
+    it.ok = false;
+    return it;
+  }
+  VariableSymbol* index = found->second;
+  DataType* type = unqualified_data_type(index->get_type());
+  Expression* left;
+  Expression* right;
+  if (range->kind == RK_EXPR) {
+    left = cx.expressions().value(range->left_expr, subtype);
+    right = cx.expressions().value(range->right_expr, subtype);
+    if (!left || !right) {
+      it.ok = false;
+      return it;
+    }
+    left = convert_if_needed(left, type);
+    right = convert_if_needed(right, type);
+  } else {
+    left = cx.typed_const(type, range_left(range));
+    right = cx.typed_const(type, range_right(range));
+  }
+  cx.append_stmt(cx.builder().store_var(index, left));
+  // A bound that is not a constant is evaluated once, into "_end".
+  VariableSymbol* end = nullptr;
+  if (!IntConstant::is_kind_of(right->get_class_code())) {
+    end = cx.new_local("_end", cx.qualified(type));
+    cx.append_stmt(cx.builder().store_var(end, right));
+  }
+  auto bound = [&]() { return end ? cx.load(end) : clone_expression(right); };
+
+  Expression* guard;
+  Statement* advance;
+  if (!range->direction || is_static_expr(range->direction)) {
+    bool up = range_ascending(range);
+    guard = relation(cx, up ? "is_less_than_or_equal_to" : "is_greater_than_or_equal_to", cx.load(index), bound());
+    advance = cx.builder().store_var(
+        index, create_binary_expression(cx.env(), type, IdString(up ? "add" : "subtract"), cx.load(index),
+                                        cx.typed_const(type, 1)));
+  } else {
+    IntegerType* int_type = cx.runtime().int_type();
+    VariableSymbol* inc = cx.new_local("_inc", cx.qualified(int_type));
+    Expression* direction = cx.expressions().value(range->direction, boolean_type);
+    if (!direction) {
+      it.ok = false;
+      return it;
+    }
+    cx.push_if(direction);
+    cx.append_stmt(cx.builder().store_var(inc, cx.int_const(1)));
+    cx.push_else();
+    cx.append_stmt(cx.builder().store_var(inc, cx.int_const(-1)));
+    cx.pop_if();
+    Expression* rising = relation(cx, "is_greater_than", cx.load(inc), cx.int_const(0));
+    guard = create_select_expression(cx.env(), rising->get_result_type(), rising,
+                                     relation(cx, "is_less_than_or_equal_to", cx.load(index), bound()),
+                                     relation(cx, "is_greater_than_or_equal_to", cx.load(index), bound()));
+    Expression* next = create_binary_expression(cx.env(), int_type, IdString("add"),
+                                                convert_if_needed(cx.load(index), int_type), cx.load(inc));
+    advance = cx.builder().store_var(index, convert_if_needed(next, type));
+  }
+  cx.push_if(guard);
+  it.guarded = true;
+  cx.push_while(cx.int_const(1), continue_label, break_label);
+  it.step.push_back(create_branch_statement(cx.env(), relation(cx, "is_equal_to", cx.load(index), bound()), break_label));
+  it.step.push_back(advance);
+  return it;
+}
+
+void lower_loop(LowerContext& cx, stmt_t* s) {
+  symbol_t* label = word<symbol_t>(s, 0);
+  cx.push_path(label);
+  CodeLabelSymbol* saved_continue = cx.continue_label;
+  CodeLabelSymbol* saved_break = cx.break_label;
+  CodeLabelSymbol* loop_continue = cx.new_label();
+  CodeLabelSymbol* loop_break = cx.new_label();
+  cx.continue_label = loop_continue;
+  cx.break_label = loop_break;
+
+  Iteration it;
+  if (word<symbol_t>(s, 2)) {
+    it = for_scheme(cx, s, loop_continue, loop_break);
+  } else {
+    cx.push_while(cx.int_const(1), loop_continue, loop_break);
+    if (expr_t* condition = word<expr_t>(s, 1))
+      if (Expression* c = cx.expressions().condition(condition))
+        cx.append_stmt(create_branch_statement(cx.env(), negation(cx, c), loop_break));
+  }
+  if (it.ok) {
+    CodeLabelSymbol* step_label = nullptr;
+    if (!it.step.empty()) cx.continue_label = step_label = cx.new_label();
+    if (label) cx.loop_labels[label] = {cx.continue_label, loop_break};
+    cx.sloc_mark(s->line, kSlocLoopBody, s->file);
+    gen_statement_part(cx, word<stmt_t>(s, 5));
+    if (step_label) {
+      cx.append_stmt(create_label_location_statement(cx.env(), step_label));
+      for (Statement* step : it.step) cx.append_stmt(step);
+    }
+    cx.sloc_mark(s->line, kSlocBodyEnd, s->file);
+    cx.pop_statement_list();
+    if (it.guarded) cx.pop_if();
+    cx.sloc_mark(s->line, kSlocSubprogramOrLoop, s->file);
+  }
+  cx.continue_label = saved_continue;
+  cx.break_label = saved_break;
+  if (label) cx.loop_labels.erase(label);
+  cx.pop_path();
+}
+
+void lower_next_exit(LowerContext& cx, stmt_t* s) {
+  symbol_t* label = word<symbol_t>(s, 0);
+  bool next = s->kind == STMT_NEXT;
+  CodeLabelSymbol* target = next ? cx.continue_label : cx.break_label;
+  auto found = label ? cx.loop_labels.find(label) : cx.loop_labels.end();
+  if (found != cx.loop_labels.end()) target = next ? found->second.first : found->second.second;
+  if (!target) {
+    cx.error("C0034 : Internal error gen_statement_part");
+    return;
+  }
+  Expression* condition = word<expr_t>(s, 1) ? cx.expressions().condition(word<expr_t>(s, 1)) : nullptr;
+  cx.append_stmt(jump_if(cx, condition, target));
+  cx.sloc_mark(s->line, kSlocStatement, s->file);
+}
+
+void lower_statement(LowerContext& cx, stmt_t* s) {
+  switch (s->kind) {
+  case STMT_WAIT:
+    lower_wait(cx, s->file, s->line, word<list_cell_t>(s, 0), word<expr_t>(s, 1), word<expr_t>(s, 2));
+    return;
+  case STMT_ASSERT: lower_assertion(cx, s); return;
+  case STMT_REPORT: violation_call(cx, s, word<expr_t>(s, 0), word<expr_t>(s, 1), kSeverityNote, -s->line); return;
+  case STMT_VARIABLE_ASSIGN:
+    cx.expressions().assign_variable(word<symbol_t>(s, 0), word<expr_t>(s, 1));
+    cx.sloc_mark(s->line, kSlocStatement, s->file);
+    return;
+  case STMT_IF: lower_if(cx, s); return;
+  case STMT_CASE: lower_case(cx, s); return;
+  case STMT_NEXT: case STMT_EXIT: lower_next_exit(cx, s); return;
+  case STMT_NULL: case STMT_SUBPROGRAM_BODY: case STMT_REMOVED: return;
+  case STMT_PROCESS: lower_process_statement(cx, s); return;
+  case STMT_LOOP: lower_loop(cx, s); return;
+  case STMT_GENERATE: gen_statement_part(cx, word<stmt_t>(s, 5)); return;
+  case STMT_SIGNAL_ASSIGN: case STMT_PROCEDURE_CALL: case STMT_RETURN: case STMT_BLOCK:
+  case STMT_COND_ASSIGN: case STMT_SELECTED_ASSIGN: case STMT_INSTANCE_BINDING: case STMT_INSTANCE_REF:
+    if (cx.expressions().other_statement(s)) return;
+    break;
+  default: break;
+  }
+  cx.error("C0034 : Internal error gen_statement_part");
+}
+
+}  // namespace
+
+void gen_statement_part(LowerContext& cx, stmt_t* list) {
+  if (!list) return;
+  stmt_t* saved = cx.current_statement;
+  for (stmt_t* s = list->next; s; s = s->next) {
+    cx.push_level();
+    cx.current_statement = s;
+    lower_statement(cx, s);
+    cx.pop_level();
+  }
+  cx.current_statement = saved;
+}

@@ -1,0 +1,179 @@
+// Process procedures and waits: the fixed layout the kernel relies on, and
+// every form of wait statement as calls of the kernel's wait entries.
+#include "design_lowering.h"
+#include "lower_world.h"
+#include "processes.h"
+#include "statements.h"
+
+namespace {
+
+// The newest symbol of that name in a table (each test program declares
+// the runtime once, so earlier tests' symbols stay in its tables).
+SymbolTableObject* newest(SymbolTable* table, const char* name) {
+  SymbolTableObject* found = nullptr;
+  for (SymbolTableObject* o : table->get_symbol_table_object_iterator())
+    if (o->get_name() == IdString(name)) found = o;
+  return found;
+}
+
+int count_named(SymbolTable* table, const char* name) {
+  int n = 0;
+  for (SymbolTableObject* o : table->get_symbol_table_object_iterator()) n += o->get_name() == IdString(name);
+  return n;
+}
+
+struct ProcessWorld : LowerWorld {
+  symbol_t* s = object(SK_SIGNAL, "s", bit_type);
+  symbol_t* c = object(SK_SIGNAL, "c", boolean_type);
+  symbol_t* process = named(new_symbol(SK_PROCESS), "p");
+
+  int arrays_before = count_named(cx.builder().get_symbol_table(), "_depends");
+
+  ProcessWorld() {
+    declare_global_object(cx, s, bit_type);
+    declare_global_object(cx, c, boolean_type);
+  }
+  // Lowers a process statement with the body and sensitivity list given.
+  std::string lower(std::initializer_list<stmt_t*> body, list_cell_t* sensitivity = nullptr) {
+    lower_process_statement(cx, statement(STMT_PROCESS, 10, {process, sensitivity, statements(body)}));
+    return render(cx.procedure_of.at(process));
+  }
+};
+
+TEST(LowerProcess, ProcessProcedureLayout) {
+  ProcessWorld w;
+  w.process->flags |= kPostponedProcess;
+  std::string text = w.lower({statement(STMT_NULL, 11, {})}, cells({w.s}));
+  EXPECT_EQ(text,
+            "call &_save_frame_instr() end_of_header\n"
+            "*_thiswait->flags := (bitwise_or *_thiswait->flags 8)\n"
+            "*_thiswait->suspend_trailer := &L1\n"
+            "*_thiswait->resume_header := &L2\n"
+            "while 1 continue L3 break L1\n"
+            "  mark @10:1\n"
+            "  call _do_std_wait(&L4, &_depends, 0)\n"
+            "  return\n"
+            "  label L4\n"
+            "  call &_resume_instr()\n"
+            "  mark @10:15\n"
+            "end while\n"
+            "return\n"
+            "label L2\n");
+  EXPECT_EQ(LowerRenderer::name(w.cx.procedure_of.at(w.process)->get_procedure_symbol()), "_#P_p");
+  EXPECT_TRUE(w.messages.empty());
+}
+
+TEST(LowerProcess, ProcessWithoutPostponementLeavesTheFlagsAlone) {
+  ProcessWorld w;
+  std::string text = w.lower({});
+  EXPECT_EQ(text.find("flags"), std::string::npos);
+  EXPECT_EQ(text.find("_do_std_wait"), std::string::npos) << "no sensitivity list, no implicit wait";
+}
+
+// The sensitivity array the test's wait made: the value addresses of its
+// signals, then a null entry; none when it made no array.
+std::vector<std::string> sensitivity_entries(ProcessWorld& w) {
+  std::vector<std::string> entries;
+  SymbolTable* table = w.cx.builder().get_symbol_table();
+  if (count_named(table, "_depends") == w.arrays_before) return entries;
+  auto* depends = static_cast<VariableSymbol*>(newest(table, "_depends"));
+  auto* block = ir_cast<MultiValueBlock>(depends->get_definition()->get_initial_value());
+  if (!block) return {"<run time>"};
+  LowerRenderer r;
+  for (auto& sub : block->get_sub_block_iterator())
+    entries.push_back(r.expr(static_cast<ExpressionValueBlock*>(sub.second)->get_expression()));
+  return entries;
+}
+
+TEST(LowerProcess, WaitFormsTable) {
+  struct Case {
+    const char* what;
+    bool on_s, until_c, for_t;
+    const char* call;
+    std::vector<std::string> sensitivity;
+    const char* retest;
+  } cases[] = {
+      {"wait", false, false, false, "call _do_std_wait(&L4, &_zero, 0)", {}, nullptr},
+      {"wait on s", true, false, false, "call _do_std_wait(&L4, &_depends, 0)", {"(convert &_#S_)", "0"}, nullptr},
+      {"wait until c", false, true, false, "call _do_std_wait(&L4, &_depends, 0)", {"(convert &_#S_)", "0"},
+       "call _cont_wait(&L4, 0)"},
+      {"wait for 10 ns", false, false, true, "call _do_std_wait(&L4, &_zero, &_constvar0)", {}, nullptr},
+      {"wait until c for 10 ns", false, true, true, "call _do_std_wait(&L4, &_depends, &_constvar0)",
+       {"(convert &_#S_)", "0"}, "call _cont_wait(&L4, 1)"},
+  };
+  for (const Case& k : cases) {
+    ProcessWorld w;
+    stmt_t* wait = statement(STMT_WAIT, 12,
+                             {k.on_s ? cells({w.s}) : nullptr, k.until_c ? leaf(w.c) : nullptr,
+                              k.for_t ? leaf(time_constant(10e6)) : nullptr});
+    std::string text = w.lower({wait});
+    EXPECT_NE(text.find(k.call), std::string::npos) << k.what << "\n" << text;
+    EXPECT_NE(text.find("  return\n  label L4\n  call &_resume_instr()\n"), std::string::npos) << k.what;
+    EXPECT_NE(text.find("mark @12:7"), std::string::npos) << k.what;
+    EXPECT_EQ(sensitivity_entries(w), k.sensitivity) << k.what;
+    if (k.retest) {
+      EXPECT_NE(text.find(k.retest), std::string::npos) << k.what << "\n" << text;
+      // The wait is re-armed while the condition (or the timeout) is false.
+      std::string test = k.for_t ? "if (logical_not (logical_or (convert _timeout) _#S_))" : "if (logical_not _#S_)";
+      EXPECT_NE(text.find(test), std::string::npos) << k.what << "\n" << text;
+    } else {
+      EXPECT_EQ(text.find("_cont_wait"), std::string::npos) << k.what;
+    }
+    EXPECT_TRUE(w.messages.empty()) << k.what;
+  }
+}
+
+TEST(LowerProcess, TimeoutConstantIsTheFemtosecondCountLowWordFirst) {
+  ProcessWorld w;
+  // 5 sec = 5e15 fs = 0x0011C37937E08000.
+  w.lower({statement(STMT_WAIT, 12, {nullptr, nullptr, leaf(time_constant(5e15))})});
+  auto* constant = static_cast<VariableSymbol*>(newest(w.cx.design_file_block()->get_symbol_table(), "_constvar0"));
+  ASSERT_NE(constant, nullptr);
+  auto* block = ir_cast<MultiValueBlock>(constant->get_definition()->get_initial_value());
+  std::vector<long long> words;
+  for (auto& sub : block->get_sub_block_iterator())
+    words.push_back(get_int_constant_value(static_cast<ExpressionValueBlock*>(sub.second)->get_expression()).c_long_long());
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(static_cast<uint32_t>(words[0]), 0x37E08000u);
+  EXPECT_EQ(static_cast<uint32_t>(words[1]), 0x0011C379u);
+}
+
+TEST(LowerProcess, WaitInASubprogramOnASignalParameterBuildsItsArrayAtRunTime) {
+  ProcessWorld w;
+  symbol_t* parameter = object(SK_SIGNAL, "sp", bit_type, kDescriptorSignal);
+  declare_global_object(w.cx, parameter, bit_type);
+  ProcedureDefinition* procedure = w.cx.new_procedure("_0x00000001U_proc");
+  w.cx.begin_procedure(procedure);
+  w.cx.in_subprogram = true;
+  lower_wait(w.cx, name_id("/src/design.vhd"), 20, cells({parameter}), nullptr, nullptr);
+  w.cx.end_procedure();
+  std::string text = render(procedure);
+  EXPECT_NE(text.find("*(add (convert &_depends) 0) := (convert &_#S_)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("*(add (convert &_depends) 4) := 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("*_thiswait->depends := 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("call _do_sp_wait(&L1, &_depends, 0)\ncall &_subprogram_suspend()\nlabel L1\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("_resume_instr"), std::string::npos);
+  EXPECT_EQ(text.find("return"), std::string::npos);
+  EXPECT_EQ(sensitivity_entries(w), std::vector<std::string>{"<run time>"});
+}
+
+TEST(LowerProcess, WaitInASharedBodyProcessWaitsAsASubprogramButResumesAsAProcess) {
+  ProcessWorld w;
+  w.cx.in_shared_body = true;
+  std::string text = w.lower({statement(STMT_WAIT, 12, {cells({w.s}), nullptr, nullptr})});
+  EXPECT_NE(text.find("call _do_sp_wait(&L4, &_depends, 0)\n  return\n  label L4\n  call &_resume_instr()"),
+            std::string::npos)
+      << text;
+}
+
+TEST(LowerProcess, SensitivityItemThatIsNoSignalIsAnInternalError) {
+  ProcessWorld w;
+  symbol_t* v = object(SK_VARIABLE, "v", bit_type);
+  w.lower({}, cells({v}));
+  ASSERT_EQ(w.messages.size(), 1u);
+  EXPECT_EQ(w.messages[0], "C0034 : Internal error gen_wait_list");
+}
+
+}  // namespace
