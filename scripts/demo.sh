@@ -14,6 +14,10 @@ cd "$work"
 "$top"/build/bin/velmor -Owork.lib counter.vhd
 # Elaborate the counter into an elaborated design file.
 "$top"/build/bin/brisken counter.zq counter.an counter
+# Generate the design image (its data, hierarchy and types; process code is
+# not generated yet) and list what it holds.
+"$top"/build/bin/tavex counter.zq counter.vx
+"$top"/build/bin/vxdump counter.vx
 # The library utility can rebuild the same index from the object files.
 "$top"/build/bin/shelvar rebuilt.lib counter_pkg.an
 "$top"/build/bin/shelvar rebuilt.lib counter.an

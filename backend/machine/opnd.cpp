@@ -211,6 +211,8 @@ void focus_file_block(FileBlock* file_block) {
   set_current_context(find_context(file_block));
 }
 
+void focus_operand_owner(SymbolTable* table) { current_symtab = table; }
+
 void focus_procedure(ProcedureDefinition* proc_def) {
   current_proc_def = proc_def;
   current_symtab = proc_def->get_symbol_table();

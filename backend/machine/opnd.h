@@ -139,6 +139,9 @@ void fprint_opnd(FILE* file, Opnd opnd);
 // worked on, the symbol table that receives new operands and the
 // procedure's virtual-register counter.
 void focus_file_block(FileBlock* file_block);
+// Only the owner of new operands, for a target registered before any pass
+// has put a file block in focus.
+void focus_operand_owner(SymbolTable* table);
 void focus_procedure(ProcedureDefinition* proc_def);
 void defocus_procedure(ProcedureDefinition* proc_def);
 FileBlock* get_current_file_block();

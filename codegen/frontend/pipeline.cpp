@@ -1,9 +1,12 @@
 #include "pipeline.h"
 
+#include "machine/opnd.h"
+
 #include <memory>
 
 #include "bvd/liveness.h"
 #include "machine/contexts.h"
+#include "machine/opnd.h"
 #include "machine/types.h"
 #include "suifvm/opcodes.h"
 #include "do_lower.h"
@@ -129,9 +132,11 @@ void register_back_end_passes() {
         if (init) init(e);
     // The x86 target library is what "gen" selects; it makes its register
     // operands when it is registered, which needs the machine types and a
-    // unit in focus, so it is registered only for a pipeline that has "gen".
+    // unit in focus (the file block the design goes into, which then owns
+    // them), so it is registered only for a pipeline that has "gen".
     if (module_named("gen")) {
         attach_generic_types(rt.file_set);
+        focus_operand_owner(rt.internals->get_symbol_table());
         asm386::asm_target_lib();
     }
 }
