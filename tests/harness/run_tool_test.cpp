@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,7 +14,10 @@
 
 namespace {
 
+// Minutes under the emulator, more on a loaded machine: run on demand with
+// KQ_STRESS_RUN_TOOL=1 (scripts/stress-run-tool.sh), not in every test run.
 TEST(RunToolTest, ManyThreadsStartingShortProgramsNeverHang) {
+    if (!getenv("KQ_STRESS_RUN_TOOL")) GTEST_SKIP() << "set KQ_STRESS_RUN_TOOL=1 to run";
     constexpr int threads = 16;
     constexpr int runs_per_thread = 200;
     ScratchDir scratch;
