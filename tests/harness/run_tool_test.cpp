@@ -14,10 +14,10 @@
 
 namespace {
 
-// Minutes under the emulator, more on a loaded machine: run on demand with
-// KQ_STRESS_RUN_TOOL=1 (scripts/stress-run-tool.sh), not in every test run.
+// Programs started from a process with many threads used to hang now and
+// then between fork and exec; the runner now starts them from a helper
+// with a single thread. About two minutes under the emulator.
 TEST(RunToolTest, ManyThreadsStartingShortProgramsNeverHang) {
-    if (!getenv("KQ_STRESS_RUN_TOOL")) GTEST_SKIP() << "set KQ_STRESS_RUN_TOOL=1 to run";
     constexpr int threads = 16;
     constexpr int runs_per_thread = 200;
     ScratchDir scratch;

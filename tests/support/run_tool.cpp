@@ -9,12 +9,12 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sstream>
-#include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "scratch_dir.h"
+#include "spawn_server.h"
 
 std::string tool_path(const std::string& name) { return std::string(SUITE_BIN_DIR) + "/" + name; }
 
@@ -52,13 +52,6 @@ std::vector<std::string> environment_with(const std::map<std::string, std::strin
     return result;
 }
 
-std::vector<char*> pointers_to(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (auto& s : strings) pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // The one-minute load average, as the kernel reports it.
 std::string load_average() {
     std::string text = read_file("/proc/loadavg");
@@ -85,10 +78,9 @@ void read_process_state(pid_t pid, RunResult& r) {
 
 }  // namespace
 
-// The child is started with posix_spawn and everything it needs (arguments,
-// environment, descriptors, working directory) is prepared beforehand: a
-// process with other threads must run nothing between fork and exec that
-// can wait for a lock another thread held at the fork.
+// Programs are started by a helper process with a single thread (see
+// spawn_server.h): forking from this process, whose test threads may hold
+// locks, could leave the child stuck before it runs the program.
 RunResult run_tool(const std::string& program, const std::vector<std::string>& args,
                    const std::string& cwd, const std::map<std::string, std::string>& env,
                    const std::string& stdin_text, int timeout_seconds) {
@@ -97,47 +89,36 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
         throw std::runtime_error("cannot write stdin file");
     lseek(in.fd, 0, SEEK_SET);
 
-    std::vector<std::string> arg_strings{program};
-    arg_strings.insert(arg_strings.end(), args.begin(), args.end());
-    std::vector<std::string> env_strings = environment_with(env);
-    std::vector<char*> argv = pointers_to(arg_strings);
-    std::vector<char*> envp = pointers_to(env_strings);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in.fd, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, err.fd, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    SpawnRequest request;
+    request.program = program;
+    request.argv.push_back(program);
+    request.argv.insert(request.argv.end(), args.begin(), args.end());
+    request.envp = environment_with(env);
+    request.cwd = cwd;
+    request.stdin_fd = in.fd;
+    request.stdout_fd = out.fd;
+    request.stderr_fd = err.fd;
 
     RunResult r;
     auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    pid_t pid = 0;
-    int spawn_error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawn_error != 0) {
+    SpawnedProgram child;
+    if (!spawn_server_start(request, child)) throw std::runtime_error("the helper that starts programs has gone");
+    if (child.pid <= 0) {
         // The program could not be started (no such file, no such directory):
         // reported like a shell does, as exit code 127.
         r.exit_code = 127;
-        r.err = std::string("cannot start ") + program + ": " + strerror(spawn_error) + "\n";
+        r.err = std::string("cannot start ") + program + ": " + strerror(child.start_error) + "\n";
         return r;
     }
 
     int status = 0;
-    for (;;) {
-        pid_t w = waitpid(pid, &status, WNOHANG);
-        if (w == pid) break;
-        if (w < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
-        if (elapsed() > timeout_seconds) {
-            r.load_at_timeout = load_average();
-            read_process_state(pid, r);
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            r.timed_out = true;
-            break;
-        }
-        usleep(2000);
+    if (!spawn_server_wait(child, timeout_seconds, status)) {
+        r.load_at_timeout = load_average();
+        read_process_state(child.pid, r);
+        kill(child.pid, SIGKILL);
+        spawn_server_wait(child, -1, status);
+        r.timed_out = true;
     }
     r.elapsed_seconds = elapsed();
     if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
