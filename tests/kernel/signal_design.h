@@ -76,18 +76,22 @@ inline std::string design_hierarchy() {
     return block(300, children);
 }
 
+// The image of that design: no processes, only the signals' storage.
+inline image_writer design_image() {
+    image_writer w;
+    w.data_size = 0x800;
+    w.put(0x1000, std::string{'\xC3'} + std::string(15, '\x90'));
+    w.names = {{300, "top"},   {301, "clk"},  {302, "data"}, {303, "wide"},  {304, "count"},
+               {305, "level"}, {306, "g(3)"}, {307, "x"},    {308, "unknown"}, {309, "pair"},
+               {310, "long"},  {126, "bit_vector"}, {127, "pair_type"}, {132, "bit"},
+               {263, "integer"}, {264, "real"}};
+    w.hierarchy = design_hierarchy();
+    return w;
+}
+
 class signal_design_test : public testing::Test {
 protected:
-    void SetUp() override {
-        register_scheduler_imports();
-        w.data_size = 0x800;
-        w.put(0x1000, std::string{'\xC3'} + std::string(15, '\x90'));
-        w.names = {{300, "top"},   {301, "clk"},  {302, "data"}, {303, "wide"},  {304, "count"},
-                   {305, "level"}, {306, "g(3)"}, {307, "x"},    {308, "unknown"}, {309, "pair"},
-                   {310, "long"},  {126, "bit_vector"}, {127, "pair_type"}, {132, "bit"},
-                   {263, "integer"}, {264, "real"}};
-        w.hierarchy = design_hierarchy();
-    }
+    void SetUp() override { register_scheduler_imports(); }
     void TearDown() override {
         clear_kwatches();
         reset_setup_settings();
@@ -108,7 +112,7 @@ protected:
 
     ScratchDir dir;
     capture_hooks hooks;
-    image_writer w;
+    image_writer w = design_image();
 };
 
 }  // namespace signal_design
