@@ -22,13 +22,6 @@ int setup_error_count = 0;
 
 namespace {
 
-bool is_blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
-
-const char* skip_blanks(const char* p) {
-    while (*p && is_blank(*p)) ++p;
-    return p;
-}
-
 // The token at p, up to the next blank or the end.
 std::string token_at(const char* p, const char** end) {
     const char* q = p;

@@ -26,13 +26,6 @@ const char* const status_messages[] = {
     "S0022 : Invalid value for a bit type in trace file",
 };
 
-bool is_blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
-
-const char* skip_blanks(const char* p) {
-    while (*p && is_blank(*p)) ++p;
-    return p;
-}
-
 // One line split into its parts.
 struct stimulus_line {
     std::string time_text;

@@ -2,8 +2,17 @@
 // line at a time, whatever its length, with LF or CR LF line ends.
 #pragma once
 
+#include <cctype>
 #include <cstdio>
 #include <string>
+
+// Blanks are any white space.
+inline bool is_blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+
+inline const char* skip_blanks(const char* p) {
+    while (*p && is_blank(*p)) ++p;
+    return p;
+}
 
 // The next line without its line end; false at the end of the file.
 inline bool read_text_line(FILE* f, std::string* line) {

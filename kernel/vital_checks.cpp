@@ -83,30 +83,27 @@ struct window_times {
     int64_t setup_high, setup_low, hold_high, hold_low;
 };
 
+// The window for the test value's X01 state: the low or high window, the
+// larger of both for X.
+int64_t window_for(int32_t state, int64_t if_low, int64_t if_high) {
+    return state == logic_0 ? if_low : state == logic_1 ? if_high : std::max(if_low, if_high);
+}
+
 void internal_check(int32_t test_value, int64_t test_delay, int64_t ref_delay, const window_times& w,
                     vital_timing_data* d, bool ref_edge, bool test_event, bool msg_on, check_info* info) {
     const int64_t ref_time = time_at(d->ref_time), test_time = time_at(d->test_time);
     info->violation = false;
-    if (ref_edge) {
-        if (d->setup_enabled) {
-            info->observed = ref_time - test_time;
-            info->state = to_x01(test_value);
-            info->expected = info->state == logic_0   ? w.setup_low
-                             : info->state == logic_1 ? w.setup_high
-                                                      : std::max(w.setup_high, w.setup_low);
-            info->violation = info->observed < info->expected;
-            d->setup_enabled = 0;
-        }
-    } else if (test_event) {
-        if (d->hold_enabled) {
-            info->observed = test_time - ref_time;
-            info->state = to_x01(test_value);
-            info->expected = info->state == logic_0   ? w.hold_high
-                             : info->state == logic_1 ? w.hold_low
-                                                      : std::max(w.hold_high, w.hold_low);
-            info->violation = info->observed < info->expected;
-            d->hold_enabled = !info->violation;
-        }
+    info->state = to_x01(test_value);
+    if (ref_edge && d->setup_enabled) {
+        info->observed = ref_time - test_time;
+        info->expected = window_for(info->state, w.setup_low, w.setup_high);
+        info->violation = info->observed < info->expected;
+        d->setup_enabled = 0;
+    } else if (!ref_edge && test_event && d->hold_enabled) {
+        info->observed = test_time - ref_time;
+        info->expected = window_for(info->state, w.hold_high, w.hold_low);
+        info->violation = info->observed < info->expected;
+        d->hold_enabled = !info->violation;
     }
     if (!msg_on || !info->violation) return;
     const int64_t bias = test_delay - ref_delay;
