@@ -6,6 +6,7 @@
 #include "assertions.h"
 #include "batch_hooks.h"
 #include "batch_options.h"
+#include "dump_file.h"
 #include "file_search.h"
 #include "hooks.h"
 #include "image_loader.h"
@@ -13,6 +14,7 @@
 #include "kernel_memory.h"
 #include "kernel_state.h"
 #include "run_loop.h"
+#include "setup_file.h"
 
 int main(int argc, char** argv) {
     install_batch_hooks();
@@ -34,7 +36,10 @@ int main(int argc, char** argv) {
         const sim_time forever = time_never;
         run_kernel(&forever);
     }
+    if (!dump_file_name.empty()) write_dump_file(dump_file_name.c_str());
     if (kernel_state == kernel_abi::kStateHalted) sim_fatal("Halted");
     fflush(stdout);
-    return 0;
+    // Errors in the setup file or its stimulus files were reported as they
+    // came; a scripted run still has to see that not all was applied.
+    return setup_error_count ? 1 : 0;
 }

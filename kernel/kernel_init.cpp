@@ -24,6 +24,8 @@
 #include "textio.h"
 #include "text_schedule.h"
 #include "transactions.h"
+#include "vital_timing.h"
+#include "watches.h"
 
 std::atomic<int32_t> init_counter{-1};
 void (*setup_file_reader)(const char* name, int restart) = nullptr;
@@ -270,6 +272,8 @@ void register_scheduler_imports() {
     register_composite_object_entries();
     register_file_entries();
     register_textio_entries();
+    register_watch_services();
+    register_vital_entries();
 }
 
 void init_kernel(const char* setup, int restart) {
@@ -318,5 +322,6 @@ void init_kernel(const char* setup, int restart) {
             else
                 sim_error("Setup files are not read by this kernel");
         }
+        if (restart) restart_kwatches();
     }
 }

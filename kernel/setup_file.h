@@ -1,0 +1,38 @@
+// Setup files: one command per line that sets the run step and the view
+// interval, starts watches and traces, attaches stimulus files to signals,
+// asks for a dump file and traces every signal. And the lookup of a
+// hierarchical signal name that users type.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sim_time.h"
+
+struct interface_t;
+
+// Settings the setup file writes.
+extern sim_time run_step;        // the interactive Step command's duration
+extern double view_interval;     // femtoseconds, for the waveform window
+extern std::string dump_file_name;  // empty until a "~dump" line names one
+
+// Setup-file and stimulus-file errors reported since the last reset; the
+// batch simulator's exit status reflects them.
+extern int setup_error_count;
+// Reports a setup-file or stimulus-file error through sim_error and counts it.
+void setup_error(const char* text);
+// Forgets the dump file name and the error count.
+void reset_setup_settings();
+
+// Applies a setup file; with restart set, "watch" and "trace" lines are
+// skipped.
+void read_startup_file(const char* name, int restart);
+
+// The signal object named at the start of text, or null. When consumed is
+// given it receives the number of characters used: leading blanks, the
+// name, its terminator and the blanks after it. The text is not changed.
+interface_t* lookup_path(const char* text, int* consumed);
+
+// The hex-view child of a one-dimensional bit vector of 5 to 32 elements,
+// else the object itself.
+interface_t* hex_view_of(interface_t* object);
