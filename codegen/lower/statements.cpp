@@ -1,5 +1,6 @@
 #include "statements.h"
 
+#include "assignments.h"
 #include "design_lowering.h"
 #include "factory.h"
 #include "folding.h"
@@ -360,9 +361,10 @@ void lower_statement(LowerContext& cx, stmt_t* s) {
   case STMT_ASSERT: lower_assertion(cx, s); return;
   case STMT_REPORT: violation_call(cx, s, word<expr_t>(s, 0), word<expr_t>(s, 1), kSeverityNote, -s->line); return;
   case STMT_VARIABLE_ASSIGN:
-    cx.expressions().assign_variable(word<symbol_t>(s, 0), word<expr_t>(s, 1));
+    gen_assign(cx, word<symbol_t>(s, 0), kAssignVariable, 0, word<expr_t>(s, 1), nullptr);
     cx.sloc_mark(s->line, kSlocStatement, s->file);
     return;
+  case STMT_SIGNAL_ASSIGN: lower_signal_assignment(cx, s); return;
   case STMT_IF: lower_if(cx, s); return;
   case STMT_CASE: lower_case(cx, s); return;
   case STMT_NEXT: case STMT_EXIT: lower_next_exit(cx, s); return;
@@ -370,7 +372,7 @@ void lower_statement(LowerContext& cx, stmt_t* s) {
   case STMT_PROCESS: lower_process_statement(cx, s); return;
   case STMT_LOOP: lower_loop(cx, s); return;
   case STMT_GENERATE: gen_statement_part(cx, word<stmt_t>(s, 5)); return;
-  case STMT_SIGNAL_ASSIGN: case STMT_PROCEDURE_CALL: case STMT_RETURN: case STMT_BLOCK:
+  case STMT_PROCEDURE_CALL: case STMT_RETURN: case STMT_BLOCK:
   case STMT_COND_ASSIGN: case STMT_SELECTED_ASSIGN: case STMT_INSTANCE_BINDING: case STMT_INSTANCE_REF:
     if (cx.expressions().other_statement(s)) return;
     break;
