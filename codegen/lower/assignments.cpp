@@ -213,18 +213,26 @@ void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, exp
   cx.expressions().assign_variable(target, value);
 }
 
-void lower_signal_assignment(LowerContext& cx, stmt_t* s) {
-  int32_t flags = (static_cast<int32_t>(s->payload[0]) & DELAY_TRANSPORT) ? kModelTransport : 0;
-  symbol_t* target = word<symbol_t>(s, 2);
-  auto* waveform = word<stmt_chain_t>(s, 3);
+void lower_waveform(LowerContext& cx, symbol_t* target, bool transport, stmt_chain_t* waveform, int null_mode,
+                    std::vector<symbol_t*>* sensitivity) {
+  int32_t flags = transport ? kModelTransport : 0;
   // Every element of a waveform of two or more elements is marked.
   if (waveform && waveform->next) flags |= kModelMultiple;
   for (stmt_chain_t* element = waveform; element; element = element->next) {
     auto* value = static_cast<expr_t*>(element->first);
     auto* after = static_cast<expr_t*>(element->second);
-    bool null_value = is_null_value(value);
-    int mode = null_value ? kAssignNullEvent : after ? kAssignValueAfter : kAssignValue;
-    gen_assign(cx, target, mode, flags, null_value ? nullptr : value, after);
+    if (is_null_value(value)) {
+      gen_assign(cx, target, after ? kAssignNullEvent : null_mode, flags, nullptr, after);
+      continue;
+    }
+    if (sensitivity)
+      for (symbol_t* signal : signals_read(value)) sensitivity->push_back(signal);
+    gen_assign(cx, target, after ? kAssignValueAfter : kAssignValue, flags, value, after);
   }
+}
+
+void lower_signal_assignment(LowerContext& cx, stmt_t* s) {
+  bool transport = static_cast<int32_t>(s->payload[0]) & DELAY_TRANSPORT;
+  lower_waveform(cx, word<symbol_t>(s, 2), transport, word<stmt_chain_t>(s, 3), kAssignNullEvent);
   cx.sloc_mark(s->line, kSlocStatement, s->file);
 }

@@ -4,6 +4,7 @@
 // through its primed assignment record (no after clause: the transaction
 // is for the next delta) or as an event record with its delay.
 #include <cstdint>
+#include <vector>
 
 #include "ir_nodes.h"
 #include "records.h"
@@ -37,5 +38,10 @@ constexpr uint32_t kDriverSignal = 0x4000;
 void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, expr_t* value, expr_t* delay);
 // Stores the value of a scalar expression of the type at the address.
 void assign_value(LowerContext& cx, Expression* address, symbol_t* type, expr_t* value);
+// Every element of a waveform (a chain of {value, after}) assigned to the
+// target; `null_mode` is the mode of a null element without after clause.
+// The signals the values read are added to `sensitivity` when given.
+void lower_waveform(LowerContext& cx, symbol_t* target, bool transport, stmt_chain_t* waveform, int null_mode,
+                    std::vector<symbol_t*>* sensitivity = nullptr);
 // A sequential signal assignment statement: every waveform element.
 void lower_signal_assignment(LowerContext& cx, stmt_t* statement);
