@@ -41,7 +41,8 @@ std::string format(const char* pattern, Args... args) {
 void show(int32_t severity, const std::string& text) {
     if (severity < 3) {
         sim_print(text.c_str());
-        kernel_state = kernel_abi::kStateRunning;
+        // A report after a failure in the same process run keeps the halt.
+        if (!halt_flag) kernel_state = kernel_abi::kStateRunning;
     } else {
         halt_flag = true;
         sim_error(text.c_str());

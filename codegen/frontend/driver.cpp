@@ -20,6 +20,7 @@
 #include "statement_records.h"
 
 cg_state_t cg;
+design_lowering_t design_lowering = nullptr;
 stmt_t* current_statement = nullptr;
 std::string design_file_being_read;
 
@@ -118,7 +119,16 @@ void number_subprograms() {
     }
 }
 
-void generate_image(symbol_t* entity, symbol_t* architecture) {
+// The initialisation procedures run first, entity before architecture,
+// then the processes the lowering made, then the design's own processes.
+void add_lowered_processes(const lowered_design_t& lowered) {
+    for (auto p = lowered.context_processes.rbegin(); p != lowered.context_processes.rend(); ++p)
+        add_context_process(*p, nullptr);
+    for (auto p = lowered.init_processes.rbegin(); p != lowered.init_processes.rend(); ++p)
+        add_context_process(*p, nullptr);
+}
+
+void generate_image(symbol_t* entity, symbol_t* architecture, const lowered_design_t& lowered) {
     print_line("Generating code");
     reset_fixups();
     cg.code_path = make_scratch("image");
@@ -135,6 +145,7 @@ void generate_image(symbol_t* entity, symbol_t* architecture) {
     add_hierarchy_root(ident_scope(architecture));
     collect_init_lists(ident_scope(entity));
     collect_init_lists(ident_scope(architecture));
+    add_lowered_processes(lowered);
     write_image(cg.output.stream, ident_name(entity->name));
     if (error_count == 0 && !commit_output_file(&cg.output))
         report_error(format_message("C0145 : Cannot create output file %s.", cg.output_path.c_str()));
@@ -276,10 +287,9 @@ void cg_run() {
     cg.input = nullptr;
     if (roots.read && !roots.valid) report_error("Invalid object file");
 
-    // The lowering of the design's processes and subprograms joins here;
-    // until then the image holds the runtime data and the design's
-    // hierarchy and types.
-    if (error_count == 0) generate_image(roots.entity, roots.architecture);
+    lowered_design_t lowered;
+    if (error_count == 0 && design_lowering) lowered = design_lowering(roots.package, roots.entity, roots.architecture);
+    if (error_count == 0) generate_image(roots.entity, roots.architecture, lowered);
 
     pop_scope();
     print_line(error_count != 0 ? " " : "done");

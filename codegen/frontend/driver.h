@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "output_file.h"
 #include "records.h"
@@ -55,6 +56,19 @@ void cg_run();
 void cg_cleanup();
 // 1 when an error was counted or the command line failed, else 0.
 int cg_exit_code();
+
+// What the lowering leaves for the image writer besides the design's own
+// symbols: the initialisation procedures of the units and the processes it
+// made for concurrent statements, each run once at initialisation.
+struct lowered_design_t {
+    std::vector<symbol_t*> init_processes;
+    std::vector<symbol_t*> context_processes;
+};
+// The design lowering, installed by the program (the lowering library
+// builds on this one). Given the package "global", the top entity and the
+// top architecture; errors are reported and counted.
+using design_lowering_t = lowered_design_t (*)(symbol_t* global, symbol_t* entity, symbol_t* architecture);
+extern design_lowering_t design_lowering;
 
 // Switches the shared compiler library to the code generator's variant
 // (the elaborator's names and scopes, the code generator's messages).

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include "design_lowering.h"
 #include "driver.h"
 #include "ir_fatal.h"
 #include "machine/substrate.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     set_suif_env(new SuifEnv());
     install_cg_variant();
     reset_cg_state();
+    design_lowering = lower_elaborated_design;
     try {
         if (cg_options(argc - 1, argv + 1)) {
             cg_init();

@@ -30,6 +30,11 @@ DataType* DeclaredRuntime::t_depends_type() {
 
 VariableSymbol* DeclaredRuntime::thiswait() { return static_cast<VariableSymbol*>(entry_symbol("_thiswait")); }
 VariableSymbol* DeclaredRuntime::zero() { return rt.zero; }
+VariableSymbol* DeclaredRuntime::tzero() { return rt.tzero; }
+VariableSymbol* DeclaredRuntime::primed_assign() {
+  return static_cast<VariableSymbol*>(entry_symbol("_primed_assign"));
+}
+StructType* DeclaredRuntime::event_type() { return rt.event_t; }
 
 // A procedure is called at its address; an entry reached through a word of
 // the kernel table is a variable holding the routine's address.

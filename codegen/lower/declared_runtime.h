@@ -16,6 +16,9 @@ public:
   DataType* t_depends_type() override;
   VariableSymbol* thiswait() override;
   VariableSymbol* zero() override;
+  VariableSymbol* tzero() override;
+  VariableSymbol* primed_assign() override;
+  StructType* event_type() override;
   Expression* callee(const char* entry) override;
   Expression* kernel_value(const char* entry) override;
 };

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "declared_runtime.h"
+#include "driver.h"
 #include "factory.h"
+#include "messages.h"
+#include "runtime_decls.h"
 #include "ident_table.h"
 #include "ir_types.h"
 #include "ir_utils.h"
@@ -191,6 +195,20 @@ int lower_design(LowerContext& cx, const DesignUnits& units, const SubprogramLow
   lower_architecture(cx, units.entity, units.architecture, units.architecture_statements);
   subprogram_lowering = nullptr;
   return 1;
+}
+
+lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, symbol_t* architecture) {
+  DeclaredRuntime runtime;
+  LowerContext cx(rt.env, runtime, cg.readable_names);
+  cx.report = [](const std::string& message) { report_error(message.c_str()); };
+  DesignUnits units;
+  units.global = global;
+  units.entity = entity;
+  units.architecture = architecture;
+  if (code_unit_t* unit = find_code_unit(entity)) units.entity_statements = unit->statements;
+  if (code_unit_t* unit = find_code_unit(architecture)) units.architecture_statements = unit->statements;
+  lower_design(cx, units);
+  return lowered_design_t{cx.init_processes, cx.context_processes};
 }
 
 void declare_list(LowerContext& cx, scope_t* scope) {

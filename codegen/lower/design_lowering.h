@@ -35,6 +35,10 @@ constexpr uint32_t kSignalRead = 0x400000;
 constexpr int32_t kGuardSignalName = 288;
 
 int lower_design(LowerContext& cx, const DesignUnits& units, const SubprogramLowering& subprograms = {});
+// The code generator's join: lowers the elaborated design the driver read
+// (its code units give the statement parts), reporting through the driver.
+struct lowered_design_t;
+lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, symbol_t* architecture);
 // The declarations of a scope in declaration order.
 std::vector<symbol_t*> declarations_of(scope_t* scope);
 void declare_list(LowerContext& cx, scope_t* scope);

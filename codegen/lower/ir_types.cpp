@@ -80,10 +80,16 @@ QualifiedType* array_type(LowerContext& cx, symbol_t* array) {
 
 QualifiedType* record_type(LowerContext& cx, symbol_t* record) {
   StructType* ir = cx.builder().new_struct_type(IdString(ident_name(record->name)));
+  // Known before its elements, so that an element of an access type that
+  // designates this record ends the recursion here.
+  cx.ir_type_of[record] = cx.qualified(ir);
   for (auto* cell = reinterpret_cast<list_cell_t*>(record->payload[1]); cell; cell = cell->next) {
     symbol_t* element = cell->elem;
     QualifiedType* field = gen_suif_type(cx, word_symbol(element, 1));
-    if (!field) return nullptr;
+    if (!field) {
+      cx.ir_type_of.erase(record);
+      return nullptr;
+    }
     cx.builder().add_field(ir, IdString(ident_name(element->name)), field);
   }
   pad_struct(cx, ir);

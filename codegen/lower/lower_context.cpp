@@ -92,15 +92,29 @@ CodeLabelSymbol* LowerContext::new_label() { return new_anonymous_label(current_
 
 void LowerContext::push_while(Expression* condition, CodeLabelSymbol* continue_label, CodeLabelSymbol* break_label) {
   StatementList* body = create_statement_list(env_);
-  append_stmt(create_while_statement(env_, condition, body, break_label, continue_label));
+  append_stmt(create_while_statement(env_, decision(condition), body, break_label, continue_label));
   lists_.push_back(body);
 }
 
 void LowerContext::pop_statement_list() { lists_.pop_back(); }
 
+Expression* LowerContext::decision(Expression* condition) {
+  static const char* const comparisons[] = {"is_equal_to",     "is_not_equal_to",         "is_less_than",
+                                            "is_greater_than", "is_less_than_or_equal_to", "is_greater_than_or_equal_to"};
+  Expression* tested = condition;
+  if (auto* negation = ir_cast<UnaryExpression>(tested))
+    if (negation->get_opcode() == IdString("logical_not")) tested = negation->get_source();
+  auto* binary = ir_cast<BinaryExpression>(tested);
+  if (!binary) return condition;
+  for (const char* comparison : comparisons)
+    if (binary->get_opcode() == IdString(comparison)) return condition;
+  DataType* type = condition->get_result_type();
+  return create_binary_expression(env_, type, IdString("is_not_equal_to"), condition, typed_const(type, 0));
+}
+
 void LowerContext::push_if(Expression* condition) {
   StatementList* then_part = create_statement_list(env_);
-  IfStatement* statement = create_if_statement(env_, condition, then_part, create_statement_list(env_));
+  IfStatement* statement = create_if_statement(env_, decision(condition), then_part, create_statement_list(env_));
   append_stmt(statement);
   ifs_.push_back(statement);
   lists_.push_back(then_part);

@@ -68,6 +68,9 @@ public:
   void push_while(Expression* condition, CodeLabelSymbol* continue_label, CodeLabelSymbol* break_label);
   void pop_statement_list();
   void push_if(Expression* condition);
+  // A condition in the form the back end branches on: a comparison, or its
+  // negation; any other combination (and, or) is compared with 0.
+  Expression* decision(Expression* condition);
   void push_else();
   void pop_if();
   bool in_procedure() const { return !lists_.empty(); }

@@ -21,6 +21,11 @@ public:
   virtual VariableSymbol* thiswait() = 0;
   // The global integer 0: the empty sensitivity array.
   virtual VariableSymbol* zero() = 0;
+  // The global zero time: the delay of an event scheduled without one.
+  virtual VariableSymbol* tzero() = 0;
+  // The kernel's primed assignment record (a pointer to _assign_t).
+  virtual VariableSymbol* primed_assign() = 0;
+  virtual StructType* event_type() = 0;  // _event_t
   // The callee expression of a call of a runtime entry by name: through its
   // kernel-table word, by import, or an inline sequence, as the entry says.
   virtual Expression* callee(const char* entry) = 0;

@@ -9,6 +9,7 @@
 #include "object_names.h"
 #include "predefined.h"
 #include "static_values.h"
+#include "string_literals.h"
 #include "types.h"
 
 namespace {
@@ -151,8 +152,21 @@ void ScalarExpressions::assign_variable(symbol_t* target, expr_t* e) {
   cx_.append_stmt(cx_.builder().store_var(variable, convert_if_needed(v, unqualified_data_type(variable->get_type()))));
 }
 
-Expression* ScalarExpressions::string_argument(expr_t*) {
+Expression* ScalarExpressions::string_argument(expr_t* e) {
+  // A string literal: its text, or the positions of its characters; no
+  // report text passes the null pointer.
+  while (e && e->op == OP_WRAPPER) e = e->left;
+  if (e && e->op == OP_LEAF && e->leaf && e->leaf->kind == SK_CONSTANT) {
+    auto* v = reinterpret_cast<value_t*>(e->leaf->payload);
+    if (v->kind == VK_STRING && v->text) return string_literal(cx_, v->text);
+    if (v->kind == VK_DISCRETE_ARRAY && (v->numbers || v->number == 0)) {
+      std::string text;
+      for (int32_t i = 0; i < v->number; ++i) text += static_cast<char>(v->numbers[i]);
+      return string_literal(cx_, text);
+    }
+  }
+  if (e) cx_.error("C0034 : Internal error: expression");
   return cx_.typed_const(cx_.runtime().void_pointer_type(), 0);
 }
 
-Expression* ScalarExpressions::instance_name() { return cx_.typed_const(cx_.runtime().void_pointer_type(), 0); }
+Expression* ScalarExpressions::instance_name() { return string_literal(cx_, message_instance_name(cx_)); }

@@ -1,5 +1,9 @@
 #include "statements.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "assignments.h"
 #include "design_lowering.h"
 #include "factory.h"
 #include "folding.h"
@@ -19,6 +23,9 @@ template <class T> T* word(stmt_t* s, int n) { return reinterpret_cast<T*>(s->pa
 constexpr int32_t kTimeName = 265;
 constexpr int kSeverityError = 2;
 constexpr int kSeverityNote = 0;
+// Reasons of the kernel's halt entry.
+constexpr int kHaltCase = 0;
+constexpr int kHaltSelected = 1;
 
 Expression* negation(LowerContext& cx, Expression* e) {
   return create_unary_expression(cx.env(), e->get_result_type(), IdString("logical_not"), e);
@@ -38,7 +45,7 @@ Expression* either(LowerContext& cx, const char* opcode, Expression* a, Expressi
 
 Statement* jump_if(LowerContext& cx, Expression* condition, CodeLabelSymbol* target) {
   if (!condition) return create_jump_statement(cx.env(), target);
-  return create_branch_statement(cx.env(), condition, target);
+  return create_branch_statement(cx.env(), cx.decision(condition), target);
 }
 
 Expression* leaf_value(LowerContext& cx, symbol_t* s, symbol_t* type) {
@@ -154,38 +161,111 @@ Expression* choice_condition(LowerContext& cx, choice_t* choices, VariableSymbol
   return condition;
 }
 
-void lower_case(LowerContext& cx, stmt_t* s) {
-  cx.sloc_mark(s->line, kSlocDecision, s->file);
-  symbol_t* type = word<symbol_t>(s, 1);
-  if (!type) type = base_type_of(ident_type(word<expr_t>(s, 0) ? word<expr_t>(s, 0)->leaf : nullptr));
+// The if-chain of a case statement or a selected signal assignment: the
+// selector stored once, whatever the number of choices, then one branch per
+// alternative (`choices_of` and `body` take the alternative), and a halt
+// with the reason when no alternative has "others".
+template <class Choices, class Body>
+void lower_alternatives(LowerContext& cx, stmt_t* s, expr_t* selector_expr, symbol_t* type,
+                        stmt_chain_t* alternatives, int halt_reason, Choices choices_of, Body body) {
+  if (!type) type = base_type_of(ident_type(selector_expr ? selector_expr->leaf : nullptr));
   if (!is_scalar_selector(type)) {
     cx.error("C0034 : Internal error: case selector");
     return;
   }
-  Expression* value = cx.expressions().value(word<expr_t>(s, 0), type);
+  Expression* value = cx.expressions().value(selector_expr, type);
   if (!value) return;
-  // The selector is evaluated once, whatever the number of choices.
   VariableSymbol* selector = cx.new_tmp(cx.qualified(value->get_result_type()));
   cx.append_stmt(cx.builder().store_var(selector, value));
   int open = 0;
   bool any_others = false;
-  for (stmt_chain_t* alternative = word<stmt_chain_t>(s, 2); alternative; alternative = alternative->next) {
+  for (stmt_chain_t* alternative = alternatives; alternative; alternative = alternative->next) {
     bool others = false;
-    Expression* condition =
-        choice_condition(cx, static_cast<choice_t*>(alternative->first), selector, type, &others);
+    Expression* condition = choice_condition(cx, choices_of(alternative), selector, type, &others);
     any_others |= others;
     if (condition) cx.push_if(condition);
     cx.sloc_mark(s->line, kSlocBranch, s->file);
-    gen_statement_part(cx, static_cast<stmt_t*>(alternative->second));
+    body(alternative);
     if (condition && !others) {
       cx.push_else();
       ++open;
     }
   }
   if (!any_others)
-    cx.append_stmt(cx.call_entry("_halt", {cx.expressions().instance_name(), cx.int_const(0), cx.int_const(s->line)}));
+    cx.append_stmt(cx.call_entry("_halt", {cx.expressions().instance_name(), cx.int_const(halt_reason),
+                                           cx.int_const(s->line)}));
   while (open--) cx.pop_if();
+}
+
+void lower_case(LowerContext& cx, stmt_t* s) {
+  cx.sloc_mark(s->line, kSlocDecision, s->file);
+  lower_alternatives(
+      cx, s, word<expr_t>(s, 0), word<symbol_t>(s, 1), word<stmt_chain_t>(s, 2), kHaltCase,
+      [](stmt_chain_t* a) { return static_cast<choice_t*>(a->first); },
+      [&](stmt_chain_t* a) { gen_statement_part(cx, static_cast<stmt_t*>(a->second)); });
   cx.sloc_mark(s->line, kSlocDecisionEnd, s->file);
+}
+
+// ---------------------------------------------------------------- concurrent signal assignments
+
+// A concurrent signal assignment is a process of its own that runs once at
+// initialisation and then whenever a signal it reads has an event.
+symbol_t* begin_assignment_process(LowerContext& cx, stmt_t* s) {
+  symbol_t* process = new_symbol(SK_PROCESS);
+  if (static_cast<int32_t>(s->payload[0]) & ASSIGN_POSTPONED) process->flags |= kPostponedProcess;
+  begin_process_procedure(cx, process, s->file, s->line);
+  cx.sloc_mark(s->line, kSlocProcessStart, s->file);
+  return process;
+}
+
+void end_assignment_process(LowerContext& cx, stmt_t* s, symbol_t* process, std::vector<symbol_t*> sensitivity,
+                            bool mark_first) {
+  std::vector<symbol_t*> unique;
+  for (symbol_t* signal : sensitivity)
+    if (std::find(unique.begin(), unique.end(), signal) == unique.end()) unique.push_back(signal);
+  if (mark_first) cx.sloc_mark(s->line, kSlocBodyEnd, s->file);
+  lower_wait_on(cx, s->file, s->line, unique, nullptr, nullptr);
+  if (!mark_first) cx.sloc_mark(s->line, kSlocBodyEnd, s->file);
+  end_process_procedure(cx);
+  cx.context_processes.push_back(process);
+}
+
+void lower_conditional_assignment(LowerContext& cx, stmt_t* s) {
+  symbol_t* process = begin_assignment_process(cx, s);
+  bool transport = static_cast<int32_t>(s->payload[0]) & ASSIGN_TRANSPORT;
+  symbol_t* target = word<symbol_t>(s, 2);
+  std::vector<symbol_t*> sensitivity;
+  int open = 0;
+  for (stmt_chain_t* arm = word<stmt_chain_t>(s, 3); arm; arm = arm->next) {
+    auto* waveform = static_cast<stmt_chain_t*>(arm->first);
+    auto* condition = static_cast<expr_t*>(arm->second);
+    if (!condition) {
+      lower_waveform(cx, target, transport, waveform, kAssignNullDelta, &sensitivity);
+      break;
+    }
+    Expression* c = cx.expressions().condition(condition);
+    cx.push_if(c ? c : cx.int_const(0));
+    ++open;
+    for (symbol_t* signal : signals_read(condition)) sensitivity.push_back(signal);
+    lower_waveform(cx, target, transport, waveform, kAssignNullDelta, &sensitivity);
+    cx.push_else();
+  }
+  while (open--) cx.pop_if();
+  end_assignment_process(cx, s, process, sensitivity, true);
+}
+
+void lower_selected_assignment(LowerContext& cx, stmt_t* s) {
+  symbol_t* process = begin_assignment_process(cx, s);
+  bool transport = static_cast<int32_t>(s->payload[0]) & ASSIGN_TRANSPORT;
+  symbol_t* target = word<symbol_t>(s, 3);
+  std::vector<symbol_t*> sensitivity = signals_read(word<expr_t>(s, 1));
+  lower_alternatives(
+      cx, s, word<expr_t>(s, 1), word<symbol_t>(s, 4), word<stmt_chain_t>(s, 5), kHaltSelected,
+      [](stmt_chain_t* a) { return static_cast<choice_t*>(a->second); },
+      [&](stmt_chain_t* a) {
+        lower_waveform(cx, target, transport, static_cast<stmt_chain_t*>(a->first), kAssignNullDelta, &sensitivity);
+      });
+  end_assignment_process(cx, s, process, sensitivity, false);
 }
 
 // ---------------------------------------------------------------- loops
@@ -314,7 +394,7 @@ void lower_loop(LowerContext& cx, stmt_t* s) {
     cx.push_while(cx.int_const(1), loop_continue, loop_break);
     if (expr_t* condition = word<expr_t>(s, 1))
       if (Expression* c = cx.expressions().condition(condition))
-        cx.append_stmt(create_branch_statement(cx.env(), negation(cx, c), loop_break));
+        cx.append_stmt(create_branch_statement(cx.env(), cx.decision(negation(cx, c)), loop_break));
   }
   if (it.ok) {
     CodeLabelSymbol* step_label = nullptr;
@@ -360,9 +440,10 @@ void lower_statement(LowerContext& cx, stmt_t* s) {
   case STMT_ASSERT: lower_assertion(cx, s); return;
   case STMT_REPORT: violation_call(cx, s, word<expr_t>(s, 0), word<expr_t>(s, 1), kSeverityNote, -s->line); return;
   case STMT_VARIABLE_ASSIGN:
-    cx.expressions().assign_variable(word<symbol_t>(s, 0), word<expr_t>(s, 1));
+    gen_assign(cx, word<symbol_t>(s, 0), kAssignVariable, 0, word<expr_t>(s, 1), nullptr);
     cx.sloc_mark(s->line, kSlocStatement, s->file);
     return;
+  case STMT_SIGNAL_ASSIGN: lower_signal_assignment(cx, s); return;
   case STMT_IF: lower_if(cx, s); return;
   case STMT_CASE: lower_case(cx, s); return;
   case STMT_NEXT: case STMT_EXIT: lower_next_exit(cx, s); return;
@@ -370,8 +451,9 @@ void lower_statement(LowerContext& cx, stmt_t* s) {
   case STMT_PROCESS: lower_process_statement(cx, s); return;
   case STMT_LOOP: lower_loop(cx, s); return;
   case STMT_GENERATE: gen_statement_part(cx, word<stmt_t>(s, 5)); return;
-  case STMT_SIGNAL_ASSIGN: case STMT_PROCEDURE_CALL: case STMT_RETURN: case STMT_BLOCK:
-  case STMT_COND_ASSIGN: case STMT_SELECTED_ASSIGN: case STMT_INSTANCE_BINDING: case STMT_INSTANCE_REF:
+  case STMT_COND_ASSIGN: lower_conditional_assignment(cx, s); return;
+  case STMT_SELECTED_ASSIGN: lower_selected_assignment(cx, s); return;
+  case STMT_PROCEDURE_CALL: case STMT_RETURN: case STMT_BLOCK: case STMT_INSTANCE_BINDING: case STMT_INSTANCE_REF:
     if (cx.expressions().other_statement(s)) return;
     break;
   default: break;

@@ -124,6 +124,12 @@ long dump_init_block(long offset, ValueBlock* block) {
       write_zeros(static_cast<size_t>((d - current) / 8));
       current = dump_init_block(d, entry.second);
     }
+    // A record's padding after its last field is part of its value.
+    long end = offset + block_bits(m);
+    if (current < end) {
+      write_zeros(static_cast<size_t>((end - current) / 8));
+      current = end;
+    }
     return current;
   }
   if (auto* r = ir_cast<RepeatValueBlock>(block)) {

@@ -113,8 +113,11 @@ TEST(LowerProcess, WaitFormsTable) {
     EXPECT_EQ(sensitivity_entries(w), k.sensitivity) << k.what;
     if (k.retest) {
       EXPECT_NE(text.find(k.retest), std::string::npos) << k.what << "\n" << text;
-      // The wait is re-armed while the condition (or the timeout) is false.
-      std::string test = k.for_t ? "if (logical_not (logical_or (convert _timeout) _#S_))" : "if (logical_not _#S_)";
+      // The wait is re-armed while the condition (or the timeout) is false;
+      // the back end branches on comparisons, so a combined condition is
+      // compared with 0.
+      std::string test = k.for_t ? "if (is_not_equal_to (logical_not (logical_or (convert _timeout) _#S_)) 0)"
+                                 : "if (logical_not _#S_)";
       EXPECT_NE(text.find(test), std::string::npos) << k.what << "\n" << text;
     } else {
       EXPECT_EQ(text.find("_cont_wait"), std::string::npos) << k.what;

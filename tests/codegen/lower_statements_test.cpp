@@ -3,6 +3,7 @@
 // once, and the calls of assertions and reports. Loops and branches are run
 // through a small interpreter of the lowered statements.
 #include <climits>
+#include <regex>
 
 #include "design_lowering.h"
 #include "lower_interpreter.h"
@@ -156,7 +157,8 @@ TEST(LowerStatements, CaseTakesItsSelectorOnceAndHaltsWithoutOthers) {
   EXPECT_EQ(w.run(5), 0);
   EXPECT_EQ(occurrences(text, ":= _#V_"), 1u) << text;
   EXPECT_NE(text.find("_tmp0 := _#V_\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("call _halt(0, 0, 50)"), std::string::npos) << text;
+  // The place's instance name goes to the kernel as a string value.
+  EXPECT_TRUE(std::regex_search(text, std::regex("call _halt\\(&_constvar[0-9]+, 0, 50\\)"))) << text;
 }
 
 TEST(LowerStatements, CaseOthersTakesTheRemainingValues) {
@@ -175,10 +177,13 @@ TEST(LowerStatements, AssertionAndReportCallTheViolationEntry) {
   declare_global_object(w.cx, flag, boolean_type);
   std::string text = w.lower({statement(STMT_ASSERT, 30, {leaf(flag), nullptr, nullptr}),
                               statement(STMT_REPORT, 31, {nullptr, nullptr})});
-  EXPECT_NE(text.find("if (logical_not _#V_)\n  call _assert_violation(0, 0, 2, 30) @30:0\nend if\n"),
-            std::string::npos)
+  // Without a report text the message is the null pointer; the instance
+  // name is a string value.
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex("if \\(logical_not _#V_\\)\n  call _assert_violation\\(0, &_constvar[0-9]+, 2, 30\\) @30:0\nend if\n")))
       << text;
-  EXPECT_NE(text.find("call _assert_violation(0, 0, 0, -31) @31:0\n"), std::string::npos) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("call _assert_violation\\(0, &_constvar[0-9]+, 0, -31\\) @31:0\n")))
+      << text;
 }
 
 TEST(LowerStatements, ConcurrentAssertionGetsAProcessWaitingOnItsSignals) {
@@ -190,7 +195,8 @@ TEST(LowerStatements, ConcurrentAssertionGetsAProcessWaitingOnItsSignals) {
   ProcedureDefinition* p = w.cx.procedure_of.at(w.cx.context_processes[0]);
   EXPECT_EQ(LowerRenderer::name(p->get_procedure_symbol()), "_#P_design_12");
   std::string text = render(p);
-  EXPECT_NE(text.find("call _assert_violation(0, 0, 2, 12) @12:0"), std::string::npos) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("call _assert_violation\\(0, &_constvar[0-9]+, 2, 12\\) @12:0")))
+      << text;
   EXPECT_NE(text.find("call _do_std_wait(&L4, &_depends, 0)"), std::string::npos) << text;
   EXPECT_NE(text.find("mark @12:7"), std::string::npos) << text;
 }

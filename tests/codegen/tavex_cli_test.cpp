@@ -3,6 +3,7 @@
 // does with damaged input.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -205,7 +206,15 @@ TEST(TavexImage, SectionsNamesAndData) {
     ASSERT_EQ(sscanf(d.out.c_str() + at, "image data=%d size=%d", &data, &size), 2);
     EXPECT_GT(data, 256);
     EXPECT_GE(size, data);
-    EXPECT_NE(d.out.find("\ninit\npairs\n"), std::string::npos) << d.out;
+    // Run once at initialisation: the entity's and the architecture's
+    // initialisation procedures, then the process walk; none with a context.
+    std::smatch init;
+    ASSERT_TRUE(std::regex_search(d.out, init, std::regex("\ninit ([0-9]+) ([0-9]+) ([0-9]+)\npairs\n"))) << d.out;
+    for (int i = 1; i <= 3; ++i) {
+        int offset = std::stoi(init[i].str());
+        EXPECT_GE(offset, data) << d.out;
+        EXPECT_LT(offset, size) << d.out;
+    }
 }
 
 TEST(TavexImage, HierarchyAndTypeDescriptions) {
@@ -235,7 +244,10 @@ TEST(TavexImage, HierarchyAndTypeDescriptions) {
         "    type reference grid\n"
         "  S p req=0 value=0 sinfo=0 flags=0x00 related=0/0\n"
         "    type reference pair\n";
-    EXPECT_EQ(section(d.out, "hierarchy"), hierarchy) << d.out;
+    // Every object has its place among the image's data.
+    std::string shown = section(d.out, "hierarchy");
+    EXPECT_EQ(std::regex_replace(shown, std::regex("value=[1-9][0-9]*"), "value=0"), hierarchy) << d.out;
+    EXPECT_EQ(shown.find("value=0 "), std::string::npos) << shown;
     std::string types = section(d.out, "types");
     // A record, elements last first; the 2x3 array; the node record once,
     // although it refers to itself.

@@ -66,6 +66,19 @@ TEST_F(assertions_test, threshold_table) {
     }
 }
 
+// The process that failed runs on to its next wait; what it reports then
+// must not turn the halted design back into a running one.
+TEST_F(assertions_test, a_report_after_a_failure_keeps_the_design_halted) {
+    const string_value message = text("m"), location = text("");
+    assert_violation(&message, &location, 3, 1);
+    for (int32_t severity = 0; severity <= 2; ++severity) {
+        assert_violation(&message, &location, severity, -2);
+        EXPECT_TRUE(halt_flag);
+        EXPECT_EQ(kernel_state, kernel_abi::kStateHalted) << severity;
+    }
+    EXPECT_EQ(hooks_.printed.size(), 3u);
+}
+
 TEST_F(assertions_test, a_severity_out_of_range_is_an_internal_error) {
     const string_value message = text("m"), location = text("");
     std::string fatal;

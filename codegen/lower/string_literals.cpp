@@ -1,0 +1,58 @@
+#include "string_literals.h"
+
+#include <cctype>
+
+#include "factory.h"
+#include "ident_table.h"
+#include "ir_utils.h"
+#include "lower_context.h"
+
+Expression* string_literal(LowerContext& cx, const std::string& text) {
+  // The characters, with a terminating NUL so that even the empty text has
+  // storage.
+  DataType* character = cx.runtime().char_type();
+  long count = static_cast<long>(text.size()) + 1;
+  ArrayType* chars_type =
+      cx.types()->get_array_type_from_bounds(cx.qualified(character), IInteger(0L), IInteger(count - 1));
+  VariableSymbol* chars = cx.new_global("_constvar" + std::to_string(cx.constvar_counter++), cx.qualified(chars_type));
+  MultiValueBlock* chars_block = create_multi_value_block(cx.env(), chars_type);
+  for (long i = 0; i < count; ++i) {
+    int c = i < count - 1 ? static_cast<signed char>(text[static_cast<size_t>(i)]) : 0;
+    chars_block->add_sub_block(IInteger(8 * i), create_expression_value_block(cx.env(), cx.typed_const(character, c)));
+  }
+  cx.define_global(chars, chars_block);
+
+  // The array value: five words, the direction word's low byte 1 (ascending).
+  DataType* word = cx.runtime().int_type();
+  ArrayType* value_type = cx.types()->get_array_type_from_bounds(cx.qualified(word), IInteger(0L), IInteger(4L));
+  VariableSymbol* value = cx.new_global("_constvar" + std::to_string(cx.constvar_counter++), cx.qualified(value_type));
+  MultiValueBlock* block = create_multi_value_block(cx.env(), value_type);
+  int length = static_cast<int>(text.size());
+  block->add_sub_block(IInteger(0L), create_expression_value_block(
+                                         cx.env(), convert_if_needed(cx.builder().sym_addr(chars),
+                                                                     cx.runtime().void_pointer_type())));
+  const int words[] = {1, 1, length, length};
+  for (int i = 0; i < 4; ++i)
+    block->add_sub_block(IInteger(32L * (i + 1)), create_expression_value_block(cx.env(), cx.int_const(words[i])));
+  cx.define_global(value, block);
+  return cx.builder().sym_addr(value);
+}
+
+std::string message_instance_name(const LowerContext& cx) {
+  std::string name = ":";
+  const std::vector<symbol_t*>& path = cx.path();
+  for (size_t i = 0; i < path.size(); ++i) {
+    symbol_t* s = path[i];
+    if (!s) continue;
+    if (s->kind == SK_ARCHITECTURE && i + 1 < path.size() && path[i + 1] && path[i + 1]->kind == SK_ENTITY) {
+      name += LowerContext::name_of(path[i + 1]) + "(" + LowerContext::name_of(s) + "):";
+      break;
+    }
+    if (s->kind == SK_ENTITY) {
+      name += LowerContext::name_of(s) + ":";
+      break;
+    }
+  }
+  for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return name;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Constant strings that generated code hands to the kernel: a report or
+// assertion text and the name of the place that issues it. A string goes
+// to the kernel as the address of its array value: the address of the
+// characters, then direction, left bound, right bound and length.
+#include <string>
+
+#include "ir_nodes.h"
+
+class LowerContext;
+
+// The address of a constant STRING value holding the text (index range 1
+// to its length, ascending).
+Expression* string_literal(LowerContext& cx, const std::string& text);
+// The instance name of the current place for assertion and report
+// messages, from the path stack: ":entity(architecture):" at the top level,
+// lower case.
+std::string message_instance_name(const LowerContext& cx);

@@ -1,0 +1,86 @@
+// Simulation end to end. Each line of cases.txt names a case, its VHDL file,
+// the top entity, the run time, the exit code expected of the batch
+// simulator and its options; the file <case>.out holds what the simulator
+// must print. A case runs the whole chain in a scratch directory of its own.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "run_tool.h"
+#include "scratch_dir.h"
+
+namespace {
+
+const std::string regress_dir = std::string(TESTS_SOURCE_DIR) + "/regress/";
+
+struct RegressCase {
+    std::string name, source, top, time;
+    int exit_code = 0;
+    std::vector<std::string> options;
+};
+
+// Test listings name a case by its name alone.
+void PrintTo(const RegressCase& c, std::ostream* out) { *out << c.name; }
+
+// The cases in file order; a line starting with '#' and an empty line are
+// skipped.
+std::vector<RegressCase> read_cases() {
+    std::vector<RegressCase> cases;
+    std::ifstream in(regress_dir + "cases.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        RegressCase c;
+        if (!(words >> c.name) || c.name[0] == '#') continue;
+        words >> c.source >> c.top >> c.time >> c.exit_code;
+        for (std::string option; words >> option;) c.options.push_back(option);
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+// One step of the chain, which must succeed.
+::testing::AssertionResult step(const std::string& tool, const std::vector<std::string>& args, const ScratchDir& dir) {
+    RunResult r = run_tool(tool_path(tool), args, dir.path());
+    if (r.exit_code == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << tool << " failed (" << r.exit_code << abnormal_end(r) << "):\n" << r.out
+                                         << r.err;
+}
+
+class Regress : public ::testing::TestWithParam<RegressCase> {};
+
+TEST_P(Regress, SimulatesAsExpected) {
+    const RegressCase& c = GetParam();
+    ScratchDir dir;
+    dir.write(c.source, read_file(regress_dir + c.source));
+    ASSERT_TRUE(step("velmor", {c.source, "design.an"}, dir));
+    ASSERT_TRUE(step("brisken", {"design.zq", "design.an", c.top}, dir));
+    ASSERT_TRUE(step("tavex", {"design.zq", "design.vx"}, dir));
+
+    std::vector<std::string> args = c.options;
+    args.push_back(c.time);
+    args.push_back("design.vx");
+    RunResult r = run_tool(tool_path("kv"), args, dir.path());
+    EXPECT_EQ(abnormal_end(r), "");
+    EXPECT_EQ(r.out, read_file(regress_dir + c.name + ".out"));
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Regress, ::testing::ValuesIn(read_cases()),
+                         [](const ::testing::TestParamInfo<RegressCase>& info) { return info.param.name; });
+
+// The list itself: every case has its source and its expected output.
+TEST(RegressList, EveryCaseHasItsFiles) {
+    std::vector<RegressCase> cases = read_cases();
+    EXPECT_FALSE(cases.empty());
+    for (const RegressCase& c : cases) {
+        EXPECT_FALSE(read_file(regress_dir + c.source).empty()) << c.name;
+        std::ifstream expected(regress_dir + c.name + ".out");
+        EXPECT_TRUE(expected.good()) << c.name;
+    }
+}
+
+}  // namespace
