@@ -136,6 +136,12 @@ private:
         recovering_ = false;
         consume();
     }
+    // The `(` and the keyword that open an entry; `after` can follow the
+    // keyword.
+    void open_entry(int32_t keyword, const follow_set& f, std::initializer_list<int32_t> after) {
+        match(SDF_LPAREN, with(f, {keyword}));
+        match(keyword, with(f, after));
+    }
     // The text of the token just matched, or empty when the match failed.
     std::string matched_text(int32_t code, const follow_set& f) { return match(code, f) ? current_.text : ""; }
 
@@ -211,8 +217,7 @@ void sdf_parser::resync(const follow_set& f) {
 // start what follows the step inside its production.
 
 void sdf_parser::delay_file(sdf_delayfile& file, const follow_set& f) {
-    match(SDF_LPAREN, with(f, {SDF_DELAYFILE}));
-    match(SDF_DELAYFILE, with(f, {SDF_LPAREN}));
+    open_entry(SDF_DELAYFILE, f, {SDF_LPAREN});
     header(file.header, with(f, {SDF_LPAREN}));
     do {
         file.cells.emplace_back();
@@ -222,8 +227,7 @@ void sdf_parser::delay_file(sdf_delayfile& file, const follow_set& f) {
 }
 
 std::string sdf_parser::text_entry(int32_t keyword, const follow_set& f) {
-    match(SDF_LPAREN, with(f, {keyword}));
-    match(keyword, with(f, {SDF_STRING}));
+    open_entry(keyword, f, {SDF_STRING});
     std::string text = matched_text(SDF_STRING, with(f, {SDF_RPAREN}));
     match(SDF_RPAREN, f);
     return text;
@@ -239,8 +243,7 @@ void sdf_parser::header(sdf_header& h, const follow_set& f) {
     if ((h.program_present = entry(SDF_PROGRAM))) h.program = text_entry(SDF_PROGRAM, f);
     if ((h.version_present = entry(SDF_VERSION))) h.version = text_entry(SDF_VERSION, f);
     if ((h.divider_present = entry(SDF_DIVIDER))) {
-        match(SDF_LPAREN, with(f, {SDF_DIVIDER}));
-        match(SDF_DIVIDER, with(f, {SDF_SLASH, SDF_NUMBER}));
+        open_entry(SDF_DIVIDER, f, {SDF_SLASH, SDF_NUMBER});
         if (LA(1) == SDF_SLASH || LA(1) == SDF_NUMBER) {
             h.divider_tag = LA(1) == SDF_SLASH ? 0 : 1;
             accept();
@@ -262,8 +265,7 @@ void sdf_parser::operating_value(int32_t keyword, sdf_operating_value& v, const 
     else if (LA(5) == SDF_COLON) v.tag = 0;
     else if (LA(5) == SDF_RPAREN) v.tag = 1;
     else v.tag = 2;
-    match(SDF_LPAREN, with(f, {keyword}));
-    match(keyword, with(f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS, SDF_COLON}));
+    open_entry(keyword, f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS, SDF_COLON});
     follow_set close = with(f, {SDF_RPAREN});
     if (v.tag == 0) triple(v.triple, close);
     else if (v.tag == 1) number(v.number, close);
@@ -272,8 +274,7 @@ void sdf_parser::operating_value(int32_t keyword, sdf_operating_value& v, const 
 }
 
 void sdf_parser::timescale(sdf_timescale& t, const follow_set& f) {
-    match(SDF_LPAREN, with(f, {SDF_TIMESCALE}));
-    match(SDF_TIMESCALE, with(f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS}));
+    open_entry(SDF_TIMESCALE, f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS});
     number(t.number, with(f, {SDF_NS, SDF_PS, SDF_US, SDF_RPAREN}));
     int32_t unit = LA(1);
     if (unit == SDF_NS || unit == SDF_PS || unit == SDF_US) {
@@ -286,10 +287,8 @@ void sdf_parser::timescale(sdf_timescale& t, const follow_set& f) {
 
 void sdf_parser::cell(sdf_cell& c, const follow_set& f) {
     follow_set entries = with(f, {SDF_LPAREN, SDF_RPAREN});
-    match(SDF_LPAREN, with(f, {SDF_CELL}));
-    match(SDF_CELL, with(f, {SDF_LPAREN}));
-    match(SDF_LPAREN, with(f, {SDF_CELLTYPE}));
-    match(SDF_CELLTYPE, with(f, {SDF_STRING}));
+    open_entry(SDF_CELL, f, {SDF_LPAREN});
+    open_entry(SDF_CELLTYPE, f, {SDF_STRING});
     c.celltype = matched_text(SDF_STRING, with(f, {SDF_RPAREN}));
     match(SDF_RPAREN, with(f, {SDF_LPAREN}));
     do {
@@ -308,8 +307,7 @@ void sdf_parser::cell(sdf_cell& c, const follow_set& f) {
 }
 
 void sdf_parser::instance(sdf_instance& i, const follow_set& f) {
-    match(SDF_LPAREN, with(f, {SDF_INSTANCE}));
-    match(SDF_INSTANCE, with(f, {SDF_NAME, SDF_Z0, SDF_Z1, SDF_STAR, SDF_RPAREN}));
+    open_entry(SDF_INSTANCE, f, {SDF_NAME, SDF_Z0, SDF_Z1, SDF_STAR, SDF_RPAREN});
     int32_t t = LA(1);
     if (t == SDF_NAME || t == SDF_Z0 || t == SDF_Z1) {
         i.target_present = true;
@@ -350,8 +348,7 @@ void sdf_parser::name(sdf_ident& n, const follow_set& f) {
 
 void sdf_parser::correlation(sdf_correlation& c, const follow_set& f) {
     follow_set numbers = with(f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS, SDF_RPAREN});
-    match(SDF_LPAREN, with(f, {SDF_CORRELATION}));
-    match(SDF_CORRELATION, with(f, {SDF_STRING}));
+    open_entry(SDF_CORRELATION, f, {SDF_STRING});
     c.text = matched_text(SDF_STRING, numbers);
     if (is_number_start(LA(1))) {
         c.factor_present = true;
@@ -373,8 +370,7 @@ void sdf_parser::timing_spec(sdf_timing_spec& t, const follow_set& f) {
     }
     t.tag = kind == SDF_DELAY ? 0 : 1;
     follow_set items = with(f, {SDF_LPAREN, SDF_RPAREN});
-    match(SDF_LPAREN, with(f, {kind}));
-    match(kind, with(f, {SDF_LPAREN}));
+    open_entry(kind, f, {SDF_LPAREN});
     do {
         if (t.tag == 0) {
             t.deltypes.emplace_back();
@@ -397,8 +393,7 @@ void sdf_parser::deltype(sdf_deltype& d, const follow_set& f) {
     default: no_alternative(d.tag, 4, f); return;
     }
     follow_set items = with(f, {SDF_LPAREN, SDF_RPAREN});
-    match(SDF_LPAREN, with(f, {kind}));
-    match(kind, with(f, {SDF_NAME, SDF_LPAREN}));
+    open_entry(kind, f, {SDF_NAME, SDF_LPAREN});
     if (d.tag <= 1) {
         if (LA(1) == SDF_NAME) {
             d.pulse.ports_present = true;
@@ -432,8 +427,7 @@ void sdf_parser::del_def(sdf_del_def& d, const follow_set& f) {
     }
     follow_set values = with(f, {SDF_LPAREN});
     follow_set close = with(f, {SDF_RPAREN});
-    match(SDF_LPAREN, with(f, {kind}));
-    match(kind, with(f, {SDF_NAME, SDF_LPAREN}));
+    open_entry(kind, f, {SDF_NAME, SDF_LPAREN});
     switch (d.tag) {
     case 1:
         condition(d.condition, with(f, {SDF_LPAREN}));
@@ -464,8 +458,7 @@ void sdf_parser::del_def(sdf_del_def& d, const follow_set& f) {
 }
 
 void sdf_parser::iopath(sdf_iopath& p, const follow_set& f) {
-    match(SDF_LPAREN, with(f, {SDF_IOPATH}));
-    match(SDF_IOPATH, with(f, {SDF_NAME, SDF_LPAREN}));
+    open_entry(SDF_IOPATH, f, {SDF_NAME, SDF_LPAREN});
     port_spec(p.input, with(f, {SDF_NAME}));
     port(p.output, with(f, {SDF_LPAREN}));
     value_list(p.values, with(f, {SDF_RPAREN}));
@@ -609,8 +602,7 @@ void sdf_parser::tchk(sdf_tchk& t, const follow_set& f) {
     t.tag = kind - SDF_SETUP;
     bool two_ports = kind != SDF_WIDTH && kind != SDF_PERIOD;
     bool two_values = kind == SDF_SETUPHOLD || kind == SDF_NOCHANGE;
-    match(SDF_LPAREN, with(f, {kind}));
-    match(kind, with(f, {SDF_NAME, SDF_LPAREN}));
+    open_entry(kind, f, {SDF_NAME, SDF_LPAREN});
     port_tchk(t.first_port, with(f, {SDF_NAME, SDF_LPAREN}));
     if (two_ports) port_tchk(t.second_port, with(f, {SDF_LPAREN}));
     value(t.first_value, with(f, {two_values ? SDF_LPAREN : SDF_RPAREN}));
@@ -624,8 +616,7 @@ void sdf_parser::port_tchk(sdf_port_tchk& p, const follow_set& f) {
         port_spec(p.spec, f);
     } else if (LA(2) == SDF_COND) {
         p.tag = 1;
-        match(SDF_LPAREN, with(f, {SDF_COND}));
-        match(SDF_COND, with(f, {SDF_NAME, SDF_NOT, SDF_TILDE}));
+        open_entry(SDF_COND, f, {SDF_NAME, SDF_NOT, SDF_TILDE});
         tchk_condition(p.condition, with(f, {SDF_NAME, SDF_LPAREN}));
         port_spec(p.spec, with(f, {SDF_RPAREN}));
         match(SDF_RPAREN, f);
@@ -692,8 +683,7 @@ void sdf_parser::constraint(sdf_constraint& c, const follow_set& f) {
     c.tag = kind - SDF_PATHCONTRAINT;
     follow_set ports = with(f, {SDF_NAME, SDF_LPAREN});
     follow_set close = with(f, {SDF_RPAREN});
-    match(SDF_LPAREN, with(f, {kind}));
-    match(kind, ports);
+    open_entry(kind, f, {SDF_NAME, SDF_LPAREN});
     switch (kind) {
     case SDF_PATHCONTRAINT:
         c.ports.resize(2);

@@ -178,39 +178,31 @@ TEST_F(SdfInstances, TimingCheckAndDeviceNames) {
         "tpw_CLK_NTB_EN_01", "tdevice_u1_Y", "tpd_A_Y_MI_B_XNB_C_QM_D_CLN_OB_E_CB"};
     stmt_t* list = new_stmt_list();
     stmt_t* u1 = add_block(list, "u1", names);
+    // One value for each name, in order; the last condition ends as given.
+    auto checks = [](const std::string& condition_end) {
+        return sdf_file("(CELL (CELLTYPE \"X\") (INSTANCE u1)\n"
+                        " (TIMINGCHECK\n"
+                        "  (SETUP D (posedge CLK) (1))\n"
+                        "  (HOLD D (negedge CLK) (2))\n"
+                        "  (RECOVERY R (posedge CLK) (3))\n"
+                        "  (SKEW (posedge A) (negedge B) (4))\n"
+                        "  (NOCHANGE D (0z CLK) (5) (6))\n"
+                        "  (SETUP D (COND !EN (posedge CLK)) (7))\n"
+                        "  (HOLD D (COND EN == 1'b1 (posedge CLK)) (8))\n"
+                        "  (PERIOD (COND EN !== 'b0 (posedge CLK)) (9))\n"
+                        "  (WIDTH (COND ~EN (01 CLK)) (10)))\n"
+                        " (DELAY (ABSOLUTE (DEVICE Y (11)) (COND -B ^~ C ? D : " +
+                        condition_end + " (IOPATH A Y (12))))))\n");
+    };
     int result = 0;
-    std::string out = annotate(list, sdf_file(
-        "(CELL (CELLTYPE \"X\") (INSTANCE u1)\n"
-        " (TIMINGCHECK\n"
-        "  (SETUP D (posedge CLK) (1))\n"
-        "  (HOLD D (negedge CLK) (2))\n"
-        "  (RECOVERY R (posedge CLK) (3))\n"
-        "  (SKEW (posedge A) (negedge B) (4))\n"
-        "  (NOCHANGE D (0z CLK) (5) (6))\n"
-        "  (SETUP D (COND !EN (posedge CLK)) (7))\n"
-        "  (HOLD D (COND EN == 1'b1 (posedge CLK)) (8))\n"
-        "  (PERIOD (COND EN !== 'b0 (posedge CLK)) (9))\n"
-        "  (WIDTH (COND ~EN (01 CLK)) (10)))\n"
-        " (DELAY (ABSOLUTE (DEVICE Y (11)) (COND -B ^~ C ? D : E} (IOPATH A Y (12))))))\n"), &result);
-    // The stray `}` ends the condition: a syntax error, so nothing is
+    // A stray `}` ends the condition: a syntax error, so nothing is
     // annotated at all.
+    std::string out = annotate(list, checks("E}"), &result);
     EXPECT_EQ(result, 0);
     EXPECT_NE(out.find("Error SDF syntax error on line 13.\n"), std::string::npos) << out;
     EXPECT_EQ(block_values(u1), "open open open open open open open open open open open open");
 
-    out = annotate(list, sdf_file(
-        "(CELL (CELLTYPE \"X\") (INSTANCE u1)\n"
-        " (TIMINGCHECK\n"
-        "  (SETUP D (posedge CLK) (1))\n"
-        "  (HOLD D (negedge CLK) (2))\n"
-        "  (RECOVERY R (posedge CLK) (3))\n"
-        "  (SKEW (posedge A) (negedge B) (4))\n"
-        "  (NOCHANGE D (0z CLK) (5) (6))\n"
-        "  (SETUP D (COND !EN (posedge CLK)) (7))\n"
-        "  (HOLD D (COND EN == 1'b1 (posedge CLK)) (8))\n"
-        "  (PERIOD (COND EN !== 'b0 (posedge CLK)) (9))\n"
-        "  (WIDTH (COND ~EN (01 CLK)) (10)))\n"
-        " (DELAY (ABSOLUTE (DEVICE Y (11)) (COND -B ^~ C ? D : {E} (IOPATH A Y (12))))))\n"), &result);
+    out = annotate(list, checks("{E}"), &result);
     EXPECT_EQ(result, 1) << out;
     EXPECT_EQ(block_values(u1), "1 2 3 4 5 6 7 8 9 10 11 12") << out;
 }
