@@ -163,6 +163,7 @@ void sdf_annotate_cell(stmt_t* statements, const sdf_cell& cell) {
         std::string celltype = cell.celltype;
         if (celltype.size() >= 2 && celltype.front() == '"' && celltype.back() == '"')
             celltype = celltype.substr(1, celltype.size() - 2);
+        if (celltype.empty()) continue;
         int32_t type_name = name_id(celltype);
         for (stmt_t* s = statements ? statements->next : nullptr; s; s = s->next)
             if (instance_of(s) && cell_type_of(s) == type_name) sdf_annotate_instance(cell, instance_of(s));
