@@ -204,7 +204,7 @@ bool port_positions(symbol_t* instance, const sdf_port& port, std::vector<int64_
 
 // The elements of the generic that indexed ports name (a the input or
 // first port, b the output or second); false when one lies outside.
-bool element_offsets(const vital_generic& g, symbol_t* instance, const sdf_port* a, const sdf_port* b,
+bool sdf_element_offset(const vital_generic& g, symbol_t* instance, const sdf_port* a, const sdf_port* b,
                      std::vector<int64_t>* offsets) {
     std::vector<int64_t> flat;
     std::vector<int64_t> pa, pb;
@@ -236,7 +236,7 @@ bool elements_to_write(const vital_generic& g, symbol_t* instance, const sdf_por
     bool indexed = (a && a->index_present) || (b && b->index_present);
     bool ok = indexed == g.is_array;
     if (ok && !indexed) offsets->push_back(0);
-    if (ok && indexed) ok = element_offsets(g, instance, a, b, offsets);
+    if (ok && indexed) ok = sdf_element_offset(g, instance, a, b, offsets);
     if (!ok) print_error(format_message("C0191 : %s type does not match SDF file", ident_name(g.generic->name)));
     return ok;
 }

@@ -102,48 +102,50 @@ public:
 
 private:
     // ---- machinery ----
-    void fill(size_t k) {
-        while (lookahead_.size() < k) lookahead_.push_back(scanner_.scan());
+    void sdf_fill(size_t k) {
+        while (sdf_lookahead_.size() < k) sdf_lookahead_.push_back(scanner_.sdf_scan());
     }
     int32_t LA(size_t i) {
-        fill(i);
-        return lookahead_[i - 1].code;
+        sdf_fill(i);
+        return sdf_lookahead_[i - 1].code;
     }
-    void consume() {
-        fill(1);
-        current_ = lookahead_.front();
-        lookahead_.pop_front();
+    void sdf_consume() {
+        sdf_fill(1);
+        current_ = sdf_lookahead_.front();
+        sdf_lookahead_.pop_front();
         line_ += current_.newlines;
     }
     // Consumes the token when it is the one expected; true then.
-    bool match(int32_t code, const follow_set& f) {
+    bool sdf_match(int32_t code, const follow_set& f) {
         if (recovering_) {
             if (LA(1) != code) return false;
             recovering_ = false;
-            consume();
+            sdf_consume();
             return true;
         }
         if (LA(1) == code) {
-            consume();
+            sdf_consume();
             return true;
         }
-        resync(f);
+        sdf_resync(f);
         return false;
     }
-    void resync(const follow_set& f);
+    void sdf_resync(const follow_set& f);
     // Consumes a token that a decision has chosen: a successful match.
     void accept() {
         recovering_ = false;
-        consume();
+        sdf_consume();
     }
     // The `(` and the keyword that open an entry; `after` can follow the
     // keyword.
     void open_entry(int32_t keyword, const follow_set& f, std::initializer_list<int32_t> after) {
-        match(SDF_LPAREN, with(f, {keyword}));
-        match(keyword, with(f, after));
+        sdf_match(SDF_LPAREN, with(f, {keyword}));
+        sdf_match(keyword, with(f, after));
     }
     // The text of the token just matched, or empty when the match failed.
-    std::string matched_text(int32_t code, const follow_set& f) { return match(code, f) ? current_.text : ""; }
+    std::string matched_text(int32_t code, const follow_set& f) { return sdf_match(code, f) ? sdf_token_text() : ""; }
+    // The source text of the current token.
+    const std::string& sdf_token_text() const { return current_.text; }
 
     // ---- productions ----
     void header(sdf_header& h, const follow_set& f);
@@ -186,11 +188,11 @@ private:
     // the last alternative.
     void no_alternative(int32_t& tag, int32_t alternatives, const follow_set& f) {
         tag = alternatives;
-        resync(f);
+        sdf_resync(f);
     }
 
     sdf_scanner scanner_;
-    std::deque<sdf_scanned_token> lookahead_;
+    std::deque<sdf_scanned_token> sdf_lookahead_;
     sdf_scanned_token current_;
     int32_t line_ = 1;            // line of the token last consumed
     int32_t last_error_line_ = 0;
@@ -198,16 +200,16 @@ private:
     int depth_ = 0;               // nesting of expressions
 };
 
-void sdf_parser::resync(const follow_set& f) {
+void sdf_parser::sdf_resync(const follow_set& f) {
     if (line_ != last_error_line_) {
         print_error(format_message("SDF syntax error on line %d", line_));
-        printf("    Not expecting [%s]", LA(1) == SDF_EOF ? "" : lookahead_.front().text.c_str());
+        printf("    Not expecting [%s]", LA(1) == SDF_EOF ? "" : sdf_lookahead_.front().text.c_str());
     } else {
         printf("     ");
     }
-    if (LA(1) != SDF_EOF) consume();
-    while (LA(1) != SDF_EOF && !f.test(LA(1))) consume();
-    printf(" skipping input up to [%s].\n", lookahead_.front().text.c_str());
+    if (LA(1) != SDF_EOF) sdf_consume();
+    while (LA(1) != SDF_EOF && !f.test(LA(1))) sdf_consume();
+    printf(" skipping input up to [%s].\n", sdf_lookahead_.front().text.c_str());
     fflush(stdout);
     recovering_ = true;
     last_error_line_ = line_;
@@ -223,13 +225,13 @@ void sdf_parser::delay_file(sdf_delayfile& file, const follow_set& f) {
         file.cells.emplace_back();
         cell(file.cells.back(), with(f, {SDF_LPAREN, SDF_RPAREN}));
     } while (LA(1) == SDF_LPAREN);
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
 }
 
 std::string sdf_parser::text_entry(int32_t keyword, const follow_set& f) {
     open_entry(keyword, f, {SDF_STRING});
     std::string text = matched_text(SDF_STRING, with(f, {SDF_RPAREN}));
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
     return text;
 }
 
@@ -247,11 +249,11 @@ void sdf_parser::header(sdf_header& h, const follow_set& f) {
         if (LA(1) == SDF_SLASH || LA(1) == SDF_NUMBER) {
             h.divider_tag = LA(1) == SDF_SLASH ? 0 : 1;
             accept();
-            h.divider_text = current_.text;
+            h.divider_text = sdf_token_text();
         } else {
             no_alternative(h.divider_tag, 2, with(f, {SDF_RPAREN}));
         }
-        match(SDF_RPAREN, f);
+        sdf_match(SDF_RPAREN, f);
     }
     if ((h.voltage_present = entry(SDF_VOLTAGE))) operating_value(SDF_VOLTAGE, h.voltage, f);
     if ((h.process_present = entry(SDF_PROCESS))) h.process = text_entry(SDF_PROCESS, f);
@@ -270,7 +272,7 @@ void sdf_parser::operating_value(int32_t keyword, sdf_operating_value& v, const 
     if (v.tag == 0) triple(v.triple, close);
     else if (v.tag == 1) number(v.number, close);
     else no_alternative(v.tag, 2, close);
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
 }
 
 void sdf_parser::timescale(sdf_timescale& t, const follow_set& f) {
@@ -282,7 +284,7 @@ void sdf_parser::timescale(sdf_timescale& t, const follow_set& f) {
         t.unit = unit - SDF_NS;
         accept();
     }
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
 }
 
 void sdf_parser::cell(sdf_cell& c, const follow_set& f) {
@@ -290,7 +292,7 @@ void sdf_parser::cell(sdf_cell& c, const follow_set& f) {
     open_entry(SDF_CELL, f, {SDF_LPAREN});
     open_entry(SDF_CELLTYPE, f, {SDF_STRING});
     c.celltype = matched_text(SDF_STRING, with(f, {SDF_RPAREN}));
-    match(SDF_RPAREN, with(f, {SDF_LPAREN}));
+    sdf_match(SDF_RPAREN, with(f, {SDF_LPAREN}));
     do {
         c.instances.emplace_back();
         instance(c.instances.back(), entries);
@@ -303,7 +305,7 @@ void sdf_parser::cell(sdf_cell& c, const follow_set& f) {
         c.timing_specs.emplace_back();
         timing_spec(c.timing_specs.back(), entries);
     }
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
 }
 
 void sdf_parser::instance(sdf_instance& i, const follow_set& f) {
@@ -317,9 +319,9 @@ void sdf_parser::instance(sdf_instance& i, const follow_set& f) {
         i.target_present = true;
         i.tag = 1;
         accept();
-        i.wildcard = current_.text;
+        i.wildcard = sdf_token_text();
     }
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
 }
 
 void sdf_parser::path(sdf_path& p, const follow_set& f) {
@@ -329,7 +331,7 @@ void sdf_parser::path(sdf_path& p, const follow_set& f) {
         sdf_path_step step;
         step.separator_tag = LA(1) == SDF_SLASH ? 0 : 1;
         accept();
-        step.separator_text = current_.text;
+        step.separator_text = sdf_token_text();
         name(step.name, steps);
         p.steps.push_back(step);
     }
@@ -342,7 +344,7 @@ void sdf_parser::name(sdf_ident& n, const follow_set& f) {
         n.tag = t == SDF_NAME ? 0 : t == SDF_Z0 ? 1 : 2;
         n.id = current_.value;
     } else {
-        match(SDF_NAME, f);
+        sdf_match(SDF_NAME, f);
     }
 }
 
@@ -359,7 +361,7 @@ void sdf_parser::correlation(sdf_correlation& c, const follow_set& f) {
             number(c.third, with(f, {SDF_RPAREN}));
         }
     }
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
 }
 
 void sdf_parser::timing_spec(sdf_timing_spec& t, const follow_set& f) {
@@ -380,7 +382,7 @@ void sdf_parser::timing_spec(sdf_timing_spec& t, const follow_set& f) {
             tc_spec(t.checks.back(), items);
         }
     } while (LA(1) == SDF_LPAREN);
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
 }
 
 void sdf_parser::deltype(sdf_deltype& d, const follow_set& f) {
@@ -411,7 +413,7 @@ void sdf_parser::deltype(sdf_deltype& d, const follow_set& f) {
             del_def(d.definitions.back(), items);
         } while (LA(1) == SDF_LPAREN);
     }
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
 }
 
 void sdf_parser::del_def(sdf_del_def& d, const follow_set& f) {
@@ -454,7 +456,7 @@ void sdf_parser::del_def(sdf_del_def& d, const follow_set& f) {
         value_list(d.values, close);
         break;
     }
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
 }
 
 void sdf_parser::iopath(sdf_iopath& p, const follow_set& f) {
@@ -462,7 +464,7 @@ void sdf_parser::iopath(sdf_iopath& p, const follow_set& f) {
     port_spec(p.input, with(f, {SDF_NAME}));
     port(p.output, with(f, {SDF_LPAREN}));
     value_list(p.values, with(f, {SDF_RPAREN}));
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
 }
 
 void sdf_parser::port_instance(sdf_port_instance& p, const follow_set& f) {
@@ -493,17 +495,17 @@ void sdf_parser::index(sdf_index& i, const follow_set& f) {
     else if (LA(4) == SDF_COLON) i.tag = 1;
     else i.tag = 2;
     follow_set close = with(f, {SDF_RBRACKET});
-    match(SDF_LBRACKET, with(f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS}));
+    sdf_match(SDF_LBRACKET, with(f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS}));
     if (i.tag == 0) {
         i.number = signed_number_text(close);
     } else if (i.tag == 1) {
         i.left = signed_number_text(with(f, {SDF_COLON}));
-        match(SDF_COLON, with(f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS}));
+        sdf_match(SDF_COLON, with(f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS}));
         i.right = signed_number_text(close);
     } else {
         no_alternative(i.tag, 2, close);
     }
-    match(SDF_RBRACKET, f);
+    sdf_match(SDF_RBRACKET, f);
 }
 
 void sdf_parser::port_spec(sdf_port_spec& p, const follow_set& f) {
@@ -512,10 +514,10 @@ void sdf_parser::port_spec(sdf_port_spec& p, const follow_set& f) {
         port(p.port, f);
     } else if (LA(1) == SDF_LPAREN) {
         p.tag = 1;
-        match(SDF_LPAREN, with(f, {SDF_POSEDGE, SDF_NEGEDGE, SDF_0Z, SDF_Z1, SDF_1Z, SDF_Z0, SDF_NUMBER}));
+        sdf_match(SDF_LPAREN, with(f, {SDF_POSEDGE, SDF_NEGEDGE, SDF_0Z, SDF_Z1, SDF_1Z, SDF_Z0, SDF_NUMBER}));
         edge(p.edge, with(f, {SDF_NAME}));
         port(p.port, with(f, {SDF_RPAREN}));
-        match(SDF_RPAREN, f);
+        sdf_match(SDF_RPAREN, f);
     } else {
         no_alternative(p.tag, 2, f);
     }
@@ -533,7 +535,7 @@ void sdf_parser::edge(sdf_edge& e, const follow_set& f) {
     default: no_alternative(e.tag, 7, f); return;
     }
     accept();
-    if (e.tag == 6) e.number = current_.text;
+    if (e.tag == 6) e.number = sdf_token_text();
 }
 
 void sdf_parser::value_list(sdf_rvalue_list& l, const follow_set& f) {
@@ -552,19 +554,19 @@ void sdf_parser::value(sdf_rvalue& v, const follow_set& f) {
     else if (LA(4) == SDF_COLON) v.tag = 1;
     else v.tag = 3;
     follow_set close = with(f, {SDF_RPAREN});
-    match(SDF_LPAREN, with(f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS, SDF_COLON, SDF_RPAREN}));
+    sdf_match(SDF_LPAREN, with(f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS, SDF_COLON, SDF_RPAREN}));
     if (v.tag == 0) number(v.number, close);
     else if (v.tag == 1) triple(v.triple, close);
     else if (v.tag == 3) no_alternative(v.tag, 3, close);
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
 }
 
 void sdf_parser::triple(sdf_triple& t, const follow_set& f) {
     follow_set numbers = with(f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS});
     if ((t.min_present = is_number_start(LA(1)))) number(t.min, with(f, {SDF_COLON}));
-    match(SDF_COLON, with(numbers, {SDF_COLON}));
+    sdf_match(SDF_COLON, with(numbers, {SDF_COLON}));
     if ((t.typ_present = is_number_start(LA(1)))) number(t.typ, with(f, {SDF_COLON}));
-    match(SDF_COLON, numbers);
+    sdf_match(SDF_COLON, numbers);
     if ((t.max_present = is_number_start(LA(1)))) number(t.max, f);
 }
 
@@ -607,7 +609,7 @@ void sdf_parser::tchk(sdf_tchk& t, const follow_set& f) {
     if (two_ports) port_tchk(t.second_port, with(f, {SDF_LPAREN}));
     value(t.first_value, with(f, {two_values ? SDF_LPAREN : SDF_RPAREN}));
     if (two_values) value(t.second_value, with(f, {SDF_RPAREN}));
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
 }
 
 void sdf_parser::port_tchk(sdf_port_tchk& p, const follow_set& f) {
@@ -619,7 +621,7 @@ void sdf_parser::port_tchk(sdf_port_tchk& p, const follow_set& f) {
         open_entry(SDF_COND, f, {SDF_NAME, SDF_NOT, SDF_TILDE});
         tchk_condition(p.condition, with(f, {SDF_NAME, SDF_LPAREN}));
         port_spec(p.spec, with(f, {SDF_RPAREN}));
-        match(SDF_RPAREN, f);
+        sdf_match(SDF_RPAREN, f);
     } else {
         no_alternative(p.tag, 2, f);
     }
@@ -644,7 +646,7 @@ void sdf_parser::tchk_condition(sdf_tchk_cond& c, const follow_set& f) {
         c.comparison = LA(1) - SDF_EQ;
         accept();
     } else {
-        match(SDF_EQ, with(f, {SDF_NUMBER, SDF_b0, SDF_b1, SDF_B0, SDF_B1}));
+        sdf_match(SDF_EQ, with(f, {SDF_NUMBER, SDF_b0, SDF_b1, SDF_B0, SDF_B1}));
     }
     constant(c.constant, f);
 }
@@ -655,7 +657,7 @@ void sdf_parser::scalar_port(sdf_scalar_port& p, const follow_set& f) {
         p.index_present = true;
         accept();
         p.index = signed_number_text(with(f, {SDF_RBRACKET}));
-        match(SDF_RBRACKET, f);
+        sdf_match(SDF_RBRACKET, f);
     }
 }
 
@@ -663,7 +665,7 @@ void sdf_parser::constant(sdf_constant& c, const follow_set& f) {
     if (LA(1) == SDF_NUMBER) {
         c.tag = 0;
         accept();
-        c.number = current_.text;
+        c.number = sdf_token_text();
         if (is_scalar_constant(LA(1))) {
             c.scalar_present = true;
             c.scalar = LA(1) - SDF_b0;
@@ -724,14 +726,14 @@ void sdf_parser::constraint(sdf_constraint& c, const follow_set& f) {
         value(c.first_value, close);
         break;
     }
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
 }
 
 void sdf_parser::path_pair(sdf_path_pair& p, const follow_set& f) {
-    match(SDF_LPAREN, with(f, {SDF_NAME, SDF_LPAREN}));
+    sdf_match(SDF_LPAREN, with(f, {SDF_NAME, SDF_LPAREN}));
     port_instance(p.first, with(f, {SDF_NAME, SDF_LPAREN}));
     port_instance(p.second, with(f, {SDF_RPAREN}));
-    match(SDF_RPAREN, f);
+    sdf_match(SDF_RPAREN, f);
 }
 
 void sdf_parser::condition(sdf_cond_expr& c, const follow_set& f) {
@@ -750,7 +752,7 @@ void sdf_parser::condition(sdf_cond_expr& c, const follow_set& f) {
 
 void sdf_parser::expression(sdf_expr& e, const follow_set& f) {
     if (depth_ >= max_expression_depth) {
-        resync(f);
+        sdf_resync(f);
         return;
     }
     ++depth_;
@@ -767,7 +769,7 @@ void sdf_parser::expression(sdf_expr& e, const follow_set& f) {
         e.then_operand = std::make_shared<sdf_expr>();
         e.else_operand = std::make_shared<sdf_expr>();
         expression(*e.then_operand, with(f, {SDF_COLON}));
-        match(SDF_COLON, f);
+        sdf_match(SDF_COLON, f);
         expression(*e.else_operand, f);
     }
     --depth_;
@@ -786,7 +788,7 @@ void sdf_parser::primary(sdf_primary& p, const follow_set& f) {
         accept();
         p.condition = std::make_shared<sdf_cond_expr>();
         condition(*p.condition, with(f, {SDF_RPAREN}));
-        match(SDF_RPAREN, f);
+        sdf_match(SDF_RPAREN, f);
     } else if (t == SDF_LBRACE) {
         p.tag = 3;
         concat(p.concat, f);
@@ -799,11 +801,11 @@ void sdf_parser::port_ref(sdf_port_ref& p, const follow_set& f) {
     if (LA(2) == SDF_LBRACKET && (LA(4) == SDF_COLON || LA(5) == SDF_COLON)) {
         p.tag = 1;
         name(p.name, with(f, {SDF_LBRACKET}));
-        match(SDF_LBRACKET, with(f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS}));
+        sdf_match(SDF_LBRACKET, with(f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS}));
         p.left = signed_number_text(with(f, {SDF_COLON}));
-        match(SDF_COLON, with(f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS}));
+        sdf_match(SDF_COLON, with(f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS}));
         p.right = signed_number_text(with(f, {SDF_RBRACKET}));
-        match(SDF_RBRACKET, f);
+        sdf_match(SDF_RBRACKET, f);
     } else {
         p.tag = 0;
         scalar_port(p.scalar, f);
@@ -818,7 +820,7 @@ void sdf_parser::concat(sdf_concat& c, const follow_set& f) {
     };
     follow_set close = with(f, {SDF_RBRACE});
     follow_set starts = with(close, {SDF_NAME, SDF_NUMBER, SDF_LPAREN, SDF_LBRACE});
-    match(SDF_LBRACE, starts);
+    sdf_match(SDF_LBRACE, starts);
     c.first = std::make_shared<sdf_expr>();
     expression(*c.first, starts);
     if (starts_expression()) {
@@ -832,7 +834,7 @@ void sdf_parser::concat(sdf_concat& c, const follow_set& f) {
             expression(*c.third, close);
         }
     }
-    match(SDF_RBRACE, f);
+    sdf_match(SDF_RBRACE, f);
 }
 
 std::unique_ptr<sdf_delayfile> parse(std::string text) {

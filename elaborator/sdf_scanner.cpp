@@ -124,7 +124,7 @@ int32_t sdf_scanner::scan_name(int32_t* value) {
     return SDF_NAME;
 }
 
-sdf_scanned_token sdf_scanner::scan() {
+sdf_scanned_token sdf_scanner::sdf_scan() {
     sdf_scanned_token t;
     size_t scan_begin = pos_;
     for (;;) {

@@ -21,9 +21,9 @@ int32_t sdf_keyword_code(const std::string& text);
 class sdf_scanner {
 public:
     explicit sdf_scanner(std::string text) : text_(std::move(text)) {}
-    // Scans the next token (`sdf_scan`). Counted errors "invalid %s token"
+    // Scans the next token. Counted errors "invalid %s token"
     // and the fatal "Number to long" are reported here.
-    sdf_scanned_token scan();
+    sdf_scanned_token sdf_scan();
 
 private:
     // The current character; 0 at the end of the input.

@@ -25,7 +25,7 @@ protected:
         sdf_scanner scanner(text);
         std::string out;
         for (int guard = 0; guard < 100; ++guard) {
-            sdf_scanned_token t = scanner.scan();
+            sdf_scanned_token t = scanner.sdf_scan();
             if (t.code == SDF_EOF) break;
             out += (out.empty() ? "" : " ") + std::to_string(t.code) + ":" + (t.code == SDF_NAME ? ident_name(t.value) : t.text);
         }
@@ -88,10 +88,10 @@ TEST_F(SdfReader, ScannerTokens) {
 // Lines of the tokens: the newlines before and inside comments count.
 TEST_F(SdfReader, ScannerCountsNewlines) {
     sdf_scanner scanner("a\n/* x\n y */ b\r\n\nc");
-    EXPECT_EQ(scanner.scan().newlines, 0);
-    EXPECT_EQ(scanner.scan().newlines, 2);
-    EXPECT_EQ(scanner.scan().newlines, 2);
-    EXPECT_EQ(scanner.scan().code, SDF_EOF);
+    EXPECT_EQ(scanner.sdf_scan().newlines, 0);
+    EXPECT_EQ(scanner.sdf_scan().newlines, 2);
+    EXPECT_EQ(scanner.sdf_scan().newlines, 2);
+    EXPECT_EQ(scanner.sdf_scan().code, SDF_EOF);
 }
 
 // A name of 5000 characters and a mantissa of as many digits keep every
@@ -101,7 +101,7 @@ TEST_F(SdfReader, LongTokens) {
     EXPECT_EQ(tokens("\\" + long_name + " " + std::string(3000, '7')), "36:" + long_name + " 29:" + std::string(3000, '7'));
 
     EXPECT_EQ(tokens("1E" + std::string(255, '9')), "29:1E" + std::string(255, '9'));
-    Outcome o = run_capturing([] { sdf_scanner("1E" + std::string(300, '9')).scan(); });
+    Outcome o = run_capturing([] { sdf_scanner("1E" + std::string(300, '9')).sdf_scan(); });
     EXPECT_TRUE(o.fatal);
     EXPECT_EQ(o.out, "Error Number to long.\nError Aborting compile.\n");
 }
