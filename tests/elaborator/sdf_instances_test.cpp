@@ -116,12 +116,34 @@ protected:
             if (a->payload[ASSOC_FORM] == FORM_OPEN) {
                 text += "open";
             } else {
-                char buf[32];
-                snprintf(buf, sizeof buf, "%g", reinterpret_cast<value_t*>(word(a, ASSOC_NAME)->payload)->real);
-                text += buf;
+                const auto* v = reinterpret_cast<value_t*>(word(a, ASSOC_NAME)->payload);
+                bool array = v->kind == VK_PHYSICAL_ARRAY;
+                for (int32_t i = 0; i < (array ? v->number : 1); ++i) {
+                    char buf[32];
+                    snprintf(buf, sizeof buf, "%s%g", i ? "," : "", array ? v->reals[i] : v->real);
+                    text += buf;
+                }
             }
         }
         return text;
+    }
+    // A constrained array type of the base, indexed left to (or downto) right.
+    static symbol_t* array_type(symbol_t* base, symbol_t* element, int32_t left, int32_t right) {
+        range_t* r = new_range();
+        r->kind = RK_INTEGER;
+        r->left = left;
+        r->right = right;
+        r->direction = left <= right ? one_expr : zero_expr;
+        r->base = integer_type;
+        symbol_t* index = new_symbol(SK_SUBTYPE);
+        set_subtype_base(index, integer_type);
+        set_subtype_constraint(index, r);
+        symbol_t* t = new_symbol(SK_CONSTRAINED_ARRAY);
+        set_array_dimensions(t, 1);
+        set_array_element(t, element);
+        set_array_unconstrained(t, base);
+        set_array_indexes(t, new_list_cell(index, nullptr));
+        return t;
     }
     static std::string block_values(stmt_t* s) { return values(block_generic_map(word_at(s->payload, 0))); }
     static std::string reference_values(stmt_t* s) { return values(instance_generic_map(word_at(s->payload, 1))); }
@@ -205,4 +227,34 @@ TEST_F(SdfInstances, TimingCheckAndDeviceNames) {
     out = annotate(list, checks("{E}"), &result);
     EXPECT_EQ(result, 1) << out;
     EXPECT_EQ(block_values(u1), "1 2 3 4 5 6 7 8 9 10 11 12") << out;
+}
+
+// Bus delays go to the elements that the port indexes name, counted from
+// the left of the generic; an index outside the port is an error that
+// writes nothing, while the other entries are still written.
+TEST_F(SdfInstances, BusIndexesChooseElements) {
+    symbol_t* delay_array = new_symbol(SK_UNCONSTRAINED_ARRAY);
+    delay_array->name = intern_name_id("VitalDelayArrayType");
+    symbol_t* port = new_symbol(SK_SIGNAL);
+    port->name = intern_name_id("DBUS");
+    set_object_type(port, array_type(new_symbol(SK_UNCONSTRAINED_ARRAY), bit_type, 3, 0));
+
+    stmt_t* list = new_stmt_list();
+    stmt_t* u1 = add_block(list, "u1", {"tpd_DBUS_Q"});
+    symbol_t* block = word_at(u1->payload, 0);
+    reinterpret_cast<value_t*>(block_generics(block)->elem->payload)->type = array_type(delay_array, delay_type, 0, 3);
+    set_block_ports(block, new_list_cell(port, nullptr));
+
+    int result = 1;
+    std::string out = annotate(list, sdf_file("(CELL (CELLTYPE \"X\") (INSTANCE u1) (DELAY (ABSOLUTE\n"
+                                              " (IOPATH DBUS[1] Q (5))\n"
+                                              " (IOPATH DBUS[4] Q (6))\n"
+                                              " (IOPATH DBUS[0:-1] Q (8))\n"
+                                              " (IOPATH DBUS[3:2] Q (7)))))\n"),
+                               &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(out, "Reading " + dir.at("t.sdf") + "...\n\n"
+                   "Error C0191 : tpd_DBUS_Q type does not match SDF file.\n"
+                   "Error C0191 : tpd_DBUS_Q type does not match SDF file.\n");
+    EXPECT_EQ(block_values(u1), "7,7,5,0");
 }
