@@ -153,6 +153,13 @@ TEST_F(SdfAnnotation, TimescaleAndSelection) {
         ASSERT_EQ(r.exit_code, 0) << label << "\n" << r.out;
         EXPECT_EQ(generics("u2"), "[shared_delay " + c.value + "]") << label;
     }
+
+    // A value without the selected part keeps the named constant's value,
+    // which u2 now holds as its own.
+    RunResult r = elaborate(delay_file(cell("u2", "(DELAY (ABSOLUTE (IOPATH A Y (::3) (::4))))"), "1ns"));
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(generics("u2"), "[#(1e+06,2e+06) open]");
+    EXPECT_EQ(generics("u3"), "[shared_delay]");
 }
 
 // The instance paths: from the top architecture, through the dotted path
