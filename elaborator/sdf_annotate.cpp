@@ -115,39 +115,39 @@ void sdf_annotate_deltype(const annotation_target& t, const sdf_deltype& d) {
 
 // The suffixes of a timing check on one or two ports: P P K K T T.
 std::string tchk_suffixes(const sdf_port_tchk& p1, const sdf_port_tchk* p2) {
-    std::string text = sdf_port_suffix(p1.spec.port);
-    if (p2) text += sdf_port_suffix(p2->spec.port);
+    std::string text = sdf_port_suffix(p1.port_spec.port);
+    if (p2) text += sdf_port_suffix(p2->port_spec.port);
     text += sdf_tchk_cond_suffix(p1);
     if (p2) text += sdf_tchk_cond_suffix(*p2);
-    text += sdf_edge_suffix(p1.spec, true);
-    if (p2) text += sdf_edge_suffix(p2->spec, true);
+    text += sdf_edge_suffix(p1.port_spec, true);
+    if (p2) text += sdf_edge_suffix(p2->port_spec, true);
     return text;
 }
 
-void sdf_annotate_tchk(const annotation_target& t, const sdf_tc_spec& spec) {
-    if (spec.tag != 0) {
-        if (spec.tag == 1) print_error("C0193: TCHK contraint is not supported by VITAL 95");
+void sdf_annotate_tchk(const annotation_target& t, const sdf_tc_spec& entry) {
+    if (entry.tag != 0) {
+        if (entry.tag == 1) print_error("C0193: TCHK contraint is not supported by VITAL 95");
         return;
     }
-    const sdf_tchk& c = spec.check;
+    const sdf_tchk& c = entry.check;
     static const char* const first_names[] = {"tsetup", "thold", "tsetup", "trecovery", "tskew", "tpw", "tperiod", "tncsetup"};
     if (c.tag < 0 || c.tag > 7) return;
     bool one_port = c.tag == 5 || c.tag == 6;
     const sdf_port_tchk* second = one_port ? nullptr : &c.second_port;
-    const sdf_port* second_port = one_port ? nullptr : &c.second_port.spec.port;
+    const sdf_port* second_port = one_port ? nullptr : &c.second_port.port_spec.port;
     std::string suffixes = tchk_suffixes(c.first_port, second);
-    sdf_write_tchk_value(name_id(first_names[c.tag] + suffixes), t.instance, &c.first_port.spec.port, second_port,
+    sdf_write_tchk_value(name_id(first_names[c.tag] + suffixes), t.instance, &c.first_port.port_spec.port, second_port,
                          c.first_value);
     if (c.tag == 2 || c.tag == 7)
         sdf_write_tchk_value(name_id((c.tag == 2 ? "thold" : "tnchold") + suffixes), t.instance,
-                             &c.first_port.spec.port, second_port, c.second_value);
+                             &c.first_port.port_spec.port, second_port, c.second_value);
 }
 
 void sdf_annotate_instance(const sdf_cell& cell, symbol_t* instance) {
     annotation_target t{&cell, instance};
-    for (const sdf_timing_spec& spec : cell.timing_specs) {
-        for (const sdf_deltype& d : spec.deltypes) sdf_annotate_deltype(t, d);
-        for (const sdf_tc_spec& c : spec.checks) sdf_annotate_tchk(t, c);
+    for (const sdf_timing_spec& timing : cell.timing_specs) {
+        for (const sdf_deltype& d : timing.deltypes) sdf_annotate_deltype(t, d);
+        for (const sdf_tc_spec& c : timing.checks) sdf_annotate_tchk(t, c);
     }
 }
 

@@ -66,11 +66,11 @@ std::string sdf_ident_text(const sdf_ident& name) {
 
 std::string sdf_port_suffix(const sdf_port& port) { return "_" + sdf_ident_text(port.path.last()); }
 
-std::string sdf_edge_suffix(const sdf_port_spec& spec, bool timing_check) {
-    if (spec.tag != 1) return timing_check ? "_noedge" : "";
+std::string sdf_edge_suffix(const sdf_port_spec& port, bool timing_check) {
+    if (port.tag != 1) return timing_check ? "_noedge" : "";
     static const char* const edges[] = {"_posedge", "_negedge", "_0z", "_z1", "_1z", "_z0"};
-    if (spec.edge.tag == 6) return "_" + spec.edge.number;
-    return text_at(edges, std::size(edges), spec.edge.tag);
+    if (port.edge.tag == 6) return "_" + port.edge.number;
+    return text_at(edges, std::size(edges), port.edge.tag);
 }
 
 std::string sdf_tchk_cond_suffix(const sdf_port_tchk& port) {

@@ -11,7 +11,7 @@ std::string sdf_ident_text(const sdf_ident& name);
 std::string sdf_port_suffix(const sdf_port& port);
 // E (for delays): the edge of a port specification, nothing without one.
 // T (for timing checks, `timing_check` set): "_noedge" without one.
-std::string sdf_edge_suffix(const sdf_port_spec& spec, bool timing_check);
+std::string sdf_edge_suffix(const sdf_port_spec& port, bool timing_check);
 // K: the condition of a timing-check port; nothing for a plain port.
 std::string sdf_tchk_cond_suffix(const sdf_port_tchk& port);
 // D: the encoding of a delay condition.

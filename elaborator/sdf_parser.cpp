@@ -615,12 +615,12 @@ void sdf_parser::tchk(sdf_tchk& t, const follow_set& f) {
 void sdf_parser::port_tchk(sdf_port_tchk& p, const follow_set& f) {
     if (LA(1) == SDF_NAME || is_edge(LA(2))) {
         p.tag = 0;
-        port_spec(p.spec, f);
+        port_spec(p.port_spec, f);
     } else if (LA(2) == SDF_COND) {
         p.tag = 1;
         open_entry(SDF_COND, f, {SDF_NAME, SDF_NOT, SDF_TILDE});
         tchk_condition(p.condition, with(f, {SDF_NAME, SDF_LPAREN}));
-        port_spec(p.spec, with(f, {SDF_RPAREN}));
+        port_spec(p.port_spec, with(f, {SDF_RPAREN}));
         sdf_match(SDF_RPAREN, f);
     } else {
         no_alternative(p.tag, 2, f);

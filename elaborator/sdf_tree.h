@@ -223,7 +223,7 @@ struct sdf_tchk_cond {
 // A timing-check port: 0 plain, 1 conditional.
 struct sdf_port_tchk {
     int32_t tag = 0;
-    sdf_port_spec spec;
+    sdf_port_spec port_spec;
     sdf_tchk_cond condition;
 };
 

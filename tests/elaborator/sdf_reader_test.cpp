@@ -211,12 +211,12 @@ TEST_F(SdfReader, RealisticFile) {
     ASSERT_EQ(checks.checks.size(), 4u);
     const sdf_tchk& setuphold = checks.checks[0].check;
     EXPECT_EQ(setuphold.tag, 2);
-    EXPECT_EQ(setuphold.first_port.spec.tag, 0);
-    EXPECT_EQ(setuphold.second_port.spec.edge.tag, 0);
+    EXPECT_EQ(setuphold.first_port.port_spec.tag, 0);
+    EXPECT_EQ(setuphold.second_port.port_spec.edge.tag, 0);
     EXPECT_EQ(setuphold.first_value.number.text, "1");
     EXPECT_EQ(setuphold.second_value.number.text, "2");
     EXPECT_EQ(checks.checks[1].check.tag, 5);
-    EXPECT_EQ(checks.checks[1].check.first_port.spec.edge.tag, 1);
+    EXPECT_EQ(checks.checks[1].check.first_port.port_spec.edge.tag, 1);
     const sdf_tchk& period = checks.checks[2].check;
     EXPECT_EQ(period.tag, 6);
     EXPECT_EQ(period.first_port.tag, 1);
