@@ -1,6 +1,7 @@
 #include "phase_seams.h"
 
 #include "elab_messages.h"
+#include "sdf_annotate.h"
 
 namespace {
 
@@ -44,7 +45,10 @@ int no_instance_placing_yet(void*, symbol_t*, void*) {
     return 0;
 }
 
-void no_sdf_yet(stmt_t*, const char*, int32_t) { print_error("SDF back-annotation is not available in this version"); }
+// A failed annotation has counted its errors, which fail the run.
+void sdf_back_annotation(stmt_t* statements, const char* sdf_file, int32_t delay_select) {
+    annotate_sdf(statements, sdf_file, delay_select);
+}
 
 // Called for every object file read; one message says it.
 bool outlining_reported = false;
@@ -57,7 +61,7 @@ void no_outlining_yet(unit_node*, int32_t) {
 void no_flattening_yet(unit_node*) { print_error("subprogram flattening is not available in this version"); }
 
 const elaboration_stages_t defaults = {no_instances_yet,   no_configurations_yet, no_instance_placing_yet,
-                                       no_sdf_yet,         no_outlining_yet,      no_flattening_yet};
+                                       sdf_back_annotation, no_outlining_yet,      no_flattening_yet};
 
 }  // namespace
 

@@ -213,7 +213,7 @@ TEST_F(Elaborate, OptionsOnAFlatDesign) {
         {{"-si"}, call + "Error subprogram inlining is not available in this version.\n"},
         {{"-ss"}, call + "Error subprogram specialization is not available in this version.\n"},
         {{"-oa"}, "Error process outlining is not available in this version.\n"},
-        {{"-sdf", "x.sdf"}, "Error SDF back-annotation is not available in this version.\n"},
+        {{"-sdf", "x.sdf"}, "Error C0142 : Could not open SDF file.\n"},
         {{"-sdf", "u1.u2=x.sdf"}, "Error C0195 : SDF instance path u1.u2 not found.\n"},
     };
     for (const Case& c : cases) {

@@ -10,8 +10,9 @@
 //     <kind-name> <file>:<line> field=value ...
 //
 // Operands print as their names, literals as their values (#1, #1e+06,
-// "text"), other anonymous symbols as <kN> with their kind N,
-// expression trees as (op left right), lists in brackets.
+// "text", #(1e+06,2e+06) for arrays of reals), other anonymous symbols as
+// <kN> with their kind N, expression trees as (op left right), lists in
+// brackets. A block with a generic map shows its actuals (generics=[..]).
 //
 //   zqdump <file>
 //
@@ -52,6 +53,14 @@ std::string literal(const symbol_t* s) {
         snprintf(buf, sizeof buf, "#%g", v->real);
         return buf;
     case VK_STRING: return std::string("\"") + (v->text ? v->text : "") + "\"";
+    case VK_REAL_ARRAY: case VK_PHYSICAL_ARRAY: {
+        std::string text = "#(";
+        for (int32_t i = 0; v->reals && i < v->number; ++i) {
+            snprintf(buf, sizeof buf, "%s%g", i ? "," : "", v->reals[i]);
+            text += buf;
+        }
+        return text + ")";
+    }
     default: return "<k16>";
     }
 }
@@ -72,6 +81,21 @@ std::string tree(const expr_t* e) {
 std::string operands(const list_cell_t* first) {
     std::string text = "[";
     for (const list_cell_t* c = first; c; c = c->next) text += (c == first ? "" : " ") + sym(c->elem);
+    return text + "]";
+}
+
+// The actuals of a generic or port map: names and literals, expressions,
+// "open".
+std::string actuals(const list_cell_t* first) {
+    std::string text = "[";
+    for (const list_cell_t* c = first; c; c = c->next) {
+        const symbol_t* a = c->elem;
+        text += c == first ? "" : " ";
+        if (!a || a->kind != SK_ASSOCIATION || !a->payload) text += sym(a);
+        else if (a->payload[1] == 3) text += "open";
+        else if (a->payload[1] == 2) text += tree(ptr<expr_t>(a->payload, 2));
+        else text += sym(ptr(a->payload, 3));
+    }
     return text + "]";
 }
 
@@ -202,11 +226,14 @@ void print_stmt(const stmt_t* s, int depth) {
         field("subtype", sym(ptr(p, 4)));
         body = ptr<stmt_t>(p, 5);
         break;
-    case STMT_BLOCK:
-        field("block", sym(ptr(p, 0)));
+    case STMT_BLOCK: {
+        const symbol_t* block = ptr(p, 0);
+        field("block", sym(block));
         field("instance", sym(ptr(p, 1)));
+        if (block && block->payload && block->payload[3]) field("generics", actuals(ptr<list_cell_t>(block->payload, 3)));
         body = ptr<stmt_t>(p, 2);
         break;
+    }
     case STMT_COND_ASSIGN:
         field("target", sym(ptr(p, 2)));
         field("options", std::to_string(p[0]));
