@@ -18,16 +18,6 @@ T*& word(word_t* payload, int n) {
     return reinterpret_cast<T*&>(payload[n]);
 }
 
-// A new symbol with the fields of `s` and a payload of its own.
-symbol_t* clone_symbol(const symbol_t* s) {
-    symbol_t* c = new_symbol_node();
-    int32_t id = c->id;
-    *c = *s;
-    c->id = id;
-    copy_payload(c);
-    return c;
-}
-
 bool is_array_needing_copy(const symbol_t* type) {
     if (!type) return false;
     if (type->kind == SK_UNCONSTRAINED_ARRAY) return true;
@@ -534,27 +524,21 @@ range_t* copy_range(range_t* r) {
     return c;
 }
 
-list_cell_t* copy_name_list(list_cell_t* list) {
+// New list cells holding what `copy` makes of each element.
+static list_cell_t* copy_list(list_cell_t* list, symbol_t* (*copy)(symbol_t*)) {
     list_cell_t* first = nullptr;
     list_cell_t** tail = &first;
     for (list_cell_t* c = list; c; c = c->next) {
-        *tail = new_list_cell(copy_name(c->elem), nullptr);
+        *tail = new_list_cell(copy(c->elem), nullptr);
         (*tail)->small = c->small;
         tail = &(*tail)->next;
     }
     return first;
 }
 
-list_cell_t* copy_symbol_list(list_cell_t* list) {
-    list_cell_t* first = nullptr;
-    list_cell_t** tail = &first;
-    for (list_cell_t* c = list; c; c = c->next) {
-        *tail = new_list_cell(copy_symbol(c->elem), nullptr);
-        (*tail)->small = c->small;
-        tail = &(*tail)->next;
-    }
-    return first;
-}
+list_cell_t* copy_name_list(list_cell_t* list) { return copy_list(list, copy_name); }
+
+list_cell_t* copy_symbol_list(list_cell_t* list) { return copy_list(list, copy_symbol); }
 
 choice_t* copy_choices(choice_t* list) {
     choice_t* first = nullptr;

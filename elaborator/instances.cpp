@@ -124,9 +124,11 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     block->name = instance->name;
     block->flags |= BF_ELABORATED | (architecture->flags & SF_VITAL_LEVEL1);
     add_to_scope(decls, block);
+    // The block's maps are lists of its own (the associations are the
+    // instance's): flattening appends to them and empties them.
     word_t* b = block->payload;
-    b[3] = instance->payload[1];
-    b[4] = instance->payload[2];
+    word<list_cell_t>(b, 3) = copy_symbol_list(word<list_cell_t>(instance->payload, 1));
+    word<list_cell_t>(b, 4) = copy_symbol_list(word<list_cell_t>(instance->payload, 2));
     stmt_t* statement = new_statement(STMT_BLOCK, instance);
     word(statement->payload, 0) = block;
     word(statement->payload, 1) = instance;
@@ -172,7 +174,7 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
         symbol_t* binding_block = new_symbol(SK_BLOCK);
         binding_block->name = instance->name;
         binding_block->flags |= 3;
-        binding_block->payload[4] = b[4];
+        word<list_cell_t>(binding_block->payload, 4) = copy_symbol_list(word<list_cell_t>(b, 4));
         add_to_scope(decls, binding_block);
         stmt_t* binding = new_statement(STMT_INSTANCE_BINDING, instance);
         word(binding->payload, 0) = binding_block;

@@ -72,11 +72,7 @@ void mark_outer(symbol_t* sub, bool mark) {
 
 // A parameter of the nested subprogram standing for the outer object.
 symbol_t* parameter_for(symbol_t* object, symbol_t* nested) {
-    symbol_t* p = new_symbol_node();
-    int32_t id = p->id;
-    *p = *object;
-    p->id = id;
-    copy_payload(p);
+    symbol_t* p = clone_symbol(object);
     p->flags = (p->flags & ~(SF_MODE | SF_MAPPED | SF_COLLECTED | SF_RESOLVED | SF_SUBSTITUTE)) | SF_PASSED_AS_PORT |
                MODE_INOUT;
     set_symbol_substitute(p, nullptr);

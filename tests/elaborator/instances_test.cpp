@@ -269,6 +269,21 @@ TEST_F(Instances, TwoInstancesUnderEachUnitDetail) {
     EXPECT_EQ(word(refs[0]->payload, 0), word(refs[1]->payload, 0));
 }
 
+// Configuration specifications choose each instance's architecture (an
+// entity of two architectures, the default binding being the later one),
+// and the generic map of a binding indication gives the generic's value.
+TEST_F(Instances, BindingThroughConfigurationSpecifications) {
+    analyse({"bound.vhd"});
+    RunResult r = brisken({"-fn", "bound.zq", "bound.an", "bound"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(architecture_code("bound.zq"),
+              "architecture s\n"
+              "  block bound.vhd:31 block=u2 instance=u2\n"
+              "    cond_assign bound.vhd:15 target=y2 options=0 reject=- waveforms=[[y1@-] when -]\n"
+              "  block bound.vhd:30 block=u1 instance=u1\n"
+              "    cond_assign bound.vhd:10 target=y1 options=0 reject=- waveforms=[[x@#3e+06] when -]\n");
+}
+
 // The second instance's block holds copies: no statement of either block
 // refers to a symbol the other block declares, and the names the copied
 // statements use are the copy's own.
