@@ -8,15 +8,6 @@
 
 namespace {
 
-// A new symbol with the fields and an own copy of the payload of s.
-symbol_t* clone_symbol(const symbol_t* s) {
-    symbol_t* copy = new_symbol_node();
-    int32_t id = copy->id;
-    *copy = *s;
-    copy->id = id;
-    copy_payload(copy);
-    return copy;
-}
 
 expr_t* leaf_of(symbol_t* s) {
     expr_t* e = new_expr_node();

@@ -73,6 +73,15 @@ void copy_payload(symbol_t* sym) {
     sym->payload = copy;
 }
 
+symbol_t* clone_symbol(const symbol_t* s) {
+    symbol_t* copy = new_symbol_node();
+    int32_t id = copy->id;
+    *copy = *s;
+    copy->id = id;
+    copy_payload(copy);
+    return copy;
+}
+
 void free_symbol_list(list_cell_t* cell) {
     while (cell) {
         list_cell_t* next = cell->next;

@@ -137,6 +137,9 @@ expr_t* new_expr_node();
 list_cell_t* new_list_cell(symbol_t* elem, list_cell_t* next);
 void alloc_payload(symbol_t* sym);
 void copy_payload(symbol_t* sym);
+// A new symbol (with an object id of its own) holding the fields of s and
+// an own copy of its payload.
+symbol_t* clone_symbol(const symbol_t* s);
 void free_symbol_list(list_cell_t* first);
 void lowercase_copy(char* dest, const char* src);
 void push_int(int_stack_t** stack, int32_t value);

@@ -86,18 +86,24 @@ int handle_pending_architectures() {
     pending_entry* previous = nullptr;
     for (pending_entry* e = pending_head; e && ok;) {
         symbol_t* s = e->symbol;
-        if (s->kind != SK_ARCHITECTURE || s->library != loading_file_id) {
+        // The top file (library 0) is loaded from the start: its
+        // architectures are placed whichever file was loaded last.
+        if (s->kind != SK_ARCHITECTURE || (s->library != loading_file_id && s->library != 0)) {
             previous = e;
             e = e->next;
             continue;
         }
         void* context = e->context;
         void* instance = e->instance;
-        e = remove_pending(previous, e);
+        remove_pending(previous, e);
         symbol_t* architecture = find_unit_symbol(s);
         if (unit_node* n = find_unit_node(architecture)) n->flags |= UNIT_KEPT;
         if (unit_node* n = find_unit_node(entity_of(architecture))) n->flags |= UNIT_KEPT;
         ok = elaboration_stages.copy_local_insts(context, architecture, instance);
+        // Placing an instance may queue the architectures of the instances
+        // inside it, of this file too: the queue is looked through again.
+        previous = nullptr;
+        e = pending_head;
     }
     return ok;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sys/stat.h>
 
 #include "binary_records.h"
@@ -97,7 +98,15 @@ void add_to_cache(int32_t file_id, scope_t* decls) {
     unit_cache = entry;
 }
 
+// The source file id of each object file read, by its library id.
+std::map<int32_t, int32_t> source_file_ids;
+
 }  // namespace
+
+int32_t source_file_of(int32_t library) {
+    auto found = source_file_ids.find(library);
+    return found == source_file_ids.end() ? 0 : found->second;
+}
 
 scope_t* read_object_file(FILE* f, const std::string& name, const std::string& source) {
     scope_t* decls;
@@ -106,6 +115,7 @@ scope_t* read_object_file(FILE* f, const std::string& name, const std::string& s
         map_libraries = 0;
         decls = load_object_file();
         statement_file_id = intern_name_id(source.c_str());
+        source_file_ids[current_library] = statement_file_id;
         read_units();
         hash_new_units();
         free_object_maps();
@@ -146,6 +156,7 @@ void reset_unit_loader() {
     current_file_time = 0;
     loading_file_id = 0;
     time_check_off = 0;
+    source_file_ids.clear();
 }
 
 bool has_extension(const std::string& name) {

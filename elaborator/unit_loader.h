@@ -82,6 +82,9 @@ scope_t* load_unit(int32_t file_id);
 // and closes it. `name` is the path messages give; `source` is the source
 // file name the file holds. Returns the library-level declaration list.
 scope_t* read_object_file(FILE* f, const std::string& name, const std::string& source);
+// The identifier id of the source file name that the object file of the
+// library id holds (0 for a file not read).
+int32_t source_file_of(int32_t library);
 bool has_extension(const std::string& name);
 std::string without_extension(const std::string& name);
 

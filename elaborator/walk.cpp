@@ -207,8 +207,11 @@ void scan_instance_ref(stmt_t* s) {
     if (elab_phase == PHASE_FLATTEN) walk_seams.resolve_cached_instance(s);
     symbol_t* instance = word<symbol_t>(s->payload, 1);
     if (!instance || !instance->payload) return;
-    scan_names(word<list_cell_t>(instance->payload, 3));
-    scan_names(word<list_cell_t>(instance->payload, 4));
+    // The instance holds its maps in words 1 and 2; the block that a reader
+    // of the design file makes for it, in words 3 and 4.
+    int maps = instance->kind == SK_INSTANCE ? 1 : 3;
+    scan_names(word<list_cell_t>(instance->payload, maps));
+    scan_names(word<list_cell_t>(instance->payload, maps + 1));
 }
 
 void scan_statement(stmt_t* s) {

@@ -2,24 +2,13 @@
 
 #include "elab_messages.h"
 #include "elaborator.h"
+#include "instance_flattening.h"
+#include "specialization.h"
+#include "subprogram_flattening.h"
 
 namespace {
 
 // Steps that the design or an option needs: a counted error, the node kept.
-void flatten_instance_missing(stmt_t*) { print_error("instance flattening is not available in this version"); }
-void instance_cache_missing(stmt_t*) { print_error("the instance cache is not available in this version"); }
-int specialization_missing(list_cell_t*, symbol_t*) {
-    if (!opt_ss) return 0;
-    print_error("subprogram specialization is not available in this version");
-    return 0;
-}
-unit_node* specialize_missing(list_cell_t*, symbol_t*, unit_node*) {
-    print_error("subprogram specialization is not available in this version");
-    return nullptr;
-}
-void flattening_missing() { print_error("subprogram flattening is not available in this version"); }
-void collect_outer_missing(symbol_t*) { flattening_missing(); }
-void extra_actuals_missing(symbol_t*, word_t*) { flattening_missing(); }
 void vital_missing(scope_t*, stmt_t*) { print_error("VITAL level-1 handling is not available in this version"); }
 stmt_t* generate_missing(stmt_t* s) {
     print_error("generate statements cannot be elaborated by this version");
@@ -36,7 +25,6 @@ expr_t* function_inlining_missing(expr_t* leaf) {
 }
 
 // Steps that only simplify a correct design: nothing.
-symbol_t* no_specialization(list_cell_t*, symbol_t*) { return nullptr; }
 void keep_leaf(expr_t**) {}
 int assertion_kept(stmt_t*) { return 0; }
 stmt_t* if_kept(stmt_t* s) { return s; }
@@ -45,13 +33,13 @@ void variable_kept(symbol_t*) {}
 
 walk_seams_t default_walk_seams() {
     walk_seams_t d{};
-    d.flatten_instance = flatten_instance_missing;
-    d.resolve_cached_instance = instance_cache_missing;
-    d.find_specialization = no_specialization;
-    d.should_specialize = specialization_missing;
-    d.specialize_subprogram = specialize_missing;
-    d.collect_outer_object = collect_outer_missing;
-    d.add_extra_actuals = extra_actuals_missing;
+    d.flatten_instance = flatten_instance;
+    d.resolve_cached_instance = resolve_cached_instance;
+    d.find_specialization = find_specialization;
+    d.should_specialize = should_specialize;
+    d.specialize_subprogram = specialize_subprogram;
+    d.collect_outer_object = collect_outer_object;
+    d.add_extra_actuals = add_extra_actuals;
     d.vital_level1 = vital_missing;
     d.reduce_leaf = keep_leaf;
     d.static_assertion_holds = assertion_kept;

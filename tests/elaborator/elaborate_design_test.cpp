@@ -208,10 +208,10 @@ TEST_F(Elaborate, OptionsOnAFlatDesign) {
         {{"-rr"}, ""},
         {{"-sr"}, ""},
         {{"-ul"}, ""},  // no loop to unroll
-        {{"-sim"}, "Error subprogram flattening is not available in this version.\n"},
-        {{"-fs"}, "Error subprogram flattening is not available in this version.\n"},
+        {{"-sim"}, ""},
+        {{"-fs"}, ""},
+        {{"-ss"}, ""},
         {{"-si"}, call + "Error subprogram inlining is not available in this version.\n"},
-        {{"-ss"}, call + "Error subprogram specialization is not available in this version.\n"},
         {{"-oa"}, "Error process outlining is not available in this version.\n"},
         {{"-sdf", "x.sdf"}, "Error C0142 : Could not open SDF file.\n"},
         {{"-sdf", "u1.u2=x.sdf"}, "Error C0195 : SDF instance path u1.u2 not found.\n"},

@@ -460,10 +460,8 @@ TEST_F(Walk, DefaultsOfNeededStepsReportOneErrorEach) {
         int32_t phase;
         const char* message;
     };
-    for (const Case& c : {Case{PHASE_FLATTEN, "top.vhd(3) : Error instance flattening is not available"},
-                          Case{PHASE_REDUCE, "top.vhd(3) : Error VITAL level-1 handling is not available"},
-                          Case{PHASE_UNROLL, "top.vhd(4) : Error loop unrolling is not available"},
-                          Case{PHASE_BIND, "top.vhd(5) : Error subprogram specialization is not available"}}) {
+    for (const Case& c : {Case{PHASE_REDUCE, "top.vhd(3) : Error VITAL level-1 handling is not available"},
+                          Case{PHASE_UNROLL, "top.vhd(4) : Error loop unrolling is not available"}}) {
         error_count = 0;
         Outcome o = walk(c.phase, list);
         ASSERT_FALSE(o.fatal) << o.out;
@@ -473,6 +471,8 @@ TEST_F(Walk, DefaultsOfNeededStepsReportOneErrorEach) {
     }
     // With the body bound, phase 6 needs inlining.
     error_count = 0;
+    ASSERT_FALSE(walk(PHASE_BIND, list).fatal);
+    ASSERT_EQ(error_count, 0);
     Outcome o = walk(PHASE_INLINE, list);
     EXPECT_EQ(o.out, "top.vhd(5) : Error subprogram inlining is not available in this version.\n");
 }

@@ -1,0 +1,310 @@
+#include "instance_flattening.h"
+
+#include "call_resolution.h"  // association words
+#include "copying.h"
+#include "design_file_writer.h"
+#include "elab_messages.h"
+#include "elab_scopes.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "instances.h"
+#include "messages.h"
+#include "operand_encoding.h"
+#include "types.h"
+#include "unit_loader.h"
+#include "walk.h"
+
+namespace {
+
+template <typename T = symbol_t>
+T*& word(word_t* payload, int n) {
+    return reinterpret_cast<T*&>(payload[n]);
+}
+
+const uint32_t SF_PASSED_AS_PORT = 0x100;  // formal: passed like a port; kept through flattening
+const int32_t MODE_OUT = 2;
+
+// The statement whose position new statements take.
+const stmt_t* origin = nullptr;
+
+symbol_t* association_actual(symbol_t* a) { return word(a->payload, ASSOC_NAME); }
+int32_t form_of(symbol_t* a) { return (int32_t)a->payload[ASSOC_FORM]; }
+
+symbol_t* new_association(symbol_t* actual, symbol_t* type) {
+    symbol_t* a = new_symbol(SK_ASSOCIATION);
+    a->payload[ASSOC_FORM] = FORM_NAME;
+    word(a->payload, ASSOC_NAME) = actual;
+    word(a->payload, ASSOC_TYPE) = type;
+    return a;
+}
+
+expr_t* leaf_of(symbol_t* s) {
+    expr_t* e = new_expr_node();
+    e->leaf = s;
+    return e;
+}
+
+symbol_t* new_named(int32_t kind, int32_t name, scope_t* decls) {
+    symbol_t* s = new_symbol(kind);
+    s->name = name;
+    add_to_scope(decls, s);
+    return s;
+}
+
+// A concurrent conditional assignment `target <= value;` after `insertion`.
+void insert_assignment(stmt_t* insertion, symbol_t* target, expr_t* value) {
+    stmt_t* s = new_stmt(STMT_COND_ASSIGN, origin ? origin->file : 0, origin ? origin->line : 0);
+    word(s->payload, 2) = target;
+    auto* element = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
+    element->first = value;
+    auto* waveform = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
+    waveform->first = element;
+    word<stmt_chain_t>(s->payload, 3) = waveform;
+    insert_after(insertion, s);
+}
+
+// The function a conversion names (a call of it, or the function itself).
+symbol_t* conversion_function(symbol_t* conversion) {
+    if (conversion && conversion->kind == SK_CALL && conversion->payload) return word(conversion->payload, 0);
+    return conversion;
+}
+
+// A call of the function with one actual, the object.
+expr_t* converted(symbol_t* function, symbol_t* object) {
+    symbol_t* call = new_symbol(SK_CALL);
+    word(call->payload, 0) = function;
+    word<list_cell_t>(call->payload, 1) = new_list_cell(new_association(object, ident_type(object)), nullptr);
+    return leaf_of(call);
+}
+
+// The object inside an actual-side conversion: the call's first actual.
+symbol_t* inside_conversion(symbol_t* actual) {
+    if (!actual || actual->kind != SK_CALL || !actual->payload) return actual;
+    list_cell_t* first = word<list_cell_t>(actual->payload, 1);
+    symbol_t* a = first ? first->elem : nullptr;
+    if (a && a->kind == SK_ASSOCIATION && a->payload) return association_actual(a);
+    return a;
+}
+
+bool is_unconstrained_array(symbol_t* type) { return type && strip_subtypes(type)->kind == SK_UNCONSTRAINED_ARRAY; }
+
+// A formal left open keeps its default: a generic becomes a constant.
+void keep_default(symbol_t* formal) {
+    if (formal->kind == SK_GENERIC) {
+        formal->kind = SK_CONSTANT;
+        formal->flags &= ~SF_MODE;
+    }
+    formal->flags &= ~(SF_SUBSTITUTE | SF_PASSED_AS_PORT);
+}
+
+void substitute(symbol_t* formal, symbol_t* by) {
+    formal->flags |= SF_SUBSTITUTE;
+    set_symbol_substitute(formal, by);
+}
+
+// The value of a generic actual, folded; walked in phase 3 first when
+// folding alone leaves it not static. Null when it is not static.
+value_t* static_actual(expr_t** cell) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 1) {
+            int32_t phase = elab_phase;
+            elab_phase = 3;
+            scan_expr(cell);
+            elab_phase = phase;
+        }
+        if (!*cell) return nullptr;
+        value_t* value = nullptr;
+        int is_static = 0;
+        expr_t* rest = compactor(*cell, &value, &is_static);
+        if (is_static && value) return value;
+        if (rest) *cell = rest;
+    }
+    return nullptr;
+}
+
+void remove_mapped(scope_t* decls) {
+    for (decl_link_t** l = &decls->first; *l;) {
+        if ((*l)->symbol && ((*l)->symbol->flags & SF_MAPPED))
+            *l = (*l)->next;
+        else
+            l = &(*l)->next;
+    }
+}
+
+// The signals and variables of a block's declarations (and of its
+// processes) that are not passed like ports, as associations naming them.
+void collect_storage(scope_t* decls, list_cell_t*** tail) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s) continue;
+        if (s->kind == SK_PROCESS) collect_storage(region_decls(s), tail);
+        if ((s->kind != SK_SIGNAL && s->kind != SK_VARIABLE) || (s->flags & SF_PASSED_AS_PORT)) continue;
+        **tail = new_list_cell(new_association(s, ident_type(s)), nullptr);
+        *tail = &(**tail)->next;
+    }
+}
+
+stmt_t* binding_statement(stmt_t* list) {
+    for (stmt_t* s = list ? list->next : nullptr; s; s = s->next)
+        if (s->kind == STMT_INSTANCE_BINDING) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+symbol_t* the_open_placeholder() {
+    if (!open_placeholder) open_placeholder = new_symbol(SK_SIGNAL);
+    return open_placeholder;
+}
+
+void map_inst_generics(int32_t instance_name, list_cell_t* formals, list_cell_t* map, scope_t* decls) {
+    for (list_cell_t *f = formals, *m = map; f && m; f = f->next, m = m->next) {
+        symbol_t* formal = f->elem;
+        symbol_t* a = m->elem;
+        if (!formal || !a || !a->payload) continue;
+        switch (form_of(a)) {
+        case FORM_OPEN:
+            formal->flags |= SF_SUBSTITUTE;
+            if ((formal->flags & SF_MODE) == MODE_OUT)
+                substitute(formal, the_open_placeholder());
+            else
+                keep_default(formal);
+            break;
+        case FORM_NAME_OR_EXPR: case FORM_EXPR: {
+            formal->flags |= SF_SUBSTITUTE | SF_MAPPED;
+            value_t* value = static_actual(&word<expr_t>(a->payload, ASSOC_EXPR));
+            if (!value) {
+                std::string formal_name = ident_name(formal->name);
+                print_error(format_message("C0232 : Unable to statically determine value of generic %s of %s",
+                                           formal_name.c_str(), ident_name(instance_name)));
+                formal->flags &= ~(SF_SUBSTITUTE | SF_MAPPED);
+                break;
+            }
+            symbol_t* constant = new_named(SK_CONSTANT, formal->name, decls);
+            auto* v = reinterpret_cast<value_t*>(constant->payload);
+            *v = *value;
+            v->object_number = 0;
+            if (symbol_t* type = ident_type(formal)) v->type = type;
+            v->default_expr = word<expr_t>(a->payload, ASSOC_EXPR);
+            substitute(formal, constant);
+            break;
+        }
+        case FORM_NAME:
+            formal->flags |= SF_MAPPED;
+            substitute(formal, association_actual(a));
+            add_to_scope(decls, association_actual(a));
+            break;
+        default:
+            fatal_error("C0034 : Internal error in map_inst_generics");
+        }
+    }
+}
+
+void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt_t* insertion) {
+    for (list_cell_t *f = formals, *m = map; f && m; f = f->next, m = m->next) {
+        symbol_t* formal = f->elem;
+        symbol_t* a = m->elem;
+        if (!formal || !a || !a->payload) continue;
+        formal->flags |= SF_SUBSTITUTE;
+        word_t* designator = word<word_t>(a->payload, ASSOC_FORMAL);
+        if ((a->flags & 0x20) && designator) {
+            // formal => conversion: a signal of the formal's type, and the
+            // actual assigned the converted value of it.
+            symbol_t* type = ident_type(formal);
+            if (is_unconstrained_array(type)) fatal_error("C0034 : Internal error in map_inst_ports.3");
+            if (form_of(a) != FORM_NAME) fatal_error("C0034 : Internal error in map_inst_ports.2");
+            symbol_t* signal = new_named(SK_SIGNAL, formal->name, decls);
+            word(signal->payload, 1) = type;
+            symbol_t* target = association_actual(a);
+            if (a->flags & 0x10) target = inside_conversion(target);
+            insert_assignment(insertion, target, converted(conversion_function(word(designator, DESIGNATOR_OPERAND)), signal));
+            word(a->payload, ASSOC_NAME) = signal;
+            a->flags &= ~0x30u;
+        }
+        switch (form_of(a)) {
+        case FORM_NAME:
+            formal->flags |= SF_MAPPED;
+            set_symbol_substitute(formal, association_actual(a));
+            break;
+        case FORM_NAME_OR_EXPR: case FORM_EXPR: {
+            formal->flags |= SF_MAPPED;
+            symbol_t* type = word(a->payload, ASSOC_TYPE);
+            if (!type || is_unconstrained_array(type)) type = ident_type(formal);
+            if (is_unconstrained_array(type)) fatal_error("C0034 : Internal error in map_inst_ports.1");
+            symbol_t* signal = new_named(SK_SIGNAL, formal->name, decls);
+            word(signal->payload, 1) = type;
+            expr_t* value = word<expr_t>(a->payload, ASSOC_EXPR);
+            if (a->flags & 0x10)
+                insert_assignment(insertion, signal, value);
+            else
+                word<expr_t>(signal->payload, 2) = value;
+            set_symbol_substitute(formal, signal);
+            break;
+        }
+        case FORM_OPEN:
+            if ((formal->flags & SF_MODE) == MODE_OUT)
+                set_symbol_substitute(formal, the_open_placeholder());
+            else
+                keep_default(formal);
+            continue;
+        default:
+            fatal_error("C0034 : Internal error in map_inst_ports.2");
+        }
+        // The formal's name stays an alias of what replaces it, of its base
+        // type; an array formal is reached through the alias.
+        symbol_t* base = strip_subtypes(ident_type(formal));
+        symbol_t* alias = new_named(SK_ALIAS, formal->name, decls);
+        word(alias->payload, 1) = base;
+        word(alias->payload, 2) = symbol_substitute(formal);
+        if (base && base->kind == SK_CONSTRAINED_ARRAY) set_symbol_substitute(formal, alias);
+    }
+}
+
+void flatten_instance(stmt_t* s) {
+    symbol_t* block = word(s->payload, 0);
+    word_t* b = block->payload;
+    stmt_t* statements = word<stmt_t>(s->payload, 2);
+    scope_t* decls = word<scope_t>(b, 5);
+    if (!decls) decls = word<scope_t>(b, 5) = new_scope();
+    const stmt_t* saved_origin = origin;
+    origin = s;
+
+    stmt_t* binding = (block->flags & BF_HAS_BINDING) ? binding_statement(statements) : nullptr;
+    list_cell_t* storage = nullptr;
+    if (binding) {
+        symbol_t* entity = word(binding->payload, 2);
+        symbol_t* architecture = word(binding->payload, 1);
+        if (architecture && architecture->kind == SK_ARCHITECTURE)
+            word(binding->payload, 1) = shared_instance(entity, architecture, word<list_cell_t>(b, 3));
+        list_cell_t** tail = &storage;
+        collect_storage(decls, &tail);
+        for (list_cell_t* c = word<list_cell_t>(b, 3); c; c = c->next)
+            if (c->elem && c->elem->payload && form_of(c->elem) != FORM_OPEN) {
+                *tail = new_list_cell(copy_name(c->elem), nullptr);
+                tail = &(*tail)->next;
+            }
+    }
+
+    map_inst_generics(block->name, word<list_cell_t>(b, 1), word<list_cell_t>(b, 3), decls);
+    map_inst_ports(word<list_cell_t>(b, 2), word<list_cell_t>(b, 4), decls, statements);
+    remove_mapped(decls);
+
+    int32_t phase = elab_phase;
+    elab_phase = 10;
+    walk_declarations(decls);
+    scan(statements);
+    elab_phase = phase;
+
+    for (int w : {1, 2})
+        for (list_cell_t* c = word<list_cell_t>(b, w); c; c = c->next)
+            if (c->elem) c->elem->flags &= ~SF_SUBSTITUTE;
+    if (binding) {
+        symbol_t* binding_block = word(binding->payload, 0);
+        list_cell_t** tail = &word<list_cell_t>(binding_block->payload, 4);
+        while (*tail) tail = &(*tail)->next;
+        *tail = storage;
+    }
+    for (int w = 1; w <= 4; ++w) b[w] = 0;
+    block->flags |= SF_INTERFACE_DONE;
+    origin = saved_origin;
+}

@@ -1,0 +1,326 @@
+#include "instances.h"
+
+#include <map>
+#include <vector>
+
+#include "copying.h"
+#include "elab_messages.h"
+#include "elab_scopes.h"
+#include "elaborator.h"
+#include "ident_table.h"
+#include "messages.h"
+#include "object_writer.h"  // binding_word
+#include "packages.h"
+#include "phase_seams.h"
+#include "phases.h"
+#include "types.h"
+#include "unit_loader.h"
+#include "walk.h"
+
+namespace {
+
+template <typename T = symbol_t>
+T*& word(word_t* payload, int n) {
+    return reinterpret_cast<T*&>(payload[n]);
+}
+
+// For each statement list that holds instance blocks, the architectures of
+// the blocks it lies in, outermost first: an instance whose architecture is
+// already on that path would be copied without end.
+std::map<stmt_t*, std::vector<symbol_t*>> instance_paths;
+
+word_t* binding_of_instance(const symbol_t* instance) {
+    symbol_t* spec = instance->payload ? word(instance->payload, 3) : nullptr;
+    return spec && spec->payload ? word<word_t>(spec->payload, 3) : nullptr;
+}
+
+void report_at(const symbol_t* instance, const std::string& message) {
+    context_text = instance_place(instance);
+    print_error(message.c_str());
+    context_text.clear();
+}
+
+scope_t* unit_decls(symbol_t* unit) { return unit ? ident_scope(unit) : nullptr; }
+
+// A new list of links holding the same symbols as `decls`.
+scope_t* own_links(scope_t* decls) {
+    scope_t* out = new_scope();
+    decl_link_t** tail = &out->first;
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        auto* link = static_cast<decl_link_t*>(alloc_node(sizeof(decl_link_t)));
+        link->symbol = l->symbol;
+        *tail = link;
+        tail = &link->next;
+    }
+    return out;
+}
+
+// The entity's declarations are put in front of the architecture's and its
+// statements after the architecture's.
+void join_entity(symbol_t* entity, symbol_t* architecture) {
+    scope_t* decls = unit_decls(architecture);
+    scope_t* joined = own_links(unit_decls(entity));
+    decl_link_t** tail = &joined->first;
+    while (*tail) tail = &(*tail)->next;
+    *tail = decls->first;
+    decls->first = joined->first;
+    append_statements(unit_statements(architecture), unit_statements(entity));
+    architecture->flags |= UF_BOUND_ONCE;
+}
+
+// Walks a unit joined for the first time in phase 1, so that the bodies its
+// statements call are queued, and binds the instances it holds itself.
+void first_binding_of(symbol_t* architecture, bool bind_nested) {
+    scope_t* decls = unit_decls(architecture);
+    stmt_t* statements = unit_statements(architecture);
+    walk_phase1(decls, statements);
+    if (bind_nested) add_components(decls, statements);
+}
+
+// Every aggregate element of a port actual that has no value gets a signal
+// "open_actual" of its own.
+void fill_open_actuals(symbol_t* instance, symbol_t* entity, scope_t* decls) {
+    list_cell_t* formal = entity->payload ? word<list_cell_t>(entity->payload, 5) : nullptr;
+    for (list_cell_t* c = word<list_cell_t>(instance->payload, 2); c; c = c->next, formal = formal ? formal->next : nullptr) {
+        symbol_t* a = c->elem;
+        if (!a || !a->payload || a->payload[1] != 0) continue;
+        symbol_t* actual = word(a->payload, 3);
+        if (!actual || actual->kind != SK_AGGREGATE || !actual->payload) continue;
+        for (auto* e = word<aggregate_element_t>(actual->payload, 1); e; e = e->next) {
+            if (e->expr) continue;
+            symbol_t* signal = new_symbol(SK_SIGNAL);
+            signal->name = get_name_id("open_actual");
+            word(signal->payload, 1) = e->type ? e->type : (formal ? ident_type(formal->elem) : nullptr);
+            add_to_scope(decls, signal);
+            e->expr = new_expr_node();
+            e->expr->leaf = signal;
+        }
+    }
+}
+
+stmt_t* new_statement(int32_t kind, const symbol_t* instance) {
+    int32_t line = instance->payload ? (int32_t)instance->payload[5] : 0;
+    return new_stmt(kind, source_file_of(instance->library), line);
+}
+
+// Marks the entity's formals, which its copies get through the block's
+// formal lists even when the entity does not declare them in its list.
+void mark_formals(symbol_t* entity, bool mark) {
+    for (int w : {4, 5})
+        for (list_cell_t* c = entity->payload ? word<list_cell_t>(entity->payload, w) : nullptr; c; c = c->next)
+            if (c->elem) {
+                if (mark)
+                    mark_for_copy(c->elem);
+                else
+                    c->elem->flags &= ~SF_SUBSTITUTE;
+            }
+}
+
+// The instance placed as a block: the first instance of an architecture
+// uses its declarations and statements, every later one copies them.
+stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architecture, scope_t* decls,
+                       stmt_t* insertion) {
+    symbol_t* block = new_symbol(SK_BLOCK);
+    block->name = instance->name;
+    block->flags |= BF_ELABORATED | (architecture->flags & SF_VITAL_LEVEL1);
+    add_to_scope(decls, block);
+    // The block's maps are lists of its own (the associations are the
+    // instance's): flattening appends to them and empties them.
+    word_t* b = block->payload;
+    word<list_cell_t>(b, 3) = copy_symbol_list(word<list_cell_t>(instance->payload, 1));
+    word<list_cell_t>(b, 4) = copy_symbol_list(word<list_cell_t>(instance->payload, 2));
+    stmt_t* statement = new_statement(STMT_BLOCK, instance);
+    word(statement->payload, 0) = block;
+    word(statement->payload, 1) = instance;
+    stmt_t* statements = new_stmt_list();
+    word<stmt_t>(statement->payload, 2) = statements;
+
+    bool first = !(architecture->flags & UF_BOUND_ONCE) && !(entity->flags & UF_BOUND_ONCE);
+    if (first) {
+        join_entity(entity, architecture);
+        entity->flags |= UF_BOUND_ONCE;
+        word<scope_t>(b, 5) = own_links(unit_decls(architecture));
+        word<list_cell_t>(b, 1) = copy_symbol_list(word<list_cell_t>(entity->payload, 4));
+        word<list_cell_t>(b, 2) = copy_symbol_list(word<list_cell_t>(entity->payload, 5));
+        if (unit_detail != 0) statements->next = unit_statements(architecture)->next;
+        else first_binding_of(architecture, false);
+    } else {
+        if (!(architecture->flags & UF_BOUND_ONCE)) {
+            join_entity(entity, architecture);
+            if (unit_detail == 0) first_binding_of(architecture, false);
+        }
+        scope_t* original = unit_decls(architecture);
+        mark_decls(original, 0);
+        mark_formals(entity, true);
+        scope_t* copy = copy_decls(original, 0);
+        copy_subtypes(original);
+        redirect_decls(copy);
+        word<scope_t>(b, 5) = copy;
+        word<list_cell_t>(b, 1) = copy_symbol_list(word<list_cell_t>(entity->payload, 4));
+        word<list_cell_t>(b, 2) = copy_symbol_list(word<list_cell_t>(entity->payload, 5));
+        if (unit_detail != 0) {
+            stmt_t* body = copy_body(unit_statements(architecture));
+            statements->next = body ? body->next : nullptr;
+        }
+        mark_formals(entity, false);
+        unmark_decls(original, 0);
+    }
+
+    stmt_t* nested_insertion = statements;
+    if (unit_detail == 0) {
+        // The block names the architecture it shares through a binding
+        // statement at its head.
+        block->flags |= BF_HAS_BINDING;
+        symbol_t* binding_block = new_symbol(SK_BLOCK);
+        binding_block->name = instance->name;
+        binding_block->flags |= 3;
+        word<list_cell_t>(binding_block->payload, 4) = copy_symbol_list(word<list_cell_t>(b, 4));
+        add_to_scope(decls, binding_block);
+        stmt_t* binding = new_statement(STMT_INSTANCE_BINDING, instance);
+        word(binding->payload, 0) = binding_block;
+        word(binding->payload, 1) = architecture;
+        word(binding->payload, 2) = entity;
+        binding->next = statements->next;
+        statements->next = binding;
+        nested_insertion = binding;
+    }
+    std::vector<symbol_t*> path = instance_paths[insertion];
+    path.push_back(architecture);
+    instance_paths[statements] = path;
+    if (nested_insertion != statements) instance_paths[nested_insertion] = path;
+
+    scope_t* block_decls = word<scope_t>(b, 5);
+    add_components(block_decls, nested_insertion);
+    walk_phase1(block_decls, statements);
+    return statement;
+}
+
+stmt_t* place_as_reference(symbol_t* instance, symbol_t* entity, symbol_t* architecture, stmt_t* insertion) {
+    if (!(architecture->flags & UF_BOUND_ONCE)) {
+        join_entity(entity, architecture);
+        entity->flags |= UF_BOUND_ONCE;
+        std::vector<symbol_t*> path = instance_paths[insertion];
+        path.push_back(architecture);
+        instance_paths[unit_statements(architecture)] = path;
+        first_binding_of(architecture, true);
+    }
+    stmt_t* statement = new_statement(STMT_INSTANCE_REF, instance);
+    word(statement->payload, 0) = architecture;
+    word(statement->payload, 1) = instance;
+    return statement;
+}
+
+bool on_instance_path(stmt_t* insertion, const symbol_t* architecture) {
+    auto found = instance_paths.find(insertion);
+    if (found == instance_paths.end()) return false;
+    for (const symbol_t* a : found->second)
+        if (a == architecture) return true;
+    return false;
+}
+
+// Binds one instance declared in `decls`: its architecture is queued to be
+// placed after `insertion` once its object file is loaded.
+void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
+    word_t* binding = binding_of_instance(instance);
+    symbol_t* unit = binding ? word(binding, BINDING_UNIT) : nullptr;
+    if (!unit) {
+        report_at(instance, std::string(format_message("C0183 : Instance %s", ident_name(instance->name))) +
+                                " is not fully bound");
+        return;
+    }
+    if (unit->library) note_file_ref(unit->library);
+    symbol_t* entity = nullptr;
+    symbol_t* architecture = nullptr;
+    if (unit->kind == SK_ENTITY) {
+        entity = unit;
+        architecture = word(binding, BINDING_ARCHITECTURE);
+        if (!architecture && entity->payload) architecture = word(entity->payload, 6);
+    } else if (unit->kind == SK_CONFIGURATION) {
+        architecture = elaboration_stages.make_extern_block_config(unit->name, unit->payload[3]);
+        entity = architecture && architecture->payload ? word(architecture->payload, 1) : nullptr;
+        if (!entity) return;
+        word(binding, BINDING_UNIT) = entity;
+        word(binding, BINDING_ARCHITECTURE) = architecture;
+    } else {
+        fatal_error("C0034 : Internal error in add_components");
+    }
+    if (!architecture) {
+        report_at(instance, format_message("C0237 : Architecture of %s not found", ident_name(entity->name)));
+        return;
+    }
+    if (architecture->library && architecture->library != unit->library) note_file_ref(architecture->library);
+    if (is_pending_with(architecture, decls, insertion)) return;
+    pending_entry* e = add_pending(architecture);
+    e->context = decls;
+    e->instance = insertion;
+}
+
+void add_nested_components(stmt_t* statements) {
+    for (stmt_t* s = statements ? statements->next : nullptr; s; s = s->next) {
+        if (s->kind != STMT_BLOCK && s->kind != STMT_GENERATE) continue;
+        symbol_t* region = word(s->payload, 0);
+        if (!region || !region->payload) continue;
+        stmt_t* body = word<stmt_t>(s->payload, s->kind == STMT_BLOCK ? 2 : 5);
+        if (instance_paths.count(statements) && !instance_paths.count(body))
+            instance_paths[body] = instance_paths[statements];
+        add_components(region_decls(region), body);
+    }
+}
+
+}  // namespace
+
+std::string instance_place(const symbol_t* instance) {
+    std::string file = instance->library ? ident_name(instance->library) : current_file_name;
+    int32_t line = instance->payload ? (int32_t)instance->payload[5] : 0;
+    return format_message("%s(%d)", file.c_str(), line);
+}
+
+stmt_t* unit_statements(symbol_t* unit) {
+    unit_node* node = find_unit_node(unit);
+    if (!node) return nullptr;
+    if (!node->statements) node->statements = new_stmt_list();
+    return node->statements;
+}
+
+void add_components(scope_t* decls, stmt_t* statements) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next)
+        if (l->symbol && l->symbol->kind == SK_INSTANCE && l->symbol->payload) bind_instance(l->symbol, decls, statements);
+    add_nested_components(statements);
+}
+
+int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) {
+    symbol_t* loaded = find_unit_symbol(architecture);
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* instance = l->symbol;
+        if (!instance || instance->kind != SK_INSTANCE || !instance->payload) continue;
+        word_t* binding = binding_of_instance(instance);
+        symbol_t* entity = binding ? word(binding, BINDING_UNIT) : nullptr;
+        if (!entity) continue;  // reported when it was bound
+        if (entity->kind != SK_ENTITY) fatal_error("C0034 : Internal error in copy_local_insts");
+        symbol_t* bound = word(binding, BINDING_ARCHITECTURE);
+        if (!bound && entity->payload) bound = word(entity->payload, 6);
+        if (!bound || find_unit_symbol(bound) != loaded) continue;
+        entity = find_unit_symbol(entity);
+        word(binding, BINDING_ARCHITECTURE) = loaded;
+        if (!find_unit_node(entity) || !find_unit_node(loaded)) fatal_error("C0034 : Internal error in copy_local_insts");
+
+        context_text = instance_place(instance);
+        if (on_instance_path(insertion, loaded)) {
+            print_error("C0201 : Architecture contains an instatiation of itself");
+            context_text.clear();
+            continue;
+        }
+        fill_open_actuals(instance, entity, decls);
+        stmt_t* statement = unit_detail == 1 && !(loaded->flags & UF_ALWAYS_BLOCK)
+                                ? place_as_reference(instance, entity, loaded, insertion)
+                                : place_as_block(instance, entity, loaded, decls, insertion);
+        insert_after(insertion, statement);
+        context_text = instance_place(instance);
+        process_use_list(entity->payload ? word<word_t>(entity->payload, 2) : nullptr);
+        process_use_list(loaded->payload ? word<word_t>(loaded->payload, 2) : nullptr);
+        context_text.clear();
+    }
+    return 1;
+}
+
+void reset_instances() { instance_paths.clear(); }

@@ -1,0 +1,168 @@
+// The instance cache: for each architecture, the copies of it that
+// instances share, one per pattern of open generics.
+#include <map>
+#include <vector>
+
+#include "call_resolution.h"  // association words
+#include "copying.h"
+#include "design_file_writer.h"
+#include "elab_scopes.h"
+#include "elaborator.h"
+#include "instance_flattening.h"
+#include "instances.h"
+#include "types.h"
+#include "unit_loader.h"
+#include "walk.h"
+#include "walk_seams.h"
+
+namespace {
+
+template <typename T = symbol_t>
+T*& word(word_t* payload, int n) {
+    return reinterpret_cast<T*&>(payload[n]);
+}
+
+const uint32_t SF_PASSED_AS_PORT = 0x100;
+
+struct shared_copy {
+    list_cell_t* pattern;  // a copy of the generic map of the instance that caused it
+    symbol_t* block;
+};
+std::map<symbol_t*, std::vector<shared_copy>> instance_cache;
+
+bool is_open(const list_cell_t* c) { return !c->elem || !c->elem->payload || c->elem->payload[ASSOC_FORM] == FORM_OPEN; }
+
+// Same length, and open at the same positions.
+bool same_pattern(const list_cell_t* a, const list_cell_t* b) {
+    for (; a && b; a = a->next, b = b->next)
+        if (is_open(a) != is_open(b)) return false;
+    return !a && !b;
+}
+
+void append(list_cell_t** list, symbol_t* s) {
+    while (*list) list = &(*list)->next;
+    *list = new_list_cell(s, nullptr);
+}
+
+// The signals and variables of the copy's declarations, its blocks' and its
+// processes', become ports of the copy: each instance passes its own.
+void add_storage_ports(scope_t* decls, list_cell_t** ports) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s) continue;
+        if (s->kind == SK_BLOCK || s->kind == SK_PROCESS) add_storage_ports(region_decls(s), ports);
+        if ((s->kind == SK_SIGNAL || s->kind == SK_VARIABLE) && !(s->flags & SF_PASSED_AS_PORT)) append(ports, s);
+    }
+}
+
+// A generic that the instances set is passed like a port: a variable of
+// its declared type.
+void generic_to_variable(symbol_t* g) {
+    symbol_t* type = ident_type(g);
+    expr_t* value = reinterpret_cast<value_t*>(g->payload)->default_expr;
+    g->kind = SK_VARIABLE;
+    alloc_payload(g);
+    word(g->payload, 1) = type;
+    word<expr_t>(g->payload, 2) = value;
+    g->flags |= SF_PASSED_AS_PORT;
+}
+
+// Leaves out the mapped formals and the instances of a copied list.
+void drop_formals_and_instances(scope_t* decls) {
+    for (decl_link_t** l = &decls->first; *l;) {
+        symbol_t* s = (*l)->symbol;
+        if (s && (s->kind == SK_INSTANCE || (s->flags & SF_MAPPED)))
+            *l = (*l)->next;
+        else
+            l = &(*l)->next;
+    }
+}
+
+symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map) {
+    symbol_t* block = new_symbol(SK_BLOCK);
+    block->name = entity->name;
+    block->flags |= SF_INTERFACE_DONE | ((entity->flags | architecture->flags) & (SF_VITAL_LEVEL1 | SF_VITAL_LEVEL0));
+    word_t* b = block->payload;
+
+    scope_t* original = ident_scope(architecture);
+    mark_decls(original, 1);
+    list_cell_t* formal_lists[2] = {word<list_cell_t>(entity->payload, 4), word<list_cell_t>(entity->payload, 5)};
+    for (list_cell_t* list : formal_lists)
+        for (list_cell_t* c = list; c; c = c->next)
+            if (c->elem) mark_for_copy(c->elem);
+    scope_t* decls = copy_decls(original, 1);
+    copy_subtypes(original);
+    for (list_cell_t* list : formal_lists)
+        for (list_cell_t* c = list; c; c = c->next) copy_subtypes_id(c->elem);
+    redirect_decls(decls);
+    drop_formals_and_instances(decls);
+    word<scope_t>(b, 5) = decls;
+    for (int w : {1, 2}) {
+        word<list_cell_t>(b, w) = copy_symbol_list(formal_lists[w - 1]);
+        for (list_cell_t* c = word<list_cell_t>(b, w); c; c = c->next)
+            if (c->elem) c->elem->flags &= ~(SF_SUBSTITUTE | SF_MAPPED);
+    }
+    stmt_t* statement = new_stmt(STMT_BLOCK, 0, 0);
+    word(statement->payload, 0) = block;
+    word(statement->payload, 1) = architecture;
+    stmt_t* body = copy_body(unit_statements(architecture));
+    word<stmt_t>(statement->payload, 2) = body;
+    if (body && body->next) {
+        statement->file = body->next->file;
+        statement->line = body->next->line;
+    }
+    for (list_cell_t* list : formal_lists)
+        for (list_cell_t* c = list; c; c = c->next)
+            if (c->elem) c->elem->flags &= ~SF_SUBSTITUTE;
+    unmark_decls(original, 1);
+
+    if (optimize == 1 && (block->flags & (SF_VITAL_LEVEL1 | SF_VITAL_LEVEL0))) walk_seams.vital_level1(decls, body);
+
+    list_cell_t* ports = word<list_cell_t>(b, 2);
+    add_storage_ports(decls, &ports);
+    list_cell_t* m = generic_map;
+    for (list_cell_t* g = word<list_cell_t>(b, 1); g; g = g->next, m = m ? m->next : nullptr) {
+        if (!g->elem || !m || is_open(m)) continue;
+        generic_to_variable(g->elem);
+        append(&ports, g->elem);
+    }
+    word<list_cell_t>(b, 2) = ports;
+    b[1] = 0;
+
+    scope_t* top_decls = ident_scope(top_architecture_node->symbol);
+    add_to_scope(top_decls, block);
+    insert_after(top_architecture_node->statements, statement);
+    // The copy is placed before the statement being walked: its own
+    // references are resolved now.
+    scan(body);
+    return block;
+}
+
+}  // namespace
+
+symbol_t* shared_instance(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map) {
+    std::vector<shared_copy>& copies = instance_cache[architecture];
+    for (const shared_copy& c : copies)
+        if (same_pattern(c.pattern, generic_map)) return c.block;
+    list_cell_t* pattern = copy_name_list(generic_map);
+    symbol_t* block = make_shared_copy(entity, architecture, generic_map);
+    instance_cache[architecture].push_back({pattern, block});
+    return block;
+}
+
+void resolve_cached_instance(stmt_t* reference) {
+    symbol_t* architecture = word(reference->payload, 0);
+    symbol_t* instance = word(reference->payload, 1);
+    // Walked a second time when its copy was placed in front of it.
+    if (!architecture || architecture->kind != SK_ARCHITECTURE || !instance || !instance->payload) return;
+    symbol_t* entity = find_unit_symbol(word(architecture->payload, 1));
+    word(reference->payload, 0) = shared_instance(entity, architecture, word<list_cell_t>(instance->payload, 1));
+    for (list_cell_t** c = &word<list_cell_t>(instance->payload, 1); *c;) {
+        if (is_open(*c))
+            *c = (*c)->next;
+        else
+            c = &(*c)->next;
+    }
+}
+
+void reset_instance_cache() { instance_cache.clear(); }
