@@ -126,8 +126,6 @@ static expr_t* conversion_node(int32_t op, expr_t* operand) {
     return e;
 }
 
-static bool begins_with_others() { return token.code == ID_OTHERS; }
-
 expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow) {
     push_type_context(type_mark);
     follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
@@ -135,7 +133,7 @@ expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow
     symbol_t* t = nullptr;
     expr_t* e;
     bool differs = false;
-    if (begins_with_others()) {
+    if (begins_named_element()) {
         symbol_t* a = parse_aggregate_hook(follow);
         e = leaf_expr(a);
         t = ident_type(a);

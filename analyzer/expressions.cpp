@@ -203,8 +203,13 @@ expr_t* parse_expression(symbol_t** type, set_t* follow) {
         *type = t;
         return fold_expr(relation);
     }
-    push_type_context(t);
-    expr_t* e = logical_chain(node(OP_WRAPPER, relation), t, type, follow);
+    return logical_operations(relation, t, type, follow);
+}
+
+expr_t* logical_operations(expr_t* relation, symbol_t* relation_type, symbol_t** type, set_t* follow) {
+    push_type_context(relation_type);
+    // The chain rewrites its node in place: the relation stays its operand.
+    expr_t* e = logical_chain(node(OP_WRAPPER, relation), relation_type, type, follow);
     pop_type_context();
     return e;
 }
@@ -513,6 +518,27 @@ static symbol_t* unit_constant(symbol_t* unit, double count) {
 
 static bool is_unit(const symbol_t* s) { return s && (s->kind == SK_SECONDARY_UNIT || s->kind == SK_PRIMARY_UNIT); }
 
+static bool type_in_context(symbol_t* t) {
+    for (list_cell_t* c = type_context; c; c = c->next)
+        if (c->elem && type_compatible(c->elem, t)) return true;
+    return false;
+}
+
+// The unit a physical literal names: STANDARD's time unit, or the unit of a
+// type of the design's own that the name makes visible (a local `fs` hides
+// TIME's). The type the context expects decides between the two; without one
+// the visible declaration holds.
+static symbol_t* physical_unit(int32_t id) {
+    symbol_t* standard = find_in_scope(ident_scope(standard_package), id);
+    symbol_t* visible = lookup_name(id);
+    if (!is_unit(standard)) standard = nullptr;
+    if (!is_unit(visible)) visible = nullptr;
+    if (!standard || !visible || standard == visible) return visible ? visible : standard;
+    if (type_in_context(word(visible, 4))) return visible;
+    if (type_in_context(word(standard, 4))) return standard;
+    return visible;
+}
+
 symbol_t* parse_literal(set_t* follow) {
     switch (token.code) {
     case TK_INTEGER_NUMBER: case TK_REAL_NUMBER: {
@@ -521,9 +547,8 @@ symbol_t* parse_literal(set_t* follow) {
         accept(token.code, follow);
         if (token.code == TK_NAME) {
             int32_t id = token_value();
-            symbol_t* unit = find_in_scope(ident_scope(standard_package), id);
-            if (!is_unit(unit)) unit = lookup_name(id);
-            if (is_unit(unit)) {
+            symbol_t* unit = physical_unit(id);
+            if (unit) {
                 accept(TK_NAME, follow);
                 return unit_constant(unit, value);
             }
@@ -562,6 +587,10 @@ symbol_t* parse_literal(set_t* follow) {
 static bool peek_is(int32_t k, int32_t code) {
     peek_token(k);
     return peeked_token(k).code == code;
+}
+
+bool begins_named_element() {
+    return token.code == ID_OTHERS || peek_is(1, TK_ARROW) || (token.code == TK_NAME && peek_is(1, TK_BAR));
 }
 
 // After a type mark (or an attribute name used as one): a qualified
@@ -693,7 +722,7 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
     case TK_LPAREN: {
         follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
         accept(TK_LPAREN, f);
-        if (token.code == ID_OTHERS || peek_is(1, TK_ARROW)) {
+        if (begins_named_element()) {
             symbol_t* a = parse_aggregate_hook(follow);
             *type = ident_type(a);
             return leaf_expr(a);

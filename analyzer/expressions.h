@@ -42,7 +42,14 @@ extern int32_t parsing_association;
 symbol_t* array_element_context();
 
 expr_t* parse_expression(symbol_t** type, set_t* follow);
+// True when the next element of an aggregate begins with choices: `others`,
+// a choice followed by `=>`, or a name followed by `|` (record element
+// names are no expressions).
+bool begins_named_element();
 expr_t* logical_chain(expr_t* node, symbol_t* left_type, symbol_t** type, set_t* follow);
+// The logical operators that follow a relation already parsed, and their
+// operands: the whole expression.
+expr_t* logical_operations(expr_t* relation, symbol_t* relation_type, symbol_t** type, set_t* follow);
 expr_t* parse_relation(symbol_t** type, set_t* follow);
 expr_t* parse_shift_expression(symbol_t** type, set_t* follow);
 expr_t* parse_simple_expression(symbol_t** type, set_t* follow);

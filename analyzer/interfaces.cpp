@@ -40,6 +40,22 @@ static void set_word(symbol_t* s, int n, T* value) {
 
 static value_t* value_of(symbol_t* s) { return reinterpret_cast<value_t*>(s->payload); }
 
+// A generic's default: a static expression, an aggregate of static values
+// (a record aggregate too), or a constant whose value, known only when the
+// design runs, is given by such an expression.
+static bool static_default(expr_t* x) {
+    if (is_static_expr(x)) return true;
+    if (!x || x->op != 0 || !x->leaf) return false;
+    symbol_t* s = x->leaf;
+    if (s->kind == SK_AGGREGATE) {
+        for (auto* element = word<aggregate_element_t>(s, 1); element; element = element->next)
+            if (!static_default(element->expr)) return false;
+        return true;
+    }
+    if (s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY)) return static_default(word<expr_t>(s, 2));
+    return false;
+}
+
 // ---- interface lists ----
 
 static int32_t read_mode(set_t* follow) {
@@ -138,7 +154,7 @@ static list_cell_t* interface_object_declaration(int32_t default_kind, set_t* fo
             set_word(s, 2, x);
         }
     }
-    if (kind == SK_GENERIC && x && !is_static_expr(x))
+    if (kind == SK_GENERIC && x && !static_default(x))
         report_error("C0083 : Default expressions for constants must be a constant");
     return ids;
 }
@@ -202,7 +218,7 @@ static void expression_actual(symbol_t* a, set_t* follow) {
     }
     if (is_logical_operator(token.code)) {
         symbol_t* type = nullptr;
-        e = logical_chain(e, t, &type, follow);
+        e = logical_operations(e, t, &type, follow);
         set_actual(a, FORM_EXPR, e, nullptr, type ? type : t);
         return;
     }

@@ -228,15 +228,15 @@ symbol_t* constrain_type_mark(symbol_t* t, set_t* follow) {
 void subtype_declaration(set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON});
     accept(ID_SUBTYPE, f);
-    int32_t id;
+    pending_name name;
     {
         follow_set g(f, {ID_IS});
-        id = accept_name(g);
+        name = declaration_name(SK_SUBTYPE, g);
     }
-    symbol_t* s = define_symbol(id < 0 ? ID_ANONYMOUS : id, SK_SUBTYPE);
-    s->flags |= SF_FROM_UNCONSTRAINED;
     accept(ID_IS, f);
     symbol_t* t = subtype_indication(f);
+    symbol_t* s = declare_pending(name, SK_SUBTYPE);
+    s->flags |= SF_FROM_UNCONSTRAINED;
     if (t && t->kind == SK_SUBTYPE) {
         s->payload = t->payload;
     } else if (t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY)) {
@@ -248,15 +248,31 @@ void subtype_declaration(set_t* follow) {
     accept(TK_SEMICOLON, follow);
 }
 
-list_cell_t* identifier_list(int32_t kind, set_t* follow) {
+pending_name declaration_name(int32_t kind, set_t* follow) {
+    int32_t id = accept_name(follow);
+    if (id < 0) return {ID_ANONYMOUS, true};
+    return {id, name_is_free(id, kind)};
+}
+
+symbol_t* declare_pending(const pending_name& name, int32_t kind) {
+    return name.free ? define_symbol_nocheck(name.id, kind) : new_undeclared_symbol(name.id, kind);
+}
+
+std::vector<pending_name> identifier_list(int32_t kind, set_t* follow) {
     follow_set f(follow, {TK_COMMA});
-    list_cell_t* list = nullptr;
+    std::vector<pending_name> names;
     for (;;) {
-        int32_t id = accept_name(f);
-        if (id >= 0) list = new_list_cell(define_symbol(id, kind), list);
+        pending_name name = declaration_name(kind, f);
+        if (name.id != ID_ANONYMOUS) names.push_back(name);
         if (token.code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
+    return names;
+}
+
+list_cell_t* declare_identifiers(const std::vector<pending_name>& names, int32_t kind) {
+    list_cell_t* list = nullptr;
+    for (const pending_name& name : names) list = new_list_cell(declare_pending(name, kind), list);
     return list;
 }
 
@@ -276,7 +292,10 @@ static expr_t* initial_value(symbol_t* t, symbol_t** e_type, set_t* follow, bool
 void constant_declaration(set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
     accept(ID_CONSTANT, f);
-    list_cell_t* list = nullptr;
+    // A deferred constant of the package is completed; any other name is
+    // declared at the end of the declaration.
+    std::vector<symbol_t*> deferred;
+    std::vector<pending_name> names;
     {
         follow_set g(f, {TK_COMMA});
         for (;;) {
@@ -285,10 +304,11 @@ void constant_declaration(set_t* follow) {
                 symbol_t* c = find_in_scope(current_scope(), id);
                 if (c && c->kind == SK_CONSTANT) {
                     if (value_of(c)->default_expr) report_error("C0059 : Duplicate constant declaration");
+                    deferred.push_back(c);
                 } else {
-                    c = define_symbol(id, SK_CONSTANT);
+                    deferred.push_back(nullptr);
+                    names.push_back({id, name_is_free(id, SK_CONSTANT)});
                 }
-                list = new_list_cell(c, list);
             }
             if (token.code != TK_COMMA) break;
             accept(TK_COMMA, g);
@@ -306,6 +326,12 @@ void constant_declaration(set_t* follow) {
         x = initial_value(t, &e, f, false);
     } else if (!in_package) {
         report_error("C0202 : Missing expression in constant declaration");
+    }
+    list_cell_t* list = nullptr;
+    size_t next_name = 0;
+    for (symbol_t* c : deferred) {
+        if (!c) c = declare_pending(names[next_name++], SK_CONSTANT);
+        list = new_list_cell(c, list);
     }
     accept(TK_SEMICOLON, follow);
     bool t_open = has_unconstrained_part(t);
@@ -349,7 +375,7 @@ void constant_declaration(set_t* follow) {
 void signal_declaration(set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
     accept(ID_SIGNAL, f);
-    list_cell_t* list = identifier_list(SK_SIGNAL, f);
+    std::vector<pending_name> names = identifier_list(SK_SIGNAL, f);
     accept(TK_COLON, f);
     symbol_t* t;
     {
@@ -370,6 +396,7 @@ void signal_declaration(set_t* follow) {
         symbol_t* e = nullptr;
         x = initial_value(t, &e, f, true);
     }
+    list_cell_t* list = declare_identifiers(names, SK_SIGNAL);
     accept(TK_SEMICOLON, follow);
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* s = c->elem;
@@ -385,7 +412,7 @@ void variable_declaration(set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
     if (vhdl93 && token.code == ID_SHARED) accept(ID_SHARED, f);
     accept(ID_VARIABLE, f);
-    list_cell_t* list = identifier_list(SK_VARIABLE, f);
+    std::vector<pending_name> names = identifier_list(SK_VARIABLE, f);
     accept(TK_COLON, f);
     symbol_t* t;
     {
@@ -398,7 +425,7 @@ void variable_declaration(set_t* follow) {
         symbol_t* e = nullptr;
         x = initial_value(t, &e, f, true);
     }
-    for (list_cell_t* c = list; c; c = c->next) {
+    for (list_cell_t* c = declare_identifiers(names, SK_VARIABLE); c; c = c->next) {
         set_word(c->elem, 1, t);
         set_word(c->elem, 2, x);
     }
@@ -417,8 +444,7 @@ static expr_t* logical_name(set_t* follow) {
 void file_declaration(set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, ID_OPEN, ID_IS});
     accept(ID_FILE, f);
-    int32_t id = accept_name(f);
-    symbol_t* file = define_symbol(id < 0 ? ID_ANONYMOUS : id, SK_FILE_OBJECT);
+    std::vector<pending_name> names = identifier_list(SK_FILE_OBJECT, f);
     accept(TK_COLON, f);
     symbol_t* type = subtype_indication(f);
     int32_t mode = 1;
@@ -460,10 +486,14 @@ void file_declaration(set_t* follow) {
         }
         name = logical_name(f);
     }
+    list_cell_t* files = declare_identifiers(names, SK_FILE_OBJECT);
     accept(TK_SEMICOLON, follow);
-    set_word(file, 1, name);
-    set_word(file, 2, type);
-    file->flags = (file->flags & ~0xFu) | ((uint32_t)mode & 0xF);
+    for (list_cell_t* c = files; c; c = c->next) {
+        symbol_t* file = c->elem;
+        set_word(file, 1, name);
+        set_word(file, 2, type);
+        file->flags = (file->flags & ~0xFu) | ((uint32_t)mode & 0xF);
+    }
 }
 
 // ---- hooks of the range parser ----
