@@ -253,11 +253,11 @@ symbol_t* element_after_first(expr_t* first, aggregate_element_t* element, set_t
     return element_value(element, follow);
 }
 
-symbol_t* element_association(aggregate_element_t* element, set_t* follow) {
+symbol_t* element_association(aggregate_element_t* element, int32_t position, set_t* follow) {
     if (!begins_named_element()) {
         follow_set f(follow, {TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
         symbol_t* type = nullptr;
-        symbol_t* context = array_element_context();
+        symbol_t* context = positional_element_context(position);
         if (context) push_type_context(context);
         expr_t* e = parse_expression(&type, f);
         if (context) pop_type_context();
@@ -303,14 +303,14 @@ symbol_t* parse_aggregate(set_t* follow) {
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
     aggregate_element_t* first = new_element();
     aggregate_element_t* last = first;
-    symbol_t* first_type = element_association(first, f);
+    symbol_t* first_type = element_association(first, 0, f);
     bool same = true;
-    while (token.code == TK_COMMA) {
+    for (int32_t position = 1; token.code == TK_COMMA; ++position) {
         accept(TK_COMMA, f);
         aggregate_element_t* e = new_element();
         last->next = e;
         last = e;
-        if (!same_type_mark(element_association(e, f), first_type)) same = false;
+        if (!same_type_mark(element_association(e, position, f), first_type)) same = false;
     }
     accept(TK_RPAREN, follow);
     symbol_t* aggregate = finish_aggregate(first, same ? first_type : nullptr);
@@ -330,12 +330,12 @@ symbol_t* aggregate_after_first(symbol_t* first_type, expr_t* first_expr, set_t*
     }
     symbol_t* best = t;
     bool compatible = true;
-    while (token.code == TK_COMMA) {
+    for (int32_t position = 1; token.code == TK_COMMA; ++position) {
         accept(TK_COMMA, f);
         aggregate_element_t* e = new_element();
         last->next = e;
         last = e;
-        symbol_t* et = element_association(e, f);
+        symbol_t* et = element_association(e, position, f);
         if (!compatible) continue;
         if (!type_compatible(et, best)) {
             compatible = false;
@@ -362,7 +362,7 @@ symbol_t* target_aggregate(set_t* follow) {
         aggregate_element_t* e = new_element();
         *tail = e;
         tail = &e->next;
-        symbol_t* t = element_association(e, f);
+        symbol_t* t = element_association(e, count, f);
         symbol_t* target = new_symbol(SK_RECORD_ELEMENT);
         set_word(target, 1, t);
         targets = new_list_cell(target, targets);

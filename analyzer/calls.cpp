@@ -139,7 +139,12 @@ expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow
         t = ident_type(a);
         differs = true;
     } else {
+        // A literal that fits several element types of a record takes the
+        // first element's type.
+        symbol_t* element = record_element_context(0);
+        if (element) push_type_context(element);
         e = parse_expression(&t, f);
+        if (element) pop_type_context();
         // A first element followed by more elements, by further choices or
         // by the rest of a range choice begins an aggregate.
         if (token.code == TK_ARROW || token.code == TK_COMMA || token.code == TK_BAR || token.code == ID_TO ||

@@ -289,6 +289,33 @@ static expr_t* initial_value(symbol_t* t, symbol_t** e_type, set_t* follow, bool
     return x;
 }
 
+// The subtype a constant of the unconstrained array type `declared` takes
+// from the type of its value. An aggregate of arrays is typed as an array of
+// as many dimensions as its nesting (its elements' indexes follow its own);
+// the constant keeps the declared type's dimensions, the leading indexes of
+// the value, and the declared element type, so that it is indexed as
+// declared.
+static symbol_t* constrained_by_value(symbol_t* value_type, symbol_t* declared) {
+    symbol_t* array = strip_subtypes(declared);
+    if (!value_type || value_type->kind != SK_CONSTRAINED_ARRAY || !array ||
+        array->kind != SK_UNCONSTRAINED_ARRAY || value_type->payload[1] <= array->payload[1])
+        return value_type;
+    symbol_t* shaped = define_symbol(ID_ANONYMOUS, SK_CONSTRAINED_ARRAY);
+    shaped->flags |= SF_FROM_UNCONSTRAINED;
+    shaped->payload[1] = array->payload[1];
+    set_word(shaped, 2, word(array, 2));
+    set_word(shaped, 3, array);
+    list_cell_t* indexes = nullptr;
+    list_cell_t** tail = &indexes;
+    list_cell_t* from = word<list_cell_t>(value_type, 4);
+    for (word_t i = 0; i < array->payload[1] && from; ++i, from = from->next) {
+        *tail = new_list_cell(from->elem, nullptr);
+        tail = &(*tail)->next;
+    }
+    set_word(shaped, 4, indexes);
+    return shaped;
+}
+
 void constant_declaration(set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
     accept(ID_CONSTANT, f);
@@ -349,6 +376,7 @@ void constant_declaration(set_t* follow) {
             s->payload = reinterpret_cast<word_t*>(v);
             if (t_open) {
                 s->flags |= SF_READ_ONLY;
+                v->type = constrained_by_value(v->type, t);
                 if (v->type && v->type->kind == SK_CONSTRAINED_ARRAY) set_word(v->type, 3, t);
             } else {
                 v->type = t;
@@ -359,6 +387,7 @@ void constant_declaration(set_t* follow) {
             alloc_payload(s);
             s->flags |= SF_READ_ONLY;
             if (e && !has_unconstrained_part(e)) {
+                if (t_open) e = constrained_by_value(e, t);
                 set_word(s, 1, e);
                 if (t_open && e->kind == SK_CONSTRAINED_ARRAY) set_word(e, 3, t);
             } else {
