@@ -43,6 +43,7 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"record_positional.vhd"}},
         {{"constant_bounds_from_value.vhd"}},
         {{"operator_calls.vhd"}},
+        {{"element_formals.vhd"}},
         {{"logical_actual.vhd"}},
         {{"alias_element.vhd"}},
         {{"ulogic_package.vhd", "ulogic_package_body.vhd"}, true},
