@@ -316,6 +316,13 @@ static symbol_t* constrained_by_value(symbol_t* value_type, symbol_t* declared) 
     return shaped;
 }
 
+// A leaf naming a user-defined attribute of an object (C'attr).
+static bool names_user_attribute(expr_t* x) {
+    symbol_t* s = x && x->op == 0 ? x->leaf : nullptr;
+    symbol_t* attribute = s && s->kind == SK_ATTRIBUTE_NAME ? word(s, 1) : nullptr;
+    return attribute && !(attribute->flags & SF_LANGUAGE_ATTR);
+}
+
 void constant_declaration(set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
     accept(ID_CONSTANT, f);
@@ -369,8 +376,9 @@ void constant_declaration(set_t* follow) {
             continue;
         }
         // A static value that cannot be built (an aggregate that failed its
-        // range check, already reported) leaves the constant to run time.
-        value_t* v = is_locally_static(x) ? static_constant(x) : nullptr;
+        // range check, already reported; a user-defined attribute's value)
+        // leaves the constant to run time.
+        value_t* v = is_locally_static(x) && !names_user_attribute(x) ? static_constant(x) : nullptr;
         if (v) {
             s->kind = SK_CONSTANT;
             s->payload = reinterpret_cast<word_t*>(v);

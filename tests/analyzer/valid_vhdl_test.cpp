@@ -44,6 +44,7 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"constant_bounds_from_value.vhd"}},
         {{"operator_calls.vhd"}},
         {{"element_formals.vhd"}},
+        {{"user_attribute_constant.vhd"}},
         {{"logical_actual.vhd"}},
         {{"alias_element.vhd"}},
         {{"ulogic_package.vhd", "ulogic_package_body.vhd"}, true},
