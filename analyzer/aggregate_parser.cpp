@@ -103,6 +103,17 @@ static bool is_type_kind(const symbol_t* s) {
     return k == 1 || k == 2 || (k >= 7 && k <= 12) || k == 38;
 }
 
+// The element of that name of a record type the context expects.
+static symbol_t* context_record_element(int32_t name) {
+    for (list_cell_t* t = type_context; t; t = t->next) {
+        symbol_t* record = element_base_type(t->elem);
+        if (!record || record->kind != SK_RECORD_TYPE) continue;
+        for (list_cell_t* e = word<list_cell_t>(record, 1); e; e = e->next)
+            if (e->elem && e->elem->name == name) return e->elem;
+    }
+    return nullptr;
+}
+
 choice_t* parse_choice(symbol_t* expected, set_t* follow) {
     choice_t* c;
     if (token.code == ID_OTHERS) {
@@ -110,6 +121,16 @@ choice_t* parse_choice(symbol_t* expected, set_t* follow) {
         return new_choice(CHOICE_OTHERS);
     }
     follow_set f(follow, {ID_TO, ID_DOWNTO, ID_RANGE, TK_LPAREN}, {adding_operators});
+    // A choice that names an element of the expected record type is that
+    // element, whatever else the name denotes (`left` is also an attribute).
+    if (token.code == TK_NAME && begins_named_element()) {
+        if (symbol_t* element = context_record_element(token_value())) {
+            accept(TK_NAME, follow);
+            c = new_choice(CHOICE_SIMPLE);
+            c->symbol = element;
+            return c;
+        }
+    }
     if (token.code == TK_NAME) {
         symbol_t* name = type_mark_name(f, 0);
         bool tick = token.code == TK_APOSTROPHE;
@@ -177,13 +198,8 @@ choice_t* parse_choices(symbol_t* expected, set_t* follow) {
 
 symbol_t* record_element_type(choice_t* c) {
     if (!c || c->kind != CHOICE_SIMPLE || !c->symbol) return nullptr;
-    for (list_cell_t* t = type_context; t; t = t->next) {
-        symbol_t* record = element_base_type(t->elem);
-        if (!record || record->kind != SK_RECORD_TYPE) continue;
-        for (list_cell_t* e = word<list_cell_t>(record, 1); e; e = e->next)
-            if (e->elem && e->elem->name == c->symbol->name) return ident_type(e->elem);
-    }
-    return nullptr;
+    symbol_t* element = context_record_element(c->symbol->name);
+    return element ? ident_type(element) : nullptr;
 }
 
 // `=>` and the element expression, typed by a named record element or by
@@ -237,12 +253,11 @@ symbol_t* element_after_first(expr_t* first, aggregate_element_t* element, set_t
     return element_value(element, follow);
 }
 
-symbol_t* element_association(aggregate_element_t* element, set_t* follow) {
-    peek_token(1);
-    if (token.code != ID_OTHERS && peeked_token(1).code != TK_ARROW) {
+symbol_t* element_association(aggregate_element_t* element, int32_t position, set_t* follow) {
+    if (!begins_named_element()) {
         follow_set f(follow, {TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
         symbol_t* type = nullptr;
-        symbol_t* context = array_element_context();
+        symbol_t* context = positional_element_context(position);
         if (context) push_type_context(context);
         expr_t* e = parse_expression(&type, f);
         if (context) pop_type_context();
@@ -288,14 +303,14 @@ symbol_t* parse_aggregate(set_t* follow) {
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
     aggregate_element_t* first = new_element();
     aggregate_element_t* last = first;
-    symbol_t* first_type = element_association(first, f);
+    symbol_t* first_type = element_association(first, 0, f);
     bool same = true;
-    while (token.code == TK_COMMA) {
+    for (int32_t position = 1; token.code == TK_COMMA; ++position) {
         accept(TK_COMMA, f);
         aggregate_element_t* e = new_element();
         last->next = e;
         last = e;
-        if (!same_type_mark(element_association(e, f), first_type)) same = false;
+        if (!same_type_mark(element_association(e, position, f), first_type)) same = false;
     }
     accept(TK_RPAREN, follow);
     symbol_t* aggregate = finish_aggregate(first, same ? first_type : nullptr);
@@ -315,12 +330,12 @@ symbol_t* aggregate_after_first(symbol_t* first_type, expr_t* first_expr, set_t*
     }
     symbol_t* best = t;
     bool compatible = true;
-    while (token.code == TK_COMMA) {
+    for (int32_t position = 1; token.code == TK_COMMA; ++position) {
         accept(TK_COMMA, f);
         aggregate_element_t* e = new_element();
         last->next = e;
         last = e;
-        symbol_t* et = element_association(e, f);
+        symbol_t* et = element_association(e, position, f);
         if (!compatible) continue;
         if (!type_compatible(et, best)) {
             compatible = false;
@@ -347,7 +362,7 @@ symbol_t* target_aggregate(set_t* follow) {
         aggregate_element_t* e = new_element();
         *tail = e;
         tail = &e->next;
-        symbol_t* t = element_association(e, f);
+        symbol_t* t = element_association(e, count, f);
         symbol_t* target = new_symbol(SK_RECORD_ELEMENT);
         set_word(target, 1, t);
         targets = new_list_cell(target, targets);

@@ -12,7 +12,7 @@ symbol_t* parse_aggregate(set_t* follow);
 symbol_t* aggregate_after_first(symbol_t* first_type, expr_t* first, set_t* follow);
 // At the opening parenthesis of an assignment target.
 symbol_t* target_aggregate(set_t* follow);
-symbol_t* element_association(aggregate_element_t* element, set_t* follow);
+symbol_t* element_association(aggregate_element_t* element, int32_t position, set_t* follow);
 symbol_t* element_after_first(expr_t* first, aggregate_element_t* element, set_t* follow);
 symbol_t* record_element_type(choice_t* choice);
 choice_t* parse_choices(symbol_t* expected, set_t* follow);

@@ -126,8 +126,6 @@ static expr_t* conversion_node(int32_t op, expr_t* operand) {
     return e;
 }
 
-static bool begins_with_others() { return token.code == ID_OTHERS; }
-
 expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow) {
     push_type_context(type_mark);
     follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
@@ -135,13 +133,18 @@ expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow
     symbol_t* t = nullptr;
     expr_t* e;
     bool differs = false;
-    if (begins_with_others()) {
+    if (begins_named_element()) {
         symbol_t* a = parse_aggregate_hook(follow);
         e = leaf_expr(a);
         t = ident_type(a);
         differs = true;
     } else {
+        // A literal that fits several element types of a record takes the
+        // first element's type.
+        symbol_t* element = record_element_context(0);
+        if (element) push_type_context(element);
         e = parse_expression(&t, f);
+        if (element) pop_type_context();
         // A first element followed by more elements, by further choices or
         // by the rest of a range choice begins an aggregate.
         if (token.code == TK_ARROW || token.code == TK_COMMA || token.code == TK_BAR || token.code == ID_TO ||

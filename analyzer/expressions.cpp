@@ -203,8 +203,13 @@ expr_t* parse_expression(symbol_t** type, set_t* follow) {
         *type = t;
         return fold_expr(relation);
     }
-    push_type_context(t);
-    expr_t* e = logical_chain(node(OP_WRAPPER, relation), t, type, follow);
+    return logical_operations(relation, t, type, follow);
+}
+
+expr_t* logical_operations(expr_t* relation, symbol_t* relation_type, symbol_t** type, set_t* follow) {
+    push_type_context(relation_type);
+    // The chain rewrites its node in place: the relation stays its operand.
+    expr_t* e = logical_chain(node(OP_WRAPPER, relation), relation_type, type, follow);
     pop_type_context();
     return e;
 }
@@ -513,6 +518,27 @@ static symbol_t* unit_constant(symbol_t* unit, double count) {
 
 static bool is_unit(const symbol_t* s) { return s && (s->kind == SK_SECONDARY_UNIT || s->kind == SK_PRIMARY_UNIT); }
 
+static bool type_in_context(symbol_t* t) {
+    for (list_cell_t* c = type_context; c; c = c->next)
+        if (c->elem && type_compatible(c->elem, t)) return true;
+    return false;
+}
+
+// The unit a physical literal names: STANDARD's time unit, or the unit of a
+// type of the design's own that the name makes visible (a local `fs` hides
+// TIME's). The type the context expects decides between the two; without one
+// the visible declaration holds.
+static symbol_t* physical_unit(int32_t id) {
+    symbol_t* standard = find_in_scope(ident_scope(standard_package), id);
+    symbol_t* visible = lookup_name(id);
+    if (!is_unit(standard)) standard = nullptr;
+    if (!is_unit(visible)) visible = nullptr;
+    if (!standard || !visible || standard == visible) return visible ? visible : standard;
+    if (type_in_context(word(visible, 4))) return visible;
+    if (type_in_context(word(standard, 4))) return standard;
+    return visible;
+}
+
 symbol_t* parse_literal(set_t* follow) {
     switch (token.code) {
     case TK_INTEGER_NUMBER: case TK_REAL_NUMBER: {
@@ -521,9 +547,8 @@ symbol_t* parse_literal(set_t* follow) {
         accept(token.code, follow);
         if (token.code == TK_NAME) {
             int32_t id = token_value();
-            symbol_t* unit = find_in_scope(ident_scope(standard_package), id);
-            if (!is_unit(unit)) unit = lookup_name(id);
-            if (is_unit(unit)) {
+            symbol_t* unit = physical_unit(id);
+            if (unit) {
                 accept(TK_NAME, follow);
                 return unit_constant(unit, value);
             }
@@ -564,6 +589,18 @@ static bool peek_is(int32_t k, int32_t code) {
     return peeked_token(k).code == code;
 }
 
+bool begins_named_element() {
+    return token.code == ID_OTHERS || peek_is(1, TK_ARROW) || (token.code == TK_NAME && peek_is(1, TK_BAR));
+}
+
+// The base type of a type mark: its named type, through its subtypes (a
+// predefined scalar type such as INTEGER is itself a subtype of a universal
+// type, which has no attributes of its own).
+static symbol_t* base_type_mark(symbol_t* t) {
+    while (t && t->kind == SK_SUBTYPE && word(t, 1) && word(t, 1)->kind != SK_UNIVERSAL_TYPE) t = word(t, 1);
+    return t;
+}
+
 // After a type mark (or an attribute name used as one): a qualified
 // expression, an attribute, a type conversion, or the type itself.
 static expr_t* after_type_mark(symbol_t* t, symbol_t** type, set_t* follow) {
@@ -573,6 +610,13 @@ static expr_t* after_type_mark(symbol_t* t, symbol_t** type, set_t* follow) {
     }
     if (token.code == TK_APOSTROPHE) {
         symbol_t* a = attribute_suffix(t, follow);
+        // T'BASE (checked into the base type) is the prefix of a further
+        // attribute.
+        if (a && is_type_symbol(a) && token.code == TK_APOSTROPHE)
+            return after_type_mark(base_type_mark(t), type, follow);
+        // A user-defined attribute's value is an object: `(` indexes it.
+        symbol_t* attribute = a && a->kind == SK_ATTRIBUTE_NAME ? word(a, 1) : nullptr;
+        if (attribute && !(attribute->flags & SF_LANGUAGE_ATTR) && token.code == TK_LPAREN) a = name_part(a, follow);
         if (a && a->kind == SK_ATTRIBUTE_NAME && token.code == TK_LPAREN) {
             symbol_t* mark = attrib_type(a);
             if (prev_token.code == TK_APOSTROPHE) return qualified_expression(mark, type, follow);
@@ -681,10 +725,78 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
     return leaf_expr(leaf);
 }
 
+// The operator code of an operator symbol's id (`"and"`, `"+"`), 0 for none.
+static int32_t operator_of_symbol(int32_t id) {
+    for (int32_t op = OP_AND; op <= OP_SRA; ++op)
+        if (op != OP_WRAPPER && op2index(op) == id) return op;
+    return 0;
+}
+
+// The type of a predefined operator applied to operands of these types, as
+// the infix forms type it.
+static symbol_t* predefined_operator_type(int32_t op, symbol_t* left, symbol_t* right) {
+    if (!right) return left;  // abs, not, unary + and -
+    switch (op) {
+    case OP_AND: case OP_OR: case OP_XOR: case OP_NAND: case OP_NOR: case OP_XNOR:
+        return logical_type(left, right);
+    case OP_EQUAL: case OP_NOT_EQUAL: case OP_LESS: case OP_LESS_EQUAL: case OP_GREATER: case OP_GREATER_EQUAL:
+        common_type(left, right, 1);
+        return boolean_type;
+    case OP_MULTIPLY: case OP_DIVIDE:
+        return mult_type(left, right, op);
+    case OP_CONCAT:
+        return concat_type(left, right);
+    case OP_POWER: case OP_ROL: case OP_ROR: case OP_SLL: case OP_SRL: case OP_SLA: case OP_SRA:
+        return left;
+    default:  // adding operators, mod, rem
+        return common_type(left, right, 1);
+    }
+}
+
+// An operator symbol in call notation, `"+"(a, b)` or `"not"(a)`: the
+// operator applied to the positional actuals, the user's overloads first.
+static expr_t* operator_call(int32_t op, symbol_t** type, set_t* follow) {
+    accept(TK_STRING, follow);
+    follow_set f(follow, {TK_COMMA, TK_RPAREN});
+    accept(TK_LPAREN, f);
+    symbol_t* left_type = nullptr;
+    symbol_t* right_type = nullptr;
+    expr_t* n = node(op, parse_expression(&left_type, f));
+    if (token.code == TK_COMMA) {
+        accept(TK_COMMA, f);
+        n->right = parse_expression(&right_type, f);
+    }
+    accept(TK_RPAREN, follow);
+    if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
+        *type = call_result_type(call);
+        return leaf_expr(call);
+    }
+    *type = predefined_operator_type(op, left_type, right_type);
+    if (!n->right && (op == OP_ADD || op == OP_SUBTRACT)) {
+        // Unary signs are negation flags on the operand, as in the infix form.
+        if (op == OP_SUBTRACT) n->left->negated ^= 1;
+        return n->left;
+    }
+    return n;
+}
+
 symbol_t* array_element_context() {
     symbol_t* t = type_context ? strip_subtypes(type_context->elem) : nullptr;
     if (!t || (t->kind != SK_CONSTRAINED_ARRAY && t->kind != SK_UNCONSTRAINED_ARRAY) || t->payload[1] != 1) return nullptr;
     return reinterpret_cast<symbol_t*>(t->payload[2]);
+}
+
+symbol_t* positional_element_context(int32_t position) {
+    if (symbol_t* element = array_element_context()) return element;
+    return record_element_context(position);
+}
+
+symbol_t* record_element_context(int32_t position) {
+    symbol_t* t = type_context ? strip_subtypes(type_context->elem) : nullptr;
+    if (!t || t->kind != SK_RECORD_TYPE) return nullptr;
+    list_cell_t* e = word<list_cell_t>(t, 1);
+    for (int32_t i = 0; e && i < position; ++i) e = e->next;
+    return e && e->elem ? ident_type(e->elem) : nullptr;
 }
 
 expr_t* parse_primary(symbol_t** type, set_t* follow) {
@@ -693,7 +805,7 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
     case TK_LPAREN: {
         follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
         accept(TK_LPAREN, f);
-        if (token.code == ID_OTHERS || peek_is(1, TK_ARROW)) {
+        if (begins_named_element()) {
             symbol_t* a = parse_aggregate_hook(follow);
             *type = ident_type(a);
             return leaf_expr(a);
@@ -702,10 +814,12 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
         // expression or the first element of a positional aggregate. An
         // element that opens with a parenthesis may be an aggregate of the
         // element type of the expected array, so that type is put above the
-        // expected one and the inner aggregate resolves either way.
+        // expected one and the inner aggregate resolves either way. Under a
+        // record type the first element's type is put above it, so that a
+        // literal that fits several element types takes that one's.
         ++aggregate_depth;
         symbol_t* t = nullptr;
-        symbol_t* element = token.code == TK_LPAREN ? array_element_context() : nullptr;
+        symbol_t* element = token.code == TK_LPAREN ? array_element_context() : record_element_context(0);
         if (element) push_type_context(element);
         e = parse_expression(&t, f);
         if (element) pop_type_context();
@@ -722,7 +836,13 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
     case TK_NAME:
         e = name_primary(type, follow);
         break;
-    case TK_INTEGER_NUMBER: case TK_REAL_NUMBER: case TK_CHARACTER: case TK_STRING: case TK_BIT_STRING_B:
+    case TK_STRING:
+        if (peek_is(1, TK_LPAREN)) {
+            int32_t op = operator_of_symbol(operator_symbol_id(get_string(token_value())));
+            if (op) return operator_call(op, type, follow);
+        }
+        [[fallthrough]];
+    case TK_INTEGER_NUMBER: case TK_REAL_NUMBER: case TK_CHARACTER: case TK_BIT_STRING_B:
     case TK_BIT_STRING_O: case TK_BIT_STRING_X: case ID_NULL: {
         symbol_t* c = parse_literal(follow);
         *type = ident_type(c);

@@ -40,9 +40,22 @@ extern int32_t parsing_association;
 // expects for an aggregate, or null: an element that is itself an
 // aggregate (an array of records, of arrays) is resolved against it.
 symbol_t* array_element_context();
+// The type expected of the element at `position` (from 0) of a positional
+// aggregate: the expected array's element type, else the type of the
+// expected record's element at that position; null when neither is known.
+symbol_t* positional_element_context(int32_t position);
+// The type of the expected record's element at `position`, or null.
+symbol_t* record_element_context(int32_t position);
 
 expr_t* parse_expression(symbol_t** type, set_t* follow);
+// True when the next element of an aggregate begins with choices: `others`,
+// a choice followed by `=>`, or a name followed by `|` (record element
+// names are no expressions).
+bool begins_named_element();
 expr_t* logical_chain(expr_t* node, symbol_t* left_type, symbol_t** type, set_t* follow);
+// The logical operators that follow a relation already parsed, and their
+// operands: the whole expression.
+expr_t* logical_operations(expr_t* relation, symbol_t* relation_type, symbol_t** type, set_t* follow);
 expr_t* parse_relation(symbol_t** type, set_t* follow);
 expr_t* parse_shift_expression(symbol_t** type, set_t* follow);
 expr_t* parse_simple_expression(symbol_t** type, set_t* follow);

@@ -40,6 +40,22 @@ static void set_word(symbol_t* s, int n, T* value) {
 
 static value_t* value_of(symbol_t* s) { return reinterpret_cast<value_t*>(s->payload); }
 
+// A generic's default: a static expression, an aggregate of static values
+// (a record aggregate too), or a constant whose value, known only when the
+// design runs, is given by such an expression.
+static bool static_default(expr_t* x) {
+    if (is_static_expr(x)) return true;
+    if (!x || x->op != 0 || !x->leaf) return false;
+    symbol_t* s = x->leaf;
+    if (s->kind == SK_AGGREGATE) {
+        for (auto* element = word<aggregate_element_t>(s, 1); element; element = element->next)
+            if (!static_default(element->expr)) return false;
+        return true;
+    }
+    if (s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY)) return static_default(word<expr_t>(s, 2));
+    return false;
+}
+
 // ---- interface lists ----
 
 static int32_t read_mode(set_t* follow) {
@@ -138,7 +154,7 @@ static list_cell_t* interface_object_declaration(int32_t default_kind, set_t* fo
             set_word(s, 2, x);
         }
     }
-    if (kind == SK_GENERIC && x && !is_static_expr(x))
+    if (kind == SK_GENERIC && x && !static_default(x))
         report_error("C0083 : Default expressions for constants must be a constant");
     return ids;
 }
@@ -202,7 +218,7 @@ static void expression_actual(symbol_t* a, set_t* follow) {
     }
     if (is_logical_operator(token.code)) {
         symbol_t* type = nullptr;
-        e = logical_chain(e, t, &type, follow);
+        e = logical_operations(e, t, &type, follow);
         set_actual(a, FORM_EXPR, e, nullptr, type ? type : t);
         return;
     }
@@ -272,10 +288,25 @@ static void push_context_of(symbol_t* formal) {
     push_type_context(formal ? ident_type(formal) : nullptr);
 }
 
+// The element of a record type that a selected formal names, or null.
+static symbol_t* selected_element(symbol_t* formal, symbol_t* record_type) {
+    symbol_t* record = strip_subtypes(record_type);
+    if (!formal || formal->kind != SK_SELECTED_NAME || !record || record->kind != SK_RECORD_TYPE) return nullptr;
+    for (list_cell_t* e = word<list_cell_t>(record, 1); e; e = e->next)
+        if (e->elem && e->elem->name == (int32_t)formal->payload[1]) return e->elem;
+    return nullptr;
+}
+
+// Set while the association list of a subprogram call is parsed.
+static bool in_call_association = false;
+
 // A choice record of the individual association of one sub-element.
-static choice_t* sub_element_choice(symbol_t* formal) {
+static choice_t* sub_element_choice(symbol_t* formal, symbol_t* base_type) {
     auto* c = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
-    if (formal->kind == SK_INDEXED_NAME) {
+    if (symbol_t* element = selected_element(formal, base_type)) {
+        c->kind = CHOICE_SIMPLE;
+        c->symbol = element;
+    } else if (formal->kind == SK_INDEXED_NAME) {
         c->kind = CHOICE_EXPR;
         index_cell_t* index = word<index_cell_t>(formal, 1);
         c->expr = index ? index->expr : nullptr;
@@ -305,6 +336,7 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
     if (formal->kind == SK_INDEXED_NAME && array &&
         (array->kind == SK_CONSTRAINED_ARRAY || array->kind == SK_UNCONSTRAINED_ARRAY))
         context = word(array, 2);
+    const bool record = array && array->kind == SK_RECORD_TYPE;
     aggregate_element_t* cells = nullptr;
     symbol_t* run_prefix = nullptr;
     double offset = 0;
@@ -313,7 +345,9 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
     int32_t count = 0;
     for (bool first = true;; first = false) {
         auto* cell = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
-        cell->choices = sub_element_choice(formal);
+        cell->choices = sub_element_choice(formal, base_type);
+        // A record element takes an actual of the element's type.
+        if (symbol_t* element = selected_element(formal, base_type)) context = ident_type(element);
         push_type_context(context);
         actual_part(a, follow);
         pop_type_context();
@@ -376,7 +410,8 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
         }
         formal = name_part(placeholder_named(id), follow);
         accept(TK_ARROW, follow);
-        if (formal->kind != SK_INDEXED_NAME && formal->kind != SK_SLICE_NAME) {
+        bool element_of_record = record && selected_element(formal, base_type);
+        if (record != element_of_record || (formal->kind != SK_INDEXED_NAME && formal->kind != SK_SLICE_NAME && !record)) {
             report_error("C0085 : Formal designator must be a formal name or conversion function");
             formal = nullptr;
             actual_part(a, follow);
@@ -390,7 +425,7 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
         } else {
             symbol_t* aggregate = new_symbol(SK_AGGREGATE);
             set_word(aggregate, 1, cells);
-            symbol_t* t = resolve_aggregate(cells->type, cells);
+            symbol_t* t = record ? base_type : resolve_aggregate(cells->type, cells);
             set_word(aggregate, 0, t ? t : error_type);
             set_actual(a, FORM_NAME, nullptr, aggregate, t ? t : error_type);
         }
@@ -470,6 +505,13 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
         if (form == FORM_NAME || form == FORM_NAME_OR_EXPR) {
             if (formal && (formal->kind == SK_INDEXED_NAME || formal->kind == SK_SLICE_NAME))
                 return individual_association(a, formal, conversion, follow);
+            // A parameter of a record type associated element by element.
+            if (in_call_association && !conversion && formal && formal->kind == SK_SELECTED_NAME &&
+                word(formal, 0) && word(formal, 0)->kind != SK_SELECTED_NAME) {
+                symbol_t* parameter = formal_named(association_formals, word(formal, 0)->name);
+                if (parameter && selected_element(formal, ident_type(parameter)))
+                    return individual_association(a, formal, conversion, follow);
+            }
             symbol_t* base = formal;
             while (base && (base->kind == SK_SELECTED_NAME)) base = word(base, 0);
             int32_t name = base ? base->name : ID_ANONYMOUS;
@@ -541,9 +583,12 @@ list_cell_t* association_list(set_t* follow, int declare_undefined, list_cell_t*
 
 static list_cell_t* call_association_list(list_cell_t* formals, set_t* follow) {
     int32_t saved = parsing_association;
+    bool saved_call = in_call_association;
     parsing_association = 1;
+    in_call_association = true;
     list_cell_t* list = association_list(follow, 0, formals);
     parsing_association = saved;
+    in_call_association = saved_call;
     return list;
 }
 

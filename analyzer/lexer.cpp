@@ -125,19 +125,25 @@ static int32_t add_string(const std::string& text) {
 }
 
 // A string literal, or the text of a bit string; cur_char is the opening
-// quote. Returns the literal's number.
+// delimiter: '"', or '%', its replacement character. The same delimiter
+// closes the string, and doubled it stands for itself; a string delimited by
+// '%' holds no '"'. Returns the literal's number.
 static int32_t read_string() {
     int32_t start_line = token_line;
+    const int delimiter = cur_char;
     std::string text;
-    bool closed = false;
+    bool closed = false, quote_reported = false;
     get_char();
     while (cur_char != END_OF_SOURCE) {
-        if (cur_char == '"') {
+        if (cur_char == delimiter) {
             get_char();
-            if (cur_char != '"') {  // a single quote closes the string
+            if (cur_char != delimiter) {  // a single delimiter closes the string
                 closed = true;
                 break;
             }
+        } else if (cur_char == '"' && !quote_reported) {
+            report_error(format_message("C0133 : Error on line %d: Quotation character in a %% string", start_line));
+            quote_reported = true;
         }
         if ((int32_t)text.size() + 1 >= LEXER_TEXT_MAX) fatal_error(string_too_long);
         text += (char)cur_char;
@@ -386,6 +392,7 @@ static void scan_token(token_t* t) {
             break;
         }
         case '"':
+        case '%':  // '%' is the replacement character of '"'
             t->code = TK_STRING;
             t->value = read_string();
             break;
@@ -406,7 +413,7 @@ static void scan_token(token_t* t) {
             } else if (is_letter(c)) {
                 get_char();
                 int lower = c | 0x20;
-                if ((lower == 'b' || lower == 'o' || lower == 'x') && cur_char == '"') {
+                if ((lower == 'b' || lower == 'o' || lower == 'x') && (cur_char == '"' || cur_char == '%')) {
                     t->code = lower == 'b' ? TK_BIT_STRING_B : lower == 'o' ? TK_BIT_STRING_O : TK_BIT_STRING_X;
                     t->value = read_string();
                 } else {

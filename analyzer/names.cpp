@@ -171,11 +171,26 @@ int index_as_call(symbol_t* indexed, list_cell_t* index_types) {
     return 1;
 }
 
+// A type mark, alone or with a range constraint, as the discrete range of a
+// slice: `v(idx)`, `v(idx range 1 to 2)`.
+static bool begins_subtype_slice() {
+    if (token.code != TK_NAME) return false;
+    symbol_t* s = lookup_name(token_value());
+    if (!s || !is_type_symbol(s)) return false;
+    peek_token(1);
+    return peeked_token(1).code == TK_RPAREN || peeked_token(1).code == ID_RANGE;
+}
+
 // `(` after a prefix: an indexed name, a slice, or (through index_as_call)
 // a function call.
 static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
     follow_set f(follow, {TK_RPAREN, TK_COMMA, ID_TO, ID_DOWNTO});
     accept(TK_LPAREN, f);
+    if (begins_subtype_slice()) {
+        range_t* r = discrete_range(f);
+        accept(TK_RPAREN, follow);
+        return slice_node(prefix, r);
+    }
     symbol_t* array = prefix_array(prefix);
     list_cell_t* index = array ? word<list_cell_t>(array, 4) : nullptr;
     int32_t saved_context = procedure_call_context;

@@ -228,15 +228,15 @@ symbol_t* constrain_type_mark(symbol_t* t, set_t* follow) {
 void subtype_declaration(set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON});
     accept(ID_SUBTYPE, f);
-    int32_t id;
+    pending_name name;
     {
         follow_set g(f, {ID_IS});
-        id = accept_name(g);
+        name = declaration_name(SK_SUBTYPE, g);
     }
-    symbol_t* s = define_symbol(id < 0 ? ID_ANONYMOUS : id, SK_SUBTYPE);
-    s->flags |= SF_FROM_UNCONSTRAINED;
     accept(ID_IS, f);
     symbol_t* t = subtype_indication(f);
+    symbol_t* s = declare_pending(name, SK_SUBTYPE);
+    s->flags |= SF_FROM_UNCONSTRAINED;
     if (t && t->kind == SK_SUBTYPE) {
         s->payload = t->payload;
     } else if (t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY)) {
@@ -248,15 +248,31 @@ void subtype_declaration(set_t* follow) {
     accept(TK_SEMICOLON, follow);
 }
 
-list_cell_t* identifier_list(int32_t kind, set_t* follow) {
+pending_name declaration_name(int32_t kind, set_t* follow) {
+    int32_t id = accept_name(follow);
+    if (id < 0) return {ID_ANONYMOUS, true};
+    return {id, name_is_free(id, kind)};
+}
+
+symbol_t* declare_pending(const pending_name& name, int32_t kind) {
+    return name.free ? define_symbol_nocheck(name.id, kind) : new_undeclared_symbol(name.id, kind);
+}
+
+std::vector<pending_name> identifier_list(int32_t kind, set_t* follow) {
     follow_set f(follow, {TK_COMMA});
-    list_cell_t* list = nullptr;
+    std::vector<pending_name> names;
     for (;;) {
-        int32_t id = accept_name(f);
-        if (id >= 0) list = new_list_cell(define_symbol(id, kind), list);
+        pending_name name = declaration_name(kind, f);
+        if (name.id != ID_ANONYMOUS) names.push_back(name);
         if (token.code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
+    return names;
+}
+
+list_cell_t* declare_identifiers(const std::vector<pending_name>& names, int32_t kind) {
+    list_cell_t* list = nullptr;
+    for (const pending_name& name : names) list = new_list_cell(declare_pending(name, kind), list);
     return list;
 }
 
@@ -273,10 +289,47 @@ static expr_t* initial_value(symbol_t* t, symbol_t** e_type, set_t* follow, bool
     return x;
 }
 
+// The subtype a constant of the unconstrained array type `declared` takes
+// from the type of its value. An aggregate of arrays is typed as an array of
+// as many dimensions as its nesting (its elements' indexes follow its own);
+// the constant keeps the declared type's dimensions, the leading indexes of
+// the value, and the declared element type, so that it is indexed as
+// declared.
+static symbol_t* constrained_by_value(symbol_t* value_type, symbol_t* declared) {
+    symbol_t* array = strip_subtypes(declared);
+    if (!value_type || value_type->kind != SK_CONSTRAINED_ARRAY || !array ||
+        array->kind != SK_UNCONSTRAINED_ARRAY || value_type->payload[1] <= array->payload[1])
+        return value_type;
+    symbol_t* shaped = define_symbol(ID_ANONYMOUS, SK_CONSTRAINED_ARRAY);
+    shaped->flags |= SF_FROM_UNCONSTRAINED;
+    shaped->payload[1] = array->payload[1];
+    set_word(shaped, 2, word(array, 2));
+    set_word(shaped, 3, array);
+    list_cell_t* indexes = nullptr;
+    list_cell_t** tail = &indexes;
+    list_cell_t* from = word<list_cell_t>(value_type, 4);
+    for (word_t i = 0; i < array->payload[1] && from; ++i, from = from->next) {
+        *tail = new_list_cell(from->elem, nullptr);
+        tail = &(*tail)->next;
+    }
+    set_word(shaped, 4, indexes);
+    return shaped;
+}
+
+// A leaf naming a user-defined attribute of an object (C'attr).
+static bool names_user_attribute(expr_t* x) {
+    symbol_t* s = x && x->op == 0 ? x->leaf : nullptr;
+    symbol_t* attribute = s && s->kind == SK_ATTRIBUTE_NAME ? word(s, 1) : nullptr;
+    return attribute && !(attribute->flags & SF_LANGUAGE_ATTR);
+}
+
 void constant_declaration(set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
     accept(ID_CONSTANT, f);
-    list_cell_t* list = nullptr;
+    // A deferred constant of the package is completed; any other name is
+    // declared at the end of the declaration.
+    std::vector<symbol_t*> deferred;
+    std::vector<pending_name> names;
     {
         follow_set g(f, {TK_COMMA});
         for (;;) {
@@ -285,10 +338,11 @@ void constant_declaration(set_t* follow) {
                 symbol_t* c = find_in_scope(current_scope(), id);
                 if (c && c->kind == SK_CONSTANT) {
                     if (value_of(c)->default_expr) report_error("C0059 : Duplicate constant declaration");
+                    deferred.push_back(c);
                 } else {
-                    c = define_symbol(id, SK_CONSTANT);
+                    deferred.push_back(nullptr);
+                    names.push_back({id, name_is_free(id, SK_CONSTANT)});
                 }
-                list = new_list_cell(c, list);
             }
             if (token.code != TK_COMMA) break;
             accept(TK_COMMA, g);
@@ -307,6 +361,12 @@ void constant_declaration(set_t* follow) {
     } else if (!in_package) {
         report_error("C0202 : Missing expression in constant declaration");
     }
+    list_cell_t* list = nullptr;
+    size_t next_name = 0;
+    for (symbol_t* c : deferred) {
+        if (!c) c = declare_pending(names[next_name++], SK_CONSTANT);
+        list = new_list_cell(c, list);
+    }
     accept(TK_SEMICOLON, follow);
     bool t_open = has_unconstrained_part(t);
     for (list_cell_t* c = list; c; c = c->next) {
@@ -316,13 +376,15 @@ void constant_declaration(set_t* follow) {
             continue;
         }
         // A static value that cannot be built (an aggregate that failed its
-        // range check, already reported) leaves the constant to run time.
-        value_t* v = is_locally_static(x) ? static_constant(x) : nullptr;
+        // range check, already reported; a user-defined attribute's value)
+        // leaves the constant to run time.
+        value_t* v = is_locally_static(x) && !names_user_attribute(x) ? static_constant(x) : nullptr;
         if (v) {
             s->kind = SK_CONSTANT;
             s->payload = reinterpret_cast<word_t*>(v);
             if (t_open) {
                 s->flags |= SF_READ_ONLY;
+                v->type = constrained_by_value(v->type, t);
                 if (v->type && v->type->kind == SK_CONSTRAINED_ARRAY) set_word(v->type, 3, t);
             } else {
                 v->type = t;
@@ -333,6 +395,7 @@ void constant_declaration(set_t* follow) {
             alloc_payload(s);
             s->flags |= SF_READ_ONLY;
             if (e && !has_unconstrained_part(e)) {
+                if (t_open) e = constrained_by_value(e, t);
                 set_word(s, 1, e);
                 if (t_open && e->kind == SK_CONSTRAINED_ARRAY) set_word(e, 3, t);
             } else {
@@ -349,7 +412,7 @@ void constant_declaration(set_t* follow) {
 void signal_declaration(set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
     accept(ID_SIGNAL, f);
-    list_cell_t* list = identifier_list(SK_SIGNAL, f);
+    std::vector<pending_name> names = identifier_list(SK_SIGNAL, f);
     accept(TK_COLON, f);
     symbol_t* t;
     {
@@ -370,6 +433,7 @@ void signal_declaration(set_t* follow) {
         symbol_t* e = nullptr;
         x = initial_value(t, &e, f, true);
     }
+    list_cell_t* list = declare_identifiers(names, SK_SIGNAL);
     accept(TK_SEMICOLON, follow);
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* s = c->elem;
@@ -385,7 +449,7 @@ void variable_declaration(set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
     if (vhdl93 && token.code == ID_SHARED) accept(ID_SHARED, f);
     accept(ID_VARIABLE, f);
-    list_cell_t* list = identifier_list(SK_VARIABLE, f);
+    std::vector<pending_name> names = identifier_list(SK_VARIABLE, f);
     accept(TK_COLON, f);
     symbol_t* t;
     {
@@ -398,7 +462,7 @@ void variable_declaration(set_t* follow) {
         symbol_t* e = nullptr;
         x = initial_value(t, &e, f, true);
     }
-    for (list_cell_t* c = list; c; c = c->next) {
+    for (list_cell_t* c = declare_identifiers(names, SK_VARIABLE); c; c = c->next) {
         set_word(c->elem, 1, t);
         set_word(c->elem, 2, x);
     }
@@ -417,8 +481,7 @@ static expr_t* logical_name(set_t* follow) {
 void file_declaration(set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, ID_OPEN, ID_IS});
     accept(ID_FILE, f);
-    int32_t id = accept_name(f);
-    symbol_t* file = define_symbol(id < 0 ? ID_ANONYMOUS : id, SK_FILE_OBJECT);
+    std::vector<pending_name> names = identifier_list(SK_FILE_OBJECT, f);
     accept(TK_COLON, f);
     symbol_t* type = subtype_indication(f);
     int32_t mode = 1;
@@ -460,10 +523,14 @@ void file_declaration(set_t* follow) {
         }
         name = logical_name(f);
     }
+    list_cell_t* files = declare_identifiers(names, SK_FILE_OBJECT);
     accept(TK_SEMICOLON, follow);
-    set_word(file, 1, name);
-    set_word(file, 2, type);
-    file->flags = (file->flags & ~0xFu) | ((uint32_t)mode & 0xF);
+    for (list_cell_t* c = files; c; c = c->next) {
+        symbol_t* file = c->elem;
+        set_word(file, 1, name);
+        set_word(file, 2, type);
+        file->flags = (file->flags & ~0xFu) | ((uint32_t)mode & 0xF);
+    }
 }
 
 // ---- hooks of the range parser ----

@@ -1,6 +1,9 @@
 // Type marks, subtype indications and subtype declarations, and the
 // declarations of constants, signals, variables and files.
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "bitset.h"
 #include "records.h"
 
@@ -17,9 +20,20 @@ void signal_declaration(set_t* follow);
 void variable_declaration(set_t* follow);
 void file_declaration(set_t* follow);
 
-// An identifier list `a, b, c` whose identifiers are defined with the
-// duplicate check as `kind`; the list holds them in reverse source order.
-list_cell_t* identifier_list(int32_t kind, set_t* follow);
+// A name of a declaration, read and checked for a duplicate where it
+// stands, but declared only when its declaration ends: no name is visible
+// inside its own declaration.
+struct pending_name {
+    int32_t id;
+    bool free;  // false: a duplicate, already reported
+};
+pending_name declaration_name(int32_t kind, set_t* follow);
+symbol_t* declare_pending(const pending_name& name, int32_t kind);
+// An identifier list `a, b, c` of one declaration, in source order.
+std::vector<pending_name> identifier_list(int32_t kind, set_t* follow);
+// Declares the names of the list as `kind`; the list holds them in reverse
+// source order.
+list_cell_t* declare_identifiers(const std::vector<pending_name>& names, int32_t kind);
 
 // True for the kinds that denote a type.
 bool denotes_type(const symbol_t* s);

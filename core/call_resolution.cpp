@@ -112,7 +112,11 @@ int match_actuals(list_cell_t* params, list_cell_t* associations, int lenient) {
         symbol_t* formal_type = parameter_type(param);
         if (named && formal_conversion(assoc) && !is_call_actual(assoc))
             formal_type = word(formal_conversion(assoc), 4);
-        result &= typed_match(formal_type, actual_type(assoc), lenient);
+        // The untyped file and access parameters of the predefined
+        // operations (FILE_OPEN's and FILE_CLOSE's F among them, whose names
+        // are not fixed ids) take any file or access type, checked above.
+        bool any_type = !formal_type && (param->name == ID_F || param->name == ID_L);
+        result &= typed_match(formal_type, actual_type(assoc), lenient || any_type);
     }
     // Positional actuals beyond the last parameter fit no parameter.
     for (; cursor; cursor = cursor->next)

@@ -259,9 +259,17 @@ symbol_t* resolve_enum_literal(int32_t name) {
     return r ? r : fallback;
 }
 
+// The same result type: the very same symbol, or the same named type read in
+// twice (a package's declarations read back from its object file and the
+// same library unit made visible again by a use clause of its body).
+static bool same_result_type(const symbol_t* a, const symbol_t* b) {
+    if (a == b) return true;
+    return a && b && a->kind == b->kind && a->name == b->name && a->name != ID_ANONYMOUS;
+}
+
 int profile_matches(symbol_t* s, list_cell_t* params, symbol_t* result) {
     if (!s || s->kind != SK_SUBPROGRAM) return 0;
-    if (reinterpret_cast<symbol_t*>(s->payload[4]) != result) return 0;
+    if (!same_result_type(reinterpret_cast<symbol_t*>(s->payload[4]), result)) return 0;
     list_cell_t* a = reinterpret_cast<list_cell_t*>(s->payload[3]);
     list_cell_t* b = params;
     for (; a && b; a = a->next, b = b->next) {

@@ -166,27 +166,35 @@ static bool may_share_name(int32_t kind, const symbol_t* found) {
     return false;
 }
 
+bool name_is_free(int32_t name, int32_t kind) {
+    if (name == ID_ANONYMOUS) return true;
+    symbol_t* found = last_in_bucket(declarative_frames, name);
+    // An architecture's declarations clash with its entity's ports,
+    // generics and declarations; a region nested in the entity itself
+    // (a subprogram of its declarative part) may hide them.
+    scope_frame_t* outer = declarative_frames->outer;
+    symbol_t* owner = declarative_frames->owner;
+    if (!found && owner && owner->kind == SK_ARCHITECTURE && outer && outer->owner &&
+        outer->owner->kind == SK_ENTITY)
+        found = last_in_bucket(outer, name);
+    if (found && !may_share_name(kind, found)) {
+        report_error(format_message("C0039 : Duplicate definition of %s.", ident_name(name)));
+        return false;
+    }
+    return true;
+}
+
+symbol_t* new_undeclared_symbol(int32_t name, int32_t kind) {
+    symbol_t* s = new_symbol_node();
+    s->name = name;
+    s->kind = kind;
+    alloc_payload(s);
+    return s;
+}
+
 symbol_t* define_symbol(int32_t name, int32_t kind) {
     if (scope_rules.define_symbol) return scope_rules.define_symbol(name, kind);
-    if (name != ID_ANONYMOUS) {
-        symbol_t* found = last_in_bucket(declarative_frames, name);
-        // An architecture's declarations clash with its entity's ports,
-        // generics and declarations; a region nested in the entity itself
-        // (a subprogram of its declarative part) may hide them.
-        scope_frame_t* outer = declarative_frames->outer;
-        symbol_t* owner = declarative_frames->owner;
-        if (!found && owner && owner->kind == SK_ARCHITECTURE && outer && outer->owner &&
-            outer->owner->kind == SK_ENTITY)
-            found = last_in_bucket(outer, name);
-        if (found && !may_share_name(kind, found)) {
-            report_error(format_message("C0039 : Duplicate definition of %s.", ident_name(name)));
-            symbol_t* s = new_symbol_node();
-            s->name = name;
-            s->kind = kind;
-            alloc_payload(s);
-            return s;
-        }
-    }
+    if (!name_is_free(name, kind)) return new_undeclared_symbol(name, kind);
     return make_declared(name, kind);
 }
 

@@ -102,6 +102,11 @@ void append_scope(scope_t* a, scope_t* b);
 void drop_hidden_decls(scope_t* scope);
 symbol_t* define_symbol(int32_t name, int32_t kind);
 symbol_t* define_symbol_nocheck(int32_t name, int32_t kind);
+// The duplicate check of define_symbol alone: false, with C0039 reported,
+// when the current region already declares the name.
+bool name_is_free(int32_t name, int32_t kind);
+// A symbol that no scope holds (the stand-in for a duplicate definition).
+symbol_t* new_undeclared_symbol(int32_t name, int32_t kind);
 scope_t* ident_scope(symbol_t* sym);
 symbol_t* find_in_scope(scope_t* scope, int32_t name);
 symbol_t* owner_of_decl(symbol_t* sym);

@@ -1,0 +1,112 @@
+// Valid VHDL that the analyzer must accept, and names used inside their own
+// declarations, which it must refuse cleanly: each fixture analysed as a user
+// runs the analyzer, in a scratch directory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+#include "scratch_dir.h"
+#include "vital_library.h"
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    return read_file(std::string(TESTS_SOURCE_DIR) + "/analyzer/fixtures/valid_vhdl/" + name);
+}
+
+RunResult velmor(const ScratchDir& dir, const std::vector<std::string>& args) {
+    return run_tool(tool_path("velmor"), args, dir.path(), {{"OXBURY_REGISTRY", dir.at("no-registry.ini")}});
+}
+
+std::string object_name(const std::string& source) { return source.substr(0, source.rfind('.')) + ".an"; }
+
+// Each case: the fixtures analysed in order into one work library, each of
+// which must analyse without error; `ieee`: with the build's IEEE library.
+TEST(ValidVhdl, FixturesAnalyse) {
+    struct Case {
+        std::vector<std::string> files;
+        bool ieee = false;
+    };
+    const Case cases[] = {
+        {{"percent_strings.vhd"}},
+        {{"file_list.vhd"}},
+        {{"file_operations.vhd"}},
+        {{"record_generic_default.vhd"}},
+        {{"record_choices.vhd"}},
+        {{"local_time_unit.vhd"}},
+        {{"subtype_slice.vhd"}},
+        {{"base_attribute.vhd"}},
+        {{"record_positional.vhd"}},
+        {{"constant_bounds_from_value.vhd"}},
+        {{"operator_calls.vhd"}},
+        {{"element_formals.vhd"}},
+        {{"user_attribute_constant.vhd"}},
+        {{"logical_actual.vhd"}},
+        {{"alias_element.vhd"}},
+        {{"ulogic_package.vhd", "ulogic_package_body.vhd"}, true},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        for (const std::string& file : c.files) {
+            dir.write(file, fixture(file));
+            std::vector<std::string> args = {"-Owork.lib", file};
+            if (c.ieee) args.insert(args.begin(), "-L" + std::string(SUITE_BUILD_DIR) + "/lib");
+            RunResult r = velmor(dir, args);
+            EXPECT_EQ(abnormal_end(r), "") << file;
+            EXPECT_EQ(r.exit_code, 0) << file << "\n" << r.out;
+            EXPECT_NE(r.out.find(file + " compiled successfully"), std::string::npos) << r.out;
+            EXPECT_TRUE(dir.exists(object_name(file))) << file;
+        }
+    }
+}
+
+// Text refused with an error line and exit 1, leaving nothing behind. A
+// name is not visible inside its own declaration: using it there is an
+// undefined name (it used to crash on the subtype and accept the constant).
+TEST(ValidVhdl, InvalidTextIsRefusedCleanly) {
+    struct Case {
+        std::string file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"own_subtype.vhd", "own_subtype.vhd(3): Error C0044 : q is an undefined identifier\n"},
+        {"own_constant.vhd", "own_constant.vhd(3): Error C0044 : c is an undefined identifier\n"},
+        {"own_signal.vhd", "own_signal.vhd(4): Error C0044 : s is an undefined identifier\n"},
+        {"percent_quote.vhd",
+         "percent_quote.vhd(4): Error C0133 : Error on line 4: Quotation character in a % string\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write(c.file, fixture(c.file));
+        RunResult r = velmor(dir, {c.file});
+        EXPECT_EQ(abnormal_end(r), "") << c.file;
+        EXPECT_EQ(r.exit_code, 1) << c.file << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.error), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Duplicate definition"), std::string::npos) << r.out;
+        EXPECT_EQ(dir.files(), std::vector<std::string>{c.file}) << c.file;
+    }
+}
+
+// The VITAL-95 packages, in order, into a copy of the build's IEEE library;
+// a design then uses both.
+TEST(ValidVhdl, VitalPackagesAnalyseIntoTheIeeeLibrary) {
+    ScratchDir dir;
+    ASSERT_EQ(make_ieee_library_with_vital(dir), "");
+    for (const char* object : {"vital_timing.an", "vital_timing-body.an", "vital_primitives.an",
+                               "vital_primitives-body.an"})
+        EXPECT_TRUE(dir.exists(std::string("ieee/") + object)) << object;
+    std::string index = dir.read("ieee/ieee.lib");
+    EXPECT_NE(index.find("vital_primitives\xA9P"), std::string::npos);
+    dir.write("use_vital.vhd",
+              "library ieee;\nuse ieee.std_logic_1164.all, ieee.vital_timing.all, ieee.vital_primitives.all;\n"
+              "entity use_vital is end;\narchitecture a of use_vital is\n"
+              "  signal x, y, z : std_ulogic;\nbegin\n  z <= VitalAND2(x, y);\nend;\n");
+    RunResult r = velmor(dir, {"-L" + dir.at("ieee"), "use_vital.vhd"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+}
+
+}  // namespace
