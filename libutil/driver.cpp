@@ -46,6 +46,8 @@ int libutil_run(const libutil_request_t& request) {
     bool exists = probe || errno != ENOENT;
     if (probe) fclose(probe);
     print_line(format_message(exists ? "Updating %s..." : "Creating %s...", index_name.c_str()));
+    // Held until the new index is in place: concurrent updates serialise.
+    lib_index_lock lock(index_name.c_str());
     load_lib_index(index_name.c_str());
 
     const std::string object_path = object_index_path(object_name);
