@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #include "analyzer.h"
 #include "code_files.h"
@@ -60,13 +59,6 @@ static bool would_destroy_input(const std::string& output, const std::string& so
     fclose(f);
     if (c == EOF) return false;  // an empty file holds nothing to lose
     return !has_object_magic(output.c_str());
-}
-
-// A source is a file or a pipe; a directory or a device holds no design
-// file (a directory would read as an empty one).
-static bool is_source_file(const char* path) {
-    struct stat st;
-    return stat(path, &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
 }
 
 int analyzer_options(int count, char** args) {
@@ -137,7 +129,8 @@ int analyzer_options(int count, char** args) {
         working = name;
     }
     char* found = find_lib_file(working.c_str());
-    source_stream = found && is_source_file(found) ? fopen(found, "r") : nullptr;
+    // The search finds regular files only: a directory is no design file.
+    source_stream = found ? fopen(found, "r") : nullptr;
     if (!source_stream) {
         print_line(format_message("C0142 : Cannot open source file %s.", working.c_str()));
         return 0;

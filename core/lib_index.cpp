@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "binary_records.h"
@@ -178,6 +179,9 @@ bool write_lib_index(FILE* f) {
 
 void load_lib_index(const char* path) {
     lib_clear();
+    // Opening a FIFO would wait for a writer; a directory reads as nothing.
+    struct stat st;
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) index_failure(path, "not a regular file");
     FILE* f = fopen(path, "rb");
     if (!f) {
         if (errno == ENOENT) return;  // no index yet
@@ -210,19 +214,32 @@ void save_lib_index(const char* path) {
     commit_lib_index(&out);
 }
 
-lib_index_lock::lib_index_lock(const char* index_path) {
-    std::string lock_path = std::string(index_path) + ".lock";
-    fd_ = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) index_failure(index_path, strerror(errno));
-    while (flock(fd_, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        int cause = errno;
+lib_index_lock::lib_index_lock(const char* index_path) : path_(std::string(index_path) + ".lock") {
+    // The holder removes the lock file before it lets go, so a run that
+    // waited on the removed file finds the path gone or naming a new file,
+    // and locks again.
+    for (;;) {
+        fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) index_failure(index_path, strerror(errno));
+        int locked;
+        while ((locked = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            int cause = errno;
+            close(fd_);
+            fd_ = -1;
+            index_failure(index_path, strerror(cause));
+        }
+        struct stat held, named;
+        if (fstat(fd_, &held) == 0 && stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            return;
         close(fd_);
-        fd_ = -1;
-        index_failure(index_path, strerror(cause));
     }
 }
 
 lib_index_lock::~lib_index_lock() {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ < 0) return;
+    unlink(path_.c_str());
+    close(fd_);
 }

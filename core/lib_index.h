@@ -80,9 +80,9 @@ void commit_lib_index(output_file_t* out);
 
 // Serialises the updates of one index between processes: an exclusive lock
 // (flock) on the file "<index>.lock" beside it, held from before the index
-// is read until after the new one is renamed into place. The lock file is
-// left in place: removing it would let two runs lock different files. A
-// lock that cannot be taken is the fatal index failure.
+// is read until after the new one is renamed into place. The file exists
+// only while a run holds or waits for the lock. A lock that cannot be taken
+// is the fatal index failure.
 class lib_index_lock {
 public:
     explicit lib_index_lock(const char* index_path);
@@ -91,5 +91,6 @@ public:
     lib_index_lock& operator=(const lib_index_lock&) = delete;
 
 private:
+    std::string path_;
     int fd_ = -1;
 };

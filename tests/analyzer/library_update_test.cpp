@@ -115,7 +115,7 @@ TEST(LibraryUpdate, AnIndexThatCannotBeReadIsNotReplaced) {
     // clean-up removes it.
     EXPECT_EQ(dir.read("x.an"), "earlier object");
     remove_tracked_files();
-    EXPECT_EQ(dir.files(), (std::vector<std::string>{"a.vhd", "a.vhd.lock", "x.an"}));
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"a.vhd", "x.an"}));
 }
 
 TEST(LibraryUpdate, ARunWithErrorsLeavesTheIndexUntouched) {

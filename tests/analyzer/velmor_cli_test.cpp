@@ -47,7 +47,7 @@ TEST(VelmorCommandLine, Table) {
         {{"-87x", "-nothing", "-verbose", "-vl", "-vlname", "empty"}, banner + "empty compiled successfully\n", 0, {"empty.an"}},
         {{"-Lnowhere", "-Lsub", "inner.vhd"}, banner + "inner.vhd compiled successfully\n", 0, {"inner.an"}},
         {{"-Lsub", "-Lnowhere", "inner.vhd"}, banner + "C0142 : Cannot open source file inner.vhd.\n", 1},
-        {{"-OWorkLib.lib", "empty.vhd"}, banner + "empty.vhd compiled successfully\n", 0, {"WorkLib.lib", "WorkLib.lib.lock", "empty.an"}},
+        {{"-OWorkLib.lib", "empty.vhd"}, banner + "empty.vhd compiled successfully\n", 0, {"WorkLib.lib", "empty.an"}},
         {{"empty.vhd", "-87"}, banner + "empty.vhd compiled successfully\n", 0, {"-87"}},
         {{"unit.vhd"}, banner + unit_error + "unit.vhd(3): Error C0044 : nosuch is an undefined identifier\n 1 error(s)\n", 1},
         {{"-OWorkLib.lib", "unit.vhd"},
@@ -82,7 +82,7 @@ TEST(VelmorCommandLine, Table) {
         std::sort(files.begin(), files.end());
         EXPECT_EQ(dir.files(), files) << label;
         for (const std::string& out : c.outputs) {
-            if (out.find(".lib") != std::string::npos) continue;
+            if (out == "WorkLib.lib") continue;
             EXPECT_EQ(dir.read(out).substr(0, 5), "\x0D\xA3\x04\x42\xD7") << label;
         }
     }

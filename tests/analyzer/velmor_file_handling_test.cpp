@@ -133,9 +133,7 @@ TEST(VelmorFiles, AFailedIndexUpdateKeepsTheEarlierObjectFile) {
         EXPECT_EQ(lines[4], "e.vhd(4): Error writing library file") << c.what;
         EXPECT_EQ(dir.read("e.an"), earlier) << c.what;
         EXPECT_EQ(dir.read("notes.txt"), "my notes\n") << c.what;
-        std::vector<std::string> files = {"e.an", "e.vhd", "notes.txt"};
-        if (c.index_option == "-Onotes.txt") files.push_back("notes.txt.lock");
-        EXPECT_EQ(dir.files(), files) << c.what;
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"e.an", "e.vhd", "notes.txt"})) << c.what;
     }
 }
 
@@ -155,6 +153,7 @@ TEST(VelmorFiles, ConcurrentIndexUpdatesKeepEveryEntry) {
     for (const RunResult& r : results) EXPECT_EQ(r.exit_code, 0) << r.out << abnormal_end(r);
     const std::string index = dir.read("work.lib");
     EXPECT_EQ(entry_count(index), 2 * runs);
+    EXPECT_FALSE(dir.exists("work.lib.lock"));
     for (int i = 0; i < runs; ++i) {
         EXPECT_NE(index.find("\xA8" "e" + std::to_string(i) + "\xA9" "E"), std::string::npos) << i;
         EXPECT_NE(index.find("\xA8" "p" + std::to_string(i) + "\xA9" "P"), std::string::npos) << i;

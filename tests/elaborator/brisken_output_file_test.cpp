@@ -88,7 +88,22 @@ TEST_F(BriskenOutput, AnEarlierDesignFileIsReplacedOnlyOnSuccess) {
     EXPECT_EQ(dir.read("out.zq"), design);
     unlink(dir.at("link.zq").c_str());
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"other.an", "other.vhd", "out.zq", "top.an", "top.vhd",
-                                                     "work.lib", "work.lib.lock"}));
+                                                     "work.lib"}));
+}
+
+// An object file name that finds a directory or a FIFO is not an object
+// file: the run ends with the usual message instead of reading nothing or
+// waiting for a writer.
+TEST_F(BriskenOutput, AnObjectFileThatIsNotARegularFileIsNotFound) {
+    dir.mkdir("folder.an");
+    ASSERT_EQ(mkfifo(dir.at("fifo.an").c_str(), 0600), 0);
+    for (const char* name : {"folder", "fifo"}) {
+        RunResult r = brisken({"out.zq", name, "top"});
+        EXPECT_EQ(abnormal_end(r), "") << name;
+        EXPECT_EQ(r.out, banner + "Error C0142 : Can not open file " + name + ".an.\n") << name;
+        EXPECT_EQ(r.exit_code, 1) << name;
+        EXPECT_FALSE(dir.exists("out.zq")) << name;
+    }
 }
 
 }  // namespace
