@@ -50,6 +50,8 @@ TEST(NestingDepth, DeepSourcesEndWithAnErrorNamingTheLine) {
         {"if statements",
          design("", "  process begin\n" + repeat("if true then\n", deep) + repeat("end if;\n", deep) + "wait; end process;"),
          "1005"},
+        {"name suffixes after a syntax error",
+         design("  constant c : integer := ;", "  x" + repeat("(1)", deep) + " <= 1;"), "6"},
         {"a long + chain", design("  constant c : integer := 1" + repeat(" + 1", 2 * deep) + ";", ""), "4"},
     };
     for (const Case& c : cases) {
