@@ -14,6 +14,7 @@
 #include "lookup.h"
 #include "messages.h"
 #include "names.h"
+#include "nesting_limit.h"
 #include "object_declarations.h"
 #include "object_header.h"  // vhdl93
 #include "object_names.h"
@@ -507,6 +508,7 @@ static bool is_statement_name_kind(int32_t kind) {
 static void dispatch_statement(set_t* follow);
 
 void concurrent_statement(set_t* follow) {
+    source_nesting_level level;
     dispatch_statement(follow);
     postponed = 0;
 }

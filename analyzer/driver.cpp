@@ -27,7 +27,6 @@ std::string source_path;
 FILE* source_stream = nullptr;
 std::string object_file_name;
 output_file_t object_output;
-static bool object_committed = false;
 int32_t current_library_id = -1;
 int32_t index_library_id = -1;
 int32_t toc_id = 0, toc_v_id = 0, roc_id = 0, roc_v_id = 0;
@@ -53,6 +52,7 @@ static std::string default_output_name(const std::string& src) {
 // one: `velmor a.vhd b.vhd` would otherwise destroy the source b.vhd.
 static bool would_destroy_input(const std::string& output, const std::string& source) {
     if (same_file(output.c_str(), source.c_str())) return true;
+    if (!is_regular_file(output.c_str())) return false;  // open_output_file refuses what is not a file
     FILE* f = fopen(output.c_str(), "rb");
     if (!f) return false;
     int c = fgetc(f);
@@ -129,6 +129,7 @@ int analyzer_options(int count, char** args) {
         working = name;
     }
     char* found = find_lib_file(working.c_str());
+    // The search finds regular files only: a directory is no design file.
     source_stream = found ? fopen(found, "r") : nullptr;
     if (!source_stream) {
         print_line(format_message("C0142 : Cannot open source file %s.", working.c_str()));
@@ -198,18 +199,16 @@ void analyzer_compile() {
     if (written) copy_code_into_object();
     free_set(follow);
 
+    object_stream = nullptr;
     if (error_count == 0 && written) {
-        if (!commit_output_file(&object_output))
-            fatal_error(format_message("C0144 : Error writing object file"));
-        object_committed = true;
+        // Once the parse is over the innermost open scope is the library level.
+        if (!index_file_name.empty())
+            commit_with_library_index(index_file_name, &object_output, library_units(current_scope()));
+        else if (!commit_output_file(&object_output))
+            fatal_error("C0144 : Error writing object file");
     } else {
         discard_output_file(&object_output);
     }
-    object_stream = nullptr;
-
-    // Once the parse is over the innermost open scope is the library level.
-    if (error_count == 0 && written && !index_file_name.empty())
-        update_library_index(index_file_name, object_file_name, library_units(current_scope()));
 
     if (error_count == 0 && warning_count == 0) {
         print_line(format_message("%s compiled successfully", source_argument.c_str()));
@@ -228,10 +227,9 @@ void analyzer_cleanup() {
         fclose(source_stream);
         source_stream = nullptr;
     }
+    // The object file is renamed into place only on success, and never
+    // removed once it is: a failed index update leaves the earlier object
+    // file and index as they were.
     discard_output_file(&object_output);
     object_stream = nullptr;
-    // A run that counted errors after the object file was complete (a failed
-    // index update) leaves no object file either.
-    if (object_committed && error_count > 0) remove(object_file_name.c_str());
-    object_committed = false;
 }

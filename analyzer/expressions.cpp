@@ -14,6 +14,7 @@
 #include "lookup.h"
 #include "messages.h"
 #include "names.h"
+#include "nesting_limit.h"
 #include "object_names.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -800,6 +801,8 @@ symbol_t* record_element_context(int32_t position) {
 }
 
 expr_t* parse_primary(symbol_t** type, set_t* follow) {
+    // Every nested expression, aggregate and call passes through here.
+    source_nesting_level level;
     expr_t* e = nullptr;
     switch (token.code) {
     case TK_LPAREN: {

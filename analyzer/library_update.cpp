@@ -1,6 +1,7 @@
 #include "library_update.h"
 
 #include "ident_table.h"
+#include "messages.h"
 #include "records.h"
 #include "scopes.h"
 
@@ -20,11 +21,19 @@ std::vector<lib_unit_t> library_units(const scope_t* scope) {
     return units;
 }
 
-void update_library_index(const std::string& index_name, const std::string& object_name,
-                          const std::vector<lib_unit_t>& units) {
+void commit_with_library_index(const std::string& index_name, output_file_t* object_output,
+                               const std::vector<lib_unit_t>& units) {
+    lib_index_lock lock(index_name.c_str());
     load_lib_index(index_name.c_str());
-    lib_remove_object(object_name.c_str());
-    lib_add_units(object_name.c_str(), units);
-    save_lib_index(index_name.c_str());
+    const char* object_name = object_output->final_path;
+    lib_remove_object(object_name);
+    lib_add_units(object_name, units);
+    output_file_t index_output;
+    prepare_lib_index(index_name.c_str(), &index_output);
+    if (!commit_output_file(object_output)) {
+        discard_output_file(&index_output);
+        fatal_error("C0144 : Error writing object file");
+    }
+    commit_lib_index(&index_output);
     lib_clear();
 }

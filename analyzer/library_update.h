@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lib_index.h"
+#include "output_file.h"
 
 struct scope_t;
 
@@ -12,9 +13,11 @@ struct scope_t;
 // name id, name text, and for an architecture the name of its entity.
 std::vector<lib_unit_t> library_units(const scope_t* scope);
 
-// Reads the index (a missing one is empty), drops the entries of the object
-// file, adds one entry per unit and rewrites the index atomically under the
-// same name. Any failure is the fatal "writing library file", and leaves the
-// old index as it was.
-void update_library_index(const std::string& index_name, const std::string& object_name,
-                          const std::vector<lib_unit_t>& units);
+// Puts the finished object file and the updated index in place together.
+// Under the index lock: reads the index (a missing one is empty), drops the
+// entries of the object file, adds one entry per unit and writes the new
+// index beside the old one; only then is the object file renamed into place,
+// and the index after it. A failure before that point (the fatal "writing
+// library file") leaves the old object file and the old index as they were.
+void commit_with_library_index(const std::string& index_name, output_file_t* object_output,
+                               const std::vector<lib_unit_t>& units);

@@ -10,6 +10,7 @@
 #include "ident_table.h"
 #include "lexer.h"
 #include "messages.h"
+#include "nesting_limit.h"
 #include "object_header.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -285,7 +286,9 @@ static symbol_t* attribute_name_of(symbol_t* prefix, set_t* follow, const char* 
 
 symbol_t* name_part(symbol_t* prefix, set_t* follow) {
     symbol_t* p = prefix;
-    for (;;) {
+    // Each suffix nests the name one level deeper.
+    for (int32_t suffixes = 0;; ++suffixes) {
+        check_source_nesting(suffixes);
         switch (token.code) {
         case TK_DOT:
             p = selected_suffix(p, follow);

@@ -13,6 +13,7 @@
 #include "lookup.h"
 #include "messages.h"
 #include "names.h"
+#include "nesting_limit.h"
 #include "object_declarations.h"  // denotes_type
 #include "object_header.h"  // vhdl93
 #include "object_names.h"
@@ -98,6 +99,7 @@ static expr_t* severity_literal(int32_t id) {
 // ---- statement lists -------------------------------------------------------------------
 
 int statement_list(int32_t wait_allowed, set_t* follow) {
+    source_nesting_level level;
     follow_set f(follow, {}, {first_sequential_statement_or_semicolon});
     int result = 1;
     while (set_member(first_sequential_statement_or_semicolon, token.code))

@@ -8,6 +8,7 @@
 #include "attributes.h"
 #include "ident_table.h"
 #include "messages.h"
+#include "nesting_limit.h"
 #include "predefined.h"
 #include "scopes.h"
 #include "types.h"
@@ -400,7 +401,12 @@ static value_t* negated_copy(const value_t* v) {
     return n;
 }
 
+// Depth of the tree being folded: a tree deeper than the object files hold
+// ends the run before the recursion can exhaust the stack.
+static int32_t folding_depth = 0;
+
 expr_t* compactor(expr_t* e, value_t** value, int* is_static) {
+    nesting_guard guard(folding_depth, OPERAND_DEPTH_LIMIT, nesting_too_deep);
     *is_static = 0;
     if (!e) return nullptr;
     value_t* v = nullptr;

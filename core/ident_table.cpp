@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "messages.h"
 #include "records.h"
@@ -276,6 +277,17 @@ int32_t name_hash(const char* text) {
     return h % IDENT_BUCKETS;
 }
 
+namespace {
+// For each id, the entry that a scan of the table (bucket 0 first, each
+// chain from its head) meets first, so that looking a name up by its id
+// gives the scan's answer without the scan.
+struct first_by_scan_t {
+    ident_entry_t* entry;
+    int32_t bucket;
+};
+std::unordered_map<int32_t, first_by_scan_t> first_entry_of_id;
+}  // namespace
+
 void insert_name(int32_t cls, const char* text, int32_t id, int32_t bucket) {
     ident_entry_t* e = static_cast<ident_entry_t*>(alloc_node(sizeof(ident_entry_t)));
     size_t n = strlen(text);
@@ -287,6 +299,9 @@ void insert_name(int32_t cls, const char* text, int32_t id, int32_t bucket) {
     ident_table[bucket] = e;
     e->next_same_id = ident_id_table[id_bucket(id)];
     ident_id_table[id_bucket(id)] = e;
+    // A new entry heads its chain, so it comes first within its bucket.
+    auto found = first_entry_of_id.find(id);
+    if (found == first_entry_of_id.end() || bucket <= found->second.bucket) first_entry_of_id[id] = {e, bucket};
 }
 
 void define_name(int32_t cls, const char* text, int32_t id) { insert_name(cls, text, id, name_hash(text)); }
@@ -337,9 +352,8 @@ const char* ident_name(int32_t id) {
             if (e->id == id) return e->text;
         return "unknown";
     }
-    for (int32_t b = 0; b < IDENT_BUCKETS; ++b)
-        for (ident_entry_t* e = ident_table[b]; e; e = e->next)
-            if (e->id == id) return e->text;
+    auto found = first_entry_of_id.find(id);
+    if (found != first_entry_of_id.end()) return found->second.entry->text;
     switch (id) {
     case TK_STAR: return "*";
     case TK_EQUAL: return "=";
@@ -363,6 +377,7 @@ const char* ident_name(int32_t id) {
 void init_predefined_names() {
     for (int32_t b = 0; b < IDENT_BUCKETS; ++b) ident_table[b] = nullptr;
     for (int32_t b = 0; b < IDENT_ID_BUCKETS; ++b) ident_id_table[b] = nullptr;
+    first_entry_of_id.clear();
     name_counter = FIRST_FREE_ID - 1;
     const predefined_name_t* fixed = ident_table_rules.fixed_names;
     for (int32_t i = 0; i < ident_table_rules.fixed_count; ++i) define_name(fixed[i].cls, fixed[i].text, fixed[i].id);

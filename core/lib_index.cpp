@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "binary_records.h"
 #include "messages.h"
@@ -11,7 +16,12 @@ std::vector<lib_entry_t> lib_entries;
 
 namespace {
 
-const char index_failure[] = "writing library file";
+// Names the index and the cause on a line of its own, then ends the run
+// with the fatal error the tools report for every index failure.
+[[noreturn]] void index_failure(const char* path, const char* cause) {
+    print_line(format_message("%s: %s", path, cause));
+    fatal_error("writing library file");
+}
 
 bool is_white(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -169,24 +179,67 @@ bool write_lib_index(FILE* f) {
 
 void load_lib_index(const char* path) {
     lib_clear();
+    // Opening a FIFO would wait for a writer; a directory reads as nothing.
+    struct stat st;
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) index_failure(path, "not a regular file");
     FILE* f = fopen(path, "rb");
     if (!f) {
         if (errno == ENOENT) return;  // no index yet
-        fatal_error(index_failure);
+        index_failure(path, strerror(errno));
     }
     bool ok = read_lib_index(f);
+    int read_errno = ferror(f) ? errno : 0;
     fclose(f);
-    if (!ok) fatal_error(index_failure);
+    if (!ok) index_failure(path, read_errno ? strerror(read_errno) : "not a library index file");
+}
+
+void prepare_lib_index(const char* path, output_file_t* out) {
+    for (const lib_entry_t& e : lib_entries)
+        if (!lib_entry_writable(e)) index_failure(path, "a name cannot be written in an index");
+    if (!open_output_file(out, path)) index_failure(path, strerror(errno));
+    if (!write_lib_index(out->stream) || fflush(out->stream) != 0) {
+        int cause = errno;
+        discard_output_file(out);
+        index_failure(path, strerror(cause));
+    }
+}
+
+void commit_lib_index(output_file_t* out) {
+    if (!commit_output_file(out)) index_failure(out->final_path, strerror(errno));
 }
 
 void save_lib_index(const char* path) {
-    for (const lib_entry_t& e : lib_entries)
-        if (!lib_entry_writable(e)) fatal_error(index_failure);
     output_file_t out;
-    if (!open_output_file(&out, path)) fatal_error(index_failure);
-    if (!write_lib_index(out.stream)) {
-        discard_output_file(&out);
-        fatal_error(index_failure);
+    prepare_lib_index(path, &out);
+    commit_lib_index(&out);
+}
+
+lib_index_lock::lib_index_lock(const char* index_path) : path_(std::string(index_path) + ".lock") {
+    // The holder removes the lock file before it lets go, so a run that
+    // waited on the removed file finds the path gone or naming a new file,
+    // and locks again.
+    for (;;) {
+        fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) index_failure(index_path, strerror(errno));
+        int locked;
+        while ((locked = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            int cause = errno;
+            close(fd_);
+            fd_ = -1;
+            index_failure(index_path, strerror(cause));
+        }
+        struct stat held, named;
+        if (fstat(fd_, &held) == 0 && stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            return;
+        close(fd_);
     }
-    if (!commit_output_file(&out)) fatal_error(index_failure);
+}
+
+lib_index_lock::~lib_index_lock() {
+    if (fd_ < 0) return;
+    unlink(path_.c_str());
+    close(fd_);
 }

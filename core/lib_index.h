@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "output_file.h"
+
 enum : unsigned char { LIB_PATH_END = 0xA8, LIB_NAME_END = 0xA9 };
 
 struct lib_entry_t {
@@ -66,8 +68,29 @@ bool write_lib_index(FILE* f);
 // The index file as a whole, for the tools. load_lib_index reads the file
 // into the (cleared) list; a missing file is an empty index. save_lib_index
 // writes the list under a temporary name beside the file and renames it into
-// place, so a failure leaves the old index as it was. Both end with the
-// fatal error "writing library file" when the file is unreadable, is not an
-// index, or cannot be written.
+// place, so a failure leaves the old index as it was; prepare_lib_index and
+// commit_lib_index are its two halves, for a caller that must do something
+// between writing and renaming. Each failure prints a line naming the index
+// and the cause, then ends with the fatal error "writing library file": the
+// file is unreadable, is not an index, or cannot be written.
 void load_lib_index(const char* path);
 void save_lib_index(const char* path);
+void prepare_lib_index(const char* path, output_file_t* out);
+void commit_lib_index(output_file_t* out);
+
+// Serialises the updates of one index between processes: an exclusive lock
+// (flock) on the file "<index>.lock" beside it, held from before the index
+// is read until after the new one is renamed into place. The file exists
+// only while a run holds or waits for the lock. A lock that cannot be taken
+// is the fatal index failure.
+class lib_index_lock {
+public:
+    explicit lib_index_lock(const char* index_path);
+    ~lib_index_lock();
+    lib_index_lock(const lib_index_lock&) = delete;
+    lib_index_lock& operator=(const lib_index_lock&) = delete;
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};

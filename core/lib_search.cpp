@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "output_file.h"
 #include "records.h"
 #include "registry.h"
 
@@ -37,7 +38,10 @@ static std::string native(const std::string& s) {
 // Calls `attempt` with each candidate path in search order until it accepts
 // one; returns whether one was accepted.
 template <class F>
-static bool search(const char* name, F attempt) {
+static bool search(const char* name, F try_path) {
+    // Only regular files are found: a directory of that name is passed over,
+    // and a FIFO or a device would block or never end.
+    auto attempt = [&](const std::string& p) { return is_regular_file(p.c_str()) && try_path(p); };
     if (attempt(native(name))) return true;
     const char* path = search_path_option ? search_path_option
                        : search_path_from_registry ? read_registry_value("LibraryPath")

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "binary_records.h"
+#include "nesting_limit.h"
 #include "records.h"
 #include "scopes.h"
 
@@ -52,6 +53,6 @@ symbol_t* object_symbol(int32_t number);
 // Fatal "C0179 : Invalid object file" naming the file being read.
 [[noreturn]] void invalid_object_file();
 
-// Deepest nesting of expressions and names a reader follows; a deeper one
-// is taken as a damaged file rather than risking the stack.
-enum { OPERAND_DEPTH_LIMIT = 4000 };
+// Deepest nesting of expressions and names a reader follows
+// (OPERAND_DEPTH_LIMIT); a deeper one is taken as a damaged file rather than
+// risking the stack.

@@ -20,6 +20,13 @@ namespace {
 
 void write_i(int32_t v) { write_int(code_file, v); }
 
+// One level of a nested operand, tree or range being written, counted as
+// the readers count them: what cannot be read back is not written.
+int32_t write_depth = 0;
+struct write_depth_guard : nesting_guard {
+    write_depth_guard() : nesting_guard(write_depth, OPERAND_DEPTH_LIMIT, nesting_too_deep) {}
+};
+
 int32_t subprogram_key(const symbol_t* s) {
     if (s->kind == SK_EXTERNAL_REF) return s->id;
     if (s->kind == SK_SUBPROGRAM && s->payload) return (int32_t)s->payload[5];
@@ -149,15 +156,12 @@ void dump_aggregate(symbol_t* s) {
 
 // ---- reading -----------------------------------------------------------------
 
-int depth = 0;
-struct depth_guard {
-    depth_guard() {
-        if (++depth > OPERAND_DEPTH_LIMIT) {
-            --depth;  // this guard's destructor will not run
-            invalid_object_file();
-        }
-    }
-    ~depth_guard() { --depth; }
+// One level of a nested operand, tree or range being read; a file nested
+// deeper than any writer writes is damaged.
+int32_t read_depth = 0;
+void invalid_nesting(int32_t) { invalid_object_file(); }
+struct depth_guard : nesting_guard {
+    depth_guard() : nesting_guard(read_depth, OPERAND_DEPTH_LIMIT, invalid_nesting) {}
 };
 
 enum { EXTERNAL_BUCKETS = 1024 };
@@ -311,6 +315,7 @@ symbol_t* selected_region_decl(symbol_t* name) {
 }
 
 void dump_expr(symbol_t* s) {
+    write_depth_guard guard;
     if (!s) {
         write_i(OPERAND_NONE);
         return;
@@ -369,6 +374,7 @@ void dump_expr(symbol_t* s) {
 }
 
 void dump_expr_tree(expr_t* e) {
+    write_depth_guard guard;
     if (!e) {
         write_i(OPERAND_NONE);
         return;
@@ -402,6 +408,7 @@ void dump_choices(choice_t* first) {
 }
 
 void dump_range(range_t* r) {
+    write_depth_guard guard;
     if (!r) fatal_error("C0034 : Internal error: dump_range");
     switch (r->kind) {
     case RK_INTEGER: case RK_PHYSICAL: case RK_REAL: case RK_REAL_EXPR: case RK_EXPR:

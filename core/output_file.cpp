@@ -51,6 +51,33 @@ FILE* make_unique(const char* tmpl_path, char* path, int capacity, const char* m
     return f;
 }
 
+// Where the output really goes. A symbolic link is followed, so the file it
+// names is replaced and the link stays; a link that names nothing is
+// refused. Anything that exists and is not a regular file (a device, a FIFO,
+// a directory) is refused too: renaming over it would replace it, and
+// writing into it would not be atomic.
+bool resolve_output_path(char* path, size_t capacity) {
+    struct stat st;
+    if (lstat(path, &st) != 0) return errno == ENOENT;
+    if (S_ISLNK(st.st_mode)) {
+        char* target = realpath(path, nullptr);
+        if (!target) return false;
+        bool fits = strlen(target) < capacity;
+        if (fits) strcpy(path, target);
+        free(target);
+        if (!fits) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        if (stat(path, &st) != 0) return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FILE* open_output_file(output_file_t* out, const char* final_path) {
@@ -60,6 +87,7 @@ FILE* open_output_file(output_file_t* out, const char* final_path) {
     }
     strcpy(out->final_path, final_path);
     native_path(out->final_path);
+    if (!resolve_output_path(out->final_path, sizeof out->final_path)) return nullptr;
     char tmpl[PATH_CAPACITY + 16];
     const char* slash = strrchr(out->final_path, '/');
     int dir_len = slash ? (int)(slash - out->final_path + 1) : 0;
@@ -83,7 +111,11 @@ bool commit_output_file(output_file_t* out) {
         chmod(out->temp_path, 0666 & ~mask);
         ok = rename(out->temp_path, out->final_path) == 0;
     }
-    if (!ok) unlink(out->temp_path);
+    if (!ok) {
+        int cause = errno;
+        unlink(out->temp_path);
+        errno = cause;
+    }
     untrack(out->temp_path);
     out->temp_path[0] = 0;
     return ok;
@@ -116,6 +148,11 @@ void remove_tracked_files() {
             unlink(slot);
             slot[0] = 0;
         }
+}
+
+bool is_regular_file(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool same_file(const char* a, const char* b) {

@@ -12,7 +12,10 @@ struct output_file_t {
 };
 
 // Opens a temporary file beside `final_path` for writing in binary mode.
-// Returns the stream, or null (errno set) when it cannot be created.
+// A symbolic link is followed: the file it names is the one replaced. An
+// existing path that is not a regular file (device, FIFO, directory) or a
+// link that names nothing is refused. Returns the stream, or null (errno
+// set) when it is refused or cannot be created.
 FILE* open_output_file(output_file_t* out, const char* final_path);
 // Closes the stream and renames the file into place; false on any error,
 // in which case the temporary file is removed.
@@ -29,6 +32,10 @@ void remove_scratch_file(const char* path);
 // Removes every tracked temporary and scratch file; safe in a signal or
 // out-of-memory path (no allocation).
 void remove_tracked_files();
+
+// True when the path names a regular file (after following links): one that
+// can be read without blocking and replaced by an output.
+bool is_regular_file(const char* path);
 
 // True when both paths name the same existing file.
 bool same_file(const char* a, const char* b);

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
+#include "design_file_probe.h"
 #include "elab_ident_table.h"
 #include "elab_messages.h"
 #include "elab_scopes.h"
@@ -156,18 +156,24 @@ static const char* apply_option(const char* a, bool* takes_value) {
     return "Error C0189 : Invalid option.";
 }
 
-// A failed run must not leave an output of an earlier run behind, unless
-// the output names the object file itself, which is never touched.
-static void remove_stale_output() {
-    if (output_name.empty()) return;
-    if (!object_file_path.empty() && same_file(output_name.c_str(), object_file_path.c_str())) return;
-    unlink(output_name.c_str());  // a file only, never a directory
-}
-
 static int fail_options() {
     options_failed = true;
-    remove_stale_output();
     return 0;
+}
+
+// Whether the output may take the place of what its name holds now: nothing,
+// an empty file, or an elaborated design file of an earlier run. The object
+// file being read, a source, an index or any other file is never replaced.
+static bool output_replaceable(const std::string& output) {
+    if (!object_file_path.empty() && same_file(output.c_str(), object_file_path.c_str())) return false;
+    // Whether a missing file can be created, or something that is not a
+    // file replaced, is open_output_file's to say.
+    if (!is_regular_file(output.c_str())) return true;
+    FILE* f = fopen(output.c_str(), "rb");
+    if (!f) return true;
+    int c = fgetc(f);
+    fclose(f);
+    return c == EOF || is_design_file(output.c_str());
 }
 
 int elab_options(int count, char** args) {
@@ -224,9 +230,9 @@ int elab_options(int count, char** args) {
         return fail_options();
     }
 
-    // The output, created only once the object file is open, and never over it.
-    bool over_input = !object_file_path.empty() && same_file(output_name.c_str(), object_file_path.c_str());
-    if (over_input || !open_output_file(&design_output, output_name.c_str())) {
+    // The output, created only once the object file is open; it replaces an
+    // existing file only when the run succeeds and only an earlier output.
+    if (!output_replaceable(output_name) || !open_output_file(&design_output, output_name.c_str())) {
         print_line(format_message("Error C0145 : Can not create output file %s.", output_name.c_str()));
         return fail_options();
     }
@@ -270,8 +276,10 @@ void elab_cleanup() {
         fclose(object_file_stream);
         object_file_stream = nullptr;
     }
-    discard_output_file(&design_output);  // nothing left once committed
-    if (elab_exit_code() != 0) remove_stale_output();
+    // The output is renamed into place only on success; after a failure
+    // this removes the unfinished one, and a file of that name that the run
+    // did not write stays as it was.
+    discard_output_file(&design_output);
     output_name.clear();
     top_entity_name.clear();
     top_architecture_name.clear();

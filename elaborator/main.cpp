@@ -1,24 +1,14 @@
 // brisken: elaborates a design below its top entity and architecture into
 // an elaborated design file.
-#include <csignal>
-#include <unistd.h>
-
 #include "elaborator.h"
+#include "exit_cleanup.h"
 #include "lib_search.h"
 #include "messages.h"
 #include "output_file.h"
 #include "records.h"
 
-static void on_signal(int sig) {
-    remove_tracked_files();
-    _exit(128 + sig);
-}
-
 int main(int argc, char** argv) {
-    out_of_memory_cleanup = remove_tracked_files;
-    signal(SIGINT, on_signal);
-    signal(SIGTERM, on_signal);
-    signal(SIGHUP, on_signal);
+    install_exit_cleanup();
 
     install_elab_variant();
     tool_cleanup = elab_cleanup;

@@ -2,6 +2,7 @@
 // and the atomic rewrite of the index.
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 #include "library_utility.h"
@@ -42,10 +43,11 @@ int libutil_run(const libutil_request_t& request) {
     const std::string index_name = index_file_name(request.index_argument);
     // An index that exists is updated, even when it cannot be read: it is
     // then refused rather than replaced by a new one.
-    FILE* probe = fopen(index_name.c_str(), "rb");
-    bool exists = probe || errno != ENOENT;
-    if (probe) fclose(probe);
+    struct stat st;
+    bool exists = stat(index_name.c_str(), &st) == 0 || errno != ENOENT;
     print_line(format_message(exists ? "Updating %s..." : "Creating %s...", index_name.c_str()));
+    // Held until the new index is in place: concurrent updates serialise.
+    lib_index_lock lock(index_name.c_str());
     load_lib_index(index_name.c_str());
 
     const std::string object_path = object_index_path(object_name);

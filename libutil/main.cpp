@@ -1,23 +1,13 @@
 // shelvar: adds the design units of an object file to a library index file,
 // or removes them with -d.
-#include <csignal>
-#include <unistd.h>
-
+#include "exit_cleanup.h"
 #include "library_utility.h"
 #include "messages.h"
 #include "output_file.h"
 #include "records.h"
 
-static void on_signal(int sig) {
-    remove_tracked_files();
-    _exit(128 + sig);
-}
-
 int main(int argc, char** argv) {
-    out_of_memory_cleanup = remove_tracked_files;
-    signal(SIGINT, on_signal);
-    signal(SIGTERM, on_signal);
-    signal(SIGHUP, on_signal);
+    install_exit_cleanup();
 
     install_libutil_policies();
     libutil_request_t request;

@@ -1,9 +1,7 @@
 // tavex: turns one elaborated design file into one design image.
-#include <csignal>
-#include <unistd.h>
-
 #include "design_lowering.h"
 #include "driver.h"
+#include "exit_cleanup.h"
 #include "ir_fatal.h"
 #include "machine/substrate.h"
 #include "messages.h"
@@ -11,16 +9,8 @@
 #include "records.h"
 #include "suif_env.h"
 
-static void on_signal(int sig) {
-    remove_tracked_files();
-    _exit(128 + sig);
-}
-
 int main(int argc, char** argv) {
-    out_of_memory_cleanup = remove_tracked_files;
-    signal(SIGINT, on_signal);
-    signal(SIGTERM, on_signal);
-    signal(SIGHUP, on_signal);
+    install_exit_cleanup();
 
     // An internal check of the IR ends the program; the scratch files and
     // the unfinished image go first.

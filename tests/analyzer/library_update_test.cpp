@@ -11,6 +11,7 @@
 #include "records.h"
 #include "scopes.h"
 #include "messages.h"
+#include "output_file.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 
@@ -26,6 +27,16 @@ std::string line(const std::string& path, const std::string& unit, char kind, co
     std::string s = path + "\xA8" + unit + "\xA9" + std::string(1, kind);
     if (secondary) s += std::string(" ") + secondary;
     return s + "\r\n";
+}
+
+// The -O step as the analyzer runs it: an object file ready under a
+// temporary name (holding `bytes`), then the object and the index together.
+void commit_object(const std::string& index, const std::string& object, const std::vector<lib_unit_t>& units,
+                   const std::string& bytes = "object") {
+    output_file_t out;
+    ASSERT_TRUE(open_output_file(&out, object.c_str()));
+    fputs(bytes.c_str(), out.stream);
+    commit_with_library_index(index, &out, units);
 }
 
 std::string fatal_output(const std::function<void()>& action) {
@@ -46,8 +57,7 @@ TEST(LibraryUpdate, ReplacesTheObjectsEntriesUnderTheGivenName) {
     const std::string x = dir.at("x.an"), y = dir.at("sub/x.an");
     dir.write("WorkLib.lib", count_bytes(3) + line(x, "gone", 'E', "") + line(y, "other", 'P', "") +
                                  line(x, "rtl", 'A', "top"));
-    update_library_index(dir.at("WorkLib.lib"), x,
-                         {{27, 501, "e", ""}, {26, 502, "rtl", "e"}, {31, 289, "standard", ""}});
+    commit_object(dir.at("WorkLib.lib"), x, {{27, 501, "e", ""}, {26, 502, "rtl", "e"}, {31, 289, "standard", ""}});
     EXPECT_EQ(dir.read("WorkLib.lib"),
               count_bytes(3) + line(x, "rtl", 'A', "e") + line(x, "e", 'E') + line(y, "other", 'P', ""));
     EXPECT_FALSE(dir.exists("worklib.lib"));
@@ -84,8 +94,9 @@ TEST(LibraryUpdate, UnitsOfTheLibraryLevelScope) {
     EXPECT_EQ(units[2].name_id, ID_STANDARD);
 
     ScratchDir dir;
-    update_library_index(dir.at("w.lib"), "/w/top.an", units);
-    EXPECT_EQ(dir.read("w.lib"), count_bytes(2) + line("/w/top.an", "Top", 'E') + line("/w/top.an", "rtl", 'A', "Top"));
+    const std::string top = dir.at("top.an");
+    commit_object(dir.at("w.lib"), top, units);
+    EXPECT_EQ(dir.read("w.lib"), count_bytes(2) + line(top, "Top", 'E') + line(top, "rtl", 'A', "Top"));
     EXPECT_TRUE(library_units(nullptr).empty());
 }
 
@@ -95,9 +106,16 @@ TEST(LibraryUpdate, AnIndexThatCannotBeReadIsNotReplaced) {
     dir.write("a.vhd", source);
     error_count = 0;
     current_source_name = nullptr;
-    std::string out = fatal_output([&] { update_library_index(dir.at("a.vhd"), dir.at("x.an"), {{27, 501, "e", ""}}); });
-    EXPECT_EQ(out.substr(0, out.find('\n')), "Error writing library file");
+    dir.write("x.an", "earlier object");
+    std::string out = fatal_output([&] { commit_object(dir.at("a.vhd"), dir.at("x.an"), {{27, 501, "e", ""}}); });
+    const std::string expected = dir.at("a.vhd") + ": not a library index file\nError writing library file\n";
+    EXPECT_EQ(out.substr(0, expected.size()), expected);
     EXPECT_EQ(dir.read("a.vhd"), source);
+    // The new object file is not put in place either; the analyzer's
+    // clean-up removes it.
+    EXPECT_EQ(dir.read("x.an"), "earlier object");
+    remove_tracked_files();
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"a.vhd", "x.an"}));
 }
 
 TEST(LibraryUpdate, ARunWithErrorsLeavesTheIndexUntouched) {

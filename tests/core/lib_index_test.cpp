@@ -84,6 +84,10 @@ protected:
         current_source_name = nullptr;
     }
     void TearDown() override { lib_clear(); }
+    // The second line printed by the last fatal_message: the fatal error,
+    // after the line that names the index and the cause.
+    static inline std::string last_fatal_error;
+
     static std::string fatal_message(const std::function<void()>& action) {
         testing::internal::CaptureStdout();
         bool thrown = false;
@@ -94,7 +98,10 @@ protected:
         }
         std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(thrown) << printed;
-        return printed.substr(0, printed.find('\n'));
+        size_t first_end = printed.find('\n');
+        std::string rest = first_end == std::string::npos ? "" : printed.substr(first_end + 1);
+        last_fatal_error = rest.substr(0, rest.find('\n'));
+        return printed.substr(0, first_end);
     }
 };
 
@@ -285,7 +292,9 @@ TEST_F(LibIndex, FilesThatAreNoIndexAreNeitherReadNorReplaced) {
     dir.write("truncated.lib", count_bytes(2) + line("/a", "e", 'E'));
     for (const char* name : {"src.vhd", "folder.lib", "truncated.lib"}) {
         std::string path = dir.at(name);
-        EXPECT_EQ(fatal_message([&] { load_lib_index(path.c_str()); }), "Error writing library file") << name;
+        const std::string cause = std::string(name) == "folder.lib" ? "not a regular file" : "not a library index file";
+        EXPECT_EQ(fatal_message([&] { load_lib_index(path.c_str()); }), path + ": " + cause) << name;
+        EXPECT_EQ(last_fatal_error, "Error writing library file") << name;
     }
     EXPECT_EQ(dir.read("src.vhd"), source);
 }
@@ -295,10 +304,14 @@ TEST_F(LibIndex, SaveRefusesEntriesItCannotWriteAndKeepsTheOldIndex) {
     const std::string old = count_bytes(1) + line("/w/x.an", "e", 'E');
     dir.write("w.lib", old);
     lib_insert_entry({'E', "/w/y.an", "bad name", false, ""});
-    EXPECT_EQ(fatal_message([&] { save_lib_index(dir.at("w.lib").c_str()); }), "Error writing library file");
+    EXPECT_EQ(fatal_message([&] { save_lib_index(dir.at("w.lib").c_str()); }),
+              dir.at("w.lib") + ": a name cannot be written in an index");
+    EXPECT_EQ(last_fatal_error, "Error writing library file");
     EXPECT_EQ(dir.read("w.lib"), old);
     EXPECT_EQ(dir.files(), std::vector<std::string>{"w.lib"});
-    EXPECT_EQ(fatal_message([&] { save_lib_index(dir.at("nodir/w.lib").c_str()); }), "Error writing library file");
+    EXPECT_EQ(fatal_message([&] { save_lib_index(dir.at("nodir/w.lib").c_str()); }),
+              dir.at("nodir/w.lib") + ": a name cannot be written in an index");
+    EXPECT_EQ(last_fatal_error, "Error writing library file");
 }
 
 // A write that fails half-way (the file size limit stands in for a full

@@ -61,7 +61,7 @@ std::string progress(const RunResult& r) {
 // (a package, an entity and its architecture) are left out.
 TEST_F(Elaborate, FlatDesignWithPackages) {
     analyse({"pkg_q.vhd", "pkg_p.vhd", "pkg_top.vhd"});
-    dir.write("flat.zq", "output of an earlier run\n");
+    dir.write("flat.zq", "");  // an empty file may be replaced
     RunResult r = brisken({"flat.zq", "pkg_top.an", "flat"});
     EXPECT_EQ(progress(r), "Design elaboration:\nloading pkg_top.an\nloading " + dir.at("pkg_p") + "\nloading " +
                                dir.at("pkg_q") + "\ndone\n");
@@ -117,12 +117,15 @@ TEST_F(Elaborate, TopUnitSelection) {
         std::vector<std::string> args = {"top.zq", c.object_file};
         args.insert(args.end(), c.names.begin(), c.names.end());
         std::string label = c.names[0] + " " + (c.names.size() > 1 ? c.names[1] : "");
-        dir.write("top.zq", "output of an earlier run\n");
+        // An empty file stands for an earlier output: a failed run leaves it
+        // as it was, a run that succeeds replaces it.
+        dir.write("top.zq", "");
         RunResult r = brisken(args);
         EXPECT_EQ(progress(r), "Design elaboration:\nloading " + c.object_file + "\n" + c.progress) << label;
         EXPECT_EQ(r.exit_code, c.architecture.empty() ? 1 : 0) << label;
-        EXPECT_EQ(dir.exists("top.zq"), !c.architecture.empty()) << label;
-        if (!c.architecture.empty()) {
+        if (c.architecture.empty()) {
+            EXPECT_EQ(dir.read("top.zq"), "") << label;
+        } else {
             EXPECT_TRUE(contains(dump("top.zq"), "unit architecture " + c.architecture + "\n")) << label;
         }
     }
@@ -139,12 +142,14 @@ TEST_F(Elaborate, TopGenericsAreConstants) {
 
 // A package re-analysed without the signal that its user drives, and made
 // to look older than that user: the reference cannot be resolved, the run
-// stops with the internal error, and no design file is left.
+// stops with the internal error, and the design file of the earlier run is
+// left as it was.
 TEST_F(Elaborate, UnresolvableExternalReference) {
     analyse_as("ext_pkg_v1.vhd", "ext_pkg.vhd");
     analyse({"ext_top.vhd"});
     RunResult good = brisken({"ext.zq", "ext_top.an", "ext_top"});
     ASSERT_EQ(good.exit_code, 0) << good.out;
+    const std::string earlier = dir.read("ext.zq");
     analyse_as("ext_pkg_v2.vhd", "ext_pkg.vhd");
     struct utimbuf old_times = {1000000000, 1000000000};
     ASSERT_EQ(utime(dir.at("ext_pkg.an").c_str(), &old_times), 0);
@@ -153,7 +158,7 @@ TEST_F(Elaborate, UnresolvableExternalReference) {
     EXPECT_EQ(progress(r), "Design elaboration:\nloading ext_top.an\nloading " + dir.at("ext_pkg") + "\n" + at +
                                "Error C0034 : Internal error in scan_id.\n" + at + "Error Aborting compile.\n");
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_FALSE(dir.exists("ext.zq"));
+    EXPECT_EQ(dir.read("ext.zq"), earlier);
 }
 
 // The same package, newer than its user: the user must be analysed again.

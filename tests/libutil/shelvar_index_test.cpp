@@ -214,7 +214,7 @@ TEST_F(Shelvar, AnIndexThatCannotBeReadOrWrittenIsAnError) {
     const std::string text = "not an index\n";
     dir.write("notes.lib", text);
     RunResult r = shelvar({"notes", "cpu"});
-    EXPECT_EQ(r.out, banner + "Updating notes.lib...\nError writing library file.\n");
+    EXPECT_EQ(r.out, banner + "Updating notes.lib...\nnotes.lib: not a library index file\nError writing library file.\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(dir.read("notes.lib"), text);
 
@@ -222,12 +222,13 @@ TEST_F(Shelvar, AnIndexThatCannotBeReadOrWrittenIsAnError) {
     const std::string short_index = count_bytes(3) + line(other_an, "top", 'E', "");
     dir.write("short.lib", short_index);
     r = shelvar({"-d", "short", "cpu"});
-    EXPECT_EQ(r.out, banner + "Updating short.lib...\nError writing library file.\n");
+    EXPECT_EQ(r.out, banner + "Updating short.lib...\nshort.lib: not a library index file\nError writing library file.\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(dir.read("short.lib"), short_index);
 
     r = shelvar({"nodir/work", "cpu"});
-    EXPECT_EQ(r.out, banner + "Creating nodir/work.lib...\n  reading cpu.an\nError writing library file.\n");
+    EXPECT_EQ(r.out, banner + "Creating nodir/work.lib...\nnodir/work.lib: No such file or directory\n"
+                              "Error writing library file.\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_FALSE(dir.exists("nodir"));
 }

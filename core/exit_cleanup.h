@@ -1,0 +1,11 @@
+// The clean-up every compiler tool runs however it ends: a normal exit, a
+// fatal error, running out of memory, an interrupt or a crash. The tools'
+// temporary and scratch files (output_file.h) are removed on each path.
+#pragma once
+
+// Points the out-of-memory path at the file clean-up and installs signal
+// handlers: SIGINT, SIGTERM and SIGHUP remove the files and exit with
+// 128 + the signal; SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT remove them
+// and then end the program with the same signal, on an alternate stack so
+// that a stack overflow is handled too. Called first thing in main.
+void install_exit_cleanup();
