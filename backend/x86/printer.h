@@ -39,9 +39,4 @@ private:
   std::set<std::string> taken_;
 };
 
-// The bit width an operand has in an instruction: memory operands by the
-// type they address (a symbol's address by its own narrow integer or
-// floating type, else a word); registers and immediates by their type.
-int operand_width(Opnd opnd);
-
 }  // namespace x86

@@ -2,30 +2,13 @@
 // assembler runs: each procedure's part of it, assembled by GNU as in
 // 32-bit mode and disassembled by objdump, gives the instructions that
 // disassembling our own code bytes gives, one by one.
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <regex>
-#include <sstream>
-
-#include "run_tool.h"
+#include "x86_binutils.h"
 #include "x86_pipeline_world.h"
 
+using namespace binutils;
 using namespace pipeline_world;
 
 namespace {
-
-// The program of that name on the search path, or "".
-std::string on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':'))
-    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-  return "";
-}
 
 struct Listed {
   ScratchDir dir;
@@ -49,38 +32,6 @@ std::string procedure_part(const std::string& listing, const std::string& name) 
   if (start == std::string::npos) return "";
   size_t end = listing.find("\n\t.text\n", start + head.size());
   return listing.substr(start, end == std::string::npos ? std::string::npos : end - start) + "\n";
-}
-
-// One disassembled instruction: its offset, and its text with branch
-// targets as instruction numbers ("@3") or "@out" for a target outside.
-struct Disassembled {
-  std::vector<uint32_t> offsets;
-  std::vector<std::string> texts;
-};
-
-Disassembled parse_objdump(const std::string& out) {
-  Disassembled d;
-  std::regex line(R"(^\s*([0-9a-f]+):\t(.*)$)");
-  for (const std::string& l : lines_of(out)) {
-    std::smatch m;
-    if (!std::regex_match(l, m, line)) continue;
-    std::string text = m[2];
-    text = std::regex_replace(text, std::regex(R"(\s+<[^>]*>)"), "");
-    text = std::regex_replace(text, std::regex(R"(\s+$)"), "");
-    text = std::regex_replace(text, std::regex(R"(\s+)"), " ");
-    d.offsets.push_back(static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
-    d.texts.push_back(text);
-  }
-  // Branch targets by instruction number.
-  std::regex branch(R"(^((?:j[a-z]+|call|loop[a-z]*) )(?:0x)?([0-9a-f]+)$)");
-  for (std::string& text : d.texts) {
-    std::smatch m;
-    if (!std::regex_match(text, m, branch)) continue;
-    uint32_t target = static_cast<uint32_t>(std::stoul(m[2], nullptr, 16));
-    auto at = std::find(d.offsets.begin(), d.offsets.end(), target);
-    text = m[1].str() + (at == d.offsets.end() ? "@out" : "@" + std::to_string(at - d.offsets.begin()));
-  }
-  return d;
 }
 
 ProcedureSymbol* procedure_named(const std::string& name) {
@@ -126,7 +77,7 @@ TEST(ListingFile, WrittenForEveryProcedureWithoutTemporaries) {
 }
 
 TEST_P(Listing, AssemblesToTheInstructionsOfTheCodeBytes) {
-  std::string as = on_path("as"), objdump = on_path("objdump");
+  std::string as = find_program("as"), objdump = find_program("objdump");
   if (as.empty() || objdump.empty()) GTEST_SKIP() << "GNU as and objdump (binutils) are not installed";
   Listed& l = listed();
   std::string name = GetParam();
@@ -151,7 +102,7 @@ TEST_P(Listing, AssemblesToTheInstructionsOfTheCodeBytes) {
   Disassembled expected = parse_objdump(theirs.out), actual = parse_objdump(ours.out);
   mark_addresses(expected, relocation_offsets(theirs.out));
   std::vector<uint32_t> rebased;
-  for (uint32_t offset : g_rebase)
+  for (uint32_t offset : loader::recorded().rebase)
     if (offset >= start) rebased.push_back(offset - start);
   mark_addresses(actual, rebased);
   ASSERT_GT(expected.texts.size(), 5u) << theirs.out;

@@ -20,7 +20,7 @@ F fn(ProcedureSymbol* symbol) {
 TEST(PipelineExec, CompilesWithoutErrorsAndNoVirtualRegisterSurvives) {
   Compiled& c = compiled();
   EXPECT_EQ(error_count, 0);
-  EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+  EXPECT_TRUE(loader::recorded().errors.empty()) << loader::recorded().errors.front();
   EXPECT_EQ(c.probe->survivors.size(), 13u);
   for (const auto& [proc, count] : c.probe->survivors) EXPECT_EQ(count, 0) << proc;
 }

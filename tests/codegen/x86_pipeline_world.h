@@ -1,15 +1,11 @@
 #pragma once
 // The back end end to end, shared by its test programs: procedures built
-// with the IR builder, each with a C++ twin; the code generator's own pass
-// pipeline run once over them; a small loader that puts the code file into
-// executable memory and applies the relocations and fixups.
+// with the IR builder, each with a C++ twin, and the code generator's own
+// pass pipeline run once over them, the code loaded into executable memory
+// with its relocations and fixups applied.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
-#include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 
@@ -30,75 +26,18 @@
 #include "pipeline.h"
 #include "runtime_decls.h"
 #include "scratch_dir.h"
+#include "x86_loader.h"
+#include "x86_reference_functions.h"
 #include "suif_asmutl/asm_output.h"
 #include "suif_asmutl/asm_pass.h"
 
 namespace pipeline_world {
 
+using namespace reference;
+
 // The pipeline registers the passes that the program links.
 __attribute__((used)) void (*const linked_passes[])(SuifEnv*) = {init_s2m,    init_gen, init_il2cfg, init_lsra,
                                                                   init_cfg2il, init_fin, init_m2a};
-
-// ---------------------------------------------------------------- loader
-
-struct Reloc {
-  uint32_t offset;
-  Symbol* symbol;
-  bool absolute;
-};
-std::vector<Reloc> g_relocs;
-std::vector<uint32_t> g_rebase;
-std::vector<std::string> g_errors;
-int g_imports = 0;
-
-asm386::FrontEndHooks loader_hooks() {
-  asm386::FrontEndHooks h;
-  h.fatal_error = [](const char* m) { g_errors.push_back(m); };
-  h.fixup_reloc = [](uint32_t o) { g_rebase.push_back(o); };
-  h.fixup_import = [](int, uint32_t) { ++g_imports; };
-  h.add_reloc = [](uint32_t o, Symbol* s, bool a) { g_relocs.push_back({o, s, a}); };
-  return h;
-}
-
-// The code file in executable memory: relocations to placed symbols, then
-// the rebasing of absolute addresses.
-class LoadedImage {
-public:
-  explicit LoadedImage(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_ = bytes.size();
-    base_ = static_cast<uint8_t*>(mmap(nullptr, size_, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    std::memcpy(base_, bytes.data(), size_);
-    for (const Reloc& r : g_relocs) {
-      uint32_t word;
-      std::memcpy(&word, base_ + r.offset, 4);
-      uint32_t address = static_cast<uint32_t>(asm386::get_asm_addr(r.symbol));
-      word = r.absolute ? word + address : address - (r.offset + 4);
-      std::memcpy(base_ + r.offset, &word, 4);
-    }
-    for (uint32_t offset : g_rebase) {
-      uint32_t word;
-      std::memcpy(&word, base_ + offset, 4);
-      word += static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base_));
-      std::memcpy(base_ + offset, &word, 4);
-    }
-  }
-  ~LoadedImage() { munmap(base_, size_); }
-  template <typename F>
-  F entry(Symbol* symbol) const {
-    return reinterpret_cast<F>(base_ + asm386::get_asm_addr(symbol));
-  }
-  std::string bytes() const { return std::string(reinterpret_cast<const char*>(base_), size_); }
-  template <typename T>
-  T* data(Symbol* symbol) const {
-    return reinterpret_cast<T*>(base_ + asm386::get_asm_addr(symbol));
-  }
-
-private:
-  uint8_t* base_;
-  size_t size_;
-};
 
 // ---------------------------------------------------------------- building
 
@@ -205,16 +144,9 @@ Symbol* entry(const char* name) {
 }
 
 // ---------------------------------------------------------------- procedures
-// Each builder makes one procedure; its C++ twin follows it.
+// Each builder makes one procedure; its C++ twin stands before it or, for
+// the twins the allocator tests share, in x86_reference_functions.h.
 
-int gcd_ref(int a, int b) {
-  while (a != b)
-    if (a > b)
-      a -= b;
-    else
-      b -= a;
-  return a;
-}
 ProcedureSymbol* build_gcd() {
   Proc p("gcd", int_t());
   VariableSymbol *a = p.param("a", int_t()), *b = p.param("b", int_t());
@@ -226,15 +158,6 @@ ProcedureSymbol* build_gcd() {
   return p.symbol;
 }
 
-int fib_ref(int n) {
-  int a = 0, b = 1;
-  for (; n > 0; --n) {
-    int t = a + b;
-    a = b;
-    b = t;
-  }
-  return a;
-}
 ProcedureSymbol* build_fib() {
   Proc p("fib", int_t());
   VariableSymbol* n = p.param("n", int_t());
@@ -387,16 +310,6 @@ ProcedureSymbol* build_copy(const char* name, StructType* type) {
 }
 
 // Ten values live across a conditional branch, used on both paths.
-int pressure_ref(int x, int y) {
-  int v[10];
-  for (int i = 0; i < 10; ++i) v[i] = x * (i + 1) + y;
-  int t = 0;
-  if (x < y)
-    for (int i = 0; i < 10; ++i) t = t * 3 + v[i];
-  else
-    for (int i = 9; i >= 0; --i) t = t * 5 - v[i];
-  return t;
-}
 ProcedureSymbol* build_pressure() {
   Proc p("pressure", int_t());
   VariableSymbol *x = p.param("x", int_t()), *y = p.param("y", int_t());
@@ -513,7 +426,7 @@ struct Built {
 struct Compiled {
   Built procs;
   ScratchDir scratch;
-  std::unique_ptr<LoadedImage> image;
+  std::unique_ptr<loader::LoadedImage> image;
   std::unique_ptr<VirtualRegisterProbe> probe;
   std::string code_path;
 
@@ -535,7 +448,7 @@ struct Compiled {
     procs.lcm = build_lcm(procs.gcd);
 
     std::string code = asm386::make_scratch_file(scratch.path(), "code");
-    asm386::set_front_end_hooks(loader_hooks());
+    asm386::set_front_end_hooks(loader::hooks());
     asm386::asm_begin(code.c_str(), nullptr, rt.file_set);
     if (listing_path.empty()) {
       run_with_probe();
@@ -545,7 +458,7 @@ struct Compiled {
     }
     asm386::asm_end();
     code_path = code;
-    image.reset(new LoadedImage(code));
+    image.reset(new loader::LoadedImage(code));
   }
 
   // The normal pipeline's passes with their options, through one dispatch

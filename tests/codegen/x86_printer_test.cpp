@@ -3,40 +3,15 @@
 // the printed lines, and objdump must read the same instructions from its
 // object file as from our bytes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <regex>
-#include <sstream>
-
-#include "run_tool.h"
 #include "scratch_dir.h"
+#include "x86_binutils.h"
 #include "x86/printer.h"
 #include "x86_encoder_world.h"
 
 using namespace enc_test;
 
 namespace {
-
-std::string on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':'))
-    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-  return "";
-}
-
-// The instruction texts of objdump's output, blanks collapsed.
-std::vector<std::string> instruction_texts(const std::string& out) {
-  std::vector<std::string> texts;
-  std::regex line(R"(^\s*[0-9a-f]+:\t(.*)$)");
-  for (const std::string& l : lines_of(out)) {
-    std::smatch m;
-    if (std::regex_match(l, m, line)) texts.push_back(std::regex_replace(m[1].str(), std::regex(R"(\s+)"), " "));
-  }
-  return texts;
-}
 
 Instr* with_rep(Instr* instr) {
   set_note(instr, k_instr_opcode_exts, new ListNote<long>({kPrefixRep}));
@@ -74,7 +49,7 @@ TEST(X86Printer, PrintsTheFormTheEncoderChooses) {
 }
 
 TEST(X86Printer, AssemblesToTheInstructionsOfTheEncodedBytes) {
-  std::string as = on_path("as"), objdump = on_path("objdump");
+  std::string as = binutils::find_program("as"), objdump = binutils::find_program("objdump");
   if (as.empty() || objdump.empty()) GTEST_SKIP() << "GNU as and objdump (binutils) are not installed";
   world();
   std::vector<Instr*> instrs;
@@ -115,9 +90,9 @@ TEST(X86Printer, AssemblesToTheInstructionsOfTheEncodedBytes) {
   RunResult ours = run_tool(objdump, {"-D", "-b", "binary", "-m", "i386", "--no-show-raw-insn", "ours.bin"}, work.path());
   ASSERT_EQ(theirs.exit_code, 0) << theirs.err;
   ASSERT_EQ(ours.exit_code, 0) << ours.err;
-  std::vector<std::string> expected = instruction_texts(theirs.out), actual = instruction_texts(ours.out);
+  std::vector<std::string> expected = binutils::parse_objdump(theirs.out).texts;
+  std::vector<std::string> actual = binutils::parse_objdump(ours.out).texts;
   ASSERT_EQ(actual.size(), expected.size());
-  std::vector<std::string> lines = lines_of(source);
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "instruction " << i;
 }
 
