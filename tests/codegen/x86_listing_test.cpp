@@ -112,14 +112,17 @@ TEST_P(Listing, AssemblesToTheInstructionsOfTheCodeBytes) {
 }
 
 // The code generator run with -d writes the listing beside its output,
-// named like it with ".vo".
+// named like it with ".vo", also in a directory whose name has a blank.
 TEST(ListingFile, WrittenByTheCodeGeneratorWithItsVerboseOption) {
-  ScratchDir dir;
-  dir.write("design.zq", read_file(std::string(TESTS_SOURCE_DIR) + "/codegen/fixtures/types.zq"));
-  RunResult r = run_tool(tool_path("tavex"), {"-d", "design", "out.vx"}, dir.path(), {{"VHDLPATH", ""}});
-  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  EXPECT_EQ(dir.files(), (std::vector<std::string>{"design.zq", "out.vo", "out.vx"}));
-  EXPECT_EQ(dir.read("out.vo").rfind("\t.file\t\"", 0), 0u) << dir.read("out.vo");
+  for (std::string dir_name : {"", "my dir/"}) {
+    ScratchDir dir;
+    dir.write("design.zq", read_file(std::string(TESTS_SOURCE_DIR) + "/codegen/fixtures/types.zq"));
+    if (!dir_name.empty()) dir.mkdir(dir_name);
+    RunResult r = run_tool(tool_path("tavex"), {"-d", "design", dir_name + "out.vx"}, dir.path(), {{"VHDLPATH", ""}});
+    ASSERT_EQ(r.exit_code, 0) << dir_name << r.out << r.err;
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"design.zq", dir_name + "out.vo", dir_name + "out.vx"}));
+    EXPECT_EQ(dir.read(dir_name + "out.vo").rfind("\t.file\t\"", 0), 0u) << dir.read(dir_name + "out.vo");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Procedures, Listing,
