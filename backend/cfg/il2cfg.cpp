@@ -1,4 +1,4 @@
-// The pass "il2cfg" and the base of the back-end passes.
+// The pass "il2cfg".
 #include "cfg/conversion_passes.h"
 
 #include "bvd/liveness.h"
@@ -10,35 +10,6 @@
 #include "machine/types.h"
 #include "machine/util.h"
 #include "suif_env.h"
-
-BackEndPass::BackEndPass(SuifEnv* env, const char* name, const char* source)
-    : PipelinablePass(env, name), source_(source) {}
-
-void BackEndPass::add_file_names() {
-  file_names_ = new OptionString("file name");
-  command_line_->add(new OptionLoop(file_names_));
-  output_name_ = emptyIdString;
-}
-
-bool BackEndPass::parse_command_line(TokenStream* tokens) {
-  if (!PipelinablePass::parse_command_line(tokens)) return false;
-  take_options();
-  output_name_ = pass_output_name(file_names_->values());
-  return true;
-}
-
-void BackEndPass::do_file_set_block(FileSetBlock* file_set_block) {
-  const char* assert_source = source_;
-  claim(output_name_.is_empty() || file_set_block->get_file_block_count() == 1,
-        "Command-line output file => file set must be a singleton");
-  load_generic_types(file_set_block);
-}
-
-void BackEndPass::do_file_block(FileBlock* file_block) {
-  const char* assert_source = source_;
-  claim(has_note(file_block, k_target_lib), "expected target_lib annotation on file block");
-  focus_file_block(file_block);
-}
 
 Il2cfgSuifPass::Il2cfgSuifPass(SuifEnv* env, const char* name) : BackEndPass(env, name, "cfg/il2cfg/suif_pass") {}
 

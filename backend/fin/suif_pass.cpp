@@ -11,18 +11,12 @@
 
 static const char* const assert_source = "fin/suif_pass";
 
-FinSuifPass::FinSuifPass(SuifEnv* env, IdString name) : MachinePass(env, name, false) {}
+FinSuifPass::FinSuifPass(SuifEnv* env, IdString name) : MachinePass(env, name, false, assert_source) {}
 
 FinSuifPass::~FinSuifPass() = default;
 
-void FinSuifPass::do_file_set_block(FileSetBlock* file_set) {
-  check_output_singleton(assert_source, file_set);
-  load_generic_types(file_set);
-}
-
 void FinSuifPass::do_file_block(FileBlock* file_block) {
-  claim(has_note(file_block, k_target_lib), "expected target_lib annotation on file block");
-  focus_file_block(file_block);
+  MachinePass::do_file_block(file_block);
   debug(1, "Debug level is %d", debug_level);
   code_fin_ = target_code_fin();
 }

@@ -11,7 +11,6 @@ class FinSuifPass : public MachinePass {
 public:
   FinSuifPass(SuifEnv* env, IdString name);
   ~FinSuifPass() override;
-  void do_file_set_block(FileSetBlock* file_set) override;
   void do_file_block(FileBlock* file_block) override;
   void do_procedure_definition(ProcedureDefinition* procedure) override;
 

@@ -14,7 +14,7 @@
 
 static const char* const assert_source = "gen/suif_pass";
 
-GenSuifPass::GenSuifPass(SuifEnv* env, IdString name) : MachinePass(env, name, true) {}
+GenSuifPass::GenSuifPass(SuifEnv* env, IdString name) : MachinePass(env, name, true, assert_source) {}
 
 GenSuifPass::~GenSuifPass() = default;
 
@@ -22,11 +22,6 @@ bool GenSuifPass::parse_command_line(TokenStream* tokens) {
   if (!MachinePass::parse_command_line(tokens)) return false;
   target_lib_name_ = target_lib_option();
   return true;
-}
-
-void GenSuifPass::do_file_set_block(FileSetBlock* file_set) {
-  check_output_singleton(assert_source, file_set);
-  load_generic_types(file_set);
 }
 
 void GenSuifPass::do_file_block(FileBlock* file_block) {

@@ -13,7 +13,6 @@ public:
   GenSuifPass(SuifEnv* env, IdString name);
   ~GenSuifPass() override;
   bool parse_command_line(TokenStream* tokens) override;
-  void do_file_set_block(FileSetBlock* file_set) override;
   void do_file_block(FileBlock* file_block) override;
   void do_procedure_definition(ProcedureDefinition* procedure) override;
 

@@ -74,7 +74,7 @@ private:
 };
 } // namespace
 
-LsraAllocator::LsraAllocator() : class_map_(kTableSize, ~0) {}
+LsraAllocator::LsraAllocator() = default;
 
 LsraAllocator::~LsraAllocator() { clean_up(); }
 
@@ -129,6 +129,10 @@ void LsraAllocator::do_opt_unit(ProcedureDefinition* proc_def) {
 
 void LsraAllocator::allocate() {
   intervals_.clear();
+  // The classes are found again for each procedure: a slot number means a
+  // different operand in the next procedure, and a narrowing carried over
+  // from an earlier one only takes registers away from it.
+  class_map_.assign(kTableSize, ~0);
   catalog_ = new RegSymCatalog(debug_level > 0, [this](Opnd opnd) { return is_candidate(opnd); }, 4096);
   enrol_temporaries();
   walk_candidates();

@@ -106,7 +106,7 @@ private:
   std::vector<LiveInterval*> reg_intervals_; // by hard register number
   std::vector<FixedRange*> open_ranges_;     // by hard register number
   std::vector<LiveInterval*> intervals_;     // by catalog slot
-  std::vector<int> class_map_;               // by catalog slot; kept for the whole run
+  std::vector<int> class_map_;               // by catalog slot; found again per procedure
   std::list<LiveInterval*> unhandled_; // by increasing start
   std::list<LiveInterval*> active_;    // by increasing end
   std::list<FixedRange*> fixed_;       // by increasing start

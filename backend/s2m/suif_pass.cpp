@@ -12,13 +12,13 @@
 
 static const char* const assert_source = "s2m/suif_pass";
 
-S2mSuifPass::S2mSuifPass(SuifEnv* env, IdString name) : MachinePass(env, name, false) {}
+S2mSuifPass::S2mSuifPass(SuifEnv* env, IdString name) : MachinePass(env, name, false, assert_source) {}
 
 S2mSuifPass::~S2mSuifPass() = default;
 
 void S2mSuifPass::do_file_set_block(FileSetBlock* file_set) {
   attach_generic_types(file_set);
-  check_output_singleton(assert_source, file_set);
+  check_output_singleton(file_set);
 }
 
 void S2mSuifPass::do_file_block(FileBlock* file_block) {

@@ -10,6 +10,7 @@
 #include "x86/code_fin.h"
 #include "x86/code_gen_x86.h"
 #include "x86/opcodes.h"
+#include "x86/printer.h"
 #include "x86/registers.h"
 
 static const char* assert_source = "x86/contexts";
@@ -207,6 +208,11 @@ void MachineContextX86::reg_classify(Instr* instr, void* catalog_in, void* class
   } else if (!is_null(s0)) {
     mark(s0, width_of(s0));
   }
+}
+
+Printer* MachineContextX86::target_printer() {
+  if (!printer_) printer_ = new PrinterX86();
+  return printer_;
 }
 
 Printer* MachineContextX86::target_c_printer() {

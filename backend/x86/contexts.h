@@ -27,7 +27,8 @@ class MachineContextX86 : public virtual Context, public virtual MachineContext 
   void reg_classify(Instr* instr, void* catalog, void* class_map) override;
   int reg_choice(const NatSetDense* pool, int class_mask, const NatSetDense* conflicts, int width,
                  bool rotate) override;
-  Printer* target_printer() override { return printer_; }
+  // The AT&T printer of the listing, made on first request.
+  Printer* target_printer() override;
   Printer* target_c_printer() override;
   CodeFin* target_code_fin() override;
   bool is_ldc(Instr* instr) override;

@@ -9,6 +9,7 @@
 #include "machine/substrate.h"
 #include "machine/types.h"
 #include "x86/opcodes.h"
+#include "x86/operand_width.h"
 #include "x86/registers.h"
 
 static const char* assert_source = "codegen/asmsuif_386";
@@ -161,27 +162,6 @@ int hw(int reg) { return kRegisters[reg].hw_number; }
 
 bool is_shift(int opcode) {
   return (opcode >= kRcl && opcode <= kSar) || opcode == kShl || opcode == kShr;
-}
-
-// Bit width of an operand: memory operands by the type they address. A
-// symbol's address addresses the symbol's own type when that is a narrow
-// integer or a floating type (a byte flag, a 64-bit constant); other
-// symbols are addressed a word at a time.
-int width_of(Opnd opnd) {
-  if (is_addr_sym(opnd)) {
-    Type* type = get_deref_type(opnd);
-    int bits = type ? get_c_bit_size(type) : -1;
-    bool own_width = is_floating_point(type) || (is_scalar(type) && (bits == 8 || bits == 16));
-    return own_width ? bits : 32;
-  }
-  if (is_addr_exp(opnd)) {
-    Type* deref = get_deref_type(opnd);
-    int bits = deref ? get_c_bit_size(deref) : -1;
-    return bits > 0 ? bits : 32;
-  }
-  Type* type = get_type(opnd);
-  int bits = type ? get_c_bit_size(type) : -1;
-  return bits > 0 ? bits : 32;
 }
 
 long immed_value(Opnd opnd) { return static_cast<long>(get_immed_c_int(opnd)); }
@@ -358,8 +338,8 @@ void asm_comp1_instr(int opcode, Instr* instr) {
   if (is_null(f) && !is_null(s) && from_sources) std::swap(f, s);
 
   // Opcode adjustment.
-  if ((opcode == kMovsx || opcode == kMovzx) && !is_null(f) && width_of(f) == 8) opcode = kMov;
-  if (opcode == kMov && !is_null(f) && !is_null(s) && is_hard_reg(f) && is_hard_reg(s) && width_of(s) < width_of(f))
+  if ((opcode == kMovsx || opcode == kMovzx) && !is_null(f) && operand_width(f) == 8) opcode = kMov;
+  if (opcode == kMov && !is_null(f) && !is_null(s) && is_hard_reg(f) && is_hard_reg(s) && operand_width(s) < operand_width(f))
     opcode = kMovzx;
 
   const CompEntry& entry = comp_table()[opcode];
@@ -370,12 +350,12 @@ void asm_comp1_instr(int opcode, Instr* instr) {
   if (is_null(f) || is_null(s)) {
     rm = is_null(f) ? s : f;
     form = is_null(rm) ? kFormNone : kFormOne;
-    if (!is_null(rm)) width = width_of(rm);
+    if (!is_null(rm)) width = operand_width(rm);
   } else if (is_reg(s) && is_immed_integer(f)) {
     imm = f;
     has_imm = true;
     int r = get_reg(s);
-    width = width_of(s);
+    width = operand_width(s);
     if ((r == kAl || r == kAx || r == kEax) && entry.forms[kFormAccImm].present) {
       form = kFormAccImm;
     } else {
@@ -394,16 +374,16 @@ void asm_comp1_instr(int opcode, Instr* instr) {
       rm = s;
     }
     if (is_shift(opcode))
-      width = width_of(rm);
+      width = operand_width(rm);
     else if (opcode == kMovsx || opcode == kMovzx)
       width = 32;
     else
-      width = width_of(reg);
+      width = operand_width(reg);
   } else if (is_immed_integer(s)) {
     rm = f;
     imm = s;
     has_imm = true;
-    width = width_of(f);
+    width = operand_width(f);
     long v = immed_value(s);
     if (is_shift(opcode))
       form = kFormRmImm8;
@@ -414,20 +394,20 @@ void asm_comp1_instr(int opcode, Instr* instr) {
     form = kFormRegRm;
     reg = f;
     rm = s;
-    width = width_of(f);
+    width = operand_width(f);
   }
 
   Encoding e = entry.forms[form];
   if (!e.present) claim(false, "asm_comp1_instr : unknown instruction %d(+%d)", opcode, opcode - 18);
 
   // A register move from a wider register reads the low part of the source.
-  if (opcode == kMov && is_hard_reg(f) && is_hard_reg(s) && width_of(s) > width_of(f)) width = width_of(f);
+  if (opcode == kMov && is_hard_reg(f) && is_hard_reg(s) && operand_width(s) > operand_width(f)) width = operand_width(f);
 
   int op_byte = e.opcode;
   bool is_setcc = opcode >= kSetFirst && opcode <= kSetLast;
   if (opcode == kMovsx || opcode == kMovzx) {
     // A 16-bit source takes the word forms 0F BF and 0F B7.
-    if (!is_null(rm) && width_of(rm) == 16) op_byte += 1;
+    if (!is_null(rm) && operand_width(rm) == 16) op_byte += 1;
   } else if (!is_setcc) {
     if (width == 16) emit_byte(0x66);
     if (width == 8) op_byte -= 1;
@@ -777,7 +757,7 @@ void asm_fpu_instr(int opcode, Instr* instr) {
     return;
   }
   if (e.mode > kModePlusR && !is_null(operand)) {
-    Encoding wide = wide_memory_form(opcode, width_of(operand));
+    Encoding wide = wide_memory_form(opcode, operand_width(operand));
     if (wide.present) e = wide;
   }
   if (!e.present) claim(false, "asm_fpu_instr : unknown instruction %d(+%d)", opcode, opcode - 223);

@@ -99,8 +99,10 @@ void run_normal() {
 
 void run_verbose(const char* listing_path) {
     if (!passes_present(verbose_pipeline())) return;
+    // The listing path is one word, blanks and all.
+    std::string listing_word = std::string("\"") + (listing_path ? listing_path : "") + "\"";
     for (const pipeline_step_t& s : verbose_pipeline())
-        execute_module(s.pass, std::string(s.pass) == "m2a" ? listing_path : s.options);
+        execute_module(s.pass, std::string(s.pass) == "m2a" ? listing_word.c_str() : s.options);
 }
 
 }  // namespace

@@ -141,6 +141,28 @@ TEST_F(BeLivenessSets, Catalog) {
   EXPECT_TRUE(hard_only.add(make_reg_opnd(2, type_s32()), nullptr));
 }
 
+// Keys are as wide as a pointer: every variable, virtual register and hard
+// register of a large procedure keeps a slot of its own and finds it again.
+TEST_F(BeLivenessSets, CatalogKeepsEveryOperandApart) {
+  RegSymCatalog catalog(false, nullptr, 1024);
+  std::vector<Opnd> operands;
+  for (int i = 0; i < 3000; ++i) {
+    operands.push_back(make_var_opnd(world().variable((prefix + "k" + std::to_string(i)).c_str())));
+    operands.push_back(make_vr_opnd(type_s32()));
+  }
+  for (int reg = 0; reg < 42; ++reg) operands.push_back(make_reg_opnd(reg, type_s32()));
+  for (size_t i = 0; i < operands.size(); ++i) {
+    int slot = -1;
+    ASSERT_TRUE(catalog.add(operands[i], &slot)) << i;
+    ASSERT_EQ(slot, static_cast<int>(i));
+  }
+  for (size_t i = 0; i < operands.size(); ++i) {
+    int slot = -1;
+    ASSERT_TRUE(catalog.find(operands[i], &slot)) << i;
+    EXPECT_EQ(slot, static_cast<int>(i));
+  }
+}
+
 // A context whose printer writes registers as "r<n>" and variables by name.
 class TextPrinter : public Printer {
 public:

@@ -792,3 +792,50 @@ TEST_F(Lsra, RandomProgramsComputeTheSameAfterAllocation) {
 }
 
 } // namespace
+
+namespace {
+
+// Five words live at once take five of the six allocatable registers, esi
+// or edi among them.
+void five_words(Builder& b, long) {
+  b.entry();
+  for (int i = 1; i <= 5; ++i) b.mov(b.v("w" + std::to_string(i)), imm(i));
+  b.mov(b.v("t"), b.v("w1"));
+  for (int i = 2; i <= 5; ++i) b.op(kAdd, b.v("t"), b.v("w" + std::to_string(i)));
+  b.ret(b.v("t"));
+}
+
+// Byte values at the first catalog slots restrict those slots to the
+// byte-addressable registers for that procedure only.
+void eight_bytes(Builder& b, long) {
+  Type* byte = generic_types[slot_i8];
+  b.entry();
+  std::vector<Opnd> c;
+  for (int i = 0; i < 8; ++i) {
+    c.push_back(make_vr_opnd(byte));
+    b.mov(c.back(), make_immed_int_opnd(i, byte));
+  }
+  for (int i = 1; i < 8; ++i) b.op(kAdd, c[0], c[i]);
+  b.mov(b.v("t"), imm(0));
+  b.ret(b.v("t"));
+}
+
+// The register classes found in one procedure do not carry over to the
+// next one that reuses the same catalog slots.
+TEST_F(Lsra, RegisterClassesAreFoundAgainForEachProcedure) {
+  std::unique_ptr<LsraSuifPass> fresh(new_pass("lsra"));
+  ProcedureDefinition* alone = make_procedure(five_words, 0);
+  allocate(alone, fresh.get());
+  EXPECT_EQ(fresh->allocator().spill_loads(), 0) << listing(body(alone));
+
+  std::unique_ptr<LsraSuifPass> reused(new_pass("lsra"));
+  allocate(make_procedure(eight_bytes, 0), reused.get());
+  ProcedureDefinition* after = make_procedure(five_words, 0);
+  long expected = Machine(body(after)).run();
+  allocate(after, reused.get());
+  EXPECT_EQ(Machine(body(after)).run(), expected);
+  EXPECT_EQ(reused->allocator().spill_loads(), 0) << listing(body(after));
+  EXPECT_EQ(listing(body(after)), listing(body(alone)));
+}
+
+} // namespace

@@ -14,8 +14,10 @@
 #include "cfg/conversion_passes.h"
 #include "fin/suif_pass.h"
 #include "lsra/lsra.h"
+#include "x86_reference_functions.h"
 
 using namespace x86_select;
+using namespace reference;
 namespace vm = suifvm;
 
 namespace {
@@ -89,15 +91,6 @@ protected:
   void* code = nullptr;
 };
 
-int gcd_reference(int a, int b) {
-  while (a != b)
-    if (a > b)
-      a -= b;
-    else
-      b -= a;
-  return a;
-}
-
 TEST_F(AllocatedExec, GcdLoop) {
   Opnd a = read(parameter("a")), b = read(parameter("b"));
   CodeLabelSymbol *top = label("top"), *less = label("less"), *done = label("done");
@@ -113,17 +106,7 @@ TEST_F(AllocatedExec, GcdLoop) {
   add(new_instr_cti(vm::RET, nullptr, a));
   IntFunction f = build();
   for (auto p : {std::make_pair(84, 120), std::make_pair(17, 5), std::make_pair(9, 9), std::make_pair(1071, 462)})
-    EXPECT_EQ(f(p.first, p.second), gcd_reference(p.first, p.second)) << p.first << ", " << p.second;
-}
-
-int fib_reference(int n, int) {
-  int a = 0, b = 1;
-  for (; n > 0; --n) {
-    int t = a + b;
-    a = b;
-    b = t;
-  }
-  return a;
+    EXPECT_EQ(f(p.first, p.second), gcd_ref(p.first, p.second)) << p.first << ", " << p.second;
 }
 
 TEST_F(AllocatedExec, FibonacciLoop) {
@@ -141,20 +124,7 @@ TEST_F(AllocatedExec, FibonacciLoop) {
   add(new_instr_label(done));
   add(new_instr_cti(vm::RET, nullptr, a));
   IntFunction f = build();
-  for (int k : {0, 1, 2, 10, 30}) EXPECT_EQ(f(k, 0), fib_reference(k, 0)) << k;
-}
-
-// Ten values derived from the parameters, all live across a conditional
-// branch and used on both paths.
-int pressure_reference(int x, int y) {
-  int v[10];
-  for (int i = 0; i < 10; ++i) v[i] = x * (i + 1) + y;
-  int t = 0;
-  if (x < y)
-    for (int i = 0; i < 10; ++i) t = t * 3 + v[i];
-  else
-    for (int i = 9; i >= 0; --i) t = t * 5 - v[i];
-  return t;
+  for (int k : {0, 1, 2, 10, 30}) EXPECT_EQ(f(k, 0), fib_ref(k)) << k;
 }
 
 TEST_F(AllocatedExec, TenValuesAcrossABranch) {
@@ -182,7 +152,7 @@ TEST_F(AllocatedExec, TenValuesAcrossABranch) {
   add(new_instr_cti(vm::RET, nullptr, t));
   IntFunction f = build();
   for (auto p : {std::make_pair(2, 7), std::make_pair(7, 2), std::make_pair(-3, -3), std::make_pair(11, 40)})
-    EXPECT_EQ(f(p.first, p.second), pressure_reference(p.first, p.second)) << p.first << ", " << p.second;
+    EXPECT_EQ(f(p.first, p.second), pressure_ref(p.first, p.second)) << p.first << ", " << p.second;
 }
 
 // Eight accumulators carried around a loop whose latch is its own node.

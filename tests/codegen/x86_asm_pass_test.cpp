@@ -2,41 +2,18 @@
 // the code file is loaded by a small loader that applies the relocations
 // and fixups, and the procedures are called.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "scratch_dir.h"
 #include "suif_asmutl/asm_output.h"
 #include "suif_asmutl/asm_pass.h"
 #include "suif_asmutl/data_layout.h"
 #include "x86_encoder_world.h"
+#include "x86_loader.h"
 
 using namespace enc_test;
 using namespace x86;
 
 namespace {
-
-struct Reloc {
-  uint32_t offset;
-  Symbol* symbol;
-  bool absolute;
-};
-std::vector<Reloc> g_relocs;
-std::vector<uint32_t> g_rebase;
-std::vector<std::pair<int, uint32_t>> g_imports;
-std::vector<std::string> g_errors;
-
-asm386::FrontEndHooks hooks() {
-  asm386::FrontEndHooks h;
-  h.fatal_error = [](const char* m) { g_errors.push_back(m); };
-  h.fixup_reloc = [](uint32_t o) { g_rebase.push_back(o); };
-  h.fixup_import = [](int k, uint32_t o) { g_imports.push_back({k, o}); };
-  h.add_reloc = [](uint32_t o, Symbol* s, bool a) { g_relocs.push_back({o, s, a}); };
-  return h;
-}
 
 ProcedureSymbol* runtime_entry(const char* name) {
   auto* type = create_c_procedure_type(world().env, nullptr, false, false, 0, emptyIdString);
@@ -77,44 +54,6 @@ void epilogue(InstrList* l) {
   append(l, new_instr_alm(kLeave));
   append(l, new_instr_alm(kRet));
 }
-
-// Loads an image: relocations to placed symbols, then rebasing, into an
-// executable mapping.
-class LoadedImage {
- public:
-  explicit LoadedImage(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_ = bytes.size();
-    base_ = static_cast<uint8_t*>(
-        mmap(nullptr, size_, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    memcpy(base_, bytes.data(), size_);
-    for (const Reloc& r : g_relocs) {
-      uint32_t word;
-      memcpy(&word, base_ + r.offset, 4);
-      uint32_t address = static_cast<uint32_t>(asm386::get_asm_addr(r.symbol));
-      word = r.absolute ? word + address : address - (r.offset + 4);
-      memcpy(base_ + r.offset, &word, 4);
-    }
-    for (uint32_t offset : g_rebase) {
-      uint32_t word;
-      memcpy(&word, base_ + offset, 4);
-      word += static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base_));
-      memcpy(base_ + offset, &word, 4);
-    }
-  }
-  ~LoadedImage() { munmap(base_, size_); }
-  template <typename F>
-  F entry(Symbol* symbol) const {
-    return reinterpret_cast<F>(base_ + asm386::get_asm_addr(symbol));
-  }
-  size_t size() const { return size_; }
-  const uint8_t* bytes() const { return base_; }
-
- private:
-  uint8_t* base_;
-  size_t size_;
-};
 
 TEST(X86AsmPass, AssemblesLoadsAndRuns) {
   world();
@@ -193,7 +132,7 @@ TEST(X86AsmPass, AssemblesLoadsAndRuns) {
   ScratchDir scratch;
   std::string code = asm386::make_scratch_file(scratch.path(), "code");
   ASSERT_FALSE(code.empty());
-  asm386::set_front_end_hooks(hooks());
+  asm386::set_front_end_hooks(loader::hooks());
   asm386::asm_begin(code.c_str(), nullptr, world().file_set);
   asm386::AsmSuifPass pass(world().env);
   testing::internal::CaptureStdout();
@@ -203,7 +142,7 @@ TEST(X86AsmPass, AssemblesLoadsAndRuns) {
   std::string marks = testing::internal::GetCapturedStdout();
   asm386::asm_end();
   EXPECT_EQ(marks, "##########\n");
-  EXPECT_TRUE(g_errors.empty());
+  EXPECT_TRUE(loader::recorded().errors.empty());
 
   // Layout: data from 0x100, templates after it, procedures on 16.
   EXPECT_EQ(asm386::get_asm_addr(g), 0x100);
@@ -215,7 +154,7 @@ TEST(X86AsmPass, AssemblesLoadsAndRuns) {
     EXPECT_EQ(p->get_body(), nullptr);
   }
 
-  LoadedImage image(code);
+  loader::LoadedImage image(code);
   EXPECT_EQ(image.size() % 16, 0u);
   auto mod_plus_fn = image.entry<int (*)(int, int)>(mod_plus->get_procedure_symbol());
   EXPECT_EQ(mod_plus_fn(-7, 2), 1 + 1000 + 77);

@@ -1,0 +1,98 @@
+#include "m2a/listing_pass.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "cfg/graph.h"
+#include "machine/contexts.h"
+#include "machine/instr.h"
+#include "machine/note.h"
+#include "machine/opnd.h"
+#include "machine/substrate.h"
+#include "machine/types.h"
+#include "machine/util.h"
+#include "suif_env.h"
+
+static const char* const assert_source = "m2a/listing_pass";
+
+ListingSuifPass::ListingSuifPass(SuifEnv* env, const char* name) : BackEndPass(env, name, assert_source) {}
+
+ListingSuifPass::~ListingSuifPass() { close(false); }
+
+void ListingSuifPass::initialize() {
+  BackEndPass::initialize();
+  add_file_names();
+}
+
+// The listing covers every file block of the file set, so a named output
+// file needs no single file block.
+void ListingSuifPass::do_file_set_block(FileSetBlock* file_set_block) {
+  load_generic_types(file_set_block);
+  close(false);
+  if (output_name().is_empty()) {
+    file_ = stdout;
+    return;
+  }
+  std::string path = output_name().c_str();
+  size_t slash = path.find_last_of('/');
+  temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "listingXXXXXX";
+  int fd = mkstemp(&temporary_[0]);
+  file_ = fd < 0 ? nullptr : fdopen(fd, "w");
+  if (!file_ && fd >= 0) ::close(fd);
+  if (!file_) {
+    if (fd >= 0) unlink(temporary_.c_str());
+    temporary_.clear();
+    claim(false, "Cannot create listing file %s", path.c_str());
+  }
+  remove_on_failure(temporary_);
+}
+
+void ListingSuifPass::do_file_block(FileBlock* file_block) {
+  BackEndPass::do_file_block(file_block);
+  std::fprintf(file_, "\t.file\t\"%s\"\n", file_block->get_source_file_name().c_str());
+}
+
+void ListingSuifPass::do_procedure_definition(ProcedureDefinition* proc_def) {
+  focus_procedure(proc_def);
+  print_procedure_listing(file_, proc_def);
+  defocus_procedure(proc_def);
+}
+
+void ListingSuifPass::finalize() { close(true); }
+
+// Ends the listing: a kept file is renamed into place, any other removed.
+void ListingSuifPass::close(bool keep) {
+  if (!file_) return;
+  if (file_ == stdout) {
+    std::fflush(stdout);
+    file_ = nullptr;
+    return;
+  }
+  bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+  written = std::fclose(file_) == 0 && written;
+  file_ = nullptr;
+  std::string path = output_name().c_str();
+  bool renamed = keep && written && std::rename(temporary_.c_str(), path.c_str()) == 0;
+  if (!renamed) unlink(temporary_.c_str());
+  forget_on_failure(temporary_);
+  temporary_.clear();
+  claim(!keep || renamed, "Cannot write listing file %s", path.c_str());
+}
+
+void print_procedure_listing(FILE* file, ProcedureDefinition* proc_def) {
+  auto* body = ir_cast<InstrList>(get_body(proc_def));
+  claim(body != nullptr, "expected a procedure body in InstrList form");
+  Printer* printer = target_printer();
+  claim(printer != nullptr, "the target has no printer");
+  std::fprintf(file, "\n\t.text\n\t.globl\t%s\n%s:\n", get_proc_name(proc_def).c_str(), get_proc_name(proc_def).c_str());
+  printer->set_file(file);
+  for (InstrHandle h = instrs_begin(body); h != instrs_end(body); ++h) fprint_instr(file, *h);
+}
+
+void init_m2a(SuifEnv* env) {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  env->get_module_subsystem()->register_module(new ListingSuifPass(env));
+  init_machine(env);
+}

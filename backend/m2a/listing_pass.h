@@ -1,0 +1,34 @@
+#pragma once
+// The listing pass "m2a": writes the machine code of every procedure as an
+// assembly listing in the notation of the file block's target printer
+// (AT&T syntax for x86), one file for the whole file set. The file named
+// on the command line is written under a temporary name and renamed into
+// place when the pass ends; without a name the listing goes to standard
+// output.
+#include <cstdio>
+#include <string>
+
+#include "cfg/conversion_passes.h"
+
+class ListingSuifPass : public BackEndPass {
+public:
+  ListingSuifPass(SuifEnv* env, const char* name = "m2a");
+  ~ListingSuifPass() override;
+  void initialize() override;
+  void do_file_set_block(FileSetBlock* file_set_block) override;
+  void do_file_block(FileBlock* file_block) override;
+  void do_procedure_definition(ProcedureDefinition* proc_def) override;
+  void finalize() override;
+
+private:
+  void close(bool keep);
+  FILE* file_ = nullptr;
+  std::string temporary_;
+};
+
+// Registers the pass "m2a" once per process.
+void init_m2a(SuifEnv* env);
+
+// Prints one procedure whose body is an instruction list: its name as a
+// global label, then its instructions, through the current target printer.
+void print_procedure_listing(FILE* file, ProcedureDefinition* proc_def);
