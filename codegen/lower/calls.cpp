@@ -105,7 +105,7 @@ Expression* ExpressionLowerer::call(Expression* target, symbol_t* subprogram, li
   if (cx_.current_statement && code >= 0)
     asm386::set_sloc(call, cx_.current_statement->line, kCallStatementKind, cx_.current_statement->file);
   if (target && !is_composite(result)) {
-    cx_.append_stmt(cx_.builder().store(convert(target, pointer_to(type)), call));
+    cx_.append_stmt(cx_.builder().store(convert(clone_expression(target), pointer_to(type)), call));
     return target;
   }
   return call;

@@ -104,7 +104,7 @@ Expression* ExpressionLowerer::constant(Expression* target, value_t* v, symbol_t
     if (v->kind != VK_PHYSICAL) result = convert(result, pointer_to(unqualified_data_type(
                                                       ir_cast<ArrayType>(block->get_type())->get_element_type())));
     if (target) {
-      memcpy_stmt(target, result, int_value(byte_size(block->get_type())));
+      memcpy_stmt(clone_expression(target), result, int_value(byte_size(block->get_type())));
       return target;
     }
     return result;
@@ -120,7 +120,7 @@ Expression* ExpressionLowerer::constant(Expression* target, value_t* v, symbol_t
   }
   (void)symbol;
   if (target) {
-    cx_.append_stmt(cx_.builder().store(convert(target, pointer_to(result->get_result_type())), result));
+    cx_.append_stmt(cx_.builder().store(convert(clone_expression(target), pointer_to(result->get_result_type())), result));
     return target;
   }
   return result;

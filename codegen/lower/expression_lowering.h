@@ -87,7 +87,8 @@ public:
 
   // ---- static values
   // The IR expression of a static value; with a target a scalar is stored
-  // into it as well and the target returned.
+  // into it as well and the target returned. A target given to any method
+  // here stays the caller's: statements get copies of it.
   Expression* constant(Expression* target, value_t* v, symbol_t* symbol = nullptr);
   ValueBlock* constant_block(value_t* v, symbol_t* type = nullptr);
   void store_constant(Expression* address, value_t* v);

@@ -67,7 +67,7 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
   if (is_composite(type)) return address;
   DataType* t = ir_data_type(type);
   if (target) {
-    memcpy_stmt(target, address, int_value(byte_size(t)));
+    memcpy_stmt(clone_expression(target), address, int_value(byte_size(t)));
     return target;
   }
   return cx_.builder().load(convert(address, pointer_to(t)));
