@@ -246,6 +246,7 @@ Expression* ExpressionLowerer::leaf(Expression* target, expr_t* e, symbol_t** ty
     return target;
   }
   // A negated leaf is built without the target: the negation comes after.
+  if (is_std_logic_call(s)) return std_logic_call(e->negated ? nullptr : target, s, mode, type_out);
   Expression* result = ident(e->negated ? nullptr : target, s, type_out);
   if (mode == 2 && is_array(*type_out)) {
     last_array_type_ = *type_out;

@@ -178,6 +178,15 @@ private:
                                bool* dynamic);
   symbol_t* name_type(symbol_t* name);
 
+  // std_logic functions as table lookups (std_logic_calls.cpp).
+  bool is_std_logic_call(symbol_t* call);
+  // The table of the call, "" for a conversion that returns its argument,
+  // null for an ordinary call.
+  const char* std_logic_table(symbol_t* call, symbol_t* argument_type);
+  Expression* std_logic_call(Expression* target, symbol_t* call, int mode, symbol_t** type_out);
+  Expression* table_lookup(const char* table, Expression* l, Expression* r, symbol_t* result_type);
+  Expression* std_logic_element(symbol_t* call, Expression* index);
+
   // Calls (calls.cpp).
   Expression* actual(int mode, symbol_t* formal, symbol_t* association, symbol_t** type_out);
 
@@ -187,7 +196,16 @@ private:
     list_cell_t* next_positional;
   };
 
+  struct StdLogicOperands {
+    const char* table;
+    expr_t* first;
+    expr_t* second;
+    symbol_t* element;  // element type of the vector operands
+  };
+
   LowerContext& cx_;
+  // The table and operand nodes of each std_logic call on vectors.
+  std::unordered_map<symbol_t*, StdLogicOperands> std_logic_operands_;
   // The IR expression each node was lowered to, read by the element pass.
   std::unordered_map<expr_t*, Expression*> lowered_;
   // The type and value of the last array leaf lowered in mode 2.
