@@ -40,8 +40,19 @@ ProcedureDefinition* procedure_with(LowerContext& cx, const char* name,
   return definition;
 }
 
+symbol_t* unconstrained_over(symbol_t* element) {
+  symbol_t* array = new_symbol(SK_UNCONSTRAINED_ARRAY);
+  array->name = 126;
+  array->payload[1] = 1;
+  set_word(array, 2, element);
+  set_word(array, 4, new_list_cell(integer_type, nullptr));
+  return array;
+}
+
+}  // namespace
+
 // A constrained array type over INTEGER range 1 to n with the element type.
-symbol_t* one_to(symbol_t* element, symbol_t* unconstrained, long long n) {
+symbol_t* ExpressionLowerer::one_to(symbol_t* element, symbol_t* unconstrained, long long n) {
   range_t* r = new_range();
   r->kind = RK_INTEGER;
   r->left = 1;
@@ -60,17 +71,6 @@ symbol_t* one_to(symbol_t* element, symbol_t* unconstrained, long long n) {
   set_word(array, 4, new_list_cell(index, nullptr));
   return array;
 }
-
-symbol_t* unconstrained_over(symbol_t* element) {
-  symbol_t* array = new_symbol(SK_UNCONSTRAINED_ARRAY);
-  array->name = 126;
-  array->payload[1] = 1;
-  set_word(array, 2, element);
-  set_word(array, 4, new_list_cell(integer_type, nullptr));
-  return array;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- element loops
 

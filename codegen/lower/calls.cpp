@@ -215,12 +215,13 @@ Expression* ExpressionLowerer::to_uvect(Expression* v, symbol_t* actual_type, sy
   for (int d = 1; d <= array_dimensions(actual_type); ++d) {
     Expression* info = add(convert(clone_expression(record), byte_pointer), int_value(4 + 16 * (d - 1)));
     info = pin(info);
-    cx_.append_stmt(cx_.builder().store(convert(clone_expression(info), byte_pointer),
-                                        array_direction(nullptr, actual_type, d)));
-    Expression* words[] = {array_left(nullptr, actual_type, d), array_right(nullptr, actual_type, d),
+    // The direction byte is stored as a whole word: its three filler
+    // bytes are zero, as readers of the bounds as words expect.
+    Expression* words[] = {convert(array_direction(nullptr, actual_type, d), int_type()),
+                           array_left(nullptr, actual_type, d), array_right(nullptr, actual_type, d),
                            array_length(nullptr, actual_type, d)};
-    for (int w = 0; w < 3; ++w)
-      cx_.append_stmt(cx_.builder().store(convert(add(clone_expression(info), int_value(4 + 4 * w)), int_pointer),
+    for (int w = 0; w < 4; ++w)
+      cx_.append_stmt(cx_.builder().store(convert(add(clone_expression(info), int_value(4 * w)), int_pointer),
                                           words[w]));
     delete info;
   }

@@ -496,9 +496,11 @@ void ExpressionLowerer::assign_variable(symbol_t* target, expr_t* e) {
 
 Expression* ExpressionLowerer::string_argument(expr_t* e) {
   if (!e) return cx_.typed_const(cx_.runtime().void_pointer_type(), 0);
+  // The text as a STRING value: the address of its bounds record.
   symbol_t* type = nullptr;
   Expression* v = lower(nullptr, e, &type);
   if (!v) return cx_.typed_const(cx_.runtime().void_pointer_type(), 0);
+  if (is_static_array(type)) v = to_uvect(v, type, string_type);
   return convert(v, cx_.runtime().void_pointer_type());
 }
 

@@ -127,6 +127,9 @@ public:
   // into a temporary whose load is returned.
   Expression* pin(Expression* e);
 
+  // A new constrained array type over INTEGER range 1 to n.
+  static symbol_t* one_to(symbol_t* element, symbol_t* unconstrained, long long n);
+
   // ---- facts of types
   static int type_class(symbol_t* type);
   static bool is_time(symbol_t* type);

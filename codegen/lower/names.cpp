@@ -1,5 +1,7 @@
 // Names: the values of leaves and the addresses of objects, record
 // elements, designated objects, array elements and slices.
+#include <cstring>
+
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
@@ -32,6 +34,12 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
     if (found != cx_.variable_of.end() && found->second) break;
     auto* v = reinterpret_cast<value_t*>(leaf->payload);
     if (v->kind == VK_ACCESS) return cx_.typed_const(ir_data_type(type), 0);
+    if (v->kind == VK_STRING && !is_static_array(type) && type_out) {
+      // A string literal has the bounds 1 to its length.
+      symbol_t* text_type = is_array(type) ? strip_subtypes(type) : strip_subtypes(string_type);
+      symbol_t* unconstrained = text_type->kind == SK_UNCONSTRAINED_ARRAY ? text_type : word<symbol_t>(text_type, 3);
+      *type_out = one_to(array_element(text_type), unconstrained, v->text ? strlen(v->text) : 0);
+    }
     return constant(target, v, leaf);
   }
   case SK_PRIMARY_UNIT: case SK_SECONDARY_UNIT: {
@@ -121,7 +129,8 @@ Expression* ExpressionLowerer::selected_address(symbol_t* name) {
     if (!(name->flags & SF_NAME_SUFFIX)) return address;
   } else if (!(name->flags & SF_NAME_SUFFIX)) {
     cx_.error("C0027 : ALL may only appear in the selected name of an access type");
-    return address;
+    delete address;
+    return nullptr;
   }
   address = convert(address, pointer_to(ir_data_type(prefix_type)));
   return cx_.builder().field_addr(address, IdString(ident_name(selected_suffix(name))));
