@@ -394,9 +394,35 @@ Expression* ExpressionLowerer::relation(int op, Expression* l, symbol_t* left_ty
     return convert(cx_.load(result), boolean);
   }
   if (type_class(left_type) == kTimeClass) return convert(time_relation(op, l, r), boolean);
+  if (type_class(left_type) == kRecordClass) {
+    Expression* equal = record_equal(l, r, strip_subtypes(left_type));
+    return convert(op == OP_EQUAL ? equal : unary("logical_not", equal->get_result_type(), equal), boolean);
+  }
   if (type_class(left_type) == kRealClass) r = convert(r, real_type());
   r = convert(r, l->get_result_type());
   return convert(binary(relational_opcode(op), int_type(), l, r), boolean);
+}
+
+// Records are equal when every element is; the filler between elements
+// plays no part.
+Expression* ExpressionLowerer::record_equal(Expression* l, Expression* r, symbol_t* record) {
+  l = pin(l);
+  r = pin(r);
+  PointerType* pointer = pointer_to(ir_data_type(record));
+  Expression* all = nullptr;
+  for (auto* cell = reinterpret_cast<list_cell_t*>(record->payload[1]); cell; cell = cell->next) {
+    symbol_t* type = name_type(cell->elem);
+    IdString field(LowerContext::name_of(cell->elem).c_str());
+    auto element = [&](Expression* base) -> Expression* {
+      Expression* at = cx_.builder().field_addr(convert(clone_expression(base), pointer), field);
+      return is_composite(type) ? at : cx_.builder().load(at);
+    };
+    Expression* equal = relation(OP_EQUAL, element(l), type, element(r), type);
+    all = all ? binary("logical_and", int_type(), all, equal) : equal;
+  }
+  delete l;
+  delete r;
+  return all ? all : int_value(1);
 }
 
 // TIME values are signed 64-bit counts: the high words compare signed, the

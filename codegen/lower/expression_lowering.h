@@ -162,6 +162,7 @@ private:
   Expression* negate_time(Expression* target, Expression* time);
   Expression* relation(int op, Expression* l, symbol_t* left_type, Expression* r, symbol_t* right_type);
   Expression* time_relation(int op, Expression* l, Expression* r);
+  Expression* record_equal(Expression* l, Expression* r, symbol_t* record);
   Expression* call_value(const char* entry, DataType* type, std::vector<Expression*> arguments);
 
   // Array operators (array_operators.cpp).

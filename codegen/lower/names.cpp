@@ -22,7 +22,16 @@ constexpr uint32_t kDescriptorAddress = 0x8;      // ... its `address` field, el
 
 }  // namespace
 
-symbol_t* ExpressionLowerer::name_type(symbol_t* name) { return name ? ident_type(name) : nullptr; }
+// An alias without a subtype of its own has the type of the name it stands for.
+symbol_t* ExpressionLowerer::name_type(symbol_t* name) {
+  if (name && name->kind == SK_ALIAS && !alias_type(name)) return name_type(alias_name(name));
+  if (name && name->kind == SK_INDEXED_NAME) {
+    symbol_t* prefix = strip_subtypes(name_type(name_prefix(name)));
+    if (prefix && prefix->kind == SK_ACCESS_TYPE) prefix = strip_subtypes(access_designated(prefix));
+    return array_element(prefix);
+  }
+  return name ? ident_type(name) : nullptr;
+}
 
 Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_t** type_out) {
   symbol_t* type = name_type(leaf);

@@ -39,6 +39,14 @@ symbol_t* indexed(symbol_t* prefix, expr_t* index) {
   return s;
 }
 
+// An alias of the object, with its own array subtype or none.
+symbol_t* object_alias(symbol_t* object, symbol_t* type) {
+  symbol_t* a = new_symbol(SK_ALIAS);
+  set_word(a, 1, type);
+  set_word(a, 2, object);
+  return a;
+}
+
 // A range whose bounds are the values of the expressions.
 range_t* run_time_range(expr_t* left, expr_t* right) {
   range_t* r = new_range();
@@ -184,6 +192,67 @@ TEST(LowerExprArray, IndexedNamesSlicesAndRecordElements) {
   EXPECT_EQ(static_cast<int32_t*>(image.address(static_slice.result))[1], 12);
   image.run(later.procedure);
   EXPECT_EQ(*static_cast<int64_t*>(image.address(later.result)), 1024);
+}
+
+// A(3) of an alias A of B addresses B(11), in either direction; element
+// (1, 2) of a two-dimensional array is its sixth, row by row.
+TEST(LowerExprArray, AliasesAndTwoDimensions) {
+  Lowering l;
+  symbol_t* up = l.byte_array_variable(bits(8, 15), {0, 0, 0, 1, 0, 0, 0, 0});        // B(11) = 1
+  symbol_t* down = l.byte_array_variable(bits(15, 8, false), {0, 0, 0, 0, 1, 0, 0, 0});  // B(11) = 1
+  auto alias = [&](symbol_t* object, symbol_t* type) {
+    symbol_t* a = object_alias(object, type);
+    return leaf(indexed(a, leaf(l.int_variable(3))));
+  };
+  auto ascending = l.assign(alias(up, bits(0, 7)), bit_type);
+  auto descending = l.assign(alias(down, bits(7, 0, false)), bit_type);
+  auto untyped = l.assign(leaf(indexed(object_alias(up, nullptr), leaf(l.int_variable(11)))), bit_type);
+  symbol_t* grid_type = array_of(nullptr, integer_type, {int_range(0, 1), int_range(0, 2)});
+  MultiValueBlock* block = create_multi_value_block(l.cx().env(), l.x.ir_data_type(grid_type));
+  for (int i = 0; i < 6; ++i) block->add_sub_block(IInteger(32L * i), l.int_block(l.x.int_type(), 100 + i));
+  symbol_t* grid = l.variable(grid_type, block);
+  symbol_t* element = new_symbol(SK_INDEXED_NAME);
+  set_word(element, 0, grid);
+  element->payload[1] = reinterpret_cast<word_t>(
+      new index_cell_t{leaf(l.int_variable(1)), new index_cell_t{leaf(l.int_variable(2)), nullptr}});
+  auto cell = l.assign(leaf(element), integer_type);
+  ASSERT_TRUE(l.world.messages.empty()) << l.world.messages[0];
+  LoadedImage image;
+  ASSERT_TRUE(errors().empty()) << errors()[0];
+  for (auto* c : {&ascending, &descending, &untyped}) {
+    image.run(c->procedure);
+    EXPECT_EQ(*static_cast<uint8_t*>(image.address(c->result)), 1);
+  }
+  image.run(cell.procedure);
+  EXPECT_EQ(*static_cast<int32_t*>(image.address(cell.result)), 105);
+}
+
+// Records compare element by element, whatever their filler bytes hold.
+TEST(LowerExprArray, RecordEquality) {
+  Lowering l;
+  symbol_t* record = record_of("pair", {{"flag", bit_type}, {"count", integer_type}});
+  auto pair = [&](int flag, int count, int filler) {
+    MultiValueBlock* block = create_multi_value_block(l.cx().env(), l.x.ir_data_type(record));
+    block->add_sub_block(IInteger(0L), l.int_block(l.cx().runtime().char_type(), flag));
+    block->add_sub_block(IInteger(8L), l.int_block(l.cx().runtime().char_type(), filler));
+    block->add_sub_block(IInteger(32L), l.int_block(l.x.int_type(), count));
+    return l.variable(record, block);
+  };
+  symbol_t* a = pair(1, 7, 0);
+  const std::pair<Lowering::Case, int> cases[] = {
+      {l.assign(binary(OP_EQUAL, leaf(a), leaf(pair(1, 7, 55))), boolean_type), 1},
+      {l.assign(binary(OP_EQUAL, leaf(a), leaf(pair(0, 7, 0))), boolean_type), 0},
+      {l.assign(binary(OP_NOT_EQUAL, leaf(a), leaf(pair(1, 8, 0))), boolean_type), 1},
+      {l.assign(binary(OP_NOT_EQUAL, leaf(a), leaf(pair(1, 7, 9))), boolean_type), 0},
+  };
+  ASSERT_TRUE(l.world.messages.empty()) << l.world.messages[0];
+  LoadedImage image;
+  ASSERT_TRUE(errors().empty()) << errors()[0];
+  int n = 0;
+  for (auto& c : cases) {
+    image.run(c.first.procedure);
+    EXPECT_EQ(*static_cast<uint8_t*>(image.address(c.first.result)), c.second) << n++;
+  }
 }
 
 // f(v, n) = 0 when n = 0, else f("0000", n - 1) + v(n - 1): each level
