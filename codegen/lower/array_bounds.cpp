@@ -18,27 +18,25 @@ bool static_direction(range_t* r) { return !r->direction || is_static_expr(r->di
 
 // ---------------------------------------------------------------- ranges
 
-Expression* ExpressionLowerer::range_left(range_t* r) {
+// The left or right bound of a range: a constant of a static bound, else
+// the bound expression's value (integer ranges in 32-bit integers).
+Expression* ExpressionLowerer::range_bound(range_t* r, bool right) {
   if (!r) return nullptr;
+  expr_t* bound = right ? r->right_expr : r->left_expr;
+  double real = right ? r->right_real : r->left_real;
   switch (r->kind) {
-  case RK_INTEGER: return int_value(r->left);
-  case RK_REAL: case RK_PHYSICAL: return real_value(r->left_real);
-  case RK_REAL_EXPR: return r->left_expr ? lower_value(r->left_expr) : real_value(r->left_real);
-  case RK_EXPR: return convert(lower_value(r->left_expr), int_type());
-  default: cx_.error("C0034 : Internal error: suif_range_left"); return nullptr;
+  case RK_INTEGER: return int_value(right ? r->right : r->left);
+  case RK_REAL: case RK_PHYSICAL: return real_value(real);
+  case RK_REAL_EXPR: return bound ? lower_value(bound) : real_value(real);
+  case RK_EXPR: return convert(lower_value(bound), int_type());
+  default:
+    cx_.error(right ? "C0034 : Internal error: suif_range_right" : "C0034 : Internal error: suif_range_left");
+    return nullptr;
   }
 }
 
-Expression* ExpressionLowerer::range_right(range_t* r) {
-  if (!r) return nullptr;
-  switch (r->kind) {
-  case RK_INTEGER: return int_value(r->right);
-  case RK_REAL: case RK_PHYSICAL: return real_value(r->right_real);
-  case RK_REAL_EXPR: return r->right_expr ? lower_value(r->right_expr) : real_value(r->right_real);
-  case RK_EXPR: return convert(lower_value(r->right_expr), int_type());
-  default: cx_.error("C0034 : Internal error: suif_range_right"); return nullptr;
-  }
-}
+Expression* ExpressionLowerer::range_left(range_t* r) { return range_bound(r, false); }
+Expression* ExpressionLowerer::range_right(range_t* r) { return range_bound(r, true); }
 
 Expression* ExpressionLowerer::range_direction(range_t* r) {
   DataType* byte = cx_.runtime().char_type();
@@ -120,72 +118,47 @@ namespace {
 const char* const kBoundFields[] = {"direction", "left", "right", "length"};
 }
 
-// Field f of bounds record n of the `_uvect_t` at v.
-static Expression* bounds_field(ExpressionLowerer& x, Expression* v, int n, int f) {
-  LowerContext& cx = x.context();
-  Expression* info = x.add(x.convert(cx.builder().field_addr(v, IdString("info")),
-                                     x.pointer_to(cx.runtime().array_info_type())),
-                           x.int_value(16 * (n - 1)));
-  return cx.builder().load_field(info, IdString(kBoundFields[f]));
-}
-
-Expression* ExpressionLowerer::array_direction(Expression* v, symbol_t* type, int n) {
-  if (is_static_array(type)) {
-    delete v;
-    return cx_.typed_const(cx_.runtime().char_type(), range_ascending(index_range(type, n - 1)) ? 1 : 0);
-  }
-  return bounds_field(*this, v, n, 0);
-}
-
-Expression* ExpressionLowerer::array_left(Expression* v, symbol_t* type, int n) {
-  if (is_static_array(type)) {
-    delete v;
-    return int_value(::range_left(index_range(type, n - 1)));
-  }
-  return bounds_field(*this, v, n, 1);
-}
-
-Expression* ExpressionLowerer::array_right(Expression* v, symbol_t* type, int n) {
-  if (is_static_array(type)) {
-    delete v;
-    return int_value(::range_right(index_range(type, n - 1)));
-  }
-  return bounds_field(*this, v, n, 2);
-}
-
-Expression* ExpressionLowerer::array_length(Expression* v, symbol_t* type, int n) {
-  if (is_static_array(type)) {
-    delete v;
-    return int_value(::range_length(index_range(type, n - 1)));
-  }
-  return bounds_field(*this, v, n, 3);
-}
-
-Expression* ExpressionLowerer::array_low(Expression* v, symbol_t* type, int n) {
+// Field f (direction, left, right, length) of dimension n of the array
+// value: a constant for a static type, else a load from the value's
+// bounds record n - 1.
+Expression* ExpressionLowerer::array_bound(Expression* v, symbol_t* type, int n, int f) {
   if (is_static_array(type)) {
     delete v;
     range_t* r = index_range(type, n - 1);
-    return int_value(range_ascending(r) ? ::range_left(r) : ::range_right(r));
+    switch (f) {
+    case 0: return cx_.typed_const(cx_.runtime().char_type(), range_ascending(r) ? 1 : 0);
+    case 1: return int_value(::range_left(r));
+    case 2: return int_value(::range_right(r));
+    default: return int_value(::range_length(r));
+    }
   }
-  v = pin(v);
-  Expression* ascending = bounds_field(*this, clone_expression(v), n, 0);
-  Expression* left = bounds_field(*this, clone_expression(v), n, 1);
-  Expression* right = bounds_field(*this, v, n, 2);
-  return call_value("_select_int", int_type(), {convert(ascending, int_type()), left, right});
+  Expression* info = add(convert(cx_.builder().field_addr(v, IdString("info")), pointer_to(cx_.runtime().array_info_type())),
+                         int_value(16 * (n - 1)));
+  return cx_.builder().load_field(info, IdString(kBoundFields[f]));
 }
 
-Expression* ExpressionLowerer::array_high(Expression* v, symbol_t* type, int n) {
+Expression* ExpressionLowerer::array_direction(Expression* v, symbol_t* type, int n) { return array_bound(v, type, n, 0); }
+Expression* ExpressionLowerer::array_left(Expression* v, symbol_t* type, int n) { return array_bound(v, type, n, 1); }
+Expression* ExpressionLowerer::array_right(Expression* v, symbol_t* type, int n) { return array_bound(v, type, n, 2); }
+Expression* ExpressionLowerer::array_length(Expression* v, symbol_t* type, int n) { return array_bound(v, type, n, 3); }
+
+// The low (or high) bound: left or right by the direction, chosen at run
+// time when the type is not static.
+Expression* ExpressionLowerer::array_low_or_high(Expression* v, symbol_t* type, int n, bool high) {
   if (is_static_array(type)) {
     delete v;
     range_t* r = index_range(type, n - 1);
-    return int_value(range_ascending(r) ? ::range_right(r) : ::range_left(r));
+    return int_value(range_ascending(r) != high ? ::range_left(r) : ::range_right(r));
   }
   v = pin(v);
-  Expression* ascending = bounds_field(*this, clone_expression(v), n, 0);
-  Expression* left = bounds_field(*this, clone_expression(v), n, 1);
-  Expression* right = bounds_field(*this, v, n, 2);
-  return call_value("_select_int", int_type(), {convert(ascending, int_type()), right, left});
+  Expression* ascending = array_bound(clone_expression(v), type, n, 0);
+  Expression* left = array_bound(clone_expression(v), type, n, 1);
+  Expression* right = array_bound(v, type, n, 2);
+  return call_value("_select_int", int_type(), {convert(ascending, int_type()), high ? right : left, high ? left : right});
 }
+
+Expression* ExpressionLowerer::array_low(Expression* v, symbol_t* type, int n) { return array_low_or_high(v, type, n, false); }
+Expression* ExpressionLowerer::array_high(Expression* v, symbol_t* type, int n) { return array_low_or_high(v, type, n, true); }
 
 Expression* ExpressionLowerer::array_element_count(Expression* v, symbol_t* type) {
   int dims = array_dimensions(type);

@@ -167,9 +167,8 @@ Expression* ExpressionLowerer::value_address(Expression* v, symbol_t* type) {
 Expression* ExpressionLowerer::concatenation(Expression* target, expr_t* e, symbol_t** type_out) {
   (void)target;
   symbol_t *left_type = nullptr, *right_type = nullptr;
-  Expression* l = lower(nullptr, e->left, &left_type);
-  Expression* r = lower(nullptr, e->right, &right_type);
-  if (!l || !r) return nullptr;
+  Expression *l, *r;
+  if (!operands(e, &l, &left_type, &r, &right_type)) return nullptr;
   bool left_array = is_array(left_type), right_array = is_array(right_type);
   symbol_t* array = left_array ? strip_subtypes(left_type) : right_array ? strip_subtypes(right_type)
                                                                         : strip_subtypes(current_target_type_);
@@ -241,18 +240,11 @@ ProcedureSymbol* ExpressionLowerer::concat_procedure() {
       p);
   concat_vect_ = procedure->get_procedure_symbol();
   cx_.begin_nested_procedure(procedure);
-  PointerType* int_pointer = pointer_to(int_type());
   PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
-  auto word_at = [&](int offset) { return convert(add(convert(cx_.load(p[0]), byte_pointer), int_value(offset)), int_pointer); };
   auto total = [&]() { return binary("add", int_type(), cx_.load(p[2]), cx_.load(p[4])); };
-  cx_.append_stmt(cx_.builder().store(convert(add(convert(cx_.load(p[0]), byte_pointer), int_value(4)), byte_pointer),
-                                      cx_.typed_const(cx_.runtime().char_type(), 1)));
-  cx_.append_stmt(cx_.builder().store(word_at(8), int_value(1)));
-  cx_.append_stmt(cx_.builder().store(word_at(12), total()));
-  cx_.append_stmt(cx_.builder().store(word_at(16), total()));
+  store_bounds(cx_.load(p[0]), 1, int_value(1), int_value(1), total(), total());
   Expression* bytes = binary("multiply", int_type(), total(), cx_.load(p[5]));
-  cx_.append_stmt(cx_.builder().store(convert(cx_.load(p[0]), pointer_to(cx_.runtime().void_pointer_type())),
-                                      call_value("_tmpmem", cx_.runtime().void_pointer_type(), {bytes})));
+  store_data(cx_.load(p[0]), call_value("_tmpmem", cx_.runtime().void_pointer_type(), {bytes}));
   auto data = [&]() {
     return cx_.builder().load(convert(cx_.load(p[0]), pointer_to(cx_.runtime().void_pointer_type())));
   };
@@ -270,9 +262,8 @@ ProcedureSymbol* ExpressionLowerer::concat_procedure() {
 
 Expression* ExpressionLowerer::shift(Expression* target, expr_t* e, symbol_t** type_out) {
   symbol_t* right_type = nullptr;
-  Expression* l = lower(nullptr, e->left, type_out);
-  Expression* r = lower(nullptr, e->right, &right_type);
-  if (!l || !r) return nullptr;
+  Expression *l, *r;
+  if (!operands(e, &l, type_out, &r, &right_type)) return nullptr;
   symbol_t* left_type = *type_out;
   l = pin(pin_array_pointer(pin_call_result(l), left_type));
   symbol_t* result_type = target && current_target_type_ ? current_target_type_ : left_type;

@@ -208,22 +208,10 @@ Expression* ExpressionLowerer::to_uvect(Expression* v, symbol_t* actual_type, sy
   symbol_t* view_type = formal_type && !is_static_array(formal_type) ? formal_type : actual_type;
   VariableSymbol* view = cx_.new_tmp(gen_suif_type(cx_, view_type));
   Expression* record = cx_.builder().sym_addr(view);
-  PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
-  PointerType* int_pointer = pointer_to(int_type());
-  cx_.append_stmt(cx_.builder().store(convert(clone_expression(record), pointer_to(cx_.runtime().void_pointer_type())),
-                                      convert(v, cx_.runtime().void_pointer_type())));
-  for (int d = 1; d <= array_dimensions(actual_type); ++d) {
-    Expression* info = add(convert(clone_expression(record), byte_pointer), int_value(4 + 16 * (d - 1)));
-    info = pin(info);
-    // The direction byte is stored as a whole word: its three filler
-    // bytes are zero, as readers of the bounds as words expect.
-    Expression* words[] = {convert(array_direction(nullptr, actual_type, d), int_type()),
-                           array_left(nullptr, actual_type, d), array_right(nullptr, actual_type, d),
-                           array_length(nullptr, actual_type, d)};
-    for (int w = 0; w < 4; ++w)
-      cx_.append_stmt(cx_.builder().store(convert(add(clone_expression(info), int_value(4 * w)), int_pointer),
-                                          words[w]));
-    delete info;
-  }
+  store_data(clone_expression(record), v);
+  for (int d = 1; d <= array_dimensions(actual_type); ++d)
+    store_bounds(clone_expression(record), d, array_direction(nullptr, actual_type, d),
+                 array_left(nullptr, actual_type, d), array_right(nullptr, actual_type, d),
+                 array_length(nullptr, actual_type, d));
   return record;
 }

@@ -15,18 +15,6 @@
 
 namespace {
 
-const char* relational_opcode(int32_t op) {
-  switch (op) {
-  case OP_EQUAL: return "is_equal_to";
-  case OP_NOT_EQUAL: return "is_not_equal_to";
-  case OP_LESS: return "is_less_than";
-  case OP_LESS_EQUAL: return "is_less_than_or_equal_to";
-  case OP_GREATER: return "is_greater_than";
-  case OP_GREATER_EQUAL: return "is_greater_than_or_equal_to";
-  default: return nullptr;
-  }
-}
-
 bool is_logical(int32_t op) {
   return op == OP_AND || op == OP_OR || op == OP_NAND || op == OP_NOR || op == OP_XOR || op == OP_XNOR ||
          op == OP_NOT;
@@ -183,9 +171,8 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
   case OP_ABS: result = abs_op(e, &type); break;
   case OP_POWER: {
     symbol_t* right_type = nullptr;
-    Expression* l = lower(nullptr, e->left, &type);
-    Expression* r = lower(nullptr, e->right, &right_type);
-    if (!l || !r) return target;
+    Expression *l, *r;
+    if (!operands(e, &l, &type, &r, &right_type)) return target;
     bool real = type_class(type) == kRealClass;
     result = call_value(real ? "_exp_f" : "_exp_i", l->get_result_type(), {l, convert(r, int_type())});
     break;
@@ -194,9 +181,8 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
   case OP_DIVIDE: result = divide_op(target, e, &type); break;
   case OP_MOD: case OP_REM: {
     symbol_t* right_type = nullptr;
-    Expression* l = lower(nullptr, e->left, &type);
-    Expression* r = lower(nullptr, e->right, &right_type);
-    if (!l || !r) return target;
+    Expression *l, *r;
+    if (!operands(e, &l, &type, &r, &right_type)) return target;
     result = call_value(e->op == OP_MOD ? "_mod" : "_rem", l->get_result_type(),
                         {convert(l, int_type()), convert(r, int_type())});
     result = convert(result, l->get_result_type());
@@ -206,9 +192,8 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
   case OP_CONCAT: result = concatenation(target, e, &type); break;
   case OP_EQUAL: case OP_NOT_EQUAL: case OP_LESS: case OP_LESS_EQUAL: case OP_GREATER: case OP_GREATER_EQUAL: {
     symbol_t* right_type = nullptr;
-    Expression* l = lower(nullptr, e->left, &type);
-    Expression* r = lower(nullptr, e->right, &right_type);
-    if (!l || !r) return target;
+    Expression *l, *r;
+    if (!operands(e, &l, &type, &r, &right_type)) return target;
     result = relation(e->op, l, type, r, right_type);
     type = boolean_type;
     break;
@@ -295,10 +280,22 @@ Expression* ExpressionLowerer::abs_op(expr_t* e, symbol_t** type_out) {
   return unary("absolute_value", operand->get_result_type(), operand);
 }
 
-// The address that receives a TIME result: the target, or a new temporary.
-Expression* ExpressionLowerer::time_result(Expression* target) {
-  if (target) return target;
-  return cx_.builder().sym_addr(cx_.new_tmp(cx_.qualified(cx_.runtime().time_type())));
+// A call of a TIME arithmetic entry with (result address, a, b); the
+// result goes to the target, or to a new temporary. Returns its address.
+Expression* ExpressionLowerer::time_call(Expression* target, const char* entry, Expression* a, Expression* b) {
+  if (!target) target = cx_.builder().sym_addr(cx_.new_tmp(cx_.qualified(cx_.runtime().time_type())));
+  Expression* result = pin(target);
+  cx_.append_stmt(cx_.call_entry(entry, {clone_expression(result), a, b}));
+  return result;
+}
+
+// Both operands of a two-operand node with their types; false when one
+// could not be lowered.
+bool ExpressionLowerer::operands(expr_t* e, Expression** l, symbol_t** left_type, Expression** r,
+                                 symbol_t** right_type) {
+  *l = lower(nullptr, e->left, left_type);
+  *r = lower(nullptr, e->right, right_type);
+  return *l && *r;
 }
 
 // -t is 0 - t, into the target or a new temporary.
@@ -307,29 +304,22 @@ Expression* ExpressionLowerer::negate_time(Expression* target, Expression* time)
   Expression* zero_words = convert(cx_.builder().sym_addr(zero), pointer_to(int_type()));
   cx_.append_stmt(cx_.builder().store(zero_words, int_value(0)));
   cx_.append_stmt(cx_.builder().store(add(clone_expression(zero_words), int_value(4)), int_value(0)));
-  Expression* result = pin(time_result(target));
-  cx_.append_stmt(cx_.call_entry("_tsub", {clone_expression(result), cx_.builder().sym_addr(zero), time}));
-  return result;
+  return time_call(target, "_tsub", cx_.builder().sym_addr(zero), time);
 }
 
 Expression* ExpressionLowerer::multiply_op(Expression* target, expr_t* e, symbol_t** type_out) {
   symbol_t *left_type = nullptr, *right_type = nullptr;
-  Expression* l = lower(nullptr, e->left, &left_type);
-  Expression* r = lower(nullptr, e->right, &right_type);
-  if (!l || !r) return nullptr;
+  Expression *l, *r;
+  if (!operands(e, &l, &left_type, &r, &right_type)) return nullptr;
   int cl = type_class(left_type), cr = type_class(right_type);
   *type_out = is_physical(right_type) ? right_type : left_type;
   if (cl == kScalarClass && cr == kRealClass && !is_physical(left_type)) *type_out = right_type;
   if (cl == kTimeClass || cr == kTimeClass) {
     Expression* time = cl == kTimeClass ? l : r;
     Expression* other = cl == kTimeClass ? r : l;
-    int other_class = cl == kTimeClass ? cr : cl;
-    Expression* result = pin(time_result(target));
-    bool real = other_class == kRealClass;
-    cx_.append_stmt(cx_.call_entry(real ? "_tmul_r" : "_tmul_i", {clone_expression(result), time,
-                                                                  convert(other, real ? real_type() : int_type())}));
+    bool real = (cl == kTimeClass ? cr : cl) == kRealClass;
     *type_out = cl == kTimeClass ? left_type : right_type;
-    return result;
+    return time_call(target, real ? "_tmul_r" : "_tmul_i", time, convert(other, real ? real_type() : int_type()));
   }
   if (cl == kRealClass && cr == kScalarClass) r = convert(r, real_type());
   if (cl == kScalarClass && cr == kRealClass) l = convert(l, real_type());
@@ -341,18 +331,14 @@ Expression* ExpressionLowerer::multiply_op(Expression* target, expr_t* e, symbol
 
 Expression* ExpressionLowerer::divide_op(Expression* target, expr_t* e, symbol_t** type_out) {
   symbol_t *left_type = nullptr, *right_type = nullptr;
-  Expression* l = lower(nullptr, e->left, &left_type);
-  Expression* r = lower(nullptr, e->right, &right_type);
-  if (!l || !r) return nullptr;
+  Expression *l, *r;
+  if (!operands(e, &l, &left_type, &r, &right_type)) return nullptr;
   int cl = type_class(left_type), cr = type_class(right_type);
   *type_out = is_physical(left_type) && is_physical(right_type) ? integer_type : left_type;
   if (cr == kTimeClass) return call_value("_tdiv_t", int_type(), {l, r});
   if (cl == kTimeClass) {
-    Expression* result = pin(time_result(target));
     bool real = cr == kRealClass;
-    cx_.append_stmt(cx_.call_entry(real ? "_tdiv_r" : "_tdiv_i",
-                                   {clone_expression(result), l, convert(r, real ? real_type() : int_type())}));
-    return result;
+    return time_call(target, real ? "_tdiv_r" : "_tdiv_i", l, convert(r, real ? real_type() : int_type()));
   }
   bool scaled = is_physical_non_time(left_type) && cr == kRealClass;
   if (scaled) l = convert(l, real_type());
@@ -363,14 +349,9 @@ Expression* ExpressionLowerer::divide_op(Expression* target, expr_t* e, symbol_t
 
 Expression* ExpressionLowerer::add_op(Expression* target, expr_t* e, symbol_t** type_out) {
   symbol_t* right_type = nullptr;
-  Expression* l = lower(nullptr, e->left, type_out);
-  Expression* r = lower(nullptr, e->right, &right_type);
-  if (!l || !r) return nullptr;
-  if (type_class(*type_out) == kTimeClass) {
-    Expression* result = pin(time_result(target));
-    cx_.append_stmt(cx_.call_entry(e->op == OP_ADD ? "_tadd" : "_tsub", {clone_expression(result), l, r}));
-    return result;
-  }
+  Expression *l, *r;
+  if (!operands(e, &l, type_out, &r, &right_type)) return nullptr;
+  if (type_class(*type_out) == kTimeClass) return time_call(target, e->op == OP_ADD ? "_tadd" : "_tsub", l, r);
   DataType* t = l->get_result_type();
   return binary(e->op == OP_ADD ? "add" : "subtract", t, l, convert(r, t));
 }

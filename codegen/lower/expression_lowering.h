@@ -95,6 +95,13 @@ public:
   // A "_constvar%d" variable initialised with the block.
   VariableSymbol* make_constvar(QualifiedType* type, ValueBlock* block);
   void memcpy_stmt(Expression* destination, Expression* source, Expression* bytes);
+  // Stores the element data pointer into the `_uvect_t` at the record.
+  void store_data(Expression* record, Expression* data);
+  // Stores the bounds of dimension n (from 1) into the `_uvect_t` at the
+  // record address: each field a whole word, so that the filler bytes
+  // after the direction are zero for readers of the bounds as words.
+  void store_bounds(Expression* record, int n, Expression* direction, Expression* left, Expression* right,
+                    Expression* length);
 
   // ---- names
   Expression* ident(Expression* target, symbol_t* leaf, symbol_t** type_out);
@@ -158,12 +165,18 @@ private:
   Expression* divide_op(Expression* target, expr_t* e, symbol_t** type_out);
   Expression* add_op(Expression* target, expr_t* e, symbol_t** type_out);
   Expression* abs_op(expr_t* e, symbol_t** type_out);
-  Expression* time_result(Expression* target);
+  Expression* time_call(Expression* target, const char* entry, Expression* a, Expression* b);
+  bool operands(expr_t* e, Expression** l, symbol_t** left_type, Expression** r, symbol_t** right_type);
   Expression* negate_time(Expression* target, Expression* time);
   Expression* relation(int op, Expression* l, symbol_t* left_type, Expression* r, symbol_t* right_type);
   Expression* time_relation(int op, Expression* l, Expression* r);
   Expression* record_equal(Expression* l, Expression* r, symbol_t* record);
   Expression* call_value(const char* entry, DataType* type, std::vector<Expression*> arguments);
+
+  // Bounds (array_bounds.cpp).
+  Expression* range_bound(range_t* r, bool right);
+  Expression* array_bound(Expression* v, symbol_t* type, int n, int field);
+  Expression* array_low_or_high(Expression* v, symbol_t* type, int n, bool high);
 
   // Array operators (array_operators.cpp).
   Expression* array_logical(Expression* target, symbol_t* base_type, expr_t* e);

@@ -239,18 +239,7 @@ Expression* ExpressionLowerer::slice_address(symbol_t* name) {
   // A view of the slice: element data inside the prefix, the slice's bounds.
   VariableSymbol* view = tmp_of(type);
   Expression* record = cx_.builder().sym_addr(view);
-  FieldAccessExpression* data_field = cx_.builder().field_addr(clone_expression(record), IdString("data"));
-  DataType* data_type = unqualified_data_type(cx_.builder().pointee_type(data_field->get_result_type()));
-  cx_.append_stmt(cx_.builder().store(data_field, convert(first, data_type)));
-  Expression* info = convert(cx_.builder().field_addr(clone_expression(record), IdString("info")),
-                             pointer_to(cx_.runtime().array_info_type()));
-  Expression* fields[] = {range_direction(r), left, convert(range_right(r), int_type()), range_length(r)};
-  const char* names[] = {"direction", "left", "right", "length"};
-  for (int f = 0; f < 4; ++f) {
-    FieldAccessExpression* at = cx_.builder().field_addr(clone_expression(info), IdString(names[f]));
-    DataType* field_type = unqualified_data_type(cx_.builder().pointee_type(at->get_result_type()));
-    cx_.append_stmt(cx_.builder().store(at, convert(fields[f], field_type)));
-  }
-  delete info;
+  store_data(clone_expression(record), first);
+  store_bounds(clone_expression(record), 1, range_direction(r), left, range_right(r), range_length(r));
   return record;
 }

@@ -11,8 +11,6 @@
 #include "static_values.h"
 #include "types.h"
 
-namespace {
-
 const char* relational_opcode(int32_t op) {
   switch (op) {
   case OP_EQUAL: return "is_equal_to";
@@ -24,6 +22,8 @@ const char* relational_opcode(int32_t op) {
   default: return nullptr;
   }
 }
+
+namespace {
 
 const char* arithmetic_opcode(int32_t op) {
   switch (op) {

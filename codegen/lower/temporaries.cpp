@@ -31,29 +31,12 @@ VariableSymbol* ExpressionLowerer::setup_tmp(symbol_t* type) {
   if (!base || base->kind != SK_CONSTRAINED_ARRAY || is_static_array(type)) return tmp;
   // Bounds of every dimension, then element storage from the arena.
   Expression* record = cx_.builder().sym_addr(tmp);
-  for (int d = 0; d < array_dimensions(base); ++d) {
-    auto* indexes = reinterpret_cast<list_cell_t*>(base->payload[4]);
-    for (int i = 0; i < d && indexes; ++i) indexes = indexes->next;
-    range_t* r = indexes && indexes->elem ? reinterpret_cast<range_t*>(indexes->elem->payload[2]) : nullptr;
-    if (!r) continue;
-    Expression* info = add(convert(cx_.builder().field_addr(clone_expression(record), IdString("info")),
-                                   pointer_to(cx_.runtime().array_info_type())),
-                           int_value(16 * d));
-    Expression* fields[] = {range_direction(r), range_left(r), range_right(r), range_length(r)};
-    const char* names[] = {"direction", "left", "right", "length"};
-    for (int f = 0; f < 4; ++f) {
-      if (!fields[f]) continue;
-      FieldAccessExpression* at = cx_.builder().field_addr(clone_expression(info), IdString(names[f]));
-      DataType* field_type = unqualified_data_type(cx_.builder().pointee_type(at->get_result_type()));
-      cx_.append_stmt(cx_.builder().store(at, convert(fields[f], field_type)));
-    }
-    delete info;
+  int d = 1;
+  for (auto* index = reinterpret_cast<list_cell_t*>(base->payload[4]); index; index = index->next, ++d) {
+    range_t* r = index->elem ? reinterpret_cast<range_t*>(index->elem->payload[2]) : nullptr;
+    if (r) store_bounds(clone_expression(record), d, range_direction(r), range_left(r), range_right(r), range_length(r));
   }
-  Expression* bytes = array_byte_size(nullptr, type);
-  Expression* storage = call_value("_tmpmem", cx_.runtime().void_pointer_type(), {bytes});
-  FieldAccessExpression* data = cx_.builder().field_addr(record, IdString("data"));
-  DataType* data_type = unqualified_data_type(cx_.builder().pointee_type(data->get_result_type()));
-  cx_.append_stmt(cx_.builder().store(data, convert(storage, data_type)));
+  store_data(record, call_value("_tmpmem", cx_.runtime().void_pointer_type(), {array_byte_size(nullptr, type)}));
   return tmp;
 }
 
@@ -68,29 +51,16 @@ VariableSymbol* ExpressionLowerer::tmp_like(Expression* source, symbol_t* source
   int dims = array_dimensions(type);
   if (is_static_array(source_type)) {
     // Bounds from the source's static type, one dimension at a time.
-    for (int d = 1; d <= dims; ++d) {
-      Expression* info = add(convert(cx_.builder().field_addr(clone_expression(record), IdString("info")),
-                                     pointer_to(cx_.runtime().array_info_type())),
-                             int_value(16 * (d - 1)));
-      Expression* fields[] = {array_direction(nullptr, source_type, d), array_left(nullptr, source_type, d),
-                              array_right(nullptr, source_type, d), array_length(nullptr, source_type, d)};
-      const char* names[] = {"direction", "left", "right", "length"};
-      for (int f = 0; f < 4; ++f) {
-        FieldAccessExpression* at = cx_.builder().field_addr(clone_expression(info), IdString(names[f]));
-        DataType* field_type = unqualified_data_type(cx_.builder().pointee_type(at->get_result_type()));
-        cx_.append_stmt(cx_.builder().store(at, convert(fields[f], field_type)));
-      }
-      delete info;
-    }
+    for (int d = 1; d <= dims; ++d)
+      store_bounds(clone_expression(record), d, array_direction(nullptr, source_type, d),
+                   array_left(nullptr, source_type, d), array_right(nullptr, source_type, d),
+                   array_length(nullptr, source_type, d));
   } else {
     memcpy_stmt(cx_.builder().field_addr(clone_expression(record), IdString("info")),
                 cx_.builder().field_addr(clone_expression(source), IdString("info")), int_value(16 * dims));
   }
   Expression* bytes = array_byte_size(clone_expression(source), source_type);
-  Expression* storage = call_value("_tmpmem", cx_.runtime().void_pointer_type(), {bytes});
-  FieldAccessExpression* data = cx_.builder().field_addr(record, IdString("data"));
-  DataType* data_type = unqualified_data_type(cx_.builder().pointee_type(data->get_result_type()));
-  cx_.append_stmt(cx_.builder().store(data, convert(storage, data_type)));
+  store_data(record, call_value("_tmpmem", cx_.runtime().void_pointer_type(), {bytes}));
   delete source;
   return tmp;
 }
@@ -122,6 +92,23 @@ VariableSymbol* ExpressionLowerer::make_constvar(QualifiedType* type, ValueBlock
   VariableSymbol* constant = cx_.new_global("_constvar" + std::to_string(cx_.constvar_counter++), type);
   cx_.define_global(constant, block);
   return constant;
+}
+
+void ExpressionLowerer::store_data(Expression* record, Expression* data) {
+  PointerType* vp = cx_.runtime().void_pointer_type();
+  cx_.append_stmt(cx_.builder().store(convert(record, pointer_to(vp)), convert(data, vp)));
+}
+
+void ExpressionLowerer::store_bounds(Expression* record, int n, Expression* direction, Expression* left,
+                                     Expression* right, Expression* length) {
+  PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
+  Expression* fields[] = {direction, left, right, length};
+  for (int f = 0; f < 4; ++f) {
+    if (!fields[f]) continue;
+    Expression* at = add(convert(clone_expression(record), byte_pointer), int_value(4 + 16 * (n - 1) + 4 * f));
+    cx_.append_stmt(cx_.builder().store(convert(at, pointer_to(int_type())), convert(fields[f], int_type())));
+  }
+  delete record;
 }
 
 void ExpressionLowerer::memcpy_stmt(Expression* destination, Expression* source, Expression* bytes) {
