@@ -5,6 +5,7 @@
 #include "design_reader.h"
 #include "expression_lowering.h"
 #include "factory.h"
+#include "folding.h"
 #include "ident_table.h"
 #include "ir_types.h"
 #include "ir_utils.h"
@@ -79,20 +80,19 @@ Expression* ExpressionLowerer::std_logic_call(Expression* target, symbol_t* call
   symbol_t* subprogram = call_subprogram(call);
   list_cell_t* args = call_args(call);
   expr_t* first = actual_node(args ? args->elem : nullptr);
-  symbol_t* argument_type = nullptr;
-  Expression* l = first ? lower(nullptr, first, &argument_type, 2) : nullptr;
+  // The table is chosen by the argument's type before anything is lowered,
+  // so that an ordinary call evaluates its actuals once.
+  symbol_t* argument_type = args && args->elem ? word<symbol_t>(args->elem, ASSOC_TYPE) : nullptr;
+  if (!argument_type && first && first->op == OP_LEAF) argument_type = name_type(first->leaf);
   const char* table = std_logic_table(call, argument_type);
-  if (!table) {
-    delete l;
+  if (!table || !first) {
     Expression* v = this->call(target, subprogram, args);
     if (type_out) *type_out = subprogram_result(subprogram);
     return v;
   }
-  if (!*table) {
-    // A conversion that changes nothing: the argument itself.
-    delete l;
-    return lower(target, first, type_out, mode);
-  }
+  // A conversion that changes nothing: the argument itself.
+  if (!*table) return lower(target, first, type_out, mode);
+  Expression* l = lower(nullptr, first, &argument_type, 2);
   int32_t name = subprogram->name;
   bool two = name == ID_AND || name == ID_NAND || name == ID_OR || name == ID_NOR || name == ID_XOR || name == ID_XNOR;
   expr_t* second = two && nth(args, 1) ? actual_node(nth(args, 1)->elem) : nullptr;

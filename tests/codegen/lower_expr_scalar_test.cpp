@@ -84,6 +84,10 @@ TEST(LowerExprScalar, RealTable) {
        -1.5},
       {"real(7)", l.assign(unary_op(OP_TO_REAL, leaf(l.int_variable(7))), real_type), 7.0},
   };
+  // A physical type other than TIME scaled by a real stays an integer count.
+  symbol_t* distance = named(new_symbol(SK_PHYSICAL_TYPE), "distance");
+  auto scaled = l.assign(binary(OP_MULTIPLY, leaf(l.int_variable(10, distance)), leaf(l.real_variable(2.5))), distance);
+  auto shrunk = l.assign(binary(OP_DIVIDE, leaf(l.int_variable(10, distance)), leaf(l.real_variable(4.0))), distance);
   auto rounded = l.assign(unary_op(OP_TO_INTEGER, leaf(l.real_variable(2.5))), integer_type);
   auto less = l.assign(binary(OP_LESS, leaf(l.real_variable(-2.0)), leaf(l.real_variable(1.0))), boolean_type);
   ASSERT_TRUE(l.world.messages.empty()) << l.world.messages[0];
@@ -93,6 +97,10 @@ TEST(LowerExprScalar, RealTable) {
     image.run(c.built.procedure);
     EXPECT_FLOAT_EQ(*static_cast<float*>(image.address(c.built.result)), static_cast<float>(c.expected)) << c.what;
   }
+  image.run(scaled.procedure);
+  EXPECT_EQ(*static_cast<int32_t*>(image.address(scaled.result)), 25);
+  image.run(shrunk.procedure);
+  EXPECT_EQ(*static_cast<int32_t*>(image.address(shrunk.result)), 2);  // 2.5 to nearest even
   image.run(rounded.procedure);
   EXPECT_EQ(*static_cast<int32_t*>(image.address(rounded.result)), 2);  // to nearest, ties to even
   image.run(less.procedure);
