@@ -30,7 +30,7 @@ using namespace kernel_abi;
 enum : uint8_t { U = 0, X = 1, F = 2, T = 3, Z = 4, W = 5, L = 6, H = 7, D = 8 };
 
 const uint8_t and_table[81] = {
-    U, U, F, U, U, U, F, U, U,  X, X, F, X, X, X, F, X, X,  F, F, F, F, F, F, F, F, F,
+    U, U, F, U, U, U, F, U, U,  U, X, F, X, X, X, F, X, X,  F, F, F, F, F, F, F, F, F,
     U, X, F, T, X, X, F, T, X,  U, X, F, X, X, X, F, X, X,  U, X, F, X, X, X, F, X, X,
     F, F, F, F, F, F, F, F, F,  U, X, F, T, X, X, F, T, X,  U, X, F, X, X, X, F, X, X,
 };

@@ -12,6 +12,10 @@
 
 class LowerContext;
 
+// The IR comparison opcode of a relational operator code, null for any
+// other code.
+const char* relational_opcode(int32_t op);
+
 class ExpressionLowering {
 public:
   virtual ~ExpressionLowering() = default;

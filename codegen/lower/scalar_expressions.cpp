@@ -12,8 +12,6 @@
 #include "string_literals.h"
 #include "types.h"
 
-namespace {
-
 const char* relational_opcode(int32_t op) {
   switch (op) {
   case OP_EQUAL: return "is_equal_to";
@@ -25,6 +23,8 @@ const char* relational_opcode(int32_t op) {
   default: return nullptr;
   }
 }
+
+namespace {
 
 const char* arithmetic_opcode(int32_t op) {
   switch (op) {

@@ -280,6 +280,11 @@ public:
     if (auto* f = ir_cast<FieldAccessExpression>(e))
       return expr(f->get_base_address()) + "->" + f->get_field()->get_name().c_str();
     if (auto* l = ir_cast<LoadExpression>(e)) return "*" + expr(l->get_source_address());
+    if (auto* c = ir_cast<CallExpression>(e)) {
+      std::string text = "call " + expr(c->get_callee_address()) + "(";
+      for (int i = 0; i < c->get_argument_count(); ++i) text += (i ? ", " : "") + expr(c->get_argument(i));
+      return text + ")";
+    }
     return base_.expr(e);
   }
 

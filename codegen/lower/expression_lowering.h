@@ -1,0 +1,235 @@
+#pragma once
+// The full lowering of VHDL expressions: every operator of every type,
+// static values, ranges and array bounds, names of every form and function
+// calls with their actuals. Scalars are IR values; TIME values, records and
+// arrays are addresses (a statically constrained array: the address of its
+// first element; any other array: the address of its `_uvect_t` record).
+//
+// The methods are spread over files by concern: operators here and in
+// expression_lowering.cpp, array operators in array_operators.cpp, bounds in
+// array_bounds.cpp, static values in constants.cpp, names in names.cpp,
+// calls and actuals in calls.cpp, temporaries in temporaries.cpp.
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "expressions.h"
+#include "object_names.h"
+#include "ir_nodes.h"
+#include "records.h"
+#include "static_values.h"
+
+class LowerContext;
+
+// What a value of a type is made of, for the choice of its lowering.
+enum ValueClass {
+  kScalarClass = 0,     // integers, enumerations, physical types other than TIME, access values
+  kTimeClass = 1,       // TIME and its subtypes: two 32-bit words, low word first
+  kRealClass = 2,       // floating point
+  kStringLiteralClass = 3,
+  kRealArrayClass = 4,
+  kArrayClass = 5,
+  kTimeArrayClass = 6,
+  kRecordClass = 9
+};
+
+class ExpressionLowerer : public ExpressionLowering {
+public:
+  explicit ExpressionLowerer(LowerContext& context);
+
+  // ---- what statements and processes take (ExpressionLowering)
+  Expression* value(expr_t* e, symbol_t* type) override;
+  Expression* condition(expr_t* e) override;
+  Expression* signal_value_address(symbol_t* name) override;
+  Expression* time_address(expr_t* e) override;
+  void assign_variable(symbol_t* target, expr_t* value) override;
+  Expression* string_argument(expr_t* e) override;
+  Expression* instance_name() override;
+  bool other_statement(stmt_t*) override { return false; }
+
+  // ---- expressions
+  // The IR expression of the node. With a target address a composite or
+  // TIME result is built into it and a scalar leaf copied into it; the
+  // VHDL type of the result goes to `type_out`. Mode 2 lets an array-valued
+  // logical operator return null (with its type), for an element loop.
+  Expression* lower(Expression* target, expr_t* e, symbol_t** type_out = nullptr, int mode = 1);
+  Expression* lower_value(expr_t* e) { return lower(nullptr, e); }
+  // The address of the node's value (scalars are stored into a temporary).
+  Expression* lower_address(expr_t* e);
+  // A condition: the value compared with 0, typed as the 32-bit integer.
+  Expression* lower_condition(expr_t* e);
+
+  // ---- ranges (null after an internal error)
+  Expression* range_left(range_t* r);
+  Expression* range_right(range_t* r);
+  Expression* range_low(range_t* r);
+  Expression* range_high(range_t* r);
+  Expression* range_length(range_t* r);
+  Expression* range_direction(range_t* r);  // 8-bit: 1 ascending
+
+  // ---- array values (V the value expression, T its VHDL type, n from 1)
+  bool is_static_array(symbol_t* type);
+  Expression* array_data(Expression* v, symbol_t* type);
+  Expression* array_direction(Expression* v, symbol_t* type, int n);
+  Expression* array_left(Expression* v, symbol_t* type, int n);
+  Expression* array_right(Expression* v, symbol_t* type, int n);
+  Expression* array_length(Expression* v, symbol_t* type, int n);
+  Expression* array_low(Expression* v, symbol_t* type, int n);
+  Expression* array_high(Expression* v, symbol_t* type, int n);
+  Expression* array_element_count(Expression* v, symbol_t* type);
+  Expression* array_byte_size(Expression* v, symbol_t* type);
+  // Bytes of one element of the array type.
+  int element_bytes(symbol_t* array);
+  // The address as a pointer to the type itself (pointer types) or to the
+  // innermost element type of an array type.
+  Expression* element_pointer(Expression* address, symbol_t* type);
+
+  // ---- static values
+  // The IR expression of a static value; with a target a scalar is stored
+  // into it as well and the target returned. A target given to any method
+  // here stays the caller's: statements get copies of it.
+  Expression* constant(Expression* target, value_t* v, symbol_t* symbol = nullptr);
+  ValueBlock* constant_block(value_t* v, symbol_t* type = nullptr);
+  void store_constant(Expression* address, value_t* v);
+  // A "_constvar%d" variable initialised with the block.
+  VariableSymbol* make_constvar(QualifiedType* type, ValueBlock* block);
+  void memcpy_stmt(Expression* destination, Expression* source, Expression* bytes);
+  // Stores the element data pointer into the `_uvect_t` at the record.
+  void store_data(Expression* record, Expression* data);
+  // Stores the bounds of dimension n (from 1) into the `_uvect_t` at the
+  // record address: each field a whole word, so that the filler bytes
+  // after the direction are zero for readers of the bounds as words.
+  void store_bounds(Expression* record, int n, Expression* direction, Expression* left, Expression* right,
+                    Expression* length);
+
+  // ---- names
+  Expression* ident(Expression* target, symbol_t* leaf, symbol_t** type_out);
+  Expression* name_address(symbol_t* name);
+
+  // ---- calls
+  Expression* call(Expression* target, symbol_t* subprogram, list_cell_t* associations);
+  // The actual of the next formal of the innermost call being lowered, or
+  // null when the formals are done; procedure calls use these too.
+  void push_actuals(list_cell_t* formals, list_cell_t* associations);
+  Expression* next_actual(symbol_t** type_out = nullptr);
+  void pop_actuals();
+  // An `_uvect_t` view of a statically constrained array value, made in
+  // the calling frame (a local record per call, so that recursive and
+  // suspended calls each keep their own view).
+  Expression* to_uvect(Expression* v, symbol_t* actual_type, symbol_t* formal_type);
+  Expression* pin_call_result(Expression* e);
+  Expression* pin_array_pointer(Expression* v, symbol_t* type);
+
+  // ---- temporaries
+  VariableSymbol* tmp_of(symbol_t* type);
+  // A temporary of the type; a constrained array without static layout
+  // gets its bounds and run-time element storage.
+  VariableSymbol* setup_tmp(symbol_t* type);
+  // A temporary of the type shaped like the source array value.
+  VariableSymbol* tmp_like(Expression* source, symbol_t* source_type, symbol_t* type);
+  // An expression to be used more than once (through clone_expression):
+  // kept as it is when it is free of side effects and cheap (constants,
+  // symbol addresses, variable loads and arithmetic on them), else stored
+  // into a temporary whose load is returned.
+  Expression* pin(Expression* e);
+
+  // A new constrained array type over INTEGER range 1 to n.
+  static symbol_t* one_to(symbol_t* element, symbol_t* unconstrained, long long n);
+
+  // ---- facts of types
+  static int type_class(symbol_t* type);
+  static bool is_time(symbol_t* type);
+  static bool is_array(symbol_t* type);  // constrained or unconstrained
+  static bool is_composite(symbol_t* type);
+  DataType* ir_data_type(symbol_t* type);
+  DataType* int_type();
+  DataType* real_type();
+  PointerType* pointer_to(Type* type);
+  Expression* int_value(long long v);
+  Expression* real_value(double v);
+  Expression* add(Expression* a, Expression* b);
+  Expression* multiply(Expression* a, Expression* b);
+  Expression* binary(const char* opcode, DataType* type, Expression* a, Expression* b);
+  Expression* unary(const char* opcode, DataType* type, Expression* a);
+  Expression* convert(Expression* e, DataType* type);
+  Expression* time_word(Expression* address, int word);
+
+  LowerContext& context() { return cx_; }
+
+private:
+  // Operators (expression_lowering.cpp).
+  Expression* leaf(Expression* target, expr_t* e, symbol_t** type_out, int mode);
+  Expression* short_circuit(expr_t* e, Expression* left, symbol_t* left_type);
+  Expression* multiply_op(Expression* target, expr_t* e, symbol_t** type_out);
+  Expression* divide_op(Expression* target, expr_t* e, symbol_t** type_out);
+  Expression* add_op(Expression* target, expr_t* e, symbol_t** type_out);
+  Expression* abs_op(expr_t* e, symbol_t** type_out);
+  Expression* time_call(Expression* target, const char* entry, Expression* a, Expression* b);
+  bool operands(expr_t* e, Expression** l, symbol_t** left_type, Expression** r, symbol_t** right_type);
+  Expression* negate_time(Expression* target, Expression* time);
+  Expression* relation(int op, Expression* l, symbol_t* left_type, Expression* r, symbol_t* right_type);
+  Expression* time_relation(int op, Expression* l, Expression* r);
+  Expression* record_equal(Expression* l, Expression* r, symbol_t* record);
+  Expression* call_value(const char* entry, DataType* type, std::vector<Expression*> arguments);
+
+  // Bounds (array_bounds.cpp).
+  Expression* range_bound(range_t* r, bool right);
+  Expression* array_bound(Expression* v, symbol_t* type, int n, int field);
+  Expression* array_low_or_high(Expression* v, symbol_t* type, int n, bool high);
+
+  // Array operators (array_operators.cpp).
+  Expression* array_logical(Expression* target, symbol_t* base_type, expr_t* e);
+  Expression* element_value(expr_t* e, Expression* index);
+  Expression* concatenation(Expression* target, expr_t* e, symbol_t** type_out);
+  Expression* shift(Expression* target, expr_t* e, symbol_t** type_out);
+  Expression* value_address(Expression* v, symbol_t* type);
+  ProcedureSymbol* concat_procedure();
+
+  // Names (names.cpp).
+  Expression* object_address(symbol_t* object);
+  Expression* indexed_address(symbol_t* name);
+  Expression* slice_address(symbol_t* name);
+  Expression* selected_address(symbol_t* name);
+  Expression* element_position(symbol_t* prefix_type, symbol_t* prefix, Expression* prefix_value, index_cell_t* indexes,
+                               bool* dynamic);
+  symbol_t* name_type(symbol_t* name);
+
+  // std_logic functions as table lookups (std_logic_calls.cpp).
+  bool is_std_logic_call(symbol_t* call);
+  // The table of the call, "" for a conversion that returns its argument,
+  // null for an ordinary call.
+  const char* std_logic_table(symbol_t* call, symbol_t* argument_type);
+  Expression* std_logic_call(Expression* target, symbol_t* call, int mode, symbol_t** type_out);
+  Expression* table_lookup(const char* table, Expression* l, Expression* r, symbol_t* result_type);
+  Expression* std_logic_element(symbol_t* call, Expression* index);
+
+  // Calls (calls.cpp).
+  Expression* actual(int mode, symbol_t* formal, symbol_t* association, symbol_t** type_out);
+
+  struct ActualState {
+    list_cell_t* formal;
+    list_cell_t* associations;
+    list_cell_t* next_positional;
+  };
+
+  struct StdLogicOperands {
+    const char* table;
+    expr_t* first;
+    expr_t* second;
+    symbol_t* element;  // element type of the vector operands
+  };
+
+  LowerContext& cx_;
+  // The table and operand nodes of each std_logic call on vectors.
+  std::unordered_map<symbol_t*, StdLogicOperands> std_logic_operands_;
+  // The IR expression each node was lowered to, read by the element pass.
+  std::unordered_map<expr_t*, Expression*> lowered_;
+  // The type and value of the last array leaf lowered in mode 2.
+  symbol_t* last_array_type_ = nullptr;
+  Expression* last_array_value_ = nullptr;
+  symbol_t* current_target_type_ = nullptr;
+  std::vector<ActualState> actuals_;
+  ProcedureSymbol* concat_vect_ = nullptr;
+  int result_counter_ = 0;
+};

@@ -1,0 +1,245 @@
+// Names: the values of leaves and the addresses of objects, record
+// elements, designated objects, array elements and slices.
+#include <cstring>
+
+#include "expression_lowering.h"
+#include "factory.h"
+#include "ident_table.h"
+#include "ir_types.h"
+#include "ir_utils.h"
+#include "lower_context.h"
+#include "object_names.h"
+#include "payload_access.h"
+#include "predefined.h"
+#include "types.h"
+
+namespace {
+
+// Object flags of the design lowering.
+constexpr uint32_t kIndirectObject = 0x10000;     // the variable holds the object's address
+constexpr uint32_t kDescriptorObject = 0x800000;  // reached through a signal descriptor
+constexpr uint32_t kDescriptorAddress = 0x8;      // ... its `address` field, else `driver`
+
+}  // namespace
+
+// An alias without a subtype of its own has the type of the name it stands for.
+symbol_t* ExpressionLowerer::name_type(symbol_t* name) {
+  if (name && name->kind == SK_ALIAS && !alias_type(name)) return name_type(alias_name(name));
+  if (name && name->kind == SK_INDEXED_NAME) {
+    symbol_t* prefix = strip_subtypes(name_type(name_prefix(name)));
+    if (prefix && prefix->kind == SK_ACCESS_TYPE) prefix = strip_subtypes(access_designated(prefix));
+    return array_element(prefix);
+  }
+  return name ? ident_type(name) : nullptr;
+}
+
+Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_t** type_out) {
+  symbol_t* type = name_type(leaf);
+  if (type_out) *type_out = type;
+  switch (leaf->kind) {
+  case SK_ENUM_LITERAL: case SK_CONSTANT: case SK_GENERIC: {
+    // A constant computed at run time has storage; a static one folds.
+    auto found = cx_.variable_of.find(leaf);
+    if (found != cx_.variable_of.end() && found->second) break;
+    auto* v = reinterpret_cast<value_t*>(leaf->payload);
+    if (v->kind == VK_ACCESS) return cx_.typed_const(ir_data_type(type), 0);
+    if (v->kind == VK_STRING && !is_static_array(type) && type_out) {
+      // A string literal has the bounds 1 to its length.
+      symbol_t* text_type = is_array(type) ? strip_subtypes(type) : strip_subtypes(string_type);
+      symbol_t* unconstrained = text_type->kind == SK_UNCONSTRAINED_ARRAY ? text_type : word<symbol_t>(text_type, 3);
+      *type_out = one_to(array_element(text_type), unconstrained, v->text ? strlen(v->text) : 0);
+    }
+    return constant(target, v, leaf);
+  }
+  case SK_PRIMARY_UNIT: case SK_SECONDARY_UNIT: {
+    // A physical unit name: its value in base units.
+    value_t v{};
+    v.real = payload_double(leaf, 2);
+    v.type = type;
+    v.kind = is_time(type) ? VK_PHYSICAL : VK_DISCRETE;
+    v.number = static_cast<int32_t>(v.real);
+    return constant(target, &v, leaf);
+  }
+  case SK_VARIABLE: case SK_SIGNAL: case SK_FILE_OBJECT: case SK_SELECTED_NAME: case SK_INDEXED_NAME:
+  case SK_SLICE_NAME:
+    break;
+  case SK_ALIAS: {
+    symbol_t* aliased_type = nullptr;
+    Expression* v = ident(target, alias_name(leaf), &aliased_type);
+    if (type_out && !alias_type(leaf)) *type_out = aliased_type;
+    return v;
+  }
+  case SK_SUBPROGRAM: return call(target, leaf, nullptr);
+  case SK_CALL: return call(target, call_subprogram(leaf), call_args(leaf));
+  case SK_AGGREGATE: {
+    value_t* v = static_array_aggregate_hook ? static_array_aggregate_hook(leaf) : nullptr;
+    if (v) return constant(target, v, leaf);
+    cx_.error("C0034 : Internal error: suif_ident");
+    return target;
+  }
+  default: cx_.error("C0034 : Internal error: suif_ident"); return target;
+  }
+  Expression* address = name_address(leaf);
+  if (!address) return target;
+  if (is_composite(type)) return address;
+  DataType* t = ir_data_type(type);
+  if (target) {
+    memcpy_stmt(clone_expression(target), address, int_value(byte_size(t)));
+    return target;
+  }
+  return cx_.builder().load(convert(address, pointer_to(t)));
+}
+
+Expression* ExpressionLowerer::object_address(symbol_t* object) {
+  auto found = cx_.variable_of.find(object);
+  if (found == cx_.variable_of.end() || !found->second) {
+    cx_.error("C0034 : Internal error: suif_address_expr");
+    return nullptr;
+  }
+  VariableSymbol* variable = found->second;
+  DataType* t = ir_data_type(name_type(object));
+  if (object->flags & kDescriptorObject) {
+    PointerType* vp = cx_.runtime().void_pointer_type();
+    Expression* field = add(convert(cx_.load(variable), pointer_to(cx_.runtime().char_type())),
+                            int_value(object->flags & kDescriptorAddress ? 0 : 4));
+    return convert(cx_.builder().load(convert(field, pointer_to(vp))), pointer_to(t));
+  }
+  if (object->flags & kIndirectObject) return convert(cx_.load(variable), pointer_to(t));
+  return cx_.builder().sym_addr(variable);
+}
+
+Expression* ExpressionLowerer::name_address(symbol_t* name) {
+  if (!name) return nullptr;
+  switch (name->kind) {
+  case SK_VARIABLE: case SK_SIGNAL: case SK_FILE_OBJECT: return object_address(name);
+  case SK_CONSTANT: case SK_GENERIC:
+    if (cx_.variable_of.count(name) && cx_.variable_of[name]) return object_address(name);
+    return value_address(ident(nullptr, name, nullptr), name_type(name));
+  case SK_ALIAS: return name_address(alias_name(name));
+  case SK_SELECTED_NAME: return selected_address(name);
+  case SK_INDEXED_NAME: return indexed_address(name);
+  case SK_SLICE_NAME: return slice_address(name);
+  default: {
+    symbol_t* type = nullptr;
+    return value_address(ident(nullptr, name, &type), type);
+  }
+  }
+}
+
+// A record element, or the object an access value designates.
+Expression* ExpressionLowerer::selected_address(symbol_t* name) {
+  symbol_t* prefix = name_prefix(name);
+  symbol_t* prefix_type = strip_subtypes(name_type(prefix));
+  Expression* address = name_address(prefix);
+  if (!address || !prefix_type) return nullptr;
+  if (prefix_type->kind == SK_ACCESS_TYPE) {
+    address = cx_.builder().load(convert(address, pointer_to(ir_data_type(prefix_type))));
+    prefix_type = strip_subtypes(access_designated(prefix_type));
+    if (!(name->flags & SF_NAME_SUFFIX)) return address;
+  } else if (!(name->flags & SF_NAME_SUFFIX)) {
+    cx_.error("C0027 : ALL may only appear in the selected name of an access type");
+    delete address;
+    return nullptr;
+  }
+  address = convert(address, pointer_to(ir_data_type(prefix_type)));
+  return cx_.builder().field_addr(address, IdString(ident_name(selected_suffix(name))));
+}
+
+// The zero-based element position of the indexes in the prefix's array.
+Expression* ExpressionLowerer::element_position(symbol_t* prefix_type, symbol_t* prefix, Expression* prefix_value,
+                                               index_cell_t* indexes, bool* dynamic) {
+  symbol_t* array = strip_subtypes(prefix_type);
+  *dynamic = !is_static_array(array);
+  Expression* result = nullptr;
+  int d = 0;
+  for (index_cell_t* cell = indexes; cell; cell = cell->next, ++d) {
+    Expression* index = convert(lower_value(cell->expr), int_type());
+    if (!index) return nullptr;
+    Expression* position;
+    if (!*dynamic) {
+      range_t* r = index_range(array, d);
+      long long low = range_ascending(r) ? ::range_left(r) : ::range_right(r);
+      long long high = range_ascending(r) ? ::range_right(r) : ::range_left(r);
+      position = range_ascending(r) ? binary("subtract", int_type(), index, int_value(low))
+                                    : binary("subtract", int_type(), int_value(high), index);
+      if (result) result = binary("multiply", int_type(), result, int_value(::range_length(r)));
+    } else {
+      index = pin(index);
+      Expression* left = array_left(clone_expression(prefix_value), array, d + 1);
+      Expression* up = binary("subtract", int_type(), clone_expression(index), clone_expression(left));
+      Expression* down = binary("subtract", int_type(), left, index);
+      position = call_value("_select_int", int_type(),
+                            {convert(array_direction(clone_expression(prefix_value), array, d + 1), int_type()), up,
+                             down});
+      if (result) result = binary("multiply", int_type(), result, array_length(clone_expression(prefix_value), array, d + 1));
+    }
+    result = result ? binary("add", int_type(), result, position) : position;
+  }
+  (void)prefix;
+  return result;
+}
+
+Expression* ExpressionLowerer::indexed_address(symbol_t* name) {
+  symbol_t* prefix = name_prefix(name);
+  symbol_t* prefix_type = name_type(prefix);
+  symbol_t* array = strip_subtypes(prefix_type);
+  if (!is_array(array)) {
+    cx_.error("C0034 : Internal error: suif_address_expr");
+    return nullptr;
+  }
+  Expression* prefix_value = pin(pin_array_pointer(pin_call_result(name_address(prefix)), prefix_type));
+  if (!prefix_value) return nullptr;
+  bool dynamic = false;
+  Expression* position = element_position(prefix_type, prefix, prefix_value, indexed_indexes(name) ?
+                                          reinterpret_cast<index_cell_t*>(indexed_indexes(name)) : nullptr, &dynamic);
+  if (!position) return nullptr;
+  PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
+  Expression* data = convert(array_data(prefix_value, prefix_type), byte_pointer);
+  Expression* offset = binary("multiply", int_type(), position, int_value(element_bytes(array)));
+  Expression* address = binary("add", byte_pointer, data, offset);
+  return convert(address, pointer_to(ir_data_type(array_element(array))));
+}
+
+Expression* ExpressionLowerer::slice_address(symbol_t* name) {
+  symbol_t* prefix = name_prefix(name);
+  symbol_t* prefix_type = name_type(prefix);
+  symbol_t* array = strip_subtypes(prefix_type);
+  range_t* r = slice_range(name);
+  if (!is_array(array) || !r) {
+    cx_.error("C0034 : Internal error: suif_address_expr");
+    return nullptr;
+  }
+  Expression* prefix_value = pin(pin_array_pointer(pin_call_result(name_address(prefix)), prefix_type));
+  if (!prefix_value) return nullptr;
+  // The first element: an indexed name at the slice's left bound.
+  Expression* left = pin(convert(range_left(r), int_type()));
+  Expression* position;
+  if (is_static_array(array)) {
+    range_t* pr = index_range(array, 0);
+    long long low = range_ascending(pr) ? ::range_left(pr) : ::range_right(pr);
+    long long high = range_ascending(pr) ? ::range_right(pr) : ::range_left(pr);
+    position = range_ascending(pr) ? binary("subtract", int_type(), clone_expression(left), int_value(low))
+                                   : binary("subtract", int_type(), int_value(high), clone_expression(left));
+  } else {
+    Expression* prefix_left = pin(array_left(clone_expression(prefix_value), array, 1));
+    Expression* up = binary("subtract", int_type(), clone_expression(left), clone_expression(prefix_left));
+    Expression* down = binary("subtract", int_type(), prefix_left, clone_expression(left));
+    position = call_value("_select_int", int_type(),
+                          {convert(array_direction(clone_expression(prefix_value), array, 1), int_type()), up, down});
+  }
+  PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
+  Expression* data = convert(array_data(prefix_value, prefix_type), byte_pointer);
+  Expression* first = binary("add", byte_pointer, data,
+                             binary("multiply", int_type(), position, int_value(element_bytes(array))));
+  symbol_t* type = slice_type(name) ? slice_type(name) : prefix_type;
+  if (is_static_array(type)) {
+    delete left;
+    return element_pointer(first, type);
+  }
+  // A view of the slice: element data inside the prefix, the slice's bounds.
+  VariableSymbol* view = tmp_of(type);
+  Expression* record = cx_.builder().sym_addr(view);
+  store_data(clone_expression(record), first);
+  store_bounds(clone_expression(record), 1, range_direction(r), left, range_right(r), range_length(r));
+  return record;
+}
