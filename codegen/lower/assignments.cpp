@@ -70,6 +70,21 @@ Expression* t_depends_address(LowerContext& cx, const Assignment& a) {
   return cx.builder().sym_addr(a.t_depends ? a.t_depends : cx.runtime().zero());
 }
 
+// The fields that say where the value goes, the same in the primed record
+// and in an event: the target's value, its signal-information block when
+// it has one, the second value address (named as the record names it,
+// none for a whole signal) and the empty dependents list.
+template <class Record>
+void store_target(LowerContext& cx, Record record, const Assignment& a, const char* second_address) {
+  store_field(cx, record(), "address", a.address);
+  if (a.sinfo) {
+    store_field(cx, record(), "flagaddr", cx.builder().sym_addr(a.sinfo));
+    store_field(cx, record(), "baseflag", minus_one(cx));
+  }
+  store_field(cx, record(), second_address, minus_one(cx));
+  store_field(cx, record(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
+}
+
 // A zero-delay assignment: the kernel's primed record is filled in place
 // and handed over at once.
 void gen_quick_schedule(LowerContext& cx, const Assignment& a) {
@@ -85,13 +100,7 @@ void gen_quick_schedule(LowerContext& cx, const Assignment& a) {
   }
   store_field(cx, primed(), "typesize", cx.int_const(size));
   store_field(cx, primed(), "model", cx.int_const(a.model));
-  store_field(cx, primed(), "address", a.address);
-  if (a.sinfo) {
-    store_field(cx, primed(), "flagaddr", cx.builder().sym_addr(a.sinfo));
-    store_field(cx, primed(), "baseflag", minus_one(cx));
-  }
-  store_field(cx, primed(), "address2", minus_one(cx));
-  store_field(cx, primed(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
+  store_target(cx, primed, a, "address2");
   cx.append_stmt(
       cx.call_entry("_quick_schedule_4_0", {convert_if_needed(t_depends_address(cx, a), cx.runtime().int_type())}));
 }
@@ -125,13 +134,7 @@ void gen_schedule_event(LowerContext& cx, const Assignment& a, Expression* delay
   store_field(cx, record(), "model", cx.int_const(a.model));
   copy_time(cx, cx.builder().field_addr(record(), IdString("time")),
             delay ? delay : cx.builder().sym_addr(cx.runtime().tzero()));
-  store_field(cx, record(), "address", a.address);
-  if (a.sinfo) {
-    store_field(cx, record(), "flagaddr", cx.builder().sym_addr(a.sinfo));
-    store_field(cx, record(), "baseflag", minus_one(cx));
-  }
-  store_field(cx, record(), "resume_addr", minus_one(cx));
-  store_field(cx, record(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
+  store_target(cx, record, a, "resume_addr");
   store_field(cx, record(), "t_depends", t_depends_address(cx, a));
   if (a.value) {
     Expression* area = create_binary_expression(cx.env(), char_pointer, IdString("add"), cx.load(event),

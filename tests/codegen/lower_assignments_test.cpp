@@ -25,11 +25,7 @@ struct AssignWorld : LowerWorld {
     for (symbol_t* s : {n, b, r, v}) declare_global_object(cx, s, ident_type(s));
   }
   std::string lower(std::initializer_list<stmt_t*> body) {
-    procedure = cx.new_procedure("_0x00000001P_t");
-    cx.begin_procedure(procedure);
-    cx.in_process = true;
-    gen_statement_part(cx, statements(body));
-    cx.end_procedure();
+    procedure = lower_as_process(cx, body);
     return render(procedure);
   }
 };
