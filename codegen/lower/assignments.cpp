@@ -85,9 +85,66 @@ void store_target(LowerContext& cx, Record record, const Assignment& a, const ch
   store_field(cx, record(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
 }
 
+// The shared procedure of zero-delay assignments of a byte value to a whole
+// signal, one per requirement code and low model bits, numbered code * 32 +
+// the bits: it fills the primed record from its parameters (the value's
+// address, the signal-information block when the code is not 0, the value,
+// the transaction dependents) and hands it to the kernel. Each assignment
+// is then one call.
+ProcedureDefinition* delta_schedule_bit(LowerContext& cx, int code, int32_t model, DataType* byte) {
+  std::string name = "_delta_schedule_bit" + std::to_string(code * 32 + (model & 31));
+  ProcedureDefinition*& procedure = cx.shared_procedures[name];
+  if (procedure) return procedure;
+  QualifiedType* char_pointer = cx.qualified(cx.types()->get_pointer_type(cx.qualified(cx.runtime().char_type())));
+  QualifiedType* int_pointer = cx.qualified(cx.types()->get_pointer_type(cx.qualified(cx.runtime().int_type())));
+  std::vector<std::pair<std::string, QualifiedType*>> parameters = {{"dst", char_pointer}};
+  if (code) parameters.push_back({"sinfo", char_pointer});
+  parameters.push_back({"val", cx.qualified(byte)});
+  parameters.push_back({"t_depends", int_pointer});
+  procedure = cx.new_procedure(name, parameters);
+
+  cx.begin_nested_procedure(procedure);
+  auto formal = [&](int n) { return cx.load(procedure->get_formal_parameter(n)); };
+  auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
+  int value_at = code ? 2 : 1;
+  store_field(cx, primed(), "dummy", convert_if_needed(formal(value_at), cx.runtime().int_type()));
+  store_field(cx, primed(), "typesize", cx.int_const(1));
+  store_field(cx, primed(), "model", cx.int_const(model));
+  store_field(cx, primed(), "address", formal(0));
+  if (code) {
+    store_field(cx, primed(), "flagaddr", formal(1));
+    store_field(cx, primed(), "baseflag", minus_one(cx));
+  }
+  store_field(cx, primed(), "address2", minus_one(cx));
+  store_field(cx, primed(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
+  cx.append_stmt(
+      cx.call_entry("_quick_schedule_4_0", {convert_if_needed(formal(value_at + 1), cx.runtime().int_type())}));
+  cx.append_stmt(create_return_statement(cx.env(), nullptr));
+  cx.end_procedure();
+  return procedure;
+}
+
 // A zero-delay assignment: the kernel's primed record is filled in place
-// and handed over at once.
+// and handed over at once; a byte value goes through the shared procedure.
 void gen_quick_schedule(LowerContext& cx, const Assignment& a) {
+  if (a.value && byte_size(a.value->get_result_type()) == 1 &&
+      IntegerType::is_kind_of(a.value->get_result_type()->get_class_code())) {
+    int code = a.model >> 16;
+    DataType* byte = a.value->get_result_type();
+    ProcedureDefinition* procedure = delta_schedule_bit(cx, code, a.model, byte);
+    ProcedureSymbol* symbol = procedure->get_procedure_symbol();
+    CallStatement* call = create_call_statement(
+        cx.env(), nullptr, create_symbol_address_expression(cx.env(), get_pointer_type_to(symbol->get_type()), symbol));
+    PointerType* char_pointer = cx.types()->get_pointer_type(cx.qualified(cx.runtime().char_type()));
+    call->append_argument(convert_if_needed(a.address, char_pointer));
+    if (code)
+      call->append_argument(a.sinfo ? convert_if_needed(cx.builder().sym_addr(a.sinfo), char_pointer)
+                                    : cx.typed_const(char_pointer, 0));
+    call->append_argument(convert_if_needed(a.value, byte));
+    call->append_argument(t_depends_address(cx, a));
+    cx.append_stmt(call);
+    return;
+  }
   auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
   int size = a.value ? byte_size(a.value->get_result_type()) : 0;
   if (a.value) {

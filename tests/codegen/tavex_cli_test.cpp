@@ -82,15 +82,22 @@ TEST(TavexCommandLine, RunWithoutErrorsWritesTheImageOnly) {
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"design.zq", "out.vx"}));
     RunResult d = vxdump(dir, "out.vx");
     EXPECT_EQ(d.exit_code, 0) << d.err;
-    EXPECT_NE(d.out.find("\nlines 0\n"), std::string::npos) << d.out;  // -g: a line table, empty without code
+    // -g: a line table with the statements of the process and the
+    // initialisation procedures.
+    EXPECT_TRUE(std::regex_search(d.out, std::regex("\nlines [1-9][0-9]*\n"))) << d.out;
 }
 
 TEST(TavexCommandLine, VerboseRunTracesTheInitialisationLists) {
     ScratchDir dir;
     dir.write("design.zq", fixture("types.zq"));
     RunResult r = tavex(dir, {"-d", "design", "out.vx"});
+    if (r.out.find("pass m2a is not available") != std::string::npos)
+        GTEST_SKIP() << "this build has no listing pass";
     EXPECT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_NE(r.out.find("init processes 0\ninit signals 0\n"), std::string::npos) << r.out;
+    // The process walk and the two initialisation procedures; no signal
+    // entries.
+    EXPECT_NE(r.out.find("walk : "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("init processes 3\ninit signals 0\n"), std::string::npos) << r.out;
     EXPECT_TRUE(dir.exists("out.vx"));
 }
 
