@@ -70,9 +70,81 @@ Expression* t_depends_address(LowerContext& cx, const Assignment& a) {
   return cx.builder().sym_addr(a.t_depends ? a.t_depends : cx.runtime().zero());
 }
 
+// The fields that say where the value goes, the same in the primed record
+// and in an event: the target's value, its signal-information block when
+// it has one, the second value address (named as the record names it,
+// none for a whole signal) and the empty dependents list.
+template <class Record>
+void store_target(LowerContext& cx, Record record, const Assignment& a, const char* second_address) {
+  store_field(cx, record(), "address", a.address);
+  if (a.sinfo) {
+    store_field(cx, record(), "flagaddr", cx.builder().sym_addr(a.sinfo));
+    store_field(cx, record(), "baseflag", minus_one(cx));
+  }
+  store_field(cx, record(), second_address, minus_one(cx));
+  store_field(cx, record(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
+}
+
+// The shared procedure of zero-delay assignments of a byte value to a whole
+// signal, one per requirement code and low model bits, numbered code * 32 +
+// the bits: it fills the primed record from its parameters (the value's
+// address, the signal-information block when the code is not 0, the value,
+// the transaction dependents) and hands it to the kernel. Each assignment
+// is then one call.
+ProcedureDefinition* delta_schedule_bit(LowerContext& cx, int code, int32_t model, DataType* byte) {
+  std::string name = "_delta_schedule_bit" + std::to_string(code * 32 + (model & 31));
+  ProcedureDefinition*& procedure = cx.shared_procedures[name];
+  if (procedure) return procedure;
+  QualifiedType* char_pointer = cx.qualified(cx.types()->get_pointer_type(cx.qualified(cx.runtime().char_type())));
+  QualifiedType* int_pointer = cx.qualified(cx.types()->get_pointer_type(cx.qualified(cx.runtime().int_type())));
+  std::vector<std::pair<std::string, QualifiedType*>> parameters = {{"dst", char_pointer}};
+  if (code) parameters.push_back({"sinfo", char_pointer});
+  parameters.push_back({"val", cx.qualified(byte)});
+  parameters.push_back({"t_depends", int_pointer});
+  procedure = cx.new_procedure(name, parameters);
+
+  cx.begin_nested_procedure(procedure);
+  auto formal = [&](int n) { return cx.load(procedure->get_formal_parameter(n)); };
+  auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
+  int value_at = code ? 2 : 1;
+  store_field(cx, primed(), "dummy", convert_if_needed(formal(value_at), cx.runtime().int_type()));
+  store_field(cx, primed(), "typesize", cx.int_const(1));
+  store_field(cx, primed(), "model", cx.int_const(model));
+  store_field(cx, primed(), "address", formal(0));
+  if (code) {
+    store_field(cx, primed(), "flagaddr", formal(1));
+    store_field(cx, primed(), "baseflag", minus_one(cx));
+  }
+  store_field(cx, primed(), "address2", minus_one(cx));
+  store_field(cx, primed(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
+  cx.append_stmt(
+      cx.call_entry("_quick_schedule_4_0", {convert_if_needed(formal(value_at + 1), cx.runtime().int_type())}));
+  cx.append_stmt(create_return_statement(cx.env(), nullptr));
+  cx.end_procedure();
+  return procedure;
+}
+
 // A zero-delay assignment: the kernel's primed record is filled in place
-// and handed over at once.
+// and handed over at once; a byte value goes through the shared procedure.
 void gen_quick_schedule(LowerContext& cx, const Assignment& a) {
+  if (a.value && byte_size(a.value->get_result_type()) == 1 &&
+      IntegerType::is_kind_of(a.value->get_result_type()->get_class_code())) {
+    int code = a.model >> 16;
+    DataType* byte = a.value->get_result_type();
+    ProcedureDefinition* procedure = delta_schedule_bit(cx, code, a.model, byte);
+    ProcedureSymbol* symbol = procedure->get_procedure_symbol();
+    CallStatement* call = create_call_statement(
+        cx.env(), nullptr, create_symbol_address_expression(cx.env(), get_pointer_type_to(symbol->get_type()), symbol));
+    PointerType* char_pointer = cx.types()->get_pointer_type(cx.qualified(cx.runtime().char_type()));
+    call->append_argument(convert_if_needed(a.address, char_pointer));
+    if (code)
+      call->append_argument(a.sinfo ? convert_if_needed(cx.builder().sym_addr(a.sinfo), char_pointer)
+                                    : cx.typed_const(char_pointer, 0));
+    call->append_argument(convert_if_needed(a.value, byte));
+    call->append_argument(t_depends_address(cx, a));
+    cx.append_stmt(call);
+    return;
+  }
   auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
   int size = a.value ? byte_size(a.value->get_result_type()) : 0;
   if (a.value) {
@@ -85,13 +157,7 @@ void gen_quick_schedule(LowerContext& cx, const Assignment& a) {
   }
   store_field(cx, primed(), "typesize", cx.int_const(size));
   store_field(cx, primed(), "model", cx.int_const(a.model));
-  store_field(cx, primed(), "address", a.address);
-  if (a.sinfo) {
-    store_field(cx, primed(), "flagaddr", cx.builder().sym_addr(a.sinfo));
-    store_field(cx, primed(), "baseflag", minus_one(cx));
-  }
-  store_field(cx, primed(), "address2", minus_one(cx));
-  store_field(cx, primed(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
+  store_target(cx, primed, a, "address2");
   cx.append_stmt(
       cx.call_entry("_quick_schedule_4_0", {convert_if_needed(t_depends_address(cx, a), cx.runtime().int_type())}));
 }
@@ -125,13 +191,7 @@ void gen_schedule_event(LowerContext& cx, const Assignment& a, Expression* delay
   store_field(cx, record(), "model", cx.int_const(a.model));
   copy_time(cx, cx.builder().field_addr(record(), IdString("time")),
             delay ? delay : cx.builder().sym_addr(cx.runtime().tzero()));
-  store_field(cx, record(), "address", a.address);
-  if (a.sinfo) {
-    store_field(cx, record(), "flagaddr", cx.builder().sym_addr(a.sinfo));
-    store_field(cx, record(), "baseflag", minus_one(cx));
-  }
-  store_field(cx, record(), "resume_addr", minus_one(cx));
-  store_field(cx, record(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
+  store_target(cx, record, a, "resume_addr");
   store_field(cx, record(), "t_depends", t_depends_address(cx, a));
   if (a.value) {
     Expression* area = create_binary_expression(cx.env(), char_pointer, IdString("add"), cx.load(event),

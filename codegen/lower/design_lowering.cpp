@@ -200,7 +200,12 @@ int lower_design(LowerContext& cx, const DesignUnits& units, const SubprogramLow
 lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, symbol_t* architecture) {
   DeclaredRuntime runtime;
   LowerContext cx(rt.env, runtime, cg.readable_names);
-  cx.report = [](const std::string& message) { report_error(message.c_str()); };
+  // Messages name the statement being lowered.
+  cx.report = [&cx](const std::string& message) {
+    current_statement = cx.current_statement;
+    report_error(message.c_str());
+    current_statement = nullptr;
+  };
   DesignUnits units;
   units.global = global;
   units.entity = entity;

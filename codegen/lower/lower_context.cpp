@@ -1,6 +1,7 @@
 #include "lower_context.h"
 
 #include <cstdio>
+#include <list>
 
 #include "asmsuif_386/asm_state.h"
 #include "factory.h"
@@ -155,15 +156,25 @@ void LowerContext::end_procedure() {
   ifs_.resize(frame.ifs);
 }
 
-ProcedureDefinition* LowerContext::new_procedure(const std::string& name) {
+ProcedureDefinition* LowerContext::new_procedure(const std::string& name) { return new_procedure(name, {}); }
+
+ProcedureDefinition* LowerContext::new_procedure(const std::string& name,
+                                                 const std::vector<std::pair<std::string, QualifiedType*>>& parameters) {
   FileBlock* block = design_file_block();
-  CProcedureType* type = types_->get_c_procedure_type(types_->get_void_type(), {}, false, false, 32);
+  std::list<QualifiedType*> argument_types;
+  for (const auto& parameter : parameters) argument_types.push_back(parameter.second);
+  CProcedureType* type = types_->get_c_procedure_type(types_->get_void_type(), argument_types, false, false, 32);
   ProcedureSymbol* symbol = create_procedure_symbol(env_, type, IdString(name.c_str()), true, nullptr);
   env_->get_file_set_block()->get_external_symbol_table()->add_symbol(symbol);
   ProcedureDefinition* definition =
       create_procedure_definition(env_, symbol, create_statement_list(env_),
                                   create_basic_symbol_table(env_, block->get_symbol_table()),
                                   create_definition_block(env_));
+  for (const auto& parameter : parameters) {
+    ParameterSymbol* formal = create_parameter_symbol(env_, parameter.second, IdString(parameter.first.c_str()), false);
+    definition->get_symbol_table()->add_symbol(formal);
+    definition->append_formal_parameter(formal);
+  }
   symbol->set_definition(definition);
   block->get_definition_block()->append_procedure_definition(definition);
   return definition;

@@ -81,6 +81,9 @@ public:
   // body, local table (inside the design file block's) and definition block,
   // appended to the design file block. Not begun.
   ProcedureDefinition* new_procedure(const std::string& name);
+  // The same with parameters of these types, in order (named as given).
+  ProcedureDefinition* new_procedure(const std::string& name,
+                                     const std::vector<std::pair<std::string, QualifiedType*>>& parameters);
   // A mark statement carrying a source-line note.
   void sloc_mark(int line, int kind, int file);
 
@@ -117,6 +120,8 @@ public:
   std::map<std::string, QualifiedType*> array_type_cache;  // anonymous constrained arrays
   std::map<std::pair<symbol_t*, int>, QualifiedType*> requirement_type_cache;
   std::unordered_map<symbol_t*, SinfoLayout*> sinfo_layouts;
+  // Shared procedures the assignments call, made on first use, by name.
+  std::map<std::string, ProcedureDefinition*> shared_procedures;
   QualifiedType* fill_types[8] = {};
   int unconstrained_counter = 0;
   int requirements_counter = 0;

@@ -214,6 +214,7 @@ symbol_t* begin_assignment_process(LowerContext& cx, stmt_t* s) {
   symbol_t* process = new_symbol(SK_PROCESS);
   if (static_cast<int32_t>(s->payload[0]) & ASSIGN_POSTPONED) process->flags |= kPostponedProcess;
   begin_process_procedure(cx, process, s->file, s->line);
+  cx.current_statement = s;  // messages name the assignment
   cx.sloc_mark(s->line, kSlocProcessStart, s->file);
   return process;
 }

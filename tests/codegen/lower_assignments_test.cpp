@@ -25,11 +25,7 @@ struct AssignWorld : LowerWorld {
     for (symbol_t* s : {n, b, r, v}) declare_global_object(cx, s, ident_type(s));
   }
   std::string lower(std::initializer_list<stmt_t*> body) {
-    procedure = cx.new_procedure("_0x00000001P_t");
-    cx.begin_procedure(procedure);
-    cx.in_process = true;
-    gen_statement_part(cx, statements(body));
-    cx.end_procedure();
+    procedure = lower_as_process(cx, body);
     return render(procedure);
   }
 };
@@ -63,10 +59,10 @@ TEST(LowerAssignments, ModelWordsAndKernelPaths) {
         "*_primed_assign->address := (convert &_#S_)\n", "*_primed_assign->depends := &_zero\n",
         "call &_quick_schedule_4_0((convert &_zero))\n", "mark @40:0\n"},
        {"_allocate_event", "flagaddr", "baseflag"}},
-      {"b <= '1': a one-byte value",
+      {"b <= '1': a one-byte value goes through the shared procedure",
        [](AssignWorld& w) { return signal_assign(w.b, DELAY_INERTIAL, waveform({{enum_literal(bit_type, 1), nullptr}})); },
-       {"*_primed_assign->typesize := 1\n", "*_primed_assign->model := 2\n", "call &_quick_schedule_4_0("},
-       {"_allocate_event"}},
+       {"call &_delta_schedule_bit2((convert &_#S_), 1, &_zero)\n"},
+       {"_allocate_event", "_primed_assign"}},
       {"r <= 3: the signal-information block of requirement code 1",
        [](AssignWorld& w) { return signal_assign(w.r, DELAY_INERTIAL, waveform({{int_constant(3), nullptr}})); },
        {"*_primed_assign->model := 65538\n", "*_primed_assign->flagaddr := &_sinfo_",
@@ -116,6 +112,35 @@ TEST(LowerAssignments, WaveformElementsShareTheirFlags) {
     EXPECT_EQ(occurrences(text, c.model), static_cast<size_t>(c.elements)) << c.what << "\n" << text;
     EXPECT_EQ(occurrences(text, "call _schedule_4_x("), static_cast<size_t>(c.elements)) << c.what;
   }
+}
+
+// Byte values assigned without delay share one procedure per requirement
+// code and model bits, which fills the primed record from its parameters.
+TEST(LowerAssignments, ByteAssignmentsShareTheirProcedure) {
+  AssignWorld w;
+  symbol_t* flags = object(SK_SIGNAL, "flags", bit_type, requirement_flags(1));
+  declare_global_object(w.cx, flags, bit_type);
+  auto assign_bit = [](symbol_t* target, int value) {
+    return signal_assign(target, DELAY_INERTIAL, waveform({{enum_literal(bit_type, value), nullptr}}));
+  };
+  std::string text = w.lower({assign_bit(w.b, 1), assign_bit(w.b, 0), assign_bit(flags, 1)});
+  EXPECT_EQ(occurrences(text, "call &_delta_schedule_bit2("), 2u) << text;
+  EXPECT_NE(text.find("call &_delta_schedule_bit34((convert &_#S_), &_sinfo_"), std::string::npos) << text;
+  ASSERT_EQ(w.cx.shared_procedures.size(), 2u);
+
+  std::string plain = render(w.cx.shared_procedures.at("_delta_schedule_bit2"));
+  EXPECT_EQ(plain,
+            "*_primed_assign->dummy := (convert val)\n"
+            "*_primed_assign->typesize := 1\n"
+            "*_primed_assign->model := 2\n"
+            "*_primed_assign->address := dst\n"
+            "*_primed_assign->address2 := (convert (convert -1))\n"
+            "*_primed_assign->depends := &_zero\n"
+            "call &_quick_schedule_4_0((convert t_depends))\n"
+            "return\n");
+  std::string with_block = render(w.cx.shared_procedures.at("_delta_schedule_bit34"));
+  EXPECT_NE(with_block.find("*_primed_assign->model := 65538\n"), std::string::npos) << with_block;
+  EXPECT_NE(with_block.find("*_primed_assign->flagaddr := sinfo\n"), std::string::npos) << with_block;
 }
 
 TEST(LowerAssignments, PartsOfSignalsAreReportedNotLowered) {

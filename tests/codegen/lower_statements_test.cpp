@@ -22,13 +22,8 @@ struct StatementWorld : LowerWorld {
     declare_global_object(cx, count, integer_type);
     declare_global_object(cx, x, integer_type);
   }
-  // Lowers the statements into a procedure of their own, as a process body.
   std::string lower(std::initializer_list<stmt_t*> body) {
-    procedure = cx.new_procedure("_0x00000001P_t");
-    cx.begin_procedure(procedure);
-    cx.in_process = true;
-    gen_statement_part(cx, statements(body));
-    cx.end_procedure();
+    procedure = lower_as_process(cx, body);
     return render(procedure);
   }
   // Runs the lowered procedure with x set; returns count.

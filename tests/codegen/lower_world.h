@@ -26,6 +26,7 @@
 #include "runtime_decls.h"
 #include "scopes.h"
 #include "statement_records.h"
+#include "statements.h"
 #include "static_values.h"
 #include "suif_asmutl/asm_output.h"
 
@@ -204,6 +205,15 @@ inline stmt_t* statements(std::initializer_list<stmt_t*> list) {
     tail = s;
   }
   return head;
+}
+// Lowers the statements into a procedure of their own, as a process body.
+inline ProcedureDefinition* lower_as_process(LowerContext& cx, std::initializer_list<stmt_t*> body) {
+  ProcedureDefinition* procedure = cx.new_procedure("_0x00000001P_t");
+  cx.begin_procedure(procedure);
+  cx.in_process = true;
+  gen_statement_part(cx, statements(body));
+  cx.end_procedure();
+  return procedure;
 }
 inline stmt_chain_t* chain(void* first, void* second, stmt_chain_t* next = nullptr) {
   auto* c = new stmt_chain_t{first, second, next};

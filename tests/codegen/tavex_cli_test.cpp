@@ -82,15 +82,22 @@ TEST(TavexCommandLine, RunWithoutErrorsWritesTheImageOnly) {
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"design.zq", "out.vx"}));
     RunResult d = vxdump(dir, "out.vx");
     EXPECT_EQ(d.exit_code, 0) << d.err;
-    EXPECT_NE(d.out.find("\nlines 0\n"), std::string::npos) << d.out;  // -g: a line table, empty without code
+    // -g: a line table with the statements of the process and the
+    // initialisation procedures.
+    EXPECT_TRUE(std::regex_search(d.out, std::regex("\nlines [1-9][0-9]*\n"))) << d.out;
 }
 
 TEST(TavexCommandLine, VerboseRunTracesTheInitialisationLists) {
     ScratchDir dir;
     dir.write("design.zq", fixture("types.zq"));
     RunResult r = tavex(dir, {"-d", "design", "out.vx"});
+    if (r.out.find("pass m2a is not available") != std::string::npos)
+        GTEST_SKIP() << "this build has no listing pass";
     EXPECT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_NE(r.out.find("init processes 0\ninit signals 0\n"), std::string::npos) << r.out;
+    // The process walk and the two initialisation procedures; no signal
+    // entries.
+    EXPECT_NE(r.out.find("walk : "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("init processes 3\ninit signals 0\n"), std::string::npos) << r.out;
     EXPECT_TRUE(dir.exists("out.vx"));
 }
 
@@ -285,6 +292,27 @@ TEST(TavexImage, StdLogicLibraryGoesByItsName) {
     RunResult d = vxdump(dir, "sl.vx");
     EXPECT_EQ(d.exit_code, 0) << d.err;
     EXPECT_NE(d.out.find("  type derived std_logic parent=STD_ULOGIC\n"), std::string::npos) << d.out;
+}
+
+}  // namespace
+
+namespace {
+
+// What the lowering cannot do yet is an error at the statement, and no
+// image is left behind.
+TEST(TavexLowering, AnErrorNamesTheStatementAndLeavesNoImage) {
+    ScratchDir dir;
+    dir.write("parts.vhd",
+              "entity parts is\nend parts;\n\narchitecture rtl of parts is\n"
+              "  signal v : bit_vector(0 to 3);\nbegin\n  process\n  begin\n"
+              "    v <= \"0101\";\n    wait;\n  end process;\nend rtl;\n");
+    ASSERT_EQ(run_tool(tool_path("velmor"), {"parts.vhd", "parts.an"}, dir.path()).exit_code, 0);
+    ASSERT_EQ(run_tool(tool_path("brisken"), {"parts.zq", "parts.an", "parts"}, dir.path()).exit_code, 0);
+    RunResult r = tavex(dir, {"parts", "parts.vx"});
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find("parts.vhd(9): Error C0034 : Internal error: gen_signal_assign\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 error(s)"), std::string::npos) << r.out;
+    EXPECT_FALSE(dir.exists("parts.vx"));
 }
 
 }  // namespace
