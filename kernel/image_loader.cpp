@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "breakpoints.h"
 #include "exec_memory.h"
 #include "file_objects.h"
 #include "file_search.h"
@@ -155,6 +156,7 @@ int load_bin(const char* name) {
 void unload_bin() {
     // Files the design opened belong to it: closed (and flushed) with it.
     reset_files();
+    forget_breakpoint_patches();
     close_image_file();
     if (design.base) unmap_executable(design.base, design.size);
     free(design.name);
