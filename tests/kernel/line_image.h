@@ -64,9 +64,14 @@ public:
     }
 
     using image_builder::add_data;
+    using image_builder::add_string;
     using image_builder::address;
     using image_builder::call;
     using image_builder::code;
+    using image_builder::import;
+    using image_builder::push;
+    using image_builder::push_address;
+    using image_builder::report;
 
 private:
     uint32_t state_ = 0, entry_ = 0;
