@@ -61,6 +61,41 @@ public:
     uint32_t counter, flag, result, a, b;
 };
 
+
+// top.vhd: a process that, 10 ns in, runs
+//   line 8:  counter := 1
+//   line 9:  result := f(5)
+//   line 10: counter := counter + 2
+//   line 11: wait for ever
+// with f at lines 20 to 22: line 21 doubles its argument, line 22 returns.
+class call_design : public line_builder {
+public:
+    call_design() {
+        counter = add_data(dword(0));
+        result = add_data(dword(0));
+        f = code_offset();
+        code("\x55\x89\xE5");  // push ebp; mov ebp, esp
+        mark(20, kStmtSubprogramStart);
+        code("\x8B\x45\x08\x01\xC0");  // mov eax, [ebp+8]; add eax, eax
+        mark(21, kStmtPlain);
+        code("\x5D\xC3");  // pop ebp; ret
+        mark(22, kStmtReturn);
+        process_start(10);
+        mark(5, kStmtProcessStart);
+        code("\xC7\x05"), address(counter), code(dword(1));
+        mark(8, kStmtPlain);
+        code("\x6A\x05"), call(f);  // push 5; call f
+        mark(9, kStmtCall);
+        code("\x83\xC4\x04\xA3"), address(result);  // add esp, 4; mov [result], eax
+        mark(9, kStmtPlain);
+        code("\x83\x05"), address(counter), code("\x02");
+        mark(10, kStmtPlain);
+        wait_return(0);
+        mark(11, kStmtWait);
+    }
+    uint32_t counter, result, f;
+};
+
 class breakpoints_test : public line_image_test {};
 
 TEST_F(breakpoints_test, the_line_table_maps_lines_and_addresses) {
@@ -207,6 +242,76 @@ TEST_F(breakpoints_test, a_trap_without_a_breakpoint_is_an_internal_error) {
     ASSERT_EQ(hooks_.fatals.size(), 1u);
     EXPECT_EQ(hooks_.fatals[0], "S0001 : Internal error: trap_BP");
     EXPECT_EQ(kernel_state.load(), kernel_abi::kStateDefunct);
+}
+
+TEST_F(breakpoints_test, steps_into_a_call_and_back_to_the_caller) {
+    call_design d;
+    load(d);
+    const std::string original = code_bytes();
+    EXPECT_EQ(add("top.vhd:9"), "top.vhd:9");
+    run_for(100 * ns);
+    ASSERT_TRUE(stopped_at_breakpoint());
+    EXPECT_EQ(position(), "top.vhd:9");
+    struct step {
+        int into;
+        const char* position;
+        int32_t result;
+    };
+    // Into f, its last statement back to the caller's statement (the call
+    // returned, its result not yet stored), then the next statement.
+    const step steps[] = {{1, "top.vhd:21", 0}, {0, "top.vhd:9", 0}, {0, "top.vhd:10", 10}};
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.position);
+        step_source(s.into);
+        ASSERT_TRUE(stopped_at_breakpoint());
+        EXPECT_EQ(position(), s.position);
+        EXPECT_EQ(value_at<int32_t>(d.result), s.result);
+    }
+    EXPECT_TRUE(hooks_.fatals.empty());
+    remove_breakpoint("top.vhd:9");
+    EXPECT_EQ(code_bytes(), original);
+    run_for(100 * ns);
+    EXPECT_FALSE(stopped_at_breakpoint());
+    EXPECT_EQ(value_at<int32_t>(d.counter), 3);
+}
+
+TEST_F(breakpoints_test, a_step_over_a_call_stops_after_it) {
+    call_design d;
+    load(d);
+    add("top.vhd:9");
+    run_for(100 * ns);
+    ASSERT_TRUE(stopped_at_breakpoint());
+    step_source(0);
+    ASSERT_TRUE(stopped_at_breakpoint());
+    EXPECT_EQ(position(), "top.vhd:9");
+    EXPECT_EQ(value_at<int32_t>(d.result), 0);
+    step_source(0);
+    EXPECT_EQ(position(), "top.vhd:10");
+    EXPECT_EQ(value_at<int32_t>(d.result), 10);
+    EXPECT_EQ(value_at<int32_t>(d.counter), 1);
+}
+
+TEST_F(breakpoints_test, a_restart_plants_the_breakpoints_again_in_the_new_code) {
+    call_design d;
+    load(d);
+    add("top.vhd:10");
+    unload_bin();
+    dir_.write("top.vx", d.bytes());
+    ASSERT_EQ(load_bin(dir_.at("top.vx").c_str()), 1);
+    init_kernel(nullptr, 1);
+    EXPECT_TRUE(find_breakpoint("top.vhd:10"));
+    run_for(100 * ns);
+    ASSERT_TRUE(stopped_at_breakpoint());
+    EXPECT_EQ(position(), "top.vhd:10");
+    EXPECT_EQ(value_at<int32_t>(d.result), 10);
+    // Without the restart flag they are gone.
+    unload_bin();
+    ASSERT_EQ(load_bin(dir_.at("top.vx").c_str()), 1);
+    init_kernel(nullptr, 0);
+    EXPECT_FALSE(find_breakpoint("top.vhd:10"));
+    run_for(100 * ns);
+    EXPECT_FALSE(stopped_at_breakpoint());
+    EXPECT_EQ(value_at<int32_t>(d.counter), 3);
 }
 
 }  // namespace
