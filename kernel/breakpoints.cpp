@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "asm_got.h"
 #include "exec_memory.h"
 #include "hooks.h"
 #include "image_format.h"
@@ -20,23 +21,22 @@
 #include "source_lines.h"
 #include "step_planning.h"
 
-extern "C" void breakpoint_trapped(uint32_t sp);
-extern "C" void continue_at_breakpoint(uint32_t sp);
+extern "C" {
+void breakpoint_trapped(uint32_t sp);
+void continue_stopped_context();
+// The stack pointer of the context continue_stopped_context restores.
+uint32_t stopped_context_sp = 0;
+}
 
 // The trap and its way back. trap_BP is entered by the call planted in the
 // code, on the process stack: it saves the flags, the eight general
-// registers and the whole x87 state below the return address, lets
-// breakpoint_trapped keep that stack aside, and returns to the kernel as a
-// process procedure returns at a wait. continue_at_breakpoint enters the
-// process again as run_on_process_stack does, with the stack copied back,
-// and returns through the saved context to the trampoline.
-asm(R"(
-    .pushsection .text
-    .macro LOAD_GOT reg
-    call 1f
-1:  popl \reg
-    addl $_GLOBAL_OFFSET_TABLE_+[.-1b], \reg
-    .endm
+// registers and the whole x87 state below the return address, and lets
+// breakpoint_trapped keep that stack aside. It then leaves as the process
+// procedure would at a wait: through the return address at the top of the
+// process stack, into run_on_process_stack. continue_stopped_context runs
+// through run_on_process_stack too, once the stack is back in place, and
+// returns through the saved context to the trampoline.
+asm("    .pushsection .text\n" KERNEL_ASM_LOAD_GOT_MACRO R"(
 
     .globl trap_BP
     .type trap_BP, @function
@@ -51,33 +51,22 @@ trap_BP:
     pushl %eax
     call breakpoint_trapped@PLT
     LOAD_GOT %ecx
-    movl coroutine_state@GOTOFF+16(%ecx), %esp
-    popl %edi
-    popl %esi
-    popl %ebx
-    popl %ebp
+    movl coroutine_state@GOTOFF+12(%ecx), %esp
+    subl $4, %esp
     ret
     .size trap_BP, .-trap_BP
 
-# void continue_at_breakpoint(uint32_t sp)
-    .globl continue_at_breakpoint
-    .type continue_at_breakpoint, @function
-continue_at_breakpoint:
-    pushl %ebp
-    movl %esp, %ebp
-    pushl %ebx
-    pushl %esi
-    pushl %edi
+    .globl continue_stopped_context
+    .type continue_stopped_context, @function
+continue_stopped_context:
     LOAD_GOT %ecx
-    movl 8(%ebp), %eax
-    movl %esp, coroutine_state@GOTOFF+16(%ecx)
-    movl %eax, %esp
+    movl stopped_context_sp@GOTOFF(%ecx), %esp
     frstor (%esp)
     addl $108, %esp
     popal
     popfl
     ret
-    .size continue_at_breakpoint, .-continue_at_breakpoint
+    .size continue_stopped_context, .-continue_stopped_context
 
     .purgem LOAD_GOT
     .popsection
@@ -278,7 +267,8 @@ void resume_from_breakpoint() {
     memcpy(at(stopped.sp), stopped.stack.data(), stopped.stack.size());
     const uint32_t target = address_of(trampoline);
     memcpy(at(stopped.sp + kReturnSlot), &target, 4);
-    continue_at_breakpoint(stopped.sp);
+    stopped_context_sp = stopped.sp;
+    run_on_process_stack(address_of(reinterpret_cast<void*>(&continue_stopped_context)));
     _thiswait = nullptr;
 }
 

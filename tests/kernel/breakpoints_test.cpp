@@ -96,7 +96,17 @@ public:
     uint32_t counter, result, f;
 };
 
-class breakpoints_test : public line_image_test {};
+class breakpoints_test : public line_image_test {
+protected:
+    // Removes the last breakpoint, checks the code is as loaded, and lets
+    // the process run on to its end.
+    void finish_without(const char* name, const std::string& original) {
+        EXPECT_EQ(remove_breakpoint(name), 1);
+        EXPECT_EQ(code_bytes(), original);
+        run_for(100 * ns);
+        EXPECT_FALSE(stopped_at_breakpoint());
+    }
+};
 
 TEST_F(breakpoints_test, the_line_table_maps_lines_and_addresses) {
     stop_design d;
@@ -220,10 +230,7 @@ TEST_F(breakpoints_test, a_step_over_a_plain_statement_stops_at_the_next) {
     EXPECT_TRUE(follow_breakpoint_list().empty());
     step_source(0);
     EXPECT_EQ(position(), "top.vhd:14");
-    remove_breakpoint("top.vhd:12");
-    EXPECT_EQ(code_bytes(), original);
-    run_for(100 * ns);
-    EXPECT_FALSE(stopped_at_breakpoint());
+    finish_without("top.vhd:12", original);
     EXPECT_EQ(value_at<int32_t>(d.flag), 1);
 }
 
@@ -268,10 +275,7 @@ TEST_F(breakpoints_test, steps_into_a_call_and_back_to_the_caller) {
         EXPECT_EQ(value_at<int32_t>(d.result), s.result);
     }
     EXPECT_TRUE(hooks_.fatals.empty());
-    remove_breakpoint("top.vhd:9");
-    EXPECT_EQ(code_bytes(), original);
-    run_for(100 * ns);
-    EXPECT_FALSE(stopped_at_breakpoint());
+    finish_without("top.vhd:9", original);
     EXPECT_EQ(value_at<int32_t>(d.counter), 3);
 }
 
