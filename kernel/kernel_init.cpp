@@ -6,6 +6,7 @@
 
 #include "assertions.h"
 #include "breakpoints.h"
+#include "cell_library.h"
 #include "composite_objects.h"
 #include "composite_values.h"
 #include "fault_signals.h"
@@ -253,6 +254,7 @@ void register_scheduler_imports() {
     set_import_binding(kImportFrameSize, &coroutine_state.frame_size);
     set_import_binding(kImportRcontext, &_rcontext);
     register_foreign_call_imports();
+    register_cell_library_imports();
     set_force_routine(force_scalar);
     register_composite_entries();
     register_composite_object_entries();
