@@ -185,6 +185,10 @@ TEST_F(cell_library_test, a_run_stops_before_the_next_vhdl_event) {
     const uint32_t start = 0;
     EXPECT_EQ(cell_run(&start), 20000);
     EXPECT_EQ(*evaluations, 0);
+    // Unloading the design empties the engine: nothing is left to run.
+    unload_bin();
+    EXPECT_EQ(buffer.get()->scheduled, kNoCellTime);
+    EXPECT_EQ(cell_run(&start), -1);
 }
 
 }  // namespace
