@@ -15,6 +15,7 @@
 #include "instruction_length.h"
 #include "kernel_memory.h"
 #include "kernel_state.h"
+#include "name_table.h"
 #include "process.h"
 #include "process_stack.h"
 #include "run_loop.h"
@@ -292,7 +293,8 @@ int add_breakpoint(const char* position, char* out, size_t out_size) {
         copy_out("error:-1", out, out_size);
         return 0;
     }
-    const std::string name = position_name(std::string(position, colon).c_str(), line);
+    // Named with the file's name as the design has it, however it was typed.
+    const std::string name = position_name(name_of_id(id_of_name(std::string(position, colon).c_str())), line);
     plant(address, true);
     user_breakpoints.push_front({name, address});
     copy_out(name, out, out_size);

@@ -1,6 +1,7 @@
 #include "foreign_calls.h"
 
 #include <dlfcn.h>
+#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>

@@ -126,6 +126,7 @@ TEST_F(breakpoints_test, the_line_table_maps_lines_and_addresses) {
         {"top.vhd:8", "top.vhd:8"},
         {"top.vhd:10", "top.vhd:12"},  // no code on 10 or 11: the next line with code
         {"top.vhd:1", "top.vhd:8"},    // the process start is no target
+        {"TOP.vhd:16", "top.vhd:16"},  // named as the design names its file
         {"top.vhd:99", "error:-1"},
         {"other.vhd:8", "error:-1"},
         {"top.vhd", "error:-1"},
