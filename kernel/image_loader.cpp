@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "breakpoints.h"
+#include "cell_library.h"
 #include "exec_memory.h"
 #include "file_objects.h"
 #include "file_search.h"
@@ -155,6 +157,9 @@ int load_bin(const char* name) {
 void unload_bin() {
     // Files the design opened belong to it: closed (and flushed) with it.
     reset_files();
+    // Breakpoint patches and the cell engine's records live in the image.
+    forget_breakpoint_patches();
+    reset_cell_engine();
     close_image_file();
     if (design.base) unmap_executable(design.base, design.size);
     free(design.name);

@@ -5,10 +5,13 @@
 #include <utility>
 
 #include "assertions.h"
+#include "breakpoints.h"
+#include "cell_library.h"
 #include "composite_objects.h"
 #include "composite_values.h"
 #include "fault_signals.h"
 #include "file_objects.h"
+#include "foreign_calls.h"
 #include "hierarchy.h"
 #include "hooks.h"
 #include "image_loader.h"
@@ -21,6 +24,7 @@
 #include "run_loop.h"
 #include "signal_update.h"
 #include "simtypes.h"
+#include "source_lines.h"
 #include "textio.h"
 #include "text_schedule.h"
 #include "transactions.h"
@@ -115,24 +119,6 @@ void drivers_from_updates() {
 }
 
 [[noreturn]] void bad_entry() { sim_fatal("S0001 : Internal error: init_kernel"); }
-
-// Reads past the line table: its entries are for source positions, which
-// this kernel does not map yet.
-void skip_line_table(image_reader& in) {
-    const uint32_t entries = in.read_dword();
-    for (uint32_t e = 0; e < entries; ++e) {
-        for (int number = 0; number < 3; ++number) {
-            const uint8_t prefix = in.read_byte();
-            if (prefix == image_format::kDeltaWord) {
-                uint8_t skipped[2];
-                in.read_bytes(skipped, 2);
-            } else if (prefix == image_format::kDeltaDword) {
-                in.read_dword();
-            }
-        }
-        in.read_byte();
-    }
-}
 
 
 // Runs one entry with the current process, or a fresh record for it. A
@@ -267,6 +253,8 @@ void register_scheduler_imports() {
     set_import_binding(kImportSavedStackPointer, &coroutine_state.saved_sp);
     set_import_binding(kImportFrameSize, &coroutine_state.frame_size);
     set_import_binding(kImportRcontext, &_rcontext);
+    register_foreign_call_imports();
+    register_cell_library_imports();
     set_force_routine(force_scalar);
     register_composite_entries();
     register_composite_object_entries();
@@ -292,7 +280,7 @@ void init_kernel(const char* setup, int restart) {
         image_reader& in = *image_file();
         for (uint32_t tag = in.read_dword(); tag != image_format::kInitEnd; tag = in.read_dword()) {
             if (tag == image_format::kInitLines) {
-                skip_line_table(in);
+                read_line_table(in);
             } else if (tag == image_format::kInitTypes) {
                 read_simtypes(in);
                 resolve_simtypes();
@@ -311,6 +299,7 @@ void init_kernel(const char* setup, int restart) {
     });
     if (!completed) kernel_state = kernel_abi::kStateDefunct;
     if (kernel_state != kernel_abi::kStateDefunct) finish_initialisation();
+    replant_user_breakpoints(restart);
     close_image_file();
     reached_time = current_time();
     const int32_t state = kernel_state;

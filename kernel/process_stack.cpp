@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asm_got.h"
 #include "hooks.h"
 #include "kernel_state.h"
 #include "kernel_memory.h"
@@ -31,13 +32,7 @@ static_assert(kernel_abi::kKtSavedStackSize == 80, "resume_call reads the saved 
 // The routines that move between the kernel's stack and the process stack.
 // They reach the kernel's data through the global offset table so that the
 // programs stay position independent.
-asm(R"(
-    .pushsection .text
-    .macro LOAD_GOT reg
-    call 1f
-1:  popl \reg
-    addl $_GLOBAL_OFFSET_TABLE_+[.-1b], \reg
-    .endm
+asm("    .pushsection .text\n" KERNEL_ASM_LOAD_GOT_MACRO R"(
 
 # void run_on_process_stack(uint32_t code)
     .globl run_on_process_stack

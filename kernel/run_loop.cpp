@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "breakpoints.h"
 #include "fault_signals.h"
 #include "hooks.h"
 #include "kernel_memory.h"
@@ -94,6 +95,11 @@ void run_step(sim_time duration) {
         kernel_state = kernel_abi::kStateReady;
         return;
     }
+    // A process stopped at a breakpoint goes on first, where it stopped.
+    if (!halt_flag && stopped_at_breakpoint()) {
+        resume_from_breakpoint();
+        if (step_flag) stop_flag = 1;
+    }
     if (!halt_flag && !stop_flag && cycle_phase == 3) update_step();
     while (!halt_flag && !stop_flag && (cycle_phase != 3 || something_to_run())) {
         while (!halt_flag && !stop_flag && !run_list.empty()) {
@@ -106,7 +112,8 @@ void run_step(sim_time duration) {
             if (step_flag) stop_flag = 1;
             ++progress_counter;
         }
-        reset_tmpmem();
+        // A process stopped at a breakpoint may still use its temporaries.
+        if (!stopped_at_breakpoint()) reset_tmpmem();
         if (!halt_flag && !stop_flag) advance_phase();
     }
     record_history();

@@ -96,6 +96,35 @@ inline std::string object(const object_record& r) {
     return s + r.type;
 }
 
+// One line-table entry: the image offset of the end of a statement's code,
+// its source line, the name id of its file and its statement kind.
+struct line_mark {
+    uint32_t offset;
+    int32_t line;
+    uint32_t file_id;
+    uint8_t kind;
+};
+
+// A number of the line table, coded as its difference from the previous one.
+inline std::string line_delta(uint32_t d) {
+    if (d < image_format::kDeltaWord) return byte(static_cast<uint8_t>(d));
+    if (d <= 0xFFFF) return byte(image_format::kDeltaWord) + byte(static_cast<uint8_t>(d)) + byte(static_cast<uint8_t>(d >> 8));
+    return byte(image_format::kDeltaDword) + dword(d);
+}
+
+inline std::string line_table_record(const std::vector<line_mark>& marks) {
+    std::string s = dword(uint32_t(marks.size()));
+    uint32_t offset = 0, line = 0, file = 0;
+    for (const line_mark& m : marks) {
+        s += line_delta(m.offset - offset) + line_delta(uint32_t(m.line) - line) + line_delta(m.file_id - file) +
+             byte(m.kind);
+        offset = m.offset;
+        line = uint32_t(m.line);
+        file = m.file_id;
+    }
+    return s;
+}
+
 class image_writer {
 public:
     image_writer() : image(256, '\0') {}
@@ -109,6 +138,7 @@ public:
     std::vector<uint32_t> rebase;
     std::vector<std::pair<uint32_t, int32_t>> imports;
     std::string types;  // top-level descriptions without the end
+    std::vector<line_mark> lines;  // the line table, written when not empty
     std::string init_lists = dword(uint32_t(-2)) + dword(uint32_t(-1));
 
     // Puts bytes at an image offset, growing the image as needed.
@@ -148,6 +178,7 @@ public:
         s += dword(image_format::kSectionEnd);
         if (load_end) *load_end = s.size();
         mark();
+        if (!lines.empty()) s += dword(image_format::kInitLines) + line_table_record(lines);
         s += dword(image_format::kInitTypes) + types + end_of_types() + dword(image_format::kInitEnd);
         mark();
         return s + init_lists;

@@ -1,0 +1,409 @@
+#include "breakpoints.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <list>
+#include <map>
+#include <string>
+
+#include "asm_got.h"
+#include "exec_memory.h"
+#include "hooks.h"
+#include "image_format.h"
+#include "image_loader.h"
+#include "instruction_length.h"
+#include "kernel_memory.h"
+#include "kernel_state.h"
+#include "name_table.h"
+#include "process.h"
+#include "process_stack.h"
+#include "run_loop.h"
+#include "source_lines.h"
+#include "step_planning.h"
+
+extern "C" {
+void breakpoint_trapped(uint32_t sp);
+void continue_stopped_context();
+// The stack pointer of the context continue_stopped_context restores.
+uint32_t stopped_context_sp = 0;
+}
+
+// The trap and its way back. trap_BP is entered by the call planted in the
+// code, on the process stack: it saves the flags, the eight general
+// registers and the whole x87 state below the return address, and lets
+// breakpoint_trapped keep that stack aside. It then leaves as the process
+// procedure would at a wait: through the return address at the top of the
+// process stack, into run_on_process_stack. continue_stopped_context runs
+// through run_on_process_stack too, once the stack is back in place, and
+// returns through the saved context to the trampoline.
+asm("    .pushsection .text\n" KERNEL_ASM_LOAD_GOT_MACRO R"(
+
+    .globl trap_BP
+    .type trap_BP, @function
+trap_BP:
+    pushfl
+    pushal
+    subl $108, %esp
+    fnsave (%esp)
+    fldcw (%esp)
+    cld
+    movl %esp, %eax
+    pushl %eax
+    call breakpoint_trapped@PLT
+    LOAD_GOT %ecx
+    movl coroutine_state@GOTOFF+12(%ecx), %esp
+    subl $4, %esp
+    ret
+    .size trap_BP, .-trap_BP
+
+    .globl continue_stopped_context
+    .type continue_stopped_context, @function
+continue_stopped_context:
+    LOAD_GOT %ecx
+    movl stopped_context_sp@GOTOFF(%ecx), %esp
+    frstor (%esp)
+    addl $108, %esp
+    popal
+    popfl
+    ret
+    .size continue_stopped_context, .-continue_stopped_context
+
+    .purgem LOAD_GOT
+    .popsection
+)");
+
+namespace {
+
+constexpr size_t kPatchSize = 5;
+// What trap_BP pushes below the return address: x87 state, eight registers,
+// the flags.
+constexpr uint32_t kFpuStateSize = 108;
+constexpr uint32_t kSavedEbp = kFpuStateSize + 8;
+constexpr uint32_t kReturnSlot = kFpuStateSize + 32 + 4;
+constexpr size_t kTrampolineSize = 64;
+
+struct patch {
+    uint8_t saved[kPatchSize];
+    int users = 0;
+    int follows = 0;
+    bool lifted = false;  // the original bytes are back while a process is stopped here
+};
+
+struct breakpoint {
+    std::string name;
+    uint32_t address;  // 0 while not planted
+};
+
+std::map<uint32_t, patch> patches;
+std::list<breakpoint> user_breakpoints;    // newest first
+std::list<breakpoint> follow_breakpoints;  // newest first
+
+stopped_process stopped;
+bool is_stopped = false;
+std::string last_hit;
+uint8_t* trampoline = nullptr;
+
+uint8_t* at(uint32_t address) { return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address)); }
+uint32_t address_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+uint32_t code_low() { return address_of(image_base()) + image_data_size(); }
+uint32_t code_high() { return address_of(image_base()) + image_size(); }
+
+void write_trap_call(uint32_t address) {
+    const uint32_t displacement = address_of(reinterpret_cast<void*>(&trap_BP)) - (address + kPatchSize);
+    at(address)[0] = 0xE8;
+    memcpy(at(address) + 1, &displacement, 4);
+}
+
+// The instructions at `address` as they would be copied to the trampoline.
+bool relocate_from(uint32_t address, uint32_t to, std::vector<uint8_t>* out, size_t* taken) {
+    uint8_t code[32] = {};
+    const uint32_t n = code_high() - address < sizeof code ? code_high() - address : sizeof code;
+    read_original_code(address, code, n);
+    return relocate_instructions(code, address, to, kPatchSize, out, taken) && *taken <= n;
+}
+
+bool can_patch(uint32_t address) {
+    if (!image_base() || address < code_low() || address > code_high() - kPatchSize) return false;
+    if (patches.count(address)) return true;
+    auto next = patches.lower_bound(address);
+    if (next != patches.end() && next->first < address + kPatchSize) return false;
+    if (next != patches.begin() && std::prev(next)->first + kPatchSize > address) return false;
+    std::vector<uint8_t> copy;
+    size_t taken;
+    return relocate_from(address, address_of(trampoline ? trampoline : at(address)), &copy, &taken);
+}
+
+void plant(uint32_t address, bool user) {
+    patch& p = patches[address];
+    if (p.users + p.follows == 0) {
+        memcpy(p.saved, at(address), kPatchSize);
+        write_trap_call(address);
+    }
+    (user ? p.users : p.follows)++;
+}
+
+void unplant(uint32_t address, bool user) {
+    auto it = patches.find(address);
+    if (it == patches.end()) return;
+    patch& p = it->second;
+    (user ? p.users : p.follows)--;
+    if (p.users + p.follows > 0) return;
+    if (!p.lifted) memcpy(at(address), p.saved, kPatchSize);
+    patches.erase(it);
+}
+
+std::string position_name(const char* file, int32_t line) {
+    char number[16];
+    snprintf(number, sizeof number, "%d", line);
+    return std::string(file) + ":" + number;
+}
+
+void copy_out(const std::string& text, char* out, size_t out_size) {
+    if (out_size == 0) return;
+    snprintf(out, out_size, "%s", text.c_str());
+}
+
+breakpoint* user_breakpoint_at(uint32_t address) {
+    for (breakpoint& b : user_breakpoints)
+        if (b.address == address) return &b;
+    return nullptr;
+}
+
+// Makes the trampoline continue the stopped process at `address`: the
+// displaced instructions and a jump back past them when a breakpoint is
+// still there, else a jump straight to the address.
+void build_trampoline(uint32_t address) {
+    if (!trampoline) {
+        trampoline = static_cast<uint8_t*>(map_executable(kTrampolineSize));
+        if (!trampoline) fatal_out_of_memory();
+    }
+    std::vector<uint8_t> code;
+    size_t taken = 0;
+    auto it = patches.find(address);
+    if (it != patches.end()) {
+        patch& p = it->second;
+        if (!p.lifted) memcpy(at(address), p.saved, kPatchSize);
+        if (!relocate_from(address, address_of(trampoline), &code, &taken) || code.size() + 5 > kTrampolineSize)
+            sim_fatal("S0001 : Internal error: trap_BP");
+        write_trap_call(address);
+        p.lifted = false;
+    }
+    memcpy(trampoline, code.data(), code.size());
+    uint8_t* jump = trampoline + code.size();
+    const uint32_t displacement = (address + static_cast<uint32_t>(taken)) - (address_of(jump) + 5);
+    jump[0] = 0xE9;
+    memcpy(jump + 1, &displacement, 4);
+}
+
+}  // namespace
+
+bool stopped_process::read_word(uint32_t address, uint32_t* word) const {
+    if (address < sp || address - sp + 4 > stack.size()) return false;
+    memcpy(word, stack.data() + (address - sp), 4);
+    return true;
+}
+
+uint32_t stopped_process::frame_pointer() const {
+    uint32_t ebp = 0;
+    read_word(sp + kSavedEbp, &ebp);
+    return ebp;
+}
+
+void read_original_code(uint32_t address, uint8_t* out, size_t n) {
+    memcpy(out, at(address), n);
+    // Overlay the saved bytes of every patch that the range touches.
+    for (auto it = patches.lower_bound(address >= kPatchSize ? address - kPatchSize + 1 : 0);
+         it != patches.end() && it->first < address + n; ++it) {
+        if (it->second.lifted) continue;
+        for (size_t i = 0; i < kPatchSize; ++i) {
+            const uint32_t a = it->first + static_cast<uint32_t>(i);
+            if (a >= address && a < address + n) out[a - address] = it->second.saved[i];
+        }
+    }
+}
+
+extern "C" void breakpoint_trapped(uint32_t sp) {
+    uint32_t return_address;
+    memcpy(&return_address, at(sp + kReturnSlot), 4);
+    const uint32_t address = return_address - kPatchSize;
+    auto it = patches.find(address);
+    if (it == patches.end() || it->second.lifted) sim_fatal("S0001 : Internal error: trap_BP");
+    const breakpoint* hit = nullptr;
+    for (const breakpoint& b : follow_breakpoints)
+        if (!hit && b.address == address) hit = &b;
+    if (!hit) hit = user_breakpoint_at(address);
+    if (!hit) sim_fatal("S0001 : Internal error: trap_BP");
+    last_hit = hit->name;
+    memcpy(at(address), it->second.saved, kPatchSize);
+    it->second.lifted = true;
+
+    stopped.address = address;
+    stopped.sp = sp;
+    stopped.stack.assign(at(sp), at(coroutine_state.stack_top));
+    stopped.process = _thiswait;
+    stopped.context = _rcontext;
+    stopped.saved_sp = coroutine_state.saved_sp;
+    stopped.frame_size = coroutine_state.frame_size;
+    stopped.saved_stack_size = get_kernel_word(kernel_abi::kKtSavedStackSize);
+    stopped.saved_stack_pointer = get_kernel_word(kernel_abi::kKtSavedStackPointer);
+    stopped.timeout = get_kernel_word(kernel_abi::kKtTimeout);
+    is_stopped = true;
+    stop_flag = 1;
+}
+
+void resume_from_breakpoint() {
+    if (!is_stopped) return;
+    is_stopped = false;
+    build_trampoline(stopped.address);
+    _thiswait = stopped.process;
+    _rcontext = stopped.context;
+    coroutine_state.saved_sp = stopped.saved_sp;
+    coroutine_state.frame_size = stopped.frame_size;
+    set_kernel_word(kernel_abi::kKtSavedStackSize, stopped.saved_stack_size);
+    set_kernel_word(kernel_abi::kKtSavedStackPointer, stopped.saved_stack_pointer);
+    set_kernel_word(kernel_abi::kKtTimeout, stopped.timeout);
+    current_code_address.store(stopped.address, std::memory_order_relaxed);
+    memcpy(at(stopped.sp), stopped.stack.data(), stopped.stack.size());
+    const uint32_t target = address_of(trampoline);
+    memcpy(at(stopped.sp + kReturnSlot), &target, 4);
+    stopped_context_sp = stopped.sp;
+    run_on_process_stack(address_of(reinterpret_cast<void*>(&continue_stopped_context)));
+    _thiswait = nullptr;
+}
+
+bool stopped_at_breakpoint() { return is_stopped; }
+const stopped_process* stopped_state() { return is_stopped ? &stopped : nullptr; }
+const char* last_breakpoint_hit() { return last_hit.c_str(); }
+
+int add_breakpoint(const char* position, char* out, size_t out_size) {
+    int32_t line = 0;
+    const uint32_t address = position_to_address(position, &line);
+    const char* colon = strrchr(position, ':');
+    if (address == ~uint32_t(0) || !colon) {
+        copy_out("error:-1", out, out_size);
+        return 0;
+    }
+    if (breakpoint* existing = user_breakpoint_at(address)) {
+        copy_out(existing->name, out, out_size);
+        return 1;
+    }
+    if (!can_patch(address)) {
+        copy_out("error:-1", out, out_size);
+        return 0;
+    }
+    // Named with the file's name as the design has it, however it was typed.
+    const std::string name = position_name(name_of_id(id_of_name(std::string(position, colon).c_str())), line);
+    plant(address, true);
+    user_breakpoints.push_front({name, address});
+    copy_out(name, out, out_size);
+    return 1;
+}
+
+int remove_breakpoint(const char* name) {
+    for (auto it = user_breakpoints.begin(); it != user_breakpoints.end(); ++it) {
+        if (it->name != name) continue;
+        if (it->address) unplant(it->address, true);
+        user_breakpoints.erase(it);
+        return 1;
+    }
+    return 0;
+}
+
+bool find_breakpoint(const char* name) {
+    for (const breakpoint& b : user_breakpoints)
+        if (b.name == name) return true;
+    return false;
+}
+
+bool plant_follow_breakpoint(uint32_t address, int32_t line, const char* file) {
+    if (!can_patch(address)) return false;
+    plant(address, false);
+    follow_breakpoints.push_front({position_name(file, line), address});
+    return true;
+}
+
+void remove_follow_breakpoints() {
+    for (const breakpoint& b : follow_breakpoints) unplant(b.address, false);
+    follow_breakpoints.clear();
+}
+
+std::vector<std::pair<uint32_t, std::string>> follow_breakpoint_list() {
+    std::vector<std::pair<uint32_t, std::string>> list;
+    for (auto b = follow_breakpoints.rbegin(); b != follow_breakpoints.rend(); ++b) list.emplace_back(b->address, b->name);
+    return list;
+}
+
+void current_position(char* out, size_t out_size) {
+    uint32_t address;
+    if (is_stopped)
+        address = stopped.address;
+    else if (!run_list.empty())
+        address = run_list.first->code;
+    else
+        return copy_out("error:-1", out, out_size);
+    int32_t line;
+    const char* file;
+    int kind;
+    if (!code_to_line(address, &line, &file, &kind)) return copy_out("error:-1", out, out_size);
+    if (kind == image_format::kStmtNegatedLine) line = -line;
+    copy_out(position_name(file, line), out, out_size);
+}
+
+void step_source(int into) {
+    uint32_t start;
+    const stopped_process* stack = nullptr;
+    if (is_stopped) {
+        start = stopped.address;
+        stack = &stopped;
+    } else {
+        if (run_list.empty()) advance_to_next_process();
+        if (run_list.empty()) return;
+        start = run_list.first->code;
+    }
+    bool planted = false;
+    if (!run_with_recovery_point([&] { planted = set_follow_BPs(into != 0, start, stack); })) {
+        remove_follow_breakpoints();
+        kernel_state = kernel_abi::kStateDefunct;
+        return;
+    }
+    const sim_time forever = time_never;
+    if (planted) {
+        run_kernel(&forever);
+    } else {
+        step_flag = true;
+        run_kernel(&forever);
+        step_flag = false;
+    }
+    remove_follow_breakpoints();
+}
+
+void forget_breakpoint_patches() {
+    patches.clear();
+    follow_breakpoints.clear();
+    for (breakpoint& b : user_breakpoints) b.address = 0;
+    is_stopped = false;
+    stopped = stopped_process();
+    clear_line_table();
+}
+
+void replant_user_breakpoints(int restart) {
+    if (!restart) {
+        for (const breakpoint& b : user_breakpoints)
+            if (b.address) unplant(b.address, true);
+        user_breakpoints.clear();
+        return;
+    }
+    for (auto it = user_breakpoints.begin(); it != user_breakpoints.end();) {
+        int32_t line;
+        const uint32_t address = it->address ? it->address : position_to_address(it->name.c_str(), &line);
+        if (it->address || (address != ~uint32_t(0) && can_patch(address))) {
+            if (!it->address) plant(address, true);
+            it->address = address;
+            ++it;
+        } else {
+            it = user_breakpoints.erase(it);
+        }
+    }
+}

@@ -1,0 +1,225 @@
+#include "step_planning.h"
+
+#include <cstring>
+#include <vector>
+
+#include "breakpoints.h"
+#include "hooks.h"
+#include "image_format.h"
+#include "name_table.h"
+#include "source_lines.h"
+
+using namespace image_format;
+
+namespace {
+
+// The walk over one file group's entries for one step.
+class step_planner {
+public:
+    step_planner(const line_file_group& group, bool into, const stopped_process* stack)
+        : e_(group.entries), file_(name_of_id(group.file_id)), into_(into), stack_(stack) {}
+
+    bool planted() const { return planted_; }
+
+    void plan(size_t p) {
+        while (p + 1 < e_.size() && (kind(p) == kStmtPlain || kind(p) == kStmtEndIf) && same_address(p, p + 1)) ++p;
+        switch (kind(p)) {
+        case kStmtPlain:
+        case kStmtProcessStart:
+        case kStmtBranch:
+        case kStmtEndIf:
+            plant_next(p);
+            break;
+        case kStmtCall:
+            plan_call(p);
+            break;
+        case kStmtWait:
+            if (p + 1 < e_.size() && same_address(p, p + 1) && kind(p + 1) == kStmtLoopEnd)
+                loop_back(p + 1);
+            else
+                plant_next(p);
+            // A step into from a wait runs the process on its own.
+            if (into_) planted_ = false;
+            break;
+        case kStmtIf: {
+            const size_t end = scan_branches(p + 1, true);
+            if (end < e_.size()) plant_at(end);
+            break;
+        }
+        case kStmtLoopBody:
+            if (into_) plant_address(e_[p].address, e_[p].line);
+            plant_after_loop(p);
+            break;
+        case kStmtLoopEnd:
+            loop_back(p);
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    uint8_t kind(size_t i) const { return e_[i].kind; }
+    bool same_address(size_t a, size_t b) const { return e_[a].address == e_[b].address; }
+
+    void plant_address(uint32_t address, int32_t line) {
+        if (plant_follow_breakpoint(address, line, file_)) planted_ = true;
+    }
+
+    // From `from`, at nesting depth 0 of if and case statements: plants at
+    // every branch start when asked, and returns the closing entry's index
+    // (the size when there is none).
+    size_t scan_branches(size_t from, bool plant_branches) {
+        int depth = 0;
+        for (size_t i = from; i < e_.size(); ++i) {
+            if (kind(i) == kStmtIf) {
+                ++depth;
+            } else if (kind(i) == kStmtEndIf) {
+                if (depth == 0) return i;
+                --depth;
+            } else if (kind(i) == kStmtBranch && depth == 0 && plant_branches) {
+                plant_at(i);
+            }
+        }
+        return e_.size();
+    }
+
+    void plan_call(size_t p) {
+        if (into_) {
+            // The callee is the target of the call that ends at the entry.
+            uint8_t call[5];
+            read_original_code(e_[p].address - 5, call, 5);
+            if (call[0] == 0xE8) {
+                int32_t displacement;
+                memcpy(&displacement, call + 1, 4);
+                const uint32_t callee = e_[p].address + static_cast<uint32_t>(displacement);
+                const line_file_group* group;
+                size_t entry;
+                if (find_line_entry(callee, &group, &entry)) {
+                    if (group->entries[entry].kind == kStmtSubprogramStart) ++entry;
+                    if (entry < group->entries.size()) {
+                        step_planner callee_planner(*group, into_, stack_);
+                        callee_planner.depth_ = depth_;
+                        callee_planner.plant_at(entry);
+                        planted_ = planted_ || callee_planner.planted_;
+                        return;
+                    }
+                }
+            }
+            plant_next(p);
+            return;
+        }
+        size_t q = p;
+        while (q < e_.size() && kind(q) == kStmtCall) ++q;
+        if (q < e_.size()) plant_at(q);
+    }
+
+    void plant_next(size_t p) {
+        size_t q = p + 1;
+        while (q < e_.size() && same_address(q, p)) ++q;
+        if (q >= e_.size()) return;
+        // The end of a branch goes on after the whole if or case.
+        if (kind(q) == kStmtBranch) q = scan_branches(q, false);
+        if (q < e_.size()) plant_at(q);
+    }
+
+    void plant_at(size_t p) {
+        if (p >= e_.size() || ++depth_ > kMaxDepth) return;
+        if (kind(p) == kStmtLoopEnd && !(p + 1 < e_.size() && same_address(p, p + 1))) {
+            loop_back(p);
+        } else if (kind(p) == kStmtReturn) {
+            uint32_t return_address;
+            if (!stack_ || !stack_->read_word(stack_->frame_pointer() + 4, &return_address))
+                sim_fatal("S0001 : Internal error: set_follow_BPs");
+            int32_t line = 0;
+            const char* file = file_;
+            int k;
+            code_to_line(return_address, &line, &file, &k);
+            if (plant_follow_breakpoint(return_address, line, file)) planted_ = true;
+        } else if (kind(p) == kStmtEndIf && loop_end_at(p) < e_.size()) {
+            loop_back(loop_end_at(p));
+        } else if (kind(p) == kStmtBranch || kind(p) == kStmtEndIf) {
+            // These mark where code starts (a branch, the code after an if
+            // or case), not where a statement ends: the stop is right there.
+            plant_address(e_[p].address, e_[p].line);
+        } else {
+            size_t j = p;
+            while (j > 0 && same_address(j - 1, p)) --j;
+            if (j > 0) plant_address(e_[j - 1].address, e_[p].line);
+        }
+        --depth_;
+    }
+
+    // A loop end in the run of entries that share p's address.
+    size_t loop_end_at(size_t p) const {
+        for (size_t r = p + 1; r < e_.size() && same_address(r, p); ++r)
+            if (kind(r) == kStmtLoopEnd) return r;
+        return e_.size();
+    }
+
+    void loop_back(size_t p) {
+        if (++depth_ > kMaxDepth) return;
+        int depth = 0;
+        for (size_t i = p; i-- > 0;) {
+            if (kind(i) == kStmtLoopEnd) {
+                ++depth;
+            } else if (kind(i) == kStmtProcessStart || kind(i) == kStmtLoopBody) {
+                if (depth > 0) {
+                    --depth;
+                    continue;
+                }
+                plant_address(e_[i].address, e_[i].line);
+                if (kind(i) == kStmtLoopBody) {
+                    for (size_t k = p; k < e_.size(); ++k)
+                        if (kind(k) == kStmtSubprogramStart) {
+                            plant_next(k);
+                            break;
+                        }
+                }
+                break;
+            }
+        }
+        --depth_;
+    }
+
+    // The statement after a loop: past its matching end, the code after the
+    // loop is marked as the start of a body.
+    void plant_after_loop(size_t head) {
+        int depth = 0;
+        for (size_t i = head + 1; i < e_.size(); ++i) {
+            if (kind(i) == kStmtProcessStart || kind(i) == kStmtLoopBody) {
+                ++depth;
+            } else if (kind(i) == kStmtLoopEnd) {
+                if (depth > 0) {
+                    --depth;
+                    continue;
+                }
+                for (size_t k = i; k < e_.size(); ++k)
+                    if (kind(k) == kStmtSubprogramStart) {
+                        plant_next(k);
+                        break;
+                    }
+                return;
+            }
+        }
+    }
+
+    static constexpr int kMaxDepth = 64;  // rules that lead back to each other stop here
+    const std::vector<line_entry>& e_;
+    const char* file_;
+    bool into_;
+    const stopped_process* stack_;
+    bool planted_ = false;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+bool set_follow_BPs(bool into, uint32_t address, const stopped_process* stack) {
+    const line_file_group* group;
+    size_t index;
+    if (!find_line_entry(address, &group, &index)) return false;
+    step_planner planner(*group, into, stack);
+    planner.plan(index);
+    return planner.planted();
+}
