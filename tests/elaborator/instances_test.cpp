@@ -244,12 +244,12 @@ TEST_F(Instances, TwoInstancesUnderEachUnitDetail) {
     };
     const Case cases[] = {
         {"-D2", "architecture s\n"
-                "  block pair.vhd:14 block=u2 instance=u2\n    " + t + "    " + y +
-                "  block pair.vhd:13 block=u1 instance=u1\n    " + t + "    " + y + tail},
+                "  block pair.vhd:14 block=u2 instance=u2 generics=[#2e+06]\n    " + t + "    " + y +
+                "  block pair.vhd:13 block=u1 instance=u1 generics=[open]\n    " + t + "    " + y + tail},
         {"-D0", "architecture s\n"
-                "  block pair.vhd:14 block=u2 instance=u2\n"
+                "  block pair.vhd:14 block=u2 instance=u2 generics=[#2e+06]\n"
                 "    instance_binding pair.vhd:14 block=u2 architecture=rtl ports=[<k34> <k34>]\n"
-                "  block pair.vhd:13 block=u1 instance=u1\n"
+                "  block pair.vhd:13 block=u1 instance=u1 generics=[open]\n"
                 "    instance_binding pair.vhd:13 block=u1 architecture=rtl ports=[<k34> <k34>]\n" + tail},
         {"-D1", "architecture s\n"
                 "  instance_ref pair.vhd:14 architecture=rtl instance=u2 generics=[<k34>] ports=[<k34> <k34>]\n"
@@ -363,7 +363,6 @@ TEST_F(Instances, BindingFailures) {
         {"ring.an", "ring", "ring.an(19) : Error C0201 : Architecture contains an instatiation of itself.\n"},
     };
     for (const Case& c : cases) {
-        dir.write("out.zq", "output of an earlier run\n");
         RunResult r = brisken({"out.zq", c.object, c.top});
         EXPECT_EQ(r.exit_code, 1) << c.top;
         EXPECT_TRUE(contains(r.out, "loading " + std::string(c.object) + "\n" + c.error +
@@ -385,7 +384,7 @@ TEST_F(Instances, InterfaceSubstitutedByFlattening) {
     ASSERT_EQ(plain.exit_code, 0) << plain.out;
     EXPECT_EQ(architecture_code("ports.zq"),
               "architecture s\n"
-              "  block ports.vhd:33 block=u instance=u\n"
+              "  block ports.vhd:33 block=u instance=u generics=[#5]\n"
               "    cond_assign ports.vhd:11 target=y options=0 reject=- waveforms=[[(op13 (op13 a b) w)@-] when -]\n"
               "    cond_assign ports.vhd:12 target=z options=0 reject=- waveforms=[[a@-] when -]\n");
 

@@ -4,6 +4,8 @@
 // messages that fail a run or only warn.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -47,6 +49,9 @@ protected:
     RunResult elaborate(const std::string& sdf, const std::vector<std::string>& options = {},
                         const std::string& target = "u_chip=chip.sdf") {
         dir.write("chip.sdf", sdf);
+        // A failed run leaves an earlier design file as it was: start
+        // without one, so that a design file found afterwards is this run's.
+        std::remove(dir.at("chip.zq").c_str());
         std::vector<std::string> args = {"-sdf", target};
         args.insert(args.end(), options.begin(), options.end());
         for (const char* a : {"chip.zq", "chip.an", "chip"}) args.push_back(a);
