@@ -3,8 +3,8 @@
 // file's last architecture), the code generator and the batch simulator
 // (`kv 1000ms`) and passes when the simulator exits 0 and prints no
 // "FAILED TEST"; every case meant to fail at run time must get as far as the
-// simulator and be stopped there with exit code 1. A case stops at the first
-// stage that fails.
+// simulator and be stopped there with exit code 1 before it prints its
+// "FAILED TEST". A case stops at the first stage that fails.
 //
 // Cases known to fail are listed with the stage and its first message in
 // conformance_sim_expected_failures.txt. The test fails on an unlisted
@@ -112,8 +112,13 @@ Outcome run_case(const ConformanceCase& c) {
         }
         size_t failed_test = r.out.find("FAILED TEST");
         if (c.kind == run_time_failure) {
-            o.passed = r.exit_code == 1;
-            if (!o.passed) o.reason = "kv: exit " + std::to_string(r.exit_code) + " where a run-time error was expected";
+            // The case's own "FAILED TEST" assertion follows the statement that
+            // must fail; a halt by that assertion is not the run-time error.
+            o.passed = r.exit_code == 1 && failed_test == std::string::npos;
+            if (!o.passed)
+                o.reason = "kv: exit " + std::to_string(r.exit_code) +
+                           (failed_test == std::string::npos ? "" : " after the case's FAILED TEST assertion") +
+                           " where a run-time error was expected";
         } else if (r.exit_code != 0) {
             o.reason = failure_of("kv", r);
         } else if (failed_test != std::string::npos) {
