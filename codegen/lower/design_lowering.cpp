@@ -1,5 +1,7 @@
 #include "design_lowering.h"
 
+#include "expression_lowering.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -200,6 +202,8 @@ int lower_design(LowerContext& cx, const DesignUnits& units, const SubprogramLow
 lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, symbol_t* architecture) {
   DeclaredRuntime runtime;
   LowerContext cx(rt.env, runtime, cg.readable_names);
+  ExpressionLowerer expressions(cx);
+  cx.set_expressions(&expressions);
   // Messages name the statement being lowered.
   cx.report = [&cx](const std::string& message) {
     current_statement = cx.current_statement;

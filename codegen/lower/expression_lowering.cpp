@@ -1,4 +1,5 @@
 #include "expression_lowering.h"
+#include "string_literals.h"
 
 #include <cstdio>
 
@@ -511,4 +512,4 @@ Expression* ExpressionLowerer::string_argument(expr_t* e) {
   return convert(v, cx_.runtime().void_pointer_type());
 }
 
-Expression* ExpressionLowerer::instance_name() { return cx_.typed_const(cx_.runtime().void_pointer_type(), 0); }
+Expression* ExpressionLowerer::instance_name() { return string_literal(cx_, message_instance_name(cx_)); }
