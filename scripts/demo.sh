@@ -14,10 +14,13 @@ cd "$work"
 "$top"/build/bin/velmor -Owork.lib counter.vhd
 # Elaborate the counter into an elaborated design file.
 "$top"/build/bin/brisken counter.zq counter.an counter
-# Generate the design image (its data, hierarchy and types; process code is
-# not generated yet) and list what it holds.
-"$top"/build/bin/tavex counter.zq counter.vx
-"$top"/build/bin/vxdump counter.vx
+# The counter uses the IEEE packages, whose subprograms the code generator
+# does not lower yet; the ticker runs through the whole chain: code
+# generation into a design image, and 50 ns of simulation.
+"$top"/build/bin/velmor ticker.vhd
+"$top"/build/bin/brisken ticker.zq ticker.an ticker
+"$top"/build/bin/tavex ticker.zq ticker.vx
+"$top"/build/bin/kv 50ns ticker.vx
 # The library utility can rebuild the same index from the object files.
 "$top"/build/bin/shelvar rebuilt.lib counter_pkg.an
 "$top"/build/bin/shelvar rebuilt.lib counter.an
