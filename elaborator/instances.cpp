@@ -30,8 +30,8 @@ T*& word(word_t* payload, int n) {
 std::map<stmt_t*, std::vector<symbol_t*>> instance_paths;
 
 word_t* binding_of_instance(const symbol_t* instance) {
-    symbol_t* spec = instance->payload ? word(instance->payload, 3) : nullptr;
-    return spec && spec->payload ? word<word_t>(spec->payload, 3) : nullptr;
+    symbol_t* configuration = instance->payload ? word(instance->payload, 3) : nullptr;
+    return configuration && configuration->payload ? word<word_t>(configuration->payload, 3) : nullptr;
 }
 
 void report_at(const symbol_t* instance, const std::string& message) {

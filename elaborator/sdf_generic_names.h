@@ -9,7 +9,7 @@
 std::string sdf_ident_text(const sdf_ident& name);
 // P: "_" and the last name of the port's path (no bus index).
 std::string sdf_port_suffix(const sdf_port& port);
-// E (for delays): the edge of a port specification, nothing without one.
+// E (for delays): the edge a port is given with, nothing without one.
 // T (for timing checks, `timing_check` set): "_noedge" without one.
 std::string sdf_edge_suffix(const sdf_port_spec& port, bool timing_check);
 // K: the condition of a timing-check port; nothing for a plain port.

@@ -259,7 +259,7 @@ struct sdf_tc_spec {
     sdf_constraint constraint;
 };
 
-// A timing specification: 0 DELAY, 1 TIMINGCHECK.
+// The kind of a timing entry: 0 DELAY, 1 TIMINGCHECK.
 struct sdf_timing_spec {
     int32_t tag = 0;
     std::vector<sdf_deltype> deltypes;

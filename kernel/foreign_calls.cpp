@@ -74,24 +74,24 @@ int shared_library_count() {
 }
 
 extern "C" void* _foreign_thunk(int32_t length, const char* text) {
-    static std::string spec;
-    spec.assign(text, length > 0 ? static_cast<size_t>(length) : 0);
+    static std::string foreign_text;
+    foreign_text.assign(text, length > 0 ? static_cast<size_t>(length) : 0);
     void* function = nullptr;
-    if (spec.compare(0, 4, "dll:") == 0) {
-        const size_t mark = spec.find('?', 4);
-        if (mark == std::string::npos) fail("S0031 : Missing ? in foreign call specification " + spec);
-        const std::string library_name = spec.substr(4, mark - 4);
-        const std::string symbol = spec.substr(mark + 1);
+    if (foreign_text.compare(0, 4, "dll:") == 0) {
+        const size_t mark = foreign_text.find('?', 4);
+        if (mark == std::string::npos) fail("S0031 : Missing ? in foreign call specification " + foreign_text);
+        const std::string library_name = foreign_text.substr(4, mark - 4);
+        const std::string symbol = foreign_text.substr(mark + 1);
         shared_library* library = load_shared_library(library_name.c_str());
         if (!library) fail("S0032 : cannot open shared library " + library_name);
         function = library_symbol(library, symbol.c_str());
         if (!function) fail("S0033 : " + symbol + " symbol not found in shared library " + library_name);
-    } else if (spec.compare(0, 7, "linked:") == 0) {
-        const std::string symbol = spec.substr(7);
+    } else if (foreign_text.compare(0, 7, "linked:") == 0) {
+        const std::string symbol = foreign_text.substr(7);
         function = find_linked_symbol(symbol.c_str());
         if (!function) fail("S0033 : " + symbol + " symbol not linked");
     } else {
-        fail("S0030 : Unknown foreign call protocol " + spec);
+        fail("S0030 : Unknown foreign call protocol " + foreign_text);
     }
     // The call site becomes "mov eax, function": later calls skip the thunk.
     uint8_t* site = static_cast<uint8_t*>(__builtin_return_address(0)) - 5;
