@@ -11,7 +11,7 @@ struct shared_library;
 
 extern "C" {
 // Called by a 5-byte relative call in generated code with the foreign
-// specification ("dll:file?symbol" or "linked:symbol", `length` characters,
+// foreign attribute text ("dll:file?symbol" or "linked:symbol", `length` characters,
 // no NUL needed). Returns the function's address, and turns the call site
 // into "mov eax, address". Every failure is fatal for the run.
 void* _foreign_thunk(int32_t length, const char* text);

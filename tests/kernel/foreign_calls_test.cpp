@@ -1,6 +1,6 @@
-// Foreign subprograms: the thunk resolves a specification to a function of a
+// Foreign subprograms: the thunk resolves a foreign attribute text to a function of a
 // shared library (built by the tests) on the first call and turns the call
-// site into a load of the address; malformed specifications, missing
+// site into a load of the address; malformed foreign attribute texts, missing
 // libraries and missing symbols end the run with their messages.
 #include <cstdint>
 #include <cstring>
@@ -16,13 +16,13 @@
 
 namespace {
 
-// Code that resolves `spec` through a call of the thunk and calls the result
+// Code that resolves `foreign_text` through a call of the thunk and calls the result
 // with one argument: int f(int).
 class foreign_call_site {
 public:
-    explicit foreign_call_site(const std::string& spec) : spec_(spec) {
-        code_.push_imm(x86_code::address(spec_.data()));
-        code_.push_imm(static_cast<uint32_t>(spec_.size()));
+    explicit foreign_call_site(const std::string& foreign_text) : foreign_text_(foreign_text) {
+        code_.push_imm(x86_code::address(foreign_text_.data()));
+        code_.push_imm(static_cast<uint32_t>(foreign_text_.size()));
         site_ = code_.here();
         code_.call(x86_code::address(reinterpret_cast<void*>(&_foreign_thunk)));
         code_.add_esp(8);
@@ -35,7 +35,7 @@ public:
     uint8_t site_byte() const { return *x86_code::pointer<uint8_t>(site_); }
 
 private:
-    std::string spec_;
+    std::string foreign_text_;
     x86_code code_;
     uint32_t entry_ = code_.here();
     uint32_t site_ = 0;
@@ -72,7 +72,7 @@ TEST(foreign_calls, failures_name_what_is_missing) {
     ScratchDir dir;
     const std::string library = library_as_dll(dir, "errlib");
     struct failure_case {
-        std::string spec;
+        std::string foreign_text;
         std::string message;
     };
     const failure_case cases[] = {
@@ -85,9 +85,9 @@ TEST(foreign_calls, failures_name_what_is_missing) {
         {"", "S0030 : Unknown foreign call protocol "},
     };
     for (const failure_case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.foreign_text);
         capture_hooks hooks;
-        foreign_call_site site(c.spec);
+        foreign_call_site site(c.foreign_text);
         std::string message;
         EXPECT_FALSE(run_with_recovery_point([&] { site.call(1); }, &message));
         EXPECT_EQ(message, c.message);

@@ -1,6 +1,6 @@
 // The batch simulator runs a design whose function is foreign: the process
 // calls it through the thunk twice from one call site and reports whether
-// the results came out right; broken specifications end the run with their
+// the results came out right; broken foreign attribute texts end the run with their
 // message and exit code 1.
 #include <string>
 #include <vector>
@@ -16,12 +16,12 @@ namespace {
 
 using test_image::dword;
 
-// 5 ns in: sum := 0; for 2 times: sum := sum + f(4) where f is `spec`;
+// 5 ns in: sum := 0; for 2 times: sum := sum + f(4) where f is `foreign_text`;
 // report "foreign ok" when sum = 14 (f adding three), else fail.
 class foreign_design : public line_image::line_builder {
 public:
-    explicit foreign_design(const std::string& spec) {
-        const uint32_t chars = add_data(spec + '\0');
+    explicit foreign_design(const std::string& foreign_text) {
+        const uint32_t chars = add_data(foreign_text + '\0');
         const uint32_t ok = add_string("foreign ok");
         const uint32_t wrong = add_string("foreign wrong");
         const uint32_t sum = add_data(dword(0));
@@ -29,7 +29,7 @@ public:
         code("\xBE" + dword(2));  // mov esi, 2
         const uint32_t loop = code_offset();
         push_address(chars);
-        push(static_cast<uint32_t>(spec.size()));
+        push(static_cast<uint32_t>(foreign_text.size()));
         code("\xE8"), import(kernel_abi::kImportForeignThunk);  // call _foreign_thunk
         code("\x83\xC4\x08\x6A\x04\xFF\xD0\x83\xC4\x04");      // add esp, 8; push 4; call eax; add esp, 4
         code("\x01\x05"), address(sum);                          // add [sum], eax
@@ -52,8 +52,8 @@ public:
 class kv_foreign_test : public ::testing::Test {
 protected:
     void SetUp() override { dir_.write("mathlib.so", read_file(FOREIGN_LIBRARY)); }
-    RunResult kv(const std::string& spec) {
-        dir_.write("foreign.vx", foreign_design(spec).bytes());
+    RunResult kv(const std::string& foreign_text) {
+        dir_.write("foreign.vx", foreign_design(foreign_text).bytes());
         return run_tool(tool_path("kv"), {"-q", "10ns", "foreign.vx"}, dir_.path());
     }
     ScratchDir dir_;
@@ -70,7 +70,7 @@ TEST_F(kv_foreign_test, a_function_of_a_shared_library_computes_the_results) {
                                                           "Halted."}));
 }
 
-TEST_F(kv_foreign_test, broken_specifications_end_the_run) {
+TEST_F(kv_foreign_test, broken_foreign_texts_end_the_run) {
     const std::pair<std::string, std::string> cases[] = {
         {"dll:mathlib.dll", "S0031 : Missing ? in foreign call specification dll:mathlib.dll."},
         {"dll:nolib.dll?add_three", "S0032 : cannot open shared library nolib.dll."},
@@ -78,9 +78,9 @@ TEST_F(kv_foreign_test, broken_specifications_end_the_run) {
         {"linked:add_three", "S0033 : add_three symbol not linked."},
         {"c:add_three", "S0030 : Unknown foreign call protocol c:add_three."},
     };
-    for (const auto& [spec, message] : cases) {
-        SCOPED_TRACE(spec);
-        RunResult r = kv(spec);
+    for (const auto& [foreign_text, message] : cases) {
+        SCOPED_TRACE(foreign_text);
+        RunResult r = kv(foreign_text);
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{message}));
