@@ -1,5 +1,8 @@
 #include "assignments.h"
 
+#include <functional>
+#include <string>
+
 #include "factory.h"
 #include "folding.h"
 #include "ident_table.h"
@@ -7,9 +10,12 @@
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "kernel_abi.h"
+#include "expression_lowering.h"
 #include "lower_context.h"
 #include "object_names.h"
 #include "processes.h"
+#include "runtime_decls.h"
+#include "signal_parts.h"
 #include "sinfo_layout.h"
 #include "type_builder.h"
 #include "types.h"
@@ -56,32 +62,79 @@ Expression* pointer_to(LowerContext& cx, Expression* address, DataType* type) {
   return convert_if_needed(address, cx.types()->get_pointer_type(cx.qualified(type)));
 }
 
+PointerType* char_pointer_type(LowerContext& cx) {
+  return cx.types()->get_pointer_type(cx.qualified(cx.runtime().char_type()));
+}
+
+Expression* as_char_pointer(LowerContext& cx, Expression* address) {
+  return convert_if_needed(address, char_pointer_type(cx));
+}
+
+// A char pointer moved on by a byte offset.
+Expression* offset_by(LowerContext& cx, Expression* address, Expression* offset) {
+  return create_binary_expression(cx.env(), char_pointer_type(cx), IdString("add"), as_char_pointer(cx, address),
+                                  convert_if_needed(offset, cx.runtime().int_type()));
+}
+
+Expression* int_op(LowerContext& cx, const char* opcode, Expression* a, Expression* b) {
+  IntegerType* int_type = cx.runtime().int_type();
+  return create_binary_expression(cx.env(), int_type, IdString(opcode), convert_if_needed(a, int_type),
+                                  convert_if_needed(b, int_type));
+}
+
 // What every kernel path of one scalar assignment needs.
 struct Assignment {
+  symbol_t* signal = nullptr;  // the base signal
+  // The base signal when the target is a part of it or it is behind a
+  // descriptor; null for a whole signal held directly.
+  symbol_t* base = nullptr;
+  bool element = false;  // one scalar of a composite target
   int32_t model = 0;
-  symbol_t* type = nullptr;
-  Expression* address = nullptr;     // the target's value
-  VariableSymbol* sinfo = nullptr;   // the signal-information block, when the signal has one
-  VariableSymbol* t_depends = nullptr;
-  Expression* value = nullptr;       // null for a null transaction
+  Expression* address = nullptr;  // the target's value (taken once)
+  Expression* sinfo = nullptr;    // the target's signal-information block, when the signal keeps one
+  Expression* value = nullptr;    // null for a null transaction; a time value is its address
+  bool time = false;
+  Expression* base_address = nullptr;  // behind a descriptor: the base signal's value
 };
 
-Expression* t_depends_address(LowerContext& cx, const Assignment& a) {
-  return cx.builder().sym_addr(a.t_depends ? a.t_depends : cx.runtime().zero());
+bool behind_descriptor(const Assignment& a) { return a.base && (a.base->flags & kDescriptorSignal); }
+
+// The model word; behind a descriptor with the requirement code the
+// descriptor carries.
+Expression* model_word(LowerContext& cx, const Assignment& a) {
+  Expression* model = cx.int_const(a.model);
+  if (!behind_descriptor(a)) return model;
+  Expression* code = int_op(cx, "left_shift", descriptor_field(cx, a.base, "requirements"), cx.int_const(16));
+  return int_op(cx, "bitwise_or", model, code);
+}
+
+Expression* t_depends_of(LowerContext& cx, const Assignment& a) {
+  if (behind_descriptor(a)) return descriptor_field(cx, a.base, "t_depends");
+  auto depends = cx.t_depends_of.find(a.signal);
+  return cx.builder().sym_addr(depends != cx.t_depends_of.end() ? depends->second : cx.runtime().zero());
+}
+
+int value_size(LowerContext& cx, const Assignment& a) {
+  if (!a.value) return 0;
+  return a.time ? byte_size(cx.runtime().time_type()) : byte_size(a.value->get_result_type());
 }
 
 // The fields that say where the value goes, the same in the primed record
 // and in an event: the target's value, its signal-information block when
-// it has one, the second value address (named as the record names it,
-// none for a whole signal) and the empty dependents list.
+// it has one, the base signal's block and value (named as the record names
+// it; none for a whole signal, filled by the descriptor procedure behind a
+// descriptor) and the empty dependents list.
 template <class Record>
-void store_target(LowerContext& cx, Record record, const Assignment& a, const char* second_address) {
+void store_target(LowerContext& cx, Record record, Assignment& a, const char* second_address) {
   store_field(cx, record(), "address", a.address);
+  a.address = nullptr;
+  bool descriptor = behind_descriptor(a);
   if (a.sinfo) {
-    store_field(cx, record(), "flagaddr", cx.builder().sym_addr(a.sinfo));
-    store_field(cx, record(), "baseflag", minus_one(cx));
+    store_field(cx, record(), "flagaddr", a.sinfo);
+    a.sinfo = nullptr;
+    if (!descriptor) store_field(cx, record(), "baseflag", a.base ? baseflag_of(cx, a.base) : minus_one(cx));
   }
-  store_field(cx, record(), second_address, minus_one(cx));
+  if (!descriptor) store_field(cx, record(), second_address, a.base ? address2_of(cx, a.base) : minus_one(cx));
   store_field(cx, record(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
 }
 
@@ -95,7 +148,7 @@ ProcedureDefinition* delta_schedule_bit(LowerContext& cx, int code, int32_t mode
   std::string name = "_delta_schedule_bit" + std::to_string(code * 32 + (model & 31));
   ProcedureDefinition*& procedure = cx.shared_procedures[name];
   if (procedure) return procedure;
-  QualifiedType* char_pointer = cx.qualified(cx.types()->get_pointer_type(cx.qualified(cx.runtime().char_type())));
+  QualifiedType* char_pointer = cx.qualified(char_pointer_type(cx));
   QualifiedType* int_pointer = cx.qualified(cx.types()->get_pointer_type(cx.qualified(cx.runtime().int_type())));
   std::vector<std::pair<std::string, QualifiedType*>> parameters = {{"dst", char_pointer}};
   if (code) parameters.push_back({"sinfo", char_pointer});
@@ -124,10 +177,148 @@ ProcedureDefinition* delta_schedule_bit(LowerContext& cx, int code, int32_t mode
   return procedure;
 }
 
+// The shared procedure of a zero-delay assignment to a whole byte array:
+// one primed record per element, each naming the element's block and the
+// array's own block and value. One procedure per requirement code and low
+// model bits; without a code it takes no block.
+ProcedureDefinition* delta_schedule_array(LowerContext& cx, symbol_t* signal, symbol_t* array, int32_t flags) {
+  int code = requirement_code(signal);
+  std::string name = "_delta_schedule_array" + std::to_string(code * 32 + (flags & 31));
+  ProcedureDefinition*& procedure = cx.shared_procedures[name];
+  if (procedure) return procedure;
+  QualifiedType* char_pointer = cx.qualified(char_pointer_type(cx));
+  QualifiedType* int_pointer = cx.qualified(cx.types()->get_pointer_type(cx.qualified(cx.runtime().int_type())));
+  std::vector<std::pair<std::string, QualifiedType*>> parameters = {{"dst", char_pointer}};
+  if (code) parameters.push_back({"sinfo", char_pointer});
+  parameters.push_back({"src", char_pointer});
+  parameters.push_back({"t_depend", int_pointer});
+  parameters.push_back({"len", cx.qualified(cx.runtime().int_type())});
+  int first = code ? sinfo_array_element_offset(cx, signal, array, 0) : 0;
+  int stride = code ? sinfo_array_element_offset(cx, signal, array, 1) - first : 0;
+  procedure = cx.new_procedure(name, parameters);
+
+  cx.begin_nested_procedure(procedure);
+  auto formal = [&](int n) { return cx.load(procedure->get_formal_parameter(n)); };
+  auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
+  int src_at = code ? 2 : 1;
+  VariableSymbol* i = cx.new_local("_i", cx.qualified(cx.runtime().int_type()));
+  cx.append_stmt(cx.builder().store_var(i, cx.int_const(0)));
+  cx.push_while(int_op(cx, "is_less_than", cx.load(i), formal(src_at + 2)), cx.new_label(), cx.new_label());
+  Expression* byte = cx.builder().load(offset_by(cx, formal(src_at), cx.load(i)));
+  store_field(cx, primed(), "dummy", convert_if_needed(byte, cx.runtime().int_type()));
+  store_field(cx, primed(), "typesize", cx.int_const(1));
+  store_field(cx, primed(), "model", cx.int_const(flags | (code << 16)));
+  store_field(cx, primed(), "address", offset_by(cx, formal(0), cx.load(i)));
+  if (code) {
+    store_field(cx, primed(), "flagaddr",
+                offset_by(cx, formal(1), int_op(cx, "add", cx.int_const(first),
+                                                int_op(cx, "multiply", cx.int_const(stride), cx.load(i)))));
+    store_field(cx, primed(), "baseflag", formal(1));
+  }
+  store_field(cx, primed(), "address2", formal(0));
+  store_field(cx, primed(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
+  cx.append_stmt(
+      cx.call_entry("_quick_schedule_4_0", {convert_if_needed(formal(src_at + 1), cx.runtime().int_type())}));
+  cx.append_stmt(cx.builder().store_var(i, int_op(cx, "add", cx.load(i), cx.int_const(1))));
+  cx.pop_statement_list();
+  cx.append_stmt(create_return_statement(cx.env(), nullptr));
+  cx.end_procedure();
+  return procedure;
+}
+
+// The shared procedures of assignments to a signal behind a descriptor:
+// the base signal's block and value come from the descriptor (for one
+// element of a composite, the part's own block and the base value given),
+// and the transaction dependents are the descriptor's. Then the kernel
+// entry of the path: "_quick_schedule_sd" and "_assign_immediately_sd"
+// hand over the primed record, "_schedule_x_sd" an event.
+ProcedureDefinition* descriptor_procedure(LowerContext& cx, const char* name) {
+  ProcedureDefinition*& procedure = cx.shared_procedures[name];
+  if (procedure) return procedure;
+  bool event = std::string(name) == "_schedule_x_sd";
+  QualifiedType* char_pointer = cx.qualified(char_pointer_type(cx));
+  std::vector<std::pair<std::string, QualifiedType*>> parameters;
+  if (event) parameters.push_back({"event", char_pointer});
+  parameters.push_back({"sd", cx.qualified(cx.types()->get_pointer_type(cx.qualified(rt.sd_t)))});
+  parameters.push_back({"element", cx.qualified(cx.runtime().int_type())});
+  parameters.push_back({"base", char_pointer});
+  procedure = cx.new_procedure(name, parameters);
+
+  cx.begin_nested_procedure(procedure);
+  int first = event ? 1 : 0;
+  auto formal = [&](int n) { return cx.load(procedure->get_formal_parameter(first + n)); };
+  auto sd = [&](const char* field) { return cx.builder().load_field(formal(0), IdString(field)); };
+  std::function<Expression*()> record = [&]() { return cx.load(cx.runtime().primed_assign()); };
+  if (event)
+    record = [&]() { return pointer_to(cx, cx.load(procedure->get_formal_parameter(0)), cx.runtime().event_type()); };
+  const char* second = event ? "resume_addr" : "address2";
+  cx.push_if(int_op(cx, "is_not_equal_to", formal(1), cx.int_const(0)));
+  store_field(cx, record(), "baseflag", sd("sinfo"));
+  store_field(cx, record(), second, formal(2));
+  cx.push_else();
+  store_field(cx, record(), "baseflag", sd("baseflag"));
+  store_field(cx, record(), second, sd("address2"));
+  cx.pop_if();
+  if (event) {
+    store_field(cx, record(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
+    store_field(cx, record(), "t_depends", sd("t_depends"));
+    cx.append_stmt(cx.call_entry("_schedule_4_x", {convert_if_needed(record(), cx.runtime().void_pointer_type())}));
+  } else {
+    const char* entry = std::string(name) == "_quick_schedule_sd" ? "_quick_schedule_4_0" : "_assign_immediately";
+    cx.append_stmt(cx.call_entry(entry, {convert_if_needed(sd("t_depends"), cx.runtime().int_type())}));
+  }
+  cx.append_stmt(create_return_statement(cx.env(), nullptr));
+  cx.end_procedure();
+  return procedure;
+}
+
+// The call of a descriptor procedure: (the event,) the descriptor, the
+// element flag and the base signal's value.
+void call_descriptor_procedure(LowerContext& cx, Assignment& a, const char* name, Expression* event) {
+  ProcedureSymbol* symbol = descriptor_procedure(cx, name)->get_procedure_symbol();
+  CallStatement* call = create_call_statement(
+      cx.env(), nullptr, create_symbol_address_expression(cx.env(), get_pointer_type_to(symbol->get_type()), symbol));
+  if (event) call->append_argument(as_char_pointer(cx, event));
+  call->append_argument(descriptor_pointer(cx, a.base));
+  call->append_argument(cx.int_const(a.element ? 1 : 0));
+  call->append_argument(as_char_pointer(cx, a.base_address ? a.base_address : cx.int_const(0)));
+  a.base_address = nullptr;
+  cx.append_stmt(call);
+}
+
+// The value of the primed record: a byte widened to int, a 32-bit value in
+// `dummy`; with `copy_wide`, any other size (a time) copied into memory
+// from the kernel that `value` points to.
+void store_primed_value(LowerContext& cx, Assignment& a, bool copy_wide) {
+  auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
+  int size = value_size(cx, a);
+  if (!a.value) return;
+  if (a.time || size > 4) {
+    if (copy_wide) {
+      VariableSymbol* copy = cx.new_tmp(cx.qualified(cx.runtime().void_pointer_type()));
+      CallStatement* getmem = create_call_statement(cx.env(), copy, cx.runtime().callee("_getmem"));
+      getmem->append_argument(cx.int_const(size));
+      cx.append_stmt(getmem);
+      cx.append_stmt(cx.call_entry("_memcpy", {cx.load(copy), convert_if_needed(a.value, cx.runtime().void_pointer_type()),
+                                               cx.int_const(size)}));
+      store_field(cx, primed(), "value", cx.load(copy));
+    } else {
+      delete a.value;
+    }
+  } else if (FloatingPointType::is_kind_of(a.value->get_result_type()->get_class_code())) {
+    Expression* dummy = cx.builder().field_addr(primed(), IdString("dummy"));
+    cx.append_stmt(cx.builder().store(pointer_to(cx, dummy, a.value->get_result_type()), a.value));
+  } else {
+    store_field(cx, primed(), "dummy", a.value);
+  }
+  a.value = nullptr;
+}
+
 // A zero-delay assignment: the kernel's primed record is filled in place
-// and handed over at once; a byte value goes through the shared procedure.
-void gen_quick_schedule(LowerContext& cx, const Assignment& a) {
-  if (a.value && byte_size(a.value->get_result_type()) == 1 &&
+// and handed over at once; a byte value to a whole signal goes through the
+// shared procedure.
+void gen_quick_schedule(LowerContext& cx, Assignment& a) {
+  if (a.value && !a.base && !a.time && byte_size(a.value->get_result_type()) == 1 &&
       IntegerType::is_kind_of(a.value->get_result_type()->get_class_code())) {
     int code = a.model >> 16;
     DataType* byte = a.value->get_result_type();
@@ -135,31 +326,43 @@ void gen_quick_schedule(LowerContext& cx, const Assignment& a) {
     ProcedureSymbol* symbol = procedure->get_procedure_symbol();
     CallStatement* call = create_call_statement(
         cx.env(), nullptr, create_symbol_address_expression(cx.env(), get_pointer_type_to(symbol->get_type()), symbol));
-    PointerType* char_pointer = cx.types()->get_pointer_type(cx.qualified(cx.runtime().char_type()));
+    PointerType* char_pointer = char_pointer_type(cx);
     call->append_argument(convert_if_needed(a.address, char_pointer));
-    if (code)
-      call->append_argument(a.sinfo ? convert_if_needed(cx.builder().sym_addr(a.sinfo), char_pointer)
-                                    : cx.typed_const(char_pointer, 0));
+    if (code) call->append_argument(a.sinfo ? convert_if_needed(a.sinfo, char_pointer) : cx.typed_const(char_pointer, 0));
     call->append_argument(convert_if_needed(a.value, byte));
-    call->append_argument(t_depends_address(cx, a));
+    call->append_argument(t_depends_of(cx, a));
     cx.append_stmt(call);
     return;
   }
   auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
-  int size = a.value ? byte_size(a.value->get_result_type()) : 0;
-  if (a.value) {
-    if (FloatingPointType::is_kind_of(a.value->get_result_type()->get_class_code())) {
-      Expression* dummy = cx.builder().field_addr(primed(), IdString("dummy"));
-      cx.append_stmt(cx.builder().store(pointer_to(cx, dummy, a.value->get_result_type()), a.value));
-    } else {
-      store_field(cx, primed(), "dummy", a.value);
-    }
-  }
+  int size = value_size(cx, a);
+  store_primed_value(cx, a, false);
   store_field(cx, primed(), "typesize", cx.int_const(size));
-  store_field(cx, primed(), "model", cx.int_const(a.model));
+  store_field(cx, primed(), "model", model_word(cx, a));
   store_target(cx, primed, a, "address2");
+  if (behind_descriptor(a)) {
+    call_descriptor_procedure(cx, a, "_quick_schedule_sd", nullptr);
+    return;
+  }
   cx.append_stmt(
-      cx.call_entry("_quick_schedule_4_0", {convert_if_needed(t_depends_address(cx, a), cx.runtime().int_type())}));
+      cx.call_entry("_quick_schedule_4_0", {convert_if_needed(t_depends_of(cx, a), cx.runtime().int_type())}));
+}
+
+// An assignment applied at once: the primed record, with a value wider
+// than a word copied into kernel memory, then `_assign_immediately`.
+void gen_assign_immediately(LowerContext& cx, Assignment& a, bool with_t_depends) {
+  auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
+  int size = value_size(cx, a);
+  store_primed_value(cx, a, true);
+  store_field(cx, primed(), "typesize", cx.int_const(size));
+  store_field(cx, primed(), "model", model_word(cx, a));
+  store_target(cx, primed, a, "address2");
+  if (behind_descriptor(a)) {
+    call_descriptor_procedure(cx, a, "_assign_immediately_sd", nullptr);
+    return;
+  }
+  Expression* depends = with_t_depends ? t_depends_of(cx, a) : cx.builder().sym_addr(cx.runtime().zero());
+  cx.append_stmt(cx.call_entry("_assign_immediately", {convert_if_needed(depends, cx.runtime().int_type())}));
 }
 
 // Copies a time (two words, low first) from one address to another.
@@ -179,55 +382,257 @@ void copy_time(LowerContext& cx, Expression* target, Expression* source) {
 
 // An assignment with a delay: an event record from the kernel, filled and
 // scheduled; the kernel adds the current time to the delay.
-void gen_schedule_event(LowerContext& cx, const Assignment& a, Expression* delay) {
-  int size = a.value ? byte_size(a.value->get_result_type()) : 0;
-  PointerType* char_pointer = cx.types()->get_pointer_type(cx.qualified(cx.runtime().char_type()));
+void gen_schedule_event(LowerContext& cx, Assignment& a, Expression* delay) {
+  int size = value_size(cx, a);
+  PointerType* char_pointer = char_pointer_type(cx);
   VariableSymbol* event = cx.new_tmp(cx.qualified(char_pointer));
   CallStatement* allocate = create_call_statement(cx.env(), event, cx.runtime().callee("_allocate_event"));
   allocate->append_argument(cx.int_const(size));
   cx.append_stmt(allocate);
 
   auto record = [&]() { return pointer_to(cx, cx.load(event), cx.runtime().event_type()); };
-  store_field(cx, record(), "model", cx.int_const(a.model));
+  store_field(cx, record(), "model", model_word(cx, a));
   copy_time(cx, cx.builder().field_addr(record(), IdString("time")),
             delay ? delay : cx.builder().sym_addr(cx.runtime().tzero()));
   store_target(cx, record, a, "resume_addr");
-  store_field(cx, record(), "t_depends", t_depends_address(cx, a));
+  store_field(cx, record(), "t_depends", t_depends_of(cx, a));
   if (a.value) {
     Expression* area = create_binary_expression(cx.env(), char_pointer, IdString("add"), cx.load(event),
                                                 cx.int_const(static_cast<int>(kernel_abi::kEventValueOffset)));
-    cx.append_stmt(cx.builder().store(pointer_to(cx, area, a.value->get_result_type()), a.value));
+    if (a.time)
+      copy_time(cx, area, a.value);
+    else
+      cx.append_stmt(cx.builder().store(pointer_to(cx, area, a.value->get_result_type()), a.value));
+    a.value = nullptr;
   }
   store_field(cx, record(), "typesize", cx.int_const(size));
+  if (behind_descriptor(a)) {
+    call_descriptor_procedure(cx, a, "_schedule_x_sd", cx.load(event));
+    return;
+  }
   cx.append_stmt(cx.call_entry("_schedule_4_x", {convert_if_needed(cx.load(event), cx.runtime().void_pointer_type())}));
+}
+
+// Where a composite assignment goes, shared by all its elements.
+struct CompositeTarget {
+  symbol_t* signal;
+  int32_t flags;
+  Expression* delay;         // the delay's address, or null
+  Expression* base_address;  // behind a descriptor: the base signal's value
+};
+
+// The scalar (or time) leaves of a composite assignment, element by
+// element: records field by field, arrays in a counted loop; each leaf is
+// scheduled on its own with the element flag. `address`, `sinfo` and
+// `value` are char pointers that the callee may clone.
+void composite_assign(LowerContext& cx, ExpressionLowerer& ex, const CompositeTarget& t, symbol_t* type,
+                      Expression* address, Expression* sinfo, Expression* value, Expression* count = nullptr) {
+  symbol_t* base = strip_subtypes(type);
+  int code = requirement_code(t.signal);
+  if (base && base->kind == SK_RECORD_TYPE) {
+    auto* group = static_cast<GroupType*>(unqualified_data_type(gen_suif_type(cx, base)));
+    for (auto* cell = reinterpret_cast<list_cell_t*>(base->payload[1]); cell; cell = cell->next) {
+      FieldSymbol* field = cx.builder().find_field(group, IdString(ident_name(cell->elem->name)));
+      if (!field) continue;
+      int offset = static_cast<int>(get_int_constant_value(field->get_bit_offset()).c_long_long() / 8);
+      Expression* element_sinfo =
+          sinfo ? offset_by(cx, clone_expression(sinfo),
+                            cx.int_const(sinfo_record_element_offset(cx, t.signal, base, cell->elem->name)))
+                : nullptr;
+      Expression* element_value = value ? offset_by(cx, clone_expression(value), cx.int_const(offset)) : nullptr;
+      composite_assign(cx, ex, t, ident_type(cell->elem), offset_by(cx, clone_expression(address), cx.int_const(offset)),
+                       element_sinfo, element_value);
+      delete element_sinfo;
+      delete element_value;
+    }
+    delete address;
+    return;
+  }
+  if (base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY)) {
+    if (!count) {
+      long long elements = 1;
+      for (int d = 0; d < array_dimensions(type); ++d) {
+        range_t* r = index_range(type, d);
+        elements *= r ? range_length(r) : 0;
+      }
+      count = cx.int_const(static_cast<int>(elements));
+    }
+    symbol_t* element = array_element(base);
+    int size = ex.element_bytes(type);
+    VariableSymbol* i = cx.new_tmp(cx.qualified(cx.runtime().int_type()));
+    cx.append_stmt(cx.builder().store_var(i, cx.int_const(0)));
+    cx.push_while(int_op(cx, "is_less_than", cx.load(i), count), cx.new_label(), cx.new_label());
+    Expression* element_sinfo = nullptr;
+    if (sinfo) {
+      const SinfoLayout& layout = sinfo_layout(cx, type);
+      element_sinfo = offset_by(cx, clone_expression(sinfo),
+                                int_op(cx, "add", cx.int_const(layout.offsets[8 + code]),
+                                       int_op(cx, "multiply", cx.load(i), cx.int_const(layout.offsets[code]))));
+    }
+    auto at = [&](Expression* start) {
+      return offset_by(cx, clone_expression(start), int_op(cx, "multiply", cx.load(i), cx.int_const(size)));
+    };
+    Expression* element_value = value ? at(value) : nullptr;
+    composite_assign(cx, ex, t, element, at(address), element_sinfo, element_value);
+    delete element_sinfo;
+    delete element_value;
+    delete address;
+    cx.append_stmt(cx.builder().store_var(i, int_op(cx, "add", cx.load(i), cx.int_const(1))));
+    cx.pop_statement_list();
+    return;
+  }
+  // A leaf: a scalar value is loaded, a time stays an address.
+  Assignment a;
+  a.signal = t.signal;
+  a.base = t.signal;
+  a.element = true;
+  a.time = ExpressionLowerer::is_time(type);
+  a.address = address;
+  a.sinfo = sinfo ? clone_expression(sinfo) : nullptr;
+  a.model = t.flags | (code << 16);
+  if (t.base_address) a.base_address = clone_expression(t.base_address);
+  if (value) {
+    a.value = clone_expression(value);
+    if (!a.time) a.value = cx.builder().load(pointer_to(cx, a.value, ex.ir_data_type(type)));
+  } else {
+    a.model |= kModelNull;
+  }
+  if (t.delay) {
+    gen_schedule_event(cx, a, clone_expression(t.delay));
+    return;
+  }
+  a.model |= kModelZeroDelay;
+  if (a.time)
+    gen_schedule_event(cx, a, nullptr);
+  else
+    gen_quick_schedule(cx, a);
+}
+
+bool is_byte_array(ExpressionLowerer& ex, symbol_t* type) {
+  symbol_t* base = strip_subtypes(type);
+  return base && base->kind == SK_CONSTRAINED_ARRAY && ex.is_static_array(type) && array_dimensions(type) == 1 &&
+         ex.element_bytes(type) == 1 && !is_composite(array_element(base));
+}
+
+// The address of a composite value's first byte (its elements, for an
+// array), evaluated once.
+Expression* composite_value(LowerContext& cx, ExpressionLowerer& ex, expr_t* value, symbol_t* target_type) {
+  symbol_t* type = nullptr;
+  Expression* v = ex.lower(nullptr, value, &type);
+  if (!v) return nullptr;
+  if (!type) type = target_type;
+  if (ExpressionLowerer::is_array(type) && !ex.is_static_array(type)) v = ex.array_data(ex.pin(v), type);
+  return ex.pin(as_char_pointer(cx, v));
 }
 
 void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, expr_t* value, expr_t* delay) {
   symbol_t* signal = object_of_name(target);
-  symbol_t* type = signal ? ident_type(signal) : nullptr;
-  // Whole scalar signals; parts of signals, composite and time values and
-  // signals behind a descriptor take the composite paths.
-  if (!signal || signal->kind != SK_SIGNAL || signal != target || !type || is_composite(type) || is_time(type) ||
-      (signal->flags & kDescriptorSignal)) {
+  if (!signal || signal->kind != SK_SIGNAL || target->kind == SK_AGGREGATE) {
     cx.error("C0034 : Internal error: gen_signal_assign");
     return;
   }
-  Assignment a;
-  a.type = type;
-  a.address = cx.expressions().signal_value_address(target);
-  if (!a.address) {
-    cx.error("C0034 : Internal error: gen_signal_assign");
-    return;
-  }
+  if (signal->flags & kDriverSignal) flags |= kModelDriver;
+  if (mode != kAssignValue && mode != kAssignValueAfter && mode != kAssignNullEvent && mode != kAssignNullDelta) return;
+  bool with_value = mode == kAssignValue || mode == kAssignValueAfter;
   int code = requirement_code(signal);
-  auto sinfo = cx.sinfo_of.find(signal);
-  if (code && sinfo != cx.sinfo_of.end()) a.sinfo = sinfo->second;
-  auto depends = cx.t_depends_of.find(signal);
-  if (depends != cx.t_depends_of.end()) a.t_depends = depends->second;
+  bool descriptor = signal->flags & kDescriptorSignal;
+  symbol_t* type = signal_name_type(target);
+  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
 
+  // A whole scalar signal held directly: its own addresses.
+  if (target == signal && !descriptor && !is_composite(type) && !is_time(type)) {
+    Assignment a;
+    a.signal = signal;
+    a.address = cx.expressions().signal_value_address(target);
+    if (!a.address) {
+      cx.error("C0034 : Internal error: gen_signal_assign");
+      return;
+    }
+    auto sinfo = cx.sinfo_of.find(signal);
+    if (code && sinfo != cx.sinfo_of.end()) a.sinfo = cx.builder().sym_addr(sinfo->second);
+    a.model = flags | (code << 16);
+    if (with_value) {
+      a.value = cx.expressions().value(value, type);
+      if (!a.value) return;
+      a.value = convert_if_needed(a.value, unqualified_data_type(gen_suif_type(cx, type)));
+    } else {
+      a.model |= kModelNull;
+    }
+    Expression* after = delay ? cx.expressions().time_address(delay) : nullptr;
+    if (delay && !after) return;
+    if (delay || mode == kAssignNullEvent) {
+      gen_schedule_event(cx, a, after);
+      return;
+    }
+    a.model |= kModelZeroDelay;
+    gen_quick_schedule(cx, a);
+    return;
+  }
+  // Parts, composites, times and signals behind a descriptor need the full
+  // expression lowering.
+  SignalPart part;
+  if (!ex || !signal_part(cx, *ex, target, &part)) {
+    if (!ex) cx.error("C0034 : Internal error: gen_signal_assign");
+    return;
+  }
+  type = part.type;
+  Expression* base_address = descriptor ? ex->pin(as_char_pointer(cx, cx.expressions().signal_value_address(signal)))
+                                        : nullptr;
+  if (is_composite(type) || is_time(type)) {
+    Expression* v = nullptr;
+    if (with_value) {
+      v = is_time(type) ? ex->pin(cx.expressions().time_address(value)) : composite_value(cx, *ex, value, type);
+      if (!v) return;
+    }
+    Expression* after = delay ? ex->pin(cx.expressions().time_address(delay)) : nullptr;
+    if (delay && !after) return;
+    if (is_time(type)) {
+      // A time is a leaf of its own.
+      Assignment a;
+      a.signal = signal;
+      a.base = target == signal && !descriptor ? nullptr : signal;
+      a.time = true;
+      a.address = part.address;
+      a.sinfo = part.sinfo;
+      a.value = v;
+      a.base_address = base_address;
+      a.model = flags | (code << 16) | (v ? 0 : kModelNull) | (after ? 0 : kModelZeroDelay);
+      gen_schedule_event(cx, a, after);
+      return;
+    }
+    if (is_composite(type) && !part.count && target == signal && !descriptor && v && !after && mode == kAssignValue &&
+        is_byte_array(*ex, type)) {
+      ProcedureSymbol* symbol = delta_schedule_array(cx, signal, type, flags)->get_procedure_symbol();
+      CallStatement* call = create_call_statement(
+          cx.env(), nullptr, create_symbol_address_expression(cx.env(), get_pointer_type_to(symbol->get_type()), symbol));
+      call->append_argument(part.address);
+      if (code) call->append_argument(part.sinfo);
+      call->append_argument(v);
+      Assignment whole;
+      whole.signal = signal;
+      call->append_argument(t_depends_of(cx, whole));
+      long long count = range_length(index_range(type, 0));
+      call->append_argument(cx.int_const(static_cast<int>(count)));
+      cx.append_stmt(call);
+      return;
+    }
+    composite_assign(cx, *ex, CompositeTarget{signal, flags, after, base_address}, type, part.address, part.sinfo, v,
+                     part.count ? ex->pin(part.count) : nullptr);
+    delete part.sinfo;
+    delete v;
+    delete after;
+    delete base_address;
+    return;
+  }
+  // One scalar of a signal, or a scalar behind a descriptor.
+  Assignment a;
+  a.signal = signal;
+  a.base = signal;
+  a.address = part.address;
+  a.sinfo = part.sinfo;
+  a.base_address = base_address;
   a.model = flags | (code << 16);
-  if (signal->flags & kDriverSignal) a.model |= kModelDriver;
-  if (mode == kAssignValue || mode == kAssignValueAfter) {
+  if (with_value) {
     a.value = cx.expressions().value(value, type);
     if (!a.value) return;
     a.value = convert_if_needed(a.value, unqualified_data_type(gen_suif_type(cx, type)));
@@ -236,18 +641,31 @@ void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t fla
   }
   Expression* after = delay ? cx.expressions().time_address(delay) : nullptr;
   if (delay && !after) return;
-
-  switch (mode) {
-  case kAssignValueAfter: case kAssignNullEvent: gen_schedule_event(cx, a, after); return;
-  case kAssignValue: case kAssignNullDelta:
-    a.model |= kModelZeroDelay;
-    gen_quick_schedule(cx, a);
+  if (delay || mode == kAssignNullEvent) {
+    gen_schedule_event(cx, a, after);
     return;
-  default: return;
   }
+  a.model |= kModelZeroDelay;
+  gen_quick_schedule(cx, a);
 }
 
 }  // namespace
+
+void assign_immediately(LowerContext& cx, symbol_t* signal, bool element, Expression* address, Expression* sinfo,
+                        Expression* value, bool time_value) {
+  Assignment a;
+  a.signal = signal;
+  a.base = element || (signal->flags & kDescriptorSignal) ? signal : nullptr;
+  a.element = element;
+  a.time = time_value;
+  a.address = address;
+  a.sinfo = sinfo;
+  a.value = value;
+  a.model = (requirement_code(signal) << 16) | kModelZeroDelay;
+  if (a.base && (signal->flags & kDescriptorSignal))
+    a.base_address = as_char_pointer(cx, cx.expressions().signal_value_address(signal));
+  gen_assign_immediately(cx, a, false);
+}
 
 void assign_value(LowerContext& cx, Expression* address, symbol_t* type, expr_t* value) {
   Expression* v = cx.expressions().value(value, type);

@@ -36,6 +36,12 @@ constexpr uint32_t kDriverSignal = 0x4000;
 // One assignment of the value (null for a null transaction) to the target
 // name, with the delay for an after clause (else null).
 void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, expr_t* value, expr_t* delay);
+// Applies a value to a signal at once, without transaction dependents (a
+// resolved value): to the whole signal, or with `element` to one scalar
+// of it at the address, whose block is `sinfo` (null when the signal keeps
+// none). A time value is given by its address.
+void assign_immediately(LowerContext& cx, symbol_t* signal, bool element, Expression* address, Expression* sinfo,
+                        Expression* value, bool time_value);
 // Stores the value of a scalar expression of the type at the address.
 void assign_value(LowerContext& cx, Expression* address, symbol_t* type, expr_t* value);
 // Every element of a waveform (a chain of {value, after}) assigned to the

@@ -1,0 +1,37 @@
+#pragma once
+// The part of a signal that a target name denotes: the whole signal, a
+// record element, an array element or a slice, through aliases, reached
+// directly or through a signal descriptor. An assignment needs the
+// address of the part's value and of the part's signal-information block;
+// both are the signal's own addresses plus the part's offset, static where
+// the indexes are static and computed at run time otherwise.
+#include "ir_nodes.h"
+#include "records.h"
+
+class LowerContext;
+class ExpressionLowerer;
+
+struct SignalPart {
+  symbol_t* signal = nullptr;   // the base signal
+  symbol_t* type = nullptr;     // the part's VHDL type
+  Expression* address = nullptr;  // char pointer to the part's value
+  Expression* sinfo = nullptr;    // char pointer to the part's block; null when the signal keeps none
+  // The element count of a slice whose type gives none (its range is not
+  // static, or the name has no subtype of its own); else null.
+  Expression* count = nullptr;
+};
+
+// The part the name denotes; false (after an error) when the name is not
+// a part of a signal that the lowering can address.
+bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, SignalPart* part);
+// The VHDL type of a signal name's value (aliases without a subtype of
+// their own have the type of the name they stand for).
+symbol_t* signal_name_type(symbol_t* name);
+// The address of the signal's own signal-information block as a char
+// pointer: its variable, or the `sinfo` field of its descriptor; null
+// when it keeps none.
+Expression* signal_sinfo_address(LowerContext& cx, symbol_t* signal);
+// A pointer to the signal's descriptor (the signal's variable holds it).
+Expression* descriptor_pointer(LowerContext& cx, symbol_t* signal);
+// A field of the signal's descriptor, loaded.
+Expression* descriptor_field(LowerContext& cx, symbol_t* signal, const char* field);
