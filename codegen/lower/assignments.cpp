@@ -10,6 +10,7 @@
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "kernel_abi.h"
+#include "drivers.h"
 #include "expression_lowering.h"
 #include "lower_context.h"
 #include "object_names.h"
@@ -426,7 +427,8 @@ struct CompositeTarget {
 // scheduled on its own with the element flag. `address`, `sinfo` and
 // `value` are char pointers that the callee may clone.
 void composite_assign(LowerContext& cx, ExpressionLowerer& ex, const CompositeTarget& t, symbol_t* type,
-                      Expression* address, Expression* sinfo, Expression* value, Expression* count = nullptr) {
+                      Expression* address, Expression* sinfo, Expression* value, Expression* count = nullptr,
+                      bool sinfo_at_first_element = false) {
   symbol_t* base = strip_subtypes(type);
   int code = requirement_code(t.signal);
   if (base && base->kind == SK_RECORD_TYPE) {
@@ -465,8 +467,9 @@ void composite_assign(LowerContext& cx, ExpressionLowerer& ex, const CompositeTa
     Expression* element_sinfo = nullptr;
     if (sinfo) {
       const SinfoLayout& layout = sinfo_layout(cx, type);
+      int first = sinfo_at_first_element ? 0 : layout.offsets[8 + code];
       element_sinfo = offset_by(cx, clone_expression(sinfo),
-                                int_op(cx, "add", cx.int_const(layout.offsets[8 + code]),
+                                int_op(cx, "add", cx.int_const(first),
                                        int_op(cx, "multiply", cx.load(i), cx.int_const(layout.offsets[code]))));
     }
     auto at = [&](Expression* start) {
@@ -617,7 +620,7 @@ void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t fla
       return;
     }
     composite_assign(cx, *ex, CompositeTarget{signal, flags, after, base_address}, type, part.address, part.sinfo, v,
-                     part.count ? ex->pin(part.count) : nullptr);
+                     part.count ? ex->pin(part.count) : nullptr, part.sinfo_at_first_element);
     delete part.sinfo;
     delete v;
     delete after;
@@ -693,6 +696,7 @@ void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, exp
 
 void lower_waveform(LowerContext& cx, symbol_t* target, bool transport, stmt_chain_t* waveform, int null_mode,
                     std::vector<symbol_t*>* sensitivity) {
+  target = driver_target(cx, target);
   int32_t flags = transport ? kModelTransport : 0;
   // Every element of a waveform of two or more elements is marked.
   if (waveform && waveform->next) flags |= kModelMultiple;

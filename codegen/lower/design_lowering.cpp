@@ -7,6 +7,7 @@
 
 #include "declared_runtime.h"
 #include "driver.h"
+#include "drivers.h"
 #include "factory.h"
 #include "messages.h"
 #include "runtime_decls.h"
@@ -152,8 +153,10 @@ void lower_entity(LowerContext& cx, symbol_t* entity, stmt_t* statements) {
   for (int word : {4, 5})
     for (auto* cell = reinterpret_cast<list_cell_t*>(entity->payload[word]); cell; cell = cell->next)
       if (cell->elem) cell->elem->flags &= ~kInterfaceObject;
+  open_dependents(cx);
   declare_list(cx, ident_scope(entity));
   gen_statement_part(cx, statements);
+  code_dependents(cx);
   cx.entity_block_counter[entity] = cx.block_counter;
   cx.pop_path();
 }
@@ -162,9 +165,11 @@ void lower_architecture(LowerContext& cx, symbol_t* entity, symbol_t* architectu
   cx.push_path(architecture);
   cx.push_path(entity);
   cx.block_counter = cx.entity_block_counter[entity];
+  open_dependents(cx);
   declare_list(cx, ident_scope(architecture));
   gen_statement_part(cx, statements);
   lower_pending_bodies(cx);
+  code_dependents(cx);
   cx.lowered_units[architecture] = true;
   make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(entity));
   make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(architecture));
@@ -265,8 +270,9 @@ ProcedureDefinition* make_callback_procedure(LowerContext& cx, symbol_t* subprog
   DataType* type = unqualified_data_type(depends->get_type());
   ProcedureSymbol* symbol = procedure->get_procedure_symbol();
   MultiValueBlock* block = create_multi_value_block(cx.env(), type);
-  block->add_sub_block(IInteger(0L), create_expression_value_block(
-                                         cx.env(), convert_if_needed(cx.builder().sym_addr(symbol), cx.runtime().int_type())));
+  // The procedure's address as the image writer relocates it (an address,
+  // not an integer conversion of one).
+  block->add_sub_block(IInteger(0L), create_expression_value_block(cx.env(), cx.builder().sym_addr(symbol)));
   block->add_sub_block(IInteger(32L), value_of(cx, cx.runtime().int_type(), 0));
   cx.define_global(depends, block);
   return procedure;
@@ -363,8 +369,10 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
       break;
     }
     case SK_SIGNAL:
-      if (d->name != kGuardSignalName && !(d->flags & (0x400 | 0x2000)))
+      if (d->name != kGuardSignalName && !(d->flags & (0x400 | 0x2000))) {
         generated |= init_value(cx, d, reinterpret_cast<expr_t*>(d->payload[2]));
+        generated |= init_driver_sinfo(cx, d);
+      }
       break;
     default: break;
     }

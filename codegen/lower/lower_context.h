@@ -122,6 +122,8 @@ public:
   std::unordered_map<symbol_t*, SinfoLayout*> sinfo_layouts;
   // Shared procedures the assignments call, made on first use, by name.
   std::map<std::string, ProcedureDefinition*> shared_procedures;
+  // Constant tables the generated code indexes, made on first use, by name.
+  std::map<std::string, VariableSymbol*> shared_tables;
   QualifiedType* fill_types[8] = {};
   int unconstrained_counter = 0;
   int requirements_counter = 0;
@@ -149,6 +151,19 @@ public:
   std::unordered_map<symbol_t*, symbol_t*> entity_name_constant;
   std::unordered_map<symbol_t*, int> entity_block_counter;
   std::unordered_map<symbol_t*, bool> lowered_units;
+  // Drivers of resolved signals (drivers.cpp): each signal's drivers,
+  // newest first; the indexed and slice names a driver's process assigns;
+  // the last (process or concurrent statement, driver) pair of a signal;
+  // the byte extents of an unresolved signal that each process drives; the
+  // dependents lists of the units being lowered.
+  std::unordered_map<symbol_t*, std::vector<symbol_t*>> drivers_of;
+  std::unordered_map<symbol_t*, std::vector<symbol_t*>> partial_targets;
+  std::unordered_map<symbol_t*, std::pair<const void*, symbol_t*>> last_driver;
+  std::unordered_map<symbol_t*, std::vector<std::pair<const void*, std::pair<int, int>>>> driven_extents;
+  std::vector<std::vector<symbol_t*>> dependents;
+  // Appends the code of a queued signal's implicit signals to its callback
+  // procedure (the attribute lowering installs it); true when it made any.
+  std::function<bool(LowerContext&, symbol_t*)> attribute_dependents;
   // Continue and break labels of the loop a loop label names, while it is lowered.
   std::unordered_map<symbol_t*, std::pair<CodeLabelSymbol*, CodeLabelSymbol*>> loop_labels;
 

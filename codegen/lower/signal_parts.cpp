@@ -142,6 +142,7 @@ bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, Signal
       part->sinfo = plus(cx, part->sinfo,
                          cx.int_const(sinfo_record_element_offset(cx, part->signal, record, selected_suffix(name))));
     part->type = ident_type(name);
+    part->sinfo_at_first_element = false;
     return true;
   }
   case SK_INDEXED_NAME: case SK_SLICE_NAME: {
@@ -183,12 +184,16 @@ bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, Signal
     if (part->sinfo) {
       const SinfoLayout& layout = sinfo_layout(cx, array);
       int code = requirement_code(part->signal);
+      // Past the array's own header, unless the prefix is a slice whose
+      // block is already its first element's.
+      int first = part->sinfo_at_first_element ? 0 : layout.offsets[8 + code];
       part->sinfo = plus(cx, part->sinfo,
-                         add_ints(cx, cx.int_const(layout.offsets[8 + code]), times(cx, clone_expression(position),
+                         add_ints(cx, cx.int_const(first), times(cx, clone_expression(position),
                                                                                      layout.offsets[code])));
     }
     delete position;
     part->type = name->kind == SK_INDEXED_NAME ? array_element(base) : signal_name_type(name);
+    part->sinfo_at_first_element = name->kind == SK_SLICE_NAME;
     delete part->count;
     part->count = nullptr;
     if (name->kind == SK_SLICE_NAME && (!slice_type(name) || !ex.is_static_array(slice_type(name)))) {

@@ -19,6 +19,9 @@ struct SignalPart {
   // The element count of a slice whose type gives none (its range is not
   // static, or the name has no subtype of its own); else null.
   Expression* count = nullptr;
+  // A slice's block is its first element's: the elements' blocks follow
+  // it without the header of an array of their own.
+  bool sinfo_at_first_element = false;
 };
 
 // The part the name denotes; false (after an error) when the name is not

@@ -1,0 +1,443 @@
+#include "drivers.h"
+
+#include <cstring>
+#include <string>
+
+#include "assignments.h"
+#include "design_lowering.h"
+#include "design_reader.h"
+#include "expression_lowering.h"
+#include "factory.h"
+#include "ident_table.h"
+#include "ir_types.h"
+#include "ir_utils.h"
+#include "lower_context.h"
+#include "object_names.h"
+#include "payload_access.h"
+#include "processes.h"
+#include "scopes.h"
+#include "signal_descriptors.h"
+#include "signal_parts.h"
+#include "sinfo_layout.h"
+#include "types.h"
+
+namespace {
+
+// Requirement bits, driven and multiply driven: a driver keeps a flags
+// byte only and is driven by its own process alone.
+constexpr uint32_t kDriverClearedFlags = 0x3C0000;
+constexpr uint32_t kRequireFlagsByte = 0x20000;
+constexpr uint32_t kHasDependents = 0x400000;
+
+// The values of std_ulogic's literals 'U' .. '-' and the table of the
+// standard resolution: the result of two drivers of values r and c.
+constexpr int kStdLogicZ = 4;
+constexpr char kResolutionTable[9][10] = {"UUUUUUUUU", "UXXXXXXXX", "UX0X0000X", "UXX11111X", "UX01ZWLHX",
+                                          "UX01WWWWX", "UX01LWLWX", "UX01HWWHX", "UXXXXXXXX"};
+constexpr char kStdLogicLiterals[] = "UX01ZWLH-";
+
+bool is_array_type(symbol_t* type) {
+  symbol_t* base = strip_subtypes(type);
+  return base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY);
+}
+
+// Whether the type is resolved itself or element by element.
+bool is_resolved(symbol_t* type) {
+  if (resolution_of(type)) return true;
+  return is_array_type(type) && resolution_of(array_element(strip_subtypes(type)));
+}
+
+// The process (or, outside processes, the concurrent statement) that owns
+// the drivers made now.
+const void* current_owner(LowerContext& cx) {
+  if (cx.in_process) return cx.current_process;
+  return cx.current_statement;
+}
+
+// The name with the signal replaced by another: prefixes and aliases are
+// copied down to the signal, everything else is kept.
+symbol_t* substitute_object(symbol_t* name, symbol_t* signal, symbol_t* replacement) {
+  if (!name) return nullptr;
+  if (name == signal) return replacement;
+  switch (name->kind) {
+  case SK_ALIAS: {
+    symbol_t* copy = clone_symbol(name);
+    set_alias_name(copy, substitute_object(alias_name(name), signal, replacement));
+    return copy;
+  }
+  case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME: {
+    symbol_t* copy = clone_symbol(name);
+    set_name_prefix(copy, substitute_object(name_prefix(name), signal, replacement));
+    return copy;
+  }
+  default: return name;
+  }
+}
+
+scope_t* driver_scope(LowerContext& cx) {
+  if (cx.in_process && cx.current_process && cx.current_process->payload && cx.current_process->payload[1])
+    return reinterpret_cast<scope_t*>(cx.current_process->payload[1]);
+  return cx.current_unit ? ident_scope(cx.current_unit) : nullptr;
+}
+
+// A new driver of the signal: a copy of it that keeps a flags byte only
+// and shares the signal's transaction dependents, so that the signal's
+// callback runs after every transaction on it. It is declared in the
+// scope of its process, which initialises it with the signal's default.
+symbol_t* make_driver(LowerContext& cx, symbol_t* signal) {
+  symbol_t* driver = clone_symbol(signal);
+  driver->flags = (driver->flags & ~(kDriverClearedFlags | kHasDependents)) | kRequireFlagsByte | kDriverSignal;
+  if (driver->payload) {
+    driver->payload[7] = 0;
+    driver->payload[8] = 0;
+  }
+  declare_global_object(cx, driver, ident_type(signal));
+  auto depends = cx.t_depends_of.find(signal);
+  if (depends != cx.t_depends_of.end()) cx.t_depends_of[driver] = depends->second;
+  if (scope_t* scope = driver_scope(cx)) scope->first = new decl_link_t{0, driver, scope->first, nullptr};
+  std::vector<symbol_t*>& drivers = cx.drivers_of[signal];
+  if (drivers.empty()) queue_dependent(cx, signal);
+  drivers.insert(drivers.begin(), driver);
+  return driver;
+}
+
+// The bytes of the signal that a name assigns; the whole signal when the
+// name's part is not static (its process then drives all of it).
+std::pair<int, int> extent_of(LowerContext& cx, symbol_t* name, symbol_t* signal) {
+  if (!is_static_part(name)) return {0, part_size(cx, signal)};
+  int offset = calc_address(cx, name);
+  return {offset, offset + part_size(cx, name)};
+}
+
+// An unresolved signal may have one driver per part: reports the
+// assignment when another process drives bytes that it drives too.
+void check_single_driver(LowerContext& cx, symbol_t* name, symbol_t* signal) {
+  std::pair<int, int> extent = extent_of(cx, name, signal);
+  const void* owner = current_owner(cx);
+  auto& extents = cx.driven_extents[signal];
+  bool reported = false;
+  for (const auto& other : extents)
+    if (!reported && other.first != owner && other.second.first < extent.second && extent.first < other.second.second) {
+      cx.error("C0234 : " + LowerContext::name_of(signal) + " has multiple drivers and is not resolved");
+      reported = true;
+    }
+  extents.push_back({owner, extent});
+}
+
+// The elements of an array driver that its process assigns, in storage
+// order; false when some assigned part is not static (the process then
+// drives every element).
+bool driven_elements(LowerContext& cx, symbol_t* driver, std::vector<bool>* marks) {
+  symbol_t* type = ident_type(driver);
+  if (!is_array_type(type)) return false;
+  symbol_t* base = strip_subtypes(type);
+  QualifiedType* element = gen_suif_type(cx, array_element(base));
+  int element_size = element ? byte_size(element) : 0;
+  int total = part_size(cx, driver);
+  if (element_size <= 0 || total <= 0) return false;
+  marks->assign(static_cast<size_t>(total / element_size), false);
+  for (symbol_t* target : cx.partial_targets[driver]) {
+    if (!is_static_part(target)) return false;
+    int offset = calc_address(cx, target);
+    int end = offset + part_size(cx, target);
+    for (int k = offset / element_size; k * element_size < end && k < static_cast<int>(marks->size()); ++k)
+      (*marks)[static_cast<size_t>(k)] = true;
+  }
+  return true;
+}
+
+// Whether every element of the signal has a driver.
+bool drivers_cover_all(LowerContext& cx, symbol_t* signal) {
+  std::vector<bool> covered;
+  for (symbol_t* driver : cx.drivers_of[signal]) {
+    std::vector<bool> marks;
+    if (!driven_elements(cx, driver, &marks)) return true;
+    if (covered.empty()) covered.assign(marks.size(), false);
+    for (size_t k = 0; k < marks.size() && k < covered.size(); ++k)
+      if (marks[k]) covered[k] = true;
+  }
+  for (bool c : covered)
+    if (!c) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------- resolution
+
+PointerType* char_pointer_type(LowerContext& cx) {
+  return cx.types()->get_pointer_type(cx.qualified(cx.runtime().char_type()));
+}
+
+Expression* byte_offset(LowerContext& cx, Expression* address, Expression* offset) {
+  return create_binary_expression(cx.env(), char_pointer_type(cx), IdString("add"),
+                                  convert_if_needed(address, char_pointer_type(cx)),
+                                  convert_if_needed(offset, cx.runtime().int_type()));
+}
+
+Expression* int_op(LowerContext& cx, const char* opcode, Expression* a, Expression* b) {
+  IntegerType* int_type = cx.runtime().int_type();
+  return create_binary_expression(cx.env(), int_type, IdString(opcode), convert_if_needed(a, int_type),
+                                  convert_if_needed(b, int_type));
+}
+
+// `first + stride * i`, or `first` for a whole signal.
+Expression* element_offset(LowerContext& cx, VariableSymbol* i, int first, int stride) {
+  if (!i) return cx.int_const(first);
+  return int_op(cx, "add", cx.int_const(first), int_op(cx, "multiply", cx.load(i), cx.int_const(stride)));
+}
+
+// The resolution table of std_ulogic, made on first use.
+VariableSymbol* resolution_table(LowerContext& cx) {
+  static const char* const name = "_resolved1164_table";
+  auto found = cx.shared_tables.find(name);
+  if (found != cx.shared_tables.end()) return found->second;
+  DataType* byte = cx.runtime().char_type();
+  ArrayType* type = cx.types()->get_array_type_from_bounds(cx.qualified(byte), IInteger(0L), IInteger(80L));
+  VariableSymbol* table = cx.new_global(name, cx.qualified(type));
+  MultiValueBlock* block = create_multi_value_block(cx.env(), type);
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 9; ++c) {
+      int value = static_cast<int>(strchr(kStdLogicLiterals, kResolutionTable[r][c]) - kStdLogicLiterals);
+      block->add_sub_block(IInteger(static_cast<long>(8 * (9 * r + c))),
+                           create_expression_value_block(cx.env(), cx.typed_const(byte, value)));
+    }
+  cx.define_global(table, block);
+  cx.shared_tables[name] = table;
+  return table;
+}
+
+bool is_standard_resolution(symbol_t* function) {
+  return function && std_logic_library_id && function->library == std_logic_library_id &&
+         std::strcmp(ident_name(function->name), "resolved") == 0;
+}
+
+// The standard resolution of the `count` values at `values`, folded
+// through the table: one driver gives its own value, none gives 'Z'.
+Expression* standard_resolution(LowerContext& cx, VariableSymbol* values, VariableSymbol* count, DataType* byte) {
+  VariableSymbol* result = cx.new_tmp(cx.qualified(byte));
+  VariableSymbol* j = cx.new_tmp(cx.qualified(cx.runtime().int_type()));
+  auto value_at = [&](Expression* index) {
+    return cx.builder().load(convert_if_needed(byte_offset(cx, cx.builder().sym_addr(values), index),
+                                               cx.types()->get_pointer_type(cx.qualified(byte))));
+  };
+  cx.push_if(int_op(cx, "is_equal_to", cx.load(count), cx.int_const(1)));
+  cx.append_stmt(cx.builder().store_var(result, value_at(cx.int_const(0))));
+  cx.push_else();
+  cx.append_stmt(cx.builder().store_var(result, cx.typed_const(byte, kStdLogicZ)));
+  cx.append_stmt(cx.builder().store_var(j, cx.int_const(0)));
+  cx.push_while(int_op(cx, "is_less_than", cx.load(j), cx.load(count)), cx.new_label(), cx.new_label());
+  Expression* row = int_op(cx, "multiply", cx.load(result), cx.int_const(9));
+  Expression* entry = byte_offset(cx, cx.builder().sym_addr(resolution_table(cx)),
+                                  int_op(cx, "add", row, value_at(cx.load(j))));
+  cx.append_stmt(cx.builder().store_var(
+      result, cx.builder().load(convert_if_needed(entry, cx.types()->get_pointer_type(cx.qualified(byte))))));
+  cx.append_stmt(cx.builder().store_var(j, int_op(cx, "add", cx.load(j), cx.int_const(1))));
+  cx.pop_statement_list();
+  cx.pop_if();
+  return cx.load(result);
+}
+
+// A call of a resolution function of the design with the `count` values
+// at `values` as an array 1 to count.
+Expression* call_resolution(LowerContext& cx, ExpressionLowerer& ex, symbol_t* function, VariableSymbol* values,
+                            VariableSymbol* count, symbol_t* element_type) {
+  auto procedure = cx.procedure_of.find(function);
+  list_cell_t* parameters = subprogram_params(function);
+  if (procedure == cx.procedure_of.end() || !procedure->second || !parameters || !parameters->elem) {
+    cx.error("C0034 : Internal error: resolve_drivers");
+    return nullptr;
+  }
+  VariableSymbol* vector = ex.tmp_of(ident_type(parameters->elem));
+  Expression* record = cx.builder().sym_addr(vector);
+  ex.store_data(clone_expression(record), cx.builder().sym_addr(values));
+  ex.store_bounds(clone_expression(record), 1, cx.typed_const(cx.runtime().char_type(), 1), cx.int_const(1),
+                  cx.load(count), cx.load(count));
+  ProcedureSymbol* symbol = procedure->second->get_procedure_symbol();
+  DataType* result = ExpressionLowerer::is_time(element_type) ? ex.pointer_to(ex.int_type()) : ex.ir_data_type(element_type);
+  CallExpression* call = create_call_expression(cx.env(), result, cx.builder().sym_addr(symbol));
+  call->append_argument(record);
+  return call;
+}
+
+// The callback's resolution of a signal: per element for an array whose
+// elements are resolved, the values of the drivers whose active bit is
+// set are collected, resolved and applied to the signal at once. A
+// register keeps its value while every driver is disconnected.
+void resolve_drivers(LowerContext& cx, symbol_t* signal) {
+  if (cx.error_count()) return;
+  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  symbol_t* type = ident_type(signal);
+  symbol_t* function = resolution_of(type);
+  symbol_t* element_type = type;
+  bool elementwise = false;
+  if (!function && is_array_type(type)) {
+    element_type = array_element(strip_subtypes(type));
+    function = resolution_of(element_type);
+    elementwise = true;
+  }
+  if (!function || !ex || is_array_type(element_type) || base_type_of(element_type)->kind == SK_RECORD_TYPE) {
+    cx.error("Internal error: resolve_drivers");
+    return;
+  }
+  const std::vector<symbol_t*>& drivers = cx.drivers_of[signal];
+  DataType* ir = ex->ir_data_type(element_type);
+  bool time = ExpressionLowerer::is_time(element_type);
+  int size = time ? 8 : byte_size(ir);
+  long long elements = 1;
+  if (elementwise)
+    for (int d = 0; d < array_dimensions(type); ++d) elements *= range_length(index_range(type, d));
+
+  VariableSymbol* i = nullptr;
+  if (elementwise) {
+    i = cx.new_tmp(cx.qualified(cx.runtime().int_type()));
+    cx.append_stmt(cx.builder().store_var(i, cx.int_const(0)));
+    cx.push_while(int_op(cx, "is_less_than", cx.load(i), cx.int_const(static_cast<int>(elements))), cx.new_label(),
+                  cx.new_label());
+  }
+  DataType* slot = time ? cx.runtime().time_type() : ir;
+  ArrayType* vect_type = cx.types()->get_array_type_from_bounds(
+      cx.qualified(slot), IInteger(0L), IInteger(static_cast<long>(drivers.size()) - 1));
+  VariableSymbol* values = cx.new_local("_vect", cx.qualified(vect_type));
+  VariableSymbol* count = cx.new_tmp(cx.qualified(cx.runtime().int_type()));
+  cx.append_stmt(cx.builder().store_var(count, cx.int_const(0)));
+  for (symbol_t* driver : drivers) {
+    // The driver's block: code 1, a flags byte per element after the array's own.
+    int first = 0, stride = 0;
+    if (elementwise) {
+      first = sinfo_array_element_offset(cx, driver, type, 0);
+      stride = sinfo_array_element_offset(cx, driver, type, 1) - first;
+    }
+    Expression* flags = cx.builder().load(byte_offset(cx, signal_sinfo_address(cx, driver), element_offset(cx, i, first, stride)));
+    cx.push_if(int_op(cx, "is_not_equal_to", int_op(cx, "bitwise_and", flags, cx.int_const(kDriverActiveFlags)),
+                      cx.int_const(0)));
+    Expression* from = byte_offset(cx, cx.expressions().signal_value_address(driver), element_offset(cx, i, 0, size));
+    Expression* to = byte_offset(cx, cx.builder().sym_addr(values), int_op(cx, "multiply", cx.load(count), cx.int_const(size)));
+    if (time) {
+      for (int w = 0; w < 2; ++w) {
+        PointerType* word = cx.types()->get_pointer_type(cx.qualified(cx.runtime().int_type()));
+        Expression* at_from = convert_if_needed(byte_offset(cx, w ? clone_expression(from) : from, cx.int_const(4 * w)), word);
+        Expression* at_to = convert_if_needed(byte_offset(cx, w ? clone_expression(to) : to, cx.int_const(4 * w)), word);
+        cx.append_stmt(cx.builder().store(at_to, cx.builder().load(at_from)));
+      }
+    } else {
+      PointerType* pointer = cx.types()->get_pointer_type(cx.qualified(ir));
+      cx.append_stmt(cx.builder().store(convert_if_needed(to, pointer), cx.builder().load(convert_if_needed(from, pointer))));
+    }
+    cx.append_stmt(cx.builder().store_var(count, int_op(cx, "add", cx.load(count), cx.int_const(1))));
+    cx.pop_if();
+  }
+  // A register keeps its value while all its drivers are disconnected;
+  // so does an element that no process assigns.
+  bool keep = (signal->flags & kSignalKindMask) == kRegisterKind || !drivers_cover_all(cx, signal);
+  if (keep)
+    cx.push_if(int_op(cx, "is_not_equal_to", cx.load(count), cx.int_const(0)));
+  Expression* result = is_standard_resolution(function) && byte_size(ir) == 1
+                           ? standard_resolution(cx, values, count, ir)
+                           : call_resolution(cx, *ex, function, values, count, element_type);
+  if (result) {
+    Expression* address = cx.expressions().signal_value_address(signal);
+    Expression* sinfo = signal_sinfo_address(cx, signal);
+    if (elementwise) {
+      address = byte_offset(cx, address, element_offset(cx, i, 0, size));
+      if (sinfo)
+        sinfo = byte_offset(cx, sinfo, element_offset(cx, i, sinfo_array_element_offset(cx, signal, type, 0),
+                                                      sinfo_array_element_offset(cx, signal, type, 1) -
+                                                          sinfo_array_element_offset(cx, signal, type, 0)));
+    }
+    if (time) {
+      VariableSymbol* pinned = cx.new_tmp(cx.qualified(result->get_result_type()));
+      cx.append_stmt(cx.builder().store_var(pinned, result));
+      result = cx.load(pinned);
+    }
+    assign_immediately(cx, signal, elementwise, address, sinfo, result, time);
+  }
+  if (keep) cx.pop_if();
+  if (elementwise) {
+    cx.append_stmt(cx.builder().store_var(i, int_op(cx, "add", cx.load(i), cx.int_const(1))));
+    cx.pop_statement_list();
+  }
+}
+
+}  // namespace
+
+symbol_t* resolution_of(symbol_t* type) {
+  for (symbol_t* t = type; t && t->kind == SK_SUBTYPE; t = subtype_base(t))
+    if (subtype_resolution(t)) return subtype_resolution(t);
+  return nullptr;
+}
+
+symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
+  symbol_t* signal = name ? object_of_name(name) : nullptr;
+  if (!signal || signal->kind != SK_SIGNAL || cx.in_subprogram) return name;
+  symbol_t* type = ident_type(signal);
+  if (!is_resolved(type)) {
+    check_single_driver(cx, name, signal);
+    return name;
+  }
+  if (!(signal->flags & kMultiplyDriven)) return name;
+  const void* owner = current_owner(cx);
+  auto cached = cx.last_driver.find(signal);
+  symbol_t* driver;
+  if (cached != cx.last_driver.end() && cached->second.first == owner) {
+    driver = cached->second.second;
+  } else {
+    driver = make_driver(cx, signal);
+    cx.last_driver[signal] = {owner, driver};
+  }
+  symbol_t* result = substitute_object(name, signal, driver);
+  cx.partial_targets[driver].insert(cx.partial_targets[driver].begin(), result);
+  return result;
+}
+
+void open_dependents(LowerContext& cx) { cx.dependents.emplace_back(); }
+
+void queue_dependent(LowerContext& cx, symbol_t* signal) {
+  if (cx.dependents.empty()) cx.dependents.emplace_back();
+  for (const auto& list : cx.dependents)
+    for (symbol_t* queued : list)
+      if (queued == signal) return;
+  cx.dependents.back().push_back(signal);
+}
+
+void code_dependents(LowerContext& cx) {
+  if (cx.dependents.empty()) return;
+  std::vector<symbol_t*> list = cx.dependents.back();
+  cx.dependents.pop_back();
+  for (symbol_t* signal : list) {
+    if (signal->kind != SK_SIGNAL) continue;
+    make_callback_procedure(cx, new_symbol(SK_SUBPROGRAM), signal);
+    cx.push_level();
+    if (!cx.drivers_of[signal].empty()) resolve_drivers(cx, signal);
+    if (cx.attribute_dependents) cx.attribute_dependents(cx, signal);
+    cx.append_stmt(create_return_statement(cx.env(), nullptr));
+    cx.end_procedure();
+    cx.pop_level();
+  }
+}
+
+bool init_driver_sinfo(LowerContext& cx, symbol_t* driver) {
+  if (!(driver->flags & kDriverSignal)) return false;
+  auto sinfo = cx.sinfo_of.find(driver);
+  if (sinfo == cx.sinfo_of.end() || !sinfo->second) return false;
+  std::vector<bool> marks;
+  symbol_t* type = ident_type(driver);
+  if (!driven_elements(cx, driver, &marks)) {
+    if (VariableDefinition* definition = sinfo->second->get_definition())
+      definition->set_initial_value(sinfo_default_block(cx, type));
+    return false;
+  }
+  // Only the parts the process assigns are active: the array's own flags
+  // and every flags byte of each assigned element.
+  DataType* byte = cx.runtime().char_type();
+  PointerType* byte_pointer = cx.types()->get_pointer_type(cx.qualified(byte));
+  auto mark = [&](int offset) {
+    Expression* at = byte_offset(cx, cx.builder().sym_addr(sinfo->second), cx.int_const(offset));
+    cx.append_stmt(cx.builder().store(convert_if_needed(at, byte_pointer), cx.typed_const(byte, kDriverActiveFlags)));
+  };
+  mark(0);
+  int first = sinfo_array_element_offset(cx, driver, type, 0);
+  int stride = sinfo_array_element_offset(cx, driver, type, 1) - first;
+  for (size_t k = 0; k < marks.size(); ++k)
+    if (marks[k])
+      for (int b = 0; b < stride; ++b) mark(first + stride * static_cast<int>(k) + b);
+  return true;
+}
