@@ -18,6 +18,7 @@
 #include "lower_context.h"
 #include "predefined.h"
 #include "processes.h"
+#include "signal_descriptors.h"
 #include "sinfo_layout.h"
 #include "statements.h"
 #include "static_values.h"
@@ -371,6 +372,7 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
     case SK_SIGNAL:
       if (d->name != kGuardSignalName && !(d->flags & (0x400 | 0x2000))) {
         generated |= init_value(cx, d, reinterpret_cast<expr_t*>(d->payload[2]));
+        init_signal_descriptors(cx, d);
         generated |= init_driver_sinfo(cx, d);
       }
       break;

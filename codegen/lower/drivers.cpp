@@ -15,6 +15,7 @@
 #include "object_names.h"
 #include "payload_access.h"
 #include "processes.h"
+#include "runtime_decls.h"
 #include "scopes.h"
 #include "signal_descriptors.h"
 #include "signal_parts.h"
@@ -246,14 +247,16 @@ Expression* call_resolution(LowerContext& cx, ExpressionLowerer& ex, symbol_t* f
     cx.error("C0034 : Internal error: resolve_drivers");
     return nullptr;
   }
-  VariableSymbol* vector = ex.tmp_of(ident_type(parameters->elem));
+  // The array record of one dimension that every unconstrained parameter takes.
+  VariableSymbol* vector = cx.new_tmp(cx.qualified(rt.uvect_t));
   Expression* record = cx.builder().sym_addr(vector);
   ex.store_data(clone_expression(record), cx.builder().sym_addr(values));
   ex.store_bounds(clone_expression(record), 1, cx.typed_const(cx.runtime().char_type(), 1), cx.int_const(1),
                   cx.load(count), cx.load(count));
   ProcedureSymbol* symbol = procedure->second->get_procedure_symbol();
   DataType* result = ExpressionLowerer::is_time(element_type) ? ex.pointer_to(ex.int_type()) : ex.ir_data_type(element_type);
-  CallExpression* call = create_call_expression(cx.env(), result, cx.builder().sym_addr(symbol));
+  CallExpression* call = create_call_expression(
+      cx.env(), result, create_symbol_address_expression(cx.env(), get_pointer_type_to(symbol->get_type()), symbol));
   call->append_argument(record);
   return call;
 }

@@ -1,5 +1,8 @@
 #include "signal_descriptors.h"
 
+#include <cstdio>
+#include <string>
+
 #include "factory.h"
 #include "ident_table.h"
 #include "ir_types.h"
@@ -7,7 +10,10 @@
 #include "lower_context.h"
 #include "object_names.h"
 #include "payload_access.h"
+#include "processes.h"
+#include "runtime_decls.h"
 #include "signal_parts.h"
+#include "type_builder.h"
 #include "sinfo_layout.h"
 #include "types.h"
 
@@ -112,4 +118,203 @@ ValueBlock* sinfo_default_block(LowerContext& cx, symbol_t* type, int* size) {
     block->add_sub_block(IInteger(static_cast<long>(8 * k)),
                          create_expression_value_block(cx.env(), cx.typed_const(byte, kDriverActiveFlags)));
   return block;
+}
+
+// ---------------------------------------------------------------- descriptors
+
+namespace {
+
+PointerType* void_pointer(LowerContext& cx) { return cx.runtime().void_pointer_type(); }
+
+// A static address: the variable's, moved on by a byte offset.
+Expression* static_address(LowerContext& cx, VariableSymbol* variable, int offset) {
+  if (!offset) return cx.builder().sym_addr(variable);
+  return create_binary_expression(cx.env(), void_pointer(cx), IdString("add"), cx.builder().sym_addr(variable),
+                                  cx.int_const(offset));
+}
+
+Expression* static_minus_one(LowerContext& cx) { return convert_if_needed(cx.int_const(-1), void_pointer(cx)); }
+Expression* static_null(LowerContext& cx) { return cx.typed_const(void_pointer(cx), 0); }
+
+VariableSymbol* variable_of(LowerContext& cx, symbol_t* object) {
+  auto found = cx.variable_of.find(object);
+  return found == cx.variable_of.end() ? nullptr : found->second;
+}
+
+VariableSymbol* sinfo_variable(LowerContext& cx, symbol_t* signal) {
+  auto found = cx.sinfo_of.find(signal);
+  return requirement_code(signal) && found != cx.sinfo_of.end() ? found->second : nullptr;
+}
+
+Expression* t_depends_static(LowerContext& cx, symbol_t* signal) {
+  auto found = cx.t_depends_of.find(signal);
+  return cx.builder().sym_addr(found != cx.t_depends_of.end() ? found->second : cx.runtime().zero());
+}
+
+// The fields of `_sd_t` in order, 32 bits each.
+const char* const kDescriptorFields[] = {"address", "driver", "sinfo", "baseflag", "address2", "t_depends",
+                                         "requirements"};
+
+ValueBlock* descriptor_block(LowerContext& cx, Expression* const (&fields)[7]) {
+  MultiValueBlock* block = create_multi_value_block(cx.env(), rt.sd_t);
+  for (int f = 0; f < 7; ++f)
+    block->add_sub_block(IInteger(static_cast<long>(32 * f)), create_expression_value_block(cx.env(), fields[f]));
+  return block;
+}
+
+VariableSymbol* new_descriptor(LowerContext& cx, symbol_t* made_for) {
+  char id[16];
+  snprintf(id, sizeof id, "%x", cx.object_id(made_for));
+  std::string name = cx.readable_names() ? "_" + LowerContext::name_of(made_for) + "_sd" : std::string("_") + id + "_sd";
+  return cx.new_global(name, cx.qualified(rt.sd_t));
+}
+
+void store_descriptor_field(LowerContext& cx, Expression* descriptor, const char* field, Expression* value) {
+  Expression* at = cx.builder().field_addr(descriptor, IdString(field));
+  DataType* type = static_cast<DataType*>(TypeBuilder::unqualify(cx.builder().pointee_type(at->get_result_type())));
+  cx.append_stmt(cx.builder().store(at, convert_if_needed(value, type)));
+}
+
+bool is_fat(symbol_t* type) {
+  symbol_t* base = strip_subtypes(type);
+  if (!base) return false;
+  if (base->kind == SK_UNCONSTRAINED_ARRAY) return true;
+  return base->kind == SK_CONSTRAINED_ARRAY && !(base->flags & kStaticArrayFlag);
+}
+
+}  // namespace
+
+void init_signal_descriptors(LowerContext& cx, symbol_t* signal) {
+  auto entries = cx.descriptors_of.find(signal);
+  if (entries == cx.descriptors_of.end()) return;
+  VariableSymbol* value = variable_of(cx, signal);
+  VariableSymbol* sinfo = sinfo_variable(cx, signal);
+  if (!value) return;
+  for (const auto& entry : entries->second) {
+    if (entry.first == signal) {
+      Expression* const fields[7] = {static_address(cx, value, 0), static_address(cx, value, 0),
+                                     sinfo ? static_address(cx, sinfo, 0) : static_null(cx), static_minus_one(cx),
+                                     static_minus_one(cx), t_depends_static(cx, signal),
+                                     cx.int_const(requirement_code(signal))};
+      cx.define_global(entry.second, descriptor_block(cx, fields));
+      continue;
+    }
+    // A parameter view of the signal: its base, dependents and code.
+    auto descriptor = [&]() { return cx.builder().sym_addr(entry.second); };
+    if (!sinfo) store_descriptor_field(cx, descriptor(), "sinfo", static_null(cx));
+    bool part = entry.first != nullptr;
+    store_descriptor_field(cx, descriptor(), "baseflag",
+                           part ? (sinfo ? cx.builder().sym_addr(sinfo) : static_null(cx)) : static_minus_one(cx));
+    store_descriptor_field(cx, descriptor(), "address2", part ? cx.builder().sym_addr(value) : static_minus_one(cx));
+    store_descriptor_field(cx, descriptor(), "t_depends", t_depends_static(cx, signal));
+    store_descriptor_field(cx, descriptor(), "requirements", cx.int_const(requirement_code(signal)));
+  }
+}
+
+Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
+  symbol_t* signal = object_of_name(actual);
+  if (!signal || signal->kind != SK_SIGNAL) {
+    cx.error("C0034 : Internal error: get_sd");
+    return nullptr;
+  }
+  std::vector<std::pair<symbol_t*, VariableSymbol*>>& entries = cx.descriptors_of[signal];
+  bool own = actual == signal && view == signal;
+  if (own)
+    for (const auto& entry : entries)
+      if (entry.first == signal) return cx.builder().sym_addr(entry.second);
+  VariableSymbol* descriptor = new_descriptor(cx, view);
+  if (own) {
+    entries.push_back({signal, descriptor});
+    return cx.builder().sym_addr(descriptor);
+  }
+  // A view of a part: the part's value and block, the signal as its base.
+  VariableSymbol* value = variable_of(cx, signal);
+  VariableSymbol* sinfo = sinfo_variable(cx, signal);
+  if (!value) {
+    cx.error("C0034 : Internal error: get_sd");
+    return nullptr;
+  }
+  bool whole = actual == signal;
+  int offset = calc_address(cx, actual);
+  VariableSymbol* view_value = variable_of(cx, view);
+  Expression* const fields[7] = {
+      view_value && view != signal ? static_address(cx, view_value, 0) : static_address(cx, value, offset),
+      static_address(cx, value, offset),
+      sinfo ? static_address(cx, sinfo, sinfo_offset_of_name(cx, actual)) : static_null(cx),
+      whole ? static_minus_one(cx) : (sinfo ? static_address(cx, sinfo, 0) : static_null(cx)),
+      whole ? static_minus_one(cx) : static_address(cx, value, 0),
+      t_depends_static(cx, signal),
+      cx.int_const(requirement_code(signal))};
+  cx.define_global(descriptor, descriptor_block(cx, fields));
+  return cx.builder().sym_addr(descriptor);
+}
+
+Expression* get_param_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type, symbol_t* actual_type) {
+  symbol_t* signal = object_of_name(actual);
+  if (!signal || signal->kind != SK_SIGNAL) {
+    cx.error("C0034 : Internal error: get_param_sd");
+    return nullptr;
+  }
+  bool whole = actual == signal;
+  if (whole && !is_fat(formal_type) && !is_fat(actual_type)) return get_sd(cx, signal, signal);
+  // A view reused per signal: of a part (made for another object than the
+  // signal) or of the whole signal (made for none).
+  std::vector<std::pair<symbol_t*, VariableSymbol*>>& entries = cx.descriptors_of[signal];
+  VariableSymbol* descriptor = nullptr;
+  for (const auto& entry : entries)
+    if (whole ? entry.first == nullptr : (entry.first && entry.first != signal)) descriptor = entry.second;
+  if (!descriptor) {
+    descriptor = new_descriptor(cx, actual);
+    cx.define_global(descriptor, nullptr);
+    entries.push_back({whole ? nullptr : actual, descriptor});
+  }
+  auto at = [&]() { return cx.builder().sym_addr(descriptor); };
+  store_descriptor_field(cx, at(), "address", cx.expressions().signal_value_address(signal));
+  store_descriptor_field(cx, at(), "driver", cx.expressions().signal_value_address(actual));
+  if (requirement_code(signal)) {
+    VariableSymbol* sinfo = sinfo_variable(cx, signal);
+    if (sinfo) {
+      int offset = sinfo_offset_of_name(cx, actual);
+      store_descriptor_field(cx, at(), "sinfo", static_address(cx, sinfo, offset));
+    }
+  }
+  return at();
+}
+
+Expression* get_sub_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type, symbol_t* actual_type) {
+  symbol_t* parameter = object_of_name(actual);
+  if (!parameter || !(parameter->flags & kDescriptorSignal) || !variable_of(cx, parameter)) {
+    cx.error("C0034 : Internal error: get_sub_sd");
+    return nullptr;
+  }
+  bool whole = actual == parameter;
+  if (whole && is_fat(formal_type) == is_fat(actual_type)) return cx.load(variable_of(cx, parameter));
+  VariableSymbol* local = cx.new_local("_sub_sd" + std::to_string(cx.sub_descriptor_counter++), cx.qualified(rt.sd_t));
+  auto at = [&]() { return cx.builder().sym_addr(local); };
+  auto incoming = [&](const char* field) { return descriptor_field(cx, parameter, field); };
+  store_descriptor_field(cx, at(), "address", cx.expressions().signal_value_address(actual));
+  store_descriptor_field(cx, at(), "driver", cx.expressions().signal_value_address(actual));
+  Expression* sinfo = signal_sinfo_address(cx, parameter);
+  if (sinfo && !whole)
+    sinfo = create_binary_expression(cx.env(), void_pointer(cx), IdString("add"), sinfo,
+                                     cx.int_const(sinfo_offset_of_name(cx, actual)));
+  store_descriptor_field(cx, at(), "sinfo", sinfo ? sinfo : static_null(cx));
+  if (!whole) {
+    // The incoming descriptor of a whole signal is the base itself.
+    Expression* base = incoming("baseflag");
+    cx.push_if(create_binary_expression(cx.env(), cx.runtime().int_type(), IdString("is_equal_to"),
+                                        convert_if_needed(base, cx.runtime().int_type()), cx.int_const(-1)));
+    store_descriptor_field(cx, at(), "baseflag", incoming("sinfo"));
+    store_descriptor_field(cx, at(), "address2", incoming("driver"));
+    cx.push_else();
+    store_descriptor_field(cx, at(), "baseflag", incoming("baseflag"));
+    store_descriptor_field(cx, at(), "address2", incoming("address2"));
+    cx.pop_if();
+  } else {
+    store_descriptor_field(cx, at(), "baseflag", incoming("baseflag"));
+    store_descriptor_field(cx, at(), "address2", incoming("address2"));
+  }
+  store_descriptor_field(cx, at(), "t_depends", incoming("t_depends"));
+  store_descriptor_field(cx, at(), "requirements", incoming("requirements"));
+  return at();
 }

@@ -26,3 +26,21 @@ bool is_static_part(symbol_t* name);
 // The static initial value of a driver's signal-information block: every
 // flags byte of the block of the type (requirement code 1) active.
 ValueBlock* sinfo_default_block(LowerContext& cx, symbol_t* type, int* size = nullptr);
+
+// Gives every descriptor of the signal its value: its own statically (the
+// signal's addresses, no base), the views of the whole signal that ports
+// and parameters made by stores at the current place.
+void init_signal_descriptors(LowerContext& cx, symbol_t* signal);
+// The address of the descriptor of a port view V onto the actual name N:
+// the signal's own when N is the signal and V is N, else a descriptor of
+// the part N denotes, statically filled (value and block addresses of the
+// part, the signal's block and value as its base).
+Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual);
+// The address of the descriptor passed for the signal actual N of a
+// signal parameter; a view of a part is filled at the current place.
+Expression* get_param_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type, symbol_t* actual_type);
+// Inside a subprogram: the descriptor passed on for an actual that is a
+// signal parameter or a part of one — the incoming descriptor itself for a
+// whole parameter of the same shape, else a local "_sub_sd%d" filled from
+// the incoming one.
+Expression* get_sub_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type, symbol_t* actual_type);
