@@ -139,6 +139,21 @@ void store_target(LowerContext& cx, Record record, Assignment& a, const char* se
   store_field(cx, record(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
 }
 
+// The parameters of a shared delta procedure: the destination, its block
+// when the requirement code is not 0, the value, the transaction
+// dependents (named as given) and, for an array, its length.
+std::vector<std::pair<std::string, QualifiedType*>> delta_parameters(
+    LowerContext& cx, int code, std::vector<std::pair<std::string, QualifiedType*>> value, const char* depends,
+    bool with_length) {
+  QualifiedType* char_pointer = cx.qualified(char_pointer_type(cx));
+  std::vector<std::pair<std::string, QualifiedType*>> parameters = {{"dst", char_pointer}};
+  if (code) parameters.push_back({"sinfo", char_pointer});
+  parameters.insert(parameters.end(), value.begin(), value.end());
+  parameters.push_back({depends, cx.qualified(cx.types()->get_pointer_type(cx.qualified(cx.runtime().int_type())))});
+  if (with_length) parameters.push_back({"len", cx.qualified(cx.runtime().int_type())});
+  return parameters;
+}
+
 // The shared procedure of zero-delay assignments of a byte value to a whole
 // signal, one per requirement code and low model bits, numbered code * 32 +
 // the bits: it fills the primed record from its parameters (the value's
@@ -149,13 +164,7 @@ ProcedureDefinition* delta_schedule_bit(LowerContext& cx, int code, int32_t mode
   std::string name = "_delta_schedule_bit" + std::to_string(code * 32 + (model & 31));
   ProcedureDefinition*& procedure = cx.shared_procedures[name];
   if (procedure) return procedure;
-  QualifiedType* char_pointer = cx.qualified(char_pointer_type(cx));
-  QualifiedType* int_pointer = cx.qualified(cx.types()->get_pointer_type(cx.qualified(cx.runtime().int_type())));
-  std::vector<std::pair<std::string, QualifiedType*>> parameters = {{"dst", char_pointer}};
-  if (code) parameters.push_back({"sinfo", char_pointer});
-  parameters.push_back({"val", cx.qualified(byte)});
-  parameters.push_back({"t_depends", int_pointer});
-  procedure = cx.new_procedure(name, parameters);
+  procedure = cx.new_procedure(name, delta_parameters(cx, code, {{"val", cx.qualified(byte)}}, "t_depends", false));
 
   cx.begin_nested_procedure(procedure);
   auto formal = [&](int n) { return cx.load(procedure->get_formal_parameter(n)); };
@@ -187,13 +196,8 @@ ProcedureDefinition* delta_schedule_array(LowerContext& cx, symbol_t* signal, sy
   std::string name = "_delta_schedule_array" + std::to_string(code * 32 + (flags & 31));
   ProcedureDefinition*& procedure = cx.shared_procedures[name];
   if (procedure) return procedure;
-  QualifiedType* char_pointer = cx.qualified(char_pointer_type(cx));
-  QualifiedType* int_pointer = cx.qualified(cx.types()->get_pointer_type(cx.qualified(cx.runtime().int_type())));
-  std::vector<std::pair<std::string, QualifiedType*>> parameters = {{"dst", char_pointer}};
-  if (code) parameters.push_back({"sinfo", char_pointer});
-  parameters.push_back({"src", char_pointer});
-  parameters.push_back({"t_depend", int_pointer});
-  parameters.push_back({"len", cx.qualified(cx.runtime().int_type())});
+  std::vector<std::pair<std::string, QualifiedType*>> parameters =
+      delta_parameters(cx, code, {{"src", cx.qualified(char_pointer_type(cx))}}, "t_depend", true);
   int first = code ? sinfo_array_element_offset(cx, signal, array, 0) : 0;
   int stride = code ? sinfo_array_element_offset(cx, signal, array, 1) - first : 0;
   procedure = cx.new_procedure(name, parameters);
@@ -315,6 +319,25 @@ void store_primed_value(LowerContext& cx, Assignment& a, bool copy_wide) {
   a.value = nullptr;
 }
 
+// Fills the primed record (copying a wide value when `copy_wide`) and
+// hands it to the kernel entry with the transaction dependents, or behind
+// a descriptor to the descriptor procedure.
+void hand_over_primed(LowerContext& cx, Assignment& a, bool copy_wide, const char* descriptor_procedure_name,
+                      const char* entry, Expression* t_depends) {
+  auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
+  int size = value_size(cx, a);
+  store_primed_value(cx, a, copy_wide);
+  store_field(cx, primed(), "typesize", cx.int_const(size));
+  store_field(cx, primed(), "model", model_word(cx, a));
+  store_target(cx, primed, a, "address2");
+  if (behind_descriptor(a)) {
+    delete t_depends;
+    call_descriptor_procedure(cx, a, descriptor_procedure_name, nullptr);
+    return;
+  }
+  cx.append_stmt(cx.call_entry(entry, {convert_if_needed(t_depends, cx.runtime().int_type())}));
+}
+
 // A zero-delay assignment: the kernel's primed record is filled in place
 // and handed over at once; a byte value to a whole signal goes through the
 // shared procedure.
@@ -335,35 +358,14 @@ void gen_quick_schedule(LowerContext& cx, Assignment& a) {
     cx.append_stmt(call);
     return;
   }
-  auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
-  int size = value_size(cx, a);
-  store_primed_value(cx, a, false);
-  store_field(cx, primed(), "typesize", cx.int_const(size));
-  store_field(cx, primed(), "model", model_word(cx, a));
-  store_target(cx, primed, a, "address2");
-  if (behind_descriptor(a)) {
-    call_descriptor_procedure(cx, a, "_quick_schedule_sd", nullptr);
-    return;
-  }
-  cx.append_stmt(
-      cx.call_entry("_quick_schedule_4_0", {convert_if_needed(t_depends_of(cx, a), cx.runtime().int_type())}));
+  hand_over_primed(cx, a, false, "_quick_schedule_sd", "_quick_schedule_4_0", t_depends_of(cx, a));
 }
 
 // An assignment applied at once: the primed record, with a value wider
 // than a word copied into kernel memory, then `_assign_immediately`.
 void gen_assign_immediately(LowerContext& cx, Assignment& a, bool with_t_depends) {
-  auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
-  int size = value_size(cx, a);
-  store_primed_value(cx, a, true);
-  store_field(cx, primed(), "typesize", cx.int_const(size));
-  store_field(cx, primed(), "model", model_word(cx, a));
-  store_target(cx, primed, a, "address2");
-  if (behind_descriptor(a)) {
-    call_descriptor_procedure(cx, a, "_assign_immediately_sd", nullptr);
-    return;
-  }
   Expression* depends = with_t_depends ? t_depends_of(cx, a) : cx.builder().sym_addr(cx.runtime().zero());
-  cx.append_stmt(cx.call_entry("_assign_immediately", {convert_if_needed(depends, cx.runtime().int_type())}));
+  hand_over_primed(cx, a, true, "_assign_immediately_sd", "_assign_immediately", depends);
 }
 
 // Copies a time (two words, low first) from one address to another.
@@ -528,6 +530,29 @@ Expression* composite_value(LowerContext& cx, ExpressionLowerer& ex, expr_t* val
   return ex.pin(as_char_pointer(cx, v));
 }
 
+// One scalar (not a time) of a signal whose addresses the assignment has:
+// the value, then the event of an after clause or of a null transaction
+// that is scheduled as one, else the next delta.
+void scalar_assign(LowerContext& cx, Assignment& a, symbol_t* type, int mode, int32_t model, expr_t* value,
+                   expr_t* delay) {
+  a.model = model;
+  if (mode == kAssignValue || mode == kAssignValueAfter) {
+    a.value = cx.expressions().value(value, type);
+    if (!a.value) return;
+    a.value = convert_if_needed(a.value, unqualified_data_type(gen_suif_type(cx, type)));
+  } else {
+    a.model |= kModelNull;
+  }
+  Expression* after = delay ? cx.expressions().time_address(delay) : nullptr;
+  if (delay && !after) return;
+  if (delay || mode == kAssignNullEvent) {
+    gen_schedule_event(cx, a, after);
+    return;
+  }
+  a.model |= kModelZeroDelay;
+  gen_quick_schedule(cx, a);
+}
+
 void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, expr_t* value, expr_t* delay) {
   symbol_t* signal = object_of_name(target);
   if (!signal || signal->kind != SK_SIGNAL || target->kind == SK_AGGREGATE) {
@@ -553,22 +578,7 @@ void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t fla
     }
     auto sinfo = cx.sinfo_of.find(signal);
     if (code && sinfo != cx.sinfo_of.end()) a.sinfo = cx.builder().sym_addr(sinfo->second);
-    a.model = flags | (code << 16);
-    if (with_value) {
-      a.value = cx.expressions().value(value, type);
-      if (!a.value) return;
-      a.value = convert_if_needed(a.value, unqualified_data_type(gen_suif_type(cx, type)));
-    } else {
-      a.model |= kModelNull;
-    }
-    Expression* after = delay ? cx.expressions().time_address(delay) : nullptr;
-    if (delay && !after) return;
-    if (delay || mode == kAssignNullEvent) {
-      gen_schedule_event(cx, a, after);
-      return;
-    }
-    a.model |= kModelZeroDelay;
-    gen_quick_schedule(cx, a);
+    scalar_assign(cx, a, type, mode, flags | (code << 16), value, delay);
     return;
   }
   // Parts, composites, times and signals behind a descriptor need the full
@@ -634,22 +644,7 @@ void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t fla
   a.address = part.address;
   a.sinfo = part.sinfo;
   a.base_address = base_address;
-  a.model = flags | (code << 16);
-  if (with_value) {
-    a.value = cx.expressions().value(value, type);
-    if (!a.value) return;
-    a.value = convert_if_needed(a.value, unqualified_data_type(gen_suif_type(cx, type)));
-  } else {
-    a.model |= kModelNull;
-  }
-  Expression* after = delay ? cx.expressions().time_address(delay) : nullptr;
-  if (delay && !after) return;
-  if (delay || mode == kAssignNullEvent) {
-    gen_schedule_event(cx, a, after);
-    return;
-  }
-  a.model |= kModelZeroDelay;
-  gen_quick_schedule(cx, a);
+  scalar_assign(cx, a, type, mode, flags | (code << 16), value, delay);
 }
 
 }  // namespace
