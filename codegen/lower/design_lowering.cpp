@@ -154,10 +154,12 @@ void lower_entity(LowerContext& cx, symbol_t* entity, stmt_t* statements) {
   for (int word : {4, 5})
     for (auto* cell = reinterpret_cast<list_cell_t*>(entity->payload[word]); cell; cell = cell->next)
       if (cell->elem) cell->elem->flags &= ~kInterfaceObject;
+  // One dependents list for the entity and its architecture: the
+  // architecture makes the drivers of the entity's ports, so their
+  // callbacks are made after its statements.
   open_dependents(cx);
   declare_list(cx, ident_scope(entity));
   gen_statement_part(cx, statements);
-  code_dependents(cx);
   cx.entity_block_counter[entity] = cx.block_counter;
   cx.pop_path();
 }
@@ -166,7 +168,6 @@ void lower_architecture(LowerContext& cx, symbol_t* entity, symbol_t* architectu
   cx.push_path(architecture);
   cx.push_path(entity);
   cx.block_counter = cx.entity_block_counter[entity];
-  open_dependents(cx);
   declare_list(cx, ident_scope(architecture));
   gen_statement_part(cx, statements);
   lower_pending_bodies(cx);
@@ -257,6 +258,8 @@ VariableSymbol* declare_global_object(LowerContext& cx, symbol_t* object, symbol
     std::string depends = "_" + LowerContext::name_of(object) + "_t_depends";
     cx.t_depends_of[object] =
         cx.builder().new_var(IdString(depends.c_str()), cx.qualified(cx.runtime().t_depends_type()), true);
+    // Its callback procedure, made with the unit's dependents, defines it.
+    queue_dependent(cx, object);
   }
   return variable;
 }

@@ -406,7 +406,10 @@ void code_dependents(LowerContext& cx) {
   std::vector<symbol_t*> list = cx.dependents.back();
   cx.dependents.pop_back();
   for (symbol_t* signal : list) {
-    if (signal->kind != SK_SIGNAL) continue;
+    // Only a signal with a transaction-dependents variable runs a callback;
+    // the variable is defined once, by its callback.
+    auto depends = cx.t_depends_of.find(signal);
+    if (signal->kind != SK_SIGNAL || depends == cx.t_depends_of.end() || depends->second->get_definition()) continue;
     make_callback_procedure(cx, new_symbol(SK_SUBPROGRAM), signal);
     cx.push_level();
     if (!cx.drivers_of[signal].empty()) resolve_drivers(cx, signal);

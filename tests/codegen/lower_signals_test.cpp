@@ -214,6 +214,7 @@ struct ResolvedWorld : SignalWorld {
     set_word(f, 3, cells({formal}));
     set_word(f, 4, bit_type);
     r = object(SK_SIGNAL, "r", resolved_bit, flags);
+    open_dependents(cx);  // as the unit does before its declarations
     declare_global_object(cx, r, resolved_bit);
     cx.procedure_of[f] = cx.new_procedure("pick");
   }
@@ -229,7 +230,6 @@ struct ResolvedWorld : SignalWorld {
 
 TEST(LowerSignals, EachProcessAssignsADriverOfItsOwn) {
   ResolvedWorld w;
-  open_dependents(w.cx);
   symbol_t* first = w.target_in(w.p1, w.r);
   EXPECT_EQ(w.target_in(w.p1, w.r), first) << "one driver per process";
   symbol_t* second = w.target_in(w.p2, w.r);
@@ -251,7 +251,6 @@ TEST(LowerSignals, EachProcessAssignsADriverOfItsOwn) {
 
 TEST(LowerSignals, TheCallbackResolvesTheActiveDrivers) {
   ResolvedWorld w;
-  open_dependents(w.cx);
   w.target_in(w.p1, w.r);
   w.target_in(w.p2, w.r);
   code_dependents(w.cx);
