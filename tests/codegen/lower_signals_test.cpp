@@ -15,6 +15,7 @@
 #include "lower_world.h"
 #include "object_names.h"
 #include "processes.h"
+#include "runtime_decls.h"
 #include "signal_descriptors.h"
 #include "sinfo_layout.h"
 #include "statements.h"
@@ -198,6 +199,39 @@ TEST(LowerSignals, PartAssignmentsNameThePartAndTheBase) {
     std::string text = render(lower_as_process(w.cx, {signal_assign(target, enum_literal(bit_type, 1))}));
     for (const std::string& p : c.present) EXPECT_NE(text.find(p), std::string::npos) << c.what << ": " << p << "\n" << text;
     EXPECT_TRUE(w.messages.empty()) << c.what << ": " << (w.messages.empty() ? "" : w.messages[0]);
+  }
+}
+
+// A signal reached through a descriptor (a port of a shared body, a signal
+// parameter): the base and the code come from the descriptor at run time.
+TEST(LowerSignals, AssignmentsBehindADescriptorGoThroughItsProcedures) {
+  struct Case {
+    const char* what;
+    bool after;
+    const char* procedure;
+    std::vector<std::string> present;
+  } cases[] = {
+      {"p <= 5", false, "_quick_schedule_sd",
+       {"->model := (bitwise_or 2 (left_shift *_#V_p->requirements 16))\n", "call &_quick_schedule_sd(_#V_p, 0, _tmp"}},
+      {"p <= 5 after 1 ns", true, "_schedule_x_sd",
+       {"->model := (bitwise_or 0 (left_shift *_#V_p->requirements 16))\n", "->t_depends := *_#V_p->t_depends\n",
+        "call &_schedule_x_sd(_tmp", ", _#V_p, 0, _tmp"}},
+  };
+  for (const Case& c : cases) {
+    SignalWorld w;
+    symbol_t* p = object(SK_SIGNAL, "p", integer_type, kDescriptorSignal);
+    w.cx.variable_of[p] = w.cx.new_global("_#V_p", w.cx.qualified(w.cx.types()->get_pointer_type(w.cx.qualified(rt.sd_t))));
+    std::string text =
+        render(lower_as_process(w.cx, {signal_assign(p, int_constant(5), c.after ? time_constant(1e6) : nullptr)}));
+    for (const std::string& e : c.present) EXPECT_NE(text.find(e), std::string::npos) << c.what << ": " << e << "\n" << text;
+    EXPECT_EQ(text.find("baseflag"), std::string::npos) << c.what << ": set by the procedure\n" << text;
+    ASSERT_EQ(w.cx.shared_procedures.count(c.procedure), 1u) << c.what;
+    std::string body = render(w.cx.shared_procedures.at(c.procedure));
+    // The element flag chooses the part's own block and the given base.
+    EXPECT_NE(body.find("if (is_not_equal_to element 0)"), std::string::npos) << body;
+    EXPECT_NE(body.find("->baseflag := (convert *sd->sinfo)\n"), std::string::npos) << body;
+    EXPECT_NE(body.find("->baseflag := (convert *sd->baseflag)\n"), std::string::npos) << body;
+    EXPECT_TRUE(w.messages.empty()) << c.what;
   }
 }
 
