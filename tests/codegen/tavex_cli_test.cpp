@@ -305,12 +305,14 @@ TEST(TavexLowering, AnErrorNamesTheStatementAndLeavesNoImage) {
     dir.write("parts.vhd",
               "entity parts is\nend parts;\n\narchitecture rtl of parts is\n"
               "  signal v : bit_vector(0 to 3);\nbegin\n  process\n  begin\n"
-              "    v <= \"0101\";\n    wait;\n  end process;\nend rtl;\n");
+              "    v <= \"0101\";\n    wait;\n  end process;\n  v <= \"1010\";\nend rtl;\n");
     ASSERT_EQ(run_tool(tool_path("velmor"), {"parts.vhd", "parts.an"}, dir.path()).exit_code, 0);
     ASSERT_EQ(run_tool(tool_path("brisken"), {"parts.zq", "parts.an", "parts"}, dir.path()).exit_code, 0);
     RunResult r = tavex(dir, {"parts", "parts.vx"});
     EXPECT_EQ(r.exit_code, 1) << r.out;
-    EXPECT_NE(r.out.find("parts.vhd(9): Error C0034 : Internal error: gen_signal_assign\n"), std::string::npos) << r.out;
+    // A second driver of an unresolved signal (the concurrent assignment).
+    EXPECT_NE(r.out.find("parts.vhd(12): Error C0234 : v has multiple drivers and is not resolved\n"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("1 error(s)"), std::string::npos) << r.out;
     EXPECT_FALSE(dir.exists("parts.vx"));
 }
