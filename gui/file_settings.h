@@ -1,0 +1,21 @@
+// The settings file ".wxkvr" in the user's home directory, section "skvr".
+#pragma once
+
+#include <wx/fileconf.h>
+
+#include <memory>
+
+#include "layout_settings.h"
+
+class file_settings : public settings_store {
+public:
+    // `name` is the settings file's bare name; it lives in the home directory.
+    explicit file_settings(const std::string& name);
+    std::optional<std::string> read(const std::string& key) override;
+    void write(const std::string& key, const std::string& value) override;
+    // Writes the file out (through a temporary file renamed into place).
+    bool flush();
+
+private:
+    std::unique_ptr<wxFileConfig> config_;
+};
