@@ -86,7 +86,7 @@ EnvFrame::EnvFrame(const wxString& title, const wxString& name, const wxSize& si
         if (!host_->may_close_child(nullptr)) event.Veto();
     });
     Bind(wxEVT_SIZE, &EnvFrame::on_size, this);
-    Bind(wxEVT_CLOSE_WINDOW, &EnvFrame::on_close, this);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) { on_close(event); });
     // Tool clicks arrive as menu events too; the tool bar sends them.
     Bind(wxEVT_MENU, &EnvFrame::on_command, this);
 }
@@ -132,6 +132,10 @@ void EnvFrame::build_environment(const std::string& settings_name) {
     file_settings store(settings_name_);
     layout_read layout = read_layout(store);
     if (layout.main) SetSize(layout.main->x, layout.main->y, layout.main->width, layout.main->height);
+    if (layout.trace_layout) trace_name_columns_ = *layout.trace_layout;
+    // Child frames are placed relative to the frame on the screen, so the
+    // frame is shown first.
+    Show();
     lay_out();
     host_->set_arrangement(layout.mode);
     if (layout.mode == arrangement::normal) {
@@ -139,8 +143,6 @@ void EnvFrame::build_environment(const std::string& settings_name) {
         if (layout.watch) frames_->place_child(*watch, *layout.watch);
         if (layout.textio) frames_->place_child(*textio, *layout.textio);
     }
-    if (layout.trace_layout) trace_name_columns_ = *layout.trace_layout;
-    Show();
     SetStatusText("Time: 0 ns", 1);
 }
 
@@ -180,9 +182,8 @@ void EnvFrame::on_size(wxSizeEvent& event) {
 }
 
 void EnvFrame::on_close(wxCloseEvent& event) {
-    if (!settings_name_.empty()) write_settings();
-    tear_down();
-    Destroy();
+    Iconize();
+    if (event.CanVeto()) event.Veto();
 }
 
 void EnvFrame::tear_down() {
@@ -224,3 +225,9 @@ void EnvFrame::on_tool(wxCommandEvent& event) {
 
 MainFrame::MainFrame()
     : EnvFrame("Tessaron", "MainFrame", wxSize(600, 450), std::make_unique<main_frame_hooks>(sim_commands())) {}
+
+void MainFrame::on_close(wxCloseEvent&) {
+    if (!settings_name_.empty()) write_settings();
+    tear_down();
+    Destroy();
+}

@@ -50,8 +50,10 @@ public:
     virtual int bottom_reserve() { return 0; }
 
 protected:
+    // An environment frame is only minimised by its close box; the main
+    // frame closes for good.
+    virtual void on_close(wxCloseEvent& event);
     void on_size(wxSizeEvent& event);
-    void on_close(wxCloseEvent& event);
     void on_command(wxCommandEvent& event);
     void on_menu(wxCommandEvent& event);
     void on_tool(wxCommandEvent& event);
@@ -75,5 +77,10 @@ protected:
 class MainFrame : public EnvFrame {
 public:
     MainFrame();
+
+protected:
+    // Writes the layout into the settings file, removes the child frames and
+    // lets the program end.
+    void on_close(wxCloseEvent& event) override;
 };
 

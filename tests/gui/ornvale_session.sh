@@ -10,6 +10,9 @@
 #   PROBES="x,y x,y"  pixels to report from SCRATCH_DIR/screenshot.png
 #   WAIT_SECONDS      how long to wait for each step (default 120)
 #   KEY_SECONDS       how long a key may take to change what is shown (default 30)
+#   EXIT_SECONDS      how long to wait for the program to end (default WAIT_SECONDS)
+#   WINDOW_NAME       the window to wait for (default the main frame, ^Tessaron$)
+#   CHECK_ABSENT      a window name reported as "present NAME" or "absent NAME"
 set -u
 program=$1 dir=$2
 shift 2
@@ -18,6 +21,8 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do keys+=("$1"); shift; done
 [ $# -gt 0 ] && shift
 wait_seconds=${WAIT_SECONDS:-120}
 key_seconds=${KEY_SECONDS:-30}
+exit_seconds=${EXIT_SECONDS:-$wait_seconds}
+window_name=${WINDOW_NAME:-^Tessaron\$}
 
 "$program" "$@" >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
 pid=$!
@@ -37,7 +42,7 @@ poll_for() {
 }
 
 window_shown() {
-    window=$(xdotool search --onlyvisible --name '^Tessaron$' 2>/dev/null | head -1)
+    window=$(xdotool search --onlyvisible --name "$window_name" 2>/dev/null | head -1)
     [ -n "$window" ]
 }
 
@@ -87,6 +92,14 @@ else
     echo "not painted"
 fi
 
+if [ -n "${CHECK_ABSENT:-}" ]; then
+    if [ -n "$(xdotool search --onlyvisible --name "$CHECK_ABSENT" 2>/dev/null)" ]; then
+        echo "present $CHECK_ABSENT"
+    else
+        echo "absent $CHECK_ABSENT"
+    fi
+fi
+
 for key in "${keys[@]}"; do
     before=$(visible_windows)
     xdotool windowfocus --sync "$window" 2>/dev/null
@@ -94,7 +107,7 @@ for key in "${keys[@]}"; do
     poll_for "$key_seconds" shown_changed
 done
 
-deadline=$((SECONDS + wait_seconds))
+deadline=$((SECONDS + exit_seconds))
 while kill -0 $pid 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.5; done
 if kill -0 $pid 2>/dev/null; then
     echo "still running"

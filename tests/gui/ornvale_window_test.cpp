@@ -31,17 +31,19 @@ struct session {
 };
 
 session run_session(const ScratchDir& home, const std::vector<std::string>& keys,
-                    const std::vector<std::string>& args, const std::string& probes = "") {
+                    const std::vector<std::string>& args, const std::string& probes = "",
+                    const std::map<std::string, std::string>& extra_env = {}) {
     std::vector<std::string> argv = {"-a", "-s", "-screen 0 1280x1024x24", TESTS_SOURCE_DIR "/gui/ornvale_session.sh",
                                      tool_path("ornvale"), home.path()};
     argv.insert(argv.end(), keys.begin(), keys.end());
     argv.push_back("--");
     argv.insert(argv.end(), args.begin(), args.end());
     session s;
-    s.run = run_tool(find_on_path("xvfb-run"), argv, home.path(),
-                     {{"HOME", home.path()}, {"PROBES", probes}, {"ORNVALE_TEST_MESSAGES", "1"},
-                      {"GDK_BACKEND", "x11"}, {"NO_AT_BRIDGE", "1"}, {"LANG", "C.UTF-8"}},
-                     "", kTimeout);
+    std::map<std::string, std::string> env = {{"HOME", home.path()},         {"PROBES", probes},
+                                              {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
+                                              {"NO_AT_BRIDGE", "1"},          {"LANG", "C.UTF-8"}};
+    env.insert(extra_env.begin(), extra_env.end());
+    s.run = run_tool(find_on_path("xvfb-run"), argv, home.path(), env, "", kTimeout);
     for (auto& line : lines_of(s.run.out)) {
         std::istringstream words(line);
         std::string key;
@@ -50,7 +52,7 @@ session run_session(const ScratchDir& home, const std::vector<std::string>& keys
             int x, y;
             words >> x >> y;
             key += " " + std::to_string(x) + " " + std::to_string(y);
-        } else if (key == "no" || key == "not" || key == "still") {
+        } else if (key == "no" || key == "not" || key == "still" || key == "present" || key == "absent") {
             key = line;
         }
         std::vector<int> numbers;
@@ -125,19 +127,38 @@ TEST(OrnvaleWindow, OpensTheMainFrameAndKeepsItsLayoutOnExit) {
 
 TEST(OrnvaleWindow, RestartRestoresTheSavedGeometryAndArrangement) {
     SKIP_WITHOUT_DISPLAY_TOOLS();
-    for (const char* mode : {"maximize", "tile"}) {
-        SCOPED_TRACE(mode);
+    struct row {
+        std::string settings;
+        std::vector<int> window;              // width, height, x, y
+        std::vector<std::string> written;     // lines the file holds after the exit
+    };
+    const std::string children =
+        "traceGeometry=200x150+300+10\nwatchGeometry=250x120+20+200\ntextioGeometry=220x140+10+10\n";
+    const std::vector<row> rows = {
+        {"[skvr]\ngeometry=520x400+40+30\nMDIMode=maximize\ntraceLayout=33\n" + children,
+         {520, 400, 40, 30},
+         {"geometry=520x400+40+30", "MDIMode=maximize", "traceLayout=33"}},
+        {"[skvr]\ngeometry=520x400+40+30\nMDIMode=tile\n", {520, 400, 40, 30}, {"MDIMode=tile", "traceLayout=20"}},
+        // Floating child frames come back where they were.
+        {"[skvr]\ngeometry=640x480+20+25\nMDIMode=normal\n" + children,
+         {640, 480, 20, 25},
+         {"MDIMode=normal", "traceGeometry=200x150+300+10", "watchGeometry=250x120+20+200",
+          "textioGeometry=220x140+10+10"}},
+        // A file that is no settings file leaves the frame as it is built.
+        {"\x01\x02garbage\n[[[\ngeometry=huge\n", {600, 450}, {"[skvr]", "MDIMode=tile"}},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.settings);
         ScratchDir home;
-        home.write(".wxkvr", std::string("[skvr]\ngeometry=520x400+40+30\nMDIMode=") + mode +
-                                 "\ntraceLayout=33\n");
+        home.write(".wxkvr", r.settings);
         session s = run_session(home, {"alt+f", "x"}, {});
         ASSERT_TRUE(s.has("window")) << describe(s);
-        EXPECT_EQ(s.facts["window"], (std::vector<int>{520, 400, 40, 30}));
+        std::vector<int> window = s.facts["window"];
+        window.resize(r.window.size());
+        EXPECT_EQ(window, r.window);
         EXPECT_EQ(s.facts["exit"], std::vector<int>{0}) << describe(s);
         std::string settings = home.read(".wxkvr");
-        EXPECT_NE(settings.find("geometry=520x400+40+30\n"), std::string::npos) << settings;
-        EXPECT_NE(settings.find(std::string("MDIMode=") + mode + "\n"), std::string::npos) << settings;
-        EXPECT_NE(settings.find("traceLayout=33\n"), std::string::npos) << settings;
+        for (auto& line : r.written) EXPECT_NE(settings.find(line + "\n"), std::string::npos) << line << "\n" << settings;
     }
 }
 
@@ -149,6 +170,21 @@ TEST(OrnvaleWindow, AboutBoxGoesToStandardErrorUnderTest) {
     EXPECT_EQ(s.facts["exit"], std::vector<int>{0}) << describe(s);
     EXPECT_NE(home.read("stderr.txt").find("About Tessaron: Tessaron Version 6.0\n"), std::string::npos)
         << home.read("stderr.txt");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrnvaleWindow, HelpOnlyOpensNoMainFrame) {
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    ScratchDir home;
+    session s = run_session(home, {}, {"-helponly"}, "",
+                            {{"WINDOW_NAME", "^OX VHDL Help$"}, {"CHECK_ABSENT", "^Tessaron$"}, {"EXIT_SECONDS", "0"}});
+    ASSERT_TRUE(s.has("window")) << describe(s);
+    EXPECT_TRUE(s.has("absent ^Tessaron$")) << describe(s);
+    // Neither read nor written: no settings file appears.
+    EXPECT_FALSE(home.exists(".wxkvr"));
 }
 
 }  // namespace
