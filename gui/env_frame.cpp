@@ -157,7 +157,7 @@ void EnvFrame::write_settings() {
     if (pane* p = host_->find_pane("TextIO")) layout.textio = frames_->geometry_of(*p);
     layout.trace_layout = trace_name_columns_;
     write_layout(store, layout);
-    if (!store.flush()) show_message("Could not write the settings file " + settings_name_);
+    if (!store.flush()) show_message("Could not write the settings file " + store.path());
 }
 
 void EnvFrame::install_function_keys() {

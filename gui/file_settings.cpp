@@ -9,6 +9,7 @@
 file_settings::file_settings(const std::string& name) {
     wxLogNull quiet;
     wxString path = wxGetHomeDir() + "/" + wxString::FromUTF8(name);
+    path_ = path.utf8_string();
     config_ = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
                                              wxCONFIG_USE_LOCAL_FILE);
     config_->SetPath("/skvr");

@@ -16,7 +16,9 @@ public:
     void write(const std::string& key, const std::string& value) override;
     // Writes the file out (through a temporary file renamed into place).
     bool flush();
+    const std::string& path() const { return path_; }
 
 private:
+    std::string path_;
     std::unique_ptr<wxFileConfig> config_;
 };

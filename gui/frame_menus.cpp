@@ -76,6 +76,13 @@ const std::vector<tool_row>& env_tool_rows() {
 
 void append_separator(menu_table& menu) { menu.items.push_back({kSeparator, "", ""}); }
 
+bool look_up(const std::map<int, sim_command>& commands, int id, sim_command& command) {
+    auto it = commands.find(id);
+    if (it == commands.end()) return false;
+    command = it->second;
+    return true;
+}
+
 }  // namespace
 
 std::vector<menu_table> build_menus(env_frame_hooks& hooks) {
@@ -168,10 +175,7 @@ bool menu_command(int id, sim_command& command) {
         {53, sim_command::select_source},
         {54, sim_command::help},
     };
-    auto it = commands.find(id);
-    if (it == commands.end()) return false;
-    command = it->second;
-    return true;
+    return look_up(commands, id, command);
 }
 
 bool tool_command(int id, sim_command& command) {
@@ -188,18 +192,15 @@ bool tool_command(int id, sim_command& command) {
         {13, sim_command::zoom_in},
         {14, sim_command::zoom_out},
     };
-    auto it = commands.find(id);
-    if (it == commands.end()) return false;
-    command = it->second;
-    return true;
+    return look_up(commands, id, command);
 }
 
 bool function_key_command(int function_key_number, sim_command& command) {
-    switch (function_key_number) {
-    case 4: command = sim_command::step; return true;
-    case 5: command = sim_command::go; return true;
-    case 7: command = sim_command::step_into; return true;
-    case 8: command = sim_command::step_over; return true;
-    default: return false;
-    }
+    static const std::map<int, sim_command> commands = {
+        {4, sim_command::step},
+        {5, sim_command::go},
+        {7, sim_command::step_into},
+        {8, sim_command::step_over},
+    };
+    return look_up(commands, function_key_number, command);
 }

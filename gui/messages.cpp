@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 
 namespace {
@@ -19,6 +20,10 @@ void show_message(const std::string& text, const std::string& caption) {
         return;
     }
     wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | wxCENTRE);
+}
+
+void route_library_messages() {
+    if (messages_to_stderr()) delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 
 void fatal_error_box(const std::string& text) {

@@ -45,6 +45,7 @@ public:
 };
 
 bool SimApp::OnInit() {
+    route_library_messages();
     get_install_path();
     if (help_only) {
         // The help viewer alone; until it is built, its frame stays empty.

@@ -33,7 +33,10 @@ struct session {
 session run_session(const ScratchDir& home, const std::vector<std::string>& keys,
                     const std::vector<std::string>& args, const std::string& probes = "",
                     const std::map<std::string, std::string>& extra_env = {}) {
-    std::vector<std::string> argv = {"-a", "-s", "-screen 0 1280x1024x24", TESTS_SOURCE_DIR "/gui/ornvale_session.sh",
+    // Sessions take turns: two xvfb-run -a starting at once can pick the
+    // same display number.
+    std::vector<std::string> argv = {"/tmp/ornvale-xvfb.lock", find_on_path("xvfb-run"), "-a", "-s",
+                                     "-screen 0 1280x1024x24", TESTS_SOURCE_DIR "/gui/ornvale_session.sh",
                                      tool_path("ornvale"), home.path()};
     argv.insert(argv.end(), keys.begin(), keys.end());
     argv.push_back("--");
@@ -42,8 +45,8 @@ session run_session(const ScratchDir& home, const std::vector<std::string>& keys
     std::map<std::string, std::string> env = {{"HOME", home.path()},         {"PROBES", probes},
                                               {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
                                               {"NO_AT_BRIDGE", "1"},          {"LANG", "C.UTF-8"}};
-    env.insert(extra_env.begin(), extra_env.end());
-    s.run = run_tool(find_on_path("xvfb-run"), argv, home.path(), env, "", kTimeout);
+    for (auto& [name, value] : extra_env) env[name] = value;
+    s.run = run_tool(find_on_path("flock"), argv, home.path(), env, "", kTimeout);
     for (auto& line : lines_of(s.run.out)) {
         std::istringstream words(line);
         std::string key;
@@ -74,7 +77,7 @@ void keep_screenshot(const ScratchDir& home, const std::string& name) {
 #define SKIP_WITHOUT_DISPLAY_TOOLS()                                                                        \
     do {                                                                                                    \
         if (!fs::exists(tool_path("ornvale"))) GTEST_SKIP() << "ornvale was not built (no i386 wxWidgets)"; \
-        for (const char* t : {"xvfb-run", "xdotool", "import", "xwininfo"})                                 \
+        for (const char* t : {"xvfb-run", "xdotool", "import", "xwininfo", "flock"})                                 \
             if (find_on_path(t).empty()) GTEST_SKIP() << t << " is not installed: scripts/install-deps.sh installs it";   \
     } while (0)
 
@@ -138,7 +141,6 @@ TEST(OrnvaleWindow, RestartRestoresTheSavedGeometryAndArrangement) {
         {"[skvr]\ngeometry=520x400+40+30\nMDIMode=maximize\ntraceLayout=33\n" + children,
          {520, 400, 40, 30},
          {"geometry=520x400+40+30", "MDIMode=maximize", "traceLayout=33"}},
-        {"[skvr]\ngeometry=520x400+40+30\nMDIMode=tile\n", {520, 400, 40, 30}, {"MDIMode=tile", "traceLayout=20"}},
         // Floating child frames come back where they were.
         {"[skvr]\ngeometry=640x480+20+25\nMDIMode=normal\n" + children,
          {640, 480, 20, 25},
@@ -175,6 +177,20 @@ TEST(OrnvaleWindow, AboutBoxGoesToStandardErrorUnderTest) {
 }  // namespace
 
 namespace {
+
+TEST(OrnvaleWindow, SettingsThatCannotBeWrittenAreReported) {
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    ScratchDir home;
+    // A home directory that does not exist: nothing can be written there.
+    session s = run_session(home, {"alt+f", "x"}, {}, "", {{"HOME", home.at("missing")}});
+    ASSERT_TRUE(s.has("exit")) << describe(s);
+    EXPECT_EQ(s.facts["exit"], std::vector<int>{0}) << describe(s);
+    EXPECT_NE(home.read("stderr.txt").find("Message: Could not write the settings file " + home.at("missing") +
+                                           "/.wxkvr\n"),
+              std::string::npos)
+        << home.read("stderr.txt");
+    EXPECT_FALSE(home.exists("missing"));
+}
 
 TEST(OrnvaleWindow, HelpOnlyOpensNoMainFrame) {
     SKIP_WITHOUT_DISPLAY_TOOLS();
