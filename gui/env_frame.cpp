@@ -6,6 +6,8 @@
 #include <wx/settings.h>
 #include <wx/statusbr.h>
 
+#include <map>
+
 #include "file_settings.h"
 #include "messages.h"
 #include "text_view.h"
@@ -41,24 +43,16 @@ private:
     }
 };
 
+// The tool pixmaps: the window library's stock images.
 wxBitmap tool_bitmap(int id) {
-    wxArtID art;
-    switch (id) {
-    case 3: art = wxART_HELP; break;
-    case 50: art = wxART_FILE_OPEN; break;
-    case 9: art = wxART_PRINT; break;
-    case 5: art = wxART_PLUS; break;
-    case 6: art = wxART_GO_FORWARD; break;
-    case 10: art = wxART_GO_DOWN; break;
-    case 11: art = wxART_REDO; break;
-    case 12: art = wxART_UNDO; break;
-    case 7: art = wxART_FILE_OPEN; break;
-    case 8: art = wxART_FILE_SAVE; break;
-    case 13: art = wxART_PLUS; break;
-    case 14: art = wxART_MINUS; break;
-    default: art = wxART_MISSING_IMAGE; break;
-    }
-    wxBitmap bitmap = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(24, 24));
+    static const std::map<int, const char*> art = {
+        {3, wxART_HELP},        {50, wxART_FILE_OPEN}, {9, wxART_PRINT},     {5, wxART_PLUS},
+        {6, wxART_GO_FORWARD},  {10, wxART_GO_DOWN},   {11, wxART_REDO},     {12, wxART_UNDO},
+        {7, wxART_FILE_OPEN},   {8, wxART_FILE_SAVE},  {13, wxART_PLUS},     {14, wxART_MINUS},
+    };
+    auto it = art.find(id);
+    wxBitmap bitmap = wxArtProvider::GetBitmap(it == art.end() ? wxART_MISSING_IMAGE : wxString(it->second),
+                                               wxART_TOOLBAR, wxSize(24, 24));
     if (!bitmap.IsOk()) bitmap = wxBitmap(26, 24);
     return bitmap;
 }
