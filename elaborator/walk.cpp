@@ -264,7 +264,8 @@ void scan_statement(stmt_t* s) {
         scan_loop(s, elab_phase == PHASE_UNROLL, walk_seams.unroll_loop);
         break;
     case STMT_GENERATE:
-        scan_loop(s, elab_phase == PHASE_REDUCE && reduce_static == 1, walk_seams.unroll_generate);
+        // Generates are always expanded: the code generator takes none.
+        scan_loop(s, elab_phase == PHASE_REDUCE, walk_seams.unroll_generate);
         break;
     case STMT_BLOCK:
         scan_block(s);

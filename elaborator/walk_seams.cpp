@@ -3,6 +3,7 @@
 #include "elab_messages.h"
 #include "elaborator.h"
 #include "instance_flattening.h"
+#include "reductions.h"
 #include "specialization.h"
 #include "subprogram_flattening.h"
 
@@ -10,14 +11,6 @@ namespace {
 
 // Steps that the design or an option needs: a counted error, the node kept.
 void vital_missing(scope_t*, stmt_t*) { print_error("VITAL level-1 handling is not available in this version"); }
-stmt_t* generate_missing(stmt_t* s) {
-    print_error("generate statements cannot be elaborated by this version");
-    return s;
-}
-stmt_t* loop_unrolling_missing(stmt_t* s) {
-    print_error("loop unrolling is not available in this version");
-    return s;
-}
 void procedure_inlining_missing(stmt_t*) { print_error("subprogram inlining is not available in this version"); }
 expr_t* function_inlining_missing(expr_t* leaf) {
     print_error("subprogram inlining is not available in this version");
@@ -26,8 +19,6 @@ expr_t* function_inlining_missing(expr_t* leaf) {
 
 // Steps that only simplify a correct design: nothing.
 void keep_leaf(expr_t**) {}
-int assertion_kept(stmt_t*) { return 0; }
-stmt_t* if_kept(stmt_t* s) { return s; }
 void keep_name(symbol_t**) {}
 void variable_kept(symbol_t*) {}
 
@@ -42,13 +33,13 @@ walk_seams_t default_walk_seams() {
     d.add_extra_actuals = add_extra_actuals;
     d.vital_level1 = vital_missing;
     d.reduce_leaf = keep_leaf;
-    d.static_assertion_holds = assertion_kept;
-    d.reduce_static_if = if_kept;
+    d.static_assertion_holds = static_assertion_holds;
+    d.reduce_static_if = reduce_static_if;
     d.reduce_name = keep_name;
     d.index_aggregate = keep_name;
     d.evaluate_variable = variable_kept;
-    d.unroll_generate = generate_missing;
-    d.unroll_loop = loop_unrolling_missing;
+    d.unroll_generate = unroll_generate;
+    d.unroll_loop = unroll_loop;
     d.inline_procedure = procedure_inlining_missing;
     d.inline_function = function_inlining_missing;
     return d;

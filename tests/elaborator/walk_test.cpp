@@ -425,16 +425,19 @@ TEST_F(Walk, PhaseTenRemovesAssignmentsToTheOpenPlaceholder) {
 
 // ---- Messages and failures ------------------------------------------------------
 
-TEST_F(Walk, SeamDefaultReportsAnErrorWithTheStatementContextAndKeepsTheNode) {
-    reduce_static = 1;
+TEST_F(Walk, GenerateThatCannotBeExpandedIsReportedAtItsLineAndKept) {
+    // An `if` generate whose condition is a signal: not static.
     stmt_t* generate = statement(STMT_GENERATE, 12);
+    symbol_t* label = named(SK_GENERATE_LABEL, "gen");
+    set_word(generate->payload, 0, label);
+    set_word(generate->payload, 1, leaf_expr(named(SK_SIGNAL, "enable")));
     stmt_t* inner = statement(STMT_NULL, 13);
     set_word(generate->payload, 5, list_of({inner}));
     stmt_t* list = list_of({generate});
     context_text = "caller";
     Outcome o = walk(PHASE_REDUCE, list);
     ASSERT_FALSE(o.fatal);
-    EXPECT_EQ(o.out, "top.vhd(12) : Error generate statements cannot be elaborated by this version.\n");
+    EXPECT_EQ(o.out, "top.vhd(12): Error C0131 : Generate condition must be a static expression\n");
     EXPECT_EQ(error_count, 1);
     EXPECT_EQ(statements_of(list), std::vector<stmt_t*>{generate});
     EXPECT_EQ(context_text, "caller");
@@ -458,14 +461,16 @@ TEST_F(Walk, DefaultsOfNeededStepsReportOneErrorEach) {
     stmt_t* list = list_of({block_statement, loop, call});
     struct Case {
         int32_t phase;
+        int errors;
         const char* message;
     };
-    for (const Case& c : {Case{PHASE_REDUCE, "top.vhd(3) : Error VITAL level-1 handling is not available"},
-                          Case{PHASE_UNROLL, "top.vhd(4) : Error loop unrolling is not available"}}) {
+    // A loop without a range is not unrolled, and needs nothing.
+    for (const Case& c : {Case{PHASE_REDUCE, 1, "top.vhd(3) : Error VITAL level-1 handling is not available"},
+                          Case{PHASE_UNROLL, 0, ""}}) {
         error_count = 0;
         Outcome o = walk(c.phase, list);
         ASSERT_FALSE(o.fatal) << o.out;
-        EXPECT_EQ(error_count, 1) << o.out;
+        EXPECT_EQ(error_count, c.errors) << o.out;
         EXPECT_EQ(o.out.find(c.message), 0u) << o.out;
         EXPECT_EQ(statements_of(list).size(), 3u);
     }
@@ -803,26 +808,23 @@ TEST(WalkDesign, CalledFunctionBodyIsWrittenOnceAndTextioNeedsNoBody) {
     EXPECT_EQ(occurrences(dump.out, "procedure_call"), 3) << dump.out;
 }
 
-// A generate statement needs the unrolling of a later stage: the run
-// reports it at the statement and writes nothing; with -nrs the statement
-// is left for the code generator and the design is written.
-TEST(WalkDesign, GenerateStatementFailsTheRunUnlessLeftUnrolled) {
+// A generate statement is expanded into blocks whether or not the static
+// reductions run (-nrs): the design is written without it.
+TEST(WalkDesign, GenerateStatementIsExpandedWithAndWithoutStaticReductions) {
     ScratchDir dir;
     dir.write("generate.vhd", read_file(std::string(TESTS_SOURCE_DIR) + "/elaborator/fixtures/walk/generate.vhd"));
     RunResult analysed = run_tool(tool_path("velmor"), {"generate.vhd", "generate.an"}, dir.path());
     ASSERT_EQ(analysed.exit_code, 0) << analysed.out;
 
-    RunResult failed = run_tool(tool_path("brisken"), {"out.zq", "generate.an", "walk_gen", "rtl"}, dir.path());
-    EXPECT_EQ(failed.exit_code, 1) << failed.out;
-    EXPECT_NE(failed.out.find(dir.at("generate.vhd") +
-                              "(7) : Error generate statements cannot be elaborated by this version.\n"),
-              std::string::npos)
-        << failed.out;
-    EXPECT_FALSE(dir.exists("out.zq"));
-
-    RunResult kept = run_tool(tool_path("brisken"), {"-nrs", "out.zq", "generate.an", "walk_gen", "rtl"}, dir.path());
-    EXPECT_EQ(kept.exit_code, 0) << kept.out;
-    EXPECT_TRUE(dir.exists("out.zq"));
+    for (std::vector<std::string> args : {std::vector<std::string>{}, std::vector<std::string>{"-nrs"}}) {
+        for (const char* a : {"out.zq", "generate.an", "walk_gen", "rtl"}) args.push_back(a);
+        RunResult r = run_tool(tool_path("brisken"), args, dir.path());
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        RunResult dump = run_tool(tool_path("zqdump"), {"out.zq"}, dir.path());
+        ASSERT_EQ(dump.exit_code, 0) << dump.out;
+        EXPECT_EQ(occurrences(dump.out, "block=g("), 4) << dump.out;
+        EXPECT_EQ(occurrences(dump.out, "generate "), 0) << dump.out;
+    }
 }
 
 }  // namespace
