@@ -217,7 +217,7 @@ TEST_F(Elaborate, OptionsOnAFlatDesign) {
         {{"-fs"}, ""},
         {{"-ss"}, ""},
         {{"-si"}, call + "Error subprogram inlining is not available in this version.\n"},
-        {{"-oa"}, "Error process outlining is not available in this version.\n"},
+        {{"-oa"}, ""},
         {{"-sdf", "x.sdf"}, "Error C0142 : Could not open SDF file.\n"},
         {{"-sdf", "u1.u2=x.sdf"}, "Error C0195 : SDF instance path u1.u2 not found.\n"},
     };
