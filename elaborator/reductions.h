@@ -45,3 +45,8 @@ stmt_t* unroll_loop(stmt_t* loop);
 // Phase 6: inlining of procedure calls and function call leaves.
 void inline_procedure(stmt_t* call);
 expr_t* inline_function(expr_t* leaf);
+// True when a call of a subprogram with a body stayed a call in phase 6:
+// the bodies are then still needed in the design file.
+bool inlining_kept_calls();
+// Forgets what phase 6 inlined (a new run, or a test).
+void reset_inlining();

@@ -11,11 +11,6 @@ namespace {
 
 // Steps that the design or an option needs: a counted error, the node kept.
 void vital_missing(scope_t*, stmt_t*) { print_error("VITAL level-1 handling is not available in this version"); }
-void procedure_inlining_missing(stmt_t*) { print_error("subprogram inlining is not available in this version"); }
-expr_t* function_inlining_missing(expr_t* leaf) {
-    print_error("subprogram inlining is not available in this version");
-    return leaf;
-}
 
 // Steps that only simplify a correct design: nothing.
 void keep_leaf(expr_t**) {}
@@ -40,8 +35,8 @@ walk_seams_t default_walk_seams() {
     d.evaluate_variable = variable_kept;
     d.unroll_generate = unroll_generate;
     d.unroll_loop = unroll_loop;
-    d.inline_procedure = procedure_inlining_missing;
-    d.inline_function = function_inlining_missing;
+    d.inline_procedure = inline_procedure;
+    d.inline_function = inline_function;
     return d;
 }
 

@@ -474,12 +474,14 @@ TEST_F(Walk, DefaultsOfNeededStepsReportOneErrorEach) {
         EXPECT_EQ(o.out.find(c.message), 0u) << o.out;
         EXPECT_EQ(statements_of(list).size(), 3u);
     }
-    // With the body bound, phase 6 needs inlining.
+    // With the body bound, phase 6 leaves a call outside a process as it is.
     error_count = 0;
     ASSERT_FALSE(walk(PHASE_BIND, list).fatal);
     ASSERT_EQ(error_count, 0);
     Outcome o = walk(PHASE_INLINE, list);
-    EXPECT_EQ(o.out, "top.vhd(5) : Error subprogram inlining is not available in this version.\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(statements_of(list).back(), call);
 }
 
 TEST_F(Walk, UnknownStatementKindIsFatal) {
