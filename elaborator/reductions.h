@@ -38,6 +38,13 @@ int static_assertion_holds(stmt_t* assertion);
 // or null when nothing is left).
 stmt_t* reduce_static_if(stmt_t* if_statement);
 
+// Phase 3, on every expression leaf: the 'EVENT of an aggregate of signals
+// becomes the `or` of the signals' 'EVENTs.
+void reduce_event_of_aggregate(expr_t** cell);
+// Phase 3, on indexed, slice and attribute names: indexes and slices of an
+// array alias, and its bounds, are taken on the aliased object.
+void reduce_alias_name(symbol_t** cell);
+
 // Phase 3: a generate statement expanded into blocks (see generate.cpp).
 stmt_t* unroll_generate(stmt_t* generate);
 // Phase 5: a loop with static bounds replaced by copies of its body.

@@ -13,7 +13,6 @@ namespace {
 void vital_missing(scope_t*, stmt_t*) { print_error("VITAL level-1 handling is not available in this version"); }
 
 // Steps that only simplify a correct design: nothing.
-void keep_leaf(expr_t**) {}
 void keep_name(symbol_t**) {}
 void variable_kept(symbol_t*) {}
 
@@ -27,10 +26,10 @@ walk_seams_t default_walk_seams() {
     d.collect_outer_object = collect_outer_object;
     d.add_extra_actuals = add_extra_actuals;
     d.vital_level1 = vital_missing;
-    d.reduce_leaf = keep_leaf;
+    d.reduce_leaf = reduce_event_of_aggregate;
     d.static_assertion_holds = static_assertion_holds;
     d.reduce_static_if = reduce_static_if;
-    d.reduce_name = keep_name;
+    d.reduce_name = reduce_alias_name;
     d.index_aggregate = keep_name;
     d.evaluate_variable = variable_kept;
     d.unroll_generate = unroll_generate;

@@ -2,11 +2,18 @@
 // statically decided `if` arms and assertions that always hold go (not
 // under -nrs); under -ul a loop with static bounds becomes one copy of its
 // body per value, while a loop with a signal bound or an `exit` stays.
+// Names through array aliases reach the same elements of the object, and
+// the 'EVENT of an aggregate becomes the `or` of its elements' 'EVENTs.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "design_reading.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "object_names.h"
+#include "reductions.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 
@@ -92,4 +99,113 @@ TEST(Reductions, StaticArmsAssertionsAndLoopUnrolling) {
         ASSERT_EQ(r.exit_code, 0) << r.out;
         EXPECT_EQ(architecture_lines(dir, "loops.zq"), c.expected) << (c.options.empty() ? "" : c.options[0]);
     }
+}
+
+namespace {
+
+template <typename T = symbol_t>
+T* word(const word_t* w, int n) {
+    return w ? reinterpret_cast<T*>(w[n]) : nullptr;
+}
+
+int32_t constant_of(const expr_t* e) {
+    EXPECT_TRUE(e && e->op == 0 && e->leaf && e->leaf->kind == SK_CONSTANT);
+    return e && e->leaf ? reinterpret_cast<const value_t*>(e->leaf->payload)->number : -1;
+}
+
+// The value of the first waveform element of a concurrent assignment.
+symbol_t* assigned_name(const stmt_t* s) {
+    auto* conditional = word<stmt_chain_t>(s->payload, 3);
+    auto* element = static_cast<stmt_chain_t*>(conditional->first);
+    auto* value = static_cast<expr_t*>(element->first);
+    return value && value->op == 0 ? value->leaf : nullptr;
+}
+
+}  // namespace
+
+// rev is obj (0 to 7) seen as 7 downto 0; mid is obj(2 to 5) seen as 1 to 4.
+TEST(Reductions, NamesThroughArrayAliasesReachTheSameElements) {
+    ScratchDir dir;
+    dir.write("aliases.vhd", fixture("aliases.vhd"));
+    ASSERT_EQ(run_tool(tool_path("velmor"), {"aliases.vhd", "aliases.an"}, dir.path()).exit_code, 0);
+    RunResult r = run_tool(tool_path("brisken"), {"al.zq", "aliases.an", "aliases", "rtl"}, dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    stmt_t* statements = nullptr;
+    for (unit_node* n : read_design_file(dir.at("al.zq")))
+        if (n->symbol->kind == SK_ARCHITECTURE) statements = n->statements;
+    ASSERT_TRUE(statements);
+    std::vector<stmt_t*> assignments;
+    for (stmt_t* s = statements->next; s; s = s->next) assignments.push_back(s);
+    ASSERT_EQ(assignments.size(), 4u);
+
+    struct Element {
+        int statement;
+        int32_t index;
+    };
+    for (const Element& c : {Element{0, 0}, Element{1, 2}}) {
+        symbol_t* element = assigned_name(assignments[c.statement]);
+        ASSERT_TRUE(element && element->kind == SK_INDEXED_NAME) << c.statement;
+        EXPECT_EQ(std::string(ident_name(word(element->payload, 0)->name)), "obj") << c.statement;
+        EXPECT_EQ(constant_of(word<index_cell_t>(element->payload, 1)->expr), c.index) << c.statement;
+    }
+    // rev(5 downto 4) is obj(2 to 3).
+    symbol_t* slice = assigned_name(assignments[2]);
+    ASSERT_TRUE(slice && slice->kind == SK_SLICE_NAME);
+    EXPECT_EQ(std::string(ident_name(word(slice->payload, 0)->name)), "obj");
+    range_t* range = word<range_t>(slice->payload, 1);
+    static_bounds bounds;
+    ASSERT_TRUE(static_range_bounds(range, &bounds));
+    EXPECT_EQ(bounds.left, 2);
+    EXPECT_EQ(bounds.right, 3);
+    EXPECT_TRUE(bounds.ascending);
+}
+
+TEST(Reductions, EventOfAnAggregateBecomesTheOrOfTheElementsEvents) {
+    start_elaborator_session();
+    symbol_t* event_attribute = new_symbol(SK_ATTRIBUTE);
+    event_attribute->name = ID_EVENT;
+    auto signal = [](const char* name) {
+        symbol_t* s = new_symbol(SK_SIGNAL);
+        s->name = intern_name_id(name);
+        return s;
+    };
+    auto event_of = [&](std::vector<symbol_t*> signals) {
+        symbol_t* aggregate = new_symbol(SK_AGGREGATE);
+        aggregate_element_t* first = nullptr;
+        for (auto it = signals.rbegin(); it != signals.rend(); ++it) {
+            auto* e = static_cast<aggregate_element_t*>(alloc_node(sizeof(aggregate_element_t)));
+            e->expr = leaf_expr(*it);
+            e->next = first;
+            first = e;
+        }
+        aggregate->payload[1] = reinterpret_cast<word_t>(first);
+        symbol_t* name = new_symbol(SK_ATTRIBUTE_NAME);
+        name->payload[0] = reinterpret_cast<word_t>(aggregate);
+        name->payload[1] = reinterpret_cast<word_t>(event_attribute);
+        return leaf_expr(name);
+    };
+    auto event_prefix = [&](const expr_t* e) {
+        EXPECT_TRUE(e && e->op == 0 && e->leaf && e->leaf->kind == SK_ATTRIBUTE_NAME);
+        EXPECT_EQ(word(e->leaf->payload, 1), event_attribute);
+        return word(e->leaf->payload, 0);
+    };
+    symbol_t* a = signal("a");
+    symbol_t* b = signal("b");
+    symbol_t* c = signal("c");
+
+    // a'event or (b'event or c'event)
+    expr_t* three = event_of({a, b, c});
+    reduce_event_of_aggregate(&three);
+    ASSERT_EQ(three->op, OP_OR);
+    EXPECT_EQ(event_prefix(three->left), a);
+    ASSERT_EQ(three->right->op, OP_OR);
+    EXPECT_EQ(event_prefix(three->right->left), b);
+    EXPECT_EQ(event_prefix(three->right->right), c);
+
+    // One element: the attribute takes it as its prefix.
+    expr_t* one = event_of({b});
+    expr_t* before = one;
+    reduce_event_of_aggregate(&one);
+    EXPECT_EQ(one, before);
+    EXPECT_EQ(event_prefix(one), b);
 }
