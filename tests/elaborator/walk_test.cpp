@@ -443,6 +443,53 @@ TEST_F(Walk, GenerateThatCannotBeExpandedIsReportedAtItsLineAndKept) {
     EXPECT_EQ(context_text, "caller");
 }
 
+TEST_F(Walk, GenerateWithoutRangeOrConditionIsFatal) {
+    stmt_t* generate = statement(STMT_GENERATE, 12);
+    set_word(generate->payload, 0, named(SK_GENERATE_LABEL, "gen"));
+    set_word(generate->payload, 5, list_of({}));
+    Outcome o = walk(PHASE_REDUCE, list_of({generate}));
+    EXPECT_TRUE(o.fatal);
+    EXPECT_NE(o.out.find("C0034 : Internal error in unroll_generate.3"), std::string::npos) << o.out;
+}
+
+// Loop unrolling counts in 64 bits: a range ending at INTEGER'HIGH gives
+// its two copies; a range of more copies than the limit stays a loop.
+TEST_F(Walk, UnrollingReachesIntegerHighAndStopsAtTheCopyLimit) {
+    struct Case {
+        int32_t left, right;
+        std::vector<int32_t> values;  // empty: the loop stays
+    };
+    for (const Case& c : {Case{2147483646, 2147483647, {2147483646, 2147483647}}, Case{0, 5000, {}}}) {
+        symbol_t* parameter = named(SK_VARIABLE, "k");
+        symbol_t* label = named(SK_LOOP_LABEL, "l");
+        set_word(label->payload, 1, new_scope());
+        range_t* r = new_range();
+        r->kind = RK_INTEGER;
+        r->left = c.left;
+        r->right = c.right;
+        r->direction = one_expr;
+        symbol_t* v = named(SK_VARIABLE, "v");
+        stmt_t* loop = statement(STMT_LOOP, 4);
+        set_word(loop->payload, 0, label);
+        set_word(loop->payload, 2, parameter);
+        set_word(loop->payload, 3, r);
+        set_word(loop->payload, 5, list_of({variable_assign(v, leaf_expr(parameter))}));
+        stmt_t* list = list_of({loop});
+        ASSERT_FALSE(walk(PHASE_UNROLL, list).fatal);
+        std::vector<stmt_t*> out = statements_of(list);
+        if (c.values.empty()) {
+            EXPECT_EQ(out, std::vector<stmt_t*>{loop});
+            continue;
+        }
+        ASSERT_EQ(out.size(), c.values.size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            expr_t* value = get_word<expr_t>(out[i]->payload, 1);
+            ASSERT_TRUE(value && value->leaf && value->leaf->kind == SK_CONSTANT);
+            EXPECT_EQ(reinterpret_cast<value_t*>(value->leaf->payload)->number, c.values[i]);
+        }
+    }
+}
+
 TEST_F(Walk, DefaultsOfNeededStepsReportOneErrorEach) {
     opt_ss = 1;
     optimize = 1;
