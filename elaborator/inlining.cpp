@@ -47,16 +47,7 @@ int count_returns(stmt_t* list) {
     int n = 0;
     for (stmt_t* s = list ? list->next : nullptr; s; s = s->next) {
         n += s->kind == STMT_RETURN;
-        if (!s->payload) continue;
-        stmt_record_layout layout = stmt_fields(s->kind);
-        if (layout.own || layout.count < 0) continue;
-        for (int i = 0; i < layout.count; ++i) {
-            const stmt_field& f = layout.fields[i];
-            if (f.how == STMT_FIELD_STMTS) n += count_returns(word<stmt_t>(s->payload, f.word));
-            if (f.how == STMT_FIELD_IF_ARMS || f.how == STMT_FIELD_CASE_ALTS)
-                for (auto* c = word<stmt_chain_t>(s->payload, f.word); c; c = c->next)
-                    n += count_returns(static_cast<stmt_t*>(c->second));
-        }
+        each_nested_list(s, [&n](stmt_t* nested) { n += count_returns(nested); });
     }
     return n;
 }
@@ -278,16 +269,7 @@ bool copy_inlined(symbol_t* subprogram, stmt_t* body, list_cell_t* actuals, cons
 void note_inlined_into(stmt_t* list, const subprogram_set& from) {
     for (stmt_t* s = list ? list->next : nullptr; s; s = s->next) {
         inlined_into[s] = from;
-        if (!s->payload) continue;
-        stmt_record_layout layout = stmt_fields(s->kind);
-        if (layout.own || layout.count < 0) continue;
-        for (int i = 0; i < layout.count; ++i) {
-            const stmt_field& f = layout.fields[i];
-            if (f.how == STMT_FIELD_STMTS) note_inlined_into(word<stmt_t>(s->payload, f.word), from);
-            if (f.how == STMT_FIELD_IF_ARMS || f.how == STMT_FIELD_CASE_ALTS)
-                for (auto* c = word<stmt_chain_t>(s->payload, f.word); c; c = c->next)
-                    note_inlined_into(static_cast<stmt_t*>(c->second), from);
-        }
+        each_nested_list(s, [&from](stmt_t* nested) { note_inlined_into(nested, from); });
     }
 }
 

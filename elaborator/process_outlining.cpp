@@ -4,6 +4,7 @@
 #include "copying.h"
 #include "ident_table.h"
 #include "phases.h"
+#include "reductions.h"  // each_nested_list
 #include "records.h"
 #include "scopes.h"
 #include "unit_loader.h"
@@ -122,27 +123,7 @@ int count_statements(stmt_t* first) {
     int n = 0;
     for (stmt_t* s = first; s; s = s->next) {
         ++n;
-        word_t* p = s->payload;
-        if (!p) continue;
-        switch (s->kind) {
-        case STMT_IF:
-            n += count_list(word<stmt_t>(p, 1));
-            for (auto* arm = word<stmt_chain_t>(p, 2); arm; arm = arm->next)
-                n += count_list(static_cast<stmt_t*>(arm->second));
-            break;
-        case STMT_CASE:
-            for (auto* alt = word<stmt_chain_t>(p, 2); alt; alt = alt->next)
-                n += count_list(static_cast<stmt_t*>(alt->second));
-            break;
-        case STMT_PROCESS: case STMT_BLOCK:
-            n += count_list(word<stmt_t>(p, 2));
-            break;
-        case STMT_LOOP: case STMT_GENERATE:
-            n += count_list(word<stmt_t>(p, 5));
-            break;
-        default:
-            break;
-        }
+        each_nested_list(s, [&n](stmt_t* list) { n += count_list(list); });
     }
     return n;
 }

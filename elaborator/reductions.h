@@ -9,6 +9,22 @@
 #include "statement_records.h"
 #include "static_values.h"
 
+// Calls f(list head) on each statement list nested in the statement: its
+// bodies, the arms of an `if` and the alternatives of a `case`.
+template <typename F>
+void each_nested_list(stmt_t* s, F f) {
+    if (!s->payload) return;
+    stmt_record_layout layout = stmt_fields(s->kind);
+    if (layout.own || layout.count < 0) return;
+    for (int i = 0; i < layout.count; ++i) {
+        const stmt_field& field = layout.fields[i];
+        word_t w = s->payload[field.word];
+        if (field.how == STMT_FIELD_STMTS) f(reinterpret_cast<stmt_t*>(w));
+        if (field.how == STMT_FIELD_IF_ARMS || field.how == STMT_FIELD_CASE_ALTS)
+            for (auto* c = reinterpret_cast<stmt_chain_t*>(w); c; c = c->next) f(static_cast<stmt_t*>(c->second));
+    }
+}
+
 // The integer (or enumeration position) value of an expression that folds
 // to a static literal; false when it does not. A generic counts as static
 // only once the elaboration has made it a constant, so an instance's

@@ -21,16 +21,9 @@ const int64_t max_unrolled_copies = 4096;
 bool has_next_or_exit(stmt_t* list) {
     for (stmt_t* s = list ? list->next : nullptr; s; s = s->next) {
         if (s->kind == STMT_NEXT || s->kind == STMT_EXIT) return true;
-        if (!s->payload) continue;
-        stmt_record_layout layout = stmt_fields(s->kind);
-        if (layout.own || layout.count < 0) continue;
-        for (int i = 0; i < layout.count; ++i) {
-            const stmt_field& f = layout.fields[i];
-            if (f.how == STMT_FIELD_STMTS && has_next_or_exit(word<stmt_t>(s->payload, f.word))) return true;
-            if (f.how == STMT_FIELD_IF_ARMS || f.how == STMT_FIELD_CASE_ALTS)
-                for (auto* c = word<stmt_chain_t>(s->payload, f.word); c; c = c->next)
-                    if (has_next_or_exit(static_cast<stmt_t*>(c->second))) return true;
-        }
+        bool found = false;
+        each_nested_list(s, [&found](stmt_t* nested) { found = found || has_next_or_exit(nested); });
+        if (found) return true;
     }
     return false;
 }
