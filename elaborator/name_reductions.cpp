@@ -1,13 +1,15 @@
 // Reductions of names in phase 3: the 'EVENT of an aggregate of signals
-// becomes the `or` of their 'EVENTs, and indexes and slices of array
-// aliases are mapped onto the aliased object, so that replacing the alias
-// by its object keeps every element where it was.
+// becomes the `or` of their 'EVENTs; indexes and slices of array aliases
+// are mapped onto the aliased object, so that replacing the alias by its
+// object keeps every element where it was; and an aggregate indexed at a
+// static position becomes the element it selects.
 #include "folding.h"
 #include "ident_table.h"
 #include "messages.h"
 #include "object_names.h"  // index_cell_t
 #include "reductions.h"
 #include "types.h"
+#include "walk.h"
 
 namespace {
 
@@ -192,4 +194,77 @@ void reduce_alias_name(symbol_t** cell) {
     default:
         break;
     }
+}
+
+namespace {
+
+// The element of the aggregate that position b selects: a simple choice
+// naming a constant of that value, or a static expression choice of that
+// value; for a range choice holding b, its element and b's distance from
+// the choice's left end.
+aggregate_element_t* selected_element(symbol_t* aggregate, int64_t b, int64_t* distance, bool* by_range) {
+    for (auto* e = word<aggregate_element_t>(aggregate->payload, 1); e; e = e->next)
+        for (choice_t* c = e->choices; c; c = c->next) {
+            int64_t value = 0;
+            static_bounds range;
+            switch (c->kind) {
+            case CHOICE_SIMPLE:
+                if (c->symbol && c->symbol->kind == SK_CONSTANT && c->symbol->payload &&
+                    reinterpret_cast<value_t*>(c->symbol->payload)->kind == VK_DISCRETE &&
+                    reinterpret_cast<value_t*>(c->symbol->payload)->number == b) {
+                    *by_range = false;
+                    return e;
+                }
+                break;
+            case CHOICE_EXPR:
+                if (static_integer(c->expr, &value) && value == b) {
+                    *by_range = false;
+                    return e;
+                }
+                break;
+            case CHOICE_RANGE:
+                if (static_range_bounds(c->range, &range) && range.count() > 0 &&
+                    (range.ascending ? b >= range.left && b <= range.right : b <= range.left && b >= range.right)) {
+                    *by_range = true;
+                    *distance = range.ascending ? b - range.left : range.left - b;
+                    return e;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    return nullptr;
+}
+
+}  // namespace
+
+void index_aggregate(symbol_t** cell) {
+    symbol_t* name = *cell;
+    if (!name || name->kind != SK_INDEXED_NAME || !name->payload) return;
+    symbol_t* aggregate = word(name->payload, 0);
+    index_cell_t* index = word<index_cell_t>(name->payload, 1);
+    int64_t b = 0;
+    if (!aggregate || aggregate->kind != SK_AGGREGATE || !aggregate->payload || !index || index->next ||
+        !static_integer(index->expr, &b))
+        return;
+    int64_t distance = 0;
+    bool by_range = false;
+    aggregate_element_t* e = selected_element(aggregate, b, &distance, &by_range);
+    symbol_t* value = e && e->expr && e->expr->op == OP_LEAF && !e->expr->negated ? e->expr->leaf : nullptr;
+    if (!value) return;
+    if (!by_range) {
+        *cell = value;
+        return;
+    }
+    // Position b of a range choice is an element of the array it names.
+    static_bounds array;
+    if (!first_index_bounds(ident_type(value), &array)) return;
+    symbol_t* element = clone_symbol(name);
+    auto* position = static_cast<index_cell_t*>(alloc_node(sizeof(index_cell_t)));
+    position->expr = integer_leaf(array.at(distance), nullptr);
+    word(element->payload, 0) = value;
+    word<index_cell_t>(element->payload, 1) = position;
+    *cell = element;
+    scan_id(cell);
 }

@@ -60,6 +60,9 @@ void reduce_event_of_aggregate(expr_t** cell);
 // Phase 3, on indexed, slice and attribute names: indexes and slices of an
 // array alias, and its bounds, are taken on the aliased object.
 void reduce_alias_name(symbol_t** cell);
+// Phase 3, after an indexed name's parts are walked: an aggregate indexed
+// at a static position becomes the element that position selects.
+void index_aggregate(symbol_t** cell);
 
 // Phase 3: a generate statement expanded into blocks (see generate.cpp).
 stmt_t* unroll_generate(stmt_t* generate);

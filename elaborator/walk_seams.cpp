@@ -13,7 +13,6 @@ namespace {
 void vital_missing(scope_t*, stmt_t*) { print_error("VITAL level-1 handling is not available in this version"); }
 
 // Steps that only simplify a correct design: nothing.
-void keep_name(symbol_t**) {}
 void variable_kept(symbol_t*) {}
 
 walk_seams_t default_walk_seams() {
@@ -30,7 +29,7 @@ walk_seams_t default_walk_seams() {
     d.static_assertion_holds = static_assertion_holds;
     d.reduce_static_if = reduce_static_if;
     d.reduce_name = reduce_alias_name;
-    d.index_aggregate = keep_name;
+    d.index_aggregate = index_aggregate;
     d.evaluate_variable = variable_kept;
     d.unroll_generate = unroll_generate;
     d.unroll_loop = unroll_loop;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "design_file_writer.h"  // elab_phase
 #include "design_reading.h"
 #include "folding.h"
 #include "ident_table.h"
@@ -16,6 +17,7 @@
 #include "reductions.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
+#include "walk.h"
 
 namespace {
 
@@ -208,4 +210,89 @@ TEST(Reductions, EventOfAnAggregateBecomesTheOrOfTheElementsEvents) {
     reduce_event_of_aggregate(&one);
     EXPECT_EQ(one, before);
     EXPECT_EQ(event_prefix(one), b);
+}
+
+// (0 => a, 1 => b, 2 to 3 => arr) with arr of index range 4 to 5, indexed
+// at static positions.
+TEST(Reductions, AggregateIndexedAtAStaticPositionBecomesTheSelectedElement) {
+    start_elaborator_session();
+    elab_phase = PHASE_REDUCE;
+    auto named = [](int32_t kind, const char* name) {
+        symbol_t* s = new_symbol(kind);
+        s->name = intern_name_id(name);
+        return s;
+    };
+    auto integer = [](int32_t n) {
+        value_t v{};
+        v.number = n;
+        return value_constant(&v);
+    };
+    auto static_range = [](int32_t left, int32_t right) {
+        range_t* r = new_range();
+        r->kind = RK_INTEGER;
+        r->left = left;
+        r->right = right;
+        r->direction = one_expr;
+        return r;
+    };
+    symbol_t* index_subtype = new_symbol(SK_SUBTYPE);
+    index_subtype->payload[2] = reinterpret_cast<word_t>(static_range(4, 5));
+    symbol_t* array_type = new_symbol(SK_CONSTRAINED_ARRAY);
+    array_type->payload[4] = reinterpret_cast<word_t>(new_list_cell(index_subtype, nullptr));
+    symbol_t* a = named(SK_SIGNAL, "a");
+    symbol_t* b = named(SK_SIGNAL, "b");
+    symbol_t* arr = named(SK_SIGNAL, "arr");
+    arr->payload[1] = reinterpret_cast<word_t>(array_type);
+
+    auto element = [](choice_t* choice, symbol_t* value, aggregate_element_t* next) {
+        auto* e = static_cast<aggregate_element_t*>(alloc_node(sizeof(aggregate_element_t)));
+        e->choices = choice;
+        e->expr = leaf_expr(value);
+        e->next = next;
+        return e;
+    };
+    auto choice = [](int32_t kind) {
+        auto* c = static_cast<choice_t*>(alloc_node(sizeof(choice_t)));
+        c->kind = kind;
+        return c;
+    };
+    choice_t* zero = choice(CHOICE_SIMPLE);
+    zero->symbol = integer(0);
+    choice_t* one = choice(CHOICE_EXPR);
+    one->expr = leaf_expr(integer(1));
+    choice_t* two_to_three = choice(CHOICE_RANGE);
+    two_to_three->range = static_range(2, 3);
+    symbol_t* aggregate = new_symbol(SK_AGGREGATE);
+    aggregate->payload[1] =
+        reinterpret_cast<word_t>(element(zero, a, element(one, b, element(two_to_three, arr, nullptr))));
+
+    auto indexed = [&](int32_t position) {
+        symbol_t* n = new_symbol(SK_INDEXED_NAME);
+        auto* index = static_cast<index_cell_t*>(alloc_node(sizeof(index_cell_t)));
+        index->expr = leaf_expr(integer(position));
+        n->payload[0] = reinterpret_cast<word_t>(aggregate);
+        n->payload[1] = reinterpret_cast<word_t>(index);
+        return n;
+    };
+    struct Case {
+        int32_t position;
+        symbol_t* becomes;   // null: arr indexed
+        int32_t arr_index;
+    };
+    for (const Case& c : {Case{0, a, 0}, Case{1, b, 0}, Case{3, nullptr, 5}, Case{2, nullptr, 4}}) {
+        symbol_t* name = indexed(c.position);
+        index_aggregate(&name);
+        if (c.becomes) {
+            EXPECT_EQ(name, c.becomes) << c.position;
+            continue;
+        }
+        ASSERT_EQ(name->kind, SK_INDEXED_NAME) << c.position;
+        EXPECT_EQ(word(name->payload, 0), arr);
+        EXPECT_EQ(constant_of(word<index_cell_t>(name->payload, 1)->expr), c.arr_index) << c.position;
+    }
+    // A position no choice holds leaves the name as it is.
+    symbol_t* outside = indexed(7);
+    symbol_t* before = outside;
+    index_aggregate(&outside);
+    EXPECT_EQ(outside, before);
 }
