@@ -6,11 +6,9 @@
 #include "reductions.h"
 #include "specialization.h"
 #include "subprogram_flattening.h"
+#include "vital_level1.h"
 
 namespace {
-
-// Steps that the design or an option needs: a counted error, the node kept.
-void vital_missing(scope_t*, stmt_t*) { print_error("VITAL level-1 handling is not available in this version"); }
 
 // Steps that only simplify a correct design: nothing.
 void variable_kept(symbol_t*) {}
@@ -24,7 +22,7 @@ walk_seams_t default_walk_seams() {
     d.specialize_subprogram = specialize_subprogram;
     d.collect_outer_object = collect_outer_object;
     d.add_extra_actuals = add_extra_actuals;
-    d.vital_level1 = vital_missing;
+    d.vital_level1 = vital_level1;
     d.reduce_leaf = reduce_event_of_aggregate;
     d.static_assertion_holds = static_assertion_holds;
     d.reduce_static_if = reduce_static_if;

@@ -490,7 +490,10 @@ TEST_F(Walk, UnrollingReachesIntegerHighAndStopsAtTheCopyLimit) {
     }
 }
 
-TEST_F(Walk, DefaultsOfNeededStepsReportOneErrorEach) {
+// The VITAL step, loop unrolling and inlining find nothing to do in a VITAL
+// block without VITAL calls, a loop without a range and a call outside a
+// process: no message, nothing changed.
+TEST_F(Walk, LaterStepsLeaveWhatTheyDoNotConcern) {
     opt_ss = 1;
     optimize = 1;
     symbol_t* block = new_symbol(SK_BLOCK);
@@ -498,8 +501,6 @@ TEST_F(Walk, DefaultsOfNeededStepsReportOneErrorEach) {
     set_word(block->payload, 2, new_list_cell(named(SK_SIGNAL, "port"), nullptr));
     stmt_t* block_statement = statement(STMT_BLOCK, 3);
     set_word(block_statement->payload, 0, block);
-    // The VITAL step comes after the block's statements: its message names
-    // the block again.
     set_word(block_statement->payload, 2, list_of({statement(STMT_NULL, 30)}));
     stmt_t* loop = statement(STMT_LOOP, 4);
     symbol_t* p = subprogram("p", 41, nullptr, list_of({statement(STMT_NULL)}));
@@ -511,9 +512,7 @@ TEST_F(Walk, DefaultsOfNeededStepsReportOneErrorEach) {
         int errors;
         const char* message;
     };
-    // A loop without a range is not unrolled, and needs nothing.
-    for (const Case& c : {Case{PHASE_REDUCE, 1, "top.vhd(3) : Error VITAL level-1 handling is not available"},
-                          Case{PHASE_UNROLL, 0, ""}}) {
+    for (const Case& c : {Case{PHASE_REDUCE, 0, ""}, Case{PHASE_UNROLL, 0, ""}}) {
         error_count = 0;
         Outcome o = walk(c.phase, list);
         ASSERT_FALSE(o.fatal) << o.out;
