@@ -202,7 +202,6 @@ TEST_F(Elaborate, OptionsOnAFlatDesign) {
         std::vector<std::string> options;
         std::string message;  // empty: the design is written
     };
-    const std::string call = dir.at("pkg_top.vhd") + "(26) : ";
     const Case cases[] = {
         {{"-D0"}, ""},
         {{"-D1"}, ""},
@@ -216,8 +215,8 @@ TEST_F(Elaborate, OptionsOnAFlatDesign) {
         {{"-sim"}, ""},
         {{"-fs"}, ""},
         {{"-ss"}, ""},
-        {{"-si"}, call + "Error subprogram inlining is not available in this version.\n"},
-        {{"-oa"}, "Error process outlining is not available in this version.\n"},
+        {{"-si"}, ""},
+        {{"-oa"}, ""},
         {{"-sdf", "x.sdf"}, "Error C0142 : Could not open SDF file.\n"},
         {{"-sdf", "u1.u2=x.sdf"}, "Error C0195 : SDF instance path u1.u2 not found.\n"},
     };
