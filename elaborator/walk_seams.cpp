@@ -1,5 +1,6 @@
 #include "walk_seams.h"
 
+#include "elab_evaluation.h"
 #include "elab_messages.h"
 #include "elaborator.h"
 #include "instance_flattening.h"
@@ -29,7 +30,10 @@ void keep_leaf(expr_t**) {}
 int assertion_kept(stmt_t*) { return 0; }
 stmt_t* if_kept(stmt_t* s) { return s; }
 void keep_name(symbol_t**) {}
-void variable_kept(symbol_t*) {}
+
+// A constant whose value needs the generics becomes a real constant once
+// its value can be computed; otherwise it stays as it is.
+void make_variable_constant(symbol_t* variable) { make_constant(variable); }
 
 walk_seams_t default_walk_seams() {
     walk_seams_t d{};
@@ -46,7 +50,7 @@ walk_seams_t default_walk_seams() {
     d.reduce_static_if = if_kept;
     d.reduce_name = keep_name;
     d.index_aggregate = keep_name;
-    d.evaluate_variable = variable_kept;
+    d.evaluate_variable = make_variable_constant;
     d.unroll_generate = generate_missing;
     d.unroll_loop = loop_unrolling_missing;
     d.inline_procedure = procedure_inlining_missing;
