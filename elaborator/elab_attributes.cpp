@@ -321,15 +321,31 @@ bool same_text_ignoring_case(const std::string& a, const std::string& b) {
     fatal_error(format_message("C0233 : Error parsing value argument \"%s\"", text));
 }
 
+bool is_character_literal(const symbol_t* literal) {
+    return literal->name >= ID_FIRST_CHARACTER && literal->name < ID_FIRST_CHARACTER + 128;
+}
+
 // The text of an enumeration literal as 'IMAGE writes it.
 std::string literal_text(const symbol_t* literal) {
     int32_t id = literal->name;
-    if (id >= ID_FIRST_CHARACTER && id < ID_FIRST_CHARACTER + 128) {
+    if (is_character_literal(literal)) {
         std::string t = "' '";
         t[1] = (char)(id - ID_FIRST_CHARACTER);
         return t;
     }
     return ident_name(id);
+}
+
+// A literal's position number, which its value record holds.
+int32_t literal_position(const symbol_t* literal) {
+    return literal->payload ? reinterpret_cast<const value_t*>(literal->payload)->number : -1;
+}
+
+// Identifiers match without regard to letter case; a character literal
+// matches only itself ('a' is not 'A').
+bool literal_matches(const symbol_t* literal, const char* text) {
+    std::string image = literal_text(literal);
+    return is_character_literal(literal) ? image == text : same_text_ignoring_case(image, text);
 }
 
 // The type that decides the image format: subtypes followed to their
@@ -542,10 +558,9 @@ value_t* image2value(symbol_t* type, const char* text) {
         }
         break;
     case SK_ENUM_TYPE: {
-        int32_t position = 0;
-        for (auto* c = pword<list_cell_t>(t, 1); c; c = c->next, ++position)
-            if (c->elem && same_text_ignoring_case(literal_text(c->elem), text)) {
-                v->number = position;
+        for (auto* c = pword<list_cell_t>(t, 1); c; c = c->next)
+            if (c->elem && literal_matches(c->elem, text)) {
+                v->number = literal_position(c->elem);
                 v->kind = VK_DISCRETE;
                 return v;
             }
@@ -586,9 +601,8 @@ value_t* value2image(symbol_t* type, const value_t* v) {
         if (t->name == ID_STRING_LITERAL_TYPE) return string_value(v->text ? v->text : "");
         break;
     case SK_ENUM_TYPE: {
-        int32_t position = 0;
-        for (auto* c = pword<list_cell_t>(t, 1); c; c = c->next, ++position)
-            if (position == v->number && c->elem) return string_value(literal_text(c->elem));
+        for (auto* c = pword<list_cell_t>(t, 1); c; c = c->next)
+            if (c->elem && literal_position(c->elem) == v->number) return string_value(literal_text(c->elem));
         fatal_error("C0034 : Internal error: value2image");
     }
     case SK_PHYSICAL_TYPE: {
