@@ -1,5 +1,6 @@
 #include "phase_seams.h"
 
+#include "configurations.h"
 #include "elab_messages.h"
 #include "instance_flattening.h"
 #include "instances.h"
@@ -8,11 +9,6 @@
 #include "subprogram_flattening.h"
 
 namespace {
-
-symbol_t* no_configurations_yet(int32_t, word_t) {
-    print_error("a configuration cannot be elaborated by this version");
-    return nullptr;
-}
 
 int place_instances(void* decls, symbol_t* architecture, void* insertion) {
     return copy_local_insts(static_cast<scope_t*>(decls), architecture, static_cast<stmt_t*>(insertion));
@@ -31,8 +27,8 @@ void no_outlining_yet(unit_node*, int32_t) {
     print_error("process outlining is not available in this version");
 }
 
-const elaboration_stages_t defaults = {add_components,      no_configurations_yet, place_instances,
-                                       sdf_back_annotation, no_outlining_yet,      flatten_subprogram};
+const elaboration_stages_t defaults = {add_components,      make_extern_block_config, place_instances,
+                                       sdf_back_annotation, no_outlining_yet,         flatten_subprogram};
 
 }  // namespace
 

@@ -244,9 +244,8 @@ symbol_t* named_association(list_cell_t* actuals, const symbol_t* formal) {
     for (list_cell_t* c = actuals; c; c = c->next) {
         symbol_t* a = c->elem;
         if (!a || a->kind != SK_ASSOCIATION) continue;
-        word_t* formal_part = pword<word_t>(a, 6);
-        symbol_t* named = formal_part ? reinterpret_cast<symbol_t*>(formal_part[0]) : nullptr;
-        if (named && named->name == formal->name) return a;
+        word_t* formal_part = pword<word_t>(a, 6);  // {.., .., designator name id}
+        if (formal_part && formal_part[2] == formal->name) return a;
     }
     return nullptr;
 }
