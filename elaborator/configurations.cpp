@@ -1,5 +1,6 @@
 #include "configurations.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,13 @@ int32_t list_form(const symbol_t* spec) { return (int32_t)(spec->flags & SF_SPEC
 // The name of the configuration whose copy is being built.
 std::string configuration_name;
 
-// The specifications flagged while a copy is built. The flag shares its
-// bit with the object writer's "being written" mark, so none may keep it.
-std::vector<symbol_t*> flagged_specs;
-void flag_applied(symbol_t* spec) {
-    spec->flags |= SPEC_APPLIED_BY_CONFIGURATION;
-    flagged_specs.push_back(spec);
-}
+// The specifications applied by the configuration being built. They are
+// kept here, not in a flag bit of the symbol: the bit the configuration
+// flag would use is the object writer's "being written" mark, and a copy of
+// a flagged symbol would carry it into the design file.
+std::set<const symbol_t*> applied_specs;
+void flag_applied(symbol_t* spec) { applied_specs.insert(spec); }
+bool is_applied(const symbol_t* spec) { return applied_specs.count(spec) != 0; }
 
 // The elaborator names the instance in its context text, so its routing
 // messages do not.
@@ -95,6 +96,7 @@ list_cell_t* copy_cells(list_cell_t* first) {
 // architecture owns: its label list, binding record and maps are its own,
 // so blanking labels or merging maps leaves the architecture unchanged.
 symbol_t* own_spec(decl_link_t* link) {
+    symbol_t* link_original = link->symbol;
     symbol_t* copy = clone_symbol(link->symbol);
     word_t* labels = nullptr;
     word_t** tail = &labels;
@@ -113,6 +115,7 @@ symbol_t* own_spec(decl_link_t* link) {
         copy->payload[3] = reinterpret_cast<word_t>(own);
     }
     link->symbol = copy;
+    if (is_applied(link_original)) flag_applied(copy);
     return copy;
 }
 
@@ -315,9 +318,11 @@ void apply_block_configuration(word_t* node) {
 }
 
 // Where the spec that binds a component configuration without binding of
-// its own lies: the copy's specification of that component is made the
+// its own lies: when the component configuration configures the bound
+// architecture, the copy's specification of that component is made the
 // copy's own, so that its architecture can be set to the configured one.
-symbol_t* spec_for_unbound(scope_t* decls, symbol_t* configured) {
+symbol_t* spec_for_unbound(scope_t* decls, symbol_t* configured, word_t* item) {
+    if (!at<word_t>(item, CONFIG_NESTED)) return configured;
     for (decl_link_t* l = decls->first; l; l = l->next)
         if (is_config_spec(l->symbol) && component_name(l->symbol) == component_name(configured) &&
             binding_of(l->symbol))
@@ -325,10 +330,6 @@ symbol_t* spec_for_unbound(scope_t* decls, symbol_t* configured) {
     return configured;
 }
 
-void clear_applied_flags(size_t from) {
-    for (size_t i = from; i < flagged_specs.size(); ++i) flagged_specs[i]->flags &= ~SPEC_APPLIED_BY_CONFIGURATION;
-    flagged_specs.resize(from);
-}
 
 list_cell_t* default_map(list_cell_t* formals) { return formals ? make_assoc_list(formals) : nullptr; }
 
@@ -345,7 +346,7 @@ void configure_instance(decl_link_t* link) {
         if (binding && !binding[BINDING_PORT_MAP])
             binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_map(pword<list_cell_t>(component, 3)));
         instance->payload[3] = reinterpret_cast<word_t>(spec);
-        if (spec->flags & SPEC_APPLIED_BY_CONFIGURATION) {
+        if (is_applied(spec)) {
             associate_instance_ports(instance);
             associate_instance_generics(instance);
         }
@@ -421,7 +422,6 @@ symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
     hash_new_units();
 
     set_context(file_of(architecture->library), 0);
-    size_t first_flagged = flagged_specs.size();
     for (word_t* item : items_in_order(node)) {
         symbol_t* spec = at(item, CONFIG_SYMBOL);
         if (!spec || spec->kind != SK_CONFIG_SPEC) {
@@ -436,9 +436,9 @@ symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
             configure_bound_unit(spec, item);
         } else if (binding && (binding[BINDING_GENERIC_MAP] || binding[BINDING_PORT_MAP])) {
             apply_incremental(decls, spec);
-            configure_bound_unit(spec_for_unbound(decls, spec), item);
+            configure_bound_unit(spec_for_unbound(decls, spec, item), item);
         } else {
-            configure_bound_unit(spec_for_unbound(decls, spec), item);
+            configure_bound_unit(spec_for_unbound(decls, spec, item), item);
         }
     }
 
@@ -446,6 +446,6 @@ symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
     push_scope(decls, copy);
     configure_instances(decls);
     pop_scope();
-    clear_applied_flags(first_flagged);
+    if (name != ID_ANONYMOUS) applied_specs.clear();
     return copy;
 }

@@ -10,10 +10,6 @@
 #include "records.h"
 #include "scopes.h"
 
-// Flag of a configuration specification (kind 32) applied by the
-// configuration being built; cleared once its copy is complete.
-enum { SPEC_APPLIED_BY_CONFIGURATION = 0x1000 };
-
 // The configured copy (kind 26) of the architecture that the block
 // configuration node configures. `configuration_name` names the
 // configuration in messages; ID_ANONYMOUS (a nested configuration) keeps
