@@ -331,6 +331,22 @@ symbol_t* spec_for_unbound(scope_t* decls, symbol_t* configured, word_t* item) {
 }
 
 
+// The configuration specification of an instance of a configured copy:
+// the innermost region that configures the component decides, so that the
+// `all` of an architecture does not clash with what a block configuration
+// put into a block inside it (which it does not reach in VHDL).
+symbol_t* configuring_spec(int32_t label, int32_t component_name) {
+    for (scope_frame_t* f = declarative_frames; f; f = f->outer) {
+        config_spec_choice_t choice(label, component_name);
+        for (decl_link_t* d = f->scope ? f->scope->first : nullptr; d; d = d->next) choice.offer(d->symbol);
+        if (!choice.label_match && !choice.all && !choice.others) continue;
+        choice.report_conflicts();
+        if (choice.label_match) return choice.label_match;
+        return choice.all ? choice.all : choice.others;
+    }
+    return nullptr;
+}
+
 list_cell_t* default_map(list_cell_t* formals) { return formals ? make_assoc_list(formals) : nullptr; }
 
 void configure_instance(decl_link_t* link) {
@@ -338,7 +354,7 @@ void configure_instance(decl_link_t* link) {
     link->symbol = instance;
     set_context(file_of(instance->library), (int32_t)instance->payload[5]);
     symbol_t* component = pword(instance, 4);
-    symbol_t* spec = component ? elab_find_config_spec(instance->name, component->name) : nullptr;
+    symbol_t* spec = component ? configuring_spec(instance->name, component->name) : nullptr;
     if (spec) {
         word_t* binding = binding_of(spec);
         if (binding && !binding[BINDING_GENERIC_MAP])

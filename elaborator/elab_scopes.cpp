@@ -114,19 +114,13 @@ symbol_t* lookup_architecture(int32_t entity_name, int32_t architecture_name) {
 }
 
 symbol_t* elab_find_config_spec(int32_t label, int32_t component_name) {
-    // The innermost region that configures the instance decides: a
-    // specification of an enclosing architecture does not reach into a
-    // block that has its own, and the two are no conflict.
-    for (scope_frame_t* f = declarative_frames; f; f = f->outer) {
-        config_spec_choice_t choice(label, component_name);
+    config_spec_choice_t choice(label, component_name);
+    for (scope_frame_t* f = declarative_frames; f; f = f->outer)
         for (decl_link_t* d = f->scope ? f->scope->first : nullptr; d; d = d->next) choice.offer(d->symbol);
-        if (!choice.label_match && !choice.all && !choice.others) continue;
-        choice.report_conflicts();
-        if (choice.label_match) return choice.label_match;
-        if (choice.all) return choice.all;
-        return choice.others;
-    }
-    return nullptr;
+    choice.report_conflicts();
+    if (choice.label_match) return choice.label_match;
+    if (choice.all) return choice.all;
+    return choice.others;
 }
 
 void install_elab_scope_rules() {

@@ -24,9 +24,8 @@ symbol_t* lookup_symbol(int32_t name);
 // of the visible entity of that name; without such an entity, the visible
 // configuration of that name; else null.
 symbol_t* lookup_architecture(int32_t entity_name, int32_t architecture_name);
-// The configuration specification that applies to the instance labelled
-// `label` of the component named `component_name`, from the innermost open
-// frame that has one for the component: a
+// The configuration specification of the open frames that applies to the
+// instance labelled `label` of the component named `component_name`: a
 // specification listing the label, else the `all` one, else the `others`
 // one, else null. Conflicting specifications are reported (C0040 to C0043)
 // as the analyzer's binding pass reports them.
