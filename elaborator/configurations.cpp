@@ -13,14 +13,11 @@
 #include "map_checks.h"
 #include "messages.h"
 #include "object_writer.h"  // binding_word, config_item_word
+#include "symbol_words.h"
 #include "unit_loader.h"
 
 namespace {
 
-template <typename T = symbol_t>
-T* pword(const symbol_t* s, int n) {
-    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
-}
 template <typename T = symbol_t>
 T* at(const word_t* w, int n) {
     return w ? reinterpret_cast<T*>(w[n]) : nullptr;
@@ -51,6 +48,16 @@ const map_binding_texts_t configuration_texts = {
     "C0135 : Actual %d could not be associated in component declaration",
     "C0135 : Actual %d could not be associated in configuration specification",
     "C0052 : Open ports of mode IN must have default expressions"};
+
+// Runs one of the core's routings of an instance's map with the
+// elaborator's messages.
+void route_with_configuration_texts(void (*route)(symbol_t*), symbol_t* instance) {
+    map_binding_texts_t saved = map_binding_texts;
+    map_binding_texts = configuration_texts;
+    current_instance_name = instance->name;
+    route(instance);
+    map_binding_texts = saved;
+}
 
 void set_context(const std::string& file, int32_t line) {
     context_text = format_message("%s(%d): Configuration %s", file.c_str(), line, configuration_name.c_str());
@@ -117,19 +124,6 @@ symbol_t* own_spec(decl_link_t* link) {
     link->symbol = copy;
     if (is_applied(link_original)) flag_applied(copy);
     return copy;
-}
-
-// A new list of links holding the same symbols.
-scope_t* own_links(scope_t* decls) {
-    scope_t* out = new_scope();
-    decl_link_t** tail = &out->first;
-    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
-        auto* link = static_cast<decl_link_t*>(alloc_node(sizeof(decl_link_t)));
-        link->symbol = l->symbol;
-        *tail = link;
-        tail = &link->next;
-    }
-    return out;
 }
 
 // ---- component configurations over configuration specifications ----
@@ -301,7 +295,9 @@ void configure_bound_unit(symbol_t* spec, word_t* item) {
 }
 
 // The component configurations of a nested block configuration go into the
-// declarations of the block it names.
+// declarations of the block it names. One with an entity aspect replaces
+// the block's own specifications of its component as at the top level: the
+// default binding the block got (`others`) would clash with it.
 void apply_block_configuration(word_t* node) {
     symbol_t* block = at(node, CONFIG_SYMBOL);
     scope_t* decls = block ? ident_scope(block) : nullptr;
@@ -309,6 +305,8 @@ void apply_block_configuration(word_t* node) {
         symbol_t* spec = at(item, CONFIG_SYMBOL);
         if (spec && spec->kind == SK_CONFIG_SPEC) {
             flag_applied(spec);
+            word_t* binding = binding_of(spec);
+            if (decls && binding && binding[BINDING_UNIT]) apply_over_specs(decls, spec);
             if (decls) add_to_scope(decls, spec);
             configure_bound_unit(spec, item);
         } else {
@@ -372,21 +370,8 @@ void configure_instance(decl_link_t* link) {
 
 }  // namespace
 
-void associate_instance_generics(symbol_t* instance) {
-    map_binding_texts_t saved = map_binding_texts;
-    map_binding_texts = configuration_texts;
-    current_instance_name = instance->name;
-    map_generic_binding(instance);
-    map_binding_texts = saved;
-}
-
-void associate_instance_ports(symbol_t* instance) {
-    map_binding_texts_t saved = map_binding_texts;
-    map_binding_texts = configuration_texts;
-    current_instance_name = instance->name;
-    map_port_binding(instance);
-    map_binding_texts = saved;
-}
+void associate_instance_generics(symbol_t* instance) { route_with_configuration_texts(map_generic_binding, instance); }
+void associate_instance_ports(symbol_t* instance) { route_with_configuration_texts(map_port_binding, instance); }
 
 void configure_instances(scope_t* decls) {
     for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {

@@ -17,6 +17,7 @@
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
+#include "symbol_words.h"
 #include "types.h"
 
 namespace {
@@ -25,15 +26,22 @@ namespace {
 // abandoned instead (the object then stays as the analyzer left it).
 const int64_t MAX_ELEMENTS = 1 << 24;
 
-template <typename T = symbol_t>
-T* pword(const symbol_t* s, int n) {
-    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
-}
 
 value_t* make_value(int32_t kind, symbol_t* type) {
     value_t* v = new_value();
     v->kind = kind;
     v->type = type;
+    return v;
+}
+
+// A record value of the type with room for one element value per element
+// of the record type.
+value_t* record_value(symbol_t* type, const symbol_t* record) {
+    value_t* v = make_value(VK_RECORD, type);
+    int32_t n = 0;
+    for (auto* c = pword<list_cell_t>(record, 1); c; c = c->next) ++n;
+    v->number = n;
+    v->numbers = static_cast<int32_t*>(alloc_mem((n ? n : 1) * (int32_t)sizeof(int32_t)));
     return v;
 }
 
@@ -447,11 +455,7 @@ value_t* left_value_const(symbol_t* type) {
     case SK_UNIVERSAL_TYPE: case SK_ENUM_TYPE: case SK_PHYSICAL_TYPE:
         return eval_left(type);
     case SK_RECORD_TYPE: {
-        value_t* v = make_value(VK_RECORD, type);
-        int32_t n = 0;
-        for (auto* c = pword<list_cell_t>(base, 1); c; c = c->next) ++n;
-        v->number = n;
-        v->numbers = static_cast<int32_t*>(alloc_mem((n ? n : 1) * (int32_t)sizeof(int32_t)));
+        value_t* v = record_value(type, base);
         int32_t i = 0;
         for (auto* c = pword<list_cell_t>(base, 1); c; c = c->next)
             v->numbers[i++] = reinterpret_cast<int32_t>(left_value_const(ident_type(c->elem)));
@@ -492,11 +496,7 @@ value_t* eval_record_aggregate(symbol_t* aggregate) {
     symbol_t* type = pword(aggregate, 0);
     symbol_t* record = strip_subtypes(type);
     auto* elements = pword<aggregate_element_t>(aggregate, 1);
-    value_t* v = make_value(VK_RECORD, type);
-    int32_t n = 0;
-    for (auto* c = pword<list_cell_t>(record, 1); c; c = c->next) ++n;
-    v->number = n;
-    v->numbers = static_cast<int32_t*>(alloc_mem((n ? n : 1) * (int32_t)sizeof(int32_t)));
+    value_t* v = record_value(type, record);
     int32_t position = 0;
     for (auto* c = pword<list_cell_t>(record, 1); c; c = c->next, ++position) {
         expr_t* chosen = nullptr;

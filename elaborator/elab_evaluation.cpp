@@ -14,14 +14,10 @@
 #include "object_names.h"
 #include "predefined.h"
 #include "scopes.h"
+#include "symbol_words.h"
 #include "types.h"
 
 namespace {
-
-template <typename T = symbol_t>
-T* pword(const symbol_t* s, int n) {
-    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
-}
 
 value_t* copy_of(const value_t* v) {
     value_t* c = new_value();
@@ -88,33 +84,30 @@ value_t* element_range(const value_t* v, int32_t first, int32_t count, symbol_t*
 
 // ---- operators ----
 
+// and, or, xor, nand, nor and xnor on bits and booleans, and element by
+// element on arrays: the result is as long as the longer operand, with 0
+// where only one operand has an element (the core's folding does this for
+// all but xnor).
 value_t* logical_op(int32_t op, const value_t* l, const value_t* r) {
-    auto apply = [op](int32_t a, int32_t b) -> int32_t {
-        switch (op) {
-        case OP_AND: return a & b;
-        case OP_OR: return a | b;
-        case OP_XOR: return a ^ b;
-        case OP_NAND: return (a & b) == 0;
-        case OP_NOR: return a == 0 && b == 0;
-        default: return a == b;  // xnor
-        }
-    };
-    if (l->kind == VK_DISCRETE && r->kind == VK_DISCRETE) {
-        value_t* v = copy_of(l);
-        v->number = apply(l->number, r->number);
+    if (l->kind != VK_DISCRETE) l = as_element_array(l);
+    if (r->kind != VK_DISCRETE) r = as_element_array(r);
+    bool arrays = l->kind == VK_DISCRETE_ARRAY && r->kind == VK_DISCRETE_ARRAY;
+    if (!arrays && (l->kind != VK_DISCRETE || r->kind != VK_DISCRETE))
+        fatal_error("C0034 : Internal error: eval_expr2const");
+    if (op != OP_XNOR) {
+        value_t* v = fold_binary(op, l, r);
+        if (!v) fatal_error("C0034 : Internal error: eval_expr2const");
         return v;
     }
-    l = as_element_array(l);
-    r = as_element_array(r);
-    if (l->kind != VK_DISCRETE_ARRAY || r->kind != VK_DISCRETE_ARRAY)
-        fatal_error("C0034 : Internal error: eval_expr2const");
-    // The result is as long as the longer operand; positions that only one
-    // operand has are 0.
+    if (!arrays) {
+        value_t* v = copy_of(l);
+        v->number = l->number == r->number;
+        return v;
+    }
     int32_t n = l->number > r->number ? l->number : r->number;
     int32_t common = l->number < r->number ? l->number : r->number;
-    value_t* v = element_range(l->number >= r->number ? l : r, 0, n, nullptr);
-    v->type = l->number >= r->number ? l->type : r->type;
-    for (int32_t i = 0; i < n; ++i) v->numbers[i] = i < common ? apply(l->numbers[i], r->numbers[i]) : 0;
+    value_t* v = element_range(l->number >= r->number ? l : r, 0, n, l->type);
+    for (int32_t i = 0; i < n; ++i) v->numbers[i] = i < common ? l->numbers[i] == r->numbers[i] : 0;
     return v;
 }
 
@@ -348,8 +341,11 @@ value_t* slice_value(symbol_t* s) {
 symbol_t* type_of_prefix(symbol_t* prefix) { return is_type_symbol(prefix) ? prefix : ident_type(prefix); }
 
 value_t* attribute_name_value(symbol_t* s) {
+    // The value of a user-defined attribute, or of a language attribute
+    // this evaluator does not compute ('PATH_NAME, say), is left to run
+    // time: the evaluation is abandoned, not the elaboration.
     symbol_t* attribute = pword(s, 1);
-    if (!attribute || !(attribute->flags & SF_LANGUAGE_ATTR)) fatal_error("C0034: internal error: eval_ident");
+    if (!attribute || !(attribute->flags & SF_LANGUAGE_ATTR)) abandon_evaluation();
     symbol_t* prefix = pword(s, 0);
     expr_t* argument = pword<expr_t>(s, 3);
     auto argument_copy = [&]() -> value_t* {
@@ -408,7 +404,7 @@ value_t* attribute_name_value(symbol_t* s) {
         return v;
     }
     default:
-        fatal_error("C0034: internal error: eval_ident");
+        abandon_evaluation();
     }
 }
 

@@ -12,14 +12,10 @@
 #include "messages.h"
 #include "predefined.h"
 #include "scopes.h"
+#include "symbol_words.h"
 #include "types.h"
 
 namespace {
-
-template <typename T = symbol_t>
-T* pword(const symbol_t* s, int n) {
-    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
-}
 
 // The scalar type behind a prefix: its type, an array's index subtype at
 // the dimension, subtypes without a constraint followed to their parents.

@@ -15,16 +15,13 @@
 #include "predefined.h"
 #include "messages.h"
 #include "statement_records.h"
+#include "symbol_words.h"
 #include "types.h"
 #include "unit_loader.h"
 #include "walk.h"
 
 namespace {
 
-template <typename T = symbol_t>
-T* pword(const symbol_t* s, int n) {
-    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
-}
 template <typename T = symbol_t>
 T* sword(const stmt_t* s, int n) {
     return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
@@ -285,7 +282,8 @@ void bind_locals(unit_node* body) {
         if (!s || s->kind != SK_VARIABLE || (s->flags & SF_MODE) || !s->payload) continue;
         expr_t* init = pword<expr_t>(s, 2);
         symbol_t* type = ident_type(s);
-        if (!init && is_composite_type(type)) continue;  // read before written: abandoned then
+        symbol_t* base = strip_subtypes(type);
+        if (!init && base && base->kind == SK_UNCONSTRAINED_ARRAY) continue;  // no default value to give
         bind_formal(s, init ? condition_value(init) : left_value_const(type));
     }
 }

@@ -87,8 +87,10 @@ TEST_F(Evaluation, OperatorsOnGenericDependentValues) {
 
 // Function bodies run on static arguments: branches, for loops in both
 // directions and over null ranges, while loops with exit, next and exit with
-// and without labels, case choices, recursion up to the frame limit. Calls
-// that cannot be computed leave their constant as it was, without a message.
+// and without labels, case choices, recursion up to the frame limit,
+// aggregates and default values. Calls that cannot be computed (too deep, a
+// body that ends without a return, a signal or NOW read) leave their
+// constant as it was, without a message.
 TEST_F(Evaluation, StaticFunctionCalls) {
     expect_constants(elaborated_constants("calls.vhd", "calls"),
                      {{"f_of_3", "#4"},
@@ -106,7 +108,15 @@ TEST_F(Evaluation, StaticFunctionCalls) {
                       {"missing_return", nullptr},
                       {"from_signal", nullptr},
                       {"at_now", nullptr},
-                      {"unchanged_after_call", "#4"}});
+                      {"unchanged_after_call", "#4"},
+                      // aggregates inside the functions: a 2-D one row by
+                      // row, named record elements, others
+                      {"matrix_1_0", "#35"},
+                      {"pair_a", "#3"},
+                      {"filled", "#703"},
+                      // variables start with their type's default:
+                      // integer'left + 3
+                      {"bits_default", "#-2147483645"}});
 }
 
 TEST_F(Evaluation, NoMessageForCallsLeftUnevaluated) {

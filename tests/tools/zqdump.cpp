@@ -46,25 +46,15 @@ T* ptr(const word_t* w, int n) {
     return w ? reinterpret_cast<T*>(w[n]) : nullptr;
 }
 
-// An anonymous constant is a literal: its value, as #number, #real or
-// "text".
+std::string value_text(const value_t* v);
+
+// An anonymous constant is a literal: its value, as #number, #real,
+// "text" or #(r,r,...) for arrays of reals; other values as <k16>.
 std::string literal(const symbol_t* s) {
     const auto* v = reinterpret_cast<const value_t*>(s->payload);
-    char buf[64];
     switch (v->kind) {
-    case VK_DISCRETE: return "#" + std::to_string(v->number);
-    case VK_PHYSICAL: case VK_REAL:
-        snprintf(buf, sizeof buf, "#%g", v->real);
-        return buf;
-    case VK_STRING: return std::string("\"") + (v->text ? v->text : "") + "\"";
-    case VK_REAL_ARRAY: case VK_PHYSICAL_ARRAY: {
-        std::string text = "#(";
-        for (int32_t i = 0; v->reals && i < v->number; ++i) {
-            snprintf(buf, sizeof buf, "%s%g", i ? "," : "", v->reals[i]);
-            text += buf;
-        }
-        return text + ")";
-    }
+    case VK_DISCRETE: case VK_PHYSICAL: case VK_REAL: case VK_STRING: case VK_REAL_ARRAY: case VK_PHYSICAL_ARRAY:
+        return value_text(v);
     default: return "<k16>";
     }
 }
