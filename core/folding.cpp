@@ -147,7 +147,7 @@ static value_t* leaf_value(expr_t* e) {
 
 // ---- unary operators ----
 
-static value_t* fold_unary(int32_t op, const value_t* x) {
+value_t* fold_unary(int32_t op, const value_t* x) {
     value_t* v = new_value();
     switch (op) {
     case OP_ABS:
@@ -371,7 +371,7 @@ static value_t* fold_relation(int32_t op, const value_t* l, const value_t* r) {
 
 // The value of a two-operand node over two static values, or null when the
 // operator does not fold these value kinds (the node then stays).
-static value_t* fold_binary(int32_t op, const value_t* l, const value_t* r) {
+value_t* fold_binary(int32_t op, const value_t* l, const value_t* r) {
     switch (op) {
     case OP_AND: case OP_OR: case OP_XOR: case OP_NAND: case OP_NOR:
         return fold_logical(op, l, r);

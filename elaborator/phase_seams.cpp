@@ -1,5 +1,6 @@
 #include "phase_seams.h"
 
+#include "configurations.h"
 #include "elab_messages.h"
 #include "instance_flattening.h"
 #include "instances.h"
@@ -10,11 +11,6 @@
 
 namespace {
 
-symbol_t* no_configurations_yet(int32_t, word_t) {
-    print_error("a configuration cannot be elaborated by this version");
-    return nullptr;
-}
-
 int place_instances(void* decls, symbol_t* architecture, void* insertion) {
     return copy_local_insts(static_cast<scope_t*>(decls), architecture, static_cast<stmt_t*>(insertion));
 }
@@ -24,8 +20,8 @@ void sdf_back_annotation(stmt_t* statements, const char* sdf_file, int32_t delay
     annotate_sdf(statements, sdf_file, delay_select);
 }
 
-const elaboration_stages_t defaults = {add_components,      no_configurations_yet, place_instances,
-                                       sdf_back_annotation, outline_architectures, flatten_subprogram};
+const elaboration_stages_t defaults = {add_components,      make_extern_block_config, place_instances,
+                                       sdf_back_annotation, outline_architectures,    flatten_subprogram};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "walk_seams.h"
 
+#include "elab_evaluation.h"
 #include "elab_messages.h"
 #include "elaborator.h"
 #include "instance_flattening.h"
@@ -10,8 +11,9 @@
 
 namespace {
 
-// Steps that only simplify a correct design: nothing.
-void variable_kept(symbol_t*) {}
+// A constant whose value needs the generics becomes a real constant once
+// its value can be computed; otherwise it stays as it is.
+void make_variable_constant(symbol_t* variable) { make_constant(variable); }
 
 walk_seams_t default_walk_seams() {
     walk_seams_t d{};
@@ -22,17 +24,9 @@ walk_seams_t default_walk_seams() {
     d.specialize_subprogram = specialize_subprogram;
     d.collect_outer_object = collect_outer_object;
     d.add_extra_actuals = add_extra_actuals;
-    d.vital_level1 = vital_level1;
-    d.reduce_leaf = reduce_event_of_aggregate;
-    d.static_assertion_holds = static_assertion_holds;
-    d.reduce_static_if = reduce_static_if;
-    d.reduce_name = reduce_alias_name;
-    d.index_aggregate = index_aggregate;
-    d.evaluate_variable = variable_kept;
-    d.unroll_generate = unroll_generate;
-    d.unroll_loop = unroll_loop;
-    d.inline_procedure = inline_procedure;
-    d.inline_function = inline_function;
+// A constant whose value needs the generics becomes a real constant once
+// its value can be computed; otherwise it stays as it is.
+void make_variable_constant(symbol_t* variable) { make_constant(variable); }
     return d;
 }
 

@@ -106,8 +106,8 @@ TEST_F(Elaborate, TopUnitSelection) {
         {{"nothing"}, "two_archs.an", not_found + failed, ""},
         // A configuration names its architecture, not another one.
         {{"pick_cfg", "first"}, "two_archs.an", not_found + failed, ""},
-        // Configurations as the top unit wait for the binding of instances.
-        {{"pick_cfg"}, "two_archs.an", "Error a configuration cannot be elaborated by this version.\n" + failed, ""},
+        // A configuration as the top unit elaborates the architecture it configures.
+        {{"pick_cfg"}, "two_archs.an", "done\n", "first"},
         {{"needs_width"}, "open_generic.an",
          "Error C0188 : The architecture has unbound generics or instantiations.\n" + failed, ""},
         {{"split"}, "split_arch.an", "loading " + dir.at("split_entity.an") + "\ndone\n", "rtl"},
