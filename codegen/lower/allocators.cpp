@@ -1,7 +1,8 @@
 // Allocators: `new` takes storage for the designated object from the
 // kernel's `_getmem` and gives it the value of the qualified expression,
 // or the designated type's default value. An array whose bounds are not
-// static is a record {data, info} of its own, its elements a second block.
+// static is a record {data, info} followed by its elements in the same
+// block, so that DEALLOCATE, which releases one block, releases both.
 #include "expression_lowering.h"
 
 #include "default_values.h"
@@ -36,11 +37,9 @@ Expression* ExpressionLowerer::allocator(symbol_t* allocator) {
     at = cx_.load(object);
     if (is_array(designated)) at = element_pointer(at, designated);
   } else {
-    // The record, then element storage of the value's (or the subtype's)
-    // size with its bounds.
+    // The record with the bounds of the value (or of the subtype), then
+    // the elements.
     DataType* record = ir_data_type(designated);
-    cx_.append_stmt(cx_.builder().store_var(object, getmem(int_value(byte_size(record)))));
-    at = convert(cx_.load(object), pointer_to(record));
     Expression* source = nullptr;
     symbol_t* shape = given;
     if (initial) {
@@ -56,18 +55,24 @@ Expression* ExpressionLowerer::allocator(symbol_t* allocator) {
       // Bounds of a subtype given at run time: a value of that shape first.
       source = cx_.builder().sym_addr(setup_tmp(shape));
     }
+    Expression* elements = pin(array_byte_size(clone_expression(source), shape));
+    cx_.append_stmt(cx_.builder().store_var(
+        object, getmem(binary("add", int_type(), int_value(byte_size(record)), clone_expression(elements)))));
+    at = pin(convert(cx_.load(object), pointer_to(record)));
     for (int d = 1; d <= array_dimensions(shape); ++d)
       store_bounds(clone_expression(at), d, array_direction(clone_expression(source), shape, d),
                    array_left(clone_expression(source), shape, d), array_right(clone_expression(source), shape, d),
                    array_length(clone_expression(source), shape, d));
-    store_data(clone_expression(at), getmem(array_byte_size(clone_expression(source), shape)));
+    PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
+    store_data(clone_expression(at),
+               binary("add", byte_pointer, convert(cx_.load(object), byte_pointer), int_value(byte_size(record))));
     if (initial) {
-      memcpy_stmt(array_data(clone_expression(at), designated), array_data(clone_expression(source), shape),
-                  array_byte_size(clone_expression(source), shape));
+      memcpy_stmt(array_data(clone_expression(at), designated), array_data(clone_expression(source), shape), elements);
       delete source;
       delete at;
       return convert(cx_.load(object), pointer);
     }
+    delete elements;
     delete source;
   }
   if (initial) {

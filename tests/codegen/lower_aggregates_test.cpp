@@ -166,6 +166,54 @@ TEST(LowerAggregates, AggregatesThatCannotBeBuiltAreReported) {
   EXPECT_EQ(l.world.messages[0], "C0155 : Ambiguous aggregate type");
 }
 
+// ---------------------------------------------------------------- allocators
+
+symbol_t* allocator(symbol_t* designated, expr_t* initial) {
+  symbol_t* access = named(new_symbol(SK_ACCESS_TYPE), nullptr);
+  set_word(access, 1, designated);
+  symbol_t* a = new_symbol(SK_ALLOCATOR);
+  set_word(a, 1, access);
+  set_word(a, 2, initial);
+  return a;
+}
+
+TEST(LowerAggregates, AllocatorsFillOneBlockEach) {
+  Lowering l;
+  symbol_t* int_access = named(new_symbol(SK_ACCESS_TYPE), "int_ptr");
+  set_word(int_access, 1, integer_type);
+  symbol_t* bv_access = named(new_symbol(SK_ACCESS_TYPE), "bv_ptr");
+  set_word(bv_access, 1, bit_vector());
+  auto integer = l.assign(leaf(allocator(integer_type, leaf(l.int_variable(5)))), int_access);
+  symbol_t* bits = l.byte_array_variable(array_of(nullptr, bit_type, {int_range(0, 3)}, bit_vector()), {0, 1, 0, 1});
+  auto vector = l.assign(leaf(allocator(bit_vector(), leaf(bits))), bv_access);
+  // new bit_vector(2 to 5): the subtype's bounds and default elements.
+  auto defaulted =
+      l.assign(leaf(allocator(array_of(nullptr, bit_type, {int_range(2, 5)}, bit_vector()), nullptr)), bv_access);
+  ASSERT_TRUE(l.world.messages.empty()) << l.world.messages[0];
+  LoadedImage image;
+  ASSERT_TRUE(errors().empty()) << errors()[0];
+
+  image.run(integer.procedure);
+  auto* object = *static_cast<int32_t**>(image.address(integer.result));
+  EXPECT_EQ(*object, 5);
+  _deallocate(static_cast<void**>(image.address(integer.result)));
+
+  // The record {data, direction, left, right, length} and then the elements.
+  for (auto& c : {vector, defaulted}) image.run(c.procedure);
+  auto* record = *static_cast<int32_t**>(image.address(vector.result));
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(record[0]), reinterpret_cast<uint8_t*>(record) + 20);
+  EXPECT_EQ((std::vector<int>{record[1] & 0xff, record[2], record[3], record[4]}), (std::vector<int>{1, 0, 3, 4}));
+  auto* elements = reinterpret_cast<uint8_t*>(record[0]);
+  EXPECT_EQ(std::vector<int>(elements, elements + 4), (std::vector<int>{0, 1, 0, 1}));
+  record = *static_cast<int32_t**>(image.address(defaulted.result));
+  EXPECT_EQ((std::vector<int>{record[2], record[3], record[4]}), (std::vector<int>{2, 5, 4}));
+  elements = reinterpret_cast<uint8_t*>(record[0]);
+  EXPECT_EQ(std::vector<int>(elements, elements + 4), (std::vector<int>{0, 0, 0, 0}));
+  // DEALLOCATE releases the one block and nulls the access value.
+  _deallocate(static_cast<void**>(image.address(vector.result)));
+  EXPECT_EQ(*static_cast<void**>(image.address(vector.result)), nullptr);
+}
+
 // ---------------------------------------------------------------- default values
 
 // The bytes of a static value block, laid out as the assembler lays it.

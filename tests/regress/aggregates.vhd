@@ -56,6 +56,11 @@ begin
     g := ((1, 2, 3, 4), (5, 6, 7, 8), others => (others => idx));
     assert g(0, 0) = 1 and g(0, 3) = 4 and g(1, 0) = 5 and g(1, 3) = 8 and g(2, 0) = 6 and g(2, 3) = 6
       report "two-dimensional nested wrong" severity error;
+    g := (others => (others => 3));
+    assert g(0, 0) = 3 and g(2, 3) = 3 report "static two-dimensional others wrong" severity error;
+    g := ((1, 2, 3, 4), others => (others => 0));
+    assert g(0, 1) = 2 and g(0, 3) = 4 and g(1, 0) = 0 and g(2, 3) = 0
+      report "static two-dimensional nested wrong" severity error;
     ps := (2 => (a => idx, b => 2, c => 'q'), others => (0, 0, 'o'));
     assert ps(1).c = 'o' and ps(2).a = 6 and ps(2).c = 'q' and ps(3).b = 0
       report "array of records wrong" severity error;

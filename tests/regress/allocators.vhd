@@ -31,6 +31,8 @@ begin
     assert bp.all(1) = '1' and bp.all(2) = '0' report "allocated vector element wrong" severity error;
     bp := new bit_vector(1 to n);
     assert bp.all = "000" report "allocated vector default wrong" severity error;
+    bp := new bit_vector(2 to 5);
+    assert bp.all = "0000" report "allocated static vector default wrong" severity error;
     sp := new small;
     assert sp.all = 10 report "allocated scalar default wrong" severity error;
     pp := new pair;
