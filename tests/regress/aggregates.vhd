@@ -13,6 +13,11 @@ architecture rtl of aggregates is
   type int8 is array (0 to 7) of integer;
   type grid is array (0 to 2, 0 to 3) of integer;
   type pairs is array (1 to 3) of pair;
+  type words is array (1 to 2) of string(1 to 3);
+  type named_bits is record
+    name : string(1 to 3);
+    bits : bit_vector(3 downto 0);
+  end record;
 begin
   process
     variable one : integer := 1;
@@ -28,6 +33,8 @@ begin
     variable ch : character;
     variable b3 : bit_vector(0 to 2);
     variable p, q, s : bit;
+    variable w : words;
+    variable nb : named_bits;
   begin
     r := (b => one, c => 'x', others => two);
     assert r.a = 2 and r.b = 1 and r.c = 'x' report "record named and others wrong" severity error;
@@ -64,6 +71,12 @@ begin
     ps := (2 => (a => idx, b => 2, c => 'q'), others => (0, 0, 'o'));
     assert ps(1).c = 'o' and ps(2).a = 6 and ps(2).c = 'q' and ps(3).b = 0
       report "array of records wrong" severity error;
+    w := ("abc", "def");
+    assert w(1) = "abc" and w(2) = "def" report "static array of strings wrong" severity error;
+    w := (2 => "xyz", others => w(1));
+    assert w(1) = "abc" and w(2) = "xyz" report "array of strings wrong" severity error;
+    nb := (name => w(2), bits => (idx - 6 => '1', others => '0'));
+    assert nb.name = "xyz" and nb.bits = "0001" report "record of arrays wrong" severity error;
     r := (1, 2, 'k');
     (x, y, ch) := r;
     assert x = 1 and y = 2 and ch = 'k' report "record aggregate target wrong" severity error;
