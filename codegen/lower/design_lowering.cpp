@@ -91,10 +91,12 @@ bool init_value(LowerContext& cx, symbol_t* object, expr_t* initial) {
   if (found == cx.variable_of.end() || !found->second) return false;
   VariableSymbol* variable = found->second;
   VariableDefinition* definition = variable->get_definition();
+  // An array laid out at run time gets its bounds, storage and default first.
+  bool run_time = init_run_time_default(cx, object);
   if (!initial) {
-    if (definition && !definition->get_initial_value())
+    if (!run_time && definition && !definition->get_initial_value())
       definition->set_initial_value(default_init_block(cx, ident_type(object)));
-    return false;
+    return run_time;
   }
   if (definition && is_plain_leaf(initial) && initial->leaf &&
       (initial->leaf->kind == SK_CONSTANT || initial->leaf->kind == SK_ENUM_LITERAL)) {

@@ -1,5 +1,6 @@
 -- Default values of objects without an initial value: signals and process
--- variables of scalar, physical, floating, record, array and access types.
+-- variables of scalar, physical, floating, record, array and access types,
+-- and arrays whose bounds are known only at run time.
 entity defaults is
 end defaults;
 
@@ -32,6 +33,9 @@ begin
     variable a : ints;
     variable e : empty;
     variable d : delay_length;
+    variable k : integer := 3;
+    variable dv : bit_vector(0 to k);
+    variable dw : string(1 to k) := (others => 'a');
   begin
     assert b = '0' and sb = '0' report "BIT default wrong" severity error;
     assert s = 10 and ss = 10 report "range 10 downto 5 default wrong" severity error;
@@ -44,6 +48,8 @@ begin
     assert sr.c = nul and sr.s = 10 report "record signal default wrong" severity error;
     assert p = null report "access default wrong" severity error;
     assert a(1) = 5 and a(3) = 5 report "array default wrong" severity error;
+    assert dv = "0000" report "default of an array with run-time bounds wrong" severity error;
+    assert dw = "aaa" report "initial value of an array with run-time bounds wrong" severity error;
     report "defaults checked";
     wait;
   end process;
