@@ -5,6 +5,7 @@
 #include "aggregate_targets.h"
 
 #include "assignments.h"
+#include "expression_lowering.h"
 #include "folding.h"
 #include "ident_table.h"
 #include "ir_types.h"
@@ -70,6 +71,14 @@ void assign_to_aggregate(LowerContext& cx, symbol_t* aggregate, int mode, int32_
   symbol_t* type = value && value->op == OP_LEAF && value->leaf ? ident_type(value->leaf) : nullptr;
   if (!type || type == error_type) type = ident_type(aggregate);
   symbol_t* base = strip_subtypes(type);
+  // An array of the aggregate's unconstrained type holds one element per
+  // association.
+  if (base && base->kind == SK_UNCONSTRAINED_ARRAY) {
+    int count = 0;
+    for (aggregate_element_t* a = associations_of(aggregate); a; a = a->next) ++count;
+    type = ExpressionLowerer::one_to(array_element(base), base, count);
+    base = strip_subtypes(type);
+  }
   bool record = base && base->kind == SK_RECORD_TYPE;
   bool array = base && base->kind == SK_CONSTRAINED_ARRAY && index_range(base, 0);
   QualifiedType* ir = record || array ? gen_suif_type(cx, type) : nullptr;

@@ -82,6 +82,10 @@ begin
     assert x = 1 and y = 2 and ch = 'k' report "record aggregate target wrong" severity error;
     (p, q, s) := bit_vector'("101");
     assert p = '1' and q = '0' and s = '1' report "array aggregate target wrong" severity error;
+    (q, p) := bit_vector'("10");
+    (s, q, p) := b3(1 to 2) & p;
+    assert s = '1' and q = '1' and p = '0' report "aggregate target of a computed value wrong" severity error;
+    (p, q, s) := bit_vector'("101");
     u := "01010000";
     assert u(0 to 3) = ('0', p, '0', p) report "aggregate operand of a relation wrong" severity error;
     assert u(0 to 1) & (p, '1') = "0111" report "aggregate operand of a concatenation wrong" severity error;
