@@ -166,6 +166,28 @@ TEST(LowerAggregates, AggregatesThatCannotBeBuiltAreReported) {
   EXPECT_EQ(l.world.messages[0], "C0155 : Ambiguous aggregate type");
 }
 
+// An array copy checks the lengths unless both are the same constant.
+TEST(LowerAggregates, ArrayCopiesCheckLengthsThatMayDiffer) {
+  Lowering l;
+  symbol_t* four = array_of(nullptr, bit_type, {int_range(0, 3)}, bit_vector());
+  symbol_t* source = l.byte_array_variable(array_of(nullptr, bit_type, {int_range(0, 7)}, bit_vector()), {});
+  symbol_t* same = l.byte_array_variable(four, {1, 0, 1, 0});
+  range_t* r = new_range();
+  r->kind = RK_EXPR;
+  r->left_expr = leaf(int_constant(0));
+  r->right_expr = leaf(l.int_variable(3));
+  r->direction = one_expr;
+  symbol_t* dynamic_slice = new_symbol(SK_SLICE_NAME);
+  set_word(dynamic_slice, 0, source);
+  dynamic_slice->payload[1] = reinterpret_cast<word_t>(r);
+  set_word(dynamic_slice, 2, array_of(nullptr, bit_type, {r}, bit_vector()));
+  auto checked = l.assign(leaf(dynamic_slice), four);
+  auto unchecked = l.assign(leaf(same), four);
+  ASSERT_TRUE(l.world.messages.empty()) << l.world.messages[0];
+  EXPECT_EQ(occurrences(render(checked.procedure), "_halt"), 1u) << render(checked.procedure);
+  EXPECT_EQ(occurrences(render(unchecked.procedure), "_halt"), 0u) << render(unchecked.procedure);
+}
+
 // ---------------------------------------------------------------- allocators
 
 symbol_t* allocator(symbol_t* designated, expr_t* initial) {
