@@ -1,5 +1,7 @@
 #include "assignments.h"
 
+#include "aggregate_targets.h"
+
 #include "factory.h"
 #include "folding.h"
 #include "ident_table.h"
@@ -256,6 +258,10 @@ void assign_value(LowerContext& cx, Expression* address, symbol_t* type, expr_t*
 }
 
 void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, expr_t* value, expr_t* delay) {
+  if (target && target->kind == SK_AGGREGATE) {
+    assign_to_aggregate(cx, target, mode, flags, value, delay);
+    return;
+  }
   if (mode != kAssignVariable) {
     gen_signal_assign(cx, target, mode, flags, value, delay);
     return;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "declared_runtime.h"
+#include "default_values.h"
 #include "driver.h"
 #include "factory.h"
 #include "messages.h"
@@ -37,38 +38,6 @@ std::vector<PendingBody> pending_bodies;
 
 ValueBlock* value_of(LowerContext& cx, DataType* type, long long value) {
   return create_expression_value_block(cx.env(), cx.typed_const(type, value));
-}
-
-ValueBlock* time_block(LowerContext& cx, double fs) {
-  auto count = static_cast<uint64_t>(static_cast<int64_t>(std::llround(fs)));
-  DataType* time = cx.runtime().time_type();
-  MultiValueBlock* block = create_multi_value_block(cx.env(), time);
-  block->add_sub_block(IInteger(0L), value_of(cx, cx.runtime().int_type(), static_cast<int32_t>(count & 0xffffffffu)));
-  block->add_sub_block(IInteger(32L), value_of(cx, cx.runtime().int_type(), static_cast<int32_t>(count >> 32)));
-  return block;
-}
-
-// The nearest range constraint of a scalar type, following subtypes.
-range_t* scalar_range(symbol_t* type) {
-  for (symbol_t* t = type; t && t->kind == SK_SUBTYPE; t = reinterpret_cast<symbol_t*>(t->payload[1]))
-    if (auto* r = reinterpret_cast<range_t*>(t->payload[2])) return r;
-  return nullptr;
-}
-
-ValueBlock* scalar_default(LowerContext& cx, symbol_t* type, DataType* ir) {
-  range_t* r = scalar_range(type);
-  symbol_t* base = base_type_of(type);
-  if (base && base->kind == SK_PHYSICAL_TYPE && ir == cx.runtime().time_type()) {
-    auto* physical = reinterpret_cast<range_t*>(base->payload[1]);
-    return time_block(cx, r ? r->left_real : physical ? physical->left_real : 0.0);
-  }
-  if (FloatingPointType::is_kind_of(ir->get_class_code())) {
-    char text[32];
-    snprintf(text, sizeof text, "%.12g", r ? r->left_real : 0.0);
-    return create_expression_value_block(cx.env(), create_float_constant(cx.env(), ir, String(text)));
-  }
-  if (r && r->kind == RK_INTEGER) return value_of(cx, ir, r->left);
-  return value_of(cx, ir, 0);
 }
 
 void set_block_number(LowerContext& cx, symbol_t* object) {
@@ -122,10 +91,12 @@ bool init_value(LowerContext& cx, symbol_t* object, expr_t* initial) {
   if (found == cx.variable_of.end() || !found->second) return false;
   VariableSymbol* variable = found->second;
   VariableDefinition* definition = variable->get_definition();
+  // An array laid out at run time gets its bounds, storage and default first.
+  bool run_time = init_run_time_default(cx, object);
   if (!initial) {
-    if (definition && !definition->get_initial_value())
+    if (!run_time && definition && !definition->get_initial_value())
       definition->set_initial_value(default_init_block(cx, ident_type(object)));
-    return false;
+    return run_time;
   }
   if (definition && is_plain_leaf(initial) && initial->leaf &&
       (initial->leaf->kind == SK_CONSTANT || initial->leaf->kind == SK_ENUM_LITERAL)) {
@@ -322,32 +293,6 @@ void declare_object(LowerContext& cx, symbol_t* declaration) {
   case SK_SUBPROGRAM: add_pending_body(cx, declaration); return;
   default: return;  // constants and generics are folded into expressions
   }
-}
-
-ValueBlock* default_init_block(LowerContext& cx, symbol_t* type) {
-  QualifiedType* q = gen_suif_type(cx, type);
-  if (!q) return nullptr;
-  DataType* ir = unqualified_data_type(q);
-  symbol_t* base = base_type_of(type);
-  if (base && base->kind == SK_RECORD_TYPE) {
-    auto* record = static_cast<StructType*>(ir);
-    MultiValueBlock* block = create_multi_value_block(cx.env(), ir);
-    for (auto* cell = reinterpret_cast<list_cell_t*>(base->payload[1]); cell; cell = cell->next) {
-      FieldSymbol* field = cx.builder().find_field(record, IdString(ident_name(cell->elem->name)));
-      ValueBlock* element = default_init_block(cx, ident_type(cell->elem));
-      if (field && element) block->add_sub_block(get_int_constant_value(field->get_bit_offset()), element);
-    }
-    return block;
-  }
-  if (base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY)) {
-    if (!(type->flags & kStaticArrayFlag) && !(base->flags & kStaticArrayFlag)) return nullptr;
-    long long count = 1;
-    for (int d = 0; d < array_dimensions(type); ++d) count *= range_length(index_range(type, d));
-    ValueBlock* element = default_init_block(cx, array_element(type));
-    if (!element || count == 0) return nullptr;
-    return create_repeat_value_block(cx.env(), static_cast<int>(count), element, ir);
-  }
-  return scalar_default(cx, type, ir);
 }
 
 bool init_declarations(LowerContext& cx, scope_t* scope) {

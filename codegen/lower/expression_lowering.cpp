@@ -496,10 +496,7 @@ void ExpressionLowerer::assign_variable(symbol_t* target, expr_t* e) {
     memcpy_stmt(address, v, int_value(byte_size(gen_suif_type(cx_, type))));
     return;
   }
-  // Arrays: the value's elements into the target's element storage.
-  v = pin_array_pointer(pin_call_result(v), value_type);
-  Expression* bytes = array_byte_size(clone_expression(v), value_type);
-  memcpy_stmt(array_data(address, type), array_data(v, value_type), bytes);
+  copy_array(address, type, v, value_type);
 }
 
 Expression* ExpressionLowerer::string_argument(expr_t* e) {

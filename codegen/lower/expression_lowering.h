@@ -157,7 +157,27 @@ public:
 
   LowerContext& context() { return cx_; }
 
+  // ---- aggregates and value assignment (aggregates.cpp)
+  // The value of an aggregate, built element by element into storage of
+  // its own (a static array aggregate folds to a constant).
+  Expression* aggregate_value(Expression* target, symbol_t* aggregate, symbol_t** type_out);
+  // Stores every element of the aggregate into the value at the address.
+  void assign_from_aggregate(Expression* address, symbol_t* type, symbol_t* aggregate);
+  // Stores the expression's value at the address of a value of the type.
+  void store_value(Expression* address, symbol_t* type, expr_t* e);
+  // Copies an array value into an array of the target type: a length
+  // that differs halts the run, else the source's elements are copied.
+  void copy_array(Expression* target, symbol_t* target_type, Expression* source, symbol_t* source_type);
+  // ---- allocators (allocators.cpp): the new object's address.
+  Expression* allocator(symbol_t* allocator);
+
 private:
+  // Aggregates (aggregates.cpp).
+  void assign_from_record_aggregate(Expression* address, symbol_t* record, symbol_t* aggregate);
+  void fill_dimension(Expression* data, Expression* whole, symbol_t* type, int n, symbol_t* aggregate);
+  Expression* choice_position(Expression* index, Expression* whole, symbol_t* type, int n);
+  void store_part(Expression* data, Expression* whole, symbol_t* type, int n, expr_t* e);
+
   // Operators (expression_lowering.cpp).
   Expression* leaf(Expression* target, expr_t* e, symbol_t** type_out, int mode);
   Expression* short_circuit(expr_t* e, Expression* left, symbol_t* left_type);

@@ -71,12 +71,8 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
   }
   case SK_SUBPROGRAM: return call(target, leaf, nullptr);
   case SK_CALL: return call(target, call_subprogram(leaf), call_args(leaf));
-  case SK_AGGREGATE: {
-    value_t* v = static_array_aggregate_hook ? static_array_aggregate_hook(leaf) : nullptr;
-    if (v) return constant(target, v, leaf);
-    cx_.error("C0034 : Internal error: suif_ident");
-    return target;
-  }
+  case SK_AGGREGATE: return aggregate_value(target, leaf, type_out);
+  case SK_ALLOCATOR: return allocator(leaf);
   default: cx_.error("C0034 : Internal error: suif_ident"); return target;
   }
   Expression* address = name_address(leaf);
