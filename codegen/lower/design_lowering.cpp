@@ -267,8 +267,10 @@ ProcedureDefinition* make_callback_procedure(LowerContext& cx, symbol_t* subprog
   DataType* type = unqualified_data_type(depends->get_type());
   ProcedureSymbol* symbol = procedure->get_procedure_symbol();
   MultiValueBlock* block = create_multi_value_block(cx.env(), type);
-  // The image holds the procedure's address: a relocated symbol address.
-  block->add_sub_block(IInteger(0L), create_expression_value_block(cx.env(), cx.builder().sym_addr(symbol)));
+  // The image holds the procedure's address, a relocated pointer (the data
+  // layout writes converted initialisers only when they are pointers).
+  Expression* address = convert_if_needed(cx.builder().sym_addr(symbol), cx.runtime().void_pointer_type());
+  block->add_sub_block(IInteger(0L), create_expression_value_block(cx.env(), address));
   block->add_sub_block(IInteger(32L), value_of(cx, cx.runtime().int_type(), 0));
   cx.define_global(depends, block);
   return procedure;
