@@ -17,6 +17,7 @@
 #include "object_names.h"
 #include "payload_access.h"
 #include "predefined.h"
+#include "scopes.h"
 #include "simtypes.h"
 #include "sinfo_layout.h"
 #include "string_literals.h"
@@ -67,6 +68,13 @@ bool is_array_type(symbol_t* type) {
 
 int round_up(int n, int align) { return (n + align - 1) / align * align; }
 
+// The prefix for the static bound queries: the designated type of an
+// access value, else the prefix itself.
+symbol_t* designated_type_of(symbol_t* prefix, symbol_t* type) {
+  symbol_t* base = base_type_of(prefix ? ident_type(prefix) : nullptr);
+  return base && base->kind == SK_ACCESS_TYPE ? type : prefix;
+}
+
 }  // namespace
 
 namespace {
@@ -93,8 +101,13 @@ Expression* ExpressionLowerer::attribute(Expression* target, symbol_t* node, sym
   // A user-defined attribute: the value of its specification.
   if (!(attribute->flags & SF_LANGUAGE_ATTR)) {
     symbol_t* type = attribute_type(attribute);
-    Expression* v = lower(target, attribute_value(attribute), type_out);
-    if (type_out && type) *type_out = type;
+    symbol_t* specification = attribute_specification(attribute, name_prefix(node));
+    if (!specification) {
+      cx_.error("C0034 : Internal error: suif_ident");
+      return target;
+    }
+    Expression* v = lower(target, attribute_value(specification), type_out);
+    if (type_out && !*type_out) *type_out = type;
     return v;
   }
   symbol_t* type = ident_type(node);
@@ -142,6 +155,55 @@ Expression* ExpressionLowerer::attribute(Expression* target, symbol_t* node, sym
   }
 }
 
+// ---------------------------------------------------------------- user-defined attributes
+
+namespace {
+
+// True when the specification names the prefix (the same symbol, or one of
+// the same name and kind read from another unit's file).
+bool names_prefix(symbol_t* specification, symbol_t* prefix) {
+  symbol_t* object = object_of_name(prefix);
+  for (list_cell_t* cell = attribute_names(specification); cell; cell = cell->next) {
+    symbol_t* named = cell->elem;
+    if (!named) continue;
+    if (named == prefix || named == object) return true;
+    if (named->name == object->name && named->kind == object->kind) return true;
+  }
+  return false;
+}
+
+// The specification of the attribute for the prefix among the
+// declarations of the scope and of the packages declared there.
+symbol_t* specification_in(scope_t* scope, int32_t name, symbol_t* prefix, int depth) {
+  for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next) {
+    symbol_t* s = link->symbol;
+    if (!s) continue;
+    if (s->kind == SK_ATTRIBUTE && s->name == name && attribute_value(s) && names_prefix(s, prefix)) return s;
+    if (s->kind == SK_PACKAGE && depth == 0)
+      if (symbol_t* found = specification_in(package_scope(s), name, prefix, 1)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The attribute record that gives the attribute's value for the prefix:
+// each specification is a record of its own, and the one the analyzer
+// found visible may be that of another entity. Searched in the current
+// process, the current unit, its entity and their packages; failing that
+// the record the analyzer found, when it has a value.
+symbol_t* ExpressionLowerer::attribute_specification(symbol_t* attribute, symbol_t* prefix) {
+  std::vector<scope_t*> scopes;
+  if (cx_.current_process && cx_.current_process->payload) scopes.push_back(region_scope(cx_.current_process));
+  if (symbol_t* unit = cx_.current_unit) {
+    scopes.push_back(ident_scope(unit));
+    if (unit->kind == SK_ARCHITECTURE && architecture_entity(unit)) scopes.push_back(ident_scope(architecture_entity(unit)));
+  }
+  for (scope_t* scope : scopes)
+    if (symbol_t* found = specification_in(scope, attribute->name, prefix, 0)) return found;
+  return attribute_value(attribute) ? attribute : nullptr;
+}
+
 // ---------------------------------------------------------------- bounds
 
 // 'LEFT, 'RIGHT, 'HIGH, 'LOW, 'LENGTH and 'ASCENDING: constants where the
@@ -157,10 +219,19 @@ Expression* ExpressionLowerer::bound_attribute(symbol_t* node, int id, symbol_t*
     cx_.error("C0034 : Internal error: suif_attrib_expr");
     return nullptr;
   }
+  // The prefix of an access type stands for the object it designates.
+  Expression* designated = nullptr;
+  symbol_t* base = base_type_of(type);
+  if (!as_type && base && base->kind == SK_ACCESS_TYPE) {
+    Expression* pointer = name_address(prefix);
+    if (!pointer) return nullptr;
+    designated = cx_.builder().load(convert(pointer, pointer_to(ir_data_type(base))));
+    type = access_designated(base);
+  }
   bool array = is_array_type(type);
   // An array value whose bounds are known only at run time.
   if (array && !as_type && !is_static_array(type)) {
-    Expression* v = pin(pin_array_pointer(pin_call_result(name_address(prefix)), type));
+    Expression* v = pin(pin_array_pointer(designated ? designated : pin_call_result(name_address(prefix)), type));
     if (!v) return nullptr;
     switch (id) {
     case ID_LEFT: return array_left(v, type, n);
@@ -171,6 +242,7 @@ Expression* ExpressionLowerer::bound_attribute(symbol_t* node, int id, symbol_t*
     default: return convert(array_direction(v, type, n), ir_data_type(boolean_type));
     }
   }
+  delete designated;
   symbol_t* scalar = array ? index_subtype(type, dimension) : type;
   range_t* r = scalar_range(scalar);
   if (is_dynamic_range(r)) {
@@ -187,7 +259,7 @@ Expression* ExpressionLowerer::bound_attribute(symbol_t* node, int id, symbol_t*
     return v && !is_composite(result) ? convert(v, ir_data_type(result)) : v;
   }
   // Static: the value the analyzer's folding gives for the same prefix.
-  symbol_t* static_prefix = as_type ? as_type : prefix;
+  symbol_t* static_prefix = as_type ? as_type : designated_type_of(prefix, type);
   value_t* value = nullptr;
   switch (id) {
   case ID_LEFT: value = const_left(static_prefix, dimension); break;

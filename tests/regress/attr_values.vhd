@@ -1,7 +1,13 @@
 -- Attributes of types, scalars and arrays, the string conversions and the
 -- values of user-defined attributes.
-entity attr_values is end;
+entity attr_values is
+  attribute tag : string;
+  attribute tag of attr_values : entity is "top";
+  attribute level : integer;
+  attribute level of attr_values : entity is 20;
+end;
 architecture t of attr_values is
+  attribute level of t : architecture is 30;
   type color is (red, green, blue);
   subtype small is integer range 3 to 9;
   type arr is array (3 downto 0) of bit;
@@ -32,7 +38,8 @@ begin
     i := 3;
     report integer'image(str(2 to i)'length) & " " & integer'image(str(i to 7)'left) & " " & integer'image(str(i to 7)'high)
       & " " & boolean'image(str(i to 7)'ascending);
-    report integer'image(s'weight);
+    report integer'image(s'weight) & " " & attr_values'tag & " " & integer'image(attr_values'level)
+      & " " & integer'image(t'level);
     wait;
   end process;
 end;
