@@ -28,6 +28,9 @@ using namespace kernel_abi;
 namespace {
 
 constexpr uint32_t kDescriptorObject = 0x800000;
+// Byte offsets of the `sinfo` and `requirements` fields of a descriptor.
+constexpr int kDescriptorSinfo = 8;
+constexpr int kDescriptorRequirements = 24;
 
 // A selected name that names a type of a package stands for the type.
 symbol_t* type_prefix(symbol_t* prefix) {
@@ -441,12 +444,29 @@ Expression* ExpressionLowerer::sinfo_offset(symbol_t* signal, symbol_t* name) {
   return int_value(inner_sinfo_offset(cx_, signal, name));
 }
 
+// A field of the descriptor of a signal reached through one.
+Expression* ExpressionLowerer::descriptor_field(symbol_t* signal, int offset, DataType* type) {
+  auto found = cx_.variable_of.find(signal);
+  if (found == cx_.variable_of.end() || !found->second) {
+    cx_.error("C0034 : Internal error: inner_sinfo");
+    return cx_.typed_const(type, 0);
+  }
+  PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
+  Expression* at = binary("add", byte_pointer, convert(cx_.load(found->second), byte_pointer), int_value(offset));
+  return cx_.builder().load(convert(at, pointer_to(type)));
+}
+
 // The address (a byte pointer) of the information block of the part of a
 // signal; null after an error.
 Expression* ExpressionLowerer::sinfo_block(symbol_t* signal, symbol_t* name) {
   if (signal->flags & kDescriptorObject) {
-    cx_.error("C0034 : Internal error: inner_sinfo");
-    return nullptr;
+    // The block of a whole signal behind a descriptor is its `sinfo` field.
+    if (name != signal) {
+      cx_.error("C0034 : Internal error: inner_sinfo");
+      return nullptr;
+    }
+    return convert(descriptor_field(signal, kDescriptorSinfo, cx_.runtime().void_pointer_type()),
+                   pointer_to(cx_.runtime().char_type()));
   }
   auto found = cx_.sinfo_of.find(signal);
   if (found == cx_.sinfo_of.end()) {
@@ -487,13 +507,23 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
   const SinfoTables& tables = sinfo_tables();
   if (id == ID_EVENT || id == ID_ACTIVE) {
     DataType* byte = cx_.runtime().char_type();
+    // The flags byte leads the block whatever the code (a descriptor's
+    // block included).
     Expression* flags = cx_.builder().load(convert(add(block, int_value(tables.flags_off[header])), pointer_to(byte)));
     Expression* bit = binary("bitwise_and", byte, flags, cx_.typed_const(byte, id == ID_EVENT ? 2 : 1));
     // TRUE is 1: the bit is made a BOOLEAN so that comparisons with TRUE hold.
     return convert(binary("is_not_equal_to", int_type(), bit, cx_.typed_const(byte, 0)), ir_data_type(boolean_type));
   }
   // 'LAST_EVENT and 'LAST_ACTIVE: the time elapsed since then.
-  int field = id == ID_LAST_EVENT ? tables.last_event[header] : tables.last_active[header];
+  Expression* field = int_value(id == ID_LAST_EVENT ? tables.last_event[header] : tables.last_active[header]);
+  if (signal->flags & kDescriptorObject) {
+    // The code is the descriptor's: the times follow the flags byte when
+    // there is one (at 4, else at 0), last activity first.
+    Expression* requirements = descriptor_field(signal, kDescriptorRequirements, int_type());
+    Expression* with_flags = binary("bitwise_and", int_type(), requirements, int_value(kRequireFlags));
+    field = multiply(with_flags, int_value(4));
+    if (id == ID_LAST_EVENT) field = add(field, int_value(8));
+  }
   if (type_out) *type_out = time_type;
   Expression* now = cx_.runtime().kernel_value("_time_now");
   Expression* now_address = now;
@@ -501,7 +531,7 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
     now_address = cx_.builder().sym_addr(load->get_source());
     delete now;
   }
-  return time_call(target, "_tsub", now_address, add(block, int_value(field)));
+  return time_call(target, "_tsub", now_address, add(block, field));
 }
 
 // The byte offset of the last value in the block of a scalar type.
@@ -515,7 +545,9 @@ Expression* ExpressionLowerer::last_value(symbol_t* prefix, symbol_t* signal, sy
   symbol_t* type = name_type(prefix);
   if (type_out) *type_out = type;
   int code = requirement_code(signal);
-  if (!(code & kRequireLastValue)) {
+  // Behind a descriptor the last value's place depends on a code known
+  // only at run time.
+  if (!(code & kRequireLastValue) || (signal->flags & kDescriptorObject)) {
     cx_.error("C0034 : Internal error: sinfo_last_value_expr");
     return nullptr;
   }

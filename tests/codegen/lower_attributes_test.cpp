@@ -124,6 +124,30 @@ TEST(LowerAttributes, SignalAttributesReadTheBlockTheKernelWrites) {
   }
 }
 
+// A port of an instance reaches its signal through a descriptor: the
+// block is the descriptor's `sinfo`, whatever variable holds the
+// descriptor's address.
+TEST(LowerAttributes, EventOfASignalBehindADescriptorReadsTheDescriptorsBlock) {
+  Lowering l;
+  symbol_t* port = object(SK_SIGNAL, "port", bit_type, requirement_flags(3) | 0x800000);
+  VariableSymbol* holder = l.cx().new_global("_test_sd", l.cx().qualified(l.cx().runtime().void_pointer_type()));
+  l.cx().define_global(holder, nullptr);
+  l.cx().variable_of[port] = holder;
+  auto event = l.assign(leaf(attribute_name(port, ID_EVENT, boolean_type)), boolean_type);
+  auto active = l.assign(leaf(attribute_name(port, ID_ACTIVE, boolean_type)), boolean_type);
+  ASSERT_TRUE(l.world.messages.empty()) << l.world.messages[0];
+  LoadedImage image;
+  ASSERT_TRUE(image.loaded());
+  uint8_t block[20] = {2};  // event, not active
+  uint32_t descriptor[7] = {0, 0, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block)), 0, 0, 0, 3};
+  auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(descriptor));
+  memcpy(image.address(holder), &address, 4);
+  image.run(event.procedure);
+  image.run(active.procedure);
+  EXPECT_EQ(*static_cast<uint8_t*>(image.address(event.result)), 1);
+  EXPECT_EQ(*static_cast<uint8_t*>(image.address(active.result)), 0);
+}
+
 TEST(LowerAttributes, ValOfTimeExtendsTheSignIntoTheHighWord) {
   Lowering l;
   auto negative = l.assign(leaf(attribute_name(time_type, ID_VAL, time_type, leaf(l.int_variable(-5)))), time_type);
