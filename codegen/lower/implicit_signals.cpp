@@ -89,6 +89,21 @@ Expression* dependents_of(LowerContext& cx, symbol_t* signal) {
   return convert_if_needed(cx.builder().sym_addr(list), cx.runtime().int_type());
 }
 
+// The fields of an update or event record that say where the value
+// goes: the whole signal, its information block when it has one, no
+// second address (named as the record names it), no dependents.
+template <class Record>
+void store_target(LowerContext& cx, Record record, symbol_t* signal, const char* second_address) {
+  store_field(cx, record(), "address", cx.builder().sym_addr(cx.variable_of[signal]));
+  auto sinfo = cx.sinfo_of.find(signal);
+  if (sinfo != cx.sinfo_of.end()) {
+    store_field(cx, record(), "flagaddr", cx.builder().sym_addr(sinfo->second));
+    store_field(cx, record(), "baseflag", minus_one(cx));
+  }
+  store_field(cx, record(), second_address, minus_one(cx));
+  store_field(cx, record(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
+}
+
 // The model of the implicit signal's own assignments: its requirement
 // code, transport, zero delay.
 int32_t model_of(symbol_t* signal) {
@@ -103,14 +118,7 @@ void assign_immediately(LowerContext& cx, symbol_t* signal, Expression* value) {
   store_field(cx, primed(), "dummy", convert_if_needed(value, cx.runtime().int_type()));
   store_field(cx, primed(), "typesize", cx.int_const(byte_size(gen_suif_type(cx, ident_type(signal)))));
   store_field(cx, primed(), "model", cx.int_const(model_of(signal)));
-  store_field(cx, primed(), "address", cx.builder().sym_addr(cx.variable_of[signal]));
-  auto sinfo = cx.sinfo_of.find(signal);
-  if (sinfo != cx.sinfo_of.end()) {
-    store_field(cx, primed(), "flagaddr", cx.builder().sym_addr(sinfo->second));
-    store_field(cx, primed(), "baseflag", minus_one(cx));
-  }
-  store_field(cx, primed(), "address2", minus_one(cx));
-  store_field(cx, primed(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
+  store_target(cx, primed, signal, "address2");
   cx.append_stmt(cx.call_entry("_assign_immediately", {dependents_of(cx, signal)}));
 }
 
@@ -135,14 +143,7 @@ void schedule_copy(LowerContext& cx, symbol_t* signal, Expression* source, int b
     cx.append_stmt(cx.builder().store(to, cx.builder().load(from)));
   }
   delete delay;
-  store_field(cx, record(), "address", cx.builder().sym_addr(cx.variable_of[signal]));
-  auto sinfo = cx.sinfo_of.find(signal);
-  if (sinfo != cx.sinfo_of.end()) {
-    store_field(cx, record(), "flagaddr", cx.builder().sym_addr(sinfo->second));
-    store_field(cx, record(), "baseflag", minus_one(cx));
-  }
-  store_field(cx, record(), "resume_addr", minus_one(cx));
-  store_field(cx, record(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
+  store_target(cx, record, signal, "resume_addr");
   store_field(cx, record(), "t_depends", dependents_of(cx, signal));
   Expression* area = create_binary_expression(cx.env(), char_pointer, IdString("add"), cx.load(event),
                                               cx.int_const(static_cast<int>(kEventValueOffset)));
