@@ -78,10 +78,6 @@ symbol_t* designated_type_of(symbol_t* prefix, symbol_t* type) {
   return base && base->kind == SK_ACCESS_TYPE ? type : prefix;
 }
 
-}  // namespace
-
-namespace {
-
 bool is_signal_attribute_id(int id) {
   switch (id) {
   case ID_EVENT: case ID_ACTIVE: case ID_LAST_EVENT: case ID_LAST_ACTIVE: case ID_LAST_VALUE: case ID_DRIVING:
@@ -95,7 +91,18 @@ bool is_signal_attribute_id(int id) {
 
 // ---------------------------------------------------------------- dispatch
 
+// A scalar result goes into the target when there is one, as for every
+// other leaf.
 Expression* ExpressionLowerer::attribute(Expression* target, symbol_t* node, symbol_t** type_out) {
+  symbol_t* type = nullptr;
+  Expression* v = attribute_value_of(target, node, &type);
+  if (type_out) *type_out = type;
+  if (!v || !target || v == target || is_composite(type)) return v;
+  cx_.append_stmt(cx_.builder().store(convert(clone_expression(target), pointer_to(v->get_result_type())), v));
+  return target;
+}
+
+Expression* ExpressionLowerer::attribute_value_of(Expression* target, symbol_t* node, symbol_t** type_out) {
   symbol_t* attribute = attribute_name_attribute(node);
   if (!attribute) {
     cx_.error("C0034 : Internal error: suif_attrib_expr");
@@ -124,20 +131,13 @@ Expression* ExpressionLowerer::attribute(Expression* target, symbol_t* node, sym
   if (is_signal_attribute_id(id)) return signal_attribute(target, node, id, type_out);
   switch (id) {
   case ID_LEFT: case ID_RIGHT: case ID_HIGH: case ID_LOW: case ID_LENGTH: case ID_ASCENDING:
-  case DIRECTION_ATTRIBUTE_ID: {
-    Expression* v = bound_attribute(node, id, type_out);
-    if (v && target && !is_composite(type_out ? *type_out : type)) {
-      cx_.append_stmt(cx_.builder().store(convert(clone_expression(target), pointer_to(v->get_result_type())), v));
-      return target;
-    }
-    return v;
-  }
+  case DIRECTION_ATTRIBUTE_ID:
+    return bound_attribute(node, id, type_out);
   case ID_POS: case ID_VAL: case ID_SUCC: case ID_PRED: case ID_LEFTOF: case ID_RIGHTOF:
     return position_attribute(target, node, id, type_out);
   case ID_IMAGE: return image_attribute(node, type_out);
   case ID_VALUE: return value_attribute(target, node, type_out);
   case ID_SIMPLE_NAME: {
-    if (type_out) *type_out = one_to(array_element(string_type), string_type, 0);
     std::string text = LowerContext::name_of(name_prefix(node));
     for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     if (type_out) *type_out = string_type;

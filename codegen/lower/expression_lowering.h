@@ -203,6 +203,7 @@ private:
   symbol_t* name_type(symbol_t* name);
 
   // Attributes (attributes.cpp).
+  Expression* attribute_value_of(Expression* target, symbol_t* node, symbol_t** type_out);
   symbol_t* attribute_specification(symbol_t* attribute, symbol_t* prefix);
   Expression* bound_attribute(symbol_t* node, int id, symbol_t** type_out);
   Expression* position_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out);
