@@ -1,4 +1,5 @@
 #include "design_lowering.h"
+#include "implicit_signals.h"
 
 #include "expression_lowering.h"
 
@@ -139,6 +140,7 @@ void lower_architecture(LowerContext& cx, symbol_t* entity, symbol_t* architectu
   cx.lowered_units[architecture] = true;
   make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(entity));
   make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(architecture));
+  code_dependents(cx);
   cx.pop_path();
   cx.pop_path();
 }
@@ -236,8 +238,10 @@ ProcedureDefinition* make_callback_procedure(LowerContext& cx, symbol_t* subprog
   DataType* type = unqualified_data_type(depends->get_type());
   ProcedureSymbol* symbol = procedure->get_procedure_symbol();
   MultiValueBlock* block = create_multi_value_block(cx.env(), type);
-  block->add_sub_block(IInteger(0L), create_expression_value_block(
-                                         cx.env(), convert_if_needed(cx.builder().sym_addr(symbol), cx.runtime().int_type())));
+  // The image holds the procedure's address, a relocated pointer (the data
+  // layout writes converted initialisers only when they are pointers).
+  Expression* address = convert_if_needed(cx.builder().sym_addr(symbol), cx.runtime().void_pointer_type());
+  block->add_sub_block(IInteger(0L), create_expression_value_block(cx.env(), address));
   block->add_sub_block(IInteger(32L), value_of(cx, cx.runtime().int_type(), 0));
   cx.define_global(depends, block);
   return procedure;

@@ -469,6 +469,7 @@ Expression* ExpressionLowerer::lower_address(expr_t* e) {
 }
 
 Expression* ExpressionLowerer::signal_value_address(symbol_t* name) {
+  if (is_implicit_signal_attribute(name)) return name_address(name);
   symbol_t* signal = object_of_name(name);
   if (!signal || signal->kind != SK_SIGNAL) return nullptr;
   return name_address(name);

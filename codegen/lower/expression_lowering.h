@@ -121,6 +121,13 @@ public:
   Expression* pin_call_result(Expression* e);
   Expression* pin_array_pointer(Expression* v, symbol_t* type);
 
+  // ---- attributes (attributes.cpp): the value of an attribute name
+  Expression* attribute(Expression* target, symbol_t* node, symbol_t** type_out);
+  // The address of the information block of a signal or of a part of it.
+  Expression* sinfo_block(symbol_t* signal, symbol_t* name);
+  // Sets the last value of a signal that keeps one to its present value.
+  void init_last_value(symbol_t* signal);
+
   // ---- temporaries
   VariableSymbol* tmp_of(symbol_t* type);
   // A temporary of the type; a constrained array without static layout
@@ -214,6 +221,23 @@ private:
   Expression* element_position(symbol_t* prefix_type, symbol_t* prefix, Expression* prefix_value, index_cell_t* indexes,
                                bool* dynamic);
   symbol_t* name_type(symbol_t* name);
+
+  // Attributes (attributes.cpp).
+  Expression* attribute_value_of(Expression* target, symbol_t* node, symbol_t** type_out);
+  symbol_t* attribute_specification(symbol_t* attribute, symbol_t* prefix);
+  Expression* bound_attribute(symbol_t* node, int id, symbol_t** type_out);
+  Expression* position_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out);
+  std::string type_name_text(symbol_t* type);
+  Expression* image_attribute(symbol_t* node, symbol_t** type_out);
+  Expression* value_attribute(Expression* target, symbol_t* node, symbol_t** type_out);
+  Expression* time_from_count(Expression* target, Expression* count);
+  Expression* signal_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out);
+  symbol_t* sinfo_owner(symbol_t* name);
+  Expression* descriptor_field(symbol_t* signal, int offset, DataType* type);
+  Expression* sinfo_offset(symbol_t* signal, symbol_t* name);
+  int last_value_offset(symbol_t* type, int code);
+  Expression* last_value(symbol_t* prefix, symbol_t* signal, symbol_t** type_out);
+  void copy_last_value(Expression* destination, Expression* block, symbol_t* type, int code, bool into_block);
 
   // std_logic functions as table lookups (std_logic_calls.cpp).
   bool is_std_logic_call(symbol_t* call);

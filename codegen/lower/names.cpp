@@ -5,6 +5,7 @@
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
+#include "implicit_signals.h"
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "lower_context.h"
@@ -70,6 +71,7 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
     return v;
   }
   case SK_SUBPROGRAM: return call(target, leaf, nullptr);
+  case SK_ATTRIBUTE_NAME: return attribute(target, leaf, type_out);
   case SK_CALL: return call(target, call_subprogram(leaf), call_args(leaf));
   case SK_AGGREGATE: return aggregate_value(target, leaf, type_out);
   case SK_ALLOCATOR: return allocator(leaf);
@@ -112,6 +114,12 @@ Expression* ExpressionLowerer::name_address(symbol_t* name) {
     if (cx_.variable_of.count(name) && cx_.variable_of[name]) return object_address(name);
     return value_address(ident(nullptr, name, nullptr), name_type(name));
   case SK_ALIAS: return name_address(alias_name(name));
+  case SK_ATTRIBUTE_NAME:
+    if (is_implicit_signal_attribute(name)) {
+      symbol_t* signal = implicit_signal(cx_, name);
+      return signal ? object_address(signal) : nullptr;
+    }
+    return value_address(ident(nullptr, name, nullptr), name_type(name));
   case SK_SELECTED_NAME: return selected_address(name);
   case SK_INDEXED_NAME: return indexed_address(name);
   case SK_SLICE_NAME: return slice_address(name);
