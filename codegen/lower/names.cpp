@@ -9,6 +9,7 @@
 #include "ir_utils.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "path_names.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "types.h"
@@ -77,6 +78,10 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
     cx_.error("C0034 : Internal error: suif_ident");
     return target;
   }
+  case SK_ATTRIBUTE_NAME:
+    if (symbol_t* text = reduce_name_attribute(cx_, leaf)) return ident(target, text, type_out);
+    cx_.error("C0034 : Internal error: suif_ident");
+    return target;
   default: cx_.error("C0034 : Internal error: suif_ident"); return target;
   }
   Expression* address = name_address(leaf);
