@@ -72,13 +72,8 @@ void lower_block(LowerContext& cx, stmt_t* s) {
   // bit that means a shared body here; a block lowered in place never is one.
   block->flags &= ~kSharedBody;
   // Formal generics and ports still in place: the elaborator left the
-  // instance's maps for a later substitution (it substitutes them with
-  // -fn); lowering the body alone would leave the ports unconnected.
-  if (block->payload && (block->payload[1] || block->payload[2])) {
-    cx.error("C0034 : Internal error lower_block: interface of " + LowerContext::name_of(block) +
-             " not substituted (elaborate with -fn)");
-    return;
-  }
+  // instance's maps for the code generator.
+  if (block->payload && (block->payload[1] || block->payload[2]) && !bind_instance_interface(cx, block)) return;
   symbol_t* saved_guard = cx.current_guard;
   bool saved_path_attribute = cx.path_attribute_used;
   cx.path_attribute_used = false;

@@ -6,6 +6,7 @@
 #include "design_lowering.h"
 #include "expression_lowering.h"
 #include "lower_world.h"
+#include "call_resolution.h"
 #include "path_names.h"
 
 namespace {
@@ -191,6 +192,99 @@ TEST(LowerBlocks, PathAttributeInsideMarksTheBlockOnly) {
   EXPECT_TRUE(w.messages.empty()) << w.messages.front();
   EXPECT_NE(w.u1_block->flags & kPathAttributeUsed, 0u);
   EXPECT_FALSE(w.cx.path_attribute_used) << "restored after the block";
+}
+
+// ---------------------------------------------------------------- instance interfaces
+
+symbol_t* association(int form, expr_t* expression, symbol_t* name, uint32_t flags = 0) {
+  symbol_t* a = new_symbol(SK_ASSOCIATION);
+  a->payload[ASSOC_FORM] = form;
+  set_word(a, ASSOC_EXPR, expression);
+  set_word(a, ASSOC_NAME, name);
+  a->flags |= flags;
+  return a;
+}
+
+// The block u1 with formal generic `width` and ports `o` (out) and `en`
+// (in), the interface left in place; all open until `map` maps them.
+struct InterfaceWorld : BlockWorld {
+  symbol_t* width = named(new_symbol(SK_GENERIC), "width");
+  symbol_t* o = object(SK_SIGNAL, "o", bit_type, 0x100 | 2);
+  symbol_t* en = object(SK_SIGNAL, "en", bit_type, 0x100 | 1);
+  symbol_t* x = object(SK_SIGNAL, "x", bit_type);
+
+  InterfaceWorld() {
+    auto* value = reinterpret_cast<value_t*>(width->payload);
+    value->kind = VK_DISCRETE;
+    value->number = 8;
+    value->type = integer_type;
+    declare_global_object(cx, x, bit_type);
+    add_to(scope, o);
+    add_to(scope, en);
+    set_word(u1_block, 1, cells({width}));
+    set_word(u1_block, 2, cells({o, en}));
+    map(association(FORM_OPEN, nullptr, nullptr), association(FORM_OPEN, nullptr, nullptr),
+        association(FORM_OPEN, nullptr, nullptr));
+  }
+  void map(symbol_t* generic_actual, symbol_t* o_actual, symbol_t* en_actual) {
+    set_word(u1_block, 3, cells({generic_actual}));
+    set_word(u1_block, 4, cells({o_actual, en_actual}));
+  }
+  std::vector<symbol_t*> declared() { return declarations_of(scope); }
+};
+
+TEST(LowerInstanceInterface, FormalsTakeTheirActuals) {
+  InterfaceWorld w;
+  w.map(association(FORM_EXPR, binary(OP_ADD, leaf(int_constant(2)), leaf(int_constant(3))), nullptr),
+        association(FORM_NAME, nullptr, w.x), association(FORM_EXPR, leaf(enum_literal(bit_type, 1)), nullptr));
+  w.lower(statements({}));
+  ASSERT_TRUE(w.messages.empty()) << w.messages.front();
+  // The generic folds to its actual's value, keeping its type.
+  auto* value = reinterpret_cast<value_t*>(w.width->payload);
+  EXPECT_EQ(value->number, 5);
+  EXPECT_EQ(value->type, integer_type);
+  // o is x: no storage of its own and not declared in the block.
+  EXPECT_EQ(w.cx.variable_of.at(w.o), w.cx.variable_of.at(w.x));
+  std::vector<symbol_t*> declared = w.declared();
+  EXPECT_EQ(std::count(declared.begin(), declared.end(), w.o), 0);
+  // en is a signal of its own whose initial value is the expression.
+  EXPECT_EQ(std::count(declared.begin(), declared.end(), w.en), 1);
+  ASSERT_EQ(w.cx.variable_of.count(w.en), 1u);
+  EXPECT_NE(w.cx.variable_of.at(w.en), w.cx.variable_of.at(w.x));
+  EXPECT_NE(w.en->payload[2], 0);
+}
+
+TEST(LowerInstanceInterface, OpenFormalsKeepTheirDefaults) {
+  InterfaceWorld w;
+  w.lower(statements({}));
+  ASSERT_TRUE(w.messages.empty()) << w.messages.front();
+  EXPECT_EQ(reinterpret_cast<value_t*>(w.width->payload)->number, 8);
+  EXPECT_EQ(w.cx.variable_of.count(w.o), 1u);
+  EXPECT_NE(w.cx.variable_of.at(w.o), w.cx.variable_of.at(w.x));
+  EXPECT_EQ(w.o->payload[2], 0) << "no initial value of its own";
+}
+
+TEST(LowerInstanceInterface, UnboundFormsAreReported) {
+  struct Case {
+    const char* what;
+    std::function<symbol_t*(InterfaceWorld&)> generic;
+    std::function<symbol_t*(InterfaceWorld&)> port;
+  } cases[] = {
+      {"a generic whose actual is not static", [](InterfaceWorld& w) { return association(FORM_EXPR, leaf(w.x), nullptr); },
+       [](InterfaceWorld&) { return association(FORM_OPEN, nullptr, nullptr); }},
+      {"a port with a conversion function",
+       [](InterfaceWorld&) { return association(FORM_OPEN, nullptr, nullptr); },
+       [](InterfaceWorld& w) { return association(FORM_NAME, nullptr, w.x, 0x10); }},
+  };
+  for (const Case& c : cases) {
+    InterfaceWorld w;
+    w.map(c.generic(w), c.port(w), association(FORM_OPEN, nullptr, nullptr));
+    w.lower(statements({}));
+    ASSERT_EQ(w.messages.size(), 1u) << c.what;
+    EXPECT_EQ(w.messages[0], "C0034 : Internal error lower_block: interface of u1 not substituted (elaborate with -fn)")
+        << c.what;
+    EXPECT_EQ(w.cx.variable_of.count(w.inner), 0u) << c.what << ": the block is not lowered";
+  }
 }
 
 // A guarded conditional assignment q <= guarded d, lowered in a block with
