@@ -3,13 +3,13 @@
 #include "assignments.h"
 #include "design_lowering.h"
 #include "factory.h"
+#include "lower_context.h"
 #include "object_names.h"
 #include "processes.h"
-#include "types.h"
-#include "lower_context.h"
 #include "scopes.h"
 #include "statement_records.h"
 #include "statements.h"
+#include "types.h"
 
 namespace {
 
