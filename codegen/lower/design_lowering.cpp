@@ -198,6 +198,7 @@ void declare_list(LowerContext& cx, scope_t* scope) {
     if (cx.in_subprogram && (declaration->flags & kInterfaceObject)) continue;
     declare_object(cx, declaration);
     cx.path_word[declaration] = cx.path().empty() ? nullptr : cx.path().back();
+    cx.path_depth[declaration] = cx.path().size();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "ir_utils.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "path_names.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "types.h"
@@ -71,7 +72,10 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
     return v;
   }
   case SK_SUBPROGRAM: return call(target, leaf, nullptr);
-  case SK_ATTRIBUTE_NAME: return attribute(target, leaf, type_out);
+  case SK_ATTRIBUTE_NAME:
+    // 'PATH_NAME and 'INSTANCE_NAME become the path's text; the rest are lowered as attributes.
+    if (symbol_t* text = reduce_name_attribute(cx_, leaf)) return ident(target, text, type_out);
+    return attribute(target, leaf, type_out);
   case SK_CALL: return call(target, call_subprogram(leaf), call_args(leaf));
   case SK_AGGREGATE: return aggregate_value(target, leaf, type_out);
   case SK_ALLOCATOR: return allocator(leaf);
