@@ -14,6 +14,7 @@
 #include "object_names.h"
 #include "payload_access.h"
 #include "predefined.h"
+#include "subprograms.h"
 #include "types.h"
 
 namespace {
@@ -75,6 +76,7 @@ Expression* ExpressionLowerer::call(Expression* target, symbol_t* subprogram, li
   if (code < 0) {
     auto slot = cx_.variable_of.find(subprogram);
     if (slot != cx_.variable_of.end() && slot->second) callee = cx_.load(slot->second);
+    else callee = predefined_callee(cx_, code);
   } else if (subprogram->flags & kForeignSubprogram) {
     value_t name{};
     name.kind = VK_STRING;
