@@ -39,5 +39,8 @@ std::vector<symbol_t*> add_wait_signals(LowerContext& cx, symbol_t* association)
 Expression* predefined_callee(LowerContext& cx, int key);
 // The name of that kernel entry, or null.
 const char* predefined_entry(int key);
+// The signal descriptor passed for a signal actual (a name) of a signal
+// formal; null after an internal error.
+Expression* signal_descriptor_actual(LowerContext& cx, symbol_t* name);
 // Opens a declared file object at run time; true when code was appended.
 bool open_file_object(LowerContext& cx, symbol_t* file);
