@@ -6,6 +6,23 @@ entity textio_rw is
 end textio_rw;
 
 architecture a of textio_rw is
+  -- A file formal: the caller's file.
+  procedure emit(file f : text; n : integer) is
+    variable l : line;
+  begin
+    write(l, string'("n="));
+    write(l, n);
+    writeline(f, l);
+  end emit;
+
+  -- A local file is opened by its declaration and closed on return.
+  procedure note(text_to_keep : string) is
+    file keep : text open append_mode is "kept.txt";
+    variable l : line;
+  begin
+    write(l, text_to_keep);
+    writeline(keep, l);
+  end note;
 begin
   process
     file data : text;
@@ -81,6 +98,20 @@ begin
     file_close(data);
     file_open(status, data, "no/such/file.txt", read_mode);
     assert status = name_error report "missing file opened" severity error;
+
+    emit(output, 12);
+    file_open(data, "kept.txt", write_mode);
+    file_close(data);
+    note("first");
+    note("second");
+    file_open(data, "kept.txt", read_mode);
+    readline(data, l);
+    read(l, rest);
+    assert rest(1 to 5) = "first" report "first kept line wrong" severity error;
+    readline(data, l);
+    read(l, rest);
+    assert rest = "second" report "second kept line wrong" severity error;
+    file_close(data);
 
     write(l, string'("integer "));
     write(l, 42);
