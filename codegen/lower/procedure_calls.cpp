@@ -25,6 +25,7 @@ constexpr int kModeIn = 1, kModeInout = 3;
 constexpr int kKeyWriteReal = -25;
 constexpr int kKeyWriteTime = -27;
 constexpr int kKeyFileWrite = -32;
+constexpr int kKeyDeallocate = -34;
 
 // The kernel's TEXTIO entries take a kind word first (the value type, and
 // 256 when GOOD is asked for) and, for READ without GOOD and most WRITEs,
@@ -53,6 +54,36 @@ Expression* address_of_value(LowerContext& cx, ExpressionLowerer& x, Expression*
   VariableSymbol* tmp = cx.new_tmp(cx.qualified(type));
   cx.append_stmt(cx.builder().store_var(tmp, value));
   return cx.builder().sym_addr(tmp);
+}
+
+// DEALLOCATE: the kernel takes the address of the access variable, which
+// it sets to null. An array whose elements live apart from its bounds
+// record has its elements freed first.
+Expression* deallocate_argument(LowerContext& cx, ExpressionLowerer& x, Expression* pointer, symbol_t* access_type,
+                                list_cell_t* associations) {
+  symbol_t* name = associations && associations->elem
+                       ? reinterpret_cast<symbol_t*>(associations->elem->payload[ASSOC_NAME])
+                       : nullptr;
+  Expression* variable = name ? x.name_address(name) : nullptr;
+  if (!variable) {
+    cx.error("C0034 : Internal error gen_statement_part");
+    return pointer;
+  }
+  symbol_t* access = strip_subtypes(access_type);
+  symbol_t* designated = access && access->kind == SK_ACCESS_TYPE ? access_designated(access) : nullptr;
+  if (!ExpressionLowerer::is_array(designated) || x.is_static_array(designated)) {
+    delete pointer;
+    return variable;
+  }
+  pointer = x.pin(pointer);
+  Expression* not_null = x.binary("is_not_equal_to", x.int_type(), clone_expression(pointer),
+                                  cx.typed_const(pointer->get_result_type(), 0));
+  cx.push_if(not_null);
+  Expression* record = x.convert(pointer, x.pointer_to(x.ir_data_type(designated)));
+  Expression* data = cx.builder().load_field(record, IdString("data"));
+  cx.append_stmt(cx.call_entry("_freemem", {x.convert(data, cx.runtime().void_pointer_type())}));
+  cx.pop_if();
+  return variable;
 }
 
 Expression* foreign_callee(LowerContext& cx, ExpressionLowerer& x, symbol_t* subprogram) {
@@ -117,9 +148,11 @@ void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* su
   std::vector<symbol_t*> formals = formals_of(subprogram);
   x.push_actuals(subprogram_params(subprogram), associations);
   for (symbol_t* formal : formals) {
-    Expression* actual = x.next_actual();
+    symbol_t* actual_type = nullptr;
+    Expression* actual = x.next_actual(&actual_type);
     if (!actual) break;
     if (key < 0 && value_by_address(key, formal)) actual = address_of_value(cx, x, actual);
+    if (key == kKeyDeallocate) actual = deallocate_argument(cx, x, actual, actual_type, associations);
     call->append_argument(actual);
   }
   x.pop_actuals();
