@@ -1,7 +1,8 @@
 -- Parameters of every kind and mode reach the subprogram and come back:
 -- scalars in and out, records, constrained and unconstrained arrays,
--- TIME and REAL; results of each kind; recursion, nested subprograms and
--- local arrays whose bounds are known only at run time.
+-- TIME and REAL; results of each kind; recursion, nested subprograms,
+-- subprograms local to a process and local arrays whose bounds are known
+-- only at run time.
 entity subprogram_params is
 end subprogram_params;
 
@@ -140,6 +141,12 @@ begin
     variable t : time := 10 ns;
     variable x : real := 3.0;
     variable total : integer := 0;
+    variable count : integer := 0;
+    -- A procedure local to the process updates the process's variable.
+    procedure bump(by : integer) is
+    begin
+      count := count + by;
+    end bump;
   begin
     p := 3;
     q := 4;
@@ -172,6 +179,9 @@ begin
     end loop;
     check(table(3) = 4 and total > 500, "repeated calls");
     check(first_above(1000, 5) = -1, "return after the loop");
+    bump(2);
+    bump(3);
+    check(count = 5, "process variable from a local procedure");
     report "parameters checked";
     wait;
   end process;
