@@ -5,6 +5,7 @@
 #include <string>
 
 #include "design_lowering.h"
+#include "ir_types.h"
 #include "expression_lowering.h"
 #include "lower_world.h"
 #include "processes.h"
@@ -232,6 +233,30 @@ TEST(LowerSubprograms, AConcurrentCallIsAProcessWaitingOnItsInputs) {
   ASSERT_FALSE(found.empty());
   EXPECT_LT(found.find("call &_#U_watch("), found.find("call _do_std_wait(")) << found;
   EXPECT_NE(found.find("call _do_std_wait(&L4, &_depends, 0)"), std::string::npos) << found;
+}
+
+// The tables of a resolution function are indexed by an enumeration type
+// without a range of its own: the index runs over all the literals, and
+// the array is laid out statically.
+TEST(LowerSubprograms, AnEnumerationIndexCoversAllItsLiterals) {
+  LowerWorld w;
+  symbol_t* logic = enum_type("logic9", 9);
+  symbol_t* table = array_of("table9", logic, {});
+  ListBuilder indexes;
+  indexes.add(logic);
+  indexes.add(subtype(nullptr, logic, nullptr));
+  set_word(table, 4, indexes.head);
+  table->payload[1] = 2;
+  for (int d = 0; d < 2; ++d) {
+    range_t* r = index_range(table, d);
+    ASSERT_NE(r, nullptr) << d;
+    EXPECT_EQ(range_left(r), 0) << d;
+    EXPECT_EQ(range_right(r), 8) << d;
+    EXPECT_TRUE(range_ascending(r)) << d;
+  }
+  ASSERT_NE(gen_suif_type(w.cx, table), nullptr);
+  EXPECT_TRUE(table->flags & kStaticArrayFlag);
+  EXPECT_EQ(byte_size(gen_suif_type(w.cx, table)), 81);
 }
 
 }  // namespace

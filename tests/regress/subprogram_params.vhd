@@ -132,6 +132,15 @@ architecture a of subprogram_params is
   end check;
 
   constant table : ivec4 := (1, 2, 3, 4);
+
+  -- A table indexed by an enumeration type, as a resolution function has.
+  type level is (low, mid, high);
+  type level_table is array (level, level) of level;
+  constant strongest : level_table := ((low, mid, high), (mid, mid, high), (high, high, high));
+  function stronger(a, b : level) return level is
+  begin
+    return strongest(a, b);
+  end stronger;
 begin
   process
     variable p, q : integer;
@@ -179,6 +188,8 @@ begin
     end loop;
     check(table(3) = 4 and total > 500, "repeated calls");
     check(first_above(1000, 5) = -1, "return after the loop");
+    check(stronger(low, mid) = mid and stronger(high, low) = high and stronger(low, low) = low,
+          "enumeration-indexed table");
     bump(2);
     bump(3);
     check(count = 5, "process variable from a local procedure");
