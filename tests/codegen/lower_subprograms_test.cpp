@@ -7,31 +7,19 @@
 #include "design_lowering.h"
 #include "ir_types.h"
 #include "expression_lowering.h"
+#include "lower_fixture.h"
 #include "lower_world.h"
 #include "processes.h"
 #include "subprograms.h"
 
 namespace {
 
-struct SubprogramWorld : LowerWorld {
-  design_roots_t roots;
-  DesignUnits units;
+struct SubprogramWorld : LowerWorld, LoweringFixture {
   ExpressionLowerer expressions{cx};
 
-  SubprogramWorld() {
+  explicit SubprogramWorld(const char* fixture = "subprograms.zq") : LoweringFixture(fixture) {
     cx.set_expressions(&expressions);
-    std::string path = std::string(TESTS_SOURCE_DIR) + "/codegen/lower_fixtures/subprograms.zq";
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return;
-    roots = read_design(f, path.c_str());
-    fclose(f);
-    if (!roots.valid) return;
-    units.global = roots.package;
-    units.entity = roots.entity;
-    units.architecture = roots.architecture;
-    if (code_unit_t* e = find_code_unit(roots.entity)) units.entity_statements = e->statements;
-    if (code_unit_t* a = find_code_unit(roots.architecture)) units.architecture_statements = a->statements;
-    lower_design(cx, units, subprogram_hooks());
+    if (roots.valid) lower_design(cx, units, subprogram_hooks());
   }
 
   symbol_t* subprogram(const char* name) {
@@ -233,6 +221,17 @@ TEST(LowerSubprograms, AConcurrentCallIsAProcessWaitingOnItsInputs) {
   ASSERT_FALSE(found.empty());
   EXPECT_LT(found.find("call &_#U_watch("), found.find("call _do_std_wait(")) << found;
   EXPECT_NE(found.find("call _do_std_wait(&L4, &_depends, 0)"), std::string::npos) << found;
+}
+
+// A nested subprogram cannot reach its enclosing subprogram's frame: each
+// such reference is an error, never a read of another frame's slot.
+TEST(LowerSubprograms, AnUpLevelReferenceIsReported) {
+  SubprogramWorld w("uplevel.zq");
+  ASSERT_TRUE(w.roots.valid);
+  std::vector<std::string> expected = {"C0034 : Internal error: up-level reference to base",
+                                       "C0034 : Internal error: up-level reference to n"};
+  EXPECT_EQ(w.messages, expected);
+  EXPECT_EQ(w.cx.error_count(), 2);
 }
 
 // The tables of a resolution function are indexed by an enumeration type
