@@ -24,9 +24,17 @@ walk_seams_t default_walk_seams() {
     d.specialize_subprogram = specialize_subprogram;
     d.collect_outer_object = collect_outer_object;
     d.add_extra_actuals = add_extra_actuals;
-// A constant whose value needs the generics becomes a real constant once
-// its value can be computed; otherwise it stays as it is.
-void make_variable_constant(symbol_t* variable) { make_constant(variable); }
+    d.vital_level1 = vital_level1;
+    d.reduce_leaf = reduce_event_of_aggregate;
+    d.static_assertion_holds = static_assertion_holds;
+    d.reduce_static_if = reduce_static_if;
+    d.reduce_name = reduce_alias_name;
+    d.index_aggregate = index_aggregate;
+    d.evaluate_variable = make_variable_constant;
+    d.unroll_generate = unroll_generate;
+    d.unroll_loop = unroll_loop;
+    d.inline_procedure = inline_procedure;
+    d.inline_function = inline_function;
     return d;
 }
 

@@ -22,6 +22,7 @@
 #include "sinfo_layout.h"
 #include "statements.h"
 #include "static_values.h"
+#include "subprograms.h"
 #include "types.h"
 
 namespace {
@@ -65,6 +66,8 @@ void lower_pending_bodies(LowerContext& cx) {
   for (int pass = 0;; ++pass) {
     bool waiting = false;
     for (size_t i = 0; i < pending_bodies.size(); ++i) {
+      // A body declares its nested subprograms while it is lowered.
+      done.resize(pending_bodies.size(), false);
       if (done[i]) continue;
       PendingBody body = pending_bodies[i];
       if (static_cast<int32_t>(body.subprogram->payload[1]) > pass) {
@@ -189,7 +192,7 @@ lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, sym
   units.architecture = architecture;
   if (code_unit_t* unit = find_code_unit(entity)) units.entity_statements = unit->statements;
   if (code_unit_t* unit = find_code_unit(architecture)) units.architecture_statements = unit->statements;
-  lower_design(cx, units);
+  lower_design(cx, units, subprogram_hooks());
   return lowered_design_t{cx.init_processes, cx.context_processes};
 }
 
@@ -312,6 +315,7 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
         generated |= init_value(cx, d, reinterpret_cast<expr_t*>(d->payload[2]));
       break;
     }
+    case SK_FILE_OBJECT: generated |= open_file_object(cx, d); break;
     case SK_SIGNAL:
       if (d->name != kGuardSignalName && !(d->flags & (0x400 | 0x2000)))
         generated |= init_value(cx, d, reinterpret_cast<expr_t*>(d->payload[2]));

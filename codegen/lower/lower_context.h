@@ -133,6 +133,11 @@ public:
   bool in_process = false;
   symbol_t* current_process = nullptr;
   bool in_subprogram = false;
+  // While a subprogram body is lowered: the subprogram, its result variable
+  // "_ret" (functions only) and the label every return jumps to.
+  symbol_t* current_subprogram = nullptr;
+  VariableSymbol* return_variable = nullptr;
+  CodeLabelSymbol* return_label = nullptr;
   bool in_shared_body = false;
   CodeLabelSymbol* resume_label = nullptr;
   CodeLabelSymbol* continue_label = nullptr;

@@ -99,6 +99,14 @@ Expression* ExpressionLowerer::object_address(symbol_t* object) {
     return nullptr;
   }
   VariableSymbol* variable = found->second;
+  // A parameter or local of an enclosing subprogram lives in that
+  // subprogram's frame, which a nested subprogram cannot reach.
+  if (!variable->get_definition() && variable->get_symbol_table() && cx_.in_procedure() &&
+      variable->get_symbol_table() != cx_.current_symbol_table() &&
+      variable->get_symbol_table() != cx_.design_file_block()->get_symbol_table()) {
+    cx_.error("C0034 : Internal error: up-level reference to " + LowerContext::name_of(object));
+    return nullptr;
+  }
   DataType* t = ir_data_type(name_type(object));
   if (object->flags & kDescriptorObject) {
     PointerType* vp = cx_.runtime().void_pointer_type();

@@ -14,6 +14,7 @@
 #include "predefined.h"
 #include "processes.h"
 #include "static_values.h"
+#include "subprograms.h"
 #include "suif_asmutl/asm_output.h"
 #include "types.h"
 
@@ -440,6 +441,7 @@ void lower_next_exit(LowerContext& cx, stmt_t* s) {
 
 void lower_statement(LowerContext& cx, stmt_t* s) {
   if (lower_structural_statement(cx, s)) return;
+  if (lower_subprogram_statement(cx, s)) return;
   switch (s->kind) {
   case STMT_WAIT:
     lower_wait(cx, s->file, s->line, word<list_cell_t>(s, 0), word<expr_t>(s, 1), word<expr_t>(s, 2));
