@@ -94,11 +94,18 @@ symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
         procedure_call_context = saved;
     }
     symbol_t* chosen = resolve_overload(region, subprogram->name, actuals, procedure_call_context ? 0 : 1);
+    if (chosen && !procedure_call_context && type_context && type_context->elem &&
+        !type_compatible(ident_type(chosen), type_context->elem)) {
+        // `f(1)` where the context wants an element of what f returns.
+        if (symbol_t* indexed = indexed_call_result(region, subprogram, actuals, type_context->elem)) return indexed;
+    }
     if (chosen) {
         if (chosen->name != ID_READ && chosen->name != ID_WRITE && chosen->name != ID_WRITELINE)
             check_actual_modes_hook(word<list_cell_t>(subprogram, 3), actuals);
         return call_node(chosen, actuals);
     }
+    if (!procedure_call_context)
+        if (symbol_t* indexed = indexed_call_result(region, subprogram, actuals, nullptr)) return indexed;
     format_message("C0114 : couldn't resolve subprogram %s", ident_name(subprogram->name));
     format_signature(actuals);
     return call_node(subprogram, actuals);

@@ -172,6 +172,34 @@ int index_as_call(symbol_t* indexed, list_cell_t* index_types) {
     return 1;
 }
 
+symbol_t* indexed_call_result(symbol_t* region, symbol_t* subprogram, list_cell_t* actuals, symbol_t* wanted) {
+    if (!actuals) return nullptr;
+    for (list_cell_t* a = actuals; a; a = a->next) {
+        symbol_t* association = a->elem;
+        if (!association || association->payload[ASSOC_FORMAL] || association->payload[ASSOC_FORM] == FORM_OPEN)
+            return nullptr;
+    }
+    symbol_t* chosen = resolve_overload(region, subprogram->name, nullptr, 1);
+    symbol_t* array = chosen ? strip_subtypes(ident_type(chosen)) : nullptr;
+    if (!is_array(array) || (wanted && !type_compatible(element_base_type(array), wanted))) return nullptr;
+    index_cell_t* indexes = nullptr;
+    index_cell_t** tail = &indexes;
+    for (list_cell_t* a = actuals; a; a = a->next) {
+        symbol_t* association = a->elem;
+        expr_t* e = word<expr_t>(association, ASSOC_EXPR);
+        if (!e) e = leaf_expr(word(association, ASSOC_NAME));
+        *tail = static_cast<index_cell_t*>(alloc_mem(sizeof(index_cell_t)));
+        (*tail)->expr = e;
+        tail = &(*tail)->next;
+    }
+    symbol_t* indexed = new_symbol(SK_INDEXED_NAME);
+    symbol_t* call = new_symbol(SK_CALL);
+    call->payload[0] = reinterpret_cast<word_t>(chosen);
+    indexed->payload[0] = reinterpret_cast<word_t>(call);
+    indexed->payload[1] = reinterpret_cast<word_t>(indexes);
+    return indexed;
+}
+
 // A type mark, alone or with a range constraint, as the discrete range of a
 // slice: `v(idx)`, `v(idx range 1 to 2)`.
 static bool begins_subtype_slice() {
@@ -238,14 +266,16 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
         if (mismatch && !index_as_call(node, types)) report_error("C0050 : Type mismatch of array index");
         result = node;
     } else {
-        if (array && array->kind == SK_CONSTRAINED_ARRAY && index) {
+        int32_t written = token.code == ID_TO;
+        range_t* r = range_from_left_bound(first, first_type, f);
+        // Only a slice whose bounds are known here can be refused: with
+        // bounds computed at run time it may be a null slice.
+        if (array && array->kind == SK_CONSTRAINED_ARRAY && index && r && r->kind != RK_EXPR && !static_range_is_empty(r)) {
             range_t* c = index->elem && index->elem->kind == SK_SUBTYPE ? word<range_t>(index->elem, 2) : nullptr;
             bool static_index = c && c->kind != RK_EXPR;
-            int32_t written = token.code == ID_TO;
             if (static_index && get_direction(index->elem, nullptr) != written)
                 report_error("C0093 : Slice direction must be the same as the array object");
         }
-        range_t* r = range_from_left_bound(first, first_type, f);
         result = slice_node(prefix, r);
     }
     accept(TK_RPAREN, follow);

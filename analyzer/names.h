@@ -26,6 +26,10 @@ symbol_t* attribute_suffix(symbol_t* prefix, set_t* follow);
 int32_t parse_identifier(set_t* follow);
 void undefined_name(const char* what);
 int index_as_call(symbol_t* indexed, list_cell_t* index_types);
+// `f(i)` read as an f called without actuals (all defaults) whose array
+// result is indexed by the positional actuals; null when no such f exists
+// or its element type is not `wanted` (when given).
+symbol_t* indexed_call_result(symbol_t* region, symbol_t* subprogram, list_cell_t* actuals, symbol_t* wanted);
 int same_type_mark(symbol_t* a, symbol_t* b);
 const char* kind_word(int32_t kind);
 symbol_t* alias_target(symbol_t* s);

@@ -153,6 +153,14 @@ static symbol_t* index_constrained(symbol_t* t, symbol_t* base, set_t* follow, b
     return s;
 }
 
+// An access type whose designated type is an unconstrained array.
+static bool designates_unconstrained_array(symbol_t* t) {
+    symbol_t* access = strip_subtypes(t);
+    if (!access || access->kind != SK_ACCESS_TYPE) return false;
+    symbol_t* designated = word(access, 1);
+    return designated && designated->kind == SK_UNCONSTRAINED_ARRAY;
+}
+
 symbol_t* subtype_indication(set_t* follow) {
     symbol_t* subtype = nullptr;
     int32_t function_name = -1;
@@ -189,6 +197,13 @@ symbol_t* subtype_indication(set_t* follow) {
         set_word(subtype, 1, t);
         set_word(subtype, 2, range_constraint(follow));
         result = subtype;
+    } else if (token.code == TK_LPAREN && designates_unconstrained_array(t)) {
+        // An index constraint on an access type constrains the designated
+        // array: it is checked here, and the object keeps the access type.
+        symbol_t* designated = word(strip_subtypes(t), 1);
+        index_constrained(designated, strip_subtypes(designated), follow, true);
+        result = subtype ? subtype : t;
+        if (subtype) set_word(subtype, 1, t);
     } else if (token.code == TK_LPAREN) {
         symbol_t* base = strip_subtypes(t);
         result = index_constrained(t, base, follow, true);

@@ -163,17 +163,17 @@ range_t* range_constraint(set_t* follow) {
     return simple_range(follow);
 }
 
-void check_empty_range(const range_t* r) {
-    if (!r || r->kind == RK_EXPR) return;
+bool static_range_is_empty(const range_t* r) {
+    if (!r || r->kind == RK_EXPR) return false;
     const expr_t* d = r->direction;
-    if (!d || d->op != 0 || !d->leaf || d->leaf->kind != SK_CONSTANT) return;
+    if (!d || d->op != 0 || !d->leaf || d->leaf->kind != SK_CONSTANT) return false;
     bool ascending = reinterpret_cast<const value_t*>(d->leaf->payload)->number != 0;
-    bool empty;
-    if (r->kind == RK_INTEGER)
-        empty = ascending ? r->left > r->right : r->left < r->right;
-    else
-        empty = ascending ? r->left_real > r->right_real : r->left_real < r->right_real;
-    if (empty) report_warning("C0001 : Discrete range is empty");
+    if (r->kind == RK_INTEGER) return ascending ? r->left > r->right : r->left < r->right;
+    return ascending ? r->left_real > r->right_real : r->left_real < r->right_real;
+}
+
+void check_empty_range(const range_t* r) {
+    if (static_range_is_empty(r)) report_warning("C0001 : Discrete range is empty");
 }
 
 range_t* range_from_left_bound(expr_t* left, symbol_t* left_type, set_t* follow) {

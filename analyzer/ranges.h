@@ -14,6 +14,8 @@ range_t* range_from_left_bound(expr_t* left, symbol_t* left_type, set_t* follow)
 range_t* discrete_range(set_t* follow);
 range_t* discrete_range_from_name(symbol_t* name, set_t* follow);
 list_cell_t* index_constraint(list_cell_t* indexes, set_t* follow);
+// True for a range whose bounds and direction are static and that holds no value.
+bool static_range_is_empty(const range_t* r);
 // Warns "C0001 : Discrete range is empty" for a static empty range.
 void check_empty_range(const range_t* r);
 

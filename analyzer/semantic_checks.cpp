@@ -11,6 +11,7 @@
 #include "map_checks.h"
 #include "messages.h"
 #include "names.h"
+#include "ranges.h"
 #include "object_names.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -172,7 +173,8 @@ void check_name(symbol_t* n) {
         }
         range_t* r = word<range_t>(n, 1);
         list_cell_t* index = word<list_cell_t>(t, 4);
-        if (r && r->kind == RK_INTEGER && index && index->elem) {
+        // The bounds of a null slice need not belong to the index subtype.
+        if (r && r->kind == RK_INTEGER && index && index->elem && !static_range_is_empty(r)) {
             if (!value_in_range(index->elem, r->left) || !value_in_range(index->elem, r->right))
                 report_error("C0176 : Index or slice out of range");
         }
@@ -184,7 +186,7 @@ void check_name(symbol_t* n) {
 int slice_in_range(symbol_t* n) {
     symbol_t* t = strip_subtypes(ident_type(word(n, 0)));
     range_t* r = word<range_t>(n, 1);
-    if (!t || t->kind != SK_CONSTRAINED_ARRAY || !r || r->kind != RK_INTEGER) return 1;
+    if (!t || t->kind != SK_CONSTRAINED_ARRAY || !r || r->kind != RK_INTEGER || static_range_is_empty(r)) return 1;
     list_cell_t* index = word<list_cell_t>(t, 4);
     if (!index || !index->elem) return 1;
     return value_in_range(index->elem, r->left) && value_in_range(index->elem, r->right);

@@ -156,6 +156,8 @@ void physical_type_definition(symbol_t* type, set_t* follow) {
         base_id = accept_name(g);
     }
     symbol_t* base = define_symbol(base_id < 0 ? ID_ANONYMOUS : base_id, SK_PRIMARY_UNIT);
+    // The primary unit is one base unit, as TIME's fs is: `2 A / 1 A` is 2.
+    set_payload_double(base, 2, 1.0);
     set_word(base, 4, type);
     set_word(type, 2, base);
     accept(TK_SEMICOLON, f);

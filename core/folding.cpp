@@ -77,10 +77,20 @@ static value_t* position_attribute(symbol_t* attribute_name, int32_t id) {
     int64_t step = 0;
     switch (id) {
     case ID_POS:
+        // A physical position is the count of base units, an integer.
+        if (v->kind == VK_PHYSICAL) {
+            v->kind = VK_DISCRETE;
+            v->number = checked_double_to_int32(v->real);
+        }
         v->type = univ_integer_type;
         return v;
     case ID_VAL:
         v->type = is_type_symbol(prefix) ? prefix : ident_type(prefix);
+        // A physical value of a position counts base units.
+        if (is_physical_type(v->type) && v->kind == VK_DISCRETE) {
+            v->kind = VK_PHYSICAL;
+            v->real = (double)v->number;
+        }
         return v;
     case ID_SUCC: step = 1; break;
     case ID_PRED: step = -1; break;
@@ -147,7 +157,7 @@ static value_t* leaf_value(expr_t* e) {
 
 // ---- unary operators ----
 
-static value_t* fold_unary(int32_t op, const value_t* x) {
+value_t* fold_unary(int32_t op, const value_t* x) {
     value_t* v = new_value();
     switch (op) {
     case OP_ABS:
@@ -371,7 +381,7 @@ static value_t* fold_relation(int32_t op, const value_t* l, const value_t* r) {
 
 // The value of a two-operand node over two static values, or null when the
 // operator does not fold these value kinds (the node then stays).
-static value_t* fold_binary(int32_t op, const value_t* l, const value_t* r) {
+value_t* fold_binary(int32_t op, const value_t* l, const value_t* r) {
     switch (op) {
     case OP_AND: case OP_OR: case OP_XOR: case OP_NAND: case OP_NOR:
         return fold_logical(op, l, r);

@@ -64,6 +64,11 @@ int32_t checked_double_to_int32(double v);
 // *is_static is 0 and the result is the tree, its static parts replaced by
 // literal leaves.
 expr_t* compactor(expr_t* e, value_t** value, int* is_static);
+// The value of a one-operand (abs, not, conversions) or two-operand node
+// over static values, or null when the operator does not fold these value
+// kinds. Shared with the elaborator's evaluator.
+value_t* fold_unary(int32_t op, const value_t* x);
+value_t* fold_binary(int32_t op, const value_t* l, const value_t* r);
 // The folded tree; a fully static tree becomes one literal leaf.
 expr_t* fold_expr(expr_t* e);
 expr_t* simplify_expr(expr_t* e);

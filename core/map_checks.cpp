@@ -31,14 +31,10 @@ word_t* binding_of(const symbol_t* instance) {
 }
 
 
-// A fresh association with its own copy of the payload, in a fresh cell: a
-// binding's own cells are never linked into an instance's map.
-list_cell_t* fresh_copy(const symbol_t* a) {
-    symbol_t* copy = new_symbol_node();
-    *copy = *a;
-    copy_payload(copy);
-    return new_list_cell(copy, nullptr);
-}
+// A fresh association with its own copy of the payload and its own object
+// id (both may be written to one file), in a fresh cell: a binding's own
+// cells are never linked into an instance's map.
+list_cell_t* fresh_copy(const symbol_t* a) { return new_list_cell(clone_symbol(a), nullptr); }
 
 list_cell_t* new_association(int32_t form, expr_t* e, symbol_t* name, symbol_t* type) {
     symbol_t* a = new_symbol(SK_ASSOCIATION);
@@ -145,6 +141,8 @@ int static_equal(expr_t* a, expr_t* b) {
 
 }  // namespace
 
+map_binding_texts_t map_binding_texts = analyzer_map_binding_texts;
+
 symbol_t* bound_entity(const word_t* binding) {
     symbol_t* unit = binding ? reinterpret_cast<symbol_t*>(binding[BINDING_UNIT]) : nullptr;
     if (unit && unit->kind == SK_CONFIGURATION) {
@@ -233,16 +231,15 @@ void map_generic_binding(symbol_t* instance) {
         if (!a) continue;
         symbol_t* formal = find_assoc(component_generics, a, n - 1);
         if (!formal) {
-            report_error(format_message("C0135 : Generic actual %d could not be associated with component declaration of %s",
-                                        n, instance_name()));
+            if (map_binding_texts.generic_not_in_component)
+                report_error(format_message(map_binding_texts.generic_not_in_component, n, instance_name()));
             continue;
         }
         int32_t m = 0;
         symbol_t* through = binding_association_of(binding_map, formal, &m);
         if (!through) {
-            report_error(format_message(
-                "C0135 : Generic actual %d could not be associated with configuration specification of %s", n,
-                instance_name()));
+            if (map_binding_texts.generic_not_in_binding)
+                report_error(format_message(map_binding_texts.generic_not_in_binding, n, instance_name()));
             continue;
         }
         symbol_t* e = find_assoc(entity_generics, through, m);
@@ -306,8 +303,7 @@ void map_generic_binding(symbol_t* instance) {
             open_without_default = true;
     }
     if (open_without_default)
-        report_error(format_message("C0055 : Formal generics without default expressions were left open (instance %s)",
-                                    instance_name()));
+        report_error(format_message(map_binding_texts.generics_left_open, instance_name()));
     list_cell_t* map = nullptr;
     copy_assoc_list(&map, entity_generics);
     set_word(instance, 1, map);
@@ -326,13 +322,16 @@ static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* enti
         if (!a || a->payload[ASSOC_FORM] == FORM_OPEN) continue;
         symbol_t* formal = find_assoc(component_ports, a, p);
         if (!formal) {
-            report_error(format_message("C0135 : Port actual %d could not be associated with component declaration of %s",
-                                        p + 1, instance_name()));
+            report_error(format_message(map_binding_texts.port_not_in_component, p + 1, instance_name()));
             continue;
         }
         int32_t q = 0;
         symbol_t* through = binding_association_of(binding_map, formal, &q);
-        if (!through) continue;
+        if (!through) {
+            if (map_binding_texts.port_not_in_binding)
+                report_error(format_message(map_binding_texts.port_not_in_binding, p + 1, instance_name()));
+            continue;
+        }
         symbol_t* e = find_assoc(entity_ports, through, q);
         if (!e) continue;
         list_cell_t* cell = new_list_cell(a, nullptr);
@@ -390,6 +389,5 @@ void map_port_binding(symbol_t* instance) {
     if (!entity || !word(instance, 4)) return;
     bool failed = map_port_actuals(instance, binding, entity);
     if (failed)
-        report_error(format_message("C0052 : Open ports of mode IN must have default expressions (instance %s)",
-                                    instance_name()));
+        report_error(format_message(map_binding_texts.in_ports_left_open, instance_name()));
 }

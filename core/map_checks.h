@@ -8,6 +8,27 @@
 // The new map: for each formal in order the association cell pending on it
 // (which is then cleared), or a new open association.
 void copy_assoc_list(list_cell_t** map, list_cell_t* formals);
+// The messages of map_generic_binding and map_port_binding. Each text gets
+// the actual's 1-based position (where it has a %d) and the instance's name
+// as arguments; a text may leave either out. The analyzer's texts name the
+// instance; the elaborator, which names it in its context text, puts in
+// its own. A null text among the four "not in" ones reports nothing.
+struct map_binding_texts_t {
+    const char* generic_not_in_component;
+    const char* generic_not_in_binding;
+    const char* generics_left_open;
+    const char* port_not_in_component;
+    const char* port_not_in_binding;
+    const char* in_ports_left_open;
+};
+const map_binding_texts_t analyzer_map_binding_texts = {
+    "C0135 : Generic actual %d could not be associated with component declaration of %s",
+    "C0135 : Generic actual %d could not be associated with configuration specification of %s",
+    "C0055 : Formal generics without default expressions were left open (instance %s)",
+    "C0135 : Port actual %d could not be associated with component declaration of %s",
+    nullptr,
+    "C0052 : Open ports of mode IN must have default expressions (instance %s)"};
+extern map_binding_texts_t map_binding_texts;
 void map_generic_binding(symbol_t* instance);
 // Reports each association whose array actual differs in length from its
 // formal (formals and map in step).

@@ -237,7 +237,9 @@ void write_config_spec(word_t* w) {
     put_head(SK_CONFIG_SPEC, (int32_t)w[0]);
     for (int32_t f : binding_fields) put(f);
     put(component);
-    for (word_t* cell = word_at<word_t>(w, 1); cell; cell = word_at<word_t>(cell, LABEL_NEXT)) put((int32_t)cell[LABEL_NAME]);
+    // A label blanked by a configuration (0) is left out: 0 ends the list.
+    for (word_t* cell = word_at<word_t>(w, 1); cell; cell = word_at<word_t>(cell, LABEL_NEXT))
+        if (cell[LABEL_NAME]) put((int32_t)cell[LABEL_NAME]);
     put(0);
 }
 

@@ -42,19 +42,6 @@ void report_at(const symbol_t* instance, const std::string& message) {
 
 scope_t* unit_decls(symbol_t* unit) { return unit ? ident_scope(unit) : nullptr; }
 
-// A new list of links holding the same symbols as `decls`.
-scope_t* own_links(scope_t* decls) {
-    scope_t* out = new_scope();
-    decl_link_t** tail = &out->first;
-    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
-        auto* link = static_cast<decl_link_t*>(alloc_node(sizeof(decl_link_t)));
-        link->symbol = l->symbol;
-        *tail = link;
-        tail = &link->next;
-    }
-    return out;
-}
-
 // The entity's declarations are put in front of the architecture's and its
 // statements after the architecture's.
 void join_entity(symbol_t* entity, symbol_t* architecture) {
@@ -268,6 +255,18 @@ void add_nested_components(stmt_t* statements) {
 }
 
 }  // namespace
+
+scope_t* own_links(scope_t* decls) {
+    scope_t* out = new_scope();
+    decl_link_t** tail = &out->first;
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        auto* link = static_cast<decl_link_t*>(alloc_node(sizeof(decl_link_t)));
+        link->symbol = l->symbol;
+        *tail = link;
+        tail = &link->next;
+    }
+    return out;
+}
 
 std::string instance_place(const symbol_t* instance) {
     std::string file = instance->library ? ident_name(instance->library) : current_file_name;

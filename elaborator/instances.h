@@ -29,6 +29,9 @@ void add_components(scope_t* decls, stmt_t* statements);
 // statements go after the insertion statement. 1 on success.
 int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion);
 
+// A new list of links holding the same symbols as `decls`: a copy of a
+// region that shares its declarations.
+scope_t* own_links(scope_t* decls);
 // "<file>(<line>)" of an instance: the object file it was read from (the top
 // file's name for the top file) and its line.
 std::string instance_place(const symbol_t* instance);

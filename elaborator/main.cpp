@@ -1,5 +1,6 @@
 // brisken: elaborates a design below its top entity and architecture into
 // an elaborated design file.
+#include "elab_evaluation.h"
 #include "elaborator.h"
 #include "exit_cleanup.h"
 #include "lib_search.h"
@@ -22,6 +23,14 @@ int main(int argc, char** argv) {
     } catch (const fatal_exit&) {
         // fatal_error has already run the clean-up.
         return 1;
+    } catch (const evaluation_abandoned&) {
+        // An evaluation abandoned where nothing expects it: a fault of the
+        // elaborator, reported as one, not a crash.
+        try {
+            fatal_error("C0034 : Internal error: abandon_evaluation");
+        } catch (const fatal_exit&) {
+            return 1;
+        }
     }
     return elab_exit_code();
 }

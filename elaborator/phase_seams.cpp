@@ -1,18 +1,15 @@
 #include "phase_seams.h"
 
+#include "configurations.h"
 #include "elab_messages.h"
 #include "instance_flattening.h"
 #include "instances.h"
+#include "process_outlining.h"
 #include "sdf_annotate.h"
 #include "specialization.h"
 #include "subprogram_flattening.h"
 
 namespace {
-
-symbol_t* no_configurations_yet(int32_t, word_t) {
-    print_error("a configuration cannot be elaborated by this version");
-    return nullptr;
-}
 
 int place_instances(void* decls, symbol_t* architecture, void* insertion) {
     return copy_local_insts(static_cast<scope_t*>(decls), architecture, static_cast<stmt_t*>(insertion));
@@ -23,16 +20,8 @@ void sdf_back_annotation(stmt_t* statements, const char* sdf_file, int32_t delay
     annotate_sdf(statements, sdf_file, delay_select);
 }
 
-// Called for every object file read; one message says it.
-bool outlining_reported = false;
-void no_outlining_yet(unit_node*, int32_t) {
-    if (outlining_reported) return;
-    outlining_reported = true;
-    print_error("process outlining is not available in this version");
-}
-
-const elaboration_stages_t defaults = {add_components,      no_configurations_yet, place_instances,
-                                       sdf_back_annotation, no_outlining_yet,      flatten_subprogram};
+const elaboration_stages_t defaults = {add_components,      make_extern_block_config, place_instances,
+                                       sdf_back_annotation, outline_architectures,    flatten_subprogram};
 
 }  // namespace
 
@@ -40,7 +29,6 @@ elaboration_stages_t elaboration_stages = defaults;
 
 void reset_elaboration_stages() {
     elaboration_stages = defaults;
-    outlining_reported = false;
     reset_instances();
     reset_instance_cache();
     reset_specialization();

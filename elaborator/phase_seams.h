@@ -1,7 +1,7 @@
 // Steps of the elaboration that its stages provide through one table:
 // binding and placing component instances, configurations as top units,
 // SDF back-annotation, process outlining and subprogram flattening. A step
-// whose stage is not present yet (configurations, SDF, outlining) reports
+// whose stage is not present reports
 // that the design needs it, as a counted error, so the run writes no
 // design file; a test may put other steps in the table.
 #pragma once

@@ -20,6 +20,7 @@
 #include "operand_encoding.h"
 #include "packages.h"
 #include "phase_seams.h"
+#include "reductions.h"
 #include "unit_loader.h"
 #include "walk.h"
 
@@ -297,6 +298,7 @@ stmt_t* find_sdf_instance(stmt_t* list) {
 
 bool elaborate_design(const char* entity_name_text, const char* architecture_name_text) {
     clear_unit_list();
+    reset_inlining();
     print_line("Design elaboration:");
     unit_node* global_node = make_global_unit();
     body_list_a = body_list_b = nullptr;
@@ -383,6 +385,8 @@ bool elaborate_design(const char* entity_name_text, const char* architecture_nam
                     elaboration_stages.flatten_subprogram(n);
 
     pop_scope();
-    if (opt_si) body_list_a = body_list_b = nullptr;
+    // Bodies whose calls were all inlined are not written; a call that
+    // stayed a call still needs its body.
+    if (opt_si && !inlining_kept_calls()) body_list_a = body_list_b = nullptr;
     return result != 0;
 }

@@ -35,16 +35,6 @@ int32_t designator_name_of(symbol_t* a) {
     return d ? (int32_t)d[DESIGNATOR_NAME] : 0;
 }
 
-// The actual associated with the formal at `position`: the one whose formal
-// part names it, else the one at the same position.
-symbol_t* actual_for(list_cell_t* actuals, const symbol_t* formal, int position) {
-    for (list_cell_t* c = actuals; c; c = c->next)
-        if (c->elem && designator_name_of(c->elem) == formal->name) return c->elem;
-    for (list_cell_t* c = actuals; c; c = c->next, --position)
-        if (position == 0) return c->elem && !designator_name_of(c->elem) ? c->elem : nullptr;
-    return nullptr;
-}
-
 symbol_t* named_actual(symbol_t* a) {
     if (!a || a->kind != SK_ASSOCIATION || !a->payload) return nullptr;
     if (a->payload[ASSOC_FORM] == FORM_NAME) return word(a->payload, ASSOC_NAME);
@@ -108,6 +98,14 @@ bool matches(symbol_t* specialization, list_cell_t* actuals) {
 }
 
 }  // namespace
+
+symbol_t* actual_for(list_cell_t* actuals, const symbol_t* formal, int position) {
+    for (list_cell_t* c = actuals; c; c = c->next)
+        if (c->elem && designator_name_of(c->elem) == formal->name) return c->elem;
+    for (list_cell_t* c = actuals; c; c = c->next, --position)
+        if (position == 0) return c->elem && !designator_name_of(c->elem) ? c->elem : nullptr;
+    return nullptr;
+}
 
 bool types_equal_for_specialization(symbol_t* a, symbol_t* b) {
     a = a ? strip_subtypes(a) : nullptr;

@@ -19,5 +19,9 @@ int unconstrained(symbol_t* type);
 // equal element types; any other pair is equal unless one is unconstrained.
 bool types_equal_for_specialization(symbol_t* a, symbol_t* b);
 
+// The actual associated with the formal at `position` of the list: the one
+// whose formal part names it, else the positional one at that place.
+symbol_t* actual_for(list_cell_t* actuals, const symbol_t* formal, int position);
+
 // Forgets which subprograms are never specialized (a new run, or a test).
 void reset_specialization();

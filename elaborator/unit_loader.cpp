@@ -378,6 +378,9 @@ static int32_t entity_name_of(const symbol_t* architecture) {
 }
 
 symbol_t* find_unit_symbol(symbol_t* symbol) {
+    // A unit with a node of its own is itself: a configured copy of an
+    // architecture has the name of the architecture it copies.
+    if (find_unit_node(symbol)) return symbol;
     for (unit_node* n = unit_list; n; n = n->next) {
         if (!unit_matches(n, symbol->kind, symbol->name, symbol->library)) continue;
         if (symbol->kind == SK_ARCHITECTURE && entity_name_of(n->symbol) != entity_name_of(symbol)) continue;

@@ -16,6 +16,7 @@
 
 symbol_t* open_placeholder = nullptr;
 stmt_t* walk_previous = nullptr;
+stmt_t* walk_current = nullptr;
 symbol_t* last_return_type = nullptr;
 int32_t walk_in_progress = 0;
 int32_t body_walk_allowed = 1;
@@ -264,7 +265,8 @@ void scan_statement(stmt_t* s) {
         scan_loop(s, elab_phase == PHASE_UNROLL, walk_seams.unroll_loop);
         break;
     case STMT_GENERATE:
-        scan_loop(s, elab_phase == PHASE_REDUCE && reduce_static == 1, walk_seams.unroll_generate);
+        // Generates are always expanded: the code generator takes none.
+        scan_loop(s, elab_phase == PHASE_REDUCE, walk_seams.unroll_generate);
         break;
     case STMT_BLOCK:
         scan_block(s);
@@ -297,9 +299,11 @@ void scan(stmt_t* list) {
     if (!list) return;
     std::string saved_context = context_text;
     stmt_t* saved_previous = walk_previous;
+    stmt_t* saved_current = walk_current;
     walk_previous = list;
     for (stmt_t* s = list->next; s; s = walk_previous->next) {
         context_text = format_message("%s(%d)", ident_name(s->file), s->line);
+        walk_current = s;
         scan_statement(s);
         // A statement that stays is the previous node of the next one; a
         // removed or replaced one leaves the walk at what now follows.
@@ -307,10 +311,15 @@ void scan(stmt_t* list) {
     }
     context_text = saved_context;
     walk_previous = saved_previous;
+    walk_current = saved_current;
 }
 
 void walk_declarations(scope_t* decls) {
+    // Declarations belong to no statement.
+    stmt_t* saved_current = walk_current;
+    walk_current = nullptr;
     for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) scan_decl(&l->symbol);
+    walk_current = saved_current;
 }
 
 void reset_walk_state() {
@@ -318,4 +327,5 @@ void reset_walk_state() {
     walk_in_progress = 0;
     body_walk_allowed = 1;
     walk_previous = nullptr;
+    walk_current = nullptr;
 }

@@ -58,6 +58,7 @@ extern symbol_t* open_placeholder;
 
 // Walk state, read by the later stages that rewrite statements.
 extern stmt_t* walk_previous;        // node before the statement being walked
+extern stmt_t* walk_current;         // the statement being walked (null in declarations)
 extern symbol_t* last_return_type;   // type of the latest `return` walked
 extern int32_t walk_in_progress;     // a called body is being walked from another walk
 extern int32_t body_walk_allowed;    // 0 while a specialized copy is walked

@@ -360,6 +360,8 @@ void scan_decl(symbol_t** cell) {
         scan_id(&word<symbol_t>(p, 1));
         scan_expr(&word<expr_t>(p, 2));
         variable_to_constant(s);
+        if (elab_phase == PHASE_REDUCE && s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY))
+            walk_seams.evaluate_variable(s);
         break;
     case SK_ATTRIBUTE:
         if (elab_phase == PHASE_EXTERNALS) record_attribute_specification(s);

@@ -3,7 +3,8 @@
 // VITAL level-1, static reductions, unrolling, inlining). The walk calls
 // them through this one table, whose defaults are the functions of the
 // stages present (instance flattening, specialization, subprogram
-// flattening); a test may put others in.
+// flattening, static reductions, unrolling, inlining, VITAL level-1); a
+// test may put others in.
 //
 // Until a stage is there, its defaults keep every run safe: a step that
 // only simplifies an already correct design does nothing, and a step that

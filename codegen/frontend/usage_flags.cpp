@@ -192,6 +192,9 @@ void visit_statement(stmt_t* s) {
         break;
     case STMT_BLOCK:
         visit_statements(pword<stmt_t>(p, 2));
+        // An instance block whose interface the elaborator left in place:
+        // its actuals are used as its formals are.
+        if (symbol_t* block = pword(p, 0)) note_port_map(word<list_cell_t>(block, 2), word<list_cell_t>(block, 4));
         break;
     case STMT_SUBPROGRAM_BODY:
         visit_statements(pword<stmt_t>(p, 1));

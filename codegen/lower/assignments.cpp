@@ -1,5 +1,6 @@
 #include "assignments.h"
 
+#include "aggregate_targets.h"
 #include <functional>
 #include <string>
 
@@ -25,6 +26,8 @@ namespace {
 
 constexpr int32_t kTimeName = 265;
 constexpr int32_t kNullName = 129;
+// A parameter whose variable holds the address of its actual.
+constexpr uint32_t kIndirectObject = 0x10000;
 
 template <class T> T* word(stmt_t* s, int n) { return reinterpret_cast<T*>(s->payload[n]); }
 
@@ -672,15 +675,22 @@ void assign_value(LowerContext& cx, Expression* address, symbol_t* type, expr_t*
 }
 
 void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, expr_t* value, expr_t* delay) {
+  if (target && target->kind == SK_AGGREGATE) {
+    assign_to_aggregate(cx, target, mode, flags, value, delay);
+    return;
+  }
   if (mode != kAssignVariable) {
     gen_signal_assign(cx, target, mode, flags, value, delay);
     return;
   }
-  // A whole scalar variable is stored here; anything else is the
-  // expression lowering's.
+  // A whole scalar variable is stored here; anything else, and a
+  // parameter that holds the address of its actual, is the expression
+  // lowering's.
   auto variable = cx.variable_of.find(target);
   symbol_t* type = ident_type(target);
-  if (variable != cx.variable_of.end() && variable->second && type && !is_composite(type) && !is_time(type)) {
+  bool by_address = target->flags & kIndirectObject;
+  if (variable != cx.variable_of.end() && variable->second && type && !is_composite(type) && !is_time(type) &&
+      !by_address) {
     Expression* v = cx.expressions().value(value, type);
     if (v) cx.append_stmt(cx.builder().store_var(variable->second,
                                                  convert_if_needed(v, unqualified_data_type(variable->second->get_type()))));

@@ -14,6 +14,7 @@
 #include "object_names.h"
 #include "payload_access.h"
 #include "predefined.h"
+#include "subprograms.h"
 #include "types.h"
 
 namespace {
@@ -75,6 +76,7 @@ Expression* ExpressionLowerer::call(Expression* target, symbol_t* subprogram, li
   if (code < 0) {
     auto slot = cx_.variable_of.find(subprogram);
     if (slot != cx_.variable_of.end() && slot->second) callee = cx_.load(slot->second);
+    else callee = predefined_callee(cx_, code);
   } else if (subprogram->flags & kForeignSubprogram) {
     value_t name{};
     name.kind = VK_STRING;
@@ -174,7 +176,7 @@ Expression* ExpressionLowerer::actual(int mode, symbol_t* formal, symbol_t* asso
         cx_.error("C0152 : Signal formals must be associated with signal actuals");
       else if (!signal_formal && is_signal_name(name) && !named_value && (mode & 7) != 1)
         cx_.error("C0151 : Variable formals of mode INOUT or OUT can not be associated with signal actuals");
-      v = name_address(name);
+      v = signal_formal && is_signal_name(name) ? signal_descriptor_actual(cx_, name) : name_address(name);
     }
   } else if (form == FORM_EXPR || form == FORM_NAME_OR_EXPR) {
     if ((mode & 7) == 1) {

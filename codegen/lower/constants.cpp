@@ -57,9 +57,13 @@ ValueBlock* ExpressionLowerer::constant_block(value_t* v, symbol_t* type) {
     return block;
   }
   case VK_REAL_ARRAY: case VK_DISCRETE_ARRAY: case VK_PHYSICAL_ARRAY: {
+    // The values are those of the innermost elements (an array of arrays
+    // folds to one flat list).
+    symbol_t* scalar = array_element(type);
+    while (is_array(scalar)) scalar = array_element(scalar);
     bool reals = v->kind == VK_REAL_ARRAY;
-    bool times = v->kind == VK_PHYSICAL_ARRAY && type_class(array_element(type)) == kTimeClass;
-    DataType* element = reals ? real_type() : times ? cx_.runtime().time_type() : ir_data_type(array_element(type));
+    bool times = v->kind == VK_PHYSICAL_ARRAY && type_class(scalar) == kTimeClass;
+    DataType* element = reals ? real_type() : times ? cx_.runtime().time_type() : ir_data_type(scalar);
     if (!element) element = int_type();
     long long count = v->number > 0 ? v->number : 1;
     long long bits = element->get_bit_size().c_long_long();

@@ -1,4 +1,5 @@
 #include "design_lowering.h"
+#include "implicit_signals.h"
 
 #include "expression_lowering.h"
 
@@ -6,6 +7,7 @@
 #include <cstdio>
 
 #include "declared_runtime.h"
+#include "default_values.h"
 #include "driver.h"
 #include "drivers.h"
 #include "factory.h"
@@ -22,6 +24,7 @@
 #include "sinfo_layout.h"
 #include "statements.h"
 #include "static_values.h"
+#include "subprograms.h"
 #include "types.h"
 
 namespace {
@@ -39,38 +42,6 @@ std::vector<PendingBody> pending_bodies;
 
 ValueBlock* value_of(LowerContext& cx, DataType* type, long long value) {
   return create_expression_value_block(cx.env(), cx.typed_const(type, value));
-}
-
-ValueBlock* time_block(LowerContext& cx, double fs) {
-  auto count = static_cast<uint64_t>(static_cast<int64_t>(std::llround(fs)));
-  DataType* time = cx.runtime().time_type();
-  MultiValueBlock* block = create_multi_value_block(cx.env(), time);
-  block->add_sub_block(IInteger(0L), value_of(cx, cx.runtime().int_type(), static_cast<int32_t>(count & 0xffffffffu)));
-  block->add_sub_block(IInteger(32L), value_of(cx, cx.runtime().int_type(), static_cast<int32_t>(count >> 32)));
-  return block;
-}
-
-// The nearest range constraint of a scalar type, following subtypes.
-range_t* scalar_range(symbol_t* type) {
-  for (symbol_t* t = type; t && t->kind == SK_SUBTYPE; t = reinterpret_cast<symbol_t*>(t->payload[1]))
-    if (auto* r = reinterpret_cast<range_t*>(t->payload[2])) return r;
-  return nullptr;
-}
-
-ValueBlock* scalar_default(LowerContext& cx, symbol_t* type, DataType* ir) {
-  range_t* r = scalar_range(type);
-  symbol_t* base = base_type_of(type);
-  if (base && base->kind == SK_PHYSICAL_TYPE && ir == cx.runtime().time_type()) {
-    auto* physical = reinterpret_cast<range_t*>(base->payload[1]);
-    return time_block(cx, r ? r->left_real : physical ? physical->left_real : 0.0);
-  }
-  if (FloatingPointType::is_kind_of(ir->get_class_code())) {
-    char text[32];
-    snprintf(text, sizeof text, "%.12g", r ? r->left_real : 0.0);
-    return create_expression_value_block(cx.env(), create_float_constant(cx.env(), ir, String(text)));
-  }
-  if (r && r->kind == RK_INTEGER) return value_of(cx, ir, r->left);
-  return value_of(cx, ir, 0);
 }
 
 void set_block_number(LowerContext& cx, symbol_t* object) {
@@ -97,6 +68,8 @@ void lower_pending_bodies(LowerContext& cx) {
   for (int pass = 0;; ++pass) {
     bool waiting = false;
     for (size_t i = 0; i < pending_bodies.size(); ++i) {
+      // A body declares its nested subprograms while it is lowered.
+      done.resize(pending_bodies.size(), false);
       if (done[i]) continue;
       PendingBody body = pending_bodies[i];
       if (static_cast<int32_t>(body.subprogram->payload[1]) > pass) {
@@ -124,10 +97,12 @@ bool init_value(LowerContext& cx, symbol_t* object, expr_t* initial) {
   if (found == cx.variable_of.end() || !found->second) return false;
   VariableSymbol* variable = found->second;
   VariableDefinition* definition = variable->get_definition();
+  // An array laid out at run time gets its bounds, storage and default first.
+  bool run_time = init_run_time_default(cx, object);
   if (!initial) {
-    if (definition && !definition->get_initial_value())
+    if (!run_time && definition && !definition->get_initial_value())
       definition->set_initial_value(default_init_block(cx, ident_type(object)));
-    return false;
+    return run_time;
   }
   if (definition && is_plain_leaf(initial) && initial->leaf &&
       (initial->leaf->kind == SK_CONSTANT || initial->leaf->kind == SK_ENUM_LITERAL)) {
@@ -175,6 +150,7 @@ void lower_architecture(LowerContext& cx, symbol_t* entity, symbol_t* architectu
   cx.lowered_units[architecture] = true;
   make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(entity));
   make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(architecture));
+  code_implicit_signals(cx);
   cx.pop_path();
   cx.pop_path();
 }
@@ -223,7 +199,7 @@ lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, sym
   units.architecture = architecture;
   if (code_unit_t* unit = find_code_unit(entity)) units.entity_statements = unit->statements;
   if (code_unit_t* unit = find_code_unit(architecture)) units.architecture_statements = unit->statements;
-  lower_design(cx, units);
+  lower_design(cx, units, subprogram_hooks());
   return lowered_design_t{cx.init_processes, cx.context_processes};
 }
 
@@ -232,6 +208,7 @@ void declare_list(LowerContext& cx, scope_t* scope) {
     if (cx.in_subprogram && (declaration->flags & kInterfaceObject)) continue;
     declare_object(cx, declaration);
     cx.path_word[declaration] = cx.path().empty() ? nullptr : cx.path().back();
+    cx.path_depth[declaration] = cx.path().size();
   }
 }
 
@@ -274,9 +251,10 @@ ProcedureDefinition* make_callback_procedure(LowerContext& cx, symbol_t* subprog
   DataType* type = unqualified_data_type(depends->get_type());
   ProcedureSymbol* symbol = procedure->get_procedure_symbol();
   MultiValueBlock* block = create_multi_value_block(cx.env(), type);
-  // The procedure's address as the image writer relocates it (an address,
-  // not an integer conversion of one).
-  block->add_sub_block(IInteger(0L), create_expression_value_block(cx.env(), cx.builder().sym_addr(symbol)));
+  // The image holds the procedure's address, a relocated pointer (the data
+  // layout writes converted initialisers only when they are pointers).
+  Expression* address = convert_if_needed(cx.builder().sym_addr(symbol), cx.runtime().void_pointer_type());
+  block->add_sub_block(IInteger(0L), create_expression_value_block(cx.env(), address));
   block->add_sub_block(IInteger(32L), value_of(cx, cx.runtime().int_type(), 0));
   cx.define_global(depends, block);
   return procedure;
@@ -334,32 +312,6 @@ void declare_object(LowerContext& cx, symbol_t* declaration) {
   }
 }
 
-ValueBlock* default_init_block(LowerContext& cx, symbol_t* type) {
-  QualifiedType* q = gen_suif_type(cx, type);
-  if (!q) return nullptr;
-  DataType* ir = unqualified_data_type(q);
-  symbol_t* base = base_type_of(type);
-  if (base && base->kind == SK_RECORD_TYPE) {
-    auto* record = static_cast<StructType*>(ir);
-    MultiValueBlock* block = create_multi_value_block(cx.env(), ir);
-    for (auto* cell = reinterpret_cast<list_cell_t*>(base->payload[1]); cell; cell = cell->next) {
-      FieldSymbol* field = cx.builder().find_field(record, IdString(ident_name(cell->elem->name)));
-      ValueBlock* element = default_init_block(cx, ident_type(cell->elem));
-      if (field && element) block->add_sub_block(get_int_constant_value(field->get_bit_offset()), element);
-    }
-    return block;
-  }
-  if (base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY)) {
-    if (!(type->flags & kStaticArrayFlag) && !(base->flags & kStaticArrayFlag)) return nullptr;
-    long long count = 1;
-    for (int d = 0; d < array_dimensions(type); ++d) count *= range_length(index_range(type, d));
-    ValueBlock* element = default_init_block(cx, array_element(type));
-    if (!element || count == 0) return nullptr;
-    return create_repeat_value_block(cx.env(), static_cast<int>(count), element, ir);
-  }
-  return scalar_default(cx, type, ir);
-}
-
 bool init_declarations(LowerContext& cx, scope_t* scope) {
   bool generated = false;
   std::vector<symbol_t*> declarations = declarations_of(scope);
@@ -372,6 +324,7 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
         generated |= init_value(cx, d, reinterpret_cast<expr_t*>(d->payload[2]));
       break;
     }
+    case SK_FILE_OBJECT: generated |= open_file_object(cx, d); break;
     case SK_SIGNAL:
       if (d->name != kGuardSignalName && !(d->flags & (0x400 | 0x2000))) {
         generated |= init_value(cx, d, reinterpret_cast<expr_t*>(d->payload[2]));

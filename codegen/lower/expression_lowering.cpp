@@ -469,6 +469,7 @@ Expression* ExpressionLowerer::lower_address(expr_t* e) {
 }
 
 Expression* ExpressionLowerer::signal_value_address(symbol_t* name) {
+  if (is_implicit_signal_attribute(name)) return name_address(name);
   symbol_t* signal = object_of_name(name);
   if (!signal || signal->kind != SK_SIGNAL) return nullptr;
   return name_address(name);
@@ -496,10 +497,7 @@ void ExpressionLowerer::assign_variable(symbol_t* target, expr_t* e) {
     memcpy_stmt(address, v, int_value(byte_size(gen_suif_type(cx_, type))));
     return;
   }
-  // Arrays: the value's elements into the target's element storage.
-  v = pin_array_pointer(pin_call_result(v), value_type);
-  Expression* bytes = array_byte_size(clone_expression(v), value_type);
-  memcpy_stmt(array_data(address, type), array_data(v, value_type), bytes);
+  copy_array(address, type, v, value_type);
 }
 
 Expression* ExpressionLowerer::string_argument(expr_t* e) {

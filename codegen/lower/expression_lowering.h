@@ -121,6 +121,13 @@ public:
   Expression* pin_call_result(Expression* e);
   Expression* pin_array_pointer(Expression* v, symbol_t* type);
 
+  // ---- attributes (attributes.cpp): the value of an attribute name
+  Expression* attribute(Expression* target, symbol_t* node, symbol_t** type_out);
+  // The address of the information block of a signal or of a part of it.
+  Expression* sinfo_block(symbol_t* signal, symbol_t* name);
+  // Sets the last value of a signal that keeps one to its present value.
+  void init_last_value(symbol_t* signal);
+
   // ---- temporaries
   VariableSymbol* tmp_of(symbol_t* type);
   // A temporary of the type; a constrained array without static layout
@@ -157,7 +164,27 @@ public:
 
   LowerContext& context() { return cx_; }
 
+  // ---- aggregates and value assignment (aggregates.cpp)
+  // The value of an aggregate, built element by element into storage of
+  // its own (a static array aggregate folds to a constant).
+  Expression* aggregate_value(Expression* target, symbol_t* aggregate, symbol_t** type_out);
+  // Stores every element of the aggregate into the value at the address.
+  void assign_from_aggregate(Expression* address, symbol_t* type, symbol_t* aggregate);
+  // Stores the expression's value at the address of a value of the type.
+  void store_value(Expression* address, symbol_t* type, expr_t* e);
+  // Copies an array value into an array of the target type: a length
+  // that differs halts the run, else the source's elements are copied.
+  void copy_array(Expression* target, symbol_t* target_type, Expression* source, symbol_t* source_type);
+  // ---- allocators (allocators.cpp): the new object's address.
+  Expression* allocator(symbol_t* allocator);
+
 private:
+  // Aggregates (aggregates.cpp).
+  void assign_from_record_aggregate(Expression* address, symbol_t* record, symbol_t* aggregate);
+  void fill_dimension(Expression* data, Expression* whole, symbol_t* type, int n, symbol_t* aggregate);
+  Expression* choice_position(Expression* index, Expression* whole, symbol_t* type, int n);
+  void store_part(Expression* data, Expression* whole, symbol_t* type, int n, expr_t* e);
+
   // Operators (expression_lowering.cpp).
   Expression* leaf(Expression* target, expr_t* e, symbol_t** type_out, int mode);
   Expression* short_circuit(expr_t* e, Expression* left, symbol_t* left_type);
@@ -194,6 +221,23 @@ private:
   Expression* element_position(symbol_t* prefix_type, symbol_t* prefix, Expression* prefix_value, index_cell_t* indexes,
                                bool* dynamic);
   symbol_t* name_type(symbol_t* name);
+
+  // Attributes (attributes.cpp).
+  Expression* attribute_value_of(Expression* target, symbol_t* node, symbol_t** type_out);
+  symbol_t* attribute_specification(symbol_t* attribute, symbol_t* prefix);
+  Expression* bound_attribute(symbol_t* node, int id, symbol_t** type_out);
+  Expression* position_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out);
+  std::string type_name_text(symbol_t* type);
+  Expression* image_attribute(symbol_t* node, symbol_t** type_out);
+  Expression* value_attribute(Expression* target, symbol_t* node, symbol_t** type_out);
+  Expression* time_from_count(Expression* target, Expression* count);
+  Expression* signal_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out);
+  symbol_t* sinfo_owner(symbol_t* name);
+  Expression* descriptor_field(symbol_t* signal, int offset, DataType* type);
+  Expression* sinfo_offset(symbol_t* signal, symbol_t* name);
+  int last_value_offset(symbol_t* type, int code);
+  Expression* last_value(symbol_t* prefix, symbol_t* signal, symbol_t** type_out);
+  void copy_last_value(Expression* destination, Expression* block, symbol_t* type, int code, bool into_block);
 
   // std_logic functions as table lookups (std_logic_calls.cpp).
   bool is_std_logic_call(symbol_t* call);

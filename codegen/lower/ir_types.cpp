@@ -1,6 +1,7 @@
 #include "ir_types.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "factory.h"
 #include "ident_table.h"
@@ -193,12 +194,32 @@ symbol_t* array_element(symbol_t* array) {
   return array ? word_symbol(array, 2) : nullptr;
 }
 
+// The range of all the literals of an enumeration type, made once.
+range_t* enumeration_range(symbol_t* enumeration) {
+  static std::unordered_map<symbol_t*, range_t*> ranges;
+  range_t*& r = ranges[enumeration];
+  if (!r) {
+    r = new_range();
+    r->kind = RK_INTEGER;
+    r->left = 0;
+    r->right = enum_literal_count(enumeration) - 1;
+  }
+  return r;
+}
+
 range_t* index_range(symbol_t* array, int dimension) {
   array = base_type_of(array);
   if (!array || array->kind != SK_CONSTRAINED_ARRAY) return nullptr;
   auto* cell = reinterpret_cast<list_cell_t*>(array->payload[4]);
   for (int d = 0; cell && d < dimension; ++d) cell = cell->next;
-  if (!cell || !cell->elem || cell->elem->kind != SK_SUBTYPE) return nullptr;
+  if (!cell || !cell->elem) return nullptr;
+  // An index of an enumeration type without a range runs over all its
+  // literals.
+  symbol_t* enumeration = cell->elem;
+  while (enumeration && enumeration->kind == SK_SUBTYPE && !enumeration->payload[2])
+    enumeration = reinterpret_cast<symbol_t*>(enumeration->payload[1]);
+  if (enumeration && enumeration->kind == SK_ENUM_TYPE) return enumeration_range(enumeration);
+  if (cell->elem->kind != SK_SUBTYPE) return nullptr;
   auto* r = reinterpret_cast<range_t*>(cell->elem->payload[2]);
   return r && r->kind != RK_EXPR && (!r->direction || is_static_expr(r->direction)) ? r : nullptr;
 }

@@ -114,6 +114,7 @@ public:
   std::unordered_map<symbol_t*, VariableSymbol*> variable_of;
   std::unordered_map<symbol_t*, ProcedureDefinition*> procedure_of;
   std::unordered_map<symbol_t*, symbol_t*> path_word;
+  std::unordered_map<symbol_t*, size_t> path_depth;  // the path stack's size at the declaration
   std::unordered_map<symbol_t*, QualifiedType*> ir_type_of;
   std::unordered_map<symbol_t*, VariableSymbol*> sinfo_of;
   std::unordered_map<symbol_t*, VariableSymbol*> t_depends_of;
@@ -134,11 +135,20 @@ public:
   bool in_process = false;
   symbol_t* current_process = nullptr;
   bool in_subprogram = false;
+  // While a subprogram body is lowered: the subprogram, its result variable
+  // "_ret" (functions only) and the label every return jumps to.
+  symbol_t* current_subprogram = nullptr;
+  VariableSymbol* return_variable = nullptr;
+  CodeLabelSymbol* return_label = nullptr;
   bool in_shared_body = false;
   CodeLabelSymbol* resume_label = nullptr;
   CodeLabelSymbol* continue_label = nullptr;
   CodeLabelSymbol* break_label = nullptr;
   int block_counter = 1;
+  // The guard signal of the innermost guarded block, and whether a path
+  // attribute was lowered in the block being lowered.
+  symbol_t* current_guard = nullptr;
+  bool path_attribute_used = false;
   symbol_t* current_unit = nullptr;
   // Processes of concurrent statements to run at initialisation, in the
   // order they were made, and the initialisation procedures of the units.

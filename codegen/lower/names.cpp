@@ -5,10 +5,12 @@
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
+#include "implicit_signals.h"
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "path_names.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "types.h"
@@ -70,13 +72,13 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
     return v;
   }
   case SK_SUBPROGRAM: return call(target, leaf, nullptr);
+  case SK_ATTRIBUTE_NAME:
+    // 'PATH_NAME and 'INSTANCE_NAME become the path's text; the rest are lowered as attributes.
+    if (symbol_t* text = reduce_name_attribute(cx_, leaf)) return ident(target, text, type_out);
+    return attribute(target, leaf, type_out);
   case SK_CALL: return call(target, call_subprogram(leaf), call_args(leaf));
-  case SK_AGGREGATE: {
-    value_t* v = static_array_aggregate_hook ? static_array_aggregate_hook(leaf) : nullptr;
-    if (v) return constant(target, v, leaf);
-    cx_.error("C0034 : Internal error: suif_ident");
-    return target;
-  }
+  case SK_AGGREGATE: return aggregate_value(target, leaf, type_out);
+  case SK_ALLOCATOR: return allocator(leaf);
   default: cx_.error("C0034 : Internal error: suif_ident"); return target;
   }
   Expression* address = name_address(leaf);
@@ -97,6 +99,14 @@ Expression* ExpressionLowerer::object_address(symbol_t* object) {
     return nullptr;
   }
   VariableSymbol* variable = found->second;
+  // A parameter or local of an enclosing subprogram lives in that
+  // subprogram's frame, which a nested subprogram cannot reach.
+  if (!variable->get_definition() && variable->get_symbol_table() && cx_.in_procedure() &&
+      variable->get_symbol_table() != cx_.current_symbol_table() &&
+      variable->get_symbol_table() != cx_.design_file_block()->get_symbol_table()) {
+    cx_.error("C0034 : Internal error: up-level reference to " + LowerContext::name_of(object));
+    return nullptr;
+  }
   DataType* t = ir_data_type(name_type(object));
   if (object->flags & kDescriptorObject) {
     PointerType* vp = cx_.runtime().void_pointer_type();
@@ -116,6 +126,12 @@ Expression* ExpressionLowerer::name_address(symbol_t* name) {
     if (cx_.variable_of.count(name) && cx_.variable_of[name]) return object_address(name);
     return value_address(ident(nullptr, name, nullptr), name_type(name));
   case SK_ALIAS: return name_address(alias_name(name));
+  case SK_ATTRIBUTE_NAME:
+    if (is_implicit_signal_attribute(name)) {
+      symbol_t* signal = implicit_signal(cx_, name);
+      return signal ? object_address(signal) : nullptr;
+    }
+    return value_address(ident(nullptr, name, nullptr), name_type(name));
   case SK_SELECTED_NAME: return selected_address(name);
   case SK_INDEXED_NAME: return indexed_address(name);
   case SK_SLICE_NAME: return slice_address(name);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assignments.h"
+#include "blocks.h"
 #include "design_lowering.h"
 #include "factory.h"
 #include "folding.h"
@@ -13,6 +14,7 @@
 #include "predefined.h"
 #include "processes.h"
 #include "static_values.h"
+#include "subprograms.h"
 #include "suif_asmutl/asm_output.h"
 #include "types.h"
 
@@ -236,6 +238,7 @@ void lower_conditional_assignment(LowerContext& cx, stmt_t* s) {
   bool transport = static_cast<int32_t>(s->payload[0]) & ASSIGN_TRANSPORT;
   symbol_t* target = word<symbol_t>(s, 2);
   std::vector<symbol_t*> sensitivity;
+  bool guarded = begin_guard(cx, static_cast<int32_t>(s->payload[0]), target);
   int open = 0;
   for (stmt_chain_t* arm = word<stmt_chain_t>(s, 3); arm; arm = arm->next) {
     auto* waveform = static_cast<stmt_chain_t*>(arm->first);
@@ -252,6 +255,7 @@ void lower_conditional_assignment(LowerContext& cx, stmt_t* s) {
     cx.push_else();
   }
   while (open--) cx.pop_if();
+  if (guarded) end_guard(cx, &sensitivity);
   end_assignment_process(cx, s, process, sensitivity, true);
 }
 
@@ -260,12 +264,14 @@ void lower_selected_assignment(LowerContext& cx, stmt_t* s) {
   bool transport = static_cast<int32_t>(s->payload[0]) & ASSIGN_TRANSPORT;
   symbol_t* target = word<symbol_t>(s, 3);
   std::vector<symbol_t*> sensitivity = signals_read(word<expr_t>(s, 1));
+  bool guarded = begin_guard(cx, static_cast<int32_t>(s->payload[0]), target);
   lower_alternatives(
       cx, s, word<expr_t>(s, 1), word<symbol_t>(s, 4), word<stmt_chain_t>(s, 5), kHaltSelected,
       [](stmt_chain_t* a) { return static_cast<choice_t*>(a->second); },
       [&](stmt_chain_t* a) {
         lower_waveform(cx, target, transport, static_cast<stmt_chain_t*>(a->first), kAssignNullDelta, &sensitivity);
       });
+  if (guarded) end_guard(cx, &sensitivity);
   end_assignment_process(cx, s, process, sensitivity, false);
 }
 
@@ -434,6 +440,8 @@ void lower_next_exit(LowerContext& cx, stmt_t* s) {
 }
 
 void lower_statement(LowerContext& cx, stmt_t* s) {
+  if (lower_structural_statement(cx, s)) return;
+  if (lower_subprogram_statement(cx, s)) return;
   switch (s->kind) {
   case STMT_WAIT:
     lower_wait(cx, s->file, s->line, word<list_cell_t>(s, 0), word<expr_t>(s, 1), word<expr_t>(s, 2));

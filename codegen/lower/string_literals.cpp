@@ -1,7 +1,5 @@
 #include "string_literals.h"
 
-#include <cctype>
-
 #include "factory.h"
 #include "ident_table.h"
 #include "ir_utils.h"
@@ -36,23 +34,4 @@ Expression* string_literal(LowerContext& cx, const std::string& text) {
     block->add_sub_block(IInteger(32L * (i + 1)), create_expression_value_block(cx.env(), cx.int_const(words[i])));
   cx.define_global(value, block);
   return cx.builder().sym_addr(value);
-}
-
-std::string message_instance_name(const LowerContext& cx) {
-  std::string name = ":";
-  const std::vector<symbol_t*>& path = cx.path();
-  for (size_t i = 0; i < path.size(); ++i) {
-    symbol_t* s = path[i];
-    if (!s) continue;
-    if (s->kind == SK_ARCHITECTURE && i + 1 < path.size() && path[i + 1] && path[i + 1]->kind == SK_ENTITY) {
-      name += LowerContext::name_of(path[i + 1]) + "(" + LowerContext::name_of(s) + "):";
-      break;
-    }
-    if (s->kind == SK_ENTITY) {
-      name += LowerContext::name_of(s) + ":";
-      break;
-    }
-  }
-  for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-  return name;
 }

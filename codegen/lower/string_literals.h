@@ -12,7 +12,5 @@ class LowerContext;
 // The address of a constant STRING value holding the text (index range 1
 // to its length, ascending).
 Expression* string_literal(LowerContext& cx, const std::string& text);
-// The instance name of the current place for assertion and report
-// messages, from the path stack: ":entity(architecture):" at the top level,
-// lower case.
-std::string message_instance_name(const LowerContext& cx);
+// message_instance_name, the name of the current place, is in path_names.h.
+#include "path_names.h"

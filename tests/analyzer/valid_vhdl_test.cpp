@@ -47,6 +47,10 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"user_attribute_constant.vhd"}},
         {{"logical_actual.vhd"}},
         {{"alias_element.vhd"}},
+        {{"physical_division.vhd"}},
+        {{"null_slices.vhd"}},
+        {{"access_index_constraint.vhd"}},
+        {{"indexed_call.vhd"}},
         {{"ulogic_package.vhd", "ulogic_package_body.vhd"}, true},
     };
     for (const Case& c : cases) {
@@ -58,7 +62,10 @@ TEST(ValidVhdl, FixturesAnalyse) {
             RunResult r = velmor(dir, args);
             EXPECT_EQ(abnormal_end(r), "") << file;
             EXPECT_EQ(r.exit_code, 0) << file << "\n" << r.out;
-            EXPECT_NE(r.out.find(file + " compiled successfully"), std::string::npos) << r.out;
+            // A run with warnings ends with their count instead of the success line.
+            bool warned = r.out.find(" warning(s)") != std::string::npos;
+            EXPECT_TRUE(warned || r.out.find(file + " compiled successfully") != std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
             EXPECT_TRUE(dir.exists(object_name(file))) << file;
         }
     }
@@ -78,6 +85,10 @@ TEST(ValidVhdl, InvalidTextIsRefusedCleanly) {
         {"own_signal.vhd", "own_signal.vhd(4): Error C0044 : s is an undefined identifier\n"},
         {"percent_quote.vhd",
          "percent_quote.vhd(4): Error C0133 : Error on line 4: Quotation character in a % string\n"},
+        {"slice_direction.vhd", "slice_direction.vhd(7): Error C0093 : Slice direction must be the same as the array object\n"},
+        {"access_scalar_constraint.vhd",
+         "access_scalar_constraint.vhd(8): Error C0072 : Typemark of index constraint must be an array type\n"
+         "access_scalar_constraint.vhd(9): Error C0072 : Typemark of index constraint must be an array type\n"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

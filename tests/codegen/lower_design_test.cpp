@@ -6,29 +6,15 @@
 #include <string>
 
 #include "design_lowering.h"
+#include "lower_fixture.h"
 #include "lower_interpreter.h"
 #include "lower_world.h"
 #include "processes.h"
 
 namespace {
 
-struct DesignWorld : LowerWorld {
-  design_roots_t roots;
-  DesignUnits units;
-
-  explicit DesignWorld(const char* fixture) {
-    std::string path = std::string(TESTS_SOURCE_DIR) + "/codegen/lower_fixtures/" + fixture;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return;
-    roots = read_design(f, path.c_str());
-    fclose(f);
-    if (!roots.valid) return;
-    units.global = roots.package;
-    units.entity = roots.entity;
-    units.architecture = roots.architecture;
-    if (code_unit_t* e = find_code_unit(roots.entity)) units.entity_statements = e->statements;
-    if (code_unit_t* a = find_code_unit(roots.architecture)) units.architecture_statements = a->statements;
-  }
+struct DesignWorld : LowerWorld, LoweringFixture {
+  explicit DesignWorld(const char* fixture) : LoweringFixture(fixture) {}
 
   // The procedure of the process statement with that label.
   ProcedureDefinition* process(const char* label) {

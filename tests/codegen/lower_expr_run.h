@@ -100,6 +100,7 @@ public:
     init_tmpmem();
     bind("_tmpmem", reinterpret_cast<void*>(&_tmpmem));
     bind("_array_shift", reinterpret_cast<void*>(&array_shift));
+    bind("_getmem", reinterpret_cast<void*>(&_getmem));
   }
   ~LoadedImage() {
     if (base_) munmap(base_, size_);

@@ -123,8 +123,7 @@ TEST(LowerNames, CallbackProcedureIsRecordedInTheSignalsDependents) {
   LowerRenderer r;
   auto first = block->get_sub_block(0);
   EXPECT_EQ(first.first.c_int(), 0);
-  // The address itself, which the image writer relocates.
-  EXPECT_EQ(r.expr(static_cast<ExpressionValueBlock*>(first.second)->get_expression()), "&_#U_clk");
+  EXPECT_EQ(r.expr(static_cast<ExpressionValueBlock*>(first.second)->get_expression()), "(convert &_#U_clk)");
   EXPECT_EQ(block->get_sub_block(1).first.c_int(), 32);
 }
 

@@ -477,6 +477,17 @@ TEST_F(Folding, AttributeValuesFold) {
         EXPECT_EQ(row.value, v->number) << row.what;
         EXPECT_EQ(row.id == ID_POS ? univ_integer_type : colors, v->type) << row.what;
     }
+    // A physical position is an integer count of base units, and back.
+    Folded pos = fold(leaf(attribute_name(time_type, ID_POS, time_leaf(12e6))));
+    const value_t* p = value_of(pos.tree);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(VK_DISCRETE, p->kind);
+    EXPECT_EQ(12000000, p->number);
+    Folded val = fold(leaf(attribute_name(time_type, ID_VAL, int_leaf(7))));
+    const value_t* t = value_of(val.tree);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(VK_PHYSICAL, t->kind);
+    EXPECT_EQ(7.0, t->real);
     // 'STRUCTURE of an entity is TRUE; of a block its flag word.
     symbol_t* entity = new_symbol(SK_ENTITY);
     EXPECT_EQ(1, const_from_unit2(entity)->number);

@@ -1,13 +1,15 @@
 // The elaborator over the conformance suite, run as a user runs it: every
 // valid case (and every case meant to fail only at run time) that the
-// analyzer accepts elaborates from its last entity and that entity's most
-// recent architecture, and no case crashes or hangs. Cases whose result is
+// analyzer accepts elaborates from its top unit (the last configuration of
+// its last entity, else that entity and its most recent architecture), and
+// no case crashes or hangs. Cases whose result is
 // known to differ are listed with the reason in
 // conformance_elaborator_expected_failures.txt; the test fails on any other
 // result, including a listed case that now elaborates, so that the list
 // only shrinks. Cases the analyzer rejects are the analyzer's test's.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,25 @@ std::string last_entity(const std::string& source) {
     return name;
 }
 
+// The top unit of a case: the last configuration declared of its last
+// entity, else that entity.
+std::string top_unit(const std::string& source) {
+    static const std::regex configuration_head(R"(^\s*configuration\s+(\w+)\s+of\s+(\w+)\s+is\b)",
+                                               std::regex::icase);
+    std::string entity = last_entity(source);
+    std::string top = entity;
+    std::istringstream lines(source);
+    std::string line;
+    std::smatch m;
+    auto lower = [](std::string t) {
+        for (char& ch : t) ch = (char)std::tolower((unsigned char)ch);
+        return t;
+    };
+    while (std::getline(lines, line))
+        if (std::regex_search(line, m, configuration_head) && lower(m[2]) == lower(entity)) top = m[1];
+    return top;
+}
+
 // The first error line brisken printed, without the context in front.
 std::string first_error(const std::string& out) {
     for (const std::string& line : lines_of(out)) {
@@ -63,7 +84,7 @@ Outcome run_case(const ConformanceCase& c) {
     std::string object = fs::path(c.name).stem().string() + ".an";
     if (a.exit_code != 0 || !scratch.exists(object)) return o;
     o.analysed = true;
-    RunResult r = run_tool(tool_path("brisken"), {"out.zq", object, last_entity(source)}, scratch.path(), {}, "",
+    RunResult r = run_tool(tool_path("brisken"), {"out.zq", object, top_unit(source)}, scratch.path(), {}, "",
                            case_timeout_seconds);
     if (r.timed_out || r.signal != 0) {
         o.crashed = true;

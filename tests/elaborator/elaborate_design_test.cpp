@@ -106,8 +106,8 @@ TEST_F(Elaborate, TopUnitSelection) {
         {{"nothing"}, "two_archs.an", not_found + failed, ""},
         // A configuration names its architecture, not another one.
         {{"pick_cfg", "first"}, "two_archs.an", not_found + failed, ""},
-        // Configurations as the top unit wait for the binding of instances.
-        {{"pick_cfg"}, "two_archs.an", "Error a configuration cannot be elaborated by this version.\n" + failed, ""},
+        // A configuration as the top unit elaborates the architecture it configures.
+        {{"pick_cfg"}, "two_archs.an", "done\n", "first"},
         {{"needs_width"}, "open_generic.an",
          "Error C0188 : The architecture has unbound generics or instantiations.\n" + failed, ""},
         {{"split"}, "split_arch.an", "loading " + dir.at("split_entity.an") + "\ndone\n", "rtl"},
@@ -202,7 +202,6 @@ TEST_F(Elaborate, OptionsOnAFlatDesign) {
         std::vector<std::string> options;
         std::string message;  // empty: the design is written
     };
-    const std::string call = dir.at("pkg_top.vhd") + "(26) : ";
     const Case cases[] = {
         {{"-D0"}, ""},
         {{"-D1"}, ""},
@@ -216,8 +215,8 @@ TEST_F(Elaborate, OptionsOnAFlatDesign) {
         {{"-sim"}, ""},
         {{"-fs"}, ""},
         {{"-ss"}, ""},
-        {{"-si"}, call + "Error subprogram inlining is not available in this version.\n"},
-        {{"-oa"}, "Error process outlining is not available in this version.\n"},
+        {{"-si"}, ""},
+        {{"-oa"}, ""},
         {{"-sdf", "x.sdf"}, "Error C0142 : Could not open SDF file.\n"},
         {{"-sdf", "u1.u2=x.sdf"}, "Error C0195 : SDF instance path u1.u2 not found.\n"},
     };

@@ -15,6 +15,7 @@
 #include "binary_records.h"
 #include "elab_ident_table.h"
 #include "elab_messages.h"
+#include "design_reading.h"
 #include "elab_session.h"
 #include "ident_table.h"
 #include "object_reader.h"
@@ -210,20 +211,8 @@ protected:
 
     // The design file read as its consumers read it.
     Design load(const std::string& file) {
-        start_elaborator_session();
         Design d;
-        std::string path = dir.at(file);
-        FILE* f = fopen(path.c_str(), "rb");
-        EXPECT_NE(f, nullptr);
-        if (!f) return d;
-        object_stream = f;
-        context_text = path;
-        object_file_being_read = path;
-        load_object_file();
-        for (unit_node* n = read_design_units(); n; n = n->next) d.units.insert(d.units.begin(), n);
-        fclose(f);
-        object_stream = nullptr;
-        context_text.clear();
+        d.units = read_design_file(dir.at(file));
         return d;
     }
 };
@@ -307,9 +296,10 @@ TEST_F(Instances, CopiesReferToTheirOwnSymbols) {
     EXPECT_EQ(common(named(refs2, names), own2), 4u);
 }
 
-// Instances inside a block and inside a generate statement, each holding
-// two more instances: every one is bound and placed, and the copies of the
-// innermost level refer to their own symbols.
+// Instances inside a block and inside a generate statement (expanded into
+// a block even under -nrs), each holding two more instances: every one is
+// bound and placed, and the copies of the innermost level refer to their
+// own symbols.
 TEST_F(Instances, ThreeLevelsThroughABlockAndAGenerate) {
     analyse({"inv.vhd", "hier.vhd"});
     RunResult r = brisken({"-nrs", "hier.zq", "hier.an", "hier"});
@@ -323,7 +313,7 @@ TEST_F(Instances, ThreeLevelsThroughABlockAndAGenerate) {
                          "    block hier.vhd:28 block=b1",
                          "      block hier.vhd:14 block=second",
                          "      block hier.vhd:13 block=first",
-                         "  generate hier.vhd:30 label=g condition=#1 parameter=- subtype=-",
+                         "  block hier.vhd:30 block=g",
                          "    block hier.vhd:31 block=g1",
                          "      block hier.vhd:14 block=second",
                          "      block hier.vhd:13 block=first",
@@ -331,8 +321,7 @@ TEST_F(Instances, ThreeLevelsThroughABlockAndAGenerate) {
         << text;
     Design d = load("hier.zq");
     stmt_t* b1 = block_named(body_of(block_named(d.architecture(), "outer")), "b1");
-    stmt_t* g = of_kind(d.architecture(), STMT_GENERATE).at(0);
-    stmt_t* g1 = block_named(word<stmt_t>(g->payload, 5), "g1");
+    stmt_t* g1 = block_named(body_of(block_named(d.architecture(), "g")), "g1");
     ASSERT_TRUE(b1 && g1);
     for (const char* inner : {"first", "second"}) {
         stmt_t* x = block_named(body_of(b1), inner);

@@ -425,22 +425,75 @@ TEST_F(Walk, PhaseTenRemovesAssignmentsToTheOpenPlaceholder) {
 
 // ---- Messages and failures ------------------------------------------------------
 
-TEST_F(Walk, SeamDefaultReportsAnErrorWithTheStatementContextAndKeepsTheNode) {
-    reduce_static = 1;
+TEST_F(Walk, GenerateThatCannotBeExpandedIsReportedAtItsLineAndKept) {
+    // An `if` generate whose condition is a signal: not static.
     stmt_t* generate = statement(STMT_GENERATE, 12);
+    symbol_t* label = named(SK_GENERATE_LABEL, "gen");
+    set_word(generate->payload, 0, label);
+    set_word(generate->payload, 1, leaf_expr(named(SK_SIGNAL, "enable")));
     stmt_t* inner = statement(STMT_NULL, 13);
     set_word(generate->payload, 5, list_of({inner}));
     stmt_t* list = list_of({generate});
     context_text = "caller";
     Outcome o = walk(PHASE_REDUCE, list);
     ASSERT_FALSE(o.fatal);
-    EXPECT_EQ(o.out, "top.vhd(12) : Error generate statements cannot be elaborated by this version.\n");
+    EXPECT_EQ(o.out, "top.vhd(12): Error C0131 : Generate condition must be a static expression\n");
     EXPECT_EQ(error_count, 1);
     EXPECT_EQ(statements_of(list), std::vector<stmt_t*>{generate});
     EXPECT_EQ(context_text, "caller");
 }
 
-TEST_F(Walk, DefaultsOfNeededStepsReportOneErrorEach) {
+TEST_F(Walk, GenerateWithoutRangeOrConditionIsFatal) {
+    stmt_t* generate = statement(STMT_GENERATE, 12);
+    set_word(generate->payload, 0, named(SK_GENERATE_LABEL, "gen"));
+    set_word(generate->payload, 5, list_of({}));
+    Outcome o = walk(PHASE_REDUCE, list_of({generate}));
+    EXPECT_TRUE(o.fatal);
+    EXPECT_NE(o.out.find("C0034 : Internal error in unroll_generate.3"), std::string::npos) << o.out;
+}
+
+// Loop unrolling counts in 64 bits: a range ending at INTEGER'HIGH gives
+// its two copies; a range of more copies than the limit stays a loop.
+TEST_F(Walk, UnrollingReachesIntegerHighAndStopsAtTheCopyLimit) {
+    struct Case {
+        int32_t left, right;
+        std::vector<int32_t> values;  // empty: the loop stays
+    };
+    for (const Case& c : {Case{2147483646, 2147483647, {2147483646, 2147483647}}, Case{0, 5000, {}}}) {
+        symbol_t* parameter = named(SK_VARIABLE, "k");
+        symbol_t* label = named(SK_LOOP_LABEL, "l");
+        set_word(label->payload, 1, new_scope());
+        range_t* r = new_range();
+        r->kind = RK_INTEGER;
+        r->left = c.left;
+        r->right = c.right;
+        r->direction = one_expr;
+        symbol_t* v = named(SK_VARIABLE, "v");
+        stmt_t* loop = statement(STMT_LOOP, 4);
+        set_word(loop->payload, 0, label);
+        set_word(loop->payload, 2, parameter);
+        set_word(loop->payload, 3, r);
+        set_word(loop->payload, 5, list_of({variable_assign(v, leaf_expr(parameter))}));
+        stmt_t* list = list_of({loop});
+        ASSERT_FALSE(walk(PHASE_UNROLL, list).fatal);
+        std::vector<stmt_t*> out = statements_of(list);
+        if (c.values.empty()) {
+            EXPECT_EQ(out, std::vector<stmt_t*>{loop});
+            continue;
+        }
+        ASSERT_EQ(out.size(), c.values.size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            expr_t* value = get_word<expr_t>(out[i]->payload, 1);
+            ASSERT_TRUE(value && value->leaf && value->leaf->kind == SK_CONSTANT);
+            EXPECT_EQ(reinterpret_cast<value_t*>(value->leaf->payload)->number, c.values[i]);
+        }
+    }
+}
+
+// The VITAL step, loop unrolling and inlining find nothing to do in a VITAL
+// block without VITAL calls, a loop without a range and a call outside a
+// process: no message, nothing changed.
+TEST_F(Walk, LaterStepsLeaveWhatTheyDoNotConcern) {
     opt_ss = 1;
     optimize = 1;
     symbol_t* block = new_symbol(SK_BLOCK);
@@ -448,8 +501,6 @@ TEST_F(Walk, DefaultsOfNeededStepsReportOneErrorEach) {
     set_word(block->payload, 2, new_list_cell(named(SK_SIGNAL, "port"), nullptr));
     stmt_t* block_statement = statement(STMT_BLOCK, 3);
     set_word(block_statement->payload, 0, block);
-    // The VITAL step comes after the block's statements: its message names
-    // the block again.
     set_word(block_statement->payload, 2, list_of({statement(STMT_NULL, 30)}));
     stmt_t* loop = statement(STMT_LOOP, 4);
     symbol_t* p = subprogram("p", 41, nullptr, list_of({statement(STMT_NULL)}));
@@ -458,23 +509,25 @@ TEST_F(Walk, DefaultsOfNeededStepsReportOneErrorEach) {
     stmt_t* list = list_of({block_statement, loop, call});
     struct Case {
         int32_t phase;
+        int errors;
         const char* message;
     };
-    for (const Case& c : {Case{PHASE_REDUCE, "top.vhd(3) : Error VITAL level-1 handling is not available"},
-                          Case{PHASE_UNROLL, "top.vhd(4) : Error loop unrolling is not available"}}) {
+    for (const Case& c : {Case{PHASE_REDUCE, 0, ""}, Case{PHASE_UNROLL, 0, ""}}) {
         error_count = 0;
         Outcome o = walk(c.phase, list);
         ASSERT_FALSE(o.fatal) << o.out;
-        EXPECT_EQ(error_count, 1) << o.out;
+        EXPECT_EQ(error_count, c.errors) << o.out;
         EXPECT_EQ(o.out.find(c.message), 0u) << o.out;
         EXPECT_EQ(statements_of(list).size(), 3u);
     }
-    // With the body bound, phase 6 needs inlining.
+    // With the body bound, phase 6 leaves a call outside a process as it is.
     error_count = 0;
     ASSERT_FALSE(walk(PHASE_BIND, list).fatal);
     ASSERT_EQ(error_count, 0);
     Outcome o = walk(PHASE_INLINE, list);
-    EXPECT_EQ(o.out, "top.vhd(5) : Error subprogram inlining is not available in this version.\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(statements_of(list).back(), call);
 }
 
 TEST_F(Walk, UnknownStatementKindIsFatal) {
@@ -803,26 +856,23 @@ TEST(WalkDesign, CalledFunctionBodyIsWrittenOnceAndTextioNeedsNoBody) {
     EXPECT_EQ(occurrences(dump.out, "procedure_call"), 3) << dump.out;
 }
 
-// A generate statement needs the unrolling of a later stage: the run
-// reports it at the statement and writes nothing; with -nrs the statement
-// is left for the code generator and the design is written.
-TEST(WalkDesign, GenerateStatementFailsTheRunUnlessLeftUnrolled) {
+// A generate statement is expanded into blocks whether or not the static
+// reductions run (-nrs): the design is written without it.
+TEST(WalkDesign, GenerateStatementIsExpandedWithAndWithoutStaticReductions) {
     ScratchDir dir;
     dir.write("generate.vhd", read_file(std::string(TESTS_SOURCE_DIR) + "/elaborator/fixtures/walk/generate.vhd"));
     RunResult analysed = run_tool(tool_path("velmor"), {"generate.vhd", "generate.an"}, dir.path());
     ASSERT_EQ(analysed.exit_code, 0) << analysed.out;
 
-    RunResult failed = run_tool(tool_path("brisken"), {"out.zq", "generate.an", "walk_gen", "rtl"}, dir.path());
-    EXPECT_EQ(failed.exit_code, 1) << failed.out;
-    EXPECT_NE(failed.out.find(dir.at("generate.vhd") +
-                              "(7) : Error generate statements cannot be elaborated by this version.\n"),
-              std::string::npos)
-        << failed.out;
-    EXPECT_FALSE(dir.exists("out.zq"));
-
-    RunResult kept = run_tool(tool_path("brisken"), {"-nrs", "out.zq", "generate.an", "walk_gen", "rtl"}, dir.path());
-    EXPECT_EQ(kept.exit_code, 0) << kept.out;
-    EXPECT_TRUE(dir.exists("out.zq"));
+    for (std::vector<std::string> args : {std::vector<std::string>{}, std::vector<std::string>{"-nrs"}}) {
+        for (const char* a : {"out.zq", "generate.an", "walk_gen", "rtl"}) args.push_back(a);
+        RunResult r = run_tool(tool_path("brisken"), args, dir.path());
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        RunResult dump = run_tool(tool_path("zqdump"), {"out.zq"}, dir.path());
+        ASSERT_EQ(dump.exit_code, 0) << dump.out;
+        EXPECT_EQ(occurrences(dump.out, "block=g("), 4) << dump.out;
+        EXPECT_EQ(occurrences(dump.out, "generate "), 0) << dump.out;
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ struct RegressCase {
     std::string name, source, top, time;
     int exit_code = 0;
     std::vector<std::string> options;
+    std::vector<std::string> elaborator_options;
 };
 
 // Test listings name a case by its name alone.
@@ -36,7 +37,13 @@ std::vector<RegressCase> read_cases() {
         RegressCase c;
         if (!(words >> c.name) || c.name[0] == '#') continue;
         words >> c.source >> c.top >> c.time >> c.exit_code;
-        for (std::string option; words >> option;) c.options.push_back(option);
+        // An option written "elab:-x" goes to the elaborator as "-x".
+        for (std::string option; words >> option;) {
+            if (option.rfind("elab:", 0) == 0)
+                c.elaborator_options.push_back(option.substr(5));
+            else
+                c.options.push_back(option);
+        }
         cases.push_back(c);
     }
     return cases;
@@ -57,7 +64,9 @@ TEST_P(Regress, SimulatesAsExpected) {
     ScratchDir dir;
     dir.write(c.source, read_file(regress_dir + c.source));
     ASSERT_TRUE(step("velmor", {c.source, "design.an"}, dir));
-    ASSERT_TRUE(step("brisken", {"design.zq", "design.an", c.top}, dir));
+    std::vector<std::string> elaboration = c.elaborator_options;
+    for (const std::string& a : {std::string("design.zq"), std::string("design.an"), c.top}) elaboration.push_back(a);
+    ASSERT_TRUE(step("brisken", elaboration, dir));
     ASSERT_TRUE(step("tavex", {"design.zq", "design.vx"}, dir));
 
     std::vector<std::string> args = c.options;

@@ -14,7 +14,11 @@
 // <kN> with their kind N, expression trees as (op left right), lists in
 // brackets. A block with a generic map shows its actuals (generics=[..]).
 //
-//   zqdump <file>
+//   zqdump [-v] <file>
+//
+// With -v, each unit line is followed by the named constants the unit
+// declares with their values ("  constant <name> = <value>"; arrays as
+// #(e,e,...), records as {e,e,...}), to show what elaboration computed.
 //
 // Exit code 0 when the whole file was read, 1 otherwise (the reader's
 // message names the file).
@@ -42,25 +46,15 @@ T* ptr(const word_t* w, int n) {
     return w ? reinterpret_cast<T*>(w[n]) : nullptr;
 }
 
-// An anonymous constant is a literal: its value, as #number, #real or
-// "text".
+std::string value_text(const value_t* v);
+
+// An anonymous constant is a literal: its value, as #number, #real,
+// "text" or #(r,r,...) for arrays of reals; other values as <k16>.
 std::string literal(const symbol_t* s) {
     const auto* v = reinterpret_cast<const value_t*>(s->payload);
-    char buf[64];
     switch (v->kind) {
-    case VK_DISCRETE: return "#" + std::to_string(v->number);
-    case VK_PHYSICAL: case VK_REAL:
-        snprintf(buf, sizeof buf, "#%g", v->real);
-        return buf;
-    case VK_STRING: return std::string("\"") + (v->text ? v->text : "") + "\"";
-    case VK_REAL_ARRAY: case VK_PHYSICAL_ARRAY: {
-        std::string text = "#(";
-        for (int32_t i = 0; v->reals && i < v->number; ++i) {
-            snprintf(buf, sizeof buf, "%s%g", i ? "," : "", v->reals[i]);
-            text += buf;
-        }
-        return text + ")";
-    }
+    case VK_DISCRETE: case VK_PHYSICAL: case VK_REAL: case VK_STRING: case VK_REAL_ARRAY: case VK_PHYSICAL_ARRAY:
+        return value_text(v);
     default: return "<k16>";
     }
 }
@@ -147,6 +141,43 @@ const char* kind_name(int32_t kind) {
 }
 
 void print_list(const stmt_t* list, int depth);
+
+std::string value_text(const value_t* v) {
+    if (!v) return "-";
+    char buf[64];
+    std::string text;
+    switch (v->kind) {
+    case VK_DISCRETE: return "#" + std::to_string(v->number);
+    case VK_PHYSICAL: case VK_REAL:
+        snprintf(buf, sizeof buf, "#%g", v->real);
+        return buf;
+    case VK_STRING: return std::string("\"") + (v->text ? v->text : "") + "\"";
+    case VK_DISCRETE_ARRAY:
+        for (int32_t i = 0; v->numbers && i < v->number; ++i) text += (i ? "," : "") + std::to_string(v->numbers[i]);
+        return "#(" + text + ")";
+    case VK_REAL_ARRAY: case VK_PHYSICAL_ARRAY:
+        for (int32_t i = 0; v->reals && i < v->number; ++i) {
+            snprintf(buf, sizeof buf, "%s%g", i ? "," : "", v->reals[i]);
+            text += buf;
+        }
+        return "#(" + text + ")";
+    case VK_RECORD: case VK_COMPOSITE_ARRAY:
+        for (int32_t i = 0; v->numbers && i < v->number; ++i)
+            text += (i ? "," : "") + value_text(reinterpret_cast<const value_t*>(v->numbers[i]));
+        return "{" + text + "}";
+    default: return "?";
+    }
+}
+
+// The named constants of a unit's declaration list, with their values.
+void print_unit_constants(symbol_t* unit) {
+    scope_t* decls = unit->payload ? ident_scope(unit) : nullptr;
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (s && s->kind == SK_CONSTANT && s->name != ID_ANONYMOUS && s->payload)
+            printf("  constant %s = %s\n", ident_name(s->name), value_text(reinterpret_cast<value_t*>(s->payload)).c_str());
+    }
+}
 
 void print_stmt(const stmt_t* s, int depth) {
     const word_t* p = s->payload;
@@ -303,7 +334,7 @@ void print_package_objects(symbol_t* package) {
     }
 }
 
-int dump(const char* path) {
+int dump(const char* path, bool values) {
     FILE* f = fopen(path, "rb");
     if (!f) {
         fprintf(stderr, "zqdump: cannot open %s\n", path);
@@ -320,6 +351,7 @@ int dump(const char* path) {
     for (symbol_t* s : in_file_order) {
         printf("unit %s %s\n", unit_kind_name(s->kind), sym(s).c_str());
         if (s->kind == SK_PACKAGE) print_package_objects(s);
+        if (values) print_unit_constants(s);
     }
 
     printf("code\n");
@@ -342,8 +374,9 @@ int dump(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: zqdump <file.zq>\n");
+    bool values = argc == 3 && std::string(argv[1]) == "-v";
+    if (argc != 2 && !values) {
+        fprintf(stderr, "usage: zqdump [-v] <file.zq>\n");
         return 2;
     }
     install_elab_variant();
@@ -353,7 +386,7 @@ int main(int argc, char** argv) {
         init_scopes();
         build_standard();
         push_scope(ident_scope(standard_package), standard_package);
-        return dump(argv[1]);
+        return dump(argv[argc - 1], values);
     } catch (const fatal_exit&) {
         return 1;
     }

@@ -11,7 +11,7 @@ work=/tmp/lower-fixtures
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
-for design in loops:loops_top; do
+for design in loops:loops_top subprograms:subprograms_top uplevel:uplevel_top; do
     name=${design%%:*}
     top=${design#*:}
     cp "$here/$name.vhd" .

@@ -1,0 +1,296 @@
+// Aggregates built element by element: record aggregates by element name,
+// position or `others`; array aggregates of any number of dimensions with
+// an `others` loop first, then the positional, index and range choices in
+// order. Also the stores of one value into memory that the aggregates and
+// variable assignments share, with the length check of array copies.
+#include "expression_lowering.h"
+
+#include "factory.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "ir_types.h"
+#include "ir_utils.h"
+#include "lower_context.h"
+#include "payload_access.h"
+#include "types.h"
+
+namespace {
+
+constexpr int kHaltLengthMismatch = 4;
+
+aggregate_element_t* associations_of(symbol_t* aggregate) {
+  return reinterpret_cast<aggregate_element_t*>(aggregate->payload[payload_word::aggregate_elements]);
+}
+
+bool has_others(const aggregate_element_t* a) {
+  for (const choice_t* c = a->choices; c; c = c->next)
+    if (c->kind == CHOICE_OTHERS) return true;
+  return false;
+}
+
+// An aggregate whose elements and choices are all static, which the static
+// evaluator can fold (it takes no choice given by an expression).
+bool foldable(symbol_t* aggregate) {
+  if (!is_static_aggregate(aggregate)) return false;
+  for (aggregate_element_t* a = associations_of(aggregate); a; a = a->next)
+    for (choice_t* c = a->choices; c; c = c->next)
+      if (c->kind == CHOICE_EXPR) return false;
+  return true;
+}
+
+symbol_t* aggregate_leaf(expr_t* e) {
+  return e && e->op == OP_LEAF && !e->negated && e->leaf && e->leaf->kind == SK_AGGREGATE ? e->leaf : nullptr;
+}
+
+}  // namespace
+
+Expression* ExpressionLowerer::aggregate_value(Expression* target, symbol_t* aggregate, symbol_t** type_out) {
+  symbol_t* type = ident_type(aggregate);
+  symbol_t* base = strip_subtypes(type);
+  if (base && base->kind == SK_CONSTRAINED_ARRAY && is_static_array(type) && foldable(aggregate)) {
+    value_t* v = static_array_aggregate_hook ? static_array_aggregate_hook(aggregate) : nullptr;
+    if (v) {
+      if (type_out) *type_out = type;
+      return constant(target, v, aggregate);
+    }
+  }
+  // An aggregate of an unconstrained type takes its bounds from the target.
+  if (base && base->kind == SK_UNCONSTRAINED_ARRAY) {
+    symbol_t* context = current_target_type_;
+    if (!context || strip_subtypes(context)->kind != SK_CONSTRAINED_ARRAY) {
+      cx_.error("C0155 : Ambiguous aggregate type");
+      return target;
+    }
+    type = context;
+    base = strip_subtypes(type);
+  }
+  if (type_out) *type_out = type;
+  if (!base || (base->kind != SK_RECORD_TYPE && base->kind != SK_CONSTRAINED_ARRAY)) {
+    cx_.error("C0034 : Internal error: suif_ident");
+    return target;
+  }
+  // Storage of its own, so that elements that read the target see the
+  // value from before the assignment.
+  VariableSymbol* storage = setup_tmp(type);
+  Expression* value = cx_.builder().sym_addr(storage);
+  if (is_static_array(type)) value = element_pointer(value, type);
+  assign_from_aggregate(clone_expression(value), type, aggregate);
+  if (target && (base->kind == SK_RECORD_TYPE || is_static_array(type))) {
+    memcpy_stmt(clone_expression(target), value, int_value(byte_size(storage->get_type())));
+    return target;
+  }
+  return value;
+}
+
+void ExpressionLowerer::assign_from_aggregate(Expression* address, symbol_t* type, symbol_t* aggregate) {
+  symbol_t* base = strip_subtypes(type);
+  if (base && base->kind == SK_RECORD_TYPE) {
+    assign_from_record_aggregate(address, base, aggregate);
+    return;
+  }
+  symbol_t* own = strip_subtypes(ident_type(aggregate));
+  if ((!base || base->kind != SK_CONSTRAINED_ARRAY) && (!own || own->kind != SK_CONSTRAINED_ARRAY)) {
+    cx_.error("C0155 : Ambiguous aggregate type");
+    delete address;
+    return;
+  }
+  Expression* whole = pin(address);
+  Expression* data = pin(convert(array_data(clone_expression(whole), type), pointer_to(cx_.runtime().char_type())));
+  fill_dimension(data, whole, type, 1, aggregate);
+  delete whole;
+  delete data;
+}
+
+void ExpressionLowerer::assign_from_record_aggregate(Expression* address, symbol_t* record, symbol_t* aggregate) {
+  address = pin(convert(address, pointer_to(ir_data_type(record))));
+  int position = 0;
+  for (auto* cell = record_elements(record); cell; cell = cell->next, ++position) {
+    symbol_t* element = cell->elem;
+    aggregate_element_t* found = nullptr;
+    aggregate_element_t* others = nullptr;
+    int at = 0;
+    for (aggregate_element_t* a = associations_of(aggregate); a && !found; a = a->next, ++at) {
+      if (!a->choices) {
+        if (at == position) found = a;
+        continue;
+      }
+      for (choice_t* c = a->choices; c; c = c->next) {
+        if (c->kind == CHOICE_OTHERS) others = a;
+        if (c->kind == CHOICE_SIMPLE && c->symbol && c->symbol->name == element->name) found = a;
+      }
+    }
+    if (!found) found = others;
+    if (!found) {
+      cx_.error("C0036 : Unassociated record element");
+      continue;
+    }
+    Expression* field = cx_.builder().field_addr(clone_expression(address), IdString(ident_name(element->name)));
+    store_value(field, ident_type(element), found->expr);
+  }
+  delete address;
+}
+
+// The zero-based position of an index in dimension n of the array: from
+// the left bound in the direction of the index range, taken at run time
+// when the array's bounds are.
+Expression* ExpressionLowerer::choice_position(Expression* index, Expression* whole, symbol_t* type, int n) {
+  index = convert(index, int_type());
+  if (is_static_array(type)) {
+    range_t* r = index_range(type, n - 1);
+    return range_ascending(r) ? binary("subtract", int_type(), index, int_value(::range_left(r)))
+                              : binary("subtract", int_type(), int_value(::range_left(r)), index);
+  }
+  index = pin(index);
+  Expression* left = pin(array_left(clone_expression(whole), type, n));
+  Expression* up = binary("subtract", int_type(), clone_expression(index), clone_expression(left));
+  Expression* down = binary("subtract", int_type(), left, index);
+  return call_value("_select_int", int_type(),
+                    {convert(array_direction(clone_expression(whole), type, n), int_type()), up, down});
+}
+
+// Stores one part of dimension n at the data address: an element of the
+// last dimension, else a whole sub-array of the remaining dimensions.
+void ExpressionLowerer::store_part(Expression* data, Expression* whole, symbol_t* type, int n, expr_t* e) {
+  int dims = array_dimensions(type);
+  if (n == dims) {
+    store_value(element_pointer(data, array_element(type)), array_element(type), e);
+    return;
+  }
+  if (symbol_t* inner = aggregate_leaf(e)) {
+    fill_dimension(pin(data), whole, type, n + 1, inner);
+    return;
+  }
+  // A sub-array given by another value (a string literal or an array
+  // name): its elements are copied as they are laid out.
+  symbol_t* value_type = nullptr;
+  Expression* v = lower(nullptr, e, &value_type);
+  if (!v) return;
+  v = pin_array_pointer(pin_call_result(v), value_type);
+  Expression* bytes = int_value(element_bytes(type));
+  for (int d = n + 1; d <= dims; ++d) bytes = multiply(bytes, array_length(clone_expression(whole), type, d));
+  memcpy_stmt(data, array_data(v, value_type), bytes);
+}
+
+void ExpressionLowerer::fill_dimension(Expression* data, Expression* whole, symbol_t* type, int n,
+                                       symbol_t* aggregate) {
+  PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
+  int dims = array_dimensions(type);
+  // The stride of one part: an element, or a sub-array of the remaining dimensions.
+  Expression* stride = int_value(element_bytes(type));
+  for (int d = n + 1; d <= dims; ++d) stride = multiply(stride, array_length(clone_expression(whole), type, d));
+  stride = pin(stride);
+  auto part_at = [&](Expression* position) {
+    return binary("add", byte_pointer, clone_expression(data),
+                  binary("multiply", int_type(), position, clone_expression(stride)));
+  };
+  // Every position of a run of `count` parts from `first`, in a counted loop.
+  auto store_run = [&](Expression* first, Expression* count, expr_t* e) {
+    first = pin(first);
+    count = pin(count);
+    VariableSymbol* i = cx_.new_tmp(cx_.qualified(int_type()));
+    cx_.append_stmt(cx_.builder().store_var(i, int_value(0)));
+    cx_.push_while(binary("is_less_than", int_type(), cx_.load(i), count), cx_.new_label(), cx_.new_label());
+    cx_.push_level();
+    store_part(part_at(binary("add", int_type(), clone_expression(first), cx_.load(i))), whole, type, n, e);
+    cx_.pop_level();
+    cx_.append_stmt(cx_.builder().store_var(i, binary("add", int_type(), cx_.load(i), int_value(1))));
+    cx_.pop_statement_list();
+    delete first;
+  };
+
+  aggregate_element_t* associations = associations_of(aggregate);
+  // A lone range choice gives the aggregate its bounds: it covers the
+  // target from the first position on.
+  if (associations && !associations->next && associations->choices && !associations->choices->next &&
+      associations->choices->kind == CHOICE_RANGE && associations->choices->range) {
+    store_run(int_value(0), range_length(associations->choices->range), associations->expr);
+    delete stride;
+    return;
+  }
+  for (aggregate_element_t* a = associations; a; a = a->next)
+    if (has_others(a)) store_run(int_value(0), array_length(clone_expression(whole), type, n), a->expr);
+
+  int counter = 0;
+  for (aggregate_element_t* a = associations; a; a = a->next, ++counter) {
+    if (!a->choices) {
+      store_part(part_at(int_value(counter)), whole, type, n, a->expr);
+      continue;
+    }
+    for (choice_t* c = a->choices; c; c = c->next) {
+      switch (c->kind) {
+      case CHOICE_SIMPLE: case CHOICE_EXPR: {
+        Expression* index = c->kind == CHOICE_EXPR ? lower_value(c->expr) : lower_value(leaf_expr(c->symbol));
+        if (!index) break;
+        store_part(part_at(choice_position(index, whole, type, n)), whole, type, n, a->expr);
+        break;
+      }
+      case CHOICE_RANGE: {
+        range_t* r = c->range;
+        if (!r || (r->kind != RK_INTEGER && r->kind != RK_EXPR)) {
+          cx_.error("C0034 : Internal error: assign_from_array_aggregate");
+          break;
+        }
+        // The first position the range covers is the nearer of its bounds.
+        Expression* left = pin(choice_position(range_left(r), whole, type, n));
+        Expression* right = pin(choice_position(range_right(r), whole, type, n));
+        Expression* first =
+            call_value("_select_int", int_type(),
+                       {binary("is_less_than", int_type(), clone_expression(left), clone_expression(right)), left,
+                        right});
+        store_run(first, range_length(r), a->expr);
+        break;
+      }
+      default: break;  // others: stored first
+      }
+    }
+  }
+  delete stride;
+}
+
+void ExpressionLowerer::store_value(Expression* address, symbol_t* type, expr_t* e) {
+  symbol_t* base = strip_subtypes(type);
+  if (!base || !e) {
+    delete address;
+    return;
+  }
+  symbol_t* saved = current_target_type_;
+  current_target_type_ = type;
+  if (symbol_t* inner = aggregate_leaf(e); inner && (base->kind == SK_RECORD_TYPE || is_array(base))) {
+    assign_from_aggregate(address, type, inner);
+  } else if (is_array(base)) {
+    symbol_t* value_type = nullptr;
+    Expression* v = lower(nullptr, e, &value_type);
+    if (v) copy_array(address, type, v, value_type);
+  } else if (is_composite(base)) {
+    Expression* v = lower(nullptr, e);
+    if (v) memcpy_stmt(address, v, int_value(byte_size(gen_suif_type(cx_, type))));
+  } else {
+    Expression* v = lower(nullptr, e);
+    if (v) {
+      DataType* t = ir_data_type(type);
+      cx_.append_stmt(cx_.builder().store(convert(address, pointer_to(t)), convert(v, t)));
+    }
+  }
+  current_target_type_ = saved;
+}
+
+void ExpressionLowerer::copy_array(Expression* target, symbol_t* target_type, Expression* source,
+                                   symbol_t* source_type) {
+  source = pin_array_pointer(pin_call_result(source), source_type);
+  Expression* source_count = array_element_count(clone_expression(source), source_type);
+  Expression* target_count = array_element_count(clone_expression(target), target_type);
+  bool same = ir_cast<IntConstant>(source_count) && ir_cast<IntConstant>(target_count) &&
+              get_int_constant_value(source_count) == get_int_constant_value(target_count);
+  if (!same) {
+    cx_.push_if(binary("is_not_equal_to", int_type(), source_count, target_count));
+    cx_.append_stmt(cx_.call_entry("_halt", {instance_name(), int_value(kHaltLengthMismatch),
+                                             int_value(cx_.current_statement ? cx_.current_statement->line : 0)}));
+    cx_.push_else();
+  } else {
+    delete source_count;
+    delete target_count;
+  }
+  Expression* bytes = array_byte_size(clone_expression(source), source_type);
+  memcpy_stmt(array_data(target, target_type), array_data(source, source_type), bytes);
+  if (!same) cx_.pop_if();
+}

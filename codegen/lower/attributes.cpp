@@ -1,0 +1,629 @@
+// Attribute names: the bounds, length and direction of types, ranges and
+// array values; positions and neighbours of discrete values; the string
+// conversions 'IMAGE and 'VALUE; the signal attributes read from a signal's
+// information block; the implicit signals; and the values of user-defined
+// attributes.
+#include <string>
+
+#include "attributes.h"
+#include "expression_lowering.h"
+#include "factory.h"
+#include "ident_table.h"
+#include "implicit_signals.h"
+#include "ir_types.h"
+#include "ir_utils.h"
+#include "kernel_abi.h"
+#include "lower_context.h"
+#include "object_names.h"
+#include "payload_access.h"
+#include "predefined.h"
+#include "scopes.h"
+#include "simtypes.h"
+#include "sinfo_layout.h"
+#include "string_literals.h"
+#include "types.h"
+
+using namespace kernel_abi;
+
+namespace {
+
+constexpr uint32_t kDescriptorObject = 0x800000;
+// Byte offsets of the `sinfo` and `requirements` fields of a descriptor.
+constexpr int kDescriptorSinfo = 8;
+constexpr int kDescriptorRequirements = 24;
+
+// A selected name that names a type of a package stands for the type.
+symbol_t* type_prefix(symbol_t* prefix) {
+  if (prefix && prefix->kind == SK_SELECTED_NAME) {
+    symbol_t* resolved = resolve_selected(prefix);
+    if (is_type_symbol(resolved)) return resolved;
+  }
+  return is_type_symbol(prefix) ? prefix : nullptr;
+}
+
+// The range of a scalar type: the constraint of the nearest constrained
+// subtype, the range of a physical type; null for enumerations and types
+// without a range record.
+range_t* scalar_range(symbol_t* type) {
+  for (symbol_t* t = type; t; t = t->kind == SK_SUBTYPE ? subtype_base(t) : nullptr) {
+    if (t->kind == SK_SUBTYPE && subtype_constraint(t)) return subtype_constraint(t);
+    if (t->kind == SK_PHYSICAL_TYPE) return physical_range(t);
+  }
+  return nullptr;
+}
+
+bool is_dynamic_range(range_t* r) {
+  if (!r) return false;
+  if (r->kind == RK_EXPR) return true;
+  if (r->kind == RK_REAL_EXPR && (r->left_expr || r->right_expr)) return true;
+  return r->direction && !is_static_expr(r->direction);
+}
+
+bool is_record_type(symbol_t* type) {
+  symbol_t* base = base_type_of(type);
+  return base && base->kind == SK_RECORD_TYPE;
+}
+
+bool is_array_type(symbol_t* type) {
+  symbol_t* base = base_type_of(type);
+  return base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY);
+}
+
+int round_up(int n, int align) { return (n + align - 1) / align * align; }
+
+// The prefix for the static bound queries: the designated type of an
+// access value, else the prefix itself.
+symbol_t* designated_type_of(symbol_t* prefix, symbol_t* type) {
+  symbol_t* base = base_type_of(prefix ? ident_type(prefix) : nullptr);
+  return base && base->kind == SK_ACCESS_TYPE ? type : prefix;
+}
+
+bool is_signal_attribute_id(int id) {
+  switch (id) {
+  case ID_EVENT: case ID_ACTIVE: case ID_LAST_EVENT: case ID_LAST_ACTIVE: case ID_LAST_VALUE: case ID_DRIVING:
+  case ID_DRIVING_VALUE:
+    return true;
+  default: return false;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- dispatch
+
+// A scalar result goes into the target when there is one, as for every
+// other leaf.
+Expression* ExpressionLowerer::attribute(Expression* target, symbol_t* node, symbol_t** type_out) {
+  symbol_t* type = nullptr;
+  Expression* v = attribute_value_of(target, node, &type);
+  if (type_out) *type_out = type;
+  if (!v || !target || v == target || is_composite(type)) return v;
+  cx_.append_stmt(cx_.builder().store(convert(clone_expression(target), pointer_to(v->get_result_type())), v));
+  return target;
+}
+
+Expression* ExpressionLowerer::attribute_value_of(Expression* target, symbol_t* node, symbol_t** type_out) {
+  symbol_t* attribute = attribute_name_attribute(node);
+  if (!attribute) {
+    cx_.error("C0034 : Internal error: suif_attrib_expr");
+    return target;
+  }
+  // A user-defined attribute: the value of its specification.
+  if (!(attribute->flags & SF_LANGUAGE_ATTR)) {
+    symbol_t* type = attribute_type(attribute);
+    symbol_t* specification = attribute_specification(attribute, name_prefix(node));
+    if (!specification) {
+      cx_.error("C0034 : Internal error: suif_ident");
+      return target;
+    }
+    Expression* v = lower(target, attribute_value(specification), type_out);
+    if (type_out && !*type_out) *type_out = type;
+    return v;
+  }
+  symbol_t* type = ident_type(node);
+  if (type_out) *type_out = type;
+  int id = attribute->name;
+  if (is_implicit_signal_attribute(node)) {
+    symbol_t* signal = implicit_signal(cx_, node);
+    if (!signal) return target;
+    return ident(target, signal, type_out);
+  }
+  if (is_signal_attribute_id(id)) return signal_attribute(target, node, id, type_out);
+  switch (id) {
+  case ID_LEFT: case ID_RIGHT: case ID_HIGH: case ID_LOW: case ID_LENGTH: case ID_ASCENDING:
+  case DIRECTION_ATTRIBUTE_ID:
+    return bound_attribute(node, id, type_out);
+  case ID_POS: case ID_VAL: case ID_SUCC: case ID_PRED: case ID_LEFTOF: case ID_RIGHTOF:
+    return position_attribute(target, node, id, type_out);
+  case ID_IMAGE: return image_attribute(node, type_out);
+  case ID_VALUE: return value_attribute(target, node, type_out);
+  case ID_SIMPLE_NAME: {
+    std::string text = LowerContext::name_of(name_prefix(node));
+    for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (type_out) *type_out = string_type;
+    return string_literal(cx_, text);
+  }
+  case ID_INSTANCE_NAME: case ID_PATH_NAME: {
+    if (type_out) *type_out = string_type;
+    std::string text = message_instance_name(cx_) + LowerContext::name_of(name_prefix(node));
+    for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return string_literal(cx_, text);
+  }
+  case ID_BEHAVIOR: return constant(target, const_from_unit(name_prefix(node)));
+  case ID_STRUCTURE: return constant(target, const_from_unit2(name_prefix(node)));
+  case QUALIFIED_EXPRESSION_ID: return lower(target, attribute_name_parameter(node), type_out);
+  default:
+    cx_.error("C0034 : Internal error: suif_attrib_expr");
+    return target;
+  }
+}
+
+// ---------------------------------------------------------------- user-defined attributes
+
+namespace {
+
+// True when the specification names the prefix (the same symbol, or one of
+// the same name and kind read from another unit's file).
+bool names_prefix(symbol_t* specification, symbol_t* prefix) {
+  symbol_t* object = object_of_name(prefix);
+  for (list_cell_t* cell = attribute_names(specification); cell; cell = cell->next) {
+    symbol_t* named = cell->elem;
+    if (!named) continue;
+    if (named == prefix || named == object) return true;
+    if (named->name == object->name && named->kind == object->kind) return true;
+  }
+  return false;
+}
+
+// The specification of the attribute for the prefix among the
+// declarations of the scope and of the packages declared there.
+symbol_t* specification_in(scope_t* scope, int32_t name, symbol_t* prefix, int depth) {
+  for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next) {
+    symbol_t* s = link->symbol;
+    if (!s) continue;
+    if (s->kind == SK_ATTRIBUTE && s->name == name && attribute_value(s) && names_prefix(s, prefix)) return s;
+    if (s->kind == SK_PACKAGE && depth == 0)
+      if (symbol_t* found = specification_in(package_scope(s), name, prefix, 1)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The attribute record that gives the attribute's value for the prefix:
+// each specification is a record of its own, and the one the analyzer
+// found visible may be that of another entity. Searched in the current
+// process, the current unit, its entity and their packages; failing that
+// the record the analyzer found, when it has a value.
+symbol_t* ExpressionLowerer::attribute_specification(symbol_t* attribute, symbol_t* prefix) {
+  std::vector<scope_t*> scopes;
+  if (cx_.current_process && cx_.current_process->payload) scopes.push_back(region_scope(cx_.current_process));
+  if (symbol_t* unit = cx_.current_unit) {
+    scopes.push_back(ident_scope(unit));
+    if (unit->kind == SK_ARCHITECTURE && architecture_entity(unit)) scopes.push_back(ident_scope(architecture_entity(unit)));
+  }
+  for (scope_t* scope : scopes)
+    if (symbol_t* found = specification_in(scope, attribute->name, prefix, 0)) return found;
+  return attribute_value(attribute) ? attribute : nullptr;
+}
+
+// ---------------------------------------------------------------- bounds
+
+// 'LEFT, 'RIGHT, 'HIGH, 'LOW, 'LENGTH and 'ASCENDING: constants where the
+// range is static, else read from the range's bound expressions or from
+// the bounds of the array value.
+Expression* ExpressionLowerer::bound_attribute(symbol_t* node, int id, symbol_t** type_out) {
+  symbol_t* prefix = name_prefix(node);
+  expr_t* dimension = attribute_name_parameter(node);
+  int n = dimension && is_static_expr(dimension) ? static_cast<int>(static_value(dimension)) : 1;
+  symbol_t* as_type = type_prefix(prefix);
+  symbol_t* type = as_type ? as_type : name_type(prefix);
+  if (!type) {
+    cx_.error("C0034 : Internal error: suif_attrib_expr");
+    return nullptr;
+  }
+  // The prefix of an access type stands for the object it designates.
+  Expression* designated = nullptr;
+  symbol_t* base = base_type_of(type);
+  if (!as_type && base && base->kind == SK_ACCESS_TYPE) {
+    Expression* pointer = name_address(prefix);
+    if (!pointer) return nullptr;
+    designated = cx_.builder().load(convert(pointer, pointer_to(ir_data_type(base))));
+    type = access_designated(base);
+  }
+  bool array = is_array_type(type);
+  // An array value whose bounds are known only at run time.
+  if (array && !as_type && !is_static_array(type)) {
+    Expression* v = pin(pin_array_pointer(designated ? designated : pin_call_result(name_address(prefix)), type));
+    if (!v) return nullptr;
+    switch (id) {
+    case ID_LEFT: return array_left(v, type, n);
+    case ID_RIGHT: return array_right(v, type, n);
+    case ID_HIGH: return array_high(v, type, n);
+    case ID_LOW: return array_low(v, type, n);
+    case ID_LENGTH: return array_length(v, type, n);
+    default: return convert(array_direction(v, type, n), ir_data_type(boolean_type));
+    }
+  }
+  delete designated;
+  symbol_t* scalar = array ? index_subtype(type, dimension) : type;
+  range_t* r = scalar_range(scalar);
+  if (is_dynamic_range(r)) {
+    Expression* v = nullptr;
+    switch (id) {
+    case ID_LEFT: v = range_left(r); break;
+    case ID_RIGHT: v = range_right(r); break;
+    case ID_HIGH: v = range_high(r); break;
+    case ID_LOW: v = range_low(r); break;
+    case ID_LENGTH: v = range_length(r); break;
+    default: return convert(range_direction(r), ir_data_type(boolean_type));
+    }
+    symbol_t* result = type_out && *type_out ? *type_out : scalar;
+    return v && !is_composite(result) ? convert(v, ir_data_type(result)) : v;
+  }
+  // Static: the value the analyzer's folding gives for the same prefix.
+  symbol_t* static_prefix = as_type ? as_type : designated_type_of(prefix, type);
+  value_t* value = nullptr;
+  switch (id) {
+  case ID_LEFT: value = const_left(static_prefix, dimension); break;
+  case ID_RIGHT: value = const_right(static_prefix, dimension); break;
+  case ID_HIGH: value = const_high(static_prefix, dimension); break;
+  case ID_LOW: value = const_low(static_prefix, dimension); break;
+  case ID_LENGTH: value = const_length(static_prefix, dimension); break;
+  default: value = const_direction(static_prefix, dimension); break;
+  }
+  if (!value) {
+    cx_.error("C0034 : Internal error: suif_attrib_expr");
+    return nullptr;
+  }
+  if (id == ID_ASCENDING || id == DIRECTION_ATTRIBUTE_ID) {
+    if (type_out) *type_out = boolean_type;
+    return cx_.typed_const(ir_data_type(boolean_type), value->number ? 1 : 0);
+  }
+  if (type_out && value->type) *type_out = value->type;
+  return constant(nullptr, value);
+}
+
+// ---------------------------------------------------------------- positions
+
+Expression* ExpressionLowerer::position_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out) {
+  symbol_t* prefix = name_prefix(node);
+  symbol_t* type = type_prefix(prefix);
+  if (!type) type = name_type(prefix);
+  symbol_t* parameter_type = nullptr;
+  Expression* v = lower(nullptr, attribute_name_parameter(node), &parameter_type);
+  if (!v || !type) return target;
+  bool time = is_time(type);
+  if (id == ID_POS) {
+    if (type_out) *type_out = integer_type;
+    // A TIME position is its count of femtoseconds; only the low word fits.
+    return time ? time_word(v, 0) : convert(v, int_type());
+  }
+  if (type_out) *type_out = type;
+  if (id == ID_VAL) {
+    if (!time) return convert(v, ir_data_type(type));
+    // The count sign-extended into the high word.
+    v = pin(convert(v, int_type()));
+    Expression* at = target ? target : cx_.builder().sym_addr(cx_.new_tmp(cx_.qualified(cx_.runtime().time_type())));
+    at = pin(at);
+    Expression* words = convert(clone_expression(at), pointer_to(int_type()));
+    cx_.append_stmt(cx_.builder().store(clone_expression(words), clone_expression(v)));
+    Expression* negative = binary("is_less_than", int_type(), v, int_value(0));
+    cx_.append_stmt(cx_.builder().store(add(words, int_value(4)), unary("negate", int_type(), negative)));
+    return at;
+  }
+  bool ascending = get_direction(type, nullptr) != 0;
+  bool up = id == ID_SUCC || (id == ID_RIGHTOF && ascending) || (id == ID_LEFTOF && !ascending);
+  if (time) {
+    value_t one{};
+    one.kind = VK_PHYSICAL;
+    one.real = 1.0;
+    one.type = time_type;
+    return time_call(target, up ? "_tadd" : "_tsub", v, constant(nullptr, &one));
+  }
+  DataType* t = v->get_result_type();
+  Expression* step = type_class(type) == kRealClass ? real_value(1.0) : cx_.typed_const(t, 1);
+  return binary(up ? "add" : "subtract", t, v, convert(step, t));
+}
+
+// ---------------------------------------------------------------- string conversions
+
+// The name under which the kernel finds the type's description: the
+// prefix type's own identifier, or that of the nearest named type it is
+// made from.
+std::string ExpressionLowerer::type_name_text(symbol_t* type) {
+  for (symbol_t* t = type; t; t = t->kind == SK_SUBTYPE ? subtype_base(t) : nullptr) {
+    std::string name = LowerContext::name_of(t);
+    if (!name.empty()) {
+      register_simtype(t);
+      return name;
+    }
+  }
+  register_simtype(type);
+  return LowerContext::name_of(type);
+}
+
+Expression* ExpressionLowerer::image_attribute(symbol_t* node, symbol_t** type_out) {
+  symbol_t* prefix = name_prefix(node);
+  symbol_t* type = type_prefix(prefix);
+  if (!type) type = name_type(prefix);
+  if (type_out) *type_out = string_type;
+  Expression* name = string_literal(cx_, type_name_text(type));
+  Expression* value = lower_address(attribute_name_parameter(node));
+  if (!value) return nullptr;
+  PointerType* vp = cx_.runtime().void_pointer_type();
+  Expression* text = call_value("_image_i", vp, {convert(name, vp), convert(value, vp)});
+  return convert(text, pointer_to(ir_data_type(string_type)));
+}
+
+Expression* ExpressionLowerer::value_attribute(Expression* target, symbol_t* node, symbol_t** type_out) {
+  symbol_t* prefix = name_prefix(node);
+  symbol_t* type = type_prefix(prefix);
+  if (!type) type = name_type(prefix);
+  if (type_out) *type_out = type;
+  PointerType* vp = cx_.runtime().void_pointer_type();
+  Expression* name = convert(string_literal(cx_, type_name_text(type)), vp);
+  Expression* text = string_argument(attribute_name_parameter(node));
+  if (is_time(type)) return time_from_count(target, call_value("_value_f", real_type(), {name, text}));
+  if (type_class(type) == kRealClass) return call_value("_value_f", real_type(), {name, text});
+  return convert(call_value("_value_i", int_type(), {name, text}), ir_data_type(type));
+}
+
+// A TIME from a count of femtoseconds in a floating-point value: the high
+// word is the count divided by 2^32 rounded down, the low word the rest,
+// taken as an unsigned word (conversions round to the nearest integer and
+// reach only 2^31 - 1, so the rest is shifted down by 2^31 first and the
+// sign bit put back afterwards).
+Expression* ExpressionLowerer::time_from_count(Expression* target, Expression* count) {
+  DataType* real = real_type();
+  VariableSymbol* h = cx_.new_tmp(cx_.qualified(real));
+  cx_.append_stmt(cx_.builder().store_var(h, count));
+  Expression* quotient = binary("divide", real, cx_.load(h), real_value(4294967296.0));
+  VariableSymbol* high = cx_.new_tmp(cx_.qualified(int_type()));
+  cx_.append_stmt(cx_.builder().store_var(high, convert(clone_expression(quotient), int_type())));
+  // Rounded up: one less.
+  cx_.push_if(binary("is_greater_than", int_type(), convert(cx_.load(high), real), quotient));
+  cx_.append_stmt(cx_.builder().store_var(high, binary("subtract", int_type(), cx_.load(high), int_value(1))));
+  cx_.pop_if();
+  Expression* rest = binary("subtract", real, cx_.load(h),
+                            binary("multiply", real, convert(cx_.load(high), real), real_value(4294967296.0)));
+  Expression* shifted = convert(binary("subtract", real, rest, real_value(2147483648.0)), int_type());
+  Expression* low = binary("bitwise_xor", int_type(), shifted, int_value(static_cast<int32_t>(0x80000000u)));
+  Expression* at = target ? target : cx_.builder().sym_addr(cx_.new_tmp(cx_.qualified(cx_.runtime().time_type())));
+  at = pin(at);
+  Expression* words = convert(clone_expression(at), pointer_to(int_type()));
+  cx_.append_stmt(cx_.builder().store(clone_expression(words), low));
+  cx_.append_stmt(cx_.builder().store(add(words, int_value(4)), cx_.load(high)));
+  return at;
+}
+
+// ---------------------------------------------------------------- signal attributes
+
+// The least enclosing part of a name that has an information block of its
+// own: a scalar element of an array or record signal, else the signal.
+symbol_t* ExpressionLowerer::sinfo_owner(symbol_t* name) {
+  switch (name ? name->kind : -1) {
+  case SK_SIGNAL: return name;
+  case SK_ALIAS: return sinfo_owner(alias_name(name));
+  case SK_SLICE_NAME: return sinfo_owner(name_prefix(name));
+  case SK_INDEXED_NAME:
+  case SK_SELECTED_NAME:
+    return is_record_type(name_type(name)) || is_array_type(name_type(name)) ? object_of_name(name) : name;
+  default:
+    cx_.error("C0034 : Internal error: sinfo_lub_obj");
+    return nullptr;
+  }
+}
+
+// The byte offset of the block of a part of a signal inside the signal's
+// block: static where every index is, else computed.
+Expression* ExpressionLowerer::sinfo_offset(symbol_t* signal, symbol_t* name) {
+  if (name->kind == SK_SIGNAL) return int_value(0);
+  if (name->kind == SK_ALIAS) return sinfo_offset(signal, alias_name(name));
+  if (name->kind == SK_INDEXED_NAME) {
+    bool all_static = true;
+    for (auto* cell = reinterpret_cast<index_cell_t*>(indexed_indexes(name)); cell; cell = cell->next)
+      if (!is_static_expr(cell->expr)) all_static = false;
+    if (!all_static) {
+      symbol_t* array = name_type(name_prefix(name));
+      if (!is_static_array(array)) {
+        cx_.error("C0034 : Internal error: inner_sinfo");
+        return nullptr;
+      }
+      bool dynamic = false;
+      Expression* position = element_position(array, name_prefix(name), nullptr,
+                                              reinterpret_cast<index_cell_t*>(indexed_indexes(name)), &dynamic);
+      Expression* outer = sinfo_offset(signal, name_prefix(name));
+      if (!position || !outer) return nullptr;
+      const SinfoLayout& layout = sinfo_layout(cx_, array);
+      int code = requirement_code(signal);
+      Expression* inner = add(multiply(position, int_value(layout.offsets[code])), int_value(layout.offsets[8 + code]));
+      return add(outer, inner);
+    }
+  }
+  return int_value(inner_sinfo_offset(cx_, signal, name));
+}
+
+// A field of the descriptor of a signal reached through one.
+Expression* ExpressionLowerer::descriptor_field(symbol_t* signal, int offset, DataType* type) {
+  auto found = cx_.variable_of.find(signal);
+  if (found == cx_.variable_of.end() || !found->second) {
+    cx_.error("C0034 : Internal error: inner_sinfo");
+    return cx_.typed_const(type, 0);
+  }
+  PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
+  Expression* at = binary("add", byte_pointer, convert(cx_.load(found->second), byte_pointer), int_value(offset));
+  return cx_.builder().load(convert(at, pointer_to(type)));
+}
+
+// The address (a byte pointer) of the information block of the part of a
+// signal; null after an error.
+Expression* ExpressionLowerer::sinfo_block(symbol_t* signal, symbol_t* name) {
+  if (signal->flags & kDescriptorObject) {
+    // The block of a whole signal behind a descriptor is its `sinfo` field.
+    if (name != signal) {
+      cx_.error("C0034 : Internal error: inner_sinfo");
+      return nullptr;
+    }
+    return convert(descriptor_field(signal, kDescriptorSinfo, cx_.runtime().void_pointer_type()),
+                   pointer_to(cx_.runtime().char_type()));
+  }
+  auto found = cx_.sinfo_of.find(signal);
+  if (found == cx_.sinfo_of.end()) {
+    cx_.error("C0034 : Internal error: inner_sinfo");
+    return nullptr;
+  }
+  PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
+  Expression* block = convert(cx_.builder().sym_addr(found->second), byte_pointer);
+  Expression* offset = sinfo_offset(signal, name);
+  if (!offset) return nullptr;
+  return binary("add", byte_pointer, block, offset);
+}
+
+Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out) {
+  symbol_t* prefix = name_prefix(node);
+  symbol_t* signal = object_of_name(prefix);
+  if (!signal || signal->kind != SK_SIGNAL) {
+    cx_.error("C0003 : Invalid attribute for a non-signal object");
+    if (id == ID_LAST_EVENT || id == ID_LAST_ACTIVE || id == ID_LAST_VALUE)
+      return cx_.builder().sym_addr(cx_.runtime().tzero());
+    return int_value(0);
+  }
+  if (id == ID_DRIVING_VALUE) {
+    // Without a driver signal of its own the process's driver holds the
+    // signal's value.
+    return ident(target, prefix, type_out);
+  }
+  if (id == ID_DRIVING) return cx_.typed_const(ir_data_type(boolean_type), 1);
+  if (id == ID_LAST_VALUE) return last_value(prefix, signal, type_out);
+  symbol_t* owner = sinfo_owner(prefix);
+  if (!owner) return int_value(0);
+  Expression* block = sinfo_block(signal, owner);
+  if (!block) return int_value(0);
+  int code = requirement_code(signal);
+  symbol_t* owner_type = name_type(owner);
+  // A composite keeps its flags and times in the header at its start.
+  int header = is_record_type(owner_type) || is_array_type(owner_type) ? code & 3 : code;
+  const SinfoTables& tables = sinfo_tables();
+  if (id == ID_EVENT || id == ID_ACTIVE) {
+    DataType* byte = cx_.runtime().char_type();
+    // The flags byte leads the block whatever the code (a descriptor's
+    // block included).
+    Expression* flags = cx_.builder().load(convert(add(block, int_value(tables.flags_off[header])), pointer_to(byte)));
+    Expression* bit = binary("bitwise_and", byte, flags, cx_.typed_const(byte, id == ID_EVENT ? 2 : 1));
+    // TRUE is 1: the bit is made a BOOLEAN so that comparisons with TRUE hold.
+    return convert(binary("is_not_equal_to", int_type(), bit, cx_.typed_const(byte, 0)), ir_data_type(boolean_type));
+  }
+  // 'LAST_EVENT and 'LAST_ACTIVE: the time elapsed since then.
+  Expression* field = int_value(id == ID_LAST_EVENT ? tables.last_event[header] : tables.last_active[header]);
+  if (signal->flags & kDescriptorObject) {
+    // The code is the descriptor's: the times follow the flags byte when
+    // there is one (at 4, else at 0), last activity first.
+    Expression* requirements = descriptor_field(signal, kDescriptorRequirements, int_type());
+    Expression* with_flags = binary("bitwise_and", int_type(), requirements, int_value(kRequireFlags));
+    field = multiply(with_flags, int_value(4));
+    if (id == ID_LAST_EVENT) field = add(field, int_value(8));
+  }
+  if (type_out) *type_out = time_type;
+  Expression* now = cx_.runtime().kernel_value("_time_now");
+  Expression* now_address = now;
+  if (auto* load = ir_cast<LoadVariableExpression>(now)) {
+    now_address = cx_.builder().sym_addr(load->get_source());
+    delete now;
+  }
+  return time_call(target, "_tsub", now_address, add(block, field));
+}
+
+// The byte offset of the last value in the block of a scalar type.
+int ExpressionLowerer::last_value_offset(symbol_t* type, int code) {
+  QualifiedType* value = gen_suif_type(cx_, type);
+  int align = value ? byte_alignment(value) : 1;
+  return round_up(sinfo_tables().size[code & 3], align);
+}
+
+Expression* ExpressionLowerer::last_value(symbol_t* prefix, symbol_t* signal, symbol_t** type_out) {
+  symbol_t* type = name_type(prefix);
+  if (type_out) *type_out = type;
+  int code = requirement_code(signal);
+  // Behind a descriptor the last value's place depends on a code known
+  // only at run time.
+  if (!(code & kRequireLastValue) || (signal->flags & kDescriptorObject)) {
+    cx_.error("C0034 : Internal error: sinfo_last_value_expr");
+    return nullptr;
+  }
+  Expression* block = sinfo_block(signal, prefix->kind == SK_SLICE_NAME ? prefix : prefix);
+  if (!block) return nullptr;
+  if (!is_composite(type) || type_class(type) == kTimeClass) {
+    Expression* at = add(block, int_value(last_value_offset(type, code)));
+    if (type_class(type) == kTimeClass) return at;
+    return cx_.builder().load(convert(at, pointer_to(ir_data_type(type))));
+  }
+  VariableSymbol* tmp = setup_tmp(type);
+  PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
+  copy_last_value(convert(cx_.builder().sym_addr(tmp), byte_pointer), block, type, code, false);
+  return cx_.builder().sym_addr(tmp);
+}
+
+// Before its first transaction a signal's last value is its initial value.
+void ExpressionLowerer::init_last_value(symbol_t* signal) {
+  int code = requirement_code(signal);
+  auto variable = cx_.variable_of.find(signal);
+  if (!(code & kRequireLastValue) || variable == cx_.variable_of.end()) return;
+  Expression* block = sinfo_block(signal, signal);
+  if (!block) return;
+  PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
+  copy_last_value(convert(cx_.builder().sym_addr(variable->second), byte_pointer), block, name_type(signal), code, true);
+}
+
+// Copies the last values of every scalar of a block to the destination
+// laid out as a value of the type, or (into_block) the value at the
+// destination into the block's last values.
+void ExpressionLowerer::copy_last_value(Expression* destination, Expression* block, symbol_t* type, int code,
+                                        bool into_block) {
+  PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
+  symbol_t* base = base_type_of(type);
+  if (is_record_type(base)) {
+    destination = pin(destination);
+    block = pin(block);
+    auto* record = static_cast<StructType*>(ir_data_type(base));
+    int index = 0;
+    for (auto* cell = record_elements(base); cell; cell = cell->next, ++index) {
+      FieldSymbol* field = cx_.builder().find_field(record, IdString(ident_name(cell->elem->name)));
+      int field_offset = field ? static_cast<int>(get_int_constant_value(field->get_bit_offset()).c_long_long() / 8) : 0;
+      int block_offset = sinfo_layout(cx_, base).offsets[index * 8 + code];
+      copy_last_value(binary("add", byte_pointer, clone_expression(destination), int_value(field_offset)),
+                      binary("add", byte_pointer, clone_expression(block), int_value(block_offset)),
+                      object_type(cell->elem), code, into_block);
+    }
+    delete destination;
+    delete block;
+    return;
+  }
+  if (is_array_type(base)) {
+    if (!is_static_array(type)) {
+      cx_.error("C0034 : Internal error: last_value_copy");
+      return;
+    }
+    const SinfoLayout& layout = sinfo_layout(cx_, type);
+    VariableSymbol* i = cx_.new_tmp(cx_.qualified(int_type()));
+    cx_.append_stmt(cx_.builder().store_var(i, int_value(0)));
+    CodeLabelSymbol* next = cx_.new_label();
+    CodeLabelSymbol* done = cx_.new_label();
+    cx_.push_while(binary("is_less_than", int_type(), cx_.load(i), array_element_count(nullptr, type)), next, done);
+    symbol_t* element = array_element(type);
+    Expression* into = binary("add", byte_pointer, destination, multiply(cx_.load(i), int_value(element_bytes(type))));
+    Expression* from = binary("add", byte_pointer, block,
+                              add(multiply(cx_.load(i), int_value(layout.offsets[code])), int_value(layout.offsets[8 + code])));
+    copy_last_value(into, from, element, code, into_block);
+    cx_.append_stmt(cx_.builder().store_var(i, add(cx_.load(i), int_value(1))));
+    cx_.pop_statement_list();
+    return;
+  }
+  QualifiedType* value = gen_suif_type(cx_, type);
+  int bytes = value ? byte_size(value) : 0;
+  Expression* slot = binary("add", byte_pointer, block, int_value(last_value_offset(type, code)));
+  if (into_block)
+    memcpy_stmt(slot, destination, int_value(bytes));
+  else
+    memcpy_stmt(destination, slot, int_value(bytes));
+}

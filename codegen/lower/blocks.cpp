@@ -1,0 +1,100 @@
+#include "blocks.h"
+
+#include "assignments.h"
+#include "design_lowering.h"
+#include "factory.h"
+#include "lower_context.h"
+#include "object_names.h"
+#include "processes.h"
+#include "scopes.h"
+#include "statement_records.h"
+#include "statements.h"
+#include "types.h"
+
+namespace {
+
+template <class T> T* word(stmt_t* s, int n) { return s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr; }
+
+// The guard signal a guarded block declares, or null.
+symbol_t* guard_signal_of(scope_t* scope) {
+  for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next)
+    if (link->symbol && link->symbol->kind == SK_SIGNAL && link->symbol->name == kGuardSignalName) return link->symbol;
+  return nullptr;
+}
+
+// Whether the type is a subtype that names a resolution function, or is
+// reached through subtypes from one.
+bool resolved_subtype(symbol_t* type) {
+  for (symbol_t* t = type; t && t->kind == SK_SUBTYPE && t->payload; t = reinterpret_cast<symbol_t*>(t->payload[1]))
+    if (t->payload[3]) return true;
+  return false;
+}
+
+}  // namespace
+
+bool begin_guard(LowerContext& cx, int32_t options, symbol_t* target) {
+  expr_t* guard = current_guard_expression(cx);
+  if (!(options & ASSIGN_GUARDED) || !guard) return false;
+  Expression* condition = cx.expressions().condition(guard);
+  if (!condition) condition = cx.int_const(0);
+  symbol_t* object = object_of_name(target);
+  if (resolved_subtype(ident_type(object))) {
+    cx.push_if(create_unary_expression(cx.env(), condition->get_result_type(), IdString("logical_not"), condition));
+    gen_assign(cx, target, kAssignNullDelta, 0, nullptr, nullptr);
+    cx.push_else();
+  } else {
+    cx.push_if(condition);
+  }
+  return true;
+}
+
+void end_guard(LowerContext& cx, std::vector<symbol_t*>* sensitivity) {
+  for (symbol_t* signal : signals_read(current_guard_expression(cx))) sensitivity->push_back(signal);
+  cx.pop_if();
+}
+
+expr_t* current_guard_expression(const LowerContext& cx) {
+  symbol_t* guard = cx.current_guard;
+  return guard && guard->payload ? reinterpret_cast<expr_t*>(guard->payload[2]) : nullptr;
+}
+
+void lower_block(LowerContext& cx, stmt_t* s) {
+  symbol_t* block = word<symbol_t>(s, 0);
+  symbol_t* instance = word<symbol_t>(s, 1);
+  if (!block || (block->flags & kBlockNotLowered)) return;
+  // A shared body stands in its architecture's place; its instances run it
+  // with their own contexts, which this lowering does not make yet.
+  if ((block->flags & kSharedBody) && instance && instance->kind == SK_ARCHITECTURE) {
+    cx.error("C0034 : Internal error gen_statement_part");
+    return;
+  }
+  // The elaborator marks a block whose interface it substituted with the
+  // bit that means a shared body here; a block lowered in place never is one.
+  block->flags &= ~kSharedBody;
+  // Formal generics and ports still in place: the elaborator left the
+  // instance's maps for the code generator.
+  if (block->payload && (block->payload[1] || block->payload[2]) && !bind_instance_interface(cx, block)) return;
+  symbol_t* saved_guard = cx.current_guard;
+  bool saved_path_attribute = cx.path_attribute_used;
+  cx.path_attribute_used = false;
+  scope_t* scope = ident_scope(block);
+  if (symbol_t* guard = guard_signal_of(scope)) cx.current_guard = guard;
+
+  cx.push_path(block);
+  cx.push_path(instance);
+  declare_list(cx, scope);
+  gen_statement_part(cx, word<stmt_t>(s, 2));
+  cx.pop_path();
+  cx.pop_path();
+
+  if (cx.path_attribute_used) block->flags |= kPathAttributeUsed;
+  cx.path_attribute_used = saved_path_attribute;
+  cx.current_guard = saved_guard;
+}
+
+bool lower_structural_statement(LowerContext& cx, stmt_t* s) {
+  switch (s->kind) {
+  case STMT_BLOCK: lower_block(cx, s); return true;
+  default: return false;
+  }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Blocks and component instances. A block statement, and an instance the
+// elaborator placed as a block holding its own copy of the bound body, is
+// lowered in place like part of the architecture, between its own entries
+// on the path stack. A guarded block makes its guard current for the
+// guarded signal assignments inside it.
+#include <vector>
+
+#include "records.h"
+#include "statement_records.h"
+
+class LowerContext;
+
+// Block symbol flags of the block lowering.
+constexpr uint32_t kBlockNotLowered = 0x2;       // stands for declarations lowered elsewhere
+constexpr uint32_t kSharedBody = 0x4;            // lowered once, run with per-instance contexts
+constexpr uint32_t kPathAttributeUsed = 0x8000;  // a path or instance name was built inside
+
+// Lowers a block statement (19); false for any other statement.
+bool lower_structural_statement(LowerContext& cx, stmt_t* statement);
+void lower_block(LowerContext& cx, stmt_t* statement);
+// Binds the formal generics and ports of an instance block that the
+// elaborator left unsubstituted to the instance's actuals; reports and
+// returns false when an association is not of a form bound here.
+bool bind_instance_interface(LowerContext& cx, symbol_t* block);
+// The guard expression of the innermost guarded block, or null.
+expr_t* current_guard_expression(const LowerContext& cx);
+// Opens the guard of a concurrent signal assignment with these options
+// (ASSIGN_GUARDED) to the target inside a guarded block: the assignment
+// runs while the guard is true; a resolved target is disconnected by a null
+// transaction while it is false. False when the assignment is not guarded.
+bool begin_guard(LowerContext& cx, int32_t options, symbol_t* target);
+// Closes an open guard; the guard's signals join the sensitivity.
+void end_guard(LowerContext& cx, std::vector<symbol_t*>* sensitivity);

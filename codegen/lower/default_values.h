@@ -1,0 +1,25 @@
+#pragma once
+// Default values: every object without an initial value starts with the
+// leftmost value of its type. As a static value block for the definition
+// of a global variable, and as run-time stores for objects whose storage
+// or layout only exists at run time.
+#include "ir_nodes.h"
+#include "records.h"
+
+class LowerContext;
+class ExpressionLowerer;
+
+// The static value block of the type's default; null (after a message for
+// a type without one) when there is none. Arrays whose bounds are not
+// static have none, without a message.
+ValueBlock* default_init_block(LowerContext& cx, symbol_t* type);
+// Appends stores that give the object at the address (in the value
+// representation of its type) its default value.
+void initialize_var_def(ExpressionLowerer& x, Expression* address, symbol_t* type);
+// Appends the set-up and default of an object whose type is a constrained
+// array laid out at run time (bounds, element storage, default elements);
+// false, appending nothing, for any other object.
+bool init_run_time_default(LowerContext& cx, symbol_t* object);
+// Sets up the bounds and element storage of an array object whose type is
+// a constrained array laid out at run time; does nothing for other types.
+void init_array_object(ExpressionLowerer& x, Expression* object, symbol_t* type);

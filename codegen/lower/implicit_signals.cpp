@@ -1,0 +1,304 @@
+#include "implicit_signals.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assignments.h"
+#include "design_lowering.h"
+#include "drivers.h"
+#include "expression_lowering.h"
+#include "factory.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "ir_types.h"
+#include "ir_utils.h"
+#include "kernel_abi.h"
+#include "lower_context.h"
+#include "object_names.h"
+#include "payload_access.h"
+#include "predefined.h"
+#include "processes.h"
+#include "sinfo_layout.h"
+#include "type_builder.h"
+#include "types.h"
+
+using kernel_abi::kEventValueOffset;
+using kernel_abi::kUsageRead;
+using kernel_abi::kUsageRequirementMask;
+
+namespace {
+
+// Payload word of an attribute name that holds its implicit signal.
+constexpr int kResultSlot = 2;
+// Flags an implicit signal takes over from its attribute name: what the
+// design's uses of the implicit signal itself require of it.
+constexpr uint32_t kCarriedUsage = kUsageRequirementMask | kUsageRead;
+
+struct Implicit {
+  symbol_t* node;    // the attribute name
+  symbol_t* signal;  // its implicit signal
+};
+
+// The implicit signals made so far, per lowering, in the order made.
+std::map<LowerContext*, std::vector<Implicit>> queued;
+
+int attribute_of(symbol_t* node) { return attribute_name_attribute(node)->name; }
+
+expr_t* boolean_leaf(bool value) {
+  value_t v{};
+  v.kind = VK_DISCRETE;
+  v.number = value ? 1 : 0;
+  v.type = boolean_type;
+  return leaf_expr(value_constant(&v));
+}
+
+// An attribute name of the prefix for a predefined attribute of BOOLEAN
+// value ('EVENT), for lowering like one written in the design.
+symbol_t* predefined_attribute_name(symbol_t* prefix, int32_t id) {
+  symbol_t* attribute = new_symbol(SK_ATTRIBUTE);
+  attribute->name = id;
+  attribute->flags |= SF_LANGUAGE_ATTR;
+  set_attribute_type(attribute, boolean_type);
+  symbol_t* node = new_symbol(SK_ATTRIBUTE_NAME);
+  set_name_prefix(node, prefix);
+  set_attribute_name_attribute(node, attribute);
+  return node;
+}
+
+Expression* field_of(LowerContext& cx, Expression* record, const char* field) {
+  return cx.builder().field_addr(record, IdString(field));
+}
+
+DataType* pointee(LowerContext& cx, Expression* address) {
+  return static_cast<DataType*>(TypeBuilder::unqualify(cx.builder().pointee_type(address->get_result_type())));
+}
+
+void store_field(LowerContext& cx, Expression* record, const char* field, Expression* value) {
+  Expression* address = field_of(cx, record, field);
+  cx.append_stmt(cx.builder().store(address, convert_if_needed(value, pointee(cx, address))));
+}
+
+Expression* minus_one(LowerContext& cx) {
+  return convert_if_needed(cx.int_const(-1), cx.runtime().void_pointer_type());
+}
+
+Expression* dependents_of(LowerContext& cx, symbol_t* signal) {
+  auto found = cx.t_depends_of.find(signal);
+  VariableSymbol* list = found != cx.t_depends_of.end() ? found->second : cx.runtime().zero();
+  return convert_if_needed(cx.builder().sym_addr(list), cx.runtime().int_type());
+}
+
+// The fields of an update or event record that say where the value
+// goes: the whole signal, its information block when it has one, no
+// second address (named as the record names it), no dependents.
+template <class Record>
+void store_target(LowerContext& cx, Record record, symbol_t* signal, const char* second_address) {
+  store_field(cx, record(), "address", cx.builder().sym_addr(cx.variable_of[signal]));
+  auto sinfo = cx.sinfo_of.find(signal);
+  if (sinfo != cx.sinfo_of.end()) {
+    store_field(cx, record(), "flagaddr", cx.builder().sym_addr(sinfo->second));
+    store_field(cx, record(), "baseflag", minus_one(cx));
+  }
+  store_field(cx, record(), second_address, minus_one(cx));
+  store_field(cx, record(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
+}
+
+// The model of the implicit signal's own assignments: its requirement
+// code, transport, zero delay.
+int32_t model_of(symbol_t* signal) {
+  return (requirement_code(signal) << 16) | kModelTransport | kModelZeroDelay;
+}
+
+// signal := value at once (a scalar value of at most 4 bytes): the
+// kernel's primed update record is filled and applied now, which also
+// cancels the signal's pending transactions.
+void assign_immediately(LowerContext& cx, symbol_t* signal, Expression* value) {
+  auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
+  store_field(cx, primed(), "dummy", convert_if_needed(value, cx.runtime().int_type()));
+  store_field(cx, primed(), "typesize", cx.int_const(byte_size(gen_suif_type(cx, ident_type(signal)))));
+  store_field(cx, primed(), "model", cx.int_const(model_of(signal)));
+  store_target(cx, primed, signal, "address2");
+  cx.append_stmt(cx.call_entry("_assign_immediately", {dependents_of(cx, signal)}));
+}
+
+// signal <= transport (the bytes at the source) after the delay: an event
+// record of the value's size, so that composite values travel whole.
+void schedule_copy(LowerContext& cx, symbol_t* signal, Expression* source, int bytes, Expression* delay) {
+  PointerType* char_pointer = cx.types()->get_pointer_type(cx.qualified(cx.runtime().char_type()));
+  VariableSymbol* event = cx.new_tmp(cx.qualified(char_pointer));
+  CallStatement* allocate = create_call_statement(cx.env(), event, cx.runtime().callee("_allocate_event"));
+  allocate->append_argument(cx.int_const(bytes));
+  cx.append_stmt(allocate);
+  auto record = [&]() {
+    return convert_if_needed(cx.load(event), cx.types()->get_pointer_type(cx.qualified(cx.runtime().event_type())));
+  };
+  store_field(cx, record(), "model", cx.int_const((requirement_code(signal) << 16) | kModelTransport));
+  PointerType* words = cx.types()->get_pointer_type(cx.qualified(cx.runtime().int_type()));
+  for (int w = 0; w < 2; ++w) {
+    Expression* to = create_binary_expression(cx.env(), words, IdString("add"),
+                                              convert_if_needed(field_of(cx, record(), "time"), words), cx.int_const(4 * w));
+    Expression* from = create_binary_expression(cx.env(), words, IdString("add"),
+                                                convert_if_needed(clone_expression(delay), words), cx.int_const(4 * w));
+    cx.append_stmt(cx.builder().store(to, cx.builder().load(from)));
+  }
+  delete delay;
+  store_target(cx, record, signal, "resume_addr");
+  store_field(cx, record(), "t_depends", dependents_of(cx, signal));
+  Expression* area = create_binary_expression(cx.env(), char_pointer, IdString("add"), cx.load(event),
+                                              cx.int_const(static_cast<int>(kEventValueOffset)));
+  cx.append_stmt(cx.call_entry("_memcpy", {convert_if_needed(area, cx.runtime().void_pointer_type()),
+                                           convert_if_needed(source, cx.runtime().void_pointer_type()),
+                                           cx.int_const(bytes)}));
+  store_field(cx, record(), "typesize", cx.int_const(bytes));
+  cx.append_stmt(cx.call_entry("_schedule_4_x", {convert_if_needed(cx.load(event), cx.runtime().void_pointer_type())}));
+}
+
+// The address of the attribute's delay (0 ns when it has none).
+Expression* delay_address(LowerContext& cx, symbol_t* node) {
+  expr_t* delay = attribute_name_parameter(node);
+  if (delay) return cx.expressions().time_address(delay);
+  return cx.builder().sym_addr(cx.runtime().tzero());
+}
+
+// 'STABLE and 'QUIET: FALSE now, TRUE after the delay unless the next
+// change comes first ('STABLE on events of the prefix, 'QUIET on every
+// transaction). Events at time 0 count like any other.
+void code_stable_or_quiet(LowerContext& cx, const Implicit& i) {
+  symbol_t* prefix = name_prefix(i.node);
+  bool stable = attribute_of(i.node) == ID_STABLE;
+  if (stable) {
+    Expression* event = cx.expressions().condition(leaf_expr(predefined_attribute_name(prefix, ID_EVENT)));
+    if (!event) return;
+    cx.push_if(event);
+  }
+  assign_immediately(cx, i.signal, cx.int_const(0));
+  expr_t* delay = attribute_name_parameter(i.node);
+  gen_assign(cx, i.signal, delay ? kAssignValueAfter : kAssignValue, 0, boolean_leaf(true), delay);
+  if (stable) cx.pop_if();
+}
+
+// 'TRANSACTION toggles on every transaction of its prefix.
+void code_transaction(LowerContext& cx, const Implicit& i) {
+  DataType* bit = unqualified_data_type(gen_suif_type(cx, ident_type(i.signal)));
+  Expression* now = cx.load(cx.variable_of[i.signal]);
+  assign_immediately(cx, i.signal,
+                     create_binary_expression(cx.env(), bit, IdString("bitwise_xor"), now, cx.typed_const(bit, 1)));
+}
+
+// 'DELAYED: a process that, on every event of the prefix, assigns the
+// prefix's value to the implicit signal with a transport delay.
+void code_delayed(LowerContext& cx, const Implicit& i) {
+  symbol_t* prefix = name_prefix(i.node);
+  symbol_t* process = new_symbol(SK_PROCESS);
+  process->name = object_of_name(prefix)->name;
+  begin_process_procedure(cx, process, 0, 0);
+  bool saved_in_process = cx.in_process;
+  symbol_t* saved_process = cx.current_process;
+  cx.in_process = true;
+  cx.current_process = process;
+  Expression* value = cx.expressions().signal_value_address(prefix);
+  if (value)
+    schedule_copy(cx, i.signal, value, byte_size(gen_suif_type(cx, ident_type(i.signal))), delay_address(cx, i.node));
+  lower_wait_on(cx, 0, 0, {prefix}, nullptr, nullptr);
+  cx.in_process = saved_in_process;
+  cx.current_process = saved_process;
+  end_process_procedure(cx);
+  cx.context_processes.push_back(process);
+}
+
+// The signals that keep a last value, in the order of their object ids.
+std::vector<symbol_t*> last_value_signals(LowerContext& cx) {
+  std::vector<symbol_t*> signals;
+  for (auto& entry : cx.sinfo_of)
+    if (requirement_code(entry.first) & kernel_abi::kRequireLastValue) signals.push_back(entry.first);
+  std::sort(signals.begin(), signals.end(), [](symbol_t* a, symbol_t* b) { return a->id < b->id; });
+  return signals;
+}
+
+// Initial values: 'DELAYED the prefix's, 'STABLE and 'QUIET TRUE; and
+// the last value of every signal that keeps one, its initial value.
+void code_initial_values(LowerContext& cx, const std::vector<Implicit>& implicits) {
+  std::vector<symbol_t*> keep_last_value = last_value_signals(cx);
+  auto* lowerer = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  if (implicits.empty() && (keep_last_value.empty() || !lowerer)) return;
+  symbol_t* process = new_symbol(SK_PROCESS);
+  ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(process, 'P', "implicit_signals"));
+  cx.procedure_of[process] = procedure;
+  cx.init_processes.push_back(process);
+  cx.begin_procedure(procedure);
+  for (const Implicit& i : implicits) {
+    VariableSymbol* variable = cx.variable_of[i.signal];
+    switch (attribute_of(i.node)) {
+    case ID_DELAYED: {
+      Expression* value = cx.expressions().signal_value_address(name_prefix(i.node));
+      if (!value) break;
+      int bytes = byte_size(variable->get_type());
+      cx.append_stmt(cx.call_entry("_memcpy", {convert_if_needed(cx.builder().sym_addr(variable),
+                                                                 cx.runtime().void_pointer_type()),
+                                               convert_if_needed(value, cx.runtime().void_pointer_type()),
+                                               cx.int_const(bytes)}));
+      break;
+    }
+    case ID_STABLE: case ID_QUIET:
+      cx.append_stmt(cx.builder().store_var(variable, cx.typed_const(unqualified_data_type(variable->get_type()), 1)));
+      break;
+    default: break;
+    }
+  }
+  if (lowerer)
+    for (symbol_t* signal : keep_last_value) lowerer->init_last_value(signal);
+  cx.append_stmt(create_return_statement(cx.env(), nullptr));
+  cx.end_procedure();
+}
+
+}  // namespace
+
+symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
+  if (symbol_t* made = word(node, kResultSlot)) return made;
+  symbol_t* prefix = name_prefix(node);
+  symbol_t* signal = object_of_name(prefix);
+  if (!signal || signal->kind != SK_SIGNAL) {
+    cx.error("C0034 : Internal error: reduce_attibute");
+    return nullptr;
+  }
+  int id = attribute_of(node);
+  // 'DELAYED has the prefix's own type, composite or not.
+  symbol_t* type = id == ID_DELAYED ? ident_type(prefix) : id == ID_TRANSACTION ? bit_type : boolean_type;
+  symbol_t* implicit = new_symbol(SK_SIGNAL);
+  implicit->name = signal->name;
+  implicit->flags = node->flags & kCarriedUsage;
+  set_object_type(implicit, type);
+  if (!declare_global_object(cx, implicit, type)) return nullptr;
+  set_word(node, kResultSlot, implicit);
+  queued[&cx].push_back(Implicit{node, implicit});
+  // The prefix's callback, made with the unit's dependents, keeps
+  // 'STABLE, 'QUIET and 'TRANSACTION up to date.
+  if (id != ID_DELAYED) {
+    cx.attribute_dependents = code_attribute_dependents;
+    queue_dependent(cx, signal);
+  }
+  return implicit;
+}
+
+bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
+  bool made = false;
+  for (const Implicit& i : queued[&cx]) {
+    if (object_of_name(name_prefix(i.node)) != signal) continue;
+    switch (attribute_of(i.node)) {
+    case ID_STABLE: case ID_QUIET: code_stable_or_quiet(cx, i); made = true; break;
+    case ID_TRANSACTION: code_transaction(cx, i); made = true; break;
+    default: break;
+    }
+  }
+  return made;
+}
+
+void code_implicit_signals(LowerContext& cx) {
+  std::vector<Implicit> implicits = std::move(queued[&cx]);
+  queued.erase(&cx);
+  for (const Implicit& i : implicits)
+    if (attribute_of(i.node) == ID_DELAYED) code_delayed(cx, i);
+  code_initial_values(cx, implicits);
+}

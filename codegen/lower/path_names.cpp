@@ -1,0 +1,185 @@
+#include "path_names.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "ident_table.h"
+#include "lower_context.h"
+#include "object_names.h"
+#include "object_writer.h"
+#include "predefined.h"
+#include "static_values.h"
+#include "string_literals.h"
+
+namespace {
+
+constexpr int32_t kAnonymousName = 126;
+constexpr int32_t kInstanceNameAttribute = 357;
+constexpr int32_t kPathNameAttribute = 358;
+
+symbol_t* word_symbol(const word_t* words, int n) { return words ? reinterpret_cast<symbol_t*>(words[n]) : nullptr; }
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string name_text(const symbol_t* s) { return s ? ident_name(s->name) : std::string(); }
+
+// The binding indication of a component instance, or null.
+const word_t* binding_of(const symbol_t* instance) {
+  if (!instance || instance->kind != SK_INSTANCE || !instance->payload) return nullptr;
+  symbol_t* specification = word_symbol(instance->payload, 3);
+  return specification && specification->payload ? reinterpret_cast<const word_t*>(specification->payload[3])
+                                                 : nullptr;
+}
+
+// Kinds that end a path without a name of their own after them.
+bool names_no_object(const symbol_t* s) {
+  switch (s->kind) {
+  case SK_SUBPROGRAM: case SK_ARCHITECTURE: case SK_ENTITY: case SK_BLOCK: case SK_PACKAGE: case SK_PROCESS:
+    return true;
+  default: return false;
+  }
+}
+
+// Where a path attribute of the prefix stops: the index of the entry just
+// above the prefix's own entry (for an architecture or entity, above the
+// top unit's entries or the component instance bound to it); the path's
+// size when the prefix is not on it.
+size_t stop_for(const std::vector<symbol_t*>& path, symbol_t* prefix) {
+  for (size_t i = path.size(); i-- > 0;) {
+    symbol_t* s = path[i];
+    if (!s) continue;
+    switch (prefix->kind) {
+    case SK_ARCHITECTURE:
+      if (s->kind == SK_ENTITY && i > 0 && path[i - 1] == prefix) return i + 1;
+      if (s->kind == SK_INSTANCE && bound_architecture(s) == prefix) return i + 1;
+      break;
+    case SK_ENTITY:
+      if (s == prefix) return i + 1;
+      if (s->kind == SK_INSTANCE && bound_entity(s) == prefix) return i + 1;
+      break;
+    default:
+      if (s == prefix) return i + 1;
+      break;
+    }
+  }
+  return path.size();
+}
+
+}  // namespace
+
+symbol_t* bound_entity(symbol_t* instance) {
+  symbol_t* entity = word_symbol(binding_of(instance), BINDING_UNIT);
+  return entity && entity->kind == SK_ENTITY ? entity : nullptr;
+}
+
+symbol_t* bound_architecture(symbol_t* instance) {
+  symbol_t* entity = bound_entity(instance);
+  if (!entity) return nullptr;
+  symbol_t* architecture = word_symbol(binding_of(instance), BINDING_ARCHITECTURE);
+  return architecture ? architecture : word_symbol(entity->payload, 6);
+}
+
+std::string build_path(const std::vector<symbol_t*>& path, size_t stop, symbol_t* final_symbol, PathForm form,
+                       bool in_shared_body) {
+  std::string text = in_shared_body ? "" : ":";
+  size_t i = 0;
+  symbol_t* first = path.empty() ? nullptr : path[0];
+  if (first && first->kind == SK_ARCHITECTURE && path.size() > 1 && path[1] && path[1]->kind == SK_ENTITY) {
+    if (form == kInstanceNameForm)
+      text += name_text(path[1]) + "(" + name_text(first) + ")";
+    else if (!in_shared_body)
+      text += name_text(path[1]);
+    i = 2;
+  } else if (first && first->kind == SK_ENTITY) {
+    if (!in_shared_body) text += name_text(first);
+    i = 1;
+  }
+  text += ":";
+  for (; i < path.size() && i < stop; ++i) {
+    symbol_t* s = path[i];
+    if (!s) continue;
+    if (!(s->kind == SK_PROCESS && s->name == kAnonymousName)) text += name_text(s);
+    if (s->kind == SK_BLOCK && i + 1 < path.size()) {
+      symbol_t* instance = path[++i];
+      symbol_t* entity = bound_entity(instance);
+      if (form == kInstanceNameForm && entity)
+        text += "@" + name_text(entity) + "(" + name_text(bound_architecture(instance)) + ")";
+    }
+    text += ":";
+  }
+  if (final_symbol && !names_no_object(final_symbol)) text += name_text(final_symbol);
+  return lower_case(text);
+}
+
+std::string message_instance_name(const LowerContext& cx) {
+  const std::vector<symbol_t*>& path = cx.path();
+  if (cx.in_subprogram)
+    for (size_t i = path.size(); i-- > 0;)
+      if (path[i] && path[i]->kind == SK_SUBPROGRAM)
+        return ":" + std::string(ident_name(path[i]->unit)) + ":" + name_text(path[i]) + ":";
+  // The innermost design entity: an entity with its architecture below it
+  // on the stack, or a component instance; what lies above it (processes,
+  // loops, subprograms) is not named.
+  size_t stop = path.size();
+  for (size_t i = path.size(); i-- > 0;) {
+    symbol_t* s = path[i];
+    if (!s) continue;
+    bool top_unit = s->kind == SK_ENTITY && i > 0 && path[i - 1] && path[i - 1]->kind == SK_ARCHITECTURE;
+    if (top_unit || s->kind == SK_INSTANCE) {
+      stop = i + 1;
+      break;
+    }
+  }
+  return build_path(path, stop, nullptr, kInstanceNameForm, cx.in_shared_body);
+}
+
+std::string path_attribute_text(LowerContext& cx, symbol_t* prefix, PathForm form) {
+  cx.path_attribute_used = true;
+  const std::vector<symbol_t*>& path = cx.path();
+  if (!prefix) return build_path(path, path.size(), nullptr, form, cx.in_shared_body);
+  switch (prefix->kind) {
+  case SK_SUBPROGRAM: case SK_BLOCK: case SK_PROCESS: case SK_GENERATE_LABEL: case SK_LOOP_LABEL:
+  case SK_ARCHITECTURE: case SK_ENTITY:
+    return build_path(path, stop_for(path, prefix), prefix, form, cx.in_shared_body);
+  default: break;
+  }
+  // An object: the path where it was declared, which encloses the current
+  // place; an object declared elsewhere is named from the current place.
+  auto depth = cx.path_depth.find(prefix);
+  size_t end = path.size();
+  if (depth != cx.path_depth.end() && depth->second <= path.size()) end = depth->second;
+  std::vector<symbol_t*> declared(path.begin(), path.begin() + static_cast<long>(end));
+  return build_path(declared, declared.size(), prefix, form, cx.in_shared_body);
+}
+
+Expression* path_attribute(LowerContext& cx, symbol_t* prefix, PathForm form) {
+  return string_literal(cx, path_attribute_text(cx, prefix, form));
+}
+
+symbol_t* string_literal_node(const std::string& text) {
+  symbol_t* literal = new_symbol(SK_CONSTANT);
+  auto* value = reinterpret_cast<value_t*>(literal->payload);
+  value->kind = VK_STRING;
+  value->text = strdup(text.c_str());
+  value->type = string_type;
+  return literal;
+}
+
+symbol_t* reduce_name_attribute(LowerContext& cx, symbol_t* node) {
+  if (!node || node->kind != SK_ATTRIBUTE_NAME || !node->payload) return nullptr;
+  symbol_t* attribute = reinterpret_cast<symbol_t*>(node->payload[1]);
+  if (!attribute || (attribute->name != kPathNameAttribute && attribute->name != kInstanceNameAttribute))
+    return nullptr;
+  symbol_t* prefix = reinterpret_cast<symbol_t*>(node->payload[0]);
+  switch (prefix ? prefix->kind : 0) {
+  case SK_ALIAS: case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME: case SK_ATTRIBUTE_NAME:
+    prefix = object_of_name(prefix);
+    break;
+  default: break;
+  }
+  PathForm form = attribute->name == kInstanceNameAttribute ? kInstanceNameForm : kPathNameForm;
+  return string_literal_node(path_attribute_text(cx, prefix, form));
+}

@@ -1,0 +1,215 @@
+// Procedure call statements: the callee (the subprogram's procedure, the
+// kernel entry of a predefined procedure, or the address a foreign one
+// resolves to), the actuals in formal order with the extra arguments the
+// kernel's entries take, and the process of a concurrent procedure call.
+#include <cstring>
+
+#include "call_resolution.h"
+#include "expression_lowering.h"
+#include "factory.h"
+#include "ident_table.h"
+#include "ir_utils.h"
+#include "lower_context.h"
+#include "object_names.h"
+#include "payload_access.h"
+#include "predefined.h"
+#include "processes.h"
+#include "subprograms.h"
+#include "suif_asmutl/asm_output.h"
+#include "types.h"
+
+namespace {
+
+constexpr uint32_t kForeignSubprogram = 0x400;
+constexpr int kModeIn = 1, kModeInout = 3;
+constexpr int kKeyWriteReal = -25;
+constexpr int kKeyWriteTime = -27;
+constexpr int kKeyFileWrite = -32;
+constexpr int kKeyDeallocate = -34;
+
+// The kernel's TEXTIO entries take a kind word first (the value type, and
+// 256 when GOOD is asked for) and, for READ without GOOD and most WRITEs,
+// a zero last.
+bool extra_first(int key, int* value) {
+  if (key <= -3 && key >= -10) *value = -3 - key;
+  else if (key <= -11 && key >= -18) *value = (-11 - key) + 256;
+  else if (key <= -20 && key >= -27) *value = -20 - key;
+  else return false;
+  return true;
+}
+
+bool extra_last(int key) {
+  return (key <= -3 && key >= -10) || (key <= -20 && key >= -27 && key != kKeyWriteReal && key != kKeyWriteTime);
+}
+
+// A value the kernel takes by address although VHDL passes it by value
+// (WRITE of a REAL to a line, WRITE of a scalar to a file).
+bool value_by_address(int key, symbol_t* formal) {
+  return (key == kKeyWriteReal || key == kKeyFileWrite) && formal->name == ID_VALUE;
+}
+
+Expression* address_of_value(LowerContext& cx, ExpressionLowerer& x, Expression* value) {
+  DataType* type = value->get_result_type();
+  if (PointerType::is_kind_of(type->get_class_code())) return value;
+  VariableSymbol* tmp = cx.new_tmp(cx.qualified(type));
+  cx.append_stmt(cx.builder().store_var(tmp, value));
+  return cx.builder().sym_addr(tmp);
+}
+
+// DEALLOCATE: the kernel takes the address of the access variable, which
+// it sets to null. An array whose elements live apart from its bounds
+// record has its elements freed first.
+Expression* deallocate_argument(LowerContext& cx, ExpressionLowerer& x, Expression* pointer, symbol_t* access_type,
+                                list_cell_t* associations) {
+  symbol_t* name = associations && associations->elem
+                       ? reinterpret_cast<symbol_t*>(associations->elem->payload[ASSOC_NAME])
+                       : nullptr;
+  Expression* variable = name ? x.name_address(name) : nullptr;
+  if (!variable) {
+    cx.error("C0034 : Internal error gen_statement_part");
+    return pointer;
+  }
+  symbol_t* access = strip_subtypes(access_type);
+  symbol_t* designated = access && access->kind == SK_ACCESS_TYPE ? access_designated(access) : nullptr;
+  if (!ExpressionLowerer::is_array(designated) || x.is_static_array(designated)) {
+    delete pointer;
+    return variable;
+  }
+  pointer = x.pin(pointer);
+  Expression* not_null = x.binary("is_not_equal_to", x.int_type(), clone_expression(pointer),
+                                  cx.typed_const(pointer->get_result_type(), 0));
+  cx.push_if(not_null);
+  Expression* record = x.convert(pointer, x.pointer_to(x.ir_data_type(designated)));
+  Expression* data = cx.builder().load_field(record, IdString("data"));
+  cx.append_stmt(cx.call_entry("_freemem", {x.convert(data, cx.runtime().void_pointer_type())}));
+  cx.pop_if();
+  return variable;
+}
+
+Expression* foreign_callee(LowerContext& cx, ExpressionLowerer& x, symbol_t* subprogram) {
+  value_t name{};
+  name.kind = VK_STRING;
+  name.text = const_cast<char*>(ident_name(static_cast<int32_t>(subprogram->payload[5])));
+  name.type = string_type;
+  PointerType* vp = cx.runtime().void_pointer_type();
+  CallExpression* thunk = create_call_expression(cx.env(), vp, cx.runtime().callee("_foreign_thunk"));
+  thunk->append_argument(x.int_value(static_cast<long long>(strlen(name.text))));
+  thunk->append_argument(x.convert(x.constant(nullptr, &name), vp));
+  return thunk;
+}
+
+Expression* callee_of(LowerContext& cx, ExpressionLowerer& x, symbol_t* subprogram) {
+  int key = subprogram_signature_key(subprogram);
+  if (key < 0) return predefined_callee(cx, key);
+  if (subprogram->flags & kForeignSubprogram) return foreign_callee(cx, x, subprogram);
+  auto found = cx.procedure_of.find(subprogram);
+  if (found == cx.procedure_of.end() || !found->second) return nullptr;
+  return cx.builder().sym_addr(found->second->get_procedure_symbol());
+}
+
+// The formal name of a named association; 0 for a positional one.
+int32_t formal_name_of(symbol_t* association) {
+  auto* formal = reinterpret_cast<const word_t*>(association->payload[ASSOC_FORMAL]);
+  return formal ? static_cast<int32_t>(formal[2]) : 0;
+}
+
+// The association of each formal, matched by name or else by position.
+std::vector<symbol_t*> associations_by_formal(const std::vector<symbol_t*>& formals, list_cell_t* associations) {
+  std::vector<symbol_t*> matched(formals.size(), nullptr);
+  list_cell_t* positional = associations;
+  for (size_t i = 0; i < formals.size(); ++i) {
+    for (list_cell_t* a = associations; a; a = a->next)
+      if (a->elem && formal_name_of(a->elem) == formals[i]->name) matched[i] = a->elem;
+    if (!matched[i] && positional && positional->elem && !formal_name_of(positional->elem)) {
+      matched[i] = positional->elem;
+      positional = positional->next;
+    }
+  }
+  return matched;
+}
+
+std::vector<symbol_t*> formals_of(symbol_t* subprogram) {
+  std::vector<symbol_t*> formals;
+  for (list_cell_t* cell = subprogram_params(subprogram); cell; cell = cell->next)
+    if (cell->elem) formals.push_back(cell->elem);
+  return formals;
+}
+
+void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* subprogram, list_cell_t* associations) {
+  int key = subprogram_signature_key(subprogram);
+  Expression* callee = callee_of(cx, x, subprogram);
+  if (!callee) {
+    cx.error("C0034 : Internal error gen_statement_part");
+    return;
+  }
+  CallStatement* call = create_call_statement(cx.env(), nullptr, callee);
+  int first = 0;
+  if (key < 0 && extra_first(key, &first)) call->append_argument(x.int_value(first));
+  std::vector<symbol_t*> formals = formals_of(subprogram);
+  x.push_actuals(subprogram_params(subprogram), associations);
+  for (symbol_t* formal : formals) {
+    symbol_t* actual_type = nullptr;
+    Expression* actual = x.next_actual(&actual_type);
+    if (!actual) break;
+    if (key < 0 && value_by_address(key, formal)) actual = address_of_value(cx, x, actual);
+    if (key == kKeyDeallocate) actual = deallocate_argument(cx, x, actual, actual_type, associations);
+    call->append_argument(actual);
+  }
+  x.pop_actuals();
+  if (key < 0 && extra_last(key)) call->append_argument(x.int_value(0));
+  asm386::set_sloc(call, s->line, key < 0 ? kSlocStatement : kSlocCall, s->file);
+  cx.append_stmt(call);
+}
+
+}  // namespace
+
+std::vector<symbol_t*> add_wait_signals(LowerContext& cx, symbol_t* association) {
+  std::vector<symbol_t*> signals;
+  int form = static_cast<int>(association->payload[ASSOC_FORM]);
+  auto* name = reinterpret_cast<symbol_t*>(association->payload[ASSOC_NAME]);
+  auto* e = reinterpret_cast<expr_t*>(association->payload[ASSOC_EXPR]);
+  if (form == FORM_NAME || (form == FORM_NAME_OR_EXPR && name)) {
+    symbol_t* object = name ? object_of_name(name) : nullptr;
+    if (object && object->kind == SK_SIGNAL) signals.push_back(name);
+  } else if (form == FORM_EXPR || form == FORM_NAME_OR_EXPR) {
+    signals = signals_read(e);
+  } else if (form != FORM_OPEN) {
+    cx.error("C0034 : Internal error: add_wait_signals.1");
+  }
+  return signals;
+}
+
+void lower_call_statement(LowerContext& cx, stmt_t* s) {
+  auto* x = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  auto* subprogram = reinterpret_cast<symbol_t*>(s->payload[0]);
+  auto* associations = reinterpret_cast<list_cell_t*>(s->payload[1]);
+  if (!x || !subprogram || subprogram->kind != SK_SUBPROGRAM) {
+    cx.error("C0034 : Internal error gen_statement_part");
+    return;
+  }
+  if (cx.in_process || cx.in_subprogram) {
+    append_call(cx, *x, s, subprogram, associations);
+    return;
+  }
+  // A concurrent call: a process of its own that calls once and then
+  // waits on the signals passed to formals of mode in or inout.
+  symbol_t* process = new_symbol(SK_PROCESS);
+  begin_process_procedure(cx, process, s->file, s->line);
+  cx.current_statement = s;
+  cx.sloc_mark(s->line, kSlocProcessStart, s->file);
+  cx.push_level();
+  append_call(cx, *x, s, subprogram, associations);
+  cx.pop_level();
+  std::vector<symbol_t*> formals = formals_of(subprogram);
+  std::vector<symbol_t*> matched = associations_by_formal(formals, associations);
+  std::vector<symbol_t*> sensitivity;
+  for (size_t i = 0; i < formals.size(); ++i) {
+    int mode = static_cast<int>(formals[i]->flags & 7);
+    if (!matched[i] || (mode != kModeIn && mode != kModeInout)) continue;
+    for (symbol_t* signal : add_wait_signals(cx, matched[i])) sensitivity.push_back(signal);
+  }
+  lower_wait_on(cx, s->file, s->line, sensitivity, nullptr, nullptr);
+  cx.sloc_mark(s->line, kSlocBodyEnd, s->file);
+  end_process_procedure(cx);
+  cx.context_processes.push_back(process);
+}

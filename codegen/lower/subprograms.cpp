@@ -1,0 +1,367 @@
+// Subprogram procedures: the IR procedure of a subprogram with its
+// parameters passed by value, by reference, as element pointers or as
+// signal descriptors, its body with the result variable, the local
+// declarations and their run-time initialisation, and the return label
+// behind which the storage the body allocated is freed; and the return
+// statement.
+#include "subprograms.h"
+
+#include <list>
+#include <string>
+
+#include "driver.h"
+#include "expression_lowering.h"
+#include "factory.h"
+#include "ident_table.h"
+#include "ir_types.h"
+#include "ir_utils.h"
+#include "lower_context.h"
+#include "payload_access.h"
+#include "processes.h"
+#include "runtime_decls.h"
+#include "statements.h"
+#include "static_values.h"
+#include "suif_asmutl/asm_output.h"
+#include "types.h"
+
+namespace {
+
+constexpr uint32_t kIndirectObject = 0x10000;     // the parameter holds the object's address
+constexpr uint32_t kDescriptorAddress = 0x8;      // reads through the descriptor's `address` field
+constexpr uint32_t kSignalParameter = 0x2000;
+constexpr int kShadowWord = 13;                   // a signal parameter's shadow, the target of assignments
+constexpr int kModeIn = 1, kModeOut = 2, kModeInout = 3;
+
+int mode_of(const symbol_t* parameter) { return static_cast<int>(parameter->flags & 7); }
+
+ExpressionLowerer* lowerer(LowerContext& cx) { return dynamic_cast<ExpressionLowerer*>(&cx.expressions()); }
+
+PointerType* pointer_to(LowerContext& cx, Type* type) { return cx.types()->get_pointer_type(cx.qualified(type)); }
+
+// The IR type of the innermost element of an array type.
+DataType* element_ir_type(LowerContext& cx, symbol_t* array) {
+  symbol_t* element = strip_subtypes(array);
+  while (element && (element->kind == SK_CONSTRAINED_ARRAY || element->kind == SK_UNCONSTRAINED_ARRAY))
+    element = strip_subtypes(array_element(element));
+  QualifiedType* q = gen_suif_type(cx, element);
+  return q ? unqualified_data_type(q) : nullptr;
+}
+
+// How a value of the type crosses a call: composites and TIME by address,
+// a statically laid out array as the address of its first element.
+enum class Shape { kScalar, kFlatArray, kByAddress };
+
+Shape shape_of(LowerContext& cx, symbol_t* type) {
+  ExpressionLowerer* x = lowerer(cx);
+  if (!x || !type) return Shape::kScalar;
+  if (x->is_static_array(type)) return Shape::kFlatArray;
+  if (ExpressionLowerer::is_composite(type)) return Shape::kByAddress;
+  return Shape::kScalar;
+}
+
+QualifiedType* parameter_type(LowerContext& cx, symbol_t* parameter) {
+  symbol_t* type = ident_type(parameter);
+  int mode = mode_of(parameter);
+  if (parameter->kind == SK_SIGNAL && mode >= kModeIn && mode <= kModeInout) {
+    parameter->flags |= kDescriptorSignal;
+    return cx.qualified(pointer_to(cx, rt.sd_t));
+  }
+  QualifiedType* ir = gen_suif_type(cx, type);
+  if (!ir || mode < kModeIn || mode > kModeInout || parameter->kind == SK_FILE_OBJECT) return ir;
+  Shape shape = shape_of(cx, type);
+  if (shape == Shape::kFlatArray) {
+    parameter->flags |= kIndirectObject;
+    return cx.qualified(pointer_to(cx, element_ir_type(cx, type)));
+  }
+  if (mode == kModeIn && shape == Shape::kScalar) return ir;
+  parameter->flags |= kIndirectObject;
+  return cx.qualified(pointer_to(cx, unqualified_data_type(ir)));
+}
+
+DataType* result_type(LowerContext& cx, symbol_t* result) {
+  QualifiedType* ir = gen_suif_type(cx, result);
+  if (!ir) return nullptr;
+  if (ExpressionLowerer::is_time(result)) return pointer_to(cx, cx.runtime().int_type());
+  switch (shape_of(cx, result)) {
+  case Shape::kFlatArray: return pointer_to(cx, element_ir_type(cx, result));
+  case Shape::kByAddress: return pointer_to(cx, unqualified_data_type(ir));
+  default: return unqualified_data_type(ir);
+  }
+}
+
+// The parameters of the interface list, in order.
+std::vector<symbol_t*> interface_parameters(symbol_t* subprogram) {
+  std::vector<symbol_t*> parameters;
+  for (list_cell_t* cell = subprogram_params(subprogram); cell; cell = cell->next)
+    if (cell->elem && (cell->elem->flags & kInterfaceObject)) parameters.push_back(cell->elem);
+  return parameters;
+}
+
+// The statement list of the body, or null for a body without statements.
+stmt_t* body_statements(symbol_t* subprogram) {
+  code_unit_t* unit = find_code_unit(subprogram);
+  return unit ? unit->statements : nullptr;
+}
+
+Expression* tmpmem(LowerContext& cx, Expression* bytes) {
+  CallExpression* call = create_call_expression(cx.env(), cx.runtime().void_pointer_type(), cx.runtime().callee("_tmpmem"));
+  call->append_argument(bytes);
+  return call;
+}
+
+// A local array whose bounds are known only at run time: its bounds
+// record filled and its elements allocated with `_getmem`.
+void allocate_local_array(LowerContext& cx, ExpressionLowerer& x, VariableSymbol* variable, symbol_t* type) {
+  symbol_t* base = strip_subtypes(type);
+  Expression* record = cx.builder().sym_addr(variable);
+  int d = 1;
+  for (auto* index = reinterpret_cast<list_cell_t*>(base->payload[4]); index; index = index->next, ++d) {
+    range_t* r = index->elem ? reinterpret_cast<range_t*>(index->elem->payload[2]) : nullptr;
+    if (r) x.store_bounds(clone_expression(record), d, x.range_direction(r), x.range_left(r), x.range_right(r),
+                          x.range_length(r));
+  }
+  CallExpression* storage =
+      create_call_expression(cx.env(), cx.runtime().void_pointer_type(), cx.runtime().callee("_getmem"));
+  storage->append_argument(x.array_byte_size(nullptr, type));
+  x.store_data(record, storage);
+}
+
+// A local without an initial value starts as its type's default: a copy
+// of a constant holding that value.
+void initialize_default(LowerContext& cx, ExpressionLowerer& x, VariableSymbol* variable, symbol_t* type) {
+  ValueBlock* block = default_init_block(cx, type);
+  if (!block) return;
+  VariableSymbol* constant = x.make_constvar(variable->get_type(), block);
+  x.memcpy_stmt(cx.builder().sym_addr(variable), cx.builder().sym_addr(constant),
+                x.int_value(byte_size(unqualified_data_type(variable->get_type()))));
+}
+
+// Run-time initialisation of the local objects, in declaration order; the
+// locals whose storage it allocates are returned, to be freed on return.
+std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLowerer& x, scope_t* scope) {
+  std::vector<VariableSymbol*> allocated;
+  for (symbol_t* d : declarations_of(scope)) {
+    if (d->flags & kInterfaceObject) continue;
+    if (d->kind == SK_FILE_OBJECT) {
+      open_file_object(cx, d);
+      continue;
+    }
+    if (d->kind == SK_SIGNAL) {
+      cx.error("C0034 : internal error: add_free_code");
+      continue;
+    }
+    if (d->kind != SK_VARIABLE) continue;
+    auto found = cx.variable_of.find(d);
+    if (found == cx.variable_of.end() || !found->second) continue;
+    symbol_t* type = ident_type(d);
+    symbol_t* base = strip_subtypes(type);
+    if (!base || base->kind == SK_FILE_TYPE) continue;
+    if (base->kind == SK_CONSTRAINED_ARRAY && !x.is_static_array(type)) {
+      allocate_local_array(cx, x, found->second, type);
+      allocated.push_back(found->second);
+    }
+    if (auto* initial = reinterpret_cast<expr_t*>(d->payload[2]))
+      x.assign_variable(d, initial);
+    else if (base->kind != SK_CONSTRAINED_ARRAY || x.is_static_array(type))
+      initialize_default(cx, x, found->second, type);
+  }
+  return allocated;
+}
+
+// Frees what the body allocated itself, and closes its local files. The
+// parameters' storage belongs to the caller and is never freed here.
+void release_locals(LowerContext& cx, ExpressionLowerer& x, scope_t* scope, const std::vector<VariableSymbol*>& allocated) {
+  PointerType* vp = cx.runtime().void_pointer_type();
+  for (VariableSymbol* variable : allocated) {
+    Expression* data = cx.builder().load_field(cx.builder().sym_addr(variable), IdString("data"));
+    cx.append_stmt(cx.call_entry("_freemem", {x.convert(data, vp)}));
+  }
+  for (symbol_t* d : declarations_of(scope)) {
+    if (d->kind != SK_FILE_OBJECT || (d->flags & kInterfaceObject)) continue;
+    auto found = cx.variable_of.find(d);
+    if (found != cx.variable_of.end() && found->second)
+      cx.append_stmt(cx.call_entry("_close_file", {x.convert(cx.load(found->second), cx.runtime().int_type())}));
+  }
+}
+
+// The result goes back in storage of the arena: a copy of the value that
+// the caller's statement can read after the callee's frame is gone.
+void return_value(LowerContext& cx, ExpressionLowerer& x, symbol_t* result, expr_t* e) {
+  VariableSymbol* ret = cx.return_variable;
+  DataType* ret_type = unqualified_data_type(ret->get_type());
+  symbol_t* value_type = nullptr;
+  Expression* value = x.lower(nullptr, e, &value_type);
+  if (!value) return;
+  if (!value_type) value_type = result;
+  symbol_t* base = strip_subtypes(result);
+  bool call_leaf = is_plain_leaf(e) && e->leaf && e->leaf->kind == SK_CALL;
+  Shape shape = shape_of(cx, result);
+  if (ExpressionLowerer::is_time(result)) {
+    cx.append_stmt(cx.builder().store_var(ret, x.convert(tmpmem(cx, x.int_value(8)), ret_type)));
+    x.memcpy_stmt(cx.load(ret), value, x.int_value(8));
+    return;
+  }
+  if (base->kind == SK_RECORD_TYPE || shape == Shape::kFlatArray) {
+    if (call_leaf) {
+      cx.append_stmt(cx.builder().store_var(ret, x.convert(value, ret_type)));
+      return;
+    }
+    Expression* bytes = shape == Shape::kFlatArray ? x.array_byte_size(nullptr, result)
+                                                   : x.int_value(byte_size(x.ir_data_type(result)));
+    cx.append_stmt(cx.builder().store_var(ret, x.convert(tmpmem(cx, bytes), ret_type)));
+    Expression* source = shape == Shape::kFlatArray ? x.array_data(value, value_type) : value;
+    x.memcpy_stmt(cx.load(ret), source, shape == Shape::kFlatArray ? x.array_byte_size(nullptr, result)
+                                                                   : x.int_value(byte_size(x.ir_data_type(result))));
+    return;
+  }
+  if (shape == Shape::kByAddress) {
+    // Any other array: a fresh bounds record and a copy of the elements.
+    value = x.pin(value);
+    int record_bytes = byte_size(x.ir_data_type(result));
+    cx.append_stmt(cx.builder().store_var(ret, x.convert(tmpmem(cx, x.int_value(record_bytes)), ret_type)));
+    Expression* bytes = x.pin(x.array_byte_size(clone_expression(value), value_type));
+    x.store_data(cx.load(ret), tmpmem(cx, clone_expression(bytes)));
+    Expression* data = cx.builder().load_field(cx.load(ret), IdString("data"));
+    x.memcpy_stmt(data, x.array_data(clone_expression(value), value_type), bytes);
+    for (int d = 1; d <= array_dimensions(base); ++d)
+      x.store_bounds(cx.load(ret), d, x.array_direction(clone_expression(value), value_type, d),
+                     x.array_left(clone_expression(value), value_type, d),
+                     x.array_right(clone_expression(value), value_type, d),
+                     x.array_length(clone_expression(value), value_type, d));
+    delete value;
+    return;
+  }
+  cx.append_stmt(cx.builder().store_var(ret, x.convert(value, ret_type)));
+}
+
+}  // namespace
+
+SubprogramLowering subprogram_hooks() {
+  SubprogramLowering hooks;
+  hooks.make_procedure = [](LowerContext& cx, symbol_t* subprogram) { make_procedure(cx, subprogram); };
+  hooks.lower_body = lower_subprogram_body;
+  return hooks;
+}
+
+ProcedureDefinition* make_procedure(LowerContext& cx, symbol_t* subprogram) {
+  FileBlock* block = cx.design_file_block();
+  std::vector<symbol_t*> parameters = interface_parameters(subprogram);
+  std::vector<QualifiedType*> types;
+  std::list<QualifiedType*> argument_types;
+  for (symbol_t* parameter : parameters) {
+    QualifiedType* type = parameter_type(cx, parameter);
+    if (!type) type = cx.qualified(cx.runtime().int_type());
+    types.push_back(type);
+    argument_types.push_back(type);
+  }
+  symbol_t* result = subprogram_result(subprogram);
+  DataType* result_ir = result ? result_type(cx, result) : nullptr;
+  Type* returned = result_ir ? static_cast<Type*>(result_ir) : cx.types()->get_void_type();
+  CProcedureType* type = cx.types()->get_c_procedure_type(static_cast<DataType*>(returned), argument_types, false, false, 32);
+  std::string name = cx.object_name(subprogram, 'U', LowerContext::name_of(subprogram));
+  ProcedureSymbol* symbol = create_procedure_symbol(cx.env(), type, IdString(name.c_str()), true, nullptr);
+  cx.env()->get_file_set_block()->get_external_symbol_table()->add_symbol(symbol);
+  ProcedureDefinition* definition =
+      create_procedure_definition(cx.env(), symbol, create_statement_list(cx.env()),
+                                  create_basic_symbol_table(cx.env(), block->get_symbol_table()),
+                                  create_definition_block(cx.env()));
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    symbol_t* parameter = parameters[i];
+    ParameterSymbol* formal =
+        create_parameter_symbol(cx.env(), types[i], IdString(LowerContext::name_of(parameter).c_str()), false);
+    definition->get_symbol_table()->add_symbol(formal);
+    definition->append_formal_parameter(formal);
+    cx.variable_of[parameter] = formal;
+    int mode = mode_of(parameter);
+    if (parameter->kind == SK_SIGNAL && (mode == kModeOut || mode == kModeInout)) {
+      symbol_t* shadow = new_symbol(SK_SIGNAL);
+      shadow->name = parameter->name;
+      shadow->flags = parameter->flags & ~kDescriptorAddress;
+      shadow->payload = parameter->payload;
+      set_word(parameter, kShadowWord, shadow);
+      cx.variable_of[shadow] = formal;
+    }
+  }
+  symbol->set_definition(definition);
+  block->get_definition_block()->append_procedure_definition(definition);
+  cx.procedure_of[subprogram] = definition;
+  return definition;
+}
+
+void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
+  if (subprogram_signature_key(subprogram) < 0) return;
+  ExpressionLowerer* x = lowerer(cx);
+  if (!x) {
+    cx.error("C0034 : Internal error: lower_subprogram_body");
+    return;
+  }
+  auto found = cx.procedure_of.find(subprogram);
+  ProcedureDefinition* procedure = found != cx.procedure_of.end() ? found->second : make_procedure(cx, subprogram);
+  scope_t* scope = subprogram_scope(subprogram);
+  stmt_t* body = body_statements(subprogram);
+
+  cx.push_path(subprogram);
+  bool saved_in_subprogram = cx.in_subprogram;
+  symbol_t* saved_subprogram = cx.current_subprogram;
+  VariableSymbol* saved_return_variable = cx.return_variable;
+  CodeLabelSymbol* saved_return_label = cx.return_label;
+  cx.in_subprogram = true;
+  cx.current_subprogram = subprogram;
+  for (symbol_t* parameter : interface_parameters(subprogram)) {
+    if (parameter->kind != SK_SIGNAL) continue;
+    parameter->flags |= kSignalParameter;
+    if (mode_of(parameter) != kModeIn) parameter->flags |= kDescriptorAddress;
+    if (auto* shadow = word<symbol_t>(parameter, kShadowWord)) shadow->flags |= kSignalParameter;
+  }
+
+  cx.begin_procedure(procedure);
+  cx.return_variable = nullptr;
+  if (symbol_t* result = subprogram_result(subprogram))
+    if (DataType* type = result_type(cx, result)) cx.return_variable = cx.new_local("_ret", cx.qualified(type));
+  declare_list(cx, scope);
+  stmt_t* first = body ? body->next : nullptr;
+  int line = first ? first->line : 0;
+  int32_t file = first ? first->file : 0;
+  cx.sloc_mark(line, kSlocSubprogramOrLoop, file);
+
+  cx.push_level();
+  std::vector<VariableSymbol*> allocated = initialize_locals(cx, *x, scope);
+  cx.return_label = cx.new_label();
+  gen_statement_part(cx, body);
+  cx.pop_level();
+
+  cx.append_stmt(create_label_location_statement(cx.env(), cx.return_label));
+  release_locals(cx, *x, scope, allocated);
+  cx.sloc_mark(line, kSlocReturn, file);
+  cx.append_stmt(create_return_statement(cx.env(), cx.return_variable ? cx.load(cx.return_variable) : nullptr));
+  cx.end_procedure();
+
+  cx.in_subprogram = saved_in_subprogram;
+  cx.current_subprogram = saved_subprogram;
+  cx.return_variable = saved_return_variable;
+  cx.return_label = saved_return_label;
+  cx.pop_path();
+}
+
+void lower_return(LowerContext& cx, stmt_t* s) {
+  cx.sloc_mark(s->line, kSlocReturn, s->file);
+  ExpressionLowerer* x = lowerer(cx);
+  if (!cx.return_label || !x) {
+    cx.error("C0034 : Internal error gen_statement_part");
+    return;
+  }
+  auto* value = reinterpret_cast<expr_t*>(s->payload[1]);
+  if (value && cx.return_variable && cx.current_subprogram)
+    return_value(cx, *x, subprogram_result(cx.current_subprogram), value);
+  Statement* jump = create_jump_statement(cx.env(), cx.return_label);
+  asm386::set_sloc(jump, s->line, kSlocReturn, s->file);
+  cx.append_stmt(jump);
+}
+
+bool lower_subprogram_statement(LowerContext& cx, stmt_t* s) {
+  switch (s->kind) {
+  case STMT_PROCEDURE_CALL: lower_call_statement(cx, s); return true;
+  case STMT_RETURN: lower_return(cx, s); return true;
+  default: return false;
+  }
+}

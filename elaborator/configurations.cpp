@@ -1,0 +1,452 @@
+#include "configurations.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "binding.h"
+#include "call_resolution.h"
+#include "elab_messages.h"
+#include "elab_scopes.h"
+#include "ident_table.h"
+#include "instances.h"
+#include "map_checks.h"
+#include "messages.h"
+#include "object_writer.h"  // binding_word, config_item_word
+#include "symbol_words.h"
+#include "unit_loader.h"
+
+namespace {
+
+template <typename T = symbol_t>
+T* at(const word_t* w, int n) {
+    return w ? reinterpret_cast<T*>(w[n]) : nullptr;
+}
+
+// Instance list forms of a configuration specification (flag bits 0-1).
+enum { FORM_LABELS = 0, FORM_OTHERS = 1, FORM_ALL = 2 };
+int32_t list_form(const symbol_t* spec) { return (int32_t)(spec->flags & SF_SPEC_FORM); }
+
+// The name of the configuration whose copy is being built.
+std::string configuration_name;
+
+// The specifications applied by the configuration being built. They are
+// kept here, not in a flag bit of the symbol: the bit the configuration
+// flag would use is the object writer's "being written" mark, and a copy of
+// a flagged symbol would carry it into the design file.
+std::set<const symbol_t*> applied_specs;
+void flag_applied(symbol_t* spec) { applied_specs.insert(spec); }
+bool is_applied(const symbol_t* spec) { return applied_specs.count(spec) != 0; }
+
+// The elaborator names the instance in its context text, so its routing
+// messages do not.
+// A generic actual that the binding does not route is dropped silently.
+const map_binding_texts_t configuration_texts = {
+    nullptr,
+    nullptr,
+    "C0055 : Formal generics without default expressions were left open",
+    "C0135 : Actual %d could not be associated in component declaration",
+    "C0135 : Actual %d could not be associated in configuration specification",
+    "C0052 : Open ports of mode IN must have default expressions"};
+
+// Runs one of the core's routings of an instance's map with the
+// elaborator's messages.
+void route_with_configuration_texts(void (*route)(symbol_t*), symbol_t* instance) {
+    map_binding_texts_t saved = map_binding_texts;
+    map_binding_texts = configuration_texts;
+    current_instance_name = instance->name;
+    route(instance);
+    map_binding_texts = saved;
+}
+
+void set_context(const std::string& file, int32_t line) {
+    context_text = format_message("%s(%d): Configuration %s", file.c_str(), line, configuration_name.c_str());
+}
+
+std::string file_of(int32_t library) { return library ? ident_name(library) : current_file_name; }
+
+symbol_t* component_of(const symbol_t* spec) { return pword(spec, 2); }
+int32_t component_name(const symbol_t* spec) { return component_of(spec) ? component_of(spec)->name : 0; }
+word_t* binding_of(const symbol_t* spec) { return pword<word_t>(spec, 3); }
+
+bool is_config_spec(const symbol_t* s) { return s && s->kind == SK_CONFIG_SPEC && s->name == ID_ANONYMOUS && s->payload; }
+
+// The labels of an explicit instance list: cells {0, label id, next}.
+int32_t count_labels(const symbol_t* spec, const symbol_t* named_in) {
+    int32_t n = 0;
+    for (word_t* c = pword<word_t>(spec, 1); c; c = at<word_t>(c, 2))
+        for (word_t* d = pword<word_t>(named_in, 1); d; d = at<word_t>(d, 2))
+            if (c[1] && c[1] == d[1]) {
+                ++n;
+                break;
+            }
+    return n;
+}
+int32_t label_count(const symbol_t* spec) {
+    int32_t n = 0;
+    for (word_t* c = pword<word_t>(spec, 1); c; c = at<word_t>(c, 2))
+        if (c[1]) ++n;
+    return n;
+}
+
+list_cell_t* copy_cells(list_cell_t* first) {
+    list_cell_t* out = nullptr;
+    list_cell_t** tail = &out;
+    for (list_cell_t* c = first; c; c = c->next) {
+        *tail = new_list_cell(c->elem, nullptr);
+        tail = &(*tail)->next;
+    }
+    return out;
+}
+
+// Replaces the specification in the link by a copy that the configured
+// architecture owns: its label list, binding record and maps are its own,
+// so blanking labels or merging maps leaves the architecture unchanged.
+symbol_t* own_spec(decl_link_t* link) {
+    symbol_t* link_original = link->symbol;
+    symbol_t* copy = clone_symbol(link->symbol);
+    word_t* labels = nullptr;
+    word_t** tail = &labels;
+    for (word_t* c = pword<word_t>(link->symbol, 1); c; c = at<word_t>(c, 2)) {
+        auto* cell = static_cast<word_t*>(alloc_node(3 * sizeof(word_t)));
+        cell[1] = c[1];
+        *tail = cell;
+        tail = reinterpret_cast<word_t**>(&cell[2]);
+    }
+    copy->payload[1] = reinterpret_cast<word_t>(labels);
+    if (word_t* binding = binding_of(link->symbol)) {
+        auto* own = static_cast<word_t*>(alloc_node(BINDING_WORDS * sizeof(word_t)));
+        for (int i = 0; i < BINDING_WORDS; ++i) own[i] = binding[i];
+        own[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(copy_cells(at<list_cell_t>(binding, BINDING_GENERIC_MAP)));
+        own[BINDING_PORT_MAP] = reinterpret_cast<word_t>(copy_cells(at<list_cell_t>(binding, BINDING_PORT_MAP)));
+        copy->payload[3] = reinterpret_cast<word_t>(own);
+    }
+    link->symbol = copy;
+    if (is_applied(link_original)) flag_applied(copy);
+    return copy;
+}
+
+// ---- component configurations over configuration specifications ----
+
+// A component configuration with an entity aspect replaces what the
+// architecture's specifications of the same component said.
+void apply_over_specs(scope_t* decls, symbol_t* configured) {
+    int32_t form = list_form(configured);
+    for (decl_link_t** l = &decls->first; *l;) {
+        symbol_t* spec = (*l)->symbol;
+        if (!is_config_spec(spec) || spec == configured || component_name(spec) != component_name(configured)) {
+            l = &(*l)->next;
+            continue;
+        }
+        bool has_entity = binding_of(spec) && binding_of(spec)[BINDING_UNIT];
+        bool remove = false;
+        switch (list_form(spec)) {
+        case FORM_LABELS:
+            if (form == FORM_ALL) {
+                remove = true;
+            } else {
+                spec = own_spec(*l);
+                for (word_t* c = pword<word_t>(spec, 1); c; c = at<word_t>(c, 2))
+                    for (word_t* d = pword<word_t>(configured, 1); d; d = at<word_t>(d, 2))
+                        if (c[1] == d[1]) c[1] = 0;
+            }
+            break;
+        case FORM_OTHERS:
+            remove = form == FORM_ALL || form == FORM_OTHERS || !has_entity;
+            break;
+        case FORM_ALL:
+            remove = form == FORM_ALL || !has_entity;
+            break;
+        default:
+            break;
+        }
+        if (remove)
+            *l = (*l)->next;
+        else
+            l = &(*l)->next;
+    }
+}
+
+// The position of the formal in the component's list, or -1.
+int32_t formal_position(list_cell_t* formals, int32_t name) {
+    int32_t i = 0;
+    for (list_cell_t* f = formals; f; f = f->next, ++i)
+        if (f->elem && f->elem->name == name) return i;
+    return -1;
+}
+
+int32_t designator(const symbol_t* association) {
+    const word_t* part = pword<word_t>(association, ASSOC_FORMAL);
+    return part ? (int32_t)part[2] : 0;
+}
+
+// Merges the associations of an incremental binding into one map of the
+// primary binding. Ports that are not open cannot be rebound.
+void merge_map(list_cell_t** primary, list_cell_t* incremental, list_cell_t* formals, const symbol_t* component,
+               bool ports) {
+    const char* component_text = ident_name(component->name);
+    int32_t i = 0;
+    for (list_cell_t* c = incremental; c; c = c->next, ++i) {
+        symbol_t* a = c->elem;
+        if (!a) continue;
+        int32_t name = designator(a);
+        int32_t position = name ? formal_position(formals, name) : i;
+        if (name && position < 0) {
+            print_error(format_message("C0218 : %s is not a formal of component %s", ident_name(name), component_text));
+            continue;
+        }
+        list_cell_t* formal = formals;
+        for (int32_t k = 0; formal && k < position; ++k) formal = formal->next;
+        if (!formal || !formal->elem) {
+            print_error(format_message("C0219 : binding indication contains more actuals then formals in component %s",
+                                       component_text));
+            continue;
+        }
+        symbol_t* target = formal->elem;
+        list_cell_t* existing = nullptr;
+        int32_t k = 0;
+        for (list_cell_t* p = *primary; p && !existing; p = p->next, ++k) {
+            if (!p->elem) continue;
+            int32_t named = designator(p->elem);
+            if (named ? named == target->name : k == position) existing = p;
+        }
+        if (!existing) {
+            *primary = new_list_cell(a, *primary);
+            continue;
+        }
+        if (ports && existing->elem->payload[ASSOC_FORM] != FORM_OPEN) {
+            print_error(format_message("C0220 : Formal port %s cannot be rebound in incremental binding of %s",
+                                       ident_name(target->name), component_text));
+            continue;
+        }
+        // The primary association keeps its formal; it takes the new actual.
+        symbol_t* merged = clone_symbol(existing->elem);
+        for (int w : {ASSOC_FORM, ASSOC_EXPR, ASSOC_NAME, ASSOC_TYPE}) merged->payload[w] = a->payload[w];
+        existing->elem = merged;
+    }
+}
+
+void merge_into(decl_link_t* link, symbol_t* incremental) {
+    symbol_t* spec = own_spec(link);
+    word_t* primary = binding_of(spec);
+    word_t* extra = binding_of(incremental);
+    symbol_t* component = component_of(spec);
+    if (!primary || !extra || !component) return;
+    merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_GENERIC_MAP]), at<list_cell_t>(extra, BINDING_GENERIC_MAP),
+              pword<list_cell_t>(component, 2), component, false);
+    merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_PORT_MAP]), at<list_cell_t>(extra, BINDING_PORT_MAP),
+              pword<list_cell_t>(component, 3), component, true);
+    flag_applied(spec);
+}
+
+// A component configuration without an entity aspect adds to the primary
+// binding that a configuration specification made.
+void apply_incremental(scope_t* decls, symbol_t* incremental) {
+    int32_t form = list_form(incremental);
+    if (form == FORM_OTHERS) {
+        print_error("C0217 : Cannot apply incremental binding to others");
+        return;
+    }
+    for (decl_link_t* l = decls->first; l; l = l->next) {
+        symbol_t* spec = l->symbol;
+        if (!is_config_spec(spec) || spec == incremental || component_name(spec) != component_name(incremental))
+            continue;
+        if (form == FORM_ALL) {
+            merge_into(l, incremental);
+            continue;
+        }
+        int32_t spec_form = list_form(spec);
+        if (spec_form == FORM_OTHERS || spec_form == FORM_ALL) {
+            print_error("C0216 : Cannot apply incremental binding to a partial primary binding");
+            return;
+        }
+        if (spec_form != FORM_LABELS) continue;
+        int32_t named = count_labels(spec, incremental);
+        if (named == 0) continue;
+        if (named != label_count(spec)) {
+            print_error("C0216 : Cannot apply incremental binding to a partial primary binding");
+            continue;
+        }
+        merge_into(l, incremental);
+    }
+}
+
+// ---- the configured copy ----
+
+// The items of a block configuration in source order (the chain holds them
+// last first).
+std::vector<word_t*> items_in_order(word_t* node) {
+    std::vector<word_t*> items;
+    for (word_t* item = at<word_t>(node, CONFIG_NESTED); item; item = at<word_t>(item, CONFIG_NEXT))
+        items.insert(items.begin(), item);
+    return items;
+}
+
+// The architecture a nested block configuration configures becomes a
+// configured copy, stored as the binding's architecture.
+void configure_bound_unit(symbol_t* spec, word_t* item) {
+    word_t* nested = at<word_t>(item, CONFIG_NESTED);
+    if (!nested) return;
+    std::string saved = configuration_name;
+    symbol_t* copy = make_extern_block_config(ID_ANONYMOUS, reinterpret_cast<word_t>(nested));
+    configuration_name = saved;
+    word_t* binding = binding_of(spec);
+    if (binding && copy) binding[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(copy);
+}
+
+// The component configurations of a nested block configuration go into the
+// declarations of the block it names. One with an entity aspect replaces
+// the block's own specifications of its component as at the top level: the
+// default binding the block got (`others`) would clash with it.
+void apply_block_configuration(word_t* node) {
+    symbol_t* block = at(node, CONFIG_SYMBOL);
+    scope_t* decls = block ? ident_scope(block) : nullptr;
+    for (word_t* item : items_in_order(node)) {
+        symbol_t* spec = at(item, CONFIG_SYMBOL);
+        if (spec && spec->kind == SK_CONFIG_SPEC) {
+            flag_applied(spec);
+            word_t* binding = binding_of(spec);
+            if (decls && binding && binding[BINDING_UNIT]) apply_over_specs(decls, spec);
+            if (decls) add_to_scope(decls, spec);
+            configure_bound_unit(spec, item);
+        } else {
+            apply_block_configuration(item);
+        }
+    }
+}
+
+// Where the spec that binds a component configuration without binding of
+// its own lies: when the component configuration configures the bound
+// architecture, the copy's specification of that component is made the
+// copy's own, so that its architecture can be set to the configured one.
+symbol_t* spec_for_unbound(scope_t* decls, symbol_t* configured, word_t* item) {
+    if (!at<word_t>(item, CONFIG_NESTED)) return configured;
+    for (decl_link_t* l = decls->first; l; l = l->next)
+        if (is_config_spec(l->symbol) && component_name(l->symbol) == component_name(configured) &&
+            binding_of(l->symbol))
+            return own_spec(l);
+    return configured;
+}
+
+
+// The configuration specification of an instance of a configured copy:
+// the innermost region that configures the component decides, so that the
+// `all` of an architecture does not clash with what a block configuration
+// put into a block inside it (which it does not reach in VHDL).
+symbol_t* configuring_spec(int32_t label, int32_t component_name) {
+    for (scope_frame_t* f = declarative_frames; f; f = f->outer) {
+        config_spec_choice_t choice(label, component_name);
+        for (decl_link_t* d = f->scope ? f->scope->first : nullptr; d; d = d->next) choice.offer(d->symbol);
+        if (!choice.label_match && !choice.all && !choice.others) continue;
+        choice.report_conflicts();
+        if (choice.label_match) return choice.label_match;
+        return choice.all ? choice.all : choice.others;
+    }
+    return nullptr;
+}
+
+list_cell_t* default_map(list_cell_t* formals) { return formals ? make_assoc_list(formals) : nullptr; }
+
+void configure_instance(decl_link_t* link) {
+    symbol_t* instance = clone_symbol(link->symbol);
+    link->symbol = instance;
+    set_context(file_of(instance->library), (int32_t)instance->payload[5]);
+    symbol_t* component = pword(instance, 4);
+    symbol_t* spec = component ? configuring_spec(instance->name, component->name) : nullptr;
+    if (spec) {
+        word_t* binding = binding_of(spec);
+        if (binding && !binding[BINDING_GENERIC_MAP])
+            binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(default_map(pword<list_cell_t>(component, 2)));
+        if (binding && !binding[BINDING_PORT_MAP])
+            binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_map(pword<list_cell_t>(component, 3)));
+        instance->payload[3] = reinterpret_cast<word_t>(spec);
+        if (is_applied(spec)) {
+            associate_instance_ports(instance);
+            associate_instance_generics(instance);
+        }
+    }
+    context_text.clear();
+}
+
+}  // namespace
+
+void associate_instance_generics(symbol_t* instance) { route_with_configuration_texts(map_generic_binding, instance); }
+void associate_instance_ports(symbol_t* instance) { route_with_configuration_texts(map_port_binding, instance); }
+
+void configure_instances(scope_t* decls) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s || !s->payload) continue;
+        if (s->kind == SK_INSTANCE) {
+            configure_instance(l);
+            continue;
+        }
+        scope_t* inner = s->kind == SK_BLOCK ? pword<scope_t>(s, 5)
+                         : s->kind == SK_GENERATE_LABEL || s->kind == SK_REGION ? pword<scope_t>(s, 1)
+                                                                                 : nullptr;
+        if (!inner) continue;
+        push_scope(inner, s);
+        configure_instances(inner);
+        pop_scope();
+    }
+}
+
+symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
+    if (name != ID_ANONYMOUS) configuration_name = ident_name(name);
+    auto* node = reinterpret_cast<word_t*>(block_config);
+    symbol_t* configured = at(node, CONFIG_SYMBOL);
+    if (!configured) fatal_error("C0034 : Internal error in make_extern_block_config");
+    symbol_t* architecture = find_unit_symbol(configured);
+    unit_node* original = find_unit_node(architecture);
+    if (!original) {
+        if (configured->library) note_file_ref(configured->library);
+        current_library = loading_file_id = configured->library;
+        load_unit(configured->library);
+        architecture = find_unit_symbol(configured);
+        original = find_unit_node(architecture);
+        if (!original) fatal_error("C0034 : Internal error in make_extern_block_config");
+    }
+
+    // The copy shares the architecture's declarations through a list of
+    // its own, and its statements.
+    symbol_t* copy = clone_symbol(architecture);
+    scope_t* decls = own_links(ident_scope(architecture));
+    copy->payload[3] = reinterpret_cast<word_t>(decls);
+    auto* copy_node = static_cast<unit_node*>(alloc_node(sizeof(unit_node)));
+    copy_node->file_tag = original->file_tag;
+    copy_node->flags = original->flags;
+    copy_node->statements = original->statements;
+    copy_node->symbol = copy;
+    // Appended, so that the global unit stays first and lookups by name
+    // still find the architecture itself first.
+    append_units(copy_node);
+    hash_new_units();
+
+    set_context(file_of(architecture->library), 0);
+    for (word_t* item : items_in_order(node)) {
+        symbol_t* spec = at(item, CONFIG_SYMBOL);
+        if (!spec || spec->kind != SK_CONFIG_SPEC) {
+            apply_block_configuration(item);
+            continue;
+        }
+        word_t* binding = binding_of(spec);
+        if (binding && binding[BINDING_UNIT]) {
+            apply_over_specs(decls, spec);
+            flag_applied(spec);
+            add_to_scope(decls, spec);
+            configure_bound_unit(spec, item);
+        } else if (binding && (binding[BINDING_GENERIC_MAP] || binding[BINDING_PORT_MAP])) {
+            apply_incremental(decls, spec);
+            configure_bound_unit(spec_for_unbound(decls, spec, item), item);
+        } else {
+            configure_bound_unit(spec_for_unbound(decls, spec, item), item);
+        }
+    }
+
+    context_text.clear();
+    push_scope(decls, copy);
+    configure_instances(decls);
+    pop_scope();
+    if (name != ID_ANONYMOUS) applied_specs.clear();
+    return copy;
+}

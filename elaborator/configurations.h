@@ -1,0 +1,23 @@
+// Configuration declarations: for the top unit, or a binding that names a
+// configuration, a configured copy of the architecture is built. The
+// configuration's component configurations replace or refine the
+// configuration specifications the architecture holds (incremental binding
+// included), and every component instance of the copy is bound again, its
+// actuals routed through the component onto the entity's formals.
+#pragma once
+#include <cstdint>
+
+#include "records.h"
+#include "scopes.h"
+
+// The configured copy (kind 26) of the architecture that the block
+// configuration node configures. `configuration_name` names the
+// configuration in messages; ID_ANONYMOUS (a nested configuration) keeps
+// the enclosing one's name.
+symbol_t* make_extern_block_config(int32_t configuration_name, word_t block_config);
+// Binds the instances of a configured declaration list again.
+void configure_instances(scope_t* decls);
+// Route an instance's actuals onto the entity's formals, rebuilding its
+// maps in the entity's order.
+void associate_instance_generics(symbol_t* instance);
+void associate_instance_ports(symbol_t* instance);

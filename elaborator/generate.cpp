@@ -1,0 +1,126 @@
+// Generate statements expanded in phase 3: a `for` generate becomes one
+// block per value of its parameter, named "label(value)", an `if` generate
+// one block named by its label or nothing. Each block holds copies of the
+// generate's declarations and statements in which the parameter is a
+// constant holding the block's value.
+#include <cstdio>
+
+#include "copying.h"
+#include "elab_messages.h"
+#include "elab_scopes.h"
+#include "ident_table.h"
+#include "messages.h"
+#include "reductions.h"
+#include "walk.h"
+
+namespace {
+
+template <typename T = symbol_t>
+T*& word(word_t* payload, int n) {
+    return reinterpret_cast<T*&>(payload[n]);
+}
+
+// The formal lists of the instance blocks among the declarations (and in
+// the regions nested in them) are copied with each block: marks them, or
+// clears the marks.
+void mark_block_formals(scope_t* decls, bool mark) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s || !s->payload || s->kind == SK_SUBPROGRAM) continue;
+        if (s->kind == SK_BLOCK)
+            for (int w : {1, 2})
+                for (list_cell_t* c = word<list_cell_t>(s->payload, w); c; c = c->next)
+                    if (c->elem) {
+                        if (mark)
+                            mark_for_copy(c->elem);
+                        else
+                            c->elem->flags &= ~SF_SUBSTITUTE;
+                    }
+        mark_block_formals(region_decls(s), mark);
+    }
+}
+
+// One copy of the generate as a block statement: the parameter (if any)
+// stands for `value` in the copied declarations and statements.
+stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t* value, symbol_t* instance_slot) {
+    word_t* p = generate->payload;
+    scope_t* decls = region_decls(word(p, 0));
+    mark_decls(decls, 0);
+    mark_block_formals(decls, true);
+    if (parameter) {
+        parameter->flags |= SF_SUBSTITUTE;
+        set_symbol_substitute(parameter, value);
+    }
+    scope_t* copy = copy_decls(decls, 0);
+    copy_subtypes(decls);
+    redirect_decls(copy);
+    stmt_t* body = copy_body(word<stmt_t>(p, 5));
+    mark_block_formals(decls, false);
+    unmark_decls(decls, 0);
+    if (parameter) {
+        parameter->flags &= ~SF_SUBSTITUTE;
+        set_symbol_substitute(parameter, nullptr);
+    }
+
+    symbol_t* block = new_symbol(SK_BLOCK);
+    block->name = name;
+    word<scope_t>(block->payload, 5) = copy;
+    stmt_t* s = new_stmt(STMT_BLOCK, generate->file, generate->line);
+    word(s->payload, 0) = block;
+    word(s->payload, 1) = instance_slot;
+    word<stmt_t>(s->payload, 2) = body ? body : new_stmt_list();
+    walk_declarations(copy);
+    return s;
+}
+
+// "file(line): Error message", counted: the generate cannot be expanded
+// and a design holding it would run with an unbound parameter.
+void report_not_static(stmt_t* generate, const char* message) {
+    print_line(format_message("%s(%d): Error %s", ident_name(generate->file), generate->line, message));
+    ++error_count;
+}
+
+}  // namespace
+
+stmt_t* unroll_generate(stmt_t* generate) {
+    word_t* p = generate->payload;
+    symbol_t* label = word(p, 0);
+    scope_t* blocks = new_scope();
+    stmt_t* head = new_stmt_list();
+    stmt_t* tail = head;
+    auto append = [&](stmt_t* s) {
+        add_to_scope(blocks, word(s->payload, 0));
+        tail->next = s;
+        tail = s;
+    };
+
+    if (range_t* range = word<range_t>(p, 3)) {
+        static_bounds bounds;
+        if (!static_range_bounds(range, &bounds)) {
+            report_not_static(generate, "C0130 : Generation parameter specification must have constant bounds");
+            return generate;
+        }
+        symbol_t* parameter = word(p, 2);
+        const char* label_text = label ? ident_name(label->name) : "";
+        for (int64_t n = 0; n < bounds.count(); ++n) {
+            int64_t value = bounds.at(n);
+            int32_t name = intern_name_id(format_message("%s(%d)", label_text, (int)value));
+            append(block_copy(generate, name, parameter, parameter_constant(parameter, value),
+                              parameter_constant(parameter, value)));
+        }
+    } else {
+        expr_t* condition = word<expr_t>(p, 1);
+        if (!condition) fatal_error("C0034 : Internal error in unroll_generate.3");
+        int64_t value = 0;
+        if (!static_integer(condition, &value)) {
+            report_not_static(generate, "C0131 : Generate condition must be a static expression");
+            return generate;
+        }
+        if (value) append(block_copy(generate, label ? label->name : ID_ANONYMOUS, nullptr, nullptr, nullptr));
+    }
+
+    if (label) set_region_decls(label, blocks);
+    if (tail == head) return nullptr;
+    tail->next = generate->next;
+    return head->next;
+}

@@ -1,0 +1,270 @@
+// Reductions of names in phase 3: the 'EVENT of an aggregate of signals
+// becomes the `or` of their 'EVENTs; indexes and slices of array aliases
+// are mapped onto the aliased object, so that replacing the alias by its
+// object keeps every element where it was; and an aggregate indexed at a
+// static position becomes the element it selects.
+#include "folding.h"
+#include "ident_table.h"
+#include "messages.h"
+#include "object_names.h"  // index_cell_t
+#include "reductions.h"
+#include "types.h"
+#include "walk.h"
+
+namespace {
+
+template <typename T = symbol_t>
+T*& word(word_t* payload, int n) {
+    return reinterpret_cast<T*&>(payload[n]);
+}
+
+expr_t* operation(int32_t op, expr_t* left, expr_t* right) {
+    expr_t* e = new_expr_node();
+    e->op = op;
+    e->left = left;
+    e->right = right;
+    return e;
+}
+
+expr_t* integer_leaf(int64_t number, symbol_t* type) {
+    value_t v{};
+    v.kind = VK_DISCRETE;
+    v.number = (int32_t)number;
+    v.type = type;
+    return leaf_expr(value_constant(&v));
+}
+
+// ---- 'EVENT of an aggregate -----------------------------------------------------------
+
+symbol_t* attribute_of(symbol_t* name) {
+    return name && name->kind == SK_ATTRIBUTE_NAME && name->payload ? word(name->payload, 1) : nullptr;
+}
+
+// The element's 'EVENT: a copy of the attribute name with the element as
+// its prefix.
+expr_t* element_event(symbol_t* event, aggregate_element_t* e) {
+    if (!e->expr || e->expr->op != OP_LEAF || !e->expr->leaf) fatal_error("C0034 : Internal error in scan_subexpr");
+    symbol_t* n = clone_symbol(event);
+    word(n->payload, 0) = e->expr->leaf;
+    return leaf_expr(n);
+}
+
+// e1'event or (e2'event or (...)).
+expr_t* event_chain(symbol_t* event, aggregate_element_t* e) {
+    expr_t* first = element_event(event, e);
+    return e->next ? operation(OP_OR, first, event_chain(event, e->next)) : first;
+}
+
+// ---- Aliases of arrays -----------------------------------------------------------------
+
+// The first index range of an array type (subtypes followed) when static.
+bool first_index_bounds(symbol_t* type, static_bounds* out) {
+    type = strip_subtypes(type);
+    if (!type || type->kind != SK_CONSTRAINED_ARRAY || !type->payload) return false;
+    list_cell_t* indexes = word<list_cell_t>(type->payload, 4);
+    symbol_t* index = indexes ? indexes->elem : nullptr;
+    if (!index || index->kind != SK_SUBTYPE || !index->payload) return false;
+    return static_range_bounds(word<range_t>(index->payload, 2), out);
+}
+
+symbol_t* aliased_object(symbol_t* s) {
+    return s && s->kind == SK_ALIAS && s->payload ? word(s->payload, 2) : nullptr;
+}
+
+// The left bound and direction of what an alias names: a slice's range,
+// or the first index of the object's array type; false for anything else
+// (an unconstrained object keeps its own indexing).
+bool object_left(symbol_t* object, expr_t** left, bool* ascending, symbol_t** index_type) {
+    static_bounds b;
+    if (object->kind == SK_SLICE_NAME && object->payload) {
+        range_t* r = word<range_t>(object->payload, 1);
+        if (!r || !static_range_bounds(r, &b)) return false;
+        *index_type = r->base;
+    } else if (!first_index_bounds(ident_type(object), &b)) {
+        return false;
+    }
+    *left = integer_leaf(b.left, *index_type);
+    *ascending = b.ascending;
+    return true;
+}
+
+// The index of the aliased object for an index of the alias, folded; null
+// when the alias or its object has no static first index.
+expr_t* map_alias_index(symbol_t* alias, expr_t* index) {
+    static_bounds a;
+    symbol_t* object = aliased_object(alias);
+    if (!object || !first_index_bounds(word(alias->payload, 1), &a)) return nullptr;
+    expr_t* left = nullptr;
+    bool ascending = true;
+    symbol_t* type = nullptr;
+    if (!object_left(object, &left, &ascending, &type)) return nullptr;
+    int64_t low = a.ascending ? a.left : a.right, high = a.ascending ? a.right : a.left;
+    // The distance from the alias's left end.
+    expr_t* distance = a.ascending ? operation(OP_SUBTRACT, index, integer_leaf(low, type))
+                                   : operation(OP_SUBTRACT, integer_leaf(high, type), index);
+    return fold_expr(operation(ascending ? OP_ADD : OP_SUBTRACT, left, distance));
+}
+
+void map_indexed_alias(symbol_t* name) {
+    for (;;) {
+        symbol_t*& prefix = word(name->payload, 0);
+        if (prefix && prefix->kind == SK_SLICE_NAME && prefix->payload) prefix = word(prefix->payload, 0);
+        index_cell_t* index = word<index_cell_t>(name->payload, 1);
+        if (!aliased_object(prefix) || !index || index->next) return;
+        expr_t* mapped = map_alias_index(prefix, index->expr);
+        if (!mapped) return;
+        index->expr = mapped;
+        prefix = aliased_object(prefix);
+    }
+}
+
+expr_t* bound_expr(const range_t* r, bool left) {
+    if (r->kind == RK_INTEGER) return integer_leaf(left ? r->left : r->right, r->base);
+    return left ? r->left_expr : r->right_expr;
+}
+
+void map_sliced_alias(symbol_t* name) {
+    while (symbol_t* object = aliased_object(word(name->payload, 0))) {
+        symbol_t* alias = word(name->payload, 0);
+        range_t* r = word<range_t>(name->payload, 1);
+        expr_t* ignored_left = nullptr;
+        bool ascending = true;
+        symbol_t* type = nullptr;
+        if (!r || !object_left(object, &ignored_left, &ascending, &type)) return;
+        expr_t* left = map_alias_index(alias, bound_expr(r, true));
+        expr_t* right = map_alias_index(alias, bound_expr(r, false));
+        if (!left || !right) return;
+        range_t* mapped = new_range();
+        *mapped = *r;
+        mapped->object_number = 0;
+        mapped->kind = RK_EXPR;
+        mapped->left_expr = left;
+        mapped->right_expr = right;
+        mapped->direction = integer_leaf(ascending ? 1 : 0, nullptr);
+        word<range_t>(name->payload, 1) = mapped;
+        word(name->payload, 0) = object;
+    }
+}
+
+bool is_bound_attribute(int32_t id) {
+    return id == ID_LEFT || id == ID_RIGHT || id == ID_HIGH || id == ID_LOW || id == ID_LENGTH;
+}
+
+}  // namespace
+
+void reduce_event_of_aggregate(expr_t** cell) {
+    expr_t* e = *cell;
+    symbol_t* event = e && e->op == OP_LEAF ? e->leaf : nullptr;
+    symbol_t* attribute = attribute_of(event);
+    if (!attribute || attribute->name != ID_EVENT) return;
+    symbol_t* prefix = word(event->payload, 0);
+    if (!prefix || prefix->kind != SK_AGGREGATE || !prefix->payload) return;
+    auto* first = word<aggregate_element_t>(prefix->payload, 1);
+    if (!first || !first->expr || first->expr->op != OP_LEAF || !first->expr->leaf) return;
+    if (!first->next) {
+        word(event->payload, 0) = first->expr->leaf;
+        return;
+    }
+    expr_t* chain = event_chain(event, first);
+    if (e->negated) {
+        expr_t* wrapper = operation(OP_WRAPPER, chain, nullptr);
+        wrapper->negated = 1;
+        chain = wrapper;
+    }
+    *cell = chain;
+}
+
+void reduce_alias_name(symbol_t** cell) {
+    symbol_t* name = *cell;
+    if (!name || !name->payload) return;
+    switch (name->kind) {
+    case SK_INDEXED_NAME:
+        map_indexed_alias(name);
+        break;
+    case SK_SLICE_NAME:
+        map_sliced_alias(name);
+        break;
+    case SK_ATTRIBUTE_NAME: {
+        symbol_t* prefix = word(name->payload, 0);
+        symbol_t* attribute = attribute_of(name);
+        if (aliased_object(prefix) && attribute && is_bound_attribute(attribute->name) && word(prefix->payload, 1))
+            word(name->payload, 0) = word(prefix->payload, 1);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The element of the aggregate that position b selects: a simple choice
+// naming a constant of that value, or a static expression choice of that
+// value; for a range choice holding b, its element and b's distance from
+// the choice's left end.
+aggregate_element_t* selected_element(symbol_t* aggregate, int64_t b, int64_t* distance, bool* by_range) {
+    for (auto* e = word<aggregate_element_t>(aggregate->payload, 1); e; e = e->next)
+        for (choice_t* c = e->choices; c; c = c->next) {
+            int64_t value = 0;
+            static_bounds range;
+            switch (c->kind) {
+            case CHOICE_SIMPLE:
+                if (c->symbol && c->symbol->kind == SK_CONSTANT && c->symbol->payload &&
+                    reinterpret_cast<value_t*>(c->symbol->payload)->kind == VK_DISCRETE &&
+                    reinterpret_cast<value_t*>(c->symbol->payload)->number == b) {
+                    *by_range = false;
+                    return e;
+                }
+                break;
+            case CHOICE_EXPR:
+                if (static_integer(c->expr, &value) && value == b) {
+                    *by_range = false;
+                    return e;
+                }
+                break;
+            case CHOICE_RANGE:
+                if (static_range_bounds(c->range, &range) && range.count() > 0 &&
+                    (range.ascending ? b >= range.left && b <= range.right : b <= range.left && b >= range.right)) {
+                    *by_range = true;
+                    *distance = range.ascending ? b - range.left : range.left - b;
+                    return e;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    return nullptr;
+}
+
+}  // namespace
+
+void index_aggregate(symbol_t** cell) {
+    symbol_t* name = *cell;
+    if (!name || name->kind != SK_INDEXED_NAME || !name->payload) return;
+    symbol_t* aggregate = word(name->payload, 0);
+    index_cell_t* index = word<index_cell_t>(name->payload, 1);
+    int64_t b = 0;
+    if (!aggregate || aggregate->kind != SK_AGGREGATE || !aggregate->payload || !index || index->next ||
+        !static_integer(index->expr, &b))
+        return;
+    int64_t distance = 0;
+    bool by_range = false;
+    aggregate_element_t* e = selected_element(aggregate, b, &distance, &by_range);
+    symbol_t* value = e && e->expr && e->expr->op == OP_LEAF && !e->expr->negated ? e->expr->leaf : nullptr;
+    if (!value) return;
+    if (!by_range) {
+        *cell = value;
+        return;
+    }
+    // Position b of a range choice is an element of the array it names.
+    static_bounds array;
+    if (!first_index_bounds(ident_type(value), &array)) return;
+    symbol_t* element = clone_symbol(name);
+    auto* position = static_cast<index_cell_t*>(alloc_node(sizeof(index_cell_t)));
+    position->expr = integer_leaf(array.at(distance), nullptr);
+    word(element->payload, 0) = value;
+    word<index_cell_t>(element->payload, 1) = position;
+    *cell = element;
+    scan_id(cell);
+}

@@ -1,0 +1,43 @@
+// Child frames as wxAUI panes: each pane of the host is a panel managed by
+// the frame's AUI manager, with a caption of its name. Tiled means docked
+// side by side over the child area; maximised is AUI's maximised pane;
+// normal is floating at the child frames' own geometry.
+#pragma once
+
+#include <wx/aui/framemanager.h>
+#include <wx/panel.h>
+
+#include <map>
+
+#include "layout_settings.h"
+#include "pane_host.h"
+
+class aui_pane_frames : public pane_frames {
+public:
+    // `area` is the window the AUI manager lays the panes out in.
+    aui_pane_frames(wxAuiManager& aui, wxWindow* area) : aui_(aui), area_(area) {}
+    void set_host(pane_host* host) { host_ = host; }
+
+    void create_child(pane& p) override;
+    void delete_child(pane& p) override;
+    void show_window(pane& p) override;
+    void hide_window(pane& p) override;
+    void activate_child(pane& p) override;
+    void maximise_child(pane& p) override;
+    void restore_child(pane& p) override;
+    void tile_children() override;
+    pane_placement placement_of(const pane& p) override;
+
+    // The panel that parents whatever is put into the pane.
+    wxPanel* child_of(const pane& p) const;
+    // A child frame's place relative to the child area, and the reverse.
+    frame_geometry geometry_of(const pane& p);
+    void place_child(const pane& p, const frame_geometry& g);
+
+private:
+    wxAuiManager& aui_;
+    wxWindow* area_;
+    pane_host* host_ = nullptr;
+    std::map<const pane*, wxPanel*> children_;
+    int tiling_ = 0;  // each tiling docks into fresh rows, sized anew
+};

@@ -1,0 +1,86 @@
+// The environment frame, which every simulator window set lives in: menu
+// bar, tool bar, the child frames "TextIO", "Watch" and "Trace" with their
+// windows, the status line and the layout kept in the settings file; and
+// the main frame, which adds design loading, help and source debugging.
+#pragma once
+
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/toolbar.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "aui_panes.h"
+#include "frame_menus.h"
+#include "pane_host.h"
+
+class TextIOWin;
+
+// The commands of menus, tools and function keys; the simulator's parts
+// fill them in.
+command_hooks& sim_commands();
+// Loads a design image with an optional setup file (empty: none); both
+// names are absolute. Empty until design loading is built.
+std::function<void(const std::string& image, const std::string& setup)>& load_design_hook();
+
+class EnvFrame : public wxFrame {
+public:
+    EnvFrame(const wxString& title, const wxString& name, const wxSize& size,
+             std::unique_ptr<env_frame_hooks> hooks);
+    ~EnvFrame() override;
+
+    // Builds the tool bar, menus and child frames, then applies the
+    // settings file (a bare name, kept in the home directory) and shows the frame.
+    void build_environment(const std::string& settings_name);
+    // Writes the layout into the settings file.
+    void write_settings();
+
+    pane_host& host() { return *host_; }
+    TextIOWin* textio() { return textio_; }
+    wxWindow* watch() { return watch_; }
+    wxWindow* trace() { return trace_; }
+    // Pushes the function-key handler onto the frame and its three windows.
+    void install_function_keys();
+
+    // Height kept free below the child-frame area.
+    virtual int bottom_reserve() { return 0; }
+
+protected:
+    // An environment frame is only minimised by its close box; the main
+    // frame closes for good.
+    virtual void on_close(wxCloseEvent& event);
+    void on_size(wxSizeEvent& event);
+    void on_command(wxCommandEvent& event);
+    void on_menu(wxCommandEvent& event);
+    void on_tool(wxCommandEvent& event);
+    void lay_out();
+    void tear_down();
+
+    std::unique_ptr<env_frame_hooks> hooks_;
+    wxAuiManager aui_;
+    wxPanel* area_ = nullptr;  // the child-frame area
+    std::unique_ptr<aui_pane_frames> frames_;
+    std::unique_ptr<pane_host> host_;
+    TextIOWin* textio_ = nullptr;
+    wxWindow* watch_ = nullptr;
+    wxWindow* trace_ = nullptr;
+    std::string settings_name_;
+    int trace_name_columns_ = 20;  // the trace window's name column, in characters
+    std::vector<wxWindow*> pushed_;  // windows carrying the function-key handler
+    bool torn_down_ = false;
+};
+
+class MainFrame : public EnvFrame {
+public:
+    MainFrame();
+
+protected:
+    // Writes the layout into the settings file, removes the child frames and
+    // lets the program end.
+    void on_close(wxCloseEvent& event) override;
+};
+

@@ -1,0 +1,56 @@
+// The window layout kept from one run to the next in the settings file
+// ".wxkvr", section "skvr". Values are text; a missing or unreadable key
+// leaves the window as it was built.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Where the settings live: the program reads and writes them through this,
+// the tests through a map.
+class settings_store {
+public:
+    virtual ~settings_store() = default;
+    virtual std::optional<std::string> read(const std::string& key) = 0;
+    virtual void write(const std::string& key, const std::string& value) = 0;
+};
+
+struct frame_geometry {
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    bool operator==(const frame_geometry& o) const {
+        return width == o.width && height == o.height && x == o.x && y == o.y;
+    }
+};
+
+// "WxH+X+Y", blanks allowed around it; none when the text does not hold all four.
+std::optional<frame_geometry> parse_geometry(const std::string& text);
+std::string format_geometry(const frame_geometry& g);
+
+// Arrangements of the child frames.
+enum class arrangement { normal = 0, maximised = 1, tiled = 2 };
+
+// What the settings file says, as far as it says it.
+struct layout_read {
+    std::optional<frame_geometry> main;
+    arrangement mode = arrangement::tiled;  // a missing key tiles
+    // Applied only when the mode is normal.
+    std::optional<frame_geometry> trace, watch, textio;
+    std::optional<int> trace_layout;  // name column width in characters
+};
+
+// What the program writes when the main frame closes.
+struct layout_written {
+    frame_geometry main;
+    std::optional<arrangement> mode;  // none writes no "MDIMode"
+    frame_geometry trace, watch, textio;
+    int trace_layout = 0;
+};
+
+layout_read read_layout(settings_store& store);
+void write_layout(settings_store& store, const layout_written& layout);
+
+// The name column width in whole characters of its font.
+int width_in_characters(int pixels, int character_width);

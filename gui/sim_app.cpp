@@ -1,0 +1,91 @@
+// ornvale: the interactive simulator. Parses its command line, builds the
+// main frame with the layout kept in the settings file and runs the window
+// library's message loop until the main frame closes.
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include <cerrno>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "assertions.h"
+#include "caller_registry.h"
+#include "command_line.h"
+#include "env_frame.h"
+#include "file_search.h"
+#include "hooks.h"
+#include "messages.h"
+
+namespace {
+
+command_line options;
+bool help_only = false;
+int debug_value = -1;  // -d: kept, without effect on the simulation
+
+caller_registry& callers() {
+    static caller_registry registry([](const char* text) { sim_fatal(text); });
+    return registry;
+}
+
+std::string current_directory() {
+    std::string cwd(256, '\0');
+    while (!getcwd(cwd.data(), cwd.size())) {
+        if (errno != ERANGE) return "";
+        cwd.resize(cwd.size() * 2);
+    }
+    cwd.resize(cwd.find('\0'));
+    return cwd;
+}
+
+class SimApp : public wxApp {
+public:
+    bool OnInit() override;
+};
+
+bool SimApp::OnInit() {
+    route_library_messages();
+    get_install_path();
+    if (help_only) {
+        // The help viewer alone; until it is built, its frame stays empty.
+        auto* help = new wxFrame(nullptr, wxID_ANY, "OX VHDL Help");
+        help->Show();
+        SetTopWindow(help);
+        return true;
+    }
+    callers().add_caller("KVR.StopedHere", [](const std::string&) { return 0; });
+
+    auto* frame = new MainFrame;
+    SetTopWindow(frame);
+    wxYield();
+    frame->build_environment(".wxkvr");
+    frame->install_function_keys();
+
+    severity_threshold = options.severity_threshold;
+    vital_checks_disabled = options.vital_checks_off;
+    debug_value = options.debug_value;
+    // Loading a design changes the working directory: the names are fixed first.
+    if (!options.image_name.empty()) {
+        std::string cwd = current_directory();
+        options.image_name = absolute_path(options.image_name, cwd);
+        if (!options.setup_name.empty()) options.setup_name = absolute_path(options.setup_name, cwd);
+        if (load_design_hook()) load_design_hook()(options.image_name, options.setup_name);
+    }
+    return true;
+}
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(SimApp);
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    help_only = wants_help_only(args);
+    // The command line is read before any window exists, so that a bad
+    // option ends the program without one.
+    if (!help_only && !parse_command_line(args, options, std::cout)) return 1;
+    // The window library takes no arguments of ours.
+    int wx_argc = 1;
+    return wxEntry(wx_argc, argv);
+}

@@ -1,0 +1,261 @@
+// Subprogram procedures over an elaborated design read from its file: how
+// each parameter is passed, the body's marks, return label and freeing,
+// calls of user and predefined procedures and concurrent calls.
+#include <algorithm>
+#include <string>
+
+#include "design_lowering.h"
+#include "ir_types.h"
+#include "expression_lowering.h"
+#include "lower_fixture.h"
+#include "lower_world.h"
+#include "processes.h"
+#include "subprograms.h"
+
+namespace {
+
+struct SubprogramWorld : LowerWorld, LoweringFixture {
+  ExpressionLowerer expressions{cx};
+
+  explicit SubprogramWorld(const char* fixture = "subprograms.zq") : LoweringFixture(fixture) {
+    cx.set_expressions(&expressions);
+    if (roots.valid) lower_design(cx, units, subprogram_hooks());
+  }
+
+  symbol_t* subprogram(const char* name) {
+    for (auto& entry : cx.procedure_of)
+      if (entry.first->kind == SK_SUBPROGRAM && LowerContext::name_of(entry.first) == name) return entry.first;
+    return nullptr;
+  }
+  ProcedureDefinition* procedure(const char* name) {
+    symbol_t* s = subprogram(name);
+    return s ? cx.procedure_of.at(s) : nullptr;
+  }
+  ProcedureDefinition* process(const char* label) {
+    for (auto& entry : cx.procedure_of)
+      if (entry.first->kind == SK_PROCESS && LowerContext::name_of(entry.first) == label) return entry.second;
+    return nullptr;
+  }
+};
+
+// The parameter symbol of a subprogram by its name.
+symbol_t* parameter(symbol_t* subprogram, const char* name) {
+  for (list_cell_t* cell = reinterpret_cast<list_cell_t*>(subprogram->payload[3]); cell; cell = cell->next)
+    if (LowerContext::name_of(cell->elem) == name) return cell->elem;
+  return nullptr;
+}
+
+bool is_pointer(const ParameterSymbol* p) {
+  return PointerType::is_kind_of(unqualified_data_type(p->get_type())->get_class_code());
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string line_of(const std::string& text, const std::string& what) {
+  size_t at = text.find(what);
+  if (at == std::string::npos) return "";
+  size_t begin = text.rfind('\n', at);
+  begin = begin == std::string::npos ? 0 : begin + 1;
+  return text.substr(begin, text.find('\n', at) - begin);
+}
+
+TEST(LowerSubprograms, EverySubprogramBodyBecomesItsProcedureWithoutErrors) {
+  SubprogramWorld w;
+  ASSERT_TRUE(w.roots.valid);
+  for (const std::string& m : w.messages) ADD_FAILURE() << m;
+  for (const char* name : {"modes", "arrays", "signals", "nothing", "twice", "whole", "watch"})
+    EXPECT_NE(w.procedure(name), nullptr) << name;
+  EXPECT_EQ(LowerRenderer::name(w.procedure("twice")->get_procedure_symbol()), "_#U_twice");
+}
+
+// Scalars of mode in go by value; everything else, and every out or inout
+// formal, by the address of the actual (flag 0x10000 on the parameter).
+TEST(LowerSubprograms, ParametersArePassedByValueOrByAddressByModeAndType) {
+  SubprogramWorld w;
+  ASSERT_TRUE(w.roots.valid);
+  symbol_t* modes = w.subprogram("modes");
+  ASSERT_NE(modes, nullptr);
+  ProcedureDefinition* p = w.procedure("modes");
+  ASSERT_EQ(p->get_formal_parameter_count(), 5);
+  struct Case {
+    const char* name;
+    bool by_address;
+  } cases[] = {{"a", false}, {"b", true}, {"c", true}, {"r", true}, {"t", true}};
+  for (int i = 0; i < 5; ++i) {
+    symbol_t* formal = parameter(modes, cases[i].name);
+    ASSERT_NE(formal, nullptr) << cases[i].name;
+    EXPECT_EQ(is_pointer(p->get_formal_parameter(i)), cases[i].by_address) << cases[i].name;
+    EXPECT_EQ((formal->flags & 0x10000) != 0, cases[i].by_address) << cases[i].name;
+    EXPECT_EQ(w.cx.variable_of.at(formal), p->get_formal_parameter(i)) << cases[i].name;
+  }
+  // The out formal is written through its address.
+  EXPECT_NE(render(p).find("*b := (add *&a *c)"), std::string::npos) << render(p);
+}
+
+TEST(LowerSubprograms, ArrayFormalsArePassedAsTheirBoundsRecord) {
+  SubprogramWorld w;
+  ASSERT_TRUE(w.roots.valid);
+  symbol_t* arrays = w.subprogram("arrays");
+  ProcedureDefinition* p = w.procedure("arrays");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(is_pointer(p->get_formal_parameter(i))) << i;
+    EXPECT_TRUE(parameter(arrays, i ? "w" : "v")->flags & 0x10000) << i;
+  }
+  // A constrained actual reaches the unconstrained formal through a view
+  // made in the caller's frame, one per actual.
+  std::string call = line_of(render(w.process("main")), "call &_#U_arrays(");
+  EXPECT_EQ(call, "  call &_#U_arrays(&_tmp1, &_tmp2, 2) @61:6");
+}
+
+// Signal formals get a descriptor pointer; out and inout ones a shadow
+// symbol without bit 8 for the assignments inside.
+TEST(LowerSubprograms, SignalFormalsArePassedAsDescriptors) {
+  SubprogramWorld w;
+  ASSERT_TRUE(w.roots.valid);
+  symbol_t* signals = w.subprogram("signals");
+  ProcedureDefinition* p = w.procedure("signals");
+  for (int i = 0; i < 2; ++i) {
+    Type* pointee = unqualified_data_type(p->get_formal_parameter(i)->get_type());
+    ASSERT_TRUE(PointerType::is_kind_of(pointee->get_class_code()));
+    EXPECT_EQ(TypeBuilder::unqualify(static_cast<PointerType*>(pointee)->get_target_type()), rt.sd_t) << i;
+  }
+  symbol_t* in = parameter(signals, "i");
+  symbol_t* out = parameter(signals, "o");
+  EXPECT_EQ(in->flags & (0x800000 | 0x2000 | 0x8), 0x800000u | 0x2000u);
+  EXPECT_EQ(out->flags & (0x800000 | 0x2000 | 0x8), 0x800000u | 0x2000u | 0x8u);
+  EXPECT_EQ(in->payload[13], 0u);
+  auto* shadow = reinterpret_cast<symbol_t*>(out->payload[13]);
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_EQ(shadow->kind, SK_SIGNAL);
+  EXPECT_EQ(shadow->flags & 0x8, 0u);
+  EXPECT_EQ(w.cx.variable_of.at(shadow), p->get_formal_parameter(1));
+}
+
+// The storage a body allocated for a local array is freed behind the
+// return label, which every return jumps to; the caller's arrays are not.
+TEST(LowerSubprograms, OnlyStorageTheBodyAllocatedIsFreed) {
+  SubprogramWorld w;
+  ASSERT_TRUE(w.roots.valid);
+  std::string text = render(w.procedure("arrays"));
+  EXPECT_EQ(count(text, "call _getmem("), 1) << text;
+  EXPECT_EQ(count(text, "call _freemem("), 1) << text;
+  EXPECT_NE(text.find("call _freemem((convert *&local->data))"), std::string::npos) << text;
+  size_t label = text.rfind("label L1");
+  EXPECT_LT(text.find("jump L1"), label) << text;
+  EXPECT_LT(label, text.find("call _freemem(")) << text;
+  EXPECT_EQ(count(render(w.procedure("modes")), "_freemem"), 0);
+}
+
+TEST(LowerSubprograms, AnEmptyBodyHasItsMarksAndOneReturn) {
+  SubprogramWorld w;
+  ASSERT_TRUE(w.roots.valid);
+  EXPECT_EQ(render(w.procedure("nothing")), "mark @0:5\nlabel L1\nmark @0:2\nreturn\n");
+}
+
+// A function returns its "_ret"; an array result of unknown length is a
+// fresh arena block with its own bounds and a copy of the elements.
+TEST(LowerSubprograms, FunctionsReturnThroughTheirResultVariable) {
+  SubprogramWorld w;
+  ASSERT_TRUE(w.roots.valid);
+  std::string twice = render(w.procedure("twice"));
+  EXPECT_NE(twice.find("_ret := (multiply 2 *&n)\njump L1\nlabel L1\nmark @38:2\nreturn\n"), std::string::npos)
+      << twice;
+  std::string whole = render(w.procedure("whole"));
+  EXPECT_NE(whole.find("_ret := (convert call _tmpmem(20))"), std::string::npos) << whole;
+  EXPECT_NE(whole.find("call &_memcpy((convert *_ret->data), (convert *&r->data)"), std::string::npos) << whole;
+  EXPECT_NE(whole.find("*(convert (add (convert _ret) 16)) := *(add (convert &r->info) 0)->length"), std::string::npos)
+      << whole;
+  // The copy is made before the local is freed.
+  EXPECT_LT(whole.find("_memcpy"), whole.find("_freemem")) << whole;
+}
+
+// The kernel's TEXTIO entries get the kind word first and, for READ
+// without GOOD and WRITE other than of REAL and TIME, a zero last; a REAL
+// value goes by address.
+TEST(LowerSubprograms, PredefinedProceduresCallTheirKernelEntries) {
+  SubprogramWorld w;
+  ASSERT_TRUE(w.roots.valid);
+  std::string main = render(w.process("main"));
+  const char* expected[] = {
+      "  call _writef2(5, &_#V_l, &_tmp3, 0, 0, 0) @65:0",
+      "  call _writef1(4, &_#V_l, *&_#V_k, 0, 0, 0) @66:0",
+      "  call _readf(4, &_#V_l, &_#V_k, 0) @67:0",
+      "  call _readf(260, &_#V_l, &_#V_k, &_#V_g) @68:0",
+      "  call _writeline(1, &_#V_l) @69:0",
+  };
+  for (const char* call : expected) EXPECT_NE(main.find(std::string(call) + "\n"), std::string::npos) << call << "\n" << main;
+  EXPECT_NE(main.find("call &_#U_nothing() @62:6"), std::string::npos) << main;
+}
+
+TEST(LowerSubprograms, PredefinedEntriesByKey) {
+  struct Case {
+    int key;
+    const char* entry;
+  } cases[] = {{-2, "_readline"}, {-3, "_readf"},       {-18, "_readf"},       {-19, "_writeline"},
+               {-20, "_writef1"}, {-25, "_writef2"},    {-27, "_writef3"},     {-28, "_endline"},
+               {-31, "_read2"},   {-33, "_endfile"},    {-35, "_closefile93"}, {-37, "_openfile93b"},
+               {-43, "_vital_PPC"}, {-29, nullptr},     {-1, nullptr}};
+  for (const Case& c : cases) {
+    const char* entry = predefined_entry(c.key);
+    if (!c.entry)
+      EXPECT_EQ(entry, nullptr) << c.key;
+    else
+      EXPECT_STREQ(entry, c.entry) << c.key;
+  }
+}
+
+// A concurrent procedure call is a process that calls once and then waits
+// on the signals passed to formals of mode in.
+TEST(LowerSubprograms, AConcurrentCallIsAProcessWaitingOnItsInputs) {
+  SubprogramWorld w;
+  ASSERT_TRUE(w.roots.valid);
+  std::string found;
+  for (auto& entry : w.cx.procedure_of) {
+    std::string text = entry.first->kind == SK_PROCESS ? render(entry.second) : "";
+    if (text.find("call &_#U_watch(") != std::string::npos) found = text;
+  }
+  ASSERT_FALSE(found.empty());
+  EXPECT_LT(found.find("call &_#U_watch("), found.find("call _do_std_wait(")) << found;
+  EXPECT_NE(found.find("call _do_std_wait(&L4, &_depends, 0)"), std::string::npos) << found;
+}
+
+// A nested subprogram cannot reach its enclosing subprogram's frame: each
+// such reference is an error, never a read of another frame's slot.
+TEST(LowerSubprograms, AnUpLevelReferenceIsReported) {
+  SubprogramWorld w("uplevel.zq");
+  ASSERT_TRUE(w.roots.valid);
+  std::vector<std::string> expected = {"C0034 : Internal error: up-level reference to base",
+                                       "C0034 : Internal error: up-level reference to n"};
+  EXPECT_EQ(w.messages, expected);
+  EXPECT_EQ(w.cx.error_count(), 2);
+}
+
+// The tables of a resolution function are indexed by an enumeration type
+// without a range of its own: the index runs over all the literals, and
+// the array is laid out statically.
+TEST(LowerSubprograms, AnEnumerationIndexCoversAllItsLiterals) {
+  LowerWorld w;
+  symbol_t* logic = enum_type("logic9", 9);
+  symbol_t* table = array_of("table9", logic, {});
+  ListBuilder indexes;
+  indexes.add(logic);
+  indexes.add(subtype(nullptr, logic, nullptr));
+  set_word(table, 4, indexes.head);
+  table->payload[1] = 2;
+  for (int d = 0; d < 2; ++d) {
+    range_t* r = index_range(table, d);
+    ASSERT_NE(r, nullptr) << d;
+    EXPECT_EQ(range_left(r), 0) << d;
+    EXPECT_EQ(range_right(r), 8) << d;
+    EXPECT_TRUE(range_ascending(r)) << d;
+  }
+  ASSERT_NE(gen_suif_type(w.cx, table), nullptr);
+  EXPECT_TRUE(table->flags & kStaticArrayFlag);
+  EXPECT_EQ(byte_size(gen_suif_type(w.cx, table)), 81);
+}
+
+}  // namespace

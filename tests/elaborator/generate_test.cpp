@@ -1,0 +1,140 @@
+// Generate statements elaborated by brisken as a user runs it: `for`
+// generates become blocks named by their label and value, in the order of
+// the range, each with its own copies of the generate's declarations and
+// the parameter replaced by its value; `if` generates become one block or
+// none; bounds that are not static stop the run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "design_reading.h"
+#include "ident_table.h"
+#include "run_tool.h"
+#include "scratch_dir.h"
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    return read_file(std::string(TESTS_SOURCE_DIR) + "/elaborator/fixtures/generate/" + name);
+}
+
+template <typename T = symbol_t>
+T* word(const word_t* w, int n) {
+    return w ? reinterpret_cast<T*>(w[n]) : nullptr;
+}
+
+// The block statements of a list, in list order.
+std::vector<stmt_t*> blocks_of(const stmt_t* list) {
+    std::vector<stmt_t*> out;
+    for (stmt_t* s = list ? list->next : nullptr; s; s = s->next)
+        if (s->kind == STMT_BLOCK) out.push_back(s);
+    return out;
+}
+
+std::string block_name(const stmt_t* s) { return ident_name(word(s->payload, 0)->name); }
+
+class Generate : public ::testing::Test {
+protected:
+    ScratchDir dir;
+
+    void analyse(const std::string& name) {
+        dir.write(name, fixture(name));
+        RunResult r = run_tool(tool_path("velmor"), {"-Owork.lib", name}, dir.path());
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+    }
+    RunResult brisken(const std::vector<std::string>& args) { return run_tool(tool_path("brisken"), args, dir.path()); }
+    // The lines of zqdump's code section that head a block or a generate.
+    std::vector<std::string> heads(const std::string& file) {
+        RunResult r = run_tool(tool_path("zqdump"), {file}, dir.path());
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        std::vector<std::string> out;
+        for (const std::string& line : lines_of(r.out)) {
+            size_t at = line.find(" block=");
+            if (at != std::string::npos) out.push_back(line.substr(0, line.find("block ")) + line.substr(at + 1));
+            if (line.find("generate ") != std::string::npos) out.push_back(line);
+        }
+        return out;
+    }
+    stmt_t* architecture_statements(const std::string& file) {
+        for (unit_node* n : read_design_file(dir.at(file)))
+            if (n->symbol->kind == SK_ARCHITECTURE) return n->statements;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+// The blocks of every kind of generate, with and without the static
+// reductions: the expansion does not depend on them.
+TEST_F(Generate, BlocksInRangeOrderAndIfGeneratesOnGenerics) {
+    analyse("gen.vhd");
+    const std::vector<std::string> expected = {
+        "  block=g(3) instance=#3", "  block=g(2) instance=#2", "  block=g(1) instance=#1",
+        "  block=c instance=-",     "  block=o(0) instance=#0", "  block=o(1) instance=#1",
+        "    block=inner instance=-",
+    };
+    for (const char* option : {"-D2", "-nrs"}) {
+        RunResult r = brisken({option, "gen.zq", "gen.an", "gen", "rtl"});
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_EQ(heads("gen.zq"), expected) << option;
+    }
+}
+
+// Each block of a `for` generate reads its own value where the parameter
+// was, and declares its own copy of the generate's signal.
+TEST_F(Generate, EachCopyHasItsValueAndItsOwnDeclarations) {
+    analyse("gen.vhd");
+    ASSERT_EQ(brisken({"gen.zq", "gen.an", "gen", "rtl"}).exit_code, 0);
+    std::vector<stmt_t*> blocks = blocks_of(architecture_statements("gen.zq"));
+    ASSERT_GE(blocks.size(), 3u);
+    std::vector<symbol_t*> signals;
+    for (int n = 0; n < 3; ++n) {
+        stmt_t* block = blocks[n];
+        ASSERT_EQ(block_name(block), "g(" + std::to_string(3 - n) + ")");
+        // Statements: t <= '1'; s(i) <= t; n <= i.
+        stmt_t* body = word<stmt_t>(block->payload, 2);
+        std::vector<stmt_t*> statements;
+        for (stmt_t* s = body->next; s; s = s->next) statements.push_back(s);
+        ASSERT_EQ(statements.size(), 3u);
+        symbol_t* t = word(statements[0]->payload, 2);
+        ASSERT_TRUE(t && t->kind == SK_SIGNAL);
+        signals.push_back(t);
+        auto* waveform = word<stmt_chain_t>(statements[2]->payload, 3);
+        auto* value = static_cast<expr_t*>(static_cast<stmt_chain_t*>(waveform->first)->first);
+        ASSERT_TRUE(value && value->op == 0 && value->leaf && value->leaf->kind == SK_CONSTANT);
+        EXPECT_EQ(reinterpret_cast<value_t*>(value->leaf->payload)->number, 3 - n);
+        // The block declares the copy its statements use.
+        bool declared = false;
+        for (decl_link_t* l = word<scope_t>(word(block->payload, 0)->payload, 5)->first; l; l = l->next)
+            declared |= l->symbol == t;
+        EXPECT_TRUE(declared) << block_name(block);
+    }
+    EXPECT_NE(signals[0], signals[1]);
+    EXPECT_NE(signals[1], signals[2]);
+}
+
+// A generate whose bound is an instance's generic: not static while the
+// instance keeps its interface, so the run stops with the error at the
+// generate (counted: a design holding it would be wrong); with -fn the
+// generic has its actual and each instance gets three blocks.
+TEST_F(Generate, BoundFromAnInstanceGeneric) {
+    analyse("inst.vhd");
+    RunResult r = brisken({"inst.zq", "inst.an", "top", "s"});
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find(dir.at("inst.vhd") +
+                         "(11): Error C0130 : Generation parameter specification must have constant bounds\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(dir.exists("inst.zq"));
+
+    r = brisken({"-fn", "inst.zq", "inst.an", "top", "s"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    std::vector<std::string> one_instance = {"    block=u instance=u", "      block=g(0) instance=#0",
+                                             "      block=g(1) instance=#1", "      block=g(2) instance=#2"};
+    std::vector<std::string> expected = {"  block=g(0) instance=#0"};
+    expected.insert(expected.end(), one_instance.begin(), one_instance.end());
+    expected.push_back("  block=g(1) instance=#1");
+    expected.insert(expected.end(), one_instance.begin(), one_instance.end());
+    EXPECT_EQ(heads("inst.zq"), expected);
+}

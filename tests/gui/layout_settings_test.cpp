@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "layout_settings.h"
+
+namespace {
+
+class map_store : public settings_store {
+public:
+    std::map<std::string, std::string> values;
+    std::vector<std::string> order;
+    std::optional<std::string> read(const std::string& key) override {
+        auto it = values.find(key);
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    }
+    void write(const std::string& key, const std::string& value) override {
+        values[key] = value;
+        order.push_back(key);
+    }
+};
+
+TEST(LayoutSettings, GeometryText) {
+    EXPECT_EQ(parse_geometry("600x450+10+20"), (frame_geometry{600, 450, 10, 20}));
+    EXPECT_EQ(parse_geometry("  1x2+-3+4  "), (frame_geometry{1, 2, -3, 4}));
+    EXPECT_FALSE(parse_geometry("600x450+10"));
+    EXPECT_FALSE(parse_geometry(""));
+    EXPECT_FALSE(parse_geometry("wide"));
+    EXPECT_EQ(format_geometry({600, 450, 10, 20}), "600x450+10+20");
+    EXPECT_EQ(format_geometry({600, 450, -5, 0}), "600x450+-5+0");
+    EXPECT_EQ(parse_geometry(format_geometry({7, 8, -9, 10})), (frame_geometry{7, 8, -9, 10}));
+}
+
+TEST(LayoutSettings, ModesAndTheirChildGeometries) {
+    struct row {
+        std::optional<std::string> mode_text;
+        arrangement mode;
+        bool children_read;
+    };
+    for (auto& r : std::vector<row>{{"normal", arrangement::normal, true},
+                                    {"maximize", arrangement::maximised, false},
+                                    {"tile", arrangement::tiled, false},
+                                    {"Normal", arrangement::tiled, false},
+                                    {std::nullopt, arrangement::tiled, false}}) {
+        SCOPED_TRACE(r.mode_text.value_or("(missing)"));
+        map_store store;
+        if (r.mode_text) store.values["MDIMode"] = *r.mode_text;
+        store.values["traceGeometry"] = "100x50+1+2";
+        store.values["watchGeometry"] = "101x51+3+4";
+        store.values["textioGeometry"] = "102x52+5+6";
+        layout_read layout = read_layout(store);
+        EXPECT_EQ(layout.mode, r.mode);
+        EXPECT_EQ(layout.trace.has_value(), r.children_read);
+        if (r.children_read) {
+            EXPECT_EQ(*layout.trace, (frame_geometry{100, 50, 1, 2}));
+            EXPECT_EQ(*layout.watch, (frame_geometry{101, 51, 3, 4}));
+            EXPECT_EQ(*layout.textio, (frame_geometry{102, 52, 5, 6}));
+        }
+    }
+}
+
+TEST(LayoutSettings, MissingOrBadKeysKeepTheWindowsAsBuilt) {
+    map_store store;
+    store.values["geometry"] = "big";
+    store.values["traceLayout"] = "wide";
+    layout_read layout = read_layout(store);
+    EXPECT_FALSE(layout.main);
+    EXPECT_FALSE(layout.trace_layout);
+
+    map_store empty;
+    layout = read_layout(empty);
+    EXPECT_FALSE(layout.main);
+    EXPECT_EQ(layout.mode, arrangement::tiled);
+    EXPECT_FALSE(layout.trace_layout);
+
+    store.values["traceLayout"] = " 25";
+    EXPECT_EQ(read_layout(store).trace_layout, 25);
+}
+
+TEST(LayoutSettings, WritesEveryKeyInOrder) {
+    map_store store;
+    layout_written layout;
+    layout.main = {600, 450, 10, 10};
+    layout.mode = arrangement::tiled;
+    layout.trace = {1, 2, 3, 4};
+    layout.watch = {5, 6, 7, 8};
+    layout.textio = {9, 10, 11, 12};
+    layout.trace_layout = 20;
+    write_layout(store, layout);
+    EXPECT_EQ(store.order, (std::vector<std::string>{"geometry", "MDIMode", "traceGeometry", "watchGeometry",
+                                                     "textioGeometry", "traceLayout"}));
+    EXPECT_EQ(store.values["geometry"], "600x450+10+10");
+    EXPECT_EQ(store.values["MDIMode"], "tile");
+    EXPECT_EQ(store.values["traceGeometry"], "1x2+3+4");
+    EXPECT_EQ(store.values["textioGeometry"], "9x10+11+12");
+    EXPECT_EQ(store.values["traceLayout"], "20");
+
+    for (auto [mode, text] : {std::pair{arrangement::normal, "normal"}, {arrangement::maximised, "maximize"}}) {
+        layout.mode = mode;
+        write_layout(store, layout);
+        EXPECT_EQ(store.values["MDIMode"], text);
+    }
+    map_store without_mode;
+    layout.mode.reset();
+    write_layout(without_mode, layout);
+    EXPECT_FALSE(without_mode.values.count("MDIMode"));
+
+    // What was written reads back.
+    layout.mode = arrangement::normal;
+    write_layout(store, layout);
+    layout_read back = read_layout(store);
+    EXPECT_EQ(*back.main, layout.main);
+    EXPECT_EQ(back.mode, arrangement::normal);
+    EXPECT_EQ(*back.watch, layout.watch);
+    EXPECT_EQ(back.trace_layout, 20);
+}
+
+TEST(LayoutSettings, NameColumnKeepsWholeCharacters) {
+    EXPECT_EQ(width_in_characters(165, 8), 20);
+    EXPECT_EQ(width_in_characters(167, 8), 20);
+    EXPECT_EQ(width_in_characters(168, 8), 21);
+    EXPECT_EQ(width_in_characters(100, 0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Runs one session of the interactive simulator on the X display that
+# xvfb-run gives it, and reports what a user would see on standard output:
+#   window W H X Y    the main frame's geometry, from xwininfo
+#   pixel X Y R G B   colours of the screenshot at the probes asked for
+#   exit N            how the program ended
+# Usage: ornvale_session.sh ORNVALE SCRATCH_DIR [KEYS...] -- [ARGS...]
+# Each KEYS word is sent to the main frame with xdotool after it is shown
+# (and the screenshot taken); ARGS go to the program. Environment:
+#   PROBES="x,y x,y"  pixels to report from SCRATCH_DIR/screenshot.png
+#   WAIT_SECONDS      how long to wait for each step (default 120)
+#   KEY_SECONDS       how long a key may take to change what is shown (default 30)
+#   EXIT_SECONDS      how long to wait for the program to end (default WAIT_SECONDS)
+#   WINDOW_NAME       the window to wait for (default the main frame, ^Tessaron$)
+#   CHECK_ABSENT      a window name reported as "present NAME" or "absent NAME"
+set -u
+program=$1 dir=$2
+shift 2
+keys=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do keys+=("$1"); shift; done
+[ $# -gt 0 ] && shift
+wait_seconds=${WAIT_SECONDS:-120}
+key_seconds=${KEY_SECONDS:-30}
+exit_seconds=${EXIT_SECONDS:-$wait_seconds}
+window_name=${WINDOW_NAME:-^Tessaron\$}
+
+"$program" "$@" >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
+pid=$!
+
+# Polls until the command succeeds, the program ends or the time is up.
+poll() {
+    poll_for "$wait_seconds" "$@"
+}
+poll_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -ge $deadline ] && return 1
+        kill -0 $pid 2>/dev/null || return 1
+        sleep 0.5
+    done
+}
+
+window_shown() {
+    window=$(xdotool search --onlyvisible --name "$window_name" 2>/dev/null | head -1)
+    [ -n "$window" ]
+}
+
+# A frame is painted once its menu bar shows: the screenshot's pixel there
+# is no longer the root window's.
+painted() {
+    import -window root "$dir/screenshot.png" 2>/dev/null || return 1
+    local inside outside
+    inside=$(convert "$dir/screenshot.png" -format "%[pixel:p{$((x + 5)),$((y + 5))}]" info: 2>/dev/null)
+    outside=$(convert "$dir/screenshot.png" -format "%[pixel:p{1270,1010}]" info: 2>/dev/null)
+    [ -n "$inside" ] && [ "$inside" != "$outside" ]
+}
+
+if ! poll window_shown; then
+    echo "no window"
+    kill $pid 2>/dev/null
+    wait $pid
+    echo "exit $?"
+    exit 0
+fi
+info=$(xwininfo -id "$window")
+x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+w=$(awk '/Width:/ {print $2}' <<<"$info")
+h=$(awk '/Height:/ {print $2}' <<<"$info")
+echo "window $w $h $x $y"
+
+# The panes have finished drawing when two screenshots in a row agree.
+settled() {
+    local before
+    before=$(md5sum <"$dir/screenshot.png")
+    import -window root "$dir/screenshot.png" 2>/dev/null || return 1
+    [ "$before" = "$(md5sum <"$dir/screenshot.png")" ]
+}
+
+# The windows on the screen: a key that opens or closes a menu changes them.
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort | tr '\n' ' '; }
+shown_changed() { [ "$(visible_windows)" != "$before" ]; }
+
+if poll painted && poll settled; then
+    for probe in ${PROBES:-}; do
+        px=${probe%,*} py=${probe#*,}
+        colour=$(convert "$dir/screenshot.png" -format "%[fx:int(255*p{$px,$py}.r)] %[fx:int(255*p{$px,$py}.g)] %[fx:int(255*p{$px,$py}.b)]" info:)
+        echo "pixel $px $py $colour"
+    done
+else
+    echo "not painted"
+fi
+
+if [ -n "${CHECK_ABSENT:-}" ]; then
+    if [ -n "$(xdotool search --onlyvisible --name "$CHECK_ABSENT" 2>/dev/null)" ]; then
+        echo "present $CHECK_ABSENT"
+    else
+        echo "absent $CHECK_ABSENT"
+    fi
+fi
+
+for key in "${keys[@]}"; do
+    before=$(visible_windows)
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key --clearmodifiers "$key"
+    poll_for "$key_seconds" shown_changed
+done
+
+deadline=$((SECONDS + exit_seconds))
+while kill -0 $pid 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.5; done
+if kill -0 $pid 2>/dev/null; then
+    echo "still running"
+    kill $pid
+fi
+wait $pid
+echo "exit $?"

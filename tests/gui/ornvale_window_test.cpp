@@ -1,0 +1,207 @@
+// The interactive simulator as a user meets it: started under a virtual X
+// server, driven with keys, looked at through its window geometry, a
+// screenshot and the settings file it leaves in the home directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+#include "run_tool.h"
+#include "scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kTimeout = 540;  // the whole session, emulator included
+
+// The program's absolute path along PATH, or "" when it is not installed.
+std::string find_on_path(const std::string& program) {
+    std::istringstream path(getenv("PATH") ? getenv("PATH") : "");
+    for (std::string dir; std::getline(path, dir, ':');)
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return dir + "/" + program;
+    return "";
+}
+
+// What one session reported (see ornvale_session.sh).
+struct session {
+    RunResult run;
+    std::map<std::string, std::vector<int>> facts;  // "window", "exit", "pixel X Y"
+    bool has(const std::string& key) const { return facts.count(key) > 0; }
+};
+
+session run_session(const ScratchDir& home, const std::vector<std::string>& keys,
+                    const std::vector<std::string>& args, const std::string& probes = "",
+                    const std::map<std::string, std::string>& extra_env = {}) {
+    // Two xvfb-run -a that start at once from the same display number can
+    // both take it: each test process starts its search at a number of its own.
+    std::string first_display = std::to_string(100 + (getpid() % 400) * 10);
+    std::vector<std::string> argv = {"-a", "-n", first_display, "-s", "-screen 0 1280x1024x24",
+                                     TESTS_SOURCE_DIR "/gui/ornvale_session.sh", tool_path("ornvale"), home.path()};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    argv.push_back("--");
+    argv.insert(argv.end(), args.begin(), args.end());
+    session s;
+    std::map<std::string, std::string> env = {{"HOME", home.path()},         {"PROBES", probes},
+                                              {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
+                                              {"NO_AT_BRIDGE", "1"},          {"LANG", "C.UTF-8"}};
+    for (auto& [name, value] : extra_env) env[name] = value;
+    s.run = run_tool(find_on_path("xvfb-run"), argv, home.path(), env, "", kTimeout);
+    for (auto& line : lines_of(s.run.out)) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "pixel") {
+            int x, y;
+            words >> x >> y;
+            key += " " + std::to_string(x) + " " + std::to_string(y);
+        } else if (key == "no" || key == "not" || key == "still" || key == "present" || key == "absent") {
+            key = line;
+        }
+        std::vector<int> numbers;
+        for (int n; words >> n;) numbers.push_back(n);
+        s.facts[key] = numbers;
+    }
+    return s;
+}
+
+// Keeps the screenshot beside the build's other test output, for a person to look at.
+void keep_screenshot(const ScratchDir& home, const std::string& name) {
+    if (!home.exists("screenshot.png")) return;
+    fs::path dir = fs::path(SUITE_BUILD_DIR) / "tests" / "gui" / "artifacts";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    fs::copy_file(home.at("screenshot.png"), dir / (name + ".png"), fs::copy_options::overwrite_existing, ec);
+}
+
+#define SKIP_WITHOUT_DISPLAY_TOOLS()                                                                        \
+    do {                                                                                                    \
+        if (!fs::exists(tool_path("ornvale"))) GTEST_SKIP() << "ornvale was not built (no i386 wxWidgets)"; \
+        for (const char* t : {"xvfb-run", "xdotool", "import", "xwininfo"})                                 \
+            if (find_on_path(t).empty()) GTEST_SKIP() << t << " is not installed: scripts/install-deps.sh installs it";   \
+    } while (0)
+
+std::string describe(const session& s) {
+    return "exit code " + std::to_string(s.run.exit_code) + "\n" + s.run.out + s.run.err + abnormal_end(s.run);
+}
+
+TEST(OrnvaleWindow, InvalidOptionOpensNoWindow) {
+    if (!fs::exists(tool_path("ornvale"))) GTEST_SKIP() << "ornvale was not built (no i386 wxWidgets)";
+    ScratchDir home;
+    // No display at all: the option is refused before any window is made.
+    RunResult r = run_tool(tool_path("ornvale"), {"-x", "top.vx"}, home.path(), {{"HOME", home.path()}, {"DISPLAY", ""}});
+    EXPECT_EQ(abnormal_end(r), "");
+    EXPECT_EQ(r.out, "Invalid option.\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(home.files().empty());
+}
+
+TEST(OrnvaleWindow, OpensTheMainFrameAndKeepsItsLayoutOnExit) {
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    ScratchDir home;
+    // Probes: inside the frame's menu bar, inside the panes, and the bare
+    // root window far outside the frame.
+    session s = run_session(home, {"alt+f", "x"}, {}, "20,10 300,250 1200,1000");
+    keep_screenshot(home, "main_frame");
+    ASSERT_TRUE(s.has("window")) << describe(s);
+    EXPECT_EQ(s.facts["window"][0], 600);
+    EXPECT_EQ(s.facts["window"][1], 450);
+    ASSERT_TRUE(s.has("pixel 20 10")) << describe(s);
+    auto& menu_bar = s.facts["pixel 20 10"];
+    auto& panes = s.facts["pixel 300 250"];
+    auto& root = s.facts["pixel 1200 1000"];
+    EXPECT_NE(menu_bar, root);
+    EXPECT_NE(panes, root);
+    EXPECT_TRUE(home.exists("screenshot.png"));
+    ASSERT_TRUE(s.has("exit")) << describe(s);
+    EXPECT_EQ(s.facts["exit"], std::vector<int>{0}) << describe(s);
+
+    std::string settings = home.read(".wxkvr");
+    int x = s.facts["window"][2], y = s.facts["window"][3];
+    EXPECT_NE(settings.find("[skvr]"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("geometry=600x450+" + std::to_string(x) + "+" + std::to_string(y) + "\n"),
+              std::string::npos)
+        << settings;
+    EXPECT_NE(settings.find("MDIMode=tile\n"), std::string::npos) << settings;
+    for (const char* key : {"traceGeometry=", "watchGeometry=", "textioGeometry="})
+        EXPECT_NE(settings.find(key), std::string::npos) << key << "\n" << settings;
+    EXPECT_NE(settings.find("traceLayout=20\n"), std::string::npos) << settings;
+}
+
+TEST(OrnvaleWindow, RestartRestoresTheSavedGeometryAndArrangement) {
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    struct row {
+        std::string settings;
+        std::vector<int> window;              // width, height, x, y
+        std::vector<std::string> written;     // lines the file holds after the exit
+    };
+    const std::string children =
+        "traceGeometry=200x150+300+10\nwatchGeometry=250x120+20+200\ntextioGeometry=220x140+10+10\n";
+    const std::vector<row> rows = {
+        {"[skvr]\ngeometry=520x400+40+30\nMDIMode=maximize\ntraceLayout=33\n" + children,
+         {520, 400, 40, 30},
+         {"geometry=520x400+40+30", "MDIMode=maximize", "traceLayout=33"}},
+        // Floating child frames come back where they were.
+        {"[skvr]\ngeometry=640x480+20+25\nMDIMode=normal\n" + children,
+         {640, 480, 20, 25},
+         {"MDIMode=normal", "traceGeometry=200x150+300+10", "watchGeometry=250x120+20+200",
+          "textioGeometry=220x140+10+10"}},
+        // A file that is no settings file leaves the frame as it is built.
+        {"\x01\x02garbage\n[[[\ngeometry=huge\n", {600, 450}, {"[skvr]", "MDIMode=tile"}},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.settings);
+        ScratchDir home;
+        home.write(".wxkvr", r.settings);
+        session s = run_session(home, {"alt+f", "x"}, {});
+        ASSERT_TRUE(s.has("window")) << describe(s);
+        std::vector<int> window = s.facts["window"];
+        window.resize(r.window.size());
+        EXPECT_EQ(window, r.window);
+        EXPECT_EQ(s.facts["exit"], std::vector<int>{0}) << describe(s);
+        std::string settings = home.read(".wxkvr");
+        for (auto& line : r.written) EXPECT_NE(settings.find(line + "\n"), std::string::npos) << line << "\n" << settings;
+    }
+}
+
+TEST(OrnvaleWindow, AboutBoxGoesToStandardErrorUnderTest) {
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    ScratchDir home;
+    session s = run_session(home, {"alt+h", "a", "alt+f", "x"}, {});
+    ASSERT_TRUE(s.has("exit")) << describe(s);
+    EXPECT_EQ(s.facts["exit"], std::vector<int>{0}) << describe(s);
+    EXPECT_NE(home.read("stderr.txt").find("About Tessaron: Tessaron Version 6.0\n"), std::string::npos)
+        << home.read("stderr.txt");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrnvaleWindow, SettingsThatCannotBeWrittenAreReported) {
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    ScratchDir home;
+    // A home directory that does not exist: nothing can be written there.
+    session s = run_session(home, {"alt+f", "x"}, {}, "", {{"HOME", home.at("missing")}});
+    ASSERT_TRUE(s.has("exit")) << describe(s);
+    EXPECT_EQ(s.facts["exit"], std::vector<int>{0}) << describe(s);
+    EXPECT_NE(home.read("stderr.txt").find("Message: Could not write the settings file " + home.at("missing") +
+                                           "/.wxkvr\n"),
+              std::string::npos)
+        << home.read("stderr.txt");
+    EXPECT_FALSE(home.exists("missing"));
+}
+
+TEST(OrnvaleWindow, HelpOnlyOpensNoMainFrame) {
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    ScratchDir home;
+    session s = run_session(home, {}, {"-helponly"}, "",
+                            {{"WINDOW_NAME", "^OX VHDL Help$"}, {"CHECK_ABSENT", "^Tessaron$"}, {"EXIT_SECONDS", "0"}});
+    ASSERT_TRUE(s.has("window")) << describe(s);
+    EXPECT_TRUE(s.has("absent ^Tessaron$")) << describe(s);
+    // Neither read nor written: no settings file appears.
+    EXPECT_FALSE(home.exists(".wxkvr"));
+}
+
+}  // namespace
