@@ -89,6 +89,7 @@ request_outcome kernel_thread::submit(const std::string& request, watch_mode mod
     write_all(request_pipe_->write_end(), request.data(), request.size());
     watchdog_.arm(mode);
     uint32_t code = wait(mode);
+    services_.request_ended();
     if (code == request_codes::not_responding || code == request_codes::exception) end_thread();
     busy_ = false;
     if (code == request_codes::not_responding) return request_outcome::not_responding;

@@ -37,6 +37,8 @@ public:
     virtual std::string read_line() = 0;
     // The run goes on; `tick` counts from 1 within the request.
     virtual void progress_tick(const char* title, int tick, int percent) = 0;
+    // The request has ended: what the ticks showed goes away.
+    virtual void request_ended() {}
 };
 
 // Time as the waiting GUI thread sees it; tests inject their own.
