@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "breakpoints.h"
 #include "file_search.h"
 #include "image_loader.h"
 #include "kernel_abi.h"
 #include "kernel_state.h"
 #include "sim_time.h"
+#include "source_lines.h"
 
 std::string status_time_text(bool image_loaded, uint64_t time_fs) {
     if (!image_loaded) return "Time: 0 ns";
@@ -77,16 +77,14 @@ const char* state_status_text(int32_t state) {
 
 namespace {
 
-// "file:line" of where the kernel stopped, as "file(line)", or "".
+// "file(line)" of the resume address of the process being run, or "" when
+// it has no source position of its own.
 std::string stop_position() {
-    char position[1024];
-    current_position(position, sizeof position);
-    std::string text = position;
-    size_t colon = text.rfind(':');
-    if (colon == std::string::npos || text == "error:-1") return "";
-    int line = atoi(text.c_str() + colon + 1);
-    if (line <= 0) return "";  // an entry without a source line of its own
-    return text.substr(0, colon) + "(" + std::to_string(line) + ")";
+    int32_t line = 0;
+    const char* file = nullptr;
+    int kind = 0;
+    if (!code_to_line(current_code_address, &line, &file, &kind) || !file || kind == 4) return "";
+    return std::string(file) + "(" + std::to_string(line) + ")";
 }
 
 std::string folder_of(const std::string& path) {

@@ -22,11 +22,12 @@ std::string find_on_path(const std::string& program) {
     return "";
 }
 
-// Compiles `source` (entity `top`) into top.vx in the scratch folder.
+// Compiles `source` (entity `top`) into top.vx in the scratch folder, with
+// its line table.
 void build_design(const ScratchDir& dir, const std::string& top, const std::string& source) {
     dir.write(top + ".vhd", source);
     const std::vector<std::pair<std::string, std::vector<std::string>>> stages = {
-        {"velmor", {top + ".vhd"}}, {"brisken", {"design.zq", top + ".an", top}}, {"tavex", {"design.zq", top + ".vx"}}};
+        {"velmor", {top + ".vhd"}}, {"brisken", {"design.zq", top + ".an", top}}, {"tavex", {"-g", "design.zq", top + ".vx"}}};
     for (auto& [tool, args] : stages) {
         RunResult r = run_tool(tool_path(tool), args, dir.path());
         ASSERT_EQ(r.exit_code, 0) << tool << "\n" << r.out << r.err;
@@ -89,9 +90,13 @@ TEST(OrnvaleKernel, ARunawayProcessIsStoppedAndTheProgramGoesOn) {
     dir.write("spin.tcl", "puts [simfor 100ns]\nputs \"after: [simfor 10ns]\"\nexit 3\n");
     RunResult r = run_ornvale(dir, "spin.vx");
     EXPECT_EQ(abnormal_end(r), "");
-    // The run is ended where it hung; further runs are refused, not hung.
+    // The run is ended; the message names where the process was resumed (its
+    // wait); further runs are refused, not hung.
     EXPECT_EQ(r.out, "(:spin(a):5) Report note: looping\n10 ns\nError: Simulation is complete\nafter: \n");
-    EXPECT_NE(r.err.find("Message: Simulator terminated (not responding)."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Message: Simulator terminated (not responding).\nCheck for infinite loop at " +
+                         dir.at("spin.vhd") + "(4)."),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(r.exit_code, 3) << r.err;
 }
 
