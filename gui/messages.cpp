@@ -22,6 +22,8 @@ void show_message(const std::string& text, const std::string& caption) {
     wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | wxCENTRE);
 }
 
+bool test_transcript() { return messages_to_stderr(); }
+
 void route_library_messages() {
     if (messages_to_stderr()) delete wxLog::SetActiveTarget(new wxLogStderr);
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -13,10 +14,17 @@
 #include "assertions.h"
 #include "caller_registry.h"
 #include "command_line.h"
+#include "design_session.h"
 #include "env_frame.h"
 #include "file_search.h"
 #include "hooks.h"
+#include "kernel_memory.h"
+#include "kernel_services.h"
+#include "kernel_state.h"
 #include "messages.h"
+#include "kernel_init.h"
+#include "simulation_kernel.h"
+#include "tcl_shell.h"
 
 namespace {
 
@@ -37,6 +45,40 @@ std::string current_directory() {
     }
     cwd.resize(cwd.find('\0'));
     return cwd;
+}
+
+// The simulation as the main frame drives it: the kernel on its own thread,
+// the session that loads and runs designs, and the Tcl interpreter.
+struct simulation {
+    explicit simulation(EnvFrame* frame)
+        : services(frame), thread(kernel, services, clock), session(thread, services), tcl(session) {}
+    simulation_kernel kernel;
+    gui_kernel_services services;
+    steady_wait_clock clock;
+    kernel_thread thread;
+    design_session session;
+    tcl_shell tcl;
+};
+
+std::unique_ptr<simulation> sim;
+
+void load_design(const std::string& image, const std::string& setup) {
+    if (!sim->session.load_design(image, setup) || sim->session.start_script().empty()) return;
+    std::string error;
+    if (!sim->tcl.source(sim->session.start_script(), &error)) show_message(error);
+}
+
+void install_simulation_commands(EnvFrame* frame) {
+    sim = std::make_unique<simulation>(frame);
+    install_interactive_hooks(&sim->services);
+    register_scheduler_imports();
+    init_tmpmem();
+    load_design_hook() = load_design;
+    sim_commands().set(sim_command::step, [] { sim->session.run_for(sim->session.time_step()); });
+    sim_commands().set(sim_command::run_forever, [] {
+        sim->session.run_for(~uint64_t(0));
+        sim->services.status(0, "Ready");
+    });
 }
 
 class SimApp : public wxApp {
@@ -61,6 +103,7 @@ bool SimApp::OnInit() {
     wxYield();
     frame->build_environment(".wxkvr");
     frame->install_function_keys();
+    install_simulation_commands(frame);
 
     severity_threshold = options.severity_threshold;
     vital_checks_disabled = options.vital_checks_off;

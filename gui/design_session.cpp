@@ -1,0 +1,155 @@
+#include "design_session.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "file_search.h"
+#include "image_loader.h"
+#include "kernel_abi.h"
+#include "kernel_state.h"
+#include "sim_time.h"
+#include "source_lines.h"
+
+std::string status_time_text(bool image_loaded, uint64_t time_fs) {
+    if (!image_loaded) return "Time: 0 ns";
+    char* digits = time_to_text(time_fs, 6);
+    std::string text = std::string("Time: ") + digits + " ns ";
+    free(digits);
+    return text;
+}
+
+std::string tcl_time_text(uint64_t time_fs) {
+    static const struct {
+        int zeros;
+        const char* unit;
+    } units[] = {{15, "sec"}, {12, "ms"}, {9, "us"}, {6, "ns"}, {3, "ps"}};
+    int zeros = 0;
+    if (time_fs != 0)
+        for (uint64_t t = time_fs; t % 10 == 0; t /= 10) ++zeros;
+    uint64_t scale = 1;
+    const char* unit = "fs";
+    for (const auto& u : units) {
+        if (zeros >= u.zeros) {
+            unit = u.unit;
+            for (int i = 0; i < u.zeros; ++i) scale *= 10;
+            break;
+        }
+    }
+    return std::to_string(time_fs / scale) + " " + unit;
+}
+
+std::string refusal_text(bool design_loaded, int32_t state) {
+    if (!design_loaded) return "No executable loaded.";
+    switch (state) {
+    case kernel_abi::kStateReady:
+        return "";
+    case kernel_abi::kStateHalted:
+    case kernel_abi::kStateDefunct:
+        return "Simulator is halted.";
+    case kernel_abi::kStateComplete:
+        return "Simulation complete (no remaining events).";
+    default:
+        return "Simulator is already running.";
+    }
+}
+
+std::string state_text(bool image_loaded, bool busy, int32_t state) {
+    if (!image_loaded) return "Simulator is not loaded";
+    if (busy || state == kernel_abi::kStateRunning) return "Simulator is busy";
+    switch (state) {
+    case kernel_abi::kStateReady:
+        return "";
+    case kernel_abi::kStateHalted:
+    case kernel_abi::kStateComplete:
+        return "Simulation is complete";
+    case kernel_abi::kStateDefunct:
+        return "Simulation is defunct";
+    default:
+        return "Unexpected error";
+    }
+}
+
+const char* state_status_text(int32_t state) {
+    if (state == kernel_abi::kStateHalted) return "Simulation Halted";
+    if (state == kernel_abi::kStateComplete) return "Simulation Complete";
+    return "Ready";
+}
+
+namespace {
+
+// "file(line)" of the resume address of the process being run, or "" when
+// it has no source position of its own.
+std::string stop_position() {
+    int32_t line = 0;
+    const char* file = nullptr;
+    int kind = 0;
+    if (!code_to_line(current_code_address, &line, &file, &kind) || !file || kind == 4) return "";
+    return std::string(file) + "(" + std::to_string(line) + ")";
+}
+
+std::string folder_of(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+}  // namespace
+
+void design_session::report_request(request_outcome outcome, const char* hung_text, const char* fault_text) {
+    if (outcome != request_outcome::not_responding && outcome != request_outcome::exception) return;
+    kernel_state = kernel_abi::kStateHalted;
+    std::string where = stop_position();
+    if (outcome == request_outcome::not_responding)
+        view_.message(where.empty() ? std::string(hung_text)
+                                    : std::string(hung_text) + "\nCheck for infinite loop at " + where + ".");
+    else
+        view_.message(where.empty() ? std::string(fault_text) + "." : std::string(fault_text) + " near " + where + ".");
+}
+
+void design_session::show_time() { view_.status(1, status_time_text(image_base() != nullptr, current_time())); }
+
+bool design_session::load_design(const std::string& image, const std::string& setup) {
+    if (kernel_.busy()) {
+        view_.message("Simulator is already running.");
+        return design_loaded_;
+    }
+    if (!first_load_) unload_bin();
+    design_loaded_ = false;
+    view_.status(0, "loading...");
+    if (load_bin(image.c_str())) {
+        std::string folder = folder_of(image);
+        if (!folder.empty() && chdir(folder.c_str()) != 0) view_.message("Cannot change to " + folder);
+        std::string script = image;
+        strip_extension(script);
+        set_extension(script, "tcl");
+        char* found = find_file_path(script.c_str());
+        start_script_ = found ? found : "";
+        free(found);
+        view_.title(std::string("Tessaron - ") + design_name());
+        view_.status(0, "initializing simulation...");
+        request_outcome outcome = kernel_.initialise(setup.empty() ? nullptr : setup.c_str(), false);
+        if (outcome == request_outcome::name_too_long) view_.message("Setup file name too long: " + setup);
+        report_request(outcome, "Simulator terminated (not responding).", "Simulator exception");
+        if (kernel_state == kernel_abi::kStateReady) {
+            image_ = image;
+            setup_ = setup;
+            design_loaded_ = true;
+            first_load_ = false;
+            show_time();
+        }
+    }
+    view_.status(0, "Ready");
+    return design_loaded_;
+}
+
+bool design_session::run_for(uint64_t duration_fs) {
+    std::string refusal = kernel_.busy() ? "Simulator is already running." : refusal_text(design_loaded_, kernel_state);
+    if (!refusal.empty()) {
+        view_.message(refusal);
+        return false;
+    }
+    view_.status(0, "Running...");
+    report_request(kernel_.run(duration_fs), "Simulator terminated (not responding).", "Simulator exception");
+    show_time();
+    view_.status(0, state_status_text(kernel_state));
+    return true;
+}

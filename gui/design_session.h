@@ -1,0 +1,62 @@
+// Loading a design and running it, as the menus, the function keys and the
+// Tcl commands ask for it: the checks that refuse a command, the status-line
+// texts and the requests to the kernel thread. Free of the window library:
+// what is shown goes through a session_view.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kernel_thread.h"
+
+class session_view {
+public:
+    virtual ~session_view() = default;
+    // Status-line field 0 (activity and state) or 1 (time).
+    virtual void status(int field, const std::string& text) = 0;
+    virtual void message(const std::string& text) = 0;
+    virtual void title(const std::string& text) = 0;
+};
+
+// "Time: %s ns " with up to 6 decimals, or "Time: 0 ns" without a design.
+std::string status_time_text(bool image_loaded, uint64_t time_fs);
+// The time as the Tcl commands give it: the largest unit that divides it.
+std::string tcl_time_text(uint64_t time_fs);
+// Why a run or step is refused, or "" when the design is ready.
+std::string refusal_text(bool design_loaded, int32_t state);
+// Why a signal-access operation cannot go on: the state text, or "" when
+// the design is ready.
+std::string state_text(bool image_loaded, bool busy, int32_t state);
+// Field 0 after a run or step, by the kernel state.
+const char* state_status_text(int32_t state);
+
+class design_session {
+public:
+    design_session(kernel_thread& kernel, session_view& view) : kernel_(kernel), view_(view) {}
+
+    // Loads the image, changes to its folder and initialises it; true when
+    // the design is ready. `setup` may be empty.
+    bool load_design(const std::string& image, const std::string& setup);
+    // Runs for a duration (all ones: until nothing is left); false when
+    // refused (the refusal is shown).
+    bool run_for(uint64_t duration_fs);
+
+    bool design_loaded() const { return design_loaded_; }
+    bool busy() const { return kernel_.busy(); }
+    // The full path of the design's start script, or "".
+    const std::string& start_script() const { return start_script_; }
+    uint64_t time_step() const { return time_step_; }
+
+private:
+    void report_request(request_outcome outcome, const char* hung_text, const char* fault_text);
+    void show_time();
+
+    kernel_thread& kernel_;
+    session_view& view_;
+    bool design_loaded_ = false;
+    bool first_load_ = true;
+    std::string image_;
+    std::string setup_;
+    std::string start_script_;
+    uint64_t time_step_ = 100000000;
+};

@@ -1,0 +1,100 @@
+#include "kernel_services.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/textdlg.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "env_frame.h"
+#include "hooks.h"
+#include "kernel_state.h"
+#include "messages.h"
+#include "text_view.h"
+
+ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& title)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(200, 100), wxCAPTION) {
+    gauge_ = new wxGauge(this, wxID_ANY, 100, wxPoint(10, 10), wxSize(180, 20));
+    auto* cancel = new wxButton(this, wxID_ANY, "Cancel", wxPoint(75, 40), wxSize(50, 25));
+    // Cancel asks the kernel to stop at its next process boundary.
+    cancel->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { stop_flag = 1; });
+    CentreOnScreen(wxBOTH);
+}
+
+void gui_kernel_services::print(const char* line) {
+    if (frame_ && frame_->textio()) frame_->textio()->add_line(line, true);
+    if (test_transcript()) {
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+    }
+}
+
+void gui_kernel_services::show_message(const char* text) { ::show_message(text); }
+
+std::string gui_kernel_services::read_line() {
+    wxTextEntryDialog dialog(frame_, "Enter input: ", "TextIO Input", "", wxOK | wxCENTRE,
+                             wxPoint(300, 300));
+    dialog.ShowModal();
+    // At most 1023 characters, as the kernel's line buffer takes them.
+    std::string line = dialog.GetValue().ToStdString().substr(0, 1023);
+    print(line.c_str());
+    return line;
+}
+
+void gui_kernel_services::progress_tick(const char* title, int tick, int percent) {
+    if (tick == 1 && percent < 25 && !progress_) {
+        progress_ = new ProgressDialog(frame_, title);
+        progress_->Show();
+    }
+    if (!progress_) return;
+    progress_->set_percent(percent);
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+}
+
+void gui_kernel_services::request_ended() {
+    if (progress_) progress_->Destroy();
+    progress_ = nullptr;
+}
+
+void gui_kernel_services::status(int field, const std::string& text) {
+    if (frame_) frame_->SetStatusText(wxString::FromUTF8(text), field);
+}
+
+void gui_kernel_services::message(const std::string& text) { ::show_message(text); }
+
+void gui_kernel_services::title(const std::string& text) {
+    if (frame_) frame_->SetTitle(wxString::FromUTF8(text));
+}
+
+namespace {
+
+gui_kernel_services* gui = nullptr;
+
+void interactive_print(const char* line) {
+    if (kernel_thread* kernel = kernel_thread::on_kernel_thread()) kernel->print_from_kernel(line);
+    else gui->print(line);
+}
+
+void interactive_error(const char* text) {
+    if (kernel_thread* kernel = kernel_thread::on_kernel_thread()) kernel->error_from_kernel(text);
+    else gui->show_message(text);
+}
+
+char* interactive_readline() {
+    if (kernel_thread* kernel = kernel_thread::on_kernel_thread()) return kernel->readline_from_kernel();
+    return strdup(gui->read_line().c_str());
+}
+
+}  // namespace
+
+void install_interactive_hooks(gui_kernel_services* services) {
+    gui = services;
+    front_end_hooks hooks = {};
+    hooks.print = interactive_print;
+    hooks.error = interactive_error;
+    // The kernel unwinds to the entry's recovery point after the report.
+    hooks.fatal = interactive_error;
+    hooks.readline = interactive_readline;
+    install_front_end_hooks(&hooks);
+}

@@ -1,0 +1,46 @@
+// The GUI thread's side of the kernel: lines printed into the TextIO window,
+// the input dialog, message boxes, the progress dialog with its Cancel
+// button, the status line and the title; and the kernel's front-end hooks,
+// which send these requests to the GUI thread when the kernel runs on its
+// own thread.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/gauge.h>
+
+#include "design_session.h"
+#include "kernel_thread.h"
+
+class EnvFrame;
+
+// The modeless dialog shown while a long request runs.
+class ProgressDialog : public wxDialog {
+public:
+    ProgressDialog(wxWindow* parent, const wxString& title);
+    void set_percent(int percent) { gauge_->SetValue(percent); }
+
+private:
+    wxGauge* gauge_;
+};
+
+class gui_kernel_services : public kernel_services, public session_view {
+public:
+    explicit gui_kernel_services(EnvFrame* frame) : frame_(frame) {}
+
+    void print(const char* line) override;
+    void show_message(const char* text) override;
+    std::string read_line() override;
+    void progress_tick(const char* title, int tick, int percent) override;
+    void request_ended() override;
+
+    void status(int field, const std::string& text) override;
+    void message(const std::string& text) override;
+    void title(const std::string& text) override;
+
+private:
+    EnvFrame* frame_;
+    ProgressDialog* progress_ = nullptr;
+};
+
+// Installs the kernel's front-end hooks of the interactive simulator.
+void install_interactive_hooks(gui_kernel_services* services);

@@ -1,0 +1,119 @@
+// The kernel thread of the interactive simulator: initialisation and runs of
+// the loaded design go to a thread of their own, so that the GUI thread can
+// serve the kernel's printing and input, show progress and stop a kernel that
+// no longer responds. The two threads talk through a request pipe and a
+// reply pipe of 4-byte codes; texts travel through members of this object.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <system_error>
+
+#include "request_pipe.h"
+#include "watchdog.h"
+
+// What runs on the kernel thread: the real kernel, or a fake in tests.
+class kernel_driver {
+public:
+    virtual ~kernel_driver() = default;
+    virtual void initialise(const char* setup_name, bool reload) = 0;
+    virtual void run(uint64_t duration_fs) = 0;
+    // Grows while the kernel works (processes initialised or resumed).
+    virtual int64_t progress() = 0;
+    virtual bool stop_requested() = 0;
+    // How much of the run is done, 0 to 100.
+    virtual int run_percent() = 0;
+};
+
+// What the GUI thread does for the kernel while it waits.
+class kernel_services {
+public:
+    virtual ~kernel_services() = default;
+    virtual void print(const char* line) = 0;
+    virtual void show_message(const char* text) = 0;
+    virtual std::string read_line() = 0;
+    // The run goes on; `tick` counts from 1 within the request.
+    virtual void progress_tick(const char* title, int tick, int percent) = 0;
+    // The request has ended: what the ticks showed goes away.
+    virtual void request_ended() {}
+};
+
+// Time as the waiting GUI thread sees it; tests inject their own.
+class wait_clock {
+public:
+    virtual ~wait_clock() = default;
+    virtual int64_t now_ms() = 0;
+    // Waits until `fd` can be read (true) or now_ms() reaches the deadline.
+    virtual bool wait_readable(int fd, int64_t deadline_ms) = 0;
+};
+
+class steady_wait_clock : public wait_clock {
+public:
+    int64_t now_ms() override;
+    bool wait_readable(int fd, int64_t deadline_ms) override;
+};
+
+enum class request_outcome {
+    finished,        // the kernel answered; its state word tells the rest
+    not_responding,  // the watchdog ended the request and the thread
+    exception,       // the kernel thread faulted and was ended
+    busy,            // refused: another request is in progress
+    name_too_long,   // refused: the setup-file name does not fit a request
+};
+
+class kernel_thread {
+public:
+    kernel_thread(kernel_driver& driver, kernel_services& services, wait_clock& clock,
+                  int period_ms = 1000);
+    ~kernel_thread();
+    kernel_thread(const kernel_thread&) = delete;
+    kernel_thread& operator=(const kernel_thread&) = delete;
+
+    // Requests from the GUI thread; each returns when the kernel has answered
+    // or has been ended. The thread is made by the first request after start
+    // or after it was ended.
+    request_outcome initialise(const char* setup_name, bool reload);
+    request_outcome run(uint64_t duration_fs);
+
+    // True while a request is in progress: everything that changes the
+    // design must be refused then.
+    bool busy() const { return busy_; }
+    bool alive() const { return thread_.joinable(); }
+
+    // The kernel thread's side of the front-end hooks.
+    void print_from_kernel(const char* line);
+    void error_from_kernel(const char* text);
+    char* readline_from_kernel();
+
+    // The kernel_thread whose thread calls this, or null on any other thread.
+    static kernel_thread* on_kernel_thread();
+
+private:
+    request_outcome submit(const std::string& request, watch_mode mode);
+    uint32_t wait(watch_mode mode);
+    void start();
+    void end_thread();
+    void body();
+    void kernel_request(uint32_t code);
+
+    kernel_driver& driver_;
+    kernel_services& services_;
+    wait_clock& clock_;
+    int period_ms_;
+    watchdog watchdog_;
+    bool busy_ = false;
+    int64_t hook_round_trips_ = 0;
+
+    std::unique_ptr<byte_pipe> request_pipe_;
+    std::unique_ptr<byte_pipe> reply_pipe_;
+    std::thread thread_;
+    std::atomic<bool> thread_finished_{false};
+
+    // Shared with the kernel thread; set before the code that announces it.
+    std::atomic<bool> hook_pending_{false};
+    const char* kernel_message_ = nullptr;
+    char* kernel_input_ = nullptr;
+};

@@ -1,0 +1,25 @@
+#include "simulation_kernel.h"
+
+#include "hooks.h"
+#include "kernel_init.h"
+#include "kernel_state.h"
+#include "run_loop.h"
+
+void simulation_kernel::initialise(const char* setup_name, bool reload) {
+    // A fatal error ends the entry here; the state word tells the GUI.
+    run_with_recovery_point([&] { init_kernel(setup_name, reload ? 1 : 0); });
+}
+
+void simulation_kernel::run(uint64_t duration_fs) {
+    const sim_time duration = duration_fs;
+    run_with_recovery_point([&] { run_kernel(&duration); });
+}
+
+int64_t simulation_kernel::progress() {
+    // Both counters only grow within a request; their sum serves either kind.
+    return static_cast<int64_t>(init_counter.load()) + progress_counter.load();
+}
+
+bool simulation_kernel::stop_requested() { return stop_flag != 0; }
+
+int simulation_kernel::run_percent() { return run_progress(); }

@@ -1,0 +1,253 @@
+// The request and reply protocol between the GUI thread and the kernel
+// thread, with a fake kernel and a clock that moves only when the fake
+// kernel (or the fake GUI) says so.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <poll.h>
+#include <string>
+#include <time.h>
+#include <vector>
+
+#include "kernel_thread.h"
+
+namespace {
+
+// Time that only moves by advance(); waiting polls the pipe in short real
+// slices until the code comes or the deadline is reached.
+class manual_clock : public wait_clock {
+public:
+    int64_t now_ms() override { return now_; }
+    bool wait_readable(int fd, int64_t deadline_ms) override {
+        while (now_ < deadline_ms) {
+            pollfd entry{fd, POLLIN, 0};
+            if (poll(&entry, 1, 2) > 0) return true;
+        }
+        return false;
+    }
+    void advance(int64_t ms) { now_ += ms; }
+
+private:
+    std::atomic<int64_t> now_{0};
+};
+
+void pause_briefly() {
+    struct timespec pause = {0, 2000000};
+    nanosleep(&pause, nullptr);
+}
+
+struct fake_kernel : kernel_driver {
+    std::function<void()> on_initialise = [] {};
+    std::function<void()> on_run = [] {};
+    std::atomic<int64_t> counter{0};
+    std::atomic<bool> stop{false};
+    int percent = 0;
+    std::vector<std::string> names;
+    std::vector<bool> reloads;
+    std::vector<uint64_t> durations;
+
+    void initialise(const char* setup_name, bool reload) override {
+        names.push_back(setup_name ? setup_name : "<none>");
+        reloads.push_back(reload);
+        on_initialise();
+    }
+    void run(uint64_t duration_fs) override {
+        durations.push_back(duration_fs);
+        on_run();
+    }
+    int64_t progress() override { return counter; }
+    bool stop_requested() override { return stop; }
+    int run_percent() override { return percent; }
+};
+
+struct recording_gui : kernel_services {
+    std::vector<std::string> events;
+    std::string input = "typed line";
+    std::function<void()> on_event = [] {};
+    void print(const char* line) override {
+        events.push_back(std::string("print ") + line);
+        on_event();
+    }
+    void show_message(const char* text) override {
+        events.push_back(std::string("message ") + text);
+        on_event();
+    }
+    std::string read_line() override {
+        events.push_back("read");
+        on_event();
+        return input;
+    }
+    void progress_tick(const char* title, int tick, int percent) override {
+        events.push_back(std::string(title) + " tick " + std::to_string(tick) + " " + std::to_string(percent));
+        on_event();
+    }
+};
+
+class KernelThread : public ::testing::Test {
+protected:
+    fake_kernel kernel;
+    recording_gui gui;
+    manual_clock clock;
+    kernel_thread thread{kernel, gui, clock};
+
+    // The fake kernel's way of printing: through the thread it runs on.
+    static void print(const char* line) { kernel_thread::on_kernel_thread()->print_from_kernel(line); }
+
+    // A kernel that never returns by itself, with the clock going on.
+    void spin(bool with_progress) {
+        for (;;) {
+            if (with_progress) ++kernel.counter;
+            clock.advance(1000);
+            pause_briefly();
+        }
+    }
+};
+
+TEST_F(KernelThread, RunCarriesItsDurationAndThePrintedLinesInOrder) {
+    kernel.on_run = [] {
+        print("first");
+        print("second");
+    };
+    EXPECT_EQ(thread.run(100000000), request_outcome::finished);
+    EXPECT_EQ(thread.run(~uint64_t(0)), request_outcome::finished);
+    EXPECT_EQ(kernel.durations, (std::vector<uint64_t>{100000000, ~uint64_t(0)}));
+    EXPECT_EQ(gui.events, (std::vector<std::string>{"print first", "print second", "print first", "print second"}));
+    EXPECT_FALSE(thread.busy());
+    EXPECT_EQ(kernel_thread::on_kernel_thread(), nullptr);
+}
+
+TEST_F(KernelThread, SetupNamesOfEveryLengthKeepThePipeInStep) {
+    struct row {
+        size_t length;
+        request_outcome outcome;
+    };
+    std::vector<std::string> delivered;
+    for (const row& r : std::vector<row>{{1, request_outcome::finished},
+                                         {1023, request_outcome::finished},
+                                         {1024, request_outcome::name_too_long},
+                                         {5000, request_outcome::name_too_long}}) {
+        std::string name(r.length, 'n');
+        EXPECT_EQ(thread.initialise(name.c_str(), true), r.outcome) << r.length;
+        if (r.outcome == request_outcome::finished) delivered.push_back(name);
+        // Every request after it is read whole: the run finishes once.
+        EXPECT_EQ(thread.run(7), request_outcome::finished);
+    }
+    EXPECT_EQ(thread.initialise(nullptr, false), request_outcome::finished);
+    delivered.push_back("<none>");
+    EXPECT_EQ(kernel.names, delivered);
+    EXPECT_EQ(kernel.reloads, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(kernel.durations.size(), 4u);
+}
+
+TEST_F(KernelThread, InputAndMessagesAreServedByTheGuiThread) {
+    std::string got;
+    kernel.on_run = [&] {
+        kernel_thread* self = kernel_thread::on_kernel_thread();
+        char* line = self->readline_from_kernel();
+        got = line;
+        free(line);
+        self->error_from_kernel("bad value");
+    };
+    EXPECT_EQ(thread.run(1), request_outcome::finished);
+    EXPECT_EQ(got, "typed line");
+    EXPECT_EQ(gui.events, (std::vector<std::string>{"read", "message bad value"}));
+}
+
+TEST_F(KernelThread, ALoopWithoutProgressIsEndedAndTheNextRequestIsHealthy) {
+    kernel.on_run = [this] { spin(false); };
+    EXPECT_EQ(thread.run(1), request_outcome::not_responding);
+    EXPECT_FALSE(thread.alive());
+    EXPECT_FALSE(thread.busy());
+    // A fresh thread serves the next request; nothing of the ended one
+    // (no late watchdog code) ends it.
+    kernel.on_run = [] { print("after"); };
+    EXPECT_EQ(thread.run(1), request_outcome::finished);
+    EXPECT_EQ(thread.initialise(nullptr, true), request_outcome::finished);
+    EXPECT_EQ(gui.events.back(), "print after");
+}
+
+TEST_F(KernelThread, TicksOfAFinishedRunNeverReachTheNextRequest) {
+    // The run ends exactly as a period runs out.
+    kernel.on_run = [this] {
+        for (int i = 0; i < 3; ++i) {
+            ++kernel.counter;
+            clock.advance(1000);
+            print("step");
+        }
+        clock.advance(1000);
+    };
+    EXPECT_EQ(thread.run(1), request_outcome::finished);
+    gui.events.clear();
+    kernel.on_run = [] {};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(thread.run(1), request_outcome::finished);
+    EXPECT_TRUE(gui.events.empty());
+}
+
+TEST_F(KernelThread, PrintingCountsAsProgress) {
+    kernel.percent = 40;
+    kernel.on_run = [this] {
+        for (int i = 0; i < 4; ++i) {
+            print("line");
+            clock.advance(1000);
+        }
+    };
+    EXPECT_EQ(thread.run(1), request_outcome::finished);
+    std::vector<std::string> ticks;
+    for (auto& e : gui.events)
+        if (e.rfind("Simulating", 0) == 0) ticks.push_back(e);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"Simulating tick 1 40", "Simulating tick 2 40", "Simulating tick 3 40",
+                                               "Simulating tick 4 40"}));
+}
+
+TEST_F(KernelThread, AMessageBoxOpenForLongDoesNotEndTheRun) {
+    kernel.on_run = [] { kernel_thread::on_kernel_thread()->error_from_kernel("wait for me"); };
+    gui.on_event = [this] {
+        if (gui.events.back().rfind("message", 0) == 0) clock.advance(5000);
+    };
+    EXPECT_EQ(thread.run(1), request_outcome::finished);
+}
+
+TEST_F(KernelThread, CancelEndsARunThatHonoursTheStopFlag) {
+    gui.on_event = [this] { kernel.stop = true; };  // the Cancel button on the first tick
+    kernel.on_run = [this] {
+        while (!kernel.stop) {
+            ++kernel.counter;
+            clock.advance(1000);
+            pause_briefly();
+        }
+    };
+    EXPECT_EQ(thread.run(~uint64_t(0)), request_outcome::finished);
+    EXPECT_EQ(gui.events.front(), "Simulating tick 1 0");
+}
+
+TEST_F(KernelThread, ARunThatIgnoresCancelIsEnded) {
+    gui.on_event = [this] { kernel.stop = true; };
+    kernel.on_run = [this] { spin(true); };
+    EXPECT_EQ(thread.run(~uint64_t(0)), request_outcome::not_responding);
+    EXPECT_FALSE(thread.alive());
+}
+
+TEST_F(KernelThread, AStallInInitialisationIsCaughtBeforeAnyProcessRan) {
+    kernel.on_initialise = [this] { spin(false); };
+    EXPECT_EQ(thread.initialise("setup.cmd", false), request_outcome::not_responding);
+    EXPECT_EQ(kernel.counter, 0);
+    kernel.on_initialise = [] {};
+    EXPECT_EQ(thread.initialise("setup.cmd", true), request_outcome::finished);
+}
+
+TEST_F(KernelThread, ARequestWhileOneIsInProgressIsRefused) {
+    std::vector<request_outcome> refused;
+    gui.on_event = [&] {
+        refused.push_back(thread.run(1));
+        refused.push_back(thread.initialise(nullptr, true));
+        EXPECT_TRUE(thread.busy());
+    };
+    kernel.on_run = [] { print("once"); };
+    EXPECT_EQ(thread.run(1), request_outcome::finished);
+    EXPECT_EQ(refused, (std::vector<request_outcome>{request_outcome::busy, request_outcome::busy}));
+    EXPECT_EQ(kernel.durations.size(), 1u);
+}
+
+}  // namespace
