@@ -25,18 +25,18 @@ T* at(const word_t* w, int n) {
 
 // Instance list forms of a configuration specification (flag bits 0-1).
 enum { FORM_LABELS = 0, FORM_OTHERS = 1, FORM_ALL = 2 };
-int32_t list_form(const symbol_t* spec) { return (int32_t)(spec->flags & SF_SPEC_FORM); }
+int32_t list_form(const symbol_t* config_spec) { return (int32_t)(config_spec->flags & SF_SPEC_FORM); }
 
 // The name of the configuration whose copy is being built.
 std::string configuration_name;
 
-// The specifications applied by the configuration being built. They are
+// The configuration specifications applied by the configuration being built. They are
 // kept here, not in a flag bit of the symbol: the bit the configuration
 // flag would use is the object writer's "being written" mark, and a copy of
 // a flagged symbol would carry it into the design file.
 std::set<const symbol_t*> applied_specs;
-void flag_applied(symbol_t* spec) { applied_specs.insert(spec); }
-bool is_applied(const symbol_t* spec) { return applied_specs.count(spec) != 0; }
+void flag_applied(symbol_t* config_spec) { applied_specs.insert(config_spec); }
+bool is_applied(const symbol_t* config_spec) { return applied_specs.count(config_spec) != 0; }
 
 // The elaborator names the instance in its context text, so its routing
 // messages do not.
@@ -65,16 +65,16 @@ void set_context(const std::string& file, int32_t line) {
 
 std::string file_of(int32_t library) { return library ? ident_name(library) : current_file_name; }
 
-symbol_t* component_of(const symbol_t* spec) { return pword(spec, 2); }
-int32_t component_name(const symbol_t* spec) { return component_of(spec) ? component_of(spec)->name : 0; }
-word_t* binding_of(const symbol_t* spec) { return pword<word_t>(spec, 3); }
+symbol_t* component_of(const symbol_t* config_spec) { return pword(config_spec, 2); }
+int32_t component_name(const symbol_t* config_spec) { return component_of(config_spec) ? component_of(config_spec)->name : 0; }
+word_t* binding_of(const symbol_t* config_spec) { return pword<word_t>(config_spec, 3); }
 
 bool is_config_spec(const symbol_t* s) { return s && s->kind == SK_CONFIG_SPEC && s->name == ID_ANONYMOUS && s->payload; }
 
 // The labels of an explicit instance list: cells {0, label id, next}.
-int32_t count_labels(const symbol_t* spec, const symbol_t* named_in) {
+int32_t count_labels(const symbol_t* config_spec, const symbol_t* named_in) {
     int32_t n = 0;
-    for (word_t* c = pword<word_t>(spec, 1); c; c = at<word_t>(c, 2))
+    for (word_t* c = pword<word_t>(config_spec, 1); c; c = at<word_t>(c, 2))
         for (word_t* d = pword<word_t>(named_in, 1); d; d = at<word_t>(d, 2))
             if (c[1] && c[1] == d[1]) {
                 ++n;
@@ -82,9 +82,9 @@ int32_t count_labels(const symbol_t* spec, const symbol_t* named_in) {
             }
     return n;
 }
-int32_t label_count(const symbol_t* spec) {
+int32_t label_count(const symbol_t* config_spec) {
     int32_t n = 0;
-    for (word_t* c = pword<word_t>(spec, 1); c; c = at<word_t>(c, 2))
+    for (word_t* c = pword<word_t>(config_spec, 1); c; c = at<word_t>(c, 2))
         if (c[1]) ++n;
     return n;
 }
@@ -99,7 +99,7 @@ list_cell_t* copy_cells(list_cell_t* first) {
     return out;
 }
 
-// Replaces the specification in the link by a copy that the configured
+// Replaces the configuration specification in the link by a copy that the configured
 // architecture owns: its label list, binding record and maps are its own,
 // so blanking labels or merging maps leaves the architecture unchanged.
 symbol_t* own_spec(decl_link_t* link) {
@@ -129,24 +129,24 @@ symbol_t* own_spec(decl_link_t* link) {
 // ---- component configurations over configuration specifications ----
 
 // A component configuration with an entity aspect replaces what the
-// architecture's specifications of the same component said.
+// architecture's configuration specifications of the same component said.
 void apply_over_specs(scope_t* decls, symbol_t* configured) {
     int32_t form = list_form(configured);
     for (decl_link_t** l = &decls->first; *l;) {
-        symbol_t* spec = (*l)->symbol;
-        if (!is_config_spec(spec) || spec == configured || component_name(spec) != component_name(configured)) {
+        symbol_t* config_spec = (*l)->symbol;
+        if (!is_config_spec(config_spec) || config_spec == configured || component_name(config_spec) != component_name(configured)) {
             l = &(*l)->next;
             continue;
         }
-        bool has_entity = binding_of(spec) && binding_of(spec)[BINDING_UNIT];
+        bool has_entity = binding_of(config_spec) && binding_of(config_spec)[BINDING_UNIT];
         bool remove = false;
-        switch (list_form(spec)) {
+        switch (list_form(config_spec)) {
         case FORM_LABELS:
             if (form == FORM_ALL) {
                 remove = true;
             } else {
-                spec = own_spec(*l);
-                for (word_t* c = pword<word_t>(spec, 1); c; c = at<word_t>(c, 2))
+                config_spec = own_spec(*l);
+                for (word_t* c = pword<word_t>(config_spec, 1); c; c = at<word_t>(c, 2))
                     for (word_t* d = pword<word_t>(configured, 1); d; d = at<word_t>(d, 2))
                         if (c[1] == d[1]) c[1] = 0;
             }
@@ -227,16 +227,16 @@ void merge_map(list_cell_t** primary, list_cell_t* incremental, list_cell_t* for
 }
 
 void merge_into(decl_link_t* link, symbol_t* incremental) {
-    symbol_t* spec = own_spec(link);
-    word_t* primary = binding_of(spec);
+    symbol_t* config_spec = own_spec(link);
+    word_t* primary = binding_of(config_spec);
     word_t* extra = binding_of(incremental);
-    symbol_t* component = component_of(spec);
+    symbol_t* component = component_of(config_spec);
     if (!primary || !extra || !component) return;
     merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_GENERIC_MAP]), at<list_cell_t>(extra, BINDING_GENERIC_MAP),
               pword<list_cell_t>(component, 2), component, false);
     merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_PORT_MAP]), at<list_cell_t>(extra, BINDING_PORT_MAP),
               pword<list_cell_t>(component, 3), component, true);
-    flag_applied(spec);
+    flag_applied(config_spec);
 }
 
 // A component configuration without an entity aspect adds to the primary
@@ -248,22 +248,22 @@ void apply_incremental(scope_t* decls, symbol_t* incremental) {
         return;
     }
     for (decl_link_t* l = decls->first; l; l = l->next) {
-        symbol_t* spec = l->symbol;
-        if (!is_config_spec(spec) || spec == incremental || component_name(spec) != component_name(incremental))
+        symbol_t* config_spec = l->symbol;
+        if (!is_config_spec(config_spec) || config_spec == incremental || component_name(config_spec) != component_name(incremental))
             continue;
         if (form == FORM_ALL) {
             merge_into(l, incremental);
             continue;
         }
-        int32_t spec_form = list_form(spec);
+        int32_t spec_form = list_form(config_spec);
         if (spec_form == FORM_OTHERS || spec_form == FORM_ALL) {
             print_error("C0216 : Cannot apply incremental binding to a partial primary binding");
             return;
         }
         if (spec_form != FORM_LABELS) continue;
-        int32_t named = count_labels(spec, incremental);
+        int32_t named = count_labels(config_spec, incremental);
         if (named == 0) continue;
-        if (named != label_count(spec)) {
+        if (named != label_count(config_spec)) {
             print_error("C0216 : Cannot apply incremental binding to a partial primary binding");
             continue;
         }
@@ -284,40 +284,40 @@ std::vector<word_t*> items_in_order(word_t* node) {
 
 // The architecture a nested block configuration configures becomes a
 // configured copy, stored as the binding's architecture.
-void configure_bound_unit(symbol_t* spec, word_t* item) {
+void configure_bound_unit(symbol_t* config_spec, word_t* item) {
     word_t* nested = at<word_t>(item, CONFIG_NESTED);
     if (!nested) return;
     std::string saved = configuration_name;
     symbol_t* copy = make_extern_block_config(ID_ANONYMOUS, reinterpret_cast<word_t>(nested));
     configuration_name = saved;
-    word_t* binding = binding_of(spec);
+    word_t* binding = binding_of(config_spec);
     if (binding && copy) binding[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(copy);
 }
 
 // The component configurations of a nested block configuration go into the
 // declarations of the block it names. One with an entity aspect replaces
-// the block's own specifications of its component as at the top level: the
+// the block's own configuration specifications of its component as at the top level: the
 // default binding the block got (`others`) would clash with it.
 void apply_block_configuration(word_t* node) {
     symbol_t* block = at(node, CONFIG_SYMBOL);
     scope_t* decls = block ? ident_scope(block) : nullptr;
     for (word_t* item : items_in_order(node)) {
-        symbol_t* spec = at(item, CONFIG_SYMBOL);
-        if (spec && spec->kind == SK_CONFIG_SPEC) {
-            flag_applied(spec);
-            word_t* binding = binding_of(spec);
-            if (decls && binding && binding[BINDING_UNIT]) apply_over_specs(decls, spec);
-            if (decls) add_to_scope(decls, spec);
-            configure_bound_unit(spec, item);
+        symbol_t* config_spec = at(item, CONFIG_SYMBOL);
+        if (config_spec && config_spec->kind == SK_CONFIG_SPEC) {
+            flag_applied(config_spec);
+            word_t* binding = binding_of(config_spec);
+            if (decls && binding && binding[BINDING_UNIT]) apply_over_specs(decls, config_spec);
+            if (decls) add_to_scope(decls, config_spec);
+            configure_bound_unit(config_spec, item);
         } else {
             apply_block_configuration(item);
         }
     }
 }
 
-// Where the spec that binds a component configuration without binding of
+// Where the config_spec that binds a component configuration without binding of
 // its own lies: when the component configuration configures the bound
-// architecture, the copy's specification of that component is made the
+// architecture, the copy's configuration specification of that component is made the
 // copy's own, so that its architecture can be set to the configured one.
 symbol_t* spec_for_unbound(scope_t* decls, symbol_t* configured, word_t* item) {
     if (!at<word_t>(item, CONFIG_NESTED)) return configured;
@@ -352,15 +352,15 @@ void configure_instance(decl_link_t* link) {
     link->symbol = instance;
     set_context(file_of(instance->library), (int32_t)instance->payload[5]);
     symbol_t* component = pword(instance, 4);
-    symbol_t* spec = component ? configuring_spec(instance->name, component->name) : nullptr;
-    if (spec) {
-        word_t* binding = binding_of(spec);
+    symbol_t* config_spec = component ? configuring_spec(instance->name, component->name) : nullptr;
+    if (config_spec) {
+        word_t* binding = binding_of(config_spec);
         if (binding && !binding[BINDING_GENERIC_MAP])
             binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(default_map(pword<list_cell_t>(component, 2)));
         if (binding && !binding[BINDING_PORT_MAP])
             binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_map(pword<list_cell_t>(component, 3)));
-        instance->payload[3] = reinterpret_cast<word_t>(spec);
-        if (is_applied(spec)) {
+        instance->payload[3] = reinterpret_cast<word_t>(config_spec);
+        if (is_applied(config_spec)) {
             associate_instance_ports(instance);
             associate_instance_generics(instance);
         }
@@ -424,22 +424,22 @@ symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
 
     set_context(file_of(architecture->library), 0);
     for (word_t* item : items_in_order(node)) {
-        symbol_t* spec = at(item, CONFIG_SYMBOL);
-        if (!spec || spec->kind != SK_CONFIG_SPEC) {
+        symbol_t* config_spec = at(item, CONFIG_SYMBOL);
+        if (!config_spec || config_spec->kind != SK_CONFIG_SPEC) {
             apply_block_configuration(item);
             continue;
         }
-        word_t* binding = binding_of(spec);
+        word_t* binding = binding_of(config_spec);
         if (binding && binding[BINDING_UNIT]) {
-            apply_over_specs(decls, spec);
-            flag_applied(spec);
-            add_to_scope(decls, spec);
-            configure_bound_unit(spec, item);
+            apply_over_specs(decls, config_spec);
+            flag_applied(config_spec);
+            add_to_scope(decls, config_spec);
+            configure_bound_unit(config_spec, item);
         } else if (binding && (binding[BINDING_GENERIC_MAP] || binding[BINDING_PORT_MAP])) {
-            apply_incremental(decls, spec);
-            configure_bound_unit(spec_for_unbound(decls, spec, item), item);
+            apply_incremental(decls, config_spec);
+            configure_bound_unit(spec_for_unbound(decls, config_spec, item), item);
         } else {
-            configure_bound_unit(spec_for_unbound(decls, spec, item), item);
+            configure_bound_unit(spec_for_unbound(decls, config_spec, item), item);
         }
     }
 

@@ -108,15 +108,15 @@ Expression* ExpressionLowerer::attribute_value_of(Expression* target, symbol_t* 
     cx_.error("C0034 : Internal error: suif_attrib_expr");
     return target;
   }
-  // A user-defined attribute: the value of its specification.
+  // A user-defined attribute: the value of its attribute specification.
   if (!(attribute->flags & SF_LANGUAGE_ATTR)) {
     symbol_t* type = attribute_type(attribute);
-    symbol_t* specification = attribute_specification(attribute, name_prefix(node));
-    if (!specification) {
+    symbol_t* attribute_spec = attribute_specification(attribute, name_prefix(node));
+    if (!attribute_spec) {
       cx_.error("C0034 : Internal error: suif_ident");
       return target;
     }
-    Expression* v = lower(target, attribute_value(specification), type_out);
+    Expression* v = lower(target, attribute_value(attribute_spec), type_out);
     if (type_out && !*type_out) *type_out = type;
     return v;
   }
@@ -162,11 +162,11 @@ Expression* ExpressionLowerer::attribute_value_of(Expression* target, symbol_t* 
 
 namespace {
 
-// True when the specification names the prefix (the same symbol, or one of
+// True when the attribute specification names the prefix (the same symbol, or one of
 // the same name and kind read from another unit's file).
-bool names_prefix(symbol_t* specification, symbol_t* prefix) {
+bool names_prefix(symbol_t* attribute_spec, symbol_t* prefix) {
   symbol_t* object = object_of_name(prefix);
-  for (list_cell_t* cell = attribute_names(specification); cell; cell = cell->next) {
+  for (list_cell_t* cell = attribute_names(attribute_spec); cell; cell = cell->next) {
     symbol_t* named = cell->elem;
     if (!named) continue;
     if (named == prefix || named == object) return true;
@@ -175,7 +175,7 @@ bool names_prefix(symbol_t* specification, symbol_t* prefix) {
   return false;
 }
 
-// The specification of the attribute for the prefix among the
+// The attribute specification of the attribute for the prefix among the
 // declarations of the scope and of the packages declared there.
 symbol_t* specification_in(scope_t* scope, int32_t name, symbol_t* prefix, int depth) {
   for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next) {
@@ -191,7 +191,7 @@ symbol_t* specification_in(scope_t* scope, int32_t name, symbol_t* prefix, int d
 }  // namespace
 
 // The attribute record that gives the attribute's value for the prefix:
-// each specification is a record of its own, and the one the analyzer
+// each attribute specification is a record of its own, and the one the analyzer
 // found visible may be that of another entity. Searched in the current
 // process, the current unit, its entity and their packages; failing that
 // the record the analyzer found, when it has a value.

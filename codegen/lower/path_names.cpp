@@ -29,8 +29,8 @@ std::string name_text(const symbol_t* s) { return s ? ident_name(s->name) : std:
 // The binding indication of a component instance, or null.
 const word_t* binding_of(const symbol_t* instance) {
   if (!instance || instance->kind != SK_INSTANCE || !instance->payload) return nullptr;
-  symbol_t* specification = word_symbol(instance->payload, 3);
-  return specification && specification->payload ? reinterpret_cast<const word_t*>(specification->payload[3])
+  symbol_t* config_spec = word_symbol(instance->payload, 3);
+  return config_spec && config_spec->payload ? reinterpret_cast<const word_t*>(config_spec->payload[3])
                                                  : nullptr;
 }
 

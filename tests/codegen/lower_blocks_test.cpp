@@ -15,12 +15,12 @@ namespace {
 // architecture; the entity's default architecture is `fallback`.
 symbol_t* bound_instance(const char* label, symbol_t* entity, symbol_t* architecture) {
   symbol_t* instance = named(new_symbol(SK_INSTANCE), label);
-  symbol_t* specification = new_symbol(SK_CONFIG_SPEC);
+  symbol_t* config_spec = new_symbol(SK_CONFIG_SPEC);
   auto* binding = new word_t[5]{};
   binding[1] = reinterpret_cast<word_t>(entity);
   binding[2] = reinterpret_cast<word_t>(architecture);
-  set_word(specification, 3, binding);
-  set_word(instance, 3, specification);
+  set_word(config_spec, 3, binding);
+  set_word(instance, 3, config_spec);
   return instance;
 }
 
