@@ -14,8 +14,8 @@ cd "$work"
 "$top"/build/bin/velmor -Owork.lib counter.vhd
 # Elaborate the counter into an elaborated design file.
 "$top"/build/bin/brisken counter.zq counter.an counter
-# The counter uses the IEEE packages, whose subprograms the code generator
-# does not lower yet; the ticker runs through the whole chain: code
+# The counter's rising_edge reads an attribute of a signal parameter, which
+# the code generator does not lower yet; the ticker runs through the whole chain: code
 # generation into a design image, and 50 ns of simulation.
 "$top"/build/bin/velmor ticker.vhd
 "$top"/build/bin/brisken ticker.zq ticker.an ticker
