@@ -68,8 +68,10 @@ std::string first_message(const std::string& out) {
 }
 
 std::string failure_of(const std::string& stage, const RunResult& r) {
-    if (r.timed_out) return stage + ": hung: killed after " + std::to_string((int)r.elapsed_seconds) + " s";
-    if (r.signal != 0) return stage + ": crashed with signal " + std::to_string(r.signal);
+    // A hang names its processor time, state and the machine's load, so a
+    // starved run can be told from a program that loops.
+    std::string end = abnormal_end(r);
+    if (!end.empty()) return stage + ": " + end;
     return stage + ": " + first_message(r.out + r.err);
 }
 
