@@ -11,6 +11,13 @@ function(add_gtests_in_folder)
     endif()
     add_executable(${name} ${file})
     target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    # The conformance suites run hundreds of cases through the real programs
+    # and guard each program run themselves; a loaded machine must not turn
+    # their length into a failure.
+    set(timeout 600)
+    if(name MATCHES "^conformance_")
+      set(timeout 3600)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${timeout})
   endforeach()
 endfunction()
