@@ -53,6 +53,13 @@ public:
         case kStmtLoopEnd:
             loop_back(p);
             break;
+        case kStmtReturn:
+            // A return's mark shares its address with the end of the
+            // statement before it when the return has no code of its own
+            // (`return r` in a register): the step goes back to the caller,
+            // where it would otherwise run on to the process's next wait.
+            plant_at(p);
+            break;
         default:
             break;
         }
@@ -116,7 +123,16 @@ private:
 
     void plant_next(size_t p) {
         size_t q = p + 1;
-        while (q < e_.size() && same_address(q, p)) ++q;
+        while (q < e_.size() && same_address(q, p)) {
+            // An if or case starts right after p (after a loop, say): the
+            // next statement is that if itself, and the branch that follows
+            // is its first, not another branch of an if p belongs to.
+            if (kind(q) == kStmtIf) {
+                plant_address(e_[q].address, e_[q].line);
+                return;
+            }
+            ++q;
+        }
         if (q >= e_.size()) return;
         // The end of a branch goes on after the whole if or case.
         if (kind(q) == kStmtBranch) q = scan_branches(q, false);

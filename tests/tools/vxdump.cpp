@@ -11,7 +11,8 @@
 //   image data=<data size> size=<image size>
 //   rebase <count> / imports <count>  then one offset (and kind) a line
 //   types                             top-level descriptions, newest first
-//   lines <count>                     only when the image has a line table
+//   lines <count>                     only when the image has a line table,
+//     <code offset> line=<n> file=<name> kind=<k>   one an entry
 //   init <offsets> | pairs <procedure>,<context> ...
 //
 // A type description prints as "type <kind> <name>", then its body:
@@ -256,13 +257,21 @@ void dump() {
     if (tag == kInitLines) {
         uint32_t entries = in.u32();
         printf("lines %u\n", entries);
+        uint32_t sums[3] = {0, 0, 0};  // code offset, line, file name id
         for (uint32_t e = 0; e < entries; ++e) {
-            for (int i = 0; i < 3; ++i) {
+            for (uint32_t& sum : sums) {
                 uint8_t b = in.u8();
-                in.need(b == kDeltaWord ? 2 : b == kDeltaDword ? 4 : 0);
-                in.at += b == kDeltaWord ? 2 : b == kDeltaDword ? 4 : 0;
+                uint32_t delta = b;
+                if (b == kDeltaWord) {
+                    delta = in.u8();
+                    delta |= uint32_t(in.u8()) << 8;
+                } else if (b == kDeltaDword) {
+                    delta = in.u32();
+                }
+                sum += delta;
             }
-            in.u8();
+            const uint8_t kind = in.u8();
+            printf("  %u line=%u file=%s kind=%u\n", sums[0], sums[1], name(sums[2]).c_str(), kind);
         }
         tag = in.u32();
     }

@@ -1,0 +1,152 @@
+// Source-level debugging of a design compiled from VHDL with a line table
+// (`tavex -g`): breakpoints move to the next line with code, the run stops
+// there, steps go over and into a call, through a loop, an if and back out
+// of a subprogram, removal restores the loaded bytes, and a breakpoint in
+// REAL arithmetic leaves the results as they are without it.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "line_image.h"
+#include "run_tool.h"
+#include "source_lines.h"
+
+namespace {
+
+using namespace line_image;
+
+// What the design reports when it runs undisturbed.
+const char* const kResult = "Report note: n=12 total=6 c=-7.958333";
+
+const std::string kFixture = std::string(TESTS_SOURCE_DIR) + "/kernel/fixtures/stepping.vhd";
+
+// Line numbers of tests/kernel/fixtures/stepping.vhd.
+enum : int {
+    kTwiceFirst = 10,   // r := x + x;  (return r has no code of its own)
+    kFirst = 20,        // n := 1;   (line 21 is empty)
+    kCall = 22,         // n := twice(n);
+    kLoop = 23,         // for i in 1 to 3 loop
+    kLoopBody = 24,     // total := total + i;
+    kIf = 26,           // if total > 5 then
+    kThen = 27,         // n := n + 10;
+    kRealA = 31,        // a := 1.5;
+    kReal = 33,         // c := a * b + a / b - real(n);
+    kReport = 34,       // report ...
+    kPastTheEnd = 40,
+};
+
+class debug_vhdl_test : public line_image_test {
+protected:
+    // Compiles the fixture through the chain with a line table, once per test.
+    void SetUp() override {
+        line_image_test::SetUp();
+        dir_.write("stepping.vhd", read_file(kFixture));
+        const std::vector<std::vector<std::string>> steps = {
+            {"velmor", "stepping.vhd"},
+            {"brisken", "stepping.zq", "stepping.an", "stepping"},
+            {"tavex", "-g", "stepping.zq", "stepping.vx"},
+        };
+        for (const auto& s : steps) {
+            const RunResult r = run_tool(tool_path(s[0]), {s.begin() + 1, s.end()}, dir_.path());
+            ASSERT_EQ(r.exit_code, 0) << s[0] << ": " << r.out << r.err;
+        }
+        ASSERT_EQ(load_bin(dir_.at("stepping.vx").c_str()), 1);
+        init_kernel(nullptr, 0);
+        ASSERT_TRUE(hooks_.fatals.empty()) << hooks_.fatals.front();
+        ASSERT_TRUE(has_line_table());
+        int count = 0;
+        const char** files = source_file_list(&count);
+        ASSERT_EQ(count, 1);
+        file_ = files[0];
+        free(files);
+        EXPECT_EQ(file_.substr(file_.rfind('/') + 1), "stepping.vhd");
+    }
+
+    // A position as the source view names it: the file as the image holds it.
+    std::string at(int line) const { return file_ + ":" + std::to_string(line); }
+
+    // The code as loaded; compared without printing thousands of bytes.
+    void expect_code(const std::string& original, bool same) {
+        EXPECT_EQ(code_bytes() == original, same);
+    }
+
+    // Runs the design to its end; what it printed.
+    std::string run_to_end() {
+        run_for(100 * ns);
+        EXPECT_FALSE(stopped_at_breakpoint());
+        EXPECT_TRUE(hooks_.fatals.empty());
+        std::string all;
+        for (const std::string& line : hooks_.printed) all += line;
+        return all;
+    }
+
+    void step_to(int into, int line) {
+        SCOPED_TRACE("step " + std::string(into ? "into" : "over") + " to line " + std::to_string(line));
+        step_source(into);
+        ASSERT_TRUE(stopped_at_breakpoint()) << (hooks_.fatals.empty() ? "" : hooks_.fatals.front());
+        EXPECT_EQ(position(), at(line));
+    }
+
+    std::string file_;
+};
+
+TEST_F(debug_vhdl_test, a_breakpoint_on_a_line_without_code_moves_to_the_next_and_stops_there) {
+    const std::string original = code_bytes();
+    EXPECT_EQ(add(at(21).c_str()), at(kCall));
+    EXPECT_EQ(add(at(kPastTheEnd).c_str()), "error:-1");
+    expect_code(original, false);
+    run_for(100 * ns);
+    ASSERT_TRUE(stopped_at_breakpoint());
+    EXPECT_EQ(position(), at(kCall));
+    EXPECT_TRUE(hooks_.printed.empty());
+    EXPECT_EQ(remove_breakpoint(at(kCall).c_str()), 1);
+    expect_code(original, true);
+    EXPECT_NE(run_to_end().find(kResult), std::string::npos) << hooks_.printed.size();
+}
+
+TEST_F(debug_vhdl_test, steps_go_into_and_over_a_call_through_a_loop_and_an_if) {
+    const std::string original = code_bytes();
+    add(at(kFirst).c_str());
+    run_for(100 * ns);
+    ASSERT_TRUE(stopped_at_breakpoint());
+    EXPECT_EQ(position(), at(kFirst));
+    step_to(0, kCall);
+    step_to(1, kTwiceFirst);  // into the function
+    step_to(0, kCall);        // its last statement returns to the caller's statement
+    step_to(0, kLoop);
+    step_to(1, kLoopBody);    // into the loop
+    step_to(0, kLoopBody);    // the loop's end goes back to its body
+    step_to(0, kLoopBody);
+    step_to(0, kIf);          // the third round leaves the loop; the if is the next statement
+    step_to(0, kThen);        // total = 6: the then branch
+    step_to(0, kRealA);       // the branch's end goes on after the whole if
+    EXPECT_TRUE(follow_breakpoint_list().empty());
+    EXPECT_EQ(remove_breakpoint(at(kFirst).c_str()), 1);
+    expect_code(original, true);
+    EXPECT_NE(run_to_end().find(kResult), std::string::npos) << hooks_.printed.size();
+}
+
+TEST_F(debug_vhdl_test, steps_over_a_call_and_over_a_whole_loop) {
+    add(at(kCall).c_str());
+    run_for(100 * ns);
+    ASSERT_TRUE(stopped_at_breakpoint());
+    step_to(0, kCall);  // the call has returned; its result is not stored yet
+    step_to(0, kLoop);
+    step_to(0, kIf);    // a step over the loop statement runs the whole loop
+    remove_breakpoint(at(kCall).c_str());
+    EXPECT_NE(run_to_end().find(kResult), std::string::npos);
+}
+
+TEST_F(debug_vhdl_test, a_breakpoint_in_real_arithmetic_leaves_the_results_as_they_were) {
+    add(at(kReal).c_str());
+    run_for(100 * ns);
+    ASSERT_TRUE(stopped_at_breakpoint());
+    EXPECT_EQ(position(), at(kReal));
+    step_to(0, kReport);
+    remove_breakpoint(at(kReal).c_str());
+    EXPECT_NE(run_to_end().find(kResult), std::string::npos) << hooks_.printed.size();
+}
+
+}  // namespace
