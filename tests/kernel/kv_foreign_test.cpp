@@ -1,7 +1,8 @@
 // The batch simulator runs a design whose function is foreign: the process
 // calls it through the thunk twice from one call site and reports whether
 // the results came out right; broken foreign attribute texts end the run with their
-// message and exit code 1.
+// message and exit code 1. The same holds for a VHDL design whose package
+// functions carry the FOREIGN attribute, compiled through the whole chain.
 #include <string>
 #include <vector>
 
@@ -81,6 +82,55 @@ TEST_F(kv_foreign_test, broken_foreign_texts_end_the_run) {
     for (const auto& [foreign_text, message] : cases) {
         SCOPED_TRACE(foreign_text);
         RunResult r = kv(foreign_text);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{message}));
+    }
+}
+
+// The same through the whole chain: a VHDL package whose functions carry
+// the FOREIGN attribute, compiled by the analyzer, elaborator and code
+// generator; `text` replaces the first function's foreign text.
+class kv_foreign_vhdl_test : public kv_foreign_test {
+protected:
+    RunResult compile_and_run(const std::string& text) {
+        std::string source = read_file(std::string(TESTS_SOURCE_DIR) + "/kernel/fixtures/foreign.vhd");
+        const std::string original = "dll:mathlib.dll?add_three";
+        const size_t at = source.find(original);
+        EXPECT_NE(at, std::string::npos);
+        source.replace(at, original.size(), text);
+        dir_.write("foreign.vhd", source);
+        const std::vector<std::vector<std::string>> steps = {
+            {"velmor", "foreign.vhd"},
+            {"brisken", "foreign.zq", "foreign.an", "foreign_top"},
+            {"tavex", "foreign.zq", "foreign.vx"},
+        };
+        for (const auto& s : steps) {
+            const RunResult r = run_tool(tool_path(s[0]), {s.begin() + 1, s.end()}, dir_.path());
+            EXPECT_EQ(r.exit_code, 0) << s[0] << ": " << r.out << r.err;
+        }
+        return run_tool(tool_path("kv"), {"-q", "10ns", "foreign.vx"}, dir_.path());
+    }
+};
+
+TEST_F(kv_foreign_vhdl_test, foreign_functions_of_a_vhdl_package_compute_the_results) {
+    const RunResult r = compile_and_run("dll:mathlib.dll?add_three");
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    // Two calls from one site (the second through the patched call), then a
+    // call of the other function on a foreign result.
+    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"(:foreign_top(test):34) Report note: sum=14 twice=8"}));
+}
+
+TEST_F(kv_foreign_vhdl_test, broken_foreign_attributes_end_the_run_with_their_message) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"dll:mathlib.dll", "S0031 : Missing ? in foreign call specification dll:mathlib.dll."},
+        {"dll:nolib.dll?add_three", "S0032 : cannot open shared library nolib.dll."},
+        {"dll:mathlib.dll?add_four", "S0033 : add_four symbol not found in shared library mathlib.dll."},
+        {"DLL:mathlib.dll?add_three", "S0030 : Unknown foreign call protocol DLL:mathlib.dll?add_three."},
+    };
+    for (const auto& [foreign_text, message] : cases) {
+        SCOPED_TRACE(foreign_text);
+        const RunResult r = compile_and_run(foreign_text);
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{message}));
