@@ -15,6 +15,7 @@
 #include "caller_registry.h"
 #include "command_line.h"
 #include "design_session.h"
+#include "display_refresh.h"
 #include "env_frame.h"
 #include "file_search.h"
 #include "hooks.h"
@@ -51,9 +52,11 @@ std::string current_directory() {
 // the session that loads and runs designs, and the Tcl interpreter.
 struct simulation {
     explicit simulation(EnvFrame* frame)
-        : services(frame), thread(kernel, services, clock), session(thread, services), tcl(session) {}
+        : services(frame), displays(services, frame->trace(), frame->watch()), thread(kernel, services, clock),
+          session(thread, displays), tcl(session) {}
     simulation_kernel kernel;
     gui_kernel_services services;
+    display_refresh_view displays;
     steady_wait_clock clock;
     kernel_thread thread;
     design_session session;

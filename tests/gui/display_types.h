@@ -20,7 +20,7 @@ using namespace image_format;
 // Hand-made type descriptors of the kinds a design image holds.
 struct types {
     simtype_t bit{}, boolean{}, character{}, integer{}, real{}, time{}, std_logic{}, colour{}, record{};
-    simtype_t bit_vector{}, slv8{}, slv4{}, slv6{}, slv1024{}, int_array{};
+    simtype_t bit_vector{}, bv4{}, slv8{}, slv4{}, slv6{}, slv1024{}, int_array{};
     simtype_dimension d8{0, 0, 7}, d4{0, 0, 3}, d6{0, 0, 5}, d1024{0, 0, 1023}, d100{0, 0, 99};
     std::vector<uint32_t> logic_ids, colour_ids;
 
@@ -52,6 +52,7 @@ struct types {
         array(slv6, d6, std_logic);
         array(slv1024, d1024, std_logic);
         array(bit_vector, d100, bit);
+        array(bv4, d4, bit);
         array(int_array, d4, integer);
     }
     ~types() { clear_name_table(); }
