@@ -291,6 +291,7 @@ void draw_time_axis(draw_context& dc, const waveform_view& view, int width, bool
         // Each tick is counted from the first, so that a spacing too small
         // to change a large time cannot stall the walk; a width's worth of
         // ticks is the most there can be.
+        int labels_end = INT_MIN;  // a label never covers the one before it
         for (int k = 0; k <= width + 1; ++k, label += increment) {
             const double xd = (t0 + k * spacing) / r + x_offset - view.h_offset;
             if (!(xd - x_offset + 6 < width)) break;
@@ -298,7 +299,11 @@ void draw_time_axis(draw_context& dc, const waveform_view& view, int width, bool
             if (x < 0) continue;
             dc.line(x + 6, 5, x + 6, 15);
             const std::string text = std::to_string(label) + unit.name;
-            if (x + 10 + dc.text_width(text) - x_offset < width) dc.text(text, x + 10, 1, x_offset + width);
+            const int text_end = x + 10 + dc.text_width(text);
+            if (text_end - x_offset < width && x + 10 > labels_end) {
+                dc.text(text, x + 10, 1, x_offset + width);
+                labels_end = text_end;
+            }
         }
     }
     if (frame) {

@@ -143,6 +143,15 @@ TEST(Waveform, TheAxisOfOneMicrosecondOver500PixelsTicksEvery100ns) {
     // The raised frame.
     EXPECT_TRUE(dc.has("line 499 18 1 18"));
 
+    // Labels wider than the spacing leave out those that would cover the one before.
+    waveform_view narrow;
+    narrow.client_width = 200;
+    recording_context crowded;
+    draw_time_axis(crowded, narrow, 200, false, 0);
+    EXPECT_EQ(crowded.starting("line").size(), 10u);
+    EXPECT_EQ(crowded.starting("text"), (std::vector<std::string>{"text 0ns 10 1 clip 200", "text 200ns 50 1 clip 200",
+                                                                  "text 500ns 110 1 clip 200"}));
+
     // Scrolled by 100 pixels: the first tick is 200 ns at x 6.
     recording_context scrolled;
     v.h_offset = 100;
