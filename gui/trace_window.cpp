@@ -201,6 +201,11 @@ void TraceWin::update_view(bool to_end, double scale) {
     refresh_all();
 }
 
+void TraceWin::zoom(bool in) {
+    const double scale = zoom_view(view_, in);
+    if (scale != 0) update_view(false, scale);
+}
+
 void TraceWin::reset_rows() {
     int ppu_x = 1, ppu_y = row_height;
     waves_->GetScrollPixelsPerUnit(&ppu_x, &ppu_y);

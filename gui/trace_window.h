@@ -58,6 +58,8 @@ public:
     // Scroll bars for the time reached (to the end after a run; scale is the
     // old view range over the new one after a zoom).
     void update_view(bool to_end, double scale);
+    // Zooms in (by 10) or out, keeping the time at the left edge.
+    void zoom(bool in);
     // After traces were added or removed.
     void reset_rows();
     void refresh_all();

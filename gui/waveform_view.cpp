@@ -235,6 +235,14 @@ void waveform_view::set_view_range(double femtoseconds) {
     view_range = std::min(std::max(femtoseconds, min_view_range), max_view_range);
 }
 
+double zoom_view(waveform_view& view, bool in) {
+    const double old = view.view_range;
+    if (in && old > 10) view.view_range = old / 10;
+    else if (!in && old < 1e17) view.view_range = old * 10;
+    else return 0;
+    return old / view.view_range;
+}
+
 double waveform_view::fs_per_pixel() const { return view_range / std::max(1, client_width); }
 
 uint32_t time_to_x(sim_time t, double r) {

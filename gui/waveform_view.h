@@ -40,6 +40,11 @@ struct waveform_view {
     double fs_per_pixel() const;
 };
 
+// Zooming in divides the view range by 10 (while it is above 10 fs), zooming
+// out multiplies it by 10 (while it is below 1e17 fs). Returns the old range
+// over the new one for the scroll position, or 0 when the range stays.
+double zoom_view(waveform_view& view, bool in);
+
 // x of a time at r femtoseconds per pixel, at most 4294967295.
 uint32_t time_to_x(sim_time t, double r);
 

@@ -205,6 +205,20 @@ TEST(Waveform, ScrollBarsFollowTheEndOfTheRun) {
     EXPECT_EQ(zoomed.h_position, 10);
 }
 
+TEST(Waveform, ZoomingStopsAtTenFemtosecondsAndAt1e17) {
+    waveform_view v;
+    EXPECT_EQ(zoom_view(v, true), 10.0);
+    EXPECT_EQ(v.view_range, 1e8);
+    EXPECT_EQ(zoom_view(v, false), 0.1);
+    EXPECT_EQ(v.view_range, 1e9);
+    v.view_range = 10;
+    EXPECT_EQ(zoom_view(v, true), 0.0);
+    EXPECT_EQ(v.view_range, 10);
+    v.view_range = 1e17;
+    EXPECT_EQ(zoom_view(v, false), 0.0);
+    EXPECT_EQ(v.view_range, 1e17);
+}
+
 TEST(Waveform, RightClicksWithinTwoPixelsAddAndRemoveOneMarker) {
     types t;
     timed_history h({{0, {0}}, {100 * ns, {1}}});
