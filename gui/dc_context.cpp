@@ -10,6 +10,18 @@ wxColour window_background() { return wxSystemSettings::GetColour(wxSYS_COLOUR_M
 
 const wxFont& display_font() { return text_view_font(); }
 
+void use_display_colours(wxWindow* window) {
+    window->SetBackgroundColour(window_background());
+    window->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    window->SetFont(display_font());
+}
+
+void begin_painting(wxDC& dc) {
+    dc.SetBackground(wxBrush(window_background()));
+    dc.Clear();
+    dc.SetFont(display_font());
+}
+
 dc_context::dc_context(wxDC& dc, const wxColour& background) : dc_(dc), background_(background) {
     dc_.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }

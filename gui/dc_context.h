@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/dc.h>
+#include <wx/window.h>
 
 #include "draw_context.h"
 
@@ -28,3 +29,8 @@ private:
 wxColour window_background();
 // The display font: 12-point fixed pitch.
 const wxFont& display_font();
+// A window that paints all of itself in the background colour and the
+// display font.
+void use_display_colours(wxWindow* window);
+// Clears the device to the background colour and selects the display font.
+void begin_painting(wxDC& dc);

@@ -16,16 +16,13 @@ sim_time display_end_time() {
 
 TicksWin::TicksWin(TraceWin* owner)
     : wxWindow(owner, wxID_ANY, wxDefaultPosition, wxSize(100, axis_height), 0, "TicksWin"), owner_(owner) {
-    SetBackgroundColour(window_background());
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    use_display_colours(this);
     Bind(wxEVT_PAINT, &TicksWin::on_paint, this);
 }
 
 void TicksWin::on_paint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    dc.SetBackground(wxBrush(window_background()));
-    dc.Clear();
-    dc.SetFont(display_font());
+    begin_painting(dc);
     dc_context context(dc, window_background());
     waveform_view view = owner_->view();
     view.h_offset = offset;
@@ -36,9 +33,7 @@ void TicksWin::on_paint(wxPaintEvent&) {
 WaveWin::WaveWin(TraceWin* owner)
     : wxScrolledCanvas(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, "WaveWin"),
       owner_(owner) {
-    SetBackgroundColour(window_background());
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetFont(display_font());
+    use_display_colours(this);
     SetScrollbars(1, row_height, 1, 1, 0, 0);
     Bind(wxEVT_PAINT, &WaveWin::on_paint, this);
     for (auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
@@ -73,9 +68,7 @@ void WaveWin::sync_view() {
 void WaveWin::on_paint(wxPaintEvent&) {
     wxPaintDC dc(this);
     DoPrepareDC(dc);
-    dc.SetBackground(wxBrush(window_background()));
-    dc.Clear();
-    dc.SetFont(display_font());
+    begin_painting(dc);
     sync_view();
     dc_context context(dc, window_background());
     std::lock_guard<std::mutex> guard(displays().lock());
@@ -114,8 +107,7 @@ void WaveWin::on_mouse(wxMouseEvent& event) {
 
 NamesWin::NamesWin(TraceWin* owner)
     : wxWindow(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "NamesWin"), owner_(owner) {
-    SetBackgroundColour(window_background());
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    use_display_colours(this);
     Bind(wxEVT_PAINT, &NamesWin::on_paint, this);
     for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_LEAVE_WINDOW})
         Bind(type, &NamesWin::on_mouse, this);
@@ -123,9 +115,7 @@ NamesWin::NamesWin(TraceWin* owner)
 
 void NamesWin::on_paint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    dc.SetBackground(wxBrush(window_background()));
-    dc.Clear();
-    dc.SetFont(display_font());
+    begin_painting(dc);
     dc_context context(dc, window_background());
     int vx = 0, vy = 0;
     owner_->waves()->GetViewStart(&vx, &vy);
@@ -166,7 +156,6 @@ TraceWin::TraceWin(wxWindow* parent, int name_columns)
     ticks_ = new TicksWin(this);
     waves_ = new WaveWin(this);
     names_ = new NamesWin(this);
-    names_->SetFont(display_font());
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         lay_out();
         event.Skip();

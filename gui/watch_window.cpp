@@ -7,9 +7,7 @@
 
 WatchWin::WatchWin(wxWindow* parent)
     : wxScrolledCanvas(parent, wxID_ANY, wxDefaultPosition, wxSize(292, 206), wxHSCROLL | wxVSCROLL, "WatchWin") {
-    SetBackgroundColour(window_background());
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetFont(display_font());
+    use_display_colours(this);
     SetScrollbars(10, 20, 1, 1, 0, 0);
     Bind(wxEVT_PAINT, &WatchWin::on_paint, this);
 }
@@ -24,9 +22,7 @@ void WatchWin::reset_watch_rows() {
 void WatchWin::on_paint(wxPaintEvent&) {
     wxPaintDC dc(this);
     DoPrepareDC(dc);
-    dc.SetBackground(wxBrush(window_background()));
-    dc.Clear();
-    dc.SetFont(display_font());
+    begin_painting(dc);
     dc_context context(dc, window_background());
     int width = 0, height = 0;
     GetVirtualSize(&width, &height);

@@ -222,6 +222,16 @@ private:
     int label_x_ = 0, label_y_ = 0;
 };
 
+// The raised frame of the axis and of the names' header, 19 pixels high.
+void raised_header_frame(draw_context& dc, int width) {
+    dc.set_pen(draw_pen::white);
+    dc.line(0, 18, 0, 0);
+    dc.line(0, 0, width - 1, 0);
+    dc.set_pen(draw_pen::black);
+    dc.line(width - 1, 0, width - 1, 18);
+    dc.line(width - 1, 18, 1, 18);
+}
+
 std::string format_text(const char* format, double value, const char* unit) {
     char text[64];
     snprintf(text, sizeof text, format, value, unit);
@@ -314,14 +324,7 @@ void draw_time_axis(draw_context& dc, const waveform_view& view, int width, bool
             }
         }
     }
-    if (frame) {
-        dc.set_pen(draw_pen::white);
-        dc.line(0, 18, 0, 0);
-        dc.line(0, 0, width - 1, 0);
-        dc.set_pen(draw_pen::black);
-        dc.line(width - 1, 0, width - 1, 18);
-        dc.line(width - 1, 18, 1, 18);
-    }
+    if (frame) raised_header_frame(dc, width);
 }
 
 void draw_names(draw_context& dc, const display_list& traces, int width, int height, int skip) {
@@ -347,12 +350,7 @@ void draw_names(draw_context& dc, const display_list& traces, int width, int hei
     }
     dc.set_text_colour(draw_text_colour::black);
     dc.text("Signal", 3, 3, width);
-    dc.set_pen(draw_pen::white);
-    dc.line(0, 18, 0, 0);
-    dc.line(0, 0, width - 1, 0);
-    dc.set_pen(draw_pen::black);
-    dc.line(width - 1, 0, width - 1, 18);
-    dc.line(width - 1, 18, 1, 18);
+    raised_header_frame(dc, width);
     dc.set_pen(draw_pen::dark_grey);
     dc.line(width - 3, 23, width - 3, height - 3);
     dc.set_pen(draw_pen::light_grey);
