@@ -79,12 +79,6 @@ void install_simulation_commands(EnvFrame* frame) {
     init_tmpmem();
     load_design_hook() = load_design;
     sim_commands().set(sim_command::step, [] { sim->session.run_for(sim->session.time_step()); });
-    // Zooming acts on the trace window while its pane is the active one.
-    for (bool in : {true, false})
-        sim_commands().set(in ? sim_command::zoom_in : sim_command::zoom_out, [frame, in] {
-            pane* active = frame->host().active_pane();
-            if (active && active->name == "Trace" && frame->trace()) frame->trace()->zoom(in);
-        });
     sim_commands().set(sim_command::run_forever, [] {
         sim->session.run_for(~uint64_t(0));
         sim->services.status(0, "Ready");
@@ -114,6 +108,7 @@ bool SimApp::OnInit() {
     frame->build_environment(".wxkvr");
     frame->install_function_keys();
     install_simulation_commands(frame);
+    install_trace_commands(*frame);
 
     severity_threshold = options.severity_threshold;
     vital_checks_disabled = options.vital_checks_off;

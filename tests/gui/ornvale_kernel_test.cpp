@@ -3,31 +3,11 @@
 // loads the image under a virtual X server and runs it from its start script.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "ornvale_designs.h"
-#include "run_tool.h"
-#include "scratch_dir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-RunResult run_ornvale(const ScratchDir& dir, const std::string& image) {
-    std::string first_display = std::to_string(105 + (getpid() % 400) * 10);
-    return run_tool(find_on_path("xvfb-run"), {"-a", "-n", first_display, tool_path("ornvale"), image}, dir.path(),
-                    {{"HOME", dir.path()}, {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
-                     {"NO_AT_BRIDGE", "1"}, {"LANG", "C.UTF-8"}},
-                    "", 300);
-}
-
-#define SKIP_WITHOUT_DISPLAY()                                                                              \
-    do {                                                                                                    \
-        if (!fs::exists(tool_path("ornvale"))) GTEST_SKIP() << "ornvale was not built (no i386 wxWidgets)"; \
-        if (find_on_path("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";                  \
-    } while (0)
 
 TEST(OrnvaleKernel, StartScriptRunsTheDesignAndReadsTheTime) {
     SKIP_WITHOUT_DISPLAY();

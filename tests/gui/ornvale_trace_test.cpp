@@ -83,9 +83,7 @@ bool crossing(const picture& pic, int x, int y) {
 }
 
 TEST(OrnvaleTrace, TheClockShowsAsLevelsTheCountWithCrossingsAndTheWatchLine) {
-    if (!fs::exists(tool_path("ornvale"))) GTEST_SKIP() << "ornvale was not built (no i386 wxWidgets)";
-    for (const char* tool : {"xvfb-run", "import", "convert"})
-        if (find_on_path(tool).empty()) GTEST_SKIP() << tool << " is not installed: scripts/install-deps.sh installs it";
+    SKIP_WITHOUT_DISPLAY("import", "convert");
     ScratchDir dir;
     build_design(dir, "counter",
                  "entity counter is end counter;\n"
