@@ -26,7 +26,7 @@
 #include "kernel_init.h"
 #include "simulation_kernel.h"
 #include "tcl_shell.h"
-#include "trace_window.h"
+#include "trace_commands.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ bool SimApp::OnInit() {
     frame->build_environment(".wxkvr");
     frame->install_function_keys();
     install_simulation_commands(frame);
-    install_trace_commands(*frame);
+    install_trace_commands(*frame, [] { return sim->session.time_step(); });
 
     severity_threshold = options.severity_threshold;
     vital_checks_disabled = options.vital_checks_off;

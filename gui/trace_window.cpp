@@ -5,7 +5,6 @@
 #include <climits>
 
 #include "dc_context.h"
-#include "env_frame.h"
 #include "image_loader.h"
 #include "kernel_state.h"
 #include "run_loop.h"
@@ -13,14 +12,6 @@
 sim_time display_end_time() {
     if (!image_base()) return 0;
     return reached_time == time_never ? current_time() : reached_time;
-}
-
-void install_trace_commands(EnvFrame& frame) {
-    for (bool in : {true, false})
-        sim_commands().set(in ? sim_command::zoom_in : sim_command::zoom_out, [&frame, in] {
-            pane* active = frame.host().active_pane();
-            if (active && active->name == "Trace" && frame.trace()) frame.trace()->zoom(in);
-        });
 }
 
 TicksWin::TicksWin(TraceWin* owner)

@@ -77,10 +77,5 @@ private:
     NamesWin* names_;
 };
 
-class EnvFrame;
-// Sets the frame's zoom commands, which act on the trace window while its
-// pane is the active one.
-void install_trace_commands(EnvFrame& frame);
-
 // The time the waveforms end at: the time the kernel reached.
 sim_time display_end_time();
