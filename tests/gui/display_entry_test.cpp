@@ -63,6 +63,18 @@ TEST(DisplayEntry, ValuesReadAsTheirKindSays) {
     }
 }
 
+TEST(DisplayEntry, APortOfAnAcceleratedCellShowsNineLevelsInWords) {
+    one_value one(word(3)), high_z(word(4));
+    auto e = make_display_entry(&one.head, "u1.q", nullptr, false, 0, nullptr);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->kind, display_kind::level);
+    EXPECT_EQ(e->zero_index, 2);
+    EXPECT_EQ(e->one_index, 3);
+    EXPECT_FALSE(e->has(display_byte_values));
+    EXPECT_EQ(format_value(*e, one.first.value), "'1'");
+    EXPECT_EQ(format_value(*e, high_z.first.value), "'Z'");
+}
+
 TEST(DisplayEntry, LongVectorsAreNeverCompactAndNeverCut) {
     types t;
     std::vector<uint8_t> ones(1024, 3);
