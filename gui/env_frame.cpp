@@ -11,6 +11,8 @@
 #include "file_settings.h"
 #include "messages.h"
 #include "text_view.h"
+#include "trace_window.h"
+#include "watch_window.h"
 
 command_hooks& sim_commands() {
     static command_hooks commands;
@@ -55,12 +57,6 @@ wxBitmap tool_bitmap(int id) {
                                                wxART_TOOLBAR, wxSize(24, 24));
     if (!bitmap.IsOk()) bitmap = wxBitmap(26, 24);
     return bitmap;
-}
-
-// A plain window standing in for the watch and trace windows until they
-// draw their own contents.
-wxWindow* make_placeholder(wxWindow* parent, const wxString& name) {
-    return new wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(292, 206), wxWANTS_CHARS, name);
 }
 
 }  // namespace
@@ -112,13 +108,13 @@ void EnvFrame::build_environment(const std::string& settings_name) {
     pane* textio = host_->create_pane("TextIO");
     pane* watch = host_->create_pane("Watch");
     pane* trace = host_->create_pane("Trace");
-    trace_ = make_placeholder(frames_->child_of(*trace), "TraceWin");
-    watch_ = make_placeholder(frames_->child_of(*watch), "WatchWin");
+    trace_ = new TraceWin(frames_->child_of(*trace), trace_name_columns_);
+    watch_ = new WatchWin(frames_->child_of(*watch));
     textio_ = new TextIOWin(frames_->child_of(*textio), wxDefaultPosition, wxDefaultSize);
     wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_MENU);
     textio_->set_background(wxBrush(background), background);
-    host_->attach_pane(trace, trace_);
-    host_->attach_pane(watch, watch_);
+    host_->attach_pane(trace, static_cast<wxWindow*>(trace_));
+    host_->attach_pane(watch, static_cast<wxWindow*>(watch_));
     host_->attach_pane(textio, textio_);
     wxYield();
 
@@ -127,6 +123,7 @@ void EnvFrame::build_environment(const std::string& settings_name) {
     layout_read layout = read_layout(store);
     if (layout.main) SetSize(layout.main->x, layout.main->y, layout.main->width, layout.main->height);
     if (layout.trace_layout) trace_name_columns_ = *layout.trace_layout;
+    trace_->set_name_column(trace_name_columns_);
     // Child frames are placed relative to the frame on the screen, so the
     // frame is shown first.
     Show();
@@ -149,13 +146,14 @@ void EnvFrame::write_settings() {
     if (pane* p = host_->find_pane("Trace")) layout.trace = frames_->geometry_of(*p);
     if (pane* p = host_->find_pane("Watch")) layout.watch = frames_->geometry_of(*p);
     if (pane* p = host_->find_pane("TextIO")) layout.textio = frames_->geometry_of(*p);
-    layout.trace_layout = trace_name_columns_;
+    layout.trace_layout = trace_ ? trace_->name_columns() : trace_name_columns_;
     write_layout(store, layout);
     if (!store.flush()) show_message("Could not write the settings file " + store.path());
 }
 
 void EnvFrame::install_function_keys() {
-    for (wxWindow* w : {static_cast<wxWindow*>(this), trace_, watch_, static_cast<wxWindow*>(textio_)}) {
+    for (wxWindow* w : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(trace_), static_cast<wxWindow*>(watch_),
+                          static_cast<wxWindow*>(textio_)}) {
         if (!w) continue;
         w->PushEventHandler(new function_key_handler);
         pushed_.push_back(w);
@@ -187,7 +185,8 @@ void EnvFrame::tear_down() {
     for (wxWindow* w : pushed_) delete w->PopEventHandler();
     pushed_.clear();
     host_->remove_all_panes();
-    trace_ = watch_ = nullptr;
+    trace_ = nullptr;
+    watch_ = nullptr;
     textio_ = nullptr;
     aui_.UnInit();
 }

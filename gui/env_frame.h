@@ -19,6 +19,8 @@
 #include "pane_host.h"
 
 class TextIOWin;
+class TraceWin;
+class WatchWin;
 
 // The commands of menus, tools and function keys; the simulator's parts
 // fill them in.
@@ -41,8 +43,8 @@ public:
 
     pane_host& host() { return *host_; }
     TextIOWin* textio() { return textio_; }
-    wxWindow* watch() { return watch_; }
-    wxWindow* trace() { return trace_; }
+    WatchWin* watch() { return watch_; }
+    TraceWin* trace() { return trace_; }
     // Pushes the function-key handler onto the frame and its three windows.
     void install_function_keys();
 
@@ -66,8 +68,8 @@ protected:
     std::unique_ptr<aui_pane_frames> frames_;
     std::unique_ptr<pane_host> host_;
     TextIOWin* textio_ = nullptr;
-    wxWindow* watch_ = nullptr;
-    wxWindow* trace_ = nullptr;
+    WatchWin* watch_ = nullptr;
+    TraceWin* trace_ = nullptr;
     std::string settings_name_;
     int trace_name_columns_ = 20;  // the trace window's name column, in characters
     std::vector<wxWindow*> pushed_;  // windows carrying the function-key handler

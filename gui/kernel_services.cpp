@@ -12,6 +12,7 @@
 #include "kernel_state.h"
 #include "messages.h"
 #include "text_view.h"
+#include "trace_model.h"
 
 ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& title)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(200, 100), wxCAPTION) {
@@ -96,5 +97,6 @@ void install_interactive_hooks(gui_kernel_services* services) {
     // The kernel unwinds to the entry's recovery point after the report.
     hooks.fatal = interactive_error;
     hooks.readline = interactive_readline;
+    set_display_hooks(hooks);
     install_front_end_hooks(&hooks);
 }

@@ -15,6 +15,7 @@
 #include "caller_registry.h"
 #include "command_line.h"
 #include "design_session.h"
+#include "display_refresh.h"
 #include "env_frame.h"
 #include "file_search.h"
 #include "hooks.h"
@@ -25,6 +26,7 @@
 #include "kernel_init.h"
 #include "simulation_kernel.h"
 #include "tcl_shell.h"
+#include "trace_commands.h"
 
 namespace {
 
@@ -51,9 +53,11 @@ std::string current_directory() {
 // the session that loads and runs designs, and the Tcl interpreter.
 struct simulation {
     explicit simulation(EnvFrame* frame)
-        : services(frame), thread(kernel, services, clock), session(thread, services), tcl(session) {}
+        : services(frame), displays(services, frame->trace(), frame->watch()), thread(kernel, services, clock),
+          session(thread, displays), tcl(session) {}
     simulation_kernel kernel;
     gui_kernel_services services;
+    display_refresh_view displays;
     steady_wait_clock clock;
     kernel_thread thread;
     design_session session;
@@ -104,6 +108,7 @@ bool SimApp::OnInit() {
     frame->build_environment(".wxkvr");
     frame->install_function_keys();
     install_simulation_commands(frame);
+    install_trace_commands(*frame, [] { return sim->session.time_step(); });
 
     severity_threshold = options.severity_threshold;
     vital_checks_disabled = options.vital_checks_off;

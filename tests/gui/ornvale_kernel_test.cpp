@@ -3,50 +3,11 @@
 // loads the image under a virtual X server and runs it from its start script.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
-#include "run_tool.h"
-#include "scratch_dir.h"
+#include "ornvale_designs.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string find_on_path(const std::string& program) {
-    std::istringstream path(getenv("PATH") ? getenv("PATH") : "");
-    for (std::string dir; std::getline(path, dir, ':');)
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return dir + "/" + program;
-    return "";
-}
-
-// Compiles `source` (entity `top`) into top.vx in the scratch folder, with
-// its line table.
-void build_design(const ScratchDir& dir, const std::string& top, const std::string& source) {
-    dir.write(top + ".vhd", source);
-    const std::vector<std::pair<std::string, std::vector<std::string>>> stages = {
-        {"velmor", {top + ".vhd"}}, {"brisken", {"design.zq", top + ".an", top}}, {"tavex", {"-g", "design.zq", top + ".vx"}}};
-    for (auto& [tool, args] : stages) {
-        RunResult r = run_tool(tool_path(tool), args, dir.path());
-        ASSERT_EQ(r.exit_code, 0) << tool << "\n" << r.out << r.err;
-    }
-}
-
-RunResult run_ornvale(const ScratchDir& dir, const std::string& image) {
-    std::string first_display = std::to_string(105 + (getpid() % 400) * 10);
-    return run_tool(find_on_path("xvfb-run"), {"-a", "-n", first_display, tool_path("ornvale"), image}, dir.path(),
-                    {{"HOME", dir.path()}, {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
-                     {"NO_AT_BRIDGE", "1"}, {"LANG", "C.UTF-8"}},
-                    "", 300);
-}
-
-#define SKIP_WITHOUT_DISPLAY()                                                                              \
-    do {                                                                                                    \
-        if (!fs::exists(tool_path("ornvale"))) GTEST_SKIP() << "ornvale was not built (no i386 wxWidgets)"; \
-        if (find_on_path("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";                  \
-    } while (0)
 
 TEST(OrnvaleKernel, StartScriptRunsTheDesignAndReadsTheTime) {
     SKIP_WITHOUT_DISPLAY();

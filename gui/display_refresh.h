@@ -1,0 +1,27 @@
+// Brings the trace and watch windows up to date whenever the session shows
+// a new time: after every run and every load. It stands between the design
+// session and the view the session reports to, passing everything on.
+#pragma once
+
+#include "design_session.h"
+
+class TraceWin;
+class WatchWin;
+
+class display_refresh_view : public session_view {
+public:
+    display_refresh_view(session_view& inner, TraceWin* trace, WatchWin* watch)
+        : inner_(inner), trace_(trace), watch_(watch) {}
+
+    void status(int field, const std::string& text) override;
+    void message(const std::string& text) override { inner_.message(text); }
+    void title(const std::string& text) override { inner_.title(text); }
+
+private:
+    void refresh();
+    session_view& inner_;
+    TraceWin* trace_;
+    WatchWin* watch_;
+    size_t traces_shown_ = 0;
+    size_t watches_shown_ = 0;
+};

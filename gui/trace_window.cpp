@@ -1,0 +1,215 @@
+#include "trace_window.h"
+
+#include <wx/dcclient.h>
+
+#include <climits>
+
+#include "dc_context.h"
+#include "image_loader.h"
+#include "kernel_state.h"
+#include "run_loop.h"
+
+sim_time display_end_time() {
+    if (!image_base()) return 0;
+    return reached_time == time_never ? current_time() : reached_time;
+}
+
+TicksWin::TicksWin(TraceWin* owner)
+    : wxWindow(owner, wxID_ANY, wxDefaultPosition, wxSize(100, axis_height), 0, "TicksWin"), owner_(owner) {
+    use_display_colours(this);
+    Bind(wxEVT_PAINT, &TicksWin::on_paint, this);
+}
+
+void TicksWin::on_paint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    begin_painting(dc);
+    dc_context context(dc, window_background());
+    waveform_view view = owner_->view();
+    view.h_offset = offset;
+    view.client_width = owner_->waves()->GetClientSize().x;
+    draw_time_axis(context, view, view.client_width, true, 0);
+}
+
+WaveWin::WaveWin(TraceWin* owner)
+    : wxScrolledCanvas(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, "WaveWin"),
+      owner_(owner) {
+    use_display_colours(this);
+    SetScrollbars(1, row_height, 1, 1, 0, 0);
+    Bind(wxEVT_PAINT, &WaveWin::on_paint, this);
+    for (auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+                      wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
+                      wxEVT_SCROLLWIN_THUMBRELEASE})
+        Bind(type, &WaveWin::on_scroll, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        owner_->update_view(false, 1.0);
+        event.Skip();
+    });
+    Bind(wxEVT_LEFT_DOWN, &WaveWin::on_mouse, this);
+    Bind(wxEVT_RIGHT_DOWN, &WaveWin::on_mouse, this);
+    Bind(wxEVT_LEFT_UP, &WaveWin::on_mouse, this);
+    Bind(wxEVT_RIGHT_UP, &WaveWin::on_mouse, this);
+}
+
+void WaveWin::sync_view() {
+    int ppu_x = 1, ppu_y = row_height, vx = 0, vy = 0;
+    GetScrollPixelsPerUnit(&ppu_x, &ppu_y);
+    GetViewStart(&vx, &vy);
+    waveform_view& view = owner_->view();
+    view.h_offset = vx * ppu_x;
+    view.v_offset = vy * ppu_y;
+    view.client_width = GetClientSize().x;
+    view.end_time = display_end_time();
+    if (owner_->ticks()->offset != view.h_offset) {
+        owner_->ticks()->offset = view.h_offset;
+        owner_->ticks()->Refresh();
+    }
+}
+
+void WaveWin::on_paint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    DoPrepareDC(dc);
+    begin_painting(dc);
+    sync_view();
+    dc_context context(dc, window_background());
+    std::lock_guard<std::mutex> guard(displays().lock());
+    draw_traces(context, displays().traces(), owner_->view(), 1000, 0);
+}
+
+void WaveWin::on_scroll(wxScrollWinEvent& event) {
+    event.Skip();
+    CallAfter([this] {
+        sync_view();
+        owner_->names()->Refresh();
+        Refresh();
+    });
+}
+
+void WaveWin::on_mouse(wxMouseEvent& event) {
+    const bool left = event.LeftDown(), right = event.RightDown();
+    if (!left && !right) {
+        if (temporary_mark_) {
+            temporary_mark_ = false;
+            Refresh();
+        }
+        return;
+    }
+    sync_view();
+    wxClientDC dc(this);
+    DoPrepareDC(dc);
+    dc.SetFont(display_font());
+    dc_context context(dc, window_background());
+    const wxPoint at = CalcUnscrolledPosition(event.GetPosition());
+    std::lock_guard<std::mutex> guard(displays().lock());
+    const int result = mark_time(context, displays().traces(), owner_->view(), at.x, at.y, right);
+    if (left) temporary_mark_ = true;
+    if (right && result == 0) Refresh();
+}
+
+NamesWin::NamesWin(TraceWin* owner)
+    : wxWindow(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "NamesWin"), owner_(owner) {
+    use_display_colours(this);
+    Bind(wxEVT_PAINT, &NamesWin::on_paint, this);
+    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_LEAVE_WINDOW})
+        Bind(type, &NamesWin::on_mouse, this);
+}
+
+void NamesWin::on_paint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    begin_painting(dc);
+    dc_context context(dc, window_background());
+    int vx = 0, vy = 0;
+    owner_->waves()->GetViewStart(&vx, &vy);
+    const wxSize size = GetClientSize();
+    std::lock_guard<std::mutex> guard(displays().lock());
+    draw_names(context, displays().traces(), size.x, size.y, vy);
+}
+
+bool NamesWin::in_zone(int x) const {
+    const int width = GetClientSize().x;
+    return width - 6 < x && x < width - 1;
+}
+
+void NamesWin::on_mouse(wxMouseEvent& event) {
+    const int x = event.GetX();
+    const bool resize = dragging_ || in_zone(x);
+    if (resize != resize_cursor_) {
+        resize_cursor_ = resize;
+        SetCursor(resize ? wxCursor(wxCURSOR_SIZEWE) : *wxSTANDARD_CURSOR);
+    }
+    if (event.LeftDown() && in_zone(x)) {
+        CaptureMouse();
+        dragging_ = true;
+    } else if (event.LeftUp() && dragging_) {
+        if (HasCapture()) ReleaseMouse();
+        dragging_ = false;
+        // The line may go from 2 pixels to the right end of the waveform area.
+        const int maximum = GetClientSize().x + owner_->waves()->GetClientSize().x - 2;
+        const int line = std::min(std::max(x, 2), maximum);
+        owner_->set_name_column(name_columns_after_drag(line, 2, GetCharWidth()));
+    }
+}
+
+TraceWin::TraceWin(wxWindow* parent, int name_columns)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(292, 206), wxTAB_TRAVERSAL, "TraceWin"),
+      name_columns_(name_columns) {
+    SetFont(display_font());
+    ticks_ = new TicksWin(this);
+    waves_ = new WaveWin(this);
+    names_ = new NamesWin(this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        lay_out();
+        event.Skip();
+    });
+    lay_out();
+}
+
+void TraceWin::lay_out() {
+    const wxSize size = GetClientSize();
+    const int x = std::min(size.x, GetCharWidth() * name_columns_);
+    ticks_->SetSize(x, 0, std::max(0, size.x - x), axis_height);
+    names_->SetSize(0, 0, x, size.y);
+    waves_->SetSize(x, axis_height, std::max(0, size.x - x), std::max(0, size.y - axis_height));
+}
+
+void TraceWin::set_name_column(int columns) {
+    name_columns_ = std::max(2, columns);
+    lay_out();
+    refresh_all();
+}
+
+void TraceWin::update_view(bool to_end, double scale) {
+    if (!image_base()) return;
+    int vx = 0, vy = 0;
+    waves_->GetViewStart(&vx, &vy);
+    view_.client_width = waves_->GetClientSize().x;
+    view_.end_time = display_end_time();
+    const scroll_setting s = plan_scroll(view_, waves_->GetClientSize().y, to_end, scale, vx, vy,
+                                         static_cast<int>(displays().traces().size()));
+    waves_->SetScrollbars(s.unit, row_height, s.h_units, s.v_units, s.h_position, s.v_position);
+    waves_->sync_view();
+    refresh_all();
+}
+
+void TraceWin::zoom(bool in) {
+    const double scale = zoom_view(view_, in);
+    if (scale != 0) update_view(false, scale);
+}
+
+void TraceWin::reset_rows() {
+    int ppu_x = 1, ppu_y = row_height;
+    waves_->GetScrollPixelsPerUnit(&ppu_x, &ppu_y);
+    ppu_x = std::max(1, ppu_x);
+    const wxSize client = waves_->GetClientSize();
+    int range_x = 0, range_y = 0;
+    waves_->GetVirtualSize(&range_x, &range_y);
+    waves_->SetScrollbars(ppu_x, row_height, std::max(range_x / ppu_x, client.x / ppu_x),
+                          std::max(static_cast<int>(displays().traces().size()), client.y / row_height), 0, 0);
+    waves_->sync_view();
+    refresh_all();
+}
+
+void TraceWin::refresh_all() {
+    ticks_->Refresh();
+    waves_->Refresh();
+    names_->Refresh();
+}

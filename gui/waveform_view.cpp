@@ -1,0 +1,436 @@
+#include "waveform_view.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "textio.h"
+#include "watches.h"
+
+namespace {
+
+constexpr double min_view_range = 10;
+constexpr double max_view_range = 1e18;
+
+// The label of a segment: "'X'" shows X.
+std::string unquoted(const std::string& text) {
+    if (text.empty() || text[0] != '\'') return text;
+    std::string s = text.substr(1);
+    if (!s.empty() && s.back() == '\'') s.pop_back();
+    return s;
+}
+
+// Draws one row of the trace list, left to right: levels for the level
+// kind's '0' and '1', labelled segments between two rails for every other
+// value, a hatch where nothing was recorded yet.
+class row_painter {
+public:
+    row_painter(draw_context& dc, const display_entry& entry, const waveform_view& view, int left, int right, int c)
+        : dc_(dc), entry_(entry), left_(left), right_(right), c_(c), r_(view.fs_per_pixel()) {
+        end_x_ = std::min<int64_t>(int64_t(time_to_x(view.end_time, r_)) + 6, right);
+        start_x_ = left + (entry.kind == display_kind::level ? 0 : value_indent);
+    }
+
+    void draw() {
+        dc_.set_pen(draw_pen::black);
+        dc_.set_text_colour(draw_text_colour::black);
+        const value_history* first = entry_.history ? entry_.history->next : nullptr;
+        if (!first) return;
+        const value_history* next;
+        if (x_of(first) > start_x_) {
+            hatch(start_x_, x_of(first) + 6);
+            next = first;
+        } else {
+            const value_history* begin = last_at_or_left_of(first, start_x_);
+            if (entry_.kind == display_kind::level && !is_level(begin))
+                begin = last_at_or_left_of(first, start_x_ + value_indent);
+            transition(0, begin, true);
+            next = begin->next;
+        }
+        for (const value_history* e = next; e; e = e->next) {
+            const int64_t x = x_of(e) + 6;
+            if (x > end_x_) break;
+            transition(static_cast<int>(x), e, false);
+        }
+        if (last_x_ < end_x_) {
+            if (entry_.kind == display_kind::level && level_mode_) {
+                dc_.line(pen_x_, pen_y_, static_cast<int>(end_x_), pen_y_);
+            } else {
+                rails(segment_start_, static_cast<int>(end_x_));
+                flush_label(static_cast<int>(end_x_));
+            }
+        }
+        flush_label(static_cast<int>(end_x_));
+    }
+
+private:
+    int64_t x_of(const value_history* e) const { return time_to_x(e->time, r_); }
+
+    const value_history* last_at_or_left_of(const value_history* first, int64_t limit) const {
+        const value_history* found = first;
+        for (const value_history* e = first; e && x_of(e) <= limit; e = e->next) found = e;
+        return found;
+    }
+
+    bool is_level(const value_history* e) const {
+        if (!e->value) return false;
+        const uint32_t v = stored_scalar(entry_, e->value);
+        return v == uint32_t(entry_.zero_index) || v == uint32_t(entry_.one_index);
+    }
+
+    void hatch(int64_t from, int64_t to) {
+        dc_.set_pen(draw_pen::green);
+        // Cells of 6 pixels ending exactly at `to`; only the visible ones.
+        const int64_t first = to - 6 * ((to - from) / 6);
+        const int64_t stop = std::min<int64_t>(to, int64_t(right_) + 6);
+        for (int64_t a = first; a + 6 <= stop; a += 6) {
+            const int x = static_cast<int>(a);
+            dc_.line(x, c_ - 7, x + 6, c_ + 8);
+            dc_.line(x, c_ + 8, x + 6, c_ - 7);
+        }
+        dc_.set_pen(draw_pen::black);
+        level_mode_ = false;
+        segment_start_ = static_cast<int>(std::min<int64_t>(to, INT_MAX / 2));
+        last_x_ = to;
+    }
+
+    void rails(int from, int to) {
+        if (to <= from) return;
+        dc_.line(from, c_ - 7, to, c_ - 7);
+        dc_.line(from, c_ + 8, to, c_ + 8);
+    }
+
+    // The label of the segment that ends at `clip_right`.
+    void flush_label(int clip_right) {
+        if (!label_pending_) return;
+        label_pending_ = false;
+        if (label_x_ < clip_right) dc_.text(label_, label_x_, label_y_, clip_right);
+    }
+
+    void set_label(const std::string& text, int x, int y) {
+        label_ = unquoted(text);
+        label_x_ = x;
+        label_y_ = y;
+        label_pending_ = true;
+    }
+
+    enum class form { cross, close, open };
+
+    // Ends the segment at x and starts the next; with a label, the next
+    // segment shows it. `width_text` is what the label area is cleared for.
+    void segment(form f, int x, const std::string* label, const std::string& width_text) {
+        flush_label(f == form::cross ? x - 2 : x);
+        if (label && x + 3 < right_) {
+            dc_.set_pen(draw_pen::background);
+            dc_.set_brush(draw_brush::background);
+            const int width = std::min(dc_.text_width(unquoted(width_text)) + 10, right_ - (x + 3));
+            dc_.rectangle(x + 3, c_ - 6, width, 12);
+            dc_.set_pen(draw_pen::black);
+            dc_.set_text_colour(draw_text_colour::black);
+        }
+        switch (f) {
+        case form::cross:
+            rails(segment_start_, x - 2);
+            dc_.line(x - 2, c_ - 7, x + 2, c_ + 8);
+            dc_.line(x - 2, c_ + 8, x + 2, c_ - 7);
+            segment_start_ = x + 3;
+            break;
+        case form::close:
+            rails(segment_start_, x);
+            dc_.line(x, c_ + 8, x, c_ - 7);
+            segment_start_ = x;
+            break;
+        case form::open:
+            dc_.line(x, c_ + 8, x, c_ - 7);
+            segment_start_ = x;
+            break;
+        }
+        if (label) set_label(*label, x + 3, c_ - 7);
+    }
+
+    void start_segment(const std::string& label) {
+        const int begin = left_ + 6;
+        rails(begin, begin + value_indent);
+        set_label(label, begin + value_indent, c_ - 6);
+        segment_start_ = begin + value_indent;
+        last_x_ = segment_start_;
+    }
+
+    int level_y(bool one) const { return c_ - 7 + level_height * (one ? 0 : 1); }
+
+    void transition(int x, const value_history* e, bool first_call) {
+        if (!e->value) return;
+        if (entry_.kind == display_kind::level) {
+            const uint32_t v = stored_scalar(entry_, e->value);
+            if (is_level(e)) {
+                const int y = level_y(v == uint32_t(entry_.one_index));
+                if (first_call) {
+                    pen_x_ = left_ + 6;
+                } else if (level_mode_) {
+                    dc_.line(pen_x_, pen_y_, x, pen_y_);
+                    dc_.line(x, pen_y_, x, y);
+                    pen_x_ = x;
+                } else {
+                    segment(form::close, x, nullptr, "");
+                    pen_x_ = x;
+                }
+                pen_y_ = y;
+                level_mode_ = true;
+                last_x_ = first_call ? pen_x_ : x;
+                return;
+            }
+            const std::string text = literal_text(entry_, v);
+            if (first_call) {
+                start_segment(text);
+            } else if (level_mode_) {
+                dc_.line(pen_x_, pen_y_, x, pen_y_);
+                segment(form::open, x, &text, text);
+            } else {
+                segment(form::close, x, &text, text);
+            }
+            level_mode_ = false;
+            if (!first_call) last_x_ = x;
+            return;
+        }
+        std::string text, width_text;
+        if (entry_.has(display_vector)) {
+            vector_text v = format_vector_text(entry_, e->value);
+            text = v.shown();
+            width_text = v.full;
+        } else {
+            text = width_text = format_value(entry_, e->value);
+        }
+        if (first_call) {
+            start_segment(text);
+        } else {
+            segment(form::cross, x, &text, width_text);
+            last_x_ = x;
+        }
+    }
+
+    draw_context& dc_;
+    const display_entry& entry_;
+    int left_, right_, c_;
+    double r_;
+    int64_t end_x_ = 0, start_x_ = 0, last_x_ = 0;
+    int pen_x_ = 0, pen_y_ = 0;
+    bool level_mode_ = false;
+    int segment_start_ = 0;
+    bool label_pending_ = false;
+    std::string label_;
+    int label_x_ = 0, label_y_ = 0;
+};
+
+// The raised frame of the axis and of the names' header, 19 pixels high.
+void raised_header_frame(draw_context& dc, int width) {
+    dc.set_pen(draw_pen::white);
+    dc.line(0, 18, 0, 0);
+    dc.line(0, 0, width - 1, 0);
+    dc.set_pen(draw_pen::black);
+    dc.line(width - 1, 0, width - 1, 18);
+    dc.line(width - 1, 18, 1, 18);
+}
+
+std::string format_text(const char* format, double value, const char* unit) {
+    char text[64];
+    snprintf(text, sizeof text, format, value, unit);
+    return text;
+}
+
+}  // namespace
+
+void waveform_view::set_view_range(double femtoseconds) {
+    if (!(femtoseconds > 0)) return;
+    view_range = std::min(std::max(femtoseconds, min_view_range), max_view_range);
+}
+
+double zoom_view(waveform_view& view, bool in) {
+    const double old = view.view_range;
+    if (in && old > 10) view.view_range = old / 10;
+    else if (!in && old < 1e17) view.view_range = old * 10;
+    else return 0;
+    return old / view.view_range;
+}
+
+double waveform_view::fs_per_pixel() const { return view_range / std::max(1, client_width); }
+
+uint32_t time_to_x(sim_time t, double r) {
+    if (!(r > 0)) return 0;
+    const double x = static_cast<double>(t) / r;
+    return x >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(x);
+}
+
+void draw_traces(draw_context& dc, const display_list& traces, const waveform_view& view, int max_rows,
+                 int y_offset) {
+    const int left = view.h_offset;
+    const int right = view.h_offset + view.client_width;
+    const int first_row = view.v_offset / row_height;
+    int i = 0;
+    for (const auto& entry : traces) {
+        if (i >= first_row && i < first_row + max_rows) {
+            const int c = view.top + y_offset + 10 + row_height * i;
+            row_painter(dc, *entry, view, left, right, c).draw();
+        }
+        ++i;
+    }
+    dc.set_pen(draw_pen::red);
+    dc.set_brush(draw_brush::red);
+    dc.set_text_colour(draw_text_colour::red);
+    const int bottom = view.top + y_offset + row_height * static_cast<int>(traces.size());
+    for (const time_marker& m : view.markers) {
+        if (m.x < left || m.x > right) continue;
+        dc.text(m.label, m.x + 20, m.y, INT_MAX);
+        dc.line(m.x, view.top + y_offset, m.x, bottom);
+    }
+}
+
+void draw_time_axis(draw_context& dc, const waveform_view& view, int width, bool frame, int x_offset) {
+    if (width > 0 && view.view_range > 0) {
+        const double range = view.view_range;
+        const double r = range / width;
+        const int e = static_cast<int>(std::trunc(std::log10(range))) - 1;
+        const double step = std::pow(10.0, e);
+        const double spacing = std::floor(range / step) * step * 0.1;
+        const double t0 = std::floor(view.h_offset * r / step) * step;
+        int zeros = 0;
+        for (long long s = std::llround(spacing); s > 0 && s % 10 == 0 && zeros < 18; s /= 10) ++zeros;
+        const time_unit unit = zeros > 14 ? time_unit{"sec", 15}
+                               : zeros > 11 ? time_unit{"ms", 12}
+                               : zeros > 8  ? time_unit{"us", 9}
+                               : zeros > 5  ? time_unit{"ns", 6}
+                               : zeros > 2  ? time_unit{"ps", 3}
+                                            : time_unit{"fs", 0};
+        const double scale = std::pow(10.0, unit.exponent);
+        const long long increment = static_cast<long long>(spacing / scale);
+        long long label = static_cast<long long>(t0 / scale);
+        dc.set_pen(draw_pen::black);
+        dc.set_text_colour(draw_text_colour::black);
+        // Each tick is counted from the first, so that a spacing too small
+        // to change a large time cannot stall the walk; a width's worth of
+        // ticks is the most there can be.
+        int labels_end = INT_MIN;  // a label never covers the one before it
+        for (int k = 0; k <= width + 1; ++k, label += increment) {
+            const double xd = (t0 + k * spacing) / r + x_offset - view.h_offset;
+            if (!(xd - x_offset + 6 < width)) break;
+            const int x = static_cast<int>(xd);
+            if (x < 0) continue;
+            dc.line(x + 6, 5, x + 6, 15);
+            const std::string text = std::to_string(label) + unit.name;
+            const int text_end = x + 10 + dc.text_width(text);
+            if (text_end - x_offset < width && x + 10 > labels_end) {
+                dc.text(text, x + 10, 1, x_offset + width);
+                labels_end = text_end;
+            }
+        }
+    }
+    if (frame) raised_header_frame(dc, width);
+}
+
+void draw_names(draw_context& dc, const display_list& traces, int width, int height, int skip) {
+    const int f = dc.char_width();
+    dc.set_pen(draw_pen::background);
+    dc.set_brush(draw_brush::background);
+    dc.rectangle(0, 0, width, 19);
+    dc.set_pen(draw_pen::black);
+    int k = 0;
+    for (size_t i = std::max(0, skip); i < traces.size(); ++i, ++k) {
+        const int y = 23 + row_height * k;
+        if (!(y + 17 < height - 3)) break;
+        dc.set_text_colour(draw_text_colour::black);
+        std::string name = traces[i]->name;
+        bool shortened = false;
+        while (!name.empty() && width - 2 * f - dc.text_width(name) < 4) {
+            name.erase(0, 1);
+            shortened = true;
+        }
+        const int tw = dc.text_width(name);
+        if (shortened) dc.text("~", width - tw - 3 * f, y, width);
+        dc.text(name, width - tw - 2 * f, y, width);
+    }
+    dc.set_text_colour(draw_text_colour::black);
+    dc.text("Signal", 3, 3, width);
+    raised_header_frame(dc, width);
+    dc.set_pen(draw_pen::dark_grey);
+    dc.line(width - 3, 23, width - 3, height - 3);
+    dc.set_pen(draw_pen::light_grey);
+    dc.line(width - 4, 23, width - 4, height - 3);
+}
+
+int toggle_marker(waveform_view& view, int x, int y, const std::string& label) {
+    for (auto it = view.markers.begin(); it != view.markers.end(); ++it) {
+        if (std::abs(it->x - x) <= 2) {
+            view.markers.erase(it);
+            return 0;
+        }
+    }
+    view.markers.insert(view.markers.begin(), time_marker{x, y, label});
+    return 1;
+}
+
+int mark_time(draw_context& dc, const display_list& traces, waveform_view& view, int x, int y, bool keep) {
+    dc.set_pen(draw_pen::red);
+    dc.set_brush(draw_brush::red);
+    dc.set_text_colour(draw_text_colour::red);
+    const double r = view.fs_per_pixel();
+    const int row = (y - view.top) / row_height;
+    const value_history* nearest = nullptr;
+    if (y >= view.top && row < static_cast<int>(traces.size()) && traces[row]->history) {
+        int64_t best = 5;
+        for (const value_history* e = traces[row]->history->next; e; e = e->next) {
+            const int64_t d = std::llabs(int64_t(time_to_x(e->time, r)) + 6 - x);
+            if (d < best) {
+                best = d;
+                nearest = e;
+            }
+        }
+    }
+    const time_unit unit = range_unit(view.view_range * 0.01);
+    const int count = static_cast<int>(traces.size());
+    std::string label;
+    int bottom;
+    if (nearest) {
+        x = static_cast<int>(time_to_x(nearest->time, r)) + 6;
+        const int64_t t = static_cast<int64_t>(nearest->time);
+        label = std::string(time_to_unit_text(&t, unit.exponent)) + unit.name;
+        bottom = view.top + row_height * count;
+    } else {
+        double t = (x - 6) * r;
+        for (int i = 0; i < unit.exponent; ++i) t *= 0.1;
+        label = format_text("%.6g%s", t, unit.name);
+        bottom = view.top + row_height * count - 5;
+    }
+    if (keep && toggle_marker(view, x, y, label) == 0) return 0;
+    dc.text(label, x + 20, y, INT_MAX);
+    dc.line(x, 0, x, bottom);
+    return 1;
+}
+
+scroll_setting plan_scroll(const waveform_view& view, int client_height, bool to_end, double scale,
+                           int h_position, int v_position, int trace_count) {
+    scroll_setting s{};
+    const int width = std::max(0, view.client_width);
+    // A pane narrower than 10 pixels still scrolls by whole pixels.
+    s.unit = std::max(1, width / 10);
+    int64_t end_units = time_to_x(view.end_time, view.fs_per_pixel()) / s.unit;
+    // The scrolled area stays within what the window library's coordinates hold.
+    end_units = std::min<int64_t>(end_units, (INT_MAX / 2) / s.unit);
+    int64_t position;
+    if (to_end) {
+        position = std::max<int64_t>(0, end_units - 10);
+    } else {
+        const double scaled = h_position * scale;
+        position = scaled > 0 ? static_cast<int64_t>(std::min(scaled, double(INT_MAX / 2))) : 0;
+        if (end_units < position + 10) position = std::max<int64_t>(0, end_units - 10);
+    }
+    s.h_units = static_cast<int>(std::max<int64_t>(end_units, width / s.unit));
+    s.v_units = std::max(trace_count, std::max(0, client_height) / row_height);
+    s.h_position = static_cast<int>(std::min<int64_t>(position, s.h_units));
+    s.v_position = v_position;
+    return s;
+}
+
+int name_columns_after_drag(int line_x, int minimum, int char_width) {
+    if (char_width <= 0) return 2;
+    return std::max(2, (line_x - minimum + 2) / char_width);
+}

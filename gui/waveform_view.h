@@ -1,0 +1,79 @@
+// The trace window's drawing, free of the window library: the waveform rows
+// of the trace list against simulated time, the time axis, the column of
+// names, the time markers and the scroll bars' geometry. Coordinates of the
+// waveform area are scrolled (virtual) ones: a row's centre is at
+// 10 + 20 × its index, a time t at t / (femtoseconds per pixel) + 6.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "draw_context.h"
+#include "sim_time.h"
+#include "trace_model.h"
+
+constexpr int row_height = 20;
+constexpr int level_height = 15;
+constexpr int value_indent = 2;
+constexpr int axis_height = 20;
+constexpr double initial_view_range = 1e9;  // 1 us
+
+struct time_marker {
+    int x;
+    int y;
+    std::string label;
+};
+
+struct waveform_view {
+    double view_range = initial_view_range;  // femtoseconds across the visible width
+    sim_time end_time = 0;                   // the last time drawn: the time reached
+    int h_offset = 0;                        // horizontal scroll offset, pixels
+    int v_offset = 0;                        // vertical scroll offset, pixels
+    int client_width = 0;                    // visible width of the waveform area
+    int top = 0;
+    std::vector<time_marker> markers;  // newest first
+
+    // Sets the view range; a value that is not a positive number is
+    // ignored, others are kept within 10 fs and 1e18 fs.
+    void set_view_range(double femtoseconds);
+    double fs_per_pixel() const;
+};
+
+// Zooming in divides the view range by 10 (while it is above 10 fs), zooming
+// out multiplies it by 10 (while it is below 1e17 fs). Returns the old range
+// over the new one for the scroll position, or 0 when the range stays.
+double zoom_view(waveform_view& view, bool in);
+
+// x of a time at r femtoseconds per pixel, at most 4294967295.
+uint32_t time_to_x(sim_time t, double r);
+
+// Draws the rows of the trace list that the vertical scroll offset leaves
+// visible (at most max_rows), then the markers.
+void draw_traces(draw_context& dc, const display_list& traces, const waveform_view& view, int max_rows,
+                 int y_offset);
+void draw_time_axis(draw_context& dc, const waveform_view& view, int width, bool frame, int x_offset);
+// The name column: a header, then the names from the skip'th trace on.
+void draw_names(draw_context& dc, const display_list& traces, int width, int height, int skip);
+
+// A click at (x, y) of the waveform area: the time there, or of the nearest
+// change of the row within 5 pixels, as a red line and label. With keep the
+// marker is kept, or removed when one is within 2 pixels; returns 0 when a
+// marker was removed, else 1.
+int mark_time(draw_context& dc, const display_list& traces, waveform_view& view, int x, int y, bool keep);
+int toggle_marker(waveform_view& view, int x, int y, const std::string& label);
+
+// The waveform area's scroll bars.
+struct scroll_setting {
+    int unit;      // pixels per horizontal unit
+    int h_units;
+    int v_units;   // rows of 20 pixels
+    int h_position;
+    int v_position;
+};
+scroll_setting plan_scroll(const waveform_view& view, int client_height, bool to_end, double scale,
+                           int h_position, int v_position, int trace_count);
+
+// The name column width, in characters, after a drag of its edge to line_x
+// (screen x; minimum is the leftmost place the line may take).
+int name_columns_after_drag(int line_x, int minimum, int char_width);

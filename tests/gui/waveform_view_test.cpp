@@ -1,0 +1,274 @@
+// The trace window's geometry, drawn into a recording: levels and edges,
+// labelled boxes, crossings, the hatch before a trace began, the time axis,
+// the name column, markers and the scroll bars.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "display_types.h"
+#include "recording_context.h"
+#include "waveform_view.h"
+
+namespace {
+
+using namespace display_test;
+
+constexpr uint64_t ns = 1000000;
+
+// A 500-pixel area showing 1 us (2 ns a pixel) up to 300 ns: a time t ns is
+// drawn at t / 2 + 6, the row's end at 156; row 0 has its centre at 10.
+waveform_view view_to_300ns() {
+    waveform_view v;
+    v.client_width = 500;
+    v.end_time = 300 * ns;
+    return v;
+}
+
+display_list one_trace(std::unique_ptr<display_entry> e) {
+    display_list list;
+    list.push_back(std::move(e));
+    return list;
+}
+
+TEST(Waveform, ABitDrawsLevelsWithARisingAndAFallingEdge) {
+    types t;
+    timed_history h({{0, {0}}, {100 * ns, {1}}, {200 * ns, {0}}});
+    recording_context dc;
+    draw_traces(dc, one_trace(make_display_entry(&h.head, "clk", &t.bit, false, 0, nullptr)), view_to_300ns(),
+                1000, 0);
+    EXPECT_EQ(dc.starting("line"), (std::vector<std::string>{
+                                       "line 6 18 56 18",    // '0' at c + 8
+                                       "line 56 18 56 3",    // rising edge
+                                       "line 56 3 106 3",    // '1' at c - 7
+                                       "line 106 3 106 18",  // falling edge
+                                       "line 106 18 156 18", // '0' to the end
+                                   }));
+    EXPECT_TRUE(dc.starting("text").empty());
+}
+
+TEST(Waveform, AStdLogicUThenOneIsABoxClosedByAVerticalLine) {
+    types t;
+    timed_history h({{0, {0}}, {100 * ns, {3}}});
+    recording_context dc;
+    draw_traces(dc, one_trace(make_display_entry(&h.head, "s", &t.std_logic, false, 0, nullptr)), view_to_300ns(),
+                1000, 0);
+    EXPECT_EQ(dc.starting("line"), (std::vector<std::string>{
+                                       "line 6 3 8 3", "line 6 18 8 18",      // the box opens at the left edge
+                                       "line 8 3 56 3", "line 8 18 56 18",    // its rails
+                                       "line 56 18 56 3",                     // closed at the change
+                                       "line 56 3 156 3",                     // then '1' to the end
+                                   }));
+    // The label shows the literal without its apostrophes, kept inside the box.
+    EXPECT_EQ(dc.starting("text"), std::vector<std::string>{"text U 8 4 clip 56"});
+}
+
+TEST(Waveform, AnIntegerCrossesOverFourPixelsAndLabelsStayInTheirSegment) {
+    types t;
+    timed_history h({{0, word(5)}, {100 * ns, word(123456789)}, {120 * ns, word(7)}});
+    recording_context dc;
+    draw_traces(dc, one_trace(make_display_entry(&h.head, "n", &t.integer, false, 0, nullptr)), view_to_300ns(),
+                1000, 0);
+    // The crossing at 56: diagonals from 54 to 58, the next segment from 59.
+    EXPECT_TRUE(dc.has("line 8 3 54 3"));
+    EXPECT_TRUE(dc.has("line 54 3 58 18"));
+    EXPECT_TRUE(dc.has("line 54 18 58 3"));
+    EXPECT_TRUE(dc.has("line 59 3 64 3"));
+    EXPECT_TRUE(dc.has("line 69 3 156 3"));
+    // The long value is cut where its 7-pixel segment ends (H12).
+    EXPECT_EQ(dc.starting("text"), (std::vector<std::string>{"text 5 8 4 clip 54", "text 123456789 59 3 clip 64",
+                                                             "text 7 69 3 clip 156"}));
+    // Each new label's area is cleared first, no further than the right edge.
+    EXPECT_TRUE(dc.has("rect 59 4 82 12"));
+}
+
+TEST(Waveform, AVectorShowsItsCompactText) {
+    types t;
+    timed_history h({{0, logic("00001111")}, {100 * ns, logic("0000111X")}});
+    recording_context dc;
+    draw_traces(dc, one_trace(make_display_entry(&h.head, "v", &t.slv8, false, 0, nullptr)), view_to_300ns(),
+                1000, 0);
+    EXPECT_EQ(dc.starting("text"),
+              (std::vector<std::string>{"text 0F 8 4 clip 54", "text 0000111X 59 3 clip 156"}));
+}
+
+TEST(Waveform, ATraceThatBeganLateIsHatchedUntilItsFirstValue) {
+    types t;
+    timed_history h({{100 * ns, {1}}});
+    recording_context dc;
+    draw_traces(dc, one_trace(make_display_entry(&h.head, "late", &t.bit, false, 0, nullptr)), view_to_300ns(),
+                1000, 0);
+    std::vector<std::string> expected = {"pen green"};
+    for (int a = 2; a + 6 <= 56; a += 6) {
+        expected.push_back("line " + std::to_string(a) + " 3 " + std::to_string(a + 6) + " 18");
+        expected.push_back("line " + std::to_string(a) + " 18 " + std::to_string(a + 6) + " 3");
+    }
+    expected.push_back("pen black");
+    auto from = std::find(dc.calls.begin(), dc.calls.end(), "pen green");
+    ASSERT_NE(from, dc.calls.end());
+    EXPECT_EQ(std::vector<std::string>(from, from + expected.size()), expected);
+    EXPECT_TRUE(dc.has("line 56 3 156 3"));
+}
+
+TEST(Waveform, RowsComeInListOrderAndScrolledOffRowsAreNotDrawn) {
+    types t;
+    timed_history a({{0, {1}}}), b({{0, {0}}});
+    display_list list;
+    list.push_back(make_display_entry(&a.head, "newest", &t.bit, false, 0, nullptr));
+    list.push_back(make_display_entry(&b.head, "oldest", &t.bit, false, 0, nullptr));
+    waveform_view v = view_to_300ns();
+    recording_context dc;
+    draw_traces(dc, list, v, 1000, 0);
+    EXPECT_EQ(dc.starting("line"), (std::vector<std::string>{"line 6 3 156 3", "line 6 38 156 38"}));
+    recording_context scrolled;
+    v.v_offset = 20;
+    draw_traces(scrolled, list, v, 1000, 0);
+    EXPECT_EQ(scrolled.starting("line"), std::vector<std::string>{"line 6 38 156 38"});
+}
+
+TEST(Waveform, TheAxisOfOneMicrosecondOver500PixelsTicksEvery100ns) {
+    waveform_view v;
+    v.client_width = 500;
+    recording_context dc;
+    draw_time_axis(dc, v, 500, true, 0);
+    auto ticks = dc.starting("line");
+    ASSERT_GE(ticks.size(), 10u);
+    EXPECT_EQ(ticks[0], "line 6 5 6 15");
+    EXPECT_EQ(ticks[1], "line 56 5 56 15");
+    EXPECT_EQ(ticks[9], "line 456 5 456 15");
+    auto labels = dc.starting("text");
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_EQ(labels[0], "text 0ns 10 1 clip 500");
+    EXPECT_EQ(labels[1], "text 100ns 60 1 clip 500");
+    EXPECT_EQ(labels[2], "text 200ns 110 1 clip 500");
+    // The raised frame.
+    EXPECT_TRUE(dc.has("line 499 18 1 18"));
+
+    // Labels wider than the spacing leave out those that would cover the one before.
+    waveform_view narrow;
+    narrow.client_width = 200;
+    recording_context crowded;
+    draw_time_axis(crowded, narrow, 200, false, 0);
+    EXPECT_EQ(crowded.starting("line").size(), 10u);
+    EXPECT_EQ(crowded.starting("text"), (std::vector<std::string>{"text 0ns 10 1 clip 200", "text 200ns 50 1 clip 200",
+                                                                  "text 500ns 110 1 clip 200"}));
+
+    // Scrolled by 100 pixels: the first tick is 200 ns at x 6.
+    recording_context scrolled;
+    v.h_offset = 100;
+    draw_time_axis(scrolled, v, 500, false, 0);
+    EXPECT_EQ(scrolled.starting("text")[0], "text 200ns 10 1 clip 500");
+}
+
+TEST(Waveform, NarrowPanesAndAZeroViewRangeNeitherCrashNorHang) {
+    types t;
+    timed_history h({{0, {0}}, {5, {1}}, {uint64_t(1) << 62, {0}}});
+    display_list list = one_trace(make_display_entry(&h.head, "clk", &t.bit, false, 0, nullptr));
+    waveform_view v;
+    v.end_time = uint64_t(1) << 63;
+    v.set_view_range(0);  // refused: the range stays
+    EXPECT_EQ(v.view_range, initial_view_range);
+    v.set_view_range(1e-3);
+    EXPECT_EQ(v.view_range, 10);
+    v.set_view_range(1e30);
+    EXPECT_EQ(v.view_range, 1e18);
+    for (int width : {0, 1, 5, 9, 10}) {
+        for (double range : {10.0, 1e9, 1e18}) {
+            SCOPED_TRACE(std::to_string(width) + " pixels, " + std::to_string(range) + " fs");
+            v.client_width = width;
+            v.view_range = range;
+            v.h_offset = INT_MAX / 4;
+            recording_context dc;
+            draw_traces(dc, list, v, 1000, 0);
+            draw_time_axis(dc, v, width, true, 0);
+            scroll_setting s = plan_scroll(v, 5, true, 1.0, 0, 0, 1);
+            EXPECT_GE(s.unit, 1);
+            EXPECT_GE(s.h_units, 0);
+            EXPECT_LE(int64_t(s.h_units) * s.unit, int64_t(INT_MAX));
+            EXPECT_LT(dc.calls.size(), 5000u);
+        }
+    }
+}
+
+TEST(Waveform, ScrollBarsFollowTheEndOfTheRun) {
+    waveform_view v;
+    v.client_width = 500;  // units of 50 pixels, 2 ns a pixel
+    v.end_time = 3000 * ns;  // 1500 pixels: 30 units
+    scroll_setting at_end = plan_scroll(v, 100, true, 1.0, 0, 0, 7);
+    EXPECT_EQ(at_end.unit, 50);
+    EXPECT_EQ(at_end.h_units, 30);
+    EXPECT_EQ(at_end.h_position, 20);
+    EXPECT_EQ(at_end.v_units, 7);
+    // Zooming in by two keeps the same time at the left.
+    v.view_range = 5e8;
+    scroll_setting zoomed = plan_scroll(v, 100, false, 2.0, 5, 0, 7);
+    EXPECT_EQ(zoomed.h_units, 60);
+    EXPECT_EQ(zoomed.h_position, 10);
+}
+
+TEST(Waveform, ZoomingStopsAtTenFemtosecondsAndAt1e17) {
+    waveform_view v;
+    EXPECT_EQ(zoom_view(v, true), 10.0);
+    EXPECT_EQ(v.view_range, 1e8);
+    EXPECT_EQ(zoom_view(v, false), 0.1);
+    EXPECT_EQ(v.view_range, 1e9);
+    v.view_range = 10;
+    EXPECT_EQ(zoom_view(v, true), 0.0);
+    EXPECT_EQ(v.view_range, 10);
+    v.view_range = 1e17;
+    EXPECT_EQ(zoom_view(v, false), 0.0);
+    EXPECT_EQ(v.view_range, 1e17);
+}
+
+TEST(Waveform, RightClicksWithinTwoPixelsAddAndRemoveOneMarker) {
+    types t;
+    timed_history h({{0, {0}}, {100 * ns, {1}}});
+    display_list list = one_trace(make_display_entry(&h.head, "clk", &t.bit, false, 0, nullptr));
+    waveform_view v = view_to_300ns();
+    recording_context dc;
+    // Near the change at 56: the marker snaps to it and names its time.
+    EXPECT_EQ(mark_time(dc, list, v, 58, 5, true), 1);
+    ASSERT_EQ(v.markers.size(), 1u);
+    EXPECT_EQ(v.markers[0].x, 56);
+    EXPECT_EQ(v.markers[0].label, "100ns");
+    EXPECT_TRUE(dc.has("line 56 0 56 20"));
+    EXPECT_EQ(mark_time(dc, list, v, 57, 5, true), 0);
+    EXPECT_TRUE(v.markers.empty());
+    // Away from any change: the time under the pointer.
+    EXPECT_EQ(mark_time(dc, list, v, 306, 30, true), 1);
+    EXPECT_EQ(v.markers[0].label, "600ns");
+    recording_context drawn;
+    draw_traces(drawn, list, v, 1000, 0);
+    EXPECT_TRUE(drawn.has("text 600ns 326 30"));
+    EXPECT_TRUE(drawn.has("line 306 0 306 20"));
+    // A left click marks without keeping.
+    EXPECT_EQ(mark_time(dc, list, v, 200, 5, false), 1);
+    EXPECT_EQ(v.markers.size(), 1u);
+}
+
+TEST(Waveform, LongNamesAreShortenedFromTheirBeginning) {
+    types t;
+    timed_history a({{0, {0}}}), b({{0, {0}}});
+    display_list list;
+    list.push_back(make_display_entry(&a.head, "top.clk", &t.bit, false, 0, nullptr));
+    list.push_back(make_display_entry(&b.head, "top.some_very_long_name", &t.bit, false, 0, nullptr));
+    recording_context dc;
+    // 120 pixels, 8 a character: names up to 12 characters fit.
+    draw_names(dc, list, 120, 200, 0);
+    EXPECT_EQ(dc.starting("text"), (std::vector<std::string>{"text top.clk 48 23 clip 120",
+                                                             "text ~ 0 43 clip 120",
+                                                             "text ry_long_name 8 43 clip 120",
+                                                             "text Signal 3 3 clip 120"}));
+    EXPECT_TRUE(dc.has("line 117 23 117 197"));
+    // Skipping the first row moves the second up.
+    recording_context skipped;
+    draw_names(skipped, list, 120, 200, 1);
+    EXPECT_EQ(skipped.starting("text")[1], "text ry_long_name 8 23 clip 120");
+}
+
+TEST(Waveform, DraggingTheNameColumnKeepsAtLeastTwoCharacters) {
+    EXPECT_EQ(name_columns_after_drag(100, 102, 8), 2);
+    EXPECT_EQ(name_columns_after_drag(260, 102, 8), 20);
+    EXPECT_EQ(name_columns_after_drag(260, 102, 0), 2);
+}
+
+}  // namespace
