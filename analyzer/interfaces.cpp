@@ -40,13 +40,50 @@ static void set_word(symbol_t* s, int n, T* value) {
 
 static value_t* value_of(symbol_t* s) { return reinterpret_cast<value_t*>(s->payload); }
 
+static bool static_default(expr_t* x);
+
+// A call that is globally static: a pure function (the analyzer marks
+// procedures and impure functions with flag 1; NOW is the predefined impure
+// one) whose actuals are all static or left open for their defaults. The
+// elaborator computes its value; until then it is not folded.
+static bool static_call(symbol_t* call) {
+    symbol_t* f = word<symbol_t>(call, 0);
+    if (!f || f->kind != SK_SUBPROGRAM || (f->flags & 0x1) || !word<symbol_t>(f, 4)) return false;
+    if (f->name == ID_NOW && (f->flags & SF_PREDEFINED)) return false;
+    for (list_cell_t* a = word<list_cell_t>(call, 1); a; a = a->next) {
+        symbol_t* association = a->elem;
+        if (!association) return false;
+        switch (association->payload[ASSOC_FORM]) {
+        case FORM_OPEN:
+            break;
+        case FORM_EXPR:
+            if (!static_default(word<expr_t>(association, ASSOC_EXPR))) return false;
+            break;
+        case FORM_NAME: {
+            symbol_t* actual = word<symbol_t>(association, ASSOC_NAME);
+            if (!actual || (actual->kind != SK_CONSTANT && actual->kind != SK_GENERIC &&
+                            actual->kind != SK_ENUM_LITERAL))
+                return false;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
 // A generic's default: a static expression, an aggregate of static values
-// (a record aggregate too), or a constant whose value, known only when the
-// design runs, is given by such an expression.
+// (a record aggregate too), a call of a pure function on such values, or a
+// constant whose value, known only when the design runs, is given by such
+// an expression. Operators over these are static when their operands are.
 static bool static_default(expr_t* x) {
     if (is_static_expr(x)) return true;
-    if (!x || x->op != 0 || !x->leaf) return false;
+    if (!x) return false;
+    if (x->op != 0) return (!x->left || static_default(x->left)) && (!x->right || static_default(x->right));
+    if (!x->leaf) return false;
     symbol_t* s = x->leaf;
+    if (s->kind == SK_CALL) return static_call(s);
     if (s->kind == SK_AGGREGATE) {
         for (auto* element = word<aggregate_element_t>(s, 1); element; element = element->next)
             if (!static_default(element->expr)) return false;

@@ -345,6 +345,26 @@ symbol_t* configuring_spec(int32_t label, int32_t component_name) {
     return nullptr;
 }
 
+// The line a component configuration's messages carry: the analyzer keeps
+// no line for the item itself, so it is the first line of an instance the
+// item configures (the instances its labels name, or for `others` and `all`
+// every instance of its component); 0 when it configures none.
+int32_t item_line(scope_t* decls, const symbol_t* config_spec) {
+    int32_t line = 0;
+    for (decl_link_t* l = decls->first; l; l = l->next) {
+        symbol_t* instance = l->symbol;
+        if (!instance || instance->kind != SK_INSTANCE || !instance->payload) continue;
+        symbol_t* component = pword(instance, 4);
+        if (!component || component->name != component_name(config_spec)) continue;
+        bool named = list_form(config_spec) != FORM_LABELS;
+        for (word_t* c = pword<word_t>(config_spec, 1); c && !named; c = at<word_t>(c, 2))
+            named = c[1] == instance->name;
+        int32_t at_line = (int32_t)instance->payload[5];
+        if (named && at_line > 0 && (line == 0 || at_line < line)) line = at_line;
+    }
+    return line;
+}
+
 list_cell_t* default_map(list_cell_t* formals) { return formals ? make_assoc_list(formals) : nullptr; }
 
 void configure_instance(decl_link_t* link) {
@@ -422,13 +442,14 @@ symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
     append_units(copy_node);
     hash_new_units();
 
-    set_context(file_of(architecture->library), 0);
     for (word_t* item : items_in_order(node)) {
         symbol_t* config_spec = at(item, CONFIG_SYMBOL);
         if (!config_spec || config_spec->kind != SK_CONFIG_SPEC) {
             apply_block_configuration(item);
             continue;
         }
+        // Set for each item: configuring a nested unit clears it.
+        set_context(file_of(architecture->library), item_line(decls, config_spec));
         word_t* binding = binding_of(config_spec);
         if (binding && binding[BINDING_UNIT]) {
             apply_over_specs(decls, config_spec);

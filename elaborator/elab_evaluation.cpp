@@ -412,14 +412,6 @@ value_t* attribute_name_value(symbol_t* s) {
 
 void abandon_evaluation() { throw evaluation_abandoned{}; }
 
-value_t* try_eval_expr(expr_t* e) {
-    try {
-        return eval_expr2const(e);
-    } catch (const evaluation_abandoned&) {
-        return nullptr;
-    }
-}
-
 range_t* try_static_range(range_t* r) {
     try {
         return static_range(r);

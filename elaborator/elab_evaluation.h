@@ -56,6 +56,13 @@ int make_constant(symbol_t* s);
 // Evaluates the default expression into the payload and makes the symbol a
 // constant (kind 16). May abandon.
 void make_constant_value(symbol_t* s);
+// A generic that keeps its default becomes a constant. A default the
+// analyzer folded is the generic's value already; any other (a call of a
+// pure function) makes it a constant declared with that expression, the
+// form of a constant whose value needs computing: the phase-3 walk makes it
+// a constant holding the value when the call can be computed, otherwise
+// the design computes it when it runs.
+void generic_to_constant(symbol_t* generic);
 // The value a user function returns for the actuals. May abandon.
 value_t* eval_call(symbol_t* function, list_cell_t* actuals);
 // The value bound to a formal or local object in the running call, or null.

@@ -3,6 +3,7 @@
 #include "call_resolution.h"  // association words
 #include "copying.h"
 #include "design_file_writer.h"
+#include "elab_evaluation.h"
 #include "elab_messages.h"
 #include "elab_scopes.h"
 #include "folding.h"
@@ -90,10 +91,7 @@ bool is_unconstrained_array(symbol_t* type) { return type && strip_subtypes(type
 
 // A formal left open keeps its default: a generic becomes a constant.
 void keep_default(symbol_t* formal) {
-    if (formal->kind == SK_GENERIC) {
-        formal->kind = SK_CONSTANT;
-        formal->flags &= ~SF_MODE;
-    }
+    if (formal->kind == SK_GENERIC) generic_to_constant(formal);
     formal->flags &= ~(SF_SUBSTITUTE | SF_PASSED_AS_PORT);
 }
 
@@ -103,7 +101,8 @@ void substitute(symbol_t* formal, symbol_t* by) {
 }
 
 // The value of a generic actual, folded; walked in phase 3 first when
-// folding alone leaves it not static. Null when it is not static.
+// folding alone leaves it not static, and then computed by the evaluator,
+// which runs calls of user functions. Null when it is not static.
 value_t* static_actual(expr_t** cell) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt == 1) {
@@ -119,7 +118,7 @@ value_t* static_actual(expr_t** cell) {
         if (is_static && value) return value;
         if (rest) *cell = rest;
     }
-    return nullptr;
+    return *cell ? try_eval_expr(*cell) : nullptr;
 }
 
 void remove_mapped(scope_t* decls) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "design_file_writer.h"
+#include "elab_evaluation.h"
 #include "elab_messages.h"
 #include "elab_scopes.h"
 #include "elaborator.h"
@@ -234,9 +235,7 @@ void run_late_phase(int32_t phase, bool inlined) {
 void generics_to_constants(symbol_t* entity) {
     for (list_cell_t* c = payload_word<list_cell_t>(entity, 4); c; c = c->next) {
         symbol_t* g = c->elem;
-        if (!g || g->kind != SK_GENERIC) continue;
-        g->kind = SK_CONSTANT;
-        g->flags &= ~0xFu;
+        if (g && g->kind == SK_GENERIC) generic_to_constant(g);
     }
 }
 

@@ -343,6 +343,35 @@ void make_constant_value(symbol_t* s) {
     s->kind = SK_CONSTANT;
 }
 
+void generic_to_constant(symbol_t* generic) {
+    auto* value = reinterpret_cast<value_t*>(generic->payload);
+    expr_t* default_expr = value ? value->default_expr : nullptr;
+    generic->flags &= ~SF_MODE;
+    if (!default_expr || is_static_expr(default_expr)) {
+        generic->kind = SK_CONSTANT;
+        return;
+    }
+    symbol_t* type = value->type;
+    generic->kind = SK_VARIABLE;
+    generic->payload = nullptr;
+    alloc_payload(generic);
+    generic->payload[1] = reinterpret_cast<word_t>(type);
+    generic->payload[2] = reinterpret_cast<word_t>(default_expr);
+    generic->flags = (generic->flags & ~SF_FROM_UNCONSTRAINED) | SF_READ_ONLY;
+}
+
+value_t* try_eval_expr(expr_t* e) {
+    state = interpreter_state();
+    value_t* v = nullptr;
+    try {
+        v = eval_expr2const(e);
+    } catch (const evaluation_abandoned&) {
+        v = nullptr;
+    }
+    state = interpreter_state();
+    return v;
+}
+
 int make_constant(symbol_t* s) {
     state = interpreter_state();
     if (!s || s->kind != SK_VARIABLE || !s->payload || is_composite_type(pword(s, 1))) return 1;

@@ -166,6 +166,29 @@ TEST(ObjectDeclarations, ResolvedSubtypeSignals) {
               "t.vhd(4): Error C0044 : res is an undefined resolution function\n");
 }
 
+// A constant interface's default may be any globally static expression: a
+// call of a pure function on static actuals (or on defaults left open)
+// stands, the elaborator computes it; an impure function, NOW or a signal
+// actual does not.
+TEST(InterfaceLists, DefaultsMayCallPureFunctions) {
+    const std::string functions =
+        "function f (x : integer := 1) return integer;\nimpure function g (x : integer) return integer;\n"
+        "signal s : integer;\nconstant k : integer := 2;\n";
+    const std::string refused = "t.vhd(5): Error C0083 : Default expressions for constants must be a constant\n";
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"procedure p (constant c : integer := f(3));", ""},
+        {"procedure p (constant c : integer := f(f(1)) * 2 + k);", ""},
+        {"procedure p (constant c : integer := f(x => k));", ""},
+        {"procedure p (constant c : integer := f);", ""},
+        {"procedure p (constant c : integer := g(3));", refused},
+        {"procedure p (constant c : integer := f(g(3)));", refused},
+        {"procedure p (constant c : integer := f(s));", refused},
+        {"procedure p (constant c : integer := f(3) + s);", refused},
+        {"procedure p (constant c : time := now);", refused},
+    };
+    for (const auto& row : rows) EXPECT_EQ(parse_items(functions + row.first), row.second) << row.first;
+}
+
 TEST(InterfaceLists, MessagesAndModes) {
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"procedure p (constant c : out integer);", "t.vhd(1): Error C0081 : Constant interface mode must be mode in\n"},

@@ -107,8 +107,7 @@ TEST(ValidVhdl, InvalidTextIsRefusedCleanly) {
 TEST(ValidVhdl, VitalPackagesAnalyseIntoTheIeeeLibrary) {
     ScratchDir dir;
     ASSERT_EQ(make_ieee_library_with_vital(dir), "");
-    for (const char* object : {"vital_timing.an", "vital_timing-body.an", "vital_primitives.an",
-                               "vital_primitives-body.an"})
+    for (const char* object : {"vital_timing.an", "vital_primitives.an"})
         EXPECT_TRUE(dir.exists(std::string("ieee/") + object)) << object;
     std::string index = dir.read("ieee/ieee.lib");
     EXPECT_NE(index.find("vital_primitives\xA9P"), std::string::npos);

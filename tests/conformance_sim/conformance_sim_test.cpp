@@ -1,6 +1,7 @@
 // The conformance suite simulated end to end, as a user runs it: every valid
-// case goes through the analyzer, the elaborator (top: the entity of the
-// file's last architecture), the code generator and the batch simulator
+// case goes through the analyzer, the elaborator (top: the last
+// configuration of the entity of the file's last architecture, else that
+// entity), the code generator and the batch simulator
 // (`kv 1000ms`) and passes when the simulator exits 0 and prints no
 // "FAILED TEST"; every case meant to fail at run time must get as far as the
 // simulator and be stopped there with exit code 1 before it prints its
@@ -55,6 +56,13 @@ std::string top_entity(const std::string& source) {
     return name;
 }
 
+// The unit the elaborator starts from.
+std::string top_unit(const std::string& source) {
+    std::string entity = top_entity(source);
+    std::string configuration = last_configuration_of(source, entity);
+    return configuration.empty() ? entity : configuration;
+}
+
 // What a tool that failed said first: the text of its first "Error " line,
 // else its last line that is not blank.
 std::string first_message(const std::string& out) {
@@ -93,7 +101,7 @@ Outcome run_case(const ConformanceCase& c) {
     std::string object = fs::path(c.name).stem().string() + ".an";
 
     const std::vector<std::vector<std::string>> args = {
-        {c.name}, {"design.zq", object, top_entity(source)}, {"design.zq", "design.vx"}, {"1000ms", "design.vx"}};
+        {c.name}, {"design.zq", object, top_unit(source)}, {"design.zq", "design.vx"}, {"1000ms", "design.vx"}};
     const std::vector<std::string> outputs = {object, "design.zq", "design.vx", ""};
     Outcome o;
     for (size_t s = 0; s < stages.size(); ++s) {
@@ -165,6 +173,14 @@ TEST(ConformanceSimTest, TopEntityIsTheOneOfTheLastArchitecture) {
               "b");
     EXPECT_EQ(top_entity("Architecture Arch\n  Of  Ent_1 Is begin end;"), "Ent_1");
     EXPECT_EQ(top_entity("package p is end;"), "");
+}
+
+TEST(ConformanceSimTest, TopUnitIsTheLastConfigurationOfTheTopEntity) {
+    const std::string two = "entity a is end;\narchitecture x of a is begin end;\n"
+                            "configuration c1 of a is end;\nCONFIGURATION C2 Of A is end;\n"
+                            "entity b is end;\nconfiguration cb of b is end;\n";
+    EXPECT_EQ(top_unit(two), "C2");
+    EXPECT_EQ(top_unit("entity a is end;\narchitecture x of a is begin end;\nconfiguration c of b is end;\n"), "a");
 }
 
 TEST(ConformanceSimTest, FirstMessageIsTheFirstErrorElseTheLastLine) {

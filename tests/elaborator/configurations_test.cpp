@@ -121,15 +121,26 @@ TEST_F(Configurations, BindingErrors) {
         const char* top;
         std::vector<std::string> messages;
     };
-    const std::string at_cfg = "cfg_errors.an(0): Configuration ";
+    // A component configuration's messages carry the line of the first
+    // instance it configures.
+    auto at = [](int line, const std::string& configuration) {
+        return "cfg_errors.an(" + std::to_string(line) + "): Configuration " + configuration + " : Error ";
+    };
     const failure failures[] = {
-        {"incremental_others", {at_cfg + "incremental_others : Error C0217 : Cannot apply incremental binding to others."}},
+        {"incremental_others", {at(36, "incremental_others") + "C0217 : Cannot apply incremental binding to others."}},
         {"incremental_partial",
-         {at_cfg + "incremental_partial : Error C0216 : Cannot apply incremental binding to a partial primary binding."}},
+         {at(36, "incremental_partial") + "C0216 : Cannot apply incremental binding to a partial primary binding."}},
         {"incremental_on_all",
-         {at_cfg + "incremental_on_all : Error C0216 : Cannot apply incremental binding to a partial primary binding."}},
+         {at(49, "incremental_on_all") + "C0216 : Cannot apply incremental binding to a partial primary binding."}},
         {"incremental_bound_port",
-         {at_cfg + "incremental_bound_port : Error C0220 : Formal port a cannot be rebound in incremental binding of gate."}},
+         {at(36, "incremental_bound_port") + "C0220 : Formal port a cannot be rebound in incremental binding of gate."}},
+        {"incremental_unknown_generic",
+         {at(36, "incremental_unknown_generic") + "C0218 : depth is not a formal of component gate."}},
+        {"incremental_too_many",
+         {at(36, "incremental_too_many") +
+          "C0219 : binding indication contains more actuals then formals in component gate."}},
+        // The item after one that configured a nested unit keeps its place.
+        {"after_nested", {at(154, "after_nested") + "C0218 : depth is not a formal of component gate."}},
         {"port_not_routed",
          {"cfg_errors.an(60): Configuration port_not_routed : Error C0135 : Actual 2 could not be associated in "
           "configuration specification."}},

@@ -9,7 +9,6 @@
 // only shrinks. Cases the analyzer rejects are the analyzer's test's.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,20 +49,9 @@ std::string last_entity(const std::string& source) {
 // The top unit of a case: the last configuration declared of its last
 // entity, else that entity.
 std::string top_unit(const std::string& source) {
-    static const std::regex configuration_head(R"(^\s*configuration\s+(\w+)\s+of\s+(\w+)\s+is\b)",
-                                               std::regex::icase);
     std::string entity = last_entity(source);
-    std::string top = entity;
-    std::istringstream lines(source);
-    std::string line;
-    std::smatch m;
-    auto lower = [](std::string t) {
-        for (char& ch : t) ch = (char)std::tolower((unsigned char)ch);
-        return t;
-    };
-    while (std::getline(lines, line))
-        if (std::regex_search(line, m, configuration_head) && lower(m[2]) == lower(entity)) top = m[1];
-    return top;
+    std::string configuration = last_configuration_of(source, entity);
+    return configuration.empty() ? entity : configuration;
 }
 
 // The first error line brisken printed, without the context in front.

@@ -27,14 +27,16 @@ protected:
     RunResult elaborate(const std::string& object, const std::string& top) {
         return run_tool(tool_path("brisken"), {top + ".zq", object, top}, dir.path());
     }
-    // name -> value of the constants zqdump -v lists for the architecture.
-    std::map<std::string, std::string> constants_of(const std::string& design) {
+    // name -> value of the constants zqdump -v lists for the architecture
+    // (or for the unit of another kind, "unit entity").
+    std::map<std::string, std::string> constants_of(const std::string& design,
+                                                    const std::string& unit = "unit architecture") {
         RunResult r = run_tool(tool_path("zqdump"), {"-v", design}, dir.path());
         EXPECT_EQ(r.exit_code, 0) << r.err;
         std::map<std::string, std::string> found;
         bool in_architecture = false;
         for (const std::string& line : lines_of(r.out)) {
-            if (line.rfind("unit ", 0) == 0) in_architecture = line.rfind("unit architecture", 0) == 0;
+            if (line.rfind("unit ", 0) == 0) in_architecture = line.rfind(unit, 0) == 0;
             const std::string prefix = "  constant ";
             size_t eq = line.find(" = ");
             if (in_architecture && line.rfind(prefix, 0) == 0 && eq != std::string::npos)
@@ -117,6 +119,36 @@ TEST_F(Evaluation, StaticFunctionCalls) {
                       // variables start with their type's default:
                       // integer'left + 3
                       {"bits_default", "#-2147483645"}});
+}
+
+// Generic defaults that call pure functions: the top entity's generics
+// become constants holding the computed values; a call too deep or one
+// reading NOW leaves its generic to be computed when the design runs.
+TEST_F(Evaluation, GenericDefaultsThatCallFunctions) {
+    analyse("generic_defaults.vhd");
+    RunResult r = elaborate("generic_defaults.an", "defaults_top");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
+    expect_constants(constants_of("defaults_top.zq", "unit entity"),
+                     {{"f_of_3", "#4"},
+                      {"nested", "#6"},
+                      {"sixteen_calls", "#15"},
+                      {"seventeen_calls", nullptr},
+                      {"at_now", nullptr}});
+}
+
+// Under -fn an instance's generic left open keeps its default and one
+// mapped to a call takes the call's value; the design prints both.
+TEST_F(Evaluation, InstanceGenericsFromCallsUnderFn) {
+    analyse("generic_defaults.vhd");
+    RunResult r = run_tool(tool_path("brisken"), {"-fn", "i.zq", "generic_defaults.an", "instances_top"}, dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    r = run_tool(tool_path("tavex"), {"i.zq", "i.vx"}, dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    r = run_tool(tool_path("kv"), {"10ns", "i.vx"}, dir.path());
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("left_open@cell(a):59) Report note: g is 4"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("mapped@cell(a):59) Report note: g is 10"), std::string::npos) << r.out;
 }
 
 TEST_F(Evaluation, NoMessageForCallsLeftUnevaluated) {

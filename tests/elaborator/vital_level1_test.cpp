@@ -4,7 +4,6 @@
 // limits are zero are gone, and under -O0 every call stays as written.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,29 +12,9 @@
 #include "ident_table.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
+#include "vital_library.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The build's IEEE library with the VITAL-95 packages, each analysed
-// together with its body as the build analyses the IEEE packages, so that
-// the elaborator finds the bodies in the packages' object files.
-std::string ieee_with_vital(const ScratchDir& dir) {
-    dir.mkdir("ieee");
-    const std::string lib = dir.at("ieee");
-    for (const auto& entry : fs::directory_iterator(fs::path(SUITE_BUILD_DIR) / "lib"))
-        if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(lib) / entry.path().filename());
-    const fs::path sources = fs::path(SHARED_DIR) / "ieee-reference" / "vital95";
-    for (const std::string name : {"vital_timing", "vital_primitives"}) {
-        dir.write("ieee/" + name + ".vhd", read_file((sources / (name + ".vhdl")).string()) +
-                                               read_file((sources / (name + "-body.vhdl")).string()));
-        RunResult r = run_tool(tool_path("velmor"), {"-L" + lib, "-O" + lib + "/ieee.lib", name + ".vhd"}, lib,
-                               {{"OXBURY_REGISTRY", lib + "/no-registry.ini"}});
-        if (r.exit_code != 0) return r.out;
-    }
-    return "";
-}
 
 struct VitalCall {
     std::string name;
@@ -66,7 +45,7 @@ std::vector<VitalCall> cell_calls(const std::string& design) {
 
 TEST(VitalLevel1, ChecksGetTheirKeysAndZeroLimitChecksGo) {
     ScratchDir dir;
-    ASSERT_EQ(ieee_with_vital(dir), "");
+    ASSERT_EQ(make_ieee_library_with_vital(dir), "");
     dir.write("dff.vhd", read_file(std::string(TESTS_SOURCE_DIR) + "/elaborator/fixtures/vital/dff.vhd"));
     const std::string library = "-L" + dir.at("ieee");
     RunResult analysed = run_tool(tool_path("velmor"), {library, "dff.vhd", "dff.an"}, dir.path());

@@ -3,11 +3,13 @@
 // lists (one case per line, then its reason; '#' starts a comment).
 #pragma once
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -61,4 +63,24 @@ inline std::map<std::string, std::string> read_expected_failures(const std::stri
         if (!name.empty()) list[name] = reason;
     }
     return list;
+}
+
+// The name of the last configuration the source declares of `entity`
+// (compared without case), or "" when it declares none. A case that has one
+// is run from it: its architecture may leave instances for the
+// configuration to bind, which only elaboration through it does.
+inline std::string last_configuration_of(const std::string& source, const std::string& entity) {
+    static const std::regex configuration_head(R"(^\s*configuration\s+(\w+)\s+of\s+(\w+)\s+is\b)",
+                                               std::regex::icase);
+    auto lower = [](std::string t) {
+        for (char& ch : t) ch = (char)std::tolower((unsigned char)ch);
+        return t;
+    };
+    std::string found;
+    std::istringstream lines(source);
+    std::string line;
+    std::smatch m;
+    while (std::getline(lines, line))
+        if (std::regex_search(line, m, configuration_head) && lower(m[2]) == lower(entity)) found = m[1];
+    return found;
 }

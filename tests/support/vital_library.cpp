@@ -16,9 +16,10 @@ std::string make_ieee_library_with_vital(const ScratchDir& dir, const std::strin
     for (const auto& entry : fs::directory_iterator(built, error))
         if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(lib) / entry.path().filename(), error);
     if (error) return "cannot copy " + built.string() + ": " + error.message();
-    for (const char* name : {"vital_timing", "vital_timing-body", "vital_primitives", "vital_primitives-body"}) {
-        const std::string file = std::string(name) + ".vhdl";
-        dir.write(sub + "/" + file, read_file((sources / file).string()));
+    for (const std::string name : {"vital_timing", "vital_primitives"}) {
+        const std::string file = name + ".vhd";
+        dir.write(sub + "/" + file, read_file((sources / (name + ".vhdl")).string()) +
+                                        read_file((sources / (name + "-body.vhdl")).string()));
         RunResult r = run_tool(tool_path("velmor"), {"-L" + lib, "-O" + lib + "/ieee.lib", file}, lib,
                                {{"OXBURY_REGISTRY", lib + "/no-registry.ini"}});
         if (r.exit_code != 0 || r.signal != 0) return file + ": exit " + std::to_string(r.exit_code) + "\n" + r.out;
