@@ -368,10 +368,14 @@ Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_labe
     cx.push_else();
     cx.append_stmt(cx.builder().store_var(inc, cx.int_const(-1)));
     cx.pop_if();
+    // Rising: index <= bound; falling: index >= bound (as logical operators:
+    // the back end selects between 0 and 1 only).
     Expression* rising = relation(cx, "is_greater_than", cx.load(inc), cx.int_const(0));
-    guard = create_select_expression(cx.env(), rising->get_result_type(), rising,
-                                     relation(cx, "is_less_than_or_equal_to", cx.load(index), bound()),
-                                     relation(cx, "is_greater_than_or_equal_to", cx.load(index), bound()));
+    Expression* falling = relation(cx, "is_less_than", cx.load(inc), cx.int_const(0));
+    guard = either(cx, "logical_or",
+                   either(cx, "logical_and", rising, relation(cx, "is_less_than_or_equal_to", cx.load(index), bound())),
+                   either(cx, "logical_and", falling,
+                          relation(cx, "is_greater_than_or_equal_to", cx.load(index), bound())));
     Expression* next = create_binary_expression(cx.env(), int_type, IdString("add"),
                                                 convert_if_needed(cx.load(index), int_type), cx.load(inc));
     advance = cx.builder().store_var(index, convert_if_needed(next, type));
