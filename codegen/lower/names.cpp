@@ -51,6 +51,10 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
       symbol_t* text_type = is_array(type) ? strip_subtypes(type) : strip_subtypes(string_type);
       symbol_t* unconstrained = text_type->kind == SK_UNCONSTRAINED_ARRAY ? text_type : word<symbol_t>(text_type, 3);
       *type_out = one_to(array_element(text_type), unconstrained, v->text ? strlen(v->text) : 0);
+    } else if (type_out && (v->kind == VK_REAL_ARRAY || v->kind == VK_DISCRETE_ARRAY ||
+                            v->kind == VK_PHYSICAL_ARRAY || v->kind == VK_COMPOSITE_ARRAY)) {
+      // A folded array of a type without bounds has the value's length.
+      *type_out = counted_array_type(type, v->number);
     }
     return constant(target, v, leaf);
   }
