@@ -10,6 +10,18 @@ architecture a of expression_forms is
   type times is array (integer range <>) of time;
   -- A loop over the range of an unconstrained parameter: its direction is
   -- known only at run time.
+  function kind_of(s : string) return integer is
+    variable k : integer;
+    subtype two is string(1 to 2);
+  begin
+    -- A case on an array: the choices are compared whole.
+    case two'(s) is
+      when "ab" => k := 1;
+      when "cd" | "ef" => k := 2;
+      when others => k := 3;
+    end case;
+    return k;
+  end;
   function digits(v : ints) return integer is
     variable acc : integer := 0;
   begin
@@ -18,7 +30,16 @@ architecture a of expression_forms is
     end loop;
     return acc;
   end;
+  signal code : bit_vector(1 to 2) := "00";
+  signal decoded : integer := -1;
 begin
+  with code select
+    decoded <= 0 when "00", 1 when "01", 2 when "10" | "11";
+  code <= "10" after 1 ns, "01" after 2 ns;
+  watch : process (decoded)
+  begin
+    report "decoded = " & integer'image(decoded);
+  end process;
   process
     variable up : ints(1 to 3) := (1, 2, 3);
     variable down : ints(3 downto 1) := (1, 2, 3);
@@ -44,6 +65,7 @@ begin
     -- A qualified positional aggregate of an unconstrained type has its own
     -- length, whatever the target.
     up := ints'(7, 8, 9);
+    report "case on strings: " & integer'image(kind_of("ab")) & integer'image(kind_of("ef")) & integer'image(kind_of("zz"));
     report "qualified aggregate: " & integer'image(up(1)) & integer'image(up(3));
     wait;
   end process;
