@@ -94,7 +94,10 @@ symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
         procedure_call_context = saved;
     }
     symbol_t* chosen = resolve_overload(region, subprogram->name, actuals, procedure_call_context ? 0 : 1);
-    if (chosen && !procedure_call_context && type_context && type_context->elem &&
+    // A call followed by an index or a selection is the prefix of that name:
+    // what the context wants is an element of the whole name, not of the call.
+    bool named_further = token.code == TK_LPAREN || token.code == TK_DOT;
+    if (chosen && !procedure_call_context && !named_further && type_context && type_context->elem &&
         !type_compatible(ident_type(chosen), type_context->elem)) {
         // `f(1)` where the context wants an element of what f returns.
         if (symbol_t* indexed = indexed_call_result(region, subprogram, actuals, type_context->elem)) return indexed;

@@ -182,6 +182,10 @@ symbol_t* indexed_call_result(symbol_t* region, symbol_t* subprogram, list_cell_
     symbol_t* chosen = resolve_overload(region, subprogram->name, nullptr, 1);
     symbol_t* array = chosen ? strip_subtypes(ident_type(chosen)) : nullptr;
     if (!is_array(array) || (wanted && !type_compatible(element_base_type(array), wanted))) return nullptr;
+    // One index for each dimension of the result, else the actuals are no index.
+    int32_t count = 0;
+    for (list_cell_t* a = actuals; a; a = a->next) ++count;
+    if (count != static_cast<int32_t>(array->payload[1])) return nullptr;
     index_cell_t* indexes = nullptr;
     index_cell_t** tail = &indexes;
     for (list_cell_t* a = actuals; a; a = a->next) {

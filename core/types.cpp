@@ -72,8 +72,16 @@ static symbol_t* mismatch(int report) {
 // Access types: either universal access type fits, else the designated
 // types decide.
 static bool access_compatible(symbol_t* x, symbol_t* y) {
-    if (x->name == UNIVERSAL_ACCESS_ID || y->name == UNIVERSAL_ACCESS_ID) return true;
-    return type_compatible(word(x, 1), word(y, 1)) != 0;
+    if (x == y || x->name == UNIVERSAL_ACCESS_ID || y->name == UNIVERSAL_ACCESS_ID) return true;
+    // Access types may designate each other in a cycle (`type a is access
+    // b; type b is access a;`): past a depth no chain of distinct types
+    // reaches, the names decide.
+    static int depth = 0;
+    if (depth > 64) return x->name == y->name;
+    ++depth;
+    bool compatible = type_compatible(word(x, 1), word(y, 1)) != 0;
+    --depth;
+    return compatible;
 }
 
 symbol_t* common_type(symbol_t* a, symbol_t* b, int report) {

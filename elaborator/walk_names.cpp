@@ -212,6 +212,14 @@ void scan_leaf(expr_t** cell, bool reduce) {
             scan_call(leaf->payload, actuals, 1);
         return;
     }
+    // A function named without actuals (`work.p.f`) is called: its body is
+    // needed as for any other call.
+    if (leaf->kind == SK_SUBPROGRAM && leaf->payload && leaf->payload[4]) {
+        word_t call[2] = {reinterpret_cast<word_t>(leaf), 0};
+        scan_call(call, nullptr, 0);
+        e->leaf = reinterpret_cast<symbol_t*>(call[0]);
+        return;
+    }
     scan_id(&e->leaf);
 }
 
@@ -365,6 +373,8 @@ void scan_decl(symbol_t** cell) {
         break;
     case SK_ATTRIBUTE:
         if (elab_phase == PHASE_EXTERNALS) record_attribute_specification(s);
+        // The value is an expression like any other: what it calls is needed.
+        scan_expr(&word<expr_t>(p, 4));
         break;
     case SK_CONSTANT: case SK_GENERIC:
         scan_id(&word<symbol_t>(p, 8));

@@ -24,6 +24,8 @@ enum {
 };
 
 std::vector<simtype_t*> top_level;
+// The access types whose designated type is being described.
+std::set<symbol_t*> open_access_types;
 
 template <typename T = symbol_t>
 T* word(const symbol_t* s, int n) {
@@ -107,7 +109,11 @@ void build_simtype(simtype_t* d, symbol_t* t, bool unconstrained_mode) {
     }
     if (t->kind == SK_ACCESS_TYPE) {
         d->kind = kTypeAccess;
+        // An access type met again inside its own designated type (`type a
+        // is access a;`) becomes a reference to its top-level description.
+        open_access_types.insert(t);
         d->nested = describe_type(word(t, 1), true);
+        open_access_types.erase(t);
         return;
     }
     if (t->kind == SK_FILE_TYPE) {
@@ -202,7 +208,8 @@ simtype_t* describe_type(symbol_t* type, bool unconstrained_mode) {
     }
     d->name = type->name;
     d->unit = type->unit;
-    if (described_inline(type)) {
+    bool cycle = open_access_types.count(type) && type->name != NAME_ANONYMOUS;
+    if (described_inline(type) && !cycle) {
         build_simtype(d, type, unconstrained_mode);
     } else {
         d->kind = kTypeReference;

@@ -54,7 +54,15 @@ Expression* ExpressionLowerer::aggregate_value(Expression* target, symbol_t* agg
       return constant(target, v, aggregate);
     }
   }
-  // An aggregate of an unconstrained type takes its bounds from the target.
+  // A positional aggregate of an unconstrained type has as many elements
+  // as it lists; any other takes its bounds from the target.
+  long long positions = 0;
+  for (aggregate_element_t* a = associations_of(aggregate); a; a = a->next)
+    positions = a->choices || positions < 0 ? -1 : positions + 1;
+  if (base && base->kind == SK_UNCONSTRAINED_ARRAY && positions > 0) {
+    type = counted_array_type(type, positions);
+    base = strip_subtypes(type);
+  }
   if (base && base->kind == SK_UNCONSTRAINED_ARRAY) {
     symbol_t* context = current_target_type_;
     if (!context || strip_subtypes(context)->kind != SK_CONSTRAINED_ARRAY) {

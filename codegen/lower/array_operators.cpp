@@ -194,6 +194,9 @@ Expression* ExpressionLowerer::concatenation(Expression* target, expr_t* e, symb
       Expression* at = binary("add", byte_pointer, clone_expression(base), int_value(offset * width));
       if (is_array_value) {
         memcpy_stmt(at, array_data(v, type), int_value(length * width));
+      } else if (is_composite(element)) {
+        // A record, array or TIME element is the address of its value.
+        memcpy_stmt(at, v, int_value(width));
       } else {
         DataType* t = ir_data_type(element);
         cx_.append_stmt(cx_.builder().store(convert(at, pointer_to(t)), convert(v, t)));

@@ -10,6 +10,7 @@
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "lower_context.h"
+#include "payload_access.h"
 #include "types.h"
 
 namespace {
@@ -85,6 +86,29 @@ ValueBlock* ExpressionLowerer::constant_block(value_t* v, symbol_t* type) {
   }
   default: cx_.error("C0034 : Internal error: const_value_block"); return nullptr;
   }
+}
+
+// A one-dimensional array value of a type without static bounds whose
+// element count is known (a folded value, a positional aggregate) runs
+// from the left bound of the index subtype in its direction.
+symbol_t* ExpressionLowerer::counted_array_type(symbol_t* type, long long count) {
+  symbol_t* base = strip_subtypes(type);
+  if (!is_array(base) || is_static_array(type) || array_dimensions(base) != 1 || is_array(array_element(base)))
+    return type;
+  symbol_t* unconstrained = base->kind == SK_UNCONSTRAINED_ARRAY ? base : word<symbol_t>(base, 3);
+  if (!unconstrained) return type;
+  symbol_t* result = one_to(array_element(base), unconstrained, count);
+  auto* indexes = reinterpret_cast<list_cell_t*>(unconstrained->payload[4]);
+  symbol_t* index = indexes ? indexes->elem : nullptr;
+  auto* r = index && index->kind == SK_SUBTYPE ? reinterpret_cast<range_t*>(index->payload[2]) : nullptr;
+  if (r && r->kind == RK_INTEGER && (!r->direction || is_static_expr(r->direction))) {
+    range_t* own = index_range(result, 0);
+    bool up = range_ascending(r);
+    own->left = r->left;
+    own->right = static_cast<int32_t>(up ? r->left + (count - 1) : r->left - (count - 1));
+    own->direction = r->direction;
+  }
+  return result;
 }
 
 Expression* ExpressionLowerer::constant(Expression* target, value_t* v, symbol_t* symbol) {

@@ -92,6 +92,9 @@ public:
   Expression* constant(Expression* target, value_t* v, symbol_t* symbol = nullptr);
   ValueBlock* constant_block(value_t* v, symbol_t* type = nullptr);
   void store_constant(Expression* address, value_t* v);
+  // A one-dimensional array type with static bounds for a value of the
+  // type with `count` elements: the type itself when it has static bounds.
+  symbol_t* counted_array_type(symbol_t* type, long long count);
   // A "_constvar%d" variable initialised with the block.
   VariableSymbol* make_constvar(QualifiedType* type, ValueBlock* block);
   void memcpy_stmt(Expression* destination, Expression* source, Expression* bytes);

@@ -117,7 +117,12 @@ QualifiedType* make_type(LowerContext& cx, symbol_t* t) {
   case SK_PHYSICAL_TYPE: return cx.qualified(t->name == kTimeName ? rt.time_type() : rt.int_type());
   case SK_RECORD_TYPE: return record_type(cx, t);
   case SK_ACCESS_TYPE: {
+    // An access type may designate itself (`type a is access a;`), directly
+    // or through other access types: while its designated type is being
+    // made, it stands for an untyped pointer, which ends the recursion.
+    cx.ir_type_of[t] = cx.qualified(rt.void_pointer_type());
     QualifiedType* designated = gen_suif_type(cx, word_symbol(t, 1));
+    cx.ir_type_of.erase(t);
     return designated ? cx.qualified(cx.types()->get_pointer_type(designated)) : nullptr;
   }
   case SK_FILE_TYPE: return cx.qualified(rt.int_type());

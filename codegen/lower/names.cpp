@@ -30,7 +30,8 @@ symbol_t* ExpressionLowerer::name_type(symbol_t* name) {
   if (name && name->kind == SK_INDEXED_NAME) {
     symbol_t* prefix = strip_subtypes(name_type(name_prefix(name)));
     if (prefix && prefix->kind == SK_ACCESS_TYPE) prefix = strip_subtypes(access_designated(prefix));
-    return array_element(prefix);
+    // A prefix that is no array has no element (its address is refused).
+    return is_array(prefix) ? array_element(prefix) : nullptr;
   }
   return name ? ident_type(name) : nullptr;
 }
@@ -50,6 +51,10 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
       symbol_t* text_type = is_array(type) ? strip_subtypes(type) : strip_subtypes(string_type);
       symbol_t* unconstrained = text_type->kind == SK_UNCONSTRAINED_ARRAY ? text_type : word<symbol_t>(text_type, 3);
       *type_out = one_to(array_element(text_type), unconstrained, v->text ? strlen(v->text) : 0);
+    } else if (type_out && (v->kind == VK_REAL_ARRAY || v->kind == VK_DISCRETE_ARRAY ||
+                            v->kind == VK_PHYSICAL_ARRAY || v->kind == VK_COMPOSITE_ARRAY)) {
+      // A folded array of a type without bounds has the value's length.
+      *type_out = counted_array_type(type, v->number);
     }
     return constant(target, v, leaf);
   }
@@ -136,8 +141,10 @@ Expression* ExpressionLowerer::name_address(symbol_t* name) {
   case SK_INDEXED_NAME: return indexed_address(name);
   case SK_SLICE_NAME: return slice_address(name);
   default: {
+    // The value first: lowering it gives the type.
     symbol_t* type = nullptr;
-    return value_address(ident(nullptr, name, &type), type);
+    Expression* value = ident(nullptr, name, &type);
+    return value_address(value, type);
   }
   }
 }
@@ -151,7 +158,9 @@ Expression* ExpressionLowerer::selected_address(symbol_t* name) {
   if (prefix_type->kind == SK_ACCESS_TYPE) {
     address = cx_.builder().load(convert(address, pointer_to(ir_data_type(prefix_type))));
     prefix_type = strip_subtypes(access_designated(prefix_type));
-    if (!(name->flags & SF_NAME_SUFFIX)) return address;
+    // Typed by the designated type (an access type that designates itself
+    // holds an untyped pointer).
+    if (!(name->flags & SF_NAME_SUFFIX)) return convert(address, pointer_to(ir_data_type(prefix_type)));
   } else if (!(name->flags & SF_NAME_SUFFIX)) {
     cx_.error("C0027 : ALL may only appear in the selected name of an access type");
     delete address;

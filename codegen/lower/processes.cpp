@@ -107,6 +107,19 @@ void end_process_procedure(LowerContext& cx) {
   cx.end_procedure();
 }
 
+// An address the image writer can place in initialised data: a symbol's
+// address, possibly plus a constant (a signal, a record element of one).
+static bool is_link_time_address(Expression* e) {
+  while (auto* u = ir_cast<UnaryExpression>(e)) {
+    if (u->get_opcode() != IdString("convert")) return false;
+    e = u->get_source();
+  }
+  if (ir_cast<SymbolAddressExpression>(e)) return true;
+  auto* b = ir_cast<BinaryExpression>(e);
+  return b && b->get_opcode() == IdString("add") && ir_cast<SymbolAddressExpression>(b->get_source1()) &&
+         ir_cast<IntConstant>(b->get_source2());
+}
+
 Expression* gen_wait_list(LowerContext& cx, const std::vector<symbol_t*>& names) {
   if (names.empty()) return cx.builder().sym_addr(cx.runtime().zero());
   bool at_run_time = false;
@@ -122,6 +135,8 @@ Expression* gen_wait_list(LowerContext& cx, const std::vector<symbol_t*>& names)
     Expression* address = cx.expressions().signal_value_address(name);
     if (!address) cx.error("C0034 : Internal error gen_wait_list");
     addresses.push_back(address ? convert_if_needed(address, pointer) : nullptr);
+    // An element of a signal (`A(1)`) is found by arithmetic: stored at run time.
+    if (address && !is_link_time_address(addresses.back())) at_run_time = true;
   }
 
   if (!at_run_time) {

@@ -8,9 +8,11 @@
 #include "design_lowering.h"
 #include "factory.h"
 #include "folding.h"
+#include "ident_table.h"
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "lower_context.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "processes.h"
 #include "static_values.h"
@@ -163,6 +165,44 @@ Expression* choice_condition(LowerContext& cx, choice_t* choices, VariableSymbol
   return condition;
 }
 
+// An array selector (a string, a bit vector) is stored once into a
+// variable of its own, locally static subtype; each choice is compared with
+// it by the expression lowering's array equality.
+symbol_t* array_selector(LowerContext& cx, expr_t* selector_expr, symbol_t* type) {
+  QualifiedType* storage = gen_suif_type(cx, type);
+  if (!storage) return nullptr;
+  symbol_t* selector = new_symbol(SK_VARIABLE);
+  selector->name = ID_ANONYMOUS;
+  set_word(selector, 1, type);
+  cx.variable_of[selector] = cx.new_tmp(storage);
+  cx.expressions().assign_variable(selector, selector_expr);
+  return selector;
+}
+
+Expression* array_choice_condition(LowerContext& cx, choice_t* choices, symbol_t* selector, bool* others) {
+  Expression* condition = nullptr;
+  for (choice_t* c = choices; c; c = c->next) {
+    if (c->kind == CHOICE_OTHERS) {
+      *others = true;
+      continue;
+    }
+    expr_t* value = c->expr;
+    if (c->kind == CHOICE_SIMPLE && c->symbol) {
+      value = new expr_t{};
+      value->leaf = c->symbol;
+    }
+    if (!value) continue;
+    auto* left = new expr_t{};
+    left->leaf = selector;
+    auto* equal = new expr_t{};
+    equal->op = OP_EQUAL;
+    equal->left = left;
+    equal->right = value;
+    condition = either(cx, "logical_or", condition, cx.expressions().condition(equal));
+  }
+  return condition;
+}
+
 // The if-chain of a case statement or a selected signal assignment: the
 // selector stored once, whatever the number of choices, then one branch per
 // alternative (`choices_of` and `body` take the alternative), and a halt
@@ -171,19 +211,27 @@ template <class Choices, class Body>
 void lower_alternatives(LowerContext& cx, stmt_t* s, expr_t* selector_expr, symbol_t* type,
                         stmt_chain_t* alternatives, int halt_reason, Choices choices_of, Body body) {
   if (!type) type = base_type_of(ident_type(selector_expr ? selector_expr->leaf : nullptr));
-  if (!is_scalar_selector(type)) {
-    cx.error("C0034 : Internal error: case selector");
-    return;
+  symbol_t* array = nullptr;
+  VariableSymbol* selector = nullptr;
+  if (is_scalar_selector(type)) {
+    Expression* value = cx.expressions().value(selector_expr, type);
+    if (!value) return;
+    selector = cx.new_tmp(cx.qualified(value->get_result_type()));
+    cx.append_stmt(cx.builder().store_var(selector, value));
+  } else {
+    symbol_t* base = base_type_of(type);
+    array = base && base->kind == SK_CONSTRAINED_ARRAY ? array_selector(cx, selector_expr, type) : nullptr;
+    if (!array) {
+      cx.error("C0034 : Internal error: case selector");
+      return;
+    }
   }
-  Expression* value = cx.expressions().value(selector_expr, type);
-  if (!value) return;
-  VariableSymbol* selector = cx.new_tmp(cx.qualified(value->get_result_type()));
-  cx.append_stmt(cx.builder().store_var(selector, value));
   int open = 0;
   bool any_others = false;
   for (stmt_chain_t* alternative = alternatives; alternative; alternative = alternative->next) {
     bool others = false;
-    Expression* condition = choice_condition(cx, choices_of(alternative), selector, type, &others);
+    Expression* condition = array ? array_choice_condition(cx, choices_of(alternative), array, &others)
+                                   : choice_condition(cx, choices_of(alternative), selector, type, &others);
     any_others |= others;
     if (condition) cx.push_if(condition);
     cx.sloc_mark(s->line, kSlocBranch, s->file);
@@ -368,10 +416,14 @@ Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_labe
     cx.push_else();
     cx.append_stmt(cx.builder().store_var(inc, cx.int_const(-1)));
     cx.pop_if();
+    // Rising: index <= bound; falling: index >= bound (as logical operators:
+    // the back end selects between 0 and 1 only).
     Expression* rising = relation(cx, "is_greater_than", cx.load(inc), cx.int_const(0));
-    guard = create_select_expression(cx.env(), rising->get_result_type(), rising,
-                                     relation(cx, "is_less_than_or_equal_to", cx.load(index), bound()),
-                                     relation(cx, "is_greater_than_or_equal_to", cx.load(index), bound()));
+    Expression* falling = relation(cx, "is_less_than", cx.load(inc), cx.int_const(0));
+    guard = either(cx, "logical_or",
+                   either(cx, "logical_and", rising, relation(cx, "is_less_than_or_equal_to", cx.load(index), bound())),
+                   either(cx, "logical_and", falling,
+                          relation(cx, "is_greater_than_or_equal_to", cx.load(index), bound())));
     Expression* next = create_binary_expression(cx.env(), int_type, IdString("add"),
                                                 convert_if_needed(cx.load(index), int_type), cx.load(inc));
     advance = cx.builder().store_var(index, convert_if_needed(next, type));

@@ -57,7 +57,17 @@ TEST_F(TypesTest, CompatibilityMatrix) {
     symbol_t* ptr_small = access_to(small, "ptr_small");
     symbol_t* ptr_bit = access_to(bit_type, "ptr_bit");
     symbol_t* null_type = find_in_scope(ident_scope(standard_package), UNIVERSAL_ACCESS_ID);
+    // Access types that designate themselves or each other in a cycle.
+    symbol_t* self = access_to(nullptr, "self");
+    self->payload[1] = reinterpret_cast<word_t>(self);
+    symbol_t* ping = access_to(nullptr, "ping");
+    symbol_t* pong = access_to(ping, "pong");
+    ping->payload[1] = reinterpret_cast<word_t>(pong);
     const CompatCase cases[] = {
+        {"an access type that designates itself", self, self, 1},
+        {"two access types designating each other", ping, pong, 0},
+        {"an access type of a cycle and itself", ping, ping, 1},
+        {"a self-designating access type and another", self, ptr_int, 0},
         {"two subtypes of INTEGER", small, tiny, 1},
         {"INTEGER and its subtype", integer_type, tiny, 1},
         {"INTEGER and an enumeration type", integer_type, colour, 0},
