@@ -7,6 +7,7 @@
 #include "ident_table.h"
 #include "ir_types.h"
 #include "ir_utils.h"
+#include "kernel_abi.h"
 #include "lower_context.h"
 #include "object_names.h"
 #include "payload_access.h"
@@ -117,6 +118,56 @@ ValueBlock* sinfo_default_block(LowerContext& cx, symbol_t* type, int* size) {
   for (int k = 0; k < bytes; ++k)
     block->add_sub_block(IInteger(static_cast<long>(8 * k)),
                          create_expression_value_block(cx.env(), cx.typed_const(byte, kDriverActiveFlags)));
+  return block;
+}
+
+namespace {
+
+// The byte offsets of the time stamps (last activity, then last event) of
+// every block within a block of the type laid out for the code.
+void stamp_offsets(LowerContext& cx, symbol_t* type, int code, int at, std::vector<int>* offsets) {
+  const SinfoTables& header = sinfo_tables();
+  symbol_t* base = base_type_of(type);
+  bool record = base && base->kind == SK_RECORD_TYPE;
+  bool array = base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY);
+  // A composite's own header has no last value.
+  int own = record || array ? code & 3 : code;
+  if (code & kernel_abi::kRequireTimestamps) {
+    offsets->push_back(at + header.last_active[own]);
+    offsets->push_back(at + header.last_event[own]);
+  }
+  if (record) {
+    const SinfoLayout& layout = sinfo_layout(cx, base);
+    int j = 0;
+    for (auto* cell = record_elements(base); cell; cell = cell->next, ++j)
+      stamp_offsets(cx, object_type(cell->elem), code, at + layout.offsets[j * 8 + code], offsets);
+  } else if (array) {
+    const SinfoLayout& layout = sinfo_layout(cx, type);
+    long long count = 1;
+    for (int d = 0; d < array_dimensions(type); ++d) {
+      range_t* r = index_range(type, d);
+      count *= r ? range_length(r) : 0;
+    }
+    for (long long k = 0; k < count; ++k)
+      stamp_offsets(cx, array_element(base), code,
+                    at + layout.offsets[8 + code] + static_cast<int>(k) * layout.offsets[code], offsets);
+  }
+}
+
+}  // namespace
+
+ValueBlock* sinfo_initial_block(LowerContext& cx, symbol_t* type, int code) {
+  if (!(code & kernel_abi::kRequireTimestamps)) return nullptr;
+  QualifiedType* q = get_requirement_type(cx, type, code);
+  if (!q) return nullptr;
+  std::vector<int> offsets;
+  stamp_offsets(cx, type, code, 0, &offsets);
+  MultiValueBlock* block = create_multi_value_block(cx.env(), unqualified_data_type(q));
+  DataType* int_type = cx.runtime().int_type();
+  for (int at : offsets)
+    for (int word = 0; word < 2; ++word)
+      block->add_sub_block(IInteger(static_cast<long>(8 * (at + 4 * word))),
+                           create_expression_value_block(cx.env(), cx.typed_const(int_type, -1)));
   return block;
 }
 

@@ -368,10 +368,17 @@ Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_labe
     cx.push_else();
     cx.append_stmt(cx.builder().store_var(inc, cx.int_const(-1)));
     cx.pop_if();
-    Expression* rising = relation(cx, "is_greater_than", cx.load(inc), cx.int_const(0));
-    guard = create_select_expression(cx.env(), rising->get_result_type(), rising,
-                                     relation(cx, "is_less_than_or_equal_to", cx.load(index), bound()),
-                                     relation(cx, "is_greater_than_or_equal_to", cx.load(index), bound()));
+    // The range is not empty when the index has not passed the bound in
+    // the range's direction (the back end selects only between 0 and 1).
+    VariableSymbol* entered = cx.new_local("_entered", cx.qualified(int_type));
+    cx.push_if(relation(cx, "is_greater_than", cx.load(inc), cx.int_const(0)));
+    cx.append_stmt(cx.builder().store_var(
+        entered, convert_if_needed(relation(cx, "is_less_than_or_equal_to", cx.load(index), bound()), int_type)));
+    cx.push_else();
+    cx.append_stmt(cx.builder().store_var(
+        entered, convert_if_needed(relation(cx, "is_greater_than_or_equal_to", cx.load(index), bound()), int_type)));
+    cx.pop_if();
+    guard = relation(cx, "is_not_equal_to", cx.load(entered), cx.int_const(0));
     Expression* next = create_binary_expression(cx.env(), int_type, IdString("add"),
                                                 convert_if_needed(cx.load(index), int_type), cx.load(inc));
     advance = cx.builder().store_var(index, convert_if_needed(next, type));
