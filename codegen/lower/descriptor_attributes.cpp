@@ -138,6 +138,34 @@ void copy_last_value(ExpressionLowerer& x, Expression* destination, Expression* 
 
 }  // namespace
 
+Expression* descriptor_record_element_offset(ExpressionLowerer& x, symbol_t* signal, symbol_t* record,
+                                             int32_t element_name) {
+  record = base_type_of(record);
+  int index = 0;
+  auto* cell = record_elements(record);
+  for (; cell && cell->elem->name != element_name; cell = cell->next) ++index;
+  Expression* code = cell ? descriptor_code(x, signal) : nullptr;
+  if (!code) return error(x);
+  const SinfoLayout& layout = sinfo_layout(x.context(), record);
+  return table_entry(x, layout.table, x.add(x.int_value(index * 8), code));
+}
+
+Expression* descriptor_array_element_offset(ExpressionLowerer& x, symbol_t* signal, symbol_t* array,
+                                            Expression* position, bool past_header) {
+  Expression* code = descriptor_code(x, signal);
+  if (!code) {
+    delete position;
+    return nullptr;
+  }
+  const SinfoLayout& layout = sinfo_layout(x.context(), array);
+  Expression* offset = x.multiply(x.convert(position, x.int_type()), table_entry(x, layout.table, clone_expression(code)));
+  if (!past_header) {
+    delete code;
+    return offset;
+  }
+  return x.add(offset, table_entry(x, layout.table, x.add(x.int_value(8), code)));
+}
+
 Expression* descriptor_part_block(ExpressionLowerer& x, symbol_t* signal, symbol_t* name) {
   LowerContext& cx = x.context();
   switch (name ? name->kind : -1) {
@@ -150,15 +178,13 @@ Expression* descriptor_part_block(ExpressionLowerer& x, symbol_t* signal, symbol
   case SK_SELECTED_NAME: {
     symbol_t* record = base_type_of(signal_name_type(name_prefix(name)));
     if (!record || record->kind != SK_RECORD_TYPE || !(name->flags & SF_NAME_SUFFIX)) return error(x);
-    int index = 0;
-    auto* cell = record_elements(record);
-    for (; cell && cell->elem->name != selected_suffix(name); cell = cell->next) ++index;
-    if (!cell) return error(x);
     Expression* prefix = descriptor_part_block(x, signal, name_prefix(name));
-    Expression* code = prefix ? descriptor_code(x, signal) : nullptr;
-    if (!code) return nullptr;
-    const SinfoLayout& layout = sinfo_layout(cx, record);
-    return x.pin(block_plus(x, prefix, table_entry(x, layout.table, x.add(x.int_value(index * 8), code))));
+    Expression* offset = prefix ? descriptor_record_element_offset(x, signal, record, selected_suffix(name)) : nullptr;
+    if (!offset) {
+      delete prefix;
+      return nullptr;
+    }
+    return x.pin(block_plus(x, prefix, offset));
   }
   case SK_INDEXED_NAME: {
     symbol_t* prefix_name = name_prefix(name);
@@ -168,16 +194,12 @@ Expression* descriptor_part_block(ExpressionLowerer& x, symbol_t* signal, symbol
     if (!prefix_name || prefix_name->kind == SK_SLICE_NAME || !x.is_static_array(array)) return error(x);
     Expression* prefix = descriptor_part_block(x, signal, prefix_name);
     Expression* position = prefix ? element_position(x, array, name) : nullptr;
-    Expression* code = position ? descriptor_code(x, signal) : nullptr;
-    if (!code) {
+    Expression* offset = position ? descriptor_array_element_offset(x, signal, array, position, true) : nullptr;
+    if (!offset) {
       delete prefix;
-      delete position;
       return nullptr;
     }
-    const SinfoLayout& layout = sinfo_layout(cx, array);
-    Expression* stride = table_entry(x, layout.table, clone_expression(code));
-    Expression* first = table_entry(x, layout.table, x.add(x.int_value(8), code));
-    return x.pin(block_plus(x, prefix, x.add(x.multiply(position, stride), first)));
+    return x.pin(block_plus(x, prefix, offset));
   }
   default: return error(x);
   }

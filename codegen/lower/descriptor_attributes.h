@@ -14,6 +14,14 @@ class ExpressionLowerer;
 // that a name denotes: the signal itself, a record element, an array
 // element; null after an error.
 Expression* descriptor_part_block(ExpressionLowerer& x, symbol_t* signal, symbol_t* name);
+// Byte offsets within the block of a descriptor signal, by its run-time
+// code: of the block of a record element, and of the block of the array
+// element at the position (counted from the array's header when
+// past_header, else from the first element's block).
+Expression* descriptor_record_element_offset(ExpressionLowerer& x, symbol_t* signal, symbol_t* record,
+                                             int32_t element_name);
+Expression* descriptor_array_element_offset(ExpressionLowerer& x, symbol_t* signal, symbol_t* array,
+                                            Expression* position, bool past_header);
 // The address of the last-event (or last-activity) time in a block of the
 // descriptor signal.
 Expression* descriptor_stamp_address(ExpressionLowerer& x, symbol_t* signal, Expression* block, bool last_event);
