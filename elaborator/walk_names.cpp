@@ -4,6 +4,7 @@
 #include "design_file_writer.h"
 #include "elaborator.h"
 #include "folding.h"
+#include "ident_table.h"
 #include "messages.h"
 #include "operand_encoding.h"
 #include "packages.h"
@@ -49,6 +50,9 @@ static bool declared_once(int32_t kind) {
 
 symbol_t* counterpart_in_design(symbol_t* s) {
     if (s->kind == SK_EXTERNAL_REF) return external_reference_target(s);
+    // Unnamed symbols (anonymous subtypes) share one name: matching by it
+    // would give every one of a unit the first declared in the design.
+    if (s->name == ID_ANONYMOUS) return nullptr;
     if (s->library == 0 || !declared_once(s->kind) || !global_unit) return nullptr;
     symbol_t* found = declaration_like(ident_scope(global_unit), s);
     return found && found->kind == s->kind ? found : nullptr;

@@ -12,11 +12,19 @@ cd "$work"
 # the IEEE library comes from the build's lib/ directory.
 "$top"/build/bin/velmor -Owork.lib counter_pkg.vhd
 "$top"/build/bin/velmor -Owork.lib counter.vhd
-# Elaborate the counter into an elaborated design file.
+# Elaborate the counter into an elaborated design file, generate its code
+# into a design image and simulate it for 100 ns (its ports are not driven,
+# so it prints nothing).
 "$top"/build/bin/brisken counter.zq counter.an counter
-# The counter's rising_edge reads an attribute of a signal parameter, which
-# the code generator does not lower yet; the ticker runs through the whole chain: code
-# generation into a design image, and 50 ns of simulation.
+"$top"/build/bin/tavex counter.zq counter.vx
+"$top"/build/bin/kv 100ns counter.vx
+# The testbench drives the counter (a reset, a clock, the enable low for two
+# cycles) and reports its count at every falling edge of the clock.
+"$top"/build/bin/velmor -Owork.lib counter_tb.vhd
+"$top"/build/bin/brisken counter_tb.zq counter_tb.an counter_tb
+"$top"/build/bin/tavex counter_tb.zq counter_tb.vx
+"$top"/build/bin/kv 200ns counter_tb.vx
+# The ticker, a design without IEEE packages: 50 ns of simulation.
 "$top"/build/bin/velmor ticker.vhd
 "$top"/build/bin/brisken ticker.zq ticker.an ticker
 "$top"/build/bin/tavex ticker.zq ticker.vx

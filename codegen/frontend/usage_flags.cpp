@@ -1,5 +1,8 @@
 #include "usage_flags.h"
 
+#include <utility>
+#include <vector>
+
 #include "driver.h"
 #include "messages.h"
 #include "object_names.h"
@@ -43,6 +46,12 @@ bool is_resolved_type(symbol_t* t) {
 }
 
 uint32_t mode_of(const symbol_t* formal) { return formal->flags & 7; }
+
+// Every (signal formal, actual signal) pair of the calls noted: a body read
+// after a call of it marks its formals too late for that call, so the
+// formals' requirement bits are handed on again once the whole design is
+// noted.
+std::vector<std::pair<symbol_t*, symbol_t*>> call_actuals;
 
 // The actual name of an association: the operand of a name association, or
 // the leaf of an expression association; null when it is something else.
@@ -303,7 +312,10 @@ void note_call(symbol_t* subprogram, list_cell_t* associations) {
         }
         if (mode_of(formal) != MODE_IN) mark_driver(actual);
         symbol_t* o = object_of_name(actual);
-        if (o && o->kind == SK_SIGNAL) o->flags |= formal->flags & kUsageRequirementMask;
+        if (o && o->kind == SK_SIGNAL) {
+            o->flags |= formal->flags & kUsageRequirementMask;
+            call_actuals.push_back({formal, o});
+        }
     }
 }
 
@@ -334,6 +346,19 @@ void note_port_map(list_cell_t* formals, list_cell_t* associations) {
 
 void note_design_usage(code_unit_t* units) {
     usage_process = nullptr;
+    call_actuals.clear();
     for (code_unit_t* u = units; u; u = u->next) visit_statements(u->statements);
     usage_process = nullptr;
+    // Until nothing changes: a formal passed on to another call is itself
+    // the actual of that call.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const auto& [formal, actual] : call_actuals) {
+            uint32_t missing = formal->flags & kUsageRequirementMask & ~actual->flags;
+            if (!missing) continue;
+            actual->flags |= missing;
+            changed = true;
+        }
+    }
+    call_actuals.clear();
 }

@@ -12,6 +12,7 @@
 #include "ir_utils.h"
 #include "kernel_abi.h"
 #include "drivers.h"
+#include "descriptor_attributes.h"
 #include "expression_lowering.h"
 #include "lower_context.h"
 #include "object_names.h"
@@ -442,10 +443,12 @@ void composite_assign(LowerContext& cx, ExpressionLowerer& ex, const CompositeTa
       FieldSymbol* field = cx.builder().find_field(group, IdString(ident_name(cell->elem->name)));
       if (!field) continue;
       int offset = static_cast<int>(get_int_constant_value(field->get_bit_offset()).c_long_long() / 8);
-      Expression* element_sinfo =
-          sinfo ? offset_by(cx, clone_expression(sinfo),
-                            cx.int_const(sinfo_record_element_offset(cx, t.signal, base, cell->elem->name)))
-                : nullptr;
+      Expression* element_sinfo = nullptr;
+      if (sinfo)
+        element_sinfo = offset_by(cx, clone_expression(sinfo),
+                                  t.signal->flags & kDescriptorSignal
+                                      ? descriptor_record_element_offset(ex, t.signal, base, cell->elem->name)
+                                      : cx.int_const(sinfo_record_element_offset(cx, t.signal, base, cell->elem->name)));
       Expression* element_value = value ? offset_by(cx, clone_expression(value), cx.int_const(offset)) : nullptr;
       composite_assign(cx, ex, t, ident_type(cell->elem), offset_by(cx, clone_expression(address), cx.int_const(offset)),
                        element_sinfo, element_value);
@@ -470,7 +473,11 @@ void composite_assign(LowerContext& cx, ExpressionLowerer& ex, const CompositeTa
     cx.append_stmt(cx.builder().store_var(i, cx.int_const(0)));
     cx.push_while(int_op(cx, "is_less_than", cx.load(i), count), cx.new_label(), cx.new_label());
     Expression* element_sinfo = nullptr;
-    if (sinfo) {
+    if (sinfo && (t.signal->flags & kDescriptorSignal)) {
+      // Laid out for the descriptor's code, known at run time.
+      element_sinfo = offset_by(cx, clone_expression(sinfo),
+                                descriptor_array_element_offset(ex, t.signal, type, cx.load(i), !sinfo_at_first_element));
+    } else if (sinfo) {
       const SinfoLayout& layout = sinfo_layout(cx, type);
       int first = sinfo_at_first_element ? 0 : layout.offsets[8 + code];
       element_sinfo = offset_by(cx, clone_expression(sinfo),

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "attributes.h"
+#include "descriptor_attributes.h"
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
@@ -28,9 +29,6 @@ using namespace kernel_abi;
 namespace {
 
 constexpr uint32_t kDescriptorObject = 0x800000;
-// Byte offsets of the `sinfo` and `requirements` fields of a descriptor.
-constexpr int kDescriptorSinfo = 8;
-constexpr int kDescriptorRequirements = 24;
 
 // A selected name that names a type of a package stands for the type.
 symbol_t* type_prefix(symbol_t* prefix) {
@@ -444,30 +442,10 @@ Expression* ExpressionLowerer::sinfo_offset(symbol_t* signal, symbol_t* name) {
   return int_value(inner_sinfo_offset(cx_, signal, name));
 }
 
-// A field of the descriptor of a signal reached through one.
-Expression* ExpressionLowerer::descriptor_field(symbol_t* signal, int offset, DataType* type) {
-  auto found = cx_.variable_of.find(signal);
-  if (found == cx_.variable_of.end() || !found->second) {
-    cx_.error("C0034 : Internal error: inner_sinfo");
-    return cx_.typed_const(type, 0);
-  }
-  PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
-  Expression* at = binary("add", byte_pointer, convert(cx_.load(found->second), byte_pointer), int_value(offset));
-  return cx_.builder().load(convert(at, pointer_to(type)));
-}
-
 // The address (a byte pointer) of the information block of the part of a
 // signal; null after an error.
 Expression* ExpressionLowerer::sinfo_block(symbol_t* signal, symbol_t* name) {
-  if (signal->flags & kDescriptorObject) {
-    // The block of a whole signal behind a descriptor is its `sinfo` field.
-    if (name != signal) {
-      cx_.error("C0034 : Internal error: inner_sinfo");
-      return nullptr;
-    }
-    return convert(descriptor_field(signal, kDescriptorSinfo, cx_.runtime().void_pointer_type()),
-                   pointer_to(cx_.runtime().char_type()));
-  }
+  if (signal->flags & kDescriptorObject) return descriptor_part_block(*this, signal, name);
   auto found = cx_.sinfo_of.find(signal);
   if (found == cx_.sinfo_of.end()) {
     cx_.error("C0034 : Internal error: inner_sinfo");
@@ -498,7 +476,8 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
   if (id == ID_LAST_VALUE) return last_value(prefix, signal, type_out);
   symbol_t* owner = sinfo_owner(prefix);
   if (!owner) return int_value(0);
-  Expression* block = sinfo_block(signal, owner);
+  bool through_descriptor = signal->flags & kDescriptorObject;
+  Expression* block = through_descriptor ? descriptor_part_block(*this, signal, owner) : sinfo_block(signal, owner);
   if (!block) return int_value(0);
   int code = requirement_code(signal);
   symbol_t* owner_type = name_type(owner);
@@ -515,23 +494,31 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
     return convert(binary("is_not_equal_to", int_type(), bit, cx_.typed_const(byte, 0)), ir_data_type(boolean_type));
   }
   // 'LAST_EVENT and 'LAST_ACTIVE: the time elapsed since then.
-  Expression* field = int_value(id == ID_LAST_EVENT ? tables.last_event[header] : tables.last_active[header]);
-  if (signal->flags & kDescriptorObject) {
-    // The code is the descriptor's: the times follow the flags byte when
-    // there is one (at 4, else at 0), last activity first.
-    Expression* requirements = descriptor_field(signal, kDescriptorRequirements, int_type());
-    Expression* with_flags = binary("bitwise_and", int_type(), requirements, int_value(kRequireFlags));
-    field = multiply(with_flags, int_value(4));
-    if (id == ID_LAST_EVENT) field = add(field, int_value(8));
-  }
+  bool last_event = id == ID_LAST_EVENT;
+  Expression* stamp =
+      through_descriptor
+          ? descriptor_stamp_address(*this, signal, block, last_event)
+          : add(block, int_value(last_event ? tables.last_event[header] : tables.last_active[header]));
+  if (!stamp) return int_value(0);
   if (type_out) *type_out = time_type;
+  stamp = pin(stamp);
+  Expression* elapsed = pin(target ? target : cx_.builder().sym_addr(cx_.new_tmp(cx_.qualified(cx_.runtime().time_type()))));
+  // A block starts with its times at -1 (see sinfo_initial_block): before
+  // the first event (activity) the time elapsed since is TIME'HIGH.
+  cx_.push_if(binary("is_less_than", int_type(), time_word(clone_expression(stamp), 1), int_value(0)));
+  Expression* words = convert(clone_expression(elapsed), pointer_to(int_type()));
+  cx_.append_stmt(cx_.builder().store(clone_expression(words), int_value(-1)));
+  cx_.append_stmt(cx_.builder().store(add(words, int_value(4)), int_value(0x7fffffff)));
+  cx_.push_else();
   Expression* now = cx_.runtime().kernel_value("_time_now");
   Expression* now_address = now;
   if (auto* load = ir_cast<LoadVariableExpression>(now)) {
     now_address = cx_.builder().sym_addr(load->get_source());
     delete now;
   }
-  return time_call(target, "_tsub", now_address, add(block, field));
+  cx_.append_stmt(cx_.call_entry("_tsub", {clone_expression(elapsed), now_address, stamp}));
+  cx_.pop_if();
+  return elapsed;
 }
 
 // The byte offset of the last value in the block of a scalar type.
@@ -544,10 +531,11 @@ int ExpressionLowerer::last_value_offset(symbol_t* type, int code) {
 Expression* ExpressionLowerer::last_value(symbol_t* prefix, symbol_t* signal, symbol_t** type_out) {
   symbol_t* type = name_type(prefix);
   if (type_out) *type_out = type;
-  int code = requirement_code(signal);
   // Behind a descriptor the last value's place depends on a code known
   // only at run time.
-  if (!(code & kRequireLastValue) || (signal->flags & kDescriptorObject)) {
+  if (signal->flags & kDescriptorObject) return descriptor_last_value(*this, signal, prefix, type);
+  int code = requirement_code(signal);
+  if (!(code & kRequireLastValue)) {
     cx_.error("C0034 : Internal error: sinfo_last_value_expr");
     return nullptr;
   }

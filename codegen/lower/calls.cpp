@@ -176,7 +176,8 @@ Expression* ExpressionLowerer::actual(int mode, symbol_t* formal, symbol_t* asso
         cx_.error("C0152 : Signal formals must be associated with signal actuals");
       else if (!signal_formal && is_signal_name(name) && !named_value && (mode & 7) != 1)
         cx_.error("C0151 : Variable formals of mode INOUT or OUT can not be associated with signal actuals");
-      v = signal_formal && is_signal_name(name) ? signal_descriptor_actual(cx_, name) : name_address(name);
+      v = signal_formal && is_signal_name(name) ? signal_descriptor_actual(cx_, name, formal_type, mode)
+                                                 : name_address(name);
     }
   } else if (form == FORM_EXPR || form == FORM_NAME_OR_EXPR) {
     if ((mode & 7) == 1) {

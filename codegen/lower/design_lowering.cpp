@@ -227,7 +227,7 @@ VariableSymbol* declare_global_object(LowerContext& cx, symbol_t* object, symbol
     QualifiedType* block = get_requirement_type(cx, type, code);
     if (block) {
       VariableSymbol* sinfo = cx.builder().new_var(IdString(cx.sinfo_name(object, name).c_str()), block, true);
-      cx.define_global(sinfo, nullptr);
+      cx.define_global(sinfo, sinfo_initial_block(cx, type, code));
       cx.sinfo_of[object] = sinfo;
     }
   }

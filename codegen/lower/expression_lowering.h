@@ -236,7 +236,6 @@ private:
   Expression* time_from_count(Expression* target, Expression* count);
   Expression* signal_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out);
   symbol_t* sinfo_owner(symbol_t* name);
-  Expression* descriptor_field(symbol_t* signal, int offset, DataType* type);
   Expression* sinfo_offset(symbol_t* signal, symbol_t* name);
   int last_value_offset(symbol_t* type, int code);
   Expression* last_value(symbol_t* prefix, symbol_t* signal, symbol_t** type_out);

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "descriptor_attributes.h"
+#include "expression_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
 #include "ir_types.h"
 #include "ir_utils.h"
+#include "kernel_abi.h"
 #include "lower_context.h"
 #include "object_names.h"
 #include "payload_access.h"
@@ -120,6 +123,56 @@ ValueBlock* sinfo_default_block(LowerContext& cx, symbol_t* type, int* size) {
   return block;
 }
 
+namespace {
+
+// The byte offsets of the time stamps (last activity, then last event) of
+// every block within a block of the type laid out for the code.
+void stamp_offsets(LowerContext& cx, symbol_t* type, int code, int at, std::vector<int>* offsets) {
+  const SinfoTables& header = sinfo_tables();
+  symbol_t* base = base_type_of(type);
+  bool record = base && base->kind == SK_RECORD_TYPE;
+  bool array = base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY);
+  // A composite's own header has no last value.
+  int own = record || array ? code & 3 : code;
+  if (code & kernel_abi::kRequireTimestamps) {
+    offsets->push_back(at + header.last_active[own]);
+    offsets->push_back(at + header.last_event[own]);
+  }
+  if (record) {
+    const SinfoLayout& layout = sinfo_layout(cx, base);
+    int j = 0;
+    for (auto* cell = record_elements(base); cell; cell = cell->next, ++j)
+      stamp_offsets(cx, object_type(cell->elem), code, at + layout.offsets[j * 8 + code], offsets);
+  } else if (array) {
+    const SinfoLayout& layout = sinfo_layout(cx, type);
+    long long count = 1;
+    for (int d = 0; d < array_dimensions(type); ++d) {
+      range_t* r = index_range(type, d);
+      count *= r ? range_length(r) : 0;
+    }
+    for (long long k = 0; k < count; ++k)
+      stamp_offsets(cx, array_element(base), code,
+                    at + layout.offsets[8 + code] + static_cast<int>(k) * layout.offsets[code], offsets);
+  }
+}
+
+}  // namespace
+
+ValueBlock* sinfo_initial_block(LowerContext& cx, symbol_t* type, int code) {
+  if (!(code & kernel_abi::kRequireTimestamps)) return nullptr;
+  QualifiedType* q = get_requirement_type(cx, type, code);
+  if (!q) return nullptr;
+  std::vector<int> offsets;
+  stamp_offsets(cx, type, code, 0, &offsets);
+  MultiValueBlock* block = create_multi_value_block(cx.env(), unqualified_data_type(q));
+  DataType* int_type = cx.runtime().int_type();
+  for (int at : offsets)
+    for (int word = 0; word < 2; ++word)
+      block->add_sub_block(IInteger(static_cast<long>(8 * (at + 4 * word))),
+                           create_expression_value_block(cx.env(), cx.typed_const(int_type, -1)));
+  return block;
+}
+
 // ---------------------------------------------------------------- descriptors
 
 namespace {
@@ -184,31 +237,26 @@ bool is_fat(symbol_t* type) {
 
 }  // namespace
 
-void init_signal_descriptors(LowerContext& cx, symbol_t* signal) {
-  auto entries = cx.descriptors_of.find(signal);
-  if (entries == cx.descriptors_of.end()) return;
+namespace {
+
+// A signal's own descriptor: its value, block and dependents, no base.
+void define_own_descriptor(LowerContext& cx, symbol_t* signal, VariableSymbol* descriptor) {
   VariableSymbol* value = variable_of(cx, signal);
   VariableSymbol* sinfo = sinfo_variable(cx, signal);
-  if (!value) return;
-  for (const auto& entry : entries->second) {
-    if (entry.first == signal) {
-      Expression* const fields[7] = {static_address(cx, value, 0), static_address(cx, value, 0),
-                                     sinfo ? static_address(cx, sinfo, 0) : static_null(cx), static_minus_one(cx),
-                                     static_minus_one(cx), t_depends_static(cx, signal),
-                                     cx.int_const(requirement_code(signal))};
-      cx.define_global(entry.second, descriptor_block(cx, fields));
-      continue;
-    }
-    // A parameter view of the signal: its base, dependents and code.
-    auto descriptor = [&]() { return cx.builder().sym_addr(entry.second); };
-    if (!sinfo) store_descriptor_field(cx, descriptor(), "sinfo", static_null(cx));
-    bool part = entry.first != nullptr;
-    store_descriptor_field(cx, descriptor(), "baseflag",
-                           part ? (sinfo ? cx.builder().sym_addr(sinfo) : static_null(cx)) : static_minus_one(cx));
-    store_descriptor_field(cx, descriptor(), "address2", part ? cx.builder().sym_addr(value) : static_minus_one(cx));
-    store_descriptor_field(cx, descriptor(), "t_depends", t_depends_static(cx, signal));
-    store_descriptor_field(cx, descriptor(), "requirements", cx.int_const(requirement_code(signal)));
-  }
+  Expression* const fields[7] = {static_address(cx, value, 0), static_address(cx, value, 0),
+                                 sinfo ? static_address(cx, sinfo, 0) : static_null(cx), static_minus_one(cx),
+                                 static_minus_one(cx), t_depends_static(cx, signal),
+                                 cx.int_const(requirement_code(signal))};
+  cx.define_global(descriptor, descriptor_block(cx, fields));
+}
+
+}  // namespace
+
+void init_signal_descriptors(LowerContext& cx, symbol_t* signal) {
+  auto entries = cx.descriptors_of.find(signal);
+  if (entries == cx.descriptors_of.end() || !variable_of(cx, signal)) return;
+  for (const auto& entry : entries->second)
+    if (entry.first == signal && !entry.second->get_definition()) define_own_descriptor(cx, signal, entry.second);
 }
 
 Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
@@ -225,6 +273,7 @@ Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
   VariableSymbol* descriptor = new_descriptor(cx, view);
   if (own) {
     entries.push_back({signal, descriptor});
+    if (variable_of(cx, signal)) define_own_descriptor(cx, signal, descriptor);
     return cx.builder().sym_addr(descriptor);
   }
   // A view of a part: the part's value and block, the signal as its base.
@@ -249,72 +298,105 @@ Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
   return cx.builder().sym_addr(descriptor);
 }
 
+namespace {
+
+// A descriptor of the call's own, in the caller's frame: a procedure that
+// waits keeps it, and no other call or process overwrites it meanwhile.
+VariableSymbol* call_descriptor(LowerContext& cx) { return cx.new_tmp(cx.qualified(rt.sd_t)); }
+
+void set_field(LowerContext& cx, VariableSymbol* descriptor, const char* field, Expression* value) {
+  store_descriptor_field(cx, cx.builder().sym_addr(descriptor), field, value);
+}
+
+// The value the formal sees of an actual at `value`: an array record over
+// the actual's elements for a formal whose bounds come with its value, the
+// elements of an actual that is such a record for a formal that has its
+// own, else the actual's value itself.
+Expression* formal_view(ExpressionLowerer& x, Expression* value, symbol_t* actual_type, symbol_t* formal_type) {
+  bool formal_fat = is_fat(formal_type), actual_fat = is_fat(actual_type);
+  if (formal_fat && !actual_fat) return x.to_uvect(value, actual_type, formal_type);
+  if (!formal_fat && actual_fat) return x.array_data(value, actual_type);
+  return value;
+}
+
+ExpressionLowerer* lowerer(LowerContext& cx) { return dynamic_cast<ExpressionLowerer*>(&cx.expressions()); }
+
+}  // namespace
+
 Expression* get_param_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type, symbol_t* actual_type) {
   symbol_t* signal = object_of_name(actual);
-  if (!signal || signal->kind != SK_SIGNAL) {
+  ExpressionLowerer* x = lowerer(cx);
+  SignalPart part;
+  if (!x || !signal || signal->kind != SK_SIGNAL || !signal_part(cx, *x, actual, &part)) {
     cx.error("C0034 : Internal error: get_param_sd");
     return nullptr;
   }
   bool whole = actual == signal;
-  if (whole && !is_fat(formal_type) && !is_fat(actual_type)) return get_sd(cx, signal, signal);
-  // A view reused per signal: of a part (made for another object than the
-  // signal) or of the whole signal (made for none).
-  std::vector<std::pair<symbol_t*, VariableSymbol*>>& entries = cx.descriptors_of[signal];
-  VariableSymbol* descriptor = nullptr;
-  for (const auto& entry : entries)
-    if (whole ? entry.first == nullptr : (entry.first && entry.first != signal)) descriptor = entry.second;
-  if (!descriptor) {
-    descriptor = new_descriptor(cx, actual);
-    cx.define_global(descriptor, nullptr);
-    entries.push_back({whole ? nullptr : actual, descriptor});
+  if (whole && !is_fat(formal_type) && !is_fat(actual_type)) {
+    delete part.address;
+    delete part.sinfo;
+    delete part.count;
+    return get_sd(cx, signal, signal);
   }
-  auto at = [&]() { return cx.builder().sym_addr(descriptor); };
-  store_descriptor_field(cx, at(), "address", cx.expressions().signal_value_address(signal));
-  store_descriptor_field(cx, at(), "driver", cx.expressions().signal_value_address(actual));
-  if (requirement_code(signal)) {
-    VariableSymbol* sinfo = sinfo_variable(cx, signal);
-    if (sinfo) {
-      int offset = sinfo_offset_of_name(cx, actual);
-      store_descriptor_field(cx, at(), "sinfo", static_address(cx, sinfo, offset));
-    }
+  VariableSymbol* descriptor = call_descriptor(cx);
+  Expression* value = x->pin(part.address);
+  Expression* view = formal_view(*x, clone_expression(value), actual_type, formal_type);
+  set_field(cx, descriptor, "address", clone_expression(view));
+  set_field(cx, descriptor, "driver", view);
+  delete value;
+  Expression* sinfo = part.sinfo;
+  if (sinfo && part.sinfo_at_first_element) {
+    // The formal counts its elements' blocks from a header of its own,
+    // which a slice of the actual does not have.
+    const SinfoLayout& layout = sinfo_layout(cx, ident_type(signal));
+    sinfo = create_binary_expression(cx.env(), sinfo->get_result_type(), IdString("subtract"), sinfo,
+                                     cx.int_const(layout.offsets[8 + requirement_code(signal)]));
   }
-  return at();
+  set_field(cx, descriptor, "sinfo", sinfo ? sinfo : static_null(cx));
+  set_field(cx, descriptor, "baseflag", whole ? static_minus_one(cx) : baseflag_of(cx, signal));
+  set_field(cx, descriptor, "address2", whole ? static_minus_one(cx) : address2_of(cx, signal));
+  set_field(cx, descriptor, "t_depends", t_depends_static(cx, signal));
+  set_field(cx, descriptor, "requirements", cx.int_const(requirement_code(signal)));
+  delete part.count;
+  return cx.builder().sym_addr(descriptor);
 }
 
 Expression* get_sub_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type, symbol_t* actual_type) {
   symbol_t* parameter = object_of_name(actual);
-  if (!parameter || !(parameter->flags & kDescriptorSignal) || !variable_of(cx, parameter)) {
+  ExpressionLowerer* x = lowerer(cx);
+  if (!x || !parameter || !(parameter->flags & kDescriptorSignal) || !variable_of(cx, parameter)) {
     cx.error("C0034 : Internal error: get_sub_sd");
     return nullptr;
   }
   bool whole = actual == parameter;
   if (whole && is_fat(formal_type) == is_fat(actual_type)) return cx.load(variable_of(cx, parameter));
   VariableSymbol* local = cx.new_local("_sub_sd" + std::to_string(cx.sub_descriptor_counter++), cx.qualified(rt.sd_t));
-  auto at = [&]() { return cx.builder().sym_addr(local); };
   auto incoming = [&](const char* field) { return descriptor_field(cx, parameter, field); };
-  store_descriptor_field(cx, at(), "address", cx.expressions().signal_value_address(actual));
-  store_descriptor_field(cx, at(), "driver", cx.expressions().signal_value_address(actual));
-  Expression* sinfo = signal_sinfo_address(cx, parameter);
-  if (sinfo && !whole)
-    sinfo = create_binary_expression(cx.env(), void_pointer(cx), IdString("add"), sinfo,
-                                     cx.int_const(sinfo_offset_of_name(cx, actual)));
-  store_descriptor_field(cx, at(), "sinfo", sinfo ? sinfo : static_null(cx));
+  Expression* value = cx.expressions().signal_value_address(actual);
+  if (!value) return nullptr;
+  value = x->pin(value);
+  Expression* view = formal_view(*x, clone_expression(value), actual_type, formal_type);
+  set_field(cx, local, "address", clone_expression(view));
+  set_field(cx, local, "driver", view);
+  delete value;
+  Expression* sinfo = whole ? incoming("sinfo") : descriptor_part_block(*x, parameter, actual);
+  set_field(cx, local, "sinfo", sinfo ? sinfo : static_null(cx));
   if (!whole) {
     // The incoming descriptor of a whole signal is the base itself.
     Expression* base = incoming("baseflag");
     cx.push_if(create_binary_expression(cx.env(), cx.runtime().int_type(), IdString("is_equal_to"),
                                         convert_if_needed(base, cx.runtime().int_type()), cx.int_const(-1)));
-    store_descriptor_field(cx, at(), "baseflag", incoming("sinfo"));
-    store_descriptor_field(cx, at(), "address2", incoming("driver"));
+    set_field(cx, local, "baseflag", incoming("sinfo"));
+    set_field(cx, local, "address2", incoming("driver"));
     cx.push_else();
-    store_descriptor_field(cx, at(), "baseflag", incoming("baseflag"));
-    store_descriptor_field(cx, at(), "address2", incoming("address2"));
+    set_field(cx, local, "baseflag", incoming("baseflag"));
+    set_field(cx, local, "address2", incoming("address2"));
     cx.pop_if();
   } else {
-    store_descriptor_field(cx, at(), "baseflag", incoming("baseflag"));
-    store_descriptor_field(cx, at(), "address2", incoming("address2"));
+    set_field(cx, local, "baseflag", incoming("baseflag"));
+    set_field(cx, local, "address2", incoming("address2"));
   }
-  store_descriptor_field(cx, at(), "t_depends", incoming("t_depends"));
-  store_descriptor_field(cx, at(), "requirements", incoming("requirements"));
-  return at();
+  set_field(cx, local, "t_depends", incoming("t_depends"));
+  set_field(cx, local, "requirements", incoming("requirements"));
+  return cx.builder().sym_addr(local);
 }

@@ -27,6 +27,12 @@ bool is_static_part(symbol_t* name);
 // flags byte of the block of the type (requirement code 1) active.
 ValueBlock* sinfo_default_block(LowerContext& cx, symbol_t* type, int* size = nullptr);
 
+// The static initial value of a signal's information block when its code
+// keeps time stamps: every last-activity and last-event time -1, which no
+// activity leaves there, so that the time since is TIME'HIGH until the
+// first one; null (all zero) for other codes.
+ValueBlock* sinfo_initial_block(LowerContext& cx, symbol_t* type, int code);
+
 // Gives every descriptor of the signal its value: its own statically (the
 // signal's addresses, no base), the views of the whole signal that ports
 // and parameters made by stores at the current place.

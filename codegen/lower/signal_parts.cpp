@@ -1,5 +1,6 @@
 #include "signal_parts.h"
 
+#include "descriptor_attributes.h"
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
@@ -124,8 +125,16 @@ bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, Signal
     if (!address) return part_error(cx);
     part->signal = name;
     part->type = ident_type(name);
-    part->address = as_char_pointer(cx, address);
     part->sinfo = signal_sinfo_address(cx, name);
+    if ((name->flags & kDescriptorSignal) && ExpressionLowerer::is_array(part->type) &&
+        !ex.is_static_array(part->type)) {
+      // A formal whose bounds come with its value (through a descriptor):
+      // its elements, as many as the value has.
+      Expression* view = ex.pin(address);
+      part->count = ex.array_element_count(clone_expression(view), part->type);
+      address = ex.array_data(view, part->type);
+    }
+    part->address = as_char_pointer(cx, address);
     return true;
   }
   case SK_ALIAS:
@@ -140,7 +149,9 @@ bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, Signal
     part->address = plus(cx, part->address, cx.int_const(offset));
     if (part->sinfo)
       part->sinfo = plus(cx, part->sinfo,
-                         cx.int_const(sinfo_record_element_offset(cx, part->signal, record, selected_suffix(name))));
+                         part->signal->flags & kDescriptorSignal
+                             ? descriptor_record_element_offset(ex, part->signal, record, selected_suffix(name))
+                             : cx.int_const(sinfo_record_element_offset(cx, part->signal, record, selected_suffix(name))));
     part->type = ident_type(name);
     part->sinfo_at_first_element = false;
     return true;
@@ -181,7 +192,12 @@ bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, Signal
     if (!position) return part_error(cx);
     position = ex.pin(position);
     part->address = plus(cx, part->address, times(cx, clone_expression(position), ex.element_bytes(array)));
-    if (part->sinfo) {
+    if (part->sinfo && (part->signal->flags & kDescriptorSignal)) {
+      // The block of the actual is laid out for the descriptor's code.
+      part->sinfo = plus(cx, part->sinfo,
+                         descriptor_array_element_offset(ex, part->signal, array, clone_expression(position),
+                                                         !part->sinfo_at_first_element));
+    } else if (part->sinfo) {
       const SinfoLayout& layout = sinfo_layout(cx, array);
       int code = requirement_code(part->signal);
       // Past the array's own header, unless the prefix is a slice whose

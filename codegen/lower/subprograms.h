@@ -40,7 +40,8 @@ Expression* predefined_callee(LowerContext& cx, int key);
 // The name of that kernel entry, or null.
 const char* predefined_entry(int key);
 // The signal descriptor passed for a signal actual (a name) of a signal
-// formal; null after an internal error.
-Expression* signal_descriptor_actual(LowerContext& cx, symbol_t* name);
+// formal of the type and mode (1 in, 2 out, 3 inout); null after an
+// internal error.
+Expression* signal_descriptor_actual(LowerContext& cx, symbol_t* name, symbol_t* formal_type, int mode);
 // Opens a declared file object at run time; true when code was appended.
 bool open_file_object(LowerContext& cx, symbol_t* file);

@@ -108,7 +108,7 @@ TEST(LowerSubprograms, ArrayFormalsArePassedAsTheirBoundsRecord) {
   // A constrained actual reaches the unconstrained formal through a view
   // made in the caller's frame, one per actual.
   std::string call = line_of(render(w.process("main")), "call &_#U_arrays(");
-  EXPECT_EQ(call, "  call &_#U_arrays(&_tmp1, &_tmp2, 2) @61:6");
+  EXPECT_EQ(call, "  call &_#U_arrays(&_tmp0, &_tmp1, 2) @61:6");
 }
 
 // Signal formals get a descriptor pointer; out and inout ones a shadow
@@ -181,7 +181,7 @@ TEST(LowerSubprograms, PredefinedProceduresCallTheirKernelEntries) {
   ASSERT_TRUE(w.roots.valid);
   std::string main = render(w.process("main"));
   const char* expected[] = {
-      "  call _writef2(5, &_#V_l, &_tmp3, 0, 0, 0) @65:0",
+      "  call _writef2(5, &_#V_l, &_tmp2, 0, 0, 0) @65:0",
       "  call _writef1(4, &_#V_l, *&_#V_k, 0, 0, 0) @66:0",
       "  call _readf(4, &_#V_l, &_#V_k, 0) @67:0",
       "  call _readf(260, &_#V_l, &_#V_k, &_#V_g) @68:0",

@@ -1,0 +1,241 @@
+#include "descriptor_attributes.h"
+
+#include "expression_lowering.h"
+#include "ident_table.h"
+#include "ir_types.h"
+#include "ir_utils.h"
+#include "lower_context.h"
+#include "object_names.h"
+#include "payload_access.h"
+#include "signal_parts.h"
+#include "sinfo_layout.h"
+#include "types.h"
+
+namespace {
+
+PointerType* byte_pointer(ExpressionLowerer& x) { return x.pointer_to(x.context().runtime().char_type()); }
+
+Expression* error(ExpressionLowerer& x) {
+  x.context().error("C0034 : Internal error: inner_sinfo");
+  return nullptr;
+}
+
+// The requirement code the descriptor carries.
+Expression* descriptor_code(ExpressionLowerer& x, symbol_t* signal) {
+  Expression* code = descriptor_field(x.context(), signal, "requirements");
+  return code ? x.pin(x.convert(code, x.int_type())) : nullptr;
+}
+
+// Entry `index` of a global int table.
+Expression* table_entry(ExpressionLowerer& x, VariableSymbol* table, Expression* index) {
+  LowerContext& cx = x.context();
+  Expression* at = x.binary("add", byte_pointer(x), x.convert(cx.builder().sym_addr(table), byte_pointer(x)),
+                            x.multiply(index, x.int_value(4)));
+  return cx.builder().load(x.convert(at, x.pointer_to(x.int_type())));
+}
+
+// Entry of one of the four tables indexed by requirement code.
+Expression* code_table_entry(ExpressionLowerer& x, const char* table, Expression* code) {
+  LowerContext& cx = x.context();
+  SymbolTable* globals = cx.design_file_block()->get_symbol_table();
+  VariableSymbol* variable = lookup_var(globals, IdString(table));
+  // The tables are emitted when generated code first indexes them.
+  if (!variable) {
+    init_sinfo_tables(cx);
+    variable = lookup_var(globals, IdString(table));
+  }
+  if (!variable) {
+    delete code;
+    return error(x);
+  }
+  return table_entry(x, variable, code);
+}
+
+Expression* block_plus(ExpressionLowerer& x, Expression* block, Expression* offset) {
+  return x.binary("add", byte_pointer(x), block, x.convert(offset, x.int_type()));
+}
+
+// The position of an element among the elements of a one- or
+// multi-dimensional array of static index ranges, row by row.
+Expression* element_position(ExpressionLowerer& x, symbol_t* array, symbol_t* name) {
+  Expression* position = nullptr;
+  int d = 0;
+  for (auto* cell = reinterpret_cast<index_cell_t*>(indexed_indexes(name)); cell; cell = cell->next, ++d) {
+    range_t* r = index_range(array, d);
+    Expression* index = r ? x.lower_value(cell->expr) : nullptr;
+    if (!index) {
+      delete position;
+      return nullptr;
+    }
+    index = x.convert(index, x.int_type());
+    Expression* left = x.int_value(range_left(r));
+    Expression* p = range_ascending(r) ? x.binary("subtract", x.int_type(), index, left)
+                                       : x.binary("subtract", x.int_type(), left, index);
+    position = position ? x.add(x.multiply(position, x.int_value(range_length(r))), p) : p;
+  }
+  return position;
+}
+
+// The byte offset of the last value in a scalar's block: after the header,
+// aligned as the value is.
+Expression* last_value_slot(ExpressionLowerer& x, Expression* code, symbol_t* type) {
+  Expression* header = code_table_entry(x, "_sinfo_size_table", code);
+  QualifiedType* value = gen_suif_type(x.context(), type);
+  int align = value ? byte_alignment(value) : 1;
+  if (!header || align <= 1) return header;
+  return x.binary("bitwise_and", x.int_type(), x.add(header, x.int_value(align - 1)), x.int_value(-align));
+}
+
+// Copies the last values of every scalar of the block to the destination
+// laid out as a value of the type.
+void copy_last_value(ExpressionLowerer& x, Expression* destination, Expression* block, symbol_t* type,
+                     Expression* code) {
+  LowerContext& cx = x.context();
+  symbol_t* base = base_type_of(type);
+  if (base && base->kind == SK_RECORD_TYPE) {
+    destination = x.pin(destination);
+    block = x.pin(block);
+    const SinfoLayout& layout = sinfo_layout(cx, base);
+    auto* record = static_cast<StructType*>(x.ir_data_type(base));
+    int index = 0;
+    for (auto* cell = record_elements(base); cell; cell = cell->next, ++index) {
+      FieldSymbol* field = cx.builder().find_field(record, IdString(ident_name(cell->elem->name)));
+      int field_offset = field ? static_cast<int>(get_int_constant_value(field->get_bit_offset()).c_long_long() / 8) : 0;
+      Expression* element_block =
+          table_entry(x, layout.table, x.add(x.int_value(index * 8), clone_expression(code)));
+      copy_last_value(x, block_plus(x, clone_expression(destination), x.int_value(field_offset)),
+                      block_plus(x, clone_expression(block), element_block), object_type(cell->elem), code);
+    }
+    delete destination;
+    delete block;
+    return;
+  }
+  if (ExpressionLowerer::is_array(base)) {
+    if (!x.is_static_array(type)) {
+      cx.error("C0034 : Internal error: last_value_copy");
+      return;
+    }
+    const SinfoLayout& layout = sinfo_layout(cx, type);
+    VariableSymbol* i = cx.new_tmp(cx.qualified(x.int_type()));
+    cx.append_stmt(cx.builder().store_var(i, x.int_value(0)));
+    cx.push_while(x.binary("is_less_than", x.int_type(), cx.load(i), x.array_element_count(nullptr, type)),
+                  cx.new_label(), cx.new_label());
+    symbol_t* element = array_element(type);
+    Expression* into = block_plus(x, destination, x.multiply(cx.load(i), x.int_value(x.element_bytes(type))));
+    Expression* stride = table_entry(x, layout.table, clone_expression(code));
+    Expression* first = table_entry(x, layout.table, x.add(x.int_value(8), clone_expression(code)));
+    Expression* from = block_plus(x, block, x.add(x.multiply(cx.load(i), stride), first));
+    copy_last_value(x, into, from, element, code);
+    cx.append_stmt(cx.builder().store_var(i, x.add(cx.load(i), x.int_value(1))));
+    cx.pop_statement_list();
+    return;
+  }
+  QualifiedType* value = gen_suif_type(cx, type);
+  Expression* slot = last_value_slot(x, clone_expression(code), type);
+  if (!slot) return;
+  x.memcpy_stmt(destination, block_plus(x, block, slot), x.int_value(value ? byte_size(value) : 0));
+}
+
+}  // namespace
+
+Expression* descriptor_record_element_offset(ExpressionLowerer& x, symbol_t* signal, symbol_t* record,
+                                             int32_t element_name) {
+  record = base_type_of(record);
+  int index = 0;
+  auto* cell = record_elements(record);
+  for (; cell && cell->elem->name != element_name; cell = cell->next) ++index;
+  Expression* code = cell ? descriptor_code(x, signal) : nullptr;
+  if (!code) return error(x);
+  const SinfoLayout& layout = sinfo_layout(x.context(), record);
+  return table_entry(x, layout.table, x.add(x.int_value(index * 8), code));
+}
+
+Expression* descriptor_array_element_offset(ExpressionLowerer& x, symbol_t* signal, symbol_t* array,
+                                            Expression* position, bool past_header) {
+  Expression* code = descriptor_code(x, signal);
+  if (!code) {
+    delete position;
+    return nullptr;
+  }
+  const SinfoLayout& layout = sinfo_layout(x.context(), array);
+  Expression* offset = x.multiply(x.convert(position, x.int_type()), table_entry(x, layout.table, clone_expression(code)));
+  if (!past_header) {
+    delete code;
+    return offset;
+  }
+  return x.add(offset, table_entry(x, layout.table, x.add(x.int_value(8), code)));
+}
+
+Expression* descriptor_part_block(ExpressionLowerer& x, symbol_t* signal, symbol_t* name) {
+  LowerContext& cx = x.context();
+  switch (name ? name->kind : -1) {
+  case SK_SIGNAL: {
+    if (name != signal) return error(x);
+    Expression* sinfo = descriptor_field(cx, signal, "sinfo");
+    return sinfo ? x.pin(x.convert(sinfo, byte_pointer(x))) : error(x);
+  }
+  case SK_ALIAS: return descriptor_part_block(x, signal, alias_name(name));
+  case SK_SELECTED_NAME: {
+    symbol_t* record = base_type_of(signal_name_type(name_prefix(name)));
+    if (!record || record->kind != SK_RECORD_TYPE || !(name->flags & SF_NAME_SUFFIX)) return error(x);
+    Expression* prefix = descriptor_part_block(x, signal, name_prefix(name));
+    Expression* offset = prefix ? descriptor_record_element_offset(x, signal, record, selected_suffix(name)) : nullptr;
+    if (!offset) {
+      delete prefix;
+      return nullptr;
+    }
+    return x.pin(block_plus(x, prefix, offset));
+  }
+  case SK_INDEXED_NAME: {
+    symbol_t* prefix_name = name_prefix(name);
+    symbol_t* array = signal_name_type(prefix_name);
+    // A slice's block is its first element's, without the array header
+    // that the element offsets count from.
+    if (!prefix_name || prefix_name->kind == SK_SLICE_NAME || !x.is_static_array(array)) return error(x);
+    Expression* prefix = descriptor_part_block(x, signal, prefix_name);
+    Expression* position = prefix ? element_position(x, array, name) : nullptr;
+    Expression* offset = position ? descriptor_array_element_offset(x, signal, array, position, true) : nullptr;
+    if (!offset) {
+      delete prefix;
+      return nullptr;
+    }
+    return x.pin(block_plus(x, prefix, offset));
+  }
+  default: return error(x);
+  }
+}
+
+Expression* descriptor_stamp_address(ExpressionLowerer& x, symbol_t* signal, Expression* block, bool last_event) {
+  Expression* code = descriptor_code(x, signal);
+  Expression* offset =
+      code ? code_table_entry(x, last_event ? "_sinfo_last_event_table" : "_sinfo_last_active_table", code) : nullptr;
+  if (!offset) {
+    delete block;
+    return nullptr;
+  }
+  return block_plus(x, block, offset);
+}
+
+Expression* descriptor_last_value(ExpressionLowerer& x, symbol_t* signal, symbol_t* name, symbol_t* type) {
+  LowerContext& cx = x.context();
+  Expression* block = descriptor_part_block(x, signal, name);
+  Expression* code = block ? descriptor_code(x, signal) : nullptr;
+  if (!code) {
+    delete block;
+    return nullptr;
+  }
+  if (!ExpressionLowerer::is_composite(type) || ExpressionLowerer::is_time(type)) {
+    Expression* slot = last_value_slot(x, code, type);
+    if (!slot) {
+      delete block;
+      return nullptr;
+    }
+    Expression* at = block_plus(x, block, slot);
+    if (ExpressionLowerer::is_time(type)) return at;
+    return cx.builder().load(x.convert(at, x.pointer_to(x.ir_data_type(type))));
+  }
+  VariableSymbol* tmp = x.setup_tmp(type);
+  copy_last_value(x, x.convert(cx.builder().sym_addr(tmp), byte_pointer(x)), block, type, code);
+  delete code;
+  return cx.builder().sym_addr(tmp);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Signal attributes of a signal that generated code reaches through a
+// descriptor (a signal parameter of a subprogram). The information block is
+// the one the descriptor's `sinfo` field points at, laid out for the
+// requirement code in its `requirements` field, which is known only at run
+// time: every offset into the block is read from the requirement-code tables
+// and from the offset tables of the signal's type.
+#include "ir_nodes.h"
+#include "records.h"
+
+class ExpressionLowerer;
+
+// The information block (a byte pointer) of the part of a descriptor signal
+// that a name denotes: the signal itself, a record element, an array
+// element; null after an error.
+Expression* descriptor_part_block(ExpressionLowerer& x, symbol_t* signal, symbol_t* name);
+// Byte offsets within the block of a descriptor signal, by its run-time
+// code: of the block of a record element, and of the block of the array
+// element at the position (counted from the array's header when
+// past_header, else from the first element's block).
+Expression* descriptor_record_element_offset(ExpressionLowerer& x, symbol_t* signal, symbol_t* record,
+                                             int32_t element_name);
+Expression* descriptor_array_element_offset(ExpressionLowerer& x, symbol_t* signal, symbol_t* array,
+                                            Expression* position, bool past_header);
+// The address of the last-event (or last-activity) time in a block of the
+// descriptor signal.
+Expression* descriptor_stamp_address(ExpressionLowerer& x, symbol_t* signal, Expression* block, bool last_event);
+// The last value of the part a name denotes: a scalar's value, the address
+// of a TIME, or the address of a temporary filled element by element for a
+// record or an array; null after an error.
+Expression* descriptor_last_value(ExpressionLowerer& x, symbol_t* signal, symbol_t* name, symbol_t* type);
