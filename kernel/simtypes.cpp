@@ -158,6 +158,16 @@ void resolve_descriptor(simtype_t* t) {
     t->flags &= ~simtype_resolving;
 }
 
+// A physical type other than TIME is described as derived from the type its
+// units belong to, which is itself; its values are 32-bit integers.
+bool is_physical(const simtype_t* type) { return type->kind == kTypeDerived && type->parent_id == type->name_id; }
+
+simtype_t* standard_integer() {
+    for (simtype_t* t = standard_list; t; t = t->next_all)
+        if (t->kind == kTypeInteger) return t;
+    sim_fatal("S0005 : Internal error : find_simtype");
+}
+
 const kernel_abi::_uvect_t* uvect_of(const void* value) { return static_cast<const kernel_abi::_uvect_t*>(value); }
 
 }  // namespace
@@ -210,6 +220,7 @@ simtype_t* resolve_simtype(simtype_t* type) {
     while (type && (type->kind == kTypeReference || type->kind == kTypeDerived)) {
         if (!type->target)
             type->target = type->kind == kTypeReference ? find_simtype(type->name_id, type->unit, true)
+                           : is_physical(type)          ? standard_integer()
                                                         : find_simtype(type->parent_id, 0, true);
         type = type->target;
         if (++steps == limit) {

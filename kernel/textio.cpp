@@ -22,6 +22,16 @@ bool is_std_output(const file_record* r) { return r->id == std_output_id || (r->
 
 char* line_chars(line_object* l) { return const_cast<char*>(l->data); }
 
+// A line made by an allocator (`L := new string'("...")`) keeps its
+// characters right after the object, in one block; a line made here keeps
+// them in a block of their own.
+bool chars_apart(const line_object* l) { return l->data && l->data != reinterpret_cast<const char*>(l + 1); }
+
+void free_chars(line_object* l) {
+    if (chars_apart(l)) free(line_chars(l));
+    l->data = nullptr;
+}
+
 line_object* new_line(char* chars, int32_t length) {
     auto* l = static_cast<line_object*>(safe_malloc(sizeof(line_object)));
     *l = {chars, 1, 1, length, length};
@@ -343,7 +353,7 @@ void _readline(int32_t id, line_object** line) {
     }
     const int32_t length = static_cast<int32_t>(text.size());
     if (*line) {
-        if ((*line)->length != 0) free(line_chars(*line));
+        free_chars(*line);
         **line = {chars, 1, 1, length, length};
     } else {
         *line = new_line(chars, length);
@@ -359,7 +369,7 @@ void _writeline(int32_t id, line_object** line) {
     std::string text;
     if (*line) {
         text = string_value_text(*line);
-        free(line_chars(*line));
+        free_chars(*line);
         free(*line);
         *line = new_line(nullptr, 0);
     }
@@ -428,10 +438,16 @@ int32_t _writef(int32_t kind, line_object** line, uintptr_t value, int32_t justi
     line_object* l = *line;
     const size_t old_length = l->length > 0 ? static_cast<size_t>(l->length) : 0;
     if (!text.empty()) {
-        void* grown = realloc(line_chars(l), old_length + text.size());
-        if (!grown) fatal_out_of_memory();
-        memcpy(static_cast<char*>(grown) + old_length, text.data(), text.size());
-        l->data = static_cast<char*>(grown);
+        char* grown;
+        if (chars_apart(l)) {
+            grown = static_cast<char*>(realloc(line_chars(l), old_length + text.size()));
+            if (!grown) fatal_out_of_memory();
+        } else {
+            grown = static_cast<char*>(safe_malloc(old_length + text.size()));
+            if (old_length) memcpy(grown, l->data, old_length);
+        }
+        memcpy(grown + old_length, text.data(), text.size());
+        l->data = grown;
     }
     l->right += static_cast<int32_t>(text.size());
     l->length = static_cast<int32_t>(old_length + text.size());

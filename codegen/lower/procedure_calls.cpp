@@ -8,6 +8,7 @@
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
+#include "ir_types.h"
 #include "ir_utils.h"
 #include "lower_context.h"
 #include "object_names.h"
@@ -58,7 +59,8 @@ Expression* address_of_value(LowerContext& cx, ExpressionLowerer& x, Expression*
 
 // DEALLOCATE: the kernel takes the address of the access variable, which
 // it sets to null. An array whose elements live apart from its bounds
-// record has its elements freed first.
+// record (a TEXTIO line) has its elements freed first; an allocator keeps
+// them right after the record, in the block the kernel frees.
 Expression* deallocate_argument(LowerContext& cx, ExpressionLowerer& x, Expression* pointer, symbol_t* access_type,
                                 list_cell_t* associations) {
   symbol_t* name = associations && associations->elem
@@ -79,9 +81,15 @@ Expression* deallocate_argument(LowerContext& cx, ExpressionLowerer& x, Expressi
   Expression* not_null = x.binary("is_not_equal_to", x.int_type(), clone_expression(pointer),
                                   cx.typed_const(pointer->get_result_type(), 0));
   cx.push_if(not_null);
-  Expression* record = x.convert(pointer, x.pointer_to(x.ir_data_type(designated)));
-  Expression* data = cx.builder().load_field(record, IdString("data"));
+  DataType* bounds = x.ir_data_type(designated);
+  PointerType* byte_pointer = x.pointer_to(cx.runtime().char_type());
+  Expression* record = x.convert(clone_expression(pointer), x.pointer_to(bounds));
+  Expression* data = x.pin(x.convert(cx.builder().load_field(record, IdString("data")), byte_pointer));
+  Expression* after_record =
+      x.binary("add", byte_pointer, x.convert(pointer, byte_pointer), x.int_value(byte_size(bounds)));
+  cx.push_if(x.binary("is_not_equal_to", x.int_type(), clone_expression(data), after_record));
   cx.append_stmt(cx.call_entry("_freemem", {x.convert(data, cx.runtime().void_pointer_type())}));
+  cx.pop_if();
   cx.pop_if();
   return variable;
 }

@@ -221,9 +221,25 @@ TEST_F(SimTypes, ReferencesAndDerivedTypesResolve) {
 
 TEST_F(SimTypes, TypesInACycleEndInAnErrorNotAHang) {
     add_name("loop", 900);
+    add_name("back", 901);
     std::string message;
-    EXPECT_FALSE(run_with_recovery_point([&] { read_top(derived_type(900, 900)); }, &message));
+    EXPECT_FALSE(run_with_recovery_point([&] { read_top(derived_type(900, 901) + derived_type(901, 900)); }, &message));
     EXPECT_EQ(message, "S0001 : Internal error: resolve_simtype");
+}
+
+TEST_F(SimTypes, APhysicalTypeDerivedFromItselfHoldsIntegers) {
+    // type distance is range 0 to 1e9 units mm; ... : its units refer to the
+    // type itself, and a subtype of it resolves the same way.
+    add_name("distance", 910);
+    add_name("short_distance", 911);
+    read_top(derived_type(910, 910) + derived_type(911, 910));
+    for (uint32_t id : {910u, 911u}) {
+        simtype_t* t = find_simtype(id, 0, true);
+        ASSERT_EQ(resolve_simtype(t)->kind, kTypeInteger) << id;
+        const int32_t v = 1500;
+        EXPECT_EQ(value_size(t, &v), 4u);
+        EXPECT_STREQ(value_image(t, &v), "1500");
+    }
 }
 
 TEST_F(SimTypes, CorruptDescriptionsAreRefused) {

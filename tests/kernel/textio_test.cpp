@@ -265,6 +265,48 @@ TEST_F(Textio, LongLinesSurviveFilesUnchangedWithLfEnds) {
     EXPECT_TRUE(hooks.errors.empty());
 }
 
+// `L := new string'("...")` makes one block: the line object, then its
+// characters. READ, WRITE, WRITELINE and READLINE must never free or grow
+// those characters on their own.
+line_object* allocator_line(const std::string& text) {
+    auto* l = static_cast<line_object*>(malloc(sizeof(line_object) + text.size()));
+    char* chars = reinterpret_cast<char*>(l + 1);
+    memcpy(chars, text.data(), text.size());
+    *l = {chars, 1, 1, int32_t(text.size()), int32_t(text.size())};
+    return l;
+}
+
+TEST_F(Textio, LinesMadeByAnAllocatorKeepTheirCharactersInTheirBlock) {
+    ScratchDir scratch;
+    const std::string path = scratch.at("block.txt");
+    string_value name = {path.c_str(), 1, 1, int32_t(path.size()), int32_t(path.size())};
+    int32_t out = _open_file(&name, kFileWrite, nullptr);
+
+    line = allocator_line("12 ab");
+    int32_t i = 0;
+    EXPECT_TRUE(read(kTextInteger, &i));
+    EXPECT_EQ(i, 12);
+    EXPECT_EQ(_writef(kTextInteger, &line, 7, 0, 0, 0), 4);  // grows out of the block
+    EXPECT_EQ(text_of(line), " ab7");
+    _writeline(out, &line);
+    free_line(line);
+
+    line = allocator_line("hello world");
+    _writeline(out, &line);  // frees the block as one
+    free_line(line);
+    _close_file(out);
+    EXPECT_EQ(read_file(path), " ab7\nhello world\n");
+
+    int32_t in = _open_file(&name, kFileRead, nullptr);
+    line = allocator_line("old");
+    _readline(in, &line);  // the object is reused, its characters left alone
+    EXPECT_EQ(text_of(line), " ab7");
+    _close_file(in);
+    EXPECT_TRUE(hooks.errors.empty());
+    // The new characters are a block of their own, as in a line made here.
+    EXPECT_NE(line->data, reinterpret_cast<const char*>(line + 1));
+}
+
 TEST_F(Textio, UnopenedFilesAreReported) {
     _readline(42, &line);
     _writeline(42, &line);
