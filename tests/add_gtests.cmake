@@ -11,11 +11,11 @@ function(add_gtests_in_folder)
     endif()
     add_executable(${name} ${file})
     target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gtest GTest::gtest_main)
-    # The conformance suites run hundreds of cases through the real programs
-    # and guard each program run themselves; a loaded machine must not turn
-    # their length into a failure.
+    # The conformance suites and the harness's stress test run hundreds or
+    # thousands of real programs and guard each run themselves; a loaded
+    # machine must not turn their length into a failure.
     set(timeout 600)
-    if(name MATCHES "^conformance_")
+    if(name MATCHES "^conformance_|^run_tool_test$")
       set(timeout 3600)
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${timeout})
