@@ -78,8 +78,7 @@ bool trace_file_text(const display_entry& entry, std::string* text, std::string*
             memcpy(&f, e->value, 4);
             value = real_text(f);
         } else {
-            const uint32_t v = stored_scalar(entry, e->value);
-            value = std::to_string(entry.has(display_byte_values) ? int32_t(v) : static_cast<int32_t>(v));
+            value = std::to_string(static_cast<int32_t>(stored_scalar(entry, e->value)));
         }
         char* time = time_to_text(e->time, 6);
         *text += std::string(time) + "ns " + value + "\n";

@@ -125,6 +125,7 @@ TEST_F(Evaluation, StaticFunctionCalls) {
 // become constants holding the computed values; a call too deep or one
 // reading NOW leaves its generic to be computed when the design runs.
 TEST_F(Evaluation, GenericDefaultsThatCallFunctions) {
+    analyse("calls.vhd");
     analyse("generic_defaults.vhd");
     RunResult r = elaborate("generic_defaults.an", "defaults_top");
     ASSERT_EQ(r.exit_code, 0) << r.out;
@@ -140,6 +141,7 @@ TEST_F(Evaluation, GenericDefaultsThatCallFunctions) {
 // Under -fn an instance's generic left open keeps its default and one
 // mapped to a call takes the call's value; the design prints both.
 TEST_F(Evaluation, InstanceGenericsFromCallsUnderFn) {
+    analyse("calls.vhd");
     analyse("generic_defaults.vhd");
     RunResult r = run_tool(tool_path("brisken"), {"-fn", "i.zq", "generic_defaults.an", "instances_top"}, dir.path());
     ASSERT_EQ(r.exit_code, 0) << r.out;
@@ -147,8 +149,8 @@ TEST_F(Evaluation, InstanceGenericsFromCallsUnderFn) {
     ASSERT_EQ(r.exit_code, 0) << r.out;
     r = run_tool(tool_path("kv"), {"10ns", "i.vx"}, dir.path());
     EXPECT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_NE(r.out.find("left_open@cell(a):59) Report note: g is 4"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("mapped@cell(a):59) Report note: g is 10"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("left_open@cell(a):40) Report note: g is 4"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("mapped@cell(a):40) Report note: g is 10"), std::string::npos) << r.out;
 }
 
 TEST_F(Evaluation, NoMessageForCallsLeftUnevaluated) {
