@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -266,9 +267,9 @@ bool open_record(file_record* r, bool with_status) {
     const std::string open_failure =
         "S0005 : Could not open file " +
         (mode == kFileAppend || is_relative(name) ? with_working_directory(name) : std::string(name));
-    if (mode == kFileWrite) {
+    auto create = [&] {
         r->stream = fopen(name, "wb");
-        if (!r->stream) return fail(std::string("S0009 : Could not create file ") + name);
+        if (!r->stream) return false;
         if (r->type) {
             describe(r->type, r->header);
             fwrite(r->header.data(), 1, r->header.size(), r->stream);
@@ -276,8 +277,12 @@ bool open_record(file_record* r, bool with_status) {
         r->end_position = 0;
         r->open = true;
         return true;
-    }
+    };
+    if (mode == kFileWrite) return create() || fail(std::string("S0009 : Could not create file ") + name);
     r->stream = fopen(name, "rb");
+    // Appending to a file that does not exist yet creates it, as VHDL's
+    // APPEND_MODE does.
+    if (!r->stream && mode == kFileAppend && errno == ENOENT) return create() || fail(open_failure);
     if (!r->stream) return fail(open_failure);
     r->end_position = size_of(r->stream);
     if (r->type && !header_reader(r->stream, r->header).matches(r->type)) {
@@ -313,10 +318,14 @@ bool before_read(file_record* r) {
     return true;
 }
 
+// A read that could not complete its value ends the file: the position
+// moves to the end, so a loop `while not endfile(f)` that goes on reading
+// stops instead of failing at the same place forever.
 void read_failed(file_record* r) {
     std::string message = std::string("S0010 : Read operation past end of ") + (r->name ? r->name : "") + " file";
     sim_error(message.c_str());
     halt_design();
+    if (!r->standard) fseek(r->stream, 0, SEEK_END);
 }
 
 // A constrained array arrives as the address of a cell holding its address.
@@ -326,7 +335,7 @@ uint8_t* value_address(simtype_t* type, const void* argument) {
     return at;
 }
 
-void file_open(int32_t* status, int32_t id, const string_value* name, int32_t kind) {
+void file_open(uint8_t* status, int32_t id, const string_value* name, int32_t kind) {
     file_record* r = find_file(id);
     if (!r) {
         sim_error("S0016 : Invalid file descriptor (FILE_OPEN)");
@@ -414,7 +423,7 @@ void _closefile93(int32_t id) {
 
 void _openfile93a(int32_t id, const string_value* name, int32_t kind) { file_open(nullptr, id, name, kind); }
 
-void _openfile93b(int32_t* status, int32_t id, const string_value* name, int32_t kind) {
+void _openfile93b(uint8_t* status, int32_t id, const string_value* name, int32_t kind) {
     file_open(status, id, name, kind);
 }
 

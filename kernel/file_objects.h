@@ -52,7 +52,8 @@ void _write(int32_t id, const void* value);
 int32_t _endfile(int32_t id);
 void _closefile93(int32_t id);
 void _openfile93a(int32_t id, const string_value* name, int32_t kind);
-void _openfile93b(int32_t* status, int32_t id, const string_value* name, int32_t kind);
+// The status is a FILE_OPEN_STATUS variable: one byte.
+void _openfile93b(uint8_t* status, int32_t id, const string_value* name, int32_t kind);
 }
 
 // Binds the file words of the kernel table and sets up the standard files.

@@ -381,7 +381,7 @@ void _writeline(int32_t id, line_object** line) {
     }
 }
 
-void _readf(int32_t kind_word, line_object** line, void* destination, int32_t* good) {
+void _readf(int32_t kind_word, line_object** line, void* destination, uint8_t* good) {
     const bool ok = *line && read_value(kind_word & 0xff, *line, destination);
     if ((kind_word & text_wants_good) && good) *good = ok ? 1 : 0;
 }

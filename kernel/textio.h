@@ -32,7 +32,8 @@ const char* time_to_unit_text(const int64_t* time, int k);
 extern "C" {
 void _readline(int32_t id, line_object** line);
 void _writeline(int32_t id, line_object** line);
-void _readf(int32_t kind_word, line_object** line, void* destination, int32_t* good);
+// GOOD is a VHDL boolean: one byte, with other objects right after it.
+void _readf(int32_t kind_word, line_object** line, void* destination, uint8_t* good);
 // One routine for _writef1, _writef2 and _writef3: the sixth argument is the
 // number of digits of a real or the address of the unit of a time.
 int32_t _writef(int32_t kind, line_object** line, uintptr_t value, int32_t justified, int32_t width,

@@ -10,6 +10,7 @@
 #include "lower_context.h"
 #include "object_header.h"
 #include "payload_access.h"
+#include "simtypes.h"
 #include "string_literals.h"
 #include "types.h"
 
@@ -66,6 +67,9 @@ bool open_file_object(LowerContext& cx, symbol_t* file) {
   }
   symbol_t* type = file_object_type(file);
   symbol_t* base = strip_subtypes(type);
+  // The kernel finds the element type through the file type's run-time
+  // description, by the name passed here.
+  if (base && base->name != kTextTypeName) register_simtype(base);
   Expression* type_name = base && base->name != kTextTypeName
                               ? x->convert(string_literal(cx, LowerContext::name_of(base)), cx.runtime().void_pointer_type())
                               : cx.typed_const(cx.runtime().void_pointer_type(), 0);

@@ -25,6 +25,7 @@ constexpr uint32_t kForeignSubprogram = 0x400;
 constexpr int kModeIn = 1, kModeInout = 3;
 constexpr int kKeyWriteReal = -25;
 constexpr int kKeyWriteTime = -27;
+constexpr int kKeyFileRead = -30;
 constexpr int kKeyFileWrite = -32;
 constexpr int kKeyDeallocate = -34;
 
@@ -47,6 +48,25 @@ bool extra_last(int key) {
 // (WRITE of a REAL to a line, WRITE of a scalar to a file).
 bool value_by_address(int key, symbol_t* formal) {
   return (key == kKeyWriteReal || key == kKeyFileWrite) && formal->name == ID_VALUE;
+}
+
+Expression* cell_holding(LowerContext& cx, Expression* address) {
+  VariableSymbol* cell = cx.new_tmp(cx.qualified(address->get_result_type()));
+  cx.append_stmt(cx.builder().store_var(cell, address));
+  return cx.builder().sym_addr(cell);
+}
+
+// The array value of a binary READ or WRITE as the kernel takes it, by the
+// file's element type: a constrained array as the address of a cell that
+// holds the array's address, an unconstrained one as an `_uvect_t` (a
+// constrained actual gets a view with its bounds). Null for other values.
+Expression* file_array_value(LowerContext& cx, ExpressionLowerer& x, int key, symbol_t* formal, Expression* actual,
+                             symbol_t* actual_type, symbol_t* file_type) {
+  if (key < kKeyFileWrite || key > kKeyFileRead || formal->name != ID_VALUE || !file_type) return nullptr;
+  symbol_t* element = strip_subtypes(file_type_element(file_type));
+  if (!ExpressionLowerer::is_array(element)) return nullptr;
+  if (element->kind == SK_CONSTRAINED_ARRAY) return cell_holding(cx, actual);
+  return x.to_uvect(actual, actual_type, element);
 }
 
 Expression* address_of_value(LowerContext& cx, ExpressionLowerer& x, Expression* value) {
@@ -155,11 +175,15 @@ void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* su
   if (key < 0 && extra_first(key, &first)) call->append_argument(x.int_value(first));
   std::vector<symbol_t*> formals = formals_of(subprogram);
   x.push_actuals(subprogram_params(subprogram), associations);
+  symbol_t* file_type = nullptr;  // of the file that a binary READ or WRITE names
   for (symbol_t* formal : formals) {
     symbol_t* actual_type = nullptr;
     Expression* actual = x.next_actual(&actual_type);
     if (!actual) break;
-    if (key < 0 && value_by_address(key, formal)) actual = address_of_value(cx, x, actual);
+    symbol_t* base = strip_subtypes(actual_type);
+    if (base && base->kind == SK_FILE_TYPE) file_type = base;
+    if (Expression* array = file_array_value(cx, x, key, formal, actual, actual_type, file_type)) actual = array;
+    else if (key < 0 && value_by_address(key, formal)) actual = address_of_value(cx, x, actual);
     if (key == kKeyDeallocate) actual = deallocate_argument(cx, x, actual, actual_type, associations);
     call->append_argument(actual);
   }

@@ -5,7 +5,9 @@
 // (`kv 1000ms`) and passes when the simulator exits 0 and prints no
 // "FAILED TEST"; every case meant to fail at run time must get as far as the
 // simulator and be stopped there with exit code 1 before it prints its
-// "FAILED TEST". A case stops at the first stage that fails.
+// "FAILED TEST". A case stops at the first stage that fails. The cases that
+// open the suite's iofile.NN data files run one after another in one folder,
+// in case-number order, so that a writer runs before its readers.
 //
 // Cases known to fail are listed with the stage and its first message in
 // conformance_sim_expected_failures.txt. The test fails on an unlisted
@@ -15,6 +17,7 @@
 // KV_CONFORMANCE_SIM_WRITE set to the list's path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +25,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "conformance_cases.h"
@@ -93,11 +97,29 @@ void copy_data_files(const std::string& source, const ScratchDir& scratch) {
     }
 }
 
-Outcome run_case(const ConformanceCase& c) {
-    ScratchDir scratch;
+// Cases that open the suite's iofile.NN files pass data to each other: a
+// writer makes the file that a later reader checks.
+bool shares_data_files(const std::string& source) { return source.find("\"iofile.") != std::string::npos; }
+
+// The order in which such cases run: by case number, and a writer named
+// after its reader (tc713w for tc713) before that reader.
+bool runs_before(const ConformanceCase& a, const ConformanceCase& b) {
+    auto key = [](const std::string& name) {
+        size_t digits = name.find_first_of("0123456789");
+        size_t end = name.find_first_not_of("0123456789", digits);
+        long number = digits == std::string::npos ? 0 : std::stol(name.substr(digits, end - digits));
+        bool writer = end != std::string::npos && name[end] == 'w';
+        return std::make_pair(number, writer ? 0 : 1);
+    };
+    return key(a.name) < key(b.name);
+}
+
+Outcome run_case_in(const ConformanceCase& c, const ScratchDir& scratch) {
     std::string source = read_file(c.path);
     scratch.write(c.name, source);
-    copy_data_files(source, scratch);
+    // The outputs of the case before must not stand for this case's own.
+    fs::remove(scratch.at("design.zq"));
+    fs::remove(scratch.at("design.vx"));
     std::string object = fs::path(c.name).stem().string() + ".an";
 
     const std::vector<std::vector<std::string>> args = {
@@ -139,6 +161,45 @@ Outcome run_case(const ConformanceCase& c) {
         }
     }
     return o;
+}
+
+Outcome run_case(const ConformanceCase& c) {
+    ScratchDir scratch;
+    copy_data_files(read_file(c.path), scratch);
+    return run_case_in(c, scratch);
+}
+
+// The cases that share data files, one after another in one folder that
+// starts with the suite's data files they name.
+std::vector<Outcome> run_in_one_folder(const std::vector<ConformanceCase>& cases) {
+    ScratchDir scratch;
+    for (const ConformanceCase& c : cases) copy_data_files(read_file(c.path), scratch);
+    std::vector<Outcome> outcomes;
+    for (const ConformanceCase& c : cases) outcomes.push_back(run_case_in(c, scratch));
+    return outcomes;
+}
+
+// Every case: those that share data files in their order on a thread of
+// their own, the others on the pool. The outcomes are in the cases' order.
+std::vector<Outcome> run_all(const std::vector<ConformanceCase>& cases) {
+    std::vector<size_t> sharing, apart;
+    for (size_t i = 0; i < cases.size(); ++i)
+        (shares_data_files(read_file(cases[i].path)) ? sharing : apart).push_back(i);
+    std::stable_sort(sharing.begin(), sharing.end(),
+                     [&](size_t a, size_t b) { return runs_before(cases[a], cases[b]); });
+    auto pick = [&](const std::vector<size_t>& at) {
+        std::vector<ConformanceCase> picked;
+        for (size_t i : at) picked.push_back(cases[i]);
+        return picked;
+    };
+    std::vector<Outcome> shared_outcomes;
+    std::thread shared_run([&] { shared_outcomes = run_in_one_folder(pick(sharing)); });
+    std::vector<Outcome> apart_outcomes = run_conformance_cases<Outcome>(pick(apart), run_case);
+    shared_run.join();
+    std::vector<Outcome> outcomes(cases.size());
+    for (size_t k = 0; k < sharing.size(); ++k) outcomes[sharing[k]] = shared_outcomes[k];
+    for (size_t k = 0; k < apart.size(); ++k) outcomes[apart[k]] = apart_outcomes[k];
+    return outcomes;
 }
 
 // The position of the stage that a reason names, or the number of stages.
@@ -183,6 +244,17 @@ TEST(ConformanceSimTest, TopUnitIsTheLastConfigurationOfTheTopEntity) {
     EXPECT_EQ(top_unit("entity a is end;\narchitecture x of a is begin end;\nconfiguration c of b is end;\n"), "a");
 }
 
+TEST(ConformanceSimTest, CasesSharingDataFilesRunByNumberWithTheWriterFirst) {
+    std::vector<ConformanceCase> cases = {{"tc713.vhd", "", 0}, {"tc3185.vhd", "", 0}, {"tc713w.vhd", "", 0},
+                                          {"tc555.vhd", "", 0}};
+    std::sort(cases.begin(), cases.end(), runs_before);
+    std::vector<std::string> names;
+    for (const ConformanceCase& c : cases) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"tc555.vhd", "tc713w.vhd", "tc713.vhd", "tc3185.vhd"}));
+    EXPECT_TRUE(shares_data_files("file f : ft open read_mode is \"iofile.02\";"));
+    EXPECT_FALSE(shares_data_files("file f : text open read_mode is \"data.txt\";"));
+}
+
 TEST(ConformanceSimTest, FirstMessageIsTheFirstErrorElseTheLastLine) {
     EXPECT_EQ(first_message("Banner\nError C0034 : Internal error: expression\nError C0001 : x\n 1 error(s)\n"),
               "C0034 : Internal error: expression");
@@ -198,7 +270,7 @@ TEST(ConformanceSimTest, SuiteMatchesTheExpectedFailures) {
     cases.insert(cases.end(), run_time.begin(), run_time.end());
     ASSERT_GT(cases.size(), 800u);
 
-    std::vector<Outcome> outcomes = run_conformance_cases<Outcome>(cases, run_case);
+    std::vector<Outcome> outcomes = run_all(cases);
     const std::string list_path = std::string(TESTS_SOURCE_DIR) + "/conformance_sim/conformance_sim_expected_failures.txt";
     std::map<std::string, std::string> listed = read_expected_failures(list_path);
 

@@ -147,6 +147,20 @@ TEST_F(FileObjects, TruncatedHeaderOrValueIsAnErrorNotALoop) {
     ASSERT_EQ(hooks.errors.size(), 2u);
     EXPECT_EQ(hooks.errors[1], "S0010 : Read operation past end of short_value.bin file");
     EXPECT_TRUE(halt_flag);
+    EXPECT_EQ(_endfile(in), 1);
+}
+
+TEST_F(FileObjects, AnArrayReadFromAFileWithoutElementTypeEndsTheFile) {
+    write_file("raw.bin", "abcdef");
+    int32_t in = open("raw.bin", kFileRead, nullptr);
+    ASSERT_GT(in, 0);
+    char data[4] = {};
+    kernel_abi::_uvect_t v = {data, {{1, 1, 4, 4}}};
+    int32_t length = -1;
+    _read2(in, &v, &length);
+    ASSERT_EQ(hooks.errors.size(), 1u);
+    EXPECT_EQ(hooks.errors[0], "S0010 : Read operation past end of raw.bin file");
+    EXPECT_EQ(_endfile(in), 1);
 }
 
 TEST_F(FileObjects, UnconstrainedArraysCarryTheirBounds) {
@@ -191,7 +205,7 @@ TEST_F(FileObjects, FileOpenWithAndWithoutStatus) {
     EXPECT_EQ(id, 3);
     EXPECT_EQ(_endfile(id), 1);  // declared, not open
     string_value name = sv("missing.bin");
-    int32_t status = -1;
+    uint8_t status = 0xFF;
     _openfile93b(&status, id, &name, 0);
     EXPECT_EQ(status, 2);
     EXPECT_TRUE(hooks.errors.empty());
@@ -215,9 +229,40 @@ TEST_F(FileObjects, FileOpenWithAndWithoutStatus) {
     EXPECT_EQ(status, 0);
 }
 
+TEST_F(FileObjects, AppendModeCreatesAMissingFileThenAppendsToIt) {
+    rec one = {1, 1}, two = {2, 0}, got = {};
+    int32_t out = open("log.bin", kFileAppend, "rec_file");
+    ASSERT_GT(out, 0);
+    _write(out, &one);
+    _close_file(out);
+    out = open("log.bin", kFileAppend, "rec_file");  // the header is checked, then kept
+    ASSERT_GT(out, 0);
+    _write(out, &two);
+    _close_file(out);
+    int32_t in = open("log.bin", kFileRead, "rec_file");
+    _read1(in, &got);
+    EXPECT_EQ(got.a, 1);
+    _read1(in, &got);
+    EXPECT_EQ(got.a, 2);
+    EXPECT_EQ(_endfile(in), 1);
+    EXPECT_TRUE(hooks.errors.empty());
+
+    // A file that cannot be made is still an open failure.
+    int32_t id = open("later.bin", kFileRead | declare_only, "rec_file");
+    string_value nowhere = sv("no/such/dir.bin");
+    uint8_t status_and_next[2] = {0xFF, 0x5A};  // the status is one byte
+    _openfile93b(status_and_next, id, &nowhere, 2);
+    EXPECT_EQ(status_and_next[0], 2);
+    EXPECT_EQ(status_and_next[1], 0x5A);
+    EXPECT_TRUE(hooks.errors.empty());
+    _openfile93a(id, &nowhere, 2);
+    ASSERT_EQ(hooks.errors.size(), 1u);
+    EXPECT_EQ(hooks.errors[0], "S0005 : Could not open file " + dir + "/no/such/dir.bin");
+}
+
 TEST_F(FileObjects, UnknownIdentifiersAreReported) {
     string_value name = sv("x.bin");
-    int32_t status = 5;
+    uint8_t status = 5;
     uint8_t byte = 0;
     _openfile93b(&status, 42, &name, 0);
     EXPECT_EQ(status, 5);

@@ -40,10 +40,12 @@ protected:
     }
     // READ with GOOD of one value.
     bool read(int32_t kind, void* destination) {
-        int32_t good = -1;
-        _readf(kind | text_wants_good, &line, destination, &good);
-        EXPECT_TRUE(good == 0 || good == 1);
-        return good == 1;
+        // GOOD is one byte; the byte after it belongs to another object.
+        uint8_t good_and_next[2] = {0xAA, 0x5A};
+        _readf(kind | text_wants_good, &line, destination, good_and_next);
+        EXPECT_TRUE(good_and_next[0] == 0 || good_and_next[0] == 1);
+        EXPECT_EQ(good_and_next[1], 0x5A);
+        return good_and_next[0] == 1;
     }
     std::string write(int32_t kind, uintptr_t value, int32_t justified, int32_t width, uintptr_t extra = 0) {
         free_line(line);
@@ -135,7 +137,7 @@ TEST_F(Textio, BitVectorsAndStringsNeedTheirWholeLength) {
 }
 
 TEST_F(Textio, NullLineAndMissingGood) {
-    int32_t good = 7;
+    uint8_t good = 7;
     uint8_t b;
     _readf(kTextBit | text_wants_good, &line, &b, &good);
     EXPECT_EQ(good, 0);

@@ -2,6 +2,10 @@
 // the top entity, the run time, the exit code expected of the batch
 // simulator and its options; the file <case>.out holds what the simulator
 // must print. A case runs the whole chain in a scratch directory of its own.
+// Options that are not the simulator's: "elab:-x" passes -x to the
+// elaborator, "stdin:f" gives the file f as the simulator's standard input,
+// "data:f" copies the file f into the directory before the run, and
+// "writes:f" compares the file f that the run writes with <case>.f.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,6 +25,8 @@ struct RegressCase {
     int exit_code = 0;
     std::vector<std::string> options;
     std::vector<std::string> elaborator_options;
+    std::string standard_input;
+    std::vector<std::string> data_files, written_files;
 };
 
 // Test listings name a case by its name alone.
@@ -37,10 +43,15 @@ std::vector<RegressCase> read_cases() {
         RegressCase c;
         if (!(words >> c.name) || c.name[0] == '#') continue;
         words >> c.source >> c.top >> c.time >> c.exit_code;
-        // An option written "elab:-x" goes to the elaborator as "-x".
         for (std::string option; words >> option;) {
             if (option.rfind("elab:", 0) == 0)
                 c.elaborator_options.push_back(option.substr(5));
+            else if (option.rfind("stdin:", 0) == 0)
+                c.standard_input = option.substr(6);
+            else if (option.rfind("data:", 0) == 0)
+                c.data_files.push_back(option.substr(5));
+            else if (option.rfind("writes:", 0) == 0)
+                c.written_files.push_back(option.substr(7));
             else
                 c.options.push_back(option);
         }
@@ -63,6 +74,7 @@ TEST_P(Regress, SimulatesAsExpected) {
     const RegressCase& c = GetParam();
     ScratchDir dir;
     dir.write(c.source, read_file(regress_dir + c.source));
+    for (const std::string& data : c.data_files) dir.write(data, read_file(regress_dir + data));
     ASSERT_TRUE(step("velmor", {c.source, "design.an"}, dir));
     std::vector<std::string> elaboration = c.elaborator_options;
     for (const std::string& a : {std::string("design.zq"), std::string("design.an"), c.top}) elaboration.push_back(a);
@@ -72,10 +84,15 @@ TEST_P(Regress, SimulatesAsExpected) {
     std::vector<std::string> args = c.options;
     args.push_back(c.time);
     args.push_back("design.vx");
-    RunResult r = run_tool(tool_path("kv"), args, dir.path());
+    const std::string input = c.standard_input.empty() ? "" : read_file(regress_dir + c.standard_input);
+    RunResult r = run_tool(tool_path("kv"), args, dir.path(), {}, input);
     EXPECT_EQ(abnormal_end(r), "");
     EXPECT_EQ(r.out, read_file(regress_dir + c.name + ".out"));
     EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
+    for (const std::string& written : c.written_files) {
+        ASSERT_TRUE(dir.exists(written)) << written;
+        EXPECT_EQ(dir.read(written), read_file(regress_dir + c.name + "." + written)) << written;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Regress, ::testing::ValuesIn(read_cases()),
@@ -87,8 +104,11 @@ TEST(RegressList, EveryCaseHasItsFiles) {
     EXPECT_FALSE(cases.empty());
     for (const RegressCase& c : cases) {
         EXPECT_FALSE(read_file(regress_dir + c.source).empty()) << c.name;
-        std::ifstream expected(regress_dir + c.name + ".out");
-        EXPECT_TRUE(expected.good()) << c.name;
+        std::vector<std::string> needed = {c.name + ".out"};
+        if (!c.standard_input.empty()) needed.push_back(c.standard_input);
+        for (const std::string& data : c.data_files) needed.push_back(data);
+        for (const std::string& written : c.written_files) needed.push_back(c.name + "." + written);
+        for (const std::string& file : needed) EXPECT_TRUE(std::ifstream(regress_dir + file).good()) << c.name << ": " << file;
     }
 }
 

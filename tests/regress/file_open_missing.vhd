@@ -1,0 +1,16 @@
+-- FILE_OPEN without a status on a file that cannot be opened reports the
+-- open failure and halts the run once the process suspends.
+use std.textio.all;
+entity file_open_missing is
+end file_open_missing;
+architecture a of file_open_missing is
+begin
+  process
+    file f : text;
+  begin
+    report "opening";
+    file_open(f, "/no/such/dir/input.txt", read_mode);
+    report "the process goes on to its wait";
+    wait;
+  end process;
+end a;
