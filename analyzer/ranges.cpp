@@ -140,6 +140,19 @@ static void unify_literal_bounds(range_t* r, symbol_t** left_type, symbol_t** ri
     *left_type = *right_type = common;
 }
 
+// A range's bounds must be scalar: bounds of another class (strings,
+// composites, access values) have no range kind, so the range is reported
+// and becomes 0 to 0 of the error type.
+static void require_scalar_bounds(range_t* r, symbol_t* bound_type) {
+    int32_t value_kind = value_class(bound_type);
+    if (value_kind == VK_DISCRETE || value_kind == VK_PHYSICAL || value_kind == VK_REAL) return;
+    report_error("C0002 : Expecting a range");
+    r->kind = RK_INTEGER;
+    r->left = r->right = 0;
+    r->left_real = r->right_real = 0.0;
+    r->base = error_type;
+}
+
 range_t* simple_range(set_t* follow) {
     symbol_t* left_type = nullptr;
     expr_t* left;
@@ -155,6 +168,7 @@ range_t* simple_range(set_t* follow) {
     common_type(left_type, right_type, 1);
     r->base = left_type;
     r->next = nullptr;
+    require_scalar_bounds(r, left_type);
     return r;
 }
 
@@ -185,6 +199,7 @@ range_t* range_from_left_bound(expr_t* left, symbol_t* left_type, set_t* follow)
     unify_literal_bounds(r, &left_type, &right_type);
     common_type(left_type, right_type, 1);
     r->base = right_type;
+    require_scalar_bounds(r, right_type);
     check_empty_range(r);
     return r;
 }

@@ -2,6 +2,7 @@
 
 #include "ident_table.h"
 #include "messages.h"
+#include "scopes.h"
 #include "types.h"
 
 int32_t generics_are_static = 1;
@@ -171,6 +172,12 @@ double static_value(expr_t* e) {
     double d;
     switch (v->kind) {
     case VK_STRING:
+        // The constant placeholder stands in for a name whose error has been
+        // reported; it reads as 0 so that the analysis goes on.
+        if (s == placeholder_constant) {
+            d = 0.0;
+            break;
+        }
         fatal_error("C0034 : Internal error: static_value.2");
     case VK_PHYSICAL:
     case VK_REAL:
