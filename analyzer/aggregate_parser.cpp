@@ -18,11 +18,6 @@
 #include "token_sets.h"
 #include "types.h"
 
-template <typename T>
-static void set_word(symbol_t* s, int n, T* value) {
-    s->payload[n] = reinterpret_cast<word_t>(value);
-}
-
 static aggregate_element_t* new_element() {
     return static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
 }

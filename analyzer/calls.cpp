@@ -73,8 +73,8 @@ void (*check_actual_modes_hook)(list_cell_t* formals, list_cell_t* associations)
 
 static symbol_t* call_node(symbol_t* subprogram, list_cell_t* actuals) {
     symbol_t* call = new_symbol(SK_CALL);
-    call->payload[0] = reinterpret_cast<word_t>(subprogram);
-    call->payload[1] = reinterpret_cast<word_t>(actuals);
+    set_call_subprogram(call, subprogram);
+    set_call_args(call, actuals);
     return call;
 }
 
@@ -84,11 +84,11 @@ symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
     if (token.code == TK_LPAREN) {
         int32_t saved = procedure_call_context;
         procedure_call_context = 0;
-        scope_t* scope = subprogram->kind == SK_SUBPROGRAM ? word<scope_t>(subprogram, 2) : nullptr;
+        scope_t* scope = subprogram->kind == SK_SUBPROGRAM ? subprogram_scope(subprogram) : nullptr;
         if (scope) push_extra_scope(scope, subprogram);
         follow_set f(follow, {TK_RPAREN});
         accept(TK_LPAREN, f);
-        actuals = association_list_hook(word<list_cell_t>(subprogram, 3), f);
+        actuals = association_list_hook(subprogram_params(subprogram), f);
         accept(TK_RPAREN, follow);
         if (scope) pop_extra_scope();
         procedure_call_context = saved;
@@ -104,7 +104,7 @@ symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
     }
     if (chosen) {
         if (chosen->name != ID_READ && chosen->name != ID_WRITE && chosen->name != ID_WRITELINE)
-            check_actual_modes_hook(word<list_cell_t>(subprogram, 3), actuals);
+            check_actual_modes_hook(subprogram_params(subprogram), actuals);
         return call_node(chosen, actuals);
     }
     if (!procedure_call_context)
@@ -170,17 +170,17 @@ expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow
     symbol_t* qualified = type_mark;
     symbol_t* et = strip_subtypes(t);
     symbol_t* tm = strip_subtypes(type_mark);
-    if (et && tm && et->kind == SK_CONSTRAINED_ARRAY && tm->kind == SK_UNCONSTRAINED_ARRAY && word(et, 3) &&
-        word(et, 3)->name == tm->name)
+    if (et && tm && et->kind == SK_CONSTRAINED_ARRAY && tm->kind == SK_UNCONSTRAINED_ARRAY && array_unconstrained(et) &&
+        array_unconstrained(et)->name == tm->name)
         qualified = t;
     pop_type_context();
     *type = qualified;
     if (!differs && qualified == t) return e;
     symbol_t* a = new_symbol(SK_ATTRIBUTE_NAME);
-    a->payload[0] = reinterpret_cast<word_t>(qualified);
+    set_name_prefix(a, qualified);
     symbol_t* attr = find_in_scope(ident_scope(standard_package), QUALIFIED_EXPRESSION_ID);
-    a->payload[1] = reinterpret_cast<word_t>(attr ? attr : lookup_kind(QUALIFIED_EXPRESSION_ID, SK_ATTRIBUTE));
-    a->payload[3] = reinterpret_cast<word_t>(e);
+    set_attribute_name_attribute(a, attr ? attr : lookup_kind(QUALIFIED_EXPRESSION_ID, SK_ATTRIBUTE));
+    set_attribute_name_parameter(a, e);
     return leaf_expr(a);
 }
 

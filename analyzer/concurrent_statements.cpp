@@ -177,7 +177,7 @@ int process_statement(int32_t label, set_t* follow) {
     symbol_t* saved_process = current_process;
     current_process = process;
     scope_t* scope = new_scope();
-    set_word(process, 1, scope);
+    set_region_scope(process, scope);
     push_scope(scope, process);
     if (postponed) process->flags |= SF_KEY_IS_NAME;
 
@@ -238,10 +238,10 @@ int process_assigning_signals(int32_t label, set_t* follow) {
 void concurrent_assertion(int32_t label, set_t* follow) {
     if (has_label(label)) {
         symbol_t* s = define_symbol(label, SK_ASSERTION_LABEL);
-        s->payload[5] = 0;
+        set_concurrent_scope(s, nullptr);
     } else {
         symbol_t* s = define_symbol_nocheck(ID_ANONYMOUS, SK_ASSERTION_LABEL);
-        set_word(s, 5, new_scope());
+        set_concurrent_scope(s, new_scope());
     }
     assertion_statement(1, follow);
 }
@@ -249,7 +249,7 @@ void concurrent_assertion(int32_t label, set_t* follow) {
 static void declare_statement_label(int32_t label) {
     if (!has_label(label)) return;
     symbol_t* s = define_symbol(label, SK_CONCURRENT_LABEL);
-    s->payload[5] = 0;
+    set_concurrent_scope(s, nullptr);
 }
 
 // A selected name whose prefix is a region is the declaration it selects;

@@ -4,6 +4,7 @@
 
 #include "binding.h"
 #include "call_resolution.h"
+#include "payload_access.h"
 #include "ranges.h"
 #include "libraries.h"
 #include "lookup.h"
@@ -24,8 +25,6 @@
 #include "scopes.h"
 #include "static_values.h"
 #include "token_sets.h"
-
-static void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
 
 void component_declaration(set_t* follow) {
     follow_set f(follow, {ID_END, ID_COMPONENT, TK_SEMICOLON, ID_GENERIC, ID_PORT});

@@ -33,11 +33,6 @@ int32_t in_association = 0;
 int32_t undefined_names_allowed = 0;
 symbol_t* pending_undefined_name = nullptr;
 
-template <typename T>
-static void set_word(symbol_t* s, int n, T* value) {
-    s->payload[n] = reinterpret_cast<word_t>(value);
-}
-
 static value_t* value_of(symbol_t* s) { return reinterpret_cast<value_t*>(s->payload); }
 
 static bool static_default(expr_t* x);

@@ -24,7 +24,7 @@ static int32_t char_id(char c) { return character_id((unsigned char)c); }
 static bool enum_has_literal(symbol_t* enumeration, int32_t id) {
     symbol_t* t = strip_subtypes(enumeration);
     if (!t || t->kind != SK_ENUM_TYPE) return false;
-    for (auto* c = word<list_cell_t>(t, 1); c; c = c->next)
+    for (auto* c = enum_literals(t); c; c = c->next)
         if (c->elem && c->elem->name == id) return true;
     return false;
 }
@@ -48,7 +48,7 @@ static symbol_t* choose_element_type(const char* text) {
     if (type_context) {
         symbol_t* c = strip_subtypes(type_context->elem);
         if (is_array(c)) {
-            symbol_t* e = strip_subtypes(word(c, 2));
+            symbol_t* e = strip_subtypes(array_element(c));
             if (e && e->kind == SK_ENUM_TYPE && (e->flags & 0x1)) return e;
         }
     }
@@ -85,21 +85,21 @@ symbol_t* string_literal_constant(const char* text, symbol_t* element_type) {
 
     symbol_t* type = define_symbol(ID_ANONYMOUS, SK_CONSTRAINED_ARRAY);
     symbol_t* index = new_symbol(SK_SUBTYPE);
-    index->payload[1] = reinterpret_cast<word_t>(integer_type);
+    set_subtype_base(index, integer_type);
     range_t* range = integer_range(1, n, one_expr);
-    index->payload[2] = reinterpret_cast<word_t>(range);
-    type->payload[1] = 1;
-    type->payload[2] = reinterpret_cast<word_t>(element_type);
-    type->payload[4] = reinterpret_cast<word_t>(new_list_cell(index, nullptr));
+    set_subtype_constraint(index, range);
+    set_array_dimensions(type, 1);
+    set_array_element(type, element_type);
+    set_array_indexes(type, new_list_cell(index, nullptr));
     v->type = type;
     v->text = static_cast<char*>(alloc_mem(n + 1));
     memcpy(v->text, text, (size_t)n);
 
     symbol_t* context = context_type_match(type);
     symbol_t* c = strip_subtypes(context);
-    if (is_array(c) && word<list_cell_t>(c, 4)) {
-        type->payload[3] = c->kind == SK_CONSTRAINED_ARRAY ? c->payload[3] : reinterpret_cast<word_t>(c);
-        symbol_t* context_index = word<list_cell_t>(c, 4)->elem;
+    if (is_array(c) && array_indexes(c)) {
+        set_array_unconstrained(type, c->kind == SK_CONSTRAINED_ARRAY ? array_unconstrained(c) : c);
+        symbol_t* context_index = array_indexes(c)->elem;
         if (get_direction(context_index, nullptr)) {
             int64_t left = (int64_t)get_lower(context_index, nullptr);
             *range = *integer_range((int32_t)left, (int32_t)(left + n - 1), one_expr);
@@ -108,7 +108,7 @@ symbol_t* string_literal_constant(const char* text, symbol_t* element_type) {
             *range = *integer_range((int32_t)left, (int32_t)(left - n + 1), zero_expr);
         }
     }
-    if (type->payload[3]) type->flags |= SF_FROM_UNCONSTRAINED;
+    if (array_unconstrained(type)) type->flags |= SF_FROM_UNCONSTRAINED;
     return constant;
 }
 

@@ -22,11 +22,6 @@
 #include "token_sets.h"
 #include "types.h"
 
-template <typename T>
-static void set_word(symbol_t* s, int n, T* value) {
-    s->payload[n] = reinterpret_cast<word_t>(value);
-}
-
 static value_t* value_of(symbol_t* s) { return reinterpret_cast<value_t*>(s->payload); }
 
 bool denotes_type(const symbol_t* s) {

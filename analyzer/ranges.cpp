@@ -86,7 +86,7 @@ static bool literal_bound(expr_t* e, symbol_t* type, int32_t* name) {
     }
     if (s->kind != SK_CONSTANT || s->name != ID_ANONYMOUS) return false;
     int32_t position = reinterpret_cast<value_t*>(s->payload)->number;
-    for (list_cell_t* c = word<list_cell_t>(type, 1); c; c = c->next)
+    for (list_cell_t* c = enum_literals(type); c; c = c->next)
         if (c->elem && reinterpret_cast<value_t*>(c->elem->payload)->number == position) {
             *name = c->elem->name;
             return true;
@@ -140,6 +140,19 @@ static void unify_literal_bounds(range_t* r, symbol_t** left_type, symbol_t** ri
     *left_type = *right_type = common;
 }
 
+// A range's bounds must be scalar: bounds of another class (strings,
+// composites, access values) have no range kind, so the range is reported
+// and becomes 0 to 0 of the error type.
+static void require_scalar_bounds(range_t* r, symbol_t* bound_type) {
+    int32_t value_kind = value_class(bound_type);
+    if (value_kind == VK_DISCRETE || value_kind == VK_PHYSICAL || value_kind == VK_REAL) return;
+    report_error("C0002 : Expecting a range");
+    r->kind = RK_INTEGER;
+    r->left = r->right = 0;
+    r->left_real = r->right_real = 0.0;
+    r->base = error_type;
+}
+
 range_t* simple_range(set_t* follow) {
     symbol_t* left_type = nullptr;
     expr_t* left;
@@ -155,6 +168,7 @@ range_t* simple_range(set_t* follow) {
     common_type(left_type, right_type, 1);
     r->base = left_type;
     r->next = nullptr;
+    require_scalar_bounds(r, left_type);
     return r;
 }
 
@@ -185,6 +199,7 @@ range_t* range_from_left_bound(expr_t* left, symbol_t* left_type, set_t* follow)
     unify_literal_bounds(r, &left_type, &right_type);
     common_type(left_type, right_type, 1);
     r->base = right_type;
+    require_scalar_bounds(r, right_type);
     check_empty_range(r);
     return r;
 }
@@ -218,14 +233,14 @@ range_t* discrete_range(set_t* follow) {
 
 static int32_t literal_count(const symbol_t* enumeration) {
     int32_t n = 0;
-    for (auto* c = word<list_cell_t>(enumeration, 1); c; c = c->next) ++n;
+    for (auto* c = enum_literals(enumeration); c; c = c->next) ++n;
     return n;
 }
 
 // The range of a type mark used as a discrete range.
 static range_t* type_mark_range(symbol_t* type_mark) {
     symbol_t* s = constrain_type_mark_hook(type_mark);
-    while (s && s->kind == SK_SUBTYPE && !word(s, 2)) s = word(s, 1);
+    while (s && s->kind == SK_SUBTYPE && !subtype_constraint(s)) s = subtype_base(s);
     range_t* r = new_range();
     if (s && s->kind == SK_ENUM_TYPE) {
         r->kind = RK_INTEGER;
@@ -234,8 +249,8 @@ static range_t* type_mark_range(symbol_t* type_mark) {
         r->right_real = r->right;
         r->direction = one_expr;
         r->base = s;
-    } else if (s && s->kind == SK_SUBTYPE && !word<range_t>(s, 2)->next) {
-        *r = *word<range_t>(s, 2);
+    } else if (s && s->kind == SK_SUBTYPE && !subtype_constraint(s)->next) {
+        *r = *subtype_constraint(s);
     } else {
         report_error("C0070 : Improper subtype specified for a discrete range");
         r->kind = RK_INTEGER;
@@ -283,7 +298,7 @@ range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
         }
         pop_type_context();
     } else if (name->kind == SK_ATTRIBUTE_NAME) {
-        symbol_t* attr = word(name, 1);
+        symbol_t* attr = attribute_name_attribute(name);
         if (attr && attr->name == ID_RANGE_ATTRIBUTE)
             r = parse_range(new_range(), name);
         else {
@@ -313,8 +328,8 @@ list_cell_t* index_constraint(list_cell_t* indexes, set_t* follow) {
         range_t* r = discrete_range(f);
         if (index) pop_type_context();
         r->base = type;
-        node->payload[1] = reinterpret_cast<word_t>(type);
-        node->payload[2] = reinterpret_cast<word_t>(r);
+        set_subtype_base(node, type);
+        set_subtype_constraint(node, r);
         *tail = new_list_cell(node, nullptr);
         tail = &(*tail)->next;
         if (index) index = index->next;

@@ -31,11 +31,6 @@ int32_t return_seen = 0;
 int32_t in_package = 0;
 int32_t in_package_body = 0;
 
-template <typename T>
-static void set_word(symbol_t* s, int n, T* value) {
-    s->payload[n] = reinterpret_cast<word_t>(value);
-}
-
 // ---- statements until the statement parser exists ----
 
 // Skips the statements of a body up to the `end` that closes it; `end if`,

@@ -18,11 +18,6 @@
 #include "token_sets.h"
 #include "types.h"
 
-template <typename T>
-static void set_word(symbol_t* s, int n, T* value) {
-    s->payload[n] = reinterpret_cast<word_t>(value);
-}
-
 // Gives the symbol a new kind and a payload of that kind's size.
 static void become(symbol_t* s, int32_t kind) {
     s->kind = kind;
@@ -77,13 +72,13 @@ void scalar_type_definition(symbol_t* type, set_t* follow) {
     }
     if (token.code == ID_UNITS) {
         become(type, SK_PHYSICAL_TYPE);
-        set_word(type, 1, r);
+        set_physical_range(type, r);
         physical_type_definition(type, follow);
         return;
     }
     become(type, SK_SUBTYPE);
-    set_word(type, 1, r && types_match(r->base, integer_type) ? integer_type : real_type);
-    set_word(type, 2, r);
+    set_subtype_base(type, r && types_match(r->base, integer_type) ? integer_type : real_type);
+    set_subtype_constraint(type, r);
 }
 
 int32_t enumeration_literal(set_t* follow) {
@@ -116,7 +111,7 @@ void enumeration_type_definition(symbol_t* type, set_t* follow) {
             v->real = position;
             v->type = type;
             ++position;
-            type->payload[1] = reinterpret_cast<word_t>(new_list_cell(literal, word<list_cell_t>(type, 1)));
+            set_enum_literals(type, new_list_cell(literal, enum_literals(type)));
         }
         if (token.code != TK_COMMA) break;
         accept(TK_COMMA, f);
@@ -140,10 +135,10 @@ static double unit_value(symbol_t* type, set_t* follow) {
     }
     if (unit->kind == SK_SECONDARY_UNIT) {
         n = (int32_t)((double)n * payload_double(unit, 2));
-        symbol_t* unit_type = word(unit, 4);
-        unit = unit_type && unit_type->kind == SK_PHYSICAL_TYPE ? word(unit_type, 2) : unit;
+        symbol_t* unit_type = unit_physical_type(unit);
+        unit = unit_type && unit_type->kind == SK_PHYSICAL_TYPE ? physical_primary_unit(unit_type) : unit;
     }
-    if (unit != word(type, 2) && unit != placeholder_unit) report_error("C0066 : Physical literal does not belong to the base unit");
+    if (unit != physical_primary_unit(type) && unit != placeholder_unit) report_error("C0066 : Physical literal does not belong to the base unit");
     return (double)n;
 }
 
@@ -158,8 +153,8 @@ void physical_type_definition(symbol_t* type, set_t* follow) {
     symbol_t* base = define_symbol(base_id < 0 ? ID_ANONYMOUS : base_id, SK_PRIMARY_UNIT);
     // The primary unit is one base unit, as TIME's fs is: `2 A / 1 A` is 2.
     set_payload_double(base, 2, 1.0);
-    set_word(base, 4, type);
-    set_word(type, 2, base);
+    set_unit_physical_type(base, type);
+    set_physical_primary_unit(type, base);
     accept(TK_SEMICOLON, f);
     while (token.code == TK_NAME) {
         symbol_t* unit = define_symbol(token_value(), SK_SECONDARY_UNIT);
@@ -168,9 +163,9 @@ void physical_type_definition(symbol_t* type, set_t* follow) {
         accept(TK_EQUAL, g);
         double value = unit_value(type, g);
         set_payload_double(unit, 2, value);
-        set_word(unit, 4, type);
+        set_unit_physical_type(unit, type);
         accept(TK_SEMICOLON, f);
-        type->payload[3] = reinterpret_cast<word_t>(new_list_cell(unit, word<list_cell_t>(type, 3)));
+        set_physical_secondary_units(type, new_list_cell(unit, physical_secondary_units(type)));
     }
     follow_set g(follow, {ID_UNITS});
     accept(ID_END, g);
@@ -188,9 +183,9 @@ static bool names_type_mark(const symbol_t* s) {
 // An anonymous index subtype over a range.
 static symbol_t* index_subtype_of(symbol_t* base, range_t* r) {
     symbol_t* s = define_symbol(ID_ANONYMOUS, SK_SUBTYPE);
-    set_word(s, 1, base);
+    set_subtype_base(s, base);
     if (r) r->next = nullptr;
-    set_word(s, 2, r);
+    set_subtype_constraint(s, r);
     return s;
 }
 
@@ -254,9 +249,9 @@ void array_type_definition(symbol_t* type, set_t* follow) {
     accept(ID_OF, follow);
     symbol_t* element = subtype_indication(follow);
     if (!type->payload) become(type, SK_CONSTRAINED_ARRAY);
-    type->payload[1] = count;
-    set_word(type, 2, element);
-    set_word(type, 4, first);
+    set_array_dimensions(type, count);
+    set_array_element(type, element);
+    set_array_indexes(type, first);
     symbol_t* base = strip_subtypes(element);
     if (base && base->kind == SK_UNCONSTRAINED_ARRAY) report_error("C0236 : Array elements of an array type must be constrained");
 }
@@ -287,12 +282,12 @@ void record_type_definition(symbol_t* type, set_t* follow) {
         symbol_t* base = strip_subtypes(subtype);
         if (base && base->kind == SK_UNCONSTRAINED_ARRAY)
             report_error("C0235 : Record elements of an array type must be constrained");
-        for (list_cell_t* c = declared; c; c = c->next) set_word(c->elem, 1, subtype);
+        for (list_cell_t* c = declared; c; c = c->next) set_object_type(c->elem, subtype);
         *tail = declared;
         while (*tail) tail = &(*tail)->next;
         accept(TK_SEMICOLON, f);
     }
-    set_word(type, 1, first);
+    set_record_elements(type, first);
     follow_set g(follow, {ID_RECORD});
     accept(ID_END, g);
     if (vhdl93) {
@@ -310,7 +305,7 @@ void record_type_definition(symbol_t* type, set_t* follow) {
 void access_type_definition(symbol_t* type, set_t* follow) {
     become(type, SK_ACCESS_TYPE);
     accept(ID_ACCESS, follow);
-    set_word(type, 1, subtype_indication(follow));
+    set_access_designated(type, subtype_indication(follow));
 }
 
 void file_type_definition(symbol_t* type, set_t* follow) {
@@ -318,5 +313,5 @@ void file_type_definition(symbol_t* type, set_t* follow) {
     follow_set f(follow, {ID_OF, TK_NAME});
     accept(ID_FILE, f);
     accept(ID_OF, follow);
-    set_word(type, 2, type_mark(follow));
+    set_file_type_element(type, type_mark(follow));
 }

@@ -22,12 +22,12 @@ static bool is_array(const symbol_t* t) {
     return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
 }
 
-static symbol_t* element_of(const symbol_t* array) { return word(array, 2); }
-static list_cell_t* indexes_of(const symbol_t* array) { return word<list_cell_t>(array, 4); }
+static symbol_t* element_of(const symbol_t* array) { return array_element(array); }
+static list_cell_t* indexes_of(const symbol_t* array) { return array_indexes(array); }
 
 int32_t type_dimensions(symbol_t* type) {
     int32_t n = 0;
-    for (symbol_t* t = strip_subtypes(type); is_array(t); t = strip_subtypes(element_of(t))) n += (int32_t)t->payload[1];
+    for (symbol_t* t = strip_subtypes(type); is_array(t); t = strip_subtypes(element_of(t))) n += array_dimensions(t);
     return n;
 }
 
@@ -215,8 +215,6 @@ int match_array_aggregate(symbol_t* element_type, symbol_t* candidate, aggregate
     return types_match(element_type, element_of(c));
 }
 
-static list_cell_t* record_elements(symbol_t* record) { return word<list_cell_t>(record, 1); }
-
 int match_record_aggregate(symbol_t* record, aggregate_element_t* associations) {
     list_cell_t* element = record_elements(record);
     aggregate_element_t* a = associations;
@@ -288,16 +286,16 @@ symbol_t* match_composite_aggregate(symbol_t* candidate, symbol_t* element_type,
 
 static symbol_t* integer_index(range_t* range, symbol_t* parent) {
     symbol_t* index = new_symbol(SK_SUBTYPE);
-    index->payload[1] = reinterpret_cast<word_t>(parent);
-    index->payload[2] = reinterpret_cast<word_t>(range);
+    set_subtype_base(index, parent);
+    set_subtype_constraint(index, range);
     return index;
 }
 
 static symbol_t* one_dimensional(symbol_t* element, symbol_t* index) {
     symbol_t* t = new_symbol(SK_CONSTRAINED_ARRAY);
-    t->payload[1] = 1;
-    t->payload[2] = reinterpret_cast<word_t>(element);
-    t->payload[4] = reinterpret_cast<word_t>(new_list_cell(index, nullptr));
+    set_array_dimensions(t, 1);
+    set_array_element(t, element);
+    set_array_indexes(t, new_list_cell(index, nullptr));
     return t;
 }
 
@@ -329,7 +327,7 @@ static bool ascending(expr_t* direction) {
 
 static void record_constrained_from(symbol_t* t, symbol_t* from) {
     t->flags |= SF_FROM_UNCONSTRAINED;
-    t->payload[3] = reinterpret_cast<word_t>(from);
+    set_array_unconstrained(t, from);
 }
 
 symbol_t* make_array_aggregate(symbol_t* element_type, aggregate_element_t* associations, symbol_t* target) {
@@ -369,10 +367,10 @@ symbol_t* make_array_aggregate(symbol_t* element_type, aggregate_element_t* asso
         result = one_dimensional(element_type, index);
     }
     symbol_t* t = strip_subtypes(target);
-    if (t && t->kind == SK_UNCONSTRAINED_ARRAY && t->payload[1] == 1 && !w.all_named && indexes_of(t)) {
+    if (t && t->kind == SK_UNCONSTRAINED_ARRAY && array_dimensions(t) == 1 && !w.all_named && indexes_of(t)) {
         symbol_t* target_index = indexes_of(t)->elem;
-        symbol_t* parent = target_index && target_index->kind == SK_SUBTYPE ? word(target_index, 1) : target_index;
-        range_t* old = word<range_t>(indexes_of(result)->elem, 2);
+        symbol_t* parent = target_index && target_index->kind == SK_SUBTYPE ? subtype_base(target_index) : target_index;
+        range_t* old = subtype_constraint(indexes_of(result)->elem);
         if (old->kind == RK_INTEGER) {
             int64_t length = (int64_t)old->right - old->left;
             if (length < 0) length = -length;
@@ -383,7 +381,7 @@ symbol_t* make_array_aggregate(symbol_t* element_type, aggregate_element_t* asso
                                    : static_range(wrap_to_int32(end), (int32_t)start, old->direction, old->base);
             indexes_of(result)->elem = integer_index(shifted, parent);
         }
-        result->payload[2] = reinterpret_cast<word_t>(element_of(t));
+        set_array_element(result, element_of(t));
     }
     return result;
 }
@@ -444,14 +442,14 @@ symbol_t* redimension_array(symbol_t* element_type, symbol_t* candidate, aggrega
         symbol_t* element = strip_subtypes(element_of(result));
         if (!is_array(element) || type_dimensions(element) + 1 != remaining)
             fatal_error("C0034 : Internal error: redimension_array.1");
-        result->payload[1] = remaining;
+        set_array_dimensions(result, remaining);
         list_cell_t* tail = indexes_of(result);
         while (tail->next) tail = tail->next;
         for (list_cell_t* x = indexes_of(element); x; x = x->next) {
             tail->next = new_list_cell(x->elem, nullptr);
             tail = tail->next;
         }
-        result->payload[2] = element->payload[2];
+        set_array_element(result, array_element(element));
     }
     return result;
 }
@@ -474,7 +472,7 @@ symbol_t* resolve_aggregate(symbol_t* element_type, aggregate_element_t* associa
     if (u->kind != SK_UNCONSTRAINED_ARRAY) return found;
     symbol_t* made = make_array_aggregate(element_type, associations, element_type);
     if (!made || made->kind != SK_CONSTRAINED_ARRAY) return u;
-    made->payload[1] = u->payload[1];
+    set_array_dimensions(made, array_dimensions(u));
     list_cell_t* tail = indexes_of(made);
     for (list_cell_t* x = indexes_of(u) ? indexes_of(u)->next : nullptr; x; x = x->next) {
         tail->next = new_list_cell(x->elem, nullptr);
@@ -487,7 +485,7 @@ symbol_t* resolve_aggregate(symbol_t* element_type, aggregate_element_t* associa
 // ---- checks ----
 
 int32_t map_enum_position(int32_t value, symbol_t* enumeration) {
-    for (list_cell_t* c = word<list_cell_t>(enumeration, 1); c; c = c->next) {
+    for (list_cell_t* c = enum_literals(enumeration); c; c = c->next) {
         if (constant_number(c->elem) != value) continue;
         symbol_t* now = lookup_ident_kind(c->elem->name, SK_ENUM_LITERAL);
         return now ? constant_number(now) : value;
@@ -512,18 +510,18 @@ void remap_enum_choices(choice_t* choices) {
 }
 
 static symbol_t* through_resolved(symbol_t* t) {
-    while (t && t->kind == SK_SUBTYPE && t->payload[3]) t = word(t, 1);
+    while (t && t->kind == SK_SUBTYPE && subtype_resolution(t)) t = subtype_base(t);
     return t;
 }
 
 void check_array_aggregate(symbol_t* aggregate) {
-    symbol_t* t = through_resolved(word(aggregate, 0));
+    symbol_t* t = through_resolved(aggregate_type(aggregate));
     if (!is_array(t) || !indexes_of(t)) return;
     symbol_t* index = indexes_of(t)->elem;
-    if (index && index->kind == SK_SUBTYPE && word<range_t>(index, 2) && word<range_t>(index, 2)->base)
-        index = word<range_t>(index, 2)->base;
+    if (index && index->kind == SK_SUBTYPE && subtype_constraint(index) && subtype_constraint(index)->base)
+        index = subtype_constraint(index)->base;
     push_type_context(index);
-    for (auto* a = word<aggregate_element_t>(aggregate, 1); a; a = a->next) remap_enum_choices(a->choices);
+    for (aggregate_element_t* a = aggregate_elements(aggregate); a; a = a->next) remap_enum_choices(a->choices);
     pop_type_context();
 }
 
@@ -568,7 +566,7 @@ symbol_t* aggregate_type(int array_flag, list_cell_t* elements, int32_t count) {
         return one_dimensional(element, integer_index(static_range(0, count - 1, one_expr, integer_type), integer_type));
     }
     symbol_t* record = new_symbol(SK_RECORD_TYPE);
-    record->payload[1] = reinterpret_cast<word_t>(reverse_chain(elements));
+    set_record_elements(record, static_cast<list_cell_t*>(reverse_chain(elements)));
     return record;
 }
 
@@ -576,9 +574,9 @@ static bool is_aggregate(const symbol_t* s) { return s && s->kind == SK_AGGREGAT
 
 void push_target_type(symbol_t* target) {
     if (is_aggregate(target)) {
-        for (auto* a = word<aggregate_element_t>(target, 1); a; a = a->next)
+        for (aggregate_element_t* a = aggregate_elements(target); a; a = a->next)
             if (a->expr && a->expr->op == OP_LEAF) push_target_type(a->expr->leaf);
-        push_type_context(word(target, 0));
+        push_type_context(aggregate_type(target));
     } else {
         push_type_context(ident_type(target));
     }
@@ -587,7 +585,7 @@ void push_target_type(symbol_t* target) {
 
 void pop_target_type(symbol_t* target) {
     if (is_aggregate(target)) {
-        for (auto* a = word<aggregate_element_t>(target, 1); a; a = a->next)
+        for (aggregate_element_t* a = aggregate_elements(target); a; a = a->next)
             if (a->expr && a->expr->op == OP_LEAF) pop_target_type(a->expr->leaf);
     }
     pop_type_context();
@@ -634,15 +632,15 @@ static value_t* element_value(expr_t*& e) {
 }
 
 value_t* static_array_aggregate(symbol_t* aggregate) {
-    symbol_t* type = word(aggregate, 0);
-    auto* first = word<aggregate_element_t>(aggregate, 1);
+    symbol_t* type = aggregate_type(aggregate);
+    aggregate_element_t* first = aggregate_elements(aggregate);
     aggregate_element_t* others = nullptr;
     int32_t associations = 0;
     for (aggregate_element_t* a = first; a; a = a->next, ++associations)
         for (choice_t* c = a->choices; c; c = c->next)
             if (c->kind == CHOICE_OTHERS) others = a;
     symbol_t* index = index_subtype(type, nullptr);
-    range_t* index_range = index && index->kind == SK_SUBTYPE ? word<range_t>(index, 2) : nullptr;
+    range_t* index_range = index && index->kind == SK_SUBTYPE ? subtype_constraint(index) : nullptr;
     if ((!others || associations > 1) && index_range && index_range->kind == RK_EXPR) {
         report_error("C0034 : Internal error: static_array_aggregate");
         return nullptr;

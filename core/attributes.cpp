@@ -25,11 +25,11 @@ bool is_type_symbol(const symbol_t* s) {
     }
 }
 
-static range_t* constraint_of(const symbol_t* subtype) { return word<range_t>(subtype, 2); }
+static range_t* constraint_of(const symbol_t* subtype) { return subtype_constraint(subtype); }
 
 // A subtype without its own constraint stands for its parent.
 static symbol_t* constrained(symbol_t* t) {
-    while (t && t->kind == SK_SUBTYPE && !constraint_of(t)) t = word(t, 1);
+    while (t && t->kind == SK_SUBTYPE && !constraint_of(t)) t = subtype_base(t);
     return t;
 }
 
@@ -42,13 +42,13 @@ static symbol_t* scalar_behind(symbol_t* prefix, expr_t* dimension) {
 
 static int32_t literal_count(const symbol_t* enumeration) {
     int32_t n = 0;
-    for (auto* c = word<list_cell_t>(enumeration, 1); c; c = c->next) ++n;
+    for (auto* c = enum_literals(enumeration); c; c = c->next) ++n;
     return n;
 }
 
 // The range record of a constrained subtype or a physical type.
 static range_t* range_of(const symbol_t* t) {
-    return t->kind == SK_PHYSICAL_TYPE ? word<range_t>(t, 1) : constraint_of(t);
+    return t->kind == SK_PHYSICAL_TYPE ? physical_range(t) : constraint_of(t);
 }
 
 symbol_t* index_subtype(symbol_t* type, expr_t* dimension) {
@@ -56,7 +56,7 @@ symbol_t* index_subtype(symbol_t* type, expr_t* dimension) {
     if (!is_array(t)) return t;
     int32_t n = 1;
     if (dimension && is_locally_static(dimension)) n = saturate_to_int32(static_value(dimension));
-    list_cell_t* cell = word<list_cell_t>(t, 4);
+    list_cell_t* cell = array_indexes(t);
     for (int32_t i = 1; cell && i < n; ++i) cell = cell->next;
     if (!cell || !cell->elem) {
         report_error("C0030 : Invalid dimension in attribute");
@@ -107,7 +107,7 @@ int32_t get_length(symbol_t* prefix, expr_t* dimension) {
         r = constraint_of(t);
         break;
     case SK_PHYSICAL_TYPE:
-        r = word<range_t>(t, 1);
+        r = physical_range(t);
         break;
     case SK_CONSTRAINED_ARRAY:
         return 0;
@@ -178,11 +178,11 @@ int32_t array_size(symbol_t* type) {
     if (!t || t->kind != SK_CONSTRAINED_ARRAY) return 1;
     // In 64 bits with saturation: the product of large lengths must not wrap.
     int64_t size = 1;
-    for (auto* c = word<list_cell_t>(t, 4); c; c = c->next) {
+    for (auto* c = array_indexes(t); c; c = c->next) {
         size *= get_length(c->elem, nullptr);
         if (size > INT32_MAX) return INT32_MAX;
     }
-    size *= array_size(word(t, 2));
+    size *= array_size(array_element(t));
     return size > INT32_MAX ? INT32_MAX : (int32_t)size;
 }
 
@@ -193,10 +193,10 @@ static symbol_t* bound_type(symbol_t* prefix, expr_t* argument) {
     if (p && p->kind == SK_SUBTYPE && constraint_of(p)->base) return constraint_of(p)->base;
     symbol_t* t = type_of_prefix(p);
     symbol_t* stripped = strip_subtypes(t);
-    if (stripped && stripped->kind == SK_ACCESS_TYPE) t = word(stripped, 1);
+    if (stripped && stripped->kind == SK_ACCESS_TYPE) t = access_designated(stripped);
     symbol_t* array = constrained(t);
     if (!is_array(array)) return t;
-    list_cell_t* cell = word<list_cell_t>(array, 4);
+    list_cell_t* cell = array_indexes(array);
     if (!cell) return array;
     // Without an argument the attribute is of the first dimension.
     int32_t n = 1;
@@ -212,11 +212,11 @@ static symbol_t* bound_type(symbol_t* prefix, expr_t* argument) {
 }
 
 symbol_t* attrib_type(symbol_t* attribute_name) {
-    symbol_t* attr = word(attribute_name, 1);
-    symbol_t* prefix = word(attribute_name, 0);
-    expr_t* argument = word<expr_t>(attribute_name, 3);
+    symbol_t* attr = attribute_name_attribute(attribute_name);
+    symbol_t* prefix = name_prefix(attribute_name);
+    expr_t* argument = attribute_name_parameter(attribute_name);
     if (!attr) return error_type;
-    if (!(attr->flags & SF_LANGUAGE_ATTR)) return word(attr, 2) ? word(attr, 2) : error_type;
+    if (!(attr->flags & SF_LANGUAGE_ATTR)) return attribute_type(attr) ? attribute_type(attr) : error_type;
     switch (attr->name) {
     case ID_BASE:
         return error_type;
@@ -245,10 +245,10 @@ void install_attribute_queries() { attrib_type_hook = attrib_type; }
 
 symbol_t* make_attribute_name(symbol_t* prefix, int32_t attribute_id, expr_t* argument) {
     symbol_t* a = new_symbol(SK_ATTRIBUTE_NAME);
-    a->payload[0] = reinterpret_cast<word_t>(prefix);
+    set_name_prefix(a, prefix);
     symbol_t* attr = lookup_kind(attribute_id, SK_ATTRIBUTE);
-    a->payload[1] = reinterpret_cast<word_t>(attr ? attr : placeholder_attribute);
-    a->payload[3] = reinterpret_cast<word_t>(argument);
+    set_attribute_name_attribute(a, attr ? attr : placeholder_attribute);
+    set_attribute_name_parameter(a, argument);
     return a;
 }
 
@@ -257,14 +257,14 @@ static expr_t* attribute_leaf(symbol_t* prefix, int32_t id, expr_t* argument) {
 }
 
 range_t* parse_range(range_t* r, symbol_t* attribute_name) {
-    symbol_t* prefix = word(attribute_name, 0);
-    symbol_t* attr = word(attribute_name, 1);
-    expr_t* argument = word<expr_t>(attribute_name, 3);
+    symbol_t* prefix = name_prefix(attribute_name);
+    symbol_t* attr = attribute_name_attribute(attribute_name);
+    expr_t* argument = attribute_name_parameter(attribute_name);
     bool reverse = attr && attr->name == ID_REVERSE_RANGE;
     bool is_range = attr && (attr->name == ID_RANGE_ATTRIBUTE || reverse);
     symbol_t* t = ident_type(prefix);
     symbol_t* stripped = strip_subtypes(t);
-    if (stripped && stripped->kind == SK_ACCESS_TYPE) t = word(stripped, 1);
+    if (stripped && stripped->kind == SK_ACCESS_TYPE) t = access_designated(stripped);
     symbol_t* index = index_subtype(t, argument);
     symbol_t* array = constrained(t);
 
@@ -341,7 +341,7 @@ range_t* parse_range(range_t* r, symbol_t* attribute_name) {
 static symbol_t* value_prefix(symbol_t* prefix) {
     symbol_t* t = type_of_prefix(prefix);
     symbol_t* stripped = strip_subtypes(t);
-    if (stripped && stripped->kind == SK_ACCESS_TYPE) t = word(stripped, 1);
+    if (stripped && stripped->kind == SK_ACCESS_TYPE) t = access_designated(stripped);
     return t;
 }
 

@@ -10,6 +10,7 @@
 #include "operand_encoding.h"
 #include "payload_access.h"
 #include "statement_records.h"
+#include "static_values.h"
 #include "types.h"
 
 int32_t current_instance_name = 0;
@@ -28,7 +29,7 @@ struct spec_cell_t {
 
 spec_cell_t* config_table[SCOPE_BUCKETS];
 
-word_t* binding_of(const symbol_t* config_spec) { return word<word_t>(config_spec, 3); }
+word_t* binding_of(const symbol_t* config_spec) { return spec_binding(config_spec); }
 
 bool binds_an_entity(const symbol_t* config_spec) {
     const word_t* b = binding_of(config_spec);
@@ -36,7 +37,7 @@ bool binds_an_entity(const symbol_t* config_spec) {
 }
 
 bool label_listed(const symbol_t* config_spec, int32_t label) {
-    for (word_t* cell = word<word_t>(config_spec, 1); cell; cell = reinterpret_cast<word_t*>(cell[LABEL_NEXT]))
+    for (word_t* cell = spec_labels(config_spec); cell; cell = reinterpret_cast<word_t*>(cell[LABEL_NEXT]))
         if ((int32_t)cell[LABEL_NAME] == label) return true;
     return false;
 }
@@ -49,7 +50,7 @@ bool is_anonymous_spec(const symbol_t* s) { return s && s->kind == SK_CONFIG_SPE
 
 void add_config_spec(symbol_t* config_spec) {
     if (!is_anonymous_spec(config_spec)) return;
-    symbol_t* component = word(config_spec, 2);
+    symbol_t* component = spec_component(config_spec);
     int32_t bucket = bucket_of(component ? component->name : 0);
     auto* cell = static_cast<spec_cell_t*>(alloc_mem(sizeof(spec_cell_t)));
     cell->config_spec = config_spec;
@@ -72,7 +73,7 @@ void collect_config_specs() {
 
 void config_spec_choice_t::offer(symbol_t* config_spec) {
     if (!is_anonymous_spec(config_spec)) return;
-    symbol_t* component = word(config_spec, 2);
+    symbol_t* component = spec_component(config_spec);
     if (!component || component->name != component_name || !binds_an_entity(config_spec)) return;
     switch (config_spec->flags & SF_SPEC_FORM) {
     case 0:
@@ -122,7 +123,7 @@ symbol_t* find_config_spec(int32_t label, int32_t component_name) {
         for (decl_link_t* d = frame->scope->first; d; d = d->next) {
             symbol_t* config_spec = d->symbol;
             if (!is_anonymous_spec(config_spec)) continue;
-            symbol_t* component = word(config_spec, 2);
+            symbol_t* component = spec_component(config_spec);
             if (!component || component->name != component_name || !binds_an_entity(config_spec)) continue;
             switch (config_spec->flags & SF_SPEC_FORM) {
             case 1: others = config_spec; break;
@@ -188,7 +189,7 @@ list_cell_t* default_binding_map(list_cell_t* component_formals, list_cell_t* en
 
 int all_generics_have_defaults(list_cell_t* formals) {
     for (list_cell_t* f = formals; f; f = f->next)
-        if (!f->elem || f->elem->kind != SK_GENERIC || !f->elem->payload[9]) return 0;
+        if (!f->elem || f->elem->kind != SK_GENERIC || !value_payload(f->elem)->default_expr) return 0;
     return 1;
 }
 
@@ -198,18 +199,18 @@ symbol_t* make_default_spec(symbol_t* component) {
     if (!entity || entity->kind != SK_ENTITY) return nullptr;
     symbol_t* config_spec = define_symbol_nocheck(ID_ANONYMOUS, SK_CONFIG_SPEC);
     config_spec->flags = (config_spec->flags & ~(uint32_t)SF_SPEC_FORM) | 1;
-    set_word(config_spec, 1, nullptr);
-    set_word(config_spec, 2, component);
+    set_spec_labels(config_spec, nullptr);
+    set_spec_component(config_spec, component);
     auto* b = static_cast<word_t*>(alloc_mem(BINDING_WORDS * sizeof(word_t)));
     b[0] = 1;
-    symbol_t* architecture = word(entity, 6);
+    symbol_t* architecture = entity_latest_architecture(entity);
     b[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(architecture);
-    b[BINDING_UNIT] = reinterpret_cast<word_t>(architecture && word(architecture, 1) ? word(architecture, 1) : entity);
+    b[BINDING_UNIT] = reinterpret_cast<word_t>(architecture && architecture_entity(architecture) ? architecture_entity(architecture) : entity);
     b[BINDING_GENERIC_MAP] =
-        reinterpret_cast<word_t>(default_binding_map(word<list_cell_t>(component, 2), word<list_cell_t>(entity, 4)));
+        reinterpret_cast<word_t>(default_binding_map(component_generics(component), entity_generics(entity)));
     b[BINDING_PORT_MAP] =
-        reinterpret_cast<word_t>(default_binding_map(word<list_cell_t>(component, 3), word<list_cell_t>(entity, 5)));
-    set_word(config_spec, 3, b);
+        reinterpret_cast<word_t>(default_binding_map(component_ports(component), entity_ports(entity)));
+    set_spec_binding(config_spec, b);
     add_config_spec(config_spec);
     return config_spec;
 }
@@ -223,23 +224,23 @@ void complete_binding(symbol_t* config_spec, symbol_t* component) {
     if (entity && entity->kind != SK_ENTITY) entity = nullptr;
     if (!b[BINDING_GENERIC_MAP])
         b[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(
-            default_binding_map(word<list_cell_t>(component, 2), entity ? word<list_cell_t>(entity, 4) : nullptr));
+            default_binding_map(component_generics(component), entity ? entity_generics(entity) : nullptr));
     if (!b[BINDING_PORT_MAP])
         b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(
-            default_binding_map(word<list_cell_t>(component, 3), entity ? word<list_cell_t>(entity, 5) : nullptr));
+            default_binding_map(component_ports(component), entity ? entity_ports(entity) : nullptr));
 }
 
 // ---- the pass ---------------------------------------------------------------------------
 
 static void bind_instance(symbol_t* instance, int* ok) {
     current_instance_name = instance->name;
-    symbol_t* component = word(instance, 4);
+    symbol_t* component = instance_unit(instance);
     symbol_t* config_spec = nullptr;
     if (component && component->kind == SK_COMPONENT) {
         config_spec = match_config_spec(instance->name, component->name);
         if (!config_spec) config_spec = make_default_spec(component);
     }
-    set_word(instance, 3, config_spec);
+    set_instance_spec(instance, config_spec);
     if (config_spec && (config_spec->flags & 0x1)) complete_binding(config_spec, component);
     if (!config_spec) {
         if (verbose_binding)
@@ -255,14 +256,14 @@ static void bind_instance(symbol_t* instance, int* ok) {
     if (code_file) {
         write_stmt_head(code_file, STMT_INSTANTIATION, 0);
         dump_expr(instance);
-        dump_expr_list(word<list_cell_t>(instance, 1));
-        dump_expr_list(word<list_cell_t>(instance, 2));
+        dump_expr_list(instance_generic_map(instance));
+        dump_expr_list(instance_port_map(instance));
     }
     // The maps are dropped but not freed: the operand writer may still hold
     // their symbols, and a binding shared by several instances must stay
     // intact for the object file.
-    set_word(instance, 1, nullptr);
-    set_word(instance, 2, nullptr);
+    set_instance_generic_map(instance, nullptr);
+    set_instance_port_map(instance, nullptr);
 }
 
 int check_instances(scope_t* scope) {
@@ -278,8 +279,8 @@ int check_instances(scope_t* scope) {
         symbol_t* s = in_order[i];
         if (!s) continue;
         switch (s->kind) {
-        case SK_BLOCK: ok &= check_instances(word<scope_t>(s, 5)); break;
-        case SK_GENERATE_LABEL: case SK_REGION: ok &= check_instances(word<scope_t>(s, 1)); break;
+        case SK_BLOCK: ok &= check_instances(block_scope(s)); break;
+        case SK_GENERATE_LABEL: case SK_REGION: ok &= check_instances(region_scope(s)); break;
         case SK_INSTANCE: bind_instance(s, &ok); break;
         default: break;
         }

@@ -41,16 +41,16 @@ int32_t position_in(list_cell_t* list, const symbol_t* s) {
 void replacement_of(symbol_t* generic, symbol_t* instance, symbol_t** name, expr_t** expr) {
     *name = generic;
     *expr = nullptr;
-    symbol_t* config_spec = word(instance, 3);
-    word_t* binding = config_spec ? word<word_t>(config_spec, 3) : nullptr;
+    symbol_t* config_spec = instance_spec(instance);
+    word_t* binding = config_spec ? spec_binding(config_spec) : nullptr;
     symbol_t* entity = bound_entity(binding);
     if (!entity) return;
-    list_cell_t* entity_generics = word<list_cell_t>(entity, 4);
+    list_cell_t* formal_generics = entity_generics(entity);
     int32_t m = 0;
     symbol_t* through =
         binding_association_of(reinterpret_cast<list_cell_t*>(binding[BINDING_GENERIC_MAP]), generic, &m);
-    symbol_t* e = through ? find_assoc(entity_generics, through, m) : nullptr;
-    symbol_t* a = e ? association_at(word<list_cell_t>(instance, 1), position_in(entity_generics, e)) : nullptr;
+    symbol_t* e = through ? find_assoc(formal_generics, through, m) : nullptr;
+    symbol_t* a = e ? association_at(instance_generic_map(instance), position_in(formal_generics, e)) : nullptr;
     if (!a) return;
     switch (a->payload[ASSOC_FORM]) {
     case FORM_NAME: *name = word(a, ASSOC_NAME); break;
@@ -82,14 +82,14 @@ expr_t* subst_generic_refs(int32_t count, symbol_t** ids, symbol_t** names, expr
 }
 
 symbol_t* subst_range_generics(symbol_t* aggregate, symbol_t* instance) {
-    symbol_t* type = aggregate ? word(aggregate, 0) : nullptr;
+    symbol_t* type = aggregate ? aggregate_type(aggregate) : nullptr;
     if (!type || type->kind != SK_CONSTRAINED_ARRAY) return aggregate;
-    list_cell_t* first_index = word<list_cell_t>(type, 4);
+    list_cell_t* first_index = array_indexes(type);
     symbol_t* index = first_index ? first_index->elem : nullptr;
-    range_t* range = index && index->kind == SK_SUBTYPE ? word<range_t>(index, 2) : nullptr;
+    range_t* range = index && index->kind == SK_SUBTYPE ? subtype_constraint(index) : nullptr;
     if (!range || range->kind != RK_EXPR) return aggregate;
-    symbol_t* component = word(instance, 4);
-    list_cell_t* generics = component ? word<list_cell_t>(component, 2) : nullptr;
+    symbol_t* component = instance_unit(instance);
+    list_cell_t* generics = component ? component_generics(component) : nullptr;
     int32_t count = length_of(generics);
     if (count == 0) return aggregate;
 
@@ -110,10 +110,10 @@ symbol_t* subst_range_generics(symbol_t* aggregate, symbol_t* instance) {
     new_range->left_expr = subst_generic_refs(count, ids, names, exprs, range->left_expr);
     new_range->right_expr = subst_generic_refs(count, ids, names, exprs, range->right_expr);
     symbol_t* new_index = clone_symbol(index);
-    set_word(new_index, 2, new_range);
+    set_subtype_constraint(new_index, new_range);
     symbol_t* new_type = clone_symbol(type);
-    set_word(new_type, 4, new_list_cell(new_index, first_index->next));
+    set_array_indexes(new_type, new_list_cell(new_index, first_index->next));
     symbol_t* copy = clone_symbol(aggregate);
-    set_word(copy, 0, new_type);
+    set_aggregate_type(copy, new_type);
     return copy;
 }

@@ -49,15 +49,15 @@ static bool is_open(const symbol_t* assoc) { return assoc->payload[ASSOC_FORM] =
 // The declared type of a parameter; null for the untyped parameters of the
 // predefined file operations.
 static symbol_t* parameter_type(const symbol_t* p) {
-    if (p->kind == SK_CONSTANT || p->kind == SK_GENERIC) return reinterpret_cast<const value_t*>(p->payload)->type;
-    if (p->kind == SK_FILE_OBJECT) return word(p, 2);
-    return word(p, 1);
+    if (p->kind == SK_CONSTANT || p->kind == SK_GENERIC) return value_payload(p)->type;
+    if (p->kind == SK_FILE_OBJECT) return file_object_type(p);
+    return object_type(p);
 }
 
 static bool has_default(const symbol_t* p) {
     switch (p->kind) {
-    case SK_VARIABLE: case SK_SIGNAL: return p->payload[2] != 0;
-    case SK_CONSTANT: case SK_GENERIC: return p->payload[9] != 0;
+    case SK_VARIABLE: case SK_SIGNAL: return object_default(p) != nullptr;
+    case SK_CONSTANT: case SK_GENERIC: return value_payload(p)->default_expr != nullptr;
     default: return false;
     }
 }
@@ -111,7 +111,7 @@ int match_actuals(list_cell_t* params, list_cell_t* associations, int lenient) {
         }
         symbol_t* formal_type = parameter_type(param);
         if (named && formal_conversion(assoc) && !is_call_actual(assoc))
-            formal_type = word(formal_conversion(assoc), 4);
+            formal_type = subprogram_result(formal_conversion(assoc));
         // The untyped file and access parameters of the predefined
         // operations (FILE_OPEN's and FILE_CLOSE's F among them, whose names
         // are not fixed ids) take any file or access type, checked above.
@@ -151,7 +151,7 @@ static bool is_relational_name(int32_t name) {
 // A subprogram alias stands for the subprogram it names.
 static symbol_t* candidate_of(symbol_t* s) {
     s = follow_alias(s);
-    if (s && s->kind == SK_ALIAS && word(s, 2)) s = word(s, 2);
+    if (s && s->kind == SK_ALIAS && alias_name(s)) s = alias_name(s);
     return s;
 }
 
@@ -171,7 +171,7 @@ static void check_file_modes(symbol_t* chosen, list_cell_t* associations) {
         } else {
             symbol_t* second = associations->next && associations->next->elem ? actual_type(associations->next->elem)
                                                                                : nullptr;
-            if (!types_match(word(file_type, 2), second)) report_error("C0047 : File type mismatch");
+            if (!types_match(file_type_element(file_type), second)) report_error("C0047 : File type mismatch");
         }
         break;
     case ID_READLINE:
@@ -193,11 +193,11 @@ symbol_t* resolve_overload(symbol_t* prefix, int32_t name, list_cell_t* associat
     auto consider = [&](symbol_t* s) {
         s = candidate_of(s);
         if (!s || s->kind != SK_SUBPROGRAM) return;
-        if ((word(s, 4) != nullptr) != (function == 1)) return;
-        list_cell_t* params = word<list_cell_t>(s, 3);
+        if ((subprogram_result(s) != nullptr) != (function == 1)) return;
+        list_cell_t* params = subprogram_params(s);
         if (!match_actuals(params, associations, lenient)) return;
         bool same = same_length(params, associations) != 0;
-        int32_t d = context_depth(word(s, 4));
+        int32_t d = context_depth(subprogram_result(s));
         if (!choice) {
             choice = s;
             exact = same;
@@ -224,7 +224,7 @@ symbol_t* resolve_overload(symbol_t* prefix, int32_t name, list_cell_t* associat
     if (!choice) return nullptr;
     check_file_modes(choice, associations);
     if (is_relational_name(name) && context_depth(boolean_type) < depth &&
-        !type_compatible(word(choice, 4), boolean_type))
+        !type_compatible(subprogram_result(choice), boolean_type))
         return nullptr;
     return choice;
 }
@@ -233,7 +233,7 @@ symbol_t* resolve_overload(symbol_t* prefix, int32_t name, list_cell_t* associat
 // an unconstrained one prints as that one.
 static const char* type_text(symbol_t* t) {
     if (!t) return ident_name(ID_UNIVERSAL_INTEGER);
-    if (t->kind == SK_CONSTRAINED_ARRAY && word(t, 3)) t = word(t, 3);
+    if (t->kind == SK_CONSTRAINED_ARRAY && array_unconstrained(t)) t = array_unconstrained(t);
     return ident_name(t->name);
 }
 

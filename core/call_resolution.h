@@ -5,15 +5,17 @@
 #pragma once
 #include <cstdint>
 
+#include "payload_access.h"
 #include "records.h"
 
-// Association element (kind 34) payload words.
+// Association element (kind 34) payload words, as the payload table gives
+// them, for the code that indexes association payloads by word.
 enum association_word {
-    ASSOC_FORM = 1,      // 0 a name, 1 a name or an expression, 2 an expression, 3 open
-    ASSOC_EXPR = 2,
-    ASSOC_NAME = 3,
-    ASSOC_TYPE = 5,
-    ASSOC_FORMAL = 6     // formal designator cell of a named association
+    ASSOC_FORM = payload_word::assoc_form,  // 0 a name, 1 a name or an expression, 2 an expression, 3 open
+    ASSOC_EXPR = payload_word::assoc_expr,
+    ASSOC_NAME = payload_word::assoc_name,
+    ASSOC_TYPE = payload_word::assoc_type,
+    ASSOC_FORMAL = payload_word::assoc_formal  // formal designator cell of a named association
 };
 enum association_form { FORM_NAME = 0, FORM_NAME_OR_EXPR = 1, FORM_EXPR = 2, FORM_OPEN = 3 };
 

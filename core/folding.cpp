@@ -9,6 +9,7 @@
 #include "ident_table.h"
 #include "messages.h"
 #include "nesting_limit.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
 #include "types.h"
@@ -70,8 +71,8 @@ static double as_double(const value_t* v) { return v->kind == VK_DISCRETE ? (dou
 // Value of 'POS, 'VAL, 'SUCC, 'PRED, 'LEFTOF and 'RIGHTOF of a static
 // argument.
 static value_t* position_attribute(symbol_t* attribute_name, int32_t id) {
-    symbol_t* prefix = reinterpret_cast<symbol_t*>(attribute_name->payload[0]);
-    expr_t* argument = reinterpret_cast<expr_t*>(attribute_name->payload[3]);
+    symbol_t* prefix = name_prefix(attribute_name);
+    expr_t* argument = attribute_name_parameter(attribute_name);
     if (!argument || !is_locally_static(argument)) return nullptr;
     value_t* v = copy_value(static_constant(argument));
     int64_t step = 0;
@@ -106,10 +107,10 @@ static value_t* position_attribute(symbol_t* attribute_name, int32_t id) {
 }
 
 static value_t* attribute_value(symbol_t* attribute_name) {
-    symbol_t* attr = reinterpret_cast<symbol_t*>(attribute_name->payload[1]);
+    symbol_t* attr = attribute_name_attribute(attribute_name);
     if (!attr || !(attr->flags & SF_LANGUAGE_ATTR)) return nullptr;
-    symbol_t* prefix = reinterpret_cast<symbol_t*>(attribute_name->payload[0]);
-    expr_t* argument = reinterpret_cast<expr_t*>(attribute_name->payload[3]);
+    symbol_t* prefix = name_prefix(attribute_name);
+    expr_t* argument = attribute_name_parameter(attribute_name);
     switch (attr->name) {
     case ID_LEFT: return const_left(prefix, argument);
     case ID_RIGHT: return const_right(prefix, argument);
@@ -123,7 +124,7 @@ static value_t* attribute_value(symbol_t* attribute_name) {
         return position_attribute(attribute_name, attr->name);
     case QUALIFIED_EXPRESSION_ID: {
         argument = fold_expr(argument);
-        attribute_name->payload[3] = reinterpret_cast<word_t>(argument);
+        set_attribute_name_parameter(attribute_name, argument);
         if (!argument || !is_locally_static(argument)) return nullptr;
         value_t* v = static_constant(argument);
         if (!v) return nullptr;
@@ -590,7 +591,7 @@ int arraycat(value_t* result, const value_t* l, const value_t* r) {
         return 0;
     }
     symbol_t* ltype = strip_subtypes(l->type);
-    symbol_t* element = is_array_type(ltype) ? reinterpret_cast<symbol_t*>(ltype->payload[2]) : l->type;
+    symbol_t* element = is_array_type(ltype) ? array_element(ltype) : l->type;
     symbol_t* type = new_symbol(SK_CONSTRAINED_ARRAY);
     symbol_t* index = new_symbol(SK_SUBTYPE);
     range_t* range = new_range();
@@ -599,11 +600,11 @@ int arraycat(value_t* result, const value_t* l, const value_t* r) {
     range->right = n - 1;
     range->direction = one_expr;
     range->base = integer_type;
-    index->payload[1] = reinterpret_cast<word_t>(integer_type);
-    index->payload[2] = reinterpret_cast<word_t>(range);
-    type->payload[1] = 1;
-    type->payload[2] = reinterpret_cast<word_t>(element);
-    type->payload[4] = reinterpret_cast<word_t>(new_list_cell(index, nullptr));
+    set_subtype_base(index, integer_type);
+    set_subtype_constraint(index, range);
+    set_array_dimensions(type, 1);
+    set_array_element(type, element);
+    set_array_indexes(type, new_list_cell(index, nullptr));
 
     *result = value_t{};
     result->kind = reals ? VK_REAL_ARRAY : VK_DISCRETE_ARRAY;

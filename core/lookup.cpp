@@ -3,7 +3,9 @@
 #include "ident_table.h"
 #include "messages.h"
 #include "object_names.h"
+#include "payload_access.h"
 #include "scopes.h"
+#include "static_values.h"
 #include "types.h"
 
 lookup_iterator_t lookup_iterator = {3, 0, nullptr, nullptr, nullptr};
@@ -72,7 +74,7 @@ symbol_t* next_scan_lookup(int32_t name) {
 
 symbol_t* follow_alias(symbol_t* s) {
     if (s && s->kind == SK_ALIAS && (s->flags & SF_OBJECT_ALIAS))
-        return resolve_selected(reinterpret_cast<symbol_t*>(s->payload[2]));
+        return resolve_selected(alias_name(s));
     return s;
 }
 
@@ -186,18 +188,18 @@ symbol_t* lookup_subprogram(int32_t name, int32_t key) {
     lookup_state_guard guard;
     start_lookup(name);
     while (symbol_t* s = next_lookup(name))
-        if (s->kind == SK_SUBPROGRAM && s->payload[5] == key) return s;
+        if (s->kind == SK_SUBPROGRAM && subprogram_signature_key(s) == key) return s;
     return nullptr;
 }
 
 symbol_t* lookup_architecture(symbol_t* entity, int32_t name) {
-    if (name == -1) return reinterpret_cast<symbol_t*>(entity->payload[6]);
+    if (name == -1) return entity_latest_architecture(entity);
     lookup_state_guard guard;
     start_lookup(name);
     while (symbol_t* s = next_lookup(name)) {
         s = follow_alias(s);
         if (!s || s->kind != SK_ARCHITECTURE) continue;
-        auto* of = reinterpret_cast<symbol_t*>(s->payload[1]);
+        symbol_t* of = architecture_entity(s);
         if (of && of->name == entity->name) return s;
     }
     return nullptr;
@@ -211,10 +213,10 @@ symbol_t* lookup_attribute(int32_t name) {
     alloc_payload(attr);
     declare_symbol(attr);
     if (visible) {
-        attr->payload[2] = visible->payload[2];
+        set_attribute_type(attr, attribute_type(visible));
     } else {
         report_error(format_message("C0044 : %s is an undefined attribute", ident_name(name)));
-        attr->payload[2] = reinterpret_cast<word_t>(error_type);
+        set_attribute_type(attr, error_type);
     }
     return attr;
 }
@@ -269,8 +271,8 @@ static bool same_result_type(const symbol_t* a, const symbol_t* b) {
 
 int profile_matches(symbol_t* s, list_cell_t* params, symbol_t* result) {
     if (!s || s->kind != SK_SUBPROGRAM) return 0;
-    if (!same_result_type(reinterpret_cast<symbol_t*>(s->payload[4]), result)) return 0;
-    list_cell_t* a = reinterpret_cast<list_cell_t*>(s->payload[3]);
+    if (!same_result_type(subprogram_result(s), result)) return 0;
+    list_cell_t* a = subprogram_params(s);
     list_cell_t* b = params;
     for (; a && b; a = a->next, b = b->next) {
         if (!a->elem || !b->elem || a->elem->name != b->elem->name) return 0;
@@ -312,9 +314,9 @@ int default_expr(symbol_t* object) {
     switch (object->kind) {
     case SK_VARIABLE:
     case SK_SIGNAL:
-        return object->payload[2] != 0;
+        return object_default(object) != nullptr;
     case SK_GENERIC:
-        return object->payload[9] != 0;
+        return value_payload(object)->default_expr != nullptr;
     default:
         fatal_error("C0034 : Internal error: default_expr");
     }
@@ -328,11 +330,11 @@ int params_match(list_cell_t* params, list_cell_t* types) {
 
 static bool signature_selects(symbol_t* s, const signature_t* sig) {
     if (s->kind == SK_ENUM_LITERAL)
-        return !sig->types && sig->result && types_match(sig->result, reinterpret_cast<symbol_t*>(s->payload[8]));
+        return !sig->types && sig->result && types_match(sig->result, value_payload(s)->type);
     if (s->kind != SK_SUBPROGRAM) return false;
-    auto* result = reinterpret_cast<symbol_t*>(s->payload[4]);
+    symbol_t* result = subprogram_result(s);
     bool result_ok = (!sig->result && !result) || (sig->result && result && types_match(result, sig->result));
-    return result_ok && params_match(reinterpret_cast<list_cell_t*>(s->payload[3]), sig->types);
+    return result_ok && params_match(subprogram_params(s), sig->types);
 }
 
 symbol_t* resolve_signature(symbol_t* s, const signature_t* signature) {
@@ -364,13 +366,13 @@ symbol_t* lookup_resolution_function(int32_t name, symbol_t* subtype) {
     lookup_state_guard guard;
     start_lookup(name);
     while (symbol_t* s = next_lookup(name)) {
-        if (s->kind != SK_SUBPROGRAM || !s->payload[4]) continue;
-        auto* params = reinterpret_cast<list_cell_t*>(s->payload[3]);
+        if (s->kind != SK_SUBPROGRAM || !subprogram_result(s)) continue;
+        list_cell_t* params = subprogram_params(s);
         if (!params || params->next || !params->elem) continue;
         symbol_t* array = ident_type(params->elem);
         if (!array || array->kind != SK_UNCONSTRAINED_ARRAY) continue;
-        if (type_compatible(subtype, reinterpret_cast<symbol_t*>(s->payload[4])) &&
-            types_match(subtype, reinterpret_cast<symbol_t*>(array->payload[2])))
+        if (type_compatible(subtype, subprogram_result(s)) &&
+            types_match(subtype, array_element(array)))
             return s;
     }
     return nullptr;

@@ -16,7 +16,7 @@
 namespace {
 
 // Association word 4: the conversion function of the formal.
-const int ASSOC_CONVERSION = 4;
+const int ASSOC_CONVERSION = payload_word::assoc_conversion;
 
 const char* instance_name() { return ident_name(current_instance_name); }
 
@@ -26,8 +26,8 @@ int32_t designator_name(const symbol_t* a) {
 }
 
 word_t* binding_of(const symbol_t* instance) {
-    symbol_t* config_spec = word(instance, 3);
-    return config_spec ? word<word_t>(config_spec, 3) : nullptr;
+    symbol_t* config_spec = instance_spec(instance);
+    return config_spec ? spec_binding(config_spec) : nullptr;
 }
 
 
@@ -79,7 +79,7 @@ symbol_t* actual_proper(symbol_t* a) {
     if (!(a->flags & SF_LANGUAGE_ATTR) || a->payload[ASSOC_FORM] != FORM_EXPR) return a;
     const expr_t* e = word<expr_t>(a, ASSOC_EXPR);
     symbol_t* call = e ? e->leaf : nullptr;
-    list_cell_t* actuals = call && call->kind == SK_CALL ? word<list_cell_t>(call, 1) : nullptr;
+    list_cell_t* actuals = call && call->kind == SK_CALL ? call_args(call) : nullptr;
     return actuals && actuals->elem ? actuals->elem : a;
 }
 
@@ -89,12 +89,12 @@ symbol_t* actual_proper(symbol_t* a) {
 void check_types(symbol_t* formal, symbol_t* a, const char* what) {
     const char* formal_name = ident_name(formal->name);
     if (symbol_t* conversion = formal_conversion(a)) {
-        list_cell_t* params = word<list_cell_t>(conversion, 3);
+        list_cell_t* params = subprogram_params(conversion);
         symbol_t* param_type = params && params->elem ? ident_type(params->elem) : nullptr;
         if (param_type && !type_compatible(param_type, ident_type(formal)))
             report_error(format_message("C0222 : Type mismatch of formal %s \"%s\" with actual of conversion function in instance %s",
                                         what, formal_name, instance_name()));
-        symbol_t* result = word(conversion, 4);
+        symbol_t* result = subprogram_result(conversion);
         symbol_t* type = association_type(actual_proper(a));
         if (result && type && !type_compatible(result, type))
             report_error(format_message("C0050 : Type mismatch of formal %s conversion of \"%s\" with actual of instance %s",
@@ -122,10 +122,10 @@ void type_aggregate_actual(symbol_t* a, symbol_t* port_type) {
     if (a->payload[ASSOC_FORM] != FORM_NAME || !aggregate || aggregate->kind != SK_AGGREGATE) return;
     symbol_t* array = strip_subtypes(port_type);
     if (!array || (array->kind != SK_CONSTRAINED_ARRAY && array->kind != SK_UNCONSTRAINED_ARRAY)) return;
-    list_cell_t* index = word<list_cell_t>(array, 4);
+    list_cell_t* index = array_indexes(array);
     if (!index || !index->elem || get_range_kind(index->elem, nullptr) == RK_EXPR) return;
     set_word(a, ASSOC_TYPE, port_type);
-    set_word(aggregate, 0, port_type);
+    set_aggregate_type(aggregate, port_type);
 }
 
 // 1 when a = b folds to true.
@@ -135,7 +135,7 @@ int static_equal(expr_t* a, expr_t* b) {
     e->left = a;
     e->right = b;
     e = fold_expr(e);
-    if (e && e->op == 0 && e->leaf && e->leaf->kind == SK_CONSTANT && e->leaf->payload) return (int)e->leaf->payload[5];
+    if (e && e->op == 0 && e->leaf && e->leaf->kind == SK_CONSTANT && e->leaf->payload) return value_payload(e->leaf)->number;
     return 0;
 }
 
@@ -146,9 +146,9 @@ map_binding_texts_t map_binding_texts = analyzer_map_binding_texts;
 symbol_t* bound_entity(const word_t* binding) {
     symbol_t* unit = binding ? reinterpret_cast<symbol_t*>(binding[BINDING_UNIT]) : nullptr;
     if (unit && unit->kind == SK_CONFIGURATION) {
-        word_t* node = word<word_t>(unit, 3);
+        word_t* node = configuration_items(unit);
         symbol_t* architecture = node ? reinterpret_cast<symbol_t*>(node[CONFIG_SYMBOL]) : nullptr;
-        unit = architecture && architecture->kind == SK_ARCHITECTURE ? word(architecture, 1) : nullptr;
+        unit = architecture && architecture->kind == SK_ARCHITECTURE ? architecture_entity(architecture) : nullptr;
     }
     return unit && unit->kind == SK_ENTITY ? unit : nullptr;
 }
@@ -218,18 +218,18 @@ void copy_assoc_list(list_cell_t** map, list_cell_t* formals) {
 void map_generic_binding(symbol_t* instance) {
     word_t* binding = binding_of(instance);
     symbol_t* entity = bound_entity(binding);
-    symbol_t* component = word(instance, 4);
+    symbol_t* component = instance_unit(instance);
     if (!entity || !component) return;
-    list_cell_t* entity_generics = word<list_cell_t>(entity, 4);
-    list_cell_t* component_generics = word<list_cell_t>(component, 2);
+    list_cell_t* formal_generics = entity_generics(entity);
+    list_cell_t* local_generics = component_generics(component);
     list_cell_t* binding_map = reinterpret_cast<list_cell_t*>(binding[BINDING_GENERIC_MAP]);
-    clear_pending(entity_generics);
+    clear_pending(formal_generics);
 
     int32_t n = 1;
-    for (list_cell_t* c = word<list_cell_t>(instance, 1); c; c = c->next, ++n) {
+    for (list_cell_t* c = instance_generic_map(instance); c; c = c->next, ++n) {
         symbol_t* a = c->elem;
         if (!a) continue;
-        symbol_t* formal = find_assoc(component_generics, a, n - 1);
+        symbol_t* formal = find_assoc(local_generics, a, n - 1);
         if (!formal) {
             if (map_binding_texts.generic_not_in_component)
                 report_error(format_message(map_binding_texts.generic_not_in_component, n, instance_name()));
@@ -242,7 +242,7 @@ void map_generic_binding(symbol_t* instance) {
                 report_error(format_message(map_binding_texts.generic_not_in_binding, n, instance_name()));
             continue;
         }
-        symbol_t* e = find_assoc(entity_generics, through, m);
+        symbol_t* e = find_assoc(formal_generics, through, m);
         if (!e) continue;
         check_types(e, a, "generic");
         list_cell_t* cell = new_list_cell(a, nullptr);
@@ -256,14 +256,14 @@ void map_generic_binding(symbol_t* instance) {
         if (!a) continue;
         int32_t form = (int32_t)a->payload[ASSOC_FORM];
         if (form == FORM_EXPR) {
-            symbol_t* e = find_assoc(entity_generics, a, k);
+            symbol_t* e = find_assoc(formal_generics, a, k);
             if (!e) continue;
             if (is_static_expr(word<expr_t>(a, ASSOC_EXPR)))
                 pend(e, fresh_copy(a));
             else
                 report_error("C0053 : Generic map aspect must contain static expressions");
-        } else if (form == FORM_NAME && !is_component_formal(component_generics, word(a, ASSOC_NAME))) {
-            symbol_t* e = find_assoc(entity_generics, a, k);
+        } else if (form == FORM_NAME && !is_component_formal(local_generics, word(a, ASSOC_NAME))) {
+            symbol_t* e = find_assoc(formal_generics, a, k);
             if (!e) continue;
             symbol_t* named = word(a, ASSOC_NAME);
             if (named && named->kind != SK_CONSTANT && named->kind != SK_GENERIC && named->kind != SK_ENUM_LITERAL)
@@ -272,7 +272,7 @@ void map_generic_binding(symbol_t* instance) {
         }
     }
 
-    for (list_cell_t* c = component_generics; c; c = c->next) {
+    for (list_cell_t* c = local_generics; c; c = c->next) {
         symbol_t* g = c->elem;
         if (!g || g->kind != SK_GENERIC) continue;
         auto* value = reinterpret_cast<value_t*>(g->payload);
@@ -280,7 +280,7 @@ void map_generic_binding(symbol_t* instance) {
         if (!default_expr) continue;
         int32_t m = 0;
         symbol_t* through = binding_association_of(binding_map, g, &m);
-        symbol_t* e = through ? find_assoc(entity_generics, through, m) : nullptr;
+        symbol_t* e = through ? find_assoc(formal_generics, through, m) : nullptr;
         if (!e || e->pending_assoc) continue;
         if (is_static_expr(default_expr)) {
             expr_t* own = e->kind == SK_GENERIC ? reinterpret_cast<value_t*>(e->payload)->default_expr : nullptr;
@@ -296,31 +296,31 @@ void map_generic_binding(symbol_t* instance) {
     }
 
     bool open_without_default = false;
-    for (list_cell_t* c = entity_generics; c; c = c->next) {
+    for (list_cell_t* c = formal_generics; c; c = c->next) {
         symbol_t* e = c->elem;
         if (!e) continue;
-        if (!e->pending_assoc && e->kind == SK_GENERIC && !e->payload[9])
+        if (!e->pending_assoc && e->kind == SK_GENERIC && !value_payload(e)->default_expr)
             open_without_default = true;
     }
     if (open_without_default)
         report_error(format_message(map_binding_texts.generics_left_open, instance_name()));
     list_cell_t* map = nullptr;
-    copy_assoc_list(&map, entity_generics);
-    set_word(instance, 1, map);
+    copy_assoc_list(&map, formal_generics);
+    set_instance_generic_map(instance, map);
 }
 
 static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* entity) {
-    symbol_t* component = word(instance, 4);
-    list_cell_t* entity_ports = word<list_cell_t>(entity, 5);
-    list_cell_t* component_ports = word<list_cell_t>(component, 3);
+    symbol_t* component = instance_unit(instance);
+    list_cell_t* formal_ports = entity_ports(entity);
+    list_cell_t* local_ports = component_ports(component);
     list_cell_t* binding_map = reinterpret_cast<list_cell_t*>(binding[BINDING_PORT_MAP]);
-    clear_pending(entity_ports);
+    clear_pending(formal_ports);
 
     int32_t p = 0;
-    for (list_cell_t* c = word<list_cell_t>(instance, 2); c; c = c->next, ++p) {
+    for (list_cell_t* c = instance_port_map(instance); c; c = c->next, ++p) {
         symbol_t* a = c->elem;
         if (!a || a->payload[ASSOC_FORM] == FORM_OPEN) continue;
-        symbol_t* formal = find_assoc(component_ports, a, p);
+        symbol_t* formal = find_assoc(local_ports, a, p);
         if (!formal) {
             report_error(format_message(map_binding_texts.port_not_in_component, p + 1, instance_name()));
             continue;
@@ -332,7 +332,7 @@ static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* enti
                 report_error(format_message(map_binding_texts.port_not_in_binding, p + 1, instance_name()));
             continue;
         }
-        symbol_t* e = find_assoc(entity_ports, through, q);
+        symbol_t* e = find_assoc(formal_ports, through, q);
         if (!e) continue;
         list_cell_t* cell = new_list_cell(a, nullptr);
         const word_t* part = word<word_t>(a, ASSOC_FORMAL);
@@ -347,20 +347,20 @@ static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* enti
         symbol_t* a = c->elem;
         if (!a) continue;
         int32_t form = (int32_t)a->payload[ASSOC_FORM];
-        bool direct = form == FORM_EXPR || (form == FORM_NAME && !is_component_formal(component_ports, word(a, ASSOC_NAME)));
+        bool direct = form == FORM_EXPR || (form == FORM_NAME && !is_component_formal(local_ports, word(a, ASSOC_NAME)));
         if (!direct) continue;
-        symbol_t* e = find_assoc(entity_ports, a, k);
+        symbol_t* e = find_assoc(formal_ports, a, k);
         if (e) pend(e, fresh_copy(a));
     }
 
-    for (list_cell_t* c = component_ports; c; c = c->next) {
+    for (list_cell_t* c = local_ports; c; c = c->next) {
         symbol_t* port = c->elem;
-        if (!port || !port->payload[2]) continue;
+        if (!port || !object_default(port)) continue;
         int32_t m = 0;
         symbol_t* through = binding_association_of(binding_map, port, &m);
-        symbol_t* e = through ? find_assoc(entity_ports, through, m) : nullptr;
+        symbol_t* e = through ? find_assoc(formal_ports, through, m) : nullptr;
         if (!e || e->pending_assoc) continue;
-        expr_t* default_expr = word<expr_t>(port, 2);
+        expr_t* default_expr = object_default(port);
         if (default_expr->op == 0 && default_expr->leaf && default_expr->leaf->kind == SK_AGGREGATE) {
             symbol_t* aggregate = subst_range_generics(default_expr->leaf, instance);
             if (aggregate != default_expr->leaf) {
@@ -373,20 +373,20 @@ static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* enti
 
     // An open port of mode in needs a default (a linkage port is not of mode in).
     bool open_in_port = false;
-    for (list_cell_t* c = entity_ports; c; c = c->next)
-        if (c->elem && !c->elem->pending_assoc && (c->elem->flags & SF_MODE) == 1 && !c->elem->payload[2])
+    for (list_cell_t* c = formal_ports; c; c = c->next)
+        if (c->elem && !c->elem->pending_assoc && (c->elem->flags & SF_MODE) == 1 && !object_default(c->elem))
             open_in_port = true;
     list_cell_t* map = nullptr;
-    copy_assoc_list(&map, entity_ports);
-    set_word(instance, 2, map);
-    check_formal_lengths(entity_ports, map);
+    copy_assoc_list(&map, formal_ports);
+    set_instance_port_map(instance, map);
+    check_formal_lengths(formal_ports, map);
     return open_in_port;
 }
 
 void map_port_binding(symbol_t* instance) {
     word_t* binding = binding_of(instance);
     symbol_t* entity = bound_entity(binding);
-    if (!entity || !word(instance, 4)) return;
+    if (!entity || !instance_unit(instance)) return;
     bool failed = map_port_actuals(instance, binding, entity);
     if (failed)
         report_error(format_message(map_binding_texts.in_ports_left_open, instance_name()));

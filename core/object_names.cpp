@@ -9,7 +9,7 @@
 #include "types.h"
 
 static int32_t attribute_id(const symbol_t* attribute_name) {
-    const symbol_t* attr = word(attribute_name, 1);
+    const symbol_t* attr = attribute_name_attribute(attribute_name);
     return attr ? attr->name : 0;
 }
 
@@ -23,22 +23,22 @@ symbol_t* object_of_name(symbol_t* s) {
     if (!s) return placeholder_constant;
     switch (s->kind) {
     case SK_ALIAS:
-        return object_of_name(word(s, 2));
+        return object_of_name(alias_name(s));
     case SK_SELECTED_NAME:
         // The prefix may itself be a selected name (lib.pkg.obj): resolving
         // it first tells a region prefix from a record prefix.
-        if (is_region_symbol(resolve_selected(word(s, 0)))) return object_of_name(resolve_selected(s));
-        return object_of_name(word(s, 0));
+        if (is_region_symbol(resolve_selected(name_prefix(s)))) return object_of_name(resolve_selected(s));
+        return object_of_name(name_prefix(s));
     case SK_INDEXED_NAME:
     case SK_SLICE_NAME:
-        return object_of_name(word(s, 0));
+        return object_of_name(name_prefix(s));
     case SK_ATTRIBUTE_NAME:
         if (attribute_id(s) == QUALIFIED_EXPRESSION_ID) {
-            expr_t* argument = word<expr_t>(s, 3);
+            expr_t* argument = attribute_name_parameter(s);
             if (argument && argument->op == 0 && argument->leaf) return object_of_name(argument->leaf);
             return s;
         }
-        return object_of_name(word(s, 0));
+        return object_of_name(name_prefix(s));
     default:
         return s;
     }
@@ -61,11 +61,11 @@ void collect_signals(list_cell_t** list, expr_t* e) {
     if (!s) return;
     switch (s->kind) {
     case SK_INDEXED_NAME:
-        for (auto* c = word<index_cell_t>(s, 1); c; c = c->next) collect_signals(list, c->expr);
+        for (index_cell_t* c = indexed_indexes(s); c; c = c->next) collect_signals(list, c->expr);
         add_if_signal(list, object_of_name(s));
         break;
     case SK_SLICE_NAME: {
-        auto* r = word<range_t>(s, 1);
+        range_t* r = slice_range(s);
         if (r && r->kind == RK_EXPR) {
             collect_signals(list, r->left_expr);
             collect_signals(list, r->right_expr);
@@ -74,17 +74,17 @@ void collect_signals(list_cell_t** list, expr_t* e) {
         break;
     }
     case SK_ATTRIBUTE_NAME:
-        collect_signals(list, word<expr_t>(s, 3));
+        collect_signals(list, attribute_name_parameter(s));
         if (is_implicit_signal_attribute(s))
             add_signal(list, s);
         else
-            add_if_signal(list, object_of_name(word(s, 0)));
+            add_if_signal(list, object_of_name(name_prefix(s)));
         break;
     case SK_AGGREGATE:
         collect_signals_list(list, s);
         break;
     case SK_CALL:
-        wait_actual(list, word<list_cell_t>(s, 1));
+        wait_actual(list, call_args(s));
         break;
     default:
         add_if_signal(list, object_of_name(s));
@@ -93,25 +93,25 @@ void collect_signals(list_cell_t** list, expr_t* e) {
 }
 
 void collect_signals_list(list_cell_t** list, symbol_t* aggregate) {
-    for (auto* el = word<aggregate_element_t>(aggregate, 1); el; el = el->next) collect_signals(list, el->expr);
+    for (aggregate_element_t* el = aggregate_elements(aggregate); el; el = el->next) collect_signals(list, el->expr);
 }
 
 void wait_actual(list_cell_t** list, list_cell_t* associations) {
     for (list_cell_t* c = associations; c; c = c->next) {
         symbol_t* a = c->elem;
         if (!a || a->kind != SK_ASSOCIATION) fatal_error("C0034 Internal error: wait_actual");
-        switch (a->payload[1]) {
+        switch (assoc_form(a)) {
         case 0:
-            add_if_signal(list, word(a, 3));
+            add_if_signal(list, assoc_name(a));
             break;
         case 1:
-            if (word(a, 3))
-                add_if_signal(list, word(a, 3));
+            if (assoc_name(a))
+                add_if_signal(list, assoc_name(a));
             else
-                collect_signals(list, word<expr_t>(a, 2));
+                collect_signals(list, assoc_expr(a));
             break;
         case 2:
-            collect_signals(list, word<expr_t>(a, 2));
+            collect_signals(list, assoc_expr(a));
             break;
         case 3:
             break;

@@ -6,19 +6,29 @@
 
 struct scope_t;
 struct range_t;
+struct value_t;
+struct aggregate_element_t;
+struct index_cell_t;
 
-// Word n of a symbol's payload as a pointer.
+// Word n of a symbol's payload as a pointer; null for a null symbol or one
+// without payload.
 template <typename T = symbol_t>
 T* word(const symbol_t* s, int n) {
-    return reinterpret_cast<T*>(s->payload[n]);
+    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
 }
 inline void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
 
-// Word n of a bare word record (a payload, a chain cell) as a pointer.
+// Word n of a bare word record (a payload, a chain cell) as a pointer; null
+// for a null record.
 template <typename T = symbol_t>
 T* word_at(const word_t* w, int n) {
-    return reinterpret_cast<T*>(w[n]);
+    return w ? reinterpret_cast<T*>(w[n]) : nullptr;
 }
+inline void set_word(word_t* w, int n, const void* p) { w[n] = reinterpret_cast<word_t>(p); }
+
+// The payload of an enumeration literal, constant or generic (kinds 3, 16
+// and 39): a static value record.
+inline value_t* value_payload(const symbol_t* s) { return reinterpret_cast<value_t*>(s->payload); }
 
 namespace payload_holds {
 typedef symbol_t* SYM;
@@ -27,6 +37,8 @@ typedef list_cell_t* LIST;
 typedef scope_t* SCOPE;
 typedef range_t* RANGE;
 typedef word_t* WORDS;
+typedef aggregate_element_t* ELEMENTS;
+typedef index_cell_t* INDEXES;
 typedef int32_t INT;
 typedef int32_t NAME;
 }  // namespace payload_holds
@@ -44,6 +56,5 @@ namespace payload_word {
         return (payload_holds::holds)s->payload[n];                                      \
     }                                                                                    \
     inline void set_##name(symbol_t* s, payload_holds::holds v) { s->payload[n] = (word_t)v; }
-#include "payload_access.h"
 #include "payload_words.def"
 #undef PAYLOAD_WORD

@@ -5,6 +5,7 @@
 #include "ident_table.h"
 #include "lookup.h"
 #include "object_header.h"
+#include "payload_access.h"
 #include "static_values.h"
 
 symbol_t* univ_integer_type = nullptr;
@@ -48,7 +49,6 @@ decl_link_t* reverse_list(decl_link_t* first) {
 
 // ---- small builders ------------------------------------------------------
 
-static void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
 static value_t* value_of(symbol_t* s) { return reinterpret_cast<value_t*>(s->payload); }
 static scope_t* scope_of(symbol_t* package) { return reinterpret_cast<scope_t*>(package->payload[1]); }
 

@@ -5,6 +5,7 @@
 #include "ident_table.h"
 #include "lookup.h"
 #include "messages.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "static_values.h"
 #include "types.h"
@@ -203,18 +204,23 @@ symbol_t* define_symbol_nocheck(int32_t name, int32_t kind) { return make_declar
 scope_t* ident_scope(symbol_t* sym) {
     if (!sym) return nullptr;
     switch (sym->kind) {
-    case SK_COMPONENT: case SK_ENTITY: case SK_GENERATE_LABEL: case SK_PACKAGE:
-    case SK_LOOP_LABEL: case SK_PROCESS: case SK_LIBRARY:
+    case SK_COMPONENT:
+        return component_scope(sym);
+    case SK_ENTITY:
+        return entity_scope(sym);
+    case SK_PACKAGE:
+        return package_scope(sym);
+    case SK_GENERATE_LABEL: case SK_LOOP_LABEL: case SK_PROCESS: case SK_LIBRARY:
     // A configuration keeps its scope in word 1 too; selected names with a
     // configuration prefix are legal source and must not stop the compile.
     case SK_CONFIGURATION:
-        return reinterpret_cast<scope_t*>(sym->payload[1]);
+        return region_scope(sym);
     case SK_SUBPROGRAM:
-        return reinterpret_cast<scope_t*>(sym->payload[2]);
+        return subprogram_scope(sym);
     case SK_ARCHITECTURE:
-        return reinterpret_cast<scope_t*>(sym->payload[3]);
+        return architecture_scope(sym);
     case SK_BLOCK:
-        return reinterpret_cast<scope_t*>(sym->payload[5]);
+        return block_scope(sym);
     default:
         fatal_error("C0034 : Internal error: ident_scope");
     }
@@ -279,13 +285,13 @@ void init_scopes() {
     error_type->name = ID_UNIVERSAL_INTEGER;
 
     placeholder_subprogram = define_symbol(ID_ANONYMOUS, SK_SUBPROGRAM);
-    placeholder_subprogram->payload[2] = reinterpret_cast<word_t>(empty_scope);
+    set_subprogram_scope(placeholder_subprogram, empty_scope);
     placeholder_component = define_symbol(ID_ANONYMOUS, SK_COMPONENT);
-    placeholder_component->payload[1] = reinterpret_cast<word_t>(empty_scope);
+    set_component_scope(placeholder_component, empty_scope);
     placeholder_signal = define_symbol(ID_ANONYMOUS, SK_SIGNAL);
-    placeholder_signal->payload[1] = reinterpret_cast<word_t>(error_type);
+    set_object_type(placeholder_signal, error_type);
     placeholder_variable = define_symbol(ID_ANONYMOUS, SK_VARIABLE);
-    placeholder_variable->payload[1] = reinterpret_cast<word_t>(error_type);
+    set_object_type(placeholder_variable, error_type);
     placeholder_constant = define_symbol(ID_ANONYMOUS, SK_CONSTANT);
     {
         auto* v = reinterpret_cast<value_t*>(placeholder_constant->payload);
@@ -295,13 +301,13 @@ void init_scopes() {
         v->type = error_type;
     }
     placeholder_entity = define_symbol(ID_ANONYMOUS, SK_ENTITY);
-    placeholder_entity->payload[1] = reinterpret_cast<word_t>(empty_scope);
+    set_entity_scope(placeholder_entity, empty_scope);
     placeholder_entity->payload[7] = reinterpret_cast<word_t>(placeholder_constant);
     placeholder_package = define_symbol(ID_ANONYMOUS, SK_PACKAGE);
-    placeholder_package->payload[1] = reinterpret_cast<word_t>(empty_scope);
+    set_package_scope(placeholder_package, empty_scope);
     placeholder_unit = define_symbol(ID_ANONYMOUS, SK_SECONDARY_UNIT);
     placeholder_attribute = define_symbol(ID_ANONYMOUS, SK_ATTRIBUTE);
-    placeholder_attribute->payload[2] = reinterpret_cast<word_t>(error_type);
+    set_attribute_type(placeholder_attribute, error_type);
 
     wanted_kind = ID_ANONYMOUS;
 }

@@ -77,6 +77,13 @@ struct stmt_t {
     stmt_t* next;
 };
 
+// Payload word n of a statement as a pointer; null for a null statement or
+// one without payload.
+template <typename T = symbol_t>
+T* word(const stmt_t* s, int n) {
+    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
+}
+
 // Three-word chain elements of if arms {condition, statements, next}, case
 // alternatives {choices, statements, next}, waveforms {value, after, next},
 // conditional waveforms {waveform, condition, next} and selected waveforms

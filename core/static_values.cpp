@@ -2,6 +2,8 @@
 
 #include "ident_table.h"
 #include "messages.h"
+#include "payload_access.h"
+#include "scopes.h"
 #include "types.h"
 
 int32_t generics_are_static = 1;
@@ -21,7 +23,7 @@ int32_t value_class(symbol_t* type) {
     type = strip_subtypes(type);
     if (!type) return VK_DISCRETE;
     if (is_array_kind(type)) {
-        int32_t element = value_class(reinterpret_cast<symbol_t*>(type->payload[2]));
+        int32_t element = value_class(array_element(type));
         if (element == VK_DISCRETE) return VK_DISCRETE_ARRAY;
         if (element == VK_PHYSICAL || element == VK_REAL) return VK_PHYSICAL_ARRAY;
         return VK_COMPOSITE_ARRAY;
@@ -40,12 +42,12 @@ int32_t value_class(symbol_t* type) {
 // A subtype stands for its parent while it names a resolution function
 // (payload word 3); the constrained-array tests look through such subtypes.
 static symbol_t* through_resolved_subtypes(symbol_t* t) {
-    while (t && t->kind == SK_SUBTYPE && t->payload[3] != 0) t = reinterpret_cast<symbol_t*>(t->payload[1]);
+    while (t && t->kind == SK_SUBTYPE && subtype_resolution(t)) t = subtype_base(t);
     return t;
 }
 
 static symbol_t* aggregate_type_of(symbol_t* aggregate) {
-    return through_resolved_subtypes(reinterpret_cast<symbol_t*>(aggregate->payload[0]));
+    return through_resolved_subtypes(aggregate_type(aggregate));
 }
 
 static int static_leaf(symbol_t* s) {
@@ -60,7 +62,7 @@ static int static_leaf(symbol_t* s) {
         return is_static_aggregate(s) && t && t->kind == SK_CONSTRAINED_ARRAY;
     }
     case SK_ATTRIBUTE_NAME: {
-        symbol_t* prefix = reinterpret_cast<symbol_t*>(s->payload[0]);
+        symbol_t* prefix = name_prefix(s);
         if (!prefix) return 0;
         return prefix->kind == SK_CONSTANT || (prefix->kind == SK_GENERIC && generics_are_static);
     }
@@ -112,13 +114,13 @@ int is_static_list(choice_t* choices) {
 
 int is_static_aggregate(symbol_t* aggregate) {
     bool has_others = false;
-    auto* first = reinterpret_cast<aggregate_element_t*>(aggregate->payload[1]);
+    aggregate_element_t* first = aggregate_elements(aggregate);
     for (aggregate_element_t* el = first; el; el = el->next) {
         if (!is_static_expr(el->expr) || !is_static_list(el->choices)) return 0;
         for (choice_t* c = el->choices; c; c = c->next)
             if (c->kind == CHOICE_OTHERS) has_others = true;
     }
-    if (has_others && !is_constrained_type(reinterpret_cast<symbol_t*>(aggregate->payload[0]))) return 0;
+    if (has_others && !is_constrained_type(aggregate_type(aggregate))) return 0;
     return 1;
 }
 
@@ -127,13 +129,13 @@ int is_constrained_type(symbol_t* type) {
     if (!type) return 1;
     if (type->kind == SK_UNCONSTRAINED_ARRAY) return 0;
     if (type->kind != SK_CONSTRAINED_ARRAY) return 1;
-    for (auto* cell = reinterpret_cast<list_cell_t*>(type->payload[4]); cell; cell = cell->next) {
+    for (auto* cell = array_indexes(type); cell; cell = cell->next) {
         symbol_t* index = cell->elem;
         if (!index || index->kind != SK_SUBTYPE) return 0;
-        auto* r = reinterpret_cast<range_t*>(index->payload[2]);
+        range_t* r = subtype_constraint(index);
         if (!r || r->kind == RK_EXPR) return 0;
     }
-    return is_constrained_type(reinterpret_cast<symbol_t*>(type->payload[2]));
+    return is_constrained_type(array_element(type));
 }
 
 int is_plain_leaf(expr_t* e) { return e && e->op == 0 && !e->negated; }
@@ -171,6 +173,12 @@ double static_value(expr_t* e) {
     double d;
     switch (v->kind) {
     case VK_STRING:
+        // The constant placeholder stands in for a name whose error has been
+        // reported; it reads as 0 so that the analysis goes on.
+        if (s == placeholder_constant) {
+            d = 0.0;
+            break;
+        }
         fatal_error("C0034 : Internal error: static_value.2");
     case VK_PHYSICAL:
     case VK_REAL:

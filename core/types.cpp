@@ -13,9 +13,9 @@ list_cell_t* type_context = nullptr;
 type_rules_t type_rules = {nullptr, false};
 
 static symbol_t* stored_attribute_type(symbol_t* attribute_name) {
-    symbol_t* attr = reinterpret_cast<symbol_t*>(attribute_name->payload[1]);
+    symbol_t* attr = attribute_name_attribute(attribute_name);
     if (!attr || attr->kind != SK_ATTRIBUTE) return nullptr;
-    return reinterpret_cast<symbol_t*>(attr->payload[2]);
+    return attribute_type(attr);
 }
 symbol_t* (*attrib_type_hook)(symbol_t* attribute_name) = stored_attribute_type;
 
@@ -35,20 +35,20 @@ bool is_region_symbol(const symbol_t* s) {
 }
 
 symbol_t* strip_subtypes(symbol_t* t) {
-    while (t && t->kind == SK_SUBTYPE) t = word(t, 1);
+    while (t && t->kind == SK_SUBTYPE) t = subtype_base(t);
     return t;
 }
 
 symbol_t* element_base_type(symbol_t* t) {
     t = strip_subtypes(t);
-    while (is_array(t)) t = word(t, 2);
+    while (is_array(t)) t = array_element(t);
     return strip_subtypes(t);
 }
 
 // Strips subtypes, then follows an access type to its designated type.
 static symbol_t* through_access(symbol_t* t) {
     t = strip_subtypes(t);
-    if (t && t->kind == SK_ACCESS_TYPE) t = strip_subtypes(word(t, 1));
+    if (t && t->kind == SK_ACCESS_TYPE) t = strip_subtypes(access_designated(t));
     return t;
 }
 
@@ -79,7 +79,7 @@ static bool access_compatible(symbol_t* x, symbol_t* y) {
     static int depth = 0;
     if (depth > 64) return x->name == y->name;
     ++depth;
-    bool compatible = type_compatible(word(x, 1), word(y, 1)) != 0;
+    bool compatible = type_compatible(access_designated(x), access_designated(y)) != 0;
     --depth;
     return compatible;
 }
@@ -96,8 +96,8 @@ symbol_t* common_type(symbol_t* a, symbol_t* b, int report) {
     symbol_t* x = strip_subtypes(a);
     symbol_t* y = strip_subtypes(b);
     symbol_t* result = x;
-    if (x->kind == SK_CONSTRAINED_ARRAY && (x->flags & SF_FROM_UNCONSTRAINED) && word(x, 3)) x = word(x, 3);
-    if (y->kind == SK_CONSTRAINED_ARRAY && (y->flags & SF_FROM_UNCONSTRAINED) && word(y, 3)) y = word(y, 3);
+    if (x->kind == SK_CONSTRAINED_ARRAY && (x->flags & SF_FROM_UNCONSTRAINED) && array_unconstrained(x)) x = array_unconstrained(x);
+    if (y->kind == SK_CONSTRAINED_ARRAY && (y->flags & SF_FROM_UNCONSTRAINED) && array_unconstrained(y)) y = array_unconstrained(y);
     if (x->name == ID_ANONYMOUS && is_array(x) && is_array(y)) {
         x = element_base_type(x);
         y = element_base_type(y);
@@ -167,84 +167,84 @@ int type_or_element_matches(symbol_t* a, symbol_t* b) {
     if (!base) return 0;
     if (type_compatible(base, b)) return 1;
     if (base->kind == SK_RECORD_TYPE) {
-        for (auto* cell = word<list_cell_t>(base, 1); cell; cell = cell->next)
+        for (auto* cell = record_elements(base); cell; cell = cell->next)
             if (cell->elem && type_or_element_matches(ident_type(cell->elem), b)) return 1;
     }
     return 0;
 }
 
 symbol_t* selected_base(symbol_t* name) {
-    while (name && name->kind == SK_SELECTED_NAME) name = word(name, 0);
+    while (name && name->kind == SK_SELECTED_NAME) name = name_prefix(name);
     return name;
 }
 
 symbol_t* resolve_selected(symbol_t* name) {
     if (!name || name->kind != SK_SELECTED_NAME) return name;
-    symbol_t* prefix = resolve_selected(word(name, 0));
+    symbol_t* prefix = resolve_selected(name_prefix(name));
     if (type_rules.selected_prefix_scope) {
         scope_t* region = type_rules.selected_prefix_scope(prefix);
-        return region ? find_in_scope(region, (int32_t)name->payload[1]) : prefix;
+        return region ? find_in_scope(region, selected_suffix(name)) : prefix;
     }
-    if (is_region_symbol(prefix)) return find_in_scope(ident_scope(prefix), (int32_t)name->payload[1]);
+    if (is_region_symbol(prefix)) return find_in_scope(ident_scope(prefix), selected_suffix(name));
     return prefix;
 }
 
 static symbol_t* record_element_type(symbol_t* record, int32_t element_name) {
-    for (auto* cell = word<list_cell_t>(record, 1); cell; cell = cell->next)
+    for (auto* cell = record_elements(record); cell; cell = cell->next)
         if (cell->elem && cell->elem->name == element_name) return ident_type(cell->elem);
     return error_type;
 }
 
 static symbol_t* selected_name_type(symbol_t* name) {
     if (is_region_symbol(selected_base(name))) return ident_type(resolve_selected(name));
-    symbol_t* prefix_type = ident_type(word(name, 0));
+    symbol_t* prefix_type = ident_type(name_prefix(name));
     if (name->flags & SF_NAME_SUFFIX) {
         symbol_t* t = through_access(prefix_type);
-        if (t && t->kind == SK_RECORD_TYPE) return record_element_type(t, (int32_t)name->payload[1]);
+        if (t && t->kind == SK_RECORD_TYPE) return record_element_type(t, selected_suffix(name));
         return error_type;
     }
     symbol_t* t = strip_subtypes(prefix_type);
-    if (t && t->kind == SK_ACCESS_TYPE) return word(t, 1);
+    if (t && t->kind == SK_ACCESS_TYPE) return access_designated(t);
     return error_type;
 }
 
 static symbol_t* indexed_name_type(symbol_t* name) {
-    symbol_t* t = through_access(ident_type(word(name, 0)));
+    symbol_t* t = through_access(ident_type(name_prefix(name)));
     if (type_rules.strict_ident_type && t && t->kind == SK_CONSTRAINED_ARRAY) {
-        symbol_t* element = word(t, 2);
-        if (element && element->kind == SK_UNCONSTRAINED_ARRAY) return word(element, 2);
+        symbol_t* element = array_element(t);
+        if (element && element->kind == SK_UNCONSTRAINED_ARRAY) return array_element(element);
     }
-    return is_array(t) ? word(t, 2) : error_type;
+    return is_array(t) ? array_element(t) : error_type;
 }
 
 // The type of a slice is an anonymous one-dimensional array type made on
 // first use and kept in the slice's payload word 2.
 static symbol_t* slice_name_type(symbol_t* slice) {
-    if (word(slice, 2)) return word(slice, 2);
-    symbol_t* prefix_type = through_access(ident_type(word(slice, 0)));
+    if (slice_type(slice)) return slice_type(slice);
+    symbol_t* prefix_type = through_access(ident_type(name_prefix(slice)));
     if (!is_array(prefix_type)) return error_type;
     symbol_t* t = define_symbol(ID_ANONYMOUS, SK_CONSTRAINED_ARRAY);
     if (prefix_type->kind == SK_UNCONSTRAINED_ARRAY) {
         t->flags |= SF_FROM_UNCONSTRAINED;
-        t->payload[3] = reinterpret_cast<word_t>(prefix_type);
+        set_array_unconstrained(t, prefix_type);
     } else if (prefix_type->flags & SF_FROM_UNCONSTRAINED) {
         t->flags |= SF_FROM_UNCONSTRAINED;
-        t->payload[3] = prefix_type->payload[3];
+        set_array_unconstrained(t, array_unconstrained(prefix_type));
     }
     symbol_t* index = new_symbol(SK_SUBTYPE);
-    index->payload[1] = reinterpret_cast<word_t>(integer_type);
-    index->payload[2] = slice->payload[1];
-    t->payload[1] = 1;
-    t->payload[2] = prefix_type->payload[2];
-    t->payload[4] = reinterpret_cast<word_t>(new_list_cell(index, nullptr));
-    slice->payload[2] = reinterpret_cast<word_t>(t);
+    set_subtype_base(index, integer_type);
+    set_subtype_constraint(index, slice_range(slice));
+    set_array_dimensions(t, 1);
+    set_array_element(t, array_element(prefix_type));
+    set_array_indexes(t, new_list_cell(index, nullptr));
+    set_slice_type(slice, t);
     return t;
 }
 
 static symbol_t* association_type(symbol_t* assoc) {
-    switch (assoc->payload[1]) {
-    case 0: return ident_type(word(assoc, 3));
-    case 2: return word(assoc, 5);
+    switch (assoc_form(assoc)) {
+    case 0: return ident_type(assoc_name(assoc));
+    case 2: return assoc_type(assoc);
     case 3: return error_type;
     default: return assoc;
     }
@@ -257,23 +257,27 @@ static symbol_t* type_of_kind(symbol_t* s) {
     case SK_PLAIN_TYPE: case SK_UNCONSTRAINED_ARRAY:
         return s;
     case SK_ENUM_LITERAL: case SK_CONSTANT: case SK_GENERIC:
-        return word(s, 8);
-    case SK_SECONDARY_UNIT: case SK_PRIMARY_UNIT: case SK_SUBPROGRAM:
-        return word(s, 4);
-    case SK_VARIABLE: case SK_SIGNAL: case SK_ALIAS: case SK_ALLOCATOR: case SK_RECORD_ELEMENT:
-        return word(s, 1);
+        return value_payload(s)->type;
+    case SK_SECONDARY_UNIT: case SK_PRIMARY_UNIT:
+        return unit_physical_type(s);
+    case SK_SUBPROGRAM:
+        return subprogram_result(s);
+    case SK_VARIABLE: case SK_SIGNAL: case SK_ALLOCATOR: case SK_RECORD_ELEMENT:
+        return object_type(s);
+    case SK_ALIAS:
+        return alias_type(s);
     case SK_ATTRIBUTE:
         if (type_rules.strict_ident_type) fatal_error("C0034 : Internal error : ident_type");
-        return word(s, 2);
+        return attribute_type(s);
     case SK_FILE_OBJECT:
-        return word(s, 2);
+        return file_object_type(s);
     case SK_SELECTED_NAME: return selected_name_type(s);
     case SK_INDEXED_NAME: return indexed_name_type(s);
     case SK_SLICE_NAME: return slice_name_type(s);
     case SK_ATTRIBUTE_NAME: return attrib_type_hook(s);
     case SK_ASSOCIATION: return association_type(s);
-    case SK_AGGREGATE: return word(s, 0);
-    case SK_CALL: return ident_type(word(s, 0));
+    case SK_AGGREGATE: return aggregate_type(s);
+    case SK_CALL: return ident_type(call_subprogram(s));
     default:
         if (type_rules.strict_ident_type) fatal_error("C0034 : Internal error : ident_type");
         return error_type;
@@ -282,7 +286,7 @@ static symbol_t* type_of_kind(symbol_t* s) {
 
 symbol_t* ident_type(symbol_t* s) {
     if (!s) return error_type;
-    if (type_rules.strict_ident_type && s->kind == SK_ASSOCIATION && s->payload[1] == 3) return nullptr;
+    if (type_rules.strict_ident_type && s->kind == SK_ASSOCIATION && assoc_form(s) == 3) return nullptr;
     symbol_t* t = type_of_kind(s);
     return t ? t : error_type;
 }

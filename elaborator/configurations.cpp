@@ -18,11 +18,6 @@
 
 namespace {
 
-template <typename T = symbol_t>
-T* at(const word_t* w, int n) {
-    return w ? reinterpret_cast<T*>(w[n]) : nullptr;
-}
-
 // Instance list forms of a configuration specification (flag bits 0-1).
 enum { FORM_LABELS = 0, FORM_OTHERS = 1, FORM_ALL = 2 };
 int32_t list_form(const symbol_t* config_spec) { return (int32_t)(config_spec->flags & SF_SPEC_FORM); }
@@ -74,8 +69,8 @@ bool is_config_spec(const symbol_t* s) { return s && s->kind == SK_CONFIG_SPEC &
 // The labels of an explicit instance list: cells {0, label id, next}.
 int32_t count_labels(const symbol_t* config_spec, const symbol_t* named_in) {
     int32_t n = 0;
-    for (word_t* c = pword<word_t>(config_spec, 1); c; c = at<word_t>(c, 2))
-        for (word_t* d = pword<word_t>(named_in, 1); d; d = at<word_t>(d, 2))
+    for (word_t* c = pword<word_t>(config_spec, 1); c; c = word_at<word_t>(c, 2))
+        for (word_t* d = pword<word_t>(named_in, 1); d; d = word_at<word_t>(d, 2))
             if (c[1] && c[1] == d[1]) {
                 ++n;
                 break;
@@ -84,7 +79,7 @@ int32_t count_labels(const symbol_t* config_spec, const symbol_t* named_in) {
 }
 int32_t label_count(const symbol_t* config_spec) {
     int32_t n = 0;
-    for (word_t* c = pword<word_t>(config_spec, 1); c; c = at<word_t>(c, 2))
+    for (word_t* c = pword<word_t>(config_spec, 1); c; c = word_at<word_t>(c, 2))
         if (c[1]) ++n;
     return n;
 }
@@ -107,7 +102,7 @@ symbol_t* own_spec(decl_link_t* link) {
     symbol_t* copy = clone_symbol(link->symbol);
     word_t* labels = nullptr;
     word_t** tail = &labels;
-    for (word_t* c = pword<word_t>(link->symbol, 1); c; c = at<word_t>(c, 2)) {
+    for (word_t* c = pword<word_t>(link->symbol, 1); c; c = word_at<word_t>(c, 2)) {
         auto* cell = static_cast<word_t*>(alloc_node(3 * sizeof(word_t)));
         cell[1] = c[1];
         *tail = cell;
@@ -117,8 +112,8 @@ symbol_t* own_spec(decl_link_t* link) {
     if (word_t* binding = binding_of(link->symbol)) {
         auto* own = static_cast<word_t*>(alloc_node(BINDING_WORDS * sizeof(word_t)));
         for (int i = 0; i < BINDING_WORDS; ++i) own[i] = binding[i];
-        own[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(copy_cells(at<list_cell_t>(binding, BINDING_GENERIC_MAP)));
-        own[BINDING_PORT_MAP] = reinterpret_cast<word_t>(copy_cells(at<list_cell_t>(binding, BINDING_PORT_MAP)));
+        own[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(copy_cells(word_at<list_cell_t>(binding, BINDING_GENERIC_MAP)));
+        own[BINDING_PORT_MAP] = reinterpret_cast<word_t>(copy_cells(word_at<list_cell_t>(binding, BINDING_PORT_MAP)));
         copy->payload[3] = reinterpret_cast<word_t>(own);
     }
     link->symbol = copy;
@@ -146,8 +141,8 @@ void apply_over_specs(scope_t* decls, symbol_t* configured) {
                 remove = true;
             } else {
                 config_spec = own_spec(*l);
-                for (word_t* c = pword<word_t>(config_spec, 1); c; c = at<word_t>(c, 2))
-                    for (word_t* d = pword<word_t>(configured, 1); d; d = at<word_t>(d, 2))
+                for (word_t* c = pword<word_t>(config_spec, 1); c; c = word_at<word_t>(c, 2))
+                    for (word_t* d = pword<word_t>(configured, 1); d; d = word_at<word_t>(d, 2))
                         if (c[1] == d[1]) c[1] = 0;
             }
             break;
@@ -232,9 +227,9 @@ void merge_into(decl_link_t* link, symbol_t* incremental) {
     word_t* extra = binding_of(incremental);
     symbol_t* component = component_of(config_spec);
     if (!primary || !extra || !component) return;
-    merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_GENERIC_MAP]), at<list_cell_t>(extra, BINDING_GENERIC_MAP),
+    merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_GENERIC_MAP]), word_at<list_cell_t>(extra, BINDING_GENERIC_MAP),
               pword<list_cell_t>(component, 2), component, false);
-    merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_PORT_MAP]), at<list_cell_t>(extra, BINDING_PORT_MAP),
+    merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_PORT_MAP]), word_at<list_cell_t>(extra, BINDING_PORT_MAP),
               pword<list_cell_t>(component, 3), component, true);
     flag_applied(config_spec);
 }
@@ -277,7 +272,7 @@ void apply_incremental(scope_t* decls, symbol_t* incremental) {
 // last first).
 std::vector<word_t*> items_in_order(word_t* node) {
     std::vector<word_t*> items;
-    for (word_t* item = at<word_t>(node, CONFIG_NESTED); item; item = at<word_t>(item, CONFIG_NEXT))
+    for (word_t* item = word_at<word_t>(node, CONFIG_NESTED); item; item = word_at<word_t>(item, CONFIG_NEXT))
         items.insert(items.begin(), item);
     return items;
 }
@@ -285,7 +280,7 @@ std::vector<word_t*> items_in_order(word_t* node) {
 // The architecture a nested block configuration configures becomes a
 // configured copy, stored as the binding's architecture.
 void configure_bound_unit(symbol_t* config_spec, word_t* item) {
-    word_t* nested = at<word_t>(item, CONFIG_NESTED);
+    word_t* nested = word_at<word_t>(item, CONFIG_NESTED);
     if (!nested) return;
     std::string saved = configuration_name;
     symbol_t* copy = make_extern_block_config(ID_ANONYMOUS, reinterpret_cast<word_t>(nested));
@@ -299,10 +294,10 @@ void configure_bound_unit(symbol_t* config_spec, word_t* item) {
 // the block's own configuration specifications of its component as at the top level: the
 // default binding the block got (`others`) would clash with it.
 void apply_block_configuration(word_t* node) {
-    symbol_t* block = at(node, CONFIG_SYMBOL);
+    symbol_t* block = word_at(node, CONFIG_SYMBOL);
     scope_t* decls = block ? ident_scope(block) : nullptr;
     for (word_t* item : items_in_order(node)) {
-        symbol_t* config_spec = at(item, CONFIG_SYMBOL);
+        symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
         if (config_spec && config_spec->kind == SK_CONFIG_SPEC) {
             flag_applied(config_spec);
             word_t* binding = binding_of(config_spec);
@@ -320,7 +315,7 @@ void apply_block_configuration(word_t* node) {
 // architecture, the copy's configuration specification of that component is made the
 // copy's own, so that its architecture can be set to the configured one.
 symbol_t* spec_for_unbound(scope_t* decls, symbol_t* configured, word_t* item) {
-    if (!at<word_t>(item, CONFIG_NESTED)) return configured;
+    if (!word_at<word_t>(item, CONFIG_NESTED)) return configured;
     for (decl_link_t* l = decls->first; l; l = l->next)
         if (is_config_spec(l->symbol) && component_name(l->symbol) == component_name(configured) &&
             binding_of(l->symbol))
@@ -414,7 +409,7 @@ void configure_instances(scope_t* decls) {
 symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
     if (name != ID_ANONYMOUS) configuration_name = ident_name(name);
     auto* node = reinterpret_cast<word_t*>(block_config);
-    symbol_t* configured = at(node, CONFIG_SYMBOL);
+    symbol_t* configured = word_at(node, CONFIG_SYMBOL);
     if (!configured) fatal_error("C0034 : Internal error in make_extern_block_config");
     symbol_t* architecture = find_unit_symbol(configured);
     unit_node* original = find_unit_node(architecture);
@@ -443,7 +438,7 @@ symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
     hash_new_units();
 
     for (word_t* item : items_in_order(node)) {
-        symbol_t* config_spec = at(item, CONFIG_SYMBOL);
+        symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
         if (!config_spec || config_spec->kind != SK_CONFIG_SPEC) {
             apply_block_configuration(item);
             continue;

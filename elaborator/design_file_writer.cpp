@@ -13,6 +13,7 @@
 #include "object_writer.h"
 #include "operand_encoding.h"
 #include "packages.h"
+#include "payload_access.h"
 #include "statement_io.h"
 #include "walk.h"
 
@@ -23,11 +24,6 @@ unit_node* body_list_b = nullptr;
 int32_t elab_phase = 0;
 
 namespace {
-
-template <typename T>
-void set_word(word_t* w, int n, T* p) {
-    w[n] = reinterpret_cast<word_t>(p);
-}
 
 // Package "global": the global unit's declarations, with every subprogram
 // body of the design and every architecture other than the top one added

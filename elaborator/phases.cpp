@@ -20,6 +20,7 @@
 #include "object_reader.h"
 #include "operand_encoding.h"
 #include "packages.h"
+#include "payload_access.h"
 #include "phase_seams.h"
 #include "reductions.h"
 #include "unit_loader.h"
@@ -30,12 +31,7 @@ namespace {
 // Architecture flag: the architecture is always elaborated as a block.
 const uint32_t ARCHITECTURE_ALWAYS_BLOCK = 0x40;
 
-template <typename T>
-T* payload_word(symbol_t* s, int n) {
-    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
-}
-
-symbol_t* entity_of(symbol_t* architecture) { return payload_word<symbol_t>(architecture, 1); }
+symbol_t* entity_of(symbol_t* architecture) { return word<symbol_t>(architecture, 1); }
 
 void walk_unit(int32_t phase, scope_t* decls, stmt_t* statements) {
     elab_phase = phase;
@@ -233,7 +229,7 @@ void run_late_phase(int32_t phase, bool inlined) {
 
 // Generics of the top entity become constants holding their defaults.
 void generics_to_constants(symbol_t* entity) {
-    for (list_cell_t* c = payload_word<list_cell_t>(entity, 4); c; c = c->next) {
+    for (list_cell_t* c = word<list_cell_t>(entity, 4); c; c = c->next) {
         symbol_t* g = c->elem;
         if (g && g->kind == SK_GENERIC) generic_to_constant(g);
     }
@@ -336,8 +332,8 @@ bool elaborate_design(const char* entity_name_text, const char* architecture_nam
     scope_t* entity_decls = ident_scope(entity);
     push_scope(entity_decls, entity);
 
-    process_use_list(payload_word<word_t>(entity, 2));
-    process_use_list(payload_word<word_t>(architecture, 2));
+    process_use_list(word<word_t>(entity, 2));
+    process_use_list(word<word_t>(architecture, 2));
 
     top_entity_node = find_unit_node(entity);
     top_architecture_node = find_unit_node(architecture);

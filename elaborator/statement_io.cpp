@@ -6,6 +6,7 @@
 #include "object_reader.h"
 #include "object_writer.h"
 #include "operand_encoding.h"
+#include "payload_access.h"
 #include "unit_loader.h"
 
 int32_t stmt_read_layout = LAYOUT_OBJECT_FILE;
@@ -13,15 +14,6 @@ int32_t statement_file_id = 0;
 int32_t instantiation_count = 0;
 
 namespace {
-
-template <typename T = symbol_t>
-T* ptr(const word_t* w, int n) {
-    return w ? reinterpret_cast<T*>(w[n]) : nullptr;
-}
-template <typename T>
-void set_ptr(word_t* w, int n, T* p) {
-    w[n] = reinterpret_cast<word_t>(p);
-}
 
 // The nodes that read_units is building, newest first; nested subprogram
 // bodies join them.
@@ -123,7 +115,7 @@ stmt_chain_t* read_arms(int32_t tag, ReadHead read_head) {
 template <typename T>
 T* payload_word(const symbol_t* s, int n) {
     bool has_word = s && s->payload && s->kind >= 0 && s->kind < SK_KIND_COUNT && n < payload_words[s->kind];
-    return has_word ? ptr<T>(s->payload, n) : nullptr;
+    return has_word ? word_at<T>(s->payload, n) : nullptr;
 }
 scope_t* scope_word(symbol_t* s, int n) { return payload_word<scope_t>(s, n); }
 
@@ -146,18 +138,18 @@ void read_position(stmt_t* s) {
 void read_field(const stmt_field& f, word_t* p) {
     switch (f.how) {
     case STMT_FIELD_INT: p[f.word] = read_int(); break;
-    case STMT_FIELD_OPERAND: set_ptr(p, f.word, operand()); break;
-    case STMT_FIELD_TREE: set_ptr(p, f.word, tree()); break;
-    case STMT_FIELD_LIST: set_ptr(p, f.word, operand_list()); break;
-    case STMT_FIELD_STMTS: set_ptr(p, f.word, read_stmt()); break;
-    case STMT_FIELD_WAVEFORM: set_ptr(p, f.word, read_waveform()); break;
-    case STMT_FIELD_COND_WAVEFORMS: set_ptr(p, f.word, read_cond_waveforms()); break;
-    case STMT_FIELD_SELECT_WAVEFORMS: set_ptr(p, f.word, read_select_waveforms()); break;
+    case STMT_FIELD_OPERAND: set_word(p, f.word, operand()); break;
+    case STMT_FIELD_TREE: set_word(p, f.word, tree()); break;
+    case STMT_FIELD_LIST: set_word(p, f.word, operand_list()); break;
+    case STMT_FIELD_STMTS: set_word(p, f.word, read_stmt()); break;
+    case STMT_FIELD_WAVEFORM: set_word(p, f.word, read_waveform()); break;
+    case STMT_FIELD_COND_WAVEFORMS: set_word(p, f.word, read_cond_waveforms()); break;
+    case STMT_FIELD_SELECT_WAVEFORMS: set_word(p, f.word, read_select_waveforms()); break;
     case STMT_FIELD_IF_ARMS:
-        set_ptr(p, f.word, read_arms(STMT_IF, [] { return static_cast<void*>(tree()); }));
+        set_word(p, f.word, read_arms(STMT_IF, [] { return static_cast<void*>(tree()); }));
         break;
     case STMT_FIELD_CASE_ALTS:
-        set_ptr(p, f.word, read_arms(STMT_CASE_ALT, [] { return static_cast<void*>(choices()); }));
+        set_word(p, f.word, read_arms(STMT_CASE_ALT, [] { return static_cast<void*>(choices()); }));
         break;
     }
 }
@@ -168,7 +160,7 @@ void read_field(const stmt_field& f, word_t* p) {
 // parameter's range (p3, not stored) is taken from its subtype.
 void before_statements(stmt_t* s) {
     word_t* p = s->payload;
-    symbol_t* owner = ptr(p, 0);
+    symbol_t* owner = word_at(p, 0);
     switch (s->kind) {
     case STMT_PROCESS: case STMT_BLOCK: case STMT_SUBPROGRAM_BODY: {
         int32_t kind = s->kind == STMT_PROCESS ? SK_PROCESS : s->kind == STMT_BLOCK ? SK_BLOCK : SK_SUBPROGRAM;
@@ -186,7 +178,7 @@ void before_statements(stmt_t* s) {
         break;
     }
     case STMT_LOOP: case STMT_GENERATE:
-        set_ptr(p, 3, payload_word<range_t>(ptr(p, 4), 2));
+        set_word(p, 3, payload_word<range_t>(word_at(p, 4), 2));
         break;
     default:
         break;
@@ -204,7 +196,7 @@ bool read_fields(stmt_t* s) {
             if (layout.fields[i].how == STMT_FIELD_STMTS) before_statements(s);
             read_field(layout.fields[i], p);
         }
-        if (s->kind == STMT_SUBPROGRAM_BODY) new_units = push_unit(new_units, 0, ptr(p, 0), ptr<stmt_t>(p, 1));
+        if (s->kind == STMT_SUBPROGRAM_BODY) new_units = push_unit(new_units, 0, word_at(p, 0), word_at<stmt_t>(p, 1));
         return true;
     }
     switch (s->kind) {
@@ -213,26 +205,26 @@ bool read_fields(stmt_t* s) {
         symbol_t* instance = operand_of_kind(SK_INSTANCE);
         list_cell_t* generics = operand_list();
         list_cell_t* ports = operand_list();
-        set_ptr(instance->payload, 1, generics);
-        set_ptr(instance->payload, 2, ports);
+        set_word(instance->payload, 1, generics);
+        set_word(instance->payload, 2, ports);
         return false;
     }
     case STMT_INSTANCE_BINDING: {
         symbol_t* block = operand_of_kind(SK_BLOCK);
-        set_ptr(p, 0, block);
-        set_ptr(p, 1, operand());
+        set_word(p, 0, block);
+        set_word(p, 1, operand());
         list_cell_t* ports = operand_list();
-        set_ptr(block->payload, 4, ports);
+        set_word(block->payload, 4, ports);
         break;
     }
     case STMT_INSTANCE_REF: {
-        set_ptr(p, 0, operand());
+        set_word(p, 0, operand());
         symbol_t* block = new_symbol(SK_BLOCK);
-        set_ptr(block->payload, 3, operand_list());
-        set_ptr(block->payload, 4, operand_list());
-        set_ptr(block->payload, 5, new_scope());
+        set_word(block->payload, 3, operand_list());
+        set_word(block->payload, 4, operand_list());
+        set_word(block->payload, 5, new_scope());
         block->name = map_name(read_int());
-        set_ptr(p, 1, block);
+        set_word(p, 1, block);
         break;
     }
     default:
@@ -366,15 +358,15 @@ void dump_select_waveforms(stmt_chain_t* first) {
 void dump_field(const stmt_field& f, word_t* p) {
     switch (f.how) {
     case STMT_FIELD_INT: put((int32_t)p[f.word]); break;
-    case STMT_FIELD_OPERAND: dump_expr(ptr(p, f.word)); break;
-    case STMT_FIELD_TREE: dump_expr_tree(ptr<expr_t>(p, f.word)); break;
-    case STMT_FIELD_LIST: dump_expr_list(ptr<list_cell_t>(p, f.word)); break;
-    case STMT_FIELD_STMTS: dump_stmt(ptr<stmt_t>(p, f.word)); break;
-    case STMT_FIELD_WAVEFORM: dump_waveform(ptr<stmt_chain_t>(p, f.word)); break;
-    case STMT_FIELD_COND_WAVEFORMS: dump_cond_waveforms(ptr<stmt_chain_t>(p, f.word)); break;
-    case STMT_FIELD_SELECT_WAVEFORMS: dump_select_waveforms(ptr<stmt_chain_t>(p, f.word)); break;
+    case STMT_FIELD_OPERAND: dump_expr(word_at(p, f.word)); break;
+    case STMT_FIELD_TREE: dump_expr_tree(word_at<expr_t>(p, f.word)); break;
+    case STMT_FIELD_LIST: dump_expr_list(word_at<list_cell_t>(p, f.word)); break;
+    case STMT_FIELD_STMTS: dump_stmt(word_at<stmt_t>(p, f.word)); break;
+    case STMT_FIELD_WAVEFORM: dump_waveform(word_at<stmt_chain_t>(p, f.word)); break;
+    case STMT_FIELD_COND_WAVEFORMS: dump_cond_waveforms(word_at<stmt_chain_t>(p, f.word)); break;
+    case STMT_FIELD_SELECT_WAVEFORMS: dump_select_waveforms(word_at<stmt_chain_t>(p, f.word)); break;
     case STMT_FIELD_IF_ARMS:
-        for (stmt_chain_t* arm = ptr<stmt_chain_t>(p, f.word); arm; arm = arm->next) {
+        for (stmt_chain_t* arm = word_at<stmt_chain_t>(p, f.word); arm; arm = arm->next) {
             put(STMT_IF);
             dump_expr_tree(static_cast<expr_t*>(arm->first));
             dump_stmt(static_cast<stmt_t*>(arm->second));
@@ -382,7 +374,7 @@ void dump_field(const stmt_field& f, word_t* p) {
         put(STMT_LIST_END);
         break;
     case STMT_FIELD_CASE_ALTS:
-        for (stmt_chain_t* alt = ptr<stmt_chain_t>(p, f.word); alt; alt = alt->next) {
+        for (stmt_chain_t* alt = word_at<stmt_chain_t>(p, f.word); alt; alt = alt->next) {
             put(STMT_CASE_ALT);
             dump_choices(static_cast<choice_t*>(alt->first));
             dump_stmt(static_cast<stmt_t*>(alt->second));
@@ -401,17 +393,17 @@ void dump_fields(stmt_t* s) {
     }
     switch (s->kind) {
     case STMT_INSTANCE_BINDING: {
-        symbol_t* block = ptr(p, 0);
+        symbol_t* block = word_at(p, 0);
         dump_expr(block);
-        dump_expr(ptr(p, 1));
-        dump_expr_list(block && block->payload ? ptr<list_cell_t>(block->payload, 4) : nullptr);
+        dump_expr(word_at(p, 1));
+        dump_expr_list(block && block->payload ? word_at<list_cell_t>(block->payload, 4) : nullptr);
         break;
     }
     case STMT_INSTANCE_REF: {
-        symbol_t* instance = ptr(p, 1);
-        dump_expr(ptr(p, 0));
-        dump_expr_list(instance && instance->payload ? ptr<list_cell_t>(instance->payload, 1) : nullptr);
-        dump_expr_list(instance && instance->payload ? ptr<list_cell_t>(instance->payload, 2) : nullptr);
+        symbol_t* instance = word_at(p, 1);
+        dump_expr(word_at(p, 0));
+        dump_expr_list(instance && instance->payload ? word_at<list_cell_t>(instance->payload, 1) : nullptr);
+        dump_expr_list(instance && instance->payload ? word_at<list_cell_t>(instance->payload, 2) : nullptr);
         put(instance ? instance->name : ID_ANONYMOUS);
         break;
     }
@@ -449,31 +441,31 @@ void mark_waveform(stmt_chain_t* first) {
 void mark_field(const stmt_field& f, word_t* p) {
     switch (f.how) {
     case STMT_FIELD_INT: break;
-    case STMT_FIELD_OPERAND: mark_refs(ptr(p, f.word)); break;
-    case STMT_FIELD_TREE: mark_tree(ptr<expr_t>(p, f.word)); break;
-    case STMT_FIELD_LIST: mark_list(ptr<list_cell_t>(p, f.word)); break;
-    case STMT_FIELD_STMTS: mark_stmt_refs(ptr<stmt_t>(p, f.word)); break;
-    case STMT_FIELD_WAVEFORM: mark_waveform(ptr<stmt_chain_t>(p, f.word)); break;
+    case STMT_FIELD_OPERAND: mark_refs(word_at(p, f.word)); break;
+    case STMT_FIELD_TREE: mark_tree(word_at<expr_t>(p, f.word)); break;
+    case STMT_FIELD_LIST: mark_list(word_at<list_cell_t>(p, f.word)); break;
+    case STMT_FIELD_STMTS: mark_stmt_refs(word_at<stmt_t>(p, f.word)); break;
+    case STMT_FIELD_WAVEFORM: mark_waveform(word_at<stmt_chain_t>(p, f.word)); break;
     case STMT_FIELD_COND_WAVEFORMS:
-        for (stmt_chain_t* c = ptr<stmt_chain_t>(p, f.word); c; c = c->next) {
+        for (stmt_chain_t* c = word_at<stmt_chain_t>(p, f.word); c; c = c->next) {
             mark_waveform(static_cast<stmt_chain_t*>(c->first));
             mark_tree(c->second);
         }
         break;
     case STMT_FIELD_SELECT_WAVEFORMS:
-        for (stmt_chain_t* c = ptr<stmt_chain_t>(p, f.word); c; c = c->next) {
+        for (stmt_chain_t* c = word_at<stmt_chain_t>(p, f.word); c; c = c->next) {
             mark_waveform(static_cast<stmt_chain_t*>(c->first));
             mark_choices(static_cast<choice_t*>(c->second));
         }
         break;
     case STMT_FIELD_IF_ARMS:
-        for (stmt_chain_t* arm = ptr<stmt_chain_t>(p, f.word); arm; arm = arm->next) {
+        for (stmt_chain_t* arm = word_at<stmt_chain_t>(p, f.word); arm; arm = arm->next) {
             mark_tree(arm->first);
             mark_stmt_refs(static_cast<stmt_t*>(arm->second));
         }
         break;
     case STMT_FIELD_CASE_ALTS:
-        for (stmt_chain_t* alt = ptr<stmt_chain_t>(p, f.word); alt; alt = alt->next) {
+        for (stmt_chain_t* alt = word_at<stmt_chain_t>(p, f.word); alt; alt = alt->next) {
             mark_choices(static_cast<choice_t*>(alt->first));
             mark_stmt_refs(static_cast<stmt_t*>(alt->second));
         }
@@ -490,18 +482,18 @@ void mark_fields(stmt_t* s) {
     }
     switch (s->kind) {
     case STMT_INSTANCE_BINDING: {
-        symbol_t* block = ptr(p, 0);
+        symbol_t* block = word_at(p, 0);
         mark_refs(block);
-        mark_refs(ptr(p, 1));
-        if (block && block->payload) mark_list(ptr<list_cell_t>(block->payload, 4));
+        mark_refs(word_at(p, 1));
+        if (block && block->payload) mark_list(word_at<list_cell_t>(block->payload, 4));
         break;
     }
     case STMT_INSTANCE_REF: {
-        symbol_t* instance = ptr(p, 1);
-        mark_refs(ptr(p, 0));
+        symbol_t* instance = word_at(p, 1);
+        mark_refs(word_at(p, 0));
         if (instance && instance->payload) {
-            mark_list(ptr<list_cell_t>(instance->payload, 1));
-            mark_list(ptr<list_cell_t>(instance->payload, 2));
+            mark_list(word_at<list_cell_t>(instance->payload, 1));
+            mark_list(word_at<list_cell_t>(instance->payload, 2));
         }
         break;
     }

@@ -22,11 +22,6 @@
 
 namespace {
 
-template <typename T = symbol_t>
-T* sword(const stmt_t* s, int n) {
-    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
-}
-
 // Statements run in one make_constant before it gives up: a function whose
 // loop never ends must not hang the elaboration.
 const int64_t STEP_BUDGET = 1000000;
@@ -110,8 +105,8 @@ bool loop_goes_on(int32_t depth) {
 
 // A for loop's range: the constraint of the parameter's subtype.
 range_t* loop_range(stmt_t* loop) {
-    symbol_t* subtype = sword(loop, 4);
-    if (!subtype) subtype = ident_type(sword(loop, 2));
+    symbol_t* subtype = word(loop, 4);
+    if (!subtype) subtype = ident_type(word(loop, 2));
     while (subtype && subtype->kind == SK_SUBTYPE && !pword<range_t>(subtype, 2)) subtype = pword(subtype, 1);
     if (subtype && subtype->kind == SK_SUBTYPE) return static_range(pword<range_t>(subtype, 2));
     if (!subtype) abandon_evaluation();
@@ -126,13 +121,13 @@ range_t* loop_range(stmt_t* loop) {
 
 int run_loop(stmt_t* loop) {
     int32_t depth = ++state.loop_depth;
-    symbol_t* label = sword(loop, 0);
+    symbol_t* label = word(loop, 0);
     if (label) state.label_depth[label] = depth;
     auto pass = [&]() {
-        run_statements(sword<stmt_t>(loop, 5));
+        run_statements(word<stmt_t>(loop, 5));
         if (state.pending_next == depth) state.pending_next = 0;
     };
-    if (symbol_t* parameter = sword(loop, 2)) {
+    if (symbol_t* parameter = word(loop, 2)) {
         range_t* r = loop_range(loop);
         value_t* d = r->direction ? eval_expr2const(r->direction) : nullptr;
         bool up = !d || d->number != 0;
@@ -149,7 +144,7 @@ int run_loop(stmt_t* loop) {
             bind_formal(parameter, v);
             pass();
         }
-    } else if (expr_t* condition = sword<expr_t>(loop, 1)) {
+    } else if (expr_t* condition = word<expr_t>(loop, 1)) {
         while (loop_goes_on(depth) && is_true(condition_value(condition))) pass();
     } else {
         while (loop_goes_on(depth)) pass();
@@ -164,35 +159,35 @@ int run_statement(stmt_t* s) {
     if (++state.steps > STEP_BUDGET) abandon_evaluation();
     switch (s->kind) {
     case STMT_VARIABLE_ASSIGN: {
-        symbol_t* target = sword(s, 0);
+        symbol_t* target = word(s, 0);
         if (!target || target->kind != SK_VARIABLE) abandon_evaluation();  // an element or a slice
-        bind_formal(target, condition_value(sword<expr_t>(s, 1)));
+        bind_formal(target, condition_value(word<expr_t>(s, 1)));
         return 0;
     }
     case STMT_IF: {
-        if (is_true(condition_value(sword<expr_t>(s, 0)))) return run_statements(sword<stmt_t>(s, 1));
-        for (auto* arm = sword<stmt_chain_t>(s, 2); arm; arm = arm->next)
+        if (is_true(condition_value(word<expr_t>(s, 0)))) return run_statements(word<stmt_t>(s, 1));
+        for (auto* arm = word<stmt_chain_t>(s, 2); arm; arm = arm->next)
             if (!arm->first || is_true(condition_value(static_cast<expr_t*>(arm->first))))
                 return run_statements(static_cast<stmt_t*>(arm->second));
         return 0;
     }
     case STMT_CASE: {
-        value_t* selector = condition_value(sword<expr_t>(s, 0));
-        for (auto* alt = sword<stmt_chain_t>(s, 2); alt; alt = alt->next)
+        value_t* selector = condition_value(word<expr_t>(s, 0));
+        for (auto* alt = word<stmt_chain_t>(s, 2); alt; alt = alt->next)
             if (case_choice_matches(static_cast<choice_t*>(alt->first), selector))
                 return run_statements(static_cast<stmt_t*>(alt->second));
         abandon_evaluation();
     }
     case STMT_NEXT: case STMT_EXIT: {
-        expr_t* condition = sword<expr_t>(s, 1);
+        expr_t* condition = word<expr_t>(s, 1);
         if (condition && condition_value(condition)->number == 0) return 0;
-        int32_t target = loop_target(sword(s, 0));
+        int32_t target = loop_target(word(s, 0));
         if (target <= 0) abandon_evaluation();
         (s->kind == STMT_NEXT ? state.pending_next : state.pending_exit) = target;
         return 0;
     }
     case STMT_RETURN:
-        state.return_value = condition_value(sword<expr_t>(s, 1));
+        state.return_value = condition_value(word<expr_t>(s, 1));
         state.returned = true;
         return 1;
     case STMT_LOOP:

@@ -1,10 +1,10 @@
-// Reading payload words of symbols that may be null or have no payload.
+// The elaborator's name for the payload accessor of the core's accessor
+// header: word n of a symbol's payload, null for a null symbol or one
+// without payload.
 #pragma once
-#include "records.h"
+#include "payload_access.h"
 
-// Word n of the symbol's payload as a pointer; null for a null symbol or
-// one without payload.
 template <typename T = symbol_t>
 T* pword(const symbol_t* s, int n) {
-    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
+    return word<T>(s, n);
 }

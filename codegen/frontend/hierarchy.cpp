@@ -8,6 +8,7 @@
 #include "byte_sink.h"
 #include "ident_table.h"
 #include "image_format.h"
+#include "payload_access.h"
 #include "scopes.h"
 #include "simtypes.h"
 #include "static_values.h"
@@ -29,11 +30,6 @@ enum : uint32_t {
 
 std::vector<std::vector<hierarchy_node_t*>> roots;
 std::unordered_map<uint32_t, std::array<uint32_t, 8>> image_words;
-
-template <typename T = symbol_t>
-T* word(const symbol_t* s, int n) {
-    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
-}
 
 // Direction and bounds of an array object as the hierarchy shows them: a
 // multi-dimensional array is one ascending run of all its elements.

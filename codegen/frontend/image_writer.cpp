@@ -9,6 +9,7 @@
 #include "ident_table.h"
 #include "image_format.h"
 #include "messages.h"
+#include "payload_access.h"
 #include "runtime_decls.h"
 #include "scopes.h"
 #include "simtypes.h"
@@ -44,11 +45,6 @@ struct context_entry_t {
 std::vector<symbol_t*> postponed_processes;
 std::vector<context_entry_t> context_processes;
 Symbol* current_context = nullptr;
-
-template <typename T = symbol_t>
-T* word(const symbol_t* s, int n) {
-    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
-}
 
 std::vector<uint8_t> read_whole_file(const std::string& path, bool* ok) {
     std::vector<uint8_t> bytes;

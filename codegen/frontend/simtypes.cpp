@@ -8,6 +8,7 @@
 #include "ident_table.h"
 #include "image_format.h"
 #include "messages.h"
+#include "payload_access.h"
 #include "static_values.h"
 #include "hierarchy.h"
 #include "types.h"
@@ -26,11 +27,6 @@ enum {
 std::vector<simtype_t*> top_level;
 // The access types whose designated type is being described.
 std::set<symbol_t*> open_access_types;
-
-template <typename T = symbol_t>
-T* word(const symbol_t* s, int n) {
-    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
-}
 
 simtype_t* find_top_level(int32_t name, int32_t unit) {
     for (simtype_t* t : top_level)

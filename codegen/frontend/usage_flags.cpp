@@ -7,6 +7,7 @@
 #include "messages.h"
 #include "object_names.h"
 #include "operand_encoding.h"
+#include "payload_access.h"
 #include "static_values.h"
 #include "statement_records.h"
 #include "types.h"
@@ -25,10 +26,6 @@ enum {
     ATTR_LAST_EVENT = 299, ATTR_LAST_ACTIVE = 300, ATTR_LAST_VALUE = 301
 };
 
-template <typename T = symbol_t>
-T* word(const symbol_t* s, int n) {
-    return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
-}
 template <typename T = symbol_t>
 T* pword(const word_t* p, int n) {
     return p ? reinterpret_cast<T*>(p[n]) : nullptr;

@@ -20,6 +20,7 @@
 #include "runtime_decls.h"
 #include "signal_parts.h"
 #include "sinfo_layout.h"
+#include "statement_records.h"
 #include "type_builder.h"
 #include "types.h"
 
@@ -29,8 +30,6 @@ constexpr int32_t kTimeName = 265;
 constexpr int32_t kNullName = 129;
 // A parameter whose variable holds the address of its actual.
 constexpr uint32_t kIndirectObject = 0x10000;
-
-template <class T> T* word(stmt_t* s, int n) { return reinterpret_cast<T*>(s->payload[n]); }
 
 bool is_time(symbol_t* type) {
   symbol_t* base = base_type_of(type);

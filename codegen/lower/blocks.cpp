@@ -13,8 +13,6 @@
 
 namespace {
 
-template <class T> T* word(stmt_t* s, int n) { return s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr; }
-
 // The guard signal a guarded block declares, or null.
 symbol_t* guard_signal_of(scope_t* scope) {
   for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next)

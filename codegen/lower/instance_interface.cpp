@@ -12,6 +12,7 @@
 #include "ir_types.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "payload_access.h"
 #include "scopes.h"
 #include "static_values.h"
 #include "types.h"
@@ -24,10 +25,6 @@ constexpr uint32_t kFormalConversion = 0x20;
 // Signal usage bits that say how a signal is read, driven and what its
 // signal-information block holds.
 constexpr uint32_t kSignalUsage = 0x7E0000;
-
-template <class T = symbol_t> T* word(symbol_t* s, int n) {
-  return s && s->payload ? reinterpret_cast<T*>(s->payload[n]) : nullptr;
-}
 
 bool is_array_or_record(symbol_t* type) {
   symbol_t* base = base_type_of(type);

@@ -15,14 +15,13 @@
 #include "payload_access.h"
 #include "predefined.h"
 #include "processes.h"
+#include "statement_records.h"
 #include "static_values.h"
 #include "subprograms.h"
 #include "suif_asmutl/asm_output.h"
 #include "types.h"
 
 namespace {
-
-template <class T> T* word(stmt_t* s, int n) { return reinterpret_cast<T*>(s->payload[n]); }
 
 constexpr int32_t kTimeName = 265;
 constexpr int kSeverityError = 2;

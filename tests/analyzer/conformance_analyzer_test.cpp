@@ -6,7 +6,10 @@
 // other result, including a listed case that now passes, so that the list
 // only shrinks. A crash fails the test unless its case is listed with a
 // reason that begins with "crash:"; crashes are counted in the summary either
-// way.
+// way. An internal error ("C0034 : Internal error") is a fault of the
+// analyzer, never a rejection: it fails the test whether the case is listed
+// or not. A listed reason that names a message code ("C0094") must match the
+// code of the case's first error.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,8 @@ using Case = ConformanceCase;
 struct Outcome {
     bool as_expected = false;  // analysed (compliant) or rejected cleanly (analyzer_failure)
     bool crashed = false;      // ended by a signal or by the time limit
+    bool internal = false;     // ended on an internal error
+    std::string first_code;    // message code of the first error line, if any
     std::string detail;        // why it is not as expected
 };
 
@@ -55,6 +61,30 @@ std::string first_error(const std::vector<std::string>& lines) {
     return "";
 }
 
+// The first message code ("C0039") in a text, or "" when it names none.
+std::string first_code_in(const std::string& text) {
+    static const std::regex code("C[0-9]{4}");
+    std::smatch m;
+    return std::regex_search(text, m, code) ? m.str() : "";
+}
+
+// The message code of an error line: the code after " Error " or
+// " Constraint ", not one that the file name happens to hold.
+std::string error_code(const std::string& line) {
+    size_t at = line.find("): ");
+    return at == std::string::npos ? "" : first_code_in(line.substr(at));
+}
+
+// The internal-error line, in any of the spellings the messages use
+// ("C0034 : Internal error", "C0034: Internal error", "C0034 :Internal
+// error"), or "".
+std::string internal_error(const std::vector<std::string>& lines) {
+    static const std::regex internal("C0034 ?: ?Internal error");
+    for (const std::string& line : lines)
+        if (std::regex_search(line, internal)) return line;
+    return "";
+}
+
 Outcome run_case(const Case& c) {
     ScratchDir scratch;
     scratch.write(c.name, read_file(c.path));
@@ -67,8 +97,15 @@ Outcome run_case(const Case& c) {
     }
     std::vector<std::string> lines = lines_of(r.out);
     std::string error = first_error(lines);
+    o.first_code = error_code(error);
     std::string object = fs::path(c.name).stem().string() + ".an";
     bool object_left = scratch.exists(object);
+    std::string internal = internal_error(lines);
+    if (!internal.empty()) {
+        o.internal = true;
+        o.detail = "exit " + std::to_string(r.exit_code) + ": " + internal;
+        return o;
+    }
     if (c.kind == (int)Kind::compliant) {
         o.as_expected = r.exit_code == 0 && error.empty() && object_left;
         if (!o.as_expected)
@@ -97,7 +134,7 @@ TEST(ConformanceAnalyzerTest, SuiteMatchesTheExpectedFailures) {
         read_expected_failures(std::string(TESTS_SOURCE_DIR) + "/analyzer/conformance_expected_failures.txt");
 
     size_t analysed = 0, rejected = 0, crashes = 0;
-    std::vector<std::string> unexpected, now_passing, crashed, actual_failures;
+    std::vector<std::string> unexpected, now_passing, crashed, internal, wrong_code, actual_failures;
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         const Outcome& o = outcomes[i];
@@ -109,14 +146,22 @@ TEST(ConformanceAnalyzerTest, SuiteMatchesTheExpectedFailures) {
             // a crash (in a part of the analyzer owned elsewhere) is tolerated.
             if (!is_listed || listed[c.name].rfind("crash:", 0) != 0) crashed.push_back(c.name + ": " + o.detail);
         }
+        if (o.internal) internal.push_back(c.name + ": " + o.detail);
         if (!o.as_expected) actual_failures.push_back(c.name + "  " + o.detail);
         if (!o.as_expected && !is_listed) unexpected.push_back(c.name + ": " + o.detail);
+        if (!o.as_expected && is_listed && !o.internal && !o.crashed) {
+            std::string listed_code = first_code_in(listed[c.name]);
+            if (!listed_code.empty() && listed_code != o.first_code)
+                wrong_code.push_back(c.name + ": listed with " + listed_code + ", first error is " +
+                                     (o.first_code.empty() ? "none" : o.first_code));
+        }
         if (o.as_expected && is_listed) now_passing.push_back(c.name + " (remove it from the list)");
     }
 
     std::cout << "compliant cases analysed: " << analysed << " / " << compliant_total << "\n"
               << "analyzer_failure cases rejected: " << rejected << " / " << failing.size() << "\n"
               << "crashes: " << crashes << "\n"
+              << "internal errors: " << internal.size() << "\n"
               << "listed as expected failures: " << listed.size() << "\n";
     // With KV_CONFORMANCE_LIST set, the actual failures are written there, as
     // a starting point for the list (reasons still to be given by hand).
@@ -132,6 +177,9 @@ TEST(ConformanceAnalyzerTest, SuiteMatchesTheExpectedFailures) {
         return s;
     };
     EXPECT_TRUE(crashed.empty()) << crashed.size() << " cases crashed or hung:" << joined(crashed);
+    EXPECT_TRUE(internal.empty()) << internal.size() << " cases ended on an internal error:" << joined(internal);
+    EXPECT_TRUE(wrong_code.empty()) << wrong_code.size() << " listed cases fail with another error:"
+                                    << joined(wrong_code);
     EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " unexpected failures:" << joined(unexpected);
     EXPECT_TRUE(now_passing.empty()) << now_passing.size() << " listed cases now pass:" << joined(now_passing);
 }

@@ -71,9 +71,13 @@ TEST(ValidVhdl, FixturesAnalyse) {
     }
 }
 
-// Text refused with an error line and exit 1, leaving nothing behind. A
-// name is not visible inside its own declaration: using it there is an
-// undefined name (it used to crash on the subtype and accept the constant).
+// Text refused with an error line and exit 1, leaving nothing behind, and
+// never with an internal error. A name is not visible inside its own
+// declaration: using it there is an undefined name (it used to crash on the
+// subtype and accept the constant). Range bounds that are not scalar are no
+// range (they ended in an internal error when the object file was written);
+// a bound that names nothing, or a choice missing after a syntax error, goes
+// on with the constant placeholder (whose value ended in an internal error).
 TEST(ValidVhdl, InvalidTextIsRefusedCleanly) {
     struct Case {
         std::string file;
@@ -89,6 +93,12 @@ TEST(ValidVhdl, InvalidTextIsRefusedCleanly) {
         {"access_scalar_constraint.vhd",
          "access_scalar_constraint.vhd(8): Error C0072 : Typemark of index constraint must be an array type\n"
          "access_scalar_constraint.vhd(9): Error C0072 : Typemark of index constraint must be an array type\n"},
+        {"string_range_bounds.vhd",
+         "string_range_bounds.vhd(4): Error C0002 : Expecting a range\n"
+         "string_range_bounds.vhd(5): Error C0002 : Expecting a range\n"},
+        {"undefined_range_bound.vhd",
+         "undefined_range_bound.vhd(4): Error C0044 : no_such_name is an undefined identifier\n"
+         "undefined_range_bound.vhd(11): Error C0049 : Syntax error\n"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -98,6 +108,7 @@ TEST(ValidVhdl, InvalidTextIsRefusedCleanly) {
         EXPECT_EQ(r.exit_code, 1) << c.file << "\n" << r.out;
         EXPECT_NE(r.out.find(c.error), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("Duplicate definition"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Internal error"), std::string::npos) << r.out;
         EXPECT_EQ(dir.files(), std::vector<std::string>{c.file}) << c.file;
     }
 }

@@ -21,6 +21,7 @@
 #include "lower_context.h"
 #include "machine/note.h"
 #include "object_names.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "records.h"
 #include "runtime_decls.h"
@@ -58,8 +59,6 @@ inline symbol_t* named(symbol_t* s, const char* name) {
   s->name = name ? name_id(name) : 126;
   return s;
 }
-
-inline void set_word(symbol_t* s, int n, const void* p) { s->payload[n] = reinterpret_cast<word_t>(p); }
 
 // Builds a list in the order its elements are added.
 struct ListBuilder {

@@ -17,7 +17,6 @@
 using fixture::id;
 using fixture::leaf;
 using fixture::node;
-using fixture::set_word;
 using fixture::standard;
 
 namespace {

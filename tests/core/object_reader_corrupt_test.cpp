@@ -16,7 +16,6 @@
 #include "scratch_dir.h"
 
 using fixture::id;
-using fixture::set_word;
 using objects::le;
 
 namespace {

@@ -16,6 +16,7 @@
 #include "object_names.h"
 #include "object_writer.h"
 #include "operand_encoding.h"
+#include "payload_access.h"
 #include "records.h"
 #include "scopes.h"
 #include "static_values.h"
@@ -64,14 +65,9 @@ private:
     std::ostringstream out;
     std::map<symbol_t*, int> numbers;
 
-    template <typename T = symbol_t>
-    static T* at(word_t* w, int n) {
-        return reinterpret_cast<T*>(w[n]);
-    }
-
     void sym(word_t* w, int n) {
         out << " ";
-        symbol(at(w, n));
+        symbol(word_at(w, n));
     }
     void integer(word_t* w, int n) { out << " " << (int32_t)w[n]; }
 
@@ -164,13 +160,13 @@ private:
             break;
         case SK_SELECTED_NAME:
             out << "sel[" << ((s->flags & SF_NAME_SUFFIX) ? ident_name((int32_t)w[1]) : "all") << " ";
-            operand(at(w, 0));
+            operand(word_at(w, 0));
             out << "]";
             return;
         case SK_INDEXED_NAME:
             out << "idx[";
-            operand(at(w, 0));
-            for (auto* c = at<index_cell_t>(w, 1); c; c = c->next) {
+            operand(word_at(w, 0));
+            for (auto* c = word_at<index_cell_t>(w, 1); c; c = c->next) {
                 out << " ";
                 expr(c->expr);
             }
@@ -178,37 +174,37 @@ private:
             return;
         case SK_SLICE_NAME:
             out << "slice[";
-            operand(at(w, 0));
-            range(at<range_t>(w, 1));
+            operand(word_at(w, 0));
+            range(word_at<range_t>(w, 1));
             out << "]";
             return;
         case SK_ATTRIBUTE_NAME:
             out << "attr[";
-            operand(at(w, 0));
+            operand(word_at(w, 0));
             out << " ";
-            operand(at(w, 1));
+            operand(word_at(w, 1));
             out << " ";
-            expr(at<expr_t>(w, 3));
+            expr(word_at<expr_t>(w, 3));
             out << "]";
             return;
         case SK_ASSOCIATION: {
             out << "assoc[" << w[1] << " f" << std::hex << (s->flags & 0x30) << std::dec;
-            if (word_t* d = at<word_t>(w, 6)) {
+            if (word_t* d = word_at<word_t>(w, 6)) {
                 out << " des=" << ident_name((int32_t)d[DESIGNATOR_NAME]) << " ";
-                operand(at(d, DESIGNATOR_OPERAND));
+                operand(word_at(d, DESIGNATOR_OPERAND));
             }
             out << " ";
-            if (w[1] == 0) operand(at(w, 3));
-            else expr(at<expr_t>(w, 2));
+            if (w[1] == 0) operand(word_at(w, 3));
+            else expr(word_at<expr_t>(w, 2));
             out << " ";
-            operand(at(w, 5));
+            operand(word_at(w, 5));
             out << "]";
             return;
         }
         case SK_AGGREGATE:
             out << "aggr[";
-            operand(at(w, 0));
-            for (auto* el = at<aggregate_element_t>(w, 1); el; el = el->next) {
+            operand(word_at(w, 0));
+            for (auto* el = word_at<aggregate_element_t>(w, 1); el; el = el->next) {
                 out << " ";
                 expr(el->expr);
                 choices(el->choices);
@@ -217,8 +213,8 @@ private:
             return;
         case SK_CALL:
             out << "call[";
-            operand(at(w, 0));
-            for (auto* c = at<list_cell_t>(w, 1); c; c = c->next) {
+            operand(word_at(w, 0));
+            for (auto* c = word_at<list_cell_t>(w, 1); c; c = c->next) {
                 out << " ";
                 operand(c->elem);
             }
@@ -267,30 +263,30 @@ private:
 
     void context(word_t* item) {
         out << " context[";
-        for (; item; item = at<word_t>(item, CONTEXT_NEXT)) {
+        for (; item; item = word_at<word_t>(item, CONTEXT_NEXT)) {
             out << " ";
-            symbol(at(item, CONTEXT_UNIT));
+            symbol(word_at(item, CONTEXT_UNIT));
         }
         out << "]";
     }
 
     void config(word_t* item) {
         out << " config[";
-        for (; item; item = at<word_t>(item, CONFIG_NEXT)) {
+        for (; item; item = word_at<word_t>(item, CONFIG_NEXT)) {
             out << " item ";
-            symbol(at(item, CONFIG_SYMBOL));
-            range(at<range_t>(item, CONFIG_RANGE));
-            config(at<word_t>(item, CONFIG_NESTED));
-            scope(at<scope_t>(item, CONFIG_SCOPE));
+            symbol(word_at(item, CONFIG_SYMBOL));
+            range(word_at<range_t>(item, CONFIG_RANGE));
+            config(word_at<word_t>(item, CONFIG_NESTED));
+            scope(word_at<scope_t>(item, CONFIG_SCOPE));
         }
         out << "]";
     }
 
     void payload(int32_t kind, word_t* w) {
         switch (kind) {
-        case SK_ENUM_TYPE: case SK_RECORD_TYPE: cells(at<list_cell_t>(w, 1)); break;
+        case SK_ENUM_TYPE: case SK_RECORD_TYPE: cells(word_at<list_cell_t>(w, 1)); break;
         case SK_ENUM_LITERAL: case SK_CONSTANT: case SK_GENERIC: value(reinterpret_cast<value_t*>(w)); break;
-        case SK_SUBTYPE: sym(w, 1); range(at<range_t>(w, 2)); sym(w, 3); break;
+        case SK_SUBTYPE: sym(w, 1); range(word_at<range_t>(w, 2)); sym(w, 3); break;
         case SK_SECONDARY_UNIT: case SK_PRIMARY_UNIT: {
             double d;
             memcpy(&d, &w[2], sizeof d);
@@ -298,51 +294,51 @@ private:
             sym(w, 4);
             break;
         }
-        case SK_PHYSICAL_TYPE: range(at<range_t>(w, 1)); sym(w, 2); break;
+        case SK_PHYSICAL_TYPE: range(word_at<range_t>(w, 1)); sym(w, 2); break;
         case SK_ACCESS_TYPE: sym(w, 1); break;
         case SK_FILE_TYPE: sym(w, 2); break;
         case SK_CONSTRAINED_ARRAY: case SK_UNCONSTRAINED_ARRAY:
-            integer(w, 1); sym(w, 2); sym(w, 3); cells(at<list_cell_t>(w, 4));
+            integer(w, 1); sym(w, 2); sym(w, 3); cells(word_at<list_cell_t>(w, 4));
             break;
         case SK_VARIABLE: case SK_ALLOCATOR: case SK_RECORD_ELEMENT: case SK_SIGNAL:
-            sym(w, 1); out << " "; expr(at<expr_t>(w, 2));
+            sym(w, 1); out << " "; expr(word_at<expr_t>(w, 2));
             break;
         case SK_ATTRIBUTE:
-            integer(w, 1); sym(w, 2); out << " "; expr(at<expr_t>(w, 4)); cells(at<list_cell_t>(w, 3));
+            integer(w, 1); sym(w, 2); out << " "; expr(word_at<expr_t>(w, 4)); cells(word_at<list_cell_t>(w, 3));
             break;
-        case SK_FILE_OBJECT: sym(w, 2); out << " "; expr(at<expr_t>(w, 1)); break;
-        case SK_ALIAS: sym(w, 1); out << " "; operand(at(w, 2)); break;
-        case SK_COMPONENT: scope(at<scope_t>(w, 1)); cells(at<list_cell_t>(w, 2)); cells(at<list_cell_t>(w, 3)); break;
+        case SK_FILE_OBJECT: sym(w, 2); out << " "; expr(word_at<expr_t>(w, 1)); break;
+        case SK_ALIAS: sym(w, 1); out << " "; operand(word_at(w, 2)); break;
+        case SK_COMPONENT: scope(word_at<scope_t>(w, 1)); cells(word_at<list_cell_t>(w, 2)); cells(word_at<list_cell_t>(w, 3)); break;
         case SK_SUBPROGRAM:
-            scope(at<scope_t>(w, 2)); cells(at<list_cell_t>(w, 3)); sym(w, 4); integer(w, 5); integer(w, 1);
+            scope(word_at<scope_t>(w, 2)); cells(word_at<list_cell_t>(w, 3)); sym(w, 4); integer(w, 5); integer(w, 1);
             break;
-        case SK_ARCHITECTURE: scope(at<scope_t>(w, 3)); sym(w, 1); context(at<word_t>(w, 2)); integer(w, 4); break;
+        case SK_ARCHITECTURE: scope(word_at<scope_t>(w, 3)); sym(w, 1); context(word_at<word_t>(w, 2)); integer(w, 4); break;
         case SK_ENTITY:
-            scope(at<scope_t>(w, 1)); cells(at<list_cell_t>(w, 4)); cells(at<list_cell_t>(w, 5)); sym(w, 6);
-            context(at<word_t>(w, 2));
+            scope(word_at<scope_t>(w, 1)); cells(word_at<list_cell_t>(w, 4)); cells(word_at<list_cell_t>(w, 5)); sym(w, 6);
+            context(word_at<word_t>(w, 2));
             break;
-        case SK_CONFIGURATION: config(at<word_t>(w, 3)); break;
+        case SK_CONFIGURATION: config(word_at<word_t>(w, 3)); break;
         case SK_BLOCK:
-            cells(at<list_cell_t>(w, 1)); cells(at<list_cell_t>(w, 2)); cells(at<list_cell_t>(w, 3));
-            cells(at<list_cell_t>(w, 4)); scope(at<scope_t>(w, 5));
+            cells(word_at<list_cell_t>(w, 1)); cells(word_at<list_cell_t>(w, 2)); cells(word_at<list_cell_t>(w, 3));
+            cells(word_at<list_cell_t>(w, 4)); scope(word_at<scope_t>(w, 5));
             break;
         case SK_GENERATE_LABEL: case SK_LOOP_LABEL: case SK_PROCESS: case SK_REGION: case SK_LIBRARY:
-            scope(at<scope_t>(w, 1));
+            scope(word_at<scope_t>(w, 1));
             break;
-        case SK_ASSERTION_LABEL: case SK_CONCURRENT_LABEL: scope(at<scope_t>(w, 5)); break;
-        case SK_PACKAGE: scope(at<scope_t>(w, 1)); context(at<word_t>(w, 2)); context(at<word_t>(w, 3)); break;
+        case SK_ASSERTION_LABEL: case SK_CONCURRENT_LABEL: scope(word_at<scope_t>(w, 5)); break;
+        case SK_PACKAGE: scope(word_at<scope_t>(w, 1)); context(word_at<word_t>(w, 2)); context(word_at<word_t>(w, 3)); break;
         case SK_CONFIG_SPEC: {
-            word_t* b = at<word_t>(w, 3);
+            word_t* b = word_at<word_t>(w, 3);
             out << " binding";
             if (b) {
                 sym(b, BINDING_UNIT); sym(b, BINDING_ARCHITECTURE);
-                cells(at<list_cell_t>(b, BINDING_GENERIC_MAP)); cells(at<list_cell_t>(b, BINDING_PORT_MAP));
+                cells(word_at<list_cell_t>(b, BINDING_GENERIC_MAP)); cells(word_at<list_cell_t>(b, BINDING_PORT_MAP));
             }
             sym(w, 2);
             // The reader hands the labels back in reverse order; the listing
             // shows them sorted.
             std::vector<std::string> labels;
-            for (word_t* c = at<word_t>(w, 1); c; c = at<word_t>(c, LABEL_NEXT)) labels.push_back(ident_name((int32_t)c[LABEL_NAME]));
+            for (word_t* c = word_at<word_t>(w, 1); c; c = word_at<word_t>(c, LABEL_NEXT)) labels.push_back(ident_name((int32_t)c[LABEL_NAME]));
             std::sort(labels.begin(), labels.end());
             out << " labels";
             for (const std::string& l : labels) out << " " << l;
@@ -350,8 +346,8 @@ private:
         }
         case SK_ASSOCIATION:
             integer(w, 1); sym(w, 3); sym(w, 5);
-            if (word_t* d = at<word_t>(w, 6)) out << " des=" << ident_name((int32_t)d[DESIGNATOR_NAME]);
-            if (w[1] == 2) { out << " "; expr(at<expr_t>(w, 2)); }
+            if (word_t* d = word_at<word_t>(w, 6)) out << " des=" << ident_name((int32_t)d[DESIGNATOR_NAME]);
+            if (w[1] == 2) { out << " "; expr(word_at<expr_t>(w, 2)); }
             break;
         case SK_INSTANCE: sym(w, 4); sym(w, 3); integer(w, 5); break;
         default: break;

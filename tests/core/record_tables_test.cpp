@@ -6,6 +6,7 @@
 #include "object_records.h"
 #include "payload_access.h"
 #include "statement_records.h"
+#include "static_values.h"
 
 namespace {
 
@@ -60,6 +61,28 @@ TEST(RecordTables, NamedAccessorsReadAndWriteTheirWords) {
     set_subtype_base(subtype, subprogram);
     EXPECT_EQ(word(subtype, 1), subprogram);
     EXPECT_EQ(subtype_base(subtype), subprogram);
+}
+
+// The accessors by number serve code that walks records it may not have:
+// a null record, or a symbol or statement of a kind without payload, reads
+// as null instead of being dereferenced.
+TEST(RecordTables, AccessorsByNumberReadNullForAbsentRecords) {
+    init_memory();
+    symbol_t* plain = new_symbol(SK_PLAIN_TYPE);
+    ASSERT_EQ(plain->payload, nullptr);
+    EXPECT_EQ(word(plain, 1), nullptr);
+    EXPECT_EQ(word(static_cast<symbol_t*>(nullptr), 1), nullptr);
+    EXPECT_EQ(word_at(static_cast<word_t*>(nullptr), 2), nullptr);
+    stmt_t empty = {};
+    EXPECT_EQ(word(&empty, 0), nullptr);
+    EXPECT_EQ(word(static_cast<stmt_t*>(nullptr), 0), nullptr);
+
+    word_t cell[4] = {};
+    set_word(cell, 2, plain);
+    EXPECT_EQ(word_at(cell, 2), plain);
+    symbol_t* constant = new_symbol(SK_CONSTANT);
+    value_payload(constant)->type = plain;
+    EXPECT_EQ(word(constant, 8), plain);
 }
 
 }  // namespace

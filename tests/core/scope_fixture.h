@@ -33,11 +33,6 @@ inline void start_environment(int mode = 1) {
 
 inline int32_t id(const char* text) { return intern_name_id(text); }
 
-template <typename T>
-inline void set_word(symbol_t* s, int n, T* p) {
-    s->payload[n] = reinterpret_cast<word_t>(p);
-}
-
 inline scope_t* scope_of(symbol_t* owner) { return ident_scope(owner); }
 
 // A region symbol of the given kind with a new scope, declared in the

@@ -297,13 +297,20 @@ TEST_F(StaticValuesTest, StaticValueFailures) {
     };
     const Case cases[] = {
         {node(1, leaf(c), leaf(c)), "static_value.1"},
-        {leaf(placeholder_constant), "static_value.2"},  // a string value
+        {leaf(constant(error_type, VK_STRING, 0, 0.0)), "static_value.2"},  // a string value
         {leaf(new_symbol(SK_SIGNAL)), "static_value.3"},
     };
     for (const Case& k : cases) {
         std::string out = output_of([&] { EXPECT_THROW(static_value(k.e), fatal_exit); });
         EXPECT_EQ(out, std::string("Error C0034 : Internal error: ") + k.code + "\nError Aborting compile\n");
     }
+}
+
+// The constant placeholder (a string value) stands in for a name whose
+// error was reported: its value is 0 and the analysis goes on.
+TEST_F(StaticValuesTest, PlaceholderConstantReadsZero) {
+    std::string out = output_of([&] { EXPECT_EQ(static_value(leaf(placeholder_constant)), 0.0); });
+    EXPECT_EQ(out, "");
 }
 
 TEST_F(StaticValuesTest, PlainLeaf) {

@@ -10,18 +10,10 @@
 #include "elab_ident_table.h"
 #include "elab_scopes.h"
 #include "elab_session.h"
+#include "payload_access.h"
 #include "walk.h"
 
 namespace {
-
-template <typename T = symbol_t>
-T* word(const word_t* w, int n) {
-    return reinterpret_cast<T*>(w[n]);
-}
-template <typename T>
-void set(word_t* w, int n, T* p) {
-    w[n] = reinterpret_cast<word_t>(p);
-}
 
 class Copying : public ::testing::Test {
 protected:
@@ -55,12 +47,12 @@ protected:
     // target <= value;
     static stmt_t* assignment(symbol_t* target, symbol_t* value) {
         stmt_t* st = new_stmt(STMT_COND_ASSIGN, 0, 1);
-        set(st->payload, 2, target);
+        set_word(st->payload, 2, target);
         auto* element = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
         element->first = leaf(value);
         auto* waveform = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
         waveform->first = element;
-        set(st->payload, 3, waveform);
+        set_word(st->payload, 3, waveform);
         return st;
     }
     static stmt_t* list_of(const std::vector<stmt_t*>& statements) {
@@ -70,7 +62,7 @@ protected:
         return head;
     }
     static symbol_t* value_of(const stmt_t* assign) {
-        auto* element = static_cast<stmt_chain_t*>(word<stmt_chain_t>(assign->payload, 3)->first);
+        auto* element = static_cast<stmt_chain_t*>(word_at<stmt_chain_t>(assign->payload, 3)->first);
         return static_cast<expr_t*>(element->first)->leaf;
     }
 
@@ -113,14 +105,14 @@ TEST_F(Copying, EveryCopyHasItsOwnSymbolsAndTheOriginalStays) {
         }
         stmt_t* first = k.statements->next;
         ASSERT_NE(first, original);
-        EXPECT_EQ(word(first->payload, 2), own[0]);
+        EXPECT_EQ(word_at(first->payload, 2), own[0]);
         EXPECT_EQ(value_of(first), own[1]);
         // A symbol declared elsewhere is shared, what it is assigned is copied.
-        EXPECT_EQ(word(first->next->payload, 2), outside);
+        EXPECT_EQ(word_at(first->next->payload, 2), outside);
         EXPECT_EQ(value_of(first->next), own[0]);
         seen.insert(seen.end(), own.begin(), own.end());
     }
-    EXPECT_EQ(word(original->payload, 2), s);
+    EXPECT_EQ(word_at(original->payload, 2), s);
     EXPECT_EQ(value_of(original), c);
     EXPECT_FALSE(s->flags & SF_SUBSTITUTE);
     EXPECT_FALSE(c->flags & SF_SUBSTITUTE);
@@ -129,7 +121,7 @@ TEST_F(Copying, EveryCopyHasItsOwnSymbolsAndTheOriginalStays) {
 TEST_F(Copying, AssignmentsToTheOpenPlaceholderLeaveTheCopy) {
     open_placeholder = new_symbol(SK_SIGNAL);
     symbol_t* element = new_symbol(SK_INDEXED_NAME);
-    set(element->payload, 0, open_placeholder);
+    set_word(element->payload, 0, open_placeholder);
     stmt_t* statements = list_of({assignment(open_placeholder, s), assignment(element, s), assignment(s, c)});
     Copy k = copy(statements);
     std::vector<int32_t> kinds;
@@ -142,12 +134,12 @@ TEST_F(Copying, RegionsGetDeclarationListsOfTheirOwn) {
     scope_t* inner = new_scope();
     symbol_t* v = named(SK_VARIABLE, "v");
     add_to_scope(inner, v);
-    set(process->payload, 1, inner);
+    set_word(process->payload, 1, inner);
     add_to_scope(decls, process);
     Copy k = copy(list_of({}));
     symbol_t* process_copy = symbols_of(k.decls)[0];
     ASSERT_NE(process_copy, process);
-    scope_t* copied_inner = word<scope_t>(process_copy->payload, 1);
+    scope_t* copied_inner = word_at<scope_t>(process_copy->payload, 1);
     ASSERT_NE(copied_inner, inner);
     ASSERT_NE(copied_inner->first, nullptr);
     EXPECT_NE(copied_inner->first->symbol, v);

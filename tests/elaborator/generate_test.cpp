@@ -10,6 +10,7 @@
 
 #include "design_reading.h"
 #include "ident_table.h"
+#include "payload_access.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 std::string fixture(const std::string& name) {
     return read_file(std::string(TESTS_SOURCE_DIR) + "/elaborator/fixtures/generate/" + name);
-}
-
-template <typename T = symbol_t>
-T* word(const word_t* w, int n) {
-    return w ? reinterpret_cast<T*>(w[n]) : nullptr;
 }
 
 // The block statements of a list, in list order.
@@ -32,7 +28,7 @@ std::vector<stmt_t*> blocks_of(const stmt_t* list) {
     return out;
 }
 
-std::string block_name(const stmt_t* s) { return ident_name(word(s->payload, 0)->name); }
+std::string block_name(const stmt_t* s) { return ident_name(word_at(s->payload, 0)->name); }
 
 class Generate : public ::testing::Test {
 protected:
@@ -93,20 +89,20 @@ TEST_F(Generate, EachCopyHasItsValueAndItsOwnDeclarations) {
         stmt_t* block = blocks[n];
         ASSERT_EQ(block_name(block), "g(" + std::to_string(3 - n) + ")");
         // Statements: t <= '1'; s(i) <= t; n <= i.
-        stmt_t* body = word<stmt_t>(block->payload, 2);
+        stmt_t* body = word_at<stmt_t>(block->payload, 2);
         std::vector<stmt_t*> statements;
         for (stmt_t* s = body->next; s; s = s->next) statements.push_back(s);
         ASSERT_EQ(statements.size(), 3u);
-        symbol_t* t = word(statements[0]->payload, 2);
+        symbol_t* t = word_at(statements[0]->payload, 2);
         ASSERT_TRUE(t && t->kind == SK_SIGNAL);
         signals.push_back(t);
-        auto* waveform = word<stmt_chain_t>(statements[2]->payload, 3);
+        auto* waveform = word_at<stmt_chain_t>(statements[2]->payload, 3);
         auto* value = static_cast<expr_t*>(static_cast<stmt_chain_t*>(waveform->first)->first);
         ASSERT_TRUE(value && value->op == 0 && value->leaf && value->leaf->kind == SK_CONSTANT);
         EXPECT_EQ(reinterpret_cast<value_t*>(value->leaf->payload)->number, 3 - n);
         // The block declares the copy its statements use.
         bool declared = false;
-        for (decl_link_t* l = word<scope_t>(word(block->payload, 0)->payload, 5)->first; l; l = l->next)
+        for (decl_link_t* l = word_at<scope_t>(word_at(block->payload, 0)->payload, 5)->first; l; l = l->next)
             declared |= l->symbol == t;
         EXPECT_TRUE(declared) << block_name(block);
     }

@@ -19,6 +19,7 @@
 #include "elab_session.h"
 #include "ident_table.h"
 #include "object_reader.h"
+#include "payload_access.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 #include "statement_io.h"
@@ -26,11 +27,6 @@
 #include "unit_loader.h"
 
 namespace {
-
-template <typename T = symbol_t>
-T* word(const word_t* w, int n) {
-    return w ? reinterpret_cast<T*>(w[n]) : nullptr;
-}
 
 std::string fixture(const std::string& name) {
     return read_file(std::string(TESTS_SOURCE_DIR) + "/elaborator/fixtures/instances/" + name);
@@ -46,13 +42,13 @@ void add_name(symbol_set& out, const symbol_t* s) {
     if (!s || !out.insert(s).second || !s->payload) return;
     switch (s->kind) {
     case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME: case SK_ATTRIBUTE_NAME:
-        add_name(out, word(s->payload, 0));
+        add_name(out, word_at(s->payload, 0));
         break;
     case SK_ASSOCIATION:
-        add_name(out, word(s->payload, 3));
+        add_name(out, word_at(s->payload, 3));
         break;
     case SK_CALL:
-        for (list_cell_t* c = word<list_cell_t>(s->payload, 1); c; c = c->next) add_name(out, c->elem);
+        for (list_cell_t* c = word_at<list_cell_t>(s->payload, 1); c; c = c->next) add_name(out, c->elem);
         break;
     default:
         break;
@@ -87,25 +83,25 @@ void add_statements(symbol_set& out, const stmt_t* list) {
             const word_t* p = s->payload;
             switch (f.how) {
             case STMT_FIELD_INT: break;
-            case STMT_FIELD_OPERAND: add_name(out, word(p, f.word)); break;
-            case STMT_FIELD_TREE: add_tree(out, word<expr_t>(p, f.word)); break;
+            case STMT_FIELD_OPERAND: add_name(out, word_at(p, f.word)); break;
+            case STMT_FIELD_TREE: add_tree(out, word_at<expr_t>(p, f.word)); break;
             case STMT_FIELD_LIST:
-                for (list_cell_t* c = word<list_cell_t>(p, f.word); c; c = c->next) add_name(out, c->elem);
+                for (list_cell_t* c = word_at<list_cell_t>(p, f.word); c; c = c->next) add_name(out, c->elem);
                 break;
-            case STMT_FIELD_STMTS: add_statements(out, word<stmt_t>(p, f.word)); break;
-            case STMT_FIELD_WAVEFORM: add_waveform(out, word<stmt_chain_t>(p, f.word)); break;
+            case STMT_FIELD_STMTS: add_statements(out, word_at<stmt_t>(p, f.word)); break;
+            case STMT_FIELD_WAVEFORM: add_waveform(out, word_at<stmt_chain_t>(p, f.word)); break;
             case STMT_FIELD_COND_WAVEFORMS:
-                for (stmt_chain_t* c = word<stmt_chain_t>(p, f.word); c; c = c->next) {
+                for (stmt_chain_t* c = word_at<stmt_chain_t>(p, f.word); c; c = c->next) {
                     add_waveform(out, static_cast<stmt_chain_t*>(c->first));
                     add_tree(out, static_cast<expr_t*>(c->second));
                 }
                 break;
             case STMT_FIELD_SELECT_WAVEFORMS:
-                for (stmt_chain_t* c = word<stmt_chain_t>(p, f.word); c; c = c->next)
+                for (stmt_chain_t* c = word_at<stmt_chain_t>(p, f.word); c; c = c->next)
                     add_waveform(out, static_cast<stmt_chain_t*>(c->first));
                 break;
             case STMT_FIELD_IF_ARMS: case STMT_FIELD_CASE_ALTS:
-                for (stmt_chain_t* c = word<stmt_chain_t>(p, f.word); c; c = c->next) {
+                for (stmt_chain_t* c = word_at<stmt_chain_t>(p, f.word); c; c = c->next) {
                     if (f.how == STMT_FIELD_IF_ARMS) add_tree(out, static_cast<expr_t*>(c->first));
                     add_statements(out, static_cast<stmt_t*>(c->second));
                 }
@@ -124,10 +120,10 @@ symbol_set refs_of(const stmt_t* list) {
 // What a block declares: its declarations and its formal lists.
 symbol_set own_symbols(const symbol_t* block) {
     symbol_set out;
-    auto* decls = word<scope_t>(block->payload, 5);
+    auto* decls = word_at<scope_t>(block->payload, 5);
     for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) out.insert(l->symbol);
     for (int w : {1, 2})
-        for (list_cell_t* c = word<list_cell_t>(block->payload, w); c; c = c->next) out.insert(c->elem);
+        for (list_cell_t* c = word_at<list_cell_t>(block->payload, w); c; c = c->next) out.insert(c->elem);
     return out;
 }
 
@@ -175,12 +171,12 @@ std::vector<stmt_t*> of_kind(const stmt_t* list, int32_t kind) {
 // The block statement of that name in the list.
 stmt_t* block_named(const stmt_t* list, const std::string& name) {
     for (stmt_t* s : of_kind(list, STMT_BLOCK))
-        if (ident_name(word(s->payload, 0)->name) == name) return s;
+        if (ident_name(word_at(s->payload, 0)->name) == name) return s;
     return nullptr;
 }
 
-symbol_t* block_of(const stmt_t* s) { return word(s->payload, 0); }
-stmt_t* body_of(const stmt_t* s) { return word<stmt_t>(s->payload, 2); }
+symbol_t* block_of(const stmt_t* s) { return word_at(s->payload, 0); }
+stmt_t* body_of(const stmt_t* s) { return word_at<stmt_t>(s->payload, 2); }
 
 class Instances : public ::testing::Test {
 protected:
@@ -255,7 +251,7 @@ TEST_F(Instances, TwoInstancesUnderEachUnitDetail) {
     Design d = load("pair.zq");
     std::vector<stmt_t*> refs = of_kind(d.architecture(), STMT_INSTANCE_REF);
     ASSERT_EQ(refs.size(), 2u);
-    EXPECT_EQ(word(refs[0]->payload, 0), word(refs[1]->payload, 0));
+    EXPECT_EQ(word_at(refs[0]->payload, 0), word_at(refs[1]->payload, 0));
 }
 
 // Configuration specifications choose each instance's architecture (an
@@ -387,8 +383,8 @@ TEST_F(Instances, InterfaceSubstitutedByFlattening) {
     Design d = load("ports.zq");
     stmt_t* u = block_named(d.architecture(), "u");
     ASSERT_NE(u, nullptr);
-    EXPECT_EQ(word(block_of(u)->payload, 1), nullptr);
-    EXPECT_EQ(word(block_of(u)->payload, 2), nullptr);
+    EXPECT_EQ(word_at(block_of(u)->payload, 1), nullptr);
+    EXPECT_EQ(word_at(block_of(u)->payload, 2), nullptr);
     symbol_set refs = refs_of(body_of(u));
     symbol_set own = own_symbols(block_of(u));
     symbol_set w = named(refs, {"w"}), b = named(refs, {"b"}), y = named(refs, {"y"});
@@ -398,7 +394,7 @@ TEST_F(Instances, InterfaceSubstitutedByFlattening) {
     EXPECT_EQ(reinterpret_cast<const value_t*>(constant->payload)->number, 5);
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ((*b.begin())->kind, SK_SIGNAL);
-    const expr_t* initial = word<expr_t>((*b.begin())->payload, 2);
+    const expr_t* initial = word_at<expr_t>((*b.begin())->payload, 2);
     ASSERT_TRUE(initial && initial->leaf);
     EXPECT_EQ(reinterpret_cast<const value_t*>(initial->leaf->payload)->number, 7);
     // The signal standing for y is assigned by the block and read by the
@@ -436,12 +432,12 @@ TEST_F(Instances, SharedCopiesPerPatternOfOpenGenerics) {
         // What each instance uses, in u3, u2, u1 order.
         std::vector<const symbol_t*> used;
         if (detail == std::string("-D1")) {
-            for (stmt_t* s : of_kind(d.architecture(), STMT_INSTANCE_REF)) used.push_back(word(s->payload, 0));
+            for (stmt_t* s : of_kind(d.architecture(), STMT_INSTANCE_REF)) used.push_back(word_at(s->payload, 0));
         } else {
             for (const char* u : {"u3", "u2", "u1"}) {
                 stmt_t* b = block_named(d.architecture(), u);
                 ASSERT_NE(b, nullptr);
-                used.push_back(word(of_kind(body_of(b), STMT_INSTANCE_BINDING).at(0)->payload, 1));
+                used.push_back(word_at(of_kind(body_of(b), STMT_INSTANCE_BINDING).at(0)->payload, 1));
             }
         }
         ASSERT_EQ(used.size(), 3u) << detail;
@@ -454,7 +450,7 @@ TEST_F(Instances, SharedCopiesPerPatternOfOpenGenerics) {
         stmt_t* set_copy = block_of(copies[0]) == with_generic ? copies[0] : copies[1];
         stmt_t* open_copy = set_copy == copies[0] ? copies[1] : copies[0];
         symbol_set ports;
-        for (list_cell_t* c = word<list_cell_t>(with_generic->payload, 2); c; c = c->next) ports.insert(c->elem);
+        for (list_cell_t* c = word_at<list_cell_t>(with_generic->payload, 2); c; c = c->next) ports.insert(c->elem);
         EXPECT_EQ(named(ports, {"a", "y", "t", "d"}).size(), 4u) << detail;
         EXPECT_EQ(common(refs_of(body_of(set_copy)), own_symbols(block_of(open_copy))), 0u) << detail;
         EXPECT_EQ(common(refs_of(body_of(open_copy)), own_symbols(block_of(set_copy))), 0u) << detail;
@@ -479,12 +475,12 @@ TEST_F(Instances, SpecializationPerConstraint) {
         EXPECT_EQ(d.all(SK_SUBPROGRAM, "fill").size(), c.fill_bodies);
         EXPECT_EQ(d.all(SK_SUBPROGRAM, "clear").size(), 1u);
         stmt_t* process = of_kind(d.architecture(), STMT_PROCESS).at(0);
-        std::vector<stmt_t*> calls = of_kind(word<stmt_t>(process->payload, 2), STMT_PROCEDURE_CALL);
+        std::vector<stmt_t*> calls = of_kind(word_at<stmt_t>(process->payload, 2), STMT_PROCEDURE_CALL);
         ASSERT_EQ(calls.size(), 5u);
-        const symbol_t* first = word(calls[0]->payload, 0);
-        EXPECT_EQ(word(calls[2]->payload, 0), first);
-        EXPECT_EQ(word(calls[1]->payload, 0) != first, c.fill_bodies == 2);
-        EXPECT_EQ(word(calls[3]->payload, 0), word(calls[4]->payload, 0));
+        const symbol_t* first = word_at(calls[0]->payload, 0);
+        EXPECT_EQ(word_at(calls[2]->payload, 0), first);
+        EXPECT_EQ(word_at(calls[1]->payload, 0) != first, c.fill_bodies == 2);
+        EXPECT_EQ(word_at(calls[3]->payload, 0), word_at(calls[4]->payload, 0));
     }
 }
 
@@ -502,7 +498,7 @@ TEST_F(Instances, NestedSubprogramFlattened) {
         ASSERT_TRUE(outer && bump);
         std::vector<std::string> params;
         symbol_set param_symbols;
-        for (list_cell_t* c = word<list_cell_t>(bump->symbol->payload, 3); c; c = c->next) {
+        for (list_cell_t* c = word_at<list_cell_t>(bump->symbol->payload, 3); c; c = c->next) {
             params.push_back(ident_name(c->elem->name));
             param_symbols.insert(c->elem);
         }
@@ -512,8 +508,8 @@ TEST_F(Instances, NestedSubprogramFlattened) {
         EXPECT_EQ(common(used, param_symbols), 2u) << option;
         for (stmt_t* call : of_kind(outer->statements, STMT_PROCEDURE_CALL)) {
             std::vector<std::string> actuals;
-            for (list_cell_t* c = word<list_cell_t>(call->payload, 1); c; c = c->next) {
-                const symbol_t* actual = word(c->elem->payload, 3);
+            for (list_cell_t* c = word_at<list_cell_t>(call->payload, 1); c; c = c->next) {
+                const symbol_t* actual = word_at(c->elem->payload, 3);
                 actuals.push_back(actual && actual->name != ID_ANONYMOUS ? ident_name(actual->name) : "-");
                 if (actual) {
                     EXPECT_EQ(param_symbols.count(actual), 0u) << option;

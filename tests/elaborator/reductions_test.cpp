@@ -14,6 +14,7 @@
 #include "folding.h"
 #include "ident_table.h"
 #include "object_names.h"
+#include "payload_access.h"
 #include "reductions.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
@@ -105,11 +106,6 @@ TEST(Reductions, StaticArmsAssertionsAndLoopUnrolling) {
 
 namespace {
 
-template <typename T = symbol_t>
-T* word(const word_t* w, int n) {
-    return w ? reinterpret_cast<T*>(w[n]) : nullptr;
-}
-
 int32_t constant_of(const expr_t* e) {
     EXPECT_TRUE(e && e->op == 0 && e->leaf && e->leaf->kind == SK_CONSTANT);
     return e && e->leaf ? reinterpret_cast<const value_t*>(e->leaf->payload)->number : -1;
@@ -117,7 +113,7 @@ int32_t constant_of(const expr_t* e) {
 
 // The value of the first waveform element of a concurrent assignment.
 symbol_t* assigned_name(const stmt_t* s) {
-    auto* conditional = word<stmt_chain_t>(s->payload, 3);
+    auto* conditional = word_at<stmt_chain_t>(s->payload, 3);
     auto* element = static_cast<stmt_chain_t*>(conditional->first);
     auto* value = static_cast<expr_t*>(element->first);
     return value && value->op == 0 ? value->leaf : nullptr;
@@ -147,14 +143,14 @@ TEST(Reductions, NamesThroughArrayAliasesReachTheSameElements) {
     for (const Element& c : {Element{0, 0}, Element{1, 2}}) {
         symbol_t* element = assigned_name(assignments[c.statement]);
         ASSERT_TRUE(element && element->kind == SK_INDEXED_NAME) << c.statement;
-        EXPECT_EQ(std::string(ident_name(word(element->payload, 0)->name)), "obj") << c.statement;
-        EXPECT_EQ(constant_of(word<index_cell_t>(element->payload, 1)->expr), c.index) << c.statement;
+        EXPECT_EQ(std::string(ident_name(word_at(element->payload, 0)->name)), "obj") << c.statement;
+        EXPECT_EQ(constant_of(word_at<index_cell_t>(element->payload, 1)->expr), c.index) << c.statement;
     }
     // rev(5 downto 4) is obj(2 to 3).
     symbol_t* slice = assigned_name(assignments[2]);
     ASSERT_TRUE(slice && slice->kind == SK_SLICE_NAME);
-    EXPECT_EQ(std::string(ident_name(word(slice->payload, 0)->name)), "obj");
-    range_t* range = word<range_t>(slice->payload, 1);
+    EXPECT_EQ(std::string(ident_name(word_at(slice->payload, 0)->name)), "obj");
+    range_t* range = word_at<range_t>(slice->payload, 1);
     static_bounds bounds;
     ASSERT_TRUE(static_range_bounds(range, &bounds));
     EXPECT_EQ(bounds.left, 2);
@@ -188,8 +184,8 @@ TEST(Reductions, EventOfAnAggregateBecomesTheOrOfTheElementsEvents) {
     };
     auto event_prefix = [&](const expr_t* e) {
         EXPECT_TRUE(e && e->op == 0 && e->leaf && e->leaf->kind == SK_ATTRIBUTE_NAME);
-        EXPECT_EQ(word(e->leaf->payload, 1), event_attribute);
-        return word(e->leaf->payload, 0);
+        EXPECT_EQ(word_at(e->leaf->payload, 1), event_attribute);
+        return word_at(e->leaf->payload, 0);
     };
     symbol_t* a = signal("a");
     symbol_t* b = signal("b");
@@ -287,8 +283,8 @@ TEST(Reductions, AggregateIndexedAtAStaticPositionBecomesTheSelectedElement) {
             continue;
         }
         ASSERT_EQ(name->kind, SK_INDEXED_NAME) << c.position;
-        EXPECT_EQ(word(name->payload, 0), arr);
-        EXPECT_EQ(constant_of(word<index_cell_t>(name->payload, 1)->expr), c.arr_index) << c.position;
+        EXPECT_EQ(word_at(name->payload, 0), arr);
+        EXPECT_EQ(constant_of(word_at<index_cell_t>(name->payload, 1)->expr), c.arr_index) << c.position;
     }
     // A position no choice holds leaves the name as it is.
     symbol_t* outside = indexed(7);

@@ -16,6 +16,7 @@
 #include "ident_table.h"
 #include "messages.h"
 #include "packages.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "elab_session.h"
 #include "run_tool.h"
@@ -25,15 +26,6 @@
 #include "walk_seams.h"
 
 namespace {
-
-template <typename T>
-void set_word(word_t* payload, int n, T* p) {
-    payload[n] = reinterpret_cast<word_t>(p);
-}
-template <typename T = symbol_t>
-T* get_word(word_t* payload, int n) {
-    return reinterpret_cast<T*>(payload[n]);
-}
 
 class Walk : public ::testing::Test {
 protected:
@@ -157,7 +149,7 @@ TEST_F(Walk, RemovedStatementIsGoneForLaterPhasesAndTheNextOneIsWalked) {
     ASSERT_FALSE(walk(PHASE_REDUCE, list).fatal);
     EXPECT_EQ(statements_of(list), (std::vector<stmt_t*>{list->next, after}));
     // The statement after the removed one was walked: its value is folded.
-    expr_t* folded = get_word<expr_t>(after->payload, 1);
+    expr_t* folded = word_at<expr_t>(after->payload, 1);
     ASSERT_EQ(folded->op, OP_LEAF);
     EXPECT_EQ(static_value(folded), 3.0);
 
@@ -187,7 +179,7 @@ TEST_F(Walk, ReplacementChainIsWalkedInTheSamePhase) {
     ASSERT_FALSE(walk(PHASE_REDUCE, list).fatal);
     EXPECT_EQ(statements_of(list), (std::vector<stmt_t*>{first, second, tail}));
     for (auto [s, sum] : {std::pair{first, 9.0}, std::pair{second, 13.0}}) {
-        expr_t* value = get_word<expr_t>(s->payload, 1);
+        expr_t* value = word_at<expr_t>(s->payload, 1);
         ASSERT_EQ(value->op, OP_LEAF);
         EXPECT_EQ(static_value(value), sum);
     }
@@ -254,7 +246,7 @@ TEST_F(Walk, FunctionCalledTwiceIsWalkedOncePerPhaseAndBoundOnce) {
 
     auto order = [wait] {
         std::vector<symbol_t*> out;
-        for (auto* c = get_word<list_cell_t>(wait->payload, 0); c; c = c->next) out.push_back(c->elem);
+        for (auto* c = word_at<list_cell_t>(wait->payload, 0); c; c = c->next) out.push_back(c->elem);
         return out;
     };
     ASSERT_FALSE(walk(PHASE_COLLECT, list).fatal);
@@ -310,8 +302,8 @@ TEST_F(Walk, FunctionTakesTheSubtypeItsReturnReturns) {
     symbol_t* f = subprogram("f", 31, integer_type, list_of({ret}));
     symbol_t* v = named(SK_VARIABLE, "v");
     ASSERT_FALSE(walk(PHASE_COLLECT, list_of({variable_assign(v, leaf_expr(call_of(f)))})).fatal);
-    EXPECT_EQ(get_word(ret->payload, 0), small);
-    EXPECT_EQ(get_word(f->payload, 4), small);
+    EXPECT_EQ(word_at(ret->payload, 0), small);
+    EXPECT_EQ(word_at(f->payload, 4), small);
     EXPECT_EQ(last_return_type, nullptr);
 }
 
@@ -327,7 +319,7 @@ TEST_F(Walk, ReturnOfAnExternalReferenceKeepsTheDeclaredType) {
         assign(ret, integer_type, leaf_expr(value));
         Outcome o = walk(PHASE_COLLECT, list_of({ret}));
         ASSERT_FALSE(o.fatal) << o.out;
-        EXPECT_EQ(get_word(ret->payload, 0), integer_type);
+        EXPECT_EQ(word_at(ret->payload, 0), integer_type);
         EXPECT_EQ(last_return_type, integer_type);
     }
 }
@@ -343,7 +335,7 @@ TEST_F(Walk, ReturnTypeOfAnotherBodyDoesNotLeakIntoACall) {
     find_unit_node(f)->scan_mark = PHASE_COLLECT;
     symbol_t* v = named(SK_VARIABLE, "v");
     ASSERT_FALSE(walk(PHASE_COLLECT, list_of({ret, variable_assign(v, leaf_expr(call_of(f)))})).fatal);
-    EXPECT_EQ(get_word(f->payload, 4), integer_type);
+    EXPECT_EQ(word_at(f->payload, 4), integer_type);
 }
 
 // ---- External references -----------------------------------------------------
@@ -381,9 +373,9 @@ TEST_F(Walk, PhaseFourResolvesExternalReferencesInGlobalUnitThenTopEntity) {
     stmt_t* s2 = variable_assign(v, leaf_expr(ref_e));
     stmt_t* s3 = variable_assign(v, leaf_expr(ref_g));
     ASSERT_FALSE(walk(PHASE_EXTERNALS, list_of({s1, s2, s3})).fatal);
-    EXPECT_EQ(get_word<expr_t>(s1->payload, 1)->leaf, in_global);
-    EXPECT_EQ(get_word<expr_t>(s2->payload, 1)->leaf, in_entity);
-    EXPECT_EQ(get_word<expr_t>(s3->payload, 1)->leaf, in_global);
+    EXPECT_EQ(word_at<expr_t>(s1->payload, 1)->leaf, in_global);
+    EXPECT_EQ(word_at<expr_t>(s2->payload, 1)->leaf, in_entity);
+    EXPECT_EQ(word_at<expr_t>(s3->payload, 1)->leaf, in_global);
     EXPECT_TRUE(ref_g->flags & SF_EXTERNAL_RESOLVED);
     EXPECT_EQ(symbol_substitute(ref_g), in_global);
 
@@ -483,7 +475,7 @@ TEST_F(Walk, UnrollingReachesIntegerHighAndStopsAtTheCopyLimit) {
         }
         ASSERT_EQ(out.size(), c.values.size());
         for (size_t i = 0; i < out.size(); ++i) {
-            expr_t* value = get_word<expr_t>(out[i]->payload, 1);
+            expr_t* value = word_at<expr_t>(out[i]->payload, 1);
             ASSERT_TRUE(value && value->leaf && value->leaf->kind == SK_CONSTANT);
             EXPECT_EQ(reinterpret_cast<value_t*>(value->leaf->payload)->number, c.values[i]);
         }
@@ -582,7 +574,7 @@ TEST_F(Walk, SpecializedCopyIsChainedListedAndUsedByTheCall) {
     stmt_t* call = statement(STMT_PROCEDURE_CALL);
     set_word(call->payload, 0, p);
     ASSERT_FALSE(walk(PHASE_BIND, list_of({call})).fatal);
-    EXPECT_EQ(get_word(call->payload, 0), spec_copy);
+    EXPECT_EQ(word_at(call->payload, 0), spec_copy);
     EXPECT_EQ(next_specialization(p), spec_copy);
     EXPECT_EQ(count_nodes(body_list_a, spec_copy), 1);
     EXPECT_EQ(count_nodes(body_list_a, p), 0);
@@ -595,7 +587,7 @@ TEST_F(Walk, SpecializedCopyIsChainedListedAndUsedByTheCall) {
     stmt_t* again = statement(STMT_PROCEDURE_CALL);
     set_word(again->payload, 0, p);
     ASSERT_FALSE(walk(PHASE_BIND, list_of({again})).fatal);
-    EXPECT_EQ(get_word(again->payload, 0), spec_copy);
+    EXPECT_EQ(word_at(again->payload, 0), spec_copy);
     EXPECT_EQ(count_nodes(body_list_a, spec_copy), 1);
 }
 
@@ -619,8 +611,8 @@ TEST_F(Walk, ExternalCallsBecomeTheirBodiesOrForeignSubprograms) {
     symbol_t* v = named(SK_VARIABLE, "v");
     stmt_t* list = list_of({variable_assign(v, leaf_expr(to_body)), variable_assign(v, leaf_expr(to_foreign))});
     ASSERT_FALSE(walk(PHASE_COLLECT, list).fatal);
-    EXPECT_EQ(get_word(to_body->payload, 0), body_owner);
-    EXPECT_EQ(get_word(to_foreign->payload, 0), foreign);
+    EXPECT_EQ(word_at(to_body->payload, 0), body_owner);
+    EXPECT_EQ(word_at(to_foreign->payload, 0), foreign);
     EXPECT_EQ(pending_count(), 0);
 }
 
@@ -644,7 +636,7 @@ TEST_F(Walk, ResolutionFunctionOfASubtypeIsQueuedThenBound) {
     elab_phase = PHASE_BIND;
     walk_declarations(decls);
     EXPECT_EQ(count_nodes(body_list_a, loaded), 1);
-    EXPECT_EQ(get_word(subtype->payload, 3), loaded);
+    EXPECT_EQ(word_at(subtype->payload, 3), loaded);
     EXPECT_EQ(find_unit_node(loaded)->scan_mark, 0);
     EXPECT_EQ(body_list_node(loaded)->scan_mark, PHASE_BIND);
 }
@@ -663,7 +655,7 @@ TEST_F(Walk, PhaseTenSubstitutesDeclarationsAndNames) {
     walk_declarations(decls);
     EXPECT_EQ(decls->first->symbol, formal);
     ASSERT_FALSE(walk(PHASE_SUBSTITUTE, list_of({s})).fatal);
-    EXPECT_EQ(get_word<expr_t>(s->payload, 1)->leaf, actual);
+    EXPECT_EQ(word_at<expr_t>(s->payload, 1)->leaf, actual);
     elab_phase = PHASE_SUBSTITUTE;
     walk_declarations(decls);
     EXPECT_EQ(decls->first->symbol, actual);
@@ -797,12 +789,12 @@ TEST_F(Walk, AggregateTargetWithOneElementBecomesItsObject) {
     set_word(aggregate->payload, 1, only);
     stmt_t* s = variable_assign(aggregate, leaf_expr(integer_constant(0)));
     ASSERT_FALSE(walk(PHASE_PLAIN, list_of({s})).fatal);
-    EXPECT_EQ(get_word(s->payload, 0), object);
+    EXPECT_EQ(word_at(s->payload, 0), object);
 
     only->choices = static_cast<choice_t*>(alloc_node(sizeof(choice_t)));
     stmt_t* with_choice = variable_assign(aggregate, leaf_expr(integer_constant(0)));
     ASSERT_FALSE(walk(PHASE_PLAIN, list_of({with_choice})).fatal);
-    EXPECT_EQ(get_word(with_choice->payload, 0), aggregate);
+    EXPECT_EQ(word_at(with_choice->payload, 0), aggregate);
 }
 
 TEST_F(Walk, AssociationsOpenedBySubstitutionAndTypedByTheCalledFunction) {
@@ -826,7 +818,7 @@ TEST_F(Walk, AssociationsOpenedBySubstitutionAndTypedByTheCalledFunction) {
     cell = by_call;
     elab_phase = PHASE_BIND;
     scan_id(&cell);
-    EXPECT_EQ(get_word(by_call->payload, 5), small);
+    EXPECT_EQ(word_at(by_call->payload, 5), small);
 }
 
 // ---- A design analysed and elaborated ---------------------------------------------

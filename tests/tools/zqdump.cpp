@@ -33,6 +33,7 @@
 #include "ident_table.h"
 #include "messages.h"
 #include "object_reader.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
 #include "static_values.h"
@@ -40,11 +41,6 @@
 #include "unit_loader.h"
 
 namespace {
-
-template <typename T = symbol_t>
-T* ptr(const word_t* w, int n) {
-    return w ? reinterpret_cast<T*>(w[n]) : nullptr;
-}
 
 std::string value_text(const value_t* v);
 
@@ -87,8 +83,8 @@ std::string actuals(const list_cell_t* first) {
         text += c == first ? "" : " ";
         if (!a || a->kind != SK_ASSOCIATION || !a->payload) text += sym(a);
         else if (a->payload[1] == 3) text += "open";
-        else if (a->payload[1] == 2) text += tree(ptr<expr_t>(a->payload, 2));
-        else text += sym(ptr(a->payload, 3));
+        else if (a->payload[1] == 2) text += tree(word_at<expr_t>(a->payload, 2));
+        else text += sym(word_at(a->payload, 3));
     }
     return text + "]";
 }
@@ -188,55 +184,55 @@ void print_stmt(const stmt_t* s, int depth) {
     const stmt_t* body = nullptr;
     switch (s->kind) {
     case STMT_WAIT:
-        field("on", operands(ptr<list_cell_t>(p, 0)));
-        field("until", tree(ptr<expr_t>(p, 1)));
-        field("for", tree(ptr<expr_t>(p, 2)));
+        field("on", operands(word_at<list_cell_t>(p, 0)));
+        field("until", tree(word_at<expr_t>(p, 1)));
+        field("for", tree(word_at<expr_t>(p, 2)));
         break;
     case STMT_ASSERT:
-        field("condition", tree(ptr<expr_t>(p, 0)));
-        field("report", tree(ptr<expr_t>(p, 1)));
-        field("severity", tree(ptr<expr_t>(p, 2)));
+        field("condition", tree(word_at<expr_t>(p, 0)));
+        field("report", tree(word_at<expr_t>(p, 1)));
+        field("severity", tree(word_at<expr_t>(p, 2)));
         break;
     case STMT_REPORT:
-        field("report", tree(ptr<expr_t>(p, 0)));
-        field("severity", tree(ptr<expr_t>(p, 1)));
+        field("report", tree(word_at<expr_t>(p, 0)));
+        field("severity", tree(word_at<expr_t>(p, 1)));
         break;
     case STMT_SIGNAL_ASSIGN:
-        field("target", sym(ptr(p, 2)));
+        field("target", sym(word_at(p, 2)));
         field("mechanism", std::to_string(p[0]));
-        field("reject", tree(ptr<expr_t>(p, 1)));
-        field("waveform", waveform(ptr<stmt_chain_t>(p, 3)));
+        field("reject", tree(word_at<expr_t>(p, 1)));
+        field("waveform", waveform(word_at<stmt_chain_t>(p, 3)));
         break;
     case STMT_VARIABLE_ASSIGN:
-        field("target", sym(ptr(p, 0)));
-        field("value", tree(ptr<expr_t>(p, 1)));
+        field("target", sym(word_at(p, 0)));
+        field("value", tree(word_at<expr_t>(p, 1)));
         break;
     case STMT_PROCEDURE_CALL:
-        field("procedure", sym(ptr(p, 0)));
-        field("actuals", operands(ptr<list_cell_t>(p, 1)));
+        field("procedure", sym(word_at(p, 0)));
+        field("actuals", operands(word_at<list_cell_t>(p, 1)));
         break;
     case STMT_NEXT: case STMT_EXIT:
-        field("loop", sym(ptr(p, 0)));
-        field("when", tree(ptr<expr_t>(p, 1)));
+        field("loop", sym(word_at(p, 0)));
+        field("when", tree(word_at<expr_t>(p, 1)));
         break;
     case STMT_RETURN:
-        field("type", sym(ptr(p, 0)));
-        field("value", tree(ptr<expr_t>(p, 1)));
+        field("type", sym(word_at(p, 0)));
+        field("value", tree(word_at<expr_t>(p, 1)));
         break;
     case STMT_IF:
     case STMT_CASE: {
         if (s->kind == STMT_IF) {
-            field("condition", tree(ptr<expr_t>(p, 0)));
+            field("condition", tree(word_at<expr_t>(p, 0)));
         } else {
-            field("selector", tree(ptr<expr_t>(p, 0)));
-            field("type", sym(ptr(p, 1)));
+            field("selector", tree(word_at<expr_t>(p, 0)));
+            field("type", sym(word_at(p, 1)));
         }
         printf("%s\n", line.c_str());
         if (s->kind == STMT_IF) {
             printf("%s  then\n", indent.c_str());
-            print_list(ptr<stmt_t>(p, 1), depth + 2);
+            print_list(word_at<stmt_t>(p, 1), depth + 2);
         }
-        for (const stmt_chain_t* c = ptr<stmt_chain_t>(p, 2); c; c = c->next) {
+        for (const stmt_chain_t* c = word_at<stmt_chain_t>(p, 2); c; c = c->next) {
             if (s->kind == STMT_IF)
                 printf("%s  %s %s\n", indent.c_str(), c->first ? "elsif" : "else", tree(static_cast<expr_t*>(c->first)).c_str());
             else
@@ -246,59 +242,59 @@ void print_stmt(const stmt_t* s, int depth) {
         return;
     }
     case STMT_PROCESS:
-        field("process", sym(ptr(p, 0)));
-        field("sensitivity", operands(ptr<list_cell_t>(p, 1)));
-        body = ptr<stmt_t>(p, 2);
+        field("process", sym(word_at(p, 0)));
+        field("sensitivity", operands(word_at<list_cell_t>(p, 1)));
+        body = word_at<stmt_t>(p, 2);
         break;
     case STMT_LOOP: case STMT_GENERATE:
-        field("label", sym(ptr(p, 0)));
-        field("condition", tree(ptr<expr_t>(p, 1)));
-        field("parameter", sym(ptr(p, 2)));
-        field("subtype", sym(ptr(p, 4)));
-        body = ptr<stmt_t>(p, 5);
+        field("label", sym(word_at(p, 0)));
+        field("condition", tree(word_at<expr_t>(p, 1)));
+        field("parameter", sym(word_at(p, 2)));
+        field("subtype", sym(word_at(p, 4)));
+        body = word_at<stmt_t>(p, 5);
         break;
     case STMT_BLOCK: {
-        const symbol_t* block = ptr(p, 0);
+        const symbol_t* block = word_at(p, 0);
         field("block", sym(block));
-        field("instance", sym(ptr(p, 1)));
-        if (block && block->payload && block->payload[3]) field("generics", actuals(ptr<list_cell_t>(block->payload, 3)));
-        body = ptr<stmt_t>(p, 2);
+        field("instance", sym(word_at(p, 1)));
+        if (block && block->payload && block->payload[3]) field("generics", actuals(word_at<list_cell_t>(block->payload, 3)));
+        body = word_at<stmt_t>(p, 2);
         break;
     }
     case STMT_COND_ASSIGN:
-        field("target", sym(ptr(p, 2)));
+        field("target", sym(word_at(p, 2)));
         field("options", std::to_string(p[0]));
-        field("reject", tree(ptr<expr_t>(p, 1)));
+        field("reject", tree(word_at<expr_t>(p, 1)));
         line += " waveforms=[";
-        for (const stmt_chain_t* c = ptr<stmt_chain_t>(p, 3); c; c = c->next)
+        for (const stmt_chain_t* c = word_at<stmt_chain_t>(p, 3); c; c = c->next)
             line += waveform(static_cast<stmt_chain_t*>(c->first)) + " when " + tree(static_cast<expr_t*>(c->second)) + (c->next ? "; " : "");
         line += "]";
         break;
     case STMT_SELECTED_ASSIGN:
-        field("target", sym(ptr(p, 3)));
+        field("target", sym(word_at(p, 3)));
         field("options", std::to_string(p[0]));
-        field("selector", tree(ptr<expr_t>(p, 1)));
-        field("type", sym(ptr(p, 4)));
-        field("reject", tree(ptr<expr_t>(p, 2)));
+        field("selector", tree(word_at<expr_t>(p, 1)));
+        field("type", sym(word_at(p, 4)));
+        field("reject", tree(word_at<expr_t>(p, 2)));
         line += " waveforms=[";
-        for (const stmt_chain_t* c = ptr<stmt_chain_t>(p, 5); c; c = c->next)
+        for (const stmt_chain_t* c = word_at<stmt_chain_t>(p, 5); c; c = c->next)
             line += waveform(static_cast<stmt_chain_t*>(c->first)) + " when " + choices(static_cast<choice_t*>(c->second)) + (c->next ? "; " : "");
         line += "]";
         break;
     case STMT_INSTANCE_BINDING: {
-        const symbol_t* block = ptr(p, 0);
+        const symbol_t* block = word_at(p, 0);
         field("block", sym(block));
-        field("architecture", sym(ptr(p, 1)));
-        if (block) field("ports", operands(ptr<list_cell_t>(block->payload, 4)));
+        field("architecture", sym(word_at(p, 1)));
+        if (block) field("ports", operands(word_at<list_cell_t>(block->payload, 4)));
         break;
     }
     case STMT_INSTANCE_REF: {
-        const symbol_t* block = ptr(p, 1);
-        field("architecture", sym(ptr(p, 0)));
+        const symbol_t* block = word_at(p, 1);
+        field("architecture", sym(word_at(p, 0)));
         field("instance", sym(block));
         if (block) {
-            field("generics", operands(ptr<list_cell_t>(block->payload, 3)));
-            field("ports", operands(ptr<list_cell_t>(block->payload, 4)));
+            field("generics", operands(word_at<list_cell_t>(block->payload, 3)));
+            field("ports", operands(word_at<list_cell_t>(block->payload, 4)));
         }
         break;
     }
