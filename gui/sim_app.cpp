@@ -62,10 +62,22 @@ struct simulation {
 
 std::unique_ptr<simulation> sim;
 
-void load_design(const std::string& image, const std::string& setup) {
-    if (!sim->session.load_design(image, setup) || sim->session.start_script().empty()) return;
+void source_start_script() {
+    if (sim->session.start_script().empty()) return;
     std::string error;
     if (!sim->tcl.source(sim->session.start_script(), &error)) show_message(error);
+}
+
+void load_design(const std::string& image, const std::string& setup) {
+    try {
+        if (sim->session.load_design(image, setup)) source_start_script();
+    } catch (const kernel_fatal_error&) {
+        // Reported already; the design is defunct.
+    }
+}
+
+void reload_design() {
+    if (sim->session.reload_design()) source_start_script();
 }
 
 void install_simulation_commands(EnvFrame* frame) {
@@ -74,6 +86,14 @@ void install_simulation_commands(EnvFrame* frame) {
     register_scheduler_imports();
     init_tmpmem();
     load_design_hook() = load_design;
+    // Nothing of the scripts may outlive the design they named: handles and
+    // callbacks go, and the next start script runs in a fresh interpreter.
+    sim->services.on_unloading = [](bool) {
+        sim->tcl.access().forget_design();
+        sim->tcl.restart();
+    };
+    sim->session.set_after_run([] { sim->tcl.refresh(); });
+    sim_commands().set(sim_command::reload, reload_design);
     sim_commands().set(sim_command::step, [] { sim->session.run_for(sim->session.time_step()); });
     sim_commands().set(sim_command::run_forever, [] {
         sim->session.run_for(~uint64_t(0));
@@ -84,6 +104,15 @@ void install_simulation_commands(EnvFrame* frame) {
 class SimApp : public wxApp {
 public:
     bool OnInit() override;
+    // A fatal kernel error without a recovery point ends the event that
+    // caused it, not the program.
+    bool OnExceptionInMainLoop() override {
+        try {
+            throw;
+        } catch (const kernel_fatal_error&) {
+            return true;
+        }
+    }
 };
 
 bool SimApp::OnInit() {

@@ -3,50 +3,11 @@
 // loads the image under a virtual X server and runs it from its start script.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
-#include "run_tool.h"
-#include "scratch_dir.h"
+#include "ornvale_designs.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string find_on_path(const std::string& program) {
-    std::istringstream path(getenv("PATH") ? getenv("PATH") : "");
-    for (std::string dir; std::getline(path, dir, ':');)
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return dir + "/" + program;
-    return "";
-}
-
-// Compiles `source` (entity `top`) into top.vx in the scratch folder, with
-// its line table.
-void build_design(const ScratchDir& dir, const std::string& top, const std::string& source) {
-    dir.write(top + ".vhd", source);
-    const std::vector<std::pair<std::string, std::vector<std::string>>> stages = {
-        {"velmor", {top + ".vhd"}}, {"brisken", {"design.zq", top + ".an", top}}, {"tavex", {"-g", "design.zq", top + ".vx"}}};
-    for (auto& [tool, args] : stages) {
-        RunResult r = run_tool(tool_path(tool), args, dir.path());
-        ASSERT_EQ(r.exit_code, 0) << tool << "\n" << r.out << r.err;
-    }
-}
-
-RunResult run_ornvale(const ScratchDir& dir, const std::string& image) {
-    std::string first_display = std::to_string(105 + (getpid() % 400) * 10);
-    return run_tool(find_on_path("xvfb-run"), {"-a", "-n", first_display, tool_path("ornvale"), image}, dir.path(),
-                    {{"HOME", dir.path()}, {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
-                     {"NO_AT_BRIDGE", "1"}, {"LANG", "C.UTF-8"}},
-                    "", 300);
-}
-
-#define SKIP_WITHOUT_DISPLAY()                                                                              \
-    do {                                                                                                    \
-        if (!fs::exists(tool_path("ornvale"))) GTEST_SKIP() << "ornvale was not built (no i386 wxWidgets)"; \
-        if (find_on_path("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";                  \
-    } while (0)
 
 TEST(OrnvaleKernel, StartScriptRunsTheDesignAndReadsTheTime) {
     SKIP_WITHOUT_DISPLAY();
@@ -98,6 +59,86 @@ TEST(OrnvaleKernel, ARunawayProcessIsStoppedAndTheProgramGoesOn) {
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.exit_code, 3) << r.err;
+}
+
+TEST(OrnvaleKernel, ANullAccessInTheDesignIsAnExceptionAndTheWindowSurvives) {
+    SKIP_WITHOUT_DISPLAY();
+    ScratchDir dir;
+    build_design(dir, "nul",
+                 "entity nul is end nul;\n"
+                 "architecture a of nul is\n"
+                 "  type ip is access integer;\n"
+                 "begin\n"
+                 "  process variable p : ip; variable n : integer; begin\n"
+                 "    wait for 10 ns;\n"
+                 "    n := p.all;\n"
+                 "    report \"not reached\";\n"
+                 "    wait;\n"
+                 "  end process;\n"
+                 "end a;\n");
+    dir.write("nul.tcl", "puts [simfor 100ns]\nputs \"after: [simfor 10ns] [get_time]\"\nexit 4\n");
+    RunResult r = run_ornvale(dir, "nul.vx");
+    EXPECT_EQ(abnormal_end(r), "");
+    EXPECT_EQ(r.out, "10 ns\nError: Simulation is complete\nafter:  10 ns\n");
+    EXPECT_NE(r.err.find("Message: Simulator exception near " + dir.at("nul.vhd") + "(6)."), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.exit_code, 4) << r.err;
+}
+
+TEST(OrnvaleKernel, TextTypedIntoTheInputDialogReachesTheDesign) {
+    SKIP_WITHOUT_DISPLAY("xdotool");
+    ScratchDir dir;
+    build_design(dir, "echo",
+                 "use std.textio.all;\n"
+                 "entity echo is end echo;\n"
+                 "architecture a of echo is begin\n"
+                 "  process variable l, o : line; begin\n"
+                 "    wait for 10 ns;\n"
+                 "    readline(input, l);\n"
+                 "    write(o, string'(\"got \"));\n"
+                 "    write(o, l.all);\n"
+                 "    writeline(output, o);\n"
+                 "    wait;\n"
+                 "  end process;\n"
+                 "end a;\n");
+    // The start script has a person answer the dialog while the run waits.
+    dir.write("echo.tcl",
+              "exec sh -c {xdotool search --sync --onlyvisible --name '^TextIO Input$' windowfocus --sync "
+              "type 42; xdotool key Return} &\n"
+              "puts [simfor 100ns]\nexit 0\n");
+    RunResult r = run_ornvale(dir, {"echo.vx"}, 120);
+    EXPECT_EQ(abnormal_end(r), "");
+    EXPECT_EQ(r.out, "42\ngot 42\n100 ns\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(OrnvaleKernel, ReloadRecoversFromARunawayProcess) {
+    SKIP_WITHOUT_DISPLAY("xdotool");
+    ScratchDir dir;
+    build_design(dir, "spin",
+                 "entity spin is end spin;\n"
+                 "architecture a of spin is begin\n"
+                 "  process variable n : integer := 0; begin\n"
+                 "    wait for 10 ns;\n"
+                 "    loop n := (n + 1) mod 1000; end loop;\n"
+                 "  end process;\n"
+                 "end a;\n");
+    // The first start script runs into the loop and asks for File > Reload;
+    // the reloaded design sources it again, in a fresh interpreter.
+    dir.write("spin.tcl",
+              "if {[file exists reloaded]} {\n"
+              "  puts \"fresh: [info exists first] [get_time] [simfor 5ns]\"\n"
+              "  exit 0\n"
+              "}\n"
+              "close [open reloaded w]\n"
+              "set first 1\n"
+              "puts [simfor 100ns]\n"
+              "exec sh -c {xdotool search --sync --onlyvisible --name '^Tessaron' windowfocus --sync "
+              "key alt+f; sleep 1; xdotool key r} &\n");
+    RunResult r = run_ornvale(dir, {"spin.vx"}, 120);
+    EXPECT_EQ(abnormal_end(r), "");
+    EXPECT_EQ(r.out, "10 ns\nfresh: 0 0 fs 5 ns\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
 }  // namespace

@@ -17,13 +17,6 @@ namespace {
 const int kTimeout = 540;  // the whole session, emulator included
 
 // The program's absolute path along PATH, or "" when it is not installed.
-std::string find_on_path(const std::string& program) {
-    std::istringstream path(getenv("PATH") ? getenv("PATH") : "");
-    for (std::string dir; std::getline(path, dir, ':');)
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return dir + "/" + program;
-    return "";
-}
-
 // What one session reported (see ornvale_session.sh).
 struct session {
     RunResult run;

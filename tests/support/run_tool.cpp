@@ -18,6 +18,13 @@
 
 std::string tool_path(const std::string& name) { return std::string(SUITE_BIN_DIR) + "/" + name; }
 
+std::string find_on_path(const std::string& program) {
+    std::istringstream path(getenv("PATH") ? getenv("PATH") : "");
+    for (std::string dir; std::getline(path, dir, ':');)
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return dir + "/" + program;
+    return "";
+}
+
 namespace {
 
 // A temporary file outside the program's working directory, so that the

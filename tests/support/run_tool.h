@@ -19,6 +19,9 @@ struct RunResult {
 // Absolute path of a program in the build's bin directory.
 std::string tool_path(const std::string& name);
 
+// Absolute path of a program found along PATH, or "" when there is none.
+std::string find_on_path(const std::string& program);
+
 // Runs `program` with `args` in directory `cwd`. `env` entries are added to
 // (or, with an empty value, removed from) the inherited environment. The
 // program is killed after `timeout_seconds`.
