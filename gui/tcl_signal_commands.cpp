@@ -127,7 +127,9 @@ int32_t evaluate_callback(callback_t* callback) {
     auto* interp = static_cast<Tcl_Interp*>(callback->interp);
     Tcl_InterpState saved = Tcl_SaveInterpState(interp, TCL_OK);
     int32_t keep = 0;
-    if (Tcl_Eval(interp, callback->script.c_str()) == TCL_OK) keep = atoi(Tcl_GetStringResult(interp));
+    // "return 1" ends the script with TCL_RETURN: a result, not a failure.
+    int code = Tcl_Eval(interp, callback->script.c_str());
+    if (code == TCL_OK || code == TCL_RETURN) keep = atoi(Tcl_GetStringResult(interp));
     Tcl_RestoreInterpState(interp, saved);
     return keep;
 }
