@@ -14,6 +14,7 @@
 #include "assertions.h"
 #include "caller_registry.h"
 #include "command_line.h"
+#include "console_frame.h"
 #include "design_session.h"
 #include "env_frame.h"
 #include "file_search.h"
@@ -51,21 +52,21 @@ std::string current_directory() {
 // the session that loads and runs designs, and the Tcl interpreter.
 struct simulation {
     explicit simulation(EnvFrame* frame)
-        : services(frame), thread(kernel, services, clock), session(thread, services), tcl(session) {}
+        : services(frame), thread(kernel, services, clock), session(thread, services), tcl(session),
+          console(frame, tcl) {}
     simulation_kernel kernel;
     gui_kernel_services services;
     steady_wait_clock clock;
     kernel_thread thread;
     design_session session;
     tcl_shell tcl;
+    tcl_console console;
 };
 
 std::unique_ptr<simulation> sim;
 
 void source_start_script() {
-    if (sim->session.start_script().empty()) return;
-    std::string error;
-    if (!sim->tcl.source(sim->session.start_script(), &error)) show_message(error);
+    if (!sim->session.start_script().empty()) sim->console.source_script(sim->session.start_script());
 }
 
 void load_design(const std::string& image, const std::string& setup) {
@@ -90,8 +91,9 @@ void install_simulation_commands(EnvFrame* frame) {
     // callbacks go, and the next start script runs in a fresh interpreter.
     sim->services.on_unloading = [](bool) {
         sim->tcl.access().forget_design();
-        sim->tcl.restart();
+        sim->console.restart_interpreter();
     };
+    sim_commands().set(sim_command::tcl_console, [] { sim->console.show(); });
     sim->session.set_after_run([] { sim->tcl.refresh(); });
     sim_commands().set(sim_command::reload, reload_design);
     sim_commands().set(sim_command::step, [] { sim->session.run_for(sim->session.time_step()); });

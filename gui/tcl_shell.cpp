@@ -18,14 +18,14 @@ void exit_now(ClientData code) {
     _exit(static_cast<int>(reinterpret_cast<intptr_t>(code)));
 }
 
-void print_line(const std::string& line) {
-    printf("%s\n", line.c_str());
+void print_error(const std::string& text) {
+    printf("Error: %s\n", text.c_str());
     fflush(stdout);
 }
 
 }  // namespace
 
-tcl_shell::tcl_shell(design_session& session) : access_(session, *this), transcript_(print_line) {
+tcl_shell::tcl_shell(design_session& session) : access_(session, *this), transcript_(print_error) {
     Tcl_FindExecutable(nullptr);
     tcl_commands().access = &access_;
     create();
@@ -63,7 +63,7 @@ std::string tcl_shell::eval(const std::string& command, bool* ok) {
     return Tcl_GetStringResult(interp_);
 }
 
-void tcl_shell::report_error(const std::string& text) { transcript_("Error: " + text); }
+void tcl_shell::report_error(const std::string& text) { transcript_(text); }
 
 void tcl_shell::display_changed(const std::string& full_name, int kind, bool on) {
     if (on_display_changed) on_display_changed(full_name, kind, on);

@@ -31,8 +31,8 @@ public:
     Tcl_Interp* interp() { return interp_; }
     signal_access& access() { return access_; }
 
-    // Where the lines of the transcript go; standard output until the
-    // console takes them.
+    // Where the errors of the operations go ("Error: " is added there);
+    // standard output until the console takes them.
     void set_transcript(std::function<void(const std::string&)> transcript) { transcript_ = std::move(transcript); }
     void report_error(const std::string& text) override;
     // Watch and trace changes reach the windows through this hook.

@@ -18,8 +18,12 @@ TEST(OrnvaleCommands, EveryCommandGivesItsResultsAndErrors) {
     build_design(dir, "cmds", read_file(fixtures + "cmds.vhd"));
     RunResult r = run_ornvale(dir, {"cmds.vx"}, 200);
     EXPECT_EQ(abnormal_end(r), "");
+    EXPECT_EQ(r.out, "126 passed, 0 failed\nafter reload: 4 passed, 0 failed\n");
     // The transcript's error lines come in the order of the table's rows.
-    EXPECT_EQ(r.out,
+    std::string errors;
+    for (const std::string& line : lines_of(r.err))
+        if (line.rfind("Tcl: Error: ", 0) == 0) errors += line.substr(5) + "\n";
+    EXPECT_EQ(errors,
               "Error: nosuch not found\n"       // schedule of a missing signal
               "Error: Signal not found\n"       // lookup_signal
               "Error: Null signal descriptor\n"  // signal_value NULL
@@ -27,9 +31,8 @@ TEST(OrnvaleCommands, EveryCommandGivesItsResultsAndErrors) {
               "Error: nosuch not found\n"       // addwatch
               "Error: Simulator is busy\n"      // addtrace inside a callback during a run
               "Error: Null callback descriptor\n"
-              "Error: Simulator is not running\n"
-              "126 passed, 0 failed\n"
-              "after reload: 4 passed, 0 failed\n");
+              "Error: Simulator is not running\n")
+        << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 

@@ -53,7 +53,8 @@ TEST(OrnvaleKernel, ARunawayProcessIsStoppedAndTheProgramGoesOn) {
     EXPECT_EQ(abnormal_end(r), "");
     // The run is ended; the message names where the process was resumed (its
     // wait); further runs are refused, not hung.
-    EXPECT_EQ(r.out, "(:spin(a):5) Report note: looping\n10 ns\nError: Simulation is complete\nafter: \n");
+    EXPECT_EQ(r.out, "(:spin(a):5) Report note: looping\n10 ns\nafter: \n");
+    EXPECT_NE(r.err.find("Tcl: Error: Simulation is complete\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Message: Simulator terminated (not responding).\nCheck for infinite loop at " +
                          dir.at("spin.vhd") + "(4)."),
               std::string::npos)
@@ -79,7 +80,8 @@ TEST(OrnvaleKernel, ANullAccessInTheDesignIsAnExceptionAndTheWindowSurvives) {
     dir.write("nul.tcl", "puts [simfor 100ns]\nputs \"after: [simfor 10ns] [get_time]\"\nexit 4\n");
     RunResult r = run_ornvale(dir, "nul.vx");
     EXPECT_EQ(abnormal_end(r), "");
-    EXPECT_EQ(r.out, "10 ns\nError: Simulation is complete\nafter:  10 ns\n");
+    EXPECT_EQ(r.out, "10 ns\nafter:  10 ns\n");
+    EXPECT_NE(r.err.find("Tcl: Error: Simulation is complete\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Message: Simulator exception near " + dir.at("nul.vhd") + "(6)."), std::string::npos)
         << r.err;
     EXPECT_EQ(r.exit_code, 4) << r.err;
