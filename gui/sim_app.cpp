@@ -18,6 +18,7 @@
 #include "design_session.h"
 #include "env_frame.h"
 #include "file_search.h"
+#include "help_viewer.h"
 #include "hooks.h"
 #include "kernel_memory.h"
 #include "kernel_services.h"
@@ -94,6 +95,7 @@ void install_simulation_commands(EnvFrame* frame) {
         sim->console.restart_interpreter();
     };
     sim_commands().set(sim_command::tcl_console, [] { sim->console.show(); });
+    sim_commands().set(sim_command::help, [] { show_help("Tessaron Help"); });
     sim->session.set_after_run([] { sim->tcl.refresh(); });
     sim_commands().set(sim_command::reload, reload_design);
     sim_commands().set(sim_command::step, [] { sim->session.run_for(sim->session.time_step()); });
@@ -121,10 +123,8 @@ bool SimApp::OnInit() {
     route_library_messages();
     get_install_path();
     if (help_only) {
-        // The help viewer alone; until it is built, its frame stays empty.
-        auto* help = new wxFrame(nullptr, wxID_ANY, "OX VHDL Help");
-        help->Show();
-        SetTopWindow(help);
+        // The help viewer alone: the program ends when its frame closes.
+        show_help("OX VHDL Help");
         return true;
     }
     callers().add_caller("KVR.StopedHere", [](const std::string&) { return 0; });
