@@ -220,25 +220,29 @@ interface_t* signal_access::lookup_signal(const std::string& path) {
     return found;
 }
 
-bool signal_access::readable(interface_t* object) {
-    std::string why = refusal(false);
+std::string signal_access::object_refusal(const interface_t* object, bool need_idle) const {
+    std::string why = refusal(need_idle);
     if (why.empty() && !object) why = "Null signal descriptor";
-    if (!why.empty()) {
-        view_.report_error(why);
-        return false;
-    }
-    return object->info != nullptr;
+    if (why.empty() && !object->info) why = std::string(object->path_name) + " is not a signal";
+    return why;
+}
+
+bool signal_access::usable(const interface_t* object, bool need_idle) {
+    std::string why = object_refusal(object, need_idle);
+    if (why.empty()) return true;
+    view_.report_error(why);
+    return false;
 }
 
 std::string signal_access::signal_value(interface_t* object) {
-    if (!readable(object)) return "";
+    if (!usable(object, false)) return "";
     const char* text = nullptr;
     run_with_recovery_point([&] { text = value_image(object->info->type, value_address(object)); });
     return spaced(text);
 }
 
 std::string signal_access::signal_subvalue(interface_t* object, int element) {
-    if (!readable(object)) return "";
+    if (!usable(object, false)) return "";
     const char* text = nullptr;
     run_with_recovery_point(
         [&] { text = element_image(object->info->type, value_address(object), static_cast<uint32_t>(element)); });
@@ -258,9 +262,7 @@ std::string signal_access::subvalue(const std::string& path, int element) {
 }
 
 void signal_access::signal_schedule(interface_t* object, const std::string& value) {
-    std::string why = refusal(true);
-    if (why.empty() && !object) why = "Null signal descriptor";
-    if (why.empty() && !object->info) why = std::string(object->path_name) + " is not a signal";
+    std::string why = object_refusal(object, true);
     if (why.empty()) {
         const char* text = value.c_str();
         bool scheduled = false;
@@ -281,13 +283,7 @@ void signal_access::schedule(const std::string& path, const std::string& value) 
 }
 
 void signal_access::set_signal_display(interface_t* object, int kind, bool on) {
-    std::string why = refusal(true);
-    if (why.empty() && !object) why = "Null signal descriptor";
-    if (why.empty() && !object->info) why = std::string(object->path_name) + " is not a signal";
-    if (!why.empty()) {
-        view_.report_error(why);
-        return;
-    }
+    if (!usable(object, true)) return;
     std::string name = display_name(object);
     const char* text = name.c_str();
     run_with_recovery_point([&] {
@@ -315,8 +311,7 @@ callback_t* signal_access::signal_event_callback(interface_t* object, void* inte
                                             state != kernel_abi::kStateComplete)))
         why = state_text(true, session_.busy(), state);
     if (why.empty() && session_.interrupted()) why = "Simulation is defunct";
-    if (why.empty() && !object) why = "Null signal descriptor";
-    if (why.empty() && !object->info) why = std::string(object->path_name) + " is not a signal";
+    if (why.empty()) why = object_refusal(object, false);
     if (!why.empty()) {
         view_.report_error(why);
         return nullptr;

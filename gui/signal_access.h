@@ -98,7 +98,10 @@ private:
     interface_t* find(const std::string& path);
     interface_t* hand_out(interface_t* object);
     std::string refusal(bool need_idle) const;
-    bool readable(interface_t* object);
+    // Why an operation cannot use the object, or "".
+    std::string object_refusal(const interface_t* object, bool need_idle) const;
+    // Reports the refusal; true when there is none.
+    bool usable(const interface_t* object, bool need_idle);
 
     design_session& session_;
     signal_access_view& view_;

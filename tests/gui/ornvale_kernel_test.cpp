@@ -9,6 +9,17 @@
 
 namespace {
 
+// A process that loops without a wait once it has run for 10 ns.
+const char* const spin_design =
+    "entity spin is end spin;\n"
+    "architecture a of spin is begin\n"
+    "  process variable n : integer := 0; begin\n"
+    "    wait for 10 ns;\n"
+    "    report \"looping\";\n"
+    "    loop n := (n + 1) mod 1000; end loop;\n"
+    "  end process;\n"
+    "end a;\n";
+
 TEST(OrnvaleKernel, StartScriptRunsTheDesignAndReadsTheTime) {
     SKIP_WITHOUT_DISPLAY();
     ScratchDir dir;
@@ -39,15 +50,7 @@ TEST(OrnvaleKernel, StartScriptRunsTheDesignAndReadsTheTime) {
 TEST(OrnvaleKernel, ARunawayProcessIsStoppedAndTheProgramGoesOn) {
     SKIP_WITHOUT_DISPLAY();
     ScratchDir dir;
-    build_design(dir, "spin",
-                 "entity spin is end spin;\n"
-                 "architecture a of spin is begin\n"
-                 "  process variable n : integer := 0; begin\n"
-                 "    wait for 10 ns;\n"
-                 "    report \"looping\";\n"
-                 "    loop n := (n + 1) mod 1000; end loop;\n"
-                 "  end process;\n"
-                 "end a;\n");
+    build_design(dir, "spin", spin_design);
     dir.write("spin.tcl", "puts [simfor 100ns]\nputs \"after: [simfor 10ns]\"\nexit 3\n");
     RunResult r = run_ornvale(dir, "spin.vx");
     EXPECT_EQ(abnormal_end(r), "");
@@ -117,14 +120,7 @@ TEST(OrnvaleKernel, TextTypedIntoTheInputDialogReachesTheDesign) {
 TEST(OrnvaleKernel, ReloadRecoversFromARunawayProcess) {
     SKIP_WITHOUT_DISPLAY("xdotool");
     ScratchDir dir;
-    build_design(dir, "spin",
-                 "entity spin is end spin;\n"
-                 "architecture a of spin is begin\n"
-                 "  process variable n : integer := 0; begin\n"
-                 "    wait for 10 ns;\n"
-                 "    loop n := (n + 1) mod 1000; end loop;\n"
-                 "  end process;\n"
-                 "end a;\n");
+    build_design(dir, "spin", spin_design);
     // The first start script runs into the loop and asks for File > Reload;
     // the reloaded design sources it again, in a fresh interpreter.
     dir.write("spin.tcl",
@@ -139,7 +135,7 @@ TEST(OrnvaleKernel, ReloadRecoversFromARunawayProcess) {
               "key alt+f; sleep 1; xdotool key r} &\n");
     RunResult r = run_ornvale(dir, {"spin.vx"}, 120);
     EXPECT_EQ(abnormal_end(r), "");
-    EXPECT_EQ(r.out, "10 ns\nfresh: 0 0 fs 5 ns\n");
+    EXPECT_EQ(r.out, "(:spin(a):5) Report note: looping\n10 ns\nfresh: 0 0 fs 5 ns\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
