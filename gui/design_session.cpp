@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "file_objects.h"
 #include "file_search.h"
 #include "image_loader.h"
 #include "kernel_abi.h"
 #include "kernel_state.h"
 #include "sim_time.h"
 #include "source_lines.h"
+#include "watches.h"
 
 std::string status_time_text(bool image_loaded, uint64_t time_fs) {
     if (!image_loaded) return "Time: 0 ns";
@@ -94,26 +96,57 @@ std::string folder_of(const std::string& path) {
 
 }  // namespace
 
-void design_session::report_request(request_outcome outcome, const char* hung_text, const char* fault_text) {
+void design_session::report_request(request_outcome outcome) {
+    if (outcome == request_outcome::stuck) {
+        interrupted_ = true;
+        view_.message("Simulator terminated (not responding).\nThe simulator could not be stopped safely: "
+                      "restart the program.");
+        return;
+    }
     if (outcome != request_outcome::not_responding && outcome != request_outcome::exception) return;
+    interrupted_ = true;
     kernel_state = kernel_abi::kStateHalted;
     std::string where = stop_position();
     if (outcome == request_outcome::not_responding)
-        view_.message(where.empty() ? std::string(hung_text)
-                                    : std::string(hung_text) + "\nCheck for infinite loop at " + where + ".");
+        view_.message(where.empty() ? "Simulator terminated (not responding)."
+                                    : "Simulator terminated (not responding).\nCheck for infinite loop at " + where + ".");
     else
-        view_.message(where.empty() ? std::string(fault_text) + "." : std::string(fault_text) + " near " + where + ".");
+        view_.message(where.empty() ? "Simulator exception." : "Simulator exception near " + where + ".");
 }
 
 void design_session::show_time() { view_.status(1, status_time_text(image_base() != nullptr, current_time())); }
+
+void design_session::unload(bool reload) {
+    // An image may be in memory after a failed first load too: whatever is
+    // in memory goes, whatever pointed into it first.
+    design_loaded_ = false;
+    if (!image_base()) return;
+    view_.design_unloading(reload);
+    if (!reload) clear_kwatches();
+    reset_files();
+    unload_bin();
+}
+
+bool design_session::initialise(const std::string& setup, bool reload) {
+    view_.status(0, "initializing simulation...");
+    interrupted_ = false;
+    request_outcome outcome = kernel_.initialise(setup.empty() ? nullptr : setup.c_str(), reload);
+    if (outcome == request_outcome::name_too_long) view_.message("Setup file name too long: " + setup);
+    report_request(outcome);
+    if (kernel_state != kernel_abi::kStateReady || interrupted_) return false;
+    design_loaded_ = true;
+    first_load_ = false;
+    show_time();
+    view_.design_ready(reload);
+    return true;
+}
 
 bool design_session::load_design(const std::string& image, const std::string& setup) {
     if (kernel_.busy()) {
         view_.message("Simulator is already running.");
         return design_loaded_;
     }
-    if (!first_load_) unload_bin();
-    design_loaded_ = false;
+    unload(false);
     view_.status(0, "loading...");
     if (load_bin(image.c_str())) {
         std::string folder = folder_of(image);
@@ -125,18 +158,23 @@ bool design_session::load_design(const std::string& image, const std::string& se
         start_script_ = found ? found : "";
         free(found);
         view_.title(std::string("Tessaron - ") + design_name());
-        view_.status(0, "initializing simulation...");
-        request_outcome outcome = kernel_.initialise(setup.empty() ? nullptr : setup.c_str(), false);
-        if (outcome == request_outcome::name_too_long) view_.message("Setup file name too long: " + setup);
-        report_request(outcome, "Simulator terminated (not responding).", "Simulator exception");
-        if (kernel_state == kernel_abi::kStateReady) {
-            image_ = image;
-            setup_ = setup;
-            design_loaded_ = true;
-            first_load_ = false;
-            show_time();
-        }
+        image_ = image;
+        setup_ = setup;
+        initialise(setup, false);
     }
+    view_.status(0, "Ready");
+    return design_loaded_;
+}
+
+bool design_session::reload_design() {
+    if (!design_loaded_) return false;
+    if (kernel_.busy()) {
+        view_.message("Simulator is already running.");
+        return false;
+    }
+    unload(true);
+    view_.status(0, "loading...");
+    if (load_bin(image_.c_str())) initialise(setup_, true);
     view_.status(0, "Ready");
     return design_loaded_;
 }
@@ -148,7 +186,8 @@ bool design_session::run_for(uint64_t duration_fs) {
         return false;
     }
     view_.status(0, "Running...");
-    report_request(kernel_.run(duration_fs), "Simulator terminated (not responding).", "Simulator exception");
+    report_request(kernel_.run(duration_fs));
+    if (after_run_) after_run_();
     show_time();
     view_.status(0, state_status_text(kernel_state));
     return true;

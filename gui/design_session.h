@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "kernel_thread.h"
@@ -16,6 +17,11 @@ public:
     virtual void status(int field, const std::string& text) = 0;
     virtual void message(const std::string& text) = 0;
     virtual void title(const std::string& text) = 0;
+    // The design is about to be unloaded: nothing may keep pointing into it
+    // (handles, callbacks, display entries, the interpreter's state).
+    virtual void design_unloading(bool /*reload*/) {}
+    // A load or reload left the design ready.
+    virtual void design_ready(bool /*reload*/) {}
 };
 
 // "Time: %s ns " with up to 6 decimals, or "Time: 0 ns" without a design.
@@ -40,23 +46,38 @@ public:
     // Runs for a duration (all ones: until nothing is left); false when
     // refused (the refusal is shown).
     bool run_for(uint64_t duration_fs);
+    // Loads the kept image again and initialises it with the reload flag,
+    // keeping watches and traces by name; does nothing without a design.
+    bool reload_design();
 
     bool design_loaded() const { return design_loaded_; }
     bool busy() const { return kernel_.busy(); }
+    // True after the kernel thread was ended in the middle of a request: the
+    // design may be half way through a cycle, so only Load and Reload may
+    // follow.
+    bool interrupted() const { return interrupted_; }
     // The full path of the design's start script, or "".
     const std::string& start_script() const { return start_script_; }
     uint64_t time_step() const { return time_step_; }
+    // Runs after every run (the Tcl refresh handlers).
+    void set_after_run(std::function<void()> after_run) { after_run_ = std::move(after_run); }
 
 private:
-    void report_request(request_outcome outcome, const char* hung_text, const char* fault_text);
+    void report_request(request_outcome outcome);
     void show_time();
+    // Everything that must go before an image is unloaded, then the unload.
+    void unload(bool reload);
+    // Initialises the loaded image; true when the design is then ready.
+    bool initialise(const std::string& setup, bool reload);
 
     kernel_thread& kernel_;
     session_view& view_;
     bool design_loaded_ = false;
     bool first_load_ = true;
+    bool interrupted_ = false;
     std::string image_;
     std::string setup_;
     std::string start_script_;
     uint64_t time_step_ = 100000000;
+    std::function<void()> after_run_;
 };

@@ -16,6 +16,8 @@ public:
     void status(int field, const std::string& text) override;
     void message(const std::string& text) override { inner_.message(text); }
     void title(const std::string& text) override { inner_.title(text); }
+    void design_unloading(bool reload) override { inner_.design_unloading(reload); }
+    void design_ready(bool reload) override { inner_.design_ready(reload); }
 
 private:
     void refresh();

@@ -42,6 +42,8 @@ public:
     void write_settings();
 
     pane_host& host() { return *host_; }
+    // The window that parents what is put into a pane.
+    wxPanel* pane_panel(const pane& p) { return frames_->child_of(p); }
     TextIOWin* textio() { return textio_; }
     WatchWin* watch() { return watch_; }
     TraceWin* trace() { return trace_; }

@@ -11,6 +11,7 @@
 #include "hooks.h"
 #include "kernel_state.h"
 #include "messages.h"
+#include "signal_access.h"
 #include "text_view.h"
 #include "trace_model.h"
 
@@ -58,6 +59,16 @@ void gui_kernel_services::request_ended() {
     progress_ = nullptr;
 }
 
+int32_t gui_kernel_services::event_callback(void* record) { return run_event_callback(record); }
+
+void gui_kernel_services::design_unloading(bool reload) {
+    if (on_unloading) on_unloading(reload);
+}
+
+void gui_kernel_services::design_ready(bool reload) {
+    if (on_ready) on_ready(reload);
+}
+
 void gui_kernel_services::status(int field, const std::string& text) {
     if (frame_) frame_->SetStatusText(wxString::FromUTF8(text), field);
 }
@@ -82,6 +93,17 @@ void interactive_error(const char* text) {
     else gui->show_message(text);
 }
 
+void interactive_fatal(const char* text) {
+    if (kernel_thread* kernel = kernel_thread::on_kernel_thread()) {
+        kernel->error_from_kernel(text);
+        return;
+    }
+    gui->show_message(text);
+    if (recovery_point::current()) return;
+    kernel_state = kernel_abi::kStateDefunct;
+    throw kernel_fatal_error{text};
+}
+
 char* interactive_readline() {
     if (kernel_thread* kernel = kernel_thread::on_kernel_thread()) return kernel->readline_from_kernel();
     return strdup(gui->read_line().c_str());
@@ -95,7 +117,7 @@ void install_interactive_hooks(gui_kernel_services* services) {
     hooks.print = interactive_print;
     hooks.error = interactive_error;
     // The kernel unwinds to the entry's recovery point after the report.
-    hooks.fatal = interactive_error;
+    hooks.fatal = interactive_fatal;
     hooks.readline = interactive_readline;
     set_display_hooks(hooks);
     install_front_end_hooks(&hooks);

@@ -8,6 +8,9 @@
 #include <wx/dialog.h>
 #include <wx/gauge.h>
 
+#include <functional>
+#include <string>
+
 #include "design_session.h"
 #include "kernel_thread.h"
 
@@ -32,10 +35,17 @@ public:
     std::string read_line() override;
     void progress_tick(const char* title, int tick, int percent) override;
     void request_ended() override;
+    int32_t event_callback(void* record) override;
 
     void status(int field, const std::string& text) override;
     void message(const std::string& text) override;
     void title(const std::string& text) override;
+    void design_unloading(bool reload) override;
+    void design_ready(bool reload) override;
+
+    // What the rest of the simulator does around an unload and after a load.
+    std::function<void(bool reload)> on_unloading;
+    std::function<void(bool reload)> on_ready;
 
 private:
     EnvFrame* frame_;
@@ -44,3 +54,10 @@ private:
 
 // Installs the kernel's front-end hooks of the interactive simulator.
 void install_interactive_hooks(gui_kernel_services* services);
+
+// A fatal kernel error on the GUI thread where no kernel entry set a
+// recovery point: after the report it unwinds to the event that caused it
+// (never a jump into a finished frame), leaving the design defunct.
+struct kernel_fatal_error {
+    std::string text;
+};

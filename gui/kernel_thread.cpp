@@ -8,6 +8,9 @@
 #include <pthread.h>
 #include <stdexcept>
 #include <time.h>
+#include <ucontext.h>
+
+#include <mutex>
 
 namespace {
 
@@ -16,23 +19,82 @@ namespace {
 const int end_thread_signal = SIGUSR2;
 
 thread_local kernel_thread* current_kernel_thread = nullptr;
+thread_local kernel_driver* current_driver = nullptr;
 thread_local sigjmp_buf exit_point;
 thread_local volatile sig_atomic_t exit_point_set = 0;
+// Set while the kernel thread waits on a pipe or after a fault: ending it
+// there leaves no lock held and no list half updated.
+thread_local volatile sig_atomic_t at_safe_point = 0;
 
-void end_thread_handler(int) {
-    if (exit_point_set) siglongjmp(exit_point, 1);
+uintptr_t instruction_pointer(void* context) {
+    const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__i386__)
+    return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_EIP]);
+#elif defined(__x86_64__)
+    return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+#else
+    (void)uc;
+    return 0;
+#endif
+}
+
+// Ends the kernel thread only at a safe point or in the design's code;
+// elsewhere the signal is ignored and the GUI thread sends it again.
+void end_thread_handler(int, siginfo_t*, void* context) {
+    if (!exit_point_set) return;
+    if (!at_safe_point && !(current_driver && current_driver->interruptible_at(instruction_pointer(context)))) return;
+    siglongjmp(exit_point, 1);
 }
 
 void install_end_thread_handler() {
     static bool installed = [] {
         struct sigaction action;
         memset(&action, 0, sizeof action);
-        action.sa_handler = end_thread_handler;
+        action.sa_sigaction = end_thread_handler;
+        action.sa_flags = SA_SIGINFO;
         sigemptyset(&action.sa_mask);
         sigaction(end_thread_signal, &action, nullptr);
         return true;
     }();
     (void)installed;
+}
+
+// Faults that end the kernel thread with an exception report: memory
+// faults (stack overflow included, on the signal stack), arithmetic faults
+// and illegal instructions. On other threads the handler installed before
+// keeps its say.
+const int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+struct sigaction earlier_fault_actions[4];
+
+void kernel_fault_handler(int signal_number, siginfo_t* info, void* context) {
+    if (kernel_thread* self = current_kernel_thread) self->fault_from_kernel();
+    for (int i = 0; i < 4; ++i) {
+        if (fault_signals[i] != signal_number) continue;
+        const struct sigaction& earlier = earlier_fault_actions[i];
+        if ((earlier.sa_flags & SA_SIGINFO) && earlier.sa_sigaction) {
+            earlier.sa_sigaction(signal_number, info, context);
+            return;
+        }
+        if (earlier.sa_handler != SIG_DFL && earlier.sa_handler != SIG_IGN) {
+            earlier.sa_handler(signal_number);
+            return;
+        }
+    }
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+
+// Installed after the kernel's own handlers, which it takes over.
+void install_fault_handlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action;
+        memset(&action, 0, sizeof action);
+        action.sa_sigaction = kernel_fault_handler;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < 4; ++i) sigaction(fault_signals[i], &action, &earlier_fault_actions[i]);
+    });
 }
 
 const char* wait_title(watch_mode mode) {
@@ -66,7 +128,7 @@ kernel_thread::kernel_thread(kernel_driver& driver, kernel_services& services, w
 }
 
 kernel_thread::~kernel_thread() {
-    if (alive()) end_thread();
+    if (alive() && !end_thread()) thread_.detach();
 }
 
 kernel_thread* kernel_thread::on_kernel_thread() { return current_kernel_thread; }
@@ -83,14 +145,18 @@ request_outcome kernel_thread::run(uint64_t duration_fs) {
 }
 
 request_outcome kernel_thread::submit(const std::string& request, watch_mode mode) {
-    if (busy_) return request_outcome::busy;
+    if (busy_ || stuck_) return request_outcome::busy;
     busy_ = true;
     if (!alive()) start();
     write_all(request_pipe_->write_end(), request.data(), request.size());
     watchdog_.arm(mode);
     uint32_t code = wait(mode);
     services_.request_ended();
-    if (code == request_codes::not_responding || code == request_codes::exception) end_thread();
+    if ((code == request_codes::not_responding || code == request_codes::exception) && !end_thread()) {
+        stuck_ = true;
+        busy_ = false;
+        return request_outcome::stuck;
+    }
     busy_ = false;
     if (code == request_codes::not_responding) return request_outcome::not_responding;
     if (code == request_codes::exception) return request_outcome::exception;
@@ -130,6 +196,9 @@ uint32_t kernel_thread::wait(watch_mode mode) {
         case request_codes::show_message:
             services_.show_message(kernel_message_);
             break;
+        case request_codes::event_callback:
+            callback_result_ = services_.event_callback(kernel_callback_);
+            break;
         case request_codes::progress_tick:
             continue;
         default:
@@ -155,10 +224,12 @@ void kernel_thread::start() {
     }
 }
 
-void kernel_thread::end_thread() {
+bool kernel_thread::end_thread() {
     // Repeated until the thread has passed its exit point: a signal that
-    // arrives before the exit point is set does nothing.
-    while (!thread_finished_) {
+    // arrives before the exit point is set, or while the kernel is not at a
+    // safe point, does nothing.
+    for (int waited_ms = 0; !thread_finished_; ++waited_ms) {
+        if (waited_ms >= end_limit_ms_) return false;
         pthread_kill(thread_.native_handle(), end_thread_signal);
         struct timespec pause = {0, 1000000};
         nanosleep(&pause, nullptr);
@@ -168,15 +239,22 @@ void kernel_thread::end_thread() {
     request_pipe_.reset();
     reply_pipe_.reset();
     hook_pending_ = false;
+    return true;
 }
 
 void kernel_thread::body() {
+    current_driver = &driver_;
+    driver_.prepare_thread();
+    install_fault_handlers();
     current_kernel_thread = this;
     if (sigsetjmp(exit_point, 1) == 0) {
         exit_point_set = 1;
         for (;;) {
             uint32_t code;
-            if (!read_code(request_pipe_->read_end(), &code)) break;
+            at_safe_point = 1;
+            bool read = read_code(request_pipe_->read_end(), &code);
+            at_safe_point = 0;
+            if (!read) break;
             if (code == request_codes::initialise) {
                 unsigned char flag[4];
                 std::string name;
@@ -194,13 +272,33 @@ void kernel_thread::body() {
         }
     }
     exit_point_set = 0;
+    at_safe_point = 0;
+    current_kernel_thread = nullptr;
+    current_driver = nullptr;
     thread_finished_ = true;
 }
 
 void kernel_thread::kernel_request(uint32_t code) {
+    at_safe_point = 1;
     write_code(reply_pipe_->write_end(), code);
     uint32_t echo;
     read_code(request_pipe_->read_end(), &echo);
+    at_safe_point = 0;
+}
+
+void kernel_thread::fault_from_kernel() {
+    // Only async-signal-safe calls from here on: one write, then waiting.
+    at_safe_point = 1;
+    write_code(reply_pipe_->write_end(), request_codes::exception);
+    for (;;) pause();
+}
+
+int32_t kernel_thread::callback_from_kernel(void* record) {
+    hook_pending_ = true;
+    kernel_callback_ = record;
+    kernel_request(request_codes::event_callback);
+    hook_pending_ = false;
+    return callback_result_;
 }
 
 void kernel_thread::print_from_kernel(const char* line) {

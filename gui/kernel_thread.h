@@ -26,6 +26,13 @@ public:
     virtual bool stop_requested() = 0;
     // How much of the run is done, 0 to 100.
     virtual int run_percent() = 0;
+    // Whether the kernel thread may be ended while it executes at this
+    // address: only in the design's own code, never inside the allocator or
+    // a list update of the kernel. Called from a signal handler.
+    virtual bool interruptible_at(uintptr_t) { return true; }
+    // Readies the kernel thread to run the kernel (signal stack, fault
+    // handlers of the kernel); runs once on the thread before any request.
+    virtual void prepare_thread() {}
 };
 
 // What the GUI thread does for the kernel while it waits.
@@ -39,6 +46,9 @@ public:
     virtual void progress_tick(const char* title, int tick, int percent) = 0;
     // The request has ended: what the ticks showed goes away.
     virtual void request_ended() {}
+    // Runs an event callback that the kernel raised; its result tells the
+    // kernel whether to keep the callback.
+    virtual int32_t event_callback(void*) { return 0; }
 };
 
 // Time as the waiting GUI thread sees it; tests inject their own.
@@ -62,12 +72,15 @@ enum class request_outcome {
     exception,       // the kernel thread faulted and was ended
     busy,            // refused: another request is in progress
     name_too_long,   // refused: the setup-file name does not fit a request
+    stuck,           // the kernel could not be ended at a safe point and still runs
 };
 
 class kernel_thread {
 public:
     kernel_thread(kernel_driver& driver, kernel_services& services, wait_clock& clock,
                   int period_ms = 1000);
+    // How long an ended kernel may take to reach a safe point.
+    void set_end_limit_ms(int ms) { end_limit_ms_ = ms; }
     ~kernel_thread();
     kernel_thread(const kernel_thread&) = delete;
     kernel_thread& operator=(const kernel_thread&) = delete;
@@ -80,13 +93,22 @@ public:
 
     // True while a request is in progress: everything that changes the
     // design must be refused then.
-    bool busy() const { return busy_; }
+    bool busy() const { return busy_ || stuck_; }
+    // True once a kernel that had to be ended could not be stopped at a safe
+    // point: it still holds the design, so nothing may touch it any more.
+    bool stuck() const { return stuck_; }
     bool alive() const { return thread_.joinable(); }
 
     // The kernel thread's side of the front-end hooks.
     void print_from_kernel(const char* line);
     void error_from_kernel(const char* text);
     char* readline_from_kernel();
+    // An event callback raised on the kernel thread runs on the GUI thread
+    // (the interpreter belongs to it); returns the callback's result.
+    int32_t callback_from_kernel(void* record);
+    // A fault of the kernel thread: reported as an exception, then the
+    // thread waits to be ended. Called from the fault handler.
+    [[noreturn]] void fault_from_kernel();
 
     // The kernel_thread whose thread calls this, or null on any other thread.
     static kernel_thread* on_kernel_thread();
@@ -95,7 +117,8 @@ private:
     request_outcome submit(const std::string& request, watch_mode mode);
     uint32_t wait(watch_mode mode);
     void start();
-    void end_thread();
+    // False when the thread could not be ended at a safe point in time.
+    bool end_thread();
     void body();
     void kernel_request(uint32_t code);
 
@@ -103,8 +126,10 @@ private:
     kernel_services& services_;
     wait_clock& clock_;
     int period_ms_;
+    int end_limit_ms_ = 3000;
     watchdog watchdog_;
     bool busy_ = false;
+    bool stuck_ = false;
     int64_t hook_round_trips_ = 0;
 
     std::unique_ptr<byte_pipe> request_pipe_;
@@ -116,4 +141,6 @@ private:
     std::atomic<bool> hook_pending_{false};
     const char* kernel_message_ = nullptr;
     char* kernel_input_ = nullptr;
+    void* kernel_callback_ = nullptr;
+    int32_t callback_result_ = 0;
 };

@@ -18,6 +18,8 @@ constexpr uint32_t read_line = 3;
 constexpr uint32_t print_line = 4;
 constexpr uint32_t show_message = 5;
 constexpr uint32_t progress_tick = 6;
+// An event callback to run on the GUI thread; the echo follows its result.
+constexpr uint32_t event_callback = 7;
 }  // namespace request_codes
 
 // The longest setup-file name an initialise request carries (without its NUL).

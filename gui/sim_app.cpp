@@ -14,10 +14,12 @@
 #include "assertions.h"
 #include "caller_registry.h"
 #include "command_line.h"
+#include "console_frame.h"
 #include "design_session.h"
 #include "display_refresh.h"
 #include "env_frame.h"
 #include "file_search.h"
+#include "help_viewer.h"
 #include "hooks.h"
 #include "kernel_memory.h"
 #include "kernel_services.h"
@@ -54,7 +56,7 @@ std::string current_directory() {
 struct simulation {
     explicit simulation(EnvFrame* frame)
         : services(frame), displays(services, frame->trace(), frame->watch()), thread(kernel, services, clock),
-          session(thread, displays), tcl(session) {}
+          session(thread, displays), tcl(session), console(frame, tcl) {}
     simulation_kernel kernel;
     gui_kernel_services services;
     display_refresh_view displays;
@@ -62,14 +64,25 @@ struct simulation {
     kernel_thread thread;
     design_session session;
     tcl_shell tcl;
+    tcl_console console;
 };
 
 std::unique_ptr<simulation> sim;
 
+void source_start_script() {
+    if (!sim->session.start_script().empty()) sim->console.source_script(sim->session.start_script());
+}
+
 void load_design(const std::string& image, const std::string& setup) {
-    if (!sim->session.load_design(image, setup) || sim->session.start_script().empty()) return;
-    std::string error;
-    if (!sim->tcl.source(sim->session.start_script(), &error)) show_message(error);
+    try {
+        if (sim->session.load_design(image, setup)) source_start_script();
+    } catch (const kernel_fatal_error&) {
+        // Reported already; the design is defunct.
+    }
+}
+
+void reload_design() {
+    if (sim->session.reload_design()) source_start_script();
 }
 
 void install_simulation_commands(EnvFrame* frame) {
@@ -78,6 +91,16 @@ void install_simulation_commands(EnvFrame* frame) {
     register_scheduler_imports();
     init_tmpmem();
     load_design_hook() = load_design;
+    // Nothing of the scripts may outlive the design they named: handles and
+    // callbacks go, and the next start script runs in a fresh interpreter.
+    sim->services.on_unloading = [](bool) {
+        sim->tcl.access().forget_design();
+        sim->console.restart_interpreter();
+    };
+    sim_commands().set(sim_command::tcl_console, [] { sim->console.show(); });
+    sim_commands().set(sim_command::help, [] { show_help("Tessaron Help"); });
+    sim->session.set_after_run([] { sim->tcl.refresh(); });
+    sim_commands().set(sim_command::reload, reload_design);
     sim_commands().set(sim_command::step, [] { sim->session.run_for(sim->session.time_step()); });
     sim_commands().set(sim_command::run_forever, [] {
         sim->session.run_for(~uint64_t(0));
@@ -88,16 +111,23 @@ void install_simulation_commands(EnvFrame* frame) {
 class SimApp : public wxApp {
 public:
     bool OnInit() override;
+    // A fatal kernel error without a recovery point ends the event that
+    // caused it, not the program.
+    bool OnExceptionInMainLoop() override {
+        try {
+            throw;
+        } catch (const kernel_fatal_error&) {
+            return true;
+        }
+    }
 };
 
 bool SimApp::OnInit() {
     route_library_messages();
     get_install_path();
     if (help_only) {
-        // The help viewer alone; until it is built, its frame stays empty.
-        auto* help = new wxFrame(nullptr, wxID_ANY, "OX VHDL Help");
-        help->Show();
-        SetTopWindow(help);
+        // The help viewer alone: the program ends when its frame closes.
+        show_help("OX VHDL Help");
         return true;
     }
     callers().add_caller("KVR.StopedHere", [](const std::string&) { return 0; });

@@ -1,6 +1,8 @@
 #include "simulation_kernel.h"
 
+#include "fault_signals.h"
 #include "hooks.h"
+#include "image_loader.h"
 #include "kernel_init.h"
 #include "kernel_state.h"
 #include "run_loop.h"
@@ -23,3 +25,12 @@ int64_t simulation_kernel::progress() {
 bool simulation_kernel::stop_requested() { return stop_flag != 0; }
 
 int simulation_kernel::run_percent() { return run_progress(); }
+
+bool simulation_kernel::interruptible_at(uintptr_t address) {
+    // The design's code holds no lock of the kernel or the C library; the
+    // kernel's own routines may be halfway through a list or an allocation.
+    const uintptr_t base = reinterpret_cast<uintptr_t>(image_base());
+    return base && address >= base && address - base < image_size();
+}
+
+void simulation_kernel::prepare_thread() { prepare_generated_code_thread(); }

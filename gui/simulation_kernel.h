@@ -12,4 +12,6 @@ public:
     int64_t progress() override;
     bool stop_requested() override;
     int run_percent() override;
+    bool interruptible_at(uintptr_t address) override;
+    void prepare_thread() override;
 };

@@ -10,6 +10,8 @@
 #include <string>
 #include <time.h>
 #include <vector>
+#include <csignal>
+#include <thread>
 
 #include "kernel_thread.h"
 
@@ -60,6 +62,17 @@ struct fake_kernel : kernel_driver {
     int64_t progress() override { return counter; }
     bool stop_requested() override { return stop; }
     int run_percent() override { return percent; }
+    // The fake's "design code": everywhere unless a test says otherwise.
+    std::atomic<bool> interruptible{true};
+    bool interruptible_at(uintptr_t) override { return interruptible; }
+    void prepare_thread() override {
+        // A signal stack, so that a stack overflow can still be reported.
+        static thread_local std::vector<char> signal_stack(64 * 1024);
+        stack_t stack = {};
+        stack.ss_sp = signal_stack.data();
+        stack.ss_size = signal_stack.size();
+        sigaltstack(&stack, nullptr);
+    }
 };
 
 struct recording_gui : kernel_services {
@@ -82,6 +95,12 @@ struct recording_gui : kernel_services {
     void progress_tick(const char* title, int tick, int percent) override {
         events.push_back(std::string(title) + " tick " + std::to_string(tick) + " " + std::to_string(percent));
         on_event();
+    }
+    std::thread::id callback_thread;
+    int32_t event_callback(void* record) override {
+        callback_thread = std::this_thread::get_id();
+        events.push_back(std::string("callback ") + static_cast<const char*>(record));
+        return 5;
     }
 };
 
@@ -248,6 +267,83 @@ TEST_F(KernelThread, ARequestWhileOneIsInProgressIsRefused) {
     EXPECT_EQ(thread.run(1), request_outcome::finished);
     EXPECT_EQ(refused, (std::vector<request_outcome>{request_outcome::busy, request_outcome::busy}));
     EXPECT_EQ(kernel.durations.size(), 1u);
+}
+
+// Faults of the kernel thread: each is reported as an exception and the
+// program goes on with a fresh thread.
+volatile int zero = 0;
+volatile bool keep_recursing = true;
+int recurse(int depth) {
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    return keep_recursing ? recurse(depth + 1) + frame[0] : 0;
+}
+
+TEST_F(KernelThread, FaultsOfTheKernelThreadAreReportedAsExceptions) {
+    const std::vector<std::pair<const char*, std::function<void()>>> faults = {
+        {"null write", [] { *static_cast<volatile int*>(nullptr) = 1; }},
+        {"division by zero", [] { zero = 7 / zero; }},
+        {"illegal instruction", [] { __builtin_trap(); }},
+        {"stack overflow", [] { recurse(0); }},
+    };
+    for (const auto& [name, fault] : faults) {
+        kernel.on_run = fault;
+        EXPECT_EQ(thread.run(1), request_outcome::exception) << name;
+        EXPECT_FALSE(thread.alive()) << name;
+        kernel.on_run = [] { print("still here"); };
+        EXPECT_EQ(thread.run(1), request_outcome::finished) << name;
+    }
+    EXPECT_EQ(gui.events.size(), 4u);
+}
+
+TEST_F(KernelThread, AHungKernelIsEndedOnlyOnceItReachesSafeCode) {
+    std::atomic<int> safe_steps{0};
+    kernel.interruptible = false;
+    kernel.on_run = [&] {
+        // Inside the kernel's own code for a while (the watchdog has
+        // already given up on it), then in the design's code for ever.
+        for (int i = 0; i < 200; ++i) {
+            clock.advance(1000);
+            pause_briefly();
+        }
+        kernel.interruptible = true;
+        for (;;) {
+            ++safe_steps;
+            pause_briefly();
+        }
+    };
+    EXPECT_EQ(thread.run(1), request_outcome::not_responding);
+    EXPECT_GT(safe_steps, 0);
+    EXPECT_FALSE(thread.alive());
+}
+
+TEST_F(KernelThread, AKernelThatNeverReachesSafeCodeIsLeftAloneAndRefusesEverything) {
+    std::atomic<bool> release{false};
+    kernel.interruptible = false;
+    kernel.on_run = [&] {
+        while (!release) {
+            clock.advance(1000);
+            pause_briefly();
+        }
+    };
+    thread.set_end_limit_ms(200);
+    EXPECT_EQ(thread.run(1), request_outcome::stuck);
+    EXPECT_TRUE(thread.stuck());
+    EXPECT_TRUE(thread.busy());
+    EXPECT_EQ(thread.run(1), request_outcome::busy);
+    EXPECT_EQ(thread.initialise(nullptr, true), request_outcome::busy);
+    // Let the fake return to its pipe, where the destructor can end it.
+    release = true;
+}
+
+TEST_F(KernelThread, EventCallbacksRunOnTheGuiThread) {
+    static char record[] = "script";
+    int32_t kept = 0;
+    kernel.on_run = [&] { kept = kernel_thread::on_kernel_thread()->callback_from_kernel(record); };
+    EXPECT_EQ(thread.run(1), request_outcome::finished);
+    EXPECT_EQ(kept, 5);
+    EXPECT_EQ(gui.callback_thread, std::this_thread::get_id());
+    EXPECT_EQ(gui.events, (std::vector<std::string>{"callback script"}));
 }
 
 }  // namespace

@@ -9,6 +9,17 @@
 
 namespace {
 
+// A process that loops without a wait once it has run for 10 ns.
+const char* const spin_design =
+    "entity spin is end spin;\n"
+    "architecture a of spin is begin\n"
+    "  process variable n : integer := 0; begin\n"
+    "    wait for 10 ns;\n"
+    "    report \"looping\";\n"
+    "    loop n := (n + 1) mod 1000; end loop;\n"
+    "  end process;\n"
+    "end a;\n";
+
 TEST(OrnvaleKernel, StartScriptRunsTheDesignAndReadsTheTime) {
     SKIP_WITHOUT_DISPLAY();
     ScratchDir dir;
@@ -39,26 +50,93 @@ TEST(OrnvaleKernel, StartScriptRunsTheDesignAndReadsTheTime) {
 TEST(OrnvaleKernel, ARunawayProcessIsStoppedAndTheProgramGoesOn) {
     SKIP_WITHOUT_DISPLAY();
     ScratchDir dir;
-    build_design(dir, "spin",
-                 "entity spin is end spin;\n"
-                 "architecture a of spin is begin\n"
-                 "  process variable n : integer := 0; begin\n"
-                 "    wait for 10 ns;\n"
-                 "    report \"looping\";\n"
-                 "    loop n := (n + 1) mod 1000; end loop;\n"
-                 "  end process;\n"
-                 "end a;\n");
+    build_design(dir, "spin", spin_design);
     dir.write("spin.tcl", "puts [simfor 100ns]\nputs \"after: [simfor 10ns]\"\nexit 3\n");
     RunResult r = run_ornvale(dir, "spin.vx");
     EXPECT_EQ(abnormal_end(r), "");
     // The run is ended; the message names where the process was resumed (its
     // wait); further runs are refused, not hung.
-    EXPECT_EQ(r.out, "(:spin(a):5) Report note: looping\n10 ns\nError: Simulation is complete\nafter: \n");
+    EXPECT_EQ(r.out, "(:spin(a):5) Report note: looping\n10 ns\nafter: \n");
+    EXPECT_NE(r.err.find("Tcl: Error: Simulation is complete\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Message: Simulator terminated (not responding).\nCheck for infinite loop at " +
                          dir.at("spin.vhd") + "(4)."),
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.exit_code, 3) << r.err;
+}
+
+TEST(OrnvaleKernel, ANullAccessInTheDesignIsAnExceptionAndTheWindowSurvives) {
+    SKIP_WITHOUT_DISPLAY();
+    ScratchDir dir;
+    build_design(dir, "nul",
+                 "entity nul is end nul;\n"
+                 "architecture a of nul is\n"
+                 "  type ip is access integer;\n"
+                 "begin\n"
+                 "  process variable p : ip; variable n : integer; begin\n"
+                 "    wait for 10 ns;\n"
+                 "    n := p.all;\n"
+                 "    report \"not reached\";\n"
+                 "    wait;\n"
+                 "  end process;\n"
+                 "end a;\n");
+    dir.write("nul.tcl", "puts [simfor 100ns]\nputs \"after: [simfor 10ns] [get_time]\"\nexit 4\n");
+    RunResult r = run_ornvale(dir, "nul.vx");
+    EXPECT_EQ(abnormal_end(r), "");
+    EXPECT_EQ(r.out, "10 ns\nafter:  10 ns\n");
+    EXPECT_NE(r.err.find("Tcl: Error: Simulation is complete\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Message: Simulator exception near " + dir.at("nul.vhd") + "(6)."), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.exit_code, 4) << r.err;
+}
+
+TEST(OrnvaleKernel, TextTypedIntoTheInputDialogReachesTheDesign) {
+    SKIP_WITHOUT_DISPLAY("xdotool");
+    ScratchDir dir;
+    build_design(dir, "echo",
+                 "use std.textio.all;\n"
+                 "entity echo is end echo;\n"
+                 "architecture a of echo is begin\n"
+                 "  process variable l, o : line; begin\n"
+                 "    wait for 10 ns;\n"
+                 "    readline(input, l);\n"
+                 "    write(o, string'(\"got \"));\n"
+                 "    write(o, l.all);\n"
+                 "    writeline(output, o);\n"
+                 "    wait;\n"
+                 "  end process;\n"
+                 "end a;\n");
+    // The start script has a person answer the dialog while the run waits.
+    dir.write("echo.tcl",
+              "exec sh -c {xdotool search --sync --onlyvisible --name '^TextIO Input$' windowfocus --sync "
+              "type 42; xdotool key Return} &\n"
+              "puts [simfor 100ns]\nexit 0\n");
+    RunResult r = run_ornvale(dir, {"echo.vx"}, 120);
+    EXPECT_EQ(abnormal_end(r), "");
+    EXPECT_EQ(r.out, "42\ngot 42\n100 ns\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(OrnvaleKernel, ReloadRecoversFromARunawayProcess) {
+    SKIP_WITHOUT_DISPLAY("xdotool");
+    ScratchDir dir;
+    build_design(dir, "spin", spin_design);
+    // The first start script runs into the loop and asks for File > Reload;
+    // the reloaded design sources it again, in a fresh interpreter.
+    dir.write("spin.tcl",
+              "if {[file exists reloaded]} {\n"
+              "  puts \"fresh: [info exists first] [get_time] [simfor 5ns]\"\n"
+              "  exit 0\n"
+              "}\n"
+              "close [open reloaded w]\n"
+              "set first 1\n"
+              "puts [simfor 100ns]\n"
+              "exec sh -c {xdotool search --sync --onlyvisible --name '^Tessaron' windowfocus --sync "
+              "key alt+f; sleep 1; xdotool key r} &\n");
+    RunResult r = run_ornvale(dir, {"spin.vx"}, 120);
+    EXPECT_EQ(abnormal_end(r), "");
+    EXPECT_EQ(r.out, "(:spin(a):5) Report note: looping\n10 ns\nfresh: 0 0 fs 5 ns\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
 }  // namespace

@@ -197,4 +197,34 @@ TEST(OrnvaleWindow, HelpOnlyOpensNoMainFrame) {
     EXPECT_FALSE(home.exists(".wxkvr"));
 }
 
+// Pixels of a colour in a rectangle of the screenshot, counted by ImageMagick.
+int count_pixels(const ScratchDir& home, int x, int y, int w, int h, const std::string& test) {
+    RunResult r = run_tool(find_on_path("convert"),
+                           {"screenshot.png", "-crop", std::to_string(w) + "x" + std::to_string(h) + "+" +
+                                                           std::to_string(x) + "+" + std::to_string(y),
+                            "+repage", "-fx", test, "-format", "%[fx:int(mean*w*h+0.5)]", "info:"},
+                           home.path());
+    return r.exit_code == 0 ? std::stoi(r.out) : -1;
+}
+
+TEST(OrnvaleWindow, HelpOnlyShowsTheHomePageOfTheInstalledHelp) {
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    ScratchDir home;
+    home.write("registry.ini", "[Software\\Oxbury\\Korvane-QRX]\nInstallPath=" TESTS_SOURCE_DIR "/gui/help_install\n");
+    session s = run_session(home, {}, {"-helponly"}, "",
+                            {{"WINDOW_NAME", "^OX VHDL Help$"}, {"EXIT_SECONDS", "0"},
+                             {"OXBURY_REGISTRY", home.at("registry.ini")}});
+    keep_screenshot(home, "help_home");
+    ASSERT_TRUE(s.has("window")) << describe(s);
+    // Every page and image was found.
+    EXPECT_EQ(s.run.err.find("Cannot open help file"), std::string::npos) << home.read("stderr.txt");
+    EXPECT_EQ(home.read("stderr.txt").find("Cannot open help file"), std::string::npos) << home.read("stderr.txt");
+    const std::vector<int>& w = s.facts["window"];
+    // The bold run is red, the link blue, the bullet green; the title
+    // before the body is not drawn (no other text colour appears).
+    EXPECT_GT(count_pixels(home, w[2], w[3], w[0], w[1], "r>0.7&&g<0.3&&b<0.3"), 100);
+    EXPECT_GT(count_pixels(home, w[2], w[3], w[0], w[1], "b>0.7&&r<0.3&&g<0.3"), 100);
+    EXPECT_GT(count_pixels(home, w[2], w[3], w[0], w[1], "g>0.4&&r<0.2&&b<0.2"), 10);
+}
+
 }  // namespace

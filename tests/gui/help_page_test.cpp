@@ -1,0 +1,129 @@
+// The help viewer's page reader, layout and history, without windows.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "help_page.h"
+
+namespace {
+
+struct read_result {
+    help_page page;
+    std::vector<std::string> errors;
+};
+
+read_result read(const std::string& html, const std::vector<std::string>& images = {}) {
+    read_result r;
+    help_reader_services services;
+    services.find_image = [&](const std::string& name) {
+        for (const std::string& image : images)
+            if (image == name) return "/help/" + name;
+        return std::string();
+    };
+    services.error = [&](const std::string& text) { r.errors.push_back(text); };
+    std::istringstream in(html);
+    r.page = read_help_page(in, services);
+    return r;
+}
+
+std::string text_of(const help_page& page) {
+    std::string out;
+    for (const help_text_line& line : page.lines) out += line.text + "|";
+    return out;
+}
+
+// The records as "kind:argument:start-end:text".
+std::string records_of(const help_page& page) {
+    std::string out;
+    for (const help_format& f : page.formats)
+        out += std::to_string(f.kind) + ":" + std::to_string(f.argument) + ":" + std::to_string(f.start) + "-" +
+               std::to_string(f.end) + (f.text.empty() ? "" : ":" + f.text) + " ";
+    return out;
+}
+
+TEST(HelpPage, ReaderTable) {
+    struct row {
+        const char* what;
+        std::string html;
+        std::string text;
+        std::string records;
+    };
+    const std::vector<row> rows = {
+        {"text before the body is hidden", "<title>T</title>\n<BODY bgcolor=x>\nshown\n", "shown|", ""},
+        {"bold in any case", "<body>\na <B>bold</b> c\n", "a bold c|", "0:1:2-6 "},
+        {"entities", "<body>\na &copy; b &lt;&gt;&amp;\n", "a b <>&|", ""},
+        {"white space collapses, a trailing blank goes", "<body>\n  a   b  \n", " a b|", ""},
+        {"a lone ampersand is text", "<body>\nx & y; z\n", "x & y; z|", ""},
+        {"an unterminated tag ends with its line", "<body>\nab <b\ncd\n", "ab|cd|", "0:1:2--1 "},
+        {"an ordered list", "<body>\n<ol><li>one<li>two<li>three</ol>\n", "onetwothree|",
+         "4:1:0-0 4:2:3-3 4:3:6-6 3:0:11-11 "},
+        {"a bullet list", "<body>\n<ul><li>x</ul>\n", "x|", "4:0:0-0 3:0:1-1 "},
+        {"a link cuts a long extension and its fragment", "<body>\n<a href=\"chapter.html#sec\">go</a>\n", "go|",
+         "2:0:0-2:chapter.htm "},
+        {"an in-page link has no target", "<body>\n<a href=\"#x\">here</a>\n", "here|", "2:0:0-4 "},
+        {"headings, rules, breaks, paragraphs", "<body>\n<h2>T</h2><hr><p>a<br>b</p>\n", "Tab|",
+         "1:2:0-1 8:0:1-1 3:0:1-1 6:0:2-2 3:0:3-3 "},
+        {"preformatted keeps its blanks but a line's last", "<body>\n<pre>a   b  </pre>\n", "a   b |", "5:0:0-6 "},
+        {"definition terms are bold", "<body>\n<dl><dt>term<dd>meaning</dl>\n", "termmeaning|",
+         "3:0:0-0 0:1:0-4 "},
+        {"text after the body tag on its line", "<html><body>Hello</body></html>\n", "Hello|", ""},
+    };
+    for (const row& r : rows) {
+        read_result got = read(r.html);
+        EXPECT_EQ(text_of(got.page), r.text) << r.what;
+        EXPECT_EQ(records_of(got.page), r.records) << r.what;
+        EXPECT_TRUE(got.errors.empty()) << r.what;
+    }
+}
+
+TEST(HelpPage, ImagesAreFoundAsXpmOrReported) {
+    read_result got = read("<body>\n<img src=\"logo.gif\"><img src=\"gone.png\">\n", {"logo.xpm"});
+    EXPECT_EQ(records_of(got.page), "7:0:0-0:/help/logo.xpm ");
+    EXPECT_EQ(got.errors, (std::vector<std::string>{"Cannot open help file gone.png"}));
+}
+
+TEST(HelpPage, FileNamesTryHtmThenHtml) {
+    EXPECT_EQ(help_file_names("intro"), (std::vector<std::string>{"intro.htm", "intro.html"}));
+    EXPECT_EQ(help_file_names("dir.v2/intro.html"), (std::vector<std::string>{"dir.v2/intro.htm", "dir.v2/intro.html"}));
+}
+
+help_measure fixed_measure() {
+    help_measure m;
+    m.width = [](const std::string& text, int, int heading, bool) {
+        return static_cast<int>(text.size()) * (heading ? 12 : 8);
+    };
+    m.height = [](int, int heading, bool) { return heading == 1 ? 24 : 16; };
+    m.image_height = [](const std::string&) { return 30; };
+    return m;
+}
+
+TEST(HelpPage, LayoutWrapsWordsAndFindsLinks) {
+    read_result got = read("<body>\naaaa bbbb <a href=\"next.htm\">cccc</a> dddd\n<p>eeee\n");
+    help_measure m = fixed_measure();
+    // Room for three 4-letter words (32 px each, 8 px blanks) after x = 6.
+    help_layout layout = lay_out_help_page(got.page, 40 + 6 + 3 * 40 - 8, m);
+    std::vector<std::string> where;
+    for (const help_placed& p : layout.items)
+        where.push_back(p.text + "@" + std::to_string(p.x) + "," + std::to_string(p.y) + (p.target.empty() ? "" : ">" + p.target));
+    EXPECT_EQ(where, (std::vector<std::string>{"aaaa@6,0", "bbbb@46,0", "cccc@86,0>next.htm", "dddd@6,16",
+                                               "eeee@6,48"}));
+    EXPECT_EQ(help_link_at(layout, 90, 5), "next.htm");
+    EXPECT_EQ(help_link_at(layout, 50, 5), "");
+    EXPECT_EQ(layout.height, 64);
+}
+
+TEST(HelpPage, HistoryGoesBackButNotPastTheFirstPage) {
+    help_history history;
+    history.push("home");
+    EXPECT_EQ(history.previous(), "");
+    EXPECT_EQ(history.pages(), (std::vector<std::string>{"home"}));
+    history.push("intro");
+    history.push("chapter");
+    EXPECT_EQ(history.previous(), "intro");
+    // The page shown again is pushed by its loading.
+    EXPECT_EQ(history.pages(), (std::vector<std::string>{"home"}));
+}
+
+}  // namespace

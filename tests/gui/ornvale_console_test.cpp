@@ -1,0 +1,71 @@
+// The Tcl console end to end: commands typed into "Tcl Prompt" show in its
+// transcript with their results, and Tk windows of a start script appear in
+// the environment frame's "Tk" pane.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ornvale_designs.h"
+
+namespace {
+
+const char* const quiet_design =
+    "entity top is end top;\n"
+    "architecture a of top is begin\n"
+    "  process begin wait; end process;\n"
+    "end a;\n";
+
+TEST(OrnvaleConsole, ATypedCommandAppearsWithItsResult) {
+    SKIP_WITHOUT_DISPLAY("xdotool");
+    ScratchDir dir;
+    build_design(dir, "top", quiet_design);
+    // A person opens Configuration > Tcl Console and types two commands.
+    dir.write("top.tcl",
+              "set answer 42\n"
+              "exec sh -c {xdotool search --sync --onlyvisible --name '^Tessaron' windowfocus --sync key alt+c; "
+              "sleep 1; xdotool key c; "
+              "xdotool search --sync --onlyvisible --name '^Tcl Prompt$' windowfocus --sync type 'expr {$answer + 1}'; "
+              "xdotool key Return; sleep 1; xdotool type 'exit 0'; xdotool key Return} &\n");
+    RunResult r = run_ornvale(dir, {"top.vx"}, 120);
+    EXPECT_EQ(abnormal_end(r), "");
+    EXPECT_NE(r.err.find("Tcl: % expr {$answer + 1}\nTcl: 43\nTcl: % exit 0\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(OrnvaleConsole, TkWindowsOfAScriptShowInTheTkPane) {
+    SKIP_WITHOUT_DISPLAY("import", "convert");
+    ScratchDir dir;
+    build_design(dir, "top", quiet_design);
+    // Once the frame is painted, the script takes a screenshot and reports
+    // where the button is and the darkest and lightest grey inside it (its
+    // label and its face), and the same for the empty pane below it.
+    dir.write("top.tcl",
+              "button .b -text Hi\npack .b\n"
+              "proc grey {x y w h} {\n"
+              "  exec convert shot.png -crop ${w}x${h}+$x+$y -colorspace gray -format {%[fx:int(255*minima)] "
+              "%[fx:int(255*maxima)]} info:\n"
+              "}\n"
+              "after 4000 {\n"
+              "  exec import -window root shot.png\n"
+              "  set x [winfo rootx .b]; set y [winfo rooty .b]; set w [winfo width .b]; set h [winfo height .b]\n"
+              "  puts \"button [winfo ismapped .b] [expr {$x > 0 && $y > 0}]\"\n"
+              "  puts \"inside [grey $x $y $w $h]\"\n"
+              "  puts \"below [grey $x [expr {$y + $h + 20}] $w $h]\"\n"
+              "  exit 0\n"
+              "}\n");
+    RunResult r = run_ornvale(dir, {"top.vx"}, 120);
+    EXPECT_EQ(abnormal_end(r), "");
+    std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out << r.err;
+    EXPECT_EQ(lines[0], "button 1 1");
+    int dark = 255, light = 0, below_dark = 0, below_light = 0;
+    ASSERT_EQ(sscanf(lines[1].c_str(), "inside %d %d", &dark, &light), 2) << lines[1];
+    ASSERT_EQ(sscanf(lines[2].c_str(), "below %d %d", &below_dark, &below_light), 2) << lines[2];
+    // The label is drawn on the button's face; the pane around is plain.
+    EXPECT_LT(dark, 100) << r.out;
+    EXPECT_GT(light, 150) << r.out;
+    EXPECT_EQ(below_dark, below_light) << r.out;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+}  // namespace
