@@ -73,7 +73,10 @@ void lower_block(LowerContext& cx, stmt_t* s) {
   block->flags &= ~kSharedBody;
   // Formal generics and ports still in place: the elaborator left the
   // instance's maps for the code generator.
-  if (block->payload && (block->payload[1] || block->payload[2]) && !bind_instance_interface(cx, block)) return;
+  stmt_t* conversions = new_stmt_list();
+  if (block->payload && (block->payload[1] || block->payload[2]) &&
+      !bind_instance_interface(cx, block, conversions))
+    return;
   symbol_t* saved_guard = cx.current_guard;
   bool saved_path_attribute = cx.path_attribute_used;
   cx.path_attribute_used = false;
@@ -83,6 +86,7 @@ void lower_block(LowerContext& cx, stmt_t* s) {
   cx.push_path(block);
   cx.push_path(instance);
   declare_list(cx, scope);
+  gen_statement_part(cx, conversions);
   gen_statement_part(cx, word<stmt_t>(s, 2));
   cx.pop_path();
   cx.pop_path();
