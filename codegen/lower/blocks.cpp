@@ -2,6 +2,7 @@
 
 #include "assignments.h"
 #include "design_lowering.h"
+#include "drivers.h"
 #include "factory.h"
 #include "lower_context.h"
 #include "object_names.h"
@@ -40,7 +41,8 @@ bool begin_guard(LowerContext& cx, int32_t options, symbol_t* target) {
   symbol_t* object = object_of_name(target);
   if (resolved_subtype(ident_type(object))) {
     cx.push_if(create_unary_expression(cx.env(), condition->get_result_type(), IdString("logical_not"), condition));
-    gen_assign(cx, target, kAssignNullDelta, 0, nullptr, nullptr);
+    // The process's own driver is disconnected, not the resolved signal.
+    gen_assign(cx, driver_target(cx, target), kAssignNullDelta, 0, nullptr, nullptr);
     cx.push_else();
   } else {
     cx.push_if(condition);

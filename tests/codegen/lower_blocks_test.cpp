@@ -4,6 +4,7 @@
 // path-attribute mark.
 #include "blocks.h"
 #include "design_lowering.h"
+#include "drivers.h"
 #include "expression_lowering.h"
 #include "lower_world.h"
 #include "call_resolution.h"
@@ -449,6 +450,29 @@ TEST(LowerBlocks, GuardedResolvedTargetIsDisconnectedWhileTheGuardIsFalse) {
   ASSERT_NE(otherwise, std::string::npos) << text;
   EXPECT_LT(null_model, otherwise) << text;
   EXPECT_NE(text.find("schedule", otherwise), std::string::npos) << text;
+}
+
+// A guarded assignment to a signal that other processes drive too: both
+// the disconnection and the value go to this process's own driver, so the
+// other drivers stay connected.
+TEST(LowerBlocks, GuardDisconnectsTheProcessesOwnDriver) {
+  GuardWorld w(true);
+  symbol_t* resolver = named(new_symbol(SK_SUBPROGRAM), "resolve");
+  symbol_t* resolved = subtype("rbit", bit_type, nullptr);
+  set_word(resolved, 3, resolver);
+  symbol_t* r = object(SK_SIGNAL, "r", resolved, kMultiplyDriven | 0x100000);
+  declare_global_object(w.cx, r, resolved);
+  std::string text = w.lower_assignment(r);
+  ASSERT_TRUE(w.messages.empty()) << w.messages.front();
+  ASSERT_EQ(w.cx.drivers_of[r].size(), 1u);
+  std::string driver = w.cx.variable_of.at(w.cx.drivers_of[r][0])->get_name().c_str();
+  std::string signal = w.cx.variable_of.at(r)->get_name().c_str();
+  ASSERT_NE(driver, signal);
+  size_t otherwise = text.find("else");
+  ASSERT_NE(otherwise, std::string::npos) << text;
+  EXPECT_NE(text.substr(0, otherwise).find(driver), std::string::npos) << "null transaction on the driver\n" << text;
+  EXPECT_NE(text.find(driver, otherwise), std::string::npos) << "value on the driver\n" << text;
+  EXPECT_EQ(occurrences(text, "&" + signal), 0u) << text;
 }
 
 }  // namespace
