@@ -37,12 +37,6 @@ template <class T = symbol_t> T* word(symbol_t* s, int n) {
 
 int form_of(symbol_t* association) { return static_cast<int>(association->payload[ASSOC_FORM]); }
 
-expr_t* leaf_of(symbol_t* s) {
-  expr_t* e = new_expr_node();
-  e->leaf = s;
-  return e;
-}
-
 // The object an association names: a name, or an expression that is a
 // single leaf.
 symbol_t* named_actual(symbol_t* association) {
@@ -55,7 +49,7 @@ symbol_t* named_actual(symbol_t* association) {
 expr_t* actual_expression(symbol_t* association) {
   if (form_of(association) == FORM_NAME) {
     symbol_t* name = word(association, ASSOC_NAME);
-    return name ? leaf_of(name) : nullptr;
+    return name ? leaf_expr(name) : nullptr;
   }
   return word<expr_t>(association, ASSOC_EXPR);
 }
@@ -175,7 +169,7 @@ expr_t* converted(symbol_t* conversion, symbol_t* object) {
   symbol_t* call = new_symbol(SK_CALL);
   call->payload[0] = reinterpret_cast<word_t>(function);
   call->payload[1] = reinterpret_cast<word_t>(new_list_cell(argument, nullptr));
-  return leaf_of(call);
+  return leaf_expr(call);
 }
 
 // The object inside an actual-side conversion: the call's first actual.
