@@ -159,12 +159,14 @@ bool bind_generic(symbol_t* formal, symbol_t* association, scope_t* scope) {
   return take_static_value(formal, association) || take_run_time_value(formal, association, scope);
 }
 
-// A call of the conversion function with one actual, the object.
-expr_t* converted(symbol_t* conversion, symbol_t* object) {
+// A call of the conversion function with one actual: the object, or
+// (when given) the value of the object's type.
+expr_t* converted(symbol_t* conversion, symbol_t* object, expr_t* value = nullptr) {
   symbol_t* function = conversion && conversion->kind == SK_CALL ? word(conversion, 0) : conversion;
   symbol_t* argument = new_symbol(SK_ASSOCIATION);
-  argument->payload[ASSOC_FORM] = FORM_NAME;
-  argument->payload[ASSOC_NAME] = reinterpret_cast<word_t>(object);
+  argument->payload[ASSOC_FORM] = value ? FORM_EXPR : FORM_NAME;
+  argument->payload[ASSOC_EXPR] = reinterpret_cast<word_t>(value);
+  argument->payload[ASSOC_NAME] = reinterpret_cast<word_t>(value ? nullptr : object);
   argument->payload[ASSOC_TYPE] = reinterpret_cast<word_t>(ident_type(object));
   symbol_t* call = new_symbol(SK_CALL);
   call->payload[0] = reinterpret_cast<word_t>(function);
@@ -199,9 +201,10 @@ void append_assignment(stmt_t* list, symbol_t* target, expr_t* value) {
 // A port with a conversion function: a signal of its own (of the formal's
 // type) between the conversions. An actual-side conversion gives it the
 // converted actual, initially and on every change; a formal-side one
-// assigns its converted value to the actual. (The formal is one signal: an
-// inout port converted both ways reads back its own converted value, and
-// one the block drives as well has two drivers.)
+// assigns its converted value to the actual. The formal is one signal, so
+// an inout port converted both ways that the block does not drive passes
+// on its default (its driving value), not the value it reads; one that the
+// block drives has two drivers.
 bool bind_converted_port(symbol_t* formal, symbol_t* association, scope_t* scope, stmt_t* conversions) {
   if (!is_constrained_type(ident_type(formal))) return false;
   expr_t* actual = actual_expression(association);
@@ -211,8 +214,10 @@ bool bind_converted_port(symbol_t* formal, symbol_t* association, scope_t* scope
     symbol_t* target = association->flags & kActualConversion ? inside_conversion(actual) : named_actual(association);
     if (!conversion || !target || object_of_name(target)->kind != SK_SIGNAL) return false;
     object_of_name(target)->flags |= kSignalDriven;
-    formal->flags |= kSignalRead;
-    append_assignment(conversions, target, converted(conversion, formal));
+    auto* initial = reinterpret_cast<expr_t*>(formal->payload[2]);
+    bool undriven = (association->flags & kActualConversion) && !(formal->flags & kSignalDriven) && initial;
+    if (!undriven) formal->flags |= kSignalRead;
+    append_assignment(conversions, target, converted(conversion, formal, undriven ? initial : nullptr));
   }
   if (association->flags & kActualConversion) {
     if (!actual) return false;
