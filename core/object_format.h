@@ -55,7 +55,7 @@ enum object_record_code {
     REC_SYMBOL = 47,             // name; int kind; int flags; ref payload; name owner; name library
     REC_RANGE = 48,              // int kind; sym base; ref next range; ref direction (55); by kind
     REC_OPERAND_CELL = 49,       // int word 1; sym word 2 (never absent); ref next cell
-    REC_DESIGNATOR = 50,         // name (word 2)
+    REC_DESIGNATOR = 50,         // name (word 2); sym word 3 (conversion function)
     REC_PREDEFINED_REF = 51,     // name; int kind; for kind 25 also int key
     REC_EXPRESSION = 55,         // an expression tree in the operand encoding
     REC_CONTEXT_ITEM = 57,       // sym word 3 (unit used); ref word 4 (next item)
@@ -69,7 +69,7 @@ enum object_record_code {
 #define REC_INTERFACE_ELEMENT_FORMAT "%d,%d,%d\n"
 #define REC_SYMBOL_FORMAT "%d,%d,%d,%d,%d,%d\n"
 #define REC_OPERAND_CELL_FORMAT "%d,%d,%d\n"
-#define REC_DESIGNATOR_FORMAT "%d\n"
+#define REC_DESIGNATOR_FORMAT "%d,%d\n"
 #define REC_CONTEXT_ITEM_FORMAT "%d,%d\n"
 #define REC_CONFIG_ITEM_FORMAT "%d,%d,%d,%d,%d\n"
 #define RECORD_HEAD_FORMAT "%d,%d\n"

@@ -435,6 +435,7 @@ void read_object(int32_t code) {
     case REC_DESIGNATOR: {
         word_t* d = new_words(DESIGNATOR_WORDS);
         d[DESIGNATOR_NAME] = map_name(read_int());
+        set_word(d, DESIGNATOR_OPERAND, read_sym());
         object = d;
         break;
     }

@@ -458,9 +458,13 @@ void dump_object(int32_t code, void* object) {
         write_context_item(static_cast<word_t*>(object));
         return;
     case REC_DESIGNATOR: {
+        // The conversion function of the formal part travels with the
+        // name: without it a converted port cannot be bound.
         auto* d = static_cast<word_t*>(object);
+        int32_t conversion = sym_ref(word_at(d, DESIGNATOR_OPERAND));
         put_head(REC_DESIGNATOR, (int32_t)d[0]);
         put((int32_t)d[DESIGNATOR_NAME]);
+        put(conversion);
         return;
     }
     case REC_EXPRESSION: {

@@ -2,6 +2,7 @@
 
 #include "assignments.h"
 #include "design_lowering.h"
+#include "drivers.h"
 #include "factory.h"
 #include "lower_context.h"
 #include "object_names.h"
@@ -38,7 +39,8 @@ bool begin_guard(LowerContext& cx, int32_t options, symbol_t* target) {
   symbol_t* object = object_of_name(target);
   if (resolved_subtype(ident_type(object))) {
     cx.push_if(create_unary_expression(cx.env(), condition->get_result_type(), IdString("logical_not"), condition));
-    gen_assign(cx, target, kAssignNullDelta, 0, nullptr, nullptr);
+    // The process's own driver is disconnected, not the resolved signal.
+    gen_assign(cx, driver_target(cx, target), kAssignNullDelta, 0, nullptr, nullptr);
     cx.push_else();
   } else {
     cx.push_if(condition);
@@ -71,7 +73,10 @@ void lower_block(LowerContext& cx, stmt_t* s) {
   block->flags &= ~kSharedBody;
   // Formal generics and ports still in place: the elaborator left the
   // instance's maps for the code generator.
-  if (block->payload && (block->payload[1] || block->payload[2]) && !bind_instance_interface(cx, block)) return;
+  stmt_t* conversions = new_stmt_list();
+  if (block->payload && (block->payload[1] || block->payload[2]) &&
+      !bind_instance_interface(cx, block, conversions))
+    return;
   symbol_t* saved_guard = cx.current_guard;
   bool saved_path_attribute = cx.path_attribute_used;
   cx.path_attribute_used = false;
@@ -81,6 +86,7 @@ void lower_block(LowerContext& cx, stmt_t* s) {
   cx.push_path(block);
   cx.push_path(instance);
   declare_list(cx, scope);
+  gen_statement_part(cx, conversions);
   gen_statement_part(cx, word<stmt_t>(s, 2));
   cx.pop_path();
   cx.pop_path();

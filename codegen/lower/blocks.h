@@ -20,9 +20,11 @@ constexpr uint32_t kPathAttributeUsed = 0x8000;  // a path or instance name was 
 bool lower_structural_statement(LowerContext& cx, stmt_t* statement);
 void lower_block(LowerContext& cx, stmt_t* statement);
 // Binds the formal generics and ports of an instance block that the
-// elaborator left unsubstituted to the instance's actuals; reports and
-// returns false when an association is not of a form bound here.
-bool bind_instance_interface(LowerContext& cx, symbol_t* block);
+// elaborator left unsubstituted to the instance's actuals; the concurrent
+// assignments that carry converted port values are appended to
+// `conversions`, to be lowered once the block's objects are declared.
+// Reports and returns false when an association is not of a form bound here.
+bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversions);
 // The guard expression of the innermost guarded block, or null.
 expr_t* current_guard_expression(const LowerContext& cx);
 // Opens the guard of a concurrent signal assignment with these options

@@ -31,13 +31,23 @@ namespace {
 
 const SubprogramLowering* subprogram_lowering = nullptr;
 
-// One pending subprogram body with the context it was declared in.
+// One pending subprogram body with the context it was declared in; the
+// path stack of its declaration names the places inside it.
 struct PendingBody {
   symbol_t* subprogram;
   bool in_process;
   symbol_t* process;
   symbol_t* unit;
+  std::vector<symbol_t*> path;
 };
+
+// Makes the path stack the given one; returns the one it replaced.
+std::vector<symbol_t*> replace_path(LowerContext& cx, const std::vector<symbol_t*>& path) {
+  std::vector<symbol_t*> replaced = cx.path();
+  while (!cx.path().empty()) cx.pop_path();
+  for (symbol_t* s : path) cx.push_path(s);
+  return replaced;
+}
 std::vector<PendingBody> pending_bodies;
 
 ValueBlock* value_of(LowerContext& cx, DataType* type, long long value) {
@@ -55,7 +65,11 @@ void add_pending_body(LowerContext& cx, symbol_t* subprogram) {
         earlier.in_process = true;
         earlier.process = cx.current_process;
       }
-  pending_bodies.push_back(PendingBody{subprogram, cx.in_process, cx.current_process, cx.current_unit});
+  // The global package lists every subprogram first; the declaration in
+  // its block or process, deeper on the path, is the one that names it.
+  for (PendingBody& earlier : pending_bodies)
+    if (earlier.subprogram == subprogram && earlier.path.size() < cx.path().size()) earlier.path = cx.path();
+  pending_bodies.push_back(PendingBody{subprogram, cx.in_process, cx.current_process, cx.current_unit, cx.path()});
   bool predefined = subprogram->payload && static_cast<int32_t>(subprogram->payload[5]) < 0;
   if (predefined || cx.procedure_of.count(subprogram) || !subprogram_lowering || !subprogram_lowering->make_procedure)
     return;
@@ -82,7 +96,9 @@ void lower_pending_bodies(LowerContext& cx) {
       cx.in_process = body.in_process;
       cx.current_process = body.process;
       cx.current_unit = body.unit;
+      std::vector<symbol_t*> path = replace_path(cx, body.path);
       if (subprogram_lowering && subprogram_lowering->lower_body) subprogram_lowering->lower_body(cx, body.subprogram);
+      replace_path(cx, path);
     }
     if (!waiting) break;
   }

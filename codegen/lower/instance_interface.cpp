@@ -2,16 +2,21 @@
 // (it substitutes it only under -fn): the block's formal generics and ports
 // with the instance's generic and port maps. Each formal is bound here the
 // way the substitution would bind it: a generic takes its actual's static
-// value, a port associated with a whole signal shares that signal's
-// storage, and a port associated with an expression or left open is a
-// signal of its own initialised with the expression or its default.
+// value, or is an object of its own given the actual at initialisation; a
+// port associated with a whole signal shares that signal's storage, and a
+// port associated with an expression or left open is a signal of its own
+// initialised with the expression or its default. A port with a conversion
+// function is a signal of its own, and concurrent assignments carry the
+// converted values between it and its actual.
 #include "blocks.h"
 
 #include "call_resolution.h"
+#include "design_lowering.h"
 #include "folding.h"
 #include "ir_types.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "operand_encoding.h"
 #include "payload_access.h"
 #include "scopes.h"
 #include "static_values.h"
@@ -25,12 +30,7 @@ constexpr uint32_t kFormalConversion = 0x20;
 // Signal usage bits that say how a signal is read, driven and what its
 // signal-information block holds.
 constexpr uint32_t kSignalUsage = 0x7E0000;
-
-bool is_array_or_record(symbol_t* type) {
-  symbol_t* base = base_type_of(type);
-  return base && (base->kind == SK_RECORD_TYPE || base->kind == SK_CONSTRAINED_ARRAY ||
-                  base->kind == SK_UNCONSTRAINED_ARRAY);
-}
+constexpr uint32_t kSignalDriven = 0x100000;
 
 int form_of(symbol_t* association) { return static_cast<int>(association->payload[ASSOC_FORM]); }
 
@@ -42,14 +42,22 @@ symbol_t* named_actual(symbol_t* association) {
   return e && e->op == 0 && !e->negated ? e->leaf : nullptr;
 }
 
+// The actual as an expression.
+expr_t* actual_expression(symbol_t* association) {
+  if (form_of(association) == FORM_NAME) {
+    symbol_t* name = word(association, ASSOC_NAME);
+    return name ? leaf_expr(name) : nullptr;
+  }
+  return word<expr_t>(association, ASSOC_EXPR);
+}
+
 // The static value of a generic's actual, or null.
 value_t* static_actual(symbol_t* association) {
-  if (form_of(association) == FORM_NAME) {
-    symbol_t* actual = word(association, ASSOC_NAME);
-    bool constant = actual && (actual->kind == SK_CONSTANT || actual->kind == SK_GENERIC);
-    return constant ? reinterpret_cast<value_t*>(actual->payload) : nullptr;
-  }
-  expr_t* e = word<expr_t>(association, ASSOC_EXPR);
+  symbol_t* actual = named_actual(association);
+  if (actual && (actual->kind == SK_CONSTANT || actual->kind == SK_GENERIC))
+    return reinterpret_cast<value_t*>(actual->payload);
+  // Other names (an attribute of a constant) may fold like expressions.
+  expr_t* e = actual_expression(association);
   if (!e || !is_static_expr(e)) return nullptr;
   value_t* value = nullptr;
   int is_static = 0;
@@ -59,6 +67,17 @@ value_t* static_actual(symbol_t* association) {
   expr_t* folded = fold_expr(e);
   bool constant = folded && folded->op == 0 && !folded->negated && folded->leaf && folded->leaf->kind == SK_CONSTANT;
   return constant ? reinterpret_cast<value_t*>(folded->leaf->payload) : nullptr;
+}
+
+// The subtype an object of the formal's type takes for this actual: the
+// formal's own when constrained, else the actual's.
+symbol_t* constrained_type(symbol_t* formal, symbol_t* association) {
+  symbol_t* type = ident_type(formal);
+  if (is_constrained_type(type)) return type;
+  symbol_t* actual_type = nullptr;
+  if (form_of(association) != FORM_OPEN) actual_type = word(association, ASSOC_TYPE);
+  if (symbol_t* actual = named_actual(association)) actual_type = ident_type(actual);
+  return actual_type && is_constrained_type(actual_type) ? actual_type : nullptr;
 }
 
 bool declares(scope_t* scope, symbol_t* declaration) {
@@ -73,6 +92,15 @@ void add_declaration(scope_t* scope, symbol_t* declaration) {
   link->symbol = declaration;
   link->next = scope->first;
   scope->first = link;
+}
+
+// Declared before the block's own declarations, which may read it.
+void add_first_declaration(scope_t* scope, symbol_t* declaration) {
+  if (declares(scope, declaration)) return;
+  decl_link_t** tail = &scope->first;
+  while (*tail) tail = &(*tail)->next;
+  *tail = new decl_link_t{};
+  (*tail)->symbol = declaration;
 }
 
 void remove_declaration(scope_t* scope, symbol_t* declaration) {
@@ -92,15 +120,14 @@ void share_signal(LowerContext& cx, symbol_t* formal, symbol_t* actual) {
   }
 }
 
-bool bind_generic(symbol_t* formal, symbol_t* association) {
-  if (form_of(association) == FORM_OPEN) return true;  // keeps its default
-  // A composite generic is compared and indexed as an object of its
-  // formal type; only scalar values are taken over here.
-  if (!formal->payload || is_array_or_record(ident_type(formal))) return false;
+// A generic that keeps a static value takes it over: it stays a constant
+// folded into the expressions that read it.
+bool take_static_value(symbol_t* formal, symbol_t* association) {
   value_t* value = static_actual(association);
   if (!value) return false;
+  symbol_t* type = constrained_type(formal, association);
+  if (!type && value->kind != VK_STRING) return false;
   auto* formal_value = reinterpret_cast<value_t*>(formal->payload);
-  symbol_t* type = formal_value->type;
   *formal_value = *value;
   formal_value->object_number = 0;
   formal_value->default_expr = word<expr_t>(association, ASSOC_EXPR);
@@ -108,9 +135,103 @@ bool bind_generic(symbol_t* formal, symbol_t* association) {
   return true;
 }
 
-bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope) {
-  if (association->flags & (kActualConversion | kFormalConversion)) return false;
+// Any other generic becomes an object of its own, declared first in the
+// block and given the actual's value when the block is initialised.
+bool take_run_time_value(symbol_t* formal, symbol_t* association, scope_t* scope) {
+  symbol_t* type = constrained_type(formal, association);
+  expr_t* actual = actual_expression(association);
+  if (!type || !actual) return false;
+  formal->kind = SK_VARIABLE;
+  formal->flags &= ~(SF_MODE | kInterfaceObject);
+  for (int w = 0; w < payload_words[SK_VARIABLE]; ++w) formal->payload[w] = 0;
+  formal->payload[1] = reinterpret_cast<word_t>(type);
+  formal->payload[2] = reinterpret_cast<word_t>(actual);
+  add_first_declaration(scope, formal);
+  return true;
+}
+
+bool bind_generic(symbol_t* formal, symbol_t* association, scope_t* scope) {
+  if (form_of(association) == FORM_OPEN) return true;  // keeps its default
+  if (!formal->payload) return false;
+  return take_static_value(formal, association) || take_run_time_value(formal, association, scope);
+}
+
+// A call of the conversion function with one actual: the object, or
+// (when given) the value of the object's type.
+expr_t* converted(symbol_t* conversion, symbol_t* object, expr_t* value = nullptr) {
+  symbol_t* function = conversion && conversion->kind == SK_CALL ? word(conversion, 0) : conversion;
+  symbol_t* argument = new_symbol(SK_ASSOCIATION);
+  argument->payload[ASSOC_FORM] = value ? FORM_EXPR : FORM_NAME;
+  argument->payload[ASSOC_EXPR] = reinterpret_cast<word_t>(value);
+  argument->payload[ASSOC_NAME] = reinterpret_cast<word_t>(value ? nullptr : object);
+  argument->payload[ASSOC_TYPE] = reinterpret_cast<word_t>(ident_type(object));
+  symbol_t* call = new_symbol(SK_CALL);
+  call->payload[0] = reinterpret_cast<word_t>(function);
+  call->payload[1] = reinterpret_cast<word_t>(new_list_cell(argument, nullptr));
+  return leaf_expr(call);
+}
+
+// The object inside an actual-side conversion: the call's first actual.
+symbol_t* inside_conversion(expr_t* actual) {
+  symbol_t* call = actual && actual->op == 0 ? actual->leaf : nullptr;
+  if (!call || call->kind != SK_CALL) return nullptr;
+  list_cell_t* first = word<list_cell_t>(call, 1);
+  symbol_t* argument = first ? first->elem : nullptr;
+  if (argument && argument->kind == SK_ASSOCIATION && argument->payload) return named_actual(argument);
+  return argument;
+}
+
+// A concurrent assignment `target <= value;` appended to the list.
+void append_assignment(stmt_t* list, symbol_t* target, expr_t* value) {
+  stmt_t* s = new_stmt(STMT_COND_ASSIGN, 0, 0);
+  s->payload[2] = reinterpret_cast<word_t>(target);
+  auto* element = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
+  element->first = value;
+  auto* waveform = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
+  waveform->first = element;
+  s->payload[3] = reinterpret_cast<word_t>(waveform);
+  stmt_t** tail = &list->next;
+  while (*tail) tail = &(*tail)->next;
+  *tail = s;
+}
+
+// A port with a conversion function: a signal of its own (of the formal's
+// type) between the conversions. An actual-side conversion gives it the
+// converted actual, initially and on every change; a formal-side one
+// assigns its converted value to the actual. The formal is one signal, so
+// an inout port converted both ways that the block does not drive passes
+// on its default (its driving value), not the value it reads; one that the
+// block drives has two drivers.
+bool bind_converted_port(symbol_t* formal, symbol_t* association, scope_t* scope, stmt_t* conversions) {
   if (!is_constrained_type(ident_type(formal))) return false;
+  expr_t* actual = actual_expression(association);
+  if (association->flags & kFormalConversion) {
+    auto* designator = word<word_t>(association, ASSOC_FORMAL);
+    symbol_t* conversion = designator ? reinterpret_cast<symbol_t*>(designator[DESIGNATOR_OPERAND]) : nullptr;
+    symbol_t* target = association->flags & kActualConversion ? inside_conversion(actual) : named_actual(association);
+    if (!conversion || !target || object_of_name(target)->kind != SK_SIGNAL) return false;
+    object_of_name(target)->flags |= kSignalDriven;
+    auto* initial = reinterpret_cast<expr_t*>(formal->payload[2]);
+    bool undriven = (association->flags & kActualConversion) && !(formal->flags & kSignalDriven) && initial;
+    if (!undriven) formal->flags |= kSignalRead;
+    append_assignment(conversions, target, converted(conversion, formal, undriven ? initial : nullptr));
+  }
+  if (association->flags & kActualConversion) {
+    if (!actual) return false;
+    formal->flags |= kSignalDriven;
+    formal->payload[2] = reinterpret_cast<word_t>(actual);  // its value from the start
+    append_assignment(conversions, formal, actual);
+  }
+  add_declaration(scope, formal);
+  return true;
+}
+
+bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope, stmt_t* conversions) {
+  if (association->flags & (kActualConversion | kFormalConversion))
+    return bind_converted_port(formal, association, scope, conversions);
+  symbol_t* type = constrained_type(formal, association);
+  if (!type) return false;
+  formal->payload[1] = reinterpret_cast<word_t>(type);
   symbol_t* actual = named_actual(association);
   if (actual && actual->kind == SK_SIGNAL) {
     if (!cx.variable_of.count(actual)) return false;
@@ -128,13 +249,18 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
 
 }  // namespace
 
-bool bind_instance_interface(LowerContext& cx, symbol_t* block) {
+bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversions) {
   if (!ident_scope(block)) block->payload[5] = reinterpret_cast<word_t>(new_scope());
+  scope_t* scope = ident_scope(block);
   bool bound = true;
-  for (auto *f = word<list_cell_t>(block, 1), *a = word<list_cell_t>(block, 3); f && a; f = f->next, a = a->next)
-    if (f->elem && a->elem && a->elem->payload) bound &= bind_generic(f->elem, a->elem);
-  for (auto *f = word<list_cell_t>(block, 2), *a = word<list_cell_t>(block, 4); f && a; f = f->next, a = a->next)
-    if (f->elem && a->elem && a->elem->payload) bound &= bind_port(cx, f->elem, a->elem, ident_scope(block));
+  for (auto *f = word<list_cell_t>(block, 1), *a = word<list_cell_t>(block, 3); f && a; f = f->next, a = a->next) {
+    if (!f->elem || !a->elem || !a->elem->payload) continue;
+    bound &= bind_generic(f->elem, a->elem, scope);
+  }
+  for (auto *f = word<list_cell_t>(block, 2), *a = word<list_cell_t>(block, 4); f && a; f = f->next, a = a->next) {
+    if (!f->elem || !a->elem || !a->elem->payload) continue;
+    bound &= bind_port(cx, f->elem, a->elem, scope, conversions);
+  }
   if (!bound)
     cx.error("C0034 : Internal error lower_block: interface of " + LowerContext::name_of(block) +
              " not substituted (elaborate with -fn)");

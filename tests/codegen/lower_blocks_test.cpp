@@ -4,10 +4,13 @@
 // path-attribute mark.
 #include "blocks.h"
 #include "design_lowering.h"
+#include "drivers.h"
 #include "expression_lowering.h"
 #include "lower_world.h"
 #include "call_resolution.h"
+#include "operand_encoding.h"
 #include "path_names.h"
+#include "types.h"
 
 namespace {
 
@@ -264,21 +267,119 @@ TEST(LowerInstanceInterface, OpenFormalsKeepTheirDefaults) {
   EXPECT_EQ(w.o->payload[2], 0) << "no initial value of its own";
 }
 
+TEST(LowerInstanceInterface, GenericWithRunTimeActualIsAnObjectOfItsOwn) {
+  InterfaceWorld w;
+  expr_t* actual = leaf(w.x);
+  w.map(association(FORM_EXPR, actual, nullptr), association(FORM_OPEN, nullptr, nullptr),
+        association(FORM_OPEN, nullptr, nullptr));
+  w.lower(statements({}));
+  ASSERT_TRUE(w.messages.empty()) << w.messages.front();
+  EXPECT_EQ(w.width->kind, SK_VARIABLE);
+  EXPECT_EQ(ident_type(w.width), integer_type);
+  EXPECT_EQ(reinterpret_cast<expr_t*>(w.width->payload[2]), actual) << "initialised with the actual";
+  EXPECT_EQ(w.cx.variable_of.count(w.width), 1u);
+  // Declared before the block's own objects, whose initial values may read it.
+  ASSERT_FALSE(w.declared().empty());
+  EXPECT_EQ(w.declared().front(), w.width);
+}
+
+TEST(LowerInstanceInterface, CompositeGenericTakesItsStaticValue) {
+  InterfaceWorld w;
+  symbol_t* text = constant_of(string_type, VK_STRING, 0, 0.0);
+  reinterpret_cast<value_t*>(text->payload)->text = const_cast<char*>("abc");
+  symbol_t* name = named(new_symbol(SK_GENERIC), "name");
+  reinterpret_cast<value_t*>(name->payload)->type = string_type;
+  set_word(w.u1_block, 1, cells({name}));
+  set_word(w.u1_block, 3, cells({association(FORM_NAME, nullptr, text)}));
+  w.lower(statements({}));
+  ASSERT_TRUE(w.messages.empty()) << w.messages.front();
+  auto* value = reinterpret_cast<value_t*>(name->payload);
+  EXPECT_EQ(name->kind, SK_GENERIC) << "a static value stays folded";
+  EXPECT_EQ(value->kind, VK_STRING);
+  EXPECT_STREQ(value->text, "abc");
+}
+
+TEST(LowerInstanceInterface, UnconstrainedPortTakesItsActualsSubtype) {
+  InterfaceWorld w;
+  symbol_t* vector = unconstrained_of("bit_vector", bit_type);
+  symbol_t* nibble = array_of(nullptr, bit_type, {int_range(3, 0, false)}, vector);
+  symbol_t* bus = object(SK_SIGNAL, "bus", nibble);
+  declare_global_object(w.cx, bus, nibble);
+  set_word(w.o, 1, vector);
+  w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, bus),
+        association(FORM_OPEN, nullptr, nullptr));
+  w.lower(statements({}));
+  ASSERT_TRUE(w.messages.empty()) << w.messages.front();
+  EXPECT_EQ(ident_type(w.o), nibble);
+  EXPECT_EQ(w.cx.variable_of.at(w.o), w.cx.variable_of.at(bus));
+}
+
+// Ports with conversion functions: o (out) drives x through a conversion
+// of its own value; en (in) is assigned the converted actual. Each is a
+// signal of its own, and each conversion a process of the block.
+TEST(LowerInstanceInterface, ConvertedPortsAreSignalsBetweenConcurrentAssignments) {
+  InterfaceWorld w;
+  symbol_t* convert = named(new_symbol(SK_SUBPROGRAM), "convert");
+  set_word(convert, 3, cells({object(SK_CONSTANT, "b", bit_type, 1)}));
+  set_word(convert, 4, bit_type);
+  w.cx.procedure_of[convert] = w.cx.new_procedure("_convert");
+  auto* designator = static_cast<word_t*>(alloc_node(DESIGNATOR_WORDS * sizeof(word_t)));
+  designator[DESIGNATOR_NAME] = static_cast<word_t>(w.o->name);
+  designator[DESIGNATOR_OPERAND] = reinterpret_cast<word_t>(convert);
+  symbol_t* out_actual = association(FORM_NAME, nullptr, w.x, 0x20);
+  set_word(out_actual, ASSOC_FORMAL, designator);
+  expr_t* converted_in = binary(OP_EQUAL, leaf(w.x), leaf(enum_literal(bit_type, 1)));
+  w.map(association(FORM_OPEN, nullptr, nullptr), out_actual, association(FORM_EXPR, converted_in, nullptr, 0x10));
+  size_t processes = w.cx.context_processes.size();
+  w.lower(statements({}));
+  EXPECT_TRUE(w.messages.empty()) << w.messages.front();
+  std::vector<symbol_t*> declared = w.declared();
+  for (symbol_t* port : {w.o, w.en}) {
+    EXPECT_EQ(std::count(declared.begin(), declared.end(), port), 1) << LowerContext::name_of(port);
+    ASSERT_EQ(w.cx.variable_of.count(port), 1u) << LowerContext::name_of(port);
+    EXPECT_NE(w.cx.variable_of.at(port), w.cx.variable_of.at(w.x)) << LowerContext::name_of(port);
+  }
+  ASSERT_EQ(w.cx.context_processes.size(), processes + 2) << "one process per conversion";
+  size_t calls = 0;
+  for (size_t i = processes; i < w.cx.context_processes.size(); ++i)
+    calls += occurrences(render(w.cx.procedure_of.at(w.cx.context_processes[i])), "_convert");
+  EXPECT_EQ(calls, 1u) << "the formal's conversion is called once";
+  EXPECT_NE(w.o->flags & kSignalRead, 0u) << "the formal's conversion waits on it";
+  EXPECT_EQ(reinterpret_cast<expr_t*>(w.en->payload[2]), converted_in) << "an in port starts from its converted actual";
+}
+
 TEST(LowerInstanceInterface, UnboundFormsAreReported) {
   struct Case {
     const char* what;
-    std::function<symbol_t*(InterfaceWorld&)> generic;
-    std::function<symbol_t*(InterfaceWorld&)> port;
+    std::function<void(InterfaceWorld&)> map;
   } cases[] = {
-      {"a generic whose actual is not static", [](InterfaceWorld& w) { return association(FORM_EXPR, leaf(w.x), nullptr); },
-       [](InterfaceWorld&) { return association(FORM_OPEN, nullptr, nullptr); }},
-      {"a port with a conversion function",
-       [](InterfaceWorld&) { return association(FORM_OPEN, nullptr, nullptr); },
-       [](InterfaceWorld& w) { return association(FORM_NAME, nullptr, w.x, 0x10); }},
+      {"an unconstrained port left open",
+       [](InterfaceWorld& w) {
+         set_word(w.o, 1, unconstrained_of("bit_vector", bit_type));
+         w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_OPEN, nullptr, nullptr),
+               association(FORM_OPEN, nullptr, nullptr));
+       }},
+      {"a port associated with part of a signal",
+       [](InterfaceWorld& w) {
+         symbol_t* part = new_symbol(SK_INDEXED_NAME);
+         set_word(part, 0, w.x);
+         w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, part),
+               association(FORM_OPEN, nullptr, nullptr));
+       }},
+      {"a formal conversion whose function is not known",
+       [](InterfaceWorld& w) {
+         w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, w.x, 0x20),
+               association(FORM_OPEN, nullptr, nullptr));
+       }},
+      {"a generic whose actual is lost",
+       [](InterfaceWorld& w) {
+         w.map(association(FORM_NAME, nullptr, nullptr), association(FORM_OPEN, nullptr, nullptr),
+               association(FORM_OPEN, nullptr, nullptr));
+       }},
   };
   for (const Case& c : cases) {
     InterfaceWorld w;
-    w.map(c.generic(w), c.port(w), association(FORM_OPEN, nullptr, nullptr));
+    c.map(w);
     w.lower(statements({}));
     ASSERT_EQ(w.messages.size(), 1u) << c.what;
     EXPECT_EQ(w.messages[0], "C0034 : Internal error lower_block: interface of u1 not substituted (elaborate with -fn)")
@@ -349,6 +450,29 @@ TEST(LowerBlocks, GuardedResolvedTargetIsDisconnectedWhileTheGuardIsFalse) {
   ASSERT_NE(otherwise, std::string::npos) << text;
   EXPECT_LT(null_model, otherwise) << text;
   EXPECT_NE(text.find("schedule", otherwise), std::string::npos) << text;
+}
+
+// A guarded assignment to a signal that other processes drive too: both
+// the disconnection and the value go to this process's own driver, so the
+// other drivers stay connected.
+TEST(LowerBlocks, GuardDisconnectsTheProcessesOwnDriver) {
+  GuardWorld w(true);
+  symbol_t* resolver = named(new_symbol(SK_SUBPROGRAM), "resolve");
+  symbol_t* resolved = subtype("rbit", bit_type, nullptr);
+  set_word(resolved, 3, resolver);
+  symbol_t* r = object(SK_SIGNAL, "r", resolved, kMultiplyDriven | 0x100000);
+  declare_global_object(w.cx, r, resolved);
+  std::string text = w.lower_assignment(r);
+  ASSERT_TRUE(w.messages.empty()) << w.messages.front();
+  ASSERT_EQ(w.cx.drivers_of[r].size(), 1u);
+  std::string driver = w.cx.variable_of.at(w.cx.drivers_of[r][0])->get_name().c_str();
+  std::string signal = w.cx.variable_of.at(r)->get_name().c_str();
+  ASSERT_NE(driver, signal);
+  size_t otherwise = text.find("else");
+  ASSERT_NE(otherwise, std::string::npos) << text;
+  EXPECT_NE(text.substr(0, otherwise).find(driver), std::string::npos) << "null transaction on the driver\n" << text;
+  EXPECT_NE(text.find(driver, otherwise), std::string::npos) << "value on the driver\n" << text;
+  EXPECT_EQ(occurrences(text, "&" + signal), 0u) << text;
 }
 
 }  // namespace

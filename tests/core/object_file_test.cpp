@@ -277,7 +277,8 @@ void design() {
     pop_scope();
     set_word(comp, 3, cells({cp}));
 
-    // A block whose generic map is an association symbol.
+    // A block whose generic map is an association symbol and whose port
+    // map converts its formal with a function.
     symbol_t* blk = fixture::region("BLK", SK_BLOCK);
     symbol_t* map = new_symbol(SK_ASSOCIATION);
     map->payload[1] = 2;
@@ -286,6 +287,16 @@ void design() {
     set_word(map, 5, integer_type);
     set_word(map, 6, designator);
     set_word(blk, 3, cells({map}));
+    symbol_t* to_bit = fixture::region("TO_BIT", SK_SUBPROGRAM);
+    auto* converted = static_cast<word_t*>(alloc_node(DESIGNATOR_WORDS * sizeof(word_t)));
+    converted[DESIGNATOR_NAME] = id("CLK");
+    converted[DESIGNATOR_OPERAND] = reinterpret_cast<word_t>(to_bit);
+    symbol_t* port_map = new_symbol(SK_ASSOCIATION);
+    set_word(port_map, 3, s);
+    set_word(port_map, 5, standard(ID_BIT));
+    set_word(port_map, 6, converted);
+    port_map->flags |= 0x20;
+    set_word(blk, 4, cells({port_map}));
 
     symbol_t* config_spec = define_symbol(ID_ANONYMOUS, SK_CONFIG_SPEC);
     auto* binding = static_cast<word_t*>(alloc_node(BINDING_WORDS * sizeof(word_t)));

@@ -346,7 +346,10 @@ private:
         }
         case SK_ASSOCIATION:
             integer(w, 1); sym(w, 3); sym(w, 5);
-            if (word_t* d = word_at<word_t>(w, 6)) out << " des=" << ident_name((int32_t)d[DESIGNATOR_NAME]);
+            if (word_t* d = word_at<word_t>(w, 6)) {
+                out << " des=" << ident_name((int32_t)d[DESIGNATOR_NAME]);
+                if (word_at<symbol_t>(d, DESIGNATOR_OPERAND)) sym(d, DESIGNATOR_OPERAND);
+            }
             if (w[1] == 2) { out << " "; expr(word_at<expr_t>(w, 2)); }
             break;
         case SK_INSTANCE: sym(w, 4); sym(w, 3); integer(w, 5); break;

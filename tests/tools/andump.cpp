@@ -204,7 +204,7 @@ void value_body() {
 // Field layouts of the records with a plain body that is not a symbol's
 // payload: i int, r ref, n name.
 const std::map<int32_t, const char*> layouts = {
-    {12, ""}, {45, "rr"}, {46, "irr"}, {47, "niirnn"}, {49, "irr"}, {50, "n"}, {57, "rr"}, {64, "rrrrr"},
+    {12, ""}, {45, "rr"}, {46, "irr"}, {47, "niirnn"}, {49, "irr"}, {50, "nr"}, {57, "rr"}, {64, "rrrrr"},
 };
 
 // A payload record's fields, by the table the writer and reader use: ints
