@@ -352,7 +352,7 @@ int32_t item_line(scope_t* decls, const symbol_t* config_spec) {
         symbol_t* component = pword(instance, 4);
         if (!component || component->name != component_name(config_spec)) continue;
         bool named = list_form(config_spec) != FORM_LABELS;
-        for (word_t* c = pword<word_t>(config_spec, 1); c && !named; c = at<word_t>(c, 2))
+        for (word_t* c = pword<word_t>(config_spec, 1); c && !named; c = word_at<word_t>(c, 2))
             named = c[1] == instance->name;
         int32_t at_line = (int32_t)instance->payload[5];
         if (named && at_line > 0 && (line == 0 || at_line < line)) line = at_line;
