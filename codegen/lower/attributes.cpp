@@ -5,8 +5,11 @@
 // attributes.
 #include <string>
 
+#include "assignments.h"
 #include "attributes.h"
 #include "descriptor_attributes.h"
+#include "design_lowering.h"
+#include "drivers.h"
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
@@ -19,6 +22,7 @@
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
+#include "signal_descriptors.h"
 #include "simtypes.h"
 #include "sinfo_layout.h"
 #include "string_literals.h"
@@ -83,6 +87,23 @@ bool is_signal_attribute_id(int id) {
     return true;
   default: return false;
   }
+}
+
+// The name whose driver 'DRIVING and 'DRIVING_VALUE read: a driver as it
+// is; inside a subprogram a signal parameter (any other signal is an
+// error); in a process (or the process of a concurrent assignment) the
+// name with its signal replaced by the process's driver. Null after an
+// error.
+symbol_t* driving_prefix(LowerContext& cx, symbol_t* prefix, symbol_t* signal) {
+  if (signal->flags & kDriverSignal) return prefix;
+  if (cx.in_subprogram) {
+    if (signal->flags & kInterfaceObject) return prefix;
+    cx.error("C0169 : Prefix of DRIVING or DRIVING_VALUE in subprograms must be a formal parameter");
+    return nullptr;
+  }
+  if (cx.in_process) return driver_target(cx, prefix);
+  cx.error("C0034 : Internal error: reduce_attibute");
+  return nullptr;
 }
 
 }  // namespace
@@ -467,12 +488,22 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
       return cx_.builder().sym_addr(cx_.runtime().tzero());
     return int_value(0);
   }
-  if (id == ID_DRIVING_VALUE) {
-    // Without a driver signal of its own the process's driver holds the
-    // signal's value.
-    return ident(target, prefix, type_out);
+  if (id == ID_DRIVING || id == ID_DRIVING_VALUE) {
+    DataType* boolean = ir_data_type(boolean_type);
+    symbol_t* driven = driving_prefix(cx_, prefix, signal);
+    if (!driven) return id == ID_DRIVING ? cx_.typed_const(boolean, 1) : ident(target, prefix, type_out);
+    if (id == ID_DRIVING_VALUE) return ident(target, driven, type_out);
+    // Only a driver of a multiply driven signal is ever disconnected; the
+    // kernel keeps its state in bit 8 of the driver's flags.
+    symbol_t* driver = object_of_name(driven);
+    symbol_t* owner = driver->flags & kDriverSignal ? sinfo_owner(driven) : nullptr;
+    Expression* block = owner ? sinfo_block(driver, owner) : nullptr;
+    if (!block) return cx_.typed_const(boolean, 1);
+    DataType* byte = cx_.runtime().char_type();
+    Expression* bit = binary("bitwise_and", byte, cx_.builder().load(convert(block, pointer_to(byte))),
+                             cx_.typed_const(byte, kDriverActiveFlags));
+    return convert(binary("is_not_equal_to", int_type(), bit, cx_.typed_const(byte, 0)), boolean);
   }
-  if (id == ID_DRIVING) return cx_.typed_const(ir_data_type(boolean_type), 1);
   if (id == ID_LAST_VALUE) return last_value(prefix, signal, type_out);
   symbol_t* owner = sinfo_owner(prefix);
   if (!owner) return int_value(0);

@@ -171,9 +171,9 @@ public:
   std::unordered_map<symbol_t*, std::pair<const void*, symbol_t*>> last_driver;
   std::unordered_map<symbol_t*, std::vector<std::pair<const void*, std::pair<int, int>>>> driven_extents;
   std::vector<std::vector<symbol_t*>> dependents;
-  // The signal descriptors of each signal (signal_descriptors.cpp): the
-  // signal or port each was made for (null for a parameter view of the
-  // whole signal) and its variable; the signal's own has the signal itself.
+  // The static signal descriptors of each signal (signal_descriptors.cpp):
+  // the signal or port each was made for and its variable; the signal's
+  // own has the signal itself.
   std::unordered_map<symbol_t*, std::vector<std::pair<symbol_t*, VariableSymbol*>>> descriptors_of;
   int sub_descriptor_counter = 0;
   // Appends the code of a queued signal's implicit signals to its callback
