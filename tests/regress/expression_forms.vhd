@@ -53,6 +53,8 @@ begin
     variable p : pair := (5, 6);
     variable t3 : times(1 to 3);
     variable fa : five_access := new five'(1, 2, 3, 4, 5);
+    variable p1 : bit := '0';
+    variable p2 : bit := '1';
     variable ia : ints_access := new ints'(10, 20, 30);
   begin
     report "loop over 1 to 3: " & integer'image(digits(up));
@@ -77,6 +79,7 @@ begin
     up := fa(2 to 4);
     report "through access: " & integer'image(fa(1)) & integer'image(fa(3)) & integer'image(up(3)) &
            " " & integer'image(ia(ia'left + 1)) & " " & integer'image(ia(ia'left to ia'left + 1)(ia'left));
+    report "element & element compared: " & boolean'image((p2 & p1) = "10") & " " & boolean'image((p1 & p2) = "10");
     report "qualified aggregate: " & integer'image(up(1)) & integer'image(up(3));
     wait;
   end process;
