@@ -109,6 +109,23 @@ static int32_t logical_op(int32_t token_code) {
 
 // ---- operator overloads and result types ----
 
+// Whether the predefined operator applies to two operands of these numeric
+// or scalar types and gives a result of the wanted type.
+static bool predefined_operator_fits(int32_t op, symbol_t* left, symbol_t* right, symbol_t* wanted) {
+    symbol_t* l = strip_subtypes(left);
+    if (!l || !right || !wanted || wanted == error_type || is_array(l) || l->kind == SK_RECORD_TYPE ||
+        !type_compatible(left, right))
+        return false;
+    switch (op) {
+    case OP_EQUAL: case OP_NOT_EQUAL: case OP_LESS: case OP_LESS_EQUAL: case OP_GREATER: case OP_GREATER_EQUAL:
+        return type_compatible(boolean_type, wanted) != 0;
+    case OP_ADD: case OP_SUBTRACT: case OP_MOD: case OP_REM:
+        return l->kind != SK_ENUM_TYPE && type_compatible(left, wanted) != 0;
+    default:
+        return false;
+    }
+}
+
 symbol_t* try_user_operator(expr_t* n, symbol_t* left_type, symbol_t* right_type) {
     list_cell_t* actuals = nullptr;
     if (n->right && right_type) actuals = new_list_cell(expression_association(n->right, right_type), actuals);
@@ -118,6 +135,11 @@ symbol_t* try_user_operator(expr_t* n, symbol_t* left_type, symbol_t* right_type
     if (pop) popped = pop_type_context();
     symbol_t* f = resolve_overload(nullptr, op2index(n->op), actuals, 1);
     if (pop) push_type_context(popped);
+    // `a + b` inside a user "+" on integers returning BIT, where an INTEGER
+    // is wanted: the predefined operator is the one whose result fits.
+    if (f && popped && !type_compatible(ident_type(f), popped) &&
+        predefined_operator_fits(n->op, left_type, right_type, popped))
+        f = nullptr;
     if (!f) {
         free_symbol_list(actuals);
         return nullptr;
@@ -685,7 +707,10 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
         *type = error_type;
         return leaf_expr(error_object());
     }
-    if (s->kind == SK_SUBPROGRAM) {
+    // An expanded name through an enclosing subprogram (`f.d`) is no call.
+    bool expanded = s->kind == SK_SUBPROGRAM && peek_is(1, TK_DOT) && peek_is(2, TK_NAME) &&
+                    enclosing_subprogram_declaration(s->name, peeked_token(2).value);
+    if (s->kind == SK_SUBPROGRAM && !expanded) {
         symbol_t* call = name_part(parse_call(follow), follow);
         *type = ident_type(call);
         return leaf_expr(call);
@@ -843,6 +868,20 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
         if (peek_is(1, TK_LPAREN)) {
             int32_t op = operator_of_symbol(operator_symbol_id(get_string(token_value())));
             if (op) return operator_call(op, type, follow);
+        }
+        // `"+".d`: a declaration of the enclosing operator function.
+        if (peek_is(1, TK_DOT) && peek_is(2, TK_NAME)) {
+            int32_t id = peeked_token(2).value;
+            if (symbol_t* declared =
+                    enclosing_subprogram_declaration(operator_symbol_id(get_string(token_value())), id)) {
+                accept(TK_STRING, follow);
+                accept(TK_DOT, follow);
+                parse_identifier(follow);
+                last_name_id = id;
+                symbol_t* leaf = name_part(declared, follow);
+                *type = ident_type(leaf);
+                return leaf_expr(leaf);
+            }
         }
         [[fallthrough]];
     case TK_INTEGER_NUMBER: case TK_REAL_NUMBER: case TK_CHARACTER: case TK_BIT_STRING_B:

@@ -53,6 +53,8 @@ begin
     variable p : pair := (5, 6);
     variable t3 : times(1 to 3);
     variable fa : five_access := new five'(1, 2, 3, 4, 5);
+    variable b1, b2 : boolean := true;
+    variable b3 : boolean := false;
     variable p1 : bit := '0';
     variable p2 : bit := '1';
     variable ia : ints_access := new ints'(10, 20, 30);
@@ -80,6 +82,9 @@ begin
     report "through access: " & integer'image(fa(1)) & integer'image(fa(3)) & integer'image(up(3)) &
            " " & integer'image(ia(ia'left + 1)) & " " & integer'image(ia(ia'left to ia'left + 1)(ia'left));
     report "element & element compared: " & boolean'image((p2 & p1) = "10") & " " & boolean'image((p1 & p2) = "10");
+    -- Short-circuit operators whose operand is an exclusive or.
+    report "and/or over xor: " & boolean'image(b1 and (b2 xor b3)) & " " & boolean'image((b2 xor b3) and b1) & " " &
+           boolean'image(not b1 or (b2 xor b2));
     report "qualified aggregate: " & integer'image(up(1)) & integer'image(up(3));
     wait;
   end process;
