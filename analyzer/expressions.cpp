@@ -109,23 +109,6 @@ static int32_t logical_op(int32_t token_code) {
 
 // ---- operator overloads and result types ----
 
-// Whether the predefined operator applies to two operands of these numeric
-// or scalar types and gives a result of the wanted type.
-static bool predefined_operator_fits(int32_t op, symbol_t* left, symbol_t* right, symbol_t* wanted) {
-    symbol_t* l = strip_subtypes(left);
-    if (!l || !right || !wanted || wanted == error_type || is_array(l) || l->kind == SK_RECORD_TYPE ||
-        !type_compatible(left, right))
-        return false;
-    switch (op) {
-    case OP_EQUAL: case OP_NOT_EQUAL: case OP_LESS: case OP_LESS_EQUAL: case OP_GREATER: case OP_GREATER_EQUAL:
-        return type_compatible(boolean_type, wanted) != 0;
-    case OP_ADD: case OP_SUBTRACT: case OP_MOD: case OP_REM:
-        return l->kind != SK_ENUM_TYPE && type_compatible(left, wanted) != 0;
-    default:
-        return false;
-    }
-}
-
 symbol_t* try_user_operator(expr_t* n, symbol_t* left_type, symbol_t* right_type) {
     list_cell_t* actuals = nullptr;
     if (n->right && right_type) actuals = new_list_cell(expression_association(n->right, right_type), actuals);
@@ -135,11 +118,6 @@ symbol_t* try_user_operator(expr_t* n, symbol_t* left_type, symbol_t* right_type
     if (pop) popped = pop_type_context();
     symbol_t* f = resolve_overload(nullptr, op2index(n->op), actuals, 1);
     if (pop) push_type_context(popped);
-    // `a + b` inside a user "+" on integers returning BIT, where an INTEGER
-    // is wanted: the predefined operator is the one whose result fits.
-    if (f && popped && !type_compatible(ident_type(f), popped) &&
-        predefined_operator_fits(n->op, left_type, right_type, popped))
-        f = nullptr;
     if (!f) {
         free_symbol_list(actuals);
         return nullptr;
