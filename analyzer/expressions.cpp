@@ -685,7 +685,10 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
         *type = error_type;
         return leaf_expr(error_object());
     }
-    if (s->kind == SK_SUBPROGRAM) {
+    // An expanded name through an enclosing subprogram (`f.d`) is no call.
+    bool expanded = s->kind == SK_SUBPROGRAM && peek_is(1, TK_DOT) && peek_is(2, TK_NAME) &&
+                    enclosing_subprogram_declaration(s->name, peeked_token(2).value);
+    if (s->kind == SK_SUBPROGRAM && !expanded) {
         symbol_t* call = name_part(parse_call(follow), follow);
         *type = ident_type(call);
         return leaf_expr(call);
@@ -843,6 +846,20 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
         if (peek_is(1, TK_LPAREN)) {
             int32_t op = operator_of_symbol(operator_symbol_id(get_string(token_value())));
             if (op) return operator_call(op, type, follow);
+        }
+        // `"+".d`: a declaration of the enclosing operator function.
+        if (peek_is(1, TK_DOT) && peek_is(2, TK_NAME)) {
+            int32_t id = peeked_token(2).value;
+            if (symbol_t* declared =
+                    enclosing_subprogram_declaration(operator_symbol_id(get_string(token_value())), id)) {
+                accept(TK_STRING, follow);
+                accept(TK_DOT, follow);
+                parse_identifier(follow);
+                last_name_id = id;
+                symbol_t* leaf = name_part(declared, follow);
+                *type = ident_type(leaf);
+                return leaf_expr(leaf);
+            }
         }
         [[fallthrough]];
     case TK_INTEGER_NUMBER: case TK_REAL_NUMBER: case TK_CHARACTER: case TK_BIT_STRING_B:

@@ -406,12 +406,35 @@ static symbol_t* expanded_suffix(symbol_t* prefix, int32_t id) {
     return s;
 }
 
+symbol_t* enclosing_subprogram_declaration(int32_t subprogram_name, int32_t id) {
+    for (scope_frame_t* frame = declarative_frames; frame; frame = frame->outer) {
+        symbol_t* owner = frame->owner;
+        if (!owner || owner->kind != SK_SUBPROGRAM || owner->name != subprogram_name) continue;
+        if (symbol_t* declared = find_in_scope(frame->scope, id)) return declared;
+    }
+    return nullptr;
+}
+
+// The declaration a subprogram prefix followed by `.name` selects, or null.
+static symbol_t* selected_in_subprogram(symbol_t* prefix) {
+    if (!prefix || prefix->kind != SK_SUBPROGRAM || token.code != TK_DOT) return nullptr;
+    peek_token(1);
+    if (peeked_token(1).code != TK_NAME) return nullptr;
+    return enclosing_subprogram_declaration(prefix->name, peeked_token(1).value);
+}
+
 symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
     selected_prefix = nullptr;
     selected_scope = nullptr;
     symbol_t* p = prefix;
     symbol_t* result = prefix;
     bool subprogram = false;
+    if (symbol_t* declared = selected_in_subprogram(p)) {
+        accept(TK_DOT, follow);
+        int32_t simple = 1;
+        last_name_id = parse_suffix(&simple, follow);
+        return declared;
+    }
     if (p && is_region_kind(p->kind) && token.code == TK_DOT) {
         for (;;) {
             accept(TK_DOT, follow);

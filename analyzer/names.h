@@ -29,6 +29,9 @@ int index_as_call(symbol_t* indexed, list_cell_t* index_types);
 // `f(i)` read as an f called without actuals (all defaults) whose array
 // result is indexed by the positional actuals; null when no such f exists
 // or its element type is not `wanted` (when given).
+// `f.d` or `"+".d` inside the body of f: the declaration d of an enclosing
+// subprogram of that name, or null.
+symbol_t* enclosing_subprogram_declaration(int32_t subprogram_name, int32_t id);
 symbol_t* indexed_call_result(symbol_t* region, symbol_t* subprogram, list_cell_t* actuals, symbol_t* wanted);
 int same_type_mark(symbol_t* a, symbol_t* b);
 const char* kind_word(int32_t kind);

@@ -172,6 +172,10 @@ Expression* ExpressionLowerer::concatenation(Expression* target, expr_t* e, symb
   bool left_array = is_array(left_type), right_array = is_array(right_type);
   symbol_t* array = left_array ? strip_subtypes(left_type) : right_array ? strip_subtypes(right_type)
                                                                         : strip_subtypes(current_target_type_);
+  // Two elements with no array type around them (`a.all & b.all = "11"`):
+  // an array of their type.
+  if (!left_array && !right_array && !is_array(array) && left_type && !is_array(left_type))
+    array = unconstrained_over(left_type);
   if (!is_array(array)) {
     cx_.error("C0034 : Internal error: gen_suif_expr");
     return nullptr;

@@ -260,7 +260,7 @@ Expression* ExpressionLowerer::short_circuit(expr_t* e, Expression* l, symbol_t*
     operand = convert(operand, t);
     Expression* test = is_and ? unary("logical_not", t, operand)
                               : binary("is_not_equal_to", int_type(), operand, cx_.typed_const(t, 0));
-    cx_.append_stmt(create_branch_statement(cx_.env(), test, done));
+    cx_.append_stmt(create_branch_statement(cx_.env(), cx_.decision(test), done));
   };
   symbol_t* ignored = nullptr;
   branch_when_decided(l);

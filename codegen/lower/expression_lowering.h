@@ -218,6 +218,7 @@ private:
 
   // Names (names.cpp).
   Expression* object_address(symbol_t* object);
+  Expression* array_prefix(symbol_t* prefix, symbol_t** type);
   Expression* indexed_address(symbol_t* name);
   Expression* slice_address(symbol_t* name);
   Expression* selected_address(symbol_t* name);

@@ -204,15 +204,30 @@ Expression* ExpressionLowerer::element_position(symbol_t* prefix_type, symbol_t*
   return result;
 }
 
+// The value of the array that an indexed name or slice names, with its
+// type: a prefix of an access type stands for the array it designates.
+Expression* ExpressionLowerer::array_prefix(symbol_t* prefix, symbol_t** type) {
+  *type = name_type(prefix);
+  symbol_t* base = strip_subtypes(*type);
+  if (!base || base->kind != SK_ACCESS_TYPE)
+    return pin(pin_array_pointer(pin_call_result(name_address(prefix)), *type));
+  Expression* pointer = name_address(prefix);
+  *type = access_designated(base);
+  if (!pointer || !is_array(*type)) return nullptr;
+  Expression* designated = cx_.builder().load(convert(pointer, pointer_to(ir_data_type(base))));
+  if (!is_static_array(*type)) designated = convert(designated, pointer_to(ir_data_type(*type)));
+  return pin(pin_array_pointer(designated, *type));
+}
+
 Expression* ExpressionLowerer::indexed_address(symbol_t* name) {
   symbol_t* prefix = name_prefix(name);
-  symbol_t* prefix_type = name_type(prefix);
+  symbol_t* prefix_type = nullptr;
+  Expression* prefix_value = array_prefix(prefix, &prefix_type);
   symbol_t* array = strip_subtypes(prefix_type);
   if (!is_array(array)) {
     cx_.error("C0034 : Internal error: suif_address_expr");
     return nullptr;
   }
-  Expression* prefix_value = pin(pin_array_pointer(pin_call_result(name_address(prefix)), prefix_type));
   if (!prefix_value) return nullptr;
   bool dynamic = false;
   Expression* position = element_position(prefix_type, prefix, prefix_value, indexed_indexes(name) ?
@@ -227,14 +242,14 @@ Expression* ExpressionLowerer::indexed_address(symbol_t* name) {
 
 Expression* ExpressionLowerer::slice_address(symbol_t* name) {
   symbol_t* prefix = name_prefix(name);
-  symbol_t* prefix_type = name_type(prefix);
+  symbol_t* prefix_type = nullptr;
+  Expression* prefix_value = array_prefix(prefix, &prefix_type);
   symbol_t* array = strip_subtypes(prefix_type);
   range_t* r = slice_range(name);
   if (!is_array(array) || !r) {
     cx_.error("C0034 : Internal error: suif_address_expr");
     return nullptr;
   }
-  Expression* prefix_value = pin(pin_array_pointer(pin_call_result(name_address(prefix)), prefix_type));
   if (!prefix_value) return nullptr;
   // The first element: an indexed name at the slice's left bound.
   Expression* left = pin(convert(range_left(r), int_type()));

@@ -8,6 +8,9 @@ architecture a of expression_forms is
   end record;
   type pairs is array (integer range <>) of pair;
   type times is array (integer range <>) of time;
+  type five is array (1 to 5) of integer;
+  type five_access is access five;
+  type ints_access is access ints;
   -- A loop over the range of an unconstrained parameter: its direction is
   -- known only at run time.
   function kind_of(s : string) return integer is
@@ -49,6 +52,12 @@ begin
     variable both : pairs(1 to 2);
     variable p : pair := (5, 6);
     variable t3 : times(1 to 3);
+    variable fa : five_access := new five'(1, 2, 3, 4, 5);
+    variable b1, b2 : boolean := true;
+    variable b3 : boolean := false;
+    variable p1 : bit := '0';
+    variable p2 : bit := '1';
+    variable ia : ints_access := new ints'(10, 20, 30);
   begin
     report "loop over 1 to 3: " & integer'image(digits(up));
     report "loop over 3 downto 1: " & integer'image(digits(down));
@@ -66,6 +75,16 @@ begin
     -- length, whatever the target.
     up := ints'(7, 8, 9);
     report "case on strings: " & integer'image(kind_of("ab")) & integer'image(kind_of("ef")) & integer'image(kind_of("zz"));
+    -- Elements and slices of arrays reached through access values.
+    fa(3) := 9;
+    ia(ia'left + 1) := 21;
+    up := fa(2 to 4);
+    report "through access: " & integer'image(fa(1)) & integer'image(fa(3)) & integer'image(up(3)) &
+           " " & integer'image(ia(ia'left + 1)) & " " & integer'image(ia(ia'left to ia'left + 1)(ia'left));
+    report "element & element compared: " & boolean'image((p2 & p1) = "10") & " " & boolean'image((p1 & p2) = "10");
+    -- Short-circuit operators whose operand is an exclusive or.
+    report "and/or over xor: " & boolean'image(b1 and (b2 xor b3)) & " " & boolean'image((b2 xor b3) and b1) & " " &
+           boolean'image(not b1 or (b2 xor b2));
     report "qualified aggregate: " & integer'image(up(1)) & integer'image(up(3));
     wait;
   end process;
