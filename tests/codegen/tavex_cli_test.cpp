@@ -264,8 +264,11 @@ TEST(TavexImage, HierarchyAndTypeDescriptions) {
         << types;
     EXPECT_NE(types.find("  type array grid dims=2 [1 0 1] [1 0 2]\n    type integer integer\n"), std::string::npos)
         << types;
-    EXPECT_NE(types.find("  type record node\n    element next_node\n      type access node_ptr\n"
-                         "        type reference node\n    element value\n"),
+    // The access type is described on its own, designating the record by
+    // reference; the record's element refers back to the access type.
+    EXPECT_NE(types.find("  type access node_ptr\n    type reference node\n"), std::string::npos) << types;
+    EXPECT_NE(types.find("  type record node\n    element next_node\n      type reference node_ptr\n"
+                         "    element value\n"),
               std::string::npos)
         << types;
     size_t first = types.find("type record node\n");
