@@ -233,6 +233,10 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
   if (!type) return false;
   formal->payload[1] = reinterpret_cast<word_t>(type);
   symbol_t* actual = named_actual(association);
+  // A name the design file could not keep (an element or a slice of a
+  // signal): as a signal of its own the port would neither follow nor
+  // drive those bits, so it is left to the elaborator's substitution.
+  if (form_of(association) == FORM_NAME && !actual) return false;
   if (actual && actual->kind == SK_SIGNAL) {
     if (!cx.variable_of.count(actual)) return false;
     share_signal(cx, formal, actual);
