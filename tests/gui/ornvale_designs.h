@@ -33,12 +33,9 @@ inline void build_design(const ScratchDir& dir, const std::string& top, const st
 // Message boxes print to standard error, TextIO and transcript lines to
 // standard output.
 inline RunResult run_ornvale(const ScratchDir& dir, const std::vector<std::string>& args, int timeout_seconds = 300) {
-    // Two xvfb-run -a that start at once from the same display number can
-    // both take it: each test process starts its search at a number of its own.
-    std::string first_display = std::to_string(105 + (getpid() % 400) * 10);
-    std::vector<std::string> argv = {"-a", "-n", first_display, "-s", "-screen 0 1280x1024x24", tool_path("ornvale")};
+    std::vector<std::string> argv = {tool_path("ornvale")};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_tool(find_on_path("xvfb-run"), argv, dir.path(),
+    return run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, dir.path(),
                     {{"HOME", dir.path()}, {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
                      {"NO_AT_BRIDGE", "1"}, {"LANG", "C.UTF-8"}},
                     "", timeout_seconds);
@@ -54,6 +51,6 @@ inline RunResult run_ornvale(const ScratchDir& dir, const std::string& image) {
     do {                                                                                                  \
         if (!std::filesystem::exists(tool_path("ornvale")))                                               \
             GTEST_SKIP() << "ornvale was not built (no i386 wxWidgets)";                                  \
-        for (const char* tool : {"xvfb-run", ##__VA_ARGS__})                                              \
+        for (const char* tool : {"Xvfb", ##__VA_ARGS__})                                              \
             if (find_on_path(tool).empty()) GTEST_SKIP() << tool << " is not installed";                  \
     } while (0)

@@ -105,10 +105,8 @@ TEST(OrnvaleTrace, TheClockShowsAsLevelsTheCountWithCrossingsAndTheWatchLine) {
     dir.write("counter.tcl", "simfor 200ns\nclose [open ran.txt w]\n");
     // A wide frame with the panes side by side and a narrow name column.
     dir.write(".wxkvr", "[skvr]\ngeometry=1200x700+0+0\nMDIMode=tile\ntraceLayout=8\n");
-    std::string first_display = std::to_string(115 + (getpid() % 400) * 10);
-    RunResult r = run_tool(find_on_path("xvfb-run"),
-                           {"-a", "-n", first_display, "-s", "-screen 0 1280x1024x24",
-                            TESTS_SOURCE_DIR "/gui/ornvale_screenshot.sh", tool_path("ornvale"), dir.path(), "ran.txt",
+    RunResult r = run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh",
+                           {TESTS_SOURCE_DIR "/gui/ornvale_screenshot.sh", tool_path("ornvale"), dir.path(), "ran.txt",
                             "counter.vx", "counter.env"},
                            dir.path(),
                            {{"HOME", dir.path()}, {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
