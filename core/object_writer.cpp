@@ -46,6 +46,29 @@ int32_t sym_ref(symbol_t* s) {
     return (s->flags & SF_WRITTEN) ? s->id : 0;
 }
 
+// A field naming a name node: its record 65, written first when it is not
+// yet.
+int32_t name_ref(symbol_t* node) {
+    if (!node) return 0;
+    if (!(node->flags & SF_WRITTEN)) {
+        if (renumber) node->id = new_number();
+        dump_object(REC_NAME, node);
+    }
+    return node->id;
+}
+
+// The kinds that only a name record can carry: no symbol record is ever
+// written for them.
+bool is_name_node(const symbol_t* s) {
+    switch (s->kind) {
+    case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME: case SK_ATTRIBUTE_NAME: case SK_ASSOCIATION:
+    case SK_AGGREGATE: case SK_CALL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A field naming an object with record code `code`: numbered and written
 // first when it has no number yet.
 int32_t obj_ref(int32_t code, void* object) {
@@ -255,16 +278,12 @@ int32_t prepare_field(const record_field& f, word_t* w) {
     case FIELD_DECLS: return scope_ref(scope_word(w, f.word));
     case FIELD_UNIT_DECLS: return unit_scope_ref(w, f.word);
     case FIELD_DOUBLE: return 0;  // written from the words themselves
-    case FIELD_NAME_NODE: {
-        symbol_t* node = word_at(w, f.word);
-        if (!node) return 0;
-        if (!(node->flags & SF_WRITTEN)) {
-            if (renumber) node->id = new_number();
-            dump_object(REC_NAME, node);
-        }
-        return node->id;
-    }
+    case FIELD_NAME_NODE: return name_ref(word_at(w, f.word));
     case FIELD_FORM2_EXPR: return w[1] == 2 ? obj_ref(REC_EXPRESSION, word_at<void>(w, f.word)) : 0;
+    case FIELD_SYM_OR_NAME: {
+        symbol_t* s = word_at(w, f.word);
+        return s && is_name_node(s) ? name_ref(s) : sym_ref(s);
+    }
     }
     return 0;
 }

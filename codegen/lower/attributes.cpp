@@ -515,6 +515,11 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
   // A composite keeps its flags and times in the header at its start.
   int header = is_record_type(owner_type) || is_array_type(owner_type) ? code & 3 : code;
   const SinfoTables& tables = sinfo_tables();
+  // A whole composite behind a descriptor may be a slice, which has no
+  // header of its own: its scalars tell.
+  bool scalars_tell = through_descriptor && owner == signal && is_composite(owner_type) && !is_time(owner_type);
+  if ((id == ID_EVENT || id == ID_ACTIVE) && scalars_tell)
+    return convert(descriptor_any_flag(*this, signal, block, id == ID_EVENT ? 2 : 1), ir_data_type(boolean_type));
   if (id == ID_EVENT || id == ID_ACTIVE) {
     DataType* byte = cx_.runtime().char_type();
     // The flags byte leads the block whatever the code (a descriptor's
@@ -527,9 +532,9 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
   // 'LAST_EVENT and 'LAST_ACTIVE: the time elapsed since then.
   bool last_event = id == ID_LAST_EVENT;
   Expression* stamp =
-      through_descriptor
-          ? descriptor_stamp_address(*this, signal, block, last_event)
-          : add(block, int_value(last_event ? tables.last_event[header] : tables.last_active[header]));
+      scalars_tell         ? descriptor_latest_stamp(*this, signal, block, last_event)
+      : through_descriptor ? descriptor_stamp_address(*this, signal, block, last_event)
+                           : add(block, int_value(last_event ? tables.last_event[header] : tables.last_active[header]));
   if (!stamp) return int_value(0);
   if (type_out) *type_out = time_type;
   stamp = pin(stamp);

@@ -257,6 +257,26 @@ TEST(LowerInstanceInterface, FormalsTakeTheirActuals) {
   EXPECT_NE(w.en->payload[2], 0);
 }
 
+// A port associated with an element of a signal stands for that element:
+// it becomes an alias of the actual name, with no storage of its own.
+TEST(LowerInstanceInterface, PortOfAPartOfASignalIsAnAliasOfThePart) {
+  InterfaceWorld w;
+  symbol_t* part = new_symbol(SK_INDEXED_NAME);
+  set_word(part, 0, w.x);
+  w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, part),
+        association(FORM_OPEN, nullptr, nullptr));
+  w.lower(statements({}));
+  ASSERT_TRUE(w.messages.empty()) << w.messages.front();
+  EXPECT_EQ(w.o->kind, SK_ALIAS);
+  EXPECT_EQ(alias_name(w.o), part);
+  EXPECT_EQ(alias_type(w.o), bit_type) << "the formal's own subtype";
+  EXPECT_EQ(w.o->flags & SF_MODE, 0u);
+  EXPECT_EQ(object_of_name(w.o), w.x);
+  std::vector<symbol_t*> declared = w.declared();
+  EXPECT_EQ(std::count(declared.begin(), declared.end(), w.o), 0);
+  EXPECT_EQ(w.cx.variable_of.count(w.o), 0u);
+}
+
 TEST(LowerInstanceInterface, OpenFormalsKeepTheirDefaults) {
   InterfaceWorld w;
   w.lower(statements({}));
@@ -359,11 +379,15 @@ TEST(LowerInstanceInterface, UnboundFormsAreReported) {
          w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_OPEN, nullptr, nullptr),
                association(FORM_OPEN, nullptr, nullptr));
        }},
-      {"a port associated with part of a signal",
+      {"a port associated with an aggregate of signals",
        [](InterfaceWorld& w) {
-         symbol_t* part = new_symbol(SK_INDEXED_NAME);
-         set_word(part, 0, w.x);
-         w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, part),
+         symbol_t* aggregate = new_symbol(SK_AGGREGATE);
+         w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, aggregate),
+               association(FORM_OPEN, nullptr, nullptr));
+       }},
+      {"a port whose name actual is lost",
+       [](InterfaceWorld& w) {
+         w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, nullptr),
                association(FORM_OPEN, nullptr, nullptr));
        }},
       {"a formal conversion whose function is not known",

@@ -296,7 +296,17 @@ void design() {
     set_word(port_map, 5, standard(ID_BIT));
     set_word(port_map, 6, converted);
     port_map->flags |= 0x20;
-    set_word(blk, 4, cells({port_map}));
+    // A port mapped to an element of a signal: the name node travels as a
+    // name record of its own.
+    symbol_t* element = new_symbol(SK_INDEXED_NAME);
+    set_word(element, 0, s);
+    auto* element_index = static_cast<index_cell_t*>(alloc_node(sizeof(index_cell_t)));
+    element_index->expr = leaf(anonymous_int(3));
+    set_word(element, 1, element_index);
+    symbol_t* part_map = new_symbol(SK_ASSOCIATION);
+    set_word(part_map, 3, element);
+    set_word(part_map, 5, standard(ID_BIT));
+    set_word(blk, 4, cells({port_map, part_map}));
 
     symbol_t* config_spec = define_symbol(ID_ANONYMOUS, SK_CONFIG_SPEC);
     auto* binding = static_cast<word_t*>(alloc_node(BINDING_WORDS * sizeof(word_t)));
