@@ -3,7 +3,6 @@
 #include <string>
 
 #include "call_resolution.h"
-#include "elab_evaluation.h"
 #include "elab_scopes.h"
 #include "folding.h"
 #include "ident_table.h"
@@ -11,6 +10,7 @@
 #include "operand_encoding.h"
 #include "packages.h"
 #include "payload_access.h"
+#include "reductions.h"
 #include "predefined.h"
 #include "specialization.h"  // actual_for
 #include "static_values.h"
@@ -79,16 +79,8 @@ symbol_t* ulogic_type() { return ulogic.type; }
 
 expr_t* ulogic_leaf(char c) { return leaf_expr(c == '0' ? ulogic.zero : c == '1' ? ulogic.one : ulogic.x); }
 
-expr_t* op_expr(int32_t op, expr_t* left, expr_t* right) {
-    expr_t* e = new_expr_node();
-    e->op = op;
-    e->left = left;
-    e->right = right;
-    return e;
-}
-
-expr_t* and_expr(expr_t* a, expr_t* b) { return !a ? b : !b ? a : op_expr(OP_AND, a, b); }
-expr_t* or_expr(expr_t* a, expr_t* b) { return !a ? b : !b ? a : op_expr(OP_OR, a, b); }
+expr_t* and_expr(expr_t* a, expr_t* b) { return !a ? b : !b ? a : operation(OP_AND, a, b); }
+expr_t* or_expr(expr_t* a, expr_t* b) { return !a ? b : !b ? a : operation(OP_OR, a, b); }
 
 expr_t* copy_leaf(const expr_t* e) {
     expr_t* c = new_expr_node();
@@ -227,19 +219,15 @@ stmt_t* append_stmt(stmt_t* list, stmt_t* s) {
     return s;
 }
 
-bool static_first_index(symbol_t* array_type, int32_t* left, int32_t* right, bool* ascending,
-                        symbol_t** index_type) {
+bool static_first_index(symbol_t* array_type, static_bounds* bounds, symbol_t** index_type) {
     symbol_t* t = strip_subtypes(array_type);
     if (!t || t->kind != SK_CONSTRAINED_ARRAY || !t->payload) return false;
     list_cell_t* first = array_indexes(t);
     symbol_t* index = first ? first->elem : nullptr;
     while (index && index->kind == SK_SUBTYPE && !subtype_constraint(index)) index = subtype_base(index);
     if (!index || index->kind != SK_SUBTYPE) return false;
-    range_t* r = try_static_range(subtype_constraint(index));
-    if (!r || r->kind != RK_INTEGER || !r->direction || !is_static_expr(r->direction)) return false;
-    *left = r->left;
-    *right = r->right;
-    *ascending = static_value(r->direction) != 0;
+    range_t* r = subtype_constraint(index);
+    if (!static_range_bounds(r, bounds)) return false;
     *index_type = r->base ? r->base : index;
     return true;
 }

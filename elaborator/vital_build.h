@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "records.h"
+#include "reductions.h"  // static_bounds, operation
 #include "scopes.h"
 #include "statement_records.h"
 
@@ -38,7 +39,6 @@ symbol_t* ulogic_type();
 // A fresh leaf of the std_ulogic literal '0', '1' or 'X'.
 expr_t* ulogic_leaf(char c);
 
-expr_t* op_expr(int32_t op, expr_t* left, expr_t* right = nullptr);
 // `a and b`, `a or b`; a null operand is no test and gives the other.
 expr_t* and_expr(expr_t* a, expr_t* b);
 expr_t* or_expr(expr_t* a, expr_t* b);
@@ -80,10 +80,9 @@ void add_arm(stmt_t* if_stmt, expr_t* condition, stmt_t* list);
 // Appends the statement at the end of the list (a head node); returns it.
 stmt_t* append_stmt(stmt_t* list, stmt_t* s);
 
-// The static bounds of the first index of an array type: its elements from
-// left to right are left, left±1, ..., right. False when not static.
-bool static_first_index(symbol_t* array_type, int32_t* left, int32_t* right, bool* ascending,
-                        symbol_t** index_type);
+// The static bounds of the first index of an array type, and the index's
+// type. False when they are not static.
+bool static_first_index(symbol_t* array_type, static_bounds* bounds, symbol_t** index_type);
 
 // The first loaded subprogram of the name whose parameter at `position`
 // has a type of the given name, or null.

@@ -211,7 +211,7 @@ bool paths_of(symbol_t* association, std::vector<path_t>* paths) {
 }
 
 expr_t* changed_now(const expr_t* input_change_time) {
-    return op_expr(OP_EQUAL, copy_leaf(input_change_time), zero_time_leaf());
+    return operation(OP_EQUAL, copy_leaf(input_change_time), zero_time_leaf());
 }
 
 // VitalPathDelay01 and VitalPathDelay01Z.
@@ -259,11 +259,11 @@ bool rewrite_path_delay(stmt_t* call, symbol_t* procedure, const std::vector<sym
             selection = changed_now(p.input_change_time);
             for (size_t j = i + 1; j < paths.size(); ++j)
                 if (!paths[j].merged && static_truth(paths[j].condition) == 1 && equal_delays(p.delay, paths[j].delay)) {
-                    selection = op_expr(OP_OR, selection, changed_now(paths[j].input_change_time));
+                    selection = operation(OP_OR, selection, changed_now(paths[j].input_change_time));
                     paths[j].merged = true;
                 }
         } else {
-            selection = op_expr(OP_AND, p.condition, changed_now(p.input_change_time));
+            selection = operation(OP_AND, p.condition, changed_now(p.input_change_time));
         }
         expr_t* value = delay_value(p.delay);
         if (!value) return false;
@@ -276,8 +276,8 @@ bool rewrite_path_delay(stmt_t* call, symbol_t* procedure, const std::vector<sym
             stmt_t* shorter = new_stmt_list();
             append_stmt(shorter, variable_assign(prop_delay, leaf_expr(temp_delay), call));
             append_stmt(shorter, variable_assign(default_delay, false_leaf(), call));
-            expr_t* take = op_expr(OP_OR, leaf_expr(default_delay),
-                                   op_expr(OP_LESS, leaf_expr(temp_delay), leaf_expr(prop_delay)));
+            expr_t* take = operation(OP_OR, leaf_expr(default_delay),
+                                   operation(OP_LESS, leaf_expr(temp_delay), leaf_expr(prop_delay)));
             append_stmt(selected, if_statement(take, shorter, call));
         }
         append_stmt(body, if_statement(selection, selected, call));
@@ -312,12 +312,12 @@ bool rewrite_path_delay(stmt_t* call, symbol_t* procedure, const std::vector<sym
 
     // Nothing to do when the value is the one already scheduled.
     expr_t* scheduled =
-        op_expr(OP_AND,
-                op_expr(OP_LESS_EQUAL, leaf_expr(selected_name(glitch_data, vital_names.sched_time)),
+        operation(OP_AND,
+                operation(OP_LESS_EQUAL, leaf_expr(selected_name(glitch_data, vital_names.sched_time)),
                         leaf_expr(call_of(now, nullptr))),
-                op_expr(OP_EQUAL, leaf_expr(selected_name(glitch_data, vital_names.sched_value)), leaf_expr(out_temp)));
+                operation(OP_EQUAL, leaf_expr(selected_name(glitch_data, vital_names.sched_value)), leaf_expr(out_temp)));
     out->statements = new_stmt_list();
-    append_stmt(out->statements, if_statement(op_expr(OP_NOT, scheduled), body, call));
+    append_stmt(out->statements, if_statement(operation(OP_NOT, scheduled, nullptr), body, call));
     out->declared.push_back(prop_delay);
     out->declared.push_back(temp_delay);
     out->declared.push_back(default_delay);

@@ -65,7 +65,7 @@ const column_rule column_rules[SYMBOL_COUNT] = {
 
 expr_t* compare(char op, symbol_t* x, char value, symbol_t* previous) {
     expr_t* right = value == 'p' ? leaf_expr(previous) : ulogic_leaf(value);
-    return op_expr(op == '=' ? OP_EQUAL : OP_NOT_EQUAL, leaf_expr(x), right);
+    return operation(op == '=' ? OP_EQUAL : OP_NOT_EQUAL, leaf_expr(x), right);
 }
 
 expr_t* compare_pair(const column_compare& c, symbol_t* previous, symbol_t* present) {
@@ -111,15 +111,13 @@ bool elements_of_name(symbol_t* name, elements_t* out) {
         out->list.push_back({name, leaf_expr(name), type});
         return true;
     }
-    int32_t left = 0, right = 0;
-    bool ascending = true;
-    if (!static_first_index(type, &left, &right, &ascending, &out->index_type)) return false;
+    static_bounds bounds;
+    if (!static_first_index(type, &bounds, &out->index_type) || bounds.count() > (int64_t)MAX_ELEMENTS) return false;
     symbol_t* element_type = array_element(base);
-    int64_t step = ascending ? 1 : -1;
-    for (int64_t i = left; ascending ? i <= right : i >= right; i += step) {
-        if (out->list.size() >= MAX_ELEMENTS) return false;
-        out->indexes.push_back(static_cast<int32_t>(i));
-        out->list.push_back({indexed_name(name, static_cast<int32_t>(i), out->index_type), nullptr, element_type});
+    for (int64_t n = 0; n < bounds.count(); ++n) {
+        auto index = static_cast<int32_t>(bounds.at(n));
+        out->indexes.push_back(index);
+        out->list.push_back({indexed_name(name, index, out->index_type), nullptr, element_type});
     }
     out->array_object = name;
     return true;
@@ -201,13 +199,12 @@ bool table_of(symbol_t* constant, table_t* table) {
     } else {
         return false;
     }
-    int32_t left = 0, right = 0;
-    bool ascending = true;
+    static_bounds rows;
     symbol_t* index_type = nullptr;
-    if (!static_first_index(v->type ? v->type : ident_type(constant), &left, &right, &ascending, &index_type))
+    if (!static_first_index(v->type ? v->type : ident_type(constant), &rows, &index_type) ||
+        rows.count() > (int64_t)table->symbols.size())
         return false;
-    int64_t rows = ascending ? (int64_t)right - left + 1 : (int64_t)left - right + 1;
-    table->rows = rows > 0 ? static_cast<int32_t>(rows) : 0;
+    table->rows = static_cast<int32_t>(rows.count());
     if (table->rows == 0) return table->symbols.empty();
     if (table->symbols.size() % table->rows != 0) return false;
     table->width = static_cast<int32_t>(table->symbols.size() / table->rows);

@@ -312,3 +312,24 @@ TEST_F(VitalRewrite, PathAndWireDelayForms) {
             << (c.options.empty() ? "" : "-sdf");
     }
 }
+
+// The rewritten wire delays run through the whole chain: the output of
+// the cell follows its inputs after 1 ns (a) and 2 ns (b), and starts from
+// 'X' until the first wire delay has passed.
+TEST_F(VitalRewrite, WireDelaysSimulate) {
+    analyse("wires.vhd");
+    RunResult r = brisken({"w.zq", "wires.an", "wires_top", "sim"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    r = run_tool(tool_path("tavex"), {"w.zq", "w.vx"}, dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    r = run_tool(tool_path("kv"), {"20ns", "w.vx"}, dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    // One sample every 0.5 ns: a and b rise at 5 ns, a falls at 10 ns.
+    const std::string expected = "XX" "000000000000" "11111111" "00";
+    std::string samples;
+    for (const std::string& line : lines_of(r.out)) {
+        size_t at = line.find("Report note: '");
+        if (at != std::string::npos) samples += line[at + 14];
+    }
+    EXPECT_EQ(samples, expected) << r.out;
+}
