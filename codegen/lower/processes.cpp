@@ -11,6 +11,7 @@
 #include "machine/note.h"
 #include "object_names.h"
 #include "scopes.h"
+#include "shared_bodies.h"
 #include "statements.h"
 
 namespace {
@@ -96,6 +97,7 @@ ProcedureDefinition* begin_process_procedure(LowerContext& cx, symbol_t* process
   }
   store_wait_field(cx, "suspend_trailer", label_address(cx, trailer));
   store_wait_field(cx, "resume_header", label_address(cx, cx.resume_label));
+  reload_shared_context(cx);
   cx.push_while(cx.int_const(1), cx.new_label(), trailer);
   return procedure;
 }
@@ -174,6 +176,7 @@ void lower_wait_on(LowerContext& cx, int32_t file, int line, const std::vector<s
   suspend(cx);
   cx.append_stmt(create_label_location_statement(cx.env(), resume));
   if (!cx.in_subprogram) cx.append_stmt(cx.call_entry("_resume_instr", {}));
+  reload_shared_context(cx);
   if (condition) {
     Expression* c = cx.expressions().condition(condition);
     if (c) {
@@ -219,6 +222,7 @@ void lower_process_statement(LowerContext& cx, stmt_t* statement) {
     cx.append_stmt(create_return_statement(cx.env(), nullptr));
     cx.append_stmt(create_label_location_statement(cx.env(), resume));
     cx.append_stmt(cx.call_entry("_resume_instr", {}));
+    reload_shared_context(cx);
   }
   cx.sloc_mark(statement->line, kSlocBodyEnd, statement->file);
 
