@@ -236,7 +236,7 @@ void read_payload(int32_t code, word_t* w) {
         case FIELD_INT:
             w[f.word] = read_int();
             break;
-        case FIELD_SYM: case FIELD_NAME_NODE:
+        case FIELD_SYM: case FIELD_NAME_NODE: case FIELD_SYM_OR_NAME:
             set_word(w, f.word, read_sym());
             break;
         case FIELD_DECLS: case FIELD_UNIT_DECLS:

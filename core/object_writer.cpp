@@ -243,12 +243,33 @@ void write_config_spec(word_t* w) {
     put(0);
 }
 
+// The kinds a name record (65) holds.
+bool is_name_node(const symbol_t* s) {
+    switch (s->kind) {
+    case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME: case SK_ATTRIBUTE_NAME: case SK_AGGREGATE:
+    case SK_CALL:
+        return true;
+    default: return false;
+    }
+}
+
 // The value of one field of a payload record, numbering and writing first
 // what it names.
 int32_t prepare_field(const record_field& f, word_t* w) {
     switch (f.how) {
     case FIELD_INT: return (int32_t)w[f.word];
     case FIELD_SYM: return sym_ref(word_at(w, f.word));
+    case FIELD_SYM_OR_NAME: {
+        // A name node is no symbol record: without its own record the
+        // actual of an association (`reg'low`, `s(3)`, an individual
+        // association's aggregate) would be lost.
+        symbol_t* s = word_at(w, f.word);
+        int32_t ref = sym_ref(s);
+        if (ref || !s || !is_name_node(s)) return ref;
+        if (renumber) s->id = new_number();
+        dump_object(REC_NAME, s);
+        return (s->flags & SF_WRITTEN) ? s->id : 0;
+    }
     case FIELD_REF: case FIELD_EARLY_REF: return obj_ref(f.code, word_at<void>(w, f.word));
     case FIELD_LIST: return list_ref(word_at<list_cell_t>(w, f.word));
     case FIELD_CONFIG: return config_ref(word_at<word_t>(w, f.word));
