@@ -228,9 +228,8 @@ void visit_statement(stmt_t* s) {
         if (symbol_t* block = pword(p, 1)) {
             visit_list(word<list_cell_t>(block, 3));
             visit_list(word<list_cell_t>(block, 4));
-            symbol_t* architecture = pword(p, 0);
-            symbol_t* entity = word(architecture, 1);
-            note_port_map(word<list_cell_t>(entity, 5), word<list_cell_t>(block, 4));
+            // The shared body's ports come first in its interface list.
+            note_port_map(word<list_cell_t>(pword(p, 0), 2), word<list_cell_t>(block, 4));
         }
         break;
     default:

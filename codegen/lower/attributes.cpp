@@ -166,7 +166,7 @@ Expression* ExpressionLowerer::attribute_value_of(Expression* target, symbol_t* 
     if (type_out) *type_out = string_type;
     std::string text = message_instance_name(cx_) + LowerContext::name_of(name_prefix(node));
     for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return string_literal(cx_, text);
+    return name_literal(cx_, text, kInstanceNameForm);
   }
   case ID_BEHAVIOR: return constant(target, const_from_unit(name_prefix(node)));
   case ID_STRUCTURE: return constant(target, const_from_unit2(name_prefix(node)));

@@ -510,4 +510,4 @@ Expression* ExpressionLowerer::string_argument(expr_t* e) {
   return convert(v, cx_.runtime().void_pointer_type());
 }
 
-Expression* ExpressionLowerer::instance_name() { return string_literal(cx_, message_instance_name(cx_)); }
+Expression* ExpressionLowerer::instance_name() { return message_instance_name_literal(cx_); }

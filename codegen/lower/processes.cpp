@@ -12,6 +12,7 @@
 #include "object_names.h"
 #include "scopes.h"
 #include "sensitivity_parts.h"
+#include "shared_bodies.h"
 #include "statements.h"
 
 namespace {
@@ -116,6 +117,7 @@ ProcedureDefinition* begin_process_procedure(LowerContext& cx, symbol_t* process
   }
   store_wait_field(cx, "suspend_trailer", label_address(cx, trailer));
   store_wait_field(cx, "resume_header", label_address(cx, cx.resume_label));
+  reload_shared_context(cx);
   cx.push_while(cx.int_const(1), cx.new_label(), trailer);
   return procedure;
 }
@@ -196,6 +198,7 @@ void lower_wait_on(LowerContext& cx, int32_t file, int line, const std::vector<s
   suspend(cx);
   cx.append_stmt(create_label_location_statement(cx.env(), resume));
   if (!cx.in_subprogram) cx.append_stmt(cx.call_entry("_resume_instr", {}));
+  reload_shared_context(cx);
   wait_again_if_unchanged(cx, snapshot, resume, timeout != nullptr);
   if (condition) {
     Expression* c = cx.expressions().condition(condition);
@@ -245,6 +248,7 @@ void lower_process_statement(LowerContext& cx, stmt_t* statement) {
     cx.append_stmt(create_return_statement(cx.env(), nullptr));
     cx.append_stmt(create_label_location_statement(cx.env(), resume));
     cx.append_stmt(cx.call_entry("_resume_instr", {}));
+    reload_shared_context(cx);
     wait_again_if_unchanged(cx, snapshot, resume, false);
   }
   cx.sloc_mark(statement->line, kSlocBodyEnd, statement->file);

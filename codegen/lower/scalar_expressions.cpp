@@ -169,4 +169,4 @@ Expression* ScalarExpressions::string_argument(expr_t* e) {
   return cx_.typed_const(cx_.runtime().void_pointer_type(), 0);
 }
 
-Expression* ScalarExpressions::instance_name() { return string_literal(cx_, message_instance_name(cx_)); }
+Expression* ScalarExpressions::instance_name() { return message_instance_name_literal(cx_); }
