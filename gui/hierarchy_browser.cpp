@@ -89,14 +89,21 @@ void BlockTree::refresh_tree() {
     Refresh();
 }
 
-void BlockTree::on_paint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    DoPrepareDC(dc);
+void paint_list_canvas(wxScrolledCanvas* canvas, bool empty,
+                       const std::function<void(draw_context&, icon_painter&, const list_metrics&)>& paint) {
+    wxPaintDC dc(canvas);
+    canvas->DoPrepareDC(dc);
     begin_painting(dc);
-    if (!root_) return;
+    if (empty) return;
     dc_context context(dc, window_background());
     wx_icon_painter icons(dc);
-    paint_block_tree(context, icons, *root_, metrics_of(dc));
+    paint(context, icons, metrics_of(dc));
+}
+
+void BlockTree::on_paint(wxPaintEvent&) {
+    paint_list_canvas(this, !root_, [this](draw_context& context, icon_painter& icons, const list_metrics& m) {
+        paint_block_tree(context, icons, *root_, m);
+    });
 }
 
 void BlockTree::on_left_down(wxMouseEvent& event) {
@@ -139,13 +146,9 @@ void SignalList::refresh_list() {
 }
 
 void SignalList::on_paint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    DoPrepareDC(dc);
-    begin_painting(dc);
-    if (!entries_) return;
-    dc_context context(dc, window_background());
-    wx_icon_painter icons(dc);
-    paint_signal_list(context, icons, *entries_, columns_, metrics_of(dc));
+    paint_list_canvas(this, !entries_, [this](draw_context& context, icon_painter& icons, const list_metrics& m) {
+        paint_signal_list(context, icons, *entries_, columns_, m);
+    });
 }
 
 void SignalList::on_click(wxMouseEvent& event) {
@@ -188,8 +191,8 @@ BrowserFrame::BrowserFrame(wxWindow* parent, const wxString& title, const wxStri
     });
     foot_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "BrowseFoot");
     use_display_colours(foot_);
-    auto* close = new wxButton(foot_, wxID_ANY, "Close", wxPoint(6, 4), wxDefaultSize, 0, wxDefaultValidator, "button");
-    close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { close_clicked(); });
+    close_ = new wxButton(foot_, wxID_ANY, "Close", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    close_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { close_clicked(); });
     foot_->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxPaintDC dc(foot_);
         begin_painting(dc);
@@ -221,6 +224,9 @@ void BrowserFrame::lay_out() {
     signals_->SetSize(w / 2 + 3, b, list_width, list_height);
     right_->SetSize(w - 3, b, 3, list_height + 1);
     foot_->SetSize(0, h - b, w, b);
+    // At the right end, clear of the legend in the middle.
+    const wxSize button = close_->GetSize();
+    close_->SetPosition(wxPoint(std::max(0, w - button.x - 6), std::max(2, (b - button.y) / 2)));
 }
 
 void BrowserFrame::set_map(std::unique_ptr<select_block> root) {

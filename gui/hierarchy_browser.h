@@ -20,6 +20,10 @@ class BrowserFrame;
 
 // The character size of the device's font.
 list_metrics metrics_of(wxDC& dc);
+// Paints a list canvas: cleared to the background in the display font,
+// then, unless it is empty, what `paint` draws.
+void paint_list_canvas(wxScrolledCanvas* canvas, bool empty,
+                       const std::function<void(draw_context&, icon_painter&, const list_metrics&)>& paint);
 
 // Paints the lists' 11 x 16 pixmaps on a device.
 class wx_icon_painter : public icon_painter {
@@ -86,6 +90,7 @@ protected:
     std::unique_ptr<select_block> map_;
     wxWindow* head_ = nullptr;
     wxPanel* foot_ = nullptr;
+    wxWindow* close_ = nullptr;
     wxWindow* left_ = nullptr;
     wxWindow* middle_ = nullptr;
     wxWindow* right_ = nullptr;

@@ -57,13 +57,9 @@ void InspectorCanvas::update_extents() {
 }
 
 void InspectorCanvas::on_paint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    DoPrepareDC(dc);
-    begin_painting(dc);
-    if (!root_) return;
-    dc_context context(dc, window_background());
-    wx_icon_painter icons(dc);
-    paint_inspector(context, icons, *root_, metrics_of(dc));
+    paint_list_canvas(this, !root_, [this](draw_context& context, icon_painter& icons, const list_metrics& m) {
+        paint_inspector(context, icons, *root_, m);
+    });
 }
 
 void InspectorCanvas::on_left_down(wxMouseEvent& event) {

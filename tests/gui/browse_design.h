@@ -4,20 +4,9 @@
 // with an integer and a block "unknown" that the browser never shows.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstring>
 #include <string>
 
-#include "capture_hooks.h"
-#include "hierarchy.h"
-#include "image_loader.h"
-#include "image_writer.h"
-#include "kernel_init.h"
-#include "run_loop.h"
-#include "scratch_dir.h"
-#include "setup_file.h"
-#include "watches.h"
+#include "signal_design.h"
 
 namespace browse_design {
 
@@ -28,26 +17,8 @@ using namespace image_format;
 constexpr uint32_t clk_at = 0x300, v8_at = 0x310, v4_at = 0x320, rec_at = 0x330, grid_at = 0x340, s_at = 0x360,
                    hidden_at = 0x364;
 
-inline object_record bit_vector(uint32_t name_id, int32_t left, uint32_t offset) {
-    object_record r;
-    r.name_id = name_id;
-    r.flags = kClassBit | kFlagArray;
-    r.direction = 0;
-    r.left = left;
-    r.right = 0;
-    r.value_word = offset + 1;
-    r.type = array_type(126, {{0, 0, left}}, scalar_type(kTypeBit, 132));
-    return r;
-}
-
-inline object_record scalar(uint32_t name_id, uint32_t offset, uint8_t value_class, const std::string& type) {
-    object_record r;
-    r.name_id = name_id;
-    r.flags = value_class;
-    r.value_word = offset + 1;
-    r.type = type;
-    return r;
-}
+using signal_design::bit_vector;
+using signal_design::scalar;
 
 inline std::string integer_type() { return scalar_type(kTypeInteger, 263); }
 
@@ -81,34 +52,19 @@ inline image_writer design_image() {
     const std::string children =
         block(408, object(scalar(409, hidden_at, kClassInteger, integer_type()))) +
         block(405, object(scalar(407, s_at, kClassInteger, integer_type()))) + object(grid()) +
-        object(scalar(404, rec_at, kClassOther, record_of_three())) + object(bit_vector(403, 3, v4_at)) +
-        object(bit_vector(402, 7, v8_at)) + object(scalar(401, clk_at, kClassBit, scalar_type(kTypeBit, 132)));
+        object(scalar(404, rec_at, kClassOther, record_of_three())) + object(bit_vector(403, 3, 0, v4_at)) +
+        object(bit_vector(402, 7, 0, v8_at)) + object(scalar(401, clk_at, kClassBit, scalar_type(kTypeBit, 132)));
     w.hierarchy = block(400, children);
     return w;
 }
 
-class browse_design_test : public testing::Test {
+// The signal design's fixture with this design's image.
+class browse_design_test : public signal_design::signal_design_test {
 protected:
-    void SetUp() override { register_scheduler_imports(); }
-    void TearDown() override {
-        clear_kwatches();
-        reset_setup_settings();
-        unload_bin();
-    }
-
     void start() {
-        write_file(dir.at("top.vx"), w.bytes());
-        ASSERT_EQ(load_bin(dir.at("top.vx").c_str()), 1);
-        init_kernel(nullptr, 0);
-        ASSERT_TRUE(hooks.fatals.empty()) << hooks.fatals.front();
+        w = design_image();
+        signal_design_test::start();
     }
-
-    uint8_t* at(uint32_t offset) { return reinterpret_cast<uint8_t*>(image_base()) + offset; }
-    interface_t* node(const char* path) { return lookup_path(path, nullptr); }
-
-    ScratchDir dir;
-    capture_hooks hooks;
-    image_writer w = design_image();
 };
 
 }  // namespace browse_design
