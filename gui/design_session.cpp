@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "breakpoints.h"
 #include "file_objects.h"
 #include "file_search.h"
+#include "hooks.h"
 #include "image_loader.h"
 #include "kernel_abi.h"
 #include "kernel_state.h"
@@ -179,16 +181,25 @@ bool design_session::reload_design() {
     return design_loaded_;
 }
 
-bool design_session::run_for(uint64_t duration_fs) {
+template <class Run>
+bool design_session::run_request(Run&& run) {
     std::string refusal = kernel_.busy() ? "Simulator is already running." : refusal_text(design_loaded_, kernel_state);
     if (!refusal.empty()) {
         view_.message(refusal);
         return false;
     }
     view_.status(0, "Running...");
-    report_request(kernel_.run(duration_fs));
+    run();
     if (after_run_) after_run_();
     show_time();
     view_.status(0, state_status_text(kernel_state));
     return true;
+}
+
+bool design_session::run_for(uint64_t duration_fs) {
+    return run_request([&] { report_request(kernel_.run(duration_fs)); });
+}
+
+bool design_session::step_source(int into) {
+    return run_request([&] { run_with_recovery_point([&] { ::step_source(into); }); });
 }

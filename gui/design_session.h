@@ -46,6 +46,9 @@ public:
     // Runs for a duration (all ones: until nothing is left); false when
     // refused (the refusal is shown).
     bool run_for(uint64_t duration_fs);
+    // One source step into calls (1) or over them (0), on the calling
+    // thread without the watchdog; refused as a run is.
+    bool step_source(int into);
     // Loads the kept image again and initialises it with the reload flag,
     // keeping watches and traces by name; does nothing without a design.
     bool reload_design();
@@ -63,6 +66,10 @@ public:
     void set_after_run(std::function<void()> after_run) { after_run_ = std::move(after_run); }
 
 private:
+    // The refusal checks, the status texts and what follows every run
+    // around `run`; false when refused.
+    template <class Run>
+    bool run_request(Run&& run);
     void report_request(request_outcome outcome);
     void show_time();
     // Everything that must go before an image is unloaded, then the unload.

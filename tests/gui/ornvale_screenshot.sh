@@ -9,36 +9,5 @@
 set -u
 program=$1 dir=$2 ready=$3
 shift 3
-wait_seconds=${WAIT_SECONDS:-240}
-
-"$program" "$@" >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
-pid=$!
-
-finish() {
-    kill $pid 2>/dev/null
-    wait $pid
-    echo "exit $?"
-    exit 0
-}
-
-deadline=$((SECONDS + wait_seconds))
-until [ -e "$dir/$ready" ]; do
-    if [ $SECONDS -ge $deadline ] || ! kill -0 $pid 2>/dev/null; then
-        echo "not ready"
-        finish
-    fi
-    sleep 0.5
-done
-echo "ready"
-
-# What the run changed is painted once two screenshots a second apart agree.
-import -window root "$dir/screenshot.png"
-deadline=$((SECONDS + wait_seconds))
-while [ $SECONDS -lt $deadline ]; do
-    sleep 1
-    before=$(md5sum <"$dir/screenshot.png")
-    import -window root "$dir/screenshot.png"
-    [ "$before" = "$(md5sum <"$dir/screenshot.png")" ] && break
-done
-convert "$dir/screenshot.png" "$dir/screenshot.ppm"
-finish
+echo "shot screenshot" >"$dir/screenshot_actions.txt"
+exec "$(dirname "$0")/ornvale_actions.sh" "$program" "$dir" "$ready" "$dir/screenshot_actions.txt" "$@"
