@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the interactive simulator on the X display that xvfb-run gives it,
+# Runs the interactive simulator on the X display that with_xvfb.sh gives it,
 # waits until its start script has made READY_FILE in SCRATCH_DIR, then
 # carries out the actions of ACTIONS_FILE one a line and reports on
 # standard output what each found; at the end the program is ended and

@@ -29,12 +29,10 @@ struct actions_run {
 
 actions_run run_actions(const ScratchDir& dir, const std::string& actions, const std::vector<std::string>& args) {
     dir.write("actions.txt", actions);
-    std::string first_display = std::to_string(125 + (getpid() % 400) * 10);
-    std::vector<std::string> argv = {"-a", "-n", first_display, "-s", "-screen 0 1280x1024x24",
-                                     TESTS_SOURCE_DIR "/gui/ornvale_actions.sh", tool_path("ornvale"), dir.path(),
+    std::vector<std::string> argv = {TESTS_SOURCE_DIR "/gui/ornvale_actions.sh", tool_path("ornvale"), dir.path(),
                                      "ran.txt", dir.at("actions.txt")};
     argv.insert(argv.end(), args.begin(), args.end());
-    RunResult r = run_tool(find_on_path("xvfb-run"), argv, dir.path(),
+    RunResult r = run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, dir.path(),
                            {{"HOME", dir.path()}, {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
                             {"NO_AT_BRIDGE", "1"}, {"LANG", "C.UTF-8"}},
                            "", 540);
