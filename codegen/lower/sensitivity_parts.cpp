@@ -64,7 +64,8 @@ SymbolAddressExpression* static_base(LowerContext& cx, symbol_t* signal) {
 // without a subtype of its own does not give.
 bool part_offsets(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, std::vector<int>* offsets) {
   if (name->kind == SK_ALIAS && !alias_type(name)) return part_offsets(cx, ex, alias_name(name), offsets);
-  if (name->kind != SK_SLICE_NAME || slice_type(name)) return scalar_offsets(cx, ex, signal_name_type(name), 0, offsets);
+  if (name->kind != SK_SLICE_NAME || slice_type(name))
+    return scalar_offsets(cx, ex, signal_name_type(name), 0, offsets);
   range_t* r = slice_range(name);
   symbol_t* array = strip_subtypes(signal_name_type(name_prefix(name)));
   if (!r || r->kind == RK_EXPR || !ExpressionLowerer::is_array(array)) return false;
@@ -185,8 +186,9 @@ void save_snapshot(LowerContext& cx, const WaitSnapshot& snapshot) {
   for (size_t i = 0; i < snapshot.copies.size(); ++i) {
     Expression* value = cx.expressions().signal_value_address(snapshot.copies[i].first);
     if (!value) continue;
-    cx.append_stmt(cx.call_entry("_memcpy", {convert_if_needed(cx.builder().sym_addr(snapshot.copies[i].second), pointer),
-                                             convert_if_needed(value, pointer), cx.int_const(snapshot.sizes[i])}));
+    Expression* copy = convert_if_needed(cx.builder().sym_addr(snapshot.copies[i].second), pointer);
+    cx.append_stmt(
+        cx.call_entry("_memcpy", {copy, convert_if_needed(value, pointer), cx.int_const(snapshot.sizes[i])}));
   }
 }
 

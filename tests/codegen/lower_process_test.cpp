@@ -172,24 +172,36 @@ TEST(LowerProcess, WaitInASharedBodyProcessWaitsAsASubprogramButResumesAsAProces
       << text;
 }
 
+// Parts of signals need the full expression lowering: v is a signal
+// declared (7 downto 0).
+struct PartWorld : ProcessWorld {
+  ExpressionLowerer expressions{cx};
+  symbol_t* bits = array_of("byte", bit_type, {int_range(7, 0, false)});
+  symbol_t* v = object(SK_SIGNAL, "v", bits);
+
+  PartWorld() {
+    cx.set_expressions(&expressions);
+    declare_global_object(cx, v, bits);
+  }
+  symbol_t* slice(int left, int right) {
+    symbol_t* s = new_symbol(SK_SLICE_NAME);
+    set_word(s, 0, v);
+    set_word(s, 1, int_range(left, right, false));
+    return s;
+  }
+};
+
 // A slice and a record element that is itself a record are watched at
 // every scalar in them, so that neither an event elsewhere in the signal
 // wakes the process nor one on a later scalar of the part is missed; a
 // whole signal at its own address.
 TEST(LowerProcess, CompositePartsAreWatchedScalarByScalar) {
-  ProcessWorld w;
-  ExpressionLowerer expressions{w.cx};
-  w.cx.set_expressions(&expressions);
-  symbol_t* bits = array_of("byte", bit_type, {int_range(7, 0, false)});
-  symbol_t* v = object(SK_SIGNAL, "v", bits);
-  declare_global_object(w.cx, v, bits);
+  PartWorld w;
   symbol_t* inner = record_of("inner", {{"x", integer_type}, {"y", bit_type}});
   symbol_t* outer = record_of("outer", {{"p", integer_type}, {"q", inner}});
   symbol_t* r = object(SK_SIGNAL, "r", outer);
   declare_global_object(w.cx, r, outer);
-  symbol_t* slice = new_symbol(SK_SLICE_NAME);
-  set_word(slice, 0, v);
-  set_word(slice, 1, int_range(5, 3, false));
+  symbol_t* slice = w.slice(5, 3);
   symbol_t* q = new_symbol(SK_SELECTED_NAME);
   set_word(q, 0, r);
   q->payload[1] = name_id("q");
@@ -209,16 +221,8 @@ TEST(LowerProcess, CompositePartsAreWatchedScalarByScalar) {
 // A slice elsewhere needs no copy.
 TEST(LowerProcess, PartAtTheStartOfItsSignalWaitsAgainWhenUnchanged) {
   for (int left : {7, 5}) {
-    ProcessWorld w;
-    ExpressionLowerer expressions{w.cx};
-    w.cx.set_expressions(&expressions);
-    symbol_t* bits = array_of("byte", bit_type, {int_range(7, 0, false)});
-    symbol_t* v = object(SK_SIGNAL, "v", bits);
-    declare_global_object(w.cx, v, bits);
-    symbol_t* slice = new_symbol(SK_SLICE_NAME);
-    set_word(slice, 0, v);
-    set_word(slice, 1, int_range(left, left - 3, false));
-    std::string text = w.lower({}, cells({slice}));
+    PartWorld w;
+    std::string text = w.lower({}, cells({w.slice(left, left - 3)}));
     ASSERT_TRUE(w.messages.empty()) << w.messages.front();
     size_t copy = text.find("call &_memcpy(");
     size_t wait = text.find("call _do_std_wait(&L4, &_depends, 0)");
