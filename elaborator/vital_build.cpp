@@ -1,17 +1,14 @@
 #include "vital_build.h"
 
-#include <string>
-
 #include "call_resolution.h"
 #include "elab_scopes.h"
 #include "folding.h"
 #include "ident_table.h"
 #include "object_names.h"
-#include "operand_encoding.h"
 #include "packages.h"
 #include "payload_access.h"
-#include "reductions.h"
 #include "predefined.h"
+#include "reductions.h"
 #include "specialization.h"  // actual_for
 #include "static_values.h"
 #include "types.h"
@@ -74,8 +71,6 @@ bool ulogic_ready() {
     }
     return ulogic.type != nullptr;
 }
-
-symbol_t* ulogic_type() { return ulogic.type; }
 
 expr_t* ulogic_leaf(char c) { return leaf_expr(c == '0' ? ulogic.zero : c == '1' ? ulogic.one : ulogic.x); }
 

@@ -34,8 +34,6 @@ expr_t* zero_time_leaf();
 // Finds std_ulogic among the design's types (once); false when the design
 // has none, and then no table is rewritten.
 bool ulogic_ready();
-// The std_ulogic type, once ulogic_ready.
-symbol_t* ulogic_type();
 // A fresh leaf of the std_ulogic literal '0', '1' or 'X'.
 expr_t* ulogic_leaf(char c);
 

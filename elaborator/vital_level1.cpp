@@ -13,7 +13,6 @@
 #include "vital_level1.h"
 
 #include <set>
-#include <string>
 #include <vector>
 
 #include "call_resolution.h"
