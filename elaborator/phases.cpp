@@ -364,10 +364,7 @@ bool elaborate_design(const char* entity_name_text, const char* architecture_nam
         int32_t phase;
         bool enabled;
     };
-    // Instances that share one body (-D1) are resolved to the shared copies
-    // in phase 9 even when blocks are not flattened: the copies are what the
-    // design file holds of the shared bodies.
-    const late_phase late_phases[] = {{9, opt_fb || opt_fn || unit_detail == 1}, {3, true}, {7, opt_sr != 0}, {6, opt_si != 0},
+    const late_phase late_phases[] = {{9, opt_fb || opt_fn}, {3, true}, {7, opt_sr != 0}, {6, opt_si != 0},
                                       {5, opt_ul != 0}};
     bool inlined = false;
     for (const late_phase& p : late_phases) {

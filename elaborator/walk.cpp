@@ -161,8 +161,7 @@ void scan_block(stmt_t* s) {
         return;
     }
     bool has_interface = block->payload[1] || block->payload[2];
-    bool flattening = opt_fn || opt_fb;
-    if (elab_phase == PHASE_FLATTEN && flattening && has_interface && !(block->flags & SF_INTERFACE_DONE))
+    if (elab_phase == PHASE_FLATTEN && has_interface && !(block->flags & SF_INTERFACE_DONE))
         walk_seams.flatten_instance(s);
     if (s->kind != STMT_BLOCK) return;
     block = word<symbol_t>(p, 0);

@@ -325,6 +325,13 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
 void lower_instance_reference(LowerContext& cx, stmt_t* s) {
   symbol_t* block = word<symbol_t>(s, 0);
   symbol_t* instance = word<symbol_t>(s, 1);
+  // Without the instance flattening the elaborator names the architecture:
+  // the design file then holds no copy of the body to run.
+  if (instance && block && block->kind == SK_ARCHITECTURE) {
+    cx.error("C0034 : Internal error lower_instance_reference: no shared body for " + LowerContext::name_of(instance) +
+             " (elaborate with -fn)");
+    return;
+  }
   auto found = bodies.find(block);
   if (!instance || found == bodies.end() || cx.in_shared_body) {
     cx.error("C0034 : Internal error lower_instance_reference");

@@ -184,11 +184,7 @@ TEST(LowerBlocks, ElaboratorsInterfaceMarkIsNotTakenForASharedBody) {
 
 TEST(LowerBlocks, PathAttributeInsideMarksTheBlockOnly) {
   BlockWorld w;
-  symbol_t* attribute = named(new_symbol(SK_ATTRIBUTE), "path_name");
-  attribute->name = 358;
-  symbol_t* node = new_symbol(SK_ATTRIBUTE_NAME);
-  set_word(node, 0, w.inner);
-  set_word(node, 1, attribute);
+  symbol_t* node = path_name_of(w.inner);
   // An assertion on the attribute inside the block.
   stmt_t* assertion = statement(STMT_ASSERT, 13, {leaf(enum_literal(boolean_type, 0)), leaf(node), nullptr});
   w.lower(statements({assertion}));

@@ -127,12 +127,7 @@ TEST(SharedBodies, EachInstanceHasARecordPointingAtItsOwnSignals) {
 
 TEST(SharedBodies, NamesInsideTheBodyAreEachInstancesOwn) {
   SharedWorld w;
-  symbol_t* attribute = named(new_symbol(SK_ATTRIBUTE), "path_name");
-  attribute->name = 358;
-  symbol_t* node = new_symbol(SK_ATTRIBUTE_NAME);
-  set_word(node, 0, w.state);
-  set_word(node, 1, attribute);
-  stmt_t* report = statement(STMT_REPORT, 6, {leaf(node), nullptr});
+  stmt_t* report = statement(STMT_REPORT, 6, {leaf(path_name_of(w.state)), nullptr});
   stmt_t* process = statement(STMT_PROCESS, 3, {w.p, nullptr, statements({report})});
   w.cx.push_path(w.top);
   symbol_t* u1 = w.instance("u1", w.s1);
@@ -159,6 +154,20 @@ TEST(SharedBodies, APortMappedToAPartOfASignalIsRefused) {
             "C0034 : Internal error lower_instance_reference: q of u1 cannot be reached by the shared body "
             "(elaborate without -D1)");
   EXPECT_EQ(ir_slot(u1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Without -fn the elaborator leaves the reference naming the architecture,
+// whose body the design file does not hold.
+TEST(SharedBodies, AReferenceToAnArchitectureAsksForTheFlattening) {
+  SharedWorld w;
+  symbol_t* u1 = w.instance("u1", w.s1);
+  gen_statement_part(w.cx, statements({statement(STMT_INSTANCE_REF, 9, {w.rtl, u1})}));
+  ASSERT_EQ(w.messages.size(), 1u);
+  EXPECT_EQ(w.messages[0], "C0034 : Internal error lower_instance_reference: no shared body for u1 (elaborate with -fn)");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
--- Two instances of one body shared under brisken -D1: each toggles its own
+-- Two instances of one body shared under brisken -D1 -fn: each toggles its own
 -- output at the period its generic gives, counts in a variable and keeps a
 -- signal of its own (one initialised from its generic), and names its own
 -- place in messages and in path and instance names. u2's enable port is
