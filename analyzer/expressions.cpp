@@ -109,6 +109,24 @@ static int32_t logical_op(int32_t token_code) {
 
 // ---- operator overloads and result types ----
 
+// The result type of the predefined arithmetic operator on two operands of
+// one numeric type, or null when it does not apply to them.
+static symbol_t* predefined_arithmetic_result(int32_t op, symbol_t* left, symbol_t* right) {
+    symbol_t* l = strip_subtypes(left);
+    if (!l || !right || l->kind == SK_ENUM_TYPE || l->kind == SK_RECORD_TYPE || is_array(l) ||
+        !type_compatible(left, right))
+        return nullptr;
+    int32_t k = value_class(left);
+    switch (op) {
+    case OP_ADD: case OP_SUBTRACT: return k == VK_DISCRETE || k == VK_PHYSICAL || k == VK_REAL ? left : nullptr;
+    case OP_MULTIPLY: case OP_DIVIDE: case OP_MOD: case OP_REM:
+        // Products and quotients of one physical type are no such operator.
+        if (l->kind == SK_PHYSICAL_TYPE) return nullptr;
+        return k == VK_DISCRETE || (k == VK_REAL && (op == OP_MULTIPLY || op == OP_DIVIDE)) ? left : nullptr;
+    default: return nullptr;
+    }
+}
+
 symbol_t* try_user_operator(expr_t* n, symbol_t* left_type, symbol_t* right_type) {
     list_cell_t* actuals = nullptr;
     if (n->right && right_type) actuals = new_list_cell(expression_association(n->right, right_type), actuals);
@@ -117,6 +135,16 @@ symbol_t* try_user_operator(expr_t* n, symbol_t* left_type, symbol_t* right_type
     bool pop = n->right && type_context;
     if (pop) popped = pop_type_context();
     symbol_t* f = resolve_overload(nullptr, op2index(n->op), actuals, 1);
+    // The predefined operator stays a candidate beside the user function,
+    // chosen by the same measure of the type context (the context below
+    // the operator chain's own entry): `a + b` on integers where an INTEGER
+    // is wanted, inside a user "+" on integers that returns BIT.
+    if (f && pop) {
+        symbol_t* predefined = predefined_arithmetic_result(n->op, left_type, right_type);
+        symbol_t* result = subprogram_result(f);
+        if (predefined && !type_compatible(result, predefined) && context_depth(predefined) < context_depth(result))
+            f = nullptr;
+    }
     if (pop) push_type_context(popped);
     if (!f) {
         free_symbol_list(actuals);

@@ -58,7 +58,7 @@ bool is_dynamic_range(range_t* r) {
   if (!r) return false;
   if (r->kind == RK_EXPR) return true;
   if (r->kind == RK_REAL_EXPR && (r->left_expr || r->right_expr)) return true;
-  return r->direction && !is_static_expr(r->direction);
+  return !static_direction(r);
 }
 
 bool is_record_type(symbol_t* type) {

@@ -95,7 +95,7 @@ symbol_t* ExpressionLowerer::counted_array_type(symbol_t* type, long long count)
   auto* indexes = reinterpret_cast<list_cell_t*>(unconstrained->payload[4]);
   symbol_t* index = indexes ? indexes->elem : nullptr;
   auto* r = index && index->kind == SK_SUBTYPE ? reinterpret_cast<range_t*>(index->payload[2]) : nullptr;
-  if (r && r->kind == RK_INTEGER && (!r->direction || is_static_expr(r->direction))) {
+  if (r && r->kind == RK_INTEGER && static_direction(r)) {
     range_t* own = index_range(result, 0);
     bool up = range_ascending(r);
     own->left = r->left;

@@ -92,7 +92,7 @@ ValueBlock* default_init_block(LowerContext& cx, symbol_t* type) {
     return default_init_block(cx, subtype_base(type));
   }
   case SK_PHYSICAL_TYPE: {
-    if (type->name == ID_TIME) return time_block(cx, 0.0);
+    // TIME too starts at its leftmost value, TIME'LEFT, as every scalar does.
     range_t* r = physical_range(type);
     return r ? left_bound_block(cx, r, ir) : block_of(cx, cx.typed_const(ir, 0));
   }

@@ -222,6 +222,15 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
   }
   if (type_out) *type_out = type;
   lowered_[e] = result;
+  if (e->op != OP_LEAF) {
+    lowered_type_[e] = type;
+    // An array valued operand that is no leaf (`not (a & b)`) shapes the
+    // element loop as a leaf does.
+    if (mode == 2 && result && is_array(type)) {
+      last_array_type_ = type;
+      last_array_value_ = result;
+    }
+  }
   return result;
 }
 

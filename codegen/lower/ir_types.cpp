@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "factory.h"
+#include "folding.h"
 #include "ident_table.h"
 #include "ir_utils.h"
 #include "lower_context.h"
@@ -225,7 +226,17 @@ range_t* index_range(symbol_t* array, int dimension) {
   if (enumeration && enumeration->kind == SK_ENUM_TYPE) return enumeration_range(enumeration);
   if (cell->elem->kind != SK_SUBTYPE) return nullptr;
   auto* r = reinterpret_cast<range_t*>(cell->elem->payload[2]);
-  return r && r->kind != RK_EXPR && (!r->direction || is_static_expr(r->direction)) ? r : nullptr;
+  return r && r->kind != RK_EXPR && static_direction(r) ? r : nullptr;
+}
+
+// An attribute of a constant parameter (`in1'ASCENDING` for an
+// unconstrained formal) counts as static but has its value only at run
+// time: only a leaf that holds a value is a direction known now.
+bool static_direction(const range_t* range) {
+  expr_t* d = range->direction;
+  if (!d) return true;
+  symbol_t* s = d->op == OP_LEAF ? d->leaf : nullptr;
+  return s && (s->kind == SK_CONSTANT || s->kind == SK_GENERIC || s->kind == SK_ENUM_LITERAL) && is_static_expr(d);
 }
 
 bool range_ascending(const range_t* range) { return !range->direction || static_value(range->direction) != 0.0; }

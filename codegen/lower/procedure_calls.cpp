@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "call_resolution.h"
+#include "element_actuals.h"
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
@@ -191,6 +192,8 @@ void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* su
   int first = 0;
   if (key < 0 && extra_first(key, &first)) call->append_argument(x.int_value(first));
   std::vector<symbol_t*> formals = formals_of(subprogram);
+  ElementActuals held = hold_element_actuals(cx, x, subprogram_params(subprogram), associations);
+  associations = held.associations;
   x.push_actuals(subprogram_params(subprogram), associations);
   symbol_t* file_type = nullptr;  // of the file that a binary READ or WRITE names
   for (symbol_t* formal : formals) {
@@ -209,6 +212,7 @@ void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* su
   if (key < 0 && extra_last(key)) call->append_argument(x.int_value(0));
   asm386::set_sloc(call, s->line, key < 0 ? kSlocStatement : kSlocCall, s->file);
   cx.append_stmt(call);
+  copy_element_actuals_back(cx, held);
 }
 
 }  // namespace
