@@ -142,22 +142,42 @@ Expression* ExpressionLowerer::next_actual(symbol_t** type_out) {
   symbol_t* formal_type = ident_type(formal);
   if ((mode & 7) == 1) {
     // An input without an actual takes its default.
+    symbol_t* target_type = formal_value_type(formal);
     symbol_t* saved = current_target_type_;
-    current_target_type_ = formal_type;
-    Expression* v = lower(nullptr, default_of(formal, cx_), type_out);
+    current_target_type_ = target_type;
+    symbol_t* type = nullptr;
+    Expression* v = lower(nullptr, default_of(formal, cx_), &type);
     current_target_type_ = saved;
-    return v;
+    if (type_out) *type_out = type;
+    return v && type ? fit_to_formal(v, type, target_type) : v;
   }
   // An output without an actual writes into an object of its own.
   if (type_out) *type_out = formal_type;
   return cx_.builder().sym_addr(setup_tmp(formal_type));
 }
 
-Expression* ExpressionLowerer::actual(int mode, symbol_t* formal, symbol_t* association, symbol_t** type_out) {
+// The type an actual of this formal is lowered to: a constrained array
+// whose bounds are not static stands for its base array.
+symbol_t* ExpressionLowerer::formal_value_type(symbol_t* formal) {
   symbol_t* formal_type = strip_subtypes(ident_type(formal));
   if (formal_type && formal_type->kind == SK_CONSTRAINED_ARRAY && !is_static_array(formal_type) &&
       word<symbol_t>(formal_type, 3))
     formal_type = word<symbol_t>(formal_type, 3);
+  return formal_type;
+}
+
+// An input's value in the form its formal receives: a static array formal
+// takes the bare data, a dynamic one a view that carries the bounds.
+Expression* ExpressionLowerer::fit_to_formal(Expression* v, symbol_t* type, symbol_t* formal_type) {
+  bool formal_dynamic = is_array(formal_type) && !is_static_array(formal_type);
+  bool actual_dynamic = is_array(type) && !is_static_array(type);
+  if (!formal_dynamic && actual_dynamic) return array_data(pin_array_pointer(v, type), type);
+  if (formal_dynamic && !actual_dynamic && is_array(type)) return to_uvect(v, type, formal_type);
+  return v;
+}
+
+Expression* ExpressionLowerer::actual(int mode, symbol_t* formal, symbol_t* association, symbol_t** type_out) {
+  symbol_t* formal_type = formal_value_type(formal);
   symbol_t* saved = current_target_type_;
   current_target_type_ = formal_type;
   bool signal_formal = mode & 16;
@@ -196,11 +216,7 @@ Expression* ExpressionLowerer::actual(int mode, symbol_t* formal, symbol_t* asso
   current_target_type_ = saved;
   if (type_out) *type_out = type;
   if (!v || !type || signal_formal) return v;
-  bool formal_dynamic = is_array(formal_type) && !is_static_array(formal_type);
-  bool actual_dynamic = is_array(type) && !is_static_array(type);
-  if (!formal_dynamic && actual_dynamic) return array_data(pin_array_pointer(v, type), type);
-  if (formal_dynamic && !actual_dynamic && is_array(type)) return to_uvect(v, type, formal_type);
-  return v;
+  return fit_to_formal(v, type, formal_type);
 }
 
 // The view lives in the caller's frame, one per call: its `data` can never
