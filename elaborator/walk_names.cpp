@@ -242,11 +242,14 @@ void walk_leaves(expr_t** cell, bool reduce) {
 
 // A bound that folding has made a value: a leaf naming a constant, generic
 // or enumeration literal. A static tree that did not fold (an attribute of
-// a constant parameter, say) has no value yet.
+// a constant parameter, say) has no value yet, nor has an interface object
+// that is still one (a subprogram's parameter of class constant: its value
+// comes with each call).
 bool folded_bound(expr_t* e) {
     if (!e || e->op != OP_LEAF || !is_static_expr(e)) return false;
     const symbol_t* s = e->leaf;
-    return s && (s->kind == SK_CONSTANT || s->kind == SK_GENERIC || s->kind == SK_ENUM_LITERAL) && s->payload &&
+    return s && !(s->flags & SF_MODE) &&
+           (s->kind == SK_CONSTANT || s->kind == SK_GENERIC || s->kind == SK_ENUM_LITERAL) && s->payload &&
            reinterpret_cast<const value_t*>(s->payload)->kind != VK_STRING;
 }
 

@@ -240,39 +240,23 @@ transaction_record* preempt_inertial(const uint8_t* address, const uint8_t* valu
                                      transaction_record* predecessor) {
     if (!predecessor) return nullptr;
     const sim_time now = current_time();
-    transaction_record* result = predecessor;
-    bool keep = true;
-    // A pending null transaction matches a new null transaction.
-    bool null_seen = null_value;
-    transaction_record* x = driver_bucket(address);
-    while (x) {
-        transaction_record* next = x->driver_next;
-        const bool last = x == predecessor;
-        if (x->address == address) {
-            if (x->model & kernel_abi::kModelMultiElement) {
-                // Earlier elements of the same waveform always stay.
-                x->model &= ~kernel_abi::kModelMultiElement;
-                if (is_null_transaction(x)) {
-                    null_seen = true;
-                } else {
-                    value = x->value;
-                    null_seen = false;
-                }
-                result = x;
-            } else {
-                bool stays = false;
-                if (keep) stays = is_null_transaction(x) ? null_seen : !null_seen && same_value(x, value);
-                if (stays || time_of(x) == now) {
-                    result = x;
-                } else {
-                    if (x == result) result = nullptr;
-                    remove_transaction(x);
-                    keep = false;
-                }
-            }
+    // Marking runs back from the new transaction over the driver's older
+    // ones (all of them in the pulse rejection interval): an older
+    // transaction stays while it and every one after it carry the new value
+    // (a null one stays behind a new null). From the first that does not,
+    // every older one goes, except those due now, which make the driver's
+    // current value.
+    transaction_record* result = nullptr;
+    bool marking = true;
+    for (transaction_record* x = predecessor, *before; x; x = before) {
+        before = x->driver_prev;
+        if (x->address != address) continue;
+        if (marking) marking = is_null_transaction(x) ? null_value : !null_value && same_value(x, value);
+        if (marking || time_of(x) == now) {
+            if (!result) result = x;
+        } else {
+            remove_transaction(x);
         }
-        if (last) break;
-        x = next;
     }
     return result;
 }

@@ -709,9 +709,14 @@ void lower_waveform(LowerContext& cx, symbol_t* target, bool transport, stmt_cha
                     std::vector<symbol_t*>* sensitivity) {
   target = driver_target(cx, target);
   int32_t flags = transport ? kModelTransport : 0;
-  // Every element of a waveform of two or more elements is marked.
-  if (waveform && waveform->next) flags |= kModelMultiple;
+  // Every element of a waveform of two or more elements is marked, except
+  // the first of an inertial one: its time bounds the pulse rejection
+  // interval of the whole waveform, so it alone rejects older transactions
+  // (the later elements are only preceded by it and its siblings).
+  bool multiple = waveform && waveform->next;
+  if (multiple && transport) flags |= kModelMultiple;
   for (stmt_chain_t* element = waveform; element; element = element->next) {
+    if (multiple && element != waveform) flags |= kModelMultiple;
     auto* value = static_cast<expr_t*>(element->first);
     auto* after = static_cast<expr_t*>(element->second);
     if (is_null_value(value)) {

@@ -79,9 +79,18 @@ TEST_F(transactions_test, preemption_table) {
         {"inertial null removes a pending value",
          {{'1', 5, kernel_abi::kModelTransport}, {'n', 10, kernel_abi::kModelNull}},
          "n@10"},
-        {"waveform elements stay",
-         {{'1', 1, kernel_abi::kModelMultiElement}, {'0', 2, kernel_abi::kModelMultiElement}, {'0', 3, 0}},
-         "1@1 0@2 0@3"},
+        {"only the run of equal values just before it stays",
+         {{'1', 3, kernel_abi::kModelTransport}, {'0', 5, kernel_abi::kModelTransport}, {'1', 10, 0}},
+         "1@10"},
+        // An inertial waveform's first element rejects; its later elements,
+        // marked, follow it without rejecting it.
+        {"later elements of a waveform follow its first",
+         {{'0', 4, kernel_abi::kModelTransport}, {'1', 5, 0}, {'0', 6, kernel_abi::kModelMultiElement},
+          {'1', 7, kernel_abi::kModelMultiElement}},
+         "1@5 0@6 1@7"},
+        {"an older waveform's elements are rejected like any other",
+         {{'1', 1, 0}, {'0', 2, kernel_abi::kModelMultiElement}, {'0', 3, 0}},
+         "0@2 0@3"},
     };
     for (const preemption_case& c : cases) {
         SCOPED_TRACE(c.name);
