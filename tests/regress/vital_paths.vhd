@@ -4,7 +4,8 @@
 -- its default and mapped by the instance, and a three-state buffer whose
 -- enable path has six delays, mapped. The buffer's default pair holds
 -- equal times (one delay for both edges); every other pair is chosen by
--- transition at run time.
+-- transition at run time. A pulse of 1 ns at the end is a glitch on the
+-- outputs whose delays are longer.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.vital_timing.all;
@@ -105,6 +106,8 @@ begin
     e <= '1' after 40 ns, '0' after 150 ns;
     wait for 100 ns;
     a <= '1';
+    wait for 120 ns;
+    a <= '0', '1' after 1 ns;
     wait;
   end process;
 
