@@ -303,7 +303,9 @@ void flatten_instance(stmt_t* s) {
         while (*tail) tail = &(*tail)->next;
         *tail = storage;
     }
+    // Words 1 to 4 cleared, the block is not flattened again. It gets no
+    // flag 4: that marks a shared copy, whose VITAL handling has run when it
+    // was made, while this block's runs in the reduction phase after this.
     for (int w = 1; w <= 4; ++w) b[w] = 0;
-    block->flags |= SF_INTERFACE_DONE;
     origin = saved_origin;
 }

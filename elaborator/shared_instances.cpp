@@ -116,16 +116,21 @@ symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t
             if (c->elem) c->elem->flags &= ~SF_SUBSTITUTE;
     unmark_decls(original, 1);
 
-    if (optimize == 1 && (block->flags & (SF_VITAL_LEVEL1 | SF_VITAL_LEVEL0))) walk_seams.vital_level1(decls, body);
-
-    list_cell_t* ports = word<list_cell_t>(b, 2);
-    add_storage_ports(decls, &ports);
+    // The generics the instance maps become variables before the VITAL
+    // handling: as generics their value records hold the defaults, which
+    // the handling would take for the delays.
+    std::vector<symbol_t*> mapped;
     list_cell_t* m = generic_map;
     for (list_cell_t* g = word<list_cell_t>(b, 1); g; g = g->next, m = m ? m->next : nullptr) {
         if (!g->elem || !m || is_open(m)) continue;
         generic_to_variable(g->elem);
-        append(&ports, g->elem);
+        mapped.push_back(g->elem);
     }
+    if (optimize == 1 && (block->flags & (SF_VITAL_LEVEL1 | SF_VITAL_LEVEL0))) walk_seams.vital_level1(decls, body);
+
+    list_cell_t* ports = word<list_cell_t>(b, 2);
+    add_storage_ports(decls, &ports);
+    for (symbol_t* g : mapped) append(&ports, g);
     word<list_cell_t>(b, 2) = ports;
     b[1] = 0;
 

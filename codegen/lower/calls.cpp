@@ -16,6 +16,7 @@
 #include "predefined.h"
 #include "subprograms.h"
 #include "types.h"
+#include "vital_calls.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ Expression* ExpressionLowerer::call(Expression* target, symbol_t* subprogram, li
     pop_actuals();
     return convert(v, code == kBuiltinToReal ? real_type() : int_type());
   }
+  if (code == kVitalCalcDelayKey) return vital_calc_delay_call(*this, subprogram, associations);
   if (code == kBuiltinNow) {
     Expression* now = cx_.runtime().kernel_value("_time_now");
     if (auto* load = ir_cast<LoadVariableExpression>(now)) {

@@ -19,6 +19,7 @@
 #include "subprograms.h"
 #include "suif_asmutl/asm_output.h"
 #include "types.h"
+#include "vital_calls.h"
 
 namespace {
 
@@ -203,7 +204,8 @@ void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* su
     symbol_t* base = strip_subtypes(actual_type);
     if (base && base->kind == SK_FILE_TYPE) file_type = base;
     if (Expression* array = file_array_value(cx, x, key, formal, actual, actual_type, file_type)) actual = array;
-    else if (key < 0 && value_by_address(key, formal)) actual = address_of_value(cx, x, actual);
+    else if (key < 0 && (value_by_address(key, formal) || vital_value_by_address(key, subprogram_params(subprogram), formal)))
+      actual = address_of_value(cx, x, actual);
     else if (key < 0 && signal_by_value(key, formal)) actual = signal_value(cx, x, actual, formal);
     if (key == kKeyDeallocate) actual = deallocate_argument(cx, x, actual, actual_type, associations);
     call->append_argument(actual);

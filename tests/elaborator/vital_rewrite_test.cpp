@@ -235,6 +235,35 @@ TEST_F(VitalRewrite, FlipFlopStateTable) {
     EXPECT_EQ(key_of_call(top_statements("c.zq", "sim"), "vitalcalcdelay"), -44);
 }
 
+// Instances whose interface -fn substitutes are rewritten as well: no
+// path delay, state or truth table or wire delay is left a call in either
+// cell, their glitch calls and the flip-flop's delay selection are built
+// in, and the same with -O0 keeps the calls.
+TEST_F(VitalRewrite, FlattenedInstancesAreRewrittenToo) {
+    analyse("cells.vhd");
+    RunResult r = brisken({"-fn", "c.zq", "cells.an", "cells_top", "sim"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const std::string text = dump("c.zq");
+    for (const char* block : {"block=flop", "block=gate"}) {
+        std::vector<std::string> lines = statement_lines(text, block, "process=VITALBehavior");
+        ASSERT_FALSE(lines.empty()) << block;
+        std::string calls;
+        for (const std::string& line : lines)
+            if (line.find("procedure_call") != std::string::npos) calls += line.substr(line.find("procedure=")) + "\n";
+        EXPECT_EQ(calls, "procedure=VitalGlitch actuals=[<k34> <k34> <k34> <k34> <k34> <k34> <k34> <k34> <k34>]\n")
+            << block;
+    }
+    EXPECT_EQ(statement_lines(text, "block=gate", "block=WireDelay")[2],
+              "    signal_assign cells.vhd:25 target=a_ipd mechanism=2 reject=- waveform=[a@#0]");
+    EXPECT_EQ(key_of_call(top_statements("c.zq", "sim"), "vitalglitch"), -40);
+    EXPECT_EQ(key_of_call(top_statements("c.zq", "sim"), "vitalcalcdelay"), -44);
+
+    r = brisken({"-fn", "-O0", "c.zq", "cells.an", "cells_top", "sim"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(statement_lines(dump("c.zq"), "block=flop", "process=VITALBehavior").back(),
+              "  procedure_call cells.vhd:70 procedure=VitalPathDelay01 actuals=[<k34> <k34> <k34> <k34> <k34>]");
+}
+
 // Under -O0 every VITAL call stays as written.
 TEST_F(VitalRewrite, O0KeepsTheCalls) {
     analyse("cells.vhd");
