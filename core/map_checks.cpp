@@ -56,6 +56,69 @@ bool is_component_formal(list_cell_t* formals, const symbol_t* s) {
     return false;
 }
 
+// The component's formal that a name in a binding indication denotes.
+symbol_t* component_formal(list_cell_t* formals, const symbol_t* s) {
+    for (list_cell_t* f = formals; f; f = f->next)
+        if (f->elem && (f->elem == s || (s->name != ID_ANONYMOUS && f->elem->name == s->name))) return f->elem;
+    return nullptr;
+}
+
+// The value an instance gives a generic of its component: the actual of
+// its generic map, else the generic's default. Null when left open.
+expr_t* instance_generic_value(symbol_t* instance, list_cell_t* local_generics, const symbol_t* generic) {
+    int32_t n = 0;
+    for (list_cell_t* c = instance_generic_map(instance); c; c = c->next, ++n) {
+        symbol_t* a = c->elem;
+        if (!a || find_assoc(local_generics, a, n) != generic) continue;
+        if ((int32_t)a->payload[ASSOC_FORM] == FORM_OPEN) break;
+        if (expr_t* e = word<expr_t>(a, ASSOC_EXPR)) return e;
+        symbol_t* name = word(a, ASSOC_NAME);
+        return name ? leaf_expr(name) : nullptr;
+    }
+    return generic->kind == SK_GENERIC ? value_payload(generic)->default_expr : nullptr;
+}
+
+// A binding's generic actual with each name of a component generic
+// replaced by the value the instance gives that generic (`g1 => g1 + g1`
+// in a component configuration); the tree is copied where it changes.
+expr_t* with_instance_generics(expr_t* e, symbol_t* instance, list_cell_t* local_generics) {
+    if (!e) return nullptr;
+    if (e->op == OP_LEAF) {
+        symbol_t* generic = e->leaf ? component_formal(local_generics, e->leaf) : nullptr;
+        expr_t* value = generic ? instance_generic_value(instance, local_generics, generic) : nullptr;
+        if (!value) return e;
+        expr_t* copy = new_expr_node();
+        *copy = *value;
+        copy->negated ^= e->negated;
+        return copy;
+    }
+    expr_t* left = with_instance_generics(e->left, instance, local_generics);
+    expr_t* right = with_instance_generics(e->right, instance, local_generics);
+    if (left == e->left && right == e->right) return e;
+    expr_t* copy = new_expr_node();
+    *copy = *e;
+    copy->left = left;
+    copy->right = right;
+    return copy;
+}
+
+bool names_formal(const expr_t* e, const symbol_t* formal) {
+    if (!e) return false;
+    if (e->op == OP_LEAF)
+        return e->leaf && (e->leaf == formal || (e->leaf->name != ID_ANONYMOUS && e->leaf->name == formal->name));
+    return names_formal(e->left, formal) || names_formal(e->right, formal);
+}
+
+// A component generic that the binding reads inside an expression actual:
+// its value reaches the entity through that expression.
+bool read_by_binding_expression(list_cell_t* binding_map, const symbol_t* formal) {
+    for (list_cell_t* c = binding_map; c; c = c->next)
+        if (c->elem && (int32_t)c->elem->payload[ASSOC_FORM] == FORM_EXPR &&
+            names_formal(word<expr_t>(c->elem, ASSOC_EXPR), formal))
+            return true;
+    return false;
+}
+
 void clear_pending(list_cell_t* formals) {
     for (list_cell_t* f = formals; f; f = f->next)
         if (f->elem) f->elem->pending_assoc = nullptr;
@@ -242,6 +305,7 @@ void map_generic_binding(symbol_t* instance) {
         int32_t m = 0;
         symbol_t* through = binding_association_of(binding_map, formal, &m);
         if (!through) {
+            if (read_by_binding_expression(binding_map, formal)) continue;
             if (map_binding_texts.generic_not_in_binding)
                 report_error(format_message(map_binding_texts.generic_not_in_binding, n, instance_name()));
             continue;
@@ -262,9 +326,12 @@ void map_generic_binding(symbol_t* instance) {
         if (form == FORM_EXPR) {
             symbol_t* e = find_assoc(formal_generics, a, k);
             if (!e) continue;
-            if (is_static_expr(word<expr_t>(a, ASSOC_EXPR)))
-                pend(e, fresh_copy(a));
-            else
+            if (is_static_expr(word<expr_t>(a, ASSOC_EXPR))) {
+                list_cell_t* cell = fresh_copy(a);
+                expr_t* actual = word<expr_t>(cell->elem, ASSOC_EXPR);
+                set_word(cell->elem, ASSOC_EXPR, with_instance_generics(actual, instance, local_generics));
+                pend(e, cell);
+            } else
                 report_error("C0053 : Generic map aspect must contain static expressions");
         } else if (form == FORM_NAME && !is_component_formal(local_generics, word(a, ASSOC_NAME))) {
             symbol_t* e = find_assoc(formal_generics, a, k);
