@@ -39,10 +39,11 @@ bool is_resolved_type(symbol_t* t) {
 
 uint32_t mode_of(const symbol_t* formal) { return formal->flags & 7; }
 
-// Every (signal formal, actual signal) pair of the calls noted: a body read
-// after a call of it marks its formals too late for that call, so the
-// formals' requirement bits are handed on again once the whole design is
-// noted.
+// Every (signal formal, actual signal) pair of the calls and port maps
+// noted: a body read after a call of it marks its formals too late for that
+// call (and a port passed to such a call too late for its port map), so
+// the formals' requirement bits are handed on again once the whole design
+// is noted.
 std::vector<std::pair<symbol_t*, symbol_t*>> call_actuals;
 
 // The actual name of an association: the operand of a name association, or
@@ -325,6 +326,7 @@ void note_port_map(list_cell_t* formals, list_cell_t* associations) {
                 mark_port_actual(formal, o);
                 if (mode_of(formal) != MODE_OUT) o->flags |= kUsageRead;
                 o->flags |= formal->flags & kUsageRequirementMask;
+                call_actuals.push_back({formal, o});
             }
             continue;
         }
@@ -332,6 +334,7 @@ void note_port_map(list_cell_t* formals, list_cell_t* associations) {
         if (!o || o->kind != SK_SIGNAL) continue;
         mark_port_actual(formal, o);
         o->flags |= formal->flags & (kUsageRequirementMask | kUsageRead);
+        call_actuals.push_back({formal, o});
     }
 }
 
