@@ -56,6 +56,34 @@ bool is_component_formal(list_cell_t* formals, const symbol_t* s) {
     return false;
 }
 
+// The local of the same name as a formal of the list the symbol is, else
+// null.
+symbol_t* local_named_like(const symbol_t* s, list_cell_t* formals, list_cell_t* locals) {
+    bool formal = false;
+    for (list_cell_t* f = formals; f && !formal; f = f->next) formal = f->elem == s;
+    if (!formal) return nullptr;
+    for (list_cell_t* l = locals; l; l = l->next)
+        if (l->elem && l->elem->name == s->name) return l->elem;
+    return nullptr;
+}
+
+// In a binding's generic map the actuals see the component's generics; a
+// leaf that resolved to the entity's generic of the same name is the
+// component's. Changed nodes are copied: the binding keeps its own tree.
+expr_t* with_locals(expr_t* e, list_cell_t* formals, list_cell_t* locals) {
+    if (!e) return e;
+    expr_t* left = e->op ? with_locals(e->left, formals, locals) : e->left;
+    expr_t* right = e->op ? with_locals(e->right, formals, locals) : e->right;
+    symbol_t* local = e->op ? nullptr : local_named_like(e->leaf, formals, locals);
+    if (left == e->left && right == e->right && !local) return e;
+    expr_t* copy = new_expr_node();
+    *copy = *e;
+    copy->left = left;
+    copy->right = right;
+    if (local) copy->leaf = local;
+    return copy;
+}
+
 void clear_pending(list_cell_t* formals) {
     for (list_cell_t* f = formals; f; f = f->next)
         if (f->elem) f->elem->pending_assoc = nullptr;
@@ -262,9 +290,11 @@ void map_generic_binding(symbol_t* instance) {
         if (form == FORM_EXPR) {
             symbol_t* e = find_assoc(formal_generics, a, k);
             if (!e) continue;
-            if (is_static_expr(word<expr_t>(a, ASSOC_EXPR)))
-                pend(e, fresh_copy(a));
-            else
+            if (is_static_expr(word<expr_t>(a, ASSOC_EXPR))) {
+                list_cell_t* cell = fresh_copy(a);
+                set_word(cell->elem, ASSOC_EXPR, with_locals(word<expr_t>(a, ASSOC_EXPR), formal_generics, local_generics));
+                pend(e, cell);
+            } else
                 report_error("C0053 : Generic map aspect must contain static expressions");
         } else if (form == FORM_NAME && !is_component_formal(local_generics, word(a, ASSOC_NAME))) {
             symbol_t* e = find_assoc(formal_generics, a, k);
