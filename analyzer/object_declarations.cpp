@@ -2,6 +2,7 @@
 // declarations.
 #include "object_declarations.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "attributes.h"
@@ -331,6 +332,30 @@ static bool names_user_attribute(expr_t* x) {
     return attribute && !(attribute->flags & SF_LANGUAGE_ATTR);
 }
 
+// The generics of the package's components whose default names a deferred
+// constant were folded while the constant had no value: they take the
+// value the package body has now given it.
+static void complete_generic_defaults(symbol_t* constant) {
+    const value_t* value = value_payload(constant);
+    for (decl_link_t* d = current_scope()->first; d; d = d->next) {
+        symbol_t* component = d->symbol;
+        if (!component || component->kind != SK_COMPONENT || !component->payload) continue;
+        for (list_cell_t* c = word<list_cell_t>(component, payload_word::component_generics); c; c = c->next) {
+            symbol_t* generic = c->elem;
+            if (!generic || generic->kind != SK_GENERIC || !generic->payload) continue;
+            value_t* held = value_payload(generic);
+            expr_t* e = held->default_expr;
+            if (!e || e->op != 0 || e->negated || e->leaf != constant) continue;
+            held->kind = value->kind;
+            held->real = value->real;
+            held->reals = value->reals;
+            held->number = value->number;
+            held->numbers = value->numbers;
+            held->text = value->text;
+        }
+    }
+}
+
 void constant_declaration(set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
     accept(ID_CONSTANT, f);
@@ -398,6 +423,7 @@ void constant_declaration(set_t* follow) {
                 v->type = t;
             }
             v->default_expr = x;
+            if (std::find(deferred.begin(), deferred.end(), s) != deferred.end()) complete_generic_defaults(s);
         } else {
             s->kind = SK_VARIABLE;
             alloc_payload(s);

@@ -19,6 +19,7 @@
 #include "kernel_abi.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "part_attributes.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
@@ -505,36 +506,47 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
     return convert(binary("is_not_equal_to", int_type(), bit, cx_.typed_const(byte, 0)), boolean);
   }
   if (id == ID_LAST_VALUE) return last_value(prefix, signal, type_out);
-  symbol_t* owner = sinfo_owner(prefix);
-  if (!owner) return int_value(0);
-  bool through_descriptor = signal->flags & kDescriptorObject;
-  Expression* block = through_descriptor ? descriptor_part_block(*this, signal, owner) : sinfo_block(signal, owner);
-  if (!block) return int_value(0);
-  int code = requirement_code(signal);
-  symbol_t* owner_type = name_type(owner);
-  // A composite keeps its flags and times in the header at its start.
-  int header = is_record_type(owner_type) || is_array_type(owner_type) ? code & 3 : code;
-  const SinfoTables& tables = sinfo_tables();
-  // A whole composite behind a descriptor may be a slice, which has no
-  // header of its own: its scalars tell.
-  bool scalars_tell = through_descriptor && owner == signal && is_composite(owner_type) && !is_time(owner_type);
-  if ((id == ID_EVENT || id == ID_ACTIVE) && scalars_tell)
-    return convert(descriptor_any_flag(*this, signal, block, id == ID_EVENT ? 2 : 1), ir_data_type(boolean_type));
-  if (id == ID_EVENT || id == ID_ACTIVE) {
-    DataType* byte = cx_.runtime().char_type();
-    // The flags byte leads the block whatever the code (a descriptor's
-    // block included).
-    Expression* flags = cx_.builder().load(convert(add(block, int_value(tables.flags_off[header])), pointer_to(byte)));
-    Expression* bit = binary("bitwise_and", byte, flags, cx_.typed_const(byte, id == ID_EVENT ? 2 : 1));
-    // TRUE is 1: the bit is made a BOOLEAN so that comparisons with TRUE hold.
-    return convert(binary("is_not_equal_to", int_type(), bit, cx_.typed_const(byte, 0)), ir_data_type(boolean_type));
-  }
-  // 'LAST_EVENT and 'LAST_ACTIVE: the time elapsed since then.
   bool last_event = id == ID_LAST_EVENT;
-  Expression* stamp =
-      scalars_tell         ? descriptor_latest_stamp(*this, signal, block, last_event)
-      : through_descriptor ? descriptor_stamp_address(*this, signal, block, last_event)
-                           : add(block, int_value(last_event ? tables.last_event[header] : tables.last_active[header]));
+  Expression* stamp = nullptr;
+  CompositePart part;
+  if (composite_part(*this, prefix, &part)) {
+    if (!part.block) return int_value(0);
+    if (id == ID_EVENT || id == ID_ACTIVE)
+      return convert(scalars_any_flag(*this, signal, part.block, part.type, part.count, id == ID_EVENT ? 2 : 1),
+                     ir_data_type(boolean_type));
+    stamp = scalars_latest_stamp(*this, signal, part.block, part.type, part.count, last_event);
+  } else {
+    symbol_t* owner = sinfo_owner(prefix);
+    if (!owner) return int_value(0);
+    bool through_descriptor = signal->flags & kDescriptorObject;
+    Expression* block = through_descriptor ? descriptor_part_block(*this, signal, owner) : sinfo_block(signal, owner);
+    if (!block) return int_value(0);
+    int code = requirement_code(signal);
+    symbol_t* owner_type = name_type(owner);
+    // A composite keeps its flags and times in the header at its start.
+    int header = is_record_type(owner_type) || is_array_type(owner_type) ? code & 3 : code;
+    const SinfoTables& tables = sinfo_tables();
+    // A whole composite behind a descriptor may be a slice, which has no
+    // header of its own: its scalars tell.
+    bool scalars_tell = through_descriptor && owner == signal && is_composite(owner_type) && !is_time(owner_type);
+    if ((id == ID_EVENT || id == ID_ACTIVE) && scalars_tell)
+      return convert(descriptor_any_flag(*this, signal, block, id == ID_EVENT ? 2 : 1), ir_data_type(boolean_type));
+    if (id == ID_EVENT || id == ID_ACTIVE) {
+      DataType* byte = cx_.runtime().char_type();
+      // The flags byte leads the block whatever the code (a descriptor's
+      // block included).
+      Expression* flags =
+          cx_.builder().load(convert(add(block, int_value(tables.flags_off[header])), pointer_to(byte)));
+      Expression* bit = binary("bitwise_and", byte, flags, cx_.typed_const(byte, id == ID_EVENT ? 2 : 1));
+      // TRUE is 1: the bit is made a BOOLEAN so that comparisons with TRUE hold.
+      return convert(binary("is_not_equal_to", int_type(), bit, cx_.typed_const(byte, 0)),
+                     ir_data_type(boolean_type));
+    }
+    // 'LAST_EVENT and 'LAST_ACTIVE: the time elapsed since then.
+    stamp = scalars_tell         ? descriptor_latest_stamp(*this, signal, block, last_event)
+            : through_descriptor ? descriptor_stamp_address(*this, signal, block, last_event)
+                                 : add(block, int_value(last_event ? tables.last_event[header] : tables.last_active[header]));
+  }
   if (!stamp) return int_value(0);
   if (type_out) *type_out = time_type;
   stamp = pin(stamp);

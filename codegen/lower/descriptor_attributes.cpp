@@ -7,6 +7,7 @@
 #include "lower_context.h"
 #include "object_names.h"
 #include "payload_access.h"
+#include "processes.h"
 #include "signal_parts.h"
 #include "sinfo_layout.h"
 #include "types.h"
@@ -20,8 +21,10 @@ Expression* error(ExpressionLowerer& x) {
   return nullptr;
 }
 
-// The requirement code the descriptor carries.
+// The requirement code the descriptor carries; a signal reached directly
+// has its own, static one.
 Expression* descriptor_code(ExpressionLowerer& x, symbol_t* signal) {
+  if (!(signal->flags & kDescriptorSignal)) return x.int_value(requirement_code(signal));
   Expression* code = descriptor_field(x.context(), signal, "requirements");
   return code ? x.pin(x.convert(code, x.int_type())) : nullptr;
 }
@@ -298,12 +301,17 @@ Expression* descriptor_element_count(ExpressionLowerer& x, symbol_t* signal) {
 }  // namespace
 
 Expression* descriptor_any_flag(ExpressionLowerer& x, symbol_t* signal, Expression* block, int bit) {
+  return scalars_any_flag(x, signal, block, ident_type(signal), descriptor_element_count(x, signal), bit);
+}
+
+Expression* scalars_any_flag(ExpressionLowerer& x, symbol_t* signal, Expression* block, symbol_t* type,
+                             Expression* count, int bit) {
   LowerContext& cx = x.context();
   DataType* byte = cx.runtime().char_type();
   VariableSymbol* any = cx.new_tmp(cx.qualified(x.int_type()));
   cx.append_stmt(cx.builder().store_var(any, x.int_value(0)));
   // The flags byte leads every block.
-  for_each_scalar_block(x, signal, block, ident_type(signal), descriptor_element_count(x, signal),
+  for_each_scalar_block(x, signal, block, type, count,
                         [&](Expression* scalar) {
                           Expression* flags = cx.builder().load(x.convert(scalar, x.pointer_to(byte)));
                           Expression* set = x.binary("bitwise_and", byte, flags, cx.typed_const(byte, bit));
@@ -314,12 +322,17 @@ Expression* descriptor_any_flag(ExpressionLowerer& x, symbol_t* signal, Expressi
 }
 
 Expression* descriptor_latest_stamp(ExpressionLowerer& x, symbol_t* signal, Expression* block, bool last_event) {
+  return scalars_latest_stamp(x, signal, block, ident_type(signal), descriptor_element_count(x, signal), last_event);
+}
+
+Expression* scalars_latest_stamp(ExpressionLowerer& x, symbol_t* signal, Expression* block, symbol_t* type,
+                                 Expression* count, bool last_event) {
   LowerContext& cx = x.context();
   VariableSymbol* latest = cx.new_tmp(cx.qualified(cx.runtime().time_type()));
   Expression* latest_words = x.convert(cx.builder().sym_addr(latest), x.pointer_to(x.int_type()));
   cx.append_stmt(cx.builder().store(clone_expression(latest_words), x.int_value(-1)));
   cx.append_stmt(cx.builder().store(x.add(latest_words, x.int_value(4)), x.int_value(-1)));
-  for_each_scalar_block(x, signal, block, ident_type(signal), descriptor_element_count(x, signal),
+  for_each_scalar_block(x, signal, block, type, count,
                         [&](Expression* scalar) {
                           Expression* stamp = descriptor_stamp_address(x, signal, scalar, last_event);
                           if (!stamp) return;

@@ -35,6 +35,13 @@ Expression* descriptor_any_flag(ExpressionLowerer& x, symbol_t* signal, Expressi
 // scalars of a whole composite signal reached through a descriptor: -1 (no
 // time) when none had one.
 Expression* descriptor_latest_stamp(ExpressionLowerer& x, symbol_t* signal, Expression* block, bool last_event);
+// The same over the scalars of a value of the type laid out from `block`
+// (`count` elements of an array type whose count the type does not give,
+// else null), for a signal reached through a descriptor or directly.
+Expression* scalars_any_flag(ExpressionLowerer& x, symbol_t* signal, Expression* block, symbol_t* type,
+                             Expression* count, int bit);
+Expression* scalars_latest_stamp(ExpressionLowerer& x, symbol_t* signal, Expression* block, symbol_t* type,
+                                 Expression* count, bool last_event);
 // The last value of the part a name denotes: a scalar's value, the address
 // of a TIME, or the address of a temporary filled element by element for a
 // record or an array; null after an error.

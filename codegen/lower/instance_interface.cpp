@@ -132,12 +132,26 @@ void alias_signal_part(symbol_t* formal, symbol_t* actual, symbol_t* type) {
   set_alias_name(formal, actual);
 }
 
+// The element count of a one-dimensional array type of static bounds, -1
+// for any other type.
+long long static_length(symbol_t* type) {
+  symbol_t* base = strip_subtypes(type);
+  if (!base || base->kind != SK_CONSTRAINED_ARRAY || array_dimensions(type) != 1) return -1;
+  range_t* range = index_range(type, 0);
+  return range ? range_length(range) : -1;
+}
+
 // A generic that keeps a static value takes it over: it stays a constant
 // folded into the expressions that read it.
 bool take_static_value(symbol_t* formal, symbol_t* association) {
   value_t* value = static_actual(association);
   if (!value) return false;
   symbol_t* type = constrained_type(formal, association);
+  // A generic of an unconstrained array type has its default's bounds; a
+  // value of another length brings its own.
+  symbol_t* actual_type = word(association, ASSOC_TYPE);
+  if (type && actual_type && is_constrained_type(actual_type) && static_length(type) != static_length(actual_type))
+    type = actual_type;
   if (!type && value->kind != VK_STRING) return false;
   auto* formal_value = reinterpret_cast<value_t*>(formal->payload);
   *formal_value = *value;
@@ -162,8 +176,44 @@ bool take_run_time_value(symbol_t* formal, symbol_t* association, scope_t* scope
   return true;
 }
 
+// Whether a static value can stand for an object of the type: a composite
+// needs a composite value (a default that did not fold, such as a record
+// aggregate, leaves a bare number).
+bool fits_type(const value_t* value, symbol_t* type) {
+  symbol_t* base = base_type_of(type);
+  if (!base) return true;
+  if (base->kind == SK_RECORD_TYPE) return value->kind == VK_RECORD;
+  if (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY)
+    return value->kind == VK_STRING || value->kind == VK_REAL_ARRAY || value->kind == VK_DISCRETE_ARRAY ||
+           value->kind == VK_PHYSICAL_ARRAY || value->kind == VK_COMPOSITE_ARRAY;
+  return true;
+}
+
+// A generic left open keeps its default. A composite default that has no
+// static value yet is given to it when the block is initialised, as an
+// actual that does not fold would be.
+bool keep_default(symbol_t* formal, scope_t* scope) {
+  auto* value = reinterpret_cast<value_t*>(formal->payload);
+  symbol_t* type = ident_type(formal);
+  if (!value->default_expr || fits_type(value, type)) return true;
+  symbol_t* as_actual = new_symbol(SK_ASSOCIATION);
+  as_actual->payload[ASSOC_FORM] = FORM_EXPR;
+  as_actual->payload[ASSOC_EXPR] = reinterpret_cast<word_t>(value->default_expr);
+  as_actual->payload[ASSOC_TYPE] = reinterpret_cast<word_t>(type);
+  value_t* folded = static_actual(as_actual);
+  if (folded && fits_type(folded, type)) {
+    expr_t* default_expr = value->default_expr;
+    *value = *folded;
+    value->object_number = 0;
+    value->default_expr = default_expr;
+    value->type = type;
+    return true;
+  }
+  return take_run_time_value(formal, as_actual, scope);
+}
+
 bool bind_generic(symbol_t* formal, symbol_t* association, scope_t* scope) {
-  if (form_of(association) == FORM_OPEN) return true;  // keeps its default
+  if (form_of(association) == FORM_OPEN) return !formal->payload || keep_default(formal, scope);
   if (!formal->payload) return false;
   return take_static_value(formal, association) || take_run_time_value(formal, association, scope);
 }
