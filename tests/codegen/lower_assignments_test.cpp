@@ -92,24 +92,33 @@ TEST(LowerAssignments, ModelWordsAndKernelPaths) {
 
 // Every element of a waveform of several elements carries 0x8, with the
 // transport bit of the statement.
+// Elements of a waveform of several elements are marked, except the first
+// of an inertial one: it alone applies the rejection of the waveform.
 TEST(LowerAssignments, WaveformElementsShareTheirFlags) {
   struct Case {
     const char* what;
     int mechanism;
     int elements;
     const char* model;
+    size_t with_model;
+    const char* first_model;
   } cases[] = {
-      {"inertial, one element", DELAY_INERTIAL, 1, "->model := 0\n"},
-      {"transport, one element", DELAY_TRANSPORT, 1, "->model := 1\n"},
-      {"inertial, two elements", DELAY_INERTIAL, 2, "->model := 8\n"},
-      {"transport, three elements", DELAY_TRANSPORT, 3, "->model := 9\n"},
+      {"inertial, one element", DELAY_INERTIAL, 1, "->model := 0\n", 1, nullptr},
+      {"transport, one element", DELAY_TRANSPORT, 1, "->model := 1\n", 1, nullptr},
+      {"inertial, two elements", DELAY_INERTIAL, 2, "->model := 8\n", 1, "->model := 0\n"},
+      {"inertial, three elements", DELAY_INERTIAL, 3, "->model := 8\n", 2, "->model := 0\n"},
+      {"transport, three elements", DELAY_TRANSPORT, 3, "->model := 9\n", 3, nullptr},
   };
   for (const Case& c : cases) {
     AssignWorld w;
     stmt_chain_t* elements = nullptr;
     for (int i = c.elements; i > 0; --i) elements = chain(leaf(int_constant(i)), leaf(time_constant(i * 1e6)), elements);
     std::string text = w.lower({signal_assign(w.n, c.mechanism, elements)});
-    EXPECT_EQ(occurrences(text, c.model), static_cast<size_t>(c.elements)) << c.what << "\n" << text;
+    EXPECT_EQ(occurrences(text, c.model), c.with_model) << c.what << "\n" << text;
+    if (c.first_model) {
+      EXPECT_EQ(occurrences(text, c.first_model), 1u) << c.what << "\n" << text;
+      EXPECT_LT(text.find(c.first_model), text.find(c.model)) << c.what;
+    }
     EXPECT_EQ(occurrences(text, "call _schedule_4_x("), static_cast<size_t>(c.elements)) << c.what;
   }
 }
