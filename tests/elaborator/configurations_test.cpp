@@ -166,3 +166,33 @@ TEST_F(Configurations, BindingErrors) {
         EXPECT_FALSE(dir.exists(std::string(f.top) + ".zq")) << f.top;
     }
 }
+
+// A default binding may leave a generic without default open: the
+// architecture analyses, a configuration declaration can supply the
+// generic, and where none does it is reported once, by the configuration
+// that routed the instance's maps or else by the check of the default
+// binding naming the instance, and no design file is written.
+TEST_F(Configurations, GenericsADefaultBindingLeavesOpen) {
+    analyse("open_generics.vhd");
+    RunResult supplied = elaborate("open_generics.an", "open_supplied");
+    EXPECT_EQ(supplied.exit_code, 0) << supplied.out;
+    EXPECT_EQ(instances("open_supplied.zq"), (std::vector<std::string>{indent(1, "block block=u1 instance=u1 generics=[#6 open]")}));
+
+    const std::string left_open = "Error C0055 : Formal generics without default expressions were left open";
+    const struct {
+        const char* top;
+        std::string message;
+    } failures[] = {
+        {"holder", "open_generics.an(19) : " + left_open + " (instance u1)."},
+        {"open_kept", "open_generics.an(19): Configuration open_kept : " + left_open + "."},
+    };
+    for (const auto& f : failures) {
+        RunResult r = elaborate("open_generics.an", f.top);
+        EXPECT_EQ(r.exit_code, 1) << f.top;
+        std::vector<std::string> lines = lines_of(r.out), errors;
+        auto loaded = std::find(lines.begin(), lines.end(), "loading open_generics.an");
+        if (loaded != lines.end()) errors.assign(loaded + 1, lines.end());
+        EXPECT_EQ(errors, (std::vector<std::string>{f.message, "There were errors, elaboration failed."})) << f.top;
+        EXPECT_FALSE(dir.exists(std::string(f.top) + ".zq")) << f.top;
+    }
+}
