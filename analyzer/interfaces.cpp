@@ -349,6 +349,61 @@ static choice_t* sub_element_choice(symbol_t* formal, symbol_t* base_type) {
     return c;
 }
 
+// Whether two index expressions of element associations name one index.
+static bool same_index(expr_t* a, expr_t* b) {
+    if (a == b) return true;
+    return a && b && is_locally_static(a) && is_locally_static(b) && static_value(a) == static_value(b);
+}
+
+// Places the cell of an element of a formal of several dimensions
+// (`P(1, 2) => v`) as a nested aggregate names it: the cells of one level
+// are keyed by one index, each holding an aggregate of the next level's
+// cells, the last level the actual itself.
+static void place_element(aggregate_element_t** cells, index_cell_t* index, aggregate_element_t* leaf) {
+    if (!index->next) {
+        leaf->choices->expr = index->expr;
+        leaf->next = *cells;
+        *cells = leaf;
+        return;
+    }
+    aggregate_element_t* level = *cells;
+    while (level && !same_index(level->choices->expr, index->expr)) level = level->next;
+    if (!level) {
+        level = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
+        level->choices = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
+        level->choices->kind = CHOICE_EXPR;
+        level->choices->expr = index->expr;
+        level->expr = leaf_expr(new_symbol(SK_AGGREGATE));
+        level->next = *cells;
+        *cells = level;
+    }
+    symbol_t* inner = level->expr->leaf;
+    aggregate_element_t* inner_cells = aggregate_elements(inner);
+    place_element(&inner_cells, index->next, leaf);
+    set_aggregate_elements(inner, inner_cells);
+}
+
+// Types the aggregates that place_element made below the given depth of
+// an array type, innermost first, as the nested aggregates of an array of
+// several dimensions are typed: each is an array of the dimensions from
+// its depth on.
+static void type_levels(aggregate_element_t* cells, symbol_t* array_type, int32_t depth) {
+    symbol_t* array = strip_subtypes(array_type);
+    if (!array || depth + 1 >= array_dimensions(array)) return;
+    for (aggregate_element_t* level = cells; level; level = level->next) {
+        symbol_t* inner = level->expr->leaf;
+        aggregate_element_t* inner_cells = aggregate_elements(inner);
+        type_levels(inner_cells, array_type, depth + 1);
+        symbol_t* element = depth + 2 < array_dimensions(array) ? inner_cells->type : array_element(array);
+        int32_t saved = aggregate_nesting_depth;
+        aggregate_nesting_depth = depth + 1;
+        symbol_t* t = redimension_array(element, array_type, inner_cells);
+        aggregate_nesting_depth = saved;
+        set_aggregate_type(inner, t ? t : error_type);
+        level->type = t ? t : error_type;
+    }
+}
+
 // Associations of sub-elements of one formal: one whole-object association
 // when the actuals are consecutive elements of one array object that they
 // cover, else an aggregate of the parts.
@@ -371,7 +426,7 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
     symbol_t* run_prefix = nullptr;
     double offset = 0;
     expr_t* run_direction = nullptr;
-    bool run = true, all_open = true;
+    bool run = true, all_open = true, several_dimensions = false;
     int32_t count = 0;
     for (bool first = true;; first = false) {
         auto* cell = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
@@ -427,8 +482,15 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
             cell->expr = leaf_expr(n);
             cell->type = ident_type(n);
         }
-        cell->next = cells;
-        cells = cell;
+        index_cell_t* indexes = formal->kind == SK_INDEXED_NAME ? indexed_indexes(formal) : nullptr;
+        if (indexes && indexes->next) {
+            several_dimensions = true;
+            run = false;
+            place_element(&cells, indexes, cell);
+        } else {
+            cell->next = cells;
+            cells = cell;
+        }
         if (conversion || token.code != TK_COMMA) break;
         peek_token(2);
         if (peeked_token(1).code != TK_NAME || peeked_token(1).value != base_name) break;
@@ -455,7 +517,8 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
         } else {
             symbol_t* aggregate = new_symbol(SK_AGGREGATE);
             set_aggregate_elements(aggregate, cells);
-            symbol_t* t = record ? base_type : resolve_aggregate(cells->type, cells);
+            if (several_dimensions) type_levels(cells, base_type, 0);
+            symbol_t* t = record || several_dimensions ? base_type : resolve_aggregate(cells->type, cells);
             set_aggregate_type(aggregate, t ? t : error_type);
             set_actual(a, FORM_NAME, nullptr, aggregate, t ? t : error_type);
         }
@@ -463,7 +526,7 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
         set_actual(a, FORM_OPEN, nullptr, nullptr, nullptr);
     }
     symbol_t* whole = word(a, ASSOC_NAME);
-    if (a->payload[ASSOC_FORM] == FORM_NAME && whole && whole->kind == SK_AGGREGATE) {
+    if (a->payload[ASSOC_FORM] == FORM_NAME && whole && whole->kind == SK_AGGREGATE && !several_dimensions) {
         aggregate_element_t* only = aggregate_elements(whole);
         if (only && !only->next) {
             expr_t* v = only->expr;

@@ -677,11 +677,17 @@ value_t* static_array_aggregate(symbol_t* aggregate) {
             continue;
         }
         for (choice_t* c = a->choices; c; c = c->next) {
-            if (c->kind == CHOICE_SIMPLE) {
+            if (c->kind == CHOICE_SIMPLE || c->kind == CHOICE_EXPR) {
+                // An index given by an expression (an element of a formal
+                // associated on its own, `P(1, 2) => 5`) counts as a
+                // simple choice of its value.
                 expr_t plain = {};
                 plain.leaf = c->symbol;
-                if (!c->symbol || !is_static_expr(&plain)) return fail(false);
-                int64_t p = position_of(saturate_to_int32(static_value(&plain)));
+                expr_t* index = c->kind == CHOICE_SIMPLE ? &plain : c->expr;
+                if (!index || (c->kind == CHOICE_SIMPLE && !c->symbol) || !is_static_expr(index)) return fail(false);
+                if (index->op != OP_LEAF) index = fold_expr(index);
+                if (index->op != OP_LEAF) return fail(false);
+                int64_t p = position_of(saturate_to_int32(static_value(index)));
                 if (!assign_const_aggregate(p, buffer, n, v, (int32_t)s)) return fail(true);
             } else if (c->kind == CHOICE_RANGE) {
                 const range_t* r = c->range;
@@ -696,8 +702,6 @@ value_t* static_array_aggregate(symbol_t* aggregate) {
                     assign_const_aggregate(position_of(i), buffer, n, v, (int32_t)s);
                     if (i == to) break;
                 }
-            } else if (c->kind == CHOICE_EXPR) {
-                fatal_error("C0034 : Internal error static_array_aggregate");
             }
         }
     }

@@ -236,9 +236,13 @@ static void bind_instance(symbol_t* instance, int* ok) {
     current_instance_name = instance->name;
     symbol_t* component = instance_unit(instance);
     symbol_t* config_spec = nullptr;
+    bool default_binding = false;
     if (component && component->kind == SK_COMPONENT) {
         config_spec = match_config_spec(instance->name, component->name);
-        if (!config_spec) config_spec = make_default_spec(component);
+        if (!config_spec) {
+            config_spec = make_default_spec(component);
+            default_binding = config_spec != nullptr;
+        }
     }
     set_instance_spec(instance, config_spec);
     if (config_spec && (config_spec->flags & 0x1)) complete_binding(config_spec, component);
@@ -250,7 +254,13 @@ static void bind_instance(symbol_t* instance, int* ok) {
     }
     *ok = *ok && config_spec != nullptr;
     if (*ok) {
+        // A configuration declaration may still supply a generic that a
+        // default binding leaves open; the elaborator reports those that
+        // stay open.
+        map_binding_texts_t saved = map_binding_texts;
+        if (default_binding) map_binding_texts.generics_left_open = nullptr;
         map_generic_binding(instance);
+        map_binding_texts = saved;
         map_port_binding(instance);
     }
     if (code_file) {

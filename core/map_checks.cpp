@@ -373,7 +373,7 @@ void map_generic_binding(symbol_t* instance) {
         if (!e->pending_assoc && e->kind == SK_GENERIC && !value_payload(e)->default_expr)
             open_without_default = true;
     }
-    if (open_without_default)
+    if (open_without_default && map_binding_texts.generics_left_open)
         report_error(format_message(map_binding_texts.generics_left_open, instance_name()));
     list_cell_t* map = nullptr;
     copy_assoc_list(&map, formal_generics);

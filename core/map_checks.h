@@ -12,7 +12,8 @@ void copy_assoc_list(list_cell_t** map, list_cell_t* formals);
 // the actual's 1-based position (where it has a %d) and the instance's name
 // as arguments; a text may leave either out. The analyzer's texts name the
 // instance; the elaborator, which names it in its context text, puts in
-// its own. A null text among the four "not in" ones reports nothing.
+// its own. A null text among the four "not in" ones, or for generics left
+// open, reports nothing.
 struct map_binding_texts_t {
     const char* generic_not_in_component;
     const char* generic_not_in_binding;

@@ -33,6 +33,9 @@ std::set<const symbol_t*> applied_specs;
 void flag_applied(symbol_t* config_spec) { applied_specs.insert(config_spec); }
 bool is_applied(const symbol_t* config_spec) { return applied_specs.count(config_spec) != 0; }
 
+// The instances whose maps a configuration declaration routed again.
+std::set<const symbol_t*> routed_instances;
+
 // The elaborator names the instance in its context text, so its routing
 // messages do not.
 // A generic actual that the binding does not route is dropped silently.
@@ -378,12 +381,15 @@ void configure_instance(decl_link_t* link) {
         if (is_applied(config_spec)) {
             associate_instance_ports(instance);
             associate_instance_generics(instance);
+            routed_instances.insert(instance);
         }
     }
     context_text.clear();
 }
 
 }  // namespace
+
+bool routed_by_configuration(const symbol_t* instance) { return routed_instances.count(instance) != 0; }
 
 void associate_instance_generics(symbol_t* instance) { route_with_configuration_texts(map_generic_binding, instance); }
 void associate_instance_ports(symbol_t* instance) { route_with_configuration_texts(map_port_binding, instance); }

@@ -21,3 +21,6 @@ void configure_instances(scope_t* decls);
 // maps in the entity's order.
 void associate_instance_generics(symbol_t* instance);
 void associate_instance_ports(symbol_t* instance);
+// Whether a configuration declaration bound the instance again, routing
+// (and checking) its maps.
+bool routed_by_configuration(const symbol_t* instance);

@@ -3,11 +3,14 @@
 #include <map>
 #include <vector>
 
+#include "call_resolution.h"  // association words
+#include "configurations.h"
 #include "copying.h"
 #include "elab_messages.h"
 #include "elab_scopes.h"
 #include "elaborator.h"
 #include "ident_table.h"
+#include "map_checks.h"
 #include "messages.h"
 #include "object_writer.h"  // binding_word
 #include "packages.h"
@@ -41,6 +44,26 @@ void report_at(const symbol_t* instance, const std::string& message) {
 }
 
 scope_t* unit_decls(symbol_t* unit) { return unit ? ident_scope(unit) : nullptr; }
+
+// A generic of the bound entity that the instance's generic map (in the
+// entity's order) leaves open without a default. The analyzer leaves this
+// check of a default binding to here, after the configuration declarations
+// that may supply such a generic have been applied (and have checked the
+// maps they routed).
+void check_open_generics(symbol_t* instance, symbol_t* entity) {
+    if (routed_by_configuration(instance)) return;
+    list_cell_t* map = word<list_cell_t>(instance->payload, 1);
+    list_cell_t* generics = entity->payload ? word<list_cell_t>(entity->payload, 4) : nullptr;
+    for (list_cell_t* f = generics; f && map; f = f->next, map = map->next) {
+        symbol_t* generic = f->elem;
+        symbol_t* a = map->elem;
+        if (!generic || generic->kind != SK_GENERIC || !a || !a->payload || a->payload[ASSOC_FORM] != FORM_OPEN)
+            continue;
+        if (reinterpret_cast<value_t*>(generic->payload)->default_expr) continue;
+        report_at(instance, format_message(analyzer_map_binding_texts.generics_left_open, ident_name(instance->name)));
+        return;
+    }
+}
 
 // The entity's declarations are put in front of the architecture's and its
 // statements after the architecture's.
@@ -235,6 +258,7 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
         report_at(instance, format_message("C0237 : Architecture of %s not found", ident_name(entity->name)));
         return;
     }
+    check_open_generics(instance, entity);
     if (architecture->library && architecture->library != unit->library) note_file_ref(architecture->library);
     if (is_pending_with(architecture, decls, insertion)) return;
     pending_entry* e = add_pending(architecture);

@@ -12,12 +12,21 @@
 #include "walk.h"
 #include "walk_seams.h"
 
+// An attribute specification shares its attribute's name and kind but is
+// a declaration of its own, one of many of that name: it has a value
+// (payload word 4), the attribute declaration none.
+static bool is_attribute_specification(const symbol_t* s) {
+    return s->kind == SK_ATTRIBUTE && s->payload && s->payload[4];
+}
+
 // The first declaration of the scope with the name, library and owning
 // unit of the external reference.
 static symbol_t* declaration_like(scope_t* decls, const symbol_t* ref) {
     for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
         symbol_t* d = l->symbol;
-        if (d && d->name == ref->name && d->library == ref->library && d->unit == ref->unit) return d;
+        if (d && d->name == ref->name && d->library == ref->library && d->unit == ref->unit &&
+            !is_attribute_specification(d))
+            return d;
     }
     return nullptr;
 }
@@ -53,7 +62,7 @@ symbol_t* counterpart_in_design(symbol_t* s) {
     // Unnamed symbols (anonymous subtypes) share one name: matching by it
     // would give every one of a unit the first declared in the design.
     if (s->name == ID_ANONYMOUS) return nullptr;
-    if (s->library == 0 || !declared_once(s->kind) || !global_unit) return nullptr;
+    if (s->library == 0 || !declared_once(s->kind) || is_attribute_specification(s) || !global_unit) return nullptr;
     symbol_t* found = declaration_like(ident_scope(global_unit), s);
     return found && found->kind == s->kind ? found : nullptr;
 }

@@ -4,6 +4,8 @@
 // an assignment of its own in the same mode.
 #include "aggregate_targets.h"
 
+#include <vector>
+
 #include "assignments.h"
 #include "expression_lowering.h"
 #include "folding.h"
@@ -34,14 +36,19 @@ symbol_t* element_part(symbol_t* holder, symbol_t* element) {
   return part;
 }
 
-symbol_t* index_part(symbol_t* holder, long long index, symbol_t* index_type) {
-  value_t v{};
-  v.kind = VK_DISCRETE;
-  v.number = static_cast<int32_t>(index);
-  v.type = index_type ? index_type : integer_type;
+// The holder's element at the given indexes, one per dimension.
+symbol_t* index_part(symbol_t* holder, const std::vector<long long>& indexes) {
+  index_cell_t* cells = nullptr;
+  for (auto at = indexes.rbegin(); at != indexes.rend(); ++at) {
+    value_t v{};
+    v.kind = VK_DISCRETE;
+    v.number = static_cast<int32_t>(*at);
+    v.type = integer_type;
+    cells = new index_cell_t{leaf_expr(value_constant(&v)), cells};
+  }
   symbol_t* part = new_symbol(SK_INDEXED_NAME);
   set_name_prefix(part, holder);
-  part->payload[payload_word::indexed_indexes] = reinterpret_cast<word_t>(new index_cell_t{leaf_expr(value_constant(&v)), nullptr});
+  part->payload[payload_word::indexed_indexes] = reinterpret_cast<word_t>(cells);
   return part;
 }
 
@@ -56,10 +63,53 @@ symbol_t* record_element_of(symbol_t* record, const aggregate_element_t* a, int 
   return nullptr;
 }
 
-// The index of the holder's element at the position of its first dimension.
-long long index_at(symbol_t* array, long long position) {
-  range_t* r = index_range(array, 0);
+// The index of the holder's element at a position of dimension n (from 0).
+long long index_at(symbol_t* array, int n, long long position) {
+  range_t* r = index_range(array, n);
   return range_ascending(r) ? range_left(r) + position : range_left(r) - position;
+}
+
+// The array parts that the aggregate names at the dimension after the
+// indexes already chosen: an association of the last dimension names an
+// element, one of an earlier dimension an aggregate of the next (as a
+// formal of several dimensions associated element by element is kept).
+void assign_array_parts(LowerContext& cx, symbol_t* aggregate, symbol_t* holder, std::vector<long long>& indexes,
+                        int mode, int32_t flags, expr_t* delay) {
+  symbol_t* base = strip_subtypes(ident_type(holder));
+  const int dimension = static_cast<int>(indexes.size());
+  const bool last = dimension + 1 == array_dimensions(base);
+  auto assign_at = [&](const aggregate_element_t* a, long long at) {
+    indexes.push_back(at);
+    symbol_t* target = target_name(a);
+    if (last)
+      gen_assign(cx, target, mode, flags, leaf_expr(index_part(holder, indexes)), delay);
+    else if (target && target->kind == SK_AGGREGATE)
+      assign_array_parts(cx, target, holder, indexes, mode, flags, delay);
+    else
+      cx.error("C0034 : Internal error: assign_to_array_aggregate");
+    indexes.pop_back();
+  };
+  int position = 0;
+  for (aggregate_element_t* a = associations_of(aggregate); a; a = a->next, ++position) {
+    if (!target_name(a)) continue;
+    if (!a->choices) {
+      assign_at(a, index_at(base, dimension, position));
+      continue;
+    }
+    // A choice list such as 1 | 3 gives one assignment per static index;
+    // an element of a formal associated on its own (`P(2) => v`) names its
+    // index by an expression.
+    for (const choice_t* c = a->choices; c; c = c->next) {
+      expr_t plain{};
+      plain.leaf = c->symbol;
+      expr_t* index = c->kind == CHOICE_SIMPLE && c->symbol ? &plain : c->kind == CHOICE_EXPR ? c->expr : nullptr;
+      if (!index || !is_static_expr(index)) {
+        if (c->kind != CHOICE_OTHERS) cx.error("C0034 : Internal error: assign_to_array_aggregate");
+        continue;
+      }
+      assign_at(a, static_cast<long long>(static_value(index)));
+    }
+  }
 }
 
 }  // namespace
@@ -97,38 +147,20 @@ void assign_to_aggregate(LowerContext& cx, symbol_t* aggregate, int mode, int32_
 void assign_parts_of(LowerContext& cx, symbol_t* aggregate, symbol_t* holder, int mode, int32_t flags,
                      expr_t* delay) {
   symbol_t* base = strip_subtypes(ident_type(holder));
-  bool record = base && base->kind == SK_RECORD_TYPE;
+  if (!base || base->kind != SK_RECORD_TYPE) {
+    std::vector<long long> indexes;
+    assign_array_parts(cx, aggregate, holder, indexes, mode, flags, delay);
+    return;
+  }
   int position = 0;
   for (aggregate_element_t* a = associations_of(aggregate); a; a = a->next, ++position) {
     symbol_t* target = target_name(a);
     if (!target) continue;
-    if (record) {
-      symbol_t* element = record_element_of(base, a, position);
-      if (!element) {
-        cx.error("C0036 : Unassociated record element");
-        continue;
-      }
-      gen_assign(cx, target, mode, flags, leaf_expr(element_part(holder, element)), delay);
+    symbol_t* element = record_element_of(base, a, position);
+    if (!element) {
+      cx.error("C0036 : Unassociated record element");
       continue;
     }
-    symbol_t* index_type = nullptr;
-    if (!a->choices) {
-      gen_assign(cx, target, mode, flags, leaf_expr(index_part(holder, index_at(base, position), index_type)), delay);
-      continue;
-    }
-    // A choice list such as 1 | 3 gives one assignment per static index;
-    // an element of a formal associated on its own (`P(2) => v`) names its
-    // index by an expression.
-    for (const choice_t* c = a->choices; c; c = c->next) {
-      expr_t plain{};
-      plain.leaf = c->symbol;
-      expr_t* index = c->kind == CHOICE_SIMPLE && c->symbol ? &plain : c->kind == CHOICE_EXPR ? c->expr : nullptr;
-      if (!index || !is_static_expr(index) || array_dimensions(base) != 1) {
-        if (c->kind != CHOICE_OTHERS) cx.error("C0034 : Internal error: assign_to_array_aggregate");
-        continue;
-      }
-      auto at = static_cast<long long>(static_value(index));
-      gen_assign(cx, target, mode, flags, leaf_expr(index_part(holder, at, index_type)), delay);
-    }
+    gen_assign(cx, target, mode, flags, leaf_expr(element_part(holder, element)), delay);
   }
 }

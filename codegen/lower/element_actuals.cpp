@@ -37,14 +37,12 @@ symbol_t* formal_of_parts(list_cell_t* formals, symbol_t* association) {
 }
 
 // A new variable of the aggregate's type (the formal's when the aggregate
-// has none) holding the parts' values; null where the parts cannot be told
-// apart again (the choices of a formal of several dimensions keep only
-// their first index).
+// has none) holding the parts' values; null for a type that has no parts.
 symbol_t* holder_of(LowerContext& cx, ExpressionLowerer& x, symbol_t* aggregate, symbol_t* formal) {
   symbol_t* type = ident_type(aggregate);
   if (!type || type == error_type) type = ident_type(formal);
   symbol_t* base = strip_subtypes(type);
-  if (!base || (base->kind != SK_RECORD_TYPE && !(ExpressionLowerer::is_array(base) && array_dimensions(base) == 1)))
+  if (!base || (base->kind != SK_RECORD_TYPE && !ExpressionLowerer::is_array(base)))
     return nullptr;
   symbol_t* holder = new_symbol(SK_VARIABLE);
   set_object_type(holder, type);

@@ -107,6 +107,9 @@ TEST(Binding, MessagesOfBindingAndMapChecks) {
         "    port (a, b : in bit; y : out bit);\n"
         "  end component;\n";
     const std::string top = "entity top is end top;\n";
+    const std::string sized =
+        "entity sized is generic (n : integer); port (a : in bit); end sized;\n"
+        "architecture r of sized is begin end r;\n";
     const MessageCase cases[] = {
         {"an unbound component gives one warning", {},
          top + "architecture s of top is\n  component nothere port (a : in bit); end component;\n"
@@ -203,6 +206,18 @@ TEST(Binding, MessagesOfBindingAndMapChecks) {
              "  function f (b : bit) return bit is begin return b; end f;\n  signal p, q : bit;\n"
              "begin\n  u1 : inv87 port map (a => f(p), y => q);\n  u2 : inv87 port map (a => '1', y => q);\nend s;\n",
          1, {"Error C0089 : Actuals in a port map aspect must be signals, or open"}},
+        // A configuration declaration may still supply the generic that a
+        // default binding leaves open (the elaborator checks it); one that
+        // a configuration specification leaves open is an error here.
+        {"a default binding leaves a generic without default open", {},
+         sized + top + "architecture s of top is\n  component sized port (a : in bit); end component;\n"
+                       "  signal p : bit;\nbegin\n  u1 : sized port map (p);\nend s;\n",
+         0, {}},
+        {"a configuration specification leaves a generic without default open", {},
+         sized + top + "architecture s of top is\n  component sized port (a : in bit); end component;\n"
+                       "  for u1 : sized use entity work.sized(r);\n  signal p : bit;\nbegin\n"
+                       "  u1 : sized port map (p);\nend s;\n",
+         1, {"Error C0055 : Formal generics without default expressions were left open (instance u1)"}},
         {"an instantiation of the architecture itself", {},
          "entity and2x is end and2x;\narchitecture rtl of and2x is\n  component and2x end component;\n"
          "  for others : and2x use entity work.and2x(rtl);\nbegin\n  u1 : and2x;\nend rtl;\n",

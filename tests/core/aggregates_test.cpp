@@ -75,6 +75,13 @@ choice_t* range_choice(range_t* r) {
     return c;
 }
 
+choice_t* expression_choice(expr_t* e) {
+    choice_t* c = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
+    c->kind = CHOICE_EXPR;
+    c->expr = e;
+    return c;
+}
+
 choice_t* others() {
     choice_t* c = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
     c->kind = CHOICE_OTHERS;
@@ -161,6 +168,18 @@ TEST_F(Aggregates, StaticValues) {
     ASSERT_NE(nullptr, c.value);
     std::vector<int32_t> got(c.value->numbers, c.value->numbers + 5);
     EXPECT_EQ((std::vector<int32_t>{9, 0, 5, 5, 5}), got);
+    EXPECT_EQ("", c.output);
+
+    // Indexes given by static expressions, as the elements of a formal
+    // associated one by one keep them: (2 => 8, 1 + 2 => 6) over 3 downto 1.
+    expr_t* sum = fixture::node(OP_ADD, leaf(int_constant(1)), leaf(int_constant(2)));
+    c = static_value_of(aggregate_of(array_of(integer_type, 3, 1, false), Associations()
+                                                                             .named(expression_choice(leaf(int_constant(2))), int_constant(8))
+                                                                             .named(expression_choice(sum), int_constant(6))
+                                                                             .named(others(), int_constant(0))));
+    ASSERT_NE(nullptr, c.value);
+    got.assign(c.value->numbers, c.value->numbers + 3);
+    EXPECT_EQ((std::vector<int32_t>{6, 8, 0}), got);
     EXPECT_EQ("", c.output);
 }
 

@@ -56,6 +56,15 @@ const std::string slow = "cond_assign target=y options=0 reject=- waveforms=[[(o
 
 std::string indent(int depth, const std::string& text) { return std::string(2 * depth, ' ') + text; }
 
+// What follows the loading of the object file in the elaborator's output:
+// the messages and the summary.
+std::vector<std::string> after_loading(const RunResult& r, const std::string& object) {
+    std::vector<std::string> lines = lines_of(r.out), rest;
+    auto loaded = std::find(lines.begin(), lines.end(), "loading " + object);
+    if (loaded != lines.end()) rest.assign(loaded + 1, lines.end());
+    return rest;
+}
+
 }  // namespace
 
 // `for all` binds the top's instances to the slow architecture; the
@@ -156,13 +165,38 @@ TEST_F(Configurations, BindingErrors) {
     for (const failure& f : failures) {
         RunResult r = elaborate("cfg_errors.an", f.top);
         EXPECT_EQ(r.exit_code, 1) << f.top;
-        // What follows the loading of the file: the messages and the summary.
-        std::vector<std::string> lines = lines_of(r.out), errors;
-        auto loaded = std::find(lines.begin(), lines.end(), "loading cfg_errors.an");
-        if (loaded != lines.end()) errors.assign(loaded + 1, lines.end());
         std::vector<std::string> expected = f.messages;
         expected.push_back("There were errors, elaboration failed.");
-        EXPECT_EQ(errors, expected) << f.top << "\n" << r.out;
+        EXPECT_EQ(after_loading(r, "cfg_errors.an"), expected) << f.top << "\n" << r.out;
+        EXPECT_FALSE(dir.exists(std::string(f.top) + ".zq")) << f.top;
+    }
+}
+
+// A default binding may leave a generic without default open: the
+// architecture analyses, a configuration declaration can supply the
+// generic, and where none does it is reported once, by the configuration
+// that routed the instance's maps or else by the check of the default
+// binding naming the instance, and no design file is written.
+TEST_F(Configurations, GenericsADefaultBindingLeavesOpen) {
+    analyse("open_generics.vhd");
+    RunResult supplied = elaborate("open_generics.an", "open_supplied");
+    EXPECT_EQ(supplied.exit_code, 0) << supplied.out;
+    EXPECT_EQ(instances("open_supplied.zq"), (std::vector<std::string>{indent(1, "block block=u1 instance=u1 generics=[#6 open]")}));
+
+    const std::string left_open = "Error C0055 : Formal generics without default expressions were left open";
+    const struct {
+        const char* top;
+        std::string message;
+    } failures[] = {
+        {"holder", "open_generics.an(19) : " + left_open + " (instance u1)."},
+        {"open_kept", "open_generics.an(19): Configuration open_kept : " + left_open + "."},
+    };
+    for (const auto& f : failures) {
+        RunResult r = elaborate("open_generics.an", f.top);
+        EXPECT_EQ(r.exit_code, 1) << f.top;
+        EXPECT_EQ(after_loading(r, "open_generics.an"),
+                  (std::vector<std::string>{f.message, "There were errors, elaboration failed."}))
+            << f.top << "\n" << r.out;
         EXPECT_FALSE(dir.exists(std::string(f.top) + ".zq")) << f.top;
     }
 }
