@@ -677,11 +677,14 @@ value_t* static_array_aggregate(symbol_t* aggregate) {
             continue;
         }
         for (choice_t* c = a->choices; c; c = c->next) {
-            if (c->kind == CHOICE_SIMPLE) {
+            if (c->kind == CHOICE_SIMPLE || c->kind == CHOICE_EXPR) {
+                // A choice given by an expression (an individual association's element) is
+                // placed like a named one when the expression is static.
                 expr_t plain = {};
                 plain.leaf = c->symbol;
-                if (!c->symbol || !is_static_expr(&plain)) return fail(false);
-                int64_t p = position_of(saturate_to_int32(static_value(&plain)));
+                expr_t* index = c->kind == CHOICE_EXPR ? c->expr : &plain;
+                if ((c->kind == CHOICE_SIMPLE && !c->symbol) || !index || !is_static_expr(index)) return fail(false);
+                int64_t p = position_of(saturate_to_int32(static_value(index)));
                 if (!assign_const_aggregate(p, buffer, n, v, (int32_t)s)) return fail(true);
             } else if (c->kind == CHOICE_RANGE) {
                 const range_t* r = c->range;
@@ -696,8 +699,6 @@ value_t* static_array_aggregate(symbol_t* aggregate) {
                     assign_const_aggregate(position_of(i), buffer, n, v, (int32_t)s);
                     if (i == to) break;
                 }
-            } else if (c->kind == CHOICE_EXPR) {
-                fatal_error("C0034 : Internal error static_array_aggregate");
             }
         }
     }
