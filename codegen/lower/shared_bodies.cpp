@@ -422,6 +422,13 @@ void reload_shared_context(LowerContext& cx) {
   if (cx.in_shared_body && current_body) cx.append_stmt(reload_call(cx, *current_body));
 }
 
+bool refuse_shared_driver(LowerContext& cx, symbol_t* signal) {
+  if (!cx.in_shared_body || !(signal->flags & kThroughContext)) return false;
+  cx.error("C0034 : Internal error lower_shared_body: " + LowerContext::name_of(signal) +
+           " has drivers in several processes of a body shared by instances (elaborate without -D1)");
+  return true;
+}
+
 Expression* shared_body_name(LowerContext& cx, const std::string& relative, PathForm form) {
   Field* field = name_field(cx, relative, form);
   return field ? convert_if_needed(cx.load(field->pointer), string_value_pointer(cx)) : nullptr;
