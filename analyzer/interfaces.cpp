@@ -269,8 +269,39 @@ static void open_actual(symbol_t* a, set_t* follow) {
     set_actual(a, FORM_OPEN, nullptr, nullptr, nullptr);
 }
 
+static symbol_t* formal_named(list_cell_t* formals, int32_t name);
+
+// Whether the name at the current token is the formal part of an
+// individual association: a formal's name, its indexes, slices and
+// selected elements, then `=>`. Such a formal is named in the formal part
+// also when a visible declaration (the unit `ps` of TIME) has its name.
+static bool formal_part_ahead() {
+    if (token.code != TK_NAME || !formal_named(association_formals, token_value())) return false;
+    int32_t k = 1;
+    for (;;) {
+        peek_token(k);
+        int32_t code = peeked_token(k).code;
+        if (code == TK_DOT) {
+            k += 2;
+        } else if (code == TK_LPAREN) {
+            for (int32_t depth = 1; depth > 0;) {
+                if (++k >= LOOKAHEAD_SIZE) return false;
+                peek_token(k);
+                code = peeked_token(k).code;
+                if (code == TK_LPAREN) ++depth;
+                if (code == TK_RPAREN) --depth;
+                if (code == TK_SEMICOLON) return false;
+            }
+            ++k;
+        } else {
+            return k > 1 && code == TK_ARROW;
+        }
+        if (k >= LOOKAHEAD_SIZE) return false;
+    }
+}
+
 static void formal_or_actual_part(symbol_t* a, set_t* follow) {
-    if (token.code != TK_NAME || lookup_name(token_value())) {
+    if (token.code != TK_NAME || (lookup_name(token_value()) && !formal_part_ahead())) {
         if (set_member(first_expression, token.code))
             expression_actual(a, follow);
         else if (token.code == ID_OPEN)

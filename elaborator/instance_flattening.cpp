@@ -6,6 +6,7 @@
 #include "elab_evaluation.h"
 #include "elab_messages.h"
 #include "elab_scopes.h"
+#include "elaborator.h"
 #include "folding.h"
 #include "ident_table.h"
 #include "instances.h"
@@ -260,6 +261,8 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
 }
 
 void flatten_instance(stmt_t* s) {
+    // Phase 9 also runs for -D1 alone, only to share bodies.
+    if (!opt_fn && !opt_fb) return;
     symbol_t* block = word(s->payload, 0);
     word_t* b = block->payload;
     stmt_t* statements = word<stmt_t>(s->payload, 2);

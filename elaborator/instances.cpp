@@ -16,6 +16,7 @@
 #include "packages.h"
 #include "phase_seams.h"
 #include "phases.h"
+#include "subprogram_copies.h"
 #include "types.h"
 #include "unit_loader.h"
 #include "walk.h"
@@ -160,9 +161,13 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
             if (unit_detail == 0) first_binding_of(architecture, false);
         }
         scope_t* original = unit_decls(architecture);
-        mark_decls(original, 0);
+        // With statements of its own the block also gets its own copies of
+        // the architecture's subprograms and their bodies: they read this
+        // instance's generics and signals and name this instance's path.
+        int deep = unit_detail != 0 ? 1 : 0;
+        mark_decls(original, deep);
         mark_formals(entity, true);
-        scope_t* copy = copy_decls(original, 0);
+        scope_t* copy = copy_decls(original, deep);
         copy_subtypes(original);
         redirect_decls(copy);
         word<scope_t>(b, 5) = copy;
@@ -171,9 +176,10 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
         if (unit_detail != 0) {
             stmt_t* body = copy_body(unit_statements(architecture));
             statements->next = body ? body->next : nullptr;
+            copy_subprogram_bodies(original, CopiedBodyPlace::kUnitList);
         }
         mark_formals(entity, false);
-        unmark_decls(original, 0);
+        unmark_decls(original, deep);
     }
 
     stmt_t* nested_insertion = statements;
@@ -203,6 +209,18 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     add_components(block_decls, nested_insertion);
     walk_phase1(block_decls, statements);
     return statement;
+}
+
+// An architecture that instantiates components (in its blocks and generate
+// statements too) is placed as a block also when units are shared: one
+// record per instance cannot name the signals of every instance of an
+// enclosing shared body, so only the innermost level is shared.
+bool declares_instances(scope_t* decls) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (s && (s->kind == SK_INSTANCE || declares_instances(region_decls(s)))) return true;
+    }
+    return false;
 }
 
 stmt_t* place_as_reference(symbol_t* instance, symbol_t* entity, symbol_t* architecture, stmt_t* insertion) {
@@ -334,7 +352,8 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
             continue;
         }
         fill_open_actuals(instance, entity, decls);
-        stmt_t* statement = unit_detail == 1 && !(loaded->flags & UF_ALWAYS_BLOCK)
+        bool shared = unit_detail == 1 && !(loaded->flags & UF_ALWAYS_BLOCK) && !declares_instances(unit_decls(loaded));
+        stmt_t* statement = shared
                                 ? place_as_reference(instance, entity, loaded, insertion)
                                 : place_as_block(instance, entity, loaded, decls, insertion);
         insert_after(insertion, statement);

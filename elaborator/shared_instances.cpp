@@ -10,6 +10,7 @@
 #include "elaborator.h"
 #include "instance_flattening.h"
 #include "instances.h"
+#include "subprogram_copies.h"
 #include "types.h"
 #include "unit_loader.h"
 #include "walk.h"
@@ -106,6 +107,7 @@ symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t
     word(statement->payload, 0) = block;
     word(statement->payload, 1) = architecture;
     stmt_t* body = copy_body(unit_statements(architecture));
+    copy_subprogram_bodies(original, CopiedBodyPlace::kBodyLists);
     word<stmt_t>(statement->payload, 2) = body;
     if (body && body->next) {
         statement->file = body->next->file;

@@ -325,9 +325,13 @@ void append_units(unit_node* first) {
 }
 
 void add_unit_node(unit_node* node) {
-    node->next = unit_list;
-    unit_list = node;
-    if (!unit_list_tail) unit_list_tail = node;
+    // The global unit stays the first node: a copy made while units are
+    // loaded goes right after it.
+    unit_node** at = unit_list && unit_list->symbol == global_unit ? &unit_list->next : &unit_list;
+    node->next = *at;
+    *at = node;
+    if (!node->next) unit_list_tail = node;
+    if (at != &unit_list && last_hashed == unit_list) last_hashed = node;  // hashed here, not again
     hash_node(node);
 }
 

@@ -91,6 +91,8 @@ void scan_procedure_call(stmt_t* call);
 // The node of body list A, else of body list B, whose symbol is the
 // subprogram; null when it has none.
 unit_node* body_list_node(symbol_t* subprogram);
+// Puts a body node on body list A (a body read from a unit section) or B.
+void add_body_node(unit_node* node, const symbol_t* subprogram);
 
 // Forgets the walk's state: the last return type and its flags (a new run,
 // or a test).

@@ -65,9 +65,9 @@ unit_node* find_called_body(word_t* callee, bool function, bool* stop) {
         }
         return nullptr;
     }
-    // A body found inside a statement list: the call's own subprogram node.
-    if (!(body->symbol->flags & SF_BODY_READ))
-        if (unit_node* own = find_unit_node(sub)) body = own;
+    // A body found inside a statement list, or the body of an instance's
+    // copy of a subprogram: the call's own subprogram node.
+    if (unit_node* own = find_unit_node(sub)) body = own;
     return body;
 }
 
@@ -145,6 +145,8 @@ unit_node* body_list_node(symbol_t* subprogram) {
             if (n->symbol == subprogram) return n;
     return nullptr;
 }
+
+void add_body_node(unit_node* node, const symbol_t* subprogram) { push_body_node(node, subprogram); }
 
 void scan_procedure_call(stmt_t* s) {
     word_t* p = s->payload;

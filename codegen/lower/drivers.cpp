@@ -17,6 +17,7 @@
 #include "processes.h"
 #include "runtime_decls.h"
 #include "scopes.h"
+#include "shared_bodies.h"
 #include "signal_descriptors.h"
 #include "signal_parts.h"
 #include "sinfo_layout.h"
@@ -376,7 +377,7 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
     check_single_driver(cx, name, signal);
     return name;
   }
-  if (!(signal->flags & kMultiplyDriven)) return name;
+  if (!(signal->flags & kMultiplyDriven) || refuse_shared_driver(cx, signal)) return name;
   const void* owner = current_owner(cx);
   auto cached = cx.last_driver.find(signal);
   symbol_t* driver;

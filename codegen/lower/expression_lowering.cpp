@@ -206,8 +206,11 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
     Expression* operand = lower(nullptr, e->left ? e->left : e->right, &type);
     if (!operand) return target;
     DataType* to = e->op == OP_TO_INTEGER ? int_type() : real_type();
-    // Floating point to integer rounds to the nearest integer.
+    // Floating point to integer rounds to the nearest integer. The value
+    // is of the target's class: reported as the operand's type, a REAL
+    // operand would make an INTEGER result be read as a float.
     result = convert(operand, to);
+    type = e->op == OP_TO_INTEGER ? ::integer_type : ::real_type;
     break;
   }
   default:

@@ -248,8 +248,10 @@ VariableSymbol* LowerContext::get_array_tmp(symbol_t* type) {
   if (levels_.empty() || !array) return new_tmp(ir_type);
   int depth = static_cast<int>(levels_.size());
   std::vector<PoolRecord>& records = pool_[type];
+  // A free temporary of another procedure (one lowered while this
+  // procedure's enclosing level was open) is no storage of this one.
   for (size_t i = 0; i < records.size(); ++i)
-    if (records[i].level == 0) {
+    if (records[i].level == 0 && records[i].tmp->get_symbol_table() == current_symbol_table()) {
       records[i].level = depth;
       levels_.back().emplace_back(type, i);
       return records[i].tmp;

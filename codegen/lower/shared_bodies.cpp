@@ -12,6 +12,7 @@
 #include "folding.h"
 #include "ident_table.h"
 #include "ir_utils.h"
+#include "object_names.h"
 #include "kernel_abi.h"
 #include "lower_context.h"
 #include "payload_access.h"
@@ -216,6 +217,20 @@ symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr
 
 Expression* own_descriptor(LowerContext& cx, symbol_t* signal) { return get_sd(cx, signal, signal); }
 
+// The descriptor of a port's actual name: the whole signal's own, or a
+// view of the part (element, slice, record element) it names, through
+// the aliases a block's ports of parts are. Null for a signal the
+// instance's place reaches only at run time, or a part whose position is
+// not static.
+Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name) {
+  while (name && name->kind == SK_ALIAS && name->payload) name = alias_name(name);
+  symbol_t* signal = name ? object_of_name(name) : nullptr;
+  if (!signal || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) || !cx.variable_of.count(signal))
+    return nullptr;
+  if (name == signal) return own_descriptor(cx, signal);
+  return is_static_part(name) ? get_sd(cx, formal, name) : nullptr;
+}
+
 Expression* copy_address(LowerContext& cx, symbol_t* copy) {
   auto found = cx.variable_of.find(copy);
   return found != cx.variable_of.end() && found->second ? cx.builder().sym_addr(found->second) : nullptr;
@@ -232,11 +247,7 @@ Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* associ
   symbol_t* named = form == FORM_NAME ? word(association, ASSOC_NAME)
                     : expression && is_plain_leaf(expression) ? expression->leaf
                                                               : nullptr;
-  if (form == FORM_NAME || (named && named->kind == SK_SIGNAL)) {
-    bool whole_signal = named && named->kind == SK_SIGNAL && !(named->flags & kDescriptorSignal) &&
-                        cx.variable_of.count(named);
-    return whole_signal ? own_descriptor(cx, named) : nullptr;
-  }
+  if (form == FORM_NAME || (named && named->kind == SK_SIGNAL)) return actual_descriptor(cx, formal, named);
   symbol_t* type = ident_type(formal);
   if (!is_constrained_type(type) && form != FORM_OPEN) type = word(association, ASSOC_TYPE);
   if (!type || !is_constrained_type(type)) return nullptr;
@@ -409,6 +420,13 @@ void initialise_shared_instances(LowerContext& cx) {
 
 void reload_shared_context(LowerContext& cx) {
   if (cx.in_shared_body && current_body) cx.append_stmt(reload_call(cx, *current_body));
+}
+
+bool refuse_shared_driver(LowerContext& cx, symbol_t* signal) {
+  if (!cx.in_shared_body || !(signal->flags & kThroughContext)) return false;
+  cx.error("C0034 : Internal error lower_shared_body: " + LowerContext::name_of(signal) +
+           " has drivers in several processes of a body shared by instances (elaborate without -D1)");
+  return true;
 }
 
 Expression* shared_body_name(LowerContext& cx, const std::string& relative, PathForm form) {

@@ -37,6 +37,10 @@ void initialise_shared_instances(LowerContext& cx);
 // process's context record (at a process's start and after a wait).
 // Nothing elsewhere.
 void reload_shared_context(LowerContext& cx);
+// Inside a shared body, a signal of the body (reached through the record)
+// that several processes drive would need drivers and a resolution per
+// instance, which are not built: reported, and true. False elsewhere.
+bool refuse_shared_driver(LowerContext& cx, symbol_t* signal);
 // Inside a shared body: a path or instance name of the place (its text
 // relative to the instance) as the address of a STRING value that each
 // instance's record gives in full; null elsewhere.

@@ -6,6 +6,7 @@
 #include "design_lowering.h"
 #include "expression_lowering.h"
 #include "lower_world.h"
+#include "object_names.h"
 #include "shared_bodies.h"
 #include "symbol_words.h"
 
@@ -143,10 +144,14 @@ TEST(SharedBodies, NamesInsideTheBodyAreEachInstancesOwn) {
   EXPECT_EQ(w.cx.path().size(), 1u) << "the path is given back after the body";
 }
 
-TEST(SharedBodies, APortMappedToAPartOfASignalIsRefused) {
+// A part of a signal at a static position is reached through a view
+// descriptor (regress shared_nets); one whose index is known only at run
+// time has no descriptor the record could hold.
+TEST(SharedBodies, APortMappedToAPartAtARunTimeIndexIsRefused) {
   SharedWorld w;
   symbol_t* element = new_symbol(SK_INDEXED_NAME);
   set_word(element, 0, w.s1);
+  set_word(element, 1, new index_cell_t{leaf(object(SK_VARIABLE, "i", integer_type)), nullptr});
   symbol_t* u1 = w.instance("u1", element);
   w.lower({u1});
   ASSERT_EQ(w.messages.size(), 1u);

@@ -217,7 +217,10 @@ protected:
 
 // Two instances of one entity under each unit detail: blocks holding the
 // entity's and architecture's statements (-D2), binding statements that
-// share the architecture (-D0), or references to it (-D1).
+// share the architecture (-D0), or references (-D1) to the shared bodies
+// that phase 9 makes of it also without -fn (the design file holds no
+// other statements of the architecture): one per pattern of open
+// generics, placed at the head of the top architecture.
 TEST_F(Instances, TwoInstancesUnderEachUnitDetail) {
     analyse({"inv.vhd", "pair.vhd"});
     const std::string tail = "  cond_assign pair.vhd:15 target=x options=0 reject=- waveforms=[[(op7 y2 -)@#5e+06] when -]\n";
@@ -237,8 +240,10 @@ TEST_F(Instances, TwoInstancesUnderEachUnitDetail) {
                 "  block pair.vhd:13 block=u1 instance=u1 generics=[open]\n"
                 "    instance_binding pair.vhd:13 block=u1 architecture=rtl ports=[<k34> <k34>]\n" + tail},
         {"-D1", "architecture s\n"
-                "  instance_ref pair.vhd:14 architecture=rtl instance=u2 generics=[<k34>] ports=[<k34> <k34>]\n"
-                "  instance_ref pair.vhd:13 architecture=rtl instance=u1 generics=[<k34>] ports=[<k34> <k34>]\n" +
+                "  block inv.vhd:10 block=inv instance=rtl\n    " + t + "    " + y +
+                "  block inv.vhd:10 block=inv instance=rtl\n    " + t + "    " + y +
+                "  instance_ref pair.vhd:14 architecture=inv instance=u2 generics=[<k34>] ports=[<k34> <k34>]\n"
+                "  instance_ref pair.vhd:13 architecture=inv instance=u1 generics=[] ports=[<k34> <k34>]\n" +
                     tail},
     };
     for (const Case& c : cases) {
@@ -246,12 +251,19 @@ TEST_F(Instances, TwoInstancesUnderEachUnitDetail) {
         ASSERT_EQ(r.exit_code, 0) << c.option << "\n" << r.out;
         EXPECT_EQ(architecture_code("pair.zq"), c.architecture) << c.option;
     }
-    // Under -D1 the architecture, with the entity's declarations joined
-    // once, goes into the global package; both references name it.
+    // Under -D1 each reference names one of the shared bodies: u1 leaves
+    // its generic open and u2 sets it, so they use different ones.
     Design d = load("pair.zq");
     std::vector<stmt_t*> refs = of_kind(d.architecture(), STMT_INSTANCE_REF);
+    std::vector<stmt_t*> bodies = of_kind(d.architecture(), STMT_BLOCK);
     ASSERT_EQ(refs.size(), 2u);
-    EXPECT_EQ(word_at(refs[0]->payload, 0), word_at(refs[1]->payload, 0));
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_NE(word_at(refs[0]->payload, 0), word_at(refs[1]->payload, 0));
+    for (stmt_t* ref : refs) {
+        const symbol_t* body = word_at(ref->payload, 0);
+        EXPECT_TRUE(body == block_of(bodies[0]) || body == block_of(bodies[1]));
+        EXPECT_EQ(body->kind, SK_BLOCK);
+    }
 }
 
 // Configuration specifications choose each instance's architecture (an

@@ -1,0 +1,48 @@
+#include "subprogram_copies.h"
+
+#include "copying.h"
+#include "elab_scopes.h"
+#include "types.h"
+#include "unit_loader.h"
+#include "walk.h"
+
+namespace {
+
+int32_t signature_key(const symbol_t* s) { return s->payload ? (int32_t)s->payload[5] : -1; }
+
+// The body of a subprogram: its own unit node, else the node that a call
+// would find by name, owner and signature; in the body lists after phase 2.
+unit_node* body_of(symbol_t* subprogram, CopiedBodyPlace place) {
+    if (place == CopiedBodyPlace::kBodyLists) return body_list_node(subprogram);
+    if (unit_node* own = find_unit_node(subprogram)) return own;
+    return find_body(subprogram->name, subprogram->library, subprogram->unit, signature_key(subprogram));
+}
+
+}  // namespace
+
+void copy_subprogram_bodies(scope_t* decls, CopiedBodyPlace place) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s) continue;
+        if (s->kind != SK_SUBPROGRAM) {
+            if (is_region_symbol(s) || s->kind == SK_BLOCK) copy_subprogram_bodies(region_decls(s), place);
+            continue;
+        }
+        for (symbol_t* p = s; p; p = next_specialization(p)) {
+            symbol_t* copy = copy_symbol(p);
+            unit_node* body = copy == p ? nullptr : body_of(p, place);
+            // A body inside a copied statement list has had its copy made
+            // with that list.
+            bool made = place == CopiedBodyPlace::kBodyLists ? body_list_node(copy) : find_unit_node(copy);
+            if (!body || !body->statements || made) continue;
+            auto* node = static_cast<unit_node*>(alloc_node(sizeof(unit_node)));
+            node->symbol = copy;
+            node->statements = copy_body(body->statements);
+            if (place == CopiedBodyPlace::kBodyLists)
+                add_body_node(node, p);
+            else
+                add_unit_node(node);
+            if (p->payload) copy_subprogram_bodies(reinterpret_cast<scope_t*>(p->payload[2]), place);
+        }
+    }
+}
