@@ -179,7 +179,7 @@ void before_statements(stmt_t* s) {
         break;
     }
     case STMT_LOOP: case STMT_GENERATE:
-        set_loop_range(s, subtype_range(loop_subtype(s)));
+        set_loop_parameter_range(s, subtype_range(loop_subtype(s)));
         break;
     default:
         break;
