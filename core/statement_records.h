@@ -15,6 +15,8 @@
 
 #include "records.h"
 
+struct range_t;
+
 // Unit tags of the code stream.
 enum unit_tag {
     UNIT_SUBPROGRAM_BODY = 21,  // int 0; O the subprogram; S its statements
@@ -93,6 +95,33 @@ struct stmt_chain_t {
     void* second;
     stmt_chain_t* next;
 };
+
+namespace stmt_holds {
+typedef symbol_t* SYM;
+typedef expr_t* EXPR;
+typedef list_cell_t* LIST;
+typedef stmt_t* STMTS;
+typedef stmt_chain_t* CHAIN;
+typedef range_t* RANGE;
+typedef int32_t INT;
+}  // namespace stmt_holds
+
+// For each line of statement_words.def: the word number as
+// stmt_word::name, the reader name(s) (zero for a null statement or one
+// without payload) and the writer set_name(s, value).
+namespace stmt_word {
+#define STMT_WORD(name, n, holds) const int name = n;
+#include "statement_words.def"
+#undef STMT_WORD
+}  // namespace stmt_word
+
+#define STMT_WORD(name, n, holds)                                                        \
+    inline stmt_holds::holds name(const stmt_t* s) {                                     \
+        return s && s->payload ? (stmt_holds::holds)s->payload[n] : 0;                   \
+    }                                                                                    \
+    inline void set_##name(stmt_t* s, stmt_holds::holds v) { s->payload[n] = (word_t)v; }
+#include "statement_words.def"
+#undef STMT_WORD
 
 // How a field of a statement record is stored (statement_fields.def).
 enum stmt_field_how : uint8_t {

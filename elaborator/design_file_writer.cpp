@@ -50,7 +50,7 @@ symbol_t* make_global_package() {
 void use_only_global(symbol_t* entity, symbol_t* global) {
     auto* item = static_cast<word_t*>(alloc_node(CONTEXT_ITEM_WORDS * (int32_t)sizeof(word_t)));
     set_word(item, CONTEXT_UNIT, global);
-    entity->payload[2] = reinterpret_cast<word_t>(item);
+    set_word(entity, payload_word::entity_context, item);
 }
 
 void put(int32_t v) { write_int(code_file, v); }

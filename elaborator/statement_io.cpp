@@ -111,16 +111,16 @@ stmt_chain_t* read_arms(int32_t tag, ReadHead read_head) {
     return first;
 }
 
-// Payload word n of a symbol, or null when its kind has no such word.
-template <typename T>
-T* payload_word(const symbol_t* s, int n) {
-    bool has_word = s && s->payload && s->kind >= 0 && s->kind < SK_KIND_COUNT && n < payload_words[s->kind];
-    return has_word ? word_at<T>(s->payload, n) : nullptr;
+// The range word of a loop parameter's subtype, or null when the symbol's
+// kind has no such word: another kind's payload may be shorter.
+range_t* subtype_range(const symbol_t* s) {
+    bool has_word = s && s->payload && s->kind >= 0 && s->kind < SK_KIND_COUNT &&
+                    payload_word::subtype_constraint < payload_words[s->kind];
+    return has_word ? subtype_constraint(s) : nullptr;
 }
-scope_t* scope_word(symbol_t* s, int n) { return payload_word<scope_t>(s, n); }
 
-void reverse_scope_word(symbol_t* s, int n) {
-    if (scope_t* scope = scope_word(s, n)) reverse_decls(scope);
+void reverse_if_any(scope_t* scope) {
+    if (scope) reverse_decls(scope);
 }
 
 void read_position(stmt_t* s) {
@@ -159,26 +159,27 @@ void read_field(const stmt_field& f, word_t* p) {
 // declarations, written in reverse, are put back in order; and the loop
 // parameter's range (p3, not stored) is taken from its subtype.
 void before_statements(stmt_t* s) {
-    word_t* p = s->payload;
-    symbol_t* owner = word_at(p, 0);
     switch (s->kind) {
     case STMT_PROCESS: case STMT_BLOCK: case STMT_SUBPROGRAM_BODY: {
         int32_t kind = s->kind == STMT_PROCESS ? SK_PROCESS : s->kind == STMT_BLOCK ? SK_BLOCK : SK_SUBPROGRAM;
+        symbol_t* owner = s->kind == STMT_PROCESS ? process_symbol(s)
+                          : s->kind == STMT_BLOCK ? block_symbol(s)
+                                                  : body_subprogram(s);
         // A symbol whose payload is walked must be of the kind the record
         // names: another kind's payload may be shorter.
         if (!owner || owner->kind != kind || !owner->payload) invalid_object_file();
         if (s->kind == STMT_PROCESS) {
-            reverse_scope_word(owner, 1);
+            reverse_if_any(region_scope(owner));
         } else if (s->kind == STMT_SUBPROGRAM_BODY) {
-            reverse_scope_word(owner, 2);
-        } else if (scope_t* scope = scope_word(owner, 5)) {
+            reverse_if_any(subprogram_scope(owner));
+        } else if (scope_t* scope = block_scope(owner)) {
             reverse_decls(scope);
             if (owner->flags & 0x20) reverse_body_lists(scope);
         }
         break;
     }
     case STMT_LOOP: case STMT_GENERATE:
-        set_word(p, 3, payload_word<range_t>(word_at(p, 4), 2));
+        set_loop_parameter_range(s, subtype_range(loop_subtype(s)));
         break;
     default:
         break;
@@ -196,7 +197,7 @@ bool read_fields(stmt_t* s) {
             if (layout.fields[i].how == STMT_FIELD_STMTS) before_statements(s);
             read_field(layout.fields[i], p);
         }
-        if (s->kind == STMT_SUBPROGRAM_BODY) new_units = push_unit(new_units, 0, word_at(p, 0), word_at<stmt_t>(p, 1));
+        if (s->kind == STMT_SUBPROGRAM_BODY) new_units = push_unit(new_units, 0, body_subprogram(s), body_statements(s));
         return true;
     }
     switch (s->kind) {
@@ -205,26 +206,25 @@ bool read_fields(stmt_t* s) {
         symbol_t* instance = operand_of_kind(SK_INSTANCE);
         list_cell_t* generics = operand_list();
         list_cell_t* ports = operand_list();
-        set_word(instance->payload, 1, generics);
-        set_word(instance->payload, 2, ports);
+        set_instance_generic_map(instance, generics);
+        set_instance_port_map(instance, ports);
         return false;
     }
     case STMT_INSTANCE_BINDING: {
         symbol_t* block = operand_of_kind(SK_BLOCK);
-        set_word(p, 0, block);
-        set_word(p, 1, operand());
-        list_cell_t* ports = operand_list();
-        set_word(block->payload, 4, ports);
+        set_instance_binding_block(s, block);
+        set_instance_binding_architecture(s, operand());
+        set_block_port_map(block, operand_list());
         break;
     }
     case STMT_INSTANCE_REF: {
-        set_word(p, 0, operand());
+        set_instance_ref_architecture(s, operand());
         symbol_t* block = new_symbol(SK_BLOCK);
-        set_word(block->payload, 3, operand_list());
-        set_word(block->payload, 4, operand_list());
-        set_word(block->payload, 5, new_scope());
+        set_block_generic_map(block, operand_list());
+        set_block_port_map(block, operand_list());
+        set_block_scope(block, new_scope());
         block->name = map_name(read_int());
-        set_word(p, 1, block);
+        set_instance_ref_instance(s, block);
         break;
     }
     default:
@@ -233,20 +233,20 @@ bool read_fields(stmt_t* s) {
     return true;
 }
 
-// The kind of the symbol that a unit section carries, and the payload word
-// of its declaration list, by unit tag; -1 for a section whose symbol is not
-// walked.
+// The kind of the symbol that a unit section carries, and the accessor of
+// its declaration list, by unit tag; kind -1 and no accessor for a section
+// whose symbol is not walked.
 struct unit_section {
     int32_t kind;
-    int scope_word;
+    scope_t* (*scope)(const symbol_t*);
 };
 unit_section unit_section_of(int32_t tag) {
     switch (tag) {
-    case UNIT_SUBPROGRAM_BODY: return {SK_SUBPROGRAM, 2};
-    case UNIT_ENTITY: return {SK_ENTITY, 1};
-    case UNIT_PACKAGE: return {SK_PACKAGE, 1};
-    case UNIT_ARCHITECTURE: return {SK_ARCHITECTURE, 3};
-    default: return {-1, -1};
+    case UNIT_SUBPROGRAM_BODY: return {SK_SUBPROGRAM, subprogram_scope};
+    case UNIT_ENTITY: return {SK_ENTITY, entity_scope};
+    case UNIT_PACKAGE: return {SK_PACKAGE, package_scope};
+    case UNIT_ARCHITECTURE: return {SK_ARCHITECTURE, architecture_scope};
+    default: return {-1, nullptr};
     }
 }
 
@@ -265,7 +265,7 @@ unit_node* read_code_stream(int32_t file_tag) {
         unit_section section = unit_section_of(tag);
         symbol_t* unit = section.kind >= 0 ? operand_of_kind(section.kind) : operand();
         if (!unit) invalid_object_file();
-        if (section.scope_word >= 0) reverse_scope_word(unit, section.scope_word);
+        if (section.scope) reverse_if_any(section.scope(unit));
         stmt_t* statements = nullptr;
         if (tag == UNIT_SUBPROGRAM_BODY) unit->flags |= SF_BODY_READ;
         if (tag == UNIT_SUBPROGRAM_BODY || tag == UNIT_ENTITY || tag == UNIT_ARCHITECTURE) statements = read_stmt();
@@ -291,7 +291,7 @@ void reverse_decls(scope_t* scope) {
 
 void reverse_body_lists(scope_t* scope) {
     for (decl_link_t* l = scope->first; l; l = l->next)
-        if (l->symbol && l->symbol->kind == SK_PROCESS) reverse_scope_word(l->symbol, 1);
+        if (l->symbol && l->symbol->kind == SK_PROCESS) reverse_if_any(region_scope(l->symbol));
 }
 
 stmt_t* read_stmt() {
@@ -393,17 +393,17 @@ void dump_fields(stmt_t* s) {
     }
     switch (s->kind) {
     case STMT_INSTANCE_BINDING: {
-        symbol_t* block = word_at(p, 0);
+        symbol_t* block = instance_binding_block(s);
         dump_expr(block);
-        dump_expr(word_at(p, 1));
-        dump_expr_list(block && block->payload ? word_at<list_cell_t>(block->payload, 4) : nullptr);
+        dump_expr(instance_binding_architecture(s));
+        dump_expr_list(block_port_map(block));
         break;
     }
     case STMT_INSTANCE_REF: {
-        symbol_t* instance = word_at(p, 1);
-        dump_expr(word_at(p, 0));
-        dump_expr_list(instance && instance->payload ? word_at<list_cell_t>(instance->payload, 1) : nullptr);
-        dump_expr_list(instance && instance->payload ? word_at<list_cell_t>(instance->payload, 2) : nullptr);
+        symbol_t* instance = instance_ref_instance(s);
+        dump_expr(instance_ref_architecture(s));
+        dump_expr_list(instance_generic_map(instance));
+        dump_expr_list(instance_port_map(instance));
         put(instance ? instance->name : ID_ANONYMOUS);
         break;
     }
@@ -482,19 +482,17 @@ void mark_fields(stmt_t* s) {
     }
     switch (s->kind) {
     case STMT_INSTANCE_BINDING: {
-        symbol_t* block = word_at(p, 0);
+        symbol_t* block = instance_binding_block(s);
         mark_refs(block);
-        mark_refs(word_at(p, 1));
-        if (block && block->payload) mark_list(word_at<list_cell_t>(block->payload, 4));
+        mark_refs(instance_binding_architecture(s));
+        mark_list(block_port_map(block));
         break;
     }
     case STMT_INSTANCE_REF: {
-        symbol_t* instance = word_at(p, 1);
-        mark_refs(word_at(p, 0));
-        if (instance && instance->payload) {
-            mark_list(word_at<list_cell_t>(instance->payload, 1));
-            mark_list(word_at<list_cell_t>(instance->payload, 2));
-        }
+        symbol_t* instance = instance_ref_instance(s);
+        mark_refs(instance_ref_architecture(s));
+        mark_list(instance_generic_map(instance));
+        mark_list(instance_port_map(instance));
         break;
     }
     default:

@@ -14,6 +14,7 @@
 #include "object_reader.h"
 #include "operand_encoding.h"
 #include "packages.h"
+#include "payload_access.h"
 #include "phase_seams.h"
 #include "types.h"
 #include "statement_io.h"
@@ -370,14 +371,14 @@ unit_node* find_body(int32_t name, int32_t library, int32_t owner, int32_t key) 
     for (unit_node* n = bucket(name); n; n = n->hash_next) {
         const symbol_t* s = n->symbol;
         if (unit_matches(n, SK_SUBPROGRAM, name, library) && s->unit == owner && s->payload &&
-            (int32_t)s->payload[5] == key)
+            subprogram_signature_key(s) == key)
             return n;
     }
     return nullptr;
 }
 
 static int32_t entity_name_of(const symbol_t* architecture) {
-    const symbol_t* entity = architecture->payload ? reinterpret_cast<symbol_t*>(architecture->payload[1]) : nullptr;
+    const symbol_t* entity = architecture_entity(architecture);
     return entity ? entity->name : -1;
 }
 
@@ -404,15 +405,14 @@ symbol_t* find_global_subprogram(int32_t name, int32_t key) {
     for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
         symbol_t* s = l->symbol;
         if (s && s->kind == SK_SUBPROGRAM && (s->flags & SF_KEY_IS_NAME) && s->name == name && s->payload &&
-            (int32_t)s->payload[5] == key)
+            subprogram_signature_key(s) == key)
             return s;
     }
     return nullptr;
 }
 
-// Parameters are the interface list of payload word 3.
 static bool parameters_fit(symbol_t* subprogram, list_cell_t* objects) {
-    auto* param = subprogram->payload ? reinterpret_cast<list_cell_t*>(subprogram->payload[3]) : nullptr;
+    list_cell_t* param = subprogram_params(subprogram);
     list_cell_t* object = objects;
     for (; param && object; param = param->next, object = object->next)
         if (!type_compatible(ident_type(param->elem), ident_type(object->elem))) return false;

@@ -8,6 +8,7 @@
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "lower_context.h"
+#include "payload_access.h"
 #include "types.h"
 
 // ---------------------------------------------------------------- ranges
@@ -175,9 +176,9 @@ Expression* ExpressionLowerer::array_element_count(Expression* v, symbol_t* type
     return int_value(0);
   }
   Expression* count = nullptr;
-  auto* indexes = reinterpret_cast<list_cell_t*>(base->payload[4]);
+  list_cell_t* indexes = array_indexes(base);
   for (; indexes; indexes = indexes->next) {
-    range_t* r = indexes->elem ? reinterpret_cast<range_t*>(indexes->elem->payload[2]) : nullptr;
+    range_t* r = subtype_constraint(indexes->elem);
     Expression* length = range_length(r);
     if (!length) continue;
     count = count ? binary("multiply", int_type(), count, length) : length;

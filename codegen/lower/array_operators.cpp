@@ -43,9 +43,9 @@ ProcedureDefinition* procedure_with(LowerContext& cx, const char* name,
 symbol_t* unconstrained_over(symbol_t* element) {
   symbol_t* array = new_symbol(SK_UNCONSTRAINED_ARRAY);
   array->name = 126;
-  array->payload[1] = 1;
-  set_word(array, 2, element);
-  set_word(array, 4, new_list_cell(integer_type, nullptr));
+  set_array_dimensions(array, 1);
+  set_array_element(array, element);
+  set_array_indexes(array, new_list_cell(integer_type, nullptr));
   return array;
 }
 
@@ -61,14 +61,14 @@ symbol_t* ExpressionLowerer::one_to(symbol_t* element, symbol_t* unconstrained, 
   r->base = integer_type;
   symbol_t* index = new_symbol(SK_SUBTYPE);
   index->name = 126;
-  set_word(index, 1, integer_type);
-  set_word(index, 2, r);
+  set_subtype_base(index, integer_type);
+  set_subtype_constraint(index, r);
   symbol_t* array = new_symbol(SK_CONSTRAINED_ARRAY);
   array->name = 126;
-  array->payload[1] = 1;
-  set_word(array, 2, element);
-  set_word(array, 3, unconstrained);
-  set_word(array, 4, new_list_cell(index, nullptr));
+  set_array_dimensions(array, 1);
+  set_array_element(array, element);
+  set_array_unconstrained(array, unconstrained);
+  set_array_indexes(array, new_list_cell(index, nullptr));
   return array;
 }
 
@@ -186,7 +186,7 @@ Expression* ExpressionLowerer::concatenation(Expression* target, expr_t* e, symb
   if (right_array) r = pin(pin_array_pointer(pin_call_result(r), right_type));
   bool left_static = !left_array || is_static_array(left_type);
   bool right_static = !right_array || is_static_array(right_type);
-  symbol_t* unconstrained = array->kind == SK_UNCONSTRAINED_ARRAY ? array : word<symbol_t>(array, 3);
+  symbol_t* unconstrained = array->kind == SK_UNCONSTRAINED_ARRAY ? array : array_unconstrained(array);
   PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
   if (left_static && right_static) {
     long long left_length = left_array ? ::range_length(index_range(left_type, 0)) : 1;

@@ -16,6 +16,7 @@
 #include "expression_lowering.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "payload_access.h"
 #include "processes.h"
 #include "runtime_decls.h"
 #include "signal_parts.h"
@@ -438,7 +439,7 @@ void composite_assign(LowerContext& cx, ExpressionLowerer& ex, const CompositeTa
   int code = requirement_code(t.signal);
   if (base && base->kind == SK_RECORD_TYPE) {
     auto* group = static_cast<GroupType*>(unqualified_data_type(gen_suif_type(cx, base)));
-    for (auto* cell = reinterpret_cast<list_cell_t*>(base->payload[1]); cell; cell = cell->next) {
+    for (list_cell_t* cell = record_elements(base); cell; cell = cell->next) {
       FieldSymbol* field = cx.builder().find_field(group, IdString(ident_name(cell->elem->name)));
       if (!field) continue;
       int offset = static_cast<int>(get_int_constant_value(field->get_bit_offset()).c_long_long() / 8);
@@ -730,7 +731,7 @@ void lower_waveform(LowerContext& cx, symbol_t* target, bool transport, stmt_cha
 }
 
 void lower_signal_assignment(LowerContext& cx, stmt_t* s) {
-  bool transport = static_cast<int32_t>(s->payload[0]) & DELAY_TRANSPORT;
-  lower_waveform(cx, word<symbol_t>(s, 2), transport, word<stmt_chain_t>(s, 3), kAssignNullEvent);
+  bool transport = assign_options(s) & DELAY_TRANSPORT;
+  lower_waveform(cx, assign_target(s), transport, assign_waveform(s), kAssignNullEvent);
   cx.sloc_mark(s->line, kSlocStatement, s->file);
 }

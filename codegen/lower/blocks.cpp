@@ -6,6 +6,7 @@
 #include "factory.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "payload_access.h"
 #include "processes.h"
 #include "scopes.h"
 #include "shared_bodies.h"
@@ -25,8 +26,8 @@ symbol_t* guard_signal_of(scope_t* scope) {
 // Whether the type is a subtype that names a resolution function, or is
 // reached through subtypes from one.
 bool resolved_subtype(symbol_t* type) {
-  for (symbol_t* t = type; t && t->kind == SK_SUBTYPE && t->payload; t = reinterpret_cast<symbol_t*>(t->payload[1]))
-    if (t->payload[3]) return true;
+  for (symbol_t* t = type; t && t->kind == SK_SUBTYPE && t->payload; t = subtype_base(t))
+    if (subtype_resolution(t)) return true;
   return false;
 }
 
@@ -56,12 +57,12 @@ void end_guard(LowerContext& cx, std::vector<symbol_t*>* sensitivity) {
 
 expr_t* current_guard_expression(const LowerContext& cx) {
   symbol_t* guard = cx.current_guard;
-  return guard && guard->payload ? reinterpret_cast<expr_t*>(guard->payload[2]) : nullptr;
+  return object_default(guard);
 }
 
 void lower_block(LowerContext& cx, stmt_t* s) {
-  symbol_t* block = word<symbol_t>(s, 0);
-  symbol_t* instance = word<symbol_t>(s, 1);
+  symbol_t* block = block_symbol(s);
+  symbol_t* instance = block_instance(s);
   if (!block || (block->flags & kBlockNotLowered)) return;
   // A shared body stands in its architecture's place; its instances run it
   // with their own contexts.
@@ -75,7 +76,7 @@ void lower_block(LowerContext& cx, stmt_t* s) {
   // Formal generics and ports still in place: the elaborator left the
   // instance's maps for the code generator.
   stmt_t* conversions = new_stmt_list();
-  if (block->payload && (block->payload[1] || block->payload[2]) &&
+  if ((block_generics(block) || block_ports(block)) &&
       !bind_instance_interface(cx, block, conversions))
     return;
   symbol_t* saved_guard = cx.current_guard;
@@ -88,7 +89,7 @@ void lower_block(LowerContext& cx, stmt_t* s) {
   cx.push_path(instance);
   declare_list(cx, scope);
   gen_statement_part(cx, conversions);
-  gen_statement_part(cx, word<stmt_t>(s, 2));
+  gen_statement_part(cx, block_statements(s));
   cx.pop_path();
   cx.pop_path();
 

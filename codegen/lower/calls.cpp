@@ -12,6 +12,7 @@
 #include "ir_utils.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "operand_encoding.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "subprograms.h"
@@ -26,18 +27,18 @@ constexpr int kBuiltinToInteger = -45;
 constexpr int kBuiltinToReal = -46;
 constexpr int kCallStatementKind = 6;
 
-int builtin_code(symbol_t* subprogram) { return static_cast<int>(subprogram->payload[5]); }
+int builtin_code(symbol_t* subprogram) { return subprogram_signature_key(subprogram); }
 
 // The formal name of a named association; 0 for a positional one.
 int32_t formal_name_of(symbol_t* association) {
   auto* formal = reinterpret_cast<const word_t*>(association->payload[ASSOC_FORMAL]);
-  return formal ? static_cast<int32_t>(formal[2]) : 0;
+  return formal ? static_cast<int32_t>(formal[DESIGNATOR_NAME]) : 0;
 }
 
 // The default expression of a formal, or null.
 expr_t* default_of(symbol_t* formal, LowerContext& cx) {
   switch (formal->kind) {
-  case SK_VARIABLE: case SK_SIGNAL: return reinterpret_cast<expr_t*>(formal->payload[2]);
+  case SK_VARIABLE: case SK_SIGNAL: return object_default(formal);
   case SK_CONSTANT: case SK_GENERIC: return reinterpret_cast<value_t*>(formal->payload)->default_expr;
   default: cx.error("C0034 : Internal error: next_actual_expr"); return nullptr;
   }
@@ -82,7 +83,7 @@ Expression* ExpressionLowerer::call(Expression* target, symbol_t* subprogram, li
   } else if (subprogram->flags & kForeignSubprogram) {
     value_t name{};
     name.kind = VK_STRING;
-    name.text = const_cast<char*>(ident_name(static_cast<int32_t>(subprogram->payload[5])));
+    name.text = const_cast<char*>(ident_name(subprogram_signature_key(subprogram)));
     name.type = string_type;
     Expression* text = constant(nullptr, &name);
     callee = call_value("_foreign_thunk", cx_.runtime().void_pointer_type(),

@@ -89,12 +89,12 @@ symbol_t* ExpressionLowerer::counted_array_type(symbol_t* type, long long count)
   symbol_t* base = strip_subtypes(type);
   if (!is_array(base) || is_static_array(type) || array_dimensions(base) != 1 || is_array(array_element(base)))
     return type;
-  symbol_t* unconstrained = base->kind == SK_UNCONSTRAINED_ARRAY ? base : word<symbol_t>(base, 3);
+  symbol_t* unconstrained = base->kind == SK_UNCONSTRAINED_ARRAY ? base : array_unconstrained(base);
   if (!unconstrained) return type;
   symbol_t* result = one_to(array_element(base), unconstrained, count);
-  auto* indexes = reinterpret_cast<list_cell_t*>(unconstrained->payload[4]);
+  list_cell_t* indexes = array_indexes(unconstrained);
   symbol_t* index = indexes ? indexes->elem : nullptr;
-  auto* r = index && index->kind == SK_SUBTYPE ? reinterpret_cast<range_t*>(index->payload[2]) : nullptr;
+  auto* r = index && index->kind == SK_SUBTYPE ? subtype_constraint(index) : nullptr;
   if (r && r->kind == RK_INTEGER && static_direction(r)) {
     range_t* own = index_range(result, 0);
     bool up = range_ascending(r);
@@ -161,7 +161,7 @@ void ExpressionLowerer::store_constant(Expression* address, value_t* v) {
   case VK_RECORD: {
     address = pin(address);
     symbol_t* record = strip_subtypes(v->type);
-    auto* element = record ? reinterpret_cast<list_cell_t*>(record->payload[1]) : nullptr;
+    list_cell_t* element = record_elements(record);
     auto** values = reinterpret_cast<value_t**>(v->numbers);
     for (int i = 0; i < v->number && element; ++i, element = element->next) {
       Expression* base = convert(clone_expression(address), pointer_to(ir_data_type(record)));

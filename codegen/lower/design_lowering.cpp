@@ -12,6 +12,7 @@
 #include "drivers.h"
 #include "factory.h"
 #include "messages.h"
+#include "payload_access.h"
 #include "runtime_decls.h"
 #include "ident_table.h"
 #include "ir_types.h"
@@ -71,7 +72,7 @@ void add_pending_body(LowerContext& cx, symbol_t* subprogram) {
   for (PendingBody& earlier : pending_bodies)
     if (earlier.subprogram == subprogram && earlier.path.size() < cx.path().size()) earlier.path = cx.path();
   pending_bodies.push_back(PendingBody{subprogram, cx.in_process, cx.current_process, cx.current_unit, cx.path()});
-  bool predefined = subprogram->payload && static_cast<int32_t>(subprogram->payload[5]) < 0;
+  bool predefined = subprogram_signature_key(subprogram) < 0;
   if (predefined || cx.procedure_of.count(subprogram) || !subprogram_lowering || !subprogram_lowering->make_procedure)
     return;
   subprogram_lowering->make_procedure(cx, subprogram);
@@ -91,7 +92,7 @@ void lower_pending_bodies(LowerContext& cx, size_t first) {
       done.resize(pending_bodies.size(), false);
       if (done[i]) continue;
       PendingBody body = pending_bodies[i];
-      if (static_cast<int32_t>(body.subprogram->payload[1]) > pass) {
+      if (subprogram_level(body.subprogram) > pass) {
         waiting = true;
         continue;
       }
@@ -345,13 +346,13 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
       bool out_mode = (d->flags & 0xF) == 2;
       symbol_t* type = base_type_of(ident_type(d));
       if ((!(d->flags & kInterfaceObject) || out_mode) && type && type->kind != SK_FILE_TYPE)
-        generated |= init_value(cx, d, reinterpret_cast<expr_t*>(d->payload[2]));
+        generated |= init_value(cx, d, object_default(d));
       break;
     }
     case SK_FILE_OBJECT: generated |= open_file_object(cx, d); break;
     case SK_SIGNAL:
       if (d->name != kGuardSignalName && !(d->flags & (0x400 | 0x2000))) {
-        generated |= init_value(cx, d, reinterpret_cast<expr_t*>(d->payload[2]));
+        generated |= init_value(cx, d, object_default(d));
         init_signal_descriptors(cx, d);
         generated |= init_driver_sinfo(cx, d);
       }
@@ -362,7 +363,7 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
   for (symbol_t* d : declarations) {
     switch (d->kind) {
     case SK_PROCESS: case SK_GENERATE_LABEL: case SK_REGION:
-      if (d->payload && d->payload[1]) generated |= init_declarations(cx, reinterpret_cast<scope_t*>(d->payload[1]));
+      if (scope_t* list = region_scope(d)) generated |= init_declarations(cx, list);
       break;
     case SK_BLOCK:
       if (d->flags & 4) break;      // a shared body: its instances initialise it

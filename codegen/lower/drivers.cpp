@@ -77,8 +77,7 @@ symbol_t* substitute_object(symbol_t* name, symbol_t* signal, symbol_t* replacem
 }
 
 scope_t* driver_scope(LowerContext& cx) {
-  if (cx.in_process && cx.current_process && cx.current_process->payload && cx.current_process->payload[1])
-    return reinterpret_cast<scope_t*>(cx.current_process->payload[1]);
+  if (cx.in_process && region_scope(cx.current_process)) return region_scope(cx.current_process);
   return cx.current_unit ? ident_scope(cx.current_unit) : nullptr;
 }
 
@@ -90,8 +89,8 @@ symbol_t* make_driver(LowerContext& cx, symbol_t* signal) {
   symbol_t* driver = clone_symbol(signal);
   driver->flags = (driver->flags & ~(kDriverClearedFlags | kHasDependents)) | kRequireFlagsByte | kDriverSignal;
   if (driver->payload) {
-    driver->payload[7] = 0;
-    driver->payload[8] = 0;
+    set_signal_dependents(driver, nullptr);
+    set_signal_drivers(driver, nullptr);
   }
   declare_global_object(cx, driver, ident_type(signal));
   auto depends = cx.t_depends_of.find(signal);

@@ -404,7 +404,7 @@ Expression* ExpressionLowerer::record_equal(Expression* l, Expression* r, symbol
   r = pin(r);
   PointerType* pointer = pointer_to(ir_data_type(record));
   Expression* all = nullptr;
-  for (auto* cell = reinterpret_cast<list_cell_t*>(record->payload[1]); cell; cell = cell->next) {
+  for (list_cell_t* cell = record_elements(record); cell; cell = cell->next) {
     symbol_t* type = name_type(cell->elem);
     IdString field(LowerContext::name_of(cell->elem).c_str());
     auto element = [&](Expression* base) -> Expression* {

@@ -170,8 +170,8 @@ bool take_run_time_value(symbol_t* formal, symbol_t* association, scope_t* scope
   formal->kind = SK_VARIABLE;
   formal->flags &= ~(SF_MODE | kInterfaceObject);
   for (int w = 0; w < payload_words[SK_VARIABLE]; ++w) formal->payload[w] = 0;
-  formal->payload[1] = reinterpret_cast<word_t>(type);
-  formal->payload[2] = reinterpret_cast<word_t>(actual);
+  set_object_type(formal, type);
+  set_object_default(formal, actual);
   add_first_declaration(scope, formal);
   return true;
 }
@@ -221,15 +221,15 @@ bool bind_generic(symbol_t* formal, symbol_t* association, scope_t* scope) {
 // A call of the conversion function with one actual: the object, or
 // (when given) the value of the object's type.
 expr_t* converted(symbol_t* conversion, symbol_t* object, expr_t* value = nullptr) {
-  symbol_t* function = conversion && conversion->kind == SK_CALL ? word(conversion, 0) : conversion;
+  symbol_t* function = conversion && conversion->kind == SK_CALL ? call_subprogram(conversion) : conversion;
   symbol_t* argument = new_symbol(SK_ASSOCIATION);
   argument->payload[ASSOC_FORM] = value ? FORM_EXPR : FORM_NAME;
   argument->payload[ASSOC_EXPR] = reinterpret_cast<word_t>(value);
   argument->payload[ASSOC_NAME] = reinterpret_cast<word_t>(value ? nullptr : object);
   argument->payload[ASSOC_TYPE] = reinterpret_cast<word_t>(ident_type(object));
   symbol_t* call = new_symbol(SK_CALL);
-  call->payload[0] = reinterpret_cast<word_t>(function);
-  call->payload[1] = reinterpret_cast<word_t>(new_list_cell(argument, nullptr));
+  set_call_subprogram(call, function);
+  set_call_args(call, new_list_cell(argument, nullptr));
   return leaf_expr(call);
 }
 
@@ -237,7 +237,7 @@ expr_t* converted(symbol_t* conversion, symbol_t* object, expr_t* value = nullpt
 symbol_t* inside_conversion(expr_t* actual) {
   symbol_t* call = actual && actual->op == 0 ? actual->leaf : nullptr;
   if (!call || call->kind != SK_CALL) return nullptr;
-  list_cell_t* first = word<list_cell_t>(call, 1);
+  list_cell_t* first = call_args(call);
   symbol_t* argument = first ? first->elem : nullptr;
   if (argument && argument->kind == SK_ASSOCIATION && argument->payload) return named_actual(argument);
   return argument;
@@ -246,12 +246,12 @@ symbol_t* inside_conversion(expr_t* actual) {
 // A concurrent assignment `target <= value;` appended to the list.
 void append_assignment(stmt_t* list, symbol_t* target, expr_t* value) {
   stmt_t* s = new_stmt(STMT_COND_ASSIGN, 0, 0);
-  s->payload[2] = reinterpret_cast<word_t>(target);
+  set_assign_target(s, target);
   auto* element = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
   element->first = value;
   auto* waveform = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
   waveform->first = element;
-  s->payload[3] = reinterpret_cast<word_t>(waveform);
+  set_cond_assign_waveforms(s, waveform);
   stmt_t** tail = &list->next;
   while (*tail) tail = &(*tail)->next;
   *tail = s;
@@ -273,7 +273,7 @@ bool bind_converted_port(symbol_t* formal, symbol_t* association, scope_t* scope
     symbol_t* target = association->flags & kActualConversion ? inside_conversion(actual) : named_actual(association);
     if (!conversion || !target || object_of_name(target)->kind != SK_SIGNAL) return false;
     object_of_name(target)->flags |= kSignalDriven;
-    auto* initial = reinterpret_cast<expr_t*>(formal->payload[2]);
+    expr_t* initial = object_default(formal);
     bool undriven = (association->flags & kActualConversion) && !(formal->flags & kSignalDriven) && initial;
     if (!undriven) formal->flags |= kSignalRead;
     append_assignment(conversions, target, converted(conversion, formal, undriven ? initial : nullptr));
@@ -281,7 +281,7 @@ bool bind_converted_port(symbol_t* formal, symbol_t* association, scope_t* scope
   if (association->flags & kActualConversion) {
     if (!actual) return false;
     formal->flags |= kSignalDriven;
-    formal->payload[2] = reinterpret_cast<word_t>(actual);  // its value from the start
+    set_object_default(formal, actual);  // its value from the start
     append_assignment(conversions, formal, actual);
   }
   add_declaration(scope, formal);
@@ -293,7 +293,7 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
     return bind_converted_port(formal, association, scope, conversions);
   symbol_t* type = constrained_type(formal, association);
   if (!type) return false;
-  formal->payload[1] = reinterpret_cast<word_t>(type);
+  set_object_type(formal, type);
   symbol_t* actual = named_actual(association);
   // A name actual that is missing, or an aggregate of signals: as a signal
   // of its own the port would neither follow nor drive its actual, so it
@@ -312,7 +312,7 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
   }
   // An expression or open: a signal of its own with that initial value,
   // declared and initialised with the block's declarations.
-  if (form_of(association) != FORM_OPEN) formal->payload[2] = association->payload[ASSOC_EXPR];
+  if (form_of(association) != FORM_OPEN) set_object_default(formal, assoc_expr(association));
   add_declaration(scope, formal);
   return true;
 }
@@ -320,14 +320,14 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
 }  // namespace
 
 bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversions) {
-  if (!ident_scope(block)) block->payload[5] = reinterpret_cast<word_t>(new_scope());
+  if (!ident_scope(block)) set_block_scope(block, new_scope());
   scope_t* scope = ident_scope(block);
   bool bound = true;
-  for (auto *f = word<list_cell_t>(block, 1), *a = word<list_cell_t>(block, 3); f && a; f = f->next, a = a->next) {
+  for (auto *f = block_generics(block), *a = block_generic_map(block); f && a; f = f->next, a = a->next) {
     if (!f->elem || !a->elem || !a->elem->payload) continue;
     bound &= bind_generic(f->elem, a->elem, scope);
   }
-  for (auto *f = word<list_cell_t>(block, 2), *a = word<list_cell_t>(block, 4); f && a; f = f->next, a = a->next) {
+  for (auto *f = block_ports(block), *a = block_port_map(block); f && a; f = f->next, a = a->next) {
     if (!f->elem || !a->elem || !a->elem->payload) continue;
     bound &= bind_port(cx, f->elem, a->elem, scope, conversions);
   }

@@ -49,7 +49,7 @@ QualifiedType* constrained_array_type(LowerContext& cx, symbol_t* array) {
 // The cache key of an anonymous constrained array: the identity of its
 // unconstrained base (or of its element type), then every index range.
 std::string anonymous_array_key(LowerContext& cx, symbol_t* array) {
-  symbol_t* base = word(array, 3);
+  symbol_t* base = array_unconstrained(array);
   std::string key = base ? "#" + std::to_string(cx.object_id(base))
                          : "_#" + std::to_string(cx.object_id(array_element(array))) + "_array";
   for (int d = 0; d < array_dimensions(array); ++d) {
@@ -75,7 +75,7 @@ QualifiedType* array_type(LowerContext& cx, symbol_t* array) {
     array->flags |= kStaticArrayFlag;
     return cached;
   }
-  if (symbol_t* base = word(array, 3)) return gen_suif_type(cx, base);
+  if (symbol_t* base = array_unconstrained(array)) return gen_suif_type(cx, base);
   return dynamic_array_type(cx, "_unconstrained" + std::to_string(cx.unconstrained_counter++), array);
 }
 
@@ -84,9 +84,9 @@ QualifiedType* record_type(LowerContext& cx, symbol_t* record) {
   // Known before its elements, so that an element of an access type that
   // designates this record ends the recursion here.
   cx.ir_type_of[record] = cx.qualified(ir);
-  for (auto* cell = reinterpret_cast<list_cell_t*>(record->payload[1]); cell; cell = cell->next) {
+  for (list_cell_t* cell = record_elements(record); cell; cell = cell->next) {
     symbol_t* element = cell->elem;
-    QualifiedType* field = gen_suif_type(cx, word(element, 1));
+    QualifiedType* field = gen_suif_type(cx, object_type(element));
     if (!field) {
       cx.ir_type_of.erase(record);
       return nullptr;
@@ -113,7 +113,7 @@ QualifiedType* make_type(LowerContext& cx, symbol_t* t) {
     // so the byte is unsigned.
     if (enum_literal_count(t) <= 256) return cx.qualified(cx.types()->get_integer_type(IInteger(8L), 8, false));
     return cx.qualified(rt.int_type());
-  case SK_SUBTYPE: return gen_suif_type(cx, word(t, 1));
+  case SK_SUBTYPE: return gen_suif_type(cx, subtype_base(t));
   case SK_PHYSICAL_TYPE: return cx.qualified(t->name == kTimeName ? rt.time_type() : rt.int_type());
   case SK_RECORD_TYPE: return record_type(cx, t);
   case SK_ACCESS_TYPE: {
@@ -121,7 +121,7 @@ QualifiedType* make_type(LowerContext& cx, symbol_t* t) {
     // or through other access types: while its designated type is being
     // made, it stands for an untyped pointer, which ends the recursion.
     cx.ir_type_of[t] = cx.qualified(rt.void_pointer_type());
-    QualifiedType* designated = gen_suif_type(cx, word(t, 1));
+    QualifiedType* designated = gen_suif_type(cx, access_designated(t));
     cx.ir_type_of.erase(t);
     return designated ? cx.qualified(cx.types()->get_pointer_type(designated)) : nullptr;
   }
@@ -185,18 +185,18 @@ int byte_alignment(Type* type) {
 }
 
 symbol_t* base_type_of(symbol_t* type) {
-  while (type && type->kind == SK_SUBTYPE) type = word(type, 1);
+  while (type && type->kind == SK_SUBTYPE) type = subtype_base(type);
   return type;
 }
 
 int array_dimensions(symbol_t* array) {
   array = base_type_of(array);
-  return array ? static_cast<int>(array->payload[1]) : 0;
+  return array ? static_cast<int>(array->payload[payload_word::array_dimensions]) : 0;
 }
 
 symbol_t* array_element(symbol_t* array) {
   array = base_type_of(array);
-  return array ? word(array, 2) : nullptr;
+  return array ? word(array, payload_word::array_element) : nullptr;
 }
 
 // The range of all the literals of an enumeration type, made once.
@@ -215,17 +215,17 @@ range_t* enumeration_range(symbol_t* enumeration) {
 range_t* index_range(symbol_t* array, int dimension) {
   array = base_type_of(array);
   if (!array || array->kind != SK_CONSTRAINED_ARRAY) return nullptr;
-  auto* cell = reinterpret_cast<list_cell_t*>(array->payload[4]);
+  list_cell_t* cell = array_indexes(array);
   for (int d = 0; cell && d < dimension; ++d) cell = cell->next;
   if (!cell || !cell->elem) return nullptr;
   // An index of an enumeration type without a range runs over all its
   // literals.
   symbol_t* enumeration = cell->elem;
-  while (enumeration && enumeration->kind == SK_SUBTYPE && !enumeration->payload[2])
-    enumeration = reinterpret_cast<symbol_t*>(enumeration->payload[1]);
+  while (enumeration && enumeration->kind == SK_SUBTYPE && !subtype_constraint(enumeration))
+    enumeration = subtype_base(enumeration);
   if (enumeration && enumeration->kind == SK_ENUM_TYPE) return enumeration_range(enumeration);
   if (cell->elem->kind != SK_SUBTYPE) return nullptr;
-  auto* r = reinterpret_cast<range_t*>(cell->elem->payload[2]);
+  range_t* r = subtype_constraint(cell->elem);
   return r && r->kind != RK_EXPR && static_direction(r) ? r : nullptr;
 }
 
@@ -256,6 +256,6 @@ long long range_length(const range_t* range) {
 
 int enum_literal_count(symbol_t* enumeration) {
   int n = 0;
-  for (auto* cell = reinterpret_cast<list_cell_t*>(enumeration->payload[1]); cell; cell = cell->next) ++n;
+  for (list_cell_t* cell = enum_literals(enumeration); cell; cell = cell->next) ++n;
   return n;
 }

@@ -49,7 +49,7 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
     if (v->kind == VK_STRING && !is_static_array(type) && type_out) {
       // A string literal has the bounds 1 to its length.
       symbol_t* text_type = is_array(type) ? strip_subtypes(type) : strip_subtypes(string_type);
-      symbol_t* unconstrained = text_type->kind == SK_UNCONSTRAINED_ARRAY ? text_type : word<symbol_t>(text_type, 3);
+      symbol_t* unconstrained = text_type->kind == SK_UNCONSTRAINED_ARRAY ? text_type : array_unconstrained(text_type);
       *type_out = one_to(array_element(text_type), unconstrained, v->text ? strlen(v->text) : 0);
     } else if (type_out && (v->kind == VK_REAL_ARRAY || v->kind == VK_DISCRETE_ARRAY ||
                             v->kind == VK_PHYSICAL_ARRAY || v->kind == VK_COMPOSITE_ARRAY)) {

@@ -7,6 +7,7 @@
 #include "lower_context.h"
 #include "object_names.h"
 #include "object_writer.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "shared_bodies.h"
 #include "static_values.h"
@@ -18,8 +19,6 @@ constexpr int32_t kAnonymousName = 126;
 constexpr int32_t kInstanceNameAttribute = 357;
 constexpr int32_t kPathNameAttribute = 358;
 
-symbol_t* word_symbol(const word_t* words, int n) { return words ? reinterpret_cast<symbol_t*>(words[n]) : nullptr; }
-
 std::string lower_case(std::string text) {
   for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
   return text;
@@ -30,9 +29,7 @@ std::string name_text(const symbol_t* s) { return s ? ident_name(s->name) : std:
 // The binding indication of a component instance, or null.
 const word_t* binding_of(const symbol_t* instance) {
   if (!instance || instance->kind != SK_INSTANCE || !instance->payload) return nullptr;
-  symbol_t* config_spec = word_symbol(instance->payload, 3);
-  return config_spec && config_spec->payload ? reinterpret_cast<const word_t*>(config_spec->payload[3])
-                                                 : nullptr;
+  return spec_binding(instance_spec(instance));
 }
 
 // Kinds that end a path without a name of their own after them.
@@ -72,15 +69,15 @@ size_t stop_for(const std::vector<symbol_t*>& path, symbol_t* prefix) {
 }  // namespace
 
 symbol_t* bound_entity(symbol_t* instance) {
-  symbol_t* entity = word_symbol(binding_of(instance), BINDING_UNIT);
+  symbol_t* entity = word_at(binding_of(instance), BINDING_UNIT);
   return entity && entity->kind == SK_ENTITY ? entity : nullptr;
 }
 
 symbol_t* bound_architecture(symbol_t* instance) {
   symbol_t* entity = bound_entity(instance);
   if (!entity) return nullptr;
-  symbol_t* architecture = word_symbol(binding_of(instance), BINDING_ARCHITECTURE);
-  return architecture ? architecture : word_symbol(entity->payload, 6);
+  symbol_t* architecture = word_at(binding_of(instance), BINDING_ARCHITECTURE);
+  return architecture ? architecture : entity_latest_architecture(entity);
 }
 
 std::string build_path(const std::vector<symbol_t*>& path, size_t stop, symbol_t* final_symbol, PathForm form,
@@ -183,10 +180,10 @@ symbol_t* string_literal_node(const std::string& text) {
 
 symbol_t* reduce_name_attribute(LowerContext& cx, symbol_t* node) {
   if (!node || node->kind != SK_ATTRIBUTE_NAME || !node->payload) return nullptr;
-  symbol_t* attribute = reinterpret_cast<symbol_t*>(node->payload[1]);
+  symbol_t* attribute = attribute_name_attribute(node);
   if (!attribute || (attribute->name != kPathNameAttribute && attribute->name != kInstanceNameAttribute))
     return nullptr;
-  symbol_t* prefix = reinterpret_cast<symbol_t*>(node->payload[0]);
+  symbol_t* prefix = name_prefix(node);
   switch (prefix ? prefix->kind : 0) {
   case SK_ALIAS: case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME: case SK_ATTRIBUTE_NAME:
     prefix = object_of_name(prefix);

@@ -56,7 +56,7 @@ bool open_file_object(LowerContext& cx, symbol_t* file) {
   auto found = cx.variable_of.find(file);
   auto* x = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
   if (found == cx.variable_of.end() || !found->second || !x) return false;
-  auto* name = reinterpret_cast<expr_t*>(file->payload[1]);
+  expr_t* name = file_name_expr(file);
   uint32_t mode = file->flags & 7;
   Expression* text = nullptr;
   if (name) {

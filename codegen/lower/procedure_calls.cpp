@@ -136,7 +136,7 @@ Expression* deallocate_argument(LowerContext& cx, ExpressionLowerer& x, Expressi
 Expression* foreign_callee(LowerContext& cx, ExpressionLowerer& x, symbol_t* subprogram) {
   value_t name{};
   name.kind = VK_STRING;
-  name.text = const_cast<char*>(ident_name(static_cast<int32_t>(subprogram->payload[5])));
+  name.text = const_cast<char*>(ident_name(subprogram_signature_key(subprogram)));
   name.type = string_type;
   PointerType* vp = cx.runtime().void_pointer_type();
   CallExpression* thunk = create_call_expression(cx.env(), vp, cx.runtime().callee("_foreign_thunk"));
@@ -237,8 +237,8 @@ std::vector<symbol_t*> add_wait_signals(LowerContext& cx, symbol_t* association)
 
 void lower_call_statement(LowerContext& cx, stmt_t* s) {
   auto* x = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
-  auto* subprogram = reinterpret_cast<symbol_t*>(s->payload[0]);
-  auto* associations = reinterpret_cast<list_cell_t*>(s->payload[1]);
+  symbol_t* subprogram = procedure_call_subprogram(s);
+  list_cell_t* associations = procedure_call_actuals(s);
   if (!x || !subprogram || subprogram->kind != SK_SUBPROGRAM) {
     cx.error("C0034 : Internal error gen_statement_part");
     return;

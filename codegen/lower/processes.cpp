@@ -10,6 +10,7 @@
 #include "lower_context.h"
 #include "machine/note.h"
 #include "object_names.h"
+#include "payload_access.h"
 #include "scopes.h"
 #include "sensitivity_parts.h"
 #include "shared_bodies.h"
@@ -223,9 +224,9 @@ void lower_wait(LowerContext& cx, int32_t file, int line, list_cell_t* sensitivi
 }
 
 void lower_process_statement(LowerContext& cx, stmt_t* statement) {
-  auto* process = reinterpret_cast<symbol_t*>(statement->payload[0]);
-  auto* sensitivity = reinterpret_cast<list_cell_t*>(statement->payload[1]);
-  auto* body = reinterpret_cast<stmt_t*>(statement->payload[2]);
+  symbol_t* process = process_symbol(statement);
+  list_cell_t* sensitivity = process_sensitivity(statement);
+  stmt_t* body = process_statements(statement);
   cx.push_path(process);
   bool saved_in_process = cx.in_process;
   symbol_t* saved_process = cx.current_process;
@@ -233,7 +234,7 @@ void lower_process_statement(LowerContext& cx, stmt_t* statement) {
   cx.current_process = process;
 
   begin_process_procedure(cx, process, statement->file, statement->line);
-  if (process->payload) declare_list(cx, reinterpret_cast<scope_t*>(process->payload[1]));
+  if (process->payload) declare_list(cx, region_scope(process));
   cx.sloc_mark(statement->line, kSlocProcessStart, statement->file);
   cx.push_level();
   gen_statement_part(cx, body);

@@ -129,7 +129,7 @@ void add_object_field(LowerContext& cx, SharedBody& body, symbol_t* object) {
   Field& field = add_field(cx, body, kind, object, LowerContext::name_of(object) + "_" + hex(cx.object_id(object)));
   object->flags |= kThroughContext | (object->kind == SK_SIGNAL ? kDescriptorSignal : kIndirectObject);
   cx.variable_of[object] = field.pointer;
-  auto* initial = reinterpret_cast<expr_t*>(object->payload[2]);
+  expr_t* initial = object_default(object);
   if ((kind == FieldKind::kSignal || kind == FieldKind::kVariable) && !context_free(initial))
     body.initial_values.push_back({object, initial});
 }
@@ -208,8 +208,8 @@ symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr
   copy->name = object->name;
   copy->unit = object->unit;
   copy->flags = object->flags & ~(kInterfaceObject | kThroughContext | kDescriptorSignal | kIndirectObject);
-  set_word(copy, 1, type);
-  set_word(copy, 2, initial);
+  set_object_type(copy, type);
+  set_object_default(copy, initial);
   prepend_declaration(scope, copy);
   declare_object(cx, copy);
   return copy;
@@ -283,7 +283,7 @@ void report_unbound(LowerContext& cx, symbol_t* instance, symbol_t* object) {
 }  // namespace
 
 void lower_shared_body(LowerContext& cx, stmt_t* s) {
-  symbol_t* block = word<symbol_t>(s, 0);
+  symbol_t* block = block_symbol(s);
   if (cx.in_shared_body) {
     cx.error("C0034 : Internal error lower_block: a shared body inside a shared body");
     return;
@@ -291,9 +291,9 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   auto* body = new SharedBody;
   bodies[block] = body;
   body->block = block;
-  body->architecture = word<symbol_t>(s, 1);
+  body->architecture = block_instance(s);
   body->reload = cx.new_procedure("_" + LowerContext::name_of(block) + "_" + hex(cx.object_id(block)) + "_reload");
-  for (list_cell_t* cell = word<list_cell_t>(block, 2); cell; cell = cell->next)
+  for (list_cell_t* cell = block_ports(block); cell; cell = cell->next)
     if (cell->elem) add_object_field(cx, *body, cell->elem);
 
   // The body's names are relative to the instance: the path starts empty.
@@ -308,10 +308,10 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   scope_t* scope = ident_scope(block);
   if (!scope) {
     scope = new_scope();
-    set_word(block, 5, scope);
+    set_block_scope(block, scope);
   }
   declare_list(cx, scope);
-  gen_statement_part(cx, word<stmt_t>(s, 2));
+  gen_statement_part(cx, block_statements(s));
   // The body's subprograms run with the record of the instance that calls
   // them: lowered now, their names are relative to it too.
   bool in_process = cx.in_process;
@@ -334,8 +334,8 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
 }
 
 void lower_instance_reference(LowerContext& cx, stmt_t* s) {
-  symbol_t* block = word<symbol_t>(s, 0);
-  symbol_t* instance = word<symbol_t>(s, 1);
+  symbol_t* block = instance_ref_architecture(s);
+  symbol_t* instance = instance_ref_instance(s);
   // Without the instance flattening the elaborator names the architecture:
   // the design file then holds no copy of the body to run.
   if (instance && block && block->kind == SK_ARCHITECTURE) {
@@ -352,10 +352,10 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
   scope_t* scope = ident_scope(instance);
   if (!scope) {
     scope = new_scope();
-    set_word(instance, 5, scope);
+    set_block_scope(instance, scope);
   }
-  list_cell_t* ports = word<list_cell_t>(instance, 4);
-  list_cell_t* generics = word<list_cell_t>(instance, 3);
+  list_cell_t* ports = block_port_map(instance);
+  list_cell_t* generics = block_generic_map(instance);
   auto next = [](list_cell_t*& list) {
     symbol_t* association = list ? list->elem : nullptr;
     if (list) list = list->next;
@@ -370,7 +370,7 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
     switch (field.kind) {
     case FieldKind::kPort: value = port_descriptor(cx, field.object, next(ports), scope); break;
     case FieldKind::kSignal: case FieldKind::kVariable: {
-      auto* initial = reinterpret_cast<expr_t*>(field.object->payload[2]);
+      expr_t* initial = object_default(field.object);
       symbol_t* copy = instance_copy(cx, field.object, ident_type(field.object),
                                      context_free(initial) ? initial : nullptr, scope);
       value = field.kind == FieldKind::kSignal ? own_descriptor(cx, copy) : copy_address(cx, copy);
@@ -439,7 +439,7 @@ symbol_t* shared_body_name_object(LowerContext& cx, const std::string& relative,
   if (!field) return nullptr;
   if (!field->object) {
     field->object = new_symbol(SK_VARIABLE);
-    set_word(field->object, 1, string_type);
+    set_object_type(field->object, string_type);
     field->object->flags |= kThroughContext | kIndirectObject;
     cx.variable_of[field->object] = field->pointer;
   }

@@ -9,6 +9,7 @@
 #include "kernel_abi.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "payload_access.h"
 #include "static_values.h"
 #include "types.h"
 
@@ -60,14 +61,14 @@ SinfoLayout* build_layout(LowerContext& cx, symbol_t* type) {
   auto* layout = new SinfoLayout;
   if (is_record(type)) {
     std::vector<symbol_t*> elements;
-    for (auto* cell = reinterpret_cast<list_cell_t*>(type->payload[1]); cell; cell = cell->next)
+    for (list_cell_t* cell = record_elements(type); cell; cell = cell->next)
       elements.push_back(cell->elem);
     layout->offsets.assign(elements.size() * 8, 0);
     for (int code = 0; code < 8; ++code) {
       int offset = header.size[code];
       int align = header.align[code];
       for (size_t j = 0; j < elements.size(); ++j) {
-        const SinfoLayout& e = sinfo_layout(cx, reinterpret_cast<symbol_t*>(elements[j]->payload[1]));
+        const SinfoLayout& e = sinfo_layout(cx, object_type(elements[j]));
         offset = round_up(offset, e.align[code]);
         layout->offsets[j * 8 + code] = offset;
         offset += e.size[code];
@@ -140,8 +141,8 @@ QualifiedType* make_requirement_type(LowerContext& cx, symbol_t* type, int code)
     snprintf(name, sizeof name, "_req%d", code);
     StructType* record = cx.builder().new_struct_type(IdString(("_" + key + name).c_str()));
     if (own) cx.builder().add_field(record, IdString("_record"), scalar_block(cx, nullptr, own));
-    for (auto* cell = reinterpret_cast<list_cell_t*>(type->payload[1]); cell; cell = cell->next) {
-      QualifiedType* field = get_requirement_type(cx, reinterpret_cast<symbol_t*>(cell->elem->payload[1]), code);
+    for (list_cell_t* cell = record_elements(type); cell; cell = cell->next) {
+      QualifiedType* field = get_requirement_type(cx, object_type(cell->elem), code);
       if (field) cx.builder().add_field(record, IdString(ident_name(cell->elem->name)), field);
     }
     pad_struct(cx, record);
@@ -230,7 +231,7 @@ int requirement_code(const symbol_t* signal) { return usage_requirement(signal->
 int sinfo_record_element_offset(LowerContext& cx, symbol_t* signal, symbol_t* record, int32_t element_name) {
   record = base_type_of(record);
   int index = 0;
-  for (auto* cell = reinterpret_cast<list_cell_t*>(record->payload[1]); cell; cell = cell->next, ++index)
+  for (list_cell_t* cell = record_elements(record); cell; cell = cell->next, ++index)
     if (cell->elem->name == element_name) return sinfo_layout(cx, record).offsets[index * 8 + requirement_code(signal)];
   cx.error("C0034 : Internal error: inner_sinfo_offset");
   return 0;
@@ -270,18 +271,18 @@ int inner_offset_error(LowerContext& cx) {
 
 int inner_sinfo_offset(LowerContext& cx, symbol_t* signal, symbol_t* name) {
   if (!name) return inner_offset_error(cx);
-  auto prefix = [&] { return reinterpret_cast<symbol_t*>(name->payload[0]); };
+  auto prefix = [&] { return name_prefix(name); };
   switch (name->kind) {
   case SK_SIGNAL: return 0;
-  case SK_ALIAS: return inner_sinfo_offset(cx, signal, reinterpret_cast<symbol_t*>(name->payload[2]));
+  case SK_ALIAS: return inner_sinfo_offset(cx, signal, alias_name(name));
   case SK_SELECTED_NAME:
     return inner_sinfo_offset(cx, signal, prefix()) +
-           sinfo_record_element_offset(cx, signal, ident_type(prefix()), static_cast<int32_t>(name->payload[1]));
+           sinfo_record_element_offset(cx, signal, ident_type(prefix()), selected_suffix(name));
   case SK_INDEXED_NAME: {
     symbol_t* array = ident_type(prefix());
     long long k = 0;
     int dimension = 0;
-    for (auto* cell = reinterpret_cast<index_cell_t*>(name->payload[1]); cell; cell = cell->next, ++dimension) {
+    for (index_cell_t* cell = indexed_indexes(name); cell; cell = cell->next, ++dimension) {
       range_t* range = index_range(array, dimension);
       if (!range || !is_static_expr(cell->expr)) return inner_offset_error(cx);
       long long position = position_in(range, static_cast<long long>(static_value(cell->expr)));
@@ -292,7 +293,7 @@ int inner_sinfo_offset(LowerContext& cx, symbol_t* signal, symbol_t* name) {
   case SK_SLICE_NAME: {
     symbol_t* array = ident_type(prefix());
     range_t* range = index_range(array, 0);
-    auto* slice = reinterpret_cast<range_t*>(name->payload[1]);
+    range_t* slice = slice_range(name);
     if (!range || !slice || slice->kind == RK_EXPR) return inner_offset_error(cx);
     long long k = position_in(range, range_left(slice));
     return inner_sinfo_offset(cx, signal, prefix()) + sinfo_array_element_offset(cx, signal, array, static_cast<int>(k));

@@ -76,14 +76,14 @@ void lower_assertion(LowerContext& cx, stmt_t* s) {
     process = new_symbol(SK_PROCESS);
     begin_process_procedure(cx, process, s->file, s->line);
   }
-  Expression* condition = cx.expressions().condition(word<expr_t>(s, 0));
+  Expression* condition = cx.expressions().condition(assert_condition(s));
   if (condition) {
     cx.push_if(negation(cx, condition));
-    violation_call(cx, s, word<expr_t>(s, 1), word<expr_t>(s, 2), kSeverityError, s->line);
+    violation_call(cx, s, assert_report(s), assert_severity(s), kSeverityError, s->line);
     cx.pop_if();
   }
   if (concurrent) {
-    lower_wait_on(cx, s->file, s->line, signals_read(word<expr_t>(s, 0)), nullptr, nullptr);
+    lower_wait_on(cx, s->file, s->line, signals_read(assert_condition(s)), nullptr, nullptr);
     end_process_procedure(cx);
     cx.context_processes.push_back(process);
   }
@@ -94,13 +94,13 @@ void lower_assertion(LowerContext& cx, stmt_t* s) {
 void lower_if(LowerContext& cx, stmt_t* s) {
   cx.sloc_mark(s->line, kSlocDecision, s->file);
   int open = 0;
-  Expression* condition = cx.expressions().condition(word<expr_t>(s, 0));
+  Expression* condition = cx.expressions().condition(if_condition(s));
   cx.push_if(condition ? condition : cx.int_const(0));
   ++open;
   cx.sloc_mark(s->line, kSlocBranch, s->file);
-  gen_statement_part(cx, word<stmt_t>(s, 1));
+  gen_statement_part(cx, if_then(s));
   cx.push_else();
-  for (stmt_chain_t* arm = word<stmt_chain_t>(s, 2); arm; arm = arm->next) {
+  for (stmt_chain_t* arm = if_arms(s); arm; arm = arm->next) {
     auto* arm_condition = static_cast<expr_t*>(arm->first);
     auto* statements = static_cast<stmt_t*>(arm->second);
     if (!arm_condition) {
@@ -141,7 +141,7 @@ Expression* choice_condition(LowerContext& cx, choice_t* choices, VariableSymbol
     case CHOICE_RANGE: range = c->range; break;
     case CHOICE_SIMPLE:
       if (c->symbol && c->symbol->kind == SK_SUBTYPE) {
-        range = reinterpret_cast<range_t*>(c->symbol->payload[2]);
+        range = subtype_constraint(c->symbol);
       } else if (Expression* v = leaf_value(cx, c->symbol, type)) {
         term = relation(cx, "is_equal_to", cx.load(selector), v);
       }
@@ -172,7 +172,7 @@ symbol_t* array_selector(LowerContext& cx, expr_t* selector_expr, symbol_t* type
   if (!storage) return nullptr;
   symbol_t* selector = new_symbol(SK_VARIABLE);
   selector->name = ID_ANONYMOUS;
-  set_word(selector, 1, type);
+  set_object_type(selector, type);
   cx.variable_of[selector] = cx.new_tmp(storage);
   cx.expressions().assign_variable(selector, selector_expr);
   return selector;
@@ -249,7 +249,7 @@ void lower_alternatives(LowerContext& cx, stmt_t* s, expr_t* selector_expr, symb
 void lower_case(LowerContext& cx, stmt_t* s) {
   cx.sloc_mark(s->line, kSlocDecision, s->file);
   lower_alternatives(
-      cx, s, word<expr_t>(s, 0), word<symbol_t>(s, 1), word<stmt_chain_t>(s, 2), kHaltCase,
+      cx, s, case_selector(s), case_type(s), case_alternatives(s), kHaltCase,
       [](stmt_chain_t* a) { return static_cast<choice_t*>(a->first); },
       [&](stmt_chain_t* a) { gen_statement_part(cx, static_cast<stmt_t*>(a->second)); });
   cx.sloc_mark(s->line, kSlocDecisionEnd, s->file);
@@ -261,7 +261,7 @@ void lower_case(LowerContext& cx, stmt_t* s) {
 // initialisation and then whenever a signal it reads has an event.
 symbol_t* begin_assignment_process(LowerContext& cx, stmt_t* s) {
   symbol_t* process = new_symbol(SK_PROCESS);
-  if (static_cast<int32_t>(s->payload[0]) & ASSIGN_POSTPONED) process->flags |= kPostponedProcess;
+  if (assign_options(s) & ASSIGN_POSTPONED) process->flags |= kPostponedProcess;
   begin_process_procedure(cx, process, s->file, s->line);
   cx.current_statement = s;  // messages name the assignment
   cx.sloc_mark(s->line, kSlocProcessStart, s->file);
@@ -282,12 +282,12 @@ void end_assignment_process(LowerContext& cx, stmt_t* s, symbol_t* process, std:
 
 void lower_conditional_assignment(LowerContext& cx, stmt_t* s) {
   symbol_t* process = begin_assignment_process(cx, s);
-  bool transport = static_cast<int32_t>(s->payload[0]) & ASSIGN_TRANSPORT;
-  symbol_t* target = word<symbol_t>(s, 2);
+  bool transport = assign_options(s) & ASSIGN_TRANSPORT;
+  symbol_t* target = assign_target(s);
   std::vector<symbol_t*> sensitivity;
-  bool guarded = begin_guard(cx, static_cast<int32_t>(s->payload[0]), target);
+  bool guarded = begin_guard(cx, assign_options(s), target);
   int open = 0;
-  for (stmt_chain_t* arm = word<stmt_chain_t>(s, 3); arm; arm = arm->next) {
+  for (stmt_chain_t* arm = cond_assign_waveforms(s); arm; arm = arm->next) {
     auto* waveform = static_cast<stmt_chain_t*>(arm->first);
     auto* condition = static_cast<expr_t*>(arm->second);
     if (!condition) {
@@ -308,12 +308,12 @@ void lower_conditional_assignment(LowerContext& cx, stmt_t* s) {
 
 void lower_selected_assignment(LowerContext& cx, stmt_t* s) {
   symbol_t* process = begin_assignment_process(cx, s);
-  bool transport = static_cast<int32_t>(s->payload[0]) & ASSIGN_TRANSPORT;
-  symbol_t* target = word<symbol_t>(s, 3);
-  std::vector<symbol_t*> sensitivity = signals_read(word<expr_t>(s, 1));
-  bool guarded = begin_guard(cx, static_cast<int32_t>(s->payload[0]), target);
+  bool transport = assign_options(s) & ASSIGN_TRANSPORT;
+  symbol_t* target = selected_assign_target(s);
+  std::vector<symbol_t*> sensitivity = signals_read(selected_assign_selector(s));
+  bool guarded = begin_guard(cx, assign_options(s), target);
   lower_alternatives(
-      cx, s, word<expr_t>(s, 1), word<symbol_t>(s, 4), word<stmt_chain_t>(s, 5), kHaltSelected,
+      cx, s, selected_assign_selector(s), selected_assign_type(s), selected_assign_waveforms(s), kHaltSelected,
       [](stmt_chain_t* a) { return static_cast<choice_t*>(a->second); },
       [&](stmt_chain_t* a) {
         lower_waveform(cx, target, transport, static_cast<stmt_chain_t*>(a->first), kAssignNullDelta, &sensitivity);
@@ -327,8 +327,8 @@ void lower_selected_assignment(LowerContext& cx, stmt_t* s) {
 // The range of a loop parameter's subtype; an enumeration without a range
 // constraint runs over all its literals.
 range_t* loop_range(symbol_t* subtype) {
-  for (symbol_t* t = subtype; t && t->kind == SK_SUBTYPE; t = reinterpret_cast<symbol_t*>(t->payload[1]))
-    if (auto* r = reinterpret_cast<range_t*>(t->payload[2])) return r;
+  for (symbol_t* t = subtype; t && t->kind == SK_SUBTYPE; t = subtype_base(t))
+    if (range_t* r = subtype_constraint(t)) return r;
   symbol_t* base = base_type_of(subtype);
   if (!base || base->kind != SK_ENUM_TYPE) return nullptr;
   range_t* r = new_range();
@@ -351,8 +351,8 @@ struct Iteration {
 // once before the loop.
 Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_label, CodeLabelSymbol* break_label) {
   Iteration it;
-  symbol_t* parameter = word<symbol_t>(s, 2);
-  symbol_t* subtype = word<symbol_t>(s, 4);
+  symbol_t* parameter = loop_parameter(s);
+  symbol_t* subtype = loop_subtype(s);
   if (!subtype) subtype = ident_type(parameter);
   symbol_t* base = base_type_of(subtype);
   if (base && base->kind == SK_PHYSICAL_TYPE && base->name == kTimeName) {
@@ -436,7 +436,7 @@ Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_labe
 }
 
 void lower_loop(LowerContext& cx, stmt_t* s) {
-  symbol_t* label = word<symbol_t>(s, 0);
+  symbol_t* label = loop_label(s);
   cx.push_path(label);
   CodeLabelSymbol* saved_continue = cx.continue_label;
   CodeLabelSymbol* saved_break = cx.break_label;
@@ -446,11 +446,11 @@ void lower_loop(LowerContext& cx, stmt_t* s) {
   cx.break_label = loop_break;
 
   Iteration it;
-  if (word<symbol_t>(s, 2)) {
+  if (loop_parameter(s)) {
     it = for_scheme(cx, s, loop_continue, loop_break);
   } else {
     cx.push_while(cx.int_const(1), loop_continue, loop_break);
-    if (expr_t* condition = word<expr_t>(s, 1))
+    if (expr_t* condition = loop_condition(s))
       if (Expression* c = cx.expressions().condition(condition))
         cx.append_stmt(create_branch_statement(cx.env(), cx.decision(negation(cx, c)), loop_break));
   }
@@ -459,7 +459,7 @@ void lower_loop(LowerContext& cx, stmt_t* s) {
     if (!it.step.empty()) cx.continue_label = step_label = cx.new_label();
     if (label) cx.loop_labels[label] = {cx.continue_label, loop_break};
     cx.sloc_mark(s->line, kSlocLoopBody, s->file);
-    gen_statement_part(cx, word<stmt_t>(s, 5));
+    gen_statement_part(cx, loop_statements(s));
     if (step_label) {
       cx.append_stmt(create_label_location_statement(cx.env(), step_label));
       for (Statement* step : it.step) cx.append_stmt(step);
@@ -476,7 +476,7 @@ void lower_loop(LowerContext& cx, stmt_t* s) {
 }
 
 void lower_next_exit(LowerContext& cx, stmt_t* s) {
-  symbol_t* label = word<symbol_t>(s, 0);
+  symbol_t* label = loop_exit_label(s);
   bool next = s->kind == STMT_NEXT;
   CodeLabelSymbol* target = next ? cx.continue_label : cx.break_label;
   auto found = label ? cx.loop_labels.find(label) : cx.loop_labels.end();
@@ -485,7 +485,7 @@ void lower_next_exit(LowerContext& cx, stmt_t* s) {
     cx.error("C0034 : Internal error gen_statement_part");
     return;
   }
-  Expression* condition = word<expr_t>(s, 1) ? cx.expressions().condition(word<expr_t>(s, 1)) : nullptr;
+  Expression* condition = loop_exit_condition(s) ? cx.expressions().condition(loop_exit_condition(s)) : nullptr;
   cx.append_stmt(jump_if(cx, condition, target));
   cx.sloc_mark(s->line, kSlocStatement, s->file);
 }
@@ -495,12 +495,12 @@ void lower_statement(LowerContext& cx, stmt_t* s) {
   if (lower_subprogram_statement(cx, s)) return;
   switch (s->kind) {
   case STMT_WAIT:
-    lower_wait(cx, s->file, s->line, word<list_cell_t>(s, 0), word<expr_t>(s, 1), word<expr_t>(s, 2));
+    lower_wait(cx, s->file, s->line, wait_sensitivity(s), wait_condition(s), wait_timeout(s));
     return;
   case STMT_ASSERT: lower_assertion(cx, s); return;
-  case STMT_REPORT: violation_call(cx, s, word<expr_t>(s, 0), word<expr_t>(s, 1), kSeverityNote, -s->line); return;
+  case STMT_REPORT: violation_call(cx, s, report_message(s), report_severity(s), kSeverityNote, -s->line); return;
   case STMT_VARIABLE_ASSIGN:
-    gen_assign(cx, word<symbol_t>(s, 0), kAssignVariable, 0, word<expr_t>(s, 1), nullptr);
+    gen_assign(cx, variable_assign_target(s), kAssignVariable, 0, variable_assign_value(s), nullptr);
     cx.sloc_mark(s->line, kSlocStatement, s->file);
     return;
   case STMT_SIGNAL_ASSIGN: lower_signal_assignment(cx, s); return;
@@ -510,7 +510,7 @@ void lower_statement(LowerContext& cx, stmt_t* s) {
   case STMT_NULL: case STMT_SUBPROGRAM_BODY: case STMT_REMOVED: return;
   case STMT_PROCESS: lower_process_statement(cx, s); return;
   case STMT_LOOP: lower_loop(cx, s); return;
-  case STMT_GENERATE: gen_statement_part(cx, word<stmt_t>(s, 5)); return;
+  case STMT_GENERATE: gen_statement_part(cx, loop_statements(s)); return;
   case STMT_COND_ASSIGN: lower_conditional_assignment(cx, s); return;
   case STMT_SELECTED_ASSIGN: lower_selected_assignment(cx, s); return;
   case STMT_PROCEDURE_CALL: case STMT_RETURN: case STMT_BLOCK: case STMT_INSTANCE_BINDING: case STMT_INSTANCE_REF:

@@ -115,8 +115,8 @@ void allocate_local_array(LowerContext& cx, ExpressionLowerer& x, VariableSymbol
   symbol_t* base = strip_subtypes(type);
   Expression* record = cx.builder().sym_addr(variable);
   int d = 1;
-  for (auto* index = reinterpret_cast<list_cell_t*>(base->payload[4]); index; index = index->next, ++d) {
-    range_t* r = index->elem ? reinterpret_cast<range_t*>(index->elem->payload[2]) : nullptr;
+  for (list_cell_t* index = array_indexes(base); index; index = index->next, ++d) {
+    range_t* r = subtype_constraint(index->elem);
     if (r) x.store_bounds(clone_expression(record), d, x.range_direction(r), x.range_left(r), x.range_right(r),
                           x.range_length(r));
   }
@@ -160,7 +160,7 @@ std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLower
       allocate_local_array(cx, x, found->second, type);
       allocated.push_back(found->second);
     }
-    if (auto* initial = reinterpret_cast<expr_t*>(d->payload[2]))
+    if (expr_t* initial = object_default(d))
       x.assign_variable(d, initial);
     else if (base->kind != SK_CONSTRAINED_ARRAY || x.is_static_array(type))
       initialize_default(cx, x, found->second, type);
@@ -350,7 +350,7 @@ void lower_return(LowerContext& cx, stmt_t* s) {
     cx.error("C0034 : Internal error gen_statement_part");
     return;
   }
-  auto* value = reinterpret_cast<expr_t*>(s->payload[1]);
+  expr_t* value = return_expr(s);
   if (value && cx.return_variable && cx.current_subprogram)
     return_value(cx, *x, subprogram_result(cx.current_subprogram), value);
   Statement* jump = create_jump_statement(cx.env(), cx.return_label);

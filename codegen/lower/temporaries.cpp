@@ -7,6 +7,7 @@
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "lower_context.h"
+#include "payload_access.h"
 #include "types.h"
 
 namespace {
@@ -32,8 +33,8 @@ VariableSymbol* ExpressionLowerer::setup_tmp(symbol_t* type) {
   // Bounds of every dimension, then element storage from the arena.
   Expression* record = cx_.builder().sym_addr(tmp);
   int d = 1;
-  for (auto* index = reinterpret_cast<list_cell_t*>(base->payload[4]); index; index = index->next, ++d) {
-    range_t* r = index->elem ? reinterpret_cast<range_t*>(index->elem->payload[2]) : nullptr;
+  for (list_cell_t* index = array_indexes(base); index; index = index->next, ++d) {
+    range_t* r = subtype_constraint(index->elem);
     if (r) store_bounds(clone_expression(record), d, range_direction(r), range_left(r), range_right(r), range_length(r));
   }
   store_data(record, call_value("_tmpmem", cx_.runtime().void_pointer_type(), {array_byte_size(nullptr, type)}));

@@ -121,6 +121,39 @@ TEST_F(StatementRecords, IfStatementLayout) {
     EXPECT_EQ(read_unit_tag(), UNIT_END_OF_STREAM);
 }
 
+// Each field of a statement record fills a word of its kind's payload, no
+// two fields the same word: a name of the word table with a wrong number
+// would write past the payload or over another field.
+TEST_F(StatementRecords, FieldsFillDistinctWordsOfTheirPayload) {
+    for (int32_t kind = 0; kind < 64; ++kind) {
+        stmt_record_layout layout = stmt_fields(kind);
+        if (layout.count <= 0) continue;
+        EXPECT_EQ(layout.payload_words, stmt_payload_words(kind)) << kind;
+        std::set<int> words;
+        for (int i = 0; i < layout.count; ++i) {
+            int word = layout.fields[i].word;
+            EXPECT_GE(word, 0) << kind;
+            EXPECT_LT(word, layout.payload_words) << kind;
+            EXPECT_TRUE(words.insert(word).second) << "kind " << kind << " word " << word;
+        }
+    }
+}
+
+TEST_F(StatementRecords, NamedWordsReadWhatTheyWrite) {
+    EXPECT_EQ(loop_statements(nullptr), nullptr);
+    EXPECT_EQ(assign_options(new_stmt(STMT_NULL, 0, 0)), 0);  // no payload
+    stmt_t* loop = new_stmt(STMT_LOOP, 0, 3);
+    stmt_t* body = new_stmt_list();
+    set_loop_statements(loop, body);
+    set_loop_parameter_range(loop, nullptr);
+    EXPECT_EQ(loop_statements(loop), body);
+    EXPECT_EQ(loop->payload[stmt_word::loop_statements], reinterpret_cast<word_t>(body));
+    stmt_t* assign = new_stmt(STMT_SELECTED_ASSIGN, 0, 4);
+    set_assign_options(assign, ASSIGN_GUARDED | ASSIGN_POSTPONED);
+    EXPECT_EQ(assign_options(assign), ASSIGN_GUARDED | ASSIGN_POSTPONED);
+    EXPECT_EQ(selected_assign_waveforms(assign), nullptr);
+}
+
 TEST_F(StatementRecords, UnknownKindsAndTagsAreInternalErrors) {
     for (int32_t kind : {5, 10, 15, 20, 22, 25, 29, 32, 33, 36, 0, -2}) {
         if (object_stream) fclose(object_stream);
