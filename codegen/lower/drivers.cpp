@@ -369,8 +369,12 @@ symbol_t* resolution_of(symbol_t* type) {
 }
 
 symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
-  symbol_t* signal = name ? object_of_name(name) : nullptr;
-  if (!signal || signal->kind != SK_SIGNAL || cx.in_subprogram) return name;
+  symbol_t* object = name ? object_of_name(name) : nullptr;
+  if (!object || object->kind != SK_SIGNAL || cx.in_subprogram) return name;
+  // A port sharing its actual's storage drives the actual: its process is
+  // one more driver of that signal, resolved with the others.
+  auto shared = cx.storage_owner.find(object);
+  symbol_t* signal = shared != cx.storage_owner.end() ? shared->second : object;
   symbol_t* type = ident_type(signal);
   if (!is_resolved(type)) {
     check_single_driver(cx, name, signal);
@@ -386,7 +390,7 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
     driver = make_driver(cx, signal);
     cx.last_driver[signal] = {owner, driver};
   }
-  symbol_t* result = substitute_object(name, signal, driver);
+  symbol_t* result = substitute_object(name, object, driver);
   cx.partial_targets[driver].insert(cx.partial_targets[driver].begin(), result);
   return result;
 }

@@ -115,6 +115,8 @@ void remove_declaration(scope_t* scope, symbol_t* declaration) {
 // The formal shares the actual signal's storage.
 void share_signal(LowerContext& cx, symbol_t* formal, symbol_t* actual) {
   formal->flags |= actual->flags & kSignalUsage;
+  auto owner = cx.storage_owner.find(actual);
+  cx.storage_owner[formal] = owner != cx.storage_owner.end() ? owner->second : actual;
   for (auto* map : {&cx.variable_of, &cx.sinfo_of, &cx.t_depends_of}) {
     auto found = map->find(actual);
     if (found != map->end()) (*map)[formal] = found->second;

@@ -169,6 +169,9 @@ public:
   std::unordered_map<symbol_t*, std::vector<symbol_t*>> drivers_of;
   std::unordered_map<symbol_t*, std::vector<symbol_t*>> partial_targets;
   std::unordered_map<symbol_t*, std::pair<const void*, symbol_t*>> last_driver;
+  // A port that shares its actual signal's storage, and that signal: the
+  // processes driving the port are drivers of the actual.
+  std::unordered_map<symbol_t*, symbol_t*> storage_owner;
   std::unordered_map<symbol_t*, std::vector<std::pair<const void*, std::pair<int, int>>>> driven_extents;
   std::vector<std::vector<symbol_t*>> dependents;
   // The static signal descriptors of each signal (signal_descriptors.cpp):
