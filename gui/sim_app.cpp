@@ -26,6 +26,7 @@
 #include "kernel_state.h"
 #include "messages.h"
 #include "kernel_init.h"
+#include "sim_commands.h"
 #include "simulation_kernel.h"
 #include "tcl_shell.h"
 #include "trace_commands.h"
@@ -100,11 +101,9 @@ void install_simulation_commands(EnvFrame* frame) {
     sim_commands().set(sim_command::tcl_console, [] { sim->console.show(); });
     sim_commands().set(sim_command::help, [] { show_help("Tessaron Help"); });
     sim->session.set_after_run([] { sim->tcl.refresh(); });
-    sim_commands().set(sim_command::reload, reload_design);
-    sim_commands().set(sim_command::step, [] { sim->session.run_for(sim->session.time_step()); });
-    sim_commands().set(sim_command::run_forever, [] {
-        sim->session.run_for(~uint64_t(0));
-        sim->services.status(0, "Ready");
+    install_sim_commands(*frame, sim->session, {load_design, reload_design});
+    sim->session.set_stop_reporter([](const std::string& position) {
+        callers().call_callers(callers().register_caller("KVR.StopedHere"), position);
     });
 }
 

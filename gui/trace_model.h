@@ -36,6 +36,8 @@ public:
     bool marked(const interface_t* object, int watch) const;
     // Empties both lists and the marks.
     void clear();
+    // Forgets the marks: the objects they name are about to be unloaded.
+    void clear_marks();
 
     const display_list& traces() const { return traces_; }
     const display_list& watches() const { return watches_; }
