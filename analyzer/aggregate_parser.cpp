@@ -31,7 +31,7 @@ static choice_t* new_choice(int32_t kind) {
 
 static bool is_range_attribute_name(const symbol_t* s) {
     if (!s || s->kind != SK_ATTRIBUTE_NAME) return false;
-    symbol_t* a = word(s, 1);
+    symbol_t* a = attribute_name_attribute(s);
     return a && (a->name == ID_RANGE_ATTRIBUTE || a->name == ID_REVERSE_RANGE);
 }
 
@@ -103,7 +103,7 @@ static symbol_t* context_record_element(int32_t name) {
     for (list_cell_t* t = type_context; t; t = t->next) {
         symbol_t* record = element_base_type(t->elem);
         if (!record || record->kind != SK_RECORD_TYPE) continue;
-        for (list_cell_t* e = word<list_cell_t>(record, 1); e; e = e->next)
+        for (list_cell_t* e = record_elements(record); e; e = e->next)
             if (e->elem && e->elem->name == name) return e->elem;
     }
     return nullptr;
@@ -235,7 +235,7 @@ symbol_t* element_after_first(expr_t* first, aggregate_element_t* element, set_t
         } else if (s->kind == SK_SUBTYPE) {
             c = new_choice(CHOICE_RANGE);
             c->range = new_range();
-            if (range_t* r = word<range_t>(s, 2)) *c->range = *r;
+            if (range_t* r = subtype_constraint(s)) *c->range = *r;
         } else {
             c = new_choice(CHOICE_SIMPLE);
             c->symbol = s;
@@ -272,7 +272,7 @@ symbol_t* element_association(aggregate_element_t* element, int32_t position, se
 static symbol_t* finish_aggregate(aggregate_element_t* first, symbol_t* hint) {
     check_dynamic_choices(first);
     symbol_t* aggregate = new_symbol(SK_AGGREGATE);
-    set_word(aggregate, 1, first);
+    set_aggregate_elements(aggregate, first);
     if (check_aggregate_form(first)) {
         // The matching descends into element types as deep as this
         // aggregate is nested in enclosing ones (0 for the outermost).
@@ -284,11 +284,11 @@ static symbol_t* finish_aggregate(aggregate_element_t* first, symbol_t* hint) {
             report_error("C0098 : Couldn't resolve aggregate type");
             t = error_type;
         }
-        set_word(aggregate, 0, t);
+        set_aggregate_type(aggregate, t);
         if (t != error_type) check_array_aggregate(aggregate);
     } else {
         report_error("C0099 : Improper aggregate");
-        set_word(aggregate, 0, error_type);
+        set_aggregate_type(aggregate, error_type);
     }
     return aggregate;
 }
@@ -359,7 +359,7 @@ symbol_t* target_aggregate(set_t* follow) {
         tail = &e->next;
         symbol_t* t = element_association(e, count, f);
         symbol_t* target = new_symbol(SK_RECORD_ELEMENT);
-        set_word(target, 1, t);
+        set_object_type(target, t);
         targets = new_list_cell(target, targets);
         if (count == 0)
             first_type = t;
@@ -372,7 +372,7 @@ symbol_t* target_aggregate(set_t* follow) {
     accept(TK_RPAREN, follow);
     check_dynamic_choices(first);
     symbol_t* aggregate = new_symbol(SK_AGGREGATE);
-    set_word(aggregate, 1, first);
+    set_aggregate_elements(aggregate, first);
     symbol_t* t = nullptr;
     if (check_aggregate_form(first)) {
         t = resolve_aggregate(same ? first_type : nullptr, first);
@@ -387,7 +387,7 @@ symbol_t* target_aggregate(set_t* follow) {
     } else if (t != error_type && !check_aggregate_target(t, first)) {
         report_error("C0099 : Improper aggregate for a target");
     }
-    set_word(aggregate, 0, t);
+    set_aggregate_type(aggregate, t);
     return aggregate;
 }
 
@@ -424,21 +424,21 @@ symbol_t* parse_allocator(set_t* follow) {
                 }
             }
             pop_type_context();
-            set_word(allocator, 2, value);
+            set_object_default(allocator, value);
             // A value of another type is reported once here; the allocator
             // then designates the type mark, so the assignment that uses it
             // does not report the same fault again.
-            set_word(allocator, 1, match_types(type, mark, 1) == error_type ? mark : type);
+            set_object_type(allocator, match_types(type, mark, 1) == error_type ? mark : type);
             initialised = true;
         }
     }
-    if (!initialised) set_word(allocator, 1, constrain_type_mark(mark, follow));
-    symbol_t* allocated = word(allocator, 1);
+    if (!initialised) set_object_type(allocator, constrain_type_mark(mark, follow));
+    symbol_t* allocated = object_type(allocator);
     symbol_t* access = strip_subtypes(allocated);
     if (!access || access->kind != SK_ACCESS_TYPE) {
         symbol_t* a = define_symbol(ID_ANONYMOUS, SK_ACCESS_TYPE);
-        set_word(a, 1, allocated);
-        set_word(allocator, 1, a);
+        set_access_designated(a, allocated);
+        set_object_type(allocator, a);
     }
     if (!initialised && has_unconstrained_part(allocated)) report_error("C0102 : Array allocator type must be constrained");
     return allocator;

@@ -62,7 +62,7 @@ static symbol_t* check_generic_actual(symbol_t* a, list_cell_t* generic_cell) {
         // the declared value in place.
         expr_t* e = word<expr_t>(a, ASSOC_EXPR);
         if (e && e->op == 0 && is_static_expr(e)) {
-            auto* declared = reinterpret_cast<value_t*>(generic->payload);
+            value_t* declared = value_payload(generic);
             value_t* value = static_constant(e);
             if (value) {
                 value->type = declared->type;
@@ -176,31 +176,31 @@ static list_cell_t* outside_block(Parse parse) {
 static void block_header(symbol_t* block, set_t* follow) {
     if (token.code == ID_GENERIC) {
         follow_set f(follow, {ID_PORT, ID_GENERIC, TK_SEMICOLON});
-        set_word(block, 1, generic_clause(f));
+        set_block_generics(block, generic_clause(f));
         if (token.code == ID_GENERIC) {
-            set_word(block, 3, outside_block([&] { return generic_map_aspect(f, 0, word<list_cell_t>(block, 1)); }));
+            set_block_generic_map(block, outside_block([&] { return generic_map_aspect(f, 0, block_generics(block)); }));
             accept(TK_SEMICOLON, f);
         }
-        check_generic_associations(word<list_cell_t>(block, 1), word<list_cell_t>(block, 3));
+        check_generic_associations(block_generics(block), block_generic_map(block));
         list_cell_t* map = nullptr;
-        copy_assoc_list(&map, word<list_cell_t>(block, 1));
-        set_word(block, 3, map);
+        copy_assoc_list(&map, block_generics(block));
+        set_block_generic_map(block, map);
     }
     if (token.code == ID_PORT) {
         follow_set f(follow, {ID_PORT, TK_SEMICOLON});
-        set_word(block, 2, port_clause(f));
+        set_block_ports(block, port_clause(f));
         if (token.code == ID_PORT) {
-            set_word(block, 4, outside_block([&] { return port_map_aspect(f, 0); }));
+            set_block_port_map(block, outside_block([&] { return port_map_aspect(f, 0); }));
             accept(TK_SEMICOLON, f);
-            check_port_associations(word<list_cell_t>(block, 2), word<list_cell_t>(block, 4));
+            check_port_associations(block_ports(block), block_port_map(block));
         } else {
             // Without a port map every port stays open.
-            for (list_cell_t* c = word<list_cell_t>(block, 2); c; c = c->next)
+            for (list_cell_t* c = block_ports(block); c; c = c->next)
                 if (c->elem) c->elem->pending_assoc = nullptr;
         }
         list_cell_t* map = nullptr;
-        copy_assoc_list(&map, word<list_cell_t>(block, 2));
-        set_word(block, 4, map);
+        copy_assoc_list(&map, block_ports(block));
+        set_block_port_map(block, map);
     }
 }
 
@@ -211,7 +211,7 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
     passive_flag = 1;
     symbol_t* block = define_symbol(label, SK_BLOCK);
     scope_t* scope = new_scope();
-    set_word(block, 5, scope);
+    set_block_scope(block, scope);
     push_scope(scope, block);
 
     follow_set f(follow, {ID_BEGIN, ID_END, ID_BLOCK, TK_SEMICOLON, ID_GENERIC, ID_PORT},
@@ -219,12 +219,12 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
     accept(ID_BLOCK, f);
     if (token.code == TK_LPAREN) {
         symbol_t* guard = define_symbol(ID_GUARD, SK_SIGNAL);
-        set_word(guard, 1, boolean_type);
+        set_object_type(guard, boolean_type);
         follow_set g(f, {TK_RPAREN});
         accept(TK_LPAREN, g);
         symbol_t* type = nullptr;
         expr_t* condition = parse_expression(&type, g);
-        set_word(guard, 2, condition);
+        set_object_default(guard, condition);
         common_type(type, boolean_type, 1);
         accept(TK_RPAREN, f);
     }
@@ -249,8 +249,8 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
         }
     }
     accept(TK_SEMICOLON, follow);
-    block->payload[6] = leaf_flag;
-    block->payload[7] = passive_flag;
+    set_block_contents_a(block, leaf_flag);
+    set_block_contents_b(block, passive_flag);
     leaf_flag = outer_no_instance & leaf_flag;
     passive_flag = outer_no_assignment & passive_flag;
     restore_use_scopes();
@@ -270,13 +270,13 @@ static void generate_scheme(symbol_t* generate, set_t* follow) {
         symbol_t* parameter = define_symbol(name, SK_VARIABLE);
         accept(ID_IN, g);
         range_t* range = discrete_range(follow);
-        set_word(generate, 2, range);
+        set_generate_range(generate, range);
         symbol_t* type = range && range->base ? range->base : error_type;
-        set_word(parameter, 1, type);
+        set_object_type(parameter, type);
         symbol_t* subtype = define_symbol_nocheck(ID_ANONYMOUS, SK_SUBTYPE);
-        set_word(subtype, 1, type);
-        set_word(subtype, 2, range);
-        set_word(subtype, 3, nullptr);
+        set_subtype_base(subtype, type);
+        set_subtype_constraint(subtype, range);
+        set_subtype_resolution(subtype, nullptr);
         if (no_errors()) {
             out_tree(nullptr);
             out_operand(parameter);
@@ -285,7 +285,7 @@ static void generate_scheme(symbol_t* generate, set_t* follow) {
     } else {
         accept(ID_IF, follow);
         expr_t* condition = boolean_condition(follow);
-        set_word(generate, 2, nullptr);
+        set_generate_range(generate, nullptr);
         if (no_errors()) {
             out_tree(condition);
             out_operand(nullptr);
@@ -298,7 +298,7 @@ symbol_t* generate_statement(int32_t label, set_t* follow) {
     symbol_t* generate = has_label(label) ? define_symbol(label, SK_GENERATE_LABEL)
                                           : define_symbol_nocheck(ID_ANONYMOUS, SK_GENERATE_LABEL);
     scope_t* scope = new_scope();
-    set_word(generate, 1, scope);
+    set_region_scope(generate, scope);
     out_header(STMT_GENERATE, token_line);
     out_operand(generate);
     push_scope(scope, generate);
@@ -335,13 +335,13 @@ symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow) {
     leaf_flag = 0;
     symbol_t* instance = has_label(label) ? define_symbol(label, SK_INSTANCE)
                                           : define_symbol_nocheck(ID_ANONYMOUS, SK_INSTANCE);
-    instance->payload[5] = token_line;
-    set_word(instance, 4, unit);
+    set_instance_line(instance, token_line);
+    set_instance_unit(instance, unit);
     if (!unit || unit->kind != SK_COMPONENT) report_error("C0129 : Expecting a component name");
     follow_set f(follow, {ID_GENERIC, ID_PORT, TK_SEMICOLON});
-    list_cell_t* generics = unit && unit->kind == SK_COMPONENT ? word<list_cell_t>(unit, 2) : nullptr;
-    if (token.code == ID_GENERIC) set_word(instance, 1, generic_map_aspect(f, 0, generics));
-    if (token.code == ID_PORT) set_word(instance, 2, port_map_aspect(f, 0));
+    list_cell_t* generics = unit && unit->kind == SK_COMPONENT ? component_generics(unit) : nullptr;
+    if (token.code == ID_GENERIC) set_instance_generic_map(instance, generic_map_aspect(f, 0, generics));
+    if (token.code == ID_PORT) set_instance_port_map(instance, port_map_aspect(f, 0));
     accept(TK_SEMICOLON, follow);
     return instance;
 }
@@ -354,28 +354,28 @@ static symbol_t* direct_instantiation(int32_t label, set_t* follow) {
         fatal_error("C0034 : Internal error: instantiated_unit");
     symbol_t* config_spec = new_symbol(SK_CONFIG_SPEC);
     config_spec->flags &= ~(uint32_t)SF_SPEC_FORM;
-    use_scope(word<scope_t>(current_design_unit, 3), config_spec);
+    use_scope(architecture_scope(current_design_unit), config_spec);
     auto* cell = static_cast<word_t*>(alloc_mem(LABEL_CELL_WORDS * sizeof(word_t)));
     cell[LABEL_NAME] = label;
-    set_word(config_spec, 1, cell);
+    set_spec_labels(config_spec, cell);
     word_t* binding = entity_aspect(follow);
     binding[0] = 1;
-    set_word(config_spec, 3, binding);
+    set_spec_binding(config_spec, binding);
     symbol_t* unit = reinterpret_cast<symbol_t*>(binding[BINDING_UNIT]);
     symbol_t* entity = unit;
     if (unit && unit->kind == SK_CONFIGURATION) {
-        word_t* node = word<word_t>(unit, 3);
+        word_t* node = configuration_items(unit);
         symbol_t* architecture = node ? reinterpret_cast<symbol_t*>(node[CONFIG_SYMBOL]) : nullptr;
-        entity = architecture ? word(architecture, 1) : nullptr;
+        entity = architecture ? architecture_entity(architecture) : nullptr;
     }
     symbol_t* component = define_symbol_nocheck(ID_ANONYMOUS, SK_COMPONENT);
     if (entity && entity->kind == SK_ENTITY) {
-        component->payload[2] = entity->payload[4];
-        component->payload[3] = entity->payload[5];
+        set_component_generics(component, entity_generics(entity));
+        set_component_ports(component, entity_ports(entity));
     }
-    set_word(config_spec, 2, component);
-    binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(default_binding_map(word<list_cell_t>(component, 2), nullptr));
-    binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_binding_map(word<list_cell_t>(component, 3), nullptr));
+    set_spec_component(config_spec, component);
+    binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(default_binding_map(component_generics(component), nullptr));
+    binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_binding_map(component_ports(component), nullptr));
     return component;
 }
 

@@ -16,60 +16,10 @@
 #include "token_sets.h"
 #include "types.h"
 
-// A formal designator cell: word 2 the formal's name id, word 3 a
-// conversion function (none here).
-static list_cell_t* formal_designator(int32_t name) {
-    list_cell_t* cell = new_list_cell(nullptr, nullptr);
-    reinterpret_cast<word_t*>(cell)[2] = name;
-    return cell;
-}
-
 int32_t association_undefined_name = 0;
 
-static list_cell_t* minimal_association_list(list_cell_t* formals, set_t* follow) {
-    list_cell_t* list = nullptr;
-    list_cell_t** tail = &list;
-    follow_set f(follow, {TK_COMMA, TK_RPAREN});
-    int32_t saved = parsing_association;
-    parsing_association = 1;
-    while (token.code != TK_RPAREN && token.code != TK_END_OF_FILE) {
-        list_cell_t* formal = nullptr;
-        if (token.code == TK_NAME) {
-            peek_token(1);
-            if (peeked_token(1).code == TK_ARROW) {
-                formal = formal_designator(token_value());
-                accept(TK_NAME, f);
-                accept(TK_ARROW, f);
-            }
-        }
-        symbol_t* a;
-        if (token.code == ID_OPEN) {
-            accept(ID_OPEN, f);
-            a = expression_association(nullptr, nullptr);
-            a->payload[ASSOC_FORM] = FORM_OPEN;
-        } else {
-            symbol_t* t = nullptr;
-            expr_t* e = parse_expression(&t, f);
-            a = expression_association(e, t);
-            if (e && e->op == 0 && !e->negated && e->leaf && is_object_kind(e->leaf->kind)) {
-                a->payload[ASSOC_FORM] = FORM_NAME;
-                a->payload[ASSOC_NAME] = reinterpret_cast<word_t>(e->leaf);
-            }
-        }
-        a->payload[ASSOC_FORMAL] = reinterpret_cast<word_t>(formal);
-        *tail = new_list_cell(a, nullptr);
-        tail = &(*tail)->next;
-        if (token.code != TK_COMMA) break;
-        accept(TK_COMMA, f);
-    }
-    parsing_association = saved;
-    return list;
-}
-
-static void no_mode_check(list_cell_t*, list_cell_t*) {}
-
-list_cell_t* (*association_list_hook)(list_cell_t* formals, set_t* follow) = minimal_association_list;
-void (*check_actual_modes_hook)(list_cell_t* formals, list_cell_t* associations) = no_mode_check;
+list_cell_t* (*association_list_hook)(list_cell_t* formals, set_t* follow) = nullptr;
+void (*check_actual_modes_hook)(list_cell_t* formals, list_cell_t* associations) = nullptr;
 
 static symbol_t* call_node(symbol_t* subprogram, list_cell_t* actuals) {
     symbol_t* call = new_symbol(SK_CALL);

@@ -17,9 +17,8 @@ symbol_t* conversion_call(symbol_t* function, expr_t* operand, symbol_t* operand
 extern int32_t association_undefined_name;
 
 // Association lists are parsed by the interface parser and actuals are
-// checked against their formals by the semantic checks. Until those exist
-// these hooks hold a minimal version: elements `[formal =>] actual` or
-// `open`, separated by commas, up to the closing parenthesis (which the
-// caller accepts); the mode check does nothing.
+// checked against their formals by the semantic checks; install_parser_hooks
+// puts both here. The list ends before the closing parenthesis, which the
+// caller accepts.
 extern list_cell_t* (*association_list_hook)(list_cell_t* formals, set_t* follow);
 extern void (*check_actual_modes_hook)(list_cell_t* formals, list_cell_t* associations);

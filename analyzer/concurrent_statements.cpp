@@ -35,24 +35,13 @@ static bool no_errors() { return error_count == 0; }
 
 static bool has_label(int32_t label) { return label > 0 && label != ID_ANONYMOUS; }
 
-// ---- constructs of the block and instance parser ---------------------------------------
+// ---- constructs of the block and instance parser: install_parser_hooks
+// puts its parsers here ----
 
-namespace {
-
-[[noreturn]] void not_analysable(const char* construct) {
-    fatal_error(format_message("%s cannot be analysed by this version", construct));
-}
-void no_block(int32_t, set_t*) { not_analysable("block statements"); }
-void no_instance(int32_t, symbol_t*, set_t*) { not_analysable("component instantiations"); }
-void no_instantiation(int32_t, set_t*) { not_analysable("component instantiations"); }
-void no_generate(int32_t, set_t*) { not_analysable("generate statements"); }
-
-}  // namespace
-
-void (*block_statement_hook)(int32_t, set_t*) = no_block;
-void (*instance_statement_hook)(int32_t, symbol_t*, set_t*) = no_instance;
-void (*instantiation_hook)(int32_t, set_t*) = no_instantiation;
-void (*generate_statement_hook)(int32_t, set_t*) = no_generate;
+void (*block_statement_hook)(int32_t, set_t*) = nullptr;
+void (*instance_statement_hook)(int32_t, symbol_t*, set_t*) = nullptr;
+void (*instantiation_hook)(int32_t, set_t*) = nullptr;
+void (*generate_statement_hook)(int32_t, set_t*) = nullptr;
 
 // ---- sensitivity of concurrent procedure calls -------------------------------------------
 

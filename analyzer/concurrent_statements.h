@@ -41,8 +41,8 @@ int process_assigning_signals(int32_t label, set_t* follow);
 void concurrent_procedure_call(int32_t label, int32_t name, set_t* follow);
 
 // Blocks, component instantiations and generate statements, which the
-// dispatcher hands over to their own parser. Until that exists these hooks
-// stop the run with "<construct> cannot be analysed by this version".
+// dispatcher hands over to their own parser (installed by
+// install_parser_hooks).
 extern void (*block_statement_hook)(int32_t label, set_t* follow);
 // A component instance whose component name has been parsed.
 extern void (*instance_statement_hook)(int32_t label, symbol_t* component, set_t* follow);

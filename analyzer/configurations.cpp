@@ -34,10 +34,10 @@ void component_declaration(set_t* follow) {
     symbol_t* component = define_symbol(name, SK_COMPONENT);
     if (vhdl93 && token.code == ID_IS) accept(ID_IS, f);
     scope_t* scope = new_scope();
-    set_word(component, 1, scope);
+    set_component_scope(component, scope);
     push_scope(scope, component);
-    if (token.code == ID_GENERIC) set_word(component, 2, generic_clause(f));
-    if (token.code == ID_PORT) set_word(component, 3, port_clause(f));
+    if (token.code == ID_GENERIC) set_component_generics(component, generic_clause(f));
+    if (token.code == ID_PORT) set_component_ports(component, port_clause(f));
     {
         follow_set g(follow, {ID_COMPONENT, TK_NAME, TK_SEMICOLON});
         accept(ID_END, g);
@@ -89,7 +89,7 @@ static bool names_a_signal(symbol_t* name) {
 // An aggregate whose present element values are all leaves naming signals.
 static bool is_signal_aggregate(symbol_t* name) {
     if (!name || name->kind != SK_AGGREGATE) return false;
-    for (auto* el = reinterpret_cast<aggregate_element_t*>(name->payload[1]); el; el = el->next) {
+    for (auto* el = aggregate_elements(name); el; el = el->next) {
         const expr_t* value = el->expr;
         if (!value) continue;
         if (value->op != 0 || !value->leaf || !names_a_signal(value->leaf)) return false;
@@ -99,7 +99,7 @@ static bool is_signal_aggregate(symbol_t* name) {
 
 static bool static_expression_actual(symbol_t* a) {
     if (a->flags & SF_LANGUAGE_ATTR) return true;
-    if (is_static_expr(reinterpret_cast<expr_t*>(a->payload[ASSOC_EXPR]))) return true;
+    if (is_static_expr(assoc_expr(a))) return true;
     report_error("C0223 : Expression actuals in port map aspect must be static");
     return true;
 }
@@ -117,17 +117,17 @@ list_cell_t* port_map_aspect(set_t* follow, int declare_undefined) {
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* a = c->elem;
         if (!a) continue;
-        switch (a->payload[ASSOC_FORM]) {
+        switch (assoc_form(a)) {
         case FORM_OPEN: break;
         case FORM_NAME_OR_EXPR:
         case FORM_EXPR:
             // VHDL-87 takes no expression actuals, but a conversion function
             // applied to a signal (flag 0x10) is an actual there too.
-            if (!vhdl93) refused = refused || !(a->flags & SF_LANGUAGE_ATTR) || a->payload[ASSOC_FORM] != FORM_EXPR;
-            else if (a->payload[ASSOC_FORM] == FORM_EXPR) static_expression_actual(a);
+            if (!vhdl93) refused = refused || !(a->flags & SF_LANGUAGE_ATTR) || assoc_form(a) != FORM_EXPR;
+            else if (assoc_form(a) == FORM_EXPR) static_expression_actual(a);
             break;
         default: {
-            symbol_t* name = reinterpret_cast<symbol_t*>(a->payload[ASSOC_NAME]);
+            symbol_t* name = assoc_name(a);
             if (names_a_signal(name) || is_signal_aggregate(name)) break;
             if (!vhdl93) {
                 refused = true;
@@ -193,10 +193,10 @@ word_t* entity_aspect(set_t* follow) {
         }
         if (architecture) {
             b[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(architecture);
-            if (architecture->payload && architecture->payload[1]) b[BINDING_UNIT] = architecture->payload[1];
+            if (symbol_t* of = architecture_entity(architecture)) b[BINDING_UNIT] = reinterpret_cast<word_t>(of);
         } else if (architecture_name > 0) {
             architecture = define_symbol_nocheck(architecture_name, SK_ARCHITECTURE);
-            architecture->payload[1] = reinterpret_cast<word_t>(entity);
+            set_architecture_entity(architecture, entity);
             b[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(architecture);
             report_error(format_message("C0044 : %s is an undefined architecture", ident_name(architecture_name)));
         }
@@ -219,25 +219,24 @@ word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps)
         b = new_binding();
     }
     symbol_t* entity = bound_entity(b);
-    if (entity && !entity->payload[1]) entity = nullptr;
-    if (entity) push_scope(reinterpret_cast<scope_t*>(entity->payload[1]), binding_unit(b));
-    list_cell_t* component_generics = component ? reinterpret_cast<list_cell_t*>(component->payload[2]) : nullptr;
-    list_cell_t* component_ports = component ? reinterpret_cast<list_cell_t*>(component->payload[3]) : nullptr;
+    if (entity && !entity_scope(entity)) entity = nullptr;
+    if (entity) push_scope(entity_scope(entity), binding_unit(b));
+    list_cell_t* formal_generics = component_generics(component);
+    list_cell_t* formal_ports = component_ports(component);
     if (token.code == ID_GENERIC) {
         if (!vhdl93 && !binding_unit(b)) report_error("C0087 : An open binding indication can not have a map aspect");
         follow_set f(follow, {ID_PORT});
         b[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(
-            generic_map_aspect(f, 1, entity ? reinterpret_cast<list_cell_t*>(entity->payload[4]) : nullptr));
-    } else if (default_maps && component_generics) {
-        b[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(
-            default_binding_map(component_generics, entity ? reinterpret_cast<list_cell_t*>(entity->payload[4]) : nullptr));
+            generic_map_aspect(f, 1, entity_generics(entity)));
+    } else if (default_maps && formal_generics) {
+        b[BINDING_GENERIC_MAP] =
+            reinterpret_cast<word_t>(default_binding_map(formal_generics, entity_generics(entity)));
     }
     if (token.code == ID_PORT) {
         if (!vhdl93 && !binding_unit(b)) report_error("C0087 : An open binding indication can not have a map aspect");
         b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(port_map_aspect(follow, 1));
-    } else if (default_maps && component_ports) {
-        b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(
-            default_binding_map(component_ports, entity ? reinterpret_cast<list_cell_t*>(entity->payload[5]) : nullptr));
+    } else if (default_maps && formal_ports) {
+        b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_binding_map(formal_ports, entity_ports(entity)));
     }
     if (entity) pop_scope();
     return b;
@@ -260,7 +259,7 @@ symbol_t* component_specification(set_t* follow) {
             if (token.code != TK_COMMA) break;
             accept(TK_COMMA, f);
         }
-        config_spec->payload[1] = reinterpret_cast<word_t>(labels);
+        set_spec_labels(config_spec, labels);
     }
     accept(TK_COLON, follow);
     int32_t saved = wanted_kind;
@@ -271,7 +270,7 @@ symbol_t* component_specification(set_t* follow) {
         if (!component) undefined_name(nullptr);
         component = placeholder_component;
     }
-    config_spec->payload[2] = reinterpret_cast<word_t>(component);
+    set_spec_component(config_spec, component);
     return config_spec;
 }
 
@@ -279,13 +278,13 @@ void configuration_specification(set_t* follow) {
     follow_set f(follow, {ID_USE, TK_SEMICOLON});
     accept(ID_FOR, f);
     symbol_t* config_spec = component_specification(f);
-    symbol_t* component = reinterpret_cast<symbol_t*>(config_spec->payload[2]);
-    auto* scope = reinterpret_cast<scope_t*>(component->payload[1]);
+    symbol_t* component = spec_component(config_spec);
+    scope_t* scope = component_scope(component);
     if (scope) push_scope(scope, component);
     if (!vhdl93) accept(ID_USE, f);
     auto* binding = binding_indication(component, f, 1);
 
-    config_spec->payload[3] = reinterpret_cast<word_t>(binding);
+    set_spec_binding(config_spec, binding);
     accept(TK_SEMICOLON, follow);
     if (scope) pop_scope();
 }
@@ -328,25 +327,25 @@ static word_t* component_configuration(set_t* follow) {
     scope_t* scope = new_scope();
     node[CONFIG_SCOPE] = reinterpret_cast<word_t>(scope);
     push_scope(scope, config_spec);
-    symbol_t* component = reinterpret_cast<symbol_t*>(config_spec->payload[2]);
+    symbol_t* component = spec_component(config_spec);
     bool binding_present = vhdl93 ? (token.code == ID_GENERIC || token.code == ID_PORT || token.code == ID_USE)
                                   : token.code == ID_USE;
     word_t* binding = nullptr;
     if (binding_present) {
         if (!vhdl93) accept(ID_USE, f);
         // The actuals of the map aspects may name the component's formals.
-        auto* component_scope = reinterpret_cast<scope_t*>(component->payload[1]);
-        if (component_scope) push_scope(component_scope, component);
+        scope_t* formals = component_scope(component);
+        if (formals) push_scope(formals, component);
         binding = binding_indication(component, f, 0);
-        if (component_scope) pop_scope();
+        if (formals) pop_scope();
         accept(TK_SEMICOLON, f);
     }
-    config_spec->payload[3] = reinterpret_cast<word_t>(binding);
+    set_spec_binding(config_spec, binding);
     if (token.code == ID_FOR) {
         const word_t* applies = binding && binding[BINDING_UNIT] ? binding : nullptr;
         if (!applies) {
             symbol_t* found = find_config_spec(-1, component->name);
-            applies = found ? reinterpret_cast<word_t*>(found->payload[3]) : nullptr;
+            applies = spec_binding(found);
         }
         symbol_t* entity = applies ? bound_entity(applies) : nullptr;
         word_t* nested = block_configuration(f, entity);
@@ -394,17 +393,17 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
     node[CONFIG_SYMBOL] = reinterpret_cast<word_t>(config_spec);
     symbol_t* spec_entity = nullptr;
     if (config_spec && config_spec->kind == SK_ARCHITECTURE) {
-        spec_entity = reinterpret_cast<symbol_t*>(config_spec->payload[1]);
-        if (spec_entity && !spec_entity->payload[1]) spec_entity = nullptr;
-        if (spec_entity) push_scope(reinterpret_cast<scope_t*>(spec_entity->payload[1]), spec_entity);
-        if (config_spec->payload[3]) push_scope(reinterpret_cast<scope_t*>(config_spec->payload[3]), config_spec);
+        spec_entity = architecture_entity(config_spec);
+        if (spec_entity && !entity_scope(spec_entity)) spec_entity = nullptr;
+        if (spec_entity) push_scope(entity_scope(spec_entity), spec_entity);
+        if (architecture_scope(config_spec)) push_scope(architecture_scope(config_spec), config_spec);
         save_use_scopes();
-        if (spec_entity) reapply_context(reinterpret_cast<use_t*>(spec_entity->payload[2]));
-        reapply_context(reinterpret_cast<use_t*>(config_spec->payload[2]));
-    } else if (config_spec && config_spec->kind == SK_BLOCK && config_spec->payload[5]) {
-        push_scope(reinterpret_cast<scope_t*>(config_spec->payload[5]), config_spec);
-    } else if (config_spec && config_spec->kind == SK_GENERATE_LABEL && config_spec->payload[1]) {
-        push_scope(reinterpret_cast<scope_t*>(config_spec->payload[1]), config_spec);
+        if (spec_entity) reapply_context(entity_context(spec_entity));
+        reapply_context(architecture_context(config_spec));
+    } else if (config_spec && config_spec->kind == SK_BLOCK && block_scope(config_spec)) {
+        push_scope(block_scope(config_spec), config_spec);
+    } else if (config_spec && config_spec->kind == SK_GENERATE_LABEL && region_scope(config_spec)) {
+        push_scope(region_scope(config_spec), config_spec);
     }
     scope_t* scope = new_scope();
     node[CONFIG_SCOPE] = reinterpret_cast<word_t>(scope);
@@ -419,11 +418,11 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
     pop_scope();
     if (config_spec && config_spec->kind == SK_ARCHITECTURE) {
         restore_use_scopes();
-        if (config_spec->payload[3]) pop_scope();
+        if (architecture_scope(config_spec)) pop_scope();
         if (spec_entity) pop_scope();
-    } else if (config_spec && config_spec->kind == SK_BLOCK && config_spec->payload[5]) {
+    } else if (config_spec && config_spec->kind == SK_BLOCK && block_scope(config_spec)) {
         pop_scope();
-    } else if (config_spec && config_spec->kind == SK_GENERATE_LABEL && config_spec->payload[1]) {
+    } else if (config_spec && config_spec->kind == SK_GENERATE_LABEL && region_scope(config_spec)) {
         pop_scope();
     }
     follow_set g(follow, {ID_FOR, TK_SEMICOLON});
@@ -453,7 +452,7 @@ void configuration_declaration(set_t* follow) {
     accept(ID_IS, f);
     save_use_scopes();
     scope_t* scope = new_scope();
-    configuration->payload[1] = reinterpret_cast<word_t>(scope);
+    set_configuration_scope(configuration, scope);
     push_scope(scope, configuration);
     for (;;) {
         if (token.code == ID_USE) {
@@ -470,7 +469,7 @@ void configuration_declaration(set_t* follow) {
             break;
         }
     }
-    configuration->payload[3] = reinterpret_cast<word_t>(block_configuration(f, nullptr));
+    set_configuration_items(configuration, block_configuration(f, nullptr));
     {
         follow_set g(follow, {ID_CONFIGURATION, TK_NAME, TK_SEMICOLON});
         accept(ID_END, g);
@@ -507,13 +506,13 @@ void disconnection_specification(set_t* follow) {
             if (token.code != TK_COMMA) break;
             accept(TK_COMMA, g);
         }
-        config_spec->payload[0] = reinterpret_cast<word_t>(signals);
+        set_disconnect_signals(config_spec, signals);
     }
     accept(TK_COLON, f);
-    config_spec->payload[1] = reinterpret_cast<word_t>(type_mark(f));
+    set_disconnect_type(config_spec, type_mark(f));
     accept(ID_AFTER, f);
     symbol_t* type = nullptr;
-    config_spec->payload[2] = reinterpret_cast<word_t>(parse_expression(&type, f));
+    set_disconnect_delay(config_spec, parse_expression(&type, f));
     match_types(type, time_type, 1);
     accept(TK_SEMICOLON, follow);
 }

@@ -30,7 +30,7 @@ expr_t* pending_init_default = nullptr;
 
 symbol_t* new_name_constant(int32_t name) {
     symbol_t* c = new_symbol(SK_CONSTANT);
-    auto* v = reinterpret_cast<value_t*>(c->payload);
+    value_t* v = value_payload(c);
     v->kind = VK_STRING;
     v->type = string_type;
     v->text = const_cast<char*>(ident_name(name));
@@ -47,7 +47,7 @@ static void print_progress(const char* text) {
 // A generic with a static default carries the default's value; one without
 // carries the placeholder value 1.
 static void give_generic_value(symbol_t* generic) {
-    auto* declared = reinterpret_cast<value_t*>(generic->payload);
+    value_t* declared = value_payload(generic);
     expr_t* default_expr = declared->default_expr;
     if (!default_expr || !is_static_expr(default_expr)) {
         declared->number = 1;
@@ -61,7 +61,7 @@ static void give_generic_value(symbol_t* generic) {
     if (type && has_unconstrained_part(type)) {
         generic->flags |= 0x20;
         if (value->type && value->type->kind == SK_CONSTRAINED_ARRAY && value->type->payload)
-            set_word(value->type, 3, type);
+            set_array_unconstrained(value->type, type);
         else
             value->type = type;
     } else {
@@ -110,9 +110,9 @@ list_cell_t* port_clause(set_t* follow) {
 void entity_header(symbol_t* entity, set_t* follow) {
     if (token.code == ID_GENERIC) {
         follow_set f(follow, {ID_PORT});
-        set_word(entity, 4, generic_clause(f));
+        set_entity_generics(entity, generic_clause(f));
     }
-    if (token.code == ID_PORT) set_word(entity, 5, port_clause(follow));
+    if (token.code == ID_PORT) set_entity_ports(entity, port_clause(follow));
 }
 
 // ---- declarative items -----------------------------------------------------------
@@ -251,14 +251,19 @@ void entity_declaration(use_t* context, set_t* follow) {
     current_unit_name_constant = new_name_constant(name);
     print_progress(format_message("Compiling entity %s", ident_name(name)));
 
-    symbol_t* entity = define_symbol(name, SK_ENTITY);
+    // An entity declared again later in the same design file replaces the
+    // earlier one, as analysing it on its own would replace it in the
+    // library: lookups find the newer declaration first.
+    symbol_t* earlier = find_in_scope(current_scope(), name);
+    symbol_t* entity = earlier && earlier->kind == SK_ENTITY ? define_symbol_nocheck(name, SK_ENTITY)
+                                                             : define_symbol(name, SK_ENTITY);
     current_design_unit = entity;
     scope_t* scope = new_scope();
-    set_word(entity, 1, scope);
-    set_word(entity, 2, context);
-    set_word(entity, 3, unit_library_list());
-    set_word(entity, 6, nullptr);
-    set_word(entity, 7, current_unit_name_constant);
+    set_entity_scope(entity, scope);
+    set_entity_context(entity, context);
+    set_entity_library(entity, unit_library_list());
+    set_entity_latest_architecture(entity, nullptr);
+    set_entity_name_constant(entity, current_unit_name_constant);
     push_scope(scope, entity);
 
     accept(ID_IS, f);
@@ -306,9 +311,9 @@ static symbol_t* architecture_entity(set_t* follow) {
 }
 
 static bool every_generic_has_default(symbol_t* entity) {
-    for (list_cell_t* c = word<list_cell_t>(entity, 4); c; c = c->next) {
+    for (list_cell_t* c = entity_generics(entity); c; c = c->next) {
         symbol_t* g = c->elem;
-        if (!g || g->kind != SK_GENERIC || !reinterpret_cast<value_t*>(g->payload)->default_expr) return false;
+        if (!g || g->kind != SK_GENERIC || !value_payload(g)->default_expr) return false;
     }
     return true;
 }
@@ -319,7 +324,7 @@ void note_port_initialisation(list_cell_t* ports) {
         symbol_t* port = c->elem;
         if (!port || (port->flags & SF_MODE) == 1) continue;
         pending_init_port = port;
-        pending_init_default = port->payload ? word<expr_t>(port, 2) : nullptr;
+        pending_init_default = port->payload ? object_default(port) : nullptr;
     }
 }
 
@@ -338,33 +343,33 @@ void architecture_body(use_t* context, set_t* follow) {
     if (name < 0) name = ID_ANONYMOUS;
     symbol_t* arch = define_symbol_nocheck(name, SK_ARCHITECTURE);
     current_design_unit = arch;
-    set_word(arch, 2, context);
+    set_architecture_context(arch, context);
     scope_t* scope = new_scope();
-    set_word(arch, 3, scope);
+    set_architecture_scope(arch, scope);
 
     accept(ID_OF, f);
     symbol_t* entity = architecture_entity(f);
     current_unit_name = entity->name;
-    symbol_t* name_constant = word(entity, 7);
+    symbol_t* name_constant = entity_name_constant(entity);
     if (!name_constant) {
         name_constant = new_name_constant(entity->name);
-        set_word(entity, 7, name_constant);
+        set_entity_name_constant(entity, name_constant);
     }
     current_unit_name_constant = name_constant;
-    const char* entity_text = reinterpret_cast<value_t*>(name_constant->payload)->text;
+    const char* entity_text = value_payload(name_constant)->text;
     if (!entity_text) entity_text = ident_name(entity->name);
     print_progress(format_message("Compiling architecture %s of entity %s", ident_name(name), entity_text));
 
-    set_word(arch, 1, entity);
-    scope_t* entity_scope = word<scope_t>(entity, 1);
-    if (!entity_scope) {
-        entity_scope = new_scope();
-        set_word(entity, 1, entity_scope);
+    set_architecture_entity(arch, entity);
+    scope_t* declarations = entity_scope(entity);
+    if (!declarations) {
+        declarations = new_scope();
+        set_entity_scope(entity, declarations);
     }
-    push_scope(entity_scope, entity);
-    reapply_context(word<use_t>(entity, 2));
-    append_unit_library(word<library_t>(entity, 3));
-    set_word(entity, 6, arch);
+    push_scope(declarations, entity);
+    reapply_context(entity_context(entity));
+    append_unit_library(entity_library(entity));
+    set_entity_latest_architecture(entity, arch);
     push_scope(scope, arch);
 
     accept(ID_IS, f);
@@ -376,7 +381,7 @@ void architecture_body(use_t* context, set_t* follow) {
     block_declarative_part(f);
     accept(ID_BEGIN, f);
 
-    if (port_init_rule && port_init_pair(entity, name)) note_port_initialisation(word<list_cell_t>(entity, 5));
+    if (port_init_rule && port_init_pair(entity, name)) note_port_initialisation(entity_ports(entity));
     open_nested_code_file();
     if (token.code != ID_END && token.code != TK_END_OF_FILE) concurrent_statement_part_hook(f);
     if (port_init_rule) {
@@ -384,15 +389,15 @@ void architecture_body(use_t* context, set_t* follow) {
         pending_init_default = nullptr;
     }
 
-    arch->payload[4] = error_count == 0 && every_generic_has_default(entity) ? 1 : 0;
-    if (!unbound_instances_check_hook(scope)) arch->payload[4] = 0;
+    set_architecture_top_ok(arch, error_count == 0 && every_generic_has_default(entity) ? 1 : 0);
+    if (!unbound_instances_check_hook(scope)) set_architecture_top_ok(arch, 0);
 
     close_nested_code_file(scope);
     write_int(code_file, STMT_LIST_END);
     unit_end(ID_ARCHITECTURE, name, "C0056 : Simple name must be the design name", follow);
 
-    arch->payload[5] = leaf_flag;
-    arch->payload[6] = passive_flag;
+    set_architecture_leaf(arch, leaf_flag);
+    set_architecture_passive(arch, passive_flag);
     if (!leaf_flag) arch->flags |= 0x40;  // not a leaf
     restore_use_scopes();
     current_design_unit = nullptr;

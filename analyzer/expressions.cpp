@@ -54,8 +54,8 @@ static expr_t* node(int32_t op, expr_t* left, expr_t* right = nullptr) {
 static symbol_t* error_object() { return placeholder_constant; }
 
 symbol_t* call_result_type(symbol_t* call) {
-    symbol_t* f = call ? word(call, 0) : nullptr;
-    symbol_t* t = f ? word(f, 4) : nullptr;
+    symbol_t* f = call_subprogram(call);
+    symbol_t* t = subprogram_result(f);
     return t ? t : error_type;
 }
 
@@ -109,6 +109,24 @@ static int32_t logical_op(int32_t token_code) {
 
 // ---- operator overloads and result types ----
 
+// The result type of the predefined arithmetic operator on two operands of
+// one numeric type, or null when it does not apply to them.
+static symbol_t* predefined_arithmetic_result(int32_t op, symbol_t* left, symbol_t* right) {
+    symbol_t* l = strip_subtypes(left);
+    if (!l || !right || l->kind == SK_ENUM_TYPE || l->kind == SK_RECORD_TYPE || is_array(l) ||
+        !type_compatible(left, right))
+        return nullptr;
+    int32_t k = value_class(left);
+    switch (op) {
+    case OP_ADD: case OP_SUBTRACT: return k == VK_DISCRETE || k == VK_PHYSICAL || k == VK_REAL ? left : nullptr;
+    case OP_MULTIPLY: case OP_DIVIDE: case OP_MOD: case OP_REM:
+        // Products and quotients of one physical type are no such operator.
+        if (l->kind == SK_PHYSICAL_TYPE) return nullptr;
+        return k == VK_DISCRETE || (k == VK_REAL && (op == OP_MULTIPLY || op == OP_DIVIDE)) ? left : nullptr;
+    default: return nullptr;
+    }
+}
+
 symbol_t* try_user_operator(expr_t* n, symbol_t* left_type, symbol_t* right_type) {
     list_cell_t* actuals = nullptr;
     if (n->right && right_type) actuals = new_list_cell(expression_association(n->right, right_type), actuals);
@@ -117,29 +135,39 @@ symbol_t* try_user_operator(expr_t* n, symbol_t* left_type, symbol_t* right_type
     bool pop = n->right && type_context;
     if (pop) popped = pop_type_context();
     symbol_t* f = resolve_overload(nullptr, op2index(n->op), actuals, 1);
+    // The predefined operator stays a candidate beside the user function,
+    // chosen by the same measure of the type context (the context below
+    // the operator chain's own entry): `a + b` on integers where an INTEGER
+    // is wanted, inside a user "+" on integers that returns BIT.
+    if (f && pop) {
+        symbol_t* predefined = predefined_arithmetic_result(n->op, left_type, right_type);
+        symbol_t* result = subprogram_result(f);
+        if (predefined && !type_compatible(result, predefined) && context_depth(predefined) < context_depth(result))
+            f = nullptr;
+    }
     if (pop) push_type_context(popped);
     if (!f) {
         free_symbol_list(actuals);
         return nullptr;
     }
     symbol_t* call = new_symbol(SK_CALL);
-    call->payload[0] = reinterpret_cast<word_t>(f);
-    call->payload[1] = reinterpret_cast<word_t>(actuals);
+    set_call_subprogram(call, f);
+    set_call_args(call, actuals);
     return call;
 }
 
 // A new anonymous unconstrained array type of one INTEGER index.
 static symbol_t* new_array_type(symbol_t* element) {
     symbol_t* t = define_symbol(ID_ANONYMOUS, SK_UNCONSTRAINED_ARRAY);
-    t->payload[1] = 1;
-    t->payload[2] = reinterpret_cast<word_t>(element);
-    t->payload[4] = reinterpret_cast<word_t>(new_list_cell(integer_type, nullptr));
+    set_array_dimensions(t, 1);
+    set_array_element(t, element);
+    set_array_indexes(t, new_list_cell(integer_type, nullptr));
     return t;
 }
 
 static symbol_t* unconstrained_base(symbol_t* t) {
     if (t->kind == SK_UNCONSTRAINED_ARRAY) return t;
-    if (t->kind == SK_CONSTRAINED_ARRAY && word(t, 3)) return word(t, 3);
+    if (t->kind == SK_CONSTRAINED_ARRAY && array_unconstrained(t)) return array_unconstrained(t);
     return nullptr;
 }
 
@@ -150,19 +178,19 @@ symbol_t* concat_type(symbol_t* left, symbol_t* right) {
     bool la = is_array(l), ra = is_array(r);
     if (!la && !ra) return new_array_type(common_type(left, right, 1));
     if (la && !ra) {
-        symbol_t* element = common_type(word(l, 2), right, 1);
-        if (l->kind == SK_CONSTRAINED_ARRAY && word(l, 3)) return word(l, 3);
+        symbol_t* element = common_type(array_element(l), right, 1);
+        if (l->kind == SK_CONSTRAINED_ARRAY && array_unconstrained(l)) return array_unconstrained(l);
         return new_array_type(element);
     }
     if (!la && ra) {
-        symbol_t* element = common_type(left, word(r, 2), 1);
-        if (r->kind == SK_CONSTRAINED_ARRAY && word(r, 3)) return word(r, 3);
+        symbol_t* element = common_type(left, array_element(r), 1);
+        if (r->kind == SK_CONSTRAINED_ARRAY && array_unconstrained(r)) return array_unconstrained(r);
         return new_array_type(element);
     }
     common_type(left, right, 1);
     if (symbol_t* u = unconstrained_base(l)) return u;
     if (symbol_t* u = unconstrained_base(r)) return u;
-    return new_array_type(word(l, 2));
+    return new_array_type(array_element(l));
 }
 
 symbol_t* mult_type(symbol_t* left, symbol_t* right, int32_t op) {
@@ -186,7 +214,7 @@ static bool boolean_or_bit(symbol_t* t) { return types_match(t, boolean_type) ||
 
 symbol_t* logical_type(symbol_t* left, symbol_t* right) {
     symbol_t* r = strip_subtypes(right);
-    bool ok = is_array(r) ? boolean_or_bit(word(r, 2)) : boolean_or_bit(right);
+    bool ok = is_array(r) ? boolean_or_bit(array_element(r)) : boolean_or_bit(right);
     if (!ok) report_error("C0094 : Improper operand types for logical operator");
     return common_type(left, right, 1);
 }
@@ -297,8 +325,8 @@ expr_t* parse_shift_expression(symbol_t** type, set_t* follow) {
         *type = call_result_type(call);
     } else {
         symbol_t* l = strip_subtypes(left_type);
-        bool one_dimension = is_array(l) && l->payload[1] == 1;
-        if (!one_dimension || !boolean_or_bit(word(l, 2)))
+        bool one_dimension = is_array(l) && array_dimensions(l) == 1;
+        if (!one_dimension || !boolean_or_bit(array_element(l)))
             report_error("C0158 : Improper left operand type for shift operator");
         if (!type_compatible(right_type, integer_type))
             report_error("C0159 : Shift operators require a integer right operand");
@@ -497,18 +525,18 @@ expr_t* parse_factor(symbol_t** type, set_t* follow) {
 static symbol_t* copy_of_value(symbol_t* literal) {
     symbol_t* c = new_symbol(SK_CONSTANT);
     for (int i = 0; i < 10; ++i) c->payload[i] = literal->payload[i];
-    c->payload[0] = 0;
+    c->payload[payload_word::object_number] = 0;
     return c;
 }
 
 // A constant holding one unit of a physical type in its base units.
 static symbol_t* unit_constant(symbol_t* unit, double count) {
-    symbol_t* physical = word(unit, 4);
-    range_t* r = physical ? word<range_t>(strip_subtypes(physical), 1) : nullptr;
+    symbol_t* physical = unit_physical_type(unit);
+    range_t* r = physical ? physical_range(strip_subtypes(physical)) : nullptr;
     symbol_t* c = new_symbol(SK_CONSTANT);
-    auto* v = reinterpret_cast<value_t*>(c->payload);
+    value_t* v = value_payload(c);
     v->kind = r ? r->kind : VK_PHYSICAL;
-    double value = count * payload_double(unit, 2);
+    double value = count * payload_double(unit, payload_word::unit_value);
     if (v->kind == VK_DISCRETE)
         v->number = checked_double_to_int32(std::trunc(value));
     else
@@ -535,8 +563,8 @@ static symbol_t* physical_unit(int32_t id) {
     if (!is_unit(standard)) standard = nullptr;
     if (!is_unit(visible)) visible = nullptr;
     if (!standard || !visible || standard == visible) return visible ? visible : standard;
-    if (type_in_context(word(visible, 4))) return visible;
-    if (type_in_context(word(standard, 4))) return standard;
+    if (type_in_context(unit_physical_type(visible))) return visible;
+    if (type_in_context(unit_physical_type(standard))) return standard;
     return visible;
 }
 
@@ -556,7 +584,7 @@ symbol_t* parse_literal(set_t* follow) {
         }
         symbol_t* type = typeincontext(integer ? ID_INTEGER : ID_REAL);
         symbol_t* c = new_symbol(SK_CONSTANT);
-        auto* v = reinterpret_cast<value_t*>(c->payload);
+        value_t* v = value_payload(c);
         v->kind = value_class(type);
         v->real = value;
         // 2147483648 is the magnitude of integer'low; it wraps to it.
@@ -598,7 +626,7 @@ bool begins_named_element() {
 // predefined scalar type such as INTEGER is itself a subtype of a universal
 // type, which has no attributes of its own).
 static symbol_t* base_type_mark(symbol_t* t) {
-    while (t && t->kind == SK_SUBTYPE && word(t, 1) && word(t, 1)->kind != SK_UNIVERSAL_TYPE) t = word(t, 1);
+    while (t && t->kind == SK_SUBTYPE && subtype_base(t) && subtype_base(t)->kind != SK_UNIVERSAL_TYPE) t = subtype_base(t);
     return t;
 }
 
@@ -616,7 +644,7 @@ static expr_t* after_type_mark(symbol_t* t, symbol_t** type, set_t* follow) {
         if (a && is_type_symbol(a) && token.code == TK_APOSTROPHE)
             return after_type_mark(base_type_mark(t), type, follow);
         // A user-defined attribute's value is an object: `(` indexes it.
-        symbol_t* attribute = a && a->kind == SK_ATTRIBUTE_NAME ? word(a, 1) : nullptr;
+        symbol_t* attribute = a && a->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(a) : nullptr;
         if (attribute && !(attribute->flags & SF_LANGUAGE_ATTR) && token.code == TK_LPAREN) a = name_part(a, follow);
         if (a && a->kind == SK_ATTRIBUTE_NAME && token.code == TK_LPAREN) {
             symbol_t* mark = attrib_type(a);
@@ -665,10 +693,10 @@ static void check_primary_leaf(expr_t* e) {
     symbol_t* object = s;
     bool reading = true;
     if (s->kind == SK_ATTRIBUTE_NAME) {
-        symbol_t* attr = word(s, 1);
+        symbol_t* attr = attribute_name_attribute(s);
         int32_t id = attr ? attr->name : 0;
         reading = id == ID_DELAYED || (id >= ID_QUIET && id <= ID_LAST_VALUE);
-        object = word(s, 0);
+        object = name_prefix(s);
     }
     if (reading && object && (object->kind == SK_SIGNAL || object->kind == SK_VARIABLE) && (object->flags & SF_MODE) == 2)
         report_error("C0097 : Ports or formals of mode out can not be read");
@@ -786,8 +814,8 @@ static expr_t* operator_call(int32_t op, symbol_t** type, set_t* follow) {
 
 symbol_t* array_element_context() {
     symbol_t* t = type_context ? strip_subtypes(type_context->elem) : nullptr;
-    if (!t || (t->kind != SK_CONSTRAINED_ARRAY && t->kind != SK_UNCONSTRAINED_ARRAY) || t->payload[1] != 1) return nullptr;
-    return reinterpret_cast<symbol_t*>(t->payload[2]);
+    if (!t || (t->kind != SK_CONSTRAINED_ARRAY && t->kind != SK_UNCONSTRAINED_ARRAY) || array_dimensions(t) != 1) return nullptr;
+    return array_element(t);
 }
 
 symbol_t* positional_element_context(int32_t position) {
@@ -798,7 +826,7 @@ symbol_t* positional_element_context(int32_t position) {
 symbol_t* record_element_context(int32_t position) {
     symbol_t* t = type_context ? strip_subtypes(type_context->elem) : nullptr;
     if (!t || t->kind != SK_RECORD_TYPE) return nullptr;
-    list_cell_t* e = word<list_cell_t>(t, 1);
+    list_cell_t* e = record_elements(t);
     for (int32_t i = 0; e && i < position; ++i) e = e->next;
     return e && e->elem ? ident_type(e->elem) : nullptr;
 }
@@ -882,88 +910,8 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
     return e;
 }
 
-// ---- the minimal aggregate parser ----
+// ---- the aggregate parser's seams ----
 
-static choice_t* minimal_choice(expr_t* e) {
-    choice_t* c = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
-    if (e->op == 0 && !e->negated && e->leaf && is_locally_static(e)) {
-        c->kind = CHOICE_SIMPLE;
-        c->symbol = e->leaf;
-    } else {
-        c->kind = CHOICE_EXPR;
-        c->expr = e;
-    }
-    return c;
-}
-
-static symbol_t* minimal_aggregate_from(aggregate_element_t* first, set_t* follow) {
-    aggregate_element_t** tail = first ? &first->next : &first;
-    follow_set f(follow, {TK_COMMA, TK_RPAREN, TK_ARROW, TK_BAR});
-    symbol_t* element_type = first ? first->type : nullptr;
-    bool first_pending = first && !first->choices && token.code != TK_RPAREN && token.code != TK_COMMA;
-    aggregate_element_t* current = first_pending ? first : nullptr;
-    for (;;) {
-        if (current) {
-            // The first expression was a choice: more choices, then =>.
-            current->choices = minimal_choice(current->expr);
-            while (token.code == TK_BAR) {
-                accept(TK_BAR, f);
-                symbol_t* t = nullptr;
-                choice_t* c = minimal_choice(parse_expression(&t, f));
-                c->next = current->choices;
-                current->choices = c;
-            }
-            accept(TK_ARROW, f);
-            current->expr = parse_expression(&current->type, f);
-            element_type = current->type;
-            current = nullptr;
-        }
-        if (token.code == TK_COMMA) accept(TK_COMMA, f);
-        if (token.code == TK_RPAREN || token.code == TK_END_OF_FILE) break;
-        aggregate_element_t* a = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
-        *tail = a;
-        tail = &a->next;
-        if (token.code == ID_OTHERS) {
-            accept(ID_OTHERS, f);
-            a->choices = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
-            a->choices->kind = CHOICE_OTHERS;
-            accept(TK_ARROW, f);
-            a->expr = parse_expression(&a->type, f);
-            element_type = a->type;
-            continue;
-        }
-        a->expr = parse_expression(&a->type, f);
-        if (token.code == TK_ARROW || token.code == TK_BAR) {
-            current = a;
-        } else {
-            element_type = a->type;
-        }
-        if (!current && token.code != TK_COMMA) break;
-    }
-    accept(TK_RPAREN, follow);
-    symbol_t* aggregate = new_symbol(SK_AGGREGATE);
-    aggregate->payload[1] = reinterpret_cast<word_t>(first);
-    symbol_t* t = resolve_aggregate(element_type, first);
-    if (!t && type_context) t = type_context->elem;
-    aggregate->payload[0] = reinterpret_cast<word_t>(t ? t : error_type);
-    return aggregate;
-}
-
-static symbol_t* minimal_parse_aggregate(set_t* follow) { return minimal_aggregate_from(nullptr, follow); }
-
-static symbol_t* minimal_aggregate_after_first(expr_t* first, symbol_t* first_type, set_t* follow) {
-    aggregate_element_t* a = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
-    a->expr = first;
-    a->type = first_type;
-    return minimal_aggregate_from(a, follow);
-}
-
-static symbol_t* minimal_allocator(set_t* follow) {
-    syntax_error(follow, NOT_EXPECTING, ID_NEW);
-    return error_object();
-}
-
-symbol_t* (*parse_aggregate_hook)(set_t* follow) = minimal_parse_aggregate;
-symbol_t* (*aggregate_after_first_hook)(expr_t* first, symbol_t* first_type, set_t* follow) =
-    minimal_aggregate_after_first;
-symbol_t* (*parse_allocator_hook)(set_t* follow) = minimal_allocator;
+symbol_t* (*parse_aggregate_hook)(set_t* follow) = nullptr;
+symbol_t* (*aggregate_after_first_hook)(expr_t* first, symbol_t* first_type, set_t* follow) = nullptr;
+symbol_t* (*parse_allocator_hook)(set_t* follow) = nullptr;

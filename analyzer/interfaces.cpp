@@ -33,8 +33,6 @@ int32_t in_association = 0;
 int32_t undefined_names_allowed = 0;
 symbol_t* pending_undefined_name = nullptr;
 
-static value_t* value_of(symbol_t* s) { return reinterpret_cast<value_t*>(s->payload); }
-
 static bool static_default(expr_t* x);
 
 // A call that is globally static: a pure function (the analyzer marks
@@ -42,10 +40,10 @@ static bool static_default(expr_t* x);
 // one) whose actuals are all static or left open for their defaults. The
 // elaborator computes its value; until then it is not folded.
 static bool static_call(symbol_t* call) {
-    symbol_t* f = word<symbol_t>(call, 0);
-    if (!f || f->kind != SK_SUBPROGRAM || (f->flags & 0x1) || !word<symbol_t>(f, 4)) return false;
+    symbol_t* f = call_subprogram(call);
+    if (!f || f->kind != SK_SUBPROGRAM || (f->flags & 0x1) || !subprogram_result(f)) return false;
     if (f->name == ID_NOW && (f->flags & SF_PREDEFINED)) return false;
-    for (list_cell_t* a = word<list_cell_t>(call, 1); a; a = a->next) {
+    for (list_cell_t* a = call_args(call); a; a = a->next) {
         symbol_t* association = a->elem;
         if (!association) return false;
         switch (association->payload[ASSOC_FORM]) {
@@ -80,11 +78,11 @@ static bool static_default(expr_t* x) {
     symbol_t* s = x->leaf;
     if (s->kind == SK_CALL) return static_call(s);
     if (s->kind == SK_AGGREGATE) {
-        for (auto* element = word<aggregate_element_t>(s, 1); element; element = element->next)
+        for (auto* element = aggregate_elements(s); element; element = element->next)
             if (!static_default(element->expr)) return false;
         return true;
     }
-    if (s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY)) return static_default(word<expr_t>(s, 2));
+    if (s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY)) return static_default(object_default(s));
     return false;
 }
 
@@ -127,8 +125,8 @@ static list_cell_t* interface_file_declaration(set_t* follow) {
     accept(TK_COLON, follow);
     symbol_t* t = subtype_indication(follow);
     for (list_cell_t* c = ids; c; c = c->next) {
-        c->elem->payload[1] = 0;
-        set_word(c->elem, 2, t);
+        set_file_name_expr(c->elem, nullptr);
+        set_file_object_type(c->elem, t);
         c->elem->flags = (c->elem->flags & ~0xFu) | 1 | SF_FROM_UNCONSTRAINED;
     }
     return ids;
@@ -179,11 +177,11 @@ static list_cell_t* interface_object_declaration(int32_t default_kind, set_t* fo
         alloc_payload(s);
         s->flags = (s->flags & ~0xFu) | (uint32_t)mode | SF_FROM_UNCONSTRAINED;
         if (kind == SK_GENERIC) {
-            value_of(s)->type = t;
-            value_of(s)->default_expr = x;
+            value_payload(s)->type = t;
+            value_payload(s)->default_expr = x;
         } else {
-            set_word(s, 1, t);
-            set_word(s, 2, x);
+            set_object_type(s, t);
+            set_object_default(s, x);
         }
     }
     if (kind == SK_GENERIC && x && !static_default(x))
@@ -324,8 +322,8 @@ static void push_context_of(symbol_t* formal) {
 static symbol_t* selected_element(symbol_t* formal, symbol_t* record_type) {
     symbol_t* record = strip_subtypes(record_type);
     if (!formal || formal->kind != SK_SELECTED_NAME || !record || record->kind != SK_RECORD_TYPE) return nullptr;
-    for (list_cell_t* e = word<list_cell_t>(record, 1); e; e = e->next)
-        if (e->elem && e->elem->name == (int32_t)formal->payload[1]) return e->elem;
+    for (list_cell_t* e = record_elements(record); e; e = e->next)
+        if (e->elem && e->elem->name == selected_suffix(formal)) return e->elem;
     return nullptr;
 }
 
@@ -340,11 +338,11 @@ static choice_t* sub_element_choice(symbol_t* formal, symbol_t* base_type) {
         c->symbol = element;
     } else if (formal->kind == SK_INDEXED_NAME) {
         c->kind = CHOICE_EXPR;
-        index_cell_t* index = word<index_cell_t>(formal, 1);
+        index_cell_t* index = indexed_indexes(formal);
         c->expr = index ? index->expr : nullptr;
     } else if (formal->kind == SK_SLICE_NAME) {
         c->kind = CHOICE_RANGE;
-        c->range = word<range_t>(formal, 1);
+        c->range = slice_range(formal);
     } else {
         fatal_error("C0034 : Internal error: individual_association");
     }
@@ -355,9 +353,9 @@ static choice_t* sub_element_choice(symbol_t* formal, symbol_t* base_type) {
 // when the actuals are consecutive elements of one array object that they
 // cover, else an aggregate of the parts.
 static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t* conversion, set_t* follow) {
-    symbol_t* base = word(formal, 0);
+    symbol_t* base = name_prefix(formal);
     while (base && (base->kind == SK_INDEXED_NAME || base->kind == SK_SLICE_NAME || base->kind == SK_SELECTED_NAME))
-        base = word(base, 0);
+        base = name_prefix(base);
     int32_t base_name = base ? base->name : ID_ANONYMOUS;
     symbol_t* base_formal = formal_named(association_formals, base_name);
     symbol_t* base_type = base_formal ? ident_type(base_formal) : nullptr;
@@ -367,7 +365,7 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
     symbol_t* array = strip_subtypes(base_type);
     if (formal->kind == SK_INDEXED_NAME && array &&
         (array->kind == SK_CONSTRAINED_ARRAY || array->kind == SK_UNCONSTRAINED_ARRAY))
-        context = word(array, 2);
+        context = array_element(array);
     const bool record = array && array->kind == SK_RECORD_TYPE;
     aggregate_element_t* cells = nullptr;
     symbol_t* run_prefix = nullptr;
@@ -393,19 +391,19 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
             all_open = false;
             symbol_t* n = word(a, ASSOC_NAME);
             choice_t* choice = cell->choices;
-            symbol_t* prefix = n && (n->kind == SK_INDEXED_NAME || n->kind == SK_SLICE_NAME) ? word(n, 0) : nullptr;
+            symbol_t* prefix = n && (n->kind == SK_INDEXED_NAME || n->kind == SK_SLICE_NAME) ? name_prefix(n) : nullptr;
             bool continues = false;
             double this_offset = 0;
             expr_t* direction = nullptr;
             if (n && n->kind == SK_INDEXED_NAME && choice->kind == CHOICE_EXPR) {
-                index_cell_t* index = word<index_cell_t>(n, 1);
+                index_cell_t* index = indexed_indexes(n);
                 if (index && index->expr && is_locally_static(index->expr) && choice->expr && is_locally_static(choice->expr)) {
                     this_offset = static_value(choice->expr) - static_value(index->expr);
                     continues = true;
                 }
                 if (continues) ++count;
             } else if (n && n->kind == SK_SLICE_NAME && choice->kind == CHOICE_RANGE) {
-                range_t* actual = word<range_t>(n, 1);
+                range_t* actual = slice_range(n);
                 range_t* formal_range = choice->range;
                 if (actual && formal_range && actual->kind == RK_INTEGER && formal_range->kind == RK_INTEGER &&
                     actual->direction == formal_range->direction) {
@@ -456,9 +454,9 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
             set_actual(a, FORM_NAME, nullptr, run_prefix, whole_type);
         } else {
             symbol_t* aggregate = new_symbol(SK_AGGREGATE);
-            set_word(aggregate, 1, cells);
+            set_aggregate_elements(aggregate, cells);
             symbol_t* t = record ? base_type : resolve_aggregate(cells->type, cells);
-            set_word(aggregate, 0, t ? t : error_type);
+            set_aggregate_type(aggregate, t ? t : error_type);
             set_actual(a, FORM_NAME, nullptr, aggregate, t ? t : error_type);
         }
     } else {
@@ -466,7 +464,7 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
     }
     symbol_t* whole = word(a, ASSOC_NAME);
     if (a->payload[ASSOC_FORM] == FORM_NAME && whole && whole->kind == SK_AGGREGATE) {
-        aggregate_element_t* only = word<aggregate_element_t>(whole, 1);
+        aggregate_element_t* only = aggregate_elements(whole);
         if (only && !only->next) {
             expr_t* v = only->expr;
             if (v && (v->op != 0 || v->negated))
@@ -521,13 +519,13 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
         expr_t* e = word<expr_t>(a, ASSOC_EXPR);
         if (form == FORM_EXPR && e && e->op == 0 && e->leaf && e->leaf->kind == SK_CALL) {
             symbol_t* call = e->leaf;
-            list_cell_t* actuals = word<list_cell_t>(call, 1);
+            list_cell_t* actuals = call_args(call);
             if (actuals && actuals->elem && actuals->elem->payload[ASSOC_FORM] == FORM_NAME) {
-                conversion = word(call, 0);
+                conversion = call_subprogram(call);
                 a->payload[ASSOC_FORM] = FORM_NAME_OR_EXPR;
-                set_word(a, 4, conversion);
+                set_assoc_conversion(a, conversion);
                 set_word(a, ASSOC_NAME, word(actuals->elem, ASSOC_NAME));
-                if (conversion && !conversion->payload[4]) report_error("C0221 : Conversion subprogram must return a value");
+                if (conversion && !subprogram_result(conversion)) report_error("C0221 : Conversion subprogram must return a value");
                 if (actuals->next) report_error("C0084 : Conversion function must take only one parameter");
             }
         }
@@ -539,13 +537,13 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
                 return individual_association(a, formal, conversion, follow);
             // A parameter of a record type associated element by element.
             if (in_call_association && !conversion && formal && formal->kind == SK_SELECTED_NAME &&
-                word(formal, 0) && word(formal, 0)->kind != SK_SELECTED_NAME) {
-                symbol_t* parameter = formal_named(association_formals, word(formal, 0)->name);
+                name_prefix(formal) && name_prefix(formal)->kind != SK_SELECTED_NAME) {
+                symbol_t* parameter = formal_named(association_formals, name_prefix(formal)->name);
                 if (parameter && selected_element(formal, ident_type(parameter)))
                     return individual_association(a, formal, conversion, follow);
             }
             symbol_t* base = formal;
-            while (base && (base->kind == SK_SELECTED_NAME)) base = word(base, 0);
+            while (base && (base->kind == SK_SELECTED_NAME)) base = name_prefix(base);
             int32_t name = base ? base->name : ID_ANONYMOUS;
             set_word(a, ASSOC_FORMAL, formal_record(form == FORM_NAME_OR_EXPR ? 1 : 0, name, conversion));
             if (!named_formal && association_formals) p = formal_named(association_formals, name);
@@ -564,8 +562,8 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
                 set_word(a, ASSOC_NAME, s);
             } else {
                 symbol_t* n = actual;
-                while (n && word(n, 0) != formal_name_placeholder) n = word(n, 0);
-                if (n) set_word(n, 0, s);
+                while (n && name_prefix(n) != formal_name_placeholder) n = name_prefix(n);
+                if (n) set_name_prefix(n, s);
             }
         } else if (!undefined_names_allowed) {
             if (!reported)
@@ -577,7 +575,7 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
     if (a->payload[ASSOC_FORM] == FORM_EXPR) {
         expr_t* e = word<expr_t>(a, ASSOC_EXPR);
         if (e && e->op == 0 && e->leaf && e->leaf->kind == SK_CALL) {
-            list_cell_t* actuals = word<list_cell_t>(e->leaf, 1);
+            list_cell_t* actuals = call_args(e->leaf);
             if (actuals && !actuals->next && actuals->elem && actuals->elem->payload[ASSOC_FORM] == FORM_NAME) {
                 symbol_t* o = word(actuals->elem, ASSOC_NAME);
                 symbol_t* obj = o ? object_of_name(o) : nullptr;
@@ -630,8 +628,8 @@ void attribute_declaration(int32_t id, set_t* follow) {
     symbol_t* a = define_symbol(id, SK_ATTRIBUTE);
     follow_set f(follow, {TK_SEMICOLON});
     accept(TK_COLON, f);
-    set_word(a, 2, type_mark(f));
-    a->payload[3] = 0;
+    set_attribute_type(a, type_mark(f));
+    set_attribute_names(a, nullptr);
     a->flags &= ~(uint32_t)SF_LANGUAGE_ATTR;
     accept(TK_SEMICOLON, follow);
 }
@@ -698,7 +696,7 @@ static symbol_t* entity_designator(set_t* follow) {
 static std::string string_text(expr_t* x, bool* ok) {
     *ok = false;
     if (!x || x->op != 0 || !x->leaf || x->leaf->kind != SK_CONSTANT || !x->leaf->payload) return "";
-    value_t* v = value_of(x->leaf);
+    value_t* v = value_payload(x->leaf);
     if (v->kind == VK_STRING && v->text) {
         *ok = true;
         return v->text;
@@ -741,18 +739,18 @@ void attribute_specification(int32_t designator, set_t* follow) {
         accept(token.code, f);
     else
         check_token(f);
-    set_word(attribute, 3, names);
+    set_attribute_names(attribute, names);
     attribute->flags &= ~(0x1u | 0x2u | (uint32_t)SF_LANGUAGE_ATTR);
     attribute->flags |= (uint32_t)form;
-    attribute->payload[1] = class_code;
+    set_attribute_class(attribute, class_code);
     follow_set g(follow, {TK_SEMICOLON});
     accept(ID_IS, g);
-    symbol_t* type = word(attribute, 2);
+    symbol_t* type = attribute_type(attribute);
     push_type_context(type);
     symbol_t* x_type = nullptr;
     expr_t* x = parse_expression(&x_type, g);
     pop_type_context();
-    set_word(attribute, 4, x);
+    set_attribute_value(attribute, x);
     bool typed = types_match(type, x_type);
     common_type(type, x_type, 1);
     accept(TK_SEMICOLON, follow);
@@ -776,7 +774,7 @@ void attribute_specification(int32_t designator, set_t* follow) {
         for (list_cell_t* c = names; c; c = c->next)
             if (c->elem && c->elem->kind == SK_SUBPROGRAM) {
                 c->elem->flags |= SF_KEY_IS_NAME;
-                c->elem->payload[5] = intern_name_id(text.c_str());
+                set_subprogram_signature_key(c->elem, intern_name_id(text.c_str()));
             }
     }
 }
@@ -793,9 +791,9 @@ static symbol_t* literal_selected_name(symbol_t* name, int32_t type_name, symbol
     if (!name || name->kind != SK_SELECTED_NAME) return literal;
     symbol_t* copy = new_symbol(SK_SELECTED_NAME);
     copy->flags = name->flags;
-    set_word(copy, 0, literal_selected_name(word(name, 0), type_name, literal));
-    copy->payload[1] = name->payload[1] == type_name ? literal->name : name->payload[1];
-    if (word(copy, 0) == literal) set_word(copy, 0, word(name, 0));
+    set_name_prefix(copy, literal_selected_name(name_prefix(name), type_name, literal));
+    set_selected_suffix(copy, selected_suffix(name) == type_name ? literal->name : selected_suffix(name));
+    if (name_prefix(copy) == literal) set_name_prefix(copy, name_prefix(name));
     return copy;
 }
 
@@ -803,14 +801,14 @@ static void implicit_aliases(symbol_t* name, symbol_t* entity) {
     symbol_t* t = strip_subtypes(entity);
     if (!t || !t->payload) return;
     list_cell_t* members = nullptr;
-    if (t->kind == SK_ENUM_TYPE) members = word<list_cell_t>(t, 1);
-    else if (t->kind == SK_PHYSICAL_TYPE) members = word<list_cell_t>(t, 3);
+    if (t->kind == SK_ENUM_TYPE) members = enum_literals(t);
+    else if (t->kind == SK_PHYSICAL_TYPE) members = physical_secondary_units(t);
     else return;
     for (list_cell_t* c = members; c; c = c->next) {
         if (!c->elem) continue;
         symbol_t* alias = define_symbol_nocheck(c->elem->name, SK_ALIAS);
-        alias->payload[1] = 0;
-        set_word(alias, 2, literal_selected_name(name, entity->name, c->elem));
+        set_alias_type(alias, nullptr);
+        set_alias_name(alias, literal_selected_name(name, entity->name, c->elem));
         alias->flags |= 0x8;
     }
 }
@@ -863,13 +861,13 @@ void alias_declaration(set_t* follow) {
     int32_t k = entity ? entity->kind : SK_UNDEFINED;
     symbol_t* alias = k == SK_SUBPROGRAM || k == SK_ATTRIBUTE || k == SK_ENUM_LITERAL ? define_symbol_nocheck(id, SK_ALIAS)
                                                                                        : define_symbol(id, SK_ALIAS);
-    set_word(alias, 1, subtype);
-    set_word(alias, 2, name);
+    set_alias_type(alias, subtype);
+    set_alias_name(alias, name);
     if (object) {
         symbol_t* array = strip_subtypes(subtype);
         if (!type_compatible(subtype, ident_type(name)))
             report_error("C0050 : Type mismatch");
-        else if (array && array->kind == SK_CONSTRAINED_ARRAY && array->payload[1] > 1)
+        else if (array && array->kind == SK_CONSTRAINED_ARRAY && array_dimensions(array) > 1)
             report_error("C0086 : Multi-demensional arrays are not allowed in an alias declaration");
     } else {
         alias->flags |= 0x8;

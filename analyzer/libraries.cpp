@@ -14,6 +14,7 @@
 #include "messages.h"
 #include "names.h"
 #include "object_reader.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "token_sets.h"
 
@@ -74,7 +75,10 @@ static use_t** current_context_list() {
     symbol_t* unit = current_design_unit;
     if (!unit || !unit->payload) return nullptr;
     if (unit->kind != SK_ENTITY && unit->kind != SK_ARCHITECTURE && unit->kind != SK_PACKAGE) return nullptr;
-    return reinterpret_cast<use_t**>(&unit->payload[2]);
+    static_assert(payload_word::entity_context == payload_word::architecture_context &&
+                      payload_word::entity_context == payload_word::package_context,
+                  "the three units keep their context list in one word");
+    return reinterpret_cast<use_t**>(&unit->payload[payload_word::entity_context]);
 }
 
 // ---- file names --------------------------------------------------------------
@@ -264,7 +268,7 @@ symbol_t* library_architecture(int32_t library, symbol_t* entity, int32_t archit
         for (decl_link_t* l = scope ? scope->first : nullptr; l; l = l->next) {
             symbol_t* s = l->symbol;
             if (!s || s->kind != SK_ARCHITECTURE || s->name != architecture || !s->payload) continue;
-            auto* of = reinterpret_cast<symbol_t*>(s->payload[1]);
+            symbol_t* of = architecture_entity(s);
             if (of && of->name == entity->name) return s;
         }
         return nullptr;
@@ -278,7 +282,7 @@ symbol_t* library_architecture(int32_t library, symbol_t* entity, int32_t archit
 
 static void define_library_symbol(int32_t id, scope_t* scope) {
     symbol_t* s = define_symbol_nocheck(id, SK_LIBRARY);
-    s->payload[1] = reinterpret_cast<word_t>(scope);
+    set_region_scope(s, scope);
 }
 
 // The object files of a library that no index or one-file library has told
@@ -398,10 +402,10 @@ static scope_t* scope_of(symbol_t* s) { return s && has_scope(s) ? ident_scope(s
 // goes to *package.
 static symbol_t* resolve_prefix(symbol_t* prefix, symbol_t** package) {
     if (prefix && prefix->kind == SK_SELECTED_NAME) {
-        symbol_t* inner = resolve_prefix(reinterpret_cast<symbol_t*>(prefix->payload[0]), package);
+        symbol_t* inner = resolve_prefix(name_prefix(prefix), package);
         if (!inner || !(prefix->flags & SF_NAME_SUFFIX)) return inner;
         scope_t* scope = scope_of(inner);
-        prefix = scope ? find_in_scope(scope, (int32_t)prefix->payload[1]) : nullptr;
+        prefix = scope ? find_in_scope(scope, selected_suffix(prefix)) : nullptr;
     }
     if (prefix && prefix->kind == SK_PACKAGE) *package = prefix;
     return prefix;
@@ -426,7 +430,7 @@ use_t* apply_use_clause(symbol_t* name) {
     use_t* cell = new_use();
     if (name && name->kind == SK_SELECTED_NAME) {
         symbol_t* package = nullptr;
-        symbol_t* prefix = resolve_prefix(reinterpret_cast<symbol_t*>(name->payload[0]), &package);
+        symbol_t* prefix = resolve_prefix(name_prefix(name), &package);
         if (!prefix) {
             cell->scope = new_scope();
             return cell;
@@ -435,7 +439,7 @@ use_t* apply_use_clause(symbol_t* name) {
             fatal_error("C0182 : Entities/architectures may not appear as the prefix of a selected name");
         scope_t* scope = scope_of(prefix);
         if (name->flags & SF_NAME_SUFFIX) {
-            if (!scope || !find_in_scope(scope, (int32_t)name->payload[1]))
+            if (!scope || !find_in_scope(scope, selected_suffix(name)))
                 fatal_error("C0139 : Undefined object in selected scope");
         } else {
             if (!scope) fatal_error("C0138 : Undefined scope in selected element");
@@ -479,9 +483,9 @@ int add_use_clause(int32_t library, int32_t unit) {
     symbol_t* lib = lookup_kind(library, SK_LIBRARY);
     if (!lib) return 0;
     symbol_t* name = new_symbol(SK_SELECTED_NAME);
-    name->payload[0] = reinterpret_cast<word_t>(lib);
+    set_name_prefix(name, lib);
     if (unit != -1) {
-        name->payload[1] = unit;
+        set_selected_suffix(name, unit);
         name->flags |= SF_NAME_SUFFIX;
     }
     use_t* cell = apply_use_clause(name);
@@ -509,7 +513,7 @@ void add_unit_to_context(symbol_t* unit) {
     use_t* cell = new_use();
     cell->scope = scope_of(unit);
     symbol_t* name = new_symbol(SK_SELECTED_NAME);
-    name->payload[0] = reinterpret_cast<word_t>(unit);
+    set_name_prefix(name, unit);
     cell->symbol = name;
     cell->package = unit;
     append_use(list, cell);
@@ -565,7 +569,7 @@ void reapply_context(use_t* list) {
         if (!found) continue;
         cell->package = found;
         symbol_t* name = new_symbol(SK_SELECTED_NAME);
-        name->payload[0] = reinterpret_cast<word_t>(found);
+        set_name_prefix(name, found);
         use_t* applied = apply_use_clause(name);
         cell->scope = applied->scope;
         cell->symbol = applied->symbol;

@@ -7,12 +7,6 @@
 #include "lib_index.h"
 #include "output_file.h"
 
-struct scope_t;
-
-// The declarations of a scope as the index needs them, in list order: kind,
-// name id, name text, and for an architecture the name of its entity.
-std::vector<lib_unit_t> library_units(const scope_t* scope);
-
 // Puts the finished object file and the updated index in place together.
 // Under the index lock: reads the index (a missing one is empty), drops the
 // entries of the object file, adds one entry per unit and writes the new

@@ -72,12 +72,12 @@ symbol_t* string_literal_constant(const char* text, symbol_t* element_type) {
     int32_t n = (int32_t)strlen(text);
 
     symbol_t* constant = define_symbol(ID_ANONYMOUS, SK_CONSTANT);
-    auto* v = reinterpret_cast<value_t*>(constant->payload);
+    value_t* v = value_payload(constant);
     v->numbers = static_cast<int32_t*>(alloc_mem(n * (int32_t)sizeof(int32_t)));
     push_type_context(element_type);
     for (int32_t i = 0; i < n; ++i) {
         symbol_t* literal = lookup_ident(char_id(text[i]));
-        v->numbers[i] = literal && literal->kind == SK_ENUM_LITERAL ? reinterpret_cast<value_t*>(literal->payload)->number : 0;
+        v->numbers[i] = literal && literal->kind == SK_ENUM_LITERAL ? value_payload(literal)->number : 0;
     }
     pop_type_context();
     v->kind = VK_DISCRETE_ARRAY;

@@ -6,10 +6,12 @@
 #include "lib_search.h"
 #include "messages.h"
 #include "records.h"
+#include "tool_profile.h"
 
 int main(int argc, char** argv) {
     install_exit_cleanup();
 
+    use_tool_profile(tool_profile_t());
     read_install_path();
     if (!analyzer_options(argc - 1, argv + 1)) return 1;
     tool_cleanup = analyzer_cleanup;

@@ -26,28 +26,13 @@ symbol_t* selected_prefix = nullptr;
 scope_t* selected_scope = nullptr;
 int32_t pure_function_body = 0;
 
-static symbol_t* no_unit(int32_t) { return nullptr; }
-static void no_library(symbol_t*) {}
-static symbol_t* no_library_unit(symbol_t*, int32_t) { return nullptr; }
-static void no_context(symbol_t*) {}
-static void no_name_check(symbol_t*) {}
-static symbol_t* attribute_unchanged(symbol_t* a) { return a; }
-static void skip_signature(signature_t* signature, set_t* follow) {
-    signature->types = nullptr;
-    signature->result = nullptr;
-    follow_set f(follow, {TK_RBRACKET});
-    accept(TK_LBRACKET, f);
-    while (token.code != TK_RBRACKET && token.code != TK_END_OF_FILE && !set_member(follow, token.code)) next_token();
-    accept(TK_RBRACKET, follow);
-}
-
-symbol_t* (*use_work_unit_hook)(int32_t name) = no_unit;
-void (*load_library_hook)(symbol_t* library) = no_library;
-symbol_t* (*load_library_unit_hook)(symbol_t* library, int32_t name) = no_library_unit;
-void (*add_unit_to_context_hook)(symbol_t* package) = no_context;
-void (*check_name_hook)(symbol_t* name) = no_name_check;
-symbol_t* (*check_attribute_hook)(symbol_t* attribute_name) = attribute_unchanged;
-void (*parse_signature_hook)(signature_t* signature, set_t* follow) = skip_signature;
+symbol_t* (*use_work_unit_hook)(int32_t name) = nullptr;
+void (*load_library_hook)(symbol_t* library) = nullptr;
+symbol_t* (*load_library_unit_hook)(symbol_t* library, int32_t name) = nullptr;
+void (*add_unit_to_context_hook)(symbol_t* package) = nullptr;
+void (*check_name_hook)(symbol_t* name) = nullptr;
+symbol_t* (*check_attribute_hook)(symbol_t* attribute_name) = nullptr;
+void (*parse_signature_hook)(signature_t* signature, set_t* follow) = nullptr;
 
 static bool is_array(const symbol_t* t) {
     return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
@@ -106,13 +91,13 @@ const char* kind_word(int32_t kind) {
 }
 
 symbol_t* alias_target(symbol_t* s) {
-    if (s && s->kind == SK_ALIAS) return word(s, 2);
+    if (s && s->kind == SK_ALIAS) return alias_name(s);
     return s;
 }
 
 // A subtype that names a resolution function stands for its base.
 static symbol_t* without_resolution(symbol_t* t) {
-    while (t && t->kind == SK_SUBTYPE && t->payload[3]) t = word(t, 1);
+    while (t && t->kind == SK_SUBTYPE && subtype_resolution(t)) t = subtype_base(t);
     return t;
 }
 
@@ -126,27 +111,27 @@ int same_type_mark(symbol_t* a, symbol_t* b) {
 static symbol_t* prefix_array(symbol_t* prefix) {
     symbol_t* t = without_resolution(ident_type(prefix));
     symbol_t* s = strip_subtypes(t);
-    if (s && s->kind == SK_ACCESS_TYPE) t = word(s, 1);
+    if (s && s->kind == SK_ACCESS_TYPE) t = access_designated(s);
     t = without_resolution(t);
-    while (t && t->kind == SK_SUBTYPE && !t->payload[2]) t = word(t, 1);
+    while (t && t->kind == SK_SUBTYPE && !subtype_constraint(t)) t = subtype_base(t);
     return is_array(t) ? t : nullptr;
 }
 
 static symbol_t* index_type_of(symbol_t* index) {
-    if (index && index->kind == SK_SUBTYPE && word<range_t>(index, 2) && word<range_t>(index, 2)->base)
-        return word<range_t>(index, 2)->base;
+    range_t* constraint = index && index->kind == SK_SUBTYPE ? subtype_constraint(index) : nullptr;
+    if (constraint && constraint->base) return constraint->base;
     return index;
 }
 
 static symbol_t* slice_node(symbol_t* prefix, range_t* r) {
     symbol_t* s = new_symbol(SK_SLICE_NAME);
-    s->payload[0] = reinterpret_cast<word_t>(prefix);
-    s->payload[1] = reinterpret_cast<word_t>(r);
+    set_name_prefix(s, prefix);
+    set_slice_range(s, r);
     return s;
 }
 
 int index_as_call(symbol_t* indexed, list_cell_t* index_types) {
-    symbol_t* prefix = word(indexed, 0);
+    symbol_t* prefix = name_prefix(indexed);
     if (!prefix || prefix->name == ID_ANONYMOUS) return 0;
     int32_t saved = wanted_kind;
     wanted_kind = SK_SUBPROGRAM;
@@ -156,7 +141,7 @@ int index_as_call(symbol_t* indexed, list_cell_t* index_types) {
     list_cell_t* actuals = nullptr;
     list_cell_t** tail = &actuals;
     list_cell_t* t = index_types;
-    for (auto* c = word<index_cell_t>(indexed, 1); c; c = c->next, t = t ? t->next : nullptr) {
+    for (auto* c = indexed_indexes(indexed); c; c = c->next, t = t ? t->next : nullptr) {
         *tail = new_list_cell(expression_association(c->expr, t ? t->elem : error_type), nullptr);
         tail = &(*tail)->next;
     }
@@ -167,8 +152,8 @@ int index_as_call(symbol_t* indexed, list_cell_t* index_types) {
     }
     indexed->kind = SK_CALL;
     alloc_payload(indexed);
-    indexed->payload[0] = reinterpret_cast<word_t>(chosen);
-    indexed->payload[1] = reinterpret_cast<word_t>(actuals);
+    set_call_subprogram(indexed, chosen);
+    set_call_args(indexed, actuals);
     return 1;
 }
 
@@ -185,7 +170,7 @@ symbol_t* indexed_call_result(symbol_t* region, symbol_t* subprogram, list_cell_
     // One index for each dimension of the result, else the actuals are no index.
     int32_t count = 0;
     for (list_cell_t* a = actuals; a; a = a->next) ++count;
-    if (count != static_cast<int32_t>(array->payload[1])) return nullptr;
+    if (count != array_dimensions(array)) return nullptr;
     index_cell_t* indexes = nullptr;
     index_cell_t** tail = &indexes;
     for (list_cell_t* a = actuals; a; a = a->next) {
@@ -198,9 +183,9 @@ symbol_t* indexed_call_result(symbol_t* region, symbol_t* subprogram, list_cell_
     }
     symbol_t* indexed = new_symbol(SK_INDEXED_NAME);
     symbol_t* call = new_symbol(SK_CALL);
-    call->payload[0] = reinterpret_cast<word_t>(chosen);
-    indexed->payload[0] = reinterpret_cast<word_t>(call);
-    indexed->payload[1] = reinterpret_cast<word_t>(indexes);
+    set_call_subprogram(call, chosen);
+    set_name_prefix(indexed, call);
+    set_indexed_indexes(indexed, indexes);
     return indexed;
 }
 
@@ -225,7 +210,7 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
         return slice_node(prefix, r);
     }
     symbol_t* array = prefix_array(prefix);
-    list_cell_t* index = array ? word<list_cell_t>(array, 4) : nullptr;
+    list_cell_t* index = array ? array_indexes(array) : nullptr;
     int32_t saved_context = procedure_call_context;
     procedure_call_context = 0;
     if (index) push_type_context(index_type_of(index->elem));
@@ -235,17 +220,19 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
     procedure_call_context = saved_context;
 
     symbol_t* result;
-    if (first && first->op == 0 && first->leaf && first->leaf->kind == SK_ATTRIBUTE_NAME && word(first->leaf, 1) &&
-        (word(first->leaf, 1)->name == ID_RANGE_ATTRIBUTE || word(first->leaf, 1)->name == ID_REVERSE_RANGE)) {
+    if (first && first->op == 0 && first->leaf && first->leaf->kind == SK_ATTRIBUTE_NAME &&
+        attribute_name_attribute(first->leaf) &&
+        (attribute_name_attribute(first->leaf)->name == ID_RANGE_ATTRIBUTE ||
+         attribute_name_attribute(first->leaf)->name == ID_REVERSE_RANGE)) {
         range_t* r = parse_range(new_range(), first->leaf);
         // The name checks report a slice outside the prefix's index range.
         result = slice_node(prefix, r);
     } else if (token.code != ID_TO && token.code != ID_DOWNTO) {
         symbol_t* node = new_symbol(SK_INDEXED_NAME);
-        node->payload[0] = reinterpret_cast<word_t>(prefix);
+        set_name_prefix(node, prefix);
         index_cell_t* cells = static_cast<index_cell_t*>(alloc_mem(sizeof(index_cell_t)));
         cells->expr = first;
-        node->payload[1] = reinterpret_cast<word_t>(cells);
+        set_indexed_indexes(node, cells);
         list_cell_t* types = new_list_cell(first_type, nullptr);
         list_cell_t* types_tail = types;
         bool mismatch = index && !types_match(first_type, ident_type(index->elem));
@@ -275,7 +262,7 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
         // Only a slice whose bounds are known here can be refused: with
         // bounds computed at run time it may be a null slice.
         if (array && array->kind == SK_CONSTRAINED_ARRAY && index && r && r->kind != RK_EXPR && !static_range_is_empty(r)) {
-            range_t* c = index->elem && index->elem->kind == SK_SUBTYPE ? word<range_t>(index->elem, 2) : nullptr;
+            range_t* c = index->elem && index->elem->kind == SK_SUBTYPE ? subtype_constraint(index->elem) : nullptr;
             bool static_index = c && c->kind != RK_EXPR;
             if (static_index && get_direction(index->elem, nullptr) != written)
                 report_error("C0093 : Slice direction must be the same as the array object");
@@ -290,7 +277,7 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
 // checks of language attributes.
 static symbol_t* attribute_name_of(symbol_t* prefix, set_t* follow, const char* undefined_format) {
     symbol_t* node = new_symbol(SK_ATTRIBUTE_NAME);
-    node->payload[0] = reinterpret_cast<word_t>(prefix);
+    set_name_prefix(node, prefix);
     int32_t id = token.code == TK_NAME ? token_value() : -1;
     {
         follow_set f(follow, {TK_LPAREN});
@@ -302,7 +289,7 @@ static symbol_t* attribute_name_of(symbol_t* prefix, set_t* follow, const char* 
         attr->payload = placeholder_attribute->payload;
         report_error(format_message(undefined_format, ident_name(id)));
     }
-    node->payload[1] = reinterpret_cast<word_t>(attr);
+    set_attribute_name_attribute(node, attr);
     bool language = attr->flags & SF_LANGUAGE_ATTR;
     bool takes_parameter = !(attr->name == ID_BASE || (attr->name >= ID_TRANSACTION && attr->name <= ID_STRUCTURE));
     if (language && token.code == TK_LPAREN && takes_parameter) {
@@ -310,7 +297,7 @@ static symbol_t* attribute_name_of(symbol_t* prefix, set_t* follow, const char* 
         accept(TK_LPAREN, f);
         push_type_context(is_type_symbol(prefix) ? prefix : ident_type(prefix));
         symbol_t* t = nullptr;
-        node->payload[3] = reinterpret_cast<word_t>(parse_expression(&t, f));
+        set_attribute_name_parameter(node, parse_expression(&t, f));
         pop_type_context();
         accept(TK_RPAREN, follow);
     }
@@ -331,7 +318,7 @@ symbol_t* name_part(symbol_t* prefix, set_t* follow) {
             accept(TK_APOSTROPHE, follow);
             if (token.code == TK_LPAREN) return p;
             symbol_t* a = attribute_name_of(p, follow, "C0044 : Undefined attribute %s");
-            symbol_t* attr = a && a->kind == SK_ATTRIBUTE_NAME ? word(a, 1) : nullptr;
+            symbol_t* attr = a && a->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(a) : nullptr;
             bool language = attr && (attr->flags & SF_LANGUAGE_ATTR);
             p = a;
             if (language && a->kind != SK_ATTRIBUTE && token.code == TK_LPAREN) return p;
@@ -378,8 +365,8 @@ int32_t parse_suffix(int32_t* simple, set_t* follow) {
 
 static symbol_t* selected_node(symbol_t* prefix, int32_t suffix, int32_t simple) {
     symbol_t* s = new_symbol(SK_SELECTED_NAME);
-    s->payload[0] = reinterpret_cast<word_t>(prefix);
-    s->payload[1] = suffix;
+    set_name_prefix(s, prefix);
+    set_selected_suffix(s, suffix);
     if (simple) s->flags |= SF_NAME_SUFFIX;
     return s;
 }
@@ -523,7 +510,7 @@ symbol_t* parse_name(set_t* follow) {
         if (symbol_t* unit = use_work_unit_hook(id)) s = unit;
     symbol_t* result = finish_name(s, id, follow);
     if (result && result->kind == SK_ALIAS) {
-        symbol_t* aliased = word(result, 2);
+        symbol_t* aliased = alias_name(result);
         if (aliased && !is_object_kind(aliased->kind)) result = aliased;
     }
     return result;

@@ -43,10 +43,9 @@ int32_t operator_symbol_id(const char* text);
 bool is_region_kind(int32_t kind);
 bool is_object_kind(int32_t kind);
 
-// Services of other parts of the analyzer that names call. Until those
-// parts exist these hooks hold a minimal version: no library or unit is
-// loaded, the semantic checks of names and attributes pass the name
-// through, and a signature is skipped up to its closing bracket.
+// Services of other parts of the analyzer that names call: the library
+// loader, the semantic checks of names and attributes and the signature
+// parser, installed by install_parser_hooks.
 extern symbol_t* (*use_work_unit_hook)(int32_t name);
 extern void (*load_library_hook)(symbol_t* library);
 extern symbol_t* (*load_library_unit_hook)(symbol_t* library, int32_t name);

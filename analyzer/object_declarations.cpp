@@ -22,8 +22,6 @@
 #include "token_sets.h"
 #include "types.h"
 
-static value_t* value_of(symbol_t* s) { return reinterpret_cast<value_t*>(s->payload); }
-
 bool denotes_type(const symbol_t* s) {
     if (!s) return false;
     switch (s->kind) {
@@ -41,7 +39,7 @@ static bool is_object_alias_target(const symbol_t* s) {
 static symbol_t* type_mark_attribute(symbol_t* prefix, set_t* follow) {
     accept(TK_APOSTROPHE, follow);
     symbol_t* node = new_symbol(SK_ATTRIBUTE_NAME);
-    set_word(node, 0, prefix);
+    set_name_prefix(node, prefix);
     int32_t id = token.code == TK_NAME ? token_value() : ID_RANGE_ATTRIBUTE;
     if (token.code == ID_RANGE) {
         id = ID_RANGE_ATTRIBUTE;
@@ -56,14 +54,14 @@ static symbol_t* type_mark_attribute(symbol_t* prefix, set_t* follow) {
         attr->payload = placeholder_attribute->payload;
         report_error(format_message("C0044 : %s is an undefined attribute", ident_name(id)));
     }
-    set_word(node, 1, attr);
+    set_attribute_name_attribute(node, attr);
     if (!(attr->flags & SF_LANGUAGE_ATTR)) return node;
     if (token.code == TK_LPAREN && id != ID_BASE && !(id >= ID_TRANSACTION && id <= ID_STRUCTURE)) {
         follow_set f(follow, {TK_RPAREN});
         accept(TK_LPAREN, f);
         push_type_context(is_type_symbol(prefix) ? prefix : ident_type(prefix));
         symbol_t* t = nullptr;
-        set_word(node, 3, parse_expression(&t, f));
+        set_attribute_name_parameter(node, parse_expression(&t, f));
         pop_type_context();
         accept(TK_RPAREN, follow);
         return check_attribute(node, t);
@@ -100,7 +98,7 @@ symbol_t* type_mark_name(set_t* follow, int strict) {
     }
     if (!s) return error_type;
     if (s->kind == SK_ALIAS) {
-        symbol_t* aliased = word(s, 2);
+        symbol_t* aliased = alias_name(s);
         if (aliased && !is_object_alias_target(aliased)) s = aliased;
     }
     return s;
@@ -132,10 +130,10 @@ static symbol_t* index_constrained(symbol_t* t, symbol_t* base, set_t* follow, b
     if (!array && base != error_type) report_error("C0072 : Typemark of index constraint must be an array type");
     symbol_t* s = define_symbol(ID_ANONYMOUS, SK_CONSTRAINED_ARRAY);
     s->flags |= SF_FROM_UNCONSTRAINED;
-    list_cell_t* ranges = index_constraint(array ? word<list_cell_t>(base, 4) : nullptr, follow);
-    set_word(s, 4, ranges);
-    set_word(s, 2, array ? word(base, 2) : t);
-    set_word(s, 3, base);
+    list_cell_t* ranges = index_constraint(array ? array_indexes(base) : nullptr, follow);
+    set_array_indexes(s, ranges);
+    set_array_element(s, array ? array_element(base) : t);
+    set_array_unconstrained(s, base);
     int32_t count = 0;
     bool null_range = false;
     for (list_cell_t* c = ranges; c; c = c->next) {
@@ -143,7 +141,7 @@ static symbol_t* index_constrained(symbol_t* t, symbol_t* base, set_t* follow, b
         if (warn_null && c->elem && get_range_kind(c->elem, nullptr) != RK_EXPR && get_length(c->elem, nullptr) == 0)
             null_range = true;
     }
-    s->payload[1] = count;
+    set_array_dimensions(s, count);
     if (null_range) report_warning("C0006 : Index constraint is a NULL range");
     return s;
 }
@@ -152,7 +150,7 @@ static symbol_t* index_constrained(symbol_t* t, symbol_t* base, set_t* follow, b
 static bool designates_unconstrained_array(symbol_t* t) {
     symbol_t* access = strip_subtypes(t);
     if (!access || access->kind != SK_ACCESS_TYPE) return false;
-    symbol_t* designated = word(access, 1);
+    symbol_t* designated = access_designated(access);
     return designated && designated->kind == SK_UNCONSTRAINED_ARRAY;
 }
 
@@ -177,7 +175,7 @@ symbol_t* subtype_indication(set_t* follow) {
         symbol_t* function = lookup_resolution_function(function_name, t);
         if (!function)
             report_error(format_message("C0044 : %s is an undefined resolution function", ident_name(function_name)));
-        set_word(subtype, 3, function);
+        set_subtype_resolution(subtype, function);
         symbol_t* base = strip_subtypes(t);
         if (function && base && (base->kind == SK_FILE_TYPE || base->kind == SK_ACCESS_TYPE))
             report_error("C0071 : A file or access subtype indication can not contain a resolution function");
@@ -185,31 +183,31 @@ symbol_t* subtype_indication(set_t* follow) {
     symbol_t* result;
     if (token.code == ID_RANGE) {
         symbol_t* u = t;
-        while (u && u->kind == SK_SUBTYPE && u->payload[3]) u = word(u, 1);
+        while (u && u->kind == SK_SUBTYPE && subtype_resolution(u)) u = subtype_base(u);
         if (u && (u->kind == SK_CONSTRAINED_ARRAY || u->kind == SK_UNCONSTRAINED_ARRAY))
             report_error("C0148 : Typemark of range constraint must be a scalar type");
         if (!subtype) subtype = define_symbol(ID_ANONYMOUS, SK_SUBTYPE);
-        set_word(subtype, 1, t);
-        set_word(subtype, 2, range_constraint(follow));
+        set_subtype_base(subtype, t);
+        set_subtype_constraint(subtype, range_constraint(follow));
         result = subtype;
     } else if (token.code == TK_LPAREN && designates_unconstrained_array(t)) {
         // An index constraint on an access type constrains the designated
         // array: it is checked here, and the object keeps the access type.
-        symbol_t* designated = word(strip_subtypes(t), 1);
+        symbol_t* designated = access_designated(strip_subtypes(t));
         index_constrained(designated, strip_subtypes(designated), follow, true);
         result = subtype ? subtype : t;
-        if (subtype) set_word(subtype, 1, t);
+        if (subtype) set_subtype_base(subtype, t);
     } else if (token.code == TK_LPAREN) {
         symbol_t* base = strip_subtypes(t);
         result = index_constrained(t, base, follow, true);
         if (subtype) {
             // A resolved array subtype: the resolution function stays on a
             // subtype of the constrained array, where the resolved test finds it.
-            set_word(subtype, 1, result);
+            set_subtype_base(subtype, result);
             result = subtype;
         }
     } else if (subtype) {
-        set_word(subtype, 1, t);
+        set_subtype_base(subtype, t);
         result = subtype;
     } else {
         result = t;
@@ -223,11 +221,11 @@ symbol_t* constrain_type_mark(symbol_t* t, set_t* follow) {
     symbol_t* result = t;
     if (token.code == ID_RANGE) {
         result = define_symbol(ID_ANONYMOUS, SK_SUBTYPE);
-        set_word(result, 1, t);
-        set_word(result, 2, range_constraint(follow));
+        set_subtype_base(result, t);
+        set_subtype_constraint(result, range_constraint(follow));
     } else if (token.code == TK_LPAREN) {
         symbol_t* base = t;
-        while (base && base->kind == SK_SUBTYPE && base->payload[3]) base = word(base, 1);
+        while (base && base->kind == SK_SUBTYPE && subtype_resolution(base)) base = subtype_base(base);
         base = strip_subtypes(base);
         result = index_constrained(t, base, follow, false);
     }
@@ -253,7 +251,7 @@ void subtype_declaration(set_t* follow) {
         s->kind = t->kind;
         s->payload = t->payload;
     } else {
-        set_word(s, 1, t);
+        set_subtype_base(s, t);
     }
     accept(TK_SEMICOLON, follow);
 }
@@ -308,28 +306,28 @@ static expr_t* initial_value(symbol_t* t, symbol_t** e_type, set_t* follow, bool
 static symbol_t* constrained_by_value(symbol_t* value_type, symbol_t* declared) {
     symbol_t* array = strip_subtypes(declared);
     if (!value_type || value_type->kind != SK_CONSTRAINED_ARRAY || !array ||
-        array->kind != SK_UNCONSTRAINED_ARRAY || value_type->payload[1] <= array->payload[1])
+        array->kind != SK_UNCONSTRAINED_ARRAY || array_dimensions(value_type) <= array_dimensions(array))
         return value_type;
     symbol_t* shaped = define_symbol(ID_ANONYMOUS, SK_CONSTRAINED_ARRAY);
     shaped->flags |= SF_FROM_UNCONSTRAINED;
-    shaped->payload[1] = array->payload[1];
-    set_word(shaped, 2, word(array, 2));
-    set_word(shaped, 3, array);
+    set_array_dimensions(shaped, array_dimensions(array));
+    set_array_element(shaped, array_element(array));
+    set_array_unconstrained(shaped, array);
     list_cell_t* indexes = nullptr;
     list_cell_t** tail = &indexes;
-    list_cell_t* from = word<list_cell_t>(value_type, 4);
-    for (word_t i = 0; i < array->payload[1] && from; ++i, from = from->next) {
+    list_cell_t* from = array_indexes(value_type);
+    for (int32_t i = 0; i < array_dimensions(array) && from; ++i, from = from->next) {
         *tail = new_list_cell(from->elem, nullptr);
         tail = &(*tail)->next;
     }
-    set_word(shaped, 4, indexes);
+    set_array_indexes(shaped, indexes);
     return shaped;
 }
 
 // A leaf naming a user-defined attribute of an object (C'attr).
 static bool names_user_attribute(expr_t* x) {
     symbol_t* s = x && x->op == 0 ? x->leaf : nullptr;
-    symbol_t* attribute = s && s->kind == SK_ATTRIBUTE_NAME ? word(s, 1) : nullptr;
+    symbol_t* attribute = s && s->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(s) : nullptr;
     return attribute && !(attribute->flags & SF_LANGUAGE_ATTR);
 }
 
@@ -347,7 +345,7 @@ void constant_declaration(set_t* follow) {
             if (id >= 0) {
                 symbol_t* c = find_in_scope(current_scope(), id);
                 if (c && c->kind == SK_CONSTANT) {
-                    if (value_of(c)->default_expr) report_error("C0059 : Duplicate constant declaration");
+                    if (value_payload(c)->default_expr) report_error("C0059 : Duplicate constant declaration");
                     deferred.push_back(c);
                 } else {
                     deferred.push_back(nullptr);
@@ -382,7 +380,7 @@ void constant_declaration(set_t* follow) {
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* s = c->elem;
         if (!x) {
-            if (s->kind == SK_CONSTANT) value_of(s)->type = t;
+            if (s->kind == SK_CONSTANT) value_payload(s)->type = t;
             continue;
         }
         // A static value that cannot be built (an aggregate that failed its
@@ -395,7 +393,7 @@ void constant_declaration(set_t* follow) {
             if (t_open) {
                 s->flags |= SF_READ_ONLY;
                 v->type = constrained_by_value(v->type, t);
-                if (v->type && v->type->kind == SK_CONSTRAINED_ARRAY) set_word(v->type, 3, t);
+                if (v->type && v->type->kind == SK_CONSTRAINED_ARRAY) set_array_unconstrained(v->type, t);
             } else {
                 v->type = t;
             }
@@ -406,15 +404,15 @@ void constant_declaration(set_t* follow) {
             s->flags |= SF_READ_ONLY;
             if (e && !has_unconstrained_part(e)) {
                 if (t_open) e = constrained_by_value(e, t);
-                set_word(s, 1, e);
-                if (t_open && e->kind == SK_CONSTRAINED_ARRAY) set_word(e, 3, t);
+                set_object_type(s, e);
+                if (t_open && e->kind == SK_CONSTRAINED_ARRAY) set_array_unconstrained(e, t);
             } else {
                 // A constant of an unconstrained array type takes its bounds
                 // from its value: when they are known only at run time the
                 // constant keeps the unconstrained type.
-                set_word(s, 1, t);
+                set_object_type(s, t);
             }
-            set_word(s, 2, x);
+            set_object_default(s, x);
         }
     }
 }
@@ -447,9 +445,9 @@ void signal_declaration(set_t* follow) {
     accept(TK_SEMICOLON, follow);
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* s = c->elem;
-        s->payload[3] = 0;
-        set_word(s, 1, t);
-        set_word(s, 2, x);
+        set_signal_spare(s, 0);
+        set_object_type(s, t);
+        set_object_default(s, x);
         s->flags |= (uint32_t)signal_kind << 4;
         if (in_package || in_package_body) s->flags |= 0x8;
     }
@@ -473,8 +471,8 @@ void variable_declaration(set_t* follow) {
         x = initial_value(t, &e, f, true);
     }
     for (list_cell_t* c = declare_identifiers(names, SK_VARIABLE); c; c = c->next) {
-        set_word(c->elem, 1, t);
-        set_word(c->elem, 2, x);
+        set_object_type(c->elem, t);
+        set_object_default(c->elem, x);
     }
     accept(TK_SEMICOLON, follow);
 }
@@ -537,8 +535,8 @@ void file_declaration(set_t* follow) {
     accept(TK_SEMICOLON, follow);
     for (list_cell_t* c = files; c; c = c->next) {
         symbol_t* file = c->elem;
-        set_word(file, 1, name);
-        set_word(file, 2, type);
+        set_file_name_expr(file, name);
+        set_file_object_type(file, type);
         file->flags = (file->flags & ~0xFu) | ((uint32_t)mode & 0xF);
     }
 }

@@ -1,10 +1,8 @@
 // Where the design-unit, entity and architecture parsers hand over to the
 // parsers of the other constructs: interface lists, declarative items,
 // concurrent statements, packages, package bodies and configurations. Each
-// seam is a hook that the parser of the construct installs. Until it does,
-// the hook stops the run with "<construct> cannot be analysed by this
-// version" at the current token, so no input is ever silently accepted and
-// no object file is left.
+// seam is a hook that install_parser_hooks points at the construct's
+// parser before a design file is read.
 #pragma once
 #include <cstdint>
 
@@ -54,11 +52,10 @@ extern void (*concurrent_assertion_hook)(int32_t label, set_t* follow);
 extern void (*concurrent_procedure_call_hook)(int32_t label, int32_t name, set_t* follow);
 
 // The unbound-instance check of an architecture's scope: 1 when every
-// component instance is bound. Until instances can be parsed there are
-// none, so the stand-in answers 1.
+// component instance is bound.
 extern int (*unbound_instances_check_hook)(scope_t* scope);
 
 // Points every hook of the parser (names, expressions, declarations,
-// statements, libraries, blocks and instances, attribute queries and static
-// aggregates) at its parser. Called once before a design file is read.
+// statements, libraries, blocks and instances) at its parser. Called once
+// before a design file is read.
 void install_parser_hooks();

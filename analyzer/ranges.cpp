@@ -17,11 +17,9 @@
 #include "token_sets.h"
 #include "types.h"
 
-static symbol_t* plain_type_mark_name(set_t* follow) { return parse_name(follow); }
-static symbol_t* pass_type_mark(symbol_t* t) { return t; }
-symbol_t* (*type_mark_name_hook)(set_t* follow) = plain_type_mark_name;
-symbol_t* (*check_type_mark_hook)(symbol_t* type_mark) = pass_type_mark;
-symbol_t* (*constrain_type_mark_hook)(symbol_t* type_mark) = pass_type_mark;
+symbol_t* (*type_mark_name_hook)(set_t* follow) = nullptr;
+symbol_t* (*check_type_mark_hook)(symbol_t* type_mark) = nullptr;
+symbol_t* (*constrain_type_mark_hook)(symbol_t* type_mark) = nullptr;
 
 static bool is_attribute_leaf(const expr_t* e) {
     return e && e->op == 0 && e->leaf && e->leaf->kind == SK_ATTRIBUTE_NAME;
@@ -85,9 +83,9 @@ static bool literal_bound(expr_t* e, symbol_t* type, int32_t* name) {
         return true;
     }
     if (s->kind != SK_CONSTANT || s->name != ID_ANONYMOUS) return false;
-    int32_t position = reinterpret_cast<value_t*>(s->payload)->number;
+    int32_t position = value_payload(s)->number;
     for (list_cell_t* c = enum_literals(type); c; c = c->next)
-        if (c->elem && reinterpret_cast<value_t*>(c->elem->payload)->number == position) {
+        if (c->elem && value_payload(c->elem)->number == position) {
             *name = c->elem->name;
             return true;
         }
@@ -100,7 +98,7 @@ static symbol_t* literal_of_type(int32_t name, symbol_t* type) {
     start_lookup(name);
     while (symbol_t* s = next_lookup(name)) {
         s = follow_alias(s);
-        if (s && s->kind == SK_ENUM_LITERAL && strip_subtypes(reinterpret_cast<value_t*>(s->payload)->type) == type)
+        if (s && s->kind == SK_ENUM_LITERAL && strip_subtypes(value_payload(s)->type) == type)
             return s;
     }
     return nullptr;
@@ -122,7 +120,7 @@ static void unify_literal_bounds(range_t* r, symbol_t** left_type, symbol_t** ri
         while (symbol_t* s = next_lookup(left_name)) {
             s = follow_alias(s);
             if (!s || s->kind != SK_ENUM_LITERAL) continue;
-            symbol_t* t = strip_subtypes(reinterpret_cast<value_t*>(s->payload)->type);
+            symbol_t* t = strip_subtypes(value_payload(s)->type);
             if (t && t->kind == SK_ENUM_TYPE && enum_has_literal(t, right_name)) {
                 common = t;
                 break;

@@ -19,9 +19,8 @@ bool static_range_is_empty(const range_t* r);
 // Warns "C0001 : Discrete range is empty" for a static empty range.
 void check_empty_range(const range_t* r);
 
-// Type marks are read and constrained by the subtype parser. Until it
-// exists these hooks hold a minimal version: a type mark is a name, the
-// check passes it through, and constraining gives the type mark itself.
+// Type marks are read and constrained by the subtype parser, installed by
+// install_parser_hooks.
 extern symbol_t* (*type_mark_name_hook)(set_t* follow);
 extern symbol_t* (*check_type_mark_hook)(symbol_t* type_mark);
 extern symbol_t* (*constrain_type_mark_hook)(symbol_t* type_mark);

@@ -56,7 +56,7 @@ void check_association_modes(list_cell_t* formals, list_cell_t* associations) {
 // indexed name or slice (a conversion of an object).
 static bool is_conversion_call(symbol_t* x) {
     if (!x || x->kind != SK_CALL) return false;
-    list_cell_t* actuals = word<list_cell_t>(x, 1);
+    list_cell_t* actuals = call_args(x);
     if (!actuals || actuals->next || !actuals->elem) return false;
     symbol_t* a = actuals->elem;
     if (a->payload[ASSOC_FORM] != FORM_NAME) return false;
@@ -88,7 +88,7 @@ int check_association_mode(symbol_t* formal, symbol_t* a) {
         if (m == 2) report_error("C0225 : Formals of mode OUT cannot have input conversion function");
     }
     if (formal_converted && conversion && conversion->payload) {
-        list_cell_t* params = word<list_cell_t>(conversion, 3);
+        list_cell_t* params = subprogram_params(conversion);
         if (params && params->next)
             report_error(format_message("C0226 : Conversion function %s has more than one parameter", ident_name(conversion->name)));
     }
@@ -97,7 +97,7 @@ int check_association_mode(symbol_t* formal, symbol_t* a) {
         agree = m == 1;
     } else if (form == FORM_NAME) {
         symbol_t* s = word(a, ASSOC_NAME);
-        if (s && (s->kind == SK_INDEXED_NAME || s->kind == SK_SLICE_NAME || s->kind == SK_SELECTED_NAME)) s = word(s, 0);
+        if (s && (s->kind == SK_INDEXED_NAME || s->kind == SK_SLICE_NAME || s->kind == SK_SELECTED_NAME)) s = name_prefix(s);
         if (s && (s->kind == SK_SIGNAL || s->kind == SK_VARIABLE) && (s->flags & SF_FROM_UNCONSTRAINED)) {
             if (mode_of(s) == 1) agree = m == 1;
             else if (mode_of(s) == 2) agree = m == 2;
@@ -113,13 +113,13 @@ int check_association_mode(symbol_t* formal, symbol_t* a) {
 // ---- names ----
 
 static symbol_t* designated(symbol_t* t) {
-    if (t && t->kind == SK_ACCESS_TYPE) return strip_subtypes(word(t, 1));
+    if (t && t->kind == SK_ACCESS_TYPE) return strip_subtypes(access_designated(t));
     return t;
 }
 
 void check_name(symbol_t* n) {
     if (!n || n->kind < SK_SELECTED_NAME || n->kind > SK_SLICE_NAME) return;
-    symbol_t* prefix = word(n, 0);
+    symbol_t* prefix = name_prefix(n);
     check_name(prefix);
     if (!prefix) return;
     symbol_t* t = strip_subtypes(ident_type(prefix));
@@ -134,8 +134,8 @@ void check_name(symbol_t* n) {
         if (!t) return;
         if (t->kind == SK_RECORD_TYPE) {
             bool found = false;
-            for (list_cell_t* e = word<list_cell_t>(t, 1); e; e = e->next)
-                if (e->elem && e->elem->name == (int32_t)n->payload[1]) found = true;
+            for (list_cell_t* e = record_elements(t); e; e = e->next)
+                if (e->elem && e->elem->name == selected_suffix(n)) found = true;
             if (!found) report_error("C0028 : Selected name is not an element of the record");
             return;
         }
@@ -154,15 +154,15 @@ void check_name(symbol_t* n) {
                 report_error(format_message("C0091 : Indexed name %s must denote an array object", ident_name(prefix->name)));
             return;
         }
-        list_cell_t* index = word<list_cell_t>(t, 4);
+        list_cell_t* index = array_indexes(t);
         int32_t count = 0;
-        for (index_cell_t* c = word<index_cell_t>(n, 1); c; c = c->next, ++count) {
+        for (index_cell_t* c = indexed_indexes(n); c; c = c->next, ++count) {
             if (index && index->elem && c->expr && is_locally_static(c->expr)) {
                 if (!value_in_range(index->elem, (int32_t)static_value(c->expr))) report_error("C0176 : Index or slice out of range");
             }
             if (index) index = index->next;
         }
-        if (count != (int32_t)t->payload[1]) report_error("C0178 : Number of indexes does not match array dimension");
+        if (count != array_dimensions(t)) report_error("C0178 : Number of indexes does not match array dimension");
         return;
     }
     case SK_SLICE_NAME: {
@@ -171,8 +171,8 @@ void check_name(symbol_t* n) {
             report_error("C0090 : Slice name must denote an array object");
             return;
         }
-        range_t* r = word<range_t>(n, 1);
-        list_cell_t* index = word<list_cell_t>(t, 4);
+        range_t* r = slice_range(n);
+        list_cell_t* index = array_indexes(t);
         // The bounds of a null slice need not belong to the index subtype.
         if (r && r->kind == RK_INTEGER && index && index->elem && !static_range_is_empty(r)) {
             if (!value_in_range(index->elem, r->left) || !value_in_range(index->elem, r->right))
@@ -184,10 +184,10 @@ void check_name(symbol_t* n) {
 }
 
 int slice_in_range(symbol_t* n) {
-    symbol_t* t = strip_subtypes(ident_type(word(n, 0)));
-    range_t* r = word<range_t>(n, 1);
+    symbol_t* t = strip_subtypes(ident_type(name_prefix(n)));
+    range_t* r = slice_range(n);
     if (!t || t->kind != SK_CONSTRAINED_ARRAY || !r || r->kind != RK_INTEGER || static_range_is_empty(r)) return 1;
-    list_cell_t* index = word<list_cell_t>(t, 4);
+    list_cell_t* index = array_indexes(t);
     if (!index || !index->elem) return 1;
     return value_in_range(index->elem, r->left) && value_in_range(index->elem, r->right);
 }
@@ -202,8 +202,8 @@ int same_array_lengths(symbol_t* a, symbol_t* b) {
     a = strip_subtypes(a);
     b = strip_subtypes(b);
     if (!a || !b || a->kind != SK_CONSTRAINED_ARRAY || b->kind != SK_CONSTRAINED_ARRAY) return 1;
-    list_cell_t* x = word<list_cell_t>(a, 4);
-    list_cell_t* y = word<list_cell_t>(b, 4);
+    list_cell_t* x = array_indexes(a);
+    list_cell_t* y = array_indexes(b);
     for (; x && y; x = x->next, y = y->next) {
         if (!x->elem || !y->elem) continue;
         if (get_range_kind(x->elem, nullptr) != RK_EXPR && get_range_kind(y->elem, nullptr) != RK_EXPR &&
@@ -215,17 +215,17 @@ int same_array_lengths(symbol_t* a, symbol_t* b) {
 
 int no_null_index_range(symbol_t* t) {
     if (!t || !is_array_kind(t)) return 1;
-    for (list_cell_t* c = word<list_cell_t>(t, 4); c; c = c->next)
+    for (list_cell_t* c = array_indexes(t); c; c = c->next)
         if (c->elem && get_range_kind(c->elem, nullptr) != RK_EXPR && get_length(c->elem, nullptr) == 0) return 0;
     return 1;
 }
 
 int has_unconstrained_part(symbol_t* t) {
-    while (t && t->kind == SK_CONSTRAINED_ARRAY) t = word(t, 2);
+    while (t && t->kind == SK_CONSTRAINED_ARRAY) t = array_element(t);
     if (!t) return 0;
     if (t->kind == SK_UNCONSTRAINED_ARRAY) return 1;
     if (t->kind == SK_RECORD_TYPE) {
-        for (list_cell_t* e = word<list_cell_t>(t, 1); e; e = e->next)
+        for (list_cell_t* e = record_elements(t); e; e = e->next)
             if (e->elem && has_unconstrained_part(ident_type(e->elem))) return 1;
     }
     return 0;
@@ -234,11 +234,11 @@ int has_unconstrained_part(symbol_t* t) {
 // Through subtypes: 1 at a resolution function, else the first non-subtype.
 static symbol_t* first_unresolved(symbol_t* t, bool* resolved) {
     while (t && t->kind == SK_SUBTYPE) {
-        if (t->payload[3]) {
+        if (subtype_resolution(t)) {
             *resolved = true;
             return t;
         }
-        t = word(t, 1);
+        t = subtype_base(t);
     }
     return t;
 }
@@ -247,8 +247,8 @@ int is_resolved_type(symbol_t* t) {
     bool resolved = false;
     t = first_unresolved(t, &resolved);
     if (resolved) return 1;
-    if (is_array_kind(t) && t->payload[1] == 1) {
-        symbol_t* element = word(t, 2);
+    if (is_array_kind(t) && array_dimensions(t) == 1) {
+        symbol_t* element = array_element(t);
         if (element && element->kind == SK_SUBTYPE) {
             first_unresolved(element, &resolved);
             return resolved;
@@ -260,7 +260,7 @@ int is_resolved_type(symbol_t* t) {
 int is_formal_name(symbol_t* x) {
     if (!x) return 0;
     if (x->kind == SK_AGGREGATE) {
-        for (auto* e = word<aggregate_element_t>(x, 1); e; e = e->next)
+        for (auto* e = aggregate_elements(x); e; e = e->next)
             if (e->expr && e->expr->op == 0 && e->expr->leaf && !is_formal_name(e->expr->leaf)) return 0;
         return 1;
     }
@@ -270,7 +270,7 @@ int is_formal_name(symbol_t* x) {
 
 int enum_has_literal(symbol_t* t, int32_t id) {
     if (!t || !t->payload) return 0;
-    for (list_cell_t* c = word<list_cell_t>(t, 1); c; c = c->next)
+    for (list_cell_t* c = enum_literals(t); c; c = c->next)
         if (c->elem && c->elem->name == id) return 1;
     return 0;
 }
@@ -292,9 +292,9 @@ static bool is_signal_object(symbol_t* prefix) {
 // The parameter of LEFT, RIGHT, HIGH, LOW, ASCENDING, RANGE, REVERSE_RANGE
 // and LENGTH of an array: the dimension, 1 by default.
 static void array_parameter(symbol_t* n, symbol_t* array, symbol_t* ptype) {
-    expr_t* e = word<expr_t>(n, 3);
+    expr_t* e = attribute_name_parameter(n);
     if (!e) {
-        n->payload[3] = reinterpret_cast<word_t>(one_expr);
+        set_attribute_name_parameter(n, one_expr);
         return;
     }
     if (!types_match(ptype, integer_type)) report_error("C0005 : Attribute parameter must be an integer expression");
@@ -302,7 +302,7 @@ static void array_parameter(symbol_t* n, symbol_t* array, symbol_t* ptype) {
         report_error("C0006 : Attribute parameter must be a static expression");
         return;
     }
-    if (is_locally_static(e) && array && static_value(e) > (double)array->payload[1])
+    if (is_locally_static(e) && array && static_value(e) > (double)array_dimensions(array))
         report_error("C0007 : Attribute parameter exceeds array dimensionality");
 }
 
@@ -327,9 +327,9 @@ static bool discrete_prefix(symbol_t* p) {
 }
 
 symbol_t* check_attribute(symbol_t* n, symbol_t* ptype) {
-    symbol_t* p = word(n, 0);
-    symbol_t* attribute = word(n, 1);
-    expr_t* e = word<expr_t>(n, 3);
+    symbol_t* p = name_prefix(n);
+    symbol_t* attribute = attribute_name_attribute(n);
+    expr_t* e = attribute_name_parameter(n);
     if (!p || !attribute || p == error_type) return n;
     int32_t a = attribute->name;
     switch (a) {
@@ -426,7 +426,7 @@ static symbol_t* tree_type(expr_t* e) {
     return tree_type(e->left);
 }
 
-static symbol_t* check_attribute_of_name(symbol_t* n) { return check_attribute(n, tree_type(word<expr_t>(n, 3))); }
+static symbol_t* check_attribute_of_name(symbol_t* n) { return check_attribute(n, tree_type(attribute_name_parameter(n))); }
 
 void install_semantic_checks() {
     check_name_hook = check_name;

@@ -288,7 +288,7 @@ void report_statement(set_t* follow) {
 // ---- targets -----------------------------------------------------------------------------
 
 static symbol_t* target_type(symbol_t* target) {
-    return target->kind == SK_AGGREGATE ? word(target, 0) : ident_type(target);
+    return target->kind == SK_AGGREGATE ? aggregate_type(target) : ident_type(target);
 }
 
 symbol_t* parse_target(set_t* follow) {
@@ -318,7 +318,7 @@ symbol_t* parse_target(set_t* follow) {
 static bool has_operator(const expr_t* e) { return e && e->op != 0; }
 
 static void check_record_target(symbol_t* aggregate) {
-    for (auto* e = word<aggregate_element_t>(aggregate, 1); e; e = e->next) {
+    for (auto* e = aggregate_elements(aggregate); e; e = e->next) {
         if (e->choices && e->choices->kind != CHOICE_SIMPLE)
             report_error("C0022 : Choices in record aggregates of targets must be named");
         else if (e->choices && e->choices->next)
@@ -328,7 +328,7 @@ static void check_record_target(symbol_t* aggregate) {
 }
 
 static void check_array_target(symbol_t* aggregate) {
-    for (auto* e = word<aggregate_element_t>(aggregate, 1); e; e = e->next) {
+    for (auto* e = aggregate_elements(aggregate); e; e = e->next) {
         choice_t* c = e->choices;
         if (c && ((c->kind == CHOICE_RANGE && c->range && c->range->kind != RK_INTEGER) || c->kind == CHOICE_OTHERS))
             report_error("C0020 : Element association choice must be an integer expression or constant range");
@@ -349,7 +349,7 @@ void check_target(symbol_t* target) {
     else if (data && mode == 1)
         report_error("C0110 : Ports or formals of mode in may not be updated");
     if (target->kind != SK_AGGREGATE) return;
-    symbol_t* type = strip_subtypes(word(target, 0));
+    symbol_t* type = strip_subtypes(aggregate_type(target));
     if (!type || type == error_type) return;
     if (type->kind == SK_RECORD_TYPE)
         check_record_target(target);
@@ -405,9 +405,9 @@ void signal_assignment(symbol_t* target, set_t* follow) {
 // aggregate is typed again in the expression's context.
 static void retype_target_aggregate(symbol_t* target, symbol_t* type) {
     push_type_context(type);
-    symbol_t* resolved = resolve_aggregate(nullptr, word<aggregate_element_t>(target, 1));
+    symbol_t* resolved = resolve_aggregate(nullptr, aggregate_elements(target));
     pop_type_context();
-    if (resolved) set_word(target, 0, resolved);
+    if (resolved) set_aggregate_type(target, resolved);
 }
 
 // Checks the value of an assignment against its target.
@@ -420,7 +420,7 @@ static void check_assigned_value(symbol_t* target, symbol_t* type) {
     if (!same_array_lengths(wanted, type)) report_error("C0167 : Target and expression do not have the same length");
     if (target->kind == SK_AGGREGATE) {
         symbol_t* t = strip_subtypes(wanted);
-        if (t && t->kind == SK_CONSTRAINED_ARRAY) set_word(target, 0, type);
+        if (t && t->kind == SK_CONSTRAINED_ARRAY) set_aggregate_type(target, type);
     }
 }
 
@@ -437,7 +437,7 @@ void parse_waveform(symbol_t* target, set_t* follow) {
         if (token.code == ID_NULL) {
             accept(ID_NULL, f);
             symbol_t* t = target_type(target);
-            if (!(t && t->kind == SK_SUBTYPE && t->payload[3]))
+            if (!(t && t->kind == SK_SUBTYPE && subtype_resolution(t)))
                 report_error("C0112 : Only resolved signals may have null transactions");
         } else {
             symbol_t* type = nullptr;
@@ -488,10 +488,10 @@ void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int c
     list_cell_t* actuals = nullptr;
     follow_set f(follow, {TK_SEMICOLON, ID_END});
     if (subprogram->kind == SK_CALL) {
-        procedure = word(subprogram, 0);
-        actuals = word<list_cell_t>(subprogram, 1);
+        procedure = call_subprogram(subprogram);
+        actuals = call_args(subprogram);
     } else {
-        list_cell_t* formals = subprogram->kind == SK_SUBPROGRAM ? word<list_cell_t>(subprogram, 3) : nullptr;
+        list_cell_t* formals = subprogram->kind == SK_SUBPROGRAM ? subprogram_params(subprogram) : nullptr;
         if (token.code == TK_LPAREN) {
             follow_set g(f, {TK_RPAREN});
             accept(TK_LPAREN, g);
@@ -502,7 +502,7 @@ void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int c
         if (chosen) {
             procedure = chosen;
             if (chosen->name != ID_READ && chosen->name != ID_WRITE && chosen->name != ID_WRITELINE)
-                check_actual_modes_hook(word<list_cell_t>(chosen, 3), actuals);
+                check_actual_modes_hook(subprogram_params(chosen), actuals);
         } else {
             format_message("C0114 : couldn't resolve subprogram %s", ident_name(subprogram->name));
             format_signature(actuals);
@@ -511,7 +511,7 @@ void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int c
     if (no_errors()) {
         list_cell_t* sensitivity = nullptr;
         if (concurrent) {
-            list_cell_t* formals = procedure->kind == SK_SUBPROGRAM ? word<list_cell_t>(procedure, 3) : nullptr;
+            list_cell_t* formals = procedure->kind == SK_SUBPROGRAM ? subprogram_params(procedure) : nullptr;
             sensitivity = call_sensitivity(formals, actuals);
             out_statement_process(sensitivity);
         }
@@ -620,8 +620,8 @@ void loop_statement(int32_t wait_allowed, set_t* follow) {
     symbol_t* loop = label == ID_ANONYMOUS ? define_symbol_nocheck(ID_ANONYMOUS, SK_LOOP_LABEL)
                                             : define_symbol(label, SK_LOOP_LABEL);
     scope_t* scope = new_scope();
-    set_word(loop, 1, scope);
-    loop->payload[2] = 1;
+    set_region_scope(loop, scope);
+    set_loop_in_body(loop, 1);
     push_scope(scope, loop);
 
     out_header(STMT_LOOP, reader_line);
@@ -643,11 +643,11 @@ void loop_statement(int32_t wait_allowed, set_t* follow) {
         range_t* range = discrete_range(f);
         symbol_t* parameter = define_symbol(name, SK_VARIABLE);
         parameter->flags |= SF_READ_ONLY;
-        set_word(parameter, 1, range ? range->base : error_type);
+        set_object_type(parameter, range ? range->base : error_type);
         symbol_t* subtype = define_symbol_nocheck(ID_ANONYMOUS, SK_SUBTYPE);
-        set_word(subtype, 1, integer_type);
-        set_word(subtype, 2, range);
-        set_word(subtype, 3, nullptr);
+        set_subtype_base(subtype, integer_type);
+        set_subtype_constraint(subtype, range);
+        set_subtype_resolution(subtype, nullptr);
         if (no_errors()) {
             out_tree(nullptr);
             out_operand(parameter);
@@ -671,7 +671,7 @@ void loop_statement(int32_t wait_allowed, set_t* follow) {
         }
     }
     accept(TK_SEMICOLON, follow);
-    loop->payload[2] = 0;
+    set_loop_in_body(loop, 0);
     in_loop = saved_in_loop;
     pop_scope();
 }
@@ -685,7 +685,7 @@ static void loop_jump(int32_t keyword, int32_t kind, const char* outside_named, 
     if (token.code == TK_NAME) {
         int32_t id = accept_name(f);
         label = lookup_ident_kind(id, SK_LOOP_LABEL);
-        if (label->kind != SK_LOOP_LABEL || !label->payload || label->payload[2] == 0) report_error(outside_named);
+        if (label->kind != SK_LOOP_LABEL || !loop_in_body(label)) report_error(outside_named);
     } else if (!in_loop) {
         report_error(outside_any);
     }

@@ -31,23 +31,7 @@ int32_t return_seen = 0;
 int32_t in_package = 0;
 int32_t in_package_body = 0;
 
-// ---- statements until the statement parser exists ----
-
-// Skips the statements of a body up to the `end` that closes it; `end if`,
-// `end case` and `end loop` close inner statements. A `return` is noted.
-static void skip_statements(int32_t, set_t*) {
-    while (token.code != TK_END_OF_FILE) {
-        if (token.code == ID_RETURN) return_seen = 1;
-        if (token.code == ID_END) {
-            peek_token(1);
-            int32_t next = peeked_token(1).code;
-            if (next != ID_IF && next != ID_CASE && next != ID_LOOP) return;
-        }
-        next_token();
-    }
-}
-
-void (*sequential_statements_hook)(int32_t wait_allowed, set_t* follow) = skip_statements;
+void (*sequential_statements_hook)(int32_t wait_allowed, set_t* follow) = nullptr;
 
 // ---- designators and signatures ----
 
@@ -152,15 +136,15 @@ symbol_t* subprogram_specification(set_t* follow, scope_t* scope) {
     }
     symbol_t* s = find_local_subprogram(id, params, result);
     if (s) {
-        set_word(s, 3, params);
+        set_subprogram_params(s, params);
         if (impure) s->flags |= 0x1;
         return s;
     }
     s = define_symbol_nocheck(id, SK_SUBPROGRAM);
-    s->payload[2] = 0;
-    set_word(s, 3, params);
-    set_word(s, 4, result);
-    s->payload[5] = next_signature_key++;
+    set_subprogram_scope(s, nullptr);
+    set_subprogram_params(s, params);
+    set_subprogram_result(s, result);
+    set_subprogram_signature_key(s, next_signature_key++);
     if (!function || impure) s->flags |= 0x1;
     return s;
 }
@@ -170,13 +154,13 @@ void subprogram_item(int32_t wait_allowed, const char* duplicate, set_t* follow)
     symbol_t* s = subprogram_specification(follow, scope);
     if (s == placeholder_subprogram) return;
     if (token.code != TK_SEMICOLON) {
-        set_word(s, 2, scope);
+        set_subprogram_scope(s, scope);
         push_scope(scope, s);
         subprogram_body(wait_allowed, s, follow);
         pop_scope();
     } else {
-        if (s->payload[2]) report_error(duplicate);
-        set_word(s, 2, scope);
+        if (subprogram_scope(s)) report_error(duplicate);
+        set_subprogram_scope(s, scope);
         accept(TK_SEMICOLON, follow);
     }
 }
@@ -185,20 +169,20 @@ void subprogram_declaration(set_t* follow) {
     scope_t* scope = new_scope();
     symbol_t* s = subprogram_specification(follow, scope);
     if (s == placeholder_subprogram) return;
-    if (s->payload[2]) report_error("C0059 : Duplicate subprogram declaration");
-    set_word(s, 2, scope);
+    if (subprogram_scope(s)) report_error("C0059 : Duplicate subprogram declaration");
+    set_subprogram_scope(s, scope);
     accept(TK_SEMICOLON, follow);
 }
 
 void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
-    bool function = s->payload[4] != 0;
+    bool function = subprogram_result(s) != nullptr;
     int32_t saved_pure = pure_function_body;
     pure_function_body = function && !(s->flags & 0x1) ? 1 : 0;
     if (s->flags & 0x20) report_warning("Warning C0003 : Subprogram with identical signature already defined");
     s->flags |= 0x20;
     symbol_t* saved_result = current_function_result;
-    current_function_result = word(s, 4);
-    s->payload[1] = nesting_counter++;
+    current_function_result = subprogram_result(s);
+    set_subprogram_level(s, nesting_counter++);
     save_use_scopes();
     follow_set f(follow, {ID_BEGIN, ID_END, TK_SEMICOLON});
     accept(ID_IS, f);
@@ -233,7 +217,7 @@ void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
         }
     }
     if (function && !return_seen) report_error("C0065 : Functions must contain a return statement");
-    nesting_counter = (int32_t)s->payload[1];
+    nesting_counter = subprogram_level(s);
     restore_use_scopes();
     pure_function_body = saved_pure;
     accept(TK_SEMICOLON, follow);
@@ -353,8 +337,8 @@ void package_declaration(use_t* context, set_t* follow) {
     current_design_unit = package;
     accept(ID_IS, f);
     scope_t* scope = new_scope();
-    set_word(package, 1, scope);
-    set_word(package, 2, context);
+    set_package_scope(package, scope);
+    set_package_context(package, context);
     push_scope(scope, package);
     if (code_file) {
         write_unit_tag(code_file, UNIT_PACKAGE);
@@ -390,17 +374,17 @@ void package_body(use_t* context, set_t* follow) {
         if (unit && unit->kind == SK_PACKAGE) package = unit;
     }
     if (package) {
-        reapply_context(word<use_t>(package, 2));
+        reapply_context(package_context(package));
     } else {
         report_error(format_message("C0044 : %s is an undefined package", ident_name(id)));
         package = placeholder_package;
     }
     current_design_unit = package;
-    set_word(package, 3, context);
-    scope_t* scope = word<scope_t>(package, 1);
+    set_package_body_context(package, context);
+    scope_t* scope = package_scope(package);
     if (!scope) {
         scope = new_scope();
-        set_word(package, 1, scope);
+        set_package_scope(package, scope);
     }
     push_scope(scope, package);
     int32_t saved_hidden = hidden_decl_mode;
@@ -430,7 +414,7 @@ void package_body(use_t* context, set_t* follow) {
 enum { CLASS_LABEL = 42 };
 
 static void resolve_label_names(symbol_t* attribute, scope_t* scope) {
-    for (list_cell_t* c = word<list_cell_t>(attribute, 3); c; c = c->next) {
+    for (list_cell_t* c = attribute_names(attribute); c; c = c->next) {
         if (!c->elem || c->elem->kind != SK_UNDEFINED) continue;
         if (symbol_t* found = find_in_scope(scope, c->elem->name))
             c->elem = found;
@@ -446,17 +430,17 @@ void check_unit_completeness(scope_t* scope) {
         if (!s) continue;
         switch (s->kind) {
         case SK_PROCESS:
-            if (s->payload && s->payload[1]) check_unit_completeness(word<scope_t>(s, 1));
+            check_unit_completeness(region_scope(s));
             break;
         case SK_BLOCK:
-            if (s->payload && s->payload[5]) check_unit_completeness(word<scope_t>(s, 5));
+            check_unit_completeness(block_scope(s));
             break;
         case SK_SUBPROGRAM:
             if (!(s->flags & 0x20) && !(s->flags & SF_KEY_IS_NAME))
                 report_error(format_message("C0150 : Subprogram %s has no subprogram body declaration", ident_name(s->name)));
             break;
         case SK_ATTRIBUTE:
-            if (s->payload && s->payload[1] == CLASS_LABEL && s->payload[3]) resolve_label_names(s, scope);
+            if (attribute_class(s) == CLASS_LABEL && attribute_names(s)) resolve_label_names(s, scope);
             break;
         default:
             break;

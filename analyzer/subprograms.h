@@ -35,9 +35,8 @@ void package_declaration(use_t* context, set_t* follow);
 void package_body(use_t* context, set_t* follow);
 void check_unit_completeness(scope_t* scope);
 
-// The statements of a subprogram body are parsed by the statement parser.
-// Until it exists this hook holds a minimal version: the statements are
-// skipped up to the body's `end`, a `return` among them being noted.
+// The statements of a subprogram body are parsed by the statement parser,
+// installed by install_parser_hooks.
 extern void (*sequential_statements_hook)(int32_t wait_allowed, set_t* follow);
 
 // The subprogram item of an entity (region 0) or an architecture or block

@@ -105,7 +105,7 @@ void enumeration_type_definition(symbol_t* type, set_t* follow) {
         if (id >= 0) {
             if (!is_character_id(id)) all_characters = false;
             symbol_t* literal = define_symbol_nocheck(id, SK_ENUM_LITERAL);
-            auto* v = reinterpret_cast<value_t*>(literal->payload);
+            value_t* v = value_payload(literal);
             v->kind = VK_DISCRETE;
             v->number = position;
             v->real = position;
@@ -134,7 +134,7 @@ static double unit_value(symbol_t* type, set_t* follow) {
         unit = placeholder_unit;
     }
     if (unit->kind == SK_SECONDARY_UNIT) {
-        n = (int32_t)((double)n * payload_double(unit, 2));
+        n = (int32_t)((double)n * payload_double(unit, payload_word::unit_value));
         symbol_t* unit_type = unit_physical_type(unit);
         unit = unit_type && unit_type->kind == SK_PHYSICAL_TYPE ? physical_primary_unit(unit_type) : unit;
     }
@@ -152,7 +152,7 @@ void physical_type_definition(symbol_t* type, set_t* follow) {
     }
     symbol_t* base = define_symbol(base_id < 0 ? ID_ANONYMOUS : base_id, SK_PRIMARY_UNIT);
     // The primary unit is one base unit, as TIME's fs is: `2 A / 1 A` is 2.
-    set_payload_double(base, 2, 1.0);
+    set_payload_double(base, payload_word::unit_value, 1.0);
     set_unit_physical_type(base, type);
     set_physical_primary_unit(type, base);
     accept(TK_SEMICOLON, f);
@@ -162,7 +162,7 @@ void physical_type_definition(symbol_t* type, set_t* follow) {
         accept(TK_NAME, g);
         accept(TK_EQUAL, g);
         double value = unit_value(type, g);
-        set_payload_double(unit, 2, value);
+        set_payload_double(unit, payload_word::unit_value, value);
         set_unit_physical_type(unit, type);
         accept(TK_SEMICOLON, f);
         set_physical_secondary_units(type, new_list_cell(unit, physical_secondary_units(type)));

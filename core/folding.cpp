@@ -614,7 +614,3 @@ int arraycat(value_t* result, const value_t* l, const value_t* r) {
     result->type = type;
     return 1;
 }
-
-// Linking the folder installs the attribute result types and the static
-// aggregate values into the hooks that types and static values call.
-static const bool queries_installed = (install_attribute_queries(), install_aggregate_values(), true);

@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include "binary_records.h"
+#include "ident_table.h"
 #include "messages.h"
 #include "output_file.h"
+#include "payload_access.h"
+#include "scopes.h"
 
 std::vector<lib_entry_t> lib_entries;
 
@@ -125,6 +128,19 @@ void lib_remove_object(const char* object_path) {
                                                 same_file(e.object_path.c_str(), object_path);
                                      }),
                       lib_entries.end());
+}
+
+std::vector<lib_unit_t> library_units(const scope_t* scope) {
+    std::vector<lib_unit_t> units;
+    for (const decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next) {
+        const symbol_t* sym = link->symbol;
+        if (!sym) continue;
+        lib_unit_t u{sym->kind, sym->name, ident_name(sym->name), ""};
+        if (const symbol_t* entity = sym->kind == SK_ARCHITECTURE ? architecture_entity(sym) : nullptr)
+            u.entity_name = ident_name(entity->name);
+        units.push_back(u);
+    }
+    return units;
 }
 
 void lib_add_units(const char* object_path, const std::vector<lib_unit_t>& units) {

@@ -14,6 +14,8 @@
 
 #include "output_file.h"
 
+struct scope_t;
+
 enum : unsigned char { LIB_PATH_END = 0xA8, LIB_NAME_END = 0xA9 };
 
 struct lib_entry_t {
@@ -51,6 +53,9 @@ struct lib_unit_t {
     std::string name;          // the unit's name as the identifier table gives it
     std::string entity_name;   // architectures: the name of their entity
 };
+// The declarations of a scope as the index needs them, in list order: kind,
+// name id, name text, and for an architecture the name of its entity.
+std::vector<lib_unit_t> library_units(const scope_t* scope);
 // Inserts one entry per unit of kind 27 (E), 26 (A), 28 (C) or 31 (P), in
 // list order; units named 126 (anonymous), 289 (standard) or 318 (textio)
 // and other kinds are skipped.

@@ -46,9 +46,13 @@ list_cell_t* new_association(int32_t form, expr_t* e, symbol_t* name, symbol_t* 
 }
 
 
+// In a binding indication a local's name denotes the component's formal,
+// as the search of the binding map by name assumes, even where the name
+// also resolved to another object of the architecture (an entity port of
+// the same name).
 bool is_component_formal(list_cell_t* formals, const symbol_t* s) {
     for (list_cell_t* f = formals; f; f = f->next)
-        if (f->elem == s) return true;
+        if (f->elem == s || (s && f->elem && s->name != ID_ANONYMOUS && f->elem->name == s->name)) return true;
     return false;
 }
 

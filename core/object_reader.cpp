@@ -14,6 +14,7 @@
 #include "object_header.h"
 #include "object_writer.h"
 #include "operand_encoding.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "static_values.h"
 
@@ -90,11 +91,6 @@ scope_t* read_first_decl() {
     scope_t* scope = new_scope();
     scope->first = static_cast<decl_link_t*>(read_ref(REC_DECL_LINK));
     return scope;
-}
-
-template <typename T>
-void set_word(word_t* words, int n, T* p) {
-    words[n] = reinterpret_cast<word_t>(p);
 }
 
 word_t* new_words(int32_t count) { return static_cast<word_t*>(alloc_node(count * (int32_t)sizeof(word_t))); }
@@ -213,15 +209,15 @@ void read_payload(int32_t code, word_t* w) {
         set_word(binding, BINDING_ARCHITECTURE, read_sym());
         set_word(binding, BINDING_GENERIC_MAP, read_ref(REC_OPERAND_CELL));
         set_word(binding, BINDING_PORT_MAP, read_ref(REC_OPERAND_CELL));
-        set_word(w, 3, binding);
-        set_word(w, 2, read_sym());
+        set_word(w, payload_word::spec_binding, binding);
+        set_word(w, payload_word::spec_component, read_sym());
         for (;;) {
             int32_t name = read_int();
             if (name == 0) break;
             word_t* cell = new_words(LABEL_CELL_WORDS);
             cell[LABEL_NAME] = map_name(name);
-            cell[LABEL_NEXT] = w[1];
-            set_word(w, 1, cell);
+            cell[LABEL_NEXT] = w[payload_word::spec_labels];
+            set_word(w, payload_word::spec_labels, cell);
         }
         return;
     }
@@ -236,7 +232,7 @@ void read_payload(int32_t code, word_t* w) {
         case FIELD_INT:
             w[f.word] = read_int();
             break;
-        case FIELD_SYM: case FIELD_NAME_NODE:
+        case FIELD_SYM: case FIELD_NAME_NODE: case FIELD_SYM_OR_NAME:
             set_word(w, f.word, read_sym());
             break;
         case FIELD_DECLS: case FIELD_UNIT_DECLS:
@@ -285,7 +281,7 @@ void read_symbol_record(int32_t number) {
     // A payload is a record whose code is the symbol's kind.
     s->payload = static_cast<word_t*>(resolve(payload, kind));
     if (kind == SK_SUBPROGRAM && (s->flags & SF_KEY_IS_NAME) && s->payload)
-        s->payload[5] = map_name((int32_t)s->payload[5]);
+        set_subprogram_signature_key(s, map_name(subprogram_signature_key(s)));
 }
 
 // The name goes through the identifier map too: names of the predefined

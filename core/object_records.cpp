@@ -1,5 +1,7 @@
 #include "object_records.h"
 
+#include "payload_access.h"
+
 record_layout payload_record_layout(int32_t code) {
     switch (code) {
 #define OBJECT_RECORD(kind, ...)                               \

@@ -17,7 +17,8 @@ enum record_field_how : uint8_t {
     FIELD_UNIT_DECLS,
     FIELD_DOUBLE,
     FIELD_NAME_NODE,
-    FIELD_FORM2_EXPR
+    FIELD_FORM2_EXPR,
+    FIELD_SYM_OR_NAME
 };
 
 struct record_field {

@@ -46,6 +46,29 @@ int32_t sym_ref(symbol_t* s) {
     return (s->flags & SF_WRITTEN) ? s->id : 0;
 }
 
+// A field naming a name node: its record 65, written first when it is not
+// yet.
+int32_t name_ref(symbol_t* node) {
+    if (!node) return 0;
+    if (!(node->flags & SF_WRITTEN)) {
+        if (renumber) node->id = new_number();
+        dump_object(REC_NAME, node);
+    }
+    return node->id;
+}
+
+// The kinds that only a name record can carry: no symbol record is ever
+// written for them.
+bool is_name_node(const symbol_t* s) {
+    switch (s->kind) {
+    case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME: case SK_ATTRIBUTE_NAME: case SK_ASSOCIATION:
+    case SK_AGGREGATE: case SK_CALL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A field naming an object with record code `code`: numbered and written
 // first when it has no number yet.
 int32_t obj_ref(int32_t code, void* object) {
@@ -100,7 +123,7 @@ void write_predefined_ref(symbol_t* s, bool give_number) {
     put_head(REC_PREDEFINED_REF, s->id);
     put(s->name);
     put(s->kind);
-    if (s->kind == SK_SUBPROGRAM) put(s->payload ? (int32_t)s->payload[5] : 0);
+    if (s->kind == SK_SUBPROGRAM) put(subprogram_signature_key(s));
 }
 
 // Expression and name records go through the operand writers, which write
@@ -196,10 +219,10 @@ void write_interface_element(list_cell_t* cell) {
 scope_t* unit_decls(symbol_t* unit) {
     if (!unit->payload) return nullptr;
     switch (unit->kind) {
-    case SK_ENTITY: case SK_PACKAGE: case SK_CONFIGURATION:
-        return word_at<scope_t>(unit->payload, 1);
-    case SK_ARCHITECTURE:
-        return word_at<scope_t>(unit->payload, 3);
+    case SK_ENTITY: return entity_scope(unit);
+    case SK_PACKAGE: return package_scope(unit);
+    case SK_CONFIGURATION: return configuration_scope(unit);
+    case SK_ARCHITECTURE: return architecture_scope(unit);
     default:
         return nullptr;
     }
@@ -224,7 +247,7 @@ void write_context_item(word_t* item) {
 
 void write_config_spec(word_t* w) {
     int32_t binding_fields[4] = {0, 0, 0, 0};
-    if (word_t* binding = word_at<word_t>(w, 3)) {
+    if (word_t* binding = word_at<word_t>(w, payload_word::spec_binding)) {
         symbol_t* unit = word_at(binding, BINDING_UNIT);
         if (unit && !(unit->flags & SF_FROM_UNCONSTRAINED)) suppress_scopes = 1;
         binding_fields[0] = sym_ref(unit);
@@ -233,12 +256,12 @@ void write_config_spec(word_t* w) {
         binding_fields[2] = list_ref(word_at<list_cell_t>(binding, BINDING_GENERIC_MAP));
         binding_fields[3] = list_ref(word_at<list_cell_t>(binding, BINDING_PORT_MAP));
     }
-    int32_t component = sym_ref(word_at(w, 2));
+    int32_t component = sym_ref(word_at(w, payload_word::spec_component));
     put_head(SK_CONFIG_SPEC, (int32_t)w[0]);
     for (int32_t f : binding_fields) put(f);
     put(component);
     // A label blanked by a configuration (0) is left out: 0 ends the list.
-    for (word_t* cell = word_at<word_t>(w, 1); cell; cell = word_at<word_t>(cell, LABEL_NEXT))
+    for (word_t* cell = word_at<word_t>(w, payload_word::spec_labels); cell; cell = word_at<word_t>(cell, LABEL_NEXT))
         if (cell[LABEL_NAME]) put((int32_t)cell[LABEL_NAME]);
     put(0);
 }
@@ -255,16 +278,12 @@ int32_t prepare_field(const record_field& f, word_t* w) {
     case FIELD_DECLS: return scope_ref(scope_word(w, f.word));
     case FIELD_UNIT_DECLS: return unit_scope_ref(w, f.word);
     case FIELD_DOUBLE: return 0;  // written from the words themselves
-    case FIELD_NAME_NODE: {
-        symbol_t* node = word_at(w, f.word);
-        if (!node) return 0;
-        if (!(node->flags & SF_WRITTEN)) {
-            if (renumber) node->id = new_number();
-            dump_object(REC_NAME, node);
-        }
-        return node->id;
-    }
+    case FIELD_NAME_NODE: return name_ref(word_at(w, f.word));
     case FIELD_FORM2_EXPR: return w[1] == 2 ? obj_ref(REC_EXPRESSION, word_at<void>(w, f.word)) : 0;
+    case FIELD_SYM_OR_NAME: {
+        symbol_t* s = word_at(w, f.word);
+        return s && is_name_node(s) ? name_ref(s) : sym_ref(s);
+    }
     }
     return 0;
 }
@@ -379,13 +398,14 @@ void write_scope(scope_t* scope, int end) {
         if (!s->payload) fatal_error("C0034 : Internal error in dump_object");
         s->flags |= SF_WRITTEN;
         if (renumber) s->id = new_number();
-        if (s->kind != SK_CONFIGURATION || s->payload[0] == 0) s->payload[0] = new_number();
+        word_t& payload_number = s->payload[payload_word::object_number];
+        if (s->kind != SK_CONFIGURATION || payload_number == 0) payload_number = new_number();
         int32_t header[UNIT_HEADER_FIELDS];
         header[UNIT_NUMBER] = s->id;
         header[UNIT_NAME] = s->name;
         header[UNIT_KIND] = s->kind;
         header[UNIT_FLAGS] = (int32_t)s->flags;
-        header[UNIT_PAYLOAD] = (int32_t)s->payload[0];
+        header[UNIT_PAYLOAD] = (int32_t)payload_number;
         header[UNIT_LIBRARY] = s->library;
         header[UNIT_OWNER] = s->unit;
         for (int32_t v : header) put(v);
@@ -402,7 +422,7 @@ void write_scope(scope_t* scope, int end) {
     for (decl_link_t* l = scope->first; l; l = l->next) {
         symbol_t* s = l->symbol;
         if (!s || !is_unit(s)) continue;
-        if (s->payload[0] == 0) s->payload[0] = new_number();
+        if (s->payload[payload_word::object_number] == 0) s->payload[payload_word::object_number] = new_number();
         dump_object(s->kind, s->payload);
     }
     write_code_references();
@@ -430,8 +450,8 @@ void dump_symbol(symbol_t* s) {
         return;
     }
     s->flags |= SF_WRITING;
-    if (s->payload && s->payload[0] == 0) {
-        s->payload[0] = new_number();
+    if (s->payload && s->payload[payload_word::object_number] == 0) {
+        s->payload[payload_word::object_number] = new_number();
         dump_object(s->kind, s->payload);
     }
     s->flags &= ~(uint32_t)SF_WRITING;
@@ -441,7 +461,7 @@ void dump_symbol(symbol_t* s) {
     put(s->name);
     put(s->kind);
     put((int32_t)s->flags);
-    put(s->payload ? (int32_t)s->payload[0] : 0);
+    put(s->payload ? (int32_t)s->payload[payload_word::object_number] : 0);
     put(s->unit);
     put(s->library);
 }
@@ -583,6 +603,18 @@ static void mark_range_refs(range_t* r) {
     }
 }
 
+// A payload word of an operand record (payload_words.def), marked as what it
+// holds.
+static void mark_field(symbol_t* s) { mark_refs(s); }
+static void mark_field(expr_t* e) { mark_expr_refs(e); }
+static void mark_field(range_t* r) { mark_range_refs(r); }
+static void mark_field(list_cell_t* first) {
+    for (list_cell_t* c = first; c; c = c->next) mark_refs(c->elem);
+}
+static void mark_field(index_cell_t* first) {
+    for (index_cell_t* c = first; c; c = c->next) mark_expr_refs(c->expr);
+}
+
 void mark_refs(symbol_t* s) {
     s = written_symbol(s);
     if (!s) return;
@@ -590,46 +622,49 @@ void mark_refs(symbol_t* s) {
     case SK_SELECTED_NAME:
         // A selected name with a region prefix is written as the
         // declaration it selects, which must therefore be written too.
-        if (is_region_symbol(word_at(s->payload, 0))) {
+        if (is_region_symbol(name_prefix(s))) {
             mark_refs(selected_region_decl(s));
             return;
         }
-        mark_refs(word_at(s->payload, 0));
+        mark_refs(name_prefix(s));
         return;
-    case SK_INDEXED_NAME:
-        mark_refs(word_at(s->payload, 0));
-        for (auto* c = word_at<index_cell_t>(s->payload, 1); c; c = c->next) mark_expr_refs(c->expr);
+#define OPERAND_RECORD_2(kind, tag, a, b) \
+    case kind:                            \
+        mark_field(a(s));                 \
+        mark_field(b(s));                 \
         return;
-    case SK_SLICE_NAME:
-        mark_refs(word_at(s->payload, 0));
-        mark_range_refs(word_at<range_t>(s->payload, 1));
+#define OPERAND_RECORD_3(kind, tag, a, b, c) \
+    case kind:                               \
+        mark_field(a(s));                    \
+        mark_field(b(s));                    \
+        mark_field(c(s));                    \
         return;
-    case SK_ATTRIBUTE_NAME:
-        mark_refs(word_at(s->payload, 0));
-        mark_refs(word_at(s->payload, 1));
-        mark_expr_refs(word_at<expr_t>(s->payload, 3));
-        return;
+#include "payload_words.def"
+#undef OPERAND_RECORD_2
+#undef OPERAND_RECORD_3
     case SK_KIND_33:
-        for (auto* c = word_at<list_cell_t>(s->payload, 0); c; c = c->next) mark_refs(c->elem);
-        mark_refs(word_at(s->payload, 1));
-        mark_expr_refs(word_at<expr_t>(s->payload, 2));
+        // A disconnection specification is no operand record, but its
+        // words are marked alike.
+        mark_field(disconnect_signals(s));
+        mark_field(disconnect_type(s));
+        mark_field(disconnect_delay(s));
         return;
     case SK_ASSOCIATION: {
-        int32_t form = (int32_t)s->payload[1];
+        int32_t form = assoc_form(s);
         if (form == 0) {
-            mark_refs(word_at(s->payload, 3));
+            mark_refs(assoc_name(s));
         } else if (form == 1 || form == 2) {
-            mark_expr_refs(word_at<expr_t>(s->payload, 2));
+            mark_expr_refs(assoc_expr(s));
         } else {
             return;
         }
-        mark_refs(word_at(s->payload, 5));
-        if (word_t* d = word_at<word_t>(s->payload, 6)) mark_refs(word_at(d, DESIGNATOR_OPERAND));
+        mark_refs(assoc_type(s));
+        if (word_t* d = assoc_formal(s)) mark_refs(word_at(d, DESIGNATOR_OPERAND));
         return;
     }
     case SK_AGGREGATE:
-        mark_refs(word_at(s->payload, 0));
-        for (auto* el = word_at<aggregate_element_t>(s->payload, 1); el; el = el->next) {
+        mark_refs(aggregate_type(s));
+        for (auto* el = aggregate_elements(s); el; el = el->next) {
             for (choice_t* c = el->choices; c; c = c->next) {
                 if (c->kind == CHOICE_SIMPLE) mark_refs(c->symbol);
                 else if (c->kind == CHOICE_RANGE) mark_range_refs(c->range);
@@ -639,14 +674,10 @@ void mark_refs(symbol_t* s) {
             mark_refs(el->type);
         }
         return;
-    case SK_CALL:
-        mark_refs(word_at(s->payload, 0));
-        for (auto* c = word_at<list_cell_t>(s->payload, 1); c; c = c->next) mark_refs(c->elem);
-        return;
     case SK_ENUM_LITERAL: case SK_CONSTANT:
         // An anonymous literal is written inline; its type is referenced.
         if (s->name == ID_ANONYMOUS && s->payload) {
-            mark_refs(reinterpret_cast<value_t*>(s->payload)->type);
+            mark_refs(value_payload(s)->type);
             return;
         }
         break;

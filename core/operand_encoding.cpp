@@ -29,7 +29,7 @@ struct write_depth_guard : nesting_guard {
 
 int32_t subprogram_key(const symbol_t* s) {
     if (s->kind == SK_EXTERNAL_REF) return s->id;
-    if (s->kind == SK_SUBPROGRAM && s->payload) return (int32_t)s->payload[5];
+    if (s->kind == SK_SUBPROGRAM && s->payload) return subprogram_signature_key(s);
     return 0;
 }
 
@@ -89,7 +89,7 @@ symbol_t* anonymous_working_copy(symbol_t* original) {
     *copy = *original;
     copy->id = id;
     copy_payload(copy);
-    if (copy->payload) copy->payload[0] = 0;
+    if (copy->payload) copy->payload[payload_word::object_number] = 0;
     copy->library = 0;
     copy->flags &= ~(uint32_t)(SF_WRITTEN | SF_WRITING);
     if (declarative_frames) declare_symbol(copy);
@@ -124,24 +124,35 @@ void dump_reference(symbol_t* s) {
 }
 
 void dump_association(symbol_t* s) {
-    int32_t form = (int32_t)s->payload[1];
+    int32_t form = assoc_form(s);
     write_i(form);
-    word_t* designator = word<word_t>(s, 6);
+    word_t* designator = assoc_formal(s);
     int32_t designator_name = designator ? (int32_t)designator[DESIGNATOR_NAME] : 0;
     write_i(designator_name);
     if (designator_name != 0) dump_expr(reinterpret_cast<symbol_t*>(designator[DESIGNATOR_OPERAND]));
     if (form == 0) {
-        dump_expr(word(s, 3));
-        dump_expr(word(s, 5));
+        dump_expr(assoc_name(s));
+        dump_expr(assoc_type(s));
     } else if (form == 1 || form == 2) {
-        dump_expr_tree(word<expr_t>(s, 2));
-        dump_expr(word(s, 5));
+        dump_expr_tree(assoc_expr(s));
+        dump_expr(assoc_type(s));
     }
 }
 
+// A payload word of an operand record (payload_words.def), written as what
+// it holds.
+void write_field(symbol_t* s) { dump_expr(s); }
+void write_field(expr_t* e) { dump_expr_tree(e); }
+void write_field(range_t* r) { dump_range(r); }
+void write_field(list_cell_t* first) { dump_expr_list(first); }
+void write_field(index_cell_t* first) {
+    for (index_cell_t* c = first; c; c = c->next) dump_expr_tree(c->expr);
+    write_i(OPERAND_NONE);
+}
+
 void dump_aggregate(symbol_t* s) {
-    dump_expr(word(s, 0));
-    for (auto* el = word<aggregate_element_t>(s, 1); el; el = el->next) {
+    dump_expr(aggregate_type(s));
+    for (auto* el = aggregate_elements(s); el; el = el->next) {
         if (el->expr) {
             dump_expr_tree(el->expr);
         } else {
@@ -191,7 +202,7 @@ symbol_t* intern_external(int32_t name, int32_t library, int32_t unit, int32_t k
 }
 
 void read_value(symbol_t* s) {
-    auto* v = reinterpret_cast<value_t*>(s->payload);
+    value_t* v = value_payload(s);
     v->kind = read_int();
     read_expr(&v->type);
     switch (v->kind) {
@@ -233,11 +244,11 @@ void read_value(symbol_t* s) {
 // over a single signal, variable, indexed name or slice.
 bool is_conversion_call(symbol_t* s) {
     if (!s || s->kind != SK_CALL) return false;
-    auto* args = word<list_cell_t>(s, 1);
+    list_cell_t* args = call_args(s);
     if (!args || args->next || !args->elem) return false;
     symbol_t* a = args->elem;
-    if (a->kind != SK_ASSOCIATION || a->payload[1] != 0) return false;
-    symbol_t* named = word(a, 3);
+    if (a->kind != SK_ASSOCIATION || assoc_form(a) != 0) return false;
+    symbol_t* named = assoc_name(a);
     if (!named) return false;
     return named->kind == SK_SIGNAL || named->kind == SK_VARIABLE || named->kind == SK_INDEXED_NAME ||
            named->kind == SK_SLICE_NAME;
@@ -245,7 +256,7 @@ bool is_conversion_call(symbol_t* s) {
 
 void read_association(symbol_t* s) {
     int32_t form = read_int();
-    s->payload[1] = form;
+    set_assoc_form(s, form);
     int32_t designator_name = read_int();
     word_t* designator = nullptr;
     if (designator_name != 0) {
@@ -254,37 +265,54 @@ void read_association(symbol_t* s) {
         symbol_t* op = nullptr;
         read_expr(&op);
         designator[DESIGNATOR_OPERAND] = reinterpret_cast<word_t>(op);
-        set_word(s, 6, designator);
+        set_assoc_formal(s, designator);
     }
     symbol_t* sym = nullptr;
     if (form == 0) {
         read_expr(&sym);
-        set_word(s, 3, sym);
+        set_assoc_name(s, sym);
         read_expr(&sym);
-        set_word(s, 5, sym);
+        set_assoc_type(s, sym);
     } else if (form == 1 || form == 2) {
         expr_t* e = nullptr;
         read_expr_tree(&e);
-        set_word(s, 2, e);
+        set_assoc_expr(s, e);
         read_expr(&sym);
-        set_word(s, 5, sym);
+        set_assoc_type(s, sym);
     }
     symbol_t* converted = nullptr;
     if (form == 2) {
-        expr_t* e = word<expr_t>(s, 2);
+        expr_t* e = assoc_expr(s);
         converted = e ? e->leaf : nullptr;
     } else if (form == 0) {
-        converted = word(s, 3);
+        converted = assoc_name(s);
     }
     if (is_conversion_call(converted)) s->flags |= SF_LANGUAGE_ATTR;
     if (designator && designator[DESIGNATOR_OPERAND]) s->flags |= SF_READ_ONLY;
 }
 
+// A payload word of an operand record (payload_words.def), read as what it
+// holds.
+void read_field(symbol_t** out) { read_expr(out); }
+void read_field(expr_t** out) { read_expr_tree(out); }
+void read_field(range_t** out) { read_range(out); }
+void read_field(list_cell_t** out) { read_expr_list(out); }
+void read_field(index_cell_t** out) {
+    for (;;) {
+        expr_t* e = nullptr;
+        if (!read_expr_tree(&e)) break;
+        auto* cell = static_cast<index_cell_t*>(alloc_node(sizeof(index_cell_t)));
+        cell->expr = e;
+        *out = cell;
+        out = &cell->next;
+    }
+}
+
 void read_aggregate(symbol_t* s) {
     symbol_t* type = nullptr;
     read_expr(&type);
-    set_word(s, 0, type);
-    aggregate_element_t** tail = reinterpret_cast<aggregate_element_t**>(&s->payload[1]);
+    set_aggregate_type(s, type);
+    aggregate_element_t** tail = reinterpret_cast<aggregate_element_t**>(&s->payload[payload_word::aggregate_elements]);
     for (;;) {
         expr_t* value = nullptr;
         if (!read_expr_tree(&value)) break;
@@ -303,12 +331,12 @@ void read_aggregate(symbol_t* s) {
 
 symbol_t* selected_region_decl(symbol_t* name) {
     if (!name || name->kind != SK_SELECTED_NAME || !name->payload) return nullptr;
-    symbol_t* prefix = word(name, 0);
+    symbol_t* prefix = name_prefix(name);
     if (!prefix) return nullptr;
     switch (prefix->kind) {
     case SK_ARCHITECTURE: case SK_ENTITY: case SK_CONFIGURATION: case SK_BLOCK: case SK_PACKAGE:
     case SK_LOOP_LABEL: case SK_PROCESS: case SK_LIBRARY:
-        return find_in_scope(ident_scope(prefix), (int32_t)name->payload[1]);
+        return find_in_scope(ident_scope(prefix), selected_suffix(name));
     default:
         return nullptr;
     }
@@ -324,36 +352,35 @@ void dump_expr(symbol_t* s) {
     case SK_ENUM_LITERAL: case SK_CONSTANT:
         if (s->name == ID_ANONYMOUS && s->payload) {
             write_i(OPERAND_LITERAL);
-            dump_value(reinterpret_cast<value_t*>(s->payload));
+            dump_value(value_payload(s));
             return;
         }
         break;
     case SK_SELECTED_NAME:
-        if (is_region_symbol(word(s, 0))) {
+        if (is_region_symbol(name_prefix(s))) {
             dump_expr(selected_region_decl(s));
             return;
         }
         write_i(OPERAND_SELECTED);
-        write_i((s->flags & SF_NAME_SUFFIX) ? (int32_t)s->payload[1] : -1);
-        dump_expr(word(s, 0));
+        write_i((s->flags & SF_NAME_SUFFIX) ? selected_suffix(s) : -1);
+        dump_expr(name_prefix(s));
         return;
-    case SK_INDEXED_NAME:
-        write_i(OPERAND_INDEXED);
-        dump_expr(word(s, 0));
-        for (auto* c = word<index_cell_t>(s, 1); c; c = c->next) dump_expr_tree(c->expr);
-        write_i(OPERAND_NONE);
+#define OPERAND_RECORD_2(kind, tag, a, b) \
+    case kind:                            \
+        write_i(tag);                     \
+        write_field(a(s));                \
+        write_field(b(s));                \
         return;
-    case SK_SLICE_NAME:
-        write_i(OPERAND_SLICE);
-        dump_expr(word(s, 0));
-        dump_range(word<range_t>(s, 1));
+#define OPERAND_RECORD_3(kind, tag, a, b, c) \
+    case kind:                               \
+        write_i(tag);                        \
+        write_field(a(s));                   \
+        write_field(b(s));                   \
+        write_field(c(s));                   \
         return;
-    case SK_ATTRIBUTE_NAME:
-        write_i(OPERAND_ATTRIBUTE);
-        dump_expr(word(s, 0));
-        dump_expr(word(s, 1));
-        dump_expr_tree(word<expr_t>(s, 3));
-        return;
+#include "payload_words.def"
+#undef OPERAND_RECORD_2
+#undef OPERAND_RECORD_3
     case SK_ASSOCIATION:
         write_i(OPERAND_ASSOCIATION);
         dump_association(s);
@@ -361,11 +388,6 @@ void dump_expr(symbol_t* s) {
     case SK_AGGREGATE:
         write_i(OPERAND_AGGREGATE);
         dump_aggregate(s);
-        return;
-    case SK_CALL:
-        write_i(OPERAND_CALL);
-        dump_expr(word(s, 0));
-        dump_expr_list(word<list_cell_t>(s, 1));
         return;
     default:
         break;
@@ -461,52 +483,37 @@ void read_expr(symbol_t** out) {
         s = new_symbol(SK_SELECTED_NAME);
         int32_t suffix = read_int();
         if (suffix > 0) {
-            s->payload[1] = map_name(suffix);
+            set_selected_suffix(s, map_name(suffix));
             s->flags |= SF_NAME_SUFFIX;
         }
         symbol_t* prefix = nullptr;
         read_expr(&prefix);
-        set_word(s, 0, prefix);
+        set_name_prefix(s, prefix);
         break;
     }
-    case OPERAND_INDEXED: {
-        s = new_symbol(SK_INDEXED_NAME);
-        symbol_t* prefix = nullptr;
-        read_expr(&prefix);
-        set_word(s, 0, prefix);
-        index_cell_t** tail = reinterpret_cast<index_cell_t**>(&s->payload[1]);
-        for (;;) {
-            expr_t* e = nullptr;
-            if (!read_expr_tree(&e)) break;
-            auto* cell = static_cast<index_cell_t*>(alloc_node(sizeof(index_cell_t)));
-            cell->expr = e;
-            *tail = cell;
-            tail = &cell->next;
-        }
-        break;
+#define READ_WORD(name)                \
+    {                                  \
+        decltype(name(s)) value{};     \
+        read_field(&value);            \
+        set_##name(s, value);          \
     }
-    case OPERAND_SLICE: {
-        s = new_symbol(SK_SLICE_NAME);
-        symbol_t* prefix = nullptr;
-        read_expr(&prefix);
-        set_word(s, 0, prefix);
-        range_t* r = nullptr;
-        read_range(&r);
-        set_word(s, 1, r);
+#define OPERAND_RECORD_2(kind, tag, a, b) \
+    case tag:                             \
+        s = new_symbol(kind);             \
+        READ_WORD(a)                      \
+        READ_WORD(b)                      \
         break;
-    }
-    case OPERAND_ATTRIBUTE: {
-        s = new_symbol(SK_ATTRIBUTE_NAME);
-        symbol_t* part = nullptr;
-        read_expr(&part);
-        set_word(s, 0, part);
-        read_expr(&part);
-        set_word(s, 1, part);
-        expr_t* e = nullptr;
-        read_expr_tree(&e);
-        set_word(s, 3, e);
+#define OPERAND_RECORD_3(kind, tag, a, b, c) \
+    case tag:                                \
+        s = new_symbol(kind);                \
+        READ_WORD(a)                         \
+        READ_WORD(b)                         \
+        READ_WORD(c)                         \
         break;
-    }
+#include "payload_words.def"
+#undef OPERAND_RECORD_2
+#undef OPERAND_RECORD_3
+#undef READ_WORD
     case OPERAND_ASSOCIATION:
         s = new_symbol(SK_ASSOCIATION);
         read_association(s);
@@ -515,16 +522,6 @@ void read_expr(symbol_t** out) {
         s = new_symbol(SK_AGGREGATE);
         read_aggregate(s);
         break;
-    case OPERAND_CALL: {
-        s = new_symbol(SK_CALL);
-        symbol_t* sub = nullptr;
-        read_expr(&sub);
-        set_word(s, 0, sub);
-        list_cell_t* args = nullptr;
-        read_expr_list(&args);
-        set_word(s, 1, args);
-        break;
-    }
     case OPERAND_EXTERNAL: {
         int32_t name = read_int();
         int32_t library = read_int();

@@ -9,6 +9,8 @@ struct range_t;
 struct value_t;
 struct aggregate_element_t;
 struct index_cell_t;
+struct use_t;
+struct library_t;
 
 // Word n of a symbol's payload as a pointer; null for a null symbol or one
 // without payload.
@@ -39,6 +41,8 @@ typedef range_t* RANGE;
 typedef word_t* WORDS;
 typedef aggregate_element_t* ELEMENTS;
 typedef index_cell_t* INDEXES;
+typedef use_t* USES;
+typedef library_t* LIBRARIES;
 typedef int32_t INT;
 typedef int32_t NAME;
 }  // namespace payload_holds
@@ -49,11 +53,17 @@ namespace payload_word {
 #define PAYLOAD_WORD(name, n, holds) const int name = n;
 #include "payload_words.def"
 #undef PAYLOAD_WORD
+// Word 0 of a payload that an object file stores: its object number there
+// (0 until numbered). The name kinds keep their prefix in it instead.
+const int object_number = 0;
+// The value of a physical unit (kinds 5 and 6) in base units: a double in
+// words 2 and 3, read and written with payload_double.
+const int unit_value = 2;
 }  // namespace payload_word
 
 #define PAYLOAD_WORD(name, n, holds)                                                     \
     inline payload_holds::holds name(const symbol_t* s) {                                \
-        return (payload_holds::holds)s->payload[n];                                      \
+        return s && s->payload ? (payload_holds::holds)s->payload[n] : 0;                \
     }                                                                                    \
     inline void set_##name(symbol_t* s, payload_holds::holds v) { s->payload[n] = (word_t)v; }
 #include "payload_words.def"

@@ -49,8 +49,6 @@ decl_link_t* reverse_list(decl_link_t* first) {
 
 // ---- small builders ------------------------------------------------------
 
-static value_t* value_of(symbol_t* s) { return reinterpret_cast<value_t*>(s->payload); }
-static scope_t* scope_of(symbol_t* package) { return reinterpret_cast<scope_t*>(package->payload[1]); }
 
 static expr_t* leaf_of(symbol_t* s) {
     expr_t* e = new_expr_node();
@@ -80,16 +78,16 @@ static range_t* real_range(int32_t kind, double left, double right, symbol_t* ba
 
 static symbol_t* scalar_subtype(int32_t name, symbol_t* parent, range_t* range) {
     symbol_t* s = define_predefined(name, SK_SUBTYPE);
-    set_word(s, 1, parent);
-    set_word(s, 2, range);
+    set_subtype_base(s, parent);
+    set_subtype_constraint(s, range);
     return s;
 }
 
 static symbol_t* anonymous_integer(int32_t value) {
     symbol_t* c = define_symbol(ID_ANONYMOUS, SK_CONSTANT);
-    value_of(c)->kind = VK_DISCRETE;
-    value_of(c)->number = value;
-    value_of(c)->type = integer_type;
+    value_payload(c)->kind = VK_DISCRETE;
+    value_payload(c)->number = value;
+    value_payload(c)->type = integer_type;
     return c;
 }
 
@@ -114,13 +112,13 @@ static symbol_t* enumeration(int32_t name, std::initializer_list<literal_entry> 
     for (const literal_entry& l : literals) {
         symbol_t* lit = checked ? define_predefined(l.name, SK_ENUM_LITERAL)
                                 : define_symbol_nocheck(l.name, SK_ENUM_LITERAL);
-        value_of(lit)->kind = VK_DISCRETE;
-        value_of(lit)->number = l.position;
-        value_of(lit)->type = type;
+        value_payload(lit)->kind = VK_DISCRETE;
+        value_payload(lit)->number = l.position;
+        value_payload(lit)->type = type;
         append_cell(&tail, lit);
     }
     if (reversed) list = static_cast<list_cell_t*>(reverse_chain(list));
-    set_word(type, 1, list);
+    set_enum_literals(type, list);
     return type;
 }
 
@@ -139,21 +137,21 @@ struct param_entry {
 static symbol_t* subprogram(symbol_t* sub, int32_t key, symbol_t* result,
                             std::initializer_list<param_entry> params) {
     scope_t* scope = new_scope();
-    set_word(sub, 2, scope);
+    set_subprogram_scope(sub, scope);
     push_scope(scope, sub);
-    sub->payload[5] = key;
-    set_word(sub, 4, result);
+    set_subprogram_signature_key(sub, key);
+    set_subprogram_result(sub, result);
     list_cell_t* list = nullptr;
     list_cell_t** tail = &list;
     for (const param_entry& p : params) {
         symbol_t* v = p.checked ? define_predefined(p.name, SK_VARIABLE)
                                 : define_symbol_nocheck(p.name, SK_VARIABLE);
         v->flags |= (uint32_t)p.mode | SF_FROM_UNCONSTRAINED;
-        set_word(v, 1, p.type);
-        set_word(v, 2, p.default_value);
+        set_object_type(v, p.type);
+        set_object_default(v, p.default_value);
         append_cell(&tail, v);
     }
-    set_word(sub, 3, list);
+    set_subprogram_params(sub, list);
     pop_scope();
     return sub;
 }
@@ -162,7 +160,7 @@ static symbol_t* implicit(int32_t name, int32_t key, symbol_t* result, std::init
     return subprogram(define_symbol_nocheck(name, SK_SUBPROGRAM), key, result, params);
 }
 
-static symbol_t* standard_type(int32_t name) { return find_in_scope(scope_of(standard_package), name); }
+static symbol_t* standard_type(int32_t name) { return find_in_scope(package_scope(standard_package), name); }
 
 // ---- STANDARD --------------------------------------------------------------
 
@@ -173,7 +171,7 @@ static symbol_t* file_open_procedures[2];
 static void build_integer_and_real() {
     integer_type = scalar_subtype(ID_INTEGER, univ_integer_type, nullptr);
     range_t* integer_range_record = integer_range(INT32_MIN, INT32_MAX, univ_integer_type);
-    set_word(integer_type, 2, integer_range_record);
+    set_subtype_constraint(integer_type, integer_range_record);
     one_expr = leaf_of(anonymous_integer(1));
     two_expr = leaf_of(anonymous_integer(2));
     integer_range_record->direction = one_expr;
@@ -183,27 +181,27 @@ static void build_integer_and_real() {
 
 static void build_null() {
     symbol_t* null_constant = define_symbol(NULL_CONSTANT_ID, SK_CONSTANT);
-    value_of(null_constant)->kind = VK_DISCRETE;
-    value_of(null_constant)->number = 0;
+    value_payload(null_constant)->kind = VK_DISCRETE;
+    value_payload(null_constant)->number = 0;
     symbol_t* access = define_symbol(UNIVERSAL_ACCESS_ID, SK_ACCESS_TYPE);
-    set_word(access, 1, univ_integer_type);
-    value_of(null_constant)->type = access;
+    set_access_designated(access, univ_integer_type);
+    value_payload(null_constant)->type = access;
     zero_expr = leaf_of(anonymous_integer(0));
 }
 
 static void build_time() {
     time_type = define_predefined(ID_TIME, SK_PHYSICAL_TYPE);
-    set_word(time_type, 1, real_range(RK_PHYSICAL, TIME_LOW_FS, TIME_HIGH_FS, integer_type));
+    set_physical_range(time_type, real_range(RK_PHYSICAL, TIME_LOW_FS, TIME_HIGH_FS, integer_type));
     symbol_t* fs = define_predefined(ID_FS, SK_PRIMARY_UNIT);
     // The primary unit is one base unit, so that `fs` written alone is 1 fs.
-    set_payload_double(fs, 2, 1.0);
-    set_word(fs, 4, time_type);
-    set_word(time_type, 2, fs);
+    set_payload_double(fs, payload_word::unit_value, 1.0);
+    set_unit_physical_type(fs, time_type);
+    set_physical_primary_unit(time_type, fs);
 
     symbol_t* ns = define_symbol(ID_ANONYMOUS, SK_CONSTANT);
-    value_of(ns)->kind = VK_PHYSICAL;
-    value_of(ns)->real = 1e6;
-    value_of(ns)->type = time_type;
+    value_payload(ns)->kind = VK_PHYSICAL;
+    value_payload(ns)->real = 1e6;
+    value_payload(ns)->type = time_type;
     one_ns_expr = leaf_of(ns);
 
     static const struct { int32_t name; double factor; } units[] = {
@@ -215,11 +213,11 @@ static void build_time() {
     for (const auto& u : units) {
         value *= u.factor;
         symbol_t* unit = define_predefined(u.name, SK_SECONDARY_UNIT);
-        set_payload_double(unit, 2, value);
-        set_word(unit, 4, time_type);
+        set_payload_double(unit, payload_word::unit_value, value);
+        set_unit_physical_type(unit, time_type);
         list = new_list_cell(unit, list);
     }
-    set_word(time_type, 3, list);
+    set_physical_secondary_units(time_type, list);
 }
 
 static void build_character_and_bit() {
@@ -229,12 +227,12 @@ static void build_character_and_bit() {
     list_cell_t** tail = &list;
     for (int32_t c = 0; c < count; ++c) {
         symbol_t* lit = define_predefined(character_id(c), SK_ENUM_LITERAL);
-        value_of(lit)->kind = VK_DISCRETE;
-        value_of(lit)->number = c;
-        value_of(lit)->type = character;
+        value_payload(lit)->kind = VK_DISCRETE;
+        value_payload(lit)->number = c;
+        value_payload(lit)->type = character;
         append_cell(&tail, lit);
     }
-    set_word(character, 1, list);
+    set_enum_literals(character, list);
 
     // CHARACTER already declares '0' and '1' in this scope.
     bit_type = enumeration(ID_BIT, {{character_id('0'), 0}, {character_id('1'), 1}}, false, false);
@@ -256,7 +254,7 @@ static void build_file_open_kinds() {
                 {{id[OPEN_OK], 0}, {id[STATUS_ERROR], 1}, {id[NAME_ERROR], 2}, {id[MODE_ERROR], 3}}, true,
                 true);
 
-    scope_t* standard = scope_of(standard_package);
+    scope_t* standard = package_scope(standard_package);
     symbol_t* open_kind = find_in_scope(standard, id[KIND]);
     symbol_t* open_status = find_in_scope(standard, id[STATUS]);
     symbol_t* read_mode = find_in_scope(standard, id[READ_MODE]);
@@ -281,22 +279,22 @@ static void type_file_open_names() {
     int32_t external_name = get_name_id("External_Name");
     for (symbol_t* sub : file_open_procedures) {
         if (!sub) continue;
-        for (auto* c = reinterpret_cast<list_cell_t*>(sub->payload[3]); c; c = c->next)
-            if (c->elem->name == external_name && !c->elem->payload[1]) set_word(c->elem, 1, string_type);
+        for (list_cell_t* c = subprogram_params(sub); c; c = c->next)
+            if (c->elem->name == external_name && !object_type(c->elem)) set_object_type(c->elem, string_type);
     }
 }
 
 static symbol_t* array_type(int32_t name, symbol_t* index, symbol_t* element) {
     symbol_t* t = define_predefined(name, SK_UNCONSTRAINED_ARRAY);
-    t->payload[1] = 1;
-    set_word(t, 2, element);
-    set_word(t, 4, new_list_cell(index, nullptr));
+    set_array_dimensions(t, 1);
+    set_array_element(t, element);
+    set_array_indexes(t, new_list_cell(index, nullptr));
     return t;
 }
 
 static symbol_t* attribute(int32_t name, symbol_t* result, bool language = true, bool checked = true) {
     symbol_t* a = checked ? define_predefined(name, SK_ATTRIBUTE) : define_symbol_nocheck(name, SK_ATTRIBUTE);
-    set_word(a, 2, result);
+    set_attribute_type(a, result);
     if (language) a->flags |= SF_LANGUAGE_ATTR;
     return a;
 }
@@ -338,8 +336,8 @@ static void build_attributes() {
 
 static void build_standard_package() {
     standard_package = define_predefined(ID_STANDARD, SK_PACKAGE);
-    set_word(standard_package, 1, new_scope());
-    push_scope(scope_of(standard_package), standard_package);
+    set_package_scope(standard_package, new_scope());
+    push_scope(package_scope(standard_package), standard_package);
 
     define_predefined(ID_STD, SK_ENTITY);
     build_integer_and_real();
@@ -381,30 +379,30 @@ static void build_standard_package() {
 
 static symbol_t* file_constant(int32_t name, int32_t mode, expr_t* number, symbol_t* text) {
     symbol_t* c = define_predefined(name, SK_CONSTANT);
-    *value_of(c) = *reinterpret_cast<value_t*>(number->leaf->payload);
-    value_of(c)->type = text;
+    *value_payload(c) = *value_payload(number->leaf);
+    value_payload(c)->type = text;
     c->flags |= (uint32_t)mode | SF_FROM_UNCONSTRAINED;
     return c;
 }
 
 static void build_textio_package() {
     textio_package = define_predefined(ID_TEXTIO, SK_PACKAGE);
-    set_word(textio_package, 1, new_scope());
-    push_scope(scope_of(textio_package), textio_package);
+    set_package_scope(textio_package, new_scope());
+    push_scope(package_scope(textio_package), textio_package);
 
     symbol_t* line = define_predefined(ID_LINE, SK_ACCESS_TYPE);
-    set_word(line, 1, string_type);
+    set_access_designated(line, string_type);
     symbol_t* text = define_predefined(ID_TEXT, SK_FILE_TYPE);
-    set_word(text, 2, string_type);
+    set_file_type_element(text, string_type);
     file_constant(ID_INPUT, IN, zero_expr, text);
     file_constant(ID_OUTPUT, OUT, one_expr, text);
     enumeration(ID_SIDE, {{ID_RIGHT, 0}, {ID_LEFT, 1}}, false, true);
     symbol_t* width = define_predefined(ID_WIDTH, SK_SUBTYPE);
     symbol_t* natural = standard_type(ID_NATURAL);
     range_t* width_range = new_range();
-    *width_range = *reinterpret_cast<range_t*>(natural->payload[2]);
-    set_word(width, 1, natural);
-    set_word(width, 2, width_range);
+    *width_range = *subtype_constraint(natural);
+    set_subtype_base(width, natural);
+    set_subtype_constraint(width, width_range);
 
     line = lookup_name(ID_LINE);
     symbol_t* side = lookup_name(ID_SIDE);
@@ -449,7 +447,7 @@ void build_standard() {
     univ_string_type = define_predefined(ID_STRING_LITERAL_TYPE, SK_UNIVERSAL_TYPE);
     build_standard_package();
     build_textio_package();
-    scope_t* standard = scope_of(standard_package);
+    scope_t* standard = package_scope(standard_package);
     standard->first = reverse_list(standard->first);
     vital_level0_id = intern_name_id("VITAL_LEVEL0");
     vital_level1_id = intern_name_id("VITAL_LEVEL1");

@@ -294,7 +294,7 @@ void init_scopes() {
     set_object_type(placeholder_variable, error_type);
     placeholder_constant = define_symbol(ID_ANONYMOUS, SK_CONSTANT);
     {
-        auto* v = reinterpret_cast<value_t*>(placeholder_constant->payload);
+        value_t* v = value_payload(placeholder_constant);
         static char unknown_text[] = "unknown";
         v->kind = VK_STRING;
         v->text = unknown_text;
@@ -302,7 +302,7 @@ void init_scopes() {
     }
     placeholder_entity = define_symbol(ID_ANONYMOUS, SK_ENTITY);
     set_entity_scope(placeholder_entity, empty_scope);
-    placeholder_entity->payload[7] = reinterpret_cast<word_t>(placeholder_constant);
+    set_entity_name_constant(placeholder_entity, placeholder_constant);
     placeholder_package = define_symbol(ID_ANONYMOUS, SK_PACKAGE);
     set_package_scope(placeholder_package, empty_scope);
     placeholder_unit = define_symbol(ID_ANONYMOUS, SK_SECONDARY_UNIT);
@@ -322,7 +322,7 @@ void init_predefined_objects() {
     push_use_scope(ident_scope(standard_package), standard_package);
 
     symbol_t* report = define_symbol(ID_ANONYMOUS, SK_CONSTANT);
-    auto* rv = reinterpret_cast<value_t*>(report->payload);
+    value_t* rv = value_payload(report);
     static char assertion_text[] = "Assertion Violation";
     rv->kind = VK_STRING;
     rv->text = assertion_text;
@@ -330,7 +330,7 @@ void init_predefined_objects() {
     default_report_expr = leaf_of(report);
 
     symbol_t* severity = define_symbol(ID_ANONYMOUS, SK_CONSTANT);
-    auto* sv = reinterpret_cast<value_t*>(severity->payload);
+    value_t* sv = value_payload(severity);
     sv->kind = VK_DISCRETE;
     sv->number = 2;  // ERROR
     sv->real = 2.0;

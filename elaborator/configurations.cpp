@@ -13,7 +13,7 @@
 #include "map_checks.h"
 #include "messages.h"
 #include "object_writer.h"  // binding_word, config_item_word
-#include "symbol_words.h"
+#include "payload_access.h"
 #include "unit_loader.h"
 
 namespace {
@@ -60,17 +60,17 @@ void set_context(const std::string& file, int32_t line) {
 
 std::string file_of(int32_t library) { return library ? ident_name(library) : current_file_name; }
 
-symbol_t* component_of(const symbol_t* config_spec) { return pword(config_spec, 2); }
+symbol_t* component_of(const symbol_t* config_spec) { return word(config_spec, 2); }
 int32_t component_name(const symbol_t* config_spec) { return component_of(config_spec) ? component_of(config_spec)->name : 0; }
-word_t* binding_of(const symbol_t* config_spec) { return pword<word_t>(config_spec, 3); }
+word_t* binding_of(const symbol_t* config_spec) { return word<word_t>(config_spec, 3); }
 
 bool is_config_spec(const symbol_t* s) { return s && s->kind == SK_CONFIG_SPEC && s->name == ID_ANONYMOUS && s->payload; }
 
 // The labels of an explicit instance list: cells {0, label id, next}.
 int32_t count_labels(const symbol_t* config_spec, const symbol_t* named_in) {
     int32_t n = 0;
-    for (word_t* c = pword<word_t>(config_spec, 1); c; c = word_at<word_t>(c, 2))
-        for (word_t* d = pword<word_t>(named_in, 1); d; d = word_at<word_t>(d, 2))
+    for (word_t* c = word<word_t>(config_spec, 1); c; c = word_at<word_t>(c, 2))
+        for (word_t* d = word<word_t>(named_in, 1); d; d = word_at<word_t>(d, 2))
             if (c[1] && c[1] == d[1]) {
                 ++n;
                 break;
@@ -79,7 +79,7 @@ int32_t count_labels(const symbol_t* config_spec, const symbol_t* named_in) {
 }
 int32_t label_count(const symbol_t* config_spec) {
     int32_t n = 0;
-    for (word_t* c = pword<word_t>(config_spec, 1); c; c = word_at<word_t>(c, 2))
+    for (word_t* c = word<word_t>(config_spec, 1); c; c = word_at<word_t>(c, 2))
         if (c[1]) ++n;
     return n;
 }
@@ -102,7 +102,7 @@ symbol_t* own_spec(decl_link_t* link) {
     symbol_t* copy = clone_symbol(link->symbol);
     word_t* labels = nullptr;
     word_t** tail = &labels;
-    for (word_t* c = pword<word_t>(link->symbol, 1); c; c = word_at<word_t>(c, 2)) {
+    for (word_t* c = word<word_t>(link->symbol, 1); c; c = word_at<word_t>(c, 2)) {
         auto* cell = static_cast<word_t*>(alloc_node(3 * sizeof(word_t)));
         cell[1] = c[1];
         *tail = cell;
@@ -141,8 +141,8 @@ void apply_over_specs(scope_t* decls, symbol_t* configured) {
                 remove = true;
             } else {
                 config_spec = own_spec(*l);
-                for (word_t* c = pword<word_t>(config_spec, 1); c; c = word_at<word_t>(c, 2))
-                    for (word_t* d = pword<word_t>(configured, 1); d; d = word_at<word_t>(d, 2))
+                for (word_t* c = word<word_t>(config_spec, 1); c; c = word_at<word_t>(c, 2))
+                    for (word_t* d = word<word_t>(configured, 1); d; d = word_at<word_t>(d, 2))
                         if (c[1] == d[1]) c[1] = 0;
             }
             break;
@@ -171,7 +171,7 @@ int32_t formal_position(list_cell_t* formals, int32_t name) {
 }
 
 int32_t designator(const symbol_t* association) {
-    const word_t* part = pword<word_t>(association, ASSOC_FORMAL);
+    const word_t* part = word<word_t>(association, ASSOC_FORMAL);
     return part ? (int32_t)part[2] : 0;
 }
 
@@ -228,9 +228,9 @@ void merge_into(decl_link_t* link, symbol_t* incremental) {
     symbol_t* component = component_of(config_spec);
     if (!primary || !extra || !component) return;
     merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_GENERIC_MAP]), word_at<list_cell_t>(extra, BINDING_GENERIC_MAP),
-              pword<list_cell_t>(component, 2), component, false);
+              word<list_cell_t>(component, 2), component, false);
     merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_PORT_MAP]), word_at<list_cell_t>(extra, BINDING_PORT_MAP),
-              pword<list_cell_t>(component, 3), component, true);
+              word<list_cell_t>(component, 3), component, true);
     flag_applied(config_spec);
 }
 
@@ -349,10 +349,10 @@ int32_t item_line(scope_t* decls, const symbol_t* config_spec) {
     for (decl_link_t* l = decls->first; l; l = l->next) {
         symbol_t* instance = l->symbol;
         if (!instance || instance->kind != SK_INSTANCE || !instance->payload) continue;
-        symbol_t* component = pword(instance, 4);
+        symbol_t* component = word(instance, 4);
         if (!component || component->name != component_name(config_spec)) continue;
         bool named = list_form(config_spec) != FORM_LABELS;
-        for (word_t* c = pword<word_t>(config_spec, 1); c && !named; c = word_at<word_t>(c, 2))
+        for (word_t* c = word<word_t>(config_spec, 1); c && !named; c = word_at<word_t>(c, 2))
             named = c[1] == instance->name;
         int32_t at_line = (int32_t)instance->payload[5];
         if (named && at_line > 0 && (line == 0 || at_line < line)) line = at_line;
@@ -366,14 +366,14 @@ void configure_instance(decl_link_t* link) {
     symbol_t* instance = clone_symbol(link->symbol);
     link->symbol = instance;
     set_context(file_of(instance->library), (int32_t)instance->payload[5]);
-    symbol_t* component = pword(instance, 4);
+    symbol_t* component = word(instance, 4);
     symbol_t* config_spec = component ? configuring_spec(instance->name, component->name) : nullptr;
     if (config_spec) {
         word_t* binding = binding_of(config_spec);
         if (binding && !binding[BINDING_GENERIC_MAP])
-            binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(default_map(pword<list_cell_t>(component, 2)));
+            binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(default_map(word<list_cell_t>(component, 2)));
         if (binding && !binding[BINDING_PORT_MAP])
-            binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_map(pword<list_cell_t>(component, 3)));
+            binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_map(word<list_cell_t>(component, 3)));
         instance->payload[3] = reinterpret_cast<word_t>(config_spec);
         if (is_applied(config_spec)) {
             associate_instance_ports(instance);
@@ -396,8 +396,8 @@ void configure_instances(scope_t* decls) {
             configure_instance(l);
             continue;
         }
-        scope_t* inner = s->kind == SK_BLOCK ? pword<scope_t>(s, 5)
-                         : s->kind == SK_GENERATE_LABEL || s->kind == SK_REGION ? pword<scope_t>(s, 1)
+        scope_t* inner = s->kind == SK_BLOCK ? word<scope_t>(s, 5)
+                         : s->kind == SK_GENERATE_LABEL || s->kind == SK_REGION ? word<scope_t>(s, 1)
                                                                                  : nullptr;
         if (!inner) continue;
         push_scope(inner, s);

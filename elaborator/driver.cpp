@@ -66,11 +66,15 @@ void reset_elab_options() {
     options_failed = false;
 }
 
-void install_elab_variant() {
-    message_printer = print_elab_message;
-    install_elab_ident_rules();
-    install_elab_scope_rules();
+tool_profile_t elab_profile() {
+    tool_profile_t profile;
+    profile.message_printer = print_elab_message;
+    profile.ident_table = elab_ident_rules();
+    set_elab_scope_rules(&profile);
+    return profile;
 }
+
+void install_elab_variant() { use_tool_profile(elab_profile()); }
 
 static void print_banner() {
     print_line("Korvane-QRX VHDL Elaborator, version 1.0");

@@ -55,12 +55,7 @@ const std::vector<predefined_name_t>& elab_fixed_names() {
     return names;
 }
 
-void install_elab_ident_rules() {
+ident_table_rules_t elab_ident_rules() {
     const std::vector<predefined_name_t>& names = elab_fixed_names();
-    ident_table_rules.fixed_names = names.data();
-    ident_table_rules.fixed_count = (int32_t)names.size();
-    ident_table_rules.fold_extended_names = true;
-    ident_table_rules.enter_unknown_names = true;
-    ident_table_rules.names_by_id_bucket = true;
-    ident_table_rules.character_token_text = false;
+    return {names.data(), (int32_t)names.size(), true, true, true, false};
 }

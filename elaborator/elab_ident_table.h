@@ -13,5 +13,5 @@
 // their predefined references.
 const std::vector<predefined_name_t>& elab_fixed_names();
 
-// Switches the shared identifier table to the elaborator's rules.
-void install_elab_ident_rules();
+// The elaborator's rules of the shared identifier table.
+ident_table_rules_t elab_ident_rules();

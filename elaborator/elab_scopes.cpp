@@ -123,12 +123,8 @@ symbol_t* elab_find_config_spec(int32_t label, int32_t component_name) {
     return choice.others;
 }
 
-void install_elab_scope_rules() {
-    scope_rules.hashed_frames = false;
-    scope_rules.define_symbol = elab_define_symbol;
-    scope_rules.init_scopes = elab_init_scopes;
-    lookup_rules.lookup_kind = elab_lookup_kind;
-    lookup_rules.lookup_ident = elab_lookup_ident;
-    type_rules.selected_prefix_scope = scope_of_owner;
-    type_rules.strict_ident_type = true;
+void set_elab_scope_rules(tool_profile_t* profile) {
+    profile->scopes = {false, elab_define_symbol, elab_init_scopes};
+    profile->lookup = {elab_lookup_kind, elab_lookup_ident};
+    profile->types = {scope_of_owner, true};
 }

@@ -2,12 +2,13 @@
 // duplicate rule and bottom frame, and the lookups it does differently.
 // Whatever is not declared here is the core's (push_scope, pop_scope,
 // declare_symbol, find_in_scope, define_symbol_nocheck, ident_scope, ...),
-// running under the rules that install_elab_scope_rules sets.
+// running under the rules that set_elab_scope_rules gives the profile.
 #pragma once
 #include <cstdint>
 
 #include "lookup.h"
 #include "scopes.h"
+#include "tool_profile.h"
 
 // Unlinks the top frame and appends its scope's declarations to the end of
 // the new top frame's scope.
@@ -37,6 +38,6 @@ void elab_init_scopes();
 symbol_t* elab_lookup_kind(int32_t name, int32_t kind);
 symbol_t* elab_lookup_ident(int32_t name);
 
-// Switches the shared scopes, lookup and type utilities to the elaborator's
-// rules.
-void install_elab_scope_rules();
+// Sets the profile's rules of the shared scopes, lookup and type utilities
+// to the elaborator's.
+void set_elab_scope_rules(tool_profile_t* profile);

@@ -7,6 +7,7 @@
 
 #include "object_header.h"  // vhdl93
 #include "output_file.h"
+#include "tool_profile.h"
 
 // Options (set only while the command line is parsed).
 extern int32_t unit_detail;        // -D<n>; 2 by default
@@ -46,8 +47,11 @@ void elab_cleanup();
 // Exit code of the run: 1 when it did not produce its output.
 int elab_exit_code();
 
-// Switches the shared core library to the elaborator's variant: messages,
-// identifier table, scopes and lookup. Done once, before anything else.
+// The elaborator's profile of the shared core library: messages,
+// identifier table, scopes and lookup.
+tool_profile_t elab_profile();
+// Puts the elaborator's profile into effect. Done once, before anything
+// else.
 void install_elab_variant();
 
 // Steps of later stages, called by the driver.

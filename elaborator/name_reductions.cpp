@@ -11,19 +11,19 @@
 #include "types.h"
 #include "walk.h"
 
-namespace {
-
-template <typename T = symbol_t>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
-
 expr_t* operation(int32_t op, expr_t* left, expr_t* right) {
     expr_t* e = new_expr_node();
     e->op = op;
     e->left = left;
     e->right = right;
     return e;
+}
+
+namespace {
+
+template <typename T = symbol_t>
+T*& word(word_t* payload, int n) {
+    return reinterpret_cast<T*&>(payload[n]);
 }
 
 expr_t* integer_leaf(int64_t number, symbol_t* type) {

@@ -19,15 +19,21 @@ static bool is_object_kind(int32_t kind) {
     return kind == SK_VARIABLE || kind == SK_CONSTANT || kind == SK_SIGNAL || kind == SK_FILE_OBJECT;
 }
 
+// The objects keep their list order, newest first, as every declaration
+// list of the design file: the code generator initialises the global
+// unit's objects in the reverse of that order, so that a constant made
+// from an earlier one of its package finds that one set.
 void record_package_objects(symbol_t* package) {
     auto* record = static_cast<package_record_t*>(alloc_node(sizeof(package_record_t)));
     record->package = package;
+    decl_link_t** tail = &record->objects;
     for (decl_link_t* d = ident_scope(package)->first; d; d = d->next) {
         if (!d->symbol || !is_object_kind(d->symbol->kind)) continue;
         auto* link = static_cast<decl_link_t*>(alloc_node(sizeof(decl_link_t)));
         link->symbol = d->symbol;
-        link->next = record->objects;
-        record->objects = link;
+        link->next = nullptr;
+        *tail = link;
+        tail = &link->next;
     }
     record->next = package_list;
     if (package_list) package_list->previous = record;

@@ -42,6 +42,9 @@ struct static_bounds {
 };
 bool static_range_bounds(range_t* r, static_bounds* out);
 
+// A new operator node over the operands (right null for one operand).
+expr_t* operation(int32_t op, expr_t* left, expr_t* right);
+
 // A new anonymous constant of the parameter's type holding the value: the
 // stand-in for a generate or loop parameter in one unrolled copy.
 symbol_t* parameter_constant(symbol_t* parameter, int64_t value);

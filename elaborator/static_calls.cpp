@@ -15,7 +15,7 @@
 #include "predefined.h"
 #include "messages.h"
 #include "statement_records.h"
-#include "symbol_words.h"
+#include "payload_access.h"
 #include "types.h"
 #include "unit_loader.h"
 #include "walk.h"
@@ -107,8 +107,8 @@ bool loop_goes_on(int32_t depth) {
 range_t* loop_range(stmt_t* loop) {
     symbol_t* subtype = word(loop, 4);
     if (!subtype) subtype = ident_type(word(loop, 2));
-    while (subtype && subtype->kind == SK_SUBTYPE && !pword<range_t>(subtype, 2)) subtype = pword(subtype, 1);
-    if (subtype && subtype->kind == SK_SUBTYPE) return static_range(pword<range_t>(subtype, 2));
+    while (subtype && subtype->kind == SK_SUBTYPE && !word<range_t>(subtype, 2)) subtype = word(subtype, 1);
+    if (subtype && subtype->kind == SK_SUBTYPE) return static_range(word<range_t>(subtype, 2));
     if (!subtype) abandon_evaluation();
     range_t* r = new_range();
     r->kind = RK_INTEGER;
@@ -211,19 +211,19 @@ int run_statements(stmt_t* list) {
 value_t* actual_value(symbol_t* formal, symbol_t* association) {
     if (!association || association->kind != SK_ASSOCIATION) {
         if (association) return eval_ident(association);
-        value_t* v = eval_expr2const(pword<expr_t>(formal, 2));
+        value_t* v = eval_expr2const(word<expr_t>(formal, 2));
         if (!v) abandon_evaluation();
         return v;
     }
     switch (association->payload[1]) {
-    case 0: return eval_ident(pword(association, 3));
+    case 0: return eval_ident(word(association, 3));
     case 2: {
-        value_t* v = eval_expr2const(pword<expr_t>(association, 2));
+        value_t* v = eval_expr2const(word<expr_t>(association, 2));
         if (!v) abandon_evaluation();
         return v;
     }
     case 3: {
-        value_t* v = eval_expr2const(pword<expr_t>(formal, 2));
+        value_t* v = eval_expr2const(word<expr_t>(formal, 2));
         if (!v) abandon_evaluation();
         return v;
     }
@@ -236,7 +236,7 @@ symbol_t* named_association(list_cell_t* actuals, const symbol_t* formal) {
     for (list_cell_t* c = actuals; c; c = c->next) {
         symbol_t* a = c->elem;
         if (!a || a->kind != SK_ASSOCIATION) continue;
-        word_t* formal_part = pword<word_t>(a, 6);  // {.., .., designator name id}
+        word_t* formal_part = word<word_t>(a, 6);  // {.., .., designator name id}
         if (formal_part && formal_part[2] == formal->name) return a;
     }
     return nullptr;
@@ -261,8 +261,8 @@ std::vector<binding> parameter_values(list_cell_t* formals, list_cell_t* actuals
 
 bool qualifies(symbol_t* function) {
     if (!function || function->kind != SK_SUBPROGRAM || (function->flags & SF_KEY_IS_NAME)) return false;
-    if (!pword(function, 4) || is_composite_type(pword(function, 4))) return false;
-    for (list_cell_t* c = pword<list_cell_t>(function, 3); c; c = c->next) {
+    if (!word(function, 4) || is_composite_type(word(function, 4))) return false;
+    for (list_cell_t* c = word<list_cell_t>(function, 3); c; c = c->next) {
         symbol_t* p = c->elem;
         if (!p || p->kind != SK_VARIABLE || (p->flags & SF_MODE) != 1 || is_composite_type(ident_type(p)))
             return false;
@@ -275,7 +275,7 @@ void bind_locals(unit_node* body) {
     for (decl_link_t* l = ident_scope(body->symbol) ? ident_scope(body->symbol)->first : nullptr; l; l = l->next) {
         symbol_t* s = l->symbol;
         if (!s || s->kind != SK_VARIABLE || (s->flags & SF_MODE) || !s->payload) continue;
-        expr_t* init = pword<expr_t>(s, 2);
+        expr_t* init = word<expr_t>(s, 2);
         symbol_t* type = ident_type(s);
         symbol_t* base = strip_subtypes(type);
         if (!init && base && base->kind == SK_UNCONSTRAINED_ARRAY) continue;  // no default value to give
@@ -305,7 +305,7 @@ value_t* eval_call(symbol_t* function, list_cell_t* actuals) {
                                 (int32_t)function->payload[5]);
     if (!body || !body->statements) abandon_evaluation();
     if ((int32_t)state.frames.size() >= MAX_CALL_FRAMES) abandon_evaluation();
-    std::vector<binding> values = parameter_values(pword<list_cell_t>(function, 3), actuals);
+    std::vector<binding> values = parameter_values(word<list_cell_t>(function, 3), actuals);
 
     state.frames.emplace_back(std::move(values));
     int32_t saved_depth = state.loop_depth;
@@ -325,15 +325,15 @@ value_t* eval_call(symbol_t* function, list_cell_t* actuals) {
 }
 
 void make_constant_value(symbol_t* s) {
-    value_t* v = eval_expr2const(pword<expr_t>(s, 2));
+    value_t* v = eval_expr2const(word<expr_t>(s, 2));
     if (!v) abandon_evaluation();
     // A constant's payload is a value record of the constant's payload size.
     auto* value = static_cast<value_t*>(alloc_mem(payload_words[SK_CONSTANT] * (int32_t)sizeof(word_t)));
     *value = *v;
     value->object_number = 0;
-    symbol_t* declared = pword(s, 1);
+    symbol_t* declared = word(s, 1);
     if (declared) value->type = declared;
-    value->default_expr = pword<expr_t>(s, 2);
+    value->default_expr = word<expr_t>(s, 2);
     s->payload = reinterpret_cast<word_t*>(value);
     s->kind = SK_CONSTANT;
 }
@@ -369,7 +369,7 @@ value_t* try_eval_expr(expr_t* e) {
 
 int make_constant(symbol_t* s) {
     state = interpreter_state();
-    if (!s || s->kind != SK_VARIABLE || !s->payload || is_composite_type(pword(s, 1))) return 1;
+    if (!s || s->kind != SK_VARIABLE || !s->payload || is_composite_type(word(s, 1))) return 1;
     try {
         make_constant_value(s);
     } catch (const evaluation_abandoned&) {

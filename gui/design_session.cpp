@@ -6,6 +6,7 @@
 #include "breakpoints.h"
 #include "file_objects.h"
 #include "file_search.h"
+#include "hooks.h"
 #include "image_loader.h"
 #include "kernel_abi.h"
 #include "kernel_state.h"
@@ -203,14 +204,23 @@ bool design_session::refuse_unless_ready() {
     return true;
 }
 
-bool design_session::run_for(uint64_t duration_fs) {
+template <class Run>
+bool design_session::run_request(Run&& run) {
     if (refuse_unless_ready()) return false;
     view_.status(0, "Running...");
-    report_request(kernel_.run(duration_fs));
+    run();
     report_stop_position();
     refresh_views();
     view_.status(0, state_status_text(kernel_state));
     return true;
+}
+
+bool design_session::run_for(uint64_t duration_fs) {
+    return run_request([&] { report_request(kernel_.run(duration_fs)); });
+}
+
+bool design_session::step_source(int into) {
+    return run_request([&] { run_with_recovery_point([&] { ::step_source(into); }); });
 }
 
 bool design_session::replay(const std::function<void()>& reload) {

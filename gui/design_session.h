@@ -49,6 +49,9 @@ public:
     // Shows why a command that needs a ready design cannot run now and
     // returns true; false when the design is ready and no request runs.
     bool refuse_unless_ready();
+    // One source step into calls (1) or over them (0), on the calling
+    // thread without the watchdog; refused as a run is.
+    bool step_source(int into);
     // Loads the kept image again and initialises it with the reload flag,
     // keeping watches and traces by name; does nothing without a design.
     bool reload_design();
@@ -80,6 +83,10 @@ public:
     void set_stop_reporter(std::function<void(const std::string&)> reporter) { stop_reporter_ = std::move(reporter); }
 
 private:
+    // The refusal checks, the status texts and what follows every run
+    // around `run`; false when refused.
+    template <class Run>
+    bool run_request(Run&& run);
     void report_request(request_outcome outcome);
     void show_time();
     void report_stop_position();

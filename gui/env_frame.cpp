@@ -158,11 +158,13 @@ void EnvFrame::write_settings() {
 
 void EnvFrame::install_function_keys() {
     for (wxWindow* w : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(trace_), static_cast<wxWindow*>(watch_),
-                          static_cast<wxWindow*>(textio_)}) {
-        if (!w) continue;
-        w->PushEventHandler(new function_key_handler);
-        pushed_.push_back(w);
-    }
+                          static_cast<wxWindow*>(textio_)})
+        if (w) push_function_keys(w);
+}
+
+void EnvFrame::push_function_keys(wxWindow* window) {
+    window->PushEventHandler(new function_key_handler);
+    pushed_.push_back(window);
 }
 
 void EnvFrame::lay_out() {
@@ -222,7 +224,27 @@ void EnvFrame::on_tool(wxCommandEvent& event) {
 }
 
 MainFrame::MainFrame()
-    : EnvFrame("Tessaron", "MainFrame", wxSize(600, 450), std::make_unique<main_frame_hooks>(sim_commands())) {}
+    : EnvFrame("Tessaron", "MainFrame", wxSize(600, 450), std::make_unique<main_frame_hooks>(sim_commands())) {
+    // Bound after the environment's handler, so it runs first.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        place_source_view();
+        event.Skip();
+    });
+}
+
+void MainFrame::set_source_view(wxWindow* view) {
+    source_view_ = view;
+    place_source_view();
+    lay_out();
+}
+
+int MainFrame::bottom_reserve() { return source_view_ ? GetClientSize().y / 3 : 0; }
+
+void MainFrame::place_source_view() {
+    if (!source_view_) return;
+    const wxSize client = GetClientSize();
+    source_view_->SetSize(0, client.y - client.y / 3, client.x, client.y / 3);
+}
 
 void MainFrame::on_close(wxCloseEvent& event) {
     if (close_deferral_hook() && close_deferral_hook()()) {

@@ -52,6 +52,8 @@ public:
     TraceWin* trace() { return trace_; }
     // Pushes the function-key handler onto the frame and its three windows.
     void install_function_keys();
+    // Pushes it onto one more window, removed again when the frame closes.
+    void push_function_keys(wxWindow* window);
 
     // Height kept free below the child-frame area.
     virtual int bottom_reserve() { return 0; }
@@ -85,9 +87,18 @@ class MainFrame : public EnvFrame {
 public:
     MainFrame();
 
+    // The source view: the lower third of the client area from now on.
+    void set_source_view(wxWindow* view);
+    wxWindow* source_view() const { return source_view_; }
+    int bottom_reserve() override;
+
 protected:
     // Writes the layout into the settings file, removes the child frames and
     // lets the program end.
     void on_close(wxCloseEvent& event) override;
+
+private:
+    void place_source_view();
+    wxWindow* source_view_ = nullptr;
 };
 

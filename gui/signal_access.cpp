@@ -13,6 +13,7 @@
 #include "kernel_state.h"
 #include "kernel_thread.h"
 #include "process.h"
+#include "selection_map.h"
 #include "setup_file.h"
 #include "simtypes.h"
 #include "text_schedule.h"
@@ -64,17 +65,6 @@ std::string spaced(const char* text) {
     for (char& c : out)
         if (c == ',') c = ' ';
     return out;
-}
-
-// The name a watch or trace of the object is kept under: a hex view's
-// without its suffix.
-std::string display_name(const interface_t* object) {
-    std::string name = object->path_name;
-    const std::string suffix = ".hex";
-    if ((object->info->flags & image_format::kFlagHexView) && name.size() > suffix.size() &&
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        name.resize(name.size() - suffix.size());
-    return name;
 }
 
 // Called by the kernel at every event of a callback's signal, on the thread
@@ -284,7 +274,7 @@ void signal_access::schedule(const std::string& path, const std::string& value) 
 
 void signal_access::set_signal_display(interface_t* object, int kind, bool on) {
     if (!usable(object, true)) return;
-    std::string name = display_name(object);
+    std::string name = recording_name(object);
     const char* text = name.c_str();
     run_with_recovery_point([&] {
         if (on) add_kwatch(object, kind);

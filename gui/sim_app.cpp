@@ -26,8 +26,11 @@
 #include "kernel_state.h"
 #include "messages.h"
 #include "kernel_init.h"
+#include "selection_commands.h"
 #include "sim_commands.h"
 #include "simulation_kernel.h"
+#include "source_frame.h"
+#include "trace_model.h"
 #include "tcl_shell.h"
 #include "trace_commands.h"
 
@@ -82,6 +85,12 @@ void load_design(const std::string& image, const std::string& setup) {
     }
 }
 
+// Tells the stop-position callbacks where the kernel stopped.
+void report_stop_position() {
+    const std::string position = stop_position_text();
+    if (!position.empty()) callers().call_callers(callers().register_caller("KVR.StopedHere"), position);
+}
+
 void reload_design() {
     if (sim->session.reload_design()) source_start_script();
 }
@@ -95,16 +104,27 @@ void install_simulation_commands(EnvFrame* frame) {
     // Nothing of the scripts may outlive the design they named: handles and
     // callbacks go, and the next start script runs in a fresh interpreter.
     sim->services.on_unloading = [](bool) {
+        selection_design_unloading();
         sim->tcl.access().forget_design();
         sim->console.restart_interpreter();
     };
     sim_commands().set(sim_command::tcl_console, [] { sim->console.show(); });
     sim_commands().set(sim_command::help, [] { show_help("Tessaron Help"); });
-    sim->session.set_after_run([] { sim->tcl.refresh(); });
-    install_sim_commands(*frame, sim->session, {load_design, reload_design});
-    sim->session.set_stop_reporter([](const std::string& position) {
-        callers().call_callers(callers().register_caller("KVR.StopedHere"), position);
+    sim->services.on_ready = [](bool reload) {
+        source_design_loaded(reload);
+        report_stop_position();
+        selection_design_ready();
+    };
+    sim->session.set_after_run([] {
+        report_stop_position();
+        selection_after_run();
+        sim->tcl.refresh();
     });
+    sim->tcl.on_display_changed = selection_display_changed;
+    displays().on_select_mark = selection_mark;
+    // Open, Reload, Replay, Step, Go, Run forever and the dialogs; the stop
+    // position goes to its callbacks from the hooks above.
+    install_sim_commands(*frame, sim->session, {load_design, reload_design});
 }
 
 class SimApp : public wxApp {
@@ -129,7 +149,7 @@ bool SimApp::OnInit() {
         show_help("OX VHDL Help");
         return true;
     }
-    callers().add_caller("KVR.StopedHere", [](const std::string&) { return 0; });
+    callers().add_caller("KVR.StopedHere", source_stopped_here);
 
     auto* frame = new MainFrame;
     SetTopWindow(frame);
@@ -137,6 +157,8 @@ bool SimApp::OnInit() {
     frame->build_environment(".wxkvr");
     frame->install_function_keys();
     install_simulation_commands(frame);
+    install_selection_commands(*frame, sim->session);
+    install_source_commands(*frame, sim->session);
     install_trace_commands(*frame, [] { return sim->session.time_step(); });
 
     severity_threshold = options.severity_threshold;

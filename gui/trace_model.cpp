@@ -29,10 +29,7 @@ int display_model::remove(value_history* history) {
             }
             // The object shown is no longer selected for this list.
             const std::string path = (*it)->name + ((*it)->has(display_hex_view) ? ".hex" : "");
-            for (auto m = marks_.begin(); m != marks_.end();) {
-                if (m->second == watch && m->first->path_name && path == m->first->path_name) m = marks_.erase(m);
-                else ++m;
-            }
+            marks_.erase({path, watch});
             it = list.erase(it);
             removed = 1;
         }
@@ -41,13 +38,13 @@ int display_model::remove(value_history* history) {
 }
 
 void display_model::select_mark(const interface_t* object, int watch) {
-    if (!object) return;
+    if (!object || !object->path_name) return;
     std::lock_guard<std::mutex> guard(mutex_);
-    marks_.insert({object, watch ? 1 : 0});
+    marks_.insert({object->path_name, watch ? 1 : 0});
 }
 
 bool display_model::marked(const interface_t* object, int watch) const {
-    return marks_.count({object, watch ? 1 : 0}) > 0;
+    return object->path_name && marks_.count({object->path_name, watch ? 1 : 0}) > 0;
 }
 
 void display_model::clear() {
@@ -79,7 +76,10 @@ void set_display_hooks(front_end_hooks& hooks) {
         return displays().add(history, name, type, hex_view, trace, same_lists, slice);
     };
     hooks.display_remove = [](value_history* history) { displays().remove(history); };
-    hooks.select_mark = [](interface_t* object, int watch) { displays().select_mark(object, watch); };
+    hooks.select_mark = [](interface_t* object, int watch) {
+        displays().select_mark(object, watch);
+        if (displays().on_select_mark) displays().on_select_mark(object, watch);
+    };
 }
 
 time_unit range_unit(double femtoseconds) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -34,6 +35,8 @@ public:
     // Marks an object as watched (watch 1) or traced (0) in the selection.
     void select_mark(const interface_t* object, int watch);
     bool marked(const interface_t* object, int watch) const;
+    // Runs after select_mark: the hierarchy browser's map follows it.
+    std::function<void(const interface_t*, int)> on_select_mark;
     // Empties both lists and the marks.
     void clear();
     // Forgets the marks: the objects they name are about to be unloaded.
@@ -48,7 +51,8 @@ public:
 private:
     display_list traces_;
     display_list watches_;
-    std::set<std::pair<const interface_t*, int>> marks_;
+    // By path name: the marks outlive the hierarchy of a reloaded design.
+    std::set<std::pair<std::string, int>> marks_;
     std::mutex mutex_;
 };
 

@@ -101,7 +101,7 @@ void name_command(const char* line, int restart) {
         add_kwatch(object, watch ? 1 : 0);
         return;
     }
-    if (is_composite(object) && !has_bit_elements(object)) {
+    if (!takes_trace_file(object)) {
         setup_error("S0026 : Only vectors of bit type can use a vector trace file");
         return;
     }
@@ -186,6 +186,8 @@ interface_t* lookup_path(const char* text, int* consumed) {
         return nullptr;
     return found;
 }
+
+bool takes_trace_file(const interface_t* object) { return !is_composite(object) || has_bit_elements(object); }
 
 interface_t* hex_view_of(interface_t* object) {
     const object_info_t* info = object->info;

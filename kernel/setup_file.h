@@ -33,6 +33,10 @@ void read_startup_file(const char* name, int restart);
 // name, its terminator and the blanks after it. The text is not changed.
 interface_t* lookup_path(const char* text, int* consumed);
 
+// Whether a trace file may drive the object: a scalar or a vector of bit
+// elements (else S0026).
+bool takes_trace_file(const interface_t* object);
+
 // The hex-view child of a one-dimensional bit vector of 5 to 32 elements,
 // else the object itself.
 interface_t* hex_view_of(interface_t* object);

@@ -46,6 +46,6 @@ int libutil_run(const libutil_request_t& request);
 // Closes the object file and removes any temporary file; run on every exit.
 void libutil_cleanup();
 
-// Sets the tool's message form ("Error <msg>."), its fatal policy and its
+// Puts the tool's profile into effect: its message form ("Error <msg>."), its fatal policy and its
 // file search (the VHDLPATH directories, no registry values).
 void install_libutil_policies();

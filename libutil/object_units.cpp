@@ -41,17 +41,7 @@ std::vector<lib_unit_t> read_object_units(FILE* object) {
     object_stream = object;
     scope_t* list = load_object_file();
     object_stream = nullptr;
-    std::vector<lib_unit_t> units;
-    for (const decl_link_t* link = list->first; link; link = link->next) {
-        const symbol_t* sym = link->symbol;
-        lib_unit_t u{sym->kind, sym->name, ident_name(sym->name), ""};
-        // An architecture's payload word 1 is its entity.
-        if (sym->kind == SK_ARCHITECTURE && sym->payload) {
-            const symbol_t* entity = reinterpret_cast<const symbol_t*>(sym->payload[1]);
-            if (entity) u.entity_name = ident_name(entity->name);
-        }
-        units.push_back(u);
-    }
+    std::vector<lib_unit_t> units = library_units(list);
     free_object_maps();
     return units;
 }

@@ -5,6 +5,7 @@
 #include "library_utility.h"
 #include "lib_search.h"
 #include "messages.h"
+#include "tool_profile.h"
 
 // Counted messages read "Error <msg>.": the utility names no source line.
 static void print_libutil_message(const char* what, const char* msg) {
@@ -15,14 +16,16 @@ static void print_libutil_message(const char* what, const char* msg) {
 }
 
 void install_libutil_policies() {
-    message_printer = print_libutil_message;
+    tool_profile_t profile;
+    profile.message_printer = print_libutil_message;
     // A fatal error prints its message alone; it still ends the run, so a
     // damaged object file is never read on and the index is left as it was.
-    fatal_reports_abort = false;
+    profile.fatal_reports_abort = false;
     // Object files are found as named or along VHDLPATH; the utility reads
     // no registry values, so there is no installation-directory fallback.
+    profile.search_path_from_registry = false;
+    use_tool_profile(profile);
     const char* path = getenv("VHDLPATH");
     search_path_option = path && *path ? path : nullptr;
-    search_path_from_registry = false;
     install_directory = nullptr;
 }

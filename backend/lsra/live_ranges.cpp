@@ -224,6 +224,34 @@ void LsraAllocator::enrol_temporaries() {
   }
 }
 
+// The target's classification narrows the classes of the operands the
+// catalog holds, so every candidate of the instruction is enrolled first
+// (a hard register with its full register, as noting it does): a candidate
+// met for the first time is narrowed by the instruction where it appears,
+// and the class map covers every slot, a new entry allowing every class
+// until an instruction narrows it.
+void LsraAllocator::enrol_operands(Instr* instr) {
+  auto enrol = [this](Opnd opnd) {
+    catalog_->add(opnd, nullptr);
+    if (is_hard_reg(opnd)) catalog_->add(make_reg_opnd(reg_maximal(get_reg(opnd)), type_v0()), nullptr);
+  };
+  struct Visit : OpndFilter {
+    explicit Visit(std::function<void(Opnd)> enrol) : enrol(std::move(enrol)) {}
+    Opnd operator()(Opnd opnd, bool) override {
+      enrol(opnd);
+      return opnd;
+    }
+    std::function<void(Opnd)> enrol;
+  } visit(enrol);
+  map_opnds(instr, visit);
+  for (IdString key : {k_regs_used, k_regs_defd})
+    if (auto* note = static_cast<NatSetNote*>(get_note(instr, key)))
+      for (size_t reg : note->get_set().bits_below(reg_name_table()->size()))
+        enrol(make_reg_opnd(static_cast<int>(reg), type_v0()));
+  int slots = catalog_->slot_count();
+  if (slots > static_cast<int>(class_map_.size())) class_map_.resize(slots, ~0);
+}
+
 void LsraAllocator::walk_candidates() {
   auto is_candidate_fn = [this](Opnd opnd) { return is_candidate(opnd); };
   auto note_fn = [this](Opnd opnd) {
@@ -236,11 +264,12 @@ void LsraAllocator::walk_candidates() {
     for (CfgInstrHandle it = node_instrs_begin(node); it != node_instrs_end(node);) {
       CfgInstrHandle next = std::next(it);
       Instr* instr = *it;
+      enrol_operands(instr);
       reg_classify(instr, static_cast<OpndCatalog*>(catalog_), &class_map_);
       CandidateFilter filter(is_candidate_fn, note_fn, spill_fn, node, it);
       map_opnds(instr, filter);
       if (!filter.replacements.empty()) {
-        for (Opnd temp : filter.replacements) catalog_->add(temp, nullptr);
+        enrol_operands(instr);
         reg_classify(instr, static_cast<OpndCatalog*>(catalog_), &class_map_);
         for (Opnd temp : filter.replacements) note_candidate(temp);
       }
@@ -328,6 +357,13 @@ void LsraAllocator::build_live_ranges() {
       for (size_t slot : uses.bits_below(slots)) live_here(slot, c);
     }
     set_number_note(node, k_rpo_inum, c - 1);
+    // A value live into the node is in its register at the node's top,
+    // also when the walk meets the node after the value's definition (a
+    // loop's body after its header): its interval reaches that far.
+    for (size_t slot : liveness_->entry_set(node).bits_below(slots)) {
+      LiveInterval* interval = interval_at(slot);
+      if (!is_hard_reg(interval->opnd) && interval->end < c - 1) interval->end = c - 1;
+    }
   }
   // Ranges still open reach the procedure's entry.
   for (int reg = static_cast<int>(reg_intervals_.size()) - 1; reg >= 0; --reg) {

@@ -73,6 +73,7 @@ private:
   LiveInterval* new_interval(int slot, Opnd opnd);
   LiveInterval* interval_of(Opnd opnd);
   void enrol_temporaries();
+  void enrol_operands(Instr* instr);
   void walk_candidates();
   void build_live_ranges();
   LiveInterval* representative_interval(int slot);

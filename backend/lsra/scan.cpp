@@ -183,10 +183,13 @@ void LsraAllocator::linear_scan() {
     pending_.clear();
     evicted_slots_.clear();
 
+    // A value defined by the node's first instruction is not in a register
+    // at its top, unless the value is also live into the node.
     int first_number = handles.empty() ? c : c - 1;
+    const NatSetDense& live_in = liveness_->entry_set(node);
     for (LiveInterval* interval : active_) {
       if (interval->end != first_number) break;
-      active_slots_.clear_bit(interval->slot);
+      if (!live_in.get_bit(interval->slot)) active_slots_.clear_bit(interval->slot);
     }
     start_sets_[n] = active_slots_;
   }
@@ -389,11 +392,15 @@ void LsraAllocator::resolve_boundaries() {
     int n = node->get_number();
     std::vector<Instr*> stores, loads;
 
-    // Values in a register here that a successor expects in memory.
+    // Values in a register here that a successor expects in memory. An
+    // interval spans every number from its start to its end, also nodes
+    // where its value is dead (a loop's counter in a branch that leaves the
+    // loop): only a value live into the successor needs its home there.
     NatSetDense unstored = end_sets_[n];
     for (CfgNode* succ : node->get_successors()) {
       if (!succ) continue;
       NatSetDense differ = minus(unstored, start_sets_[succ->get_number()]);
+      differ &= liveness_->entry_set(succ);
       for (size_t slot : differ.bits_below(intervals_.size())) {
         LiveInterval* interval = intervals_[slot];
         if (get_rpo_num(succ) < interval->first_start || is_hard_reg(interval->opnd)) continue;
@@ -403,11 +410,13 @@ void LsraAllocator::resolve_boundaries() {
       }
     }
 
-    // Values expected in a register here that a predecessor holds in memory.
+    // Values expected in a register here that a predecessor holds in memory
+    // (again only values live into this node).
     NatSetDense shared_loads;
     for (CfgNode* pred : node->get_predecessors()) {
       if (!pred) continue;
       NatSetDense differ = minus(start_sets_[n], end_sets_[pred->get_number()]);
+      differ &= liveness_->entry_set(node);
       for (size_t slot : differ.bits_below(intervals_.size())) {
         LiveInterval* interval = intervals_[slot];
         if (interval->end < get_end_rpo_num(pred) || is_hard_reg(interval->opnd)) differ.clear_bit(slot);

@@ -165,9 +165,10 @@ void reset_cg_state() {
 }
 
 void install_cg_variant() {
-    install_elab_variant();
-    message_printer = print_cg_message;
-    fatal_reports_abort = false;
+    tool_profile_t profile = elab_profile();
+    profile.message_printer = print_cg_message;
+    profile.fatal_reports_abort = false;
+    use_tool_profile(profile);
     tool_cleanup = nullptr;  // main cleans up on every path
 }
 

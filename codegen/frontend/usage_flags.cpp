@@ -26,11 +26,6 @@ enum {
     ATTR_LAST_EVENT = 299, ATTR_LAST_ACTIVE = 300, ATTR_LAST_VALUE = 301
 };
 
-template <typename T = symbol_t>
-T* pword(const word_t* p, int n) {
-    return p ? reinterpret_cast<T*>(p[n]) : nullptr;
-}
-
 bool is_resolved_subtype(symbol_t* t) { return t && t->kind == SK_SUBTYPE && word(t, 3); }
 
 // A resolved subtype, or an array whose element type is one.
@@ -142,95 +137,94 @@ void visit_statement(stmt_t* s) {
     word_t* p = s->payload;
     switch (s->kind) {
     case STMT_WAIT:
-        visit_list(pword<list_cell_t>(p, 0));
-        visit_tree(pword<expr_t>(p, 1));
-        visit_tree(pword<expr_t>(p, 2));
+        visit_list(word_at<list_cell_t>(p, 0));
+        visit_tree(word_at<expr_t>(p, 1));
+        visit_tree(word_at<expr_t>(p, 2));
         break;
     case STMT_ASSERT:
-        visit_tree(pword<expr_t>(p, 0));
-        visit_tree(pword<expr_t>(p, 1));
-        visit_tree(pword<expr_t>(p, 2));
+        visit_tree(word_at<expr_t>(p, 0));
+        visit_tree(word_at<expr_t>(p, 1));
+        visit_tree(word_at<expr_t>(p, 2));
         break;
     case STMT_REPORT:
-        visit_tree(pword<expr_t>(p, 0));
-        visit_tree(pword<expr_t>(p, 1));
+        visit_tree(word_at<expr_t>(p, 0));
+        visit_tree(word_at<expr_t>(p, 1));
         break;
     case STMT_SIGNAL_ASSIGN:
-        visit_tree(pword<expr_t>(p, 1));
-        visit_waveform(pword<stmt_chain_t>(p, 3));
-        visit_operand(pword(p, 2));
-        if (usage_process) mark_driver(pword(p, 2));
+        visit_tree(word_at<expr_t>(p, 1));
+        visit_waveform(word_at<stmt_chain_t>(p, 3));
+        visit_operand(word_at(p, 2));
+        if (usage_process) mark_driver(word_at(p, 2));
         break;
     case STMT_VARIABLE_ASSIGN:
-        visit_operand(pword(p, 0));
-        visit_tree(pword<expr_t>(p, 1));
+        visit_operand(word_at(p, 0));
+        visit_tree(word_at<expr_t>(p, 1));
         break;
     case STMT_PROCEDURE_CALL:
-        visit_list(pword<list_cell_t>(p, 1));
-        note_call(pword(p, 0), pword<list_cell_t>(p, 1));
+        visit_list(word_at<list_cell_t>(p, 1));
+        note_call(word_at(p, 0), word_at<list_cell_t>(p, 1));
         break;
     case STMT_IF:
-        visit_tree(pword<expr_t>(p, 0));
-        visit_statements(pword<stmt_t>(p, 1));
-        for (auto* c = pword<stmt_chain_t>(p, 2); c; c = c->next) {
+        visit_tree(word_at<expr_t>(p, 0));
+        visit_statements(word_at<stmt_t>(p, 1));
+        for (auto* c = word_at<stmt_chain_t>(p, 2); c; c = c->next) {
             visit_tree(static_cast<expr_t*>(c->first));
             visit_statements(static_cast<stmt_t*>(c->second));
         }
         break;
     case STMT_CASE:
-        visit_tree(pword<expr_t>(p, 0));
-        for (auto* c = pword<stmt_chain_t>(p, 2); c; c = c->next) visit_statements(static_cast<stmt_t*>(c->second));
+        visit_tree(word_at<expr_t>(p, 0));
+        for (auto* c = word_at<stmt_chain_t>(p, 2); c; c = c->next) visit_statements(static_cast<stmt_t*>(c->second));
         break;
     case STMT_NEXT: case STMT_EXIT: case STMT_RETURN:
-        visit_tree(pword<expr_t>(p, 1));
+        visit_tree(word_at<expr_t>(p, 1));
         break;
     case STMT_PROCESS: {
-        visit_list(pword<list_cell_t>(p, 1));
+        visit_list(word_at<list_cell_t>(p, 1));
         symbol_t* outer = usage_process;
-        usage_process = pword(p, 0);
-        visit_statements(pword<stmt_t>(p, 2));
+        usage_process = word_at(p, 0);
+        visit_statements(word_at<stmt_t>(p, 2));
         usage_process = outer;
         break;
     }
     case STMT_LOOP: case STMT_GENERATE:
-        visit_tree(pword<expr_t>(p, 1));
-        visit_statements(pword<stmt_t>(p, 5));
+        visit_tree(word_at<expr_t>(p, 1));
+        visit_statements(word_at<stmt_t>(p, 5));
         break;
     case STMT_BLOCK:
-        visit_statements(pword<stmt_t>(p, 2));
+        visit_statements(word_at<stmt_t>(p, 2));
         // An instance block whose interface the elaborator left in place:
         // its actuals are used as its formals are.
-        if (symbol_t* block = pword(p, 0)) note_port_map(word<list_cell_t>(block, 2), word<list_cell_t>(block, 4));
+        if (symbol_t* block = word_at(p, 0)) note_port_map(word<list_cell_t>(block, 2), word<list_cell_t>(block, 4));
         break;
     case STMT_SUBPROGRAM_BODY:
-        visit_statements(pword<stmt_t>(p, 1));
+        visit_statements(word_at<stmt_t>(p, 1));
         break;
     case STMT_COND_ASSIGN:
-        visit_tree(pword<expr_t>(p, 1));
-        for (auto* c = pword<stmt_chain_t>(p, 3); c; c = c->next) {
+        visit_tree(word_at<expr_t>(p, 1));
+        for (auto* c = word_at<stmt_chain_t>(p, 3); c; c = c->next) {
             visit_waveform(static_cast<stmt_chain_t*>(c->first));
             visit_tree(static_cast<expr_t*>(c->second));
         }
-        visit_operand(pword(p, 2));
-        mark_driver(pword(p, 2));
+        visit_operand(word_at(p, 2));
+        mark_driver(word_at(p, 2));
         break;
     case STMT_SELECTED_ASSIGN:
-        visit_tree(pword<expr_t>(p, 2));
-        visit_tree(pword<expr_t>(p, 1));
-        for (auto* c = pword<stmt_chain_t>(p, 5); c; c = c->next) visit_waveform(static_cast<stmt_chain_t*>(c->first));
-        visit_operand(pword(p, 3));
-        mark_driver(pword(p, 3));
+        visit_tree(word_at<expr_t>(p, 2));
+        visit_tree(word_at<expr_t>(p, 1));
+        for (auto* c = word_at<stmt_chain_t>(p, 5); c; c = c->next) visit_waveform(static_cast<stmt_chain_t*>(c->first));
+        visit_operand(word_at(p, 3));
+        mark_driver(word_at(p, 3));
         break;
     case STMT_INSTANCE_BINDING:
-        if (symbol_t* block = pword(p, 0)) visit_list(word<list_cell_t>(block, 4));
+        if (symbol_t* block = word_at(p, 0)) visit_list(word<list_cell_t>(block, 4));
         break;
     case STMT_INSTANCE_REF:
-        if (symbol_t* block = pword(p, 1)) {
+        if (symbol_t* block = word_at(p, 1)) {
             visit_list(word<list_cell_t>(block, 3));
             visit_list(word<list_cell_t>(block, 4));
-            symbol_t* architecture = pword(p, 0);
-            symbol_t* entity = word(architecture, 1);
-            note_port_map(word<list_cell_t>(entity, 5), word<list_cell_t>(block, 4));
+            // The shared body's ports come first in its interface list.
+            note_port_map(word<list_cell_t>(word_at(p, 0), 2), word<list_cell_t>(block, 4));
         }
         break;
     default:

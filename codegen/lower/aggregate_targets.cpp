@@ -91,7 +91,13 @@ void assign_to_aggregate(LowerContext& cx, symbol_t* aggregate, int mode, int32_
   set_object_type(holder, type);
   cx.variable_of[holder] = cx.new_tmp(ir);
   cx.expressions().assign_variable(holder, value);
+  assign_parts_of(cx, aggregate, holder, mode, flags, delay);
+}
 
+void assign_parts_of(LowerContext& cx, symbol_t* aggregate, symbol_t* holder, int mode, int32_t flags,
+                     expr_t* delay) {
+  symbol_t* base = strip_subtypes(ident_type(holder));
+  bool record = base && base->kind == SK_RECORD_TYPE;
   int position = 0;
   for (aggregate_element_t* a = associations_of(aggregate); a; a = a->next, ++position) {
     symbol_t* target = target_name(a);
@@ -110,16 +116,19 @@ void assign_to_aggregate(LowerContext& cx, symbol_t* aggregate, int mode, int32_
       gen_assign(cx, target, mode, flags, leaf_expr(index_part(holder, index_at(base, position), index_type)), delay);
       continue;
     }
-    // A choice list such as 1 | 3 gives one assignment per static index.
+    // A choice list such as 1 | 3 gives one assignment per static index;
+    // an element of a formal associated on its own (`P(2) => v`) names its
+    // index by an expression.
     for (const choice_t* c = a->choices; c; c = c->next) {
       expr_t plain{};
       plain.leaf = c->symbol;
-      if (c->kind != CHOICE_SIMPLE || !c->symbol || !is_static_expr(&plain)) {
+      expr_t* index = c->kind == CHOICE_SIMPLE && c->symbol ? &plain : c->kind == CHOICE_EXPR ? c->expr : nullptr;
+      if (!index || !is_static_expr(index) || array_dimensions(base) != 1) {
         if (c->kind != CHOICE_OTHERS) cx.error("C0034 : Internal error: assign_to_array_aggregate");
         continue;
       }
-      auto index = static_cast<long long>(static_value(&plain));
-      gen_assign(cx, target, mode, flags, leaf_expr(index_part(holder, index, index_type)), delay);
+      auto at = static_cast<long long>(static_value(index));
+      gen_assign(cx, target, mode, flags, leaf_expr(index_part(holder, at, index_type)), delay);
     }
   }
 }

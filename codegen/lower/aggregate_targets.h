@@ -12,3 +12,7 @@ class LowerContext;
 // waveform element), with its flags and delay.
 void assign_to_aggregate(LowerContext& cx, symbol_t* aggregate, int mode, int32_t flags, expr_t* value,
                          expr_t* delay);
+// Assigns each part of the holder (an object of the aggregate's type) to
+// the name at that part's place in the aggregate.
+void assign_parts_of(LowerContext& cx, symbol_t* aggregate, symbol_t* holder, int mode, int32_t flags,
+                     expr_t* delay);

@@ -10,12 +10,6 @@
 #include "lower_context.h"
 #include "types.h"
 
-namespace {
-
-bool static_direction(range_t* r) { return !r->direction || is_static_expr(r->direction); }
-
-}  // namespace
-
 // ---------------------------------------------------------------- ranges
 
 // The left or right bound of a range: a constant of a static bound, else

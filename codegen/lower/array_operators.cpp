@@ -130,7 +130,7 @@ Expression* ExpressionLowerer::element_value(expr_t* e, Expression* index) {
   }
   if (e->op == OP_LEAF && is_std_logic_call(e->leaf)) return std_logic_element(e->leaf, index);
   auto found = lowered_.find(e);
-  symbol_t* type = e->op == OP_LEAF ? name_type(e->leaf) : nullptr;
+  symbol_t* type = e->op == OP_LEAF ? name_type(e->leaf) : lowered_type_[e];
   if (found == lowered_.end() || !found->second || !is_array(type)) {
     cx_.error("C0034 : Internal error: array_element_expr");
     delete index;

@@ -58,7 +58,7 @@ bool is_dynamic_range(range_t* r) {
   if (!r) return false;
   if (r->kind == RK_EXPR) return true;
   if (r->kind == RK_REAL_EXPR && (r->left_expr || r->right_expr)) return true;
-  return r->direction && !is_static_expr(r->direction);
+  return !static_direction(r);
 }
 
 bool is_record_type(symbol_t* type) {
@@ -166,7 +166,7 @@ Expression* ExpressionLowerer::attribute_value_of(Expression* target, symbol_t* 
     if (type_out) *type_out = string_type;
     std::string text = message_instance_name(cx_) + LowerContext::name_of(name_prefix(node));
     for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return string_literal(cx_, text);
+    return name_literal(cx_, text, kInstanceNameForm);
   }
   case ID_BEHAVIOR: return constant(target, const_from_unit(name_prefix(node)));
   case ID_STRUCTURE: return constant(target, const_from_unit2(name_prefix(node)));
@@ -515,6 +515,11 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
   // A composite keeps its flags and times in the header at its start.
   int header = is_record_type(owner_type) || is_array_type(owner_type) ? code & 3 : code;
   const SinfoTables& tables = sinfo_tables();
+  // A whole composite behind a descriptor may be a slice, which has no
+  // header of its own: its scalars tell.
+  bool scalars_tell = through_descriptor && owner == signal && is_composite(owner_type) && !is_time(owner_type);
+  if ((id == ID_EVENT || id == ID_ACTIVE) && scalars_tell)
+    return convert(descriptor_any_flag(*this, signal, block, id == ID_EVENT ? 2 : 1), ir_data_type(boolean_type));
   if (id == ID_EVENT || id == ID_ACTIVE) {
     DataType* byte = cx_.runtime().char_type();
     // The flags byte leads the block whatever the code (a descriptor's
@@ -527,9 +532,9 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
   // 'LAST_EVENT and 'LAST_ACTIVE: the time elapsed since then.
   bool last_event = id == ID_LAST_EVENT;
   Expression* stamp =
-      through_descriptor
-          ? descriptor_stamp_address(*this, signal, block, last_event)
-          : add(block, int_value(last_event ? tables.last_event[header] : tables.last_active[header]));
+      scalars_tell         ? descriptor_latest_stamp(*this, signal, block, last_event)
+      : through_descriptor ? descriptor_stamp_address(*this, signal, block, last_event)
+                           : add(block, int_value(last_event ? tables.last_event[header] : tables.last_active[header]));
   if (!stamp) return int_value(0);
   if (type_out) *type_out = time_type;
   stamp = pin(stamp);

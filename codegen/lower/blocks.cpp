@@ -8,6 +8,7 @@
 #include "object_names.h"
 #include "processes.h"
 #include "scopes.h"
+#include "shared_bodies.h"
 #include "statement_records.h"
 #include "statements.h"
 #include "types.h"
@@ -63,9 +64,9 @@ void lower_block(LowerContext& cx, stmt_t* s) {
   symbol_t* instance = word<symbol_t>(s, 1);
   if (!block || (block->flags & kBlockNotLowered)) return;
   // A shared body stands in its architecture's place; its instances run it
-  // with their own contexts, which this lowering does not make yet.
+  // with their own contexts.
   if ((block->flags & kSharedBody) && instance && instance->kind == SK_ARCHITECTURE) {
-    cx.error("C0034 : Internal error gen_statement_part");
+    lower_shared_body(cx, s);
     return;
   }
   // The elaborator marks a block whose interface it substituted with the
@@ -99,6 +100,7 @@ void lower_block(LowerContext& cx, stmt_t* s) {
 bool lower_structural_statement(LowerContext& cx, stmt_t* s) {
   switch (s->kind) {
   case STMT_BLOCK: lower_block(cx, s); return true;
+  case STMT_INSTANCE_REF: lower_instance_reference(cx, s); return true;
   default: return false;
   }
 }

@@ -16,7 +16,8 @@ constexpr uint32_t kBlockNotLowered = 0x2;       // stands for declarations lowe
 constexpr uint32_t kSharedBody = 0x4;            // lowered once, run with per-instance contexts
 constexpr uint32_t kPathAttributeUsed = 0x8000;  // a path or instance name was built inside
 
-// Lowers a block statement (19); false for any other statement.
+// Lowers a block statement (19) or an instance reference (35); false for
+// any other statement.
 bool lower_structural_statement(LowerContext& cx, stmt_t* statement);
 void lower_block(LowerContext& cx, stmt_t* statement);
 // Binds the formal generics and ports of an instance block that the

@@ -13,24 +13,18 @@
 #include "payload_access.h"
 #include "types.h"
 
-namespace {
-
-// A TIME count of femtoseconds as a signed 64-bit integer. The count -1.0
-// stands for the largest time (all ones); counts beyond 64 bits saturate.
-uint64_t time_bits(double fs) {
+uint64_t time_count(double fs) {
   if (fs >= 9223372036854775807.0) return UINT64_C(0x7fffffffffffffff);
   if (fs <= -9223372036854775808.0) return UINT64_C(0x8000000000000000);
   return static_cast<uint64_t>(static_cast<int64_t>(std::llround(fs)));
 }
-
-}  // namespace
 
 ValueBlock* ExpressionLowerer::constant_block(value_t* v, symbol_t* type) {
   SuifEnv* env = cx_.env();
   if (!type) type = v->type;
   auto expression_block = [&](Expression* e) { return create_expression_value_block(env, e); };
   auto time_words = [&](MultiValueBlock* block, long long bit, double fs) {
-    uint64_t bits = time_bits(fs);
+    uint64_t bits = time_count(fs);
     block->add_sub_block(IInteger(bit), expression_block(int_value(static_cast<int32_t>(bits & 0xffffffffu))));
     block->add_sub_block(IInteger(bit + 32), expression_block(int_value(static_cast<int32_t>(bits >> 32))));
   };
@@ -101,7 +95,7 @@ symbol_t* ExpressionLowerer::counted_array_type(symbol_t* type, long long count)
   auto* indexes = reinterpret_cast<list_cell_t*>(unconstrained->payload[4]);
   symbol_t* index = indexes ? indexes->elem : nullptr;
   auto* r = index && index->kind == SK_SUBTYPE ? reinterpret_cast<range_t*>(index->payload[2]) : nullptr;
-  if (r && r->kind == RK_INTEGER && (!r->direction || is_static_expr(r->direction))) {
+  if (r && r->kind == RK_INTEGER && static_direction(r)) {
     range_t* own = index_range(result, 0);
     bool up = range_ascending(r);
     own->left = r->left;

@@ -29,7 +29,7 @@ Expression* real_constant(LowerContext& cx, DataType* type, double v) {
 
 // A TIME value of the count of femtoseconds: two words, low word first.
 ValueBlock* time_block(LowerContext& cx, double fs) {
-  auto count = static_cast<uint64_t>(static_cast<int64_t>(std::llround(fs)));
+  uint64_t count = time_count(fs);
   MultiValueBlock* block = create_multi_value_block(cx.env(), cx.runtime().time_type());
   DataType* word = cx.runtime().int_type();
   block->add_sub_block(IInteger(0L), block_of(cx, cx.typed_const(word, static_cast<int32_t>(count & 0xffffffffu))));
@@ -92,7 +92,7 @@ ValueBlock* default_init_block(LowerContext& cx, symbol_t* type) {
     return default_init_block(cx, subtype_base(type));
   }
   case SK_PHYSICAL_TYPE: {
-    if (type->name == ID_TIME) return time_block(cx, 0.0);
+    // TIME too starts at its leftmost value, TIME'LEFT, as every scalar does.
     range_t* r = physical_range(type);
     return r ? left_bound_block(cx, r, ir) : block_of(cx, cx.typed_const(ir, 0));
   }

@@ -239,3 +239,109 @@ Expression* descriptor_last_value(ExpressionLowerer& x, symbol_t* signal, symbol
   delete code;
   return cx.builder().sym_addr(tmp);
 }
+
+namespace {
+
+// Calls `visit` with the block of every scalar of a value of the type laid
+// out from `block` for the descriptor's code: record elements one by one,
+// array elements in a loop at run time (`count` of them, or as many as the
+// type has).
+template <typename Visit>
+void for_each_scalar_block(ExpressionLowerer& x, symbol_t* signal, Expression* block, symbol_t* type, Expression* count,
+                           Visit&& visit) {
+  LowerContext& cx = x.context();
+  symbol_t* base = base_type_of(type);
+  if (!ExpressionLowerer::is_composite(type) || ExpressionLowerer::is_time(type)) {
+    delete count;
+    visit(block);
+    return;
+  }
+  block = x.pin(block);
+  if (base && base->kind == SK_RECORD_TYPE) {
+    delete count;
+    for (auto* cell = record_elements(base); cell; cell = cell->next) {
+      Expression* offset = descriptor_record_element_offset(x, signal, base, cell->elem->name);
+      if (!offset) break;
+      for_each_scalar_block(x, signal, block_plus(x, clone_expression(block), offset), object_type(cell->elem), nullptr,
+                            visit);
+    }
+    delete block;
+    return;
+  }
+  if (!count) count = x.is_static_array(type) ? x.array_element_count(nullptr, type) : nullptr;
+  if (!count) {
+    delete block;
+    cx.error("C0034 : Internal error: inner_sinfo");
+    return;
+  }
+  VariableSymbol* i = cx.new_tmp(cx.qualified(x.int_type()));
+  cx.append_stmt(cx.builder().store_var(i, x.int_value(0)));
+  cx.push_while(x.binary("is_less_than", x.int_type(), cx.load(i), x.convert(count, x.int_type())), cx.new_label(),
+                cx.new_label());
+  Expression* offset = descriptor_array_element_offset(x, signal, type, cx.load(i), true);
+  if (offset) for_each_scalar_block(x, signal, block_plus(x, clone_expression(block), offset), array_element(base),
+                                    nullptr, visit);
+  cx.append_stmt(cx.builder().store_var(i, x.add(cx.load(i), x.int_value(1))));
+  cx.pop_statement_list();
+  delete block;
+}
+
+// The element count of the descriptor signal's value: its own bounds for a
+// formal whose bounds come with its value.
+Expression* descriptor_element_count(ExpressionLowerer& x, symbol_t* signal) {
+  symbol_t* type = ident_type(signal);
+  if (!ExpressionLowerer::is_array(type) || x.is_static_array(type)) return nullptr;
+  Expression* value = x.context().expressions().signal_value_address(signal);
+  return value ? x.array_element_count(value, type) : nullptr;
+}
+
+}  // namespace
+
+Expression* descriptor_any_flag(ExpressionLowerer& x, symbol_t* signal, Expression* block, int bit) {
+  LowerContext& cx = x.context();
+  DataType* byte = cx.runtime().char_type();
+  VariableSymbol* any = cx.new_tmp(cx.qualified(x.int_type()));
+  cx.append_stmt(cx.builder().store_var(any, x.int_value(0)));
+  // The flags byte leads every block.
+  for_each_scalar_block(x, signal, block, ident_type(signal), descriptor_element_count(x, signal),
+                        [&](Expression* scalar) {
+                          Expression* flags = cx.builder().load(x.convert(scalar, x.pointer_to(byte)));
+                          Expression* set = x.binary("bitwise_and", byte, flags, cx.typed_const(byte, bit));
+                          cx.append_stmt(cx.builder().store_var(
+                              any, x.binary("bitwise_or", x.int_type(), cx.load(any), x.convert(set, x.int_type()))));
+                        });
+  return x.binary("is_not_equal_to", x.int_type(), cx.load(any), x.int_value(0));
+}
+
+Expression* descriptor_latest_stamp(ExpressionLowerer& x, symbol_t* signal, Expression* block, bool last_event) {
+  LowerContext& cx = x.context();
+  VariableSymbol* latest = cx.new_tmp(cx.qualified(cx.runtime().time_type()));
+  Expression* latest_words = x.convert(cx.builder().sym_addr(latest), x.pointer_to(x.int_type()));
+  cx.append_stmt(cx.builder().store(clone_expression(latest_words), x.int_value(-1)));
+  cx.append_stmt(cx.builder().store(x.add(latest_words, x.int_value(4)), x.int_value(-1)));
+  for_each_scalar_block(x, signal, block, ident_type(signal), descriptor_element_count(x, signal),
+                        [&](Expression* scalar) {
+                          Expression* stamp = descriptor_stamp_address(x, signal, scalar, last_event);
+                          if (!stamp) return;
+                          stamp = x.pin(stamp);
+                          auto high = [&](Expression* at) { return x.time_word(clone_expression(at), 1); };
+                          // The low words compared without sign.
+                          auto low = [&](Expression* at) {
+                            return x.binary("bitwise_xor", x.int_type(), x.time_word(clone_expression(at), 0),
+                                            x.int_value(static_cast<int32_t>(0x80000000u)));
+                          };
+                          Expression* now_latest = cx.builder().sym_addr(latest);
+                          Expression* later = x.binary(
+                              "logical_or", x.int_type(),
+                              x.binary("is_greater_than", x.int_type(), high(stamp), high(now_latest)),
+                              x.binary("logical_and", x.int_type(),
+                                       x.binary("is_equal_to", x.int_type(), high(stamp), high(now_latest)),
+                                       x.binary("is_greater_than", x.int_type(), low(stamp), low(now_latest))));
+                          delete now_latest;
+                          cx.push_if(later);
+                          x.memcpy_stmt(cx.builder().sym_addr(latest), clone_expression(stamp), x.int_value(8));
+                          cx.pop_if();
+                          delete stamp;
+                        });
+  return cx.builder().sym_addr(latest);
+}

@@ -25,6 +25,16 @@ Expression* descriptor_array_element_offset(ExpressionLowerer& x, symbol_t* sign
 // The address of the last-event (or last-activity) time in a block of the
 // descriptor signal.
 Expression* descriptor_stamp_address(ExpressionLowerer& x, symbol_t* signal, Expression* block, bool last_event);
+// 'EVENT (bit 2) or 'ACTIVE (bit 1) of a whole composite signal reached
+// through a descriptor: whether any of its scalars has the bit. The
+// descriptor of a slice points one array header before the slice's first
+// element, where no header of its own is, so the composite's own flags are
+// not read. `block` is the signal's block; the result is an int, 0 or 1.
+Expression* descriptor_any_flag(ExpressionLowerer& x, symbol_t* signal, Expression* block, int bit);
+// The address of the latest last-event (or last-activity) time among the
+// scalars of a whole composite signal reached through a descriptor: -1 (no
+// time) when none had one.
+Expression* descriptor_latest_stamp(ExpressionLowerer& x, symbol_t* signal, Expression* block, bool last_event);
 // The last value of the part a name denotes: a scalar's value, the address
 // of a TIME, or the address of a temporary filled element by element for a
 // record or an array; null after an error.

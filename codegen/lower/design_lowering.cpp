@@ -20,6 +20,7 @@
 #include "lower_context.h"
 #include "predefined.h"
 #include "processes.h"
+#include "shared_bodies.h"
 #include "signal_descriptors.h"
 #include "sinfo_layout.h"
 #include "statements.h"
@@ -76,12 +77,16 @@ void add_pending_body(LowerContext& cx, symbol_t* subprogram) {
   subprogram_lowering->make_procedure(cx, subprogram);
 }
 
-void lower_pending_bodies(LowerContext& cx) {
+}  // namespace
+
+size_t pending_body_count() { return pending_bodies.size(); }
+
+void lower_pending_bodies(LowerContext& cx, size_t first) {
   symbol_t* saved_unit = cx.current_unit;
   std::vector<bool> done(pending_bodies.size(), false);
   for (int pass = 0;; ++pass) {
     bool waiting = false;
-    for (size_t i = 0; i < pending_bodies.size(); ++i) {
+    for (size_t i = first; i < pending_bodies.size(); ++i) {
       // A body declares its nested subprograms while it is lowered.
       done.resize(pending_bodies.size(), false);
       if (done[i]) continue;
@@ -103,8 +108,10 @@ void lower_pending_bodies(LowerContext& cx) {
     if (!waiting) break;
   }
   cx.current_unit = saved_unit;
-  pending_bodies.clear();
+  pending_bodies.resize(first);
 }
+
+namespace {
 
 // Initialises one object's value: the static default or constant through
 // its variable definition, anything else by an assignment at run time.
@@ -166,6 +173,7 @@ void lower_architecture(LowerContext& cx, symbol_t* entity, symbol_t* architectu
   cx.lowered_units[architecture] = true;
   make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(entity));
   make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(architecture));
+  initialise_shared_instances(cx);
   code_implicit_signals(cx);
   cx.pop_path();
   cx.pop_path();

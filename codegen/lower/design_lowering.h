@@ -42,6 +42,10 @@ lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, sym
 // The declarations of a scope in declaration order.
 std::vector<symbol_t*> declarations_of(scope_t* scope);
 void declare_list(LowerContext& cx, scope_t* scope);
+// The subprogram bodies declared so far wait to be lowered after their
+// unit's statements; these lower those from the `first` one on now.
+size_t pending_body_count();
+void lower_pending_bodies(LowerContext& cx, size_t first = 0);
 void declare_object(LowerContext& cx, symbol_t* declaration);
 // The global variable of a design object (and, for a signal, its signal
 // information record and transaction-dependents variable).

@@ -222,6 +222,15 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
   }
   if (type_out) *type_out = type;
   lowered_[e] = result;
+  if (e->op != OP_LEAF) {
+    lowered_type_[e] = type;
+    // An array valued operand that is no leaf (`not (a & b)`) shapes the
+    // element loop as a leaf does.
+    if (mode == 2 && result && is_array(type)) {
+      last_array_type_ = type;
+      last_array_value_ = result;
+    }
+  }
   return result;
 }
 
@@ -510,4 +519,4 @@ Expression* ExpressionLowerer::string_argument(expr_t* e) {
   return convert(v, cx_.runtime().void_pointer_type());
 }
 
-Expression* ExpressionLowerer::instance_name() { return string_literal(cx_, message_instance_name(cx_)); }
+Expression* ExpressionLowerer::instance_name() { return message_instance_name_literal(cx_); }

@@ -272,6 +272,8 @@ private:
   std::unordered_map<symbol_t*, StdLogicOperands> std_logic_operands_;
   // The IR expression each node was lowered to, read by the element pass.
   std::unordered_map<expr_t*, Expression*> lowered_;
+  // The type reported for each operator node, for the element pass.
+  std::unordered_map<expr_t*, symbol_t*> lowered_type_;
   // The type and value of the last array leaf lowered in mode 2.
   symbol_t* last_array_type_ = nullptr;
   Expression* last_array_value_ = nullptr;

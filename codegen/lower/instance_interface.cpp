@@ -3,7 +3,8 @@
 // with the instance's generic and port maps. Each formal is bound here the
 // way the substitution would bind it: a generic takes its actual's static
 // value, or is an object of its own given the actual at initialisation; a
-// port associated with a whole signal shares that signal's storage, and a
+// port associated with a whole signal shares that signal's storage, one
+// associated with a part of a signal is an alias of that part, and a
 // port associated with an expression or left open is a signal of its own
 // initialised with the expression or its default. A port with a conversion
 // function is a signal of its own, and concurrent assignments carry the
@@ -120,6 +121,17 @@ void share_signal(LowerContext& cx, symbol_t* formal, symbol_t* actual) {
   }
 }
 
+// A port associated with a part of a signal (an element, a slice, a record
+// element) stands for exactly that part: it becomes an alias of the actual
+// name, so that what the block reads, drives, waits on and asks attributes
+// of is those elements of the actual signal.
+void alias_signal_part(symbol_t* formal, symbol_t* actual, symbol_t* type) {
+  formal->kind = SK_ALIAS;
+  formal->flags &= ~(SF_MODE | kInterfaceObject | kSignalUsage);
+  set_alias_type(formal, type);
+  set_alias_name(formal, actual);
+}
+
 // A generic that keeps a static value takes it over: it stays a constant
 // folded into the expressions that read it.
 bool take_static_value(symbol_t* formal, symbol_t* association) {
@@ -233,17 +245,21 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
   if (!type) return false;
   formal->payload[1] = reinterpret_cast<word_t>(type);
   symbol_t* actual = named_actual(association);
-  // A name the design file could not keep (an element or a slice of a
-  // signal): as a signal of its own the port would neither follow nor
-  // drive those bits, so it is left to the elaborator's substitution.
-  if (form_of(association) == FORM_NAME && !actual) return false;
+  // A name actual that is missing, or an aggregate of signals: as a signal
+  // of its own the port would neither follow nor drive its actual, so it
+  // is left to the elaborator's substitution.
+  if (form_of(association) == FORM_NAME && (!actual || actual->kind == SK_AGGREGATE)) return false;
   if (actual && actual->kind == SK_SIGNAL) {
     if (!cx.variable_of.count(actual)) return false;
     share_signal(cx, formal, actual);
     remove_declaration(scope, formal);  // no storage of its own
     return true;
   }
-  if (actual && object_of_name(actual)->kind == SK_SIGNAL) return false;  // a part of a signal
+  if (actual && object_of_name(actual)->kind == SK_SIGNAL) {
+    alias_signal_part(formal, actual, type);
+    remove_declaration(scope, formal);  // no storage of its own
+    return true;
+  }
   // An expression or open: a signal of its own with that initial value,
   // declared and initialised with the block's declarations.
   if (form_of(association) != FORM_OPEN) formal->payload[2] = association->payload[ASSOC_EXPR];

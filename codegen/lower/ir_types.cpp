@@ -4,9 +4,11 @@
 #include <unordered_map>
 
 #include "factory.h"
+#include "folding.h"
 #include "ident_table.h"
 #include "ir_utils.h"
 #include "lower_context.h"
+#include "payload_access.h"
 #include "static_values.h"
 
 namespace {
@@ -17,8 +19,6 @@ constexpr int32_t kUniversalString = 130;
 constexpr int32_t kUniversalTime = 290;
 constexpr int32_t kTimeName = 265;
 constexpr int32_t kAnonymous = 126;
-
-symbol_t* word_symbol(symbol_t* s, int n) { return reinterpret_cast<symbol_t*>(s->payload[n]); }
 
 bool array_is_static(symbol_t* array) {
   for (int d = 0; d < array_dimensions(array); ++d)
@@ -49,7 +49,7 @@ QualifiedType* constrained_array_type(LowerContext& cx, symbol_t* array) {
 // The cache key of an anonymous constrained array: the identity of its
 // unconstrained base (or of its element type), then every index range.
 std::string anonymous_array_key(LowerContext& cx, symbol_t* array) {
-  symbol_t* base = word_symbol(array, 3);
+  symbol_t* base = word(array, 3);
   std::string key = base ? "#" + std::to_string(cx.object_id(base))
                          : "_#" + std::to_string(cx.object_id(array_element(array))) + "_array";
   for (int d = 0; d < array_dimensions(array); ++d) {
@@ -75,7 +75,7 @@ QualifiedType* array_type(LowerContext& cx, symbol_t* array) {
     array->flags |= kStaticArrayFlag;
     return cached;
   }
-  if (symbol_t* base = word_symbol(array, 3)) return gen_suif_type(cx, base);
+  if (symbol_t* base = word(array, 3)) return gen_suif_type(cx, base);
   return dynamic_array_type(cx, "_unconstrained" + std::to_string(cx.unconstrained_counter++), array);
 }
 
@@ -86,7 +86,7 @@ QualifiedType* record_type(LowerContext& cx, symbol_t* record) {
   cx.ir_type_of[record] = cx.qualified(ir);
   for (auto* cell = reinterpret_cast<list_cell_t*>(record->payload[1]); cell; cell = cell->next) {
     symbol_t* element = cell->elem;
-    QualifiedType* field = gen_suif_type(cx, word_symbol(element, 1));
+    QualifiedType* field = gen_suif_type(cx, word(element, 1));
     if (!field) {
       cx.ir_type_of.erase(record);
       return nullptr;
@@ -113,7 +113,7 @@ QualifiedType* make_type(LowerContext& cx, symbol_t* t) {
     // so the byte is unsigned.
     if (enum_literal_count(t) <= 256) return cx.qualified(cx.types()->get_integer_type(IInteger(8L), 8, false));
     return cx.qualified(rt.int_type());
-  case SK_SUBTYPE: return gen_suif_type(cx, word_symbol(t, 1));
+  case SK_SUBTYPE: return gen_suif_type(cx, word(t, 1));
   case SK_PHYSICAL_TYPE: return cx.qualified(t->name == kTimeName ? rt.time_type() : rt.int_type());
   case SK_RECORD_TYPE: return record_type(cx, t);
   case SK_ACCESS_TYPE: {
@@ -121,7 +121,7 @@ QualifiedType* make_type(LowerContext& cx, symbol_t* t) {
     // or through other access types: while its designated type is being
     // made, it stands for an untyped pointer, which ends the recursion.
     cx.ir_type_of[t] = cx.qualified(rt.void_pointer_type());
-    QualifiedType* designated = gen_suif_type(cx, word_symbol(t, 1));
+    QualifiedType* designated = gen_suif_type(cx, word(t, 1));
     cx.ir_type_of.erase(t);
     return designated ? cx.qualified(cx.types()->get_pointer_type(designated)) : nullptr;
   }
@@ -185,7 +185,7 @@ int byte_alignment(Type* type) {
 }
 
 symbol_t* base_type_of(symbol_t* type) {
-  while (type && type->kind == SK_SUBTYPE) type = word_symbol(type, 1);
+  while (type && type->kind == SK_SUBTYPE) type = word(type, 1);
   return type;
 }
 
@@ -196,7 +196,7 @@ int array_dimensions(symbol_t* array) {
 
 symbol_t* array_element(symbol_t* array) {
   array = base_type_of(array);
-  return array ? word_symbol(array, 2) : nullptr;
+  return array ? word(array, 2) : nullptr;
 }
 
 // The range of all the literals of an enumeration type, made once.
@@ -226,7 +226,17 @@ range_t* index_range(symbol_t* array, int dimension) {
   if (enumeration && enumeration->kind == SK_ENUM_TYPE) return enumeration_range(enumeration);
   if (cell->elem->kind != SK_SUBTYPE) return nullptr;
   auto* r = reinterpret_cast<range_t*>(cell->elem->payload[2]);
-  return r && r->kind != RK_EXPR && (!r->direction || is_static_expr(r->direction)) ? r : nullptr;
+  return r && r->kind != RK_EXPR && static_direction(r) ? r : nullptr;
+}
+
+// An attribute of a constant parameter (`in1'ASCENDING` for an
+// unconstrained formal) counts as static but has its value only at run
+// time: only a leaf that holds a value is a direction known now.
+bool static_direction(const range_t* range) {
+  expr_t* d = range->direction;
+  if (!d) return true;
+  symbol_t* s = d->op == OP_LEAF ? d->leaf : nullptr;
+  return s && (s->kind == SK_CONSTANT || s->kind == SK_GENERIC || s->kind == SK_ENUM_LITERAL) && is_static_expr(d);
 }
 
 bool range_ascending(const range_t* range) { return !range->direction || static_value(range->direction) != 0.0; }

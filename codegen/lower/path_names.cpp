@@ -8,6 +8,7 @@
 #include "object_names.h"
 #include "object_writer.h"
 #include "predefined.h"
+#include "shared_bodies.h"
 #include "static_values.h"
 #include "string_literals.h"
 
@@ -122,8 +123,9 @@ std::string message_instance_name(const LowerContext& cx) {
         return ":" + std::string(ident_name(path[i]->unit)) + ":" + name_text(path[i]) + ":";
   // The innermost design entity: an entity with its architecture below it
   // on the stack, or a component instance; what lies above it (processes,
-  // loops, subprograms) is not named.
-  size_t stop = path.size();
+  // loops, subprograms) is not named. In a shared body that is the
+  // instance, which the body's path does not hold.
+  size_t stop = cx.in_shared_body ? 0 : path.size();
   for (size_t i = path.size(); i-- > 0;) {
     symbol_t* s = path[i];
     if (!s) continue;
@@ -156,7 +158,18 @@ std::string path_attribute_text(LowerContext& cx, symbol_t* prefix, PathForm for
 }
 
 Expression* path_attribute(LowerContext& cx, symbol_t* prefix, PathForm form) {
-  return string_literal(cx, path_attribute_text(cx, prefix, form));
+  return name_literal(cx, path_attribute_text(cx, prefix, form), form);
+}
+
+Expression* name_literal(LowerContext& cx, const std::string& text, PathForm form) {
+  if (Expression* in_shared_body = shared_body_name(cx, text, form)) return in_shared_body;
+  return string_literal(cx, text);
+}
+
+Expression* message_instance_name_literal(LowerContext& cx) {
+  std::string text = message_instance_name(cx);
+  // Inside a subprogram the name is the subprogram's, the same for every instance.
+  return cx.in_subprogram ? string_literal(cx, text) : name_literal(cx, text, kInstanceNameForm);
 }
 
 symbol_t* string_literal_node(const std::string& text) {
@@ -181,5 +194,7 @@ symbol_t* reduce_name_attribute(LowerContext& cx, symbol_t* node) {
   default: break;
   }
   PathForm form = attribute->name == kInstanceNameAttribute ? kInstanceNameForm : kPathNameForm;
-  return string_literal_node(path_attribute_text(cx, prefix, form));
+  std::string text = path_attribute_text(cx, prefix, form);
+  if (symbol_t* in_shared_body = shared_body_name_object(cx, text, form)) return in_shared_body;
+  return string_literal_node(text);
 }

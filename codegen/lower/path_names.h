@@ -31,11 +31,18 @@ std::string message_instance_name(const LowerContext& cx);
 std::string path_attribute_text(LowerContext& cx, symbol_t* prefix, PathForm form);
 // The same as the address of a constant STRING value.
 Expression* path_attribute(LowerContext& cx, symbol_t* prefix, PathForm form);
+// A name of the form built here as the address of a STRING value: a
+// constant, or inside a shared body the instance's own text.
+Expression* name_literal(LowerContext& cx, const std::string& text, PathForm form);
+// The name of the current place for assertion and report messages as such
+// a value.
+Expression* message_instance_name_literal(LowerContext& cx);
 // A string literal node: an anonymous STRING constant holding a copy of
 // the text.
 symbol_t* string_literal_node(const std::string& text);
 // An attribute-name node of 'PATH_NAME or 'INSTANCE_NAME reduced to the
-// string literal node of its name; null for any other attribute.
+// string literal node of its name (inside a shared body, an object holding
+// the instance's text); null for any other attribute.
 symbol_t* reduce_name_attribute(LowerContext& cx, symbol_t* attribute_node);
 // The unit an instance's block is bound to: the architecture (the entity's
 // default when the binding names none), or null.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "call_resolution.h"
+#include "element_actuals.h"
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
@@ -28,6 +29,7 @@ constexpr int kKeyWriteTime = -27;
 constexpr int kKeyFileRead = -30;
 constexpr int kKeyFileWrite = -32;
 constexpr int kKeyDeallocate = -34;
+constexpr int kKeyRecoveryRemovalCheck = -41, kKeyPeriodPulseCheck = -43;
 
 // The kernel's TEXTIO entries take a kind word first (the value type, and
 // 256 when GOOD is asked for) and, for READ without GOOD and most WRITEs,
@@ -45,9 +47,25 @@ bool extra_last(int key) {
 }
 
 // A value the kernel takes by address although VHDL passes it by value
-// (WRITE of a REAL to a line, WRITE of a scalar to a file).
+// (WRITE of a REAL to a line, WRITE of a scalar to a file, the times of
+// the VITAL timing checks).
 bool value_by_address(int key, symbol_t* formal) {
+  if (key >= kKeyPeriodPulseCheck && key <= kKeyRecoveryRemovalCheck)
+    return ExpressionLowerer::is_time(ident_type(formal));
   return (key == kKeyWriteReal || key == kKeyFileWrite) && formal->name == ID_VALUE;
+}
+
+// The VITAL checks take the present values of their test and reference
+// signals: the value is read where the signal's descriptor points.
+bool signal_by_value(int key, symbol_t* formal) {
+  return key >= kKeyPeriodPulseCheck && key <= kKeyRecoveryRemovalCheck && formal->kind == SK_SIGNAL;
+}
+
+Expression* signal_value(LowerContext& cx, ExpressionLowerer& x, Expression* descriptor, symbol_t* formal) {
+  PointerType* vp = cx.runtime().void_pointer_type();
+  Expression* value_address = cx.builder().load(x.convert(descriptor, x.pointer_to(vp)));
+  DataType* type = x.ir_data_type(ident_type(formal));
+  return x.convert(cx.builder().load(x.convert(value_address, x.pointer_to(type))), x.int_type());
 }
 
 Expression* cell_holding(LowerContext& cx, Expression* address) {
@@ -174,6 +192,8 @@ void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* su
   int first = 0;
   if (key < 0 && extra_first(key, &first)) call->append_argument(x.int_value(first));
   std::vector<symbol_t*> formals = formals_of(subprogram);
+  ElementActuals held = hold_element_actuals(cx, x, subprogram_params(subprogram), associations);
+  associations = held.associations;
   x.push_actuals(subprogram_params(subprogram), associations);
   symbol_t* file_type = nullptr;  // of the file that a binary READ or WRITE names
   for (symbol_t* formal : formals) {
@@ -184,6 +204,7 @@ void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* su
     if (base && base->kind == SK_FILE_TYPE) file_type = base;
     if (Expression* array = file_array_value(cx, x, key, formal, actual, actual_type, file_type)) actual = array;
     else if (key < 0 && value_by_address(key, formal)) actual = address_of_value(cx, x, actual);
+    else if (key < 0 && signal_by_value(key, formal)) actual = signal_value(cx, x, actual, formal);
     if (key == kKeyDeallocate) actual = deallocate_argument(cx, x, actual, actual_type, associations);
     call->append_argument(actual);
   }
@@ -191,6 +212,7 @@ void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* su
   if (key < 0 && extra_last(key)) call->append_argument(x.int_value(0));
   asm386::set_sloc(call, s->line, key < 0 ? kSlocStatement : kSlocCall, s->file);
   cx.append_stmt(call);
+  copy_element_actuals_back(cx, held);
 }
 
 }  // namespace

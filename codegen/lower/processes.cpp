@@ -11,6 +11,8 @@
 #include "machine/note.h"
 #include "object_names.h"
 #include "scopes.h"
+#include "sensitivity_parts.h"
+#include "shared_bodies.h"
 #include "statements.h"
 
 namespace {
@@ -48,6 +50,25 @@ std::string file_base_name(int32_t file) {
   size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.erase(dot);
   return name;
+}
+
+// A wait woken although no name of its list changed (an event of another
+// part of a signal whose start a part shares) waits again; a timeout ends
+// the wait all the same.
+void wait_again_if_unchanged(LowerContext& cx, const WaitSnapshot& snapshot, CodeLabelSymbol* resume, bool timed) {
+  Expression* unchanged = unchanged_since(cx, snapshot);
+  if (!unchanged) return;
+  if (timed) {
+    DataType* type = unchanged->get_result_type();
+    Expression* timed_out = convert_if_needed(cx.runtime().kernel_value("_timeout"), type);
+    unchanged = create_binary_expression(cx.env(), type, IdString("logical_and"),
+                                         create_unary_expression(cx.env(), type, IdString("logical_not"), timed_out),
+                                         unchanged);
+  }
+  cx.push_if(unchanged);
+  cx.append_stmt(cx.call_entry("_cont_wait", {label_address(cx, resume), cx.int_const(timed ? 1 : 0)}));
+  suspend(cx);
+  cx.pop_if();
 }
 
 }  // namespace
@@ -96,6 +117,7 @@ ProcedureDefinition* begin_process_procedure(LowerContext& cx, symbol_t* process
   }
   store_wait_field(cx, "suspend_trailer", label_address(cx, trailer));
   store_wait_field(cx, "resume_header", label_address(cx, cx.resume_label));
+  reload_shared_context(cx);
   cx.push_while(cx.int_const(1), cx.new_label(), trailer);
   return procedure;
 }
@@ -127,17 +149,17 @@ Expression* gen_wait_list(LowerContext& cx, const std::vector<symbol_t*>& names)
     if (object_of_name(name)->flags & kDescriptorSignal) at_run_time = true;
 
   PointerType* pointer = cx.runtime().void_pointer_type();
-  long count = static_cast<long>(names.size());
+  std::vector<Expression*> addresses;
+  for (symbol_t* name : names) wait_addresses(cx, name, &addresses);
+  for (Expression*& address : addresses) {
+    if (!address) cx.error("C0034 : Internal error gen_wait_list");
+    address = address ? convert_if_needed(address, pointer) : nullptr;
+    // An element of a signal (`A(i)`) may be found by arithmetic: stored at run time.
+    if (address && !is_link_time_address(address)) at_run_time = true;
+  }
+  long count = static_cast<long>(addresses.size());
   ArrayType* type = cx.types()->get_array_type_from_bounds(cx.qualified(pointer), IInteger(0L), IInteger(count));
   VariableSymbol* depends = cx.builder().new_var(IdString("_depends"), cx.qualified(type), true);
-  std::vector<Expression*> addresses;
-  for (symbol_t* name : names) {
-    Expression* address = cx.expressions().signal_value_address(name);
-    if (!address) cx.error("C0034 : Internal error gen_wait_list");
-    addresses.push_back(address ? convert_if_needed(address, pointer) : nullptr);
-    // An element of a signal (`A(1)`) is found by arithmetic: stored at run time.
-    if (address && !is_link_time_address(addresses.back())) at_run_time = true;
-  }
 
   if (!at_run_time) {
     MultiValueBlock* block = create_multi_value_block(cx.env(), type);
@@ -170,10 +192,14 @@ void lower_wait_on(LowerContext& cx, int32_t file, int line, const std::vector<s
   const char* entry = cx.in_subprogram || cx.in_shared_body ? "_do_sp_wait" : "_do_std_wait";
   Expression* list = gen_wait_list(cx, names);
   Expression* time = timeout ? cx.expressions().time_address(timeout) : nullptr;
+  WaitSnapshot snapshot = wait_snapshot(cx, names);
+  save_snapshot(cx, snapshot);
   cx.append_stmt(cx.call_entry(entry, {label_address(cx, resume), list, time ? time : null_pointer(cx)}));
   suspend(cx);
   cx.append_stmt(create_label_location_statement(cx.env(), resume));
   if (!cx.in_subprogram) cx.append_stmt(cx.call_entry("_resume_instr", {}));
+  reload_shared_context(cx);
+  wait_again_if_unchanged(cx, snapshot, resume, timeout != nullptr);
   if (condition) {
     Expression* c = cx.expressions().condition(condition);
     if (c) {
@@ -182,6 +208,7 @@ void lower_wait_on(LowerContext& cx, int32_t file, int line, const std::vector<s
         c = create_binary_expression(cx.env(), c->get_result_type(), IdString("logical_or"), timed_out, c);
       }
       cx.push_if(create_unary_expression(cx.env(), c->get_result_type(), IdString("logical_not"), c));
+      save_snapshot(cx, snapshot);
       cx.append_stmt(cx.call_entry("_cont_wait", {label_address(cx, resume), cx.int_const(timeout ? 1 : 0)}));
       suspend(cx);
       cx.pop_if();
@@ -215,10 +242,14 @@ void lower_process_statement(LowerContext& cx, stmt_t* statement) {
     // The implicit wait of a sensitivity list always waits as a process.
     CodeLabelSymbol* resume = cx.new_label();
     Expression* list = gen_wait_list(cx, names_of(sensitivity));
+    WaitSnapshot snapshot = wait_snapshot(cx, names_of(sensitivity));
+    save_snapshot(cx, snapshot);
     cx.append_stmt(cx.call_entry("_do_std_wait", {label_address(cx, resume), list, null_pointer(cx)}));
     cx.append_stmt(create_return_statement(cx.env(), nullptr));
     cx.append_stmt(create_label_location_statement(cx.env(), resume));
     cx.append_stmt(cx.call_entry("_resume_instr", {}));
+    reload_shared_context(cx);
+    wait_again_if_unchanged(cx, snapshot, resume, false);
   }
   cx.sloc_mark(statement->line, kSlocBodyEnd, statement->file);
 

@@ -123,7 +123,7 @@ Expression* ScalarExpressions::time_address(expr_t* e) {
       // A static time: the femtosecond count as a signed 64-bit integer,
       // low word first.
       double fs = static_value(e);
-      auto count = static_cast<uint64_t>(static_cast<int64_t>(std::llround(fs)));
+      uint64_t count = time_count(fs);
       DataType* time = cx_.runtime().time_type();
       VariableSymbol* constant =
           cx_.new_global("_constvar" + std::to_string(cx_.constvar_counter++), cx_.qualified(time));
@@ -169,4 +169,4 @@ Expression* ScalarExpressions::string_argument(expr_t* e) {
   return cx_.typed_const(cx_.runtime().void_pointer_type(), 0);
 }
 
-Expression* ScalarExpressions::instance_name() { return string_literal(cx_, message_instance_name(cx_)); }
+Expression* ScalarExpressions::instance_name() { return message_instance_name_literal(cx_); }

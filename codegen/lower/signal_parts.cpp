@@ -76,20 +76,64 @@ Expression* position_in(LowerContext& cx, ExpressionLowerer& ex, range_t* range,
             : create_binary_expression(cx.env(), int_type, IdString("subtract"), cx.int_const(static_cast<int>(left)), v);
 }
 
+// The zero-based position of an index value in dimension d (from 0) of an
+// array whose bounds come with its value: index - left when the dimension
+// ascends, left - index when it descends.
+Expression* position_at_run_time(LowerContext& cx, ExpressionLowerer& ex, Expression* bounds, symbol_t* array, int d,
+                                 Expression* index) {
+  IntegerType* int_type = cx.runtime().int_type();
+  auto op = [&](const char* opcode, Expression* a, Expression* b) {
+    return create_binary_expression(cx.env(), int_type, IdString(opcode), convert_if_needed(a, int_type),
+                                    convert_if_needed(b, int_type));
+  };
+  Expression* left = ex.array_left(clone_expression(bounds), array, d + 1);
+  Expression* ascending = ex.array_direction(clone_expression(bounds), array, d + 1);
+  Expression* sign = op("subtract", op("multiply", ascending, cx.int_const(2)), cx.int_const(1));
+  return op("multiply", op("subtract", index, left), sign);
+}
+
+// The row-major position of the element an indexed name denotes, or of
+// the first element of a slice, in an array whose bounds come with its
+// value; null after an error.
+Expression* run_time_position(LowerContext& cx, ExpressionLowerer& ex, Expression* bounds, symbol_t* array,
+                              symbol_t* name) {
+  if (name->kind == SK_SLICE_NAME) {
+    Expression* left = slice_range(name) ? ex.range_left(slice_range(name)) : nullptr;
+    return left ? position_at_run_time(cx, ex, bounds, array, 0, left) : nullptr;
+  }
+  Expression* position = nullptr;
+  int d = 0;
+  for (auto* cell = reinterpret_cast<index_cell_t*>(indexed_indexes(name)); cell; cell = cell->next, ++d) {
+    Expression* index = ex.lower_value(cell->expr);
+    if (!index) {
+      delete position;
+      return nullptr;
+    }
+    Expression* p = position_at_run_time(cx, ex, bounds, array, d, index);
+    if (!position) {
+      position = p;
+      continue;
+    }
+    IntegerType* int_type = cx.runtime().int_type();
+    Expression* length = convert_if_needed(ex.array_length(clone_expression(bounds), array, d + 1), int_type);
+    position = add_ints(cx, create_binary_expression(cx.env(), int_type, IdString("multiply"), position, length), p);
+  }
+  return position;
+}
+
 bool part_error(LowerContext& cx) {
   cx.error("C0034 : Internal error: gen_signal_assign");
   return false;
 }
 
-// Byte offset of a record element's value, from the record's IR layout.
-int field_offset(LowerContext& cx, symbol_t* record, int32_t element) {
+}  // namespace
+
+int record_field_offset(LowerContext& cx, symbol_t* record, int32_t element) {
   auto* group = static_cast<GroupType*>(unqualified_data_type(gen_suif_type(cx, record)));
   FieldSymbol* field = cx.builder().find_field(group, IdString(ident_name(element)));
   if (!field) return -1;
   return static_cast<int>(get_int_constant_value(field->get_bit_offset()).c_long_long() / 8);
 }
-
-}  // namespace
 
 symbol_t* signal_name_type(symbol_t* name) {
   if (name && name->kind == SK_ALIAS && !alias_type(name)) return signal_name_type(alias_name(name));
@@ -132,6 +176,7 @@ bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, Signal
       // its elements, as many as the value has.
       Expression* view = ex.pin(address);
       part->count = ex.array_element_count(clone_expression(view), part->type);
+      part->bounds = clone_expression(view);
       address = ex.array_data(view, part->type);
     }
     part->address = as_char_pointer(cx, address);
@@ -144,7 +189,7 @@ bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, Signal
   case SK_SELECTED_NAME: {
     if (!signal_part(cx, ex, name_prefix(name), part)) return false;
     symbol_t* record = base_type_of(part->type);
-    int offset = record && record->kind == SK_RECORD_TYPE ? field_offset(cx, record, selected_suffix(name)) : -1;
+    int offset = record && record->kind == SK_RECORD_TYPE ? record_field_offset(cx, record, selected_suffix(name)) : -1;
     if (offset < 0) return part_error(cx);
     part->address = plus(cx, part->address, cx.int_const(offset));
     if (part->sinfo)
@@ -160,10 +205,16 @@ bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, Signal
     if (!signal_part(cx, ex, name_prefix(name), part)) return false;
     symbol_t* array = part->type;
     symbol_t* base = strip_subtypes(array);
-    if (!base || base->kind != SK_CONSTRAINED_ARRAY) return part_error(cx);
+    // A formal whose bounds come with its value has its positions counted
+    // from them at run time.
+    Expression* bounds = part->bounds && !ex.is_static_array(array) ? part->bounds : nullptr;
+    if (!base || (base->kind != SK_CONSTRAINED_ARRAY && !(bounds && base->kind == SK_UNCONSTRAINED_ARRAY)))
+      return part_error(cx);
     // The row-major position of the element (of the slice's first element).
     Expression* position = nullptr;
-    if (name->kind == SK_INDEXED_NAME) {
+    if (bounds) {
+      position = run_time_position(cx, ex, bounds, array, name);
+    } else if (name->kind == SK_INDEXED_NAME) {
       int d = 0;
       for (auto* cell = indexed_indexes(name) ? reinterpret_cast<index_cell_t*>(indexed_indexes(name)) : nullptr; cell;
            cell = cell->next, ++d) {
@@ -212,6 +263,8 @@ bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, Signal
     part->sinfo_at_first_element = name->kind == SK_SLICE_NAME;
     delete part->count;
     part->count = nullptr;
+    delete part->bounds;
+    part->bounds = nullptr;
     if (name->kind == SK_SLICE_NAME && (!slice_type(name) || !ex.is_static_array(slice_type(name)))) {
       range_t* s = slice_range(name);
       part->count = s->kind == RK_EXPR ? ex.range_length(s) : cx.int_const(static_cast<int>(range_length(s)));

@@ -22,11 +22,17 @@ struct SignalPart {
   // A slice's block is its first element's: the elements' blocks follow
   // it without the header of an array of their own.
   bool sinfo_at_first_element = false;
+  // The `_uvect_t` of a formal whose bounds come with its value, for the
+  // positions of its elements; else null.
+  Expression* bounds = nullptr;
 };
 
 // The part the name denotes; false (after an error) when the name is not
 // a part of a signal that the lowering can address.
 bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, SignalPart* part);
+// The byte offset of a record element's value, from the record's IR
+// layout; -1 when the record has no such element.
+int record_field_offset(LowerContext& cx, symbol_t* record, int32_t element);
 // The VHDL type of a signal name's value (aliases without a subtype of
 // their own have the type of the name they stand for).
 symbol_t* signal_name_type(symbol_t* name);

@@ -396,7 +396,7 @@ Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_labe
 
   Expression* guard;
   Statement* advance;
-  if (!range->direction || is_static_expr(range->direction)) {
+  if (static_direction(range)) {
     bool up = range_ascending(range);
     guard = relation(cx, up ? "is_less_than_or_equal_to" : "is_greater_than_or_equal_to", cx.load(index), bound());
     advance = cx.builder().store_var(

@@ -27,6 +27,7 @@
 #include "scopes.h"
 #include "static_values.h"
 #include "token_sets.h"
+#include "tool_profile.h"
 #include "types.h"
 
 namespace expr_fixture {
@@ -129,6 +130,7 @@ inline symbol_t* subprogram(int32_t name, symbol_t* result, std::vector<std::pai
 // test region open; `declare` adds the region's declarations.
 template <typename F>
 inline void start(const std::string& text, F declare, int mode_93 = 1) {
+    use_tool_profile(tool_profile_t());
     install_parser_hooks();
     init_memory();
     init_predefined_names();

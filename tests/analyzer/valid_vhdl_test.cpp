@@ -51,6 +51,7 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"null_slices.vhd"}},
         {{"access_index_constraint.vhd"}},
         {{"indexed_call.vhd"}},
+        {{"entity_again.vhd"}},
         {{"ulogic_package.vhd", "ulogic_package_body.vhd"}, true},
     };
     for (const Case& c : cases) {

@@ -708,7 +708,10 @@ namespace {
 // 9 a file-level variable that cannot.
 class RandomProgram {
 public:
-  RandomProgram(Builder& b, unsigned seed) : b_(b), random_(seed) {}
+  // With `exits`, statements inside loops may also leave a loop early, go
+  // on with an enclosing loop's next pass (VHDL's exit and next) or return
+  // from the middle of the loop (as a process does at a wait).
+  RandomProgram(Builder& b, unsigned seed, bool exits = false) : b_(b), random_(seed), exits_(exits) {}
 
   void generate() {
     static int serial = 0;
@@ -719,8 +722,18 @@ public:
     world().file_block->get_symbol_table()->add_symbol(global_);
     b_.entry();
     for (int i = 0; i < kValues; ++i) b_.mov(value(i), imm(pick(-50, 50)));
-    statements(0);
     Opnd t = b_.v("t");
+    if (exits_) {
+      // The return that loops jump to comes first, so that the walk from
+      // the exit enters the loops through it.
+      b_.jump(kJmp, "start");
+      b_.label("bail");
+      b_.mov(t, value(1));
+      b_.op(kSub, t, value(2));
+      b_.ret(t);
+      b_.label("start");
+    }
+    statements(0);
     b_.mov(t, value(0));
     for (int i = 1; i < kValues; ++i) b_.op(i % 2 ? kAdd : kSub, t, value(i));
     b_.ret(t);
@@ -739,6 +752,15 @@ private:
   void statements(int depth) {
     int count = pick(2, 6);
     for (int k = 0; k < count; ++k) {
+      if (exits_ && !loops_.empty() && pick(0, 3) == 0) {
+        // A conditional jump to the end of a loop, to its counter's
+        // decrement, from any depth of loops inside it, or to a return.
+        const auto& loop = loops_[pick(0, static_cast<int>(loops_.size()) - 1)];
+        const std::string targets[] = {loop.first, loop.second, "bail"};
+        b_.cmp(value(pick(0, kValues - 1)), value(pick(0, kValues - 1)));
+        b_.jump(kJl, targets[pick(0, 2)]);
+        continue;
+      }
       int kind = pick(0, depth < 2 ? 9 : 5);
       if (kind <= 4) {
         static const int ops[] = {kAdd, kSub, kImul};
@@ -762,10 +784,17 @@ private:
         Opnd counter = b_.v(fresh("count"));
         b_.mov(counter, imm(pick(1, 4)));
         b_.label(top);
+        std::string latch = exits_ ? fresh("latch") : "", end = exits_ ? fresh("out") : "";
+        if (exits_) loops_.emplace_back(latch, end);
         statements(depth + 1);
+        if (exits_) {
+          loops_.pop_back();
+          b_.label(latch);
+        }
         b_.op(kSub, counter, imm(1));
         b_.cmp(counter, imm(0));
         b_.jump(kJg, top);
+        if (exits_) b_.label(end);
       }
     }
   }
@@ -774,6 +803,8 @@ private:
   VariableSymbol* locals_[2] = {};
   VariableSymbol* global_ = nullptr;
   std::mt19937 random_;
+  bool exits_;
+  std::vector<std::pair<std::string, std::string>> loops_; // (latch, end) of the enclosing loops
   int labels_ = 0;
 };
 
@@ -785,6 +816,23 @@ TEST_F(Lsra, RandomProgramsComputeTheSameAfterAllocation) {
     Machine before(body(proc));
     long expected = before.run();
     allocate(proc, pass.get());
+    Machine after(body(proc));
+    EXPECT_EQ(after.run(), expected) << listing(body(proc));
+    EXPECT_FALSE(after.virtual_seen);
+  }
+}
+
+// Branches out of loops and returns from their middle: the walk from the
+// exit then meets parts of a loop in other orders.
+TEST_F(Lsra, RandomProgramsWithExitsAndReturnsComputeTheSame) {
+  std::unique_ptr<LsraSuifPass> pass(new_pass("lsra"));
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ProcedureDefinition* proc = make_procedure([seed](Builder& b, long) { RandomProgram(b, seed, true).generate(); }, 0);
+    Machine before(body(proc));
+    long expected = before.run();
+    std::string report;
+    ASSERT_EQ(failure_of([&] { allocate(proc, pass.get()); }, &report), "<no error>") << report;
     Machine after(body(proc));
     EXPECT_EQ(after.run(), expected) << listing(body(proc));
     EXPECT_FALSE(after.virtual_seen);
@@ -836,6 +884,118 @@ TEST_F(Lsra, RegisterClassesAreFoundAgainForEachProcedure) {
   EXPECT_EQ(Machine(body(after)).run(), expected);
   EXPECT_EQ(reused->allocator().spill_loads(), 0) << listing(body(after));
   EXPECT_EQ(listing(body(after)), listing(body(alone)));
+}
+
+} // namespace
+
+namespace {
+
+// A byte value that is set and never read, while seven words are live:
+// it can only take a byte register, so the word evicted for it must hold
+// one. Each rotation of the words' order puts another word in the
+// register that is given up first, esi or edi among them.
+TEST_F(Lsra, AByteValueSetWhileSevenWordsAreLiveTakesAByteRegister) {
+  std::unique_ptr<LsraSuifPass> pass(new_pass("lsra"));
+  Type* byte = generic_types[slot_i8];
+  for (int rotation = 0; rotation < 7; ++rotation) {
+    SCOPED_TRACE("rotation " + std::to_string(rotation));
+    ProcedureDefinition* proc = make_procedure(
+        [byte, rotation](Builder& b, long) {
+          b.entry();
+          for (int i = 0; i < 7; ++i) b.mov(b.v("w" + std::to_string((i + rotation) % 7)), imm(i + 1));
+          b.mov(make_vr_opnd(byte), make_immed_int_opnd(7, byte));
+          for (int i = 1; i < 7; ++i) b.op(i % 2 ? kAdd : kImul, b.v("w0"), b.v("w" + std::to_string(i)));
+          b.ret(b.v("w0"));
+        },
+        0);
+    long expected = Machine(body(proc)).run();
+    std::string report;
+    ASSERT_EQ(failure_of([&] { allocate(proc, pass.get()); }, &report), "<no error>") << report;
+    EXPECT_EQ(Machine(body(proc)).run(), expected) << listing(body(proc));
+    for (int reg : registers_of_width(body(proc), 8)) EXPECT_EQ(kRegisters[reg].width, 8) << kRegisters[reg].name;
+  }
+}
+
+} // namespace
+
+namespace {
+
+// A loop whose body returns from its middle (as a process loop does at a
+// wait): the walk from the exit meets that return first and numbers the
+// loop's header, which defines x, before the rest of the body, which reads
+// x. Values made and used after the read compete for its register.
+void return_in_loop_body(Builder& b, long n, bool return_first) {
+  b.entry();
+  b.mov(b.v("n"), imm(n));
+  b.mov(b.v("s"), imm(0));
+  b.label("top");
+  b.mov(b.v("x"), b.v("n"));
+  b.op(kImul, b.v("x"), imm(7));
+  b.cmp(b.v("n"), imm(100));
+  b.jump(kJg, "leave");
+  for (int i = 1; i <= 4; ++i) {
+    b.mov(b.v("y" + std::to_string(i)), b.v("s"));
+    b.op(kAdd, b.v("y" + std::to_string(i)), imm(i));
+  }
+  b.op(kAdd, b.v("s"), b.v("x"));
+  for (int i = 1; i <= 4; ++i) b.op(kAdd, b.v("s"), b.v("y" + std::to_string(i)));
+  b.op(kSub, b.v("n"), imm(1));
+  b.cmp(b.v("n"), imm(0));
+  if (return_first) {
+    b.jump(kJle, "done");
+    b.jump(kJmp, "top");
+    b.label("leave");
+    b.ret(b.v("x"));
+    b.label("done");
+    b.ret(b.v("s"));
+  } else {
+    b.jump(kJg, "top");
+    b.ret(b.v("s"));
+    b.label("leave");
+    b.ret(b.v("x"));
+  }
+}
+
+TEST_F(Lsra, AValueReadInALoopBodyNumberedAfterItsDefinition) {
+  std::unique_ptr<LsraSuifPass> pass(new_pass("lsra"));
+  for (bool return_first : {true, false}) {
+    for (long n : {1, 3, 200}) {
+      SCOPED_TRACE(std::string(return_first ? "return first" : "return last") + " with " + std::to_string(n));
+      ProcedureDefinition* proc =
+          make_procedure([return_first](Builder& b, long n) { return_in_loop_body(b, n, return_first); }, n);
+      long expected = Machine(body(proc)).run();
+      std::string report;
+      ASSERT_EQ(failure_of([&] { allocate(proc, pass.get()); }, &report), "<no error>") << report;
+      EXPECT_EQ(Machine(body(proc)).run(), expected) << listing(body(proc));
+    }
+  }
+}
+
+} // namespace
+
+namespace {
+
+// More than a thousand candidates in one procedure (an ordinary size for
+// a process): every one is classified where it first appears, and the
+// run prints nothing.
+TEST_F(Lsra, AThousandCandidatesAllocateWithoutWarnings) {
+  std::unique_ptr<LsraSuifPass> pass(new_pass("lsra"));
+  ProcedureDefinition* proc = make_procedure(
+      [](Builder& b, long) {
+        b.entry();
+        b.mov(b.v("t"), imm(0));
+        for (int i = 0; i < 1100; ++i) {
+          b.mov(b.v("v" + std::to_string(i)), imm(i % 7));
+          b.op(kAdd, b.v("t"), b.v("v" + std::to_string(i)));
+        }
+        b.ret(b.v("t"));
+      },
+      0);
+  long expected = Machine(body(proc)).run();
+  testing::internal::CaptureStderr();
+  allocate(proc, pass.get());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(Machine(body(proc)).run(), expected);
 }
 
 } // namespace

@@ -270,7 +270,7 @@ TEST(LowerAggregates, DefaultValueBlocksHoldTheLeftmostValue) {
       {"bit", bit_type, "0"},
       {"range 10 downto 5", subtype("small", integer_type, int_range(10, 5, false)), "10"},
       {"range 5 to 10", subtype("up", integer_type, int_range(5, 10)), "5"},
-      {"time", time_type, "{0:0 32:0}"},
+      {"time", time_type, "{0:0 32:-2147483648}"},
       {"universal real", universal_real, "-3.4e+38"},
       {"record with filler", record_of("cb", {{"i", integer_type}, {"c", character}}), "{0:-2147483648 32:0 40:0 48:0 56:0}"},
       {"record aligned", record_of("ci", {{"c", character}, {"i", integer_type}}), "{0:0 32:-2147483648}"},

@@ -184,11 +184,7 @@ TEST(LowerBlocks, ElaboratorsInterfaceMarkIsNotTakenForASharedBody) {
 
 TEST(LowerBlocks, PathAttributeInsideMarksTheBlockOnly) {
   BlockWorld w;
-  symbol_t* attribute = named(new_symbol(SK_ATTRIBUTE), "path_name");
-  attribute->name = 358;
-  symbol_t* node = new_symbol(SK_ATTRIBUTE_NAME);
-  set_word(node, 0, w.inner);
-  set_word(node, 1, attribute);
+  symbol_t* node = path_name_of(w.inner);
   // An assertion on the attribute inside the block.
   stmt_t* assertion = statement(STMT_ASSERT, 13, {leaf(enum_literal(boolean_type, 0)), leaf(node), nullptr});
   w.lower(statements({assertion}));
@@ -255,6 +251,26 @@ TEST(LowerInstanceInterface, FormalsTakeTheirActuals) {
   ASSERT_EQ(w.cx.variable_of.count(w.en), 1u);
   EXPECT_NE(w.cx.variable_of.at(w.en), w.cx.variable_of.at(w.x));
   EXPECT_NE(w.en->payload[2], 0);
+}
+
+// A port associated with an element of a signal stands for that element:
+// it becomes an alias of the actual name, with no storage of its own.
+TEST(LowerInstanceInterface, PortOfAPartOfASignalIsAnAliasOfThePart) {
+  InterfaceWorld w;
+  symbol_t* part = new_symbol(SK_INDEXED_NAME);
+  set_word(part, 0, w.x);
+  w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, part),
+        association(FORM_OPEN, nullptr, nullptr));
+  w.lower(statements({}));
+  ASSERT_TRUE(w.messages.empty()) << w.messages.front();
+  EXPECT_EQ(w.o->kind, SK_ALIAS);
+  EXPECT_EQ(alias_name(w.o), part);
+  EXPECT_EQ(alias_type(w.o), bit_type) << "the formal's own subtype";
+  EXPECT_EQ(w.o->flags & SF_MODE, 0u);
+  EXPECT_EQ(object_of_name(w.o), w.x);
+  std::vector<symbol_t*> declared = w.declared();
+  EXPECT_EQ(std::count(declared.begin(), declared.end(), w.o), 0);
+  EXPECT_EQ(w.cx.variable_of.count(w.o), 0u);
 }
 
 TEST(LowerInstanceInterface, OpenFormalsKeepTheirDefaults) {
@@ -359,11 +375,15 @@ TEST(LowerInstanceInterface, UnboundFormsAreReported) {
          w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_OPEN, nullptr, nullptr),
                association(FORM_OPEN, nullptr, nullptr));
        }},
-      {"a port associated with part of a signal",
+      {"a port associated with an aggregate of signals",
        [](InterfaceWorld& w) {
-         symbol_t* part = new_symbol(SK_INDEXED_NAME);
-         set_word(part, 0, w.x);
-         w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, part),
+         symbol_t* aggregate = new_symbol(SK_AGGREGATE);
+         w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, aggregate),
+               association(FORM_OPEN, nullptr, nullptr));
+       }},
+      {"a port whose name actual is lost",
+       [](InterfaceWorld& w) {
+         w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, nullptr),
                association(FORM_OPEN, nullptr, nullptr));
        }},
       {"a formal conversion whose function is not known",

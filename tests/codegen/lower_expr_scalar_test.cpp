@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "lower_expr_run.h"
 
@@ -198,16 +199,27 @@ TEST(LowerExprScalar, TimeComparisons) {
 // Static TIME values become two words of the signed count.
 TEST(LowerExprScalar, TimeConstants) {
   Lowering l;
-  const double values[] = {1e6, -2e6, -1.0, 4294967296.0 * 3 + 5, 0.0};
+  const struct {
+    double fs;
+    int64_t count;
+  } values[] = {
+      {1e6, 1000000},
+      {-2e6, -2000000},
+      {-1.0, -1},
+      {4294967296.0 * 3 + 5, 0x300000005LL},
+      {0.0, 0},
+      {TIME_HIGH_FS, INT64_MAX},  // exactly, not the largest double below 2^63
+      {TIME_LOW_FS, INT64_MIN},
+  };
   std::vector<Lowering::Case> built;
-  for (double fs : values) built.push_back(l.assign(leaf(time_constant(fs)), time_type));
+  for (const auto& v : values) built.push_back(l.assign(leaf(time_constant(v.fs)), time_type));
   ASSERT_TRUE(l.world.messages.empty()) << l.world.messages[0];
   LoadedImage image;
   for (size_t i = 0; i < built.size(); ++i) {
     image.run(built[i].procedure);
     int64_t got;
     memcpy(&got, image.address(built[i].result), 8);
-    EXPECT_EQ(got, static_cast<int64_t>(values[i])) << values[i];
+    EXPECT_EQ(got, values[i].count) << values[i].fs;
   }
 }
 

@@ -1,6 +1,7 @@
 // Process procedures and waits: the fixed layout the kernel relies on, and
 // every form of wait statement as calls of the kernel's wait entries.
 #include "design_lowering.h"
+#include "expression_lowering.h"
 #include "lower_world.h"
 #include "processes.h"
 #include "statements.h"
@@ -169,6 +170,76 @@ TEST(LowerProcess, WaitInASharedBodyProcessWaitsAsASubprogramButResumesAsAProces
   EXPECT_NE(text.find("call _do_sp_wait(&L4, &_depends, 0)\n  return\n  label L4\n  call &_resume_instr()"),
             std::string::npos)
       << text;
+}
+
+// Parts of signals need the full expression lowering: v is a signal
+// declared (7 downto 0).
+struct PartWorld : ProcessWorld {
+  ExpressionLowerer expressions{cx};
+  symbol_t* bits = array_of("byte", bit_type, {int_range(7, 0, false)});
+  symbol_t* v = object(SK_SIGNAL, "v", bits);
+
+  PartWorld() {
+    cx.set_expressions(&expressions);
+    declare_global_object(cx, v, bits);
+  }
+  symbol_t* slice(int left, int right) {
+    symbol_t* s = new_symbol(SK_SLICE_NAME);
+    set_word(s, 0, v);
+    set_word(s, 1, int_range(left, right, false));
+    return s;
+  }
+};
+
+// A slice and a record element that is itself a record are watched at
+// every scalar in them, so that neither an event elsewhere in the signal
+// wakes the process nor one on a later scalar of the part is missed; a
+// whole signal at its own address.
+TEST(LowerProcess, CompositePartsAreWatchedScalarByScalar) {
+  PartWorld w;
+  symbol_t* inner = record_of("inner", {{"x", integer_type}, {"y", bit_type}});
+  symbol_t* outer = record_of("outer", {{"p", integer_type}, {"q", inner}});
+  symbol_t* r = object(SK_SIGNAL, "r", outer);
+  declare_global_object(w.cx, r, outer);
+  symbol_t* slice = w.slice(5, 3);
+  symbol_t* q = new_symbol(SK_SELECTED_NAME);
+  set_word(q, 0, r);
+  q->payload[1] = name_id("q");
+  q->flags |= SF_NAME_SUFFIX;
+  w.lower({}, cells({slice, w.s, q}));
+  ASSERT_TRUE(w.messages.empty()) << w.messages.front();
+  // v(5 downto 3) of v(7 downto 0): the bytes at 2, 3 and 4; r.q of r:
+  // q.x at 4 and q.y at 8.
+  EXPECT_EQ(sensitivity_entries(w),
+            (std::vector<std::string>{"(convert (add &_#S_ 2))", "(convert (add &_#S_ 3))", "(convert (add &_#S_ 4))",
+                                      "(convert &_#S_)", "(convert (add &_#S_ 4))", "(convert (add &_#S_ 8))", "0"}));
+}
+
+// A slice at the start of its signal shares the signal's address, where
+// the kernel wakes on every event of the signal: the process keeps a copy
+// of the slice while it waits and waits again when the slice is unchanged.
+// A slice elsewhere needs no copy.
+TEST(LowerProcess, PartAtTheStartOfItsSignalWaitsAgainWhenUnchanged) {
+  for (int left : {7, 5}) {
+    PartWorld w;
+    std::string text = w.lower({}, cells({w.slice(left, left - 3)}));
+    ASSERT_TRUE(w.messages.empty()) << w.messages.front();
+    size_t copy = text.find("call &_memcpy(");
+    size_t wait = text.find("call _do_std_wait(&L4, &_depends, 0)");
+    size_t compare = text.find("&_memcmp(");
+    size_t again = text.find("call _cont_wait(&L4, 0)");
+    if (left == 5) {
+      EXPECT_EQ(copy, std::string::npos) << text;
+      EXPECT_EQ(again, std::string::npos) << text;
+      continue;
+    }
+    ASSERT_NE(copy, std::string::npos) << text;
+    ASSERT_NE(compare, std::string::npos) << text;
+    ASSERT_NE(again, std::string::npos) << text;
+    EXPECT_LT(copy, wait) << text;
+    EXPECT_LT(wait, compare) << text;
+    EXPECT_LT(compare, again) << text;
+  }
 }
 
 TEST(LowerProcess, SensitivityItemThatIsNoSignalIsAnInternalError) {

@@ -151,6 +151,16 @@ inline symbol_t* record_of(const char* name, std::vector<std::pair<const char*, 
 
 inline uint32_t requirement_flags(int code) { return static_cast<uint32_t>(code) << 17; }
 
+// The attribute name prefix'PATH_NAME.
+inline symbol_t* path_name_of(symbol_t* prefix) {
+  symbol_t* attribute = named(new_symbol(SK_ATTRIBUTE), "path_name");
+  attribute->name = 358;
+  symbol_t* node = new_symbol(SK_ATTRIBUTE_NAME);
+  set_word(node, 0, prefix);
+  set_word(node, 1, attribute);
+  return node;
+}
+
 inline symbol_t* standard(const char* name) {
   for (decl_link_t* l = ident_scope(standard_package)->first; l; l = l->next)
     if (l->symbol && l->symbol->name == name_id(name)) return l->symbol;

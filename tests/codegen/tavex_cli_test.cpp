@@ -321,23 +321,19 @@ TEST(TavexLowering, AnErrorNamesTheStatementAndLeavesNoImage) {
 }
 
 // Ports mapped to an element and to slices of signals, elaborated without
-// substitution: the design file keeps no name for such an actual, and a
-// port bound as a signal of its own would neither follow nor drive those
-// bits, so the code generator refuses the instance instead of making an
-// image that simulates wrongly (with -fn the design runs: regress port_parts).
-TEST(TavexLowering, PortsMappedToPartsOfSignalsNeedTheSubstitution) {
+// substitution: the design file keeps the actual names (name records), and
+// the code generator binds each port to exactly those bits (the regress
+// case port_parts_bound simulates the image).
+TEST(TavexLowering, PortsMappedToPartsOfSignalsBindWithoutTheSubstitution) {
     ScratchDir dir;
     dir.write("port_parts.vhd", read_file(std::string(TESTS_SOURCE_DIR) + "/regress/port_parts.vhd"));
     ASSERT_EQ(run_tool(tool_path("velmor"), {"port_parts.vhd"}, dir.path()).exit_code, 0);
     ASSERT_EQ(run_tool(tool_path("brisken"), {"port_parts.zq", "port_parts.an", "port_parts"}, dir.path()).exit_code,
               0);
     RunResult r = tavex(dir, {"port_parts.zq", "port_parts.vx"});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.out.find("port_parts.vhd(41): Error C0034 : Internal error lower_block: interface of u not "
-                         "substituted (elaborate with -fn)"),
-              std::string::npos)
-        << r.out;
-    EXPECT_FALSE(dir.exists("port_parts.vx"));
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out.find("not substituted"), std::string::npos) << r.out;
+    EXPECT_TRUE(dir.exists("port_parts.vx"));
 }
 
 }  // namespace

@@ -296,7 +296,17 @@ void design() {
     set_word(port_map, 5, standard(ID_BIT));
     set_word(port_map, 6, converted);
     port_map->flags |= 0x20;
-    set_word(blk, 4, cells({port_map}));
+    // A port mapped to an element of a signal: the name node travels as a
+    // name record of its own.
+    symbol_t* element = new_symbol(SK_INDEXED_NAME);
+    set_word(element, 0, s);
+    auto* element_index = static_cast<index_cell_t*>(alloc_node(sizeof(index_cell_t)));
+    element_index->expr = leaf(anonymous_int(3));
+    set_word(element, 1, element_index);
+    symbol_t* part_map = new_symbol(SK_ASSOCIATION);
+    set_word(part_map, 3, element);
+    set_word(part_map, 5, standard(ID_BIT));
+    set_word(blk, 4, cells({port_map, part_map}));
 
     symbol_t* config_spec = define_symbol(ID_ANONYMOUS, SK_CONFIG_SPEC);
     auto* binding = static_cast<word_t*>(alloc_node(BINDING_WORDS * sizeof(word_t)));
@@ -345,6 +355,43 @@ void context_chain() {
     set_word(e, 2, item);
 }
 
+// Maps whose actuals are name nodes rather than declared symbols: an
+// attribute name (`S'LOW`), an individual association's aggregate and an
+// element of a signal (`S(3)`).
+void name_node_actuals() {
+    package("NAMES");
+    symbol_t* s = define_symbol(id("S"), SK_SIGNAL);
+    set_word(s, 1, standard(ID_BIT_VECTOR));
+    symbol_t* attr = new_symbol(SK_ATTRIBUTE_NAME);
+    set_word(attr, 0, s);
+    set_word(attr, 1, standard(ID_BIT));
+    symbol_t* indexed = new_symbol(SK_INDEXED_NAME);
+    set_word(indexed, 0, s);
+    auto* index = static_cast<index_cell_t*>(alloc_node(sizeof(index_cell_t)));
+    index->expr = leaf(anonymous_int(3));
+    set_word(indexed, 1, index);
+    symbol_t* aggr = new_symbol(SK_AGGREGATE);
+    set_word(aggr, 0, standard(ID_BIT_VECTOR));
+    auto* element = static_cast<aggregate_element_t*>(alloc_node(sizeof(aggregate_element_t)));
+    auto* choice = static_cast<choice_t*>(alloc_node(sizeof(choice_t)));
+    choice->kind = CHOICE_EXPR;
+    choice->expr = leaf(anonymous_int(2));
+    element->choices = choice;
+    element->expr = leaf(anonymous_int(1));
+    set_word(aggr, 1, element);
+    std::vector<symbol_t*> associations;
+    for (symbol_t* actual : {attr, aggr, indexed}) {
+        symbol_t* association = new_symbol(SK_ASSOCIATION);
+        set_word(association, 3, actual);
+        set_word(association, 5, standard(ID_BIT_VECTOR));
+        associations.push_back(association);
+    }
+    symbol_t* blk = fixture::region("BLK", SK_BLOCK);
+    set_word(blk, 3, cells({associations[0], associations[1]}));
+    set_word(blk, 4, cells({associations[2]}));
+    pop_scope();
+}
+
 struct RoundTripCase {
     const char* name;
     void (*build)();
@@ -358,6 +405,7 @@ const RoundTripCase round_trip_cases[] = {
     {"subprograms with parameters", subprograms},
     {"entity, architecture, configuration and their contents", design},
     {"context chain naming a unit of the same file", context_chain},
+    {"association actuals that are name nodes", name_node_actuals},
 };
 
 class ObjectFile : public ::testing::Test {

@@ -67,10 +67,11 @@ TEST_F(Elaborate, FlatDesignWithPackages) {
                                dir.at("pkg_q") + "\ndone\n");
     EXPECT_EQ(r.exit_code, 0);
     std::string text = dump("flat.zq");
-    // p uses q: p's objects stand before q's in the global package.
+    // p uses q: p's objects stand before q's in the global package, each
+    // package's in its own list order.
     EXPECT_EQ(text.substr(0, text.find("code\n")),
               "unit architecture rtl\nunit entity flat\nunit package global\n"
-              "  object p_start\n  object q_shared\n  object q_limit\n");
+              "  object p_start\n  object q_limit\n  object q_shared\n");
     std::vector<std::string> heads;
     for (const std::string& line : lines_of(text))
         if (!line.empty() && line[0] != ' ') heads.push_back(line);

@@ -57,12 +57,12 @@ protected:
     }
 };
 
-TEST_F(Packages, ObjectsInReverseListOrder) {
+TEST_F(Packages, ObjectsInListOrder) {
     symbol_t* p = package("p", {{"c1", SK_CONSTANT}, {"t", SK_ENUM_TYPE}, {"s", SK_SIGNAL},
                                 {"f", SK_SUBPROGRAM}, {"v", SK_VARIABLE}, {"fl", SK_FILE_OBJECT}});
     record_package_objects(p);
     collect_package_objects();
-    EXPECT_EQ(global_names(), (std::vector<std::string>{"fl", "v", "s", "c1"}));
+    EXPECT_EQ(global_names(), (std::vector<std::string>{"c1", "s", "v", "fl"}));
     EXPECT_EQ(p->package, package_list);
 }
 

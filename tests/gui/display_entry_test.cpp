@@ -143,6 +143,24 @@ TEST(DisplayModel, RemovingADisplayClearsItsSelectionMark) {
     EXPECT_TRUE(model.marked(&clk, 1));
 }
 
+TEST(DisplayModel, MarksAreKeptByNameNotByTheHierarchyNode) {
+    // A reload frees the hierarchy while the marks stay: removing a display
+    // afterwards must not read the old node, and clears the mark by name.
+    types t;
+    display_model model;
+    char path[] = "top.clk";
+    interface_t clk{};
+    clk.path_name = path;
+    one_value traced({0});
+    model.select_mark(&clk, 0);
+    model.add(&traced.head, "top.clk", &t.bit, 0, 1, 0, nullptr);
+    memcpy(path, "top.new", sizeof path);  // the node's memory reused
+    model.remove(&traced.head);
+    EXPECT_FALSE(model.marked(&clk, 0));
+    memcpy(path, "top.clk", sizeof path);
+    EXPECT_FALSE(model.marked(&clk, 0));
+}
+
 TEST(DisplayModel, TheKernelsHooksFillTheListsOfTheProgram) {
     types t;
     front_end_hooks hooks = {};

@@ -56,19 +56,16 @@ inline std::map<std::string, std::string> session_environment(const ScratchDir& 
 }
 
 // Runs ornvale with `args` under ornvale_screenshot.sh (see there), which
-// keeps the screen once the start script has made `ready`. `display_base`
-// keeps the virtual displays of test programs that run at once apart.
+// keeps the screen once the start script has made `ready`.
 inline RunResult run_screenshot_session(const ScratchDir& dir, const std::string& ready,
                                         const std::vector<std::string>& args,
-                                        const std::map<std::string, std::string>& extra_env, int display_base) {
-    std::string first_display = std::to_string(display_base + (getpid() % 400) * 10);
-    std::vector<std::string> argv = {"-a", "-n", first_display, "-s", "-screen 0 1280x1024x24",
-                                     TESTS_SOURCE_DIR "/gui/ornvale_screenshot.sh", tool_path("ornvale"), dir.path(),
+                                        const std::map<std::string, std::string>& extra_env) {
+    std::vector<std::string> argv = {TESTS_SOURCE_DIR "/gui/ornvale_screenshot.sh", tool_path("ornvale"), dir.path(),
                                      ready};
     argv.insert(argv.end(), args.begin(), args.end());
     std::map<std::string, std::string> env = session_environment(dir);
     for (auto& [name, value] : extra_env) env[name] = value;
-    return run_tool(find_on_path("xvfb-run"), argv, dir.path(), env, "", 540);
+    return run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, dir.path(), env, "", 540);
 }
 
 // Keeps a file of the scratch folder beside the build's other test output,
@@ -85,12 +82,9 @@ inline void keep_artifact(const ScratchDir& dir, const std::string& name, const 
 // Message boxes print to standard error, TextIO and transcript lines to
 // standard output.
 inline RunResult run_ornvale(const ScratchDir& dir, const std::vector<std::string>& args, int timeout_seconds = 300) {
-    // Two xvfb-run -a that start at once from the same display number can
-    // both take it: each test process starts its search at a number of its own.
-    std::string first_display = std::to_string(105 + (getpid() % 400) * 10);
-    std::vector<std::string> argv = {"-a", "-n", first_display, "-s", "-screen 0 1280x1024x24", tool_path("ornvale")};
+    std::vector<std::string> argv = {tool_path("ornvale")};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_tool(find_on_path("xvfb-run"), argv, dir.path(), session_environment(dir), "", timeout_seconds);
+    return run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, dir.path(), session_environment(dir), "", timeout_seconds);
 }
 
 inline RunResult run_ornvale(const ScratchDir& dir, const std::string& image) {
@@ -103,6 +97,6 @@ inline RunResult run_ornvale(const ScratchDir& dir, const std::string& image) {
     do {                                                                                                  \
         if (!std::filesystem::exists(tool_path("ornvale")))                                               \
             GTEST_SKIP() << "ornvale was not built (no i386 wxWidgets)";                                  \
-        for (const char* tool : {"xvfb-run", ##__VA_ARGS__})                                              \
+        for (const char* tool : {"Xvfb", ##__VA_ARGS__})                                              \
             if (find_on_path(tool).empty()) GTEST_SKIP() << tool << " is not installed";                  \
     } while (0)

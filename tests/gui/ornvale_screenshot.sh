@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the interactive simulator on the X display that xvfb-run gives it,
+# Runs the interactive simulator on the X display that with_xvfb.sh gives it,
 # waits until its start script has made READY_FILE in SCRATCH_DIR and the
 # screen has stopped changing, keeps the screen as SCRATCH_DIR/screenshot.png
 # and .ppm, and ends the program. Reports "ready" or "not ready", then

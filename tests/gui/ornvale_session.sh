@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one session of the interactive simulator on the X display that
-# xvfb-run gives it, and reports what a user would see on standard output:
+# with_xvfb.sh gives it, and reports what a user would see on standard output:
 #   window W H X Y    the main frame's geometry, from xwininfo
 #   pixel X Y R G B   colours of the screenshot at the probes asked for
 #   exit N            how the program ended

@@ -48,7 +48,7 @@ TEST(OrnvaleSimCommands, ReplayRunsToTheSameTimeWithTheSameWaveforms) {
               "}\n");
     dir.write(".wxkvr", wide_layout);
     RunResult r = run_screenshot_session(dir, "sub/ran.txt", {"sub/counter.vx", "sub/counter.env"},
-                                         {{"NEXT_KEYS", "alt+e r"}, {"NEXT_READY", "sub/replayed.txt"}}, 125);
+                                         {{"NEXT_KEYS", "alt+e r"}, {"NEXT_READY", "sub/replayed.txt"}});
     const std::string report = r.out + "\nprogram's errors:\n" + dir.read("stderr.txt");
     ASSERT_NE(r.out.find("\nready 2\n"), std::string::npos) << report;
     keep_artifact(dir, "screenshot.png", "before_replay.png");

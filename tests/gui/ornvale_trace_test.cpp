@@ -21,7 +21,7 @@ TEST(OrnvaleTrace, TheClockShowsAsLevelsTheCountWithCrossingsAndTheWatchLine) {
     dir.write("counter.tcl", "simfor 200ns\nclose [open ran.txt w]\n");
     // A wide frame with the panes side by side and a narrow name column.
     dir.write(".wxkvr", "[skvr]\ngeometry=1200x700+0+0\nMDIMode=tile\ntraceLayout=8\n");
-    RunResult r = run_screenshot_session(dir, "ran.txt", {"counter.vx", "counter.env"}, {}, 115);
+    RunResult r = run_screenshot_session(dir, "ran.txt", {"counter.vx", "counter.env"}, {});
     const std::string report = r.out + "\nprogram's errors:\n" + dir.read("stderr.txt");
     ASSERT_NE(r.out.find("ready\n"), std::string::npos) << report;
     EXPECT_EQ(r.out.find("not ready"), std::string::npos) << report;

@@ -27,11 +27,7 @@ struct session {
 session run_session(const ScratchDir& home, const std::vector<std::string>& keys,
                     const std::vector<std::string>& args, const std::string& probes = "",
                     const std::map<std::string, std::string>& extra_env = {}) {
-    // Two xvfb-run -a that start at once from the same display number can
-    // both take it: each test process starts its search at a number of its own.
-    std::string first_display = std::to_string(100 + (getpid() % 400) * 10);
-    std::vector<std::string> argv = {"-a", "-n", first_display, "-s", "-screen 0 1280x1024x24",
-                                     TESTS_SOURCE_DIR "/gui/ornvale_session.sh", tool_path("ornvale"), home.path()};
+    std::vector<std::string> argv = {TESTS_SOURCE_DIR "/gui/ornvale_session.sh", tool_path("ornvale"), home.path()};
     argv.insert(argv.end(), keys.begin(), keys.end());
     argv.push_back("--");
     argv.insert(argv.end(), args.begin(), args.end());
@@ -40,7 +36,7 @@ session run_session(const ScratchDir& home, const std::vector<std::string>& keys
                                               {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
                                               {"NO_AT_BRIDGE", "1"},          {"LANG", "C.UTF-8"}};
     for (auto& [name, value] : extra_env) env[name] = value;
-    s.run = run_tool(find_on_path("xvfb-run"), argv, home.path(), env, "", kTimeout);
+    s.run = run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, home.path(), env, "", kTimeout);
     for (auto& line : lines_of(s.run.out)) {
         std::istringstream words(line);
         std::string key;
@@ -71,7 +67,7 @@ void keep_screenshot(const ScratchDir& home, const std::string& name) {
 #define SKIP_WITHOUT_DISPLAY_TOOLS()                                                                        \
     do {                                                                                                    \
         if (!fs::exists(tool_path("ornvale"))) GTEST_SKIP() << "ornvale was not built (no i386 wxWidgets)"; \
-        for (const char* t : {"xvfb-run", "xdotool", "import", "xwininfo"})                                 \
+        for (const char* t : {"Xvfb", "xdotool", "import", "xwininfo"})                                 \
             if (find_on_path(t).empty()) GTEST_SKIP() << t << " is not installed: scripts/install-deps.sh installs it";   \
     } while (0)
 

@@ -41,7 +41,7 @@ begin
     assert s = 10 and ss = 10 report "range 10 downto 5 default wrong" severity error;
     assert u = 5 report "range 5 to 10 default wrong" severity error;
     assert i = -2147483647 - 1 report "INTEGER default wrong" severity error;
-    assert t = 0 fs and d = 0 fs report "TIME default wrong" severity error;
+    assert t = time'left and d = 0 fs report "TIME default wrong" severity error;
     assert r < -1.0e38 report "REAL default wrong" severity error;
     assert h = red report "enumeration default wrong" severity error;
     assert x.c = nul and x.i = -2147483647 - 1 and x.s = 10 report "record default wrong" severity error;

@@ -6,6 +6,8 @@
 // elaborator, "stdin:f" gives the file f as the simulator's standard input,
 // "data:f" copies the file f into the directory before the run, and
 // "writes:f" compares the file f that the run writes with <case>.f.
+// "ieee:vital" analyses the VITAL packages into a copy of the IEEE library
+// and gives it to the analyzer and the elaborator.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "run_tool.h"
 #include "scratch_dir.h"
+#include "vital_library.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ struct RegressCase {
     std::vector<std::string> elaborator_options;
     std::string standard_input;
     std::vector<std::string> data_files, written_files;
+    bool vital = false;
 };
 
 // Test listings name a case by its name alone.
@@ -52,6 +56,8 @@ std::vector<RegressCase> read_cases() {
                 c.data_files.push_back(option.substr(5));
             else if (option.rfind("writes:", 0) == 0)
                 c.written_files.push_back(option.substr(7));
+            else if (option == "ieee:vital")
+                c.vital = true;
             else
                 c.options.push_back(option);
         }
@@ -75,8 +81,14 @@ TEST_P(Regress, SimulatesAsExpected) {
     ScratchDir dir;
     dir.write(c.source, read_file(regress_dir + c.source));
     for (const std::string& data : c.data_files) dir.write(data, read_file(regress_dir + data));
-    ASSERT_TRUE(step("velmor", {c.source, "design.an"}, dir));
+    std::vector<std::string> analysis = {c.source, "design.an"};
     std::vector<std::string> elaboration = c.elaborator_options;
+    if (c.vital) {
+        ASSERT_EQ(make_ieee_library_with_vital(dir), "");
+        analysis.insert(analysis.begin(), "-L" + dir.at("ieee"));
+        elaboration.insert(elaboration.begin(), "-L" + dir.at("ieee"));
+    }
+    ASSERT_TRUE(step("velmor", analysis, dir));
     for (const std::string& a : {std::string("design.zq"), std::string("design.an"), c.top}) elaboration.push_back(a);
     ASSERT_TRUE(step("brisken", elaboration, dir));
     ASSERT_TRUE(step("tavex", {"design.zq", "design.vx"}, dir));

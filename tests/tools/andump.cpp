@@ -18,6 +18,7 @@
 #include "object_header.h"
 #include "object_records.h"
 #include "operand_encoding.h"
+#include "tool_profile.h"
 
 namespace {
 
@@ -363,6 +364,7 @@ int dump_index(FILE* f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    use_tool_profile(tool_profile_t());
     if (argc != 2) {
         fprintf(stderr, "usage: andump <file.an | file.lib>\n");
         return 2;

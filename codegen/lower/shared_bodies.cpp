@@ -1,0 +1,429 @@
+#include "shared_bodies.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "call_resolution.h"
+#include "design_lowering.h"
+#include "factory.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "ir_utils.h"
+#include "kernel_abi.h"
+#include "lower_context.h"
+#include "payload_access.h"
+#include "predefined.h"
+#include "runtime_decls.h"
+#include "scopes.h"
+#include "signal_descriptors.h"
+#include "statements.h"
+#include "static_values.h"
+#include "string_literals.h"
+#include "symbol_words.h"
+#include "types.h"
+
+namespace {
+
+// Object flags: reached through a pointer held in a variable, through a
+// signal descriptor; block flag of an instance that runs a shared body.
+constexpr uint32_t kIndirectObject = 0x10000;
+constexpr uint32_t kDescriptorSignal = 0x800000;
+constexpr uint32_t kContextInstance = 0x10;
+// Association flags: a conversion function applies to the actual or the formal.
+constexpr uint32_t kConversions = 0x10 | 0x20;
+// The instance block's word that names the shared body it runs.
+constexpr int kSharedBodyWord = 8;
+// The record's first two pointers: the instance's instance-name and
+// path-name prefixes.
+constexpr int kNameFields = 2;
+
+enum class FieldKind { kPort, kSignal, kVariable, kGeneric, kName };
+
+struct Field {
+  FieldKind kind;
+  symbol_t* object;         // the body's object; kName: its STRING object, once asked for
+  VariableSymbol* pointer;  // the global the body reaches it through
+  std::string text;         // kName: the name relative to the instance
+  PathForm form;
+};
+
+struct SharedBody {
+  symbol_t* block = nullptr;
+  symbol_t* architecture = nullptr;
+  std::vector<Field> fields;
+  ProcedureDefinition* reload = nullptr;
+  // Objects of the body whose initial value reads the body's own objects:
+  // given it with each instance's context.
+  std::vector<std::pair<symbol_t*, expr_t*>> initial_values;
+};
+
+std::map<symbol_t*, SharedBody*> bodies;
+SharedBody* current_body = nullptr;
+// The blocks of the instances whose own objects wait to be initialised.
+std::vector<scope_t*> uninitialised_instances;
+
+std::string hex(uint32_t value) {
+  char text[16];
+  snprintf(text, sizeof text, "%x", value);
+  return text;
+}
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+PointerType* void_pointer(LowerContext& cx) { return cx.runtime().void_pointer_type(); }
+
+// The kernel's pointer to the running process's context record.
+VariableSymbol* rcontext(LowerContext& cx) {
+  VariableSymbol*& variable = cx.shared_tables["_rcontext"];
+  if (!variable) {
+    variable = create_variable_symbol(cx.env(), cx.qualified(void_pointer(cx)), IdString("_rcontext"), false);
+    cx.env()->get_file_set_block()->get_external_symbol_table()->add_symbol(variable);
+    set_import_sym(variable, kernel_abi::kImportRcontext);
+  }
+  return variable;
+}
+
+// The type string literals have: the address of a five-word array value.
+PointerType* string_value_pointer(LowerContext& cx) {
+  ArrayType* value = cx.types()->get_array_type_from_bounds(cx.qualified(cx.runtime().int_type()), IInteger(0L),
+                                                            IInteger(4L));
+  return cx.types()->get_pointer_type(cx.qualified(value));
+}
+
+// An initial value that reads nothing of the body: it can be the initial
+// value of an instance's own copy.
+bool context_free(expr_t* initial) {
+  return !initial || (is_plain_leaf(initial) && initial->leaf &&
+                      (initial->leaf->kind == SK_CONSTANT || initial->leaf->kind == SK_ENUM_LITERAL));
+}
+
+Field& add_field(LowerContext& cx, SharedBody& body, FieldKind kind, symbol_t* object, const std::string& name) {
+  PointerType* type = kind == FieldKind::kPort || kind == FieldKind::kSignal
+                          ? cx.types()->get_pointer_type(cx.qualified(rt.sd_t))
+                          : void_pointer(cx);
+  VariableSymbol* pointer = cx.new_global(name, cx.qualified(type));
+  cx.define_global(pointer, nullptr);
+  body.fields.push_back(Field{kind, object, pointer, std::string(), kPathNameForm});
+  return body.fields.back();
+}
+
+// The body's signals and variables (its ports, the signals and variables
+// of its declarations and processes, the generics its instances set) are
+// reached through the record.
+void add_object_field(LowerContext& cx, SharedBody& body, symbol_t* object) {
+  bool interface = object->flags & kInterfaceObject;
+  FieldKind kind;
+  if (object->kind == SK_SIGNAL)
+    kind = interface ? FieldKind::kPort : FieldKind::kSignal;
+  else if (object->kind == SK_VARIABLE)
+    kind = interface ? FieldKind::kGeneric : FieldKind::kVariable;
+  else
+    return;
+  Field& field = add_field(cx, body, kind, object, LowerContext::name_of(object) + "_" + hex(cx.object_id(object)));
+  object->flags |= kThroughContext | (object->kind == SK_SIGNAL ? kDescriptorSignal : kIndirectObject);
+  cx.variable_of[object] = field.pointer;
+  auto* initial = reinterpret_cast<expr_t*>(object->payload[2]);
+  if ((kind == FieldKind::kSignal || kind == FieldKind::kVariable) && !context_free(initial))
+    body.initial_values.push_back({object, initial});
+}
+
+CallStatement* reload_call(LowerContext& cx, const SharedBody& body) {
+  return create_call_statement(cx.env(), nullptr, cx.builder().sym_addr(body.reload->get_procedure_symbol()));
+}
+
+// Each pointer of the body from the running process's record.
+void fill_reload(LowerContext& cx, const SharedBody& body) {
+  cx.begin_procedure(body.reload);
+  PointerType* bytes = cx.types()->get_pointer_type(cx.qualified(cx.runtime().char_type()));
+  for (size_t i = 0; i < body.fields.size(); ++i) {
+    const Field& field = body.fields[i];
+    Expression* record = convert_if_needed(cx.load(rcontext(cx)), bytes);
+    Expression* slot = create_binary_expression(cx.env(), bytes, IdString("add"), record,
+                                                cx.int_const(static_cast<int>(4 * (i + kNameFields))));
+    DataType* type = unqualified_data_type(field.pointer->get_type());
+    Expression* value = cx.builder().load(convert_if_needed(slot, cx.types()->get_pointer_type(cx.qualified(type))));
+    cx.append_stmt(cx.builder().store(cx.builder().sym_addr(field.pointer), value));
+  }
+  cx.append_stmt(create_return_statement(cx.env(), nullptr));
+  cx.end_procedure();
+}
+
+void append_declaration(scope_t* scope, symbol_t* declaration) {
+  decl_link_t** tail = &scope->first;
+  while (*tail) tail = &(*tail)->next;
+  *tail = new decl_link_t{};
+  (*tail)->symbol = declaration;
+}
+
+void prepend_declaration(scope_t* scope, symbol_t* declaration) {
+  auto* link = new decl_link_t{};
+  link->symbol = declaration;
+  link->next = scope->first;
+  scope->first = link;
+}
+
+// The initial values that read the body's objects, given with each
+// instance's record. Declared last in the body, so that every instance
+// runs it before the body's processes.
+void make_body_initialisation(LowerContext& cx, SharedBody& body, scope_t* scope) {
+  symbol_t* process = new_symbol(SK_PROCESS);
+  ProcedureDefinition* procedure =
+      cx.new_procedure(cx.object_name(process, 'P', LowerContext::name_of(body.block) + "_init"));
+  cx.procedure_of[process] = procedure;
+  cx.begin_procedure(procedure);
+  cx.push_level();
+  cx.append_stmt(reload_call(cx, body));
+  for (const auto& initial : body.initial_values) cx.expressions().assign_variable(initial.first, initial.second);
+  cx.append_stmt(create_return_statement(cx.env(), nullptr));
+  cx.end_procedure();
+  cx.pop_level();
+  append_declaration(scope, process);
+}
+
+Field* name_field(LowerContext& cx, const std::string& relative, PathForm form) {
+  if (!cx.in_shared_body || !current_body) return nullptr;
+  for (Field& field : current_body->fields)
+    if (field.kind == FieldKind::kName && field.text == relative && field.form == form) return &field;
+  std::string name = "_name" + std::to_string(current_body->fields.size()) + "_" + hex(cx.object_id(current_body->block));
+  Field& field = add_field(cx, *current_body, FieldKind::kName, nullptr, name);
+  field.text = relative;
+  field.form = form;
+  return &field;
+}
+
+// ---------------------------------------------------------------- instances
+
+// A copy of a body's object that one instance owns, declared in the
+// instance's block.
+symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr_t* initial, scope_t* scope) {
+  symbol_t* copy = new_symbol(object->kind);
+  memcpy(copy->payload, object->payload, sizeof(word_t) * static_cast<size_t>(payload_words[object->kind]));
+  copy->name = object->name;
+  copy->unit = object->unit;
+  copy->flags = object->flags & ~(kInterfaceObject | kThroughContext | kDescriptorSignal | kIndirectObject);
+  set_word(copy, 1, type);
+  set_word(copy, 2, initial);
+  prepend_declaration(scope, copy);
+  declare_object(cx, copy);
+  return copy;
+}
+
+Expression* own_descriptor(LowerContext& cx, symbol_t* signal) { return get_sd(cx, signal, signal); }
+
+Expression* copy_address(LowerContext& cx, symbol_t* copy) {
+  auto found = cx.variable_of.find(copy);
+  return found != cx.variable_of.end() && found->second ? cx.builder().sym_addr(found->second) : nullptr;
+}
+
+// The descriptor a port reaches its actual through: the actual signal's
+// own, or for an actual that is an expression or open a signal of the
+// instance's own initialised with it or with the port's default. Null when
+// the actual is of a form not bound here.
+Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope) {
+  int form = association && association->payload ? static_cast<int>(association->payload[ASSOC_FORM]) : FORM_OPEN;
+  if (association && (association->flags & kConversions)) return nullptr;
+  expr_t* expression = form == FORM_OPEN || form == FORM_NAME ? nullptr : word<expr_t>(association, ASSOC_EXPR);
+  symbol_t* named = form == FORM_NAME ? word(association, ASSOC_NAME)
+                    : expression && is_plain_leaf(expression) ? expression->leaf
+                                                              : nullptr;
+  if (form == FORM_NAME || (named && named->kind == SK_SIGNAL)) {
+    bool whole_signal = named && named->kind == SK_SIGNAL && !(named->flags & kDescriptorSignal) &&
+                        cx.variable_of.count(named);
+    return whole_signal ? own_descriptor(cx, named) : nullptr;
+  }
+  symbol_t* type = ident_type(formal);
+  if (!is_constrained_type(type) && form != FORM_OPEN) type = word(association, ASSOC_TYPE);
+  if (!type || !is_constrained_type(type)) return nullptr;
+  expr_t* initial = form == FORM_OPEN ? word<expr_t>(formal, 2) : expression;
+  return own_descriptor(cx, instance_copy(cx, formal, type, initial, scope));
+}
+
+// The instance's own copy of a generic its map sets, given the actual.
+Expression* generic_copy(LowerContext& cx, symbol_t* generic, symbol_t* association, scope_t* scope) {
+  if (!association || !association->payload) return nullptr;
+  int form = static_cast<int>(association->payload[ASSOC_FORM]);
+  expr_t* actual = form == FORM_NAME ? leaf_expr(word(association, ASSOC_NAME)) : word<expr_t>(association, ASSOC_EXPR);
+  symbol_t* type = ident_type(generic);
+  if (!is_constrained_type(type)) type = word(association, ASSOC_TYPE);
+  if (!actual || !type || !is_constrained_type(type)) return nullptr;
+  return copy_address(cx, instance_copy(cx, generic, type, actual, scope));
+}
+
+// The instance-name form "...:u1@e(a)" or the path-name form "...:u1" of
+// the instance at the current place; the names inside the body follow it.
+std::string instance_prefix(LowerContext& cx, const SharedBody& body, symbol_t* instance, PathForm form) {
+  std::string text = build_path(cx.path(), cx.path().size(), nullptr, form, false) + LowerContext::name_of(instance);
+  if (form == kInstanceNameForm)
+    text += "@" + LowerContext::name_of(body.block) + "(" + LowerContext::name_of(body.architecture) + ")";
+  return lower_case(text);
+}
+
+void report_unbound(LowerContext& cx, symbol_t* instance, symbol_t* object) {
+  cx.error("C0034 : Internal error lower_instance_reference: " + LowerContext::name_of(object) + " of " +
+           LowerContext::name_of(instance) + " cannot be reached by the shared body (elaborate without -D1)");
+}
+
+}  // namespace
+
+void lower_shared_body(LowerContext& cx, stmt_t* s) {
+  symbol_t* block = word<symbol_t>(s, 0);
+  if (cx.in_shared_body) {
+    cx.error("C0034 : Internal error lower_block: a shared body inside a shared body");
+    return;
+  }
+  auto* body = new SharedBody;
+  bodies[block] = body;
+  body->block = block;
+  body->architecture = word<symbol_t>(s, 1);
+  body->reload = cx.new_procedure("_" + LowerContext::name_of(block) + "_" + hex(cx.object_id(block)) + "_reload");
+  for (list_cell_t* cell = word<list_cell_t>(block, 2); cell; cell = cell->next)
+    if (cell->elem) add_object_field(cx, *body, cell->elem);
+
+  // The body's names are relative to the instance: the path starts empty.
+  std::vector<symbol_t*> path = cx.path();
+  while (!cx.path().empty()) cx.pop_path();
+  bool saved_path_attribute = cx.path_attribute_used;
+  cx.in_shared_body = true;
+  current_body = body;
+  size_t first_process = cx.context_processes.size();
+  size_t first_body = pending_body_count();
+
+  scope_t* scope = ident_scope(block);
+  if (!scope) {
+    scope = new_scope();
+    set_word(block, 5, scope);
+  }
+  declare_list(cx, scope);
+  gen_statement_part(cx, word<stmt_t>(s, 2));
+  // The body's subprograms run with the record of the instance that calls
+  // them: lowered now, their names are relative to it too.
+  bool in_process = cx.in_process;
+  symbol_t* process = cx.current_process;
+  lower_pending_bodies(cx, first_body);
+  cx.in_process = in_process;
+  cx.current_process = process;
+  // The processes of concurrent statements run with each instance's record
+  // like the body's process statements.
+  for (size_t i = first_process; i < cx.context_processes.size(); ++i)
+    prepend_declaration(scope, cx.context_processes[i]);
+  cx.context_processes.resize(first_process);
+  if (!body->initial_values.empty()) make_body_initialisation(cx, *body, scope);
+
+  cx.in_shared_body = false;
+  current_body = nullptr;
+  cx.path_attribute_used = saved_path_attribute;
+  for (symbol_t* entry : path) cx.push_path(entry);
+  fill_reload(cx, *body);
+}
+
+void lower_instance_reference(LowerContext& cx, stmt_t* s) {
+  symbol_t* block = word<symbol_t>(s, 0);
+  symbol_t* instance = word<symbol_t>(s, 1);
+  // Without the instance flattening the elaborator names the architecture:
+  // the design file then holds no copy of the body to run.
+  if (instance && block && block->kind == SK_ARCHITECTURE) {
+    cx.error("C0034 : Internal error lower_instance_reference: no shared body for " + LowerContext::name_of(instance) +
+             " (elaborate with -fn)");
+    return;
+  }
+  auto found = bodies.find(block);
+  if (!instance || found == bodies.end() || cx.in_shared_body) {
+    cx.error("C0034 : Internal error lower_instance_reference");
+    return;
+  }
+  const SharedBody& body = *found->second;
+  scope_t* scope = ident_scope(instance);
+  if (!scope) {
+    scope = new_scope();
+    set_word(instance, 5, scope);
+  }
+  list_cell_t* ports = word<list_cell_t>(instance, 4);
+  list_cell_t* generics = word<list_cell_t>(instance, 3);
+  auto next = [](list_cell_t*& list) {
+    symbol_t* association = list ? list->elem : nullptr;
+    if (list) list = list->next;
+    return association;
+  };
+  std::string prefixes[2] = {instance_prefix(cx, body, instance, kPathNameForm),
+                             instance_prefix(cx, body, instance, kInstanceNameForm)};
+  bool names = false;
+  std::vector<Expression*> values;
+  for (const Field& field : body.fields) {
+    Expression* value = nullptr;
+    switch (field.kind) {
+    case FieldKind::kPort: value = port_descriptor(cx, field.object, next(ports), scope); break;
+    case FieldKind::kSignal: case FieldKind::kVariable: {
+      auto* initial = reinterpret_cast<expr_t*>(field.object->payload[2]);
+      symbol_t* copy = instance_copy(cx, field.object, ident_type(field.object),
+                                     context_free(initial) ? initial : nullptr, scope);
+      value = field.kind == FieldKind::kSignal ? own_descriptor(cx, copy) : copy_address(cx, copy);
+      break;
+    }
+    case FieldKind::kGeneric: value = generic_copy(cx, field.object, next(generics), scope); break;
+    case FieldKind::kName:
+      value = string_literal(cx, prefixes[field.form] + field.text);
+      names = true;
+      break;
+    }
+    if (!value) {
+      report_unbound(cx, instance, field.object);
+      return;
+    }
+    values.push_back(value);
+  }
+
+  PointerType* pointer = void_pointer(cx);
+  long count = static_cast<long>(values.size()) + kNameFields;
+  ArrayType* type = cx.types()->get_array_type_from_bounds(cx.qualified(pointer), IInteger(0L), IInteger(count - 1));
+  std::string name = cx.readable_names() ? LowerContext::name_of(instance) : "_ctx_0x" + hex(cx.object_id(instance));
+  VariableSymbol* context = cx.new_global(name, cx.qualified(type));
+  MultiValueBlock* record = create_multi_value_block(cx.env(), type);
+  for (int i = 0; i < kNameFields; ++i) {
+    Expression* text = names ? string_literal(cx, prefixes[1 - i]) : cx.typed_const(pointer, 0);
+    record->add_sub_block(IInteger(32L * i), create_expression_value_block(cx.env(), convert_if_needed(text, pointer)));
+  }
+  for (size_t i = 0; i < values.size(); ++i)
+    record->add_sub_block(IInteger(32L * static_cast<long>(i + kNameFields)),
+                          create_expression_value_block(cx.env(), convert_if_needed(values[i], pointer)));
+  cx.define_global(context, record);
+
+  // The image writer pairs the body's processes with this record; the
+  // instance's copies are initialised before those processes first run.
+  instance->flags |= kContextInstance;
+  set_ir_slot(instance, context);
+  set_word(instance, kSharedBodyWord, block);
+  prepend_declaration(ident_scope(cx.current_unit), instance);
+  if (scope->first) uninitialised_instances.push_back(scope);
+}
+
+void initialise_shared_instances(LowerContext& cx) {
+  for (scope_t* scope : uninitialised_instances) make_init_procedure(cx, new_symbol(SK_PROCESS), scope);
+  uninitialised_instances.clear();
+}
+
+void reload_shared_context(LowerContext& cx) {
+  if (cx.in_shared_body && current_body) cx.append_stmt(reload_call(cx, *current_body));
+}
+
+Expression* shared_body_name(LowerContext& cx, const std::string& relative, PathForm form) {
+  Field* field = name_field(cx, relative, form);
+  return field ? convert_if_needed(cx.load(field->pointer), string_value_pointer(cx)) : nullptr;
+}
+
+symbol_t* shared_body_name_object(LowerContext& cx, const std::string& relative, PathForm form) {
+  Field* field = name_field(cx, relative, form);
+  if (!field) return nullptr;
+  if (!field->object) {
+    field->object = new_symbol(SK_VARIABLE);
+    set_word(field->object, 1, string_type);
+    field->object->flags |= kThroughContext | kIndirectObject;
+    cx.variable_of[field->object] = field->pointer;
+  }
+  return field->object;
+}

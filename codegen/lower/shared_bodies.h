@@ -1,0 +1,46 @@
+#pragma once
+// Bodies shared by several instances (the elaborator's -D1): the body is
+// lowered once, and each instance runs its processes with a context record
+// of its own, whose address the kernel keeps in `_rcontext` while one of
+// them runs.
+//
+// The record is an array of pointers: the instance's instance-name and
+// path-name prefixes, then one pointer per object the body reaches through
+// it — the descriptor of each port's actual, the descriptor of the
+// instance's own copy of each signal of the body, the instance's own copy
+// of each variable and of each generic the instances set, and each
+// instance's text of the path and instance names built inside the body.
+// The body's code reads these pointers from global variables of its own,
+// loaded from the running process's record when the process starts and
+// after every wait: processes run one at a time, and each runs from a
+// resume point up to its next wait.
+#include <string>
+
+#include "ir_nodes.h"
+#include "path_names.h"
+#include "records.h"
+#include "statement_records.h"
+
+class LowerContext;
+
+// Lowers the block statement of a shared body (flag 4; its instance word
+// is the architecture).
+void lower_shared_body(LowerContext& cx, stmt_t* statement);
+// Lowers an instance reference (statement 35): the instance's context
+// record, its own copies of the body's objects, and the pairing of the
+// body's processes with that record.
+void lower_instance_reference(LowerContext& cx, stmt_t* statement);
+// The initialisation of the instances' own objects, after the unit's
+// (their initial values may read the unit's objects).
+void initialise_shared_instances(LowerContext& cx);
+// Inside a shared body: reloads the body's pointers from the running
+// process's context record (at a process's start and after a wait).
+// Nothing elsewhere.
+void reload_shared_context(LowerContext& cx);
+// Inside a shared body: a path or instance name of the place (its text
+// relative to the instance) as the address of a STRING value that each
+// instance's record gives in full; null elsewhere.
+Expression* shared_body_name(LowerContext& cx, const std::string& relative, PathForm form);
+// The same as an object of type STRING, for a name that an expression
+// reads; null outside a shared body.
+symbol_t* shared_body_name_object(LowerContext& cx, const std::string& relative, PathForm form);

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Runs the interactive simulator on the X display that with_xvfb.sh gives it,
+# waits until its start script has made READY_FILE in SCRATCH_DIR, then
+# carries out the actions of ACTIONS_FILE one a line and reports on
+# standard output what each found; at the end the program is ended and
+# "exit N" reported.
+# Usage: ornvale_actions.sh ORNVALE SCRATCH_DIR READY_FILE ACTIONS_FILE [ARGS...]
+# Actions (NAME is a window title, matched whole; it ends the line):
+#   key KEYS         sends keys to the main frame
+#   wait NAME        reports "shown NAME" or "missing NAME"
+#   gone NAME        reports "gone NAME" or "still NAME"
+#   click X Y BUTTON NAME  clicks with BUTTON (1 left, 3 right) at (X, Y) of
+#                    the window's client area
+#   menu KEY ITEM    opens a menu of the main frame with KEY, then picks ITEM
+#   shot FILE        waits until the screen stops changing; keeps FILE.png and FILE.ppm
+#   settle           waits until the screen stops changing
+#   touch FILE       makes FILE in SCRATCH_DIR (a start script may wait for it)
+#   made FILE        reports "made FILE" or "no FILE" once it exists or the wait ends
+# Environment: WAIT_SECONDS, how long to wait for each step (default 240).
+set -u
+program=$1 dir=$2 ready=$3 actions=$4
+shift 4
+wait_seconds=${WAIT_SECONDS:-240}
+
+"$program" "$@" >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
+pid=$!
+
+finish() {
+    kill $pid 2>/dev/null
+    wait $pid
+    echo "exit $?"
+    exit 0
+}
+
+poll() {
+    local deadline=$((SECONDS + wait_seconds))
+    until "$@"; do
+        [ $SECONDS -ge $deadline ] && return 1
+        kill -0 $pid 2>/dev/null || return 1
+        sleep 0.5
+    done
+}
+
+exists() { [ -e "$dir/$1" ]; }
+ready_file() { exists "$ready"; }
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort | tr '\n' ' '; }
+changed() { [ "$(visible_windows)" != "$before" ]; }
+window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+shown() { [ -n "$(window_of "$1")" ]; }
+hidden() { [ -z "$(window_of "$1")" ]; }
+
+# Two screenshots a second apart that agree.
+settle() {
+    import -window root "$dir/settle.png"
+    local deadline=$((SECONDS + wait_seconds)) before
+    while [ $SECONDS -lt $deadline ]; do
+        sleep 1
+        before=$(md5sum <"$dir/settle.png")
+        import -window root "$dir/settle.png"
+        [ "$before" = "$(md5sum <"$dir/settle.png")" ] && return
+    done
+}
+
+if ! poll ready_file; then
+    echo "not ready"
+    finish
+fi
+echo "ready"
+main=$(window_of Tessaron.*)
+
+while read -r action rest; do
+    read -r a b c d <<<"$rest"
+    case "$action" in
+    key)
+        xdotool windowfocus --sync "$main" 2>/dev/null
+        xdotool key --clearmodifiers "$a"
+        ;;
+    menu)
+        xdotool windowfocus --sync "$main" 2>/dev/null
+        before=$(visible_windows)
+        xdotool key --clearmodifiers "$a"
+        poll changed
+        xdotool key --clearmodifiers "$b"
+        ;;
+    touch)
+        touch "$dir/$a"
+        ;;
+    made)
+        if poll exists "$a"; then echo "made $a"; else echo "no $a"; fi
+        ;;
+    wait)
+        if poll shown "$rest"; then echo "shown $rest"; else echo "missing $rest"; fi
+        ;;
+    gone)
+        if poll hidden "$rest"; then echo "gone $rest"; else echo "still $rest"; fi
+        ;;
+    click)
+        window=$(window_of "$d")
+        if [ -z "$window" ]; then
+            echo "no window $d"
+            continue
+        fi
+        xdotool mousemove --sync --window "$window" "$a" "$b" click "$c"
+        ;;
+    shot)
+        settle
+        cp "$dir/settle.png" "$dir/$a.png"
+        convert "$dir/$a.png" "$dir/$a.ppm"
+        ;;
+    settle)
+        settle
+        ;;
+    esac
+done <"$actions"
+finish

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X server of its own and exits with its status.
+# The server picks a free display number itself (-displayfd), so tests that
+# start at the same moment never end up sharing one display; choosing the
+# number beforehand raced, and the loser's program could not open its display.
+# Usage: with_xvfb.sh COMMAND [ARGS...]   (screen 1280x1024, 24 bits)
+set -u
+screen=1280x1024x24
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$tmp/display" 2>"$tmp/server.log" &
+server=$!
+# The number is written once the server accepts connections.
+for _ in $(seq 1 1200); do
+    grep -q '^[0-9][0-9]*$' "$tmp/display" 2>/dev/null && break
+    if ! kill -0 $server 2>/dev/null; then
+        echo "with_xvfb.sh: the X server did not start:" >&2
+        cat "$tmp/server.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+if ! grep -q '^[0-9][0-9]*$' "$tmp/display"; then
+    echo "with_xvfb.sh: the X server gave no display number in 120 s" >&2
+    kill $server 2>/dev/null
+    exit 1
+fi
+export DISPLAY=":$(head -1 "$tmp/display")"
+
+"$@"
+status=$?
+kill $server 2>/dev/null
+wait $server 2>/dev/null
+exit $status
