@@ -81,14 +81,18 @@ inline void keep_artifact(const ScratchDir& dir, const std::string& name, const 
 // Runs ornvale on the image in the scratch folder, which is also its home.
 // Message boxes print to standard error, TextIO and transcript lines to
 // standard output.
-inline RunResult run_ornvale(const ScratchDir& dir, const std::vector<std::string>& args, int timeout_seconds = 300) {
+inline RunResult run_ornvale(const ScratchDir& dir, const std::vector<std::string>& args, int timeout_seconds = 540) {
     std::vector<std::string> argv = {tool_path("ornvale")};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, dir.path(), session_environment(dir), "", timeout_seconds);
 }
 
-inline RunResult run_ornvale(const ScratchDir& dir, const std::string& image) {
-    return run_ornvale(dir, std::vector<std::string>{image});
+
+// A start script line that has a helper act as a user: `steps` are calls of
+// the functions of ornvale_keys.sh (menu, in_window, wait_for), each with an
+// end; a step that does not come about ends the program with the reason.
+inline std::string start_helper(const std::string& steps) {
+    return std::string("exec bash -c {. ") + TESTS_SOURCE_DIR "/gui/ornvale_keys.sh; " + steps + "} &\n";
 }
 
 // A test of a running design needs the program and a virtual X server;

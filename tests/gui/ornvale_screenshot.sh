@@ -5,7 +5,8 @@
 # and .ppm, and ends the program. Reports "ready" or "not ready", then
 # "exit N".
 # With NEXT_KEYS set, before the program is ended: its words are sent to the
-# main frame with xdotool one by one, a second apart; then, once the file
+# main frame with xdotool one by one, each once the one before has opened or
+# closed a menu; then, once the file
 # NEXT_READY exists, the screen is kept again as screenshot2.png and .ppm
 # and "ready 2" or "not ready 2" is reported.
 # Usage: ornvale_screenshot.sh ORNVALE SCRATCH_DIR READY_FILE [ARGS...]
@@ -15,35 +16,21 @@ program=$1 dir=$2 ready=$3
 shift 3
 wait_seconds=${WAIT_SECONDS:-240}
 
-"$program" "$@" >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
-pid=$!
+. "$(dirname "$0")/ornvale_program.sh"
+start_program "$program" "$dir" "$@"
 
 finish() {
-    kill $pid 2>/dev/null
-    wait $pid
-    echo "exit $?"
+    end_program
     exit 0
 }
 
 # Waits for the file; false when the time is up or the program has ended.
-wait_for() {
-    local deadline=$((SECONDS + wait_seconds))
-    until [ -e "$dir/$1" ]; do
-        if [ $SECONDS -ge $deadline ] || ! kill -0 $pid 2>/dev/null; then return 1; fi
-        sleep 0.5
-    done
-}
+exists() { [ -e "$dir/$1" ]; }
+wait_for() { poll_for "$wait_seconds" exists "$1"; }
 
-# What the run changed is painted once two screenshots a second apart agree.
+# What the run changed is painted once the screen has settled.
 keep_screen() {
-    import -window root "$dir/$1.png"
-    local deadline=$((SECONDS + wait_seconds)) before
-    while [ $SECONDS -lt $deadline ]; do
-        sleep 1
-        before=$(md5sum <"$dir/$1.png")
-        import -window root "$dir/$1.png"
-        [ "$before" = "$(md5sum <"$dir/$1.png")" ] && break
-    done
+    keep_settled_screen "$dir/$1.png" "$wait_seconds"
     convert "$dir/$1.png" "$dir/$1.ppm"
 }
 
@@ -56,10 +43,14 @@ keep_screen screenshot
 
 if [ -n "${NEXT_KEYS:-}" ]; then
     window=$(xdotool search --onlyvisible --name '^Tessaron' | head -1)
-    xdotool windowfocus --sync "$window" 2>/dev/null
+    timeout 60 xdotool windowfocus --sync "$window" 2>/dev/null
+    # Each key opens or closes a menu: the next waits until it has.
+    visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort | tr '\n' ' '; }
+    shown_changed() { [ "$(visible_windows)" != "$before" ]; }
     for key in $NEXT_KEYS; do
+        before=$(visible_windows)
         xdotool key --clearmodifiers "$key"
-        sleep 1
+        poll_for 60 shown_changed
     done
     if ! wait_for "$NEXT_READY"; then
         echo "not ready 2"
