@@ -7,11 +7,13 @@
 #include <string>
 
 #include "ornvale_designs.h"
-#include "screenshot_picture.h"
+#include "ornvale_picture.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 
 namespace {
+
+using namespace ornvale_picture;
 
 TEST(OrnvaleTrace, TheClockShowsAsLevelsTheCountWithCrossingsAndTheWatchLine) {
     SKIP_WITHOUT_DISPLAY("import", "convert");
@@ -38,11 +40,7 @@ TEST(OrnvaleTrace, TheClockShowsAsLevelsTheCountWithCrossingsAndTheWatchLine) {
     // The newest trace is the top row: the count was added after the clock.
     EXPECT_EQ(count.first + 20, clock.first);
     // The watch line is written in blue.
-    int blue = 0;
-    for (int y = 0; y < pic.height; ++y)
-        for (int x = 0; x < pic.width; ++x)
-            if (pic.blue(x, y)) ++blue;
-    EXPECT_GT(blue, 30);
+    EXPECT_GT(count_pixels(pic, [&](int x, int y) { return pic.blue(x, y); }), 30);
     EXPECT_EQ(dir.read("stderr.txt").find("Message:"), std::string::npos) << report;
 }
 
