@@ -5,6 +5,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 
 #include "print_traces.h"
 #include "trace_window.h"
@@ -19,6 +20,9 @@ void copy_traces_to_clipboard(TraceWin& trace) {
         dc.Clear();
         paint_traces_for_output(dc, trace);
     }
+    // GTK offers a bitmap on the clipboard as PNG, which the image library
+    // writes only with its PNG handler; without it nothing could be pasted.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     if (!wxTheClipboard->Open()) return;
     wxTheClipboard->SetData(new wxBitmapDataObject(picture));
     wxTheClipboard->Close();
