@@ -82,6 +82,12 @@ TEST(OrnvaleSimCommands, ReplayRunsToTheSameTimeWithTheSameWaveforms) {
     EXPECT_EQ(dir.read("stderr.txt").find("Message:"), std::string::npos) << report;
 }
 
+// Keys that name saved.env in a file selector, which opens in the program's
+// folder. Only the name is typed: a typed path makes the selector offer
+// completions of its folders, which may take a Return meant for the dialog.
+// A second Return acts when the first went to a list of completions.
+const std::string kTypeFileName = "ctrl+a type:saved.env sleep:2 Return sleep:2 Return";
+
 TEST(OrnvaleSimCommands, GoTheTimeStepAndASavedConfiguration) {
     SKIP_WITHOUT_DISPLAY("xdotool");
     ScratchDir dir;
@@ -94,8 +100,8 @@ TEST(OrnvaleSimCommands, GoTheTimeStepAndASavedConfiguration) {
                                "menu alt+e g; in_window 'Run duration' ctrl+a type:250 Return; wait_for at-350ns; "
                                "menu alt+c t; in_window 'Time step' ctrl+a type:50 Return; "
                                "menu alt+e s; wait_for at-400ns; "
-                               "menu alt+c s; in_window 'Save Configuration' ctrl+a type:" +
-                               dir.at("saved.env") + " sleep:2 Return; wait_for saved.env; menu alt+f x"));
+                               "menu alt+c s; in_window 'Save Configuration' " + kTypeFileName +
+                               "; wait_for saved.env; menu alt+f x"));
     RunResult r = run_ornvale(dir, {"counter.vx"});
     EXPECT_EQ(abnormal_end(r), "") << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -107,8 +113,8 @@ TEST(OrnvaleSimCommands, GoTheTimeStepAndASavedConfiguration) {
     for (const char* mark : {"at-100ns", "at-350ns", "at-400ns"}) std::remove(dir.at(mark).c_str());
     dir.write("counter.tcl",
               std::string(mark_each_run) +
-                  start_helper("menu alt+c o; in_window 'Load Configuration' ctrl+l type:" + dir.at("saved.env") +
-                               " sleep:2 Return; menu alt+e s; wait_for at-50ns; menu alt+f x"));
+                  start_helper("menu alt+c o; in_window 'Load Configuration' ctrl+l " + kTypeFileName +
+                               "; menu alt+e s; wait_for at-50ns; menu alt+f x"));
     r = run_ornvale(dir, {"counter.vx"});
     EXPECT_EQ(abnormal_end(r), "") << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
