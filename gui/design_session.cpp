@@ -10,8 +10,11 @@
 #include "image_loader.h"
 #include "kernel_abi.h"
 #include "kernel_state.h"
+#include "setup_file.h"
+#include "sim_commands_model.h"
 #include "sim_time.h"
 #include "source_lines.h"
+#include "trace_model.h"
 #include "watches.h"
 
 std::string status_time_text(bool image_loaded, uint64_t time_fs) {
@@ -116,6 +119,15 @@ void design_session::report_request(request_outcome outcome) {
         view_.message(where.empty() ? "Simulator exception." : "Simulator exception near " + where + ".");
 }
 
+void design_session::report_stop_position() {
+    // After an interrupted request the kernel's lists may be half updated.
+    if (!stop_reporter_ || !image_base() || interrupted_) return;
+    char position[4096];
+    current_position(position, sizeof position);
+    const std::string text = stop_position_text(position);
+    if (!text.empty()) stop_reporter_(text);
+}
+
 void design_session::show_time() { view_.status(1, status_time_text(image_base() != nullptr, current_time())); }
 
 void design_session::unload(bool reload) {
@@ -124,6 +136,9 @@ void design_session::unload(bool reload) {
     design_loaded_ = false;
     if (!image_base()) return;
     view_.design_unloading(reload);
+    // The selection marks name objects of the hierarchy that goes with the
+    // image; a reload re-creates the watches by name before it marks again.
+    displays().clear_marks();
     if (!reload) clear_kwatches();
     reset_files();
     unload_bin();
@@ -138,6 +153,7 @@ bool design_session::initialise(const std::string& setup, bool reload) {
     if (kernel_state != kernel_abi::kStateReady || interrupted_) return false;
     design_loaded_ = true;
     first_load_ = false;
+    report_stop_position();
     show_time();
     view_.design_ready(reload);
     return true;
@@ -181,17 +197,20 @@ bool design_session::reload_design() {
     return design_loaded_;
 }
 
+bool design_session::refuse_unless_ready() {
+    std::string refusal = kernel_.busy() ? "Simulator is already running." : refusal_text(design_loaded_, kernel_state);
+    if (refusal.empty()) return false;
+    view_.message(refusal);
+    return true;
+}
+
 template <class Run>
 bool design_session::run_request(Run&& run) {
-    std::string refusal = kernel_.busy() ? "Simulator is already running." : refusal_text(design_loaded_, kernel_state);
-    if (!refusal.empty()) {
-        view_.message(refusal);
-        return false;
-    }
+    if (refuse_unless_ready()) return false;
     view_.status(0, "Running...");
     run();
-    if (after_run_) after_run_();
-    show_time();
+    report_stop_position();
+    refresh_views();
     view_.status(0, state_status_text(kernel_state));
     return true;
 }
@@ -203,3 +222,23 @@ bool design_session::run_for(uint64_t duration_fs) {
 bool design_session::step_source(int into) {
     return run_request([&] { run_with_recovery_point([&] { ::step_source(into); }); });
 }
+
+bool design_session::replay(const std::function<void()>& reload) {
+    if (kernel_.busy()) {
+        view_.message("Simulator is already running.");
+        return false;
+    }
+    const sim_time before = image_base() ? current_time() : 0;
+    reload();
+    const sim_time after = image_base() ? current_time() : 0;
+    return run_for(replay_duration(before, after));
+}
+
+void design_session::refresh_views() {
+    if (after_run_) after_run_();
+    show_time();
+}
+
+uint64_t design_session::time_step() const { return run_step; }
+
+void design_session::set_time_step(uint64_t duration_fs) { run_step = duration_fs; }

@@ -46,12 +46,21 @@ public:
     // Runs for a duration (all ones: until nothing is left); false when
     // refused (the refusal is shown).
     bool run_for(uint64_t duration_fs);
+    // Shows why a command that needs a ready design cannot run now and
+    // returns true; false when the design is ready and no request runs.
+    bool refuse_unless_ready();
     // One source step into calls (1) or over them (0), on the calling
     // thread without the watchdog; refused as a run is.
     bool step_source(int into);
     // Loads the kept image again and initialises it with the reload flag,
     // keeping watches and traces by name; does nothing without a design.
     bool reload_design();
+    // Reloads (through `reload`, which also sources the start script) and
+    // runs again up to the time reached before; false when refused.
+    bool replay(const std::function<void()>& reload);
+    // After a run or a change of the displays: the Tcl refresh handlers, then
+    // the time, which brings the windows up to date.
+    void refresh_views();
 
     bool design_loaded() const { return design_loaded_; }
     bool busy() const { return kernel_.busy(); }
@@ -61,9 +70,17 @@ public:
     bool interrupted() const { return interrupted_; }
     // The full path of the design's start script, or "".
     const std::string& start_script() const { return start_script_; }
-    uint64_t time_step() const { return time_step_; }
+    // The duration of Step: the kernel's run step, which a setup file's
+    // "step" line sets too.
+    uint64_t time_step() const;
+    void set_time_step(uint64_t duration_fs);
+    // The duration the Go dialog starts from and runs.
+    uint64_t go_duration() const { return go_duration_; }
+    void set_go_duration(uint64_t duration_fs) { go_duration_ = duration_fs; }
     // Runs after every run (the Tcl refresh handlers).
     void set_after_run(std::function<void()> after_run) { after_run_ = std::move(after_run); }
+    // Told where the design stopped ("file line") after every load and run.
+    void set_stop_reporter(std::function<void(const std::string&)> reporter) { stop_reporter_ = std::move(reporter); }
 
 private:
     // The refusal checks, the status texts and what follows every run
@@ -72,6 +89,7 @@ private:
     bool run_request(Run&& run);
     void report_request(request_outcome outcome);
     void show_time();
+    void report_stop_position();
     // Everything that must go before an image is unloaded, then the unload.
     void unload(bool reload);
     // Initialises the loaded image; true when the design is then ready.
@@ -85,6 +103,7 @@ private:
     std::string image_;
     std::string setup_;
     std::string start_script_;
-    uint64_t time_step_ = 100000000;
+    uint64_t go_duration_ = 100000000;
     std::function<void()> after_run_;
+    std::function<void(const std::string&)> stop_reporter_;
 };

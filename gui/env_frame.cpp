@@ -24,6 +24,11 @@ std::function<void(const std::string&, const std::string&)>& load_design_hook() 
     return hook;
 }
 
+std::function<bool()>& close_deferral_hook() {
+    static std::function<bool()> hook;
+    return hook;
+}
+
 namespace {
 
 // Every character event stops here. Keys with Alt are the menus' own and go
@@ -241,7 +246,11 @@ void MainFrame::place_source_view() {
     source_view_->SetSize(0, client.y - client.y / 3, client.x, client.y / 3);
 }
 
-void MainFrame::on_close(wxCloseEvent&) {
+void MainFrame::on_close(wxCloseEvent& event) {
+    if (close_deferral_hook() && close_deferral_hook()()) {
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
     if (!settings_name_.empty()) write_settings();
     tear_down();
     Destroy();

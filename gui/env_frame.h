@@ -28,6 +28,9 @@ command_hooks& sim_commands();
 // Loads a design image with an optional setup file (empty: none); both
 // names are absolute. Empty until design loading is built.
 std::function<void(const std::string& image, const std::string& setup)>& load_design_hook();
+// Asked when the main frame is to close: true when the close has to wait
+// (a request is in progress); whoever set it closes the frame later.
+std::function<bool()>& close_deferral_hook();
 
 class EnvFrame : public wxFrame {
 public:

@@ -143,6 +143,7 @@ bool main_frame_hooks::tool_clicked(int id) {
 bool command_hooks::run(sim_command c) const {
     auto it = hooks_.find(c);
     if (it == hooks_.end() || !it->second) return false;
+    if (gate_ && !gate_(c)) return false;
     it->second();
     return true;
 }

@@ -47,11 +47,15 @@ enum class sim_command {
 class command_hooks {
 public:
     void set(sim_command c, std::function<void()> hook) { hooks_[c] = std::move(hook); }
-    // Runs the hook; false when none is set.
+    // Asked before every command; a command it refuses is not run (the gate
+    // tells the user why).
+    void set_gate(std::function<bool(sim_command)> gate) { gate_ = std::move(gate); }
+    // Runs the hook; false when none is set or the gate refused it.
     bool run(sim_command c) const;
 
 private:
     std::map<sim_command, std::function<void()>> hooks_;
+    std::function<bool(sim_command)> gate_;
 };
 
 // The main frame's additions: design loading, reloading, help and the

@@ -27,6 +27,7 @@
 #include "messages.h"
 #include "kernel_init.h"
 #include "selection_commands.h"
+#include "sim_commands.h"
 #include "simulation_kernel.h"
 #include "source_frame.h"
 #include "trace_model.h"
@@ -121,12 +122,9 @@ void install_simulation_commands(EnvFrame* frame) {
     });
     sim->tcl.on_display_changed = selection_display_changed;
     displays().on_select_mark = selection_mark;
-    sim_commands().set(sim_command::reload, reload_design);
-    sim_commands().set(sim_command::step, [] { sim->session.run_for(sim->session.time_step()); });
-    sim_commands().set(sim_command::run_forever, [] {
-        sim->session.run_for(~uint64_t(0));
-        sim->services.status(0, "Ready");
-    });
+    // Open, Reload, Replay, Step, Go, Run forever and the dialogs; the stop
+    // position goes to its callbacks from the hooks above.
+    install_sim_commands(*frame, sim->session, {load_design, reload_design});
 }
 
 class SimApp : public wxApp {

@@ -7,19 +7,21 @@ namespace {
 wxColour to_wx(const rgb& c) { return wxColour(c.red, c.green, c.blue); }
 }  // namespace
 
-const wxFont& text_view_font() {
-    static const wxFont font(wxFontInfo(12).Family(wxFONTFAMILY_MODERN));
+namespace {
+wxFont& font_in_use() {
+    static wxFont font(wxFontInfo(12).Family(wxFONTFAMILY_MODERN));
     return font;
 }
+}  // namespace
+
+const wxFont& text_view_font() { return font_in_use(); }
+
+void set_text_view_font(const wxFont& font) { font_in_use() = font; }
 
 TextView::TextView(wxWindow* parent, const wxPoint& pos, const wxSize& size, const wxString& name)
     : wxScrolledCanvas(parent, wxID_ANY, pos, size, wxHSCROLL | wxVSCROLL | wxWANTS_CHARS, name) {
-    SetFont(text_view_font());
     SetBackgroundColour(*wxLIGHT_GREY);
-    wxClientDC dc(this);
-    dc.SetFont(text_view_font());
-    char_height_ = dc.GetCharHeight();
-    char_width_ = dc.GetCharWidth();
+    measure_font();
     auto* caret = new wxCaret(this, 2, std::max(1, static_cast<int>(char_height_) - 2));
     SetCaret(caret);
     measure_client();
@@ -27,6 +29,21 @@ TextView::TextView(wxWindow* parent, const wxPoint& pos, const wxSize& size, con
     Bind(wxEVT_SIZE, &TextView::on_size, this);
     Bind(wxEVT_LEFT_DOWN, &TextView::on_mouse, this);
     update_scroll_bars(false);
+}
+
+void TextView::measure_font() {
+    SetFont(text_view_font());
+    wxClientDC dc(this);
+    dc.SetFont(text_view_font());
+    char_height_ = dc.GetCharHeight();
+    char_width_ = dc.GetCharWidth();
+}
+
+void TextView::font_changed() {
+    measure_font();
+    if (GetCaret()) GetCaret()->SetSize(2, std::max(1, static_cast<int>(char_height_) - 2));
+    measure_client();
+    update_scroll_bars();
 }
 
 void TextView::measure_client() {

@@ -28,6 +28,8 @@ public:
     void set_background(const wxBrush& brush, const wxColour& colour);
     void update_scroll_bars(bool refresh = true);
     void show_caret(bool show);
+    // After the display font changed: measures it again and redraws.
+    void font_changed();
 
 private:
     void on_paint(wxPaintEvent& event);
@@ -35,6 +37,7 @@ private:
     void on_mouse(wxMouseEvent& event);
     bool current_line_in_view() const;
     void measure_client();
+    void measure_font();
 
     text_view_model model_;
     std::array<wxBitmap, 4> marker_pixmaps_;
@@ -49,5 +52,7 @@ public:
         : TextView(parent, pos, size, "TextIOWin") {}
 };
 
-// The 12-point fixed-pitch font of the text views.
+// The 12-point fixed-pitch font of the text views, the display font of the
+// trace and watch windows; the font command replaces it.
 const wxFont& text_view_font();
+void set_text_view_font(const wxFont& font);

@@ -54,6 +54,11 @@ void display_model::clear() {
     marks_.clear();
 }
 
+void display_model::clear_marks() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    marks_.clear();
+}
+
 std::vector<std::string> display_model::trace_names() const {
     std::vector<std::string> names;
     for (auto& e : traces_) names.push_back(e->name);

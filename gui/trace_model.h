@@ -39,6 +39,8 @@ public:
     std::function<void(const interface_t*, int)> on_select_mark;
     // Empties both lists and the marks.
     void clear();
+    // Forgets the marks: the objects they name are about to be unloaded.
+    void clear_marks();
 
     const display_list& traces() const { return traces_; }
     const display_list& watches() const { return watches_; }

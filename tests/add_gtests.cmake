@@ -17,6 +17,10 @@ function(add_gtests_in_folder)
     set(timeout 600)
     if(name MATCHES "^conformance_|^run_tool_test$")
       set(timeout 3600)
+    elseif(name MATCHES "^ornvale_|^source_view_test$")
+      # The window tests run a windowed program under the emulator, some two
+      # sessions in a row; each session guards itself.
+      set(timeout 1800)
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${timeout})
   endforeach()

@@ -22,24 +22,15 @@ program=$1 dir=$2 ready=$3 actions=$4
 shift 4
 wait_seconds=${WAIT_SECONDS:-240}
 
-"$program" "$@" >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
-pid=$!
+. "$(dirname "$0")/ornvale_program.sh"
+start_program "$program" "$dir" "$@"
 
 finish() {
-    kill $pid 2>/dev/null
-    wait $pid
-    echo "exit $?"
+    end_program
     exit 0
 }
 
-poll() {
-    local deadline=$((SECONDS + wait_seconds))
-    until "$@"; do
-        [ $SECONDS -ge $deadline ] && return 1
-        kill -0 $pid 2>/dev/null || return 1
-        sleep 0.5
-    done
-}
+poll() { poll_for "$wait_seconds" "$@"; }
 
 exists() { [ -e "$dir/$1" ]; }
 ready_file() { exists "$ready"; }
@@ -49,17 +40,7 @@ window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1;
 shown() { [ -n "$(window_of "$1")" ]; }
 hidden() { [ -z "$(window_of "$1")" ]; }
 
-# Two screenshots a second apart that agree.
-settle() {
-    import -window root "$dir/settle.png"
-    local deadline=$((SECONDS + wait_seconds)) before
-    while [ $SECONDS -lt $deadline ]; do
-        sleep 1
-        before=$(md5sum <"$dir/settle.png")
-        import -window root "$dir/settle.png"
-        [ "$before" = "$(md5sum <"$dir/settle.png")" ] && return
-    done
-}
+settle() { keep_settled_screen "$dir/settle.png" "$wait_seconds"; }
 
 if ! poll ready_file; then
     echo "not ready"
@@ -72,11 +53,11 @@ while read -r action rest; do
     read -r a b c d <<<"$rest"
     case "$action" in
     key)
-        xdotool windowfocus --sync "$main" 2>/dev/null
+        timeout 60 xdotool windowfocus --sync "$main" 2>/dev/null
         xdotool key --clearmodifiers "$a"
         ;;
     menu)
-        xdotool windowfocus --sync "$main" 2>/dev/null
+        timeout 60 xdotool windowfocus --sync "$main" 2>/dev/null
         before=$(visible_windows)
         xdotool key --clearmodifiers "$a"
         poll changed
@@ -100,7 +81,7 @@ while read -r action rest; do
             echo "no window $d"
             continue
         fi
-        xdotool mousemove --sync --window "$window" "$a" "$b" click "$c"
+        timeout 60 xdotool mousemove --sync --window "$window" "$a" "$b" click "$c"
         ;;
     shot)
         settle

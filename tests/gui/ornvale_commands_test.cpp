@@ -16,7 +16,7 @@ TEST(OrnvaleCommands, EveryCommandGivesItsResultsAndErrors) {
     const std::string fixtures = TESTS_SOURCE_DIR "/gui/commands/";
     dir.write("cmds.tcl", read_file(fixtures + "cmds.tcl"));
     build_design(dir, "cmds", read_file(fixtures + "cmds.vhd"));
-    RunResult r = run_ornvale(dir, {"cmds.vx"}, 200);
+    RunResult r = run_ornvale(dir, {"cmds.vx"});
     EXPECT_EQ(abnormal_end(r), "");
     EXPECT_EQ(r.out, "126 passed, 0 failed\nafter reload: 4 passed, 0 failed\n");
     // The transcript's error lines come in the order of the table's rows.

@@ -21,13 +21,11 @@ TEST(OrnvaleConsole, ATypedCommandAppearsWithItsResult) {
     build_design(dir, "top", quiet_design);
     // A person opens Configuration > Tcl Console and types two commands.
     dir.write("top.tcl",
-              "set answer 42\n"
-              "exec sh -c {xdotool search --sync --onlyvisible --name '^Tessaron' windowfocus --sync key alt+c; "
-              "sleep 1; xdotool key c; "
-              "xdotool search --sync --onlyvisible --name '^Tcl Prompt$' windowfocus --sync type 'expr {$answer + 1}'; "
-              "xdotool key Return; sleep 1; xdotool type 'exit 0'; xdotool key Return} &\n");
-    RunResult r = run_ornvale(dir, {"top.vx"}, 120);
-    EXPECT_EQ(abnormal_end(r), "");
+              "set answer 42\n" +
+                  start_helper("menu alt+c c; "
+                           "in_window 'Tcl Prompt' 'type:expr {$answer + 1}' Return sleep:1 'type:exit 0' Return"));
+    RunResult r = run_ornvale(dir, {"top.vx"});
+    EXPECT_EQ(abnormal_end(r), "") << r.err;
     EXPECT_NE(r.err.find("Tcl: % expr {$answer + 1}\nTcl: 43\nTcl: % exit 0\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
@@ -36,7 +34,7 @@ TEST(OrnvaleConsole, TkWindowsOfAScriptShowInTheTkPane) {
     SKIP_WITHOUT_DISPLAY("import", "convert");
     ScratchDir dir;
     build_design(dir, "top", quiet_design);
-    // Once the frame is painted, the script takes a screenshot and reports
+    // Once the frame is painted, the script keeps a screenshot and reports
     // where the button is and the darkest and lightest grey inside it (its
     // label and its face), and the same for the empty pane below it.
     dir.write("top.tcl",
@@ -45,15 +43,23 @@ TEST(OrnvaleConsole, TkWindowsOfAScriptShowInTheTkPane) {
               "  exec convert shot.png -crop ${w}x${h}+$x+$y -colorspace gray -format {%[fx:int(255*minima)] "
               "%[fx:int(255*maxima)]} info:\n"
               "}\n"
-              "after 4000 {\n"
+              // Painted: the button is mapped and two screenshots a second
+              // apart agree (for at most five minutes).
+              "proc when_painted {tries previous} {\n"
               "  exec import -window root shot.png\n"
+              "  set now [exec md5sum shot.png]\n"
+              "  if {$tries > 0 && !([winfo ismapped .b] && $now eq $previous)} {\n"
+              "    after 1000 [list when_painted [expr {$tries - 1}] $now]\n"
+              "    return\n"
+              "  }\n"
               "  set x [winfo rootx .b]; set y [winfo rooty .b]; set w [winfo width .b]; set h [winfo height .b]\n"
               "  puts \"button [winfo ismapped .b] [expr {$x > 0 && $y > 0}]\"\n"
               "  puts \"inside [grey $x $y $w $h]\"\n"
               "  puts \"below [grey $x [expr {$y + $h + 20}] $w $h]\"\n"
               "  exit 0\n"
-              "}\n");
-    RunResult r = run_ornvale(dir, {"top.vx"}, 120);
+              "}\n"
+              "after 1000 {when_painted 300 {}}\n");
+    RunResult r = run_ornvale(dir, {"top.vx"});
     EXPECT_EQ(abnormal_end(r), "");
     std::vector<std::string> lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out << r.err;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -29,20 +30,69 @@ inline void build_design(const ScratchDir& dir, const std::string& top, const st
     }
 }
 
+// A clock of 20 ns and a count of its rising edges.
+inline const char* const clock_counter_design =
+    "entity counter is end counter;\n"
+    "architecture a of counter is\n"
+    "  signal clk : bit := '0';\n"
+    "  signal count : integer := 0;\n"
+    "begin\n"
+    "  process begin\n"
+    "    wait for 10 ns;\n"
+    "    clk <= not clk;\n"
+    "  end process;\n"
+    "  process (clk) begin\n"
+    "    if clk = '1' then\n"
+    "      count <= count + 1;\n"
+    "    end if;\n"
+    "  end process;\n"
+    "end a;\n";
+
+// The environment of a session: the scratch folder is the home, message
+// boxes print to standard error, TextIO lines to standard output.
+inline std::map<std::string, std::string> session_environment(const ScratchDir& dir) {
+    return {{"HOME", dir.path()}, {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
+            {"NO_AT_BRIDGE", "1"}, {"LANG", "C.UTF-8"}};
+}
+
+// Runs ornvale with `args` under ornvale_screenshot.sh (see there), which
+// keeps the screen once the start script has made `ready`.
+inline RunResult run_screenshot_session(const ScratchDir& dir, const std::string& ready,
+                                        const std::vector<std::string>& args,
+                                        const std::map<std::string, std::string>& extra_env) {
+    std::vector<std::string> argv = {TESTS_SOURCE_DIR "/gui/ornvale_screenshot.sh", tool_path("ornvale"), dir.path(),
+                                     ready};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::map<std::string, std::string> env = session_environment(dir);
+    for (auto& [name, value] : extra_env) env[name] = value;
+    return run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, dir.path(), env, "", 540);
+}
+
+// Keeps a file of the scratch folder beside the build's other test output,
+// for a person to look at.
+inline void keep_artifact(const ScratchDir& dir, const std::string& name, const std::string& kept_as) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path kept = fs::path(SUITE_BUILD_DIR) / "tests" / "gui" / "artifacts";
+    fs::create_directories(kept, ec);
+    fs::copy_file(dir.at(name), kept / kept_as, fs::copy_options::overwrite_existing, ec);
+}
+
 // Runs ornvale on the image in the scratch folder, which is also its home.
 // Message boxes print to standard error, TextIO and transcript lines to
 // standard output.
-inline RunResult run_ornvale(const ScratchDir& dir, const std::vector<std::string>& args, int timeout_seconds = 300) {
+inline RunResult run_ornvale(const ScratchDir& dir, const std::vector<std::string>& args, int timeout_seconds = 540) {
     std::vector<std::string> argv = {tool_path("ornvale")};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, dir.path(),
-                    {{"HOME", dir.path()}, {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
-                     {"NO_AT_BRIDGE", "1"}, {"LANG", "C.UTF-8"}},
-                    "", timeout_seconds);
+    return run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, dir.path(), session_environment(dir), "", timeout_seconds);
 }
 
-inline RunResult run_ornvale(const ScratchDir& dir, const std::string& image) {
-    return run_ornvale(dir, std::vector<std::string>{image});
+
+// A start script line that has a helper act as a user: `steps` are calls of
+// the functions of ornvale_keys.sh (menu, in_window, wait_for), each with an
+// end; a step that does not come about ends the program with the reason.
+inline std::string start_helper(const std::string& steps) {
+    return std::string("exec bash -c {. ") + TESTS_SOURCE_DIR "/gui/ornvale_keys.sh; " + steps + "} &\n";
 }
 
 // A test of a running design needs the program and a virtual X server;

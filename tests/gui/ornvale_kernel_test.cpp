@@ -34,7 +34,7 @@ TEST(OrnvaleKernel, StartScriptRunsTheDesignAndReadsTheTime) {
                  "  end process;\n"
                  "end a;\n");
     dir.write("top.tcl", "puts [get_time]\nputs [simfor 100ns]\nputs [simfor 1500ps]\nputs [get_time]\nexit 0\n");
-    RunResult r = run_ornvale(dir, "top.vx");
+    RunResult r = run_ornvale(dir, {"top.vx"});
     EXPECT_EQ(abnormal_end(r), "");
     EXPECT_EQ(r.out,
               // The first report comes from the initialisation, before the script.
@@ -52,7 +52,7 @@ TEST(OrnvaleKernel, ARunawayProcessIsStoppedAndTheProgramGoesOn) {
     ScratchDir dir;
     build_design(dir, "spin", spin_design);
     dir.write("spin.tcl", "puts [simfor 100ns]\nputs \"after: [simfor 10ns]\"\nexit 3\n");
-    RunResult r = run_ornvale(dir, "spin.vx");
+    RunResult r = run_ornvale(dir, {"spin.vx"});
     EXPECT_EQ(abnormal_end(r), "");
     // The run is ended; the message names where the process was resumed (its
     // wait); further runs are refused, not hung.
@@ -81,7 +81,7 @@ TEST(OrnvaleKernel, ANullAccessInTheDesignIsAnExceptionAndTheWindowSurvives) {
                  "  end process;\n"
                  "end a;\n");
     dir.write("nul.tcl", "puts [simfor 100ns]\nputs \"after: [simfor 10ns] [get_time]\"\nexit 4\n");
-    RunResult r = run_ornvale(dir, "nul.vx");
+    RunResult r = run_ornvale(dir, {"nul.vx"});
     EXPECT_EQ(abnormal_end(r), "");
     EXPECT_EQ(r.out, "10 ns\nafter:  10 ns\n");
     EXPECT_NE(r.err.find("Tcl: Error: Simulation is complete\n"), std::string::npos) << r.err;
@@ -108,11 +108,9 @@ TEST(OrnvaleKernel, TextTypedIntoTheInputDialogReachesTheDesign) {
                  "end a;\n");
     // The start script has a person answer the dialog while the run waits.
     dir.write("echo.tcl",
-              "exec sh -c {xdotool search --sync --onlyvisible --name '^TextIO Input$' windowfocus --sync "
-              "type 42; xdotool key Return} &\n"
-              "puts [simfor 100ns]\nexit 0\n");
-    RunResult r = run_ornvale(dir, {"echo.vx"}, 120);
-    EXPECT_EQ(abnormal_end(r), "");
+              start_helper("in_window 'TextIO Input' ctrl+a type:42 Return") + "puts [simfor 100ns]\nexit 0\n");
+    RunResult r = run_ornvale(dir, {"echo.vx"});
+    EXPECT_EQ(abnormal_end(r), "") << r.err;
     EXPECT_EQ(r.out, "42\ngot 42\n100 ns\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
@@ -130,11 +128,10 @@ TEST(OrnvaleKernel, ReloadRecoversFromARunawayProcess) {
               "}\n"
               "close [open reloaded w]\n"
               "set first 1\n"
-              "puts [simfor 100ns]\n"
-              "exec sh -c {xdotool search --sync --onlyvisible --name '^Tessaron' windowfocus --sync "
-              "key alt+f; sleep 1; xdotool key r} &\n");
-    RunResult r = run_ornvale(dir, {"spin.vx"}, 120);
-    EXPECT_EQ(abnormal_end(r), "");
+              "puts [simfor 100ns]\n" +
+                  start_helper("menu alt+f r"));
+    RunResult r = run_ornvale(dir, {"spin.vx"});
+    EXPECT_EQ(abnormal_end(r), "") << r.err;
     EXPECT_EQ(r.out, "(:spin(a):5) Report note: looping\n10 ns\nfresh: 0 0 fs 5 ns\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }

@@ -24,21 +24,12 @@ key_seconds=${KEY_SECONDS:-30}
 exit_seconds=${EXIT_SECONDS:-$wait_seconds}
 window_name=${WINDOW_NAME:-^Tessaron\$}
 
-"$program" "$@" >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
-pid=$!
+. "$(dirname "$0")/ornvale_program.sh"
+start_program "$program" "$dir" "$@"
 
 # Polls until the command succeeds, the program ends or the time is up.
 poll() {
     poll_for "$wait_seconds" "$@"
-}
-poll_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ $SECONDS -ge $deadline ] && return 1
-        kill -0 $pid 2>/dev/null || return 1
-        sleep 0.5
-    done
 }
 
 window_shown() {
@@ -58,9 +49,7 @@ painted() {
 
 if ! poll window_shown; then
     echo "no window"
-    kill $pid 2>/dev/null
-    wait $pid
-    echo "exit $?"
+    end_program
     exit 0
 fi
 info=$(xwininfo -id "$window")
@@ -102,16 +91,9 @@ fi
 
 for key in "${keys[@]}"; do
     before=$(visible_windows)
-    xdotool windowfocus --sync "$window" 2>/dev/null
+    timeout 60 xdotool windowfocus --sync "$window" 2>/dev/null
     xdotool key --clearmodifiers "$key"
     poll_for "$key_seconds" shown_changed
 done
 
-deadline=$((SECONDS + exit_seconds))
-while kill -0 $pid 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.5; done
-if kill -0 $pid 2>/dev/null; then
-    echo "still running"
-    kill $pid
-fi
-wait $pid
-echo "exit $?"
+end_program "$exit_seconds"

@@ -4,11 +4,7 @@
 // the counter as labelled segments with crossings, and the watch line.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "ornvale_designs.h"
 #include "ornvale_picture.h"
@@ -17,48 +13,21 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using namespace ornvale_picture;
 
 TEST(OrnvaleTrace, TheClockShowsAsLevelsTheCountWithCrossingsAndTheWatchLine) {
     SKIP_WITHOUT_DISPLAY("import", "convert");
     ScratchDir dir;
-    build_design(dir, "counter",
-                 "entity counter is end counter;\n"
-                 "architecture a of counter is\n"
-                 "  signal clk : bit := '0';\n"
-                 "  signal count : integer := 0;\n"
-                 "begin\n"
-                 "  process begin\n"
-                 "    wait for 10 ns;\n"
-                 "    clk <= not clk;\n"
-                 "  end process;\n"
-                 "  process (clk) begin\n"
-                 "    if clk = '1' then\n"
-                 "      count <= count + 1;\n"
-                 "    end if;\n"
-                 "  end process;\n"
-                 "end a;\n");
+    build_design(dir, "counter", clock_counter_design);
     dir.write("counter.env", "clk trace\ncount trace\ncount watch\n200ns view\n");
     dir.write("counter.tcl", "simfor 200ns\nclose [open ran.txt w]\n");
     // A wide frame with the panes side by side and a narrow name column.
     dir.write(".wxkvr", "[skvr]\ngeometry=1200x700+0+0\nMDIMode=tile\ntraceLayout=8\n");
-    RunResult r = run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh",
-                           {TESTS_SOURCE_DIR "/gui/ornvale_screenshot.sh", tool_path("ornvale"), dir.path(), "ran.txt",
-                            "counter.vx", "counter.env"},
-                           dir.path(),
-                           {{"HOME", dir.path()}, {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
-                            {"NO_AT_BRIDGE", "1"}, {"LANG", "C.UTF-8"}},
-                           "", 540);
+    RunResult r = run_screenshot_session(dir, "ran.txt", {"counter.vx", "counter.env"}, {});
     const std::string report = r.out + "\nprogram's errors:\n" + dir.read("stderr.txt");
     ASSERT_NE(r.out.find("ready\n"), std::string::npos) << report;
     EXPECT_EQ(r.out.find("not ready"), std::string::npos) << report;
-    // Keep the screenshot beside the build's other test output, for a person to look at.
-    std::error_code ec;
-    fs::path kept = fs::path(SUITE_BUILD_DIR) / "tests" / "gui" / "artifacts";
-    fs::create_directories(kept, ec);
-    fs::copy_file(dir.at("screenshot.png"), kept / "trace_and_watch.png", fs::copy_options::overwrite_existing, ec);
+    keep_artifact(dir, "screenshot.png", "trace_and_watch.png");
 
     picture pic;
     ASSERT_TRUE(pic.load(dir.at("screenshot.ppm")));

@@ -27,6 +27,18 @@ if ! grep -q '^[0-9][0-9]*$' "$tmp/display"; then
     exit 1
 fi
 export DISPLAY=":$(head -1 "$tmp/display")"
+# The program starts once the server answers a client, so that a program
+# that cannot open its display is a fault of its own.
+for _ in $(seq 1 600); do
+    command -v xdpyinfo >/dev/null || break
+    xdpyinfo >/dev/null 2>&1 && break
+    if ! kill -0 $server 2>/dev/null; then
+        echo "with_xvfb.sh: the X server on $DISPLAY ended:" >&2
+        cat "$tmp/server.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
 
 "$@"
 status=$?

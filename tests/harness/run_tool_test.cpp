@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "run_tool.h"
@@ -79,6 +80,25 @@ TEST(RunToolTest, AProgramThatOverstaysIsKilledAndReportedWithItsTimeAndLoad) {
     EXPECT_NE(report.find(" s of processor time, state S (load average "), std::string::npos) << report;
     EXPECT_GE(r.processor_seconds_at_timeout, 0.0);
     EXPECT_LT(r.processor_seconds_at_timeout, 1.0);  // sleeping uses none
+}
+
+TEST(RunToolTest, AProgramKilledAfterItsTimeTakesWhatItStartedWithIt) {
+    ScratchDir scratch;
+    // The shell starts a sleeper in the background and waits for it; the
+    // sleeper's pid is written first, so it can be looked for afterwards.
+    RunResult r = run_tool("/bin/sh", {"-c", "sleep 60 & echo $! > sleeper.pid; wait"}, scratch.path(), {}, "", 1);
+    ASSERT_TRUE(r.timed_out);
+    const int sleeper = std::atoi(scratch.read("sleeper.pid").c_str());
+    ASSERT_GT(sleeper, 0);
+    // The kill is sent before run_tool returns; the sleeper, now a zombie
+    // or gone, is reaped by init a moment later.
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        std::string stat = read_file("/proc/" + std::to_string(sleeper) + "/stat");
+        gone = stat.empty() || stat.find(") Z ") != std::string::npos;
+        if (!gone) usleep(50000);
+    }
+    EXPECT_TRUE(gone) << "the sleeper " << sleeper << " still runs";
 }
 
 TEST(RunToolTest, AProgramThatCannotStartExitsWith127) {

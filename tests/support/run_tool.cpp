@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -65,20 +66,28 @@ std::string load_average() {
     return text.substr(0, text.find(' '));
 }
 
-// What a running process is doing: its state letter (R running or waiting
+// What a running program is doing: its state letter (R running or waiting
 // for a processor, S or D waiting for something) and the seconds of processor
-// time it has used. A program stuck on a lock sleeps and uses none; one
-// starved by a loaded machine is runnable.
+// time that it and the programs it started (its process group) have used. A
+// program stuck on a lock sleeps and uses none; one starved by a loaded
+// machine is runnable. A script that waits for the program it started
+// sleeps while that program works, so the whole group is counted.
 void read_process_state(pid_t pid, RunResult& r) {
-    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-    size_t after_name = stat.rfind(')');
-    if (after_name == std::string::npos) return;
-    std::istringstream fields(stat.substr(after_name + 2));
-    std::string field;
     double ticks = 0;
-    for (int n = 3; n <= 15 && fields >> field; ++n) {
-        if (n == 3) r.state_at_timeout = field;
-        if (n >= 14) ticks += std::atof(field.c_str());
+    std::error_code ec;
+    for (auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string stat = read_file("/proc/" + name + "/stat");
+        size_t after_name = stat.rfind(')');
+        if (after_name == std::string::npos) continue;
+        // Fields from the third on: state, parent, process group, ...
+        std::istringstream fields(stat.substr(after_name + 2));
+        std::vector<std::string> field(1, "");
+        for (std::string f; field.size() < 16 && fields >> f;) field.push_back(f);
+        if (field.size() < 16 || std::atol(field[3].c_str()) != pid) continue;
+        if (std::atol(name.c_str()) == pid) r.state_at_timeout = field[1];
+        ticks += std::atof(field[12].c_str()) + std::atof(field[13].c_str());
     }
     r.processor_seconds_at_timeout = ticks / sysconf(_SC_CLK_TCK);
 }
@@ -123,7 +132,7 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
     if (!spawn_server_wait(child, timeout_seconds, status)) {
         r.load_at_timeout = load_average();
         read_process_state(child.pid, r);
-        kill(child.pid, SIGKILL);
+        kill(-child.pid, SIGKILL);  // its whole process group
         spawn_server_wait(child, -1, status);
         r.timed_out = true;
     }

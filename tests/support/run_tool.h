@@ -10,7 +10,8 @@ struct RunResult {
     bool timed_out = false;  // killed after the time allowed
     double elapsed_seconds = 0;
     std::string load_at_timeout;  // the machine's load average when it was killed
-    double processor_seconds_at_timeout = -1;  // what it had used of the processor by then
+    // What it and the programs in its process group had used of the processor by then.
+    double processor_seconds_at_timeout = -1;
     std::string state_at_timeout;  // R runnable (starved or busy), S or D waiting
     std::string out;        // standard output
     std::string err;        // standard error
@@ -24,7 +25,8 @@ std::string find_on_path(const std::string& program);
 
 // Runs `program` with `args` in directory `cwd`. `env` entries are added to
 // (or, with an empty value, removed from) the inherited environment. The
-// program is killed after `timeout_seconds`.
+// program is killed after `timeout_seconds`, with every program it started
+// that stayed in its process group.
 RunResult run_tool(const std::string& program, const std::vector<std::string>& args,
                    const std::string& cwd,
                    const std::map<std::string, std::string>& env = {},

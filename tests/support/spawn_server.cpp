@@ -80,8 +80,15 @@ void start_program(const std::vector<std::string>& fields, const int fds[kAttach
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_adddup2(&actions, fds[2], 2);
         posix_spawn_file_actions_addchdir_np(&actions, fields[1].c_str());
+        // A process group of its own, so that a program killed after its time
+        // takes the programs it started (an X server, a helper) with it.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
         pid_t pid = 0;
-        reply.error = posix_spawn(&pid, fields[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+        reply.error = posix_spawn(&pid, fields[0].c_str(), &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (reply.error == 0) reply.pid = pid;
     }

@@ -1,0 +1,103 @@
+# Shell functions for a helper that a start script of the interactive
+# simulator starts in the background to act as a user
+# ("exec bash -c {. ornvale_keys.sh; STEPS} &"): it types into the main
+# frame and its dialogs with xdotool and waits for files that the
+# simulator's scripts make. Every wait polls for its state and has an end
+# (STEP_SECONDS, default 120). A step that does not come about is reported
+# on standard error ("ornvale_keys.sh: ...") and ends the simulator, the
+# helper's parent, so that the test fails at once with the reason instead
+# of at its own time limit.
+
+step_seconds=${STEP_SECONDS:-120}
+
+# True while the simulator that started the helper runs: once it has gone,
+# the helper has no one to act for (and its pid may be another's).
+simulator_runs() {
+    local pid comm state ppid
+    read -r pid comm state ppid _ </proc/$$/stat
+    [ "$ppid" = "$PPID" ]
+}
+
+# Reports the step that did not come about and ends the simulator.
+give_up() {
+    echo "ornvale_keys.sh: $*" >&2
+    simulator_runs && kill "$PPID"
+    exit 1
+}
+
+# Polls COMMAND every 0.3 s until it succeeds; false after step_seconds.
+# The helper ends quietly when the simulator has ended.
+poll() {
+    local deadline=$((SECONDS + step_seconds))
+    until "$@"; do
+        simulator_runs || exit 0
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.3
+    done
+}
+
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+shown() { [ -n "$(window_named "$1")" ]; }
+hidden() { [ -z "$(window_named "$1")" ]; }
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort | tr '\n' ' '; }
+changed_from() { [ "$(visible_windows)" != "$1" ]; }
+
+# The main frame (its title begins with Tessaron).
+poll shown '^Tessaron' || give_up "no main frame"
+main_frame=$(window_named '^Tessaron')
+
+# Waits for a file in the current folder.
+wait_for() {
+    poll test -e "$1" || give_up "no file $1"
+}
+
+# Opens a menu of the main frame with its Alt key and picks an item by its
+# letter once the menu shows (new windows appear): a loaded machine may
+# take seconds to show it, and a letter sent before is lost. The letter is
+# sent again while the menu stays open.
+menu() {
+    local before menu_windows deadline=$((SECONDS + step_seconds))
+    before=$(visible_windows)
+    timeout 60 xdotool windowfocus --sync "$main_frame"
+    xdotool key --clearmodifiers "$1"
+    poll changed_from "$before" || give_up "menu $1 did not open"
+    menu_windows=$(comm -13 <(tr ' ' '\n' <<<"$before" | sort) <(visible_windows | tr ' ' '\n' | sort))
+    while menu_open $menu_windows; do
+        [ $SECONDS -ge $deadline ] && give_up "menu $1 did not take $2"
+        xdotool key --clearmodifiers "$2"
+        local closing=$((SECONDS + 10))
+        while menu_open $menu_windows && [ $SECONDS -lt $closing ]; do sleep 0.3; done
+    done
+}
+menu_open() {
+    local w
+    for w in "$@"; do
+        xdotool getwindowname "$w" >/dev/null 2>&1 && [[ " $(visible_windows) " == *" $w "* ]] && return 0
+    done
+    return 1
+}
+
+# Waits until a dialog with exactly this title shows, focuses it and sends
+# the keys, which must close it; "type:TEXT" words type text, "sleep:N"
+# words wait N seconds (a file selector completes a typed path before it
+# takes Return). A dialog that is mapped but not yet ready loses what is
+# typed into it, so the keys are sent again while it stays open.
+in_window() {
+    local title=$1 w word deadline=$((SECONDS + step_seconds))
+    shift
+    poll shown "^$title\$" || give_up "no window $title"
+    while shown "^$title\$"; do
+        [ $SECONDS -ge $deadline ] && give_up "window $title did not take $*"
+        w=$(window_named "^$title\$")
+        timeout 60 xdotool windowfocus --sync "$w"
+        for word in "$@"; do
+            case $word in
+            type:*) xdotool type "${word#type:}" ;;
+            sleep:*) sleep "${word#sleep:}" ;;
+            *) xdotool key --clearmodifiers "$word" ;;
+            esac
+        done
+        local closing=$((SECONDS + 20))
+        while shown "^$title\$" && [ $SECONDS -lt $closing ]; do sleep 0.3; done
+    done
+}

@@ -1,0 +1,67 @@
+# Shell functions of the session scripts (ornvale_session.sh,
+# ornvale_actions.sh, ornvale_screenshot.sh) for the program they drive:
+# starting it, polling for a state with an end, and ending it with a report
+# that keeps what the program itself said. Sourced by those scripts.
+
+# Starts PROGRAM with ARGS in the background, its output in DIR/stdout.txt
+# and DIR/stderr.txt. Sets pid and program_dir.
+start_program() {
+    local program=$1
+    program_dir=$2
+    shift 2
+    "$program" "$@" >"$program_dir/stdout.txt" 2>"$program_dir/stderr.txt" &
+    pid=$!
+}
+
+# Polls COMMAND every half second until it succeeds (true), the program has
+# ended or SECONDS_ALLOWED have passed (false).
+# Usage: poll_for SECONDS_ALLOWED COMMAND [ARGS...]
+poll_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -ge $deadline ] && return 1
+        kill -0 $pid 2>/dev/null || return 1
+        sleep 0.5
+    done
+}
+
+# Waits up to SECONDS_ALLOWED (default 0) for the program to end by itself,
+# then ends it, and reports on standard output "still running" when it had
+# to be ended or "ended by itself", then "exit N". When its status is not 0,
+# its standard error is copied to ours, so that a test's failure report
+# holds the program's own words.
+# Usage: end_program [SECONDS_ALLOWED]
+end_program() {
+    local deadline=$((SECONDS + ${1:-0})) status
+    while kill -0 $pid 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.5; done
+    if kill -0 $pid 2>/dev/null; then
+        echo "still running"
+        kill $pid
+    else
+        echo "ended by itself"
+    fi
+    wait $pid
+    status=$?
+    echo "exit $status"
+    if [ $status -ne 0 ] && [ -s "$program_dir/stderr.txt" ]; then
+        echo "the program's standard error (exit $status):" >&2
+        cat "$program_dir/stderr.txt" >&2
+    fi
+}
+
+# Keeps the screen in FILE (a .png) once the program has finished drawing:
+# three screenshots a second apart agree (a starved program may leave the
+# screen unchanged for a second while it still has to paint). After
+# SECONDS_ALLOWED the last screenshot is kept as it is.
+# Usage: keep_settled_screen FILE SECONDS_ALLOWED
+keep_settled_screen() {
+    local deadline=$((SECONDS + $2)) before same=0
+    import -window root "$1"
+    while [ $SECONDS -lt $deadline ] && [ $same -lt 2 ]; do
+        sleep 1
+        before=$(md5sum <"$1")
+        import -window root "$1"
+        if [ "$before" = "$(md5sum <"$1")" ]; then same=$((same + 1)); else same=0; fi
+    done
+}

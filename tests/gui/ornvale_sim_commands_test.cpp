@@ -1,0 +1,196 @@
+// The design and simulation commands end to end, driven through the menus
+// with xdotool: Replay brings the design back to the time it had reached
+// with the same waveforms; Go, the time step and Step run what the dialogs
+// say; a saved configuration brings the step back in a fresh session; Copy
+// and Print give the waves on the clipboard and on a PDF page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "ornvale_designs.h"
+#include "ornvale_picture.h"
+#include "run_tool.h"
+#include "scratch_dir.h"
+
+namespace {
+
+using namespace ornvale_picture;
+
+// A wide frame with the panes side by side and a narrow name column.
+const char* const wide_layout = "[skvr]\ngeometry=1200x700+0+0\nMDIMode=tile\ntraceLayout=8\n";
+
+// Files named after the time after every run ("at-100ns"), for the helper
+// to wait on.
+const char* const mark_each_run = "insert_refresh_handler {close [open at-[string map {{ } {}} [get_time]] w]}\n";
+
+TEST(OrnvaleSimCommands, ReplayRunsToTheSameTimeWithTheSameWaveforms) {
+    SKIP_WITHOUT_DISPLAY("xdotool", "import", "convert");
+    ScratchDir dir;
+    build_design(dir, "counter", clock_counter_design);
+    // The image is named by a path relative to the folder the program starts
+    // in; loading it changes into its folder, and Replay still finds it.
+    dir.mkdir("sub");
+    std::filesystem::rename(dir.at("counter.vx"), dir.at("sub/counter.vx"));
+    dir.write("sub/counter.env", "clk trace\ncount trace\ncount watch\n200ns view\n");
+    // The first load runs 500 ns. Replay reloads, which sources the script
+    // again; it then only marks the end of the replay's own run.
+    dir.write("sub/counter.tcl",
+              "if {[file exists ran.txt]} {\n"
+              "  insert_refresh_handler {set f [open replayed.txt w]; puts $f [get_time]; close $f}\n"
+              "} else {\n"
+              "  insert_refresh_handler {set f [open ran.txt w]; puts $f [get_time]; close $f}\n"
+              "  simfor 500ns\n"
+              "}\n");
+    dir.write(".wxkvr", wide_layout);
+    RunResult r = run_screenshot_session(dir, "sub/ran.txt", {"sub/counter.vx", "sub/counter.env"},
+                                         {{"NEXT_KEYS", "alt+e r"}, {"NEXT_READY", "sub/replayed.txt"}});
+    const std::string report = r.out + "\nprogram's errors:\n" + dir.read("stderr.txt");
+    ASSERT_NE(r.out.find("\nready 2\n"), std::string::npos) << report;
+    keep_artifact(dir, "screenshot.png", "before_replay.png");
+    keep_artifact(dir, "screenshot2.png", "after_replay.png");
+    EXPECT_EQ(dir.read("sub/ran.txt"), "500 ns\n");
+    EXPECT_EQ(dir.read("sub/replayed.txt"), "500 ns\n");
+
+    picture before, after;
+    ASSERT_TRUE(before.load(dir.at("screenshot.ppm")));
+    ASSERT_TRUE(after.load(dir.at("screenshot2.ppm")));
+    ASSERT_EQ(before.width, after.width);
+    ASSERT_EQ(before.height, after.height);
+    // The last 200 ns of a 20 ns clock: 20 edges in one row, in the same row again.
+    auto clock_before = best_row(before, [&](int x, int y) { return level_edge(before, x, y); });
+    auto clock_after = best_row(after, [&](int x, int y) { return level_edge(after, x, y); });
+    ASSERT_GE(clock_before.second, 15) << report;
+    EXPECT_EQ(clock_after, clock_before);
+    // The waveform rows, from the top of the count's row to the bottom of the
+    // clock's, are the same pixel for pixel. (The time axis above them may
+    // label other ticks: which ones depends on the view's fractional scroll
+    // position.)
+    auto count_before = best_row(before, [&](int x, int y) { return crossing(before, x, y); });
+    ASSERT_GE(count_before.second, 8) << report;
+    const int top = std::min(count_before.first, clock_before.first) - 2;
+    const int bottom = std::max(count_before.first, clock_before.first) + 18;
+    int differing = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < before.width; ++x)
+            if (!std::equal(before.at(x, y), before.at(x, y) + 3, after.at(x, y))) ++differing;
+    EXPECT_EQ(differing, 0) << "rows " << top << " to " << bottom;
+    EXPECT_EQ(dir.read("stderr.txt").find("Message:"), std::string::npos) << report;
+}
+
+// Keys that name saved.env in a file selector, which opens in the program's
+// folder. Only the name is typed: a typed path makes the selector offer
+// completions of its folders, which may take a Return meant for the dialog.
+// A second Return acts when the first went to a list of completions.
+const std::string kTypeFileName = "ctrl+a type:saved.env sleep:2 Return sleep:2 Return";
+
+TEST(OrnvaleSimCommands, GoTheTimeStepAndASavedConfiguration) {
+    SKIP_WITHOUT_DISPLAY("xdotool");
+    ScratchDir dir;
+    build_design(dir, "counter", clock_counter_design);
+    // Go with the dialog as it opens (100 ns), then with 250 typed in; the
+    // time step set to 50 ns and Step; the configuration saved; Exit.
+    dir.write("counter.tcl",
+              std::string(mark_each_run) +
+                  start_helper("menu alt+e g; in_window 'Run duration' Return; wait_for at-100ns; "
+                               "menu alt+e g; in_window 'Run duration' ctrl+a type:250 Return; wait_for at-350ns; "
+                               "menu alt+c t; in_window 'Time step' ctrl+a type:50 Return; "
+                               "menu alt+e s; wait_for at-400ns; "
+                               "menu alt+c s; in_window 'Save Configuration' " + kTypeFileName +
+                               "; wait_for saved.env; menu alt+f x"));
+    RunResult r = run_ornvale(dir, {"counter.vx"});
+    EXPECT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const char* mark : {"at-100ns", "at-350ns", "at-400ns"}) EXPECT_TRUE(dir.exists(mark)) << mark << r.err;
+    EXPECT_FALSE(dir.exists("at-450ns"));
+    EXPECT_EQ(dir.read("saved.env").substr(0, 10), "50ns step\n") << dir.read("saved.env");
+
+    // A fresh session loads the configuration: Step then runs 50 ns.
+    for (const char* mark : {"at-100ns", "at-350ns", "at-400ns"}) std::remove(dir.at(mark).c_str());
+    dir.write("counter.tcl",
+              std::string(mark_each_run) +
+                  start_helper("menu alt+c o; in_window 'Load Configuration' ctrl+l " + kTypeFileName +
+                               "; menu alt+e s; wait_for at-50ns; menu alt+f x"));
+    r = run_ornvale(dir, {"counter.vx"});
+    EXPECT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(dir.exists("at-50ns")) << r.err;
+    EXPECT_FALSE(dir.exists("at-100ns")) << r.err;
+    EXPECT_EQ(r.err.find("Message:"), std::string::npos) << r.err;
+}
+
+// The longest run of dark pixels in column x.
+int longest_dark_run(const picture& pic, int x) {
+    int longest = 0, run = 0;
+    for (int y = 0; y < pic.height; ++y) {
+        run = pic.dark(x, y) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// The vertical lines of a picture drawn at an unknown scale: groups of
+// neighbouring columns whose longest dark runs have one length (within a
+// pixel), counted for the length that most groups share. A level waveform's
+// edges are its most frequent vertical line.
+int most_frequent_vertical_lines(const picture& pic) {
+    std::map<int, int> groups_of_length;
+    int previous = 0;
+    for (int x = 0; x < pic.width; ++x) {
+        const int run = longest_dark_run(pic, x);
+        if (run >= 6 && std::abs(run - previous) > 1) ++groups_of_length[run];
+        previous = run >= 6 ? run : 0;
+    }
+    int best = 0;
+    for (auto& [length, n] : groups_of_length)
+        best = std::max(best, n + (groups_of_length.count(length + 1) ? groups_of_length[length + 1] : 0));
+    return best;
+}
+
+TEST(OrnvaleSimCommands, CopyPutsTheWavesOnTheClipboardAndPrintWritesThemToAPdfPage) {
+    SKIP_WITHOUT_DISPLAY("xdotool", "xclip", "convert", "pdftoppm");
+    ScratchDir dir;
+    build_design(dir, "counter", clock_counter_design);
+    dir.write("counter.env", "clk trace\n200ns view\n");
+    // After 200 ns: File > Copy to Clipboard, the clipboard's picture read
+    // back with xclip while the program still owns it; File > Print with the
+    // file printer of the print dialog, which writes output.pdf in the home
+    // folder; Exit.
+    dir.write("counter.tcl",
+              "simfor 200ns\n" +
+                  start_helper("menu alt+f c; "
+                               "clip() { timeout 60 xclip -o -selection clipboard -t image/png >clip.png && "
+                               "[ -s clip.png ]; }; poll clip || give_up 'no picture on the clipboard'; "
+                               "menu alt+f p; in_window Print Down Return; wait_for output.pdf; "
+                               "poll pdfinfo output.pdf >/dev/null 2>&1; menu alt+f x"));
+    dir.write(".wxkvr", wide_layout);
+    RunResult r = run_ornvale(dir, {"counter.vx", "counter.env"});
+    ASSERT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("Message:"), std::string::npos) << r.err;
+
+    // The clipboard holds the waveform area as the screen shows it: the
+    // clock's 20 edges in one row.
+    ASSERT_TRUE(dir.exists("clip.png")) << r.err;
+    ASSERT_EQ(run_tool(find_on_path("convert"), {"clip.png", "clip.ppm"}, dir.path()).exit_code, 0);
+    keep_artifact(dir, "clip.png", "clipboard.png");
+    picture clip;
+    ASSERT_TRUE(clip.load(dir.at("clip.ppm")));
+    EXPECT_GE(best_row(clip, [&](int x, int y) { return level_edge(clip, x, y); }).second, 15);
+
+    // One page, with the clock's edges on it at the printer's scale.
+    ASSERT_TRUE(dir.exists("output.pdf")) << r.err;
+    RunResult pages = run_tool(find_on_path("pdftoppm"), {"-r", "100", "-singlefile", "output.pdf", "page"}, dir.path());
+    ASSERT_EQ(pages.exit_code, 0) << pages.err;
+    RunResult second = run_tool(find_on_path("pdftoppm"), {"-f", "2", "-l", "2", "output.pdf", "more"}, dir.path());
+    EXPECT_NE(second.exit_code, 0) << "a second page";
+    picture page;
+    ASSERT_TRUE(page.load(dir.at("page.ppm")));
+    EXPECT_GE(most_frequent_vertical_lines(page), 15);
+}
+
+}  // namespace
