@@ -50,18 +50,18 @@ list_cell_t* new_association(int32_t form, expr_t* e, symbol_t* name, symbol_t* 
 // as the search of the binding map by name assumes, even where the name
 // also resolved to another object of the architecture (an entity port of
 // the same name).
-bool is_component_formal(list_cell_t* formals, const symbol_t* s) {
-    for (list_cell_t* f = formals; f; f = f->next)
-        if (f->elem == s || (s && f->elem && s->name != ID_ANONYMOUS && f->elem->name == s->name)) return true;
-    return false;
+bool denotes(const symbol_t* name, const symbol_t* formal) {
+    return name && formal && (name == formal || (name->name != ID_ANONYMOUS && name->name == formal->name));
 }
 
 // The component's formal that a name in a binding indication denotes.
 symbol_t* component_formal(list_cell_t* formals, const symbol_t* s) {
     for (list_cell_t* f = formals; f; f = f->next)
-        if (f->elem && (f->elem == s || (s->name != ID_ANONYMOUS && f->elem->name == s->name))) return f->elem;
+        if (denotes(s, f->elem)) return f->elem;
     return nullptr;
 }
+
+bool is_component_formal(list_cell_t* formals, const symbol_t* s) { return component_formal(formals, s) != nullptr; }
 
 // The value an instance gives a generic of its component: the actual of
 // its generic map, else the generic's default. Null when left open.
@@ -104,8 +104,7 @@ expr_t* with_instance_generics(expr_t* e, symbol_t* instance, list_cell_t* local
 
 bool names_formal(const expr_t* e, const symbol_t* formal) {
     if (!e) return false;
-    if (e->op == OP_LEAF)
-        return e->leaf && (e->leaf == formal || (e->leaf->name != ID_ANONYMOUS && e->leaf->name == formal->name));
+    if (e->op == OP_LEAF) return denotes(e->leaf, formal);
     return names_formal(e->left, formal) || names_formal(e->right, formal);
 }
 
