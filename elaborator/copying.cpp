@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "object_names.h"  // index_cell_t
 #include "operand_encoding.h"
+#include "payload_access.h"
 #include "unit_loader.h"
 #include "walk.h"
 
@@ -13,15 +14,10 @@ int32_t specializing = 0;
 
 namespace {
 
-template <typename T = symbol_t>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
-
 bool is_array_needing_copy(const symbol_t* type) {
     if (!type) return false;
     if (type->kind == SK_UNCONSTRAINED_ARRAY) return true;
-    return type->kind == SK_CONSTRAINED_ARRAY && type->payload && type->payload[3];
+    return type->kind == SK_CONSTRAINED_ARRAY && type->payload && array_unconstrained(type);
 }
 
 bool is_region(const symbol_t* s) {
@@ -37,50 +33,49 @@ bool is_region(const symbol_t* s) {
 // associations, aggregates, calls, allocators and conversions) that refer
 // to other names, replaced in `c` by their copies.
 void copy_name_parts(symbol_t* c) {
-    word_t* p = c->payload;
-    if (!p) return;
+    if (!c->payload) return;
     switch (c->kind) {
     case SK_SELECTED_NAME:
-        word(p, 0) = copy_name(word(p, 0));
+        set_name_prefix(c, copy_name(name_prefix(c)));
         break;
     case SK_INDEXED_NAME: {
-        word(p, 0) = copy_name(word(p, 0));
+        set_name_prefix(c, copy_name(name_prefix(c)));
         index_cell_t* first = nullptr;
         index_cell_t** tail = &first;
-        for (index_cell_t* i = word<index_cell_t>(p, 1); i; i = i->next) {
+        for (index_cell_t* i = indexed_indexes(c); i; i = i->next) {
             auto* n = static_cast<index_cell_t*>(alloc_node(sizeof(index_cell_t)));
             n->expr = copy_expr(i->expr);
             *tail = n;
             tail = &n->next;
         }
-        word<index_cell_t>(p, 1) = first;
+        set_indexed_indexes(c, first);
         break;
     }
     case SK_SLICE_NAME:
-        word(p, 0) = copy_name(word(p, 0));
-        word<range_t>(p, 1) = copy_range(word<range_t>(p, 1));
-        word(p, 2) = copy_symbol(word(p, 2));
+        set_name_prefix(c, copy_name(name_prefix(c)));
+        set_slice_range(c, copy_range(slice_range(c)));
+        set_slice_type(c, copy_symbol(slice_type(c)));
         break;
     case SK_ATTRIBUTE_NAME:
-        word(p, 0) = copy_name(word(p, 0));
-        word<expr_t>(p, 3) = copy_expr(word<expr_t>(p, 3));
+        set_name_prefix(c, copy_name(name_prefix(c)));
+        set_attribute_name_parameter(c, copy_expr(attribute_name_parameter(c)));
         break;
     case SK_ASSOCIATION:
-        word<expr_t>(p, 2) = copy_expr(word<expr_t>(p, 2));
-        word(p, 3) = copy_name(word(p, 3));
-        word(p, 5) = copy_symbol(word(p, 5));
-        if (word_t* designator = word<word_t>(p, 6)) {
+        set_assoc_expr(c, copy_expr(assoc_expr(c)));
+        set_assoc_name(c, copy_name(assoc_name(c)));
+        set_assoc_type(c, copy_symbol(assoc_type(c)));
+        if (word_t* designator = assoc_formal(c)) {
             auto* d = static_cast<word_t*>(alloc_mem(DESIGNATOR_WORDS * sizeof(word_t)));
             for (int i = 0; i < DESIGNATOR_WORDS; ++i) d[i] = designator[i];
-            word(d, DESIGNATOR_OPERAND) = copy_name(word(d, DESIGNATOR_OPERAND));
-            word<word_t>(p, 6) = d;
+            set_word(d, DESIGNATOR_OPERAND, copy_name(word_at(d, DESIGNATOR_OPERAND)));
+            set_assoc_formal(c, d);
         }
         break;
     case SK_AGGREGATE: {
-        word(p, 0) = copy_symbol(word(p, 0));
+        set_aggregate_type(c, copy_symbol(aggregate_type(c)));
         aggregate_element_t* first = nullptr;
         aggregate_element_t** tail = &first;
-        for (auto* e = word<aggregate_element_t>(p, 1); e; e = e->next) {
+        for (auto* e = aggregate_elements(c); e; e = e->next) {
             auto* n = static_cast<aggregate_element_t*>(alloc_node(sizeof(aggregate_element_t)));
             n->choices = copy_choices(e->choices);
             n->expr = copy_expr(e->expr);
@@ -88,16 +83,16 @@ void copy_name_parts(symbol_t* c) {
             *tail = n;
             tail = &n->next;
         }
-        word<aggregate_element_t>(p, 1) = first;
+        set_aggregate_elements(c, first);
         break;
     }
     case SK_CALL:
-        word(p, 0) = copy_symbol(word(p, 0));
-        word<list_cell_t>(p, 1) = copy_name_list(word<list_cell_t>(p, 1));
+        set_call_subprogram(c, copy_symbol(call_subprogram(c)));
+        set_call_args(c, copy_name_list(call_args(c)));
         break;
     case SK_ALLOCATOR:
-        word(p, 1) = copy_symbol(word(p, 1));
-        word<expr_t>(p, 2) = copy_expr(word<expr_t>(p, 2));
+        set_object_type(c, copy_symbol(object_type(c)));
+        set_object_default(c, copy_expr(object_default(c)));
         break;
     default:
         break;
@@ -118,14 +113,14 @@ bool is_name_node(const symbol_t* s) {
 // its bounds copied and folded.
 symbol_t* copy_index_subtype(symbol_t* index) {
     if (!index || index->kind != SK_SUBTYPE || !index->payload) return copy_symbol(index);
-    range_t* r = word<range_t>(index->payload, 2);
+    range_t* r = subtype_constraint(index);
     if (!r || r->kind != RK_EXPR) return copy_symbol(index);
     symbol_t* c = (index->flags & SF_SUBSTITUTE) ? copy_symbol(index) : clone_symbol(index);
     range_t* copy = copy_range(r);
     copy->left_expr = fold_expr(copy->left_expr);
     copy->right_expr = fold_expr(copy->right_expr);
     copy->direction = fold_expr(copy->direction);
-    word<range_t>(c->payload, 2) = copy;
+    set_subtype_constraint(c, copy);
     return c;
 }
 
@@ -148,8 +143,8 @@ void* choices_part(void* c) { return copy_choices(static_cast<choice_t*>(c)); }
 void* waveform_part(void* w) { return copy_chain(static_cast<stmt_chain_t*>(w), expr_part, expr_part); }
 
 void copy_field(const stmt_field& f, word_t* from, word_t* to) {
-    void* v = word<void>(from, f.word);
-    void*& out = word<void>(to, f.word);
+    void* v = word_at<void>(from, f.word);
+    void*& out = reinterpret_cast<void*&>(to[f.word]);
     switch (f.how) {
     case STMT_FIELD_INT: to[f.word] = from[f.word]; break;
     case STMT_FIELD_OPERAND: out = copy_name(static_cast<symbol_t*>(v)); break;
@@ -171,15 +166,15 @@ bool targets_open(symbol_t* target) {
         if (target == open_placeholder) return true;
         int k = target->kind;
         if ((k != SK_SELECTED_NAME && k != SK_INDEXED_NAME && k != SK_SLICE_NAME) || !target->payload) return false;
-        target = word(target->payload, 0);
+        target = name_prefix(target);
     }
     return false;
 }
 
 int target_word(int32_t kind) {
     switch (kind) {
-    case STMT_SIGNAL_ASSIGN: case STMT_COND_ASSIGN: return 2;
-    case STMT_SELECTED_ASSIGN: return 3;
+    case STMT_SIGNAL_ASSIGN: case STMT_COND_ASSIGN: return stmt_word::assign_target;
+    case STMT_SELECTED_ASSIGN: return stmt_word::selected_assign_target;
     default: return -1;
     }
 }
@@ -187,10 +182,10 @@ int target_word(int32_t kind) {
 // A subprogram body met in a copied list: its copy gets a unit node of its
 // own, as do the specializations that have bodies.
 void copy_subprogram_body(stmt_t* from, stmt_t* to) {
-    symbol_t* sub = word(from->payload, 0);
+    symbol_t* sub = body_subprogram(from);
     symbol_t* copy = copy_symbol(sub);
-    word(to->payload, 0) = copy;
-    word<stmt_t>(to->payload, 1) = copy_body(word<stmt_t>(from->payload, 1));
+    set_body_subprogram(to, copy);
+    set_body_statements(to, copy_body(body_statements(from)));
     if (!sub || copy == sub) return;
     auto add = [](symbol_t* symbol, stmt_t* statements) {
         auto* node = static_cast<unit_node*>(alloc_node(sizeof(unit_node)));
@@ -198,7 +193,7 @@ void copy_subprogram_body(stmt_t* from, stmt_t* to) {
         node->statements = statements;
         add_unit_node(node);
     };
-    add(copy, word<stmt_t>(to->payload, 1));
+    add(copy, body_statements(to));
     for (symbol_t* p = next_specialization(sub); p; p = next_specialization(p))
         if (unit_node* body = body_list_node(p)) add(copy_symbol(p), copy_body(body->statements));
 }
@@ -211,53 +206,53 @@ void copy_statement_payload(stmt_t* from, stmt_t* to) {
         copy_subprogram_body(from, to);
         return;
     case STMT_BLOCK: {
-        symbol_t* block = word(p, 0);
+        symbol_t* block = block_symbol(from);
         symbol_t* copy = copy_symbol(block);
         if (copy && copy != block && copy->payload) {
-            word<list_cell_t>(copy->payload, 1) = copy_symbol_list(word<list_cell_t>(block->payload, 1));
-            word<list_cell_t>(copy->payload, 2) = copy_symbol_list(word<list_cell_t>(block->payload, 2));
-            word<list_cell_t>(copy->payload, 3) = copy_name_list(word<list_cell_t>(block->payload, 3));
-            word<list_cell_t>(copy->payload, 4) = copy_name_list(word<list_cell_t>(block->payload, 4));
+            set_block_generics(copy, copy_symbol_list(block_generics(block)));
+            set_block_ports(copy, copy_symbol_list(block_ports(block)));
+            set_block_generic_map(copy, copy_name_list(block_generic_map(block)));
+            set_block_port_map(copy, copy_name_list(block_port_map(block)));
         }
-        word(q, 0) = copy;
-        word(q, 1) = copy_symbol(word(p, 1));
-        word<stmt_t>(q, 2) = copy_body(word<stmt_t>(p, 2));
+        set_block_symbol(to, copy);
+        set_block_instance(to, copy_symbol(block_instance(from)));
+        set_block_statements(to, copy_body(block_statements(from)));
         return;
     }
     case STMT_LOOP: case STMT_GENERATE: {
-        word(q, 0) = copy_symbol(word(p, 0));
-        word<expr_t>(q, 1) = copy_expr(word<expr_t>(p, 1));
-        symbol_t* parameter = copy_symbol(word(p, 2));
-        word(q, 2) = parameter;
-        word(q, 4) = copy_symbol(word(p, 4));
-        range_t* r = copy_range(word<range_t>(p, 3));
-        if (r && parameter && parameter->payload && parameter->kind == SK_VARIABLE && word(parameter->payload, 1))
-            r->base = word(parameter->payload, 1);
-        word<range_t>(q, 3) = r;
-        word<stmt_t>(q, 5) = copy_body(word<stmt_t>(p, 5));
+        set_loop_label(to, copy_symbol(loop_label(from)));
+        set_loop_condition(to, copy_expr(loop_condition(from)));
+        symbol_t* parameter = copy_symbol(loop_parameter(from));
+        set_loop_parameter(to, parameter);
+        set_loop_subtype(to, copy_symbol(loop_subtype(from)));
+        range_t* r = copy_range(loop_parameter_range(from));
+        if (r && parameter && parameter->payload && parameter->kind == SK_VARIABLE && object_type(parameter))
+            r->base = object_type(parameter);
+        set_loop_parameter_range(to, r);
+        set_loop_statements(to, copy_body(loop_statements(from)));
         return;
     }
     case STMT_INSTANCE_BINDING: {
-        symbol_t* block = word(p, 0);
+        symbol_t* block = instance_binding_block(from);
         if (block && block->payload) {
             block = clone_symbol(block);
-            word<list_cell_t>(block->payload, 4) = copy_name_list(word<list_cell_t>(block->payload, 4));
+            set_block_port_map(block, copy_name_list(block_port_map(block)));
         }
-        word(q, 0) = block;
-        word(q, 1) = copy_symbol(word(p, 1));
-        word(q, 2) = copy_symbol(word(p, 2));
+        set_instance_binding_block(to, block);
+        set_instance_binding_architecture(to, copy_symbol(instance_binding_architecture(from)));
+        set_instance_binding_entity(to, copy_symbol(instance_binding_entity(from)));
         return;
     }
     case STMT_INSTANCE_REF: {
-        symbol_t* instance = word(p, 1);
+        symbol_t* instance = instance_ref_instance(from);
         symbol_t* copy = copy_symbol(instance);
         if (copy == instance && instance && instance->payload) copy = clone_symbol(instance);
         if (copy && copy->payload) {
-            word<list_cell_t>(copy->payload, 1) = copy_name_list(word<list_cell_t>(instance->payload, 1));
-            word<list_cell_t>(copy->payload, 2) = copy_name_list(word<list_cell_t>(instance->payload, 2));
+            set_instance_generic_map(copy, copy_name_list(instance_generic_map(instance)));
+            set_instance_port_map(copy, copy_name_list(instance_port_map(instance)));
         }
-        word(q, 0) = copy_symbol(word(p, 0));
-        word(q, 1) = copy;
+        set_instance_ref_architecture(to, copy_symbol(instance_ref_architecture(from)));
+        set_instance_ref_instance(to, copy);
         return;
     }
     default:
@@ -273,56 +268,55 @@ void copy_statement_payload(stmt_t* from, stmt_t* to) {
 void complete_copy(symbol_t* s) {
     symbol_t* c = copy_symbol(s);
     if (c == s || !c->payload) return;
-    word_t* p = c->payload;
     switch (c->kind) {
     case SK_CONSTRAINED_ARRAY: {
         list_cell_t* first = nullptr;
         list_cell_t** tail = &first;
-        for (list_cell_t* i = word<list_cell_t>(p, 4); i; i = i->next) {
+        for (list_cell_t* i = array_indexes(c); i; i = i->next) {
             *tail = new_list_cell(copy_index_subtype(i->elem), nullptr);
             tail = &(*tail)->next;
         }
-        word<list_cell_t>(p, 4) = first;
-        word(p, 2) = copy_symbol(word(p, 2));
+        set_array_indexes(c, first);
+        set_array_element(c, copy_symbol(array_element(c)));
         break;
     }
     case SK_UNCONSTRAINED_ARRAY:
-        word(p, 2) = copy_symbol(word(p, 2));
+        set_array_element(c, copy_symbol(array_element(c)));
         break;
     case SK_SUBTYPE:
-        word(p, 1) = copy_symbol(word(p, 1));
-        word<range_t>(p, 2) = copy_range(word<range_t>(p, 2));
+        set_subtype_base(c, copy_symbol(subtype_base(c)));
+        set_subtype_constraint(c, copy_range(subtype_constraint(c)));
         break;
     case SK_VARIABLE: case SK_SIGNAL:
-        word(p, 1) = copy_symbol(word(p, 1));
-        word<expr_t>(p, 2) = copy_expr(word<expr_t>(p, 2));
+        set_object_type(c, copy_symbol(object_type(c)));
+        set_object_default(c, copy_expr(object_default(c)));
         break;
     case SK_CONSTANT: case SK_GENERIC: {
-        auto* v = reinterpret_cast<value_t*>(p);
+        value_t* v = value_payload(c);
         v->type = copy_symbol(v->type);
         v->default_expr = copy_expr(v->default_expr);
         break;
     }
     case SK_FILE_OBJECT:
-        word(p, 2) = copy_symbol(word(p, 2));
-        word<expr_t>(p, 1) = copy_expr(word<expr_t>(p, 1));
+        set_file_object_type(c, copy_symbol(file_object_type(c)));
+        set_file_name_expr(c, copy_expr(file_name_expr(c)));
         break;
     case SK_ALIAS:
-        word(p, 2) = copy_name(word(p, 2));
-        word(p, 1) = copy_symbol(word(p, 1));
+        set_alias_name(c, copy_name(alias_name(c)));
+        set_alias_type(c, copy_symbol(alias_type(c)));
         break;
     case SK_SUBPROGRAM:
-        word(p, 4) = copy_symbol(word(p, 4));
+        set_subprogram_result(c, copy_symbol(subprogram_result(c)));
         break;
     case SK_ATTRIBUTE:
-        word(p, 2) = copy_symbol(word(p, 2));
-        word<list_cell_t>(p, 3) = copy_symbol_list(word<list_cell_t>(p, 3));
-        word<expr_t>(p, 4) = copy_expr(word<expr_t>(p, 4));
+        set_attribute_type(c, copy_symbol(attribute_type(c)));
+        set_attribute_names(c, copy_symbol_list(attribute_names(c)));
+        set_attribute_value(c, copy_expr(attribute_value(c)));
         break;
     case SK_INSTANCE:
         // A nested instance gets association lists of its own.
-        word<list_cell_t>(p, 1) = copy_name_list(word<list_cell_t>(p, 1));
-        word<list_cell_t>(p, 2) = copy_name_list(word<list_cell_t>(p, 2));
+        set_instance_generic_map(c, copy_name_list(instance_generic_map(c)));
+        set_instance_port_map(c, copy_name_list(instance_port_map(c)));
         break;
     default:
         if (is_name_node(c)) copy_name_parts(c);
@@ -331,7 +325,7 @@ void complete_copy(symbol_t* s) {
     if (c->kind == SK_VARIABLE && s->kind != SK_VARIABLE && s->kind != SK_SIGNAL) {
         // A constant or generic whose copy became a variable keeps its value
         // as the variable's initial value.
-        word<expr_t>(p, 2) = copy_expr(word<expr_t>(p, 2));
+        set_object_default(c, copy_expr(object_default(c)));
     }
 }
 
@@ -347,7 +341,7 @@ void mark_subprogram(symbol_t* sub, bool mark) {
             mark_for_copy(p);
         else
             p->flags &= ~SF_SUBSTITUTE;
-        for (list_cell_t* c = p->payload ? word<list_cell_t>(p->payload, 3) : nullptr; c; c = c->next)
+        for (list_cell_t* c = subprogram_params(p); c; c = c->next)
             if (c->elem) {
                 if (mark)
                     mark_for_copy(c->elem);
@@ -355,9 +349,9 @@ void mark_subprogram(symbol_t* sub, bool mark) {
                     c->elem->flags &= ~SF_SUBSTITUTE;
             }
         if (mark)
-            mark_decls(p->payload ? word<scope_t>(p->payload, 2) : nullptr, 1);
+            mark_decls(subprogram_scope(p), 1);
         else
-            unmark_decls(p->payload ? word<scope_t>(p->payload, 2) : nullptr, 1);
+            unmark_decls(subprogram_scope(p), 1);
     });
 }
 
@@ -369,12 +363,12 @@ void copy_subprogram_chain(symbol_t* sub) {
         if (c->payload) {
             list_cell_t* params = nullptr;
             list_cell_t** tail = &params;
-            for (list_cell_t* l = word<list_cell_t>(p->payload, 3); l; l = l->next) {
+            for (list_cell_t* l = subprogram_params(p); l; l = l->next) {
                 *tail = new_list_cell(l->elem, nullptr);
                 tail = &(*tail)->next;
             }
-            word<list_cell_t>(c->payload, 3) = params;
-            word<scope_t>(c->payload, 2) = copy_decls(word<scope_t>(p->payload, 2), 1);
+            set_subprogram_params(c, params);
+            set_subprogram_scope(c, copy_decls(subprogram_scope(p), 1));
         }
         set_next_specialization(c, nullptr);
         if (previous) set_next_specialization(previous, c);
@@ -392,8 +386,8 @@ symbol_t* copy_symbol(symbol_t* s) {
     set_symbol_substitute(c, nullptr);
     set_symbol_substitute(s, c);
     if (specializing && (c->kind == SK_VARIABLE || c->kind == SK_SIGNAL) && c->payload &&
-        is_array_needing_copy(word(c->payload, 1)))
-        word(c->payload, 1) = copy_symbol(word(c->payload, 1));
+        is_array_needing_copy(object_type(c)))
+        set_object_type(c, copy_symbol(object_type(c)));
     return c;
 }
 
@@ -404,16 +398,16 @@ void mark_for_copy(symbol_t* s) {
 
 scope_t* region_decls(symbol_t* s) {
     if (!s || !s->payload) return nullptr;
-    if (s->kind == SK_BLOCK) return word<scope_t>(s->payload, 5);
-    return is_region(s) ? word<scope_t>(s->payload, 1) : nullptr;
+    if (s->kind == SK_BLOCK) return block_scope(s);
+    return is_region(s) ? region_scope(s) : nullptr;
 }
 
 void set_region_decls(symbol_t* s, scope_t* decls) {
     if (!s || !s->payload) return;
     if (s->kind == SK_BLOCK)
-        word<scope_t>(s->payload, 5) = decls;
+        set_block_scope(s, decls);
     else if (is_region(s))
-        word<scope_t>(s->payload, 1) = decls;
+        set_region_scope(s, decls);
 }
 
 void mark_decls(scope_t* decls, int deep) {
@@ -470,9 +464,9 @@ void redirect_decls(scope_t* decls) {
         if (is_region(l->symbol) && l->symbol != s) redirect_decls(region_decls(l->symbol));
         if (!marked_subprogram) continue;
         each_specialization(l->symbol, [](symbol_t* p) {
-            for (list_cell_t* c = p->payload ? word<list_cell_t>(p->payload, 3) : nullptr; c; c = c->next)
+            for (list_cell_t* c = subprogram_params(p); c; c = c->next)
                 c->elem = copy_symbol(c->elem);
-            redirect_decls(p->payload ? word<scope_t>(p->payload, 2) : nullptr);
+            redirect_decls(subprogram_scope(p));
         });
     }
 }
@@ -482,7 +476,7 @@ void copy_subtypes_id(symbol_t* s) {
     if (s->flags & SF_SUBSTITUTE) complete_copy(s);
     if (s->kind == SK_SUBPROGRAM)
         each_specialization(s, [](symbol_t* p) {
-            copy_subtypes(p->payload ? word<scope_t>(p->payload, 2) : nullptr);
+            copy_subtypes(subprogram_scope(p));
             if (p->flags & SF_SUBSTITUTE) complete_copy(p);
         });
     else if (is_region(s))
@@ -564,12 +558,12 @@ stmt_t* copy_body(stmt_t* list) {
         int target = target_word(s->kind);
         if (target >= 0) {
             // The target first: an assignment to an open output goes.
-            symbol_t* copied_target = copy_name(word(s->payload, target));
+            symbol_t* copied_target = copy_name(word_at(s->payload, target));
             if (targets_open(copied_target)) {
                 c = new_stmt(STMT_REMOVED, s->file, s->line);
             } else {
                 copy_statement_payload(s, c);
-                word(c->payload, target) = copied_target;
+                set_word(c->payload, target, copied_target);
             }
         } else if (s->payload) {
             copy_statement_payload(s, c);

@@ -3,6 +3,7 @@
 #include "elab_scopes.h"
 #include "ident_table.h"
 #include "object_writer.h"  // context item words
+#include "payload_access.h"
 #include "phases.h"
 #include "unit_loader.h"
 
@@ -42,8 +43,8 @@ void record_package_objects(symbol_t* package) {
 
 void clear_package_list() { package_list = nullptr; }
 
-// The context items of a package: its payload word 2 chains them.
-static word_t* first_context_item(symbol_t* package) { return reinterpret_cast<word_t*>(package->payload[2]); }
+// The context items of a package: its context word chains them.
+static word_t* first_context_item(symbol_t* package) { return reinterpret_cast<word_t*>(package_context(package)); }
 static word_t* next_context_item(word_t* item) { return reinterpret_cast<word_t*>(item[CONTEXT_NEXT]); }
 static symbol_t* context_unit(word_t* item) { return reinterpret_cast<symbol_t*>(item[CONTEXT_UNIT]); }
 

@@ -31,7 +31,7 @@ namespace {
 // Architecture flag: the architecture is always elaborated as a block.
 const uint32_t ARCHITECTURE_ALWAYS_BLOCK = 0x40;
 
-symbol_t* entity_of(symbol_t* architecture) { return word<symbol_t>(architecture, 1); }
+symbol_t* entity_of(symbol_t* architecture) { return architecture_entity(architecture); }
 
 void walk_unit(int32_t phase, scope_t* decls, stmt_t* statements) {
     elab_phase = phase;
@@ -44,7 +44,7 @@ void walk_unit(int32_t phase, scope_t* decls, stmt_t* statements) {
 unit_node* make_global_unit() {
     symbol_t* global = new_symbol(SK_ENTITY);
     global->name = ID_ANONYMOUS;
-    global->payload[1] = reinterpret_cast<word_t>(new_scope());
+    set_entity_scope(global, new_scope());
     auto* node = static_cast<unit_node*>(alloc_node(sizeof(unit_node)));
     node->flags = UNIT_KEPT;
     node->symbol = global;
@@ -66,7 +66,7 @@ int handle_pending_subprograms() {
             e = e->next;
             continue;
         }
-        int32_t key = s->kind == SK_EXTERNAL_REF ? s->id : (s->payload ? (int32_t)s->payload[5] : -1);
+        int32_t key = s->kind == SK_EXTERNAL_REF ? s->id : (s->payload ? subprogram_signature_key(s) : -1);
         unit_node* body = find_body(s->name, s->library, s->unit, key);
         e = remove_pending(previous, e);
         if (body && body->scan_mark != 1) {
@@ -135,7 +135,7 @@ bool load_entity_file(symbol_t* architecture, symbol_t* entity) {
     note_loaded_file(entity->library, decls);
     push_scope(decls, nullptr);
     if (symbol_t* found = elab_lookup_kind(entity->name, SK_ENTITY))
-        architecture->payload[1] = reinterpret_cast<word_t>(found);
+        set_architecture_entity(architecture, found);
     pop_scope();
     return true;
 }
@@ -229,7 +229,7 @@ void run_late_phase(int32_t phase, bool inlined) {
 
 // Generics of the top entity become constants holding their defaults.
 void generics_to_constants(symbol_t* entity) {
-    for (list_cell_t* c = word<list_cell_t>(entity, 4); c; c = c->next) {
+    for (list_cell_t* c = entity_generics(entity); c; c = c->next) {
         symbol_t* g = c->elem;
         if (g && g->kind == SK_GENERIC) generic_to_constant(g);
     }
@@ -237,11 +237,11 @@ void generics_to_constants(symbol_t* entity) {
 
 bool top_unit_found(symbol_t* top, symbol_t** entity, symbol_t** architecture, int32_t entity_name) {
     if (top->kind == SK_CONFIGURATION) {
-        *architecture = elaboration_stages.make_extern_block_config(entity_name, top->payload[3]);
+        *architecture = elaboration_stages.make_extern_block_config(entity_name, reinterpret_cast<word_t>(configuration_items(top)));
         *entity = entity_of(*architecture);
         return *architecture && *entity;
     }
-    if (top->payload[4] == 0) {
+    if (architecture_top_ok(top) == 0) {
         print_line("Error C0188 : The architecture has unbound generics or instantiations.");
         return false;
     }
@@ -282,8 +282,8 @@ stmt_t* find_sdf_instance(stmt_t* list) {
         int32_t name = get_name_id(segment.c_str());
         stmt_t* found = nullptr;
         for (stmt_t* s = list ? list->next : nullptr; s && !found; s = s->next) {
-            symbol_t* block = s->kind == STMT_BLOCK && s->payload ? reinterpret_cast<symbol_t*>(s->payload[0]) : nullptr;
-            if (block && block->name == name) found = reinterpret_cast<stmt_t*>(s->payload[2]);
+            symbol_t* block = s->kind == STMT_BLOCK && s->payload ? block_symbol(s) : nullptr;
+            if (block && block->name == name) found = block_statements(s);
         }
         if (!found) fatal_error(format_message("C0195 : SDF instance path %s not found", path.c_str()));
         list = found;
@@ -332,8 +332,8 @@ bool elaborate_design(const char* entity_name_text, const char* architecture_nam
     scope_t* entity_decls = ident_scope(entity);
     push_scope(entity_decls, entity);
 
-    process_use_list(word<word_t>(entity, 2));
-    process_use_list(word<word_t>(architecture, 2));
+    process_use_list(reinterpret_cast<word_t*>(entity_context(entity)));
+    process_use_list(reinterpret_cast<word_t*>(architecture_context(architecture)));
 
     top_entity_node = find_unit_node(entity);
     top_architecture_node = find_unit_node(architecture);
@@ -379,7 +379,7 @@ bool elaborate_design(const char* entity_name_text, const char* architecture_nam
     if (!inlined && opt_fs)
         for (unit_node* list : {body_list_a, body_list_b})
             for (unit_node* n = list; n; n = n->next)
-                if (n->symbol && n->symbol->payload && n->symbol->payload[1] == 1)
+                if (n->symbol && n->symbol->payload && subprogram_level(n->symbol) == 1)
                     elaboration_stages.flatten_subprogram(n);
 
     pop_scope();

@@ -104,22 +104,22 @@ symbol_t* named_object_of(const expr_t* e) {
 
 symbol_t* actual_name(symbol_t* a) {
     if (!a || a->kind != SK_ASSOCIATION || !a->payload) return nullptr;
-    int32_t form = a->payload[ASSOC_FORM];
+    int32_t form = assoc_form(a);
     if (form == FORM_OPEN) return nullptr;
-    if (symbol_t* name = word(a, ASSOC_NAME); name && form != FORM_EXPR) return name;
-    return named_object_of(word<expr_t>(a, ASSOC_EXPR));
+    if (symbol_t* name = assoc_name(a); name && form != FORM_EXPR) return name;
+    return named_object_of(assoc_expr(a));
 }
 
 expr_t* actual_expr(symbol_t* a) {
-    if (!a || a->kind != SK_ASSOCIATION || !a->payload || a->payload[ASSOC_FORM] == FORM_OPEN) return nullptr;
-    if (expr_t* e = word<expr_t>(a, ASSOC_EXPR)) return e;
-    symbol_t* name = word(a, ASSOC_NAME);
+    if (!a || a->kind != SK_ASSOCIATION || !a->payload || assoc_form(a) == FORM_OPEN) return nullptr;
+    if (expr_t* e = assoc_expr(a)) return e;
+    symbol_t* name = assoc_name(a);
     return name ? leaf_expr(name) : nullptr;
 }
 
 symbol_t* actual_aggregate(symbol_t* a) {
-    if (!a || a->kind != SK_ASSOCIATION || !a->payload || a->payload[ASSOC_FORM] == FORM_NAME) return nullptr;
-    expr_t* e = word<expr_t>(a, ASSOC_EXPR);
+    if (!a || a->kind != SK_ASSOCIATION || !a->payload || assoc_form(a) == FORM_NAME) return nullptr;
+    expr_t* e = assoc_expr(a);
     return e && e->op == OP_LEAF && !e->negated && e->leaf && e->leaf->kind == SK_AGGREGATE ? e->leaf : nullptr;
 }
 
@@ -167,13 +167,13 @@ symbol_t* call_of(symbol_t* function, list_cell_t* actuals) {
 
 symbol_t* open_association(symbol_t* formal) {
     symbol_t* a = expression_association(nullptr, formal ? ident_type(formal) : nullptr);
-    a->payload[ASSOC_FORM] = FORM_OPEN;
+    set_assoc_form(a, FORM_OPEN);
     return a;
 }
 
 symbol_t* positional_copy(symbol_t* association) {
     symbol_t* c = clone_symbol(association);
-    c->payload[ASSOC_FORMAL] = 0;
+    set_assoc_formal(c, nullptr);
     return c;
 }
 
@@ -187,15 +187,15 @@ symbol_t* new_variable(int32_t name, symbol_t* type, expr_t* initial) {
 
 stmt_t* variable_assign(symbol_t* target, expr_t* value, const stmt_t* at) {
     stmt_t* s = new_stmt(STMT_VARIABLE_ASSIGN, at->file, at->line);
-    set_word(s->payload, 0, target);
-    set_word(s->payload, 1, value);
+    set_variable_assign_target(s, target);
+    set_variable_assign_value(s, value);
     return s;
 }
 
 stmt_t* if_statement(expr_t* condition, stmt_t* list, const stmt_t* at) {
     stmt_t* s = new_stmt(STMT_IF, at->file, at->line);
-    set_word(s->payload, 0, condition);
-    set_word(s->payload, 1, list);
+    set_if_condition(s, condition);
+    set_if_then(s, list);
     return s;
 }
 
@@ -203,9 +203,13 @@ void add_arm(stmt_t* if_stmt, expr_t* condition, stmt_t* list) {
     auto* arm = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
     arm->first = condition;
     arm->second = list;
-    auto** tail = reinterpret_cast<stmt_chain_t**>(&if_stmt->payload[2]);
-    while (*tail) tail = &(*tail)->next;
-    *tail = arm;
+    stmt_chain_t* last = if_arms(if_stmt);
+    if (!last) {
+        set_if_arms(if_stmt, arm);
+        return;
+    }
+    while (last->next) last = last->next;
+    last->next = arm;
 }
 
 stmt_t* append_stmt(stmt_t* list, stmt_t* s) {
