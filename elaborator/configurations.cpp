@@ -12,7 +12,8 @@
 #include "instances.h"
 #include "map_checks.h"
 #include "messages.h"
-#include "object_writer.h"  // binding_word, config_item_word
+#include "object_writer.h"  // binding_word, config_item_word, label_cell_word
+#include "operand_encoding.h"  // designator cells
 #include "payload_access.h"
 #include "unit_loader.h"
 
@@ -63,18 +64,18 @@ void set_context(const std::string& file, int32_t line) {
 
 std::string file_of(int32_t library) { return library ? ident_name(library) : current_file_name; }
 
-symbol_t* component_of(const symbol_t* config_spec) { return word(config_spec, 2); }
+symbol_t* component_of(const symbol_t* config_spec) { return spec_component(config_spec); }
 int32_t component_name(const symbol_t* config_spec) { return component_of(config_spec) ? component_of(config_spec)->name : 0; }
-word_t* binding_of(const symbol_t* config_spec) { return word<word_t>(config_spec, 3); }
+word_t* binding_of(const symbol_t* config_spec) { return spec_binding(config_spec); }
 
 bool is_config_spec(const symbol_t* s) { return s && s->kind == SK_CONFIG_SPEC && s->name == ID_ANONYMOUS && s->payload; }
 
 // The labels of an explicit instance list: cells {0, label id, next}.
 int32_t count_labels(const symbol_t* config_spec, const symbol_t* named_in) {
     int32_t n = 0;
-    for (word_t* c = word<word_t>(config_spec, 1); c; c = word_at<word_t>(c, 2))
-        for (word_t* d = word<word_t>(named_in, 1); d; d = word_at<word_t>(d, 2))
-            if (c[1] && c[1] == d[1]) {
+    for (word_t* c = spec_labels(config_spec); c; c = word_at<word_t>(c, LABEL_NEXT))
+        for (word_t* d = spec_labels(named_in); d; d = word_at<word_t>(d, LABEL_NEXT))
+            if (c[LABEL_NAME] && c[LABEL_NAME] == d[LABEL_NAME]) {
                 ++n;
                 break;
             }
@@ -82,8 +83,8 @@ int32_t count_labels(const symbol_t* config_spec, const symbol_t* named_in) {
 }
 int32_t label_count(const symbol_t* config_spec) {
     int32_t n = 0;
-    for (word_t* c = word<word_t>(config_spec, 1); c; c = word_at<word_t>(c, 2))
-        if (c[1]) ++n;
+    for (word_t* c = spec_labels(config_spec); c; c = word_at<word_t>(c, LABEL_NEXT))
+        if (c[LABEL_NAME]) ++n;
     return n;
 }
 
@@ -105,19 +106,19 @@ symbol_t* own_spec(decl_link_t* link) {
     symbol_t* copy = clone_symbol(link->symbol);
     word_t* labels = nullptr;
     word_t** tail = &labels;
-    for (word_t* c = word<word_t>(link->symbol, 1); c; c = word_at<word_t>(c, 2)) {
-        auto* cell = static_cast<word_t*>(alloc_node(3 * sizeof(word_t)));
-        cell[1] = c[1];
+    for (word_t* c = spec_labels(link->symbol); c; c = word_at<word_t>(c, LABEL_NEXT)) {
+        auto* cell = static_cast<word_t*>(alloc_node(LABEL_CELL_WORDS * sizeof(word_t)));
+        cell[LABEL_NAME] = c[LABEL_NAME];
         *tail = cell;
-        tail = reinterpret_cast<word_t**>(&cell[2]);
+        tail = reinterpret_cast<word_t**>(&cell[LABEL_NEXT]);
     }
-    copy->payload[1] = reinterpret_cast<word_t>(labels);
+    set_spec_labels(copy, labels);
     if (word_t* binding = binding_of(link->symbol)) {
         auto* own = static_cast<word_t*>(alloc_node(BINDING_WORDS * sizeof(word_t)));
         for (int i = 0; i < BINDING_WORDS; ++i) own[i] = binding[i];
         own[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(copy_cells(word_at<list_cell_t>(binding, BINDING_GENERIC_MAP)));
         own[BINDING_PORT_MAP] = reinterpret_cast<word_t>(copy_cells(word_at<list_cell_t>(binding, BINDING_PORT_MAP)));
-        copy->payload[3] = reinterpret_cast<word_t>(own);
+        set_spec_binding(copy, own);
     }
     link->symbol = copy;
     if (is_applied(link_original)) flag_applied(copy);
@@ -144,9 +145,9 @@ void apply_over_specs(scope_t* decls, symbol_t* configured) {
                 remove = true;
             } else {
                 config_spec = own_spec(*l);
-                for (word_t* c = word<word_t>(config_spec, 1); c; c = word_at<word_t>(c, 2))
-                    for (word_t* d = word<word_t>(configured, 1); d; d = word_at<word_t>(d, 2))
-                        if (c[1] == d[1]) c[1] = 0;
+                for (word_t* c = spec_labels(config_spec); c; c = word_at<word_t>(c, LABEL_NEXT))
+                    for (word_t* d = spec_labels(configured); d; d = word_at<word_t>(d, LABEL_NEXT))
+                        if (c[LABEL_NAME] == d[LABEL_NAME]) c[LABEL_NAME] = 0;
             }
             break;
         case FORM_OTHERS:
@@ -174,8 +175,8 @@ int32_t formal_position(list_cell_t* formals, int32_t name) {
 }
 
 int32_t designator(const symbol_t* association) {
-    const word_t* part = word<word_t>(association, ASSOC_FORMAL);
-    return part ? (int32_t)part[2] : 0;
+    const word_t* part = assoc_formal(association);
+    return part ? (int32_t)part[DESIGNATOR_NAME] : 0;
 }
 
 // Merges the associations of an incremental binding into one map of the
@@ -212,7 +213,7 @@ void merge_map(list_cell_t** primary, list_cell_t* incremental, list_cell_t* for
             *primary = new_list_cell(a, *primary);
             continue;
         }
-        if (ports && existing->elem->payload[ASSOC_FORM] != FORM_OPEN) {
+        if (ports && assoc_form(existing->elem) != FORM_OPEN) {
             print_error(format_message("C0220 : Formal port %s cannot be rebound in incremental binding of %s",
                                        ident_name(target->name), component_text));
             continue;
@@ -231,9 +232,9 @@ void merge_into(decl_link_t* link, symbol_t* incremental) {
     symbol_t* component = component_of(config_spec);
     if (!primary || !extra || !component) return;
     merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_GENERIC_MAP]), word_at<list_cell_t>(extra, BINDING_GENERIC_MAP),
-              word<list_cell_t>(component, 2), component, false);
+              component_generics(component), component, false);
     merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_PORT_MAP]), word_at<list_cell_t>(extra, BINDING_PORT_MAP),
-              word<list_cell_t>(component, 3), component, true);
+              component_ports(component), component, true);
     flag_applied(config_spec);
 }
 
@@ -352,12 +353,12 @@ int32_t item_line(scope_t* decls, const symbol_t* config_spec) {
     for (decl_link_t* l = decls->first; l; l = l->next) {
         symbol_t* instance = l->symbol;
         if (!instance || instance->kind != SK_INSTANCE || !instance->payload) continue;
-        symbol_t* component = word(instance, 4);
+        symbol_t* component = instance_unit(instance);
         if (!component || component->name != component_name(config_spec)) continue;
         bool named = list_form(config_spec) != FORM_LABELS;
-        for (word_t* c = word<word_t>(config_spec, 1); c && !named; c = word_at<word_t>(c, 2))
-            named = c[1] == instance->name;
-        int32_t at_line = (int32_t)instance->payload[5];
+        for (word_t* c = spec_labels(config_spec); c && !named; c = word_at<word_t>(c, LABEL_NEXT))
+            named = c[LABEL_NAME] == instance->name;
+        int32_t at_line = instance_line(instance);
         if (named && at_line > 0 && (line == 0 || at_line < line)) line = at_line;
     }
     return line;
@@ -368,16 +369,16 @@ list_cell_t* default_map(list_cell_t* formals) { return formals ? make_assoc_lis
 void configure_instance(decl_link_t* link) {
     symbol_t* instance = clone_symbol(link->symbol);
     link->symbol = instance;
-    set_context(file_of(instance->library), (int32_t)instance->payload[5]);
-    symbol_t* component = word(instance, 4);
+    set_context(file_of(instance->library), instance_line(instance));
+    symbol_t* component = instance_unit(instance);
     symbol_t* config_spec = component ? configuring_spec(instance->name, component->name) : nullptr;
     if (config_spec) {
         word_t* binding = binding_of(config_spec);
         if (binding && !binding[BINDING_GENERIC_MAP])
-            binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(default_map(word<list_cell_t>(component, 2)));
+            binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(default_map(component_generics(component)));
         if (binding && !binding[BINDING_PORT_MAP])
-            binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_map(word<list_cell_t>(component, 3)));
-        instance->payload[3] = reinterpret_cast<word_t>(config_spec);
+            binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_map(component_ports(component)));
+        set_instance_spec(instance, config_spec);
         if (is_applied(config_spec)) {
             associate_instance_ports(instance);
             associate_instance_generics(instance);
@@ -402,8 +403,8 @@ void configure_instances(scope_t* decls) {
             configure_instance(l);
             continue;
         }
-        scope_t* inner = s->kind == SK_BLOCK ? word<scope_t>(s, 5)
-                         : s->kind == SK_GENERATE_LABEL || s->kind == SK_REGION ? word<scope_t>(s, 1)
+        scope_t* inner = s->kind == SK_BLOCK ? block_scope(s)
+                         : s->kind == SK_GENERATE_LABEL || s->kind == SK_REGION ? region_scope(s)
                                                                                  : nullptr;
         if (!inner) continue;
         push_scope(inner, s);
@@ -432,7 +433,7 @@ symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
     // its own, and its statements.
     symbol_t* copy = clone_symbol(architecture);
     scope_t* decls = own_links(ident_scope(architecture));
-    copy->payload[3] = reinterpret_cast<word_t>(decls);
+    set_architecture_scope(copy, decls);
     auto* copy_node = static_cast<unit_node*>(alloc_node(sizeof(unit_node)));
     copy_node->file_tag = original->file_tag;
     copy_node->flags = original->flags;

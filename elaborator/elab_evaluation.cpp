@@ -174,7 +174,7 @@ value_t* shift_op(int32_t op, const value_t* l, const value_t* r) {
     if (op == OP_SLL || op == OP_SRL) {
         symbol_t* array = strip_subtypes(l->type);
         symbol_t* element = array && (array->kind == SK_CONSTRAINED_ARRAY || array->kind == SK_UNCONSTRAINED_ARRAY)
-                                ? word(array, 2)
+                                ? array_element(array)
                                 : nullptr;
         if (element) {
             value_t* d = left_value_const(element);
@@ -217,7 +217,7 @@ bool is_scope_owner(const symbol_t* s) {
 }
 
 value_t* selected_value(symbol_t* s) {
-    symbol_t* prefix = word(s, 0);
+    symbol_t* prefix = name_prefix(s);
     if (is_scope_owner(prefix)) {
         symbol_t* target = resolve_selected(s);
         if (!target || target == s) abandon_evaluation();
@@ -226,9 +226,9 @@ value_t* selected_value(symbol_t* s) {
     value_t* record = eval_ident(prefix);
     if (!(s->flags & SF_NAME_SUFFIX)) return record;
     symbol_t* type = strip_subtypes(record->type ? record->type : ident_type(prefix));
-    int32_t name = (int32_t)s->payload[1];
+    int32_t name = selected_suffix(s);
     int32_t position = 0;
-    for (list_cell_t* c = type && type->kind == SK_RECORD_TYPE ? word<list_cell_t>(type, 1) : nullptr; c;
+    for (list_cell_t* c = type && type->kind == SK_RECORD_TYPE ? record_elements(type) : nullptr; c;
          c = c->next, ++position) {
         if (!c->elem || c->elem->name != name) continue;
         if (record->kind != VK_RECORD || position >= record->number) abandon_evaluation();
@@ -255,8 +255,8 @@ symbol_t* array_type_of(symbol_t* prefix, const value_t* v) {
 // range of a scalar type).
 range_t* index_range(symbol_t* index) {
     symbol_t* t = index;
-    while (t && t->kind == SK_SUBTYPE && !word<range_t>(t, 2)) t = word(t, 1);
-    if (t && t->kind == SK_SUBTYPE) return static_range(word<range_t>(t, 2));
+    while (t && t->kind == SK_SUBTYPE && !subtype_constraint(t)) t = subtype_base(t);
+    if (t && t->kind == SK_SUBTYPE) return static_range(subtype_constraint(t));
     range_t* r = new_range();
     r->kind = RK_INTEGER;
     r->direction = one_expr;
@@ -291,12 +291,12 @@ value_t* element_value(const value_t* array, int32_t position, symbol_t* element
 }
 
 value_t* indexed_value(symbol_t* s) {
-    symbol_t* prefix = word(s, 0);
+    symbol_t* prefix = name_prefix(s);
     value_t* array = eval_ident(prefix);
     symbol_t* type = array_type_of(prefix, array);
     int64_t position = 0;
-    list_cell_t* index = word<list_cell_t>(type, 4);
-    for (auto* i = word<index_cell_t>(s, 1); i; i = i->next, index = index ? index->next : nullptr) {
+    list_cell_t* index = array_indexes(type);
+    for (auto* i = indexed_indexes(s); i; i = i->next, index = index ? index->next : nullptr) {
         if (!index) fatal_error("C0176 : Index or slice out of range");
         value_t* v = eval_expr2const(i->expr);
         range_t* r = index_range(index->elem);
@@ -307,19 +307,19 @@ value_t* indexed_value(symbol_t* s) {
         position = position * length + (up ? (int64_t)v->number - r->left : (int64_t)r->left - v->number);
         if (position > INT32_MAX) fatal_error("C0176 : Index or slice out of range");
     }
-    return element_value(array, (int32_t)position, word(type, 2));
+    return element_value(array, (int32_t)position, array_element(type));
 }
 
 value_t* slice_value(symbol_t* s) {
-    symbol_t* prefix = word(s, 0);
+    symbol_t* prefix = name_prefix(s);
     value_t* array = eval_ident(prefix);
     symbol_t* type = array_type_of(prefix, array);
-    list_cell_t* index = word<list_cell_t>(type, 4);
+    list_cell_t* index = array_indexes(type);
     if (!index) abandon_evaluation();
     range_t* p = index_range(index->elem);
-    range_t* q = static_range(word<range_t>(s, 1));
+    range_t* q = static_range(slice_range(s));
     bool up = ascending(p);
-    symbol_t* slice_type = word(s, 2);
+    symbol_t* slice_type = ::slice_type(s);
     int32_t first, count;
     if (ascending(q) ? q->right < q->left : q->left < q->right) return element_range(array, 0, 0, slice_type);
     if (up) {
@@ -344,10 +344,10 @@ value_t* attribute_name_value(symbol_t* s) {
     // The value of a user-defined attribute, or of a language attribute
     // this evaluator does not compute ('PATH_NAME, say), is left to run
     // time: the evaluation is abandoned, not the elaboration.
-    symbol_t* attribute = word(s, 1);
+    symbol_t* attribute = attribute_name_attribute(s);
     if (!attribute || !(attribute->flags & SF_LANGUAGE_ATTR)) abandon_evaluation();
-    symbol_t* prefix = word(s, 0);
-    expr_t* argument = word<expr_t>(s, 3);
+    symbol_t* prefix = name_prefix(s);
+    expr_t* argument = attribute_name_parameter(s);
     auto argument_copy = [&]() -> value_t* {
         value_t* v = eval_expr2const(argument);
         if (!v) abandon_evaluation();
@@ -508,28 +508,28 @@ value_t* eval_ident(symbol_t* s) {
     case SK_ENUM_LITERAL: case SK_CONSTANT: case SK_GENERIC:
         if (s->kind == SK_GENERIC && (s->flags & SF_MODE)) abandon_evaluation();  // not yet known
         if (!s->payload) abandon_evaluation();
-        return reinterpret_cast<value_t*>(s->payload);
+        return value_payload(s);
     case SK_VARIABLE: {
         if (value_t* bound = find_binding(s)) return bound;
         if (!(s->flags & SF_READ_ONLY)) abandon_evaluation();
         if (inside_call()) {
             // A constant local to the running call: its value belongs to
             // this call only.
-            value_t* v = eval_expr2const(word<expr_t>(s, 2));
+            value_t* v = eval_expr2const(object_default(s));
             if (!v) abandon_evaluation();
             return v;
         }
         make_constant_value(s);
-        return reinterpret_cast<value_t*>(s->payload);
+        return value_payload(s);
     }
     case SK_ATTRIBUTE: {
-        value_t* v = eval_expr2const(word<expr_t>(s, 4));
+        value_t* v = eval_expr2const(attribute_value(s));
         if (!v) abandon_evaluation();
         return v;
     }
     case SK_ALIAS: {
-        value_t* v = eval_ident(word(s, 2));
-        symbol_t* type = word(s, 1);
+        value_t* v = eval_ident(alias_name(s));
+        symbol_t* type = alias_type(s);
         if (type && strip_subtypes(type) && strip_subtypes(type)->kind == SK_CONSTRAINED_ARRAY) {
             v = copy_of(v);
             v->type = type;
@@ -541,10 +541,10 @@ value_t* eval_ident(symbol_t* s) {
     case SK_SLICE_NAME: return slice_value(s);
     case SK_ATTRIBUTE_NAME: return attribute_name_value(s);
     case SK_AGGREGATE: {
-        symbol_t* type = strip_subtypes(word(s, 0));
+        symbol_t* type = strip_subtypes(aggregate_type(s));
         return type && type->kind == SK_RECORD_TYPE ? eval_record_aggregate(s) : eval_array_aggregate(s);
     }
-    case SK_CALL: return eval_call(word(s, 0), word<list_cell_t>(s, 1));
+    case SK_CALL: return eval_call(call_subprogram(s), call_args(s));
     default: abandon_evaluation();
     }
 }

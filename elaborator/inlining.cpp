@@ -21,6 +21,7 @@
 #include "folding.h"
 #include "ident_table.h"
 #include "messages.h"
+#include "payload_access.h"
 #include "reductions.h"
 #include "specialization.h"
 #include "types.h"
@@ -28,11 +29,6 @@
 #include "walk.h"
 
 namespace {
-
-template <typename T = symbol_t>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
 
 typedef std::set<const symbol_t*> subprogram_set;
 
@@ -70,7 +66,7 @@ bool copyable_decls(scope_t* decls, list_cell_t* formals) {
         symbol_t* s = l->symbol;
         if (!s || is_formal(s, formals)) continue;
         if (s->kind == SK_FILE_OBJECT || s->kind == SK_SUBPROGRAM) return false;
-        if (s->kind == SK_VARIABLE && (!s->payload || !s->payload[2])) return false;
+        if (s->kind == SK_VARIABLE && !object_default(s)) return false;
     }
     return true;
 }
@@ -80,7 +76,7 @@ bool inlinable(symbol_t* subprogram, stmt_t* body, bool function) {
     int returns = count_returns(body);
     stmt_t* last = last_of(body);
     bool shape = function ? returns == 1 && last != body && last->kind == STMT_RETURN : returns == 0;
-    return shape && copyable_decls(word<scope_t>(subprogram->payload, 2), word<list_cell_t>(subprogram->payload, 3));
+    return shape && copyable_decls(subprogram_scope(subprogram), subprogram_params(subprogram));
 }
 
 // The node before `s` in a list, from `list` on.
@@ -109,9 +105,9 @@ int leaf_place(const expr_t* e, const expr_t* leaf, bool short_circuit) {
         // A leaf may hold the call as an actual of another call.
         symbol_t* s = e->leaf;
         if (s && s->kind == SK_CALL && s->payload)
-            for (list_cell_t* c = word<list_cell_t>(s->payload, 1); c; c = c->next)
+            for (list_cell_t* c = call_args(s); c; c = c->next)
                 if (c->elem && c->elem->kind == SK_ASSOCIATION && c->elem->payload) {
-                    int place = leaf_place(word<expr_t>(c->elem->payload, ASSOC_EXPR), leaf, short_circuit);
+                    int place = leaf_place(assoc_expr(c->elem), leaf, short_circuit);
                     if (place >= 0) return place;
                 }
         return -1;
@@ -124,21 +120,20 @@ int leaf_place(const expr_t* e, const expr_t* leaf, bool short_circuit) {
 // The call leaf is evaluated exactly once whenever the statement runs.
 bool evaluated_once(stmt_t* s, const expr_t* leaf) {
     std::vector<const expr_t*> trees;
-    word_t* p = s->payload;
     switch (s->kind) {
     case STMT_VARIABLE_ASSIGN:
-        trees.push_back(word<expr_t>(p, 1));
+        trees.push_back(variable_assign_value(s));
         break;
     case STMT_SIGNAL_ASSIGN:
-        for (auto* w = word<stmt_chain_t>(p, 3); w; w = w->next) {
+        for (auto* w = assign_waveform(s); w; w = w->next) {
             trees.push_back(static_cast<expr_t*>(w->first));
             trees.push_back(static_cast<expr_t*>(w->second));
         }
         break;
     case STMT_PROCEDURE_CALL:
-        for (list_cell_t* c = word<list_cell_t>(p, 1); c; c = c->next)
+        for (list_cell_t* c = procedure_call_actuals(s); c; c = c->next)
             if (c->elem && c->elem->kind == SK_ASSOCIATION && c->elem->payload)
-                trees.push_back(word<expr_t>(c->elem->payload, ASSOC_EXPR));
+                trees.push_back(assoc_expr(c->elem));
         break;
     default:
         return false;
@@ -154,8 +149,8 @@ bool evaluated_once(stmt_t* s, const expr_t* leaf) {
 
 stmt_t* variable_assignment(symbol_t* target, expr_t* value, const stmt_t* at) {
     stmt_t* s = new_stmt(STMT_VARIABLE_ASSIGN, at ? at->file : 0, at ? at->line : 0);
-    word(s->payload, 0) = target;
-    word<expr_t>(s->payload, 1) = value;
+    set_variable_assign_target(s, target);
+    set_variable_assign_value(s, value);
     return s;
 }
 
@@ -164,7 +159,7 @@ stmt_t* variable_assignment(symbol_t* target, expr_t* value, const stmt_t* at) {
 symbol_t* formal_variable(symbol_t* formal) {
     symbol_t* v = new_symbol(SK_VARIABLE);
     v->name = formal->name;
-    word(v->payload, 1) = ident_type(formal);
+    set_object_type(v, ident_type(formal));
     add_to_scope(current_scope(), v);
     return v;
 }
@@ -172,8 +167,8 @@ symbol_t* formal_variable(symbol_t* formal) {
 expr_t* formal_default(symbol_t* formal) {
     if (!formal->payload) return nullptr;
     if (formal->kind == SK_GENERIC || formal->kind == SK_CONSTANT)
-        return reinterpret_cast<value_t*>(formal->payload)->default_expr;
-    return word<expr_t>(formal->payload, 2);
+        return value_payload(formal)->default_expr;
+    return object_default(formal);
 }
 
 struct inline_result {
@@ -190,15 +185,15 @@ bool associate_formals(list_cell_t* formals, list_cell_t* actuals, stmt_t* befor
         symbol_t* formal = f->elem;
         if (!formal) continue;
         symbol_t* a = actual_for(actuals, formal, position);
-        int form = a && a->payload ? a->payload[ASSOC_FORM] : FORM_OPEN;
+        int form = a && a->payload ? assoc_form(a) : FORM_OPEN;
         symbol_t* stands_for = nullptr;
         expr_t* value = nullptr;
         switch (form) {
         case FORM_NAME:
-            stands_for = word(a->payload, ASSOC_NAME);
+            stands_for = assoc_name(a);
             break;
         case FORM_NAME_OR_EXPR: case FORM_EXPR: {
-            expr_t* e = word<expr_t>(a->payload, ASSOC_EXPR);
+            expr_t* e = assoc_expr(a);
             // A call as a leaf is still computed once, into a variable.
             if (e && e->op == OP_LEAF && !e->negated && e->leaf && e->leaf->kind != SK_CALL)
                 stands_for = e->leaf;
@@ -227,8 +222,8 @@ bool associate_formals(list_cell_t* formals, list_cell_t* actuals, stmt_t* befor
 // The copy of the body with the formals standing for the actuals; null
 // when an actual cannot be had.
 bool copy_inlined(symbol_t* subprogram, stmt_t* body, list_cell_t* actuals, const stmt_t* at, inline_result* out) {
-    scope_t* decls = word<scope_t>(subprogram->payload, 2);
-    list_cell_t* formals = word<list_cell_t>(subprogram->payload, 3);
+    scope_t* decls = subprogram_scope(subprogram);
+    list_cell_t* formals = subprogram_params(subprogram);
     mark_decls(decls, 0);
     out->statements = new_stmt_list();
     out->value = nullptr;
@@ -245,12 +240,12 @@ bool copy_inlined(symbol_t* subprogram, stmt_t* body, list_cell_t* actuals, cons
             symbol_t* s = l->symbol;
             if (!s || (original && is_formal(original->symbol, formals)) || s->name == ID_ANONYMOUS) continue;
             add_to_scope(current_scope(), s);
-            if (s->kind == SK_VARIABLE && s->payload && s->payload[2])
-                last_of(out->statements)->next = variable_assignment(s, copy_expr(word<expr_t>(s->payload, 2)), at);
+            if (s->kind == SK_VARIABLE && object_default(s))
+                last_of(out->statements)->next = variable_assignment(s, copy_expr(object_default(s)), at);
         }
         stmt_t* last = last_of(statements);
         if (last != statements && last->kind == STMT_RETURN) {
-            out->value = word<expr_t>(last->payload, 1);
+            out->value = return_expr(last);
             node_before_in(statements, last)->next = nullptr;
         }
         last_of(out->statements)->next = statements->next;
@@ -293,10 +288,10 @@ bool inline_at(symbol_t* subprogram, list_cell_t* actuals, stmt_t* site, stmt_t*
 }  // namespace
 
 void inline_procedure(stmt_t* call) {
-    symbol_t* procedure = word(call->payload, 0);
+    symbol_t* procedure = procedure_call_subprogram(call);
     stmt_t* after = node_before(call);
     inline_result r{};
-    if (!inline_at(procedure, word<list_cell_t>(call->payload, 1), call, after, false, &r)) return;
+    if (!inline_at(procedure, procedure_call_actuals(call), call, after, false, &r)) return;
     last_of(r.statements)->next = call->next;
     after->next = r.statements->next ? r.statements->next : call->next;
 }
@@ -310,9 +305,9 @@ expr_t* inline_function(expr_t* leaf) {
     }
     inline_result r{};
     stmt_t* after = node_before(site);
-    if (!inline_at(word(call->payload, 0), word<list_cell_t>(call->payload, 1), site, after, true, &r) || !r.value)
+    if (!inline_at(call_subprogram(call), call_args(call), site, after, true, &r) || !r.value)
         return leaf;
-    inlined_into[site].insert(word(call->payload, 0));
+    inlined_into[site].insert(call_subprogram(call));
     if (r.statements->next) {
         last_of(r.statements)->next = site;
         after->next = r.statements->next;

@@ -1,6 +1,6 @@
 #include "instance_flattening.h"
 
-#include "call_resolution.h"  // association words
+#include "call_resolution.h"  // association forms
 #include "copying.h"
 #include "design_file_writer.h"
 #include "elab_evaluation.h"
@@ -12,16 +12,12 @@
 #include "instances.h"
 #include "messages.h"
 #include "operand_encoding.h"
+#include "payload_access.h"
 #include "types.h"
 #include "unit_loader.h"
 #include "walk.h"
 
 namespace {
-
-template <typename T = symbol_t>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
 
 const uint32_t SF_PASSED_AS_PORT = 0x100;  // formal: passed like a port; kept through flattening
 const int32_t MODE_OUT = 2;
@@ -29,14 +25,14 @@ const int32_t MODE_OUT = 2;
 // The statement whose position new statements take.
 const stmt_t* origin = nullptr;
 
-symbol_t* association_actual(symbol_t* a) { return word(a->payload, ASSOC_NAME); }
-int32_t form_of(symbol_t* a) { return (int32_t)a->payload[ASSOC_FORM]; }
+symbol_t* association_actual(symbol_t* a) { return assoc_name(a); }
+int32_t form_of(symbol_t* a) { return assoc_form(a); }
 
 symbol_t* new_association(symbol_t* actual, symbol_t* type) {
     symbol_t* a = new_symbol(SK_ASSOCIATION);
-    a->payload[ASSOC_FORM] = FORM_NAME;
-    word(a->payload, ASSOC_NAME) = actual;
-    word(a->payload, ASSOC_TYPE) = type;
+    set_assoc_form(a, FORM_NAME);
+    set_assoc_name(a, actual);
+    set_assoc_type(a, type);
     return a;
 }
 
@@ -56,33 +52,33 @@ symbol_t* new_named(int32_t kind, int32_t name, scope_t* decls) {
 // A concurrent conditional assignment `target <= value;` after `insertion`.
 void insert_assignment(stmt_t* insertion, symbol_t* target, expr_t* value) {
     stmt_t* s = new_stmt(STMT_COND_ASSIGN, origin ? origin->file : 0, origin ? origin->line : 0);
-    word(s->payload, 2) = target;
+    set_assign_target(s, target);
     auto* element = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
     element->first = value;
     auto* waveform = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
     waveform->first = element;
-    word<stmt_chain_t>(s->payload, 3) = waveform;
+    set_cond_assign_waveforms(s, waveform);
     insert_after(insertion, s);
 }
 
 // The function a conversion names (a call of it, or the function itself).
 symbol_t* conversion_function(symbol_t* conversion) {
-    if (conversion && conversion->kind == SK_CALL && conversion->payload) return word(conversion->payload, 0);
+    if (conversion && conversion->kind == SK_CALL && conversion->payload) return call_subprogram(conversion);
     return conversion;
 }
 
 // A call of the function with one actual, the object.
 expr_t* converted(symbol_t* function, symbol_t* object) {
     symbol_t* call = new_symbol(SK_CALL);
-    word(call->payload, 0) = function;
-    word<list_cell_t>(call->payload, 1) = new_list_cell(new_association(object, ident_type(object)), nullptr);
+    set_call_subprogram(call, function);
+    set_call_args(call, new_list_cell(new_association(object, ident_type(object)), nullptr));
     return leaf_of(call);
 }
 
 // The object inside an actual-side conversion: the call's first actual.
 symbol_t* inside_conversion(symbol_t* actual) {
     if (!actual || actual->kind != SK_CALL || !actual->payload) return actual;
-    list_cell_t* first = word<list_cell_t>(actual->payload, 1);
+    list_cell_t* first = call_args(actual);
     symbol_t* a = first ? first->elem : nullptr;
     if (a && a->kind == SK_ASSOCIATION && a->payload) return association_actual(a);
     return a;
@@ -172,7 +168,9 @@ void map_inst_generics(int32_t instance_name, list_cell_t* formals, list_cell_t*
             break;
         case FORM_NAME_OR_EXPR: case FORM_EXPR: {
             formal->flags |= SF_SUBSTITUTE | SF_MAPPED;
-            value_t* value = static_actual(&word<expr_t>(a->payload, ASSOC_EXPR));
+            expr_t* actual = assoc_expr(a);
+            value_t* value = static_actual(&actual);
+            set_assoc_expr(a, actual);
             if (!value) {
                 std::string formal_name = ident_name(formal->name);
                 print_error(format_message("C0232 : Unable to statically determine value of generic %s of %s",
@@ -181,11 +179,11 @@ void map_inst_generics(int32_t instance_name, list_cell_t* formals, list_cell_t*
                 break;
             }
             symbol_t* constant = new_named(SK_CONSTANT, formal->name, decls);
-            auto* v = reinterpret_cast<value_t*>(constant->payload);
+            value_t* v = value_payload(constant);
             *v = *value;
             v->object_number = 0;
             if (symbol_t* type = ident_type(formal)) v->type = type;
-            v->default_expr = word<expr_t>(a->payload, ASSOC_EXPR);
+            v->default_expr = assoc_expr(a);
             substitute(formal, constant);
             break;
         }
@@ -206,7 +204,7 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
         symbol_t* a = m->elem;
         if (!formal || !a || !a->payload) continue;
         formal->flags |= SF_SUBSTITUTE;
-        word_t* designator = word<word_t>(a->payload, ASSOC_FORMAL);
+        word_t* designator = assoc_formal(a);
         if ((a->flags & 0x20) && designator) {
             // formal => conversion: a signal of the formal's type, and the
             // actual assigned the converted value of it.
@@ -214,11 +212,11 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
             if (is_unconstrained_array(type)) fatal_error("C0034 : Internal error in map_inst_ports.3");
             if (form_of(a) != FORM_NAME) fatal_error("C0034 : Internal error in map_inst_ports.2");
             symbol_t* signal = new_named(SK_SIGNAL, formal->name, decls);
-            word(signal->payload, 1) = type;
+            set_object_type(signal, type);
             symbol_t* target = association_actual(a);
             if (a->flags & 0x10) target = inside_conversion(target);
-            insert_assignment(insertion, target, converted(conversion_function(word(designator, DESIGNATOR_OPERAND)), signal));
-            word(a->payload, ASSOC_NAME) = signal;
+            insert_assignment(insertion, target, converted(conversion_function(word_at(designator, DESIGNATOR_OPERAND)), signal));
+            set_assoc_name(a, signal);
             a->flags &= ~0x30u;
         }
         switch (form_of(a)) {
@@ -228,16 +226,16 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
             break;
         case FORM_NAME_OR_EXPR: case FORM_EXPR: {
             formal->flags |= SF_MAPPED;
-            symbol_t* type = word(a->payload, ASSOC_TYPE);
+            symbol_t* type = assoc_type(a);
             if (!type || is_unconstrained_array(type)) type = ident_type(formal);
             if (is_unconstrained_array(type)) fatal_error("C0034 : Internal error in map_inst_ports.1");
             symbol_t* signal = new_named(SK_SIGNAL, formal->name, decls);
-            word(signal->payload, 1) = type;
-            expr_t* value = word<expr_t>(a->payload, ASSOC_EXPR);
+            set_object_type(signal, type);
+            expr_t* value = assoc_expr(a);
             if (a->flags & 0x10)
                 insert_assignment(insertion, signal, value);
             else
-                word<expr_t>(signal->payload, 2) = value;
+                set_object_default(signal, value);
             set_symbol_substitute(formal, signal);
             break;
         }
@@ -254,8 +252,8 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
         // type; an array formal is reached through the alias.
         symbol_t* base = strip_subtypes(ident_type(formal));
         symbol_t* alias = new_named(SK_ALIAS, formal->name, decls);
-        word(alias->payload, 1) = base;
-        word(alias->payload, 2) = symbol_substitute(formal);
+        set_alias_type(alias, base);
+        set_alias_name(alias, symbol_substitute(formal));
         if (base && base->kind == SK_CONSTRAINED_ARRAY) set_symbol_substitute(formal, alias);
     }
 }
@@ -263,32 +261,31 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
 void flatten_instance(stmt_t* s) {
     // Phase 9 also runs for -D1 alone, only to share bodies.
     if (!opt_fn && !opt_fb) return;
-    symbol_t* block = word(s->payload, 0);
-    word_t* b = block->payload;
-    stmt_t* statements = word<stmt_t>(s->payload, 2);
-    scope_t* decls = word<scope_t>(b, 5);
-    if (!decls) decls = word<scope_t>(b, 5) = new_scope();
+    symbol_t* block = block_symbol(s);
+    stmt_t* statements = block_statements(s);
+    scope_t* decls = block_scope(block);
+    if (!decls) set_block_scope(block, decls = new_scope());
     const stmt_t* saved_origin = origin;
     origin = s;
 
     stmt_t* binding = (block->flags & BF_HAS_BINDING) ? binding_statement(statements) : nullptr;
     list_cell_t* storage = nullptr;
     if (binding) {
-        symbol_t* entity = word(binding->payload, 2);
-        symbol_t* architecture = word(binding->payload, 1);
+        symbol_t* entity = instance_binding_entity(binding);
+        symbol_t* architecture = instance_binding_architecture(binding);
         if (architecture && architecture->kind == SK_ARCHITECTURE)
-            word(binding->payload, 1) = shared_instance(entity, architecture, word<list_cell_t>(b, 3));
+            set_instance_binding_architecture(binding, shared_instance(entity, architecture, block_generic_map(block)));
         list_cell_t** tail = &storage;
         collect_storage(decls, &tail);
-        for (list_cell_t* c = word<list_cell_t>(b, 3); c; c = c->next)
+        for (list_cell_t* c = block_generic_map(block); c; c = c->next)
             if (c->elem && c->elem->payload && form_of(c->elem) != FORM_OPEN) {
                 *tail = new_list_cell(copy_name(c->elem), nullptr);
                 tail = &(*tail)->next;
             }
     }
 
-    map_inst_generics(block->name, word<list_cell_t>(b, 1), word<list_cell_t>(b, 3), decls);
-    map_inst_ports(word<list_cell_t>(b, 2), word<list_cell_t>(b, 4), decls, statements);
+    map_inst_generics(block->name, block_generics(block), block_generic_map(block), decls);
+    map_inst_ports(block_ports(block), block_port_map(block), decls, statements);
     remove_mapped(decls);
 
     int32_t phase = elab_phase;
@@ -297,18 +294,25 @@ void flatten_instance(stmt_t* s) {
     scan(statements);
     elab_phase = phase;
 
-    for (int w : {1, 2})
-        for (list_cell_t* c = word<list_cell_t>(b, w); c; c = c->next)
+    for (list_cell_t* formals : {block_generics(block), block_ports(block)})
+        for (list_cell_t* c = formals; c; c = c->next)
             if (c->elem) c->elem->flags &= ~SF_SUBSTITUTE;
     if (binding) {
-        symbol_t* binding_block = word(binding->payload, 0);
-        list_cell_t** tail = &word<list_cell_t>(binding_block->payload, 4);
-        while (*tail) tail = &(*tail)->next;
-        *tail = storage;
+        symbol_t* binding_block = instance_binding_block(binding);
+        list_cell_t* last = block_port_map(binding_block);
+        if (!last) {
+            set_block_port_map(binding_block, storage);
+        } else {
+            while (last->next) last = last->next;
+            last->next = storage;
+        }
     }
-    // Words 1 to 4 cleared, the block is not flattened again. It gets no
+    // Formals and maps cleared, the block is not flattened again. It gets no
     // flag 4: that marks a shared copy, whose VITAL handling has run when it
     // was made, while this block's runs in the reduction phase after this.
-    for (int w = 1; w <= 4; ++w) b[w] = 0;
+    set_block_generics(block, nullptr);
+    set_block_ports(block, nullptr);
+    set_block_generic_map(block, nullptr);
+    set_block_port_map(block, nullptr);
     origin = saved_origin;
 }

@@ -25,15 +25,16 @@ int32_t name_id(const std::string& text) { return intern_name_id(text.c_str()); 
 // reference (its instance), or null for other statements.
 symbol_t* instance_of(const stmt_t* s) {
     if (!s->payload) return nullptr;
-    if (s->kind == STMT_BLOCK) return word_at(s->payload, 0);
-    if (s->kind == STMT_INSTANCE_REF) return word_at(s->payload, 1);
+    if (s->kind == STMT_BLOCK) return block_symbol(s);
+    if (s->kind == STMT_INSTANCE_REF) return instance_ref_instance(s);
     return nullptr;
 }
 
 // The name of the component that the statement instantiates, or 0.
 int32_t cell_type_of(const stmt_t* s) {
-    symbol_t* instance = s->payload && (s->kind == STMT_BLOCK || s->kind == STMT_INSTANCE_REF) ? word_at(s->payload, 1)
-                                                                                               : nullptr;
+    symbol_t* instance = s->kind == STMT_BLOCK          ? block_instance(s)
+                         : s->kind == STMT_INSTANCE_REF ? instance_ref_instance(s)
+                                                        : nullptr;
     symbol_t* unit = instance && instance->kind == SK_INSTANCE ? instance_unit(instance) : nullptr;
     return unit ? unit->name : 0;
 }
@@ -57,7 +58,7 @@ stmt_t* sdf_find_instance(stmt_t* list, const sdf_path& path) {
     stmt_t* found = nullptr;
     for (size_t i = 0; i < count; ++i) {
         const sdf_ident& name = i == 0 ? path.first : path.steps[i - 1].name;
-        if (i > 0) list = found->kind == STMT_BLOCK ? word_at<stmt_t>(found->payload, 2) : nullptr;
+        if (i > 0) list = found->kind == STMT_BLOCK ? block_statements(found) : nullptr;
         found = first_named(list, ident_id(name), i + 1 < count);
         if (!found) break;
     }

@@ -303,8 +303,8 @@ void report_invalid(const char* message, const stmt_t* at) {
 }  // namespace
 
 stmt_t* expand_state_table(stmt_t* call, std::vector<symbol_t*>* declared) {
-    symbol_t* procedure = word(call, 0);
-    list_cell_t* actuals = word<list_cell_t>(call, 1);
+    symbol_t* procedure = procedure_call_subprogram(call);
+    list_cell_t* actuals = procedure_call_actuals(call);
     // The overloads on variables: Result, PreviousDataIn, StateTable, DataIn
     // and, for a vector Result, NumStates.
     if (!ulogic_ready() || !procedure || !formal_at(procedure, 1) ||
@@ -353,8 +353,8 @@ stmt_t* expand_state_table(stmt_t* call, std::vector<symbol_t*>* declared) {
 }
 
 stmt_t* expand_truth_table(stmt_t* assignment, std::vector<symbol_t*>* declared) {
-    symbol_t* target = word(assignment, 0);
-    expr_t* value = word<expr_t>(assignment, 1);
+    symbol_t* target = variable_assign_target(assignment);
+    expr_t* value = variable_assign_value(assignment);
     symbol_t* call = value && value->op == OP_LEAF && !value->negated ? value->leaf : nullptr;
     symbol_t* function = call && call->kind == SK_CALL && call->payload ? call_subprogram(call) : nullptr;
     if (!ulogic_ready() || !target || !function || function->name != vital_names.truth_table) return nullptr;
