@@ -48,7 +48,8 @@ typedef int32_t NAME;
 }  // namespace payload_holds
 
 // For each line of the table: the word number as payload_word::name, the
-// reader name(s) and the writer set_name(s, value).
+// reader name(s), the writer set_name(s, value) and the word itself as
+// name_cell(s), for walks that may replace what it holds.
 namespace payload_word {
 #define PAYLOAD_WORD(name, n, holds) const int name = n;
 #include "payload_words.def"
@@ -65,6 +66,9 @@ const int unit_value = 2;
     inline payload_holds::holds name(const symbol_t* s) {                                \
         return s && s->payload ? (payload_holds::holds)s->payload[n] : 0;                \
     }                                                                                    \
-    inline void set_##name(symbol_t* s, payload_holds::holds v) { s->payload[n] = (word_t)v; }
+    inline void set_##name(symbol_t* s, payload_holds::holds v) { s->payload[n] = (word_t)v; } \
+    inline payload_holds::holds& name##_cell(symbol_t* s) {                              \
+        return reinterpret_cast<payload_holds::holds&>(s->payload[n]);                   \
+    }
 #include "payload_words.def"
 #undef PAYLOAD_WORD

@@ -23,10 +23,10 @@ symbol_t* scalar_of(symbol_t* prefix, expr_t* dimension) {
     symbol_t* t = is_type_symbol(prefix) ? prefix : ident_type(prefix);
     symbol_t* base = strip_subtypes(t);
     if (base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY)) {
-        while (t && t->kind == SK_SUBTYPE) t = word(t, 1);
+        while (t && t->kind == SK_SUBTYPE) t = subtype_base(t);
         t = index_subtype(t, dimension);
     }
-    while (t && t->kind == SK_SUBTYPE && (t->payload[3] != 0 || !word<range_t>(t, 2))) t = word(t, 1);
+    while (t && t->kind == SK_SUBTYPE && (subtype_resolution(t) || !subtype_constraint(t))) t = subtype_base(t);
     return t;
 }
 
@@ -128,7 +128,7 @@ int32_t range_stat(symbol_t* prefix, expr_t* dimension) {
     case SK_ENUM_TYPE:
         return RANGE_STATIC;
     case SK_SUBTYPE: case SK_PHYSICAL_TYPE: {
-        range_t* r = t->kind == SK_SUBTYPE ? word<range_t>(t, 2) : word<range_t>(t, 1);
+        range_t* r = t->kind == SK_SUBTYPE ? subtype_constraint(t) : physical_range(t);
         if (!r || r->kind != RK_EXPR) return RANGE_STATIC;
         return (is_locally_static(r->left_expr) ? RANGE_LEFT_STATIC : 0) |
                (is_locally_static(r->direction) ? RANGE_DIRECTION_STATIC : 0) |
@@ -150,7 +150,7 @@ symbol_t* get_range_type(symbol_t* prefix, expr_t* dimension) {
     case SK_ENUM_TYPE:
         return univ_integer_type;
     case SK_SUBTYPE: case SK_PHYSICAL_TYPE: {
-        range_t* r = t->kind == SK_SUBTYPE ? word<range_t>(t, 2) : word<range_t>(t, 1);
+        range_t* r = t->kind == SK_SUBTYPE ? subtype_constraint(t) : physical_range(t);
         if (r) return r->base;
         fatal_error("C0034 : Internal error: get_range_type.1");
     }

@@ -6,6 +6,7 @@
 #include "elab_messages.h"
 #include "ident_table.h"
 #include "messages.h"
+#include "payload_access.h"
 #include "types.h"
 
 void pop_scope_merge() {
@@ -40,8 +41,6 @@ symbol_t* elab_define_symbol(int32_t name, int32_t kind) {
 
 static symbol_t* anonymous(int32_t kind) { return elab_define_symbol(ID_ANONYMOUS, kind); }
 
-static word_t word_of(const void* p) { return reinterpret_cast<word_t>(p); }
-
 void elab_init_scopes() {
     context_text.clear();
     declarative_frames = nullptr;
@@ -57,21 +56,21 @@ void elab_init_scopes() {
 
     error_type = anonymous(SK_UNIVERSAL_TYPE);
     placeholder_subprogram = anonymous(SK_SUBPROGRAM);
-    placeholder_subprogram->payload[2] = word_of(empty_scope);
+    set_subprogram_scope(placeholder_subprogram, empty_scope);
     placeholder_component = anonymous(SK_COMPONENT);
-    placeholder_component->payload[1] = word_of(empty_scope);
+    set_component_scope(placeholder_component, empty_scope);
     placeholder_signal = anonymous(SK_SIGNAL);
     placeholder_variable = anonymous(SK_VARIABLE);
-    placeholder_variable->payload[1] = word_of(error_type);
+    set_object_type(placeholder_variable, error_type);
     placeholder_constant = nullptr;
     placeholder_entity = anonymous(SK_ENTITY);
-    placeholder_entity->payload[1] = word_of(empty_scope);
-    placeholder_entity->payload[7] = 0;
+    set_entity_scope(placeholder_entity, empty_scope);
+    set_entity_name_constant(placeholder_entity, nullptr);
     placeholder_package = anonymous(SK_PACKAGE);
-    placeholder_package->payload[1] = word_of(empty_scope);
+    set_package_scope(placeholder_package, empty_scope);
     placeholder_unit = anonymous(SK_SECONDARY_UNIT);
     placeholder_attribute = anonymous(SK_ATTRIBUTE);
-    placeholder_attribute->payload[2] = word_of(error_type);
+    set_attribute_type(placeholder_attribute, error_type);
 }
 
 // Visits the visible symbols of a name, innermost frame first, until
@@ -104,12 +103,12 @@ symbol_t* lookup_architecture(int32_t entity_name, int32_t architecture_name) {
     if (architecture_name != -1) {
         return first_visible(architecture_name, [entity_name](symbol_t* s) {
             if (s->kind != SK_ARCHITECTURE) return false;
-            auto* entity = reinterpret_cast<symbol_t*>(s->payload[1]);
+            symbol_t* entity = architecture_entity(s);
             return entity && entity->name == entity_name;
         });
     }
     if (symbol_t* entity = elab_lookup_kind(entity_name, SK_ENTITY))
-        return reinterpret_cast<symbol_t*>(entity->payload[6]);
+        return entity_latest_architecture(entity);
     return elab_lookup_kind(entity_name, SK_CONFIGURATION);
 }
 

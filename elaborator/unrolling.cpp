@@ -8,11 +8,6 @@
 
 namespace {
 
-template <typename T = symbol_t>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
-
 // Copies past this many are not made: the loop stays a loop.
 const int64_t max_unrolled_copies = 4096;
 
@@ -31,15 +26,14 @@ bool has_next_or_exit(stmt_t* list) {
 }  // namespace
 
 stmt_t* unroll_loop(stmt_t* loop) {
-    word_t* p = loop->payload;
-    symbol_t* parameter = word(p, 2);
-    range_t* range = word<range_t>(p, 3);
-    stmt_t* body = word<stmt_t>(p, 5);
+    symbol_t* parameter = loop_parameter(loop);
+    range_t* range = loop_parameter_range(loop);
+    stmt_t* body = loop_statements(loop);
     static_bounds bounds;
     if (!parameter || !range || !static_range_bounds(range, &bounds)) return loop;
     if (bounds.count() > max_unrolled_copies || has_next_or_exit(body)) return loop;
 
-    scope_t* decls = region_decls(word(p, 0));
+    scope_t* decls = region_decls(loop_label(loop));
     stmt_t* head = new_stmt_list();
     for (int64_t n = 0; n < bounds.count(); ++n) {
         symbol_t* value = parameter_constant(parameter, bounds.at(n));

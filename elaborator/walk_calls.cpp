@@ -5,20 +5,16 @@
 
 #include "design_file_writer.h"
 #include "ident_table.h"
+#include "payload_access.h"
 #include "predefined.h"
 #include "walk.h"
 #include "walk_seams.h"
 
 namespace {
 
-template <typename T>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
-
 int32_t signature_key(const symbol_t* s) {
     if (s->kind == SK_EXTERNAL_REF) return s->id;
-    return s->payload ? (int32_t)s->payload[5] : -1;
+    return s->payload ? subprogram_signature_key(s) : -1;
 }
 
 // Built-in subprograms (negative key) that have no body to load.
@@ -97,7 +93,7 @@ void walk_body(unit_node* body) {
     int32_t saved = walk_in_progress;
     walk_in_progress = 1;
     symbol_t* sub = body->symbol;
-    walk_declarations(sub && sub->payload ? word<scope_t>(sub->payload, 2) : nullptr);
+    walk_declarations(subprogram_scope(sub));
     scan(body->statements);
     walk_in_progress = saved;
 }
@@ -150,23 +146,23 @@ void add_body_node(unit_node* node, const symbol_t* subprogram) { push_body_node
 
 void scan_procedure_call(stmt_t* s) {
     word_t* p = s->payload;
-    list_cell_t* actuals = word<list_cell_t>(p, 1);
+    list_cell_t* actuals = procedure_call_actuals(s);
     scan_names(actuals);
-    symbol_t* procedure = word<symbol_t>(p, 0);
+    symbol_t* procedure = procedure_call_subprogram(s);
     if (!procedure || (procedure->kind == SK_SUBPROGRAM && (procedure->flags & SF_KEY_IS_NAME))) return;
     if (elab_phase == PHASE_INLINE) {
         if (body_list_node(procedure)) walk_seams.inline_procedure(s);
         return;
     }
     if (elab_phase == PHASE_EXTRA_ACTUALS) {
-        walk_seams.add_extra_actuals(procedure, &p[1]);
+        walk_seams.add_extra_actuals(procedure, &p[stmt_word::procedure_call_actuals]);
         return;
     }
     if (elab_phase != PHASE_COLLECT && elab_phase != PHASE_BIND) return;
     bool stop = false;
-    unit_node* body = find_called_body(&p[0], false, &stop);
+    unit_node* body = find_called_body(&p[stmt_word::procedure_call_subprogram], false, &stop);
     if (stop) return;
-    procedure = word<symbol_t>(p, 0);
+    procedure = procedure_call_subprogram(s);
     if (elab_phase == PHASE_COLLECT) {
         collect_called(procedure, body);
         // A body already loaded is walked once here, so that what it calls
@@ -174,41 +170,42 @@ void scan_procedure_call(stmt_t* s) {
         if (body && body_walk_allowed && body->scan_mark != elab_phase) walk_body(body);
         return;
     }
-    if (!body || specialize(&p[0], actuals, body)) return;
+    if (!body || specialize(&p[stmt_word::procedure_call_subprogram], actuals, body)) return;
     bool is_new = false;
     unit_node* node = bind_body(procedure, body, &is_new);
     if (is_new) walk_body(node);
 }
 
 unit_node* scan_call(word_t* call, list_cell_t* actuals, int specialize_flag) {
-    symbol_t* function = word<symbol_t>(call, 0);
+    word_t* callee = &call[payload_word::call_subprogram];
+    symbol_t* function = word_at(call, payload_word::call_subprogram);
     if (!function || (function->kind == SK_SUBPROGRAM && (function->flags & SF_KEY_IS_NAME))) return nullptr;
     bool stop = false;
-    unit_node* body = find_called_body(&call[0], true, &stop);
-    function = word<symbol_t>(call, 0);
+    unit_node* body = find_called_body(callee, true, &stop);
+    function = word_at(call, payload_word::call_subprogram);
     if (stop) {
         last_return_type = nullptr;
         return nullptr;
     }
     if (elab_phase == PHASE_COLLECT) collect_called(function, body);
     if (elab_phase == PHASE_BIND && body) {
-        unit_node* specialized = specialize_flag ? specialize(&call[0], actuals, body) : nullptr;
+        unit_node* specialized = specialize_flag ? specialize(callee, actuals, body) : nullptr;
         bool is_new = false;
         body = specialized ? specialized : bind_body(function, body, &is_new);
-        function = word<symbol_t>(call, 0);
+        function = word_at(call, payload_word::call_subprogram);
     } else if (body && elab_phase != PHASE_COLLECT) {
         // After phase 2 the body walked is the one in the body lists.
         if (unit_node* listed = body_list_node(function)) body = listed;
     }
-    if (elab_phase == PHASE_EXTRA_ACTUALS) walk_seams.add_extra_actuals(function, &call[1]);
+    if (elab_phase == PHASE_EXTRA_ACTUALS) walk_seams.add_extra_actuals(function, &call[payload_word::call_args]);
     // The body is walked once per phase; the type its last `return`
     // walked gives the function a narrower return type. The type recorded
     // before the walk is forgotten so that no other function's leaks in.
     if (body && body_walk_allowed && body->scan_mark != elab_phase) {
         last_return_type = nullptr;
         walk_body(body);
-        if (function->payload && function->payload[4] && last_return_type)
-            word<symbol_t>(function->payload, 4) = last_return_type;
+        if (subprogram_result(function) && last_return_type)
+            set_subprogram_result(function, last_return_type);
     }
     last_return_type = nullptr;
     return body;

@@ -6,8 +6,10 @@
 #include "folding.h"
 #include "ident_table.h"
 #include "messages.h"
+#include "object_names.h"
 #include "operand_encoding.h"
 #include "packages.h"
+#include "payload_access.h"
 #include "static_values.h"
 #include "walk.h"
 #include "walk_seams.h"
@@ -16,7 +18,7 @@
 // a declaration of its own, one of many of that name: it has a value
 // (payload word 4), the attribute declaration none.
 static bool is_attribute_specification(const symbol_t* s) {
-    return s->kind == SK_ATTRIBUTE && s->payload && s->payload[4];
+    return s->kind == SK_ATTRIBUTE && attribute_value(s);
 }
 
 // The first declaration of the scope with the name, library and owning
@@ -69,17 +71,6 @@ symbol_t* counterpart_in_design(symbol_t* s) {
 
 namespace {
 
-template <typename T>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
-
-// Index expressions of an indexed name: two-word cells {expression, next}.
-struct index_cell_t {
-    expr_t* expr;
-    index_cell_t* next;
-};
-
 // Phase 4: an external reference becomes its target, a declaration of the
 // global unit or else of the top entity.
 void resolve_external(symbol_t** cell) {
@@ -98,33 +89,33 @@ bool is_external_reference(symbol_t** cell) {
 // A conversion function named by the formal part of an association: a
 // call, or the function itself.
 void scan_formal_conversion(word_t* designator) {
-    auto*& conversion = word<symbol_t>(designator, DESIGNATOR_OPERAND);
+    auto*& conversion = reinterpret_cast<symbol_t*&>(designator[DESIGNATOR_OPERAND]);
     if (!conversion) return;
     if (conversion->kind == SK_CALL && conversion->payload) {
-        scan_call(conversion->payload, word<list_cell_t>(conversion->payload, 1), 0);
+        scan_call(conversion->payload, call_args(conversion), 0);
     } else if (conversion->kind == SK_SUBPROGRAM || conversion->kind == SK_EXTERNAL_REF) {
         word_t call[2] = {reinterpret_cast<word_t>(conversion), 0};
         scan_call(call, nullptr, 0);
-        conversion = reinterpret_cast<symbol_t*>(call[0]);
+        conversion = word_at(call, payload_word::call_subprogram);
     }
 }
 
 void scan_association(symbol_t* a) {
-    word_t* p = a->payload;
-    if (word_t* designator = word<word_t>(p, 6)) scan_formal_conversion(designator);
-    switch (p[1]) {
+    if (word_t* designator = assoc_formal(a)) scan_formal_conversion(designator);
+    switch (assoc_form(a)) {
     case 0:
-        scan_id(&word<symbol_t>(p, 3));
-        scan_id(&word<symbol_t>(p, 5));
-        if (open_placeholder && word<symbol_t>(p, 3) == open_placeholder) p[1] = 3;
+        scan_id(&assoc_name_cell(a));
+        scan_id(&assoc_type_cell(a));
+        if (open_placeholder && assoc_name(a) == open_placeholder) set_assoc_form(a, 3);
         break;
     case 1: case 2: {
-        scan_expr(&word<expr_t>(p, 2));
-        scan_id(&word<symbol_t>(p, 5));
-        expr_t* e = word<expr_t>(p, 2);
+        scan_expr(&assoc_expr_cell(a));
+        scan_id(&assoc_type_cell(a));
+        expr_t* e = assoc_expr(a);
         if (elab_phase != PHASE_BIND || !e || e->op != 0 || !e->leaf || e->leaf->kind != SK_CALL) break;
-        symbol_t* function = e->leaf->payload ? word<symbol_t>(e->leaf->payload, 0) : nullptr;
-        if (function && function->kind == SK_SUBPROGRAM && function->payload) p[5] = function->payload[4];
+        symbol_t* function = call_subprogram(e->leaf);
+        if (function && function->kind == SK_SUBPROGRAM && function->payload)
+            set_assoc_type(a, subprogram_result(function));
         break;
     }
     default:
@@ -137,10 +128,10 @@ void scan_index_list(index_cell_t* first) {
 }
 
 // An array type: its element type and the ranges of its index subtypes.
-void scan_array_type(word_t* p) {
-    scan_id(&word<symbol_t>(p, 2));
-    for (list_cell_t* c = word<list_cell_t>(p, 4); c; c = c->next)
-        if (c->elem && c->elem->kind == SK_SUBTYPE && c->elem->payload) scan_range(word<range_t>(c->elem->payload, 2));
+void scan_array_type(symbol_t* array) {
+    scan_id(&array_element_cell(array));
+    for (list_cell_t* c = array_indexes(array); c; c = c->next)
+        if (c->elem && c->elem->kind == SK_SUBTYPE && c->elem->payload) scan_range(subtype_constraint(c->elem));
 }
 
 // Phase 3 reductions of indexed, slice and attribute names; a name that
@@ -155,27 +146,26 @@ bool reduced_to_other_name(symbol_t** cell) {
 }
 
 void scan_aggregate(symbol_t* aggregate) {
-    word_t* p = aggregate->payload;
-    for (auto* e = word<aggregate_element_t>(p, 1); e; e = e->next) {
+    for (auto* e = aggregate_elements(aggregate); e; e = e->next) {
         scan_choices(e->choices);
         scan_expr(&e->expr);
     }
-    scan_id(&word<symbol_t>(p, 0));
+    scan_id(&aggregate_type_cell(aggregate));
 }
 
 // A resolution function is handled as a called function; in phase 2 the
 // subtype then names the symbol of the body.
-void scan_resolution_function(word_t* subtype) {
-    word_t call[2] = {subtype[3], 0};
+void scan_resolution_function(symbol_t* subtype) {
+    word_t call[2] = {reinterpret_cast<word_t>(subtype_resolution(subtype)), 0};
     unit_node* body = scan_call(call, nullptr, 0);
-    subtype[3] = call[0];
-    if (elab_phase == PHASE_BIND && body && body->symbol) word<symbol_t>(subtype, 3) = body->symbol;
+    set_subtype_resolution(subtype, word_at(call, payload_word::call_subprogram));
+    if (elab_phase == PHASE_BIND && body && body->symbol) set_subtype_resolution(subtype, body->symbol);
 }
 
 // A read-only variable whose initial value names a constant becomes that
 // constant (with a payload of its own).
 void variable_to_constant(symbol_t* v) {
-    expr_t* init = word<expr_t>(v->payload, 2);
+    expr_t* init = object_default(v);
     if (!(v->flags & SF_READ_ONLY) || !init || init->op != 0 || !init->leaf) return;
     symbol_t* constant = init->leaf;
     if (constant->kind != SK_CONSTANT || !constant->payload) return;
@@ -197,7 +187,7 @@ bool is_unit_or_region(const symbol_t* s) {
 // Phase 4: the attribute specification is pushed on the list of each
 // entity it names.
 void record_attribute_specification(symbol_t* attribute) {
-    for (list_cell_t* c = word<list_cell_t>(attribute->payload, 3); c; c = c->next)
+    for (list_cell_t* c = attribute_names(attribute); c; c = c->next)
         if (symbol_t* entity = c->elem) set_attribute_specs(entity, new_list_cell(attribute, attribute_specs(entity)));
 }
 
@@ -216,9 +206,9 @@ void scan_leaf(expr_t** cell, bool reduce) {
     if (!e || !e->leaf) return;
     symbol_t* leaf = e->leaf;
     if (elab_phase == PHASE_INLINE && leaf->kind == SK_CALL && leaf->payload) {
-        list_cell_t* actuals = word<list_cell_t>(leaf->payload, 1);
+        list_cell_t* actuals = call_args(leaf);
         scan_names(actuals);
-        symbol_t* function = word<symbol_t>(leaf->payload, 0);
+        symbol_t* function = call_subprogram(leaf);
         if (function && body_list_node(function))
             *cell = walk_seams.inline_function(e);
         else
@@ -227,10 +217,10 @@ void scan_leaf(expr_t** cell, bool reduce) {
     }
     // A function named without actuals (`work.p.f`) is called: its body is
     // needed as for any other call.
-    if (leaf->kind == SK_SUBPROGRAM && leaf->payload && leaf->payload[4]) {
+    if (leaf->kind == SK_SUBPROGRAM && subprogram_result(leaf)) {
         word_t call[2] = {reinterpret_cast<word_t>(leaf), 0};
         scan_call(call, nullptr, 0);
-        e->leaf = reinterpret_cast<symbol_t*>(call[0]);
+        e->leaf = word_at(call, payload_word::call_subprogram);
         return;
     }
     scan_id(&e->leaf);
@@ -300,44 +290,44 @@ void scan_id(symbol_t** cell) {
     if (!p) return;
     switch (s->kind) {
     case SK_RECORD_TYPE:
-        for (list_cell_t* c = word<list_cell_t>(p, 1); c; c = c->next) scan_id(&c->elem);
+        for (list_cell_t* c = record_elements(s); c; c = c->next) scan_id(&c->elem);
         break;
     case SK_CONSTRAINED_ARRAY:
-        scan_array_type(p);
+        scan_array_type(s);
         break;
     case SK_VARIABLE:
-        scan_id(&word<symbol_t>(p, 1));
+        scan_id(&object_type_cell(s));
         if (elab_phase == PHASE_REDUCE && (s->flags & SF_READ_ONLY)) walk_seams.evaluate_variable(s);
         break;
     case SK_CONSTANT:
-        scan_id(&word<symbol_t>(p, 8));
+        scan_id(&value_payload(s)->type);
         break;
     case SK_SIGNAL: case SK_RECORD_ELEMENT:
-        scan_id(&word<symbol_t>(p, 1));
+        scan_id(&object_type_cell(s));
         break;
     case SK_ALIAS:
-        if (p[2]) scan_id(&word<symbol_t>(p, 2));
-        if (p[1]) scan_id(&word<symbol_t>(p, 1));
-        if (elab_phase == PHASE_REDUCE && p[2]) *cell = word<symbol_t>(p, 2);
+        if (alias_name(s)) scan_id(&alias_name_cell(s));
+        if (alias_type(s)) scan_id(&alias_type_cell(s));
+        if (elab_phase == PHASE_REDUCE && alias_name(s)) *cell = alias_name(s);
         break;
     case SK_SELECTED_NAME:
-        scan_id(&word<symbol_t>(p, 0));
+        scan_id(&name_prefix_cell(s));
         break;
     case SK_INDEXED_NAME:
         if (reduced_to_other_name(cell)) break;
-        scan_id(&word<symbol_t>(p, 0));
-        scan_index_list(word<index_cell_t>(p, 1));
+        scan_id(&name_prefix_cell(s));
+        scan_index_list(indexed_indexes(s));
         if (elab_phase == PHASE_REDUCE) walk_seams.index_aggregate(cell);
         break;
     case SK_SLICE_NAME:
         if (reduced_to_other_name(cell)) break;
-        scan_id(&word<symbol_t>(p, 0));
-        scan_range(word<range_t>(p, 1));
+        scan_id(&name_prefix_cell(s));
+        scan_range(slice_range(s));
         break;
     case SK_ATTRIBUTE_NAME:
         if (reduced_to_other_name(cell)) break;
-        scan_id(&word<symbol_t>(p, 0));
-        scan_expr(&word<expr_t>(p, 3));
+        scan_id(&name_prefix_cell(s));
+        scan_expr(&attribute_name_parameter_cell(s));
         break;
     case SK_ASSOCIATION:
         scan_association(s);
@@ -346,12 +336,12 @@ void scan_id(symbol_t** cell) {
         scan_aggregate(s);
         break;
     case SK_CALL:
-        scan_names(word<list_cell_t>(p, 1));
-        scan_call(p, word<list_cell_t>(p, 1), 1);
+        scan_names(call_args(s));
+        scan_call(p, call_args(s), 1);
         break;
     case SK_ALLOCATOR:  // also qualified expressions and conversions
-        scan_id(&word<symbol_t>(p, 1));
-        scan_expr(&word<expr_t>(p, 2));
+        scan_id(&object_type_cell(s));
+        scan_expr(&object_default_cell(s));
         break;
     default:
         break;
@@ -371,18 +361,18 @@ void scan_decl(symbol_t** cell) {
     }
     switch (s->kind) {
     case SK_SUBTYPE:
-        if (!opt_rr && p[3]) scan_resolution_function(p);
-        if (p[2]) scan_range(word<range_t>(p, 2));
+        if (!opt_rr && subtype_resolution(s)) scan_resolution_function(s);
+        if (subtype_constraint(s)) scan_range(subtype_constraint(s));
         break;
     case SK_RECORD_TYPE:
-        for (list_cell_t* c = word<list_cell_t>(p, 1); c; c = c->next) scan_decl(&c->elem);
+        for (list_cell_t* c = record_elements(s); c; c = c->next) scan_decl(&c->elem);
         break;
     case SK_CONSTRAINED_ARRAY:
-        scan_array_type(p);
+        scan_array_type(s);
         break;
     case SK_VARIABLE:
-        scan_id(&word<symbol_t>(p, 1));
-        scan_expr(&word<expr_t>(p, 2));
+        scan_id(&object_type_cell(s));
+        scan_expr(&object_default_cell(s));
         variable_to_constant(s);
         if (elab_phase == PHASE_REDUCE && s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY))
             walk_seams.evaluate_variable(s);
@@ -390,43 +380,43 @@ void scan_decl(symbol_t** cell) {
     case SK_ATTRIBUTE:
         if (elab_phase == PHASE_EXTERNALS) record_attribute_specification(s);
         // The value is an expression like any other: what it calls is needed.
-        scan_expr(&word<expr_t>(p, 4));
+        scan_expr(&attribute_value_cell(s));
         break;
     case SK_CONSTANT: case SK_GENERIC:
-        scan_id(&word<symbol_t>(p, 8));
-        scan_expr(&word<expr_t>(p, 9));
+        scan_id(&value_payload(s)->type);
+        scan_expr(&value_payload(s)->default_expr);
         break;
     case SK_SIGNAL:
-        scan_id(&word<symbol_t>(p, 1));
-        scan_expr(&word<expr_t>(p, 2));
+        scan_id(&object_type_cell(s));
+        scan_expr(&object_default_cell(s));
         break;
     case SK_FILE_OBJECT:
-        scan_id(&word<symbol_t>(p, 2));
-        scan_expr(&word<expr_t>(p, 1));
+        scan_id(&file_object_type_cell(s));
+        scan_expr(&file_name_expr_cell(s));
         break;
     case SK_ALIAS:
-        if (p[2] && !is_unit_or_region(word<symbol_t>(p, 2))) scan_id(&word<symbol_t>(p, 2));
-        scan_id(&word<symbol_t>(p, 1));
+        if (alias_name(s) && !is_unit_or_region(alias_name(s))) scan_id(&alias_name_cell(s));
+        scan_id(&alias_type_cell(s));
         break;
     case SK_INDEXED_NAME:
-        scan_id(&word<symbol_t>(p, 0));
-        scan_index_list(word<index_cell_t>(p, 1));
+        scan_id(&name_prefix_cell(s));
+        scan_index_list(indexed_indexes(s));
         break;
     case SK_SLICE_NAME:
-        scan_id(&word<symbol_t>(p, 0));
-        if (range_t* r = word<range_t>(p, 1)) {
+        scan_id(&name_prefix_cell(s));
+        if (range_t* r = slice_range(s)) {
             scan_expr(&r->left_expr);
             scan_expr(&r->right_expr);
         }
         break;
     case SK_BLOCK:
-        walk_declarations(word<scope_t>(p, 5));
+        walk_declarations(block_scope(s));
         break;
     case SK_PROCESS: case SK_GENERATE_LABEL: case SK_LOOP_LABEL:
-        walk_declarations(word<scope_t>(p, 1));
+        walk_declarations(region_scope(s));
         break;
     case SK_RECORD_ELEMENT:
-        scan_id(&word<symbol_t>(p, 1));
+        scan_id(&object_type_cell(s));
         break;
     default:
         if (elab_phase == PHASE_SUBSTITUTE) scan_id(cell);
@@ -467,7 +457,7 @@ void scan_target(symbol_t** cell) {
     scan_id(cell);
     symbol_t* s = *cell;
     if (!s || s->kind != SK_AGGREGATE || !s->payload) return;
-    auto* only = word<aggregate_element_t>(s->payload, 1);
+    auto* only = aggregate_elements(s);
     if (only && !only->next && !only->choices && only->expr && only->expr->op == OP_LEAF && only->expr->leaf)
         *cell = only->expr->leaf;
 }
@@ -481,9 +471,9 @@ list_cell_t* scan_signal_list(list_cell_t* list) {
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* s = c->elem;
         bool reduce = elab_phase == PHASE_REDUCE && s && s->payload;
-        if (reduce && s->kind == SK_ALIAS && s->payload[2]) s = word<symbol_t>(s->payload, 2);
+        if (reduce && s->kind == SK_ALIAS && alias_name(s)) s = alias_name(s);
         if (reduce && s->kind == SK_AGGREGATE) {
-            for (auto* e = word<aggregate_element_t>(s->payload, 1); e; e = e->next) {
+            for (auto* e = aggregate_elements(s); e; e = e->next) {
                 if (e->choices || !e->expr || e->expr->op != OP_LEAF || !e->expr->leaf)
                     fatal_error("C0034 : Internal error: scan_signal_list");
                 add(e->expr->leaf);

@@ -61,6 +61,11 @@ TEST(RecordTables, NamedAccessorsReadAndWriteTheirWords) {
     set_subtype_base(subtype, subprogram);
     EXPECT_EQ(word(subtype, 1), subprogram);
     EXPECT_EQ(subtype_base(subtype), subprogram);
+    // The cell is the word itself: what a walk writes through it is read back.
+    EXPECT_EQ(&subtype_constraint_cell(subtype),
+              reinterpret_cast<range_t**>(&subtype->payload[payload_word::subtype_constraint]));
+    subtype_resolution_cell(subtype) = subprogram;
+    EXPECT_EQ(subtype_resolution(subtype), subprogram);
 }
 
 // The accessors by number serve code that walks records it may not have:
