@@ -108,7 +108,8 @@ typedef int32_t INT;
 
 // For each line of statement_words.def: the word number as
 // stmt_word::name, the reader name(s) (zero for a null statement or one
-// without payload) and the writer set_name(s, value).
+// without payload), the writer set_name(s, value) and the word itself as
+// name_cell(s), for walks that may replace what it holds.
 namespace stmt_word {
 #define STMT_WORD(name, n, holds) const int name = n;
 #include "statement_words.def"
@@ -119,7 +120,10 @@ namespace stmt_word {
     inline stmt_holds::holds name(const stmt_t* s) {                                     \
         return s && s->payload ? (stmt_holds::holds)s->payload[n] : 0;                   \
     }                                                                                    \
-    inline void set_##name(stmt_t* s, stmt_holds::holds v) { s->payload[n] = (word_t)v; }
+    inline void set_##name(stmt_t* s, stmt_holds::holds v) { s->payload[n] = (word_t)v; } \
+    inline stmt_holds::holds& name##_cell(stmt_t* s) {                                   \
+        return reinterpret_cast<stmt_holds::holds&>(s->payload[n]);                      \
+    }
 #include "statement_words.def"
 #undef STMT_WORD
 

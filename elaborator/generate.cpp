@@ -10,15 +10,11 @@
 #include "elab_scopes.h"
 #include "ident_table.h"
 #include "messages.h"
+#include "payload_access.h"
 #include "reductions.h"
 #include "walk.h"
 
 namespace {
-
-template <typename T = symbol_t>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
 
 // The formal lists of the instance blocks among the declarations (and in
 // the regions nested in them) are copied with each block: marks them, or
@@ -28,8 +24,8 @@ void mark_block_formals(scope_t* decls, bool mark) {
         symbol_t* s = l->symbol;
         if (!s || !s->payload || s->kind == SK_SUBPROGRAM) continue;
         if (s->kind == SK_BLOCK)
-            for (int w : {1, 2})
-                for (list_cell_t* c = word<list_cell_t>(s->payload, w); c; c = c->next)
+            for (list_cell_t* formals : {block_generics(s), block_ports(s)})
+                for (list_cell_t* c = formals; c; c = c->next)
                     if (c->elem) {
                         if (mark)
                             mark_for_copy(c->elem);
@@ -43,8 +39,7 @@ void mark_block_formals(scope_t* decls, bool mark) {
 // One copy of the generate as a block statement: the parameter (if any)
 // stands for `value` in the copied declarations and statements.
 stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t* value, symbol_t* instance_slot) {
-    word_t* p = generate->payload;
-    scope_t* decls = region_decls(word(p, 0));
+    scope_t* decls = region_decls(loop_label(generate));
     mark_decls(decls, 0);
     mark_block_formals(decls, true);
     if (parameter) {
@@ -54,7 +49,7 @@ stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t
     scope_t* copy = copy_decls(decls, 0);
     copy_subtypes(decls);
     redirect_decls(copy);
-    stmt_t* body = copy_body(word<stmt_t>(p, 5));
+    stmt_t* body = copy_body(loop_statements(generate));
     mark_block_formals(decls, false);
     unmark_decls(decls, 0);
     if (parameter) {
@@ -64,11 +59,11 @@ stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t
 
     symbol_t* block = new_symbol(SK_BLOCK);
     block->name = name;
-    word<scope_t>(block->payload, 5) = copy;
+    set_block_scope(block, copy);
     stmt_t* s = new_stmt(STMT_BLOCK, generate->file, generate->line);
-    word(s->payload, 0) = block;
-    word(s->payload, 1) = instance_slot;
-    word<stmt_t>(s->payload, 2) = body ? body : new_stmt_list();
+    set_block_symbol(s, block);
+    set_block_instance(s, instance_slot);
+    set_block_statements(s, body ? body : new_stmt_list());
     walk_declarations(copy);
     return s;
 }
@@ -83,24 +78,23 @@ void report_not_static(stmt_t* generate, const char* message) {
 }  // namespace
 
 stmt_t* unroll_generate(stmt_t* generate) {
-    word_t* p = generate->payload;
-    symbol_t* label = word(p, 0);
+    symbol_t* label = loop_label(generate);
     scope_t* blocks = new_scope();
     stmt_t* head = new_stmt_list();
     stmt_t* tail = head;
     auto append = [&](stmt_t* s) {
-        add_to_scope(blocks, word(s->payload, 0));
+        add_to_scope(blocks, block_symbol(s));
         tail->next = s;
         tail = s;
     };
 
-    if (range_t* range = word<range_t>(p, 3)) {
+    if (range_t* range = loop_parameter_range(generate)) {
         static_bounds bounds;
         if (!static_range_bounds(range, &bounds)) {
             report_not_static(generate, "C0130 : Generation parameter specification must have constant bounds");
             return generate;
         }
-        symbol_t* parameter = word(p, 2);
+        symbol_t* parameter = loop_parameter(generate);
         const char* label_text = label ? ident_name(label->name) : "";
         for (int64_t n = 0; n < bounds.count(); ++n) {
             int64_t value = bounds.at(n);
@@ -109,7 +103,7 @@ stmt_t* unroll_generate(stmt_t* generate) {
                               parameter_constant(parameter, value)));
         }
     } else {
-        expr_t* condition = word<expr_t>(p, 1);
+        expr_t* condition = loop_condition(generate);
         if (!condition) fatal_error("C0034 : Internal error in unroll_generate.3");
         int64_t value = 0;
         if (!static_integer(condition, &value)) {

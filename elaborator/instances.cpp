@@ -23,19 +23,14 @@
 
 namespace {
 
-template <typename T = symbol_t>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
-
 // For each statement list that holds instance blocks, the architectures of
 // the blocks it lies in, outermost first: an instance whose architecture is
 // already on that path would be copied without end.
 std::map<stmt_t*, std::vector<symbol_t*>> instance_paths;
 
 word_t* binding_of_instance(const symbol_t* instance) {
-    symbol_t* configuration = instance->payload ? word(instance->payload, 3) : nullptr;
-    return configuration && configuration->payload ? word<word_t>(configuration->payload, 3) : nullptr;
+    symbol_t* configuration = instance_spec(instance);
+    return spec_binding(configuration);
 }
 
 void report_at(const symbol_t* instance, const std::string& message) {
@@ -53,14 +48,14 @@ scope_t* unit_decls(symbol_t* unit) { return unit ? ident_scope(unit) : nullptr;
 // maps they routed).
 void check_open_generics(symbol_t* instance, symbol_t* entity) {
     if (routed_by_configuration(instance)) return;
-    list_cell_t* map = word<list_cell_t>(instance->payload, 1);
-    list_cell_t* generics = entity->payload ? word<list_cell_t>(entity->payload, 4) : nullptr;
+    list_cell_t* map = instance_generic_map(instance);
+    list_cell_t* generics = entity_generics(entity);
     for (list_cell_t* f = generics; f && map; f = f->next, map = map->next) {
         symbol_t* generic = f->elem;
         symbol_t* a = map->elem;
-        if (!generic || generic->kind != SK_GENERIC || !a || !a->payload || a->payload[ASSOC_FORM] != FORM_OPEN)
+        if (!generic || generic->kind != SK_GENERIC || !a || !a->payload || assoc_form(a) != FORM_OPEN)
             continue;
-        if (reinterpret_cast<value_t*>(generic->payload)->default_expr) continue;
+        if (value_payload(generic)->default_expr) continue;
         report_at(instance, format_message(analyzer_map_binding_texts.generics_left_open, ident_name(instance->name)));
         return;
     }
@@ -91,17 +86,17 @@ void first_binding_of(symbol_t* architecture, bool bind_nested) {
 // Every aggregate element of a port actual that has no value gets a signal
 // "open_actual" of its own.
 void fill_open_actuals(symbol_t* instance, symbol_t* entity, scope_t* decls) {
-    list_cell_t* formal = entity->payload ? word<list_cell_t>(entity->payload, 5) : nullptr;
-    for (list_cell_t* c = word<list_cell_t>(instance->payload, 2); c; c = c->next, formal = formal ? formal->next : nullptr) {
+    list_cell_t* formal = entity_ports(entity);
+    for (list_cell_t* c = instance_port_map(instance); c; c = c->next, formal = formal ? formal->next : nullptr) {
         symbol_t* a = c->elem;
-        if (!a || !a->payload || a->payload[1] != 0) continue;
-        symbol_t* actual = word(a->payload, 3);
+        if (!a || !a->payload || assoc_form(a) != 0) continue;
+        symbol_t* actual = assoc_name(a);
         if (!actual || actual->kind != SK_AGGREGATE || !actual->payload) continue;
-        for (auto* e = word<aggregate_element_t>(actual->payload, 1); e; e = e->next) {
+        for (auto* e = aggregate_elements(actual); e; e = e->next) {
             if (e->expr) continue;
             symbol_t* signal = new_symbol(SK_SIGNAL);
             signal->name = get_name_id("open_actual");
-            word(signal->payload, 1) = e->type ? e->type : (formal ? ident_type(formal->elem) : nullptr);
+            set_object_type(signal, e->type ? e->type : (formal ? ident_type(formal->elem) : nullptr));
             add_to_scope(decls, signal);
             e->expr = new_expr_node();
             e->expr->leaf = signal;
@@ -110,15 +105,15 @@ void fill_open_actuals(symbol_t* instance, symbol_t* entity, scope_t* decls) {
 }
 
 stmt_t* new_statement(int32_t kind, const symbol_t* instance) {
-    int32_t line = instance->payload ? (int32_t)instance->payload[5] : 0;
+    int32_t line = instance_line(instance);
     return new_stmt(kind, source_file_of(instance->library), line);
 }
 
 // Marks the entity's formals, which its copies get through the block's
 // formal lists even when the entity does not declare them in its list.
 void mark_formals(symbol_t* entity, bool mark) {
-    for (int w : {4, 5})
-        for (list_cell_t* c = entity->payload ? word<list_cell_t>(entity->payload, w) : nullptr; c; c = c->next)
+    for (list_cell_t* formals : {entity_generics(entity), entity_ports(entity)})
+        for (list_cell_t* c = formals; c; c = c->next)
             if (c->elem) {
                 if (mark)
                     mark_for_copy(c->elem);
@@ -137,22 +132,21 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     add_to_scope(decls, block);
     // The block's maps are lists of its own (the associations are the
     // instance's): flattening appends to them and empties them.
-    word_t* b = block->payload;
-    word<list_cell_t>(b, 3) = copy_symbol_list(word<list_cell_t>(instance->payload, 1));
-    word<list_cell_t>(b, 4) = copy_symbol_list(word<list_cell_t>(instance->payload, 2));
+    set_block_generic_map(block, copy_symbol_list(instance_generic_map(instance)));
+    set_block_port_map(block, copy_symbol_list(instance_port_map(instance)));
     stmt_t* statement = new_statement(STMT_BLOCK, instance);
-    word(statement->payload, 0) = block;
-    word(statement->payload, 1) = instance;
+    set_block_symbol(statement, block);
+    set_block_instance(statement, instance);
     stmt_t* statements = new_stmt_list();
-    word<stmt_t>(statement->payload, 2) = statements;
+    set_block_statements(statement, statements);
 
     bool first = !(architecture->flags & UF_BOUND_ONCE) && !(entity->flags & UF_BOUND_ONCE);
     if (first) {
         join_entity(entity, architecture);
         entity->flags |= UF_BOUND_ONCE;
-        word<scope_t>(b, 5) = own_links(unit_decls(architecture));
-        word<list_cell_t>(b, 1) = copy_symbol_list(word<list_cell_t>(entity->payload, 4));
-        word<list_cell_t>(b, 2) = copy_symbol_list(word<list_cell_t>(entity->payload, 5));
+        set_block_scope(block, own_links(unit_decls(architecture)));
+        set_block_generics(block, copy_symbol_list(entity_generics(entity)));
+        set_block_ports(block, copy_symbol_list(entity_ports(entity)));
         if (unit_detail != 0) statements->next = unit_statements(architecture)->next;
         else first_binding_of(architecture, false);
     } else {
@@ -170,9 +164,9 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
         scope_t* copy = copy_decls(original, deep);
         copy_subtypes(original);
         redirect_decls(copy);
-        word<scope_t>(b, 5) = copy;
-        word<list_cell_t>(b, 1) = copy_symbol_list(word<list_cell_t>(entity->payload, 4));
-        word<list_cell_t>(b, 2) = copy_symbol_list(word<list_cell_t>(entity->payload, 5));
+        set_block_scope(block, copy);
+        set_block_generics(block, copy_symbol_list(entity_generics(entity)));
+        set_block_ports(block, copy_symbol_list(entity_ports(entity)));
         if (unit_detail != 0) {
             stmt_t* body = copy_body(unit_statements(architecture));
             statements->next = body ? body->next : nullptr;
@@ -190,12 +184,12 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
         symbol_t* binding_block = new_symbol(SK_BLOCK);
         binding_block->name = instance->name;
         binding_block->flags |= 3;
-        word<list_cell_t>(binding_block->payload, 4) = copy_symbol_list(word<list_cell_t>(b, 4));
+        set_block_port_map(binding_block, copy_symbol_list(block_port_map(block)));
         add_to_scope(decls, binding_block);
         stmt_t* binding = new_statement(STMT_INSTANCE_BINDING, instance);
-        word(binding->payload, 0) = binding_block;
-        word(binding->payload, 1) = architecture;
-        word(binding->payload, 2) = entity;
+        set_instance_binding_block(binding, binding_block);
+        set_instance_binding_architecture(binding, architecture);
+        set_instance_binding_entity(binding, entity);
         binding->next = statements->next;
         statements->next = binding;
         nested_insertion = binding;
@@ -205,7 +199,7 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     instance_paths[statements] = path;
     if (nested_insertion != statements) instance_paths[nested_insertion] = path;
 
-    scope_t* block_decls = word<scope_t>(b, 5);
+    scope_t* block_decls = block_scope(block);
     add_components(block_decls, nested_insertion);
     walk_phase1(block_decls, statements);
     return statement;
@@ -233,8 +227,8 @@ stmt_t* place_as_reference(symbol_t* instance, symbol_t* entity, symbol_t* archi
         first_binding_of(architecture, true);
     }
     stmt_t* statement = new_statement(STMT_INSTANCE_REF, instance);
-    word(statement->payload, 0) = architecture;
-    word(statement->payload, 1) = instance;
+    set_instance_ref_architecture(statement, architecture);
+    set_instance_ref_instance(statement, instance);
     return statement;
 }
 
@@ -250,7 +244,7 @@ bool on_instance_path(stmt_t* insertion, const symbol_t* architecture) {
 // placed after `insertion` once its object file is loaded.
 void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
     word_t* binding = binding_of_instance(instance);
-    symbol_t* unit = binding ? word(binding, BINDING_UNIT) : nullptr;
+    symbol_t* unit = binding ? word_at(binding, BINDING_UNIT) : nullptr;
     if (!unit) {
         report_at(instance, std::string(format_message("C0183 : Instance %s", ident_name(instance->name))) +
                                 " is not fully bound");
@@ -261,14 +255,15 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
     symbol_t* architecture = nullptr;
     if (unit->kind == SK_ENTITY) {
         entity = unit;
-        architecture = word(binding, BINDING_ARCHITECTURE);
-        if (!architecture && entity->payload) architecture = word(entity->payload, 6);
+        architecture = word_at(binding, BINDING_ARCHITECTURE);
+        if (!architecture && entity->payload) architecture = entity_latest_architecture(entity);
     } else if (unit->kind == SK_CONFIGURATION) {
-        architecture = elaboration_stages.make_extern_block_config(unit->name, unit->payload[3]);
-        entity = architecture && architecture->payload ? word(architecture->payload, 1) : nullptr;
+        word_t items = reinterpret_cast<word_t>(configuration_items(unit));
+        architecture = elaboration_stages.make_extern_block_config(unit->name, items);
+        entity = architecture_entity(architecture);
         if (!entity) return;
-        word(binding, BINDING_UNIT) = entity;
-        word(binding, BINDING_ARCHITECTURE) = architecture;
+        set_word(binding, BINDING_UNIT, entity);
+        set_word(binding, BINDING_ARCHITECTURE, architecture);
     } else {
         fatal_error("C0034 : Internal error in add_components");
     }
@@ -287,9 +282,9 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
 void add_nested_components(stmt_t* statements) {
     for (stmt_t* s = statements ? statements->next : nullptr; s; s = s->next) {
         if (s->kind != STMT_BLOCK && s->kind != STMT_GENERATE) continue;
-        symbol_t* region = word(s->payload, 0);
+        symbol_t* region = s->kind == STMT_BLOCK ? block_symbol(s) : loop_label(s);
         if (!region || !region->payload) continue;
-        stmt_t* body = word<stmt_t>(s->payload, s->kind == STMT_BLOCK ? 2 : 5);
+        stmt_t* body = s->kind == STMT_BLOCK ? block_statements(s) : loop_statements(s);
         if (instance_paths.count(statements) && !instance_paths.count(body))
             instance_paths[body] = instance_paths[statements];
         add_components(region_decls(region), body);
@@ -312,7 +307,7 @@ scope_t* own_links(scope_t* decls) {
 
 std::string instance_place(const symbol_t* instance) {
     std::string file = instance->library ? ident_name(instance->library) : current_file_name;
-    int32_t line = instance->payload ? (int32_t)instance->payload[5] : 0;
+    int32_t line = instance_line(instance);
     return format_message("%s(%d)", file.c_str(), line);
 }
 
@@ -335,14 +330,14 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
         symbol_t* instance = l->symbol;
         if (!instance || instance->kind != SK_INSTANCE || !instance->payload) continue;
         word_t* binding = binding_of_instance(instance);
-        symbol_t* entity = binding ? word(binding, BINDING_UNIT) : nullptr;
+        symbol_t* entity = binding ? word_at(binding, BINDING_UNIT) : nullptr;
         if (!entity) continue;  // reported when it was bound
         if (entity->kind != SK_ENTITY) fatal_error("C0034 : Internal error in copy_local_insts");
-        symbol_t* bound = word(binding, BINDING_ARCHITECTURE);
-        if (!bound && entity->payload) bound = word(entity->payload, 6);
+        symbol_t* bound = word_at(binding, BINDING_ARCHITECTURE);
+        if (!bound && entity->payload) bound = entity_latest_architecture(entity);
         if (!bound || find_unit_symbol(bound) != loaded) continue;
         entity = find_unit_symbol(entity);
-        word(binding, BINDING_ARCHITECTURE) = loaded;
+        set_word(binding, BINDING_ARCHITECTURE, loaded);
         if (!find_unit_node(entity) || !find_unit_node(loaded)) fatal_error("C0034 : Internal error in copy_local_insts");
 
         context_text = instance_place(instance);
@@ -358,8 +353,8 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
                                 : place_as_block(instance, entity, loaded, decls, insertion);
         insert_after(insertion, statement);
         context_text = instance_place(instance);
-        process_use_list(entity->payload ? word<word_t>(entity->payload, 2) : nullptr);
-        process_use_list(loaded->payload ? word<word_t>(loaded->payload, 2) : nullptr);
+        process_use_list(reinterpret_cast<word_t*>(entity_context(entity)));
+        process_use_list(reinterpret_cast<word_t*>(architecture_context(loaded)));
         context_text.clear();
     }
     return 1;

@@ -11,6 +11,7 @@
 #include "folding.h"
 #include "ident_table.h"
 #include "messages.h"
+#include "payload_access.h"
 #include "types.h"
 #include "walk_seams.h"
 
@@ -22,11 +23,6 @@ int32_t walk_in_progress = 0;
 int32_t body_walk_allowed = 1;
 
 namespace {
-
-template <typename T>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
 
 // The statement being walked is replaced by `replacement` (null: removed);
 // a chain is already linked to the statement after it.
@@ -48,7 +44,7 @@ bool targets_open_placeholder(symbol_t* target) {
         if (target == open_placeholder) return true;
         int k = target->kind;
         if ((k != SK_SELECTED_NAME && k != SK_INDEXED_NAME && k != SK_SLICE_NAME) || !target->payload) return false;
-        target = reinterpret_cast<symbol_t*>(target->payload[0]);
+        target = name_prefix(target);
     }
     return false;
 }
@@ -56,8 +52,7 @@ bool targets_open_placeholder(symbol_t* target) {
 // Signal assignments (4, 23, 24): the target first; in phase 10 the
 // statement goes when it assigns to the open placeholder. True when the
 // rest of the statement is to be walked.
-bool scan_assignment_target(stmt_t* s, int target_word) {
-    symbol_t*& target = word<symbol_t>(s->payload, target_word);
+bool scan_assignment_target(stmt_t* s, symbol_t*& target) {
     scan_target(&target);
     if (elab_phase == PHASE_SUBSTITUTE && targets_open_placeholder(target)) {
         replace_current(s, nullptr);
@@ -68,11 +63,11 @@ bool scan_assignment_target(stmt_t* s, int target_word) {
 
 // Loops and generates (17, 18): the label, the while or if condition, the
 // parameter's subtype and its range; the parameter itself is not walked.
-void scan_loop_head(word_t* p) {
-    scan_id(&word<symbol_t>(p, 0));
-    scan_expr(&word<expr_t>(p, 1));
-    if (p[4]) scan_id(&word<symbol_t>(p, 4));
-    if (range_t* r = word<range_t>(p, 3)) {
+void scan_loop_head(stmt_t* s) {
+    scan_id(&loop_label_cell(s));
+    scan_expr(&loop_condition_cell(s));
+    if (loop_subtype(s)) scan_id(&loop_subtype_cell(s));
+    if (range_t* r = loop_parameter_range(s)) {
         scan_expr(&r->direction);
         scan_expr(&r->left_expr);
         scan_expr(&r->right_expr);
@@ -83,7 +78,7 @@ void scan_loop_head(word_t* p) {
 // copies (which the walk then takes); a statement that stays has its body
 // walked.
 void scan_loop(stmt_t* s, bool unroll, stmt_t* (*unroller)(stmt_t*)) {
-    scan_loop_head(s->payload);
+    scan_loop_head(s);
     if (unroll) {
         stmt_t* replacement = unroller(s);
         if (replacement != s) {
@@ -91,14 +86,13 @@ void scan_loop(stmt_t* s, bool unroll, stmt_t* (*unroller)(stmt_t*)) {
             return;
         }
     }
-    scan(word<stmt_t>(s->payload, 5));
+    scan(loop_statements(s));
 }
 
 void scan_if(stmt_t* s) {
-    word_t* p = s->payload;
-    scan_expr(&word<expr_t>(p, 0));
-    scan(word<stmt_t>(p, 1));
-    for (stmt_chain_t* arm = word<stmt_chain_t>(p, 2); arm; arm = arm->next) {
+    scan_expr(&if_condition_cell(s));
+    scan(if_then(s));
+    for (stmt_chain_t* arm = if_arms(s); arm; arm = arm->next) {
         scan_expr(reinterpret_cast<expr_t**>(&arm->first));
         scan(static_cast<stmt_t*>(arm->second));
     }
@@ -106,10 +100,9 @@ void scan_if(stmt_t* s) {
 }
 
 void scan_case(stmt_t* s) {
-    word_t* p = s->payload;
-    scan_expr(&word<expr_t>(p, 0));
-    scan_id(&word<symbol_t>(p, 1));
-    for (stmt_chain_t* alt = word<stmt_chain_t>(p, 2); alt; alt = alt->next) {
+    scan_expr(&case_selector_cell(s));
+    scan_id(&case_type_cell(s));
+    for (stmt_chain_t* alt = case_alternatives(s); alt; alt = alt->next) {
         scan_choices(static_cast<choice_t*>(alt->first));
         scan(static_cast<stmt_t*>(alt->second));
     }
@@ -123,7 +116,7 @@ bool reaches_external(symbol_t* name) {
         case SK_EXTERNAL_REF:
             return true;
         case SK_CALL: case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME: case SK_ATTRIBUTE_NAME:
-            name = name->payload ? word<symbol_t>(name->payload, 0) : nullptr;
+            name = name->kind == SK_CALL ? call_subprogram(name) : name_prefix(name);
             break;
         default:
             return false;
@@ -133,72 +126,66 @@ bool reaches_external(symbol_t* name) {
 }
 
 void scan_return(stmt_t* s) {
-    word_t* p = s->payload;
-    scan_expr(&word<expr_t>(p, 1));
-    expr_t* value = word<expr_t>(p, 1);
+    scan_expr(&return_expr_cell(s));
+    expr_t* value = return_expr(s);
     symbol_t* leaf = value && value->op == OP_LEAF ? value->leaf : nullptr;
-    if (leaf && !reaches_external(leaf)) word<symbol_t>(p, 0) = ident_type(leaf);
-    scan_id(&word<symbol_t>(p, 0));
-    last_return_type = word<symbol_t>(p, 0);
+    if (leaf && !reaches_external(leaf)) set_return_type(s, ident_type(leaf));
+    scan_id(&return_type_cell(s));
+    last_return_type = return_type(s);
 }
 
 void scan_process(stmt_t* s) {
-    word_t* p = s->payload;
-    scan_id(&word<symbol_t>(p, 0));
-    word<list_cell_t>(p, 1) = scan_signal_list(word<list_cell_t>(p, 1));
-    symbol_t* process = word<symbol_t>(p, 0);
-    scope_t* decls = process && process->payload ? word<scope_t>(process->payload, 1) : nullptr;
+    scan_id(&process_symbol_cell(s));
+    set_process_sensitivity(s, scan_signal_list(process_sensitivity(s)));
+    symbol_t* process = process_symbol(s);
+    scope_t* decls = region_scope(process);
     if (decls) push_scope(decls, process);
-    scan(word<stmt_t>(p, 2));
+    scan(process_statements(s));
     if (decls) pop_scope();
 }
 
 void scan_block(stmt_t* s) {
-    word_t* p = s->payload;
-    symbol_t* block = word<symbol_t>(p, 0);
+    symbol_t* block = block_symbol(s);
     if (!block || !block->payload) {
-        scan(word<stmt_t>(p, 2));
+        scan(block_statements(s));
         return;
     }
-    bool has_interface = block->payload[1] || block->payload[2];
+    bool has_interface = block_generics(block) || block_ports(block);
     if (elab_phase == PHASE_FLATTEN && has_interface && !(block->flags & SF_INTERFACE_DONE))
         walk_seams.flatten_instance(s);
     if (s->kind != STMT_BLOCK) return;
-    block = word<symbol_t>(p, 0);
-    scan_id(&word<symbol_t>(p, 0));
-    scan_names(word<list_cell_t>(block->payload, 3));
-    scan_names(word<list_cell_t>(block->payload, 4));
-    scan(word<stmt_t>(p, 2));
+    block = block_symbol(s);
+    scan_id(&block_symbol_cell(s));
+    scan_names(block_generic_map(block));
+    scan_names(block_port_map(block));
+    scan(block_statements(s));
     bool vital = !(block->flags & SF_INTERFACE_DONE) && (block->flags & (SF_VITAL_LEVEL1 | SF_VITAL_LEVEL0));
     if (elab_phase == PHASE_REDUCE && optimize == 1 && vital)
-        walk_seams.vital_level1(word<scope_t>(block->payload, 5), word<stmt_t>(p, 2));
+        walk_seams.vital_level1(block_scope(block), block_statements(s));
 }
 
 void scan_subprogram_body(stmt_t* s) {
-    word_t* p = s->payload;
-    scan_id(&word<symbol_t>(p, 0));
-    symbol_t* subprogram = word<symbol_t>(p, 0);
-    if (subprogram && subprogram->payload) walk_declarations(word<scope_t>(subprogram->payload, 2));
-    scan(word<stmt_t>(p, 1));
+    scan_id(&body_subprogram_cell(s));
+    symbol_t* subprogram = body_subprogram(s);
+    if (subprogram && subprogram->payload) walk_declarations(subprogram_scope(subprogram));
+    scan(body_statements(s));
 }
 
 void scan_cond_assign(stmt_t* s) {
-    if (!scan_assignment_target(s, 2)) return;
-    word_t* p = s->payload;
-    scan_expr(&word<expr_t>(p, 1));
-    for (stmt_chain_t* c = word<stmt_chain_t>(p, 3); c; c = c->next) {
+    if (!scan_assignment_target(s, assign_target_cell(s))) return;
+    scan_expr(&assign_reject_cell(s));
+    for (stmt_chain_t* c = cond_assign_waveforms(s); c; c = c->next) {
         scan_waveform(static_cast<stmt_chain_t*>(c->first));
         scan_expr(reinterpret_cast<expr_t**>(&c->second));
     }
 }
 
 void scan_selected_assign(stmt_t* s) {
-    if (!scan_assignment_target(s, 3)) return;
-    word_t* p = s->payload;
-    scan_id(&word<symbol_t>(p, 4));
-    scan_expr(&word<expr_t>(p, 1));
-    scan_expr(&word<expr_t>(p, 2));
-    for (stmt_chain_t* c = word<stmt_chain_t>(p, 5); c; c = c->next) {
+    if (!scan_assignment_target(s, selected_assign_target_cell(s))) return;
+    scan_id(&selected_assign_type_cell(s));
+    scan_expr(&selected_assign_selector_cell(s));
+    scan_expr(&selected_assign_reject_cell(s));
+    for (stmt_chain_t* c = selected_assign_waveforms(s); c; c = c->next) {
         scan_waveform(static_cast<stmt_chain_t*>(c->first));
         scan_choices(static_cast<choice_t*>(c->second));
     }
@@ -206,40 +193,41 @@ void scan_selected_assign(stmt_t* s) {
 
 void scan_instance_ref(stmt_t* s) {
     if (elab_phase == PHASE_FLATTEN) walk_seams.resolve_cached_instance(s);
-    symbol_t* instance = word<symbol_t>(s->payload, 1);
+    symbol_t* instance = instance_ref_instance(s);
     if (!instance || !instance->payload) return;
     // The instance holds its maps in words 1 and 2; the block that a reader
     // of the design file makes for it, in words 3 and 4.
-    int maps = instance->kind == SK_INSTANCE ? 1 : 3;
-    scan_names(word<list_cell_t>(instance->payload, maps));
-    scan_names(word<list_cell_t>(instance->payload, maps + 1));
+    bool is_instance = instance->kind == SK_INSTANCE;
+    scan_names(is_instance ? instance_generic_map(instance) : block_generic_map(instance));
+    scan_names(is_instance ? instance_port_map(instance) : block_port_map(instance));
 }
 
 void scan_statement(stmt_t* s) {
-    word_t* p = s->payload;
     switch (s->kind) {
     case STMT_WAIT:
-        word<list_cell_t>(p, 0) = scan_signal_list(word<list_cell_t>(p, 0));
-        scan_expr(&word<expr_t>(p, 1));
-        scan_expr(&word<expr_t>(p, 2));
+        set_wait_sensitivity(s, scan_signal_list(wait_sensitivity(s)));
+        scan_expr(&wait_condition_cell(s));
+        scan_expr(&wait_timeout_cell(s));
         break;
     case STMT_ASSERT:
-        for (int i = 0; i < 3; ++i) scan_expr(&word<expr_t>(p, i));
+        scan_expr(&assert_condition_cell(s));
+        scan_expr(&assert_report_cell(s));
+        scan_expr(&assert_severity_cell(s));
         if (elab_phase == PHASE_REDUCE && reduce_static == 1 && walk_seams.static_assertion_holds(s))
             replace_current(s, nullptr);
         break;
     case STMT_REPORT:
-        scan_expr(&word<expr_t>(p, 0));
-        scan_expr(&word<expr_t>(p, 1));
+        scan_expr(&report_message_cell(s));
+        scan_expr(&report_severity_cell(s));
         break;
     case STMT_SIGNAL_ASSIGN:
-        if (!scan_assignment_target(s, 2)) break;
-        scan_expr(&word<expr_t>(p, 1));
-        scan_waveform(word<stmt_chain_t>(p, 3));
+        if (!scan_assignment_target(s, assign_target_cell(s))) break;
+        scan_expr(&assign_reject_cell(s));
+        scan_waveform(assign_waveform(s));
         break;
     case STMT_VARIABLE_ASSIGN:
-        scan_target(&word<symbol_t>(p, 0));
-        scan_expr(&word<expr_t>(p, 1));
+        scan_target(&variable_assign_target_cell(s));
+        scan_expr(&variable_assign_value_cell(s));
         break;
     case STMT_PROCEDURE_CALL:
         scan_procedure_call(s);
@@ -251,7 +239,7 @@ void scan_statement(stmt_t* s) {
         scan_case(s);
         break;
     case STMT_NEXT: case STMT_EXIT:
-        scan_expr(&word<expr_t>(p, 1));
+        scan_expr(&loop_exit_condition_cell(s));
         break;
     case STMT_RETURN:
         scan_return(s);
@@ -281,8 +269,8 @@ void scan_statement(stmt_t* s) {
         scan_selected_assign(s);
         break;
     case STMT_INSTANCE_BINDING: {
-        symbol_t* block = word<symbol_t>(p, 0);
-        if (block && block->payload) scan_names(word<list_cell_t>(block->payload, 4));
+        symbol_t* block = instance_binding_block(s);
+        if (block && block->payload) scan_names(block_port_map(block));
         break;
     }
     case STMT_INSTANCE_REF:

@@ -148,6 +148,10 @@ TEST_F(StatementRecords, NamedWordsReadWhatTheyWrite) {
     set_loop_parameter_range(loop, nullptr);
     EXPECT_EQ(loop_statements(loop), body);
     EXPECT_EQ(loop->payload[stmt_word::loop_statements], reinterpret_cast<word_t>(body));
+    // A walk replaces what a word holds through its cell.
+    EXPECT_EQ(&loop_statements_cell(loop), reinterpret_cast<stmt_t**>(&loop->payload[stmt_word::loop_statements]));
+    loop_statements_cell(loop) = nullptr;
+    EXPECT_EQ(loop_statements(loop), nullptr);
     stmt_t* assign = new_stmt(STMT_SELECTED_ASSIGN, 0, 4);
     set_assign_options(assign, ASSIGN_GUARDED | ASSIGN_POSTPONED);
     EXPECT_EQ(assign_options(assign), ASSIGN_GUARDED | ASSIGN_POSTPONED);
