@@ -38,7 +38,7 @@ value_t* make_value(int32_t kind, symbol_t* type) {
 value_t* record_value(symbol_t* type, const symbol_t* record) {
     value_t* v = make_value(VK_RECORD, type);
     int32_t n = 0;
-    for (auto* c = word<list_cell_t>(record, 1); c; c = c->next) ++n;
+    for (auto* c = record_elements(record); c; c = c->next) ++n;
     v->number = n;
     v->numbers = static_cast<int32_t*>(alloc_mem((n ? n : 1) * (int32_t)sizeof(int32_t)));
     return v;
@@ -46,14 +46,14 @@ value_t* record_value(symbol_t* type, const symbol_t* record) {
 
 int32_t literal_count(const symbol_t* enumeration) {
     int32_t n = 0;
-    for (auto* c = word<list_cell_t>(enumeration, 1); c; c = c->next) ++n;
+    for (auto* c = enum_literals(enumeration); c; c = c->next) ++n;
     return n;
 }
 
 // A subtype stands for its parent while it names a resolution function or
 // has no constraint of its own.
 symbol_t* through_unconstrained(symbol_t* t) {
-    while (t && t->kind == SK_SUBTYPE && (t->payload[3] != 0 || !word<range_t>(t, 2))) t = word(t, 1);
+    while (t && t->kind == SK_SUBTYPE && (subtype_resolution(t) || !subtype_constraint(t))) t = subtype_base(t);
     return t;
 }
 
@@ -87,7 +87,7 @@ value_t* bound_of(symbol_t* t, bound_kind which) {
         return v;
     }
     case SK_SUBTYPE: case SK_PHYSICAL_TYPE: {
-        range_t* r = static_range(t->kind == SK_SUBTYPE ? word<range_t>(t, 2) : word<range_t>(t, 1));
+        range_t* r = static_range(t->kind == SK_SUBTYPE ? subtype_constraint(t) : physical_range(t));
         if (!r) fatal_error(messages[which]);
         bool up = true;
         if (r->direction) {
@@ -118,7 +118,7 @@ symbol_t* resolve_attribute_prefix(symbol_t* prefix, expr_t* argument) {
             dimension = leaf_expr(value_constant(d));
         }
         symbol_t* constrained = type;
-        while (constrained && constrained->kind == SK_SUBTYPE) constrained = word(constrained, 1);
+        while (constrained && constrained->kind == SK_SUBTYPE) constrained = subtype_base(constrained);
         if (!constrained || constrained->kind != SK_CONSTRAINED_ARRAY) abandon_evaluation();
         type = index_subtype(constrained, dimension);
     }
@@ -131,11 +131,11 @@ int32_t aggregate_dimension = 0;
 
 // Index range of dimension `dimension` (0-based) of an array type, static.
 range_t* dimension_range(symbol_t* array, int32_t dimension) {
-    list_cell_t* c = word<list_cell_t>(array, 4);
+    list_cell_t* c = array_indexes(array);
     for (int32_t i = 0; c && i < dimension; ++i) c = c->next;
     if (!c || !c->elem) fatal_error("C0034 : Internal error: eval_array_aggregate");
     symbol_t* index = through_unconstrained(c->elem);
-    if (index && index->kind == SK_SUBTYPE) return static_range(word<range_t>(index, 2));
+    if (index && index->kind == SK_SUBTYPE) return static_range(subtype_constraint(index));
     range_t* r = new_range();
     r->kind = RK_INTEGER;
     r->direction = one_expr;
@@ -205,9 +205,9 @@ int32_t choice_index(const value_t* v) {
 value_t* array_aggregate(symbol_t* aggregate, symbol_t* type) {
     symbol_t* array = strip_subtypes(type);
     symbol_t* constrained = type;
-    while (constrained && constrained->kind == SK_SUBTYPE) constrained = word(constrained, 1);
-    auto* elements = word<aggregate_element_t>(aggregate, 1);
-    int32_t dimensions = array ? (int32_t)array->payload[1] : 0;
+    while (constrained && constrained->kind == SK_SUBTYPE) constrained = subtype_base(constrained);
+    auto* elements = aggregate_elements(aggregate);
+    int32_t dimensions = array ? array_dimensions(array) : 0;
     if (dimensions < 1) dimensions = 1;
     int32_t dimension = aggregate_dimension;  // the dimension this aggregate covers
     if (dimension >= dimensions) dimension = 0;
@@ -311,9 +311,9 @@ struct physical_unit {
 };
 std::vector<physical_unit> units_of(symbol_t* physical) {
     std::vector<physical_unit> units;
-    if (symbol_t* primary = word(physical, 2)) units.push_back({primary, 1.0});
-    for (auto* c = word<list_cell_t>(physical, 3); c; c = c->next)
-        if (c->elem) units.push_back({c->elem, payload_double(c->elem, 2)});
+    if (symbol_t* primary = physical_primary_unit(physical)) units.push_back({primary, 1.0});
+    for (auto* c = physical_secondary_units(physical); c; c = c->next)
+        if (c->elem) units.push_back({c->elem, payload_double(c->elem, payload_word::unit_value)});
     return units;
 }
 
@@ -345,7 +345,7 @@ std::string literal_text(const symbol_t* literal) {
 
 // A literal's position number, which its value record holds.
 int32_t literal_position(const symbol_t* literal) {
-    return literal->payload ? reinterpret_cast<const value_t*>(literal->payload)->number : -1;
+    return literal->payload ? value_payload(literal)->number : -1;
 }
 
 // Identifiers match without regard to letter case; a character literal
@@ -358,7 +358,7 @@ bool literal_matches(const symbol_t* literal, const char* text) {
 // The type that decides the image format: subtypes followed to their
 // parents.
 symbol_t* image_type(symbol_t* t) {
-    while (t && t->kind == SK_SUBTYPE) t = word(t, 1);
+    while (t && t->kind == SK_SUBTYPE) t = subtype_base(t);
     return t;
 }
 
@@ -380,7 +380,7 @@ value_t* string_value(const std::string& text) {
     set_subtype_base(index, integer_type);
     set_subtype_constraint(index, r);
     set_array_dimensions(type, 1);
-    set_array_element(type, string_type ? word(strip_subtypes(string_type), 2) : nullptr);
+    set_array_element(type, string_type ? array_element(strip_subtypes(string_type)) : nullptr);
     set_array_unconstrained(type, string_type);
     set_array_indexes(type, new_list_cell(index, nullptr));
     v->type = type;
@@ -403,7 +403,7 @@ value_t* eval_length(symbol_t* type) {
         return v;
     }
     case SK_SUBTYPE: case SK_PHYSICAL_TYPE: {
-        range_t* r = t->kind == SK_SUBTYPE ? word<range_t>(t, 2) : word<range_t>(t, 1);
+        range_t* r = t->kind == SK_SUBTYPE ? subtype_constraint(t) : physical_range(t);
         r = static_range(r);
         value_t* v = make_value(r->kind == RK_INTEGER ? VK_DISCRETE : r->kind, r->base);
         if (r->kind == RK_INTEGER) v->number = range_length(r);
@@ -424,7 +424,7 @@ value_t* eval_direction(symbol_t* type) {
         return v;
     }
     case SK_SUBTYPE: {
-        range_t* r = word<range_t>(t, 2);
+        range_t* r = subtype_constraint(t);
         value_t* v = r && r->direction ? eval_expr2const(r->direction) : nullptr;
         if (!v) abandon_evaluation();
         return v;
@@ -435,8 +435,8 @@ value_t* eval_direction(symbol_t* type) {
 }
 
 value_t* eval_attribute(symbol_t* attribute_name) {
-    symbol_t* attribute = word(attribute_name, 1);
-    symbol_t* type = resolve_attribute_prefix(word(attribute_name, 0), word<expr_t>(attribute_name, 3));
+    symbol_t* attribute = attribute_name_attribute(attribute_name);
+    symbol_t* type = resolve_attribute_prefix(name_prefix(attribute_name), attribute_name_parameter(attribute_name));
     switch (attribute ? attribute->name : -1) {
     case ID_LEFT: return eval_left(type);
     case ID_RIGHT: return eval_right(type);
@@ -456,7 +456,7 @@ value_t* left_value_const(symbol_t* type) {
     case SK_RECORD_TYPE: {
         value_t* v = record_value(type, base);
         int32_t i = 0;
-        for (auto* c = word<list_cell_t>(base, 1); c; c = c->next)
+        for (auto* c = record_elements(base); c; c = c->next)
             v->numbers[i++] = reinterpret_cast<int32_t>(left_value_const(ident_type(c->elem)));
         return v;
     }
@@ -464,15 +464,15 @@ value_t* left_value_const(symbol_t* type) {
         return make_value(value_class(type), type);
     case SK_CONSTRAINED_ARRAY: {
         symbol_t* constrained = type;
-        while (constrained && constrained->kind == SK_SUBTYPE) constrained = word(constrained, 1);
+        while (constrained && constrained->kind == SK_SUBTYPE) constrained = subtype_base(constrained);
         int64_t count = 1;
-        for (auto* c = word<list_cell_t>(constrained, 4); c; c = c->next) {
+        for (auto* c = array_indexes(constrained); c; c = c->next) {
             symbol_t* index = through_unconstrained(c->elem);
-            count *= index && index->kind == SK_SUBTYPE ? range_length(word<range_t>(index, 2))
+            count *= index && index->kind == SK_SUBTYPE ? range_length(subtype_constraint(index))
                                                         : eval_length(index)->number;
             if (count > MAX_ELEMENTS) abandon_evaluation();
         }
-        value_t* element = left_value_const(word(base, 2));
+        value_t* element = left_value_const(array_element(base));
         value_t* v = make_value(value_class(type), type);
         v->number = (int32_t)count;
         int32_t size = count ? (int32_t)count : 1;
@@ -492,12 +492,12 @@ value_t* left_value_const(symbol_t* type) {
 }
 
 value_t* eval_record_aggregate(symbol_t* aggregate) {
-    symbol_t* type = word(aggregate, 0);
+    symbol_t* type = aggregate_type(aggregate);
     symbol_t* record = strip_subtypes(type);
-    auto* elements = word<aggregate_element_t>(aggregate, 1);
+    auto* elements = aggregate_elements(aggregate);
     value_t* v = record_value(type, record);
     int32_t position = 0;
-    for (auto* c = word<list_cell_t>(record, 1); c; c = c->next, ++position) {
+    for (auto* c = record_elements(record); c; c = c->next, ++position) {
         expr_t* chosen = nullptr;
         bool found = false;
         for (auto* e = elements; e && !found; e = e->next)
@@ -529,7 +529,7 @@ value_t* eval_record_aggregate(symbol_t* aggregate) {
 }
 
 value_t* eval_array_aggregate(symbol_t* aggregate) {
-    symbol_t* type = word(aggregate, 0);
+    symbol_t* type = aggregate_type(aggregate);
     if (!strip_subtypes(type)) abandon_evaluation();
     return array_aggregate(aggregate, type);
 }
@@ -557,7 +557,7 @@ value_t* image2value(symbol_t* type, const char* text) {
         }
         break;
     case SK_ENUM_TYPE: {
-        for (auto* c = word<list_cell_t>(t, 1); c; c = c->next)
+        for (auto* c = enum_literals(t); c; c = c->next)
             if (c->elem && literal_matches(c->elem, text)) {
                 v->number = literal_position(c->elem);
                 v->kind = VK_DISCRETE;
@@ -600,12 +600,12 @@ value_t* value2image(symbol_t* type, const value_t* v) {
         if (t->name == ID_STRING_LITERAL_TYPE) return string_value(v->text ? v->text : "");
         break;
     case SK_ENUM_TYPE: {
-        for (auto* c = word<list_cell_t>(t, 1); c; c = c->next)
+        for (auto* c = enum_literals(t); c; c = c->next)
             if (c->elem && literal_position(c->elem) == v->number) return string_value(literal_text(c->elem));
         fatal_error("C0034 : Internal error: value2image");
     }
     case SK_PHYSICAL_TYPE: {
-        symbol_t* primary = word(t, 2);
+        symbol_t* primary = physical_primary_unit(t);
         std::string unit = primary ? ident_name(primary->name) : "";
         std::string number = v->kind != VK_DISCRETE ? format_message("%lf", v->real)
                                                     : format_message("%ld", (long)v->number);

@@ -7,6 +7,7 @@
 #include "ident_table.h"
 #include "messages.h"
 #include "object_names.h"  // index_cell_t
+#include "payload_access.h"
 #include "reductions.h"
 #include "types.h"
 #include "walk.h"
@@ -21,11 +22,6 @@ expr_t* operation(int32_t op, expr_t* left, expr_t* right) {
 
 namespace {
 
-template <typename T = symbol_t>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
-
 expr_t* integer_leaf(int64_t number, symbol_t* type) {
     value_t v{};
     v.kind = VK_DISCRETE;
@@ -37,7 +33,7 @@ expr_t* integer_leaf(int64_t number, symbol_t* type) {
 // ---- 'EVENT of an aggregate -----------------------------------------------------------
 
 symbol_t* attribute_of(symbol_t* name) {
-    return name && name->kind == SK_ATTRIBUTE_NAME && name->payload ? word(name->payload, 1) : nullptr;
+    return name && name->kind == SK_ATTRIBUTE_NAME && name->payload ? attribute_name_attribute(name) : nullptr;
 }
 
 // The element's 'EVENT: a copy of the attribute name with the element as
@@ -45,7 +41,7 @@ symbol_t* attribute_of(symbol_t* name) {
 expr_t* element_event(symbol_t* event, aggregate_element_t* e) {
     if (!e->expr || e->expr->op != OP_LEAF || !e->expr->leaf) fatal_error("C0034 : Internal error in scan_subexpr");
     symbol_t* n = clone_symbol(event);
-    word(n->payload, 0) = e->expr->leaf;
+    set_name_prefix(n, e->expr->leaf);
     return leaf_expr(n);
 }
 
@@ -61,14 +57,14 @@ expr_t* event_chain(symbol_t* event, aggregate_element_t* e) {
 bool first_index_bounds(symbol_t* type, static_bounds* out) {
     type = strip_subtypes(type);
     if (!type || type->kind != SK_CONSTRAINED_ARRAY || !type->payload) return false;
-    list_cell_t* indexes = word<list_cell_t>(type->payload, 4);
+    list_cell_t* indexes = array_indexes(type);
     symbol_t* index = indexes ? indexes->elem : nullptr;
     if (!index || index->kind != SK_SUBTYPE || !index->payload) return false;
-    return static_range_bounds(word<range_t>(index->payload, 2), out);
+    return static_range_bounds(subtype_constraint(index), out);
 }
 
 symbol_t* aliased_object(symbol_t* s) {
-    return s && s->kind == SK_ALIAS && s->payload ? word(s->payload, 2) : nullptr;
+    return s && s->kind == SK_ALIAS && s->payload ? alias_name(s) : nullptr;
 }
 
 // The left bound and direction of what an alias names: a slice's range,
@@ -77,7 +73,7 @@ symbol_t* aliased_object(symbol_t* s) {
 bool object_left(symbol_t* object, expr_t** left, bool* ascending, symbol_t** index_type) {
     static_bounds b;
     if (object->kind == SK_SLICE_NAME && object->payload) {
-        range_t* r = word<range_t>(object->payload, 1);
+        range_t* r = slice_range(object);
         if (!r || !static_range_bounds(r, &b)) return false;
         *index_type = r->base;
     } else if (!first_index_bounds(ident_type(object), &b)) {
@@ -93,7 +89,7 @@ bool object_left(symbol_t* object, expr_t** left, bool* ascending, symbol_t** in
 expr_t* map_alias_index(symbol_t* alias, expr_t* index) {
     static_bounds a;
     symbol_t* object = aliased_object(alias);
-    if (!object || !first_index_bounds(word(alias->payload, 1), &a)) return nullptr;
+    if (!object || !first_index_bounds(alias_type(alias), &a)) return nullptr;
     expr_t* left = nullptr;
     bool ascending = true;
     symbol_t* type = nullptr;
@@ -107,14 +103,17 @@ expr_t* map_alias_index(symbol_t* alias, expr_t* index) {
 
 void map_indexed_alias(symbol_t* name) {
     for (;;) {
-        symbol_t*& prefix = word(name->payload, 0);
-        if (prefix && prefix->kind == SK_SLICE_NAME && prefix->payload) prefix = word(prefix->payload, 0);
-        index_cell_t* index = word<index_cell_t>(name->payload, 1);
+        symbol_t* prefix = name_prefix(name);
+        if (prefix && prefix->kind == SK_SLICE_NAME && prefix->payload) {
+            prefix = name_prefix(prefix);
+            set_name_prefix(name, prefix);
+        }
+        index_cell_t* index = indexed_indexes(name);
         if (!aliased_object(prefix) || !index || index->next) return;
         expr_t* mapped = map_alias_index(prefix, index->expr);
         if (!mapped) return;
         index->expr = mapped;
-        prefix = aliased_object(prefix);
+        set_name_prefix(name, aliased_object(prefix));
     }
 }
 
@@ -124,9 +123,9 @@ expr_t* bound_expr(const range_t* r, bool left) {
 }
 
 void map_sliced_alias(symbol_t* name) {
-    while (symbol_t* object = aliased_object(word(name->payload, 0))) {
-        symbol_t* alias = word(name->payload, 0);
-        range_t* r = word<range_t>(name->payload, 1);
+    while (symbol_t* object = aliased_object(name_prefix(name))) {
+        symbol_t* alias = name_prefix(name);
+        range_t* r = slice_range(name);
         expr_t* ignored_left = nullptr;
         bool ascending = true;
         symbol_t* type = nullptr;
@@ -141,8 +140,8 @@ void map_sliced_alias(symbol_t* name) {
         mapped->left_expr = left;
         mapped->right_expr = right;
         mapped->direction = integer_leaf(ascending ? 1 : 0, nullptr);
-        word<range_t>(name->payload, 1) = mapped;
-        word(name->payload, 0) = object;
+        set_slice_range(name, mapped);
+        set_name_prefix(name, object);
     }
 }
 
@@ -157,12 +156,12 @@ void reduce_event_of_aggregate(expr_t** cell) {
     symbol_t* event = e && e->op == OP_LEAF ? e->leaf : nullptr;
     symbol_t* attribute = attribute_of(event);
     if (!attribute || attribute->name != ID_EVENT) return;
-    symbol_t* prefix = word(event->payload, 0);
+    symbol_t* prefix = name_prefix(event);
     if (!prefix || prefix->kind != SK_AGGREGATE || !prefix->payload) return;
-    auto* first = word<aggregate_element_t>(prefix->payload, 1);
+    auto* first = aggregate_elements(prefix);
     if (!first || !first->expr || first->expr->op != OP_LEAF || !first->expr->leaf) return;
     if (!first->next) {
-        word(event->payload, 0) = first->expr->leaf;
+        set_name_prefix(event, first->expr->leaf);
         return;
     }
     expr_t* chain = event_chain(event, first);
@@ -185,10 +184,10 @@ void reduce_alias_name(symbol_t** cell) {
         map_sliced_alias(name);
         break;
     case SK_ATTRIBUTE_NAME: {
-        symbol_t* prefix = word(name->payload, 0);
+        symbol_t* prefix = name_prefix(name);
         symbol_t* attribute = attribute_of(name);
-        if (aliased_object(prefix) && attribute && is_bound_attribute(attribute->name) && word(prefix->payload, 1))
-            word(name->payload, 0) = word(prefix->payload, 1);
+        if (aliased_object(prefix) && attribute && is_bound_attribute(attribute->name) && alias_type(prefix))
+            set_name_prefix(name, alias_type(prefix));
         break;
     }
     default:
@@ -203,15 +202,15 @@ namespace {
 // value; for a range choice holding b, its element and b's distance from
 // the choice's left end.
 aggregate_element_t* selected_element(symbol_t* aggregate, int64_t b, int64_t* distance, bool* by_range) {
-    for (auto* e = word<aggregate_element_t>(aggregate->payload, 1); e; e = e->next)
+    for (auto* e = aggregate_elements(aggregate); e; e = e->next)
         for (choice_t* c = e->choices; c; c = c->next) {
             int64_t value = 0;
             static_bounds range;
             switch (c->kind) {
             case CHOICE_SIMPLE:
                 if (c->symbol && c->symbol->kind == SK_CONSTANT && c->symbol->payload &&
-                    reinterpret_cast<value_t*>(c->symbol->payload)->kind == VK_DISCRETE &&
-                    reinterpret_cast<value_t*>(c->symbol->payload)->number == b) {
+                    value_payload(c->symbol)->kind == VK_DISCRETE &&
+                    value_payload(c->symbol)->number == b) {
                     *by_range = false;
                     return e;
                 }
@@ -242,8 +241,8 @@ aggregate_element_t* selected_element(symbol_t* aggregate, int64_t b, int64_t* d
 void index_aggregate(symbol_t** cell) {
     symbol_t* name = *cell;
     if (!name || name->kind != SK_INDEXED_NAME || !name->payload) return;
-    symbol_t* aggregate = word(name->payload, 0);
-    index_cell_t* index = word<index_cell_t>(name->payload, 1);
+    symbol_t* aggregate = name_prefix(name);
+    index_cell_t* index = indexed_indexes(name);
     int64_t b = 0;
     if (!aggregate || aggregate->kind != SK_AGGREGATE || !aggregate->payload || !index || index->next ||
         !static_integer(index->expr, &b))
@@ -263,8 +262,8 @@ void index_aggregate(symbol_t** cell) {
     symbol_t* element = clone_symbol(name);
     auto* position = static_cast<index_cell_t*>(alloc_node(sizeof(index_cell_t)));
     position->expr = integer_leaf(array.at(distance), nullptr);
-    word(element->payload, 0) = value;
-    word<index_cell_t>(element->payload, 1) = position;
+    set_name_prefix(element, value);
+    set_indexed_indexes(element, position);
     *cell = element;
     scan_id(cell);
 }

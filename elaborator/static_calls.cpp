@@ -105,10 +105,10 @@ bool loop_goes_on(int32_t depth) {
 
 // A for loop's range: the constraint of the parameter's subtype.
 range_t* loop_range(stmt_t* loop) {
-    symbol_t* subtype = word(loop, 4);
-    if (!subtype) subtype = ident_type(word(loop, 2));
-    while (subtype && subtype->kind == SK_SUBTYPE && !word<range_t>(subtype, 2)) subtype = word(subtype, 1);
-    if (subtype && subtype->kind == SK_SUBTYPE) return static_range(word<range_t>(subtype, 2));
+    symbol_t* subtype = loop_subtype(loop);
+    if (!subtype) subtype = ident_type(loop_parameter(loop));
+    while (subtype && subtype->kind == SK_SUBTYPE && !subtype_constraint(subtype)) subtype = subtype_base(subtype);
+    if (subtype && subtype->kind == SK_SUBTYPE) return static_range(subtype_constraint(subtype));
     if (!subtype) abandon_evaluation();
     range_t* r = new_range();
     r->kind = RK_INTEGER;
@@ -121,13 +121,13 @@ range_t* loop_range(stmt_t* loop) {
 
 int run_loop(stmt_t* loop) {
     int32_t depth = ++state.loop_depth;
-    symbol_t* label = word(loop, 0);
+    symbol_t* label = loop_label(loop);
     if (label) state.label_depth[label] = depth;
     auto pass = [&]() {
-        run_statements(word<stmt_t>(loop, 5));
+        run_statements(loop_statements(loop));
         if (state.pending_next == depth) state.pending_next = 0;
     };
-    if (symbol_t* parameter = word(loop, 2)) {
+    if (symbol_t* parameter = loop_parameter(loop)) {
         range_t* r = loop_range(loop);
         value_t* d = r->direction ? eval_expr2const(r->direction) : nullptr;
         bool up = !d || d->number != 0;
@@ -144,7 +144,7 @@ int run_loop(stmt_t* loop) {
             bind_formal(parameter, v);
             pass();
         }
-    } else if (expr_t* condition = word<expr_t>(loop, 1)) {
+    } else if (expr_t* condition = loop_condition(loop)) {
         while (loop_goes_on(depth) && is_true(condition_value(condition))) pass();
     } else {
         while (loop_goes_on(depth)) pass();
@@ -159,35 +159,35 @@ int run_statement(stmt_t* s) {
     if (++state.steps > STEP_BUDGET) abandon_evaluation();
     switch (s->kind) {
     case STMT_VARIABLE_ASSIGN: {
-        symbol_t* target = word(s, 0);
+        symbol_t* target = variable_assign_target(s);
         if (!target || target->kind != SK_VARIABLE) abandon_evaluation();  // an element or a slice
-        bind_formal(target, condition_value(word<expr_t>(s, 1)));
+        bind_formal(target, condition_value(variable_assign_value(s)));
         return 0;
     }
     case STMT_IF: {
-        if (is_true(condition_value(word<expr_t>(s, 0)))) return run_statements(word<stmt_t>(s, 1));
-        for (auto* arm = word<stmt_chain_t>(s, 2); arm; arm = arm->next)
+        if (is_true(condition_value(if_condition(s)))) return run_statements(if_then(s));
+        for (auto* arm = if_arms(s); arm; arm = arm->next)
             if (!arm->first || is_true(condition_value(static_cast<expr_t*>(arm->first))))
                 return run_statements(static_cast<stmt_t*>(arm->second));
         return 0;
     }
     case STMT_CASE: {
-        value_t* selector = condition_value(word<expr_t>(s, 0));
-        for (auto* alt = word<stmt_chain_t>(s, 2); alt; alt = alt->next)
+        value_t* selector = condition_value(case_selector(s));
+        for (auto* alt = case_alternatives(s); alt; alt = alt->next)
             if (case_choice_matches(static_cast<choice_t*>(alt->first), selector))
                 return run_statements(static_cast<stmt_t*>(alt->second));
         abandon_evaluation();
     }
     case STMT_NEXT: case STMT_EXIT: {
-        expr_t* condition = word<expr_t>(s, 1);
+        expr_t* condition = loop_exit_condition(s);
         if (condition && condition_value(condition)->number == 0) return 0;
-        int32_t target = loop_target(word(s, 0));
+        int32_t target = loop_target(loop_exit_label(s));
         if (target <= 0) abandon_evaluation();
         (s->kind == STMT_NEXT ? state.pending_next : state.pending_exit) = target;
         return 0;
     }
     case STMT_RETURN:
-        state.return_value = condition_value(word<expr_t>(s, 1));
+        state.return_value = condition_value(return_expr(s));
         state.returned = true;
         return 1;
     case STMT_LOOP:
@@ -211,19 +211,19 @@ int run_statements(stmt_t* list) {
 value_t* actual_value(symbol_t* formal, symbol_t* association) {
     if (!association || association->kind != SK_ASSOCIATION) {
         if (association) return eval_ident(association);
-        value_t* v = eval_expr2const(word<expr_t>(formal, 2));
+        value_t* v = eval_expr2const(object_default(formal));
         if (!v) abandon_evaluation();
         return v;
     }
-    switch (association->payload[1]) {
-    case 0: return eval_ident(word(association, 3));
+    switch (assoc_form(association)) {
+    case 0: return eval_ident(assoc_name(association));
     case 2: {
-        value_t* v = eval_expr2const(word<expr_t>(association, 2));
+        value_t* v = eval_expr2const(assoc_expr(association));
         if (!v) abandon_evaluation();
         return v;
     }
     case 3: {
-        value_t* v = eval_expr2const(word<expr_t>(formal, 2));
+        value_t* v = eval_expr2const(object_default(formal));
         if (!v) abandon_evaluation();
         return v;
     }
@@ -236,13 +236,13 @@ symbol_t* named_association(list_cell_t* actuals, const symbol_t* formal) {
     for (list_cell_t* c = actuals; c; c = c->next) {
         symbol_t* a = c->elem;
         if (!a || a->kind != SK_ASSOCIATION) continue;
-        word_t* formal_part = word<word_t>(a, 6);  // {.., .., designator name id}
-        if (formal_part && formal_part[2] == formal->name) return a;
+        word_t* formal_part = assoc_formal(a);
+        if (formal_part && formal_part[DESIGNATOR_NAME] == formal->name) return a;
     }
     return nullptr;
 }
 
-bool is_positional(const symbol_t* a) { return a && (a->kind != SK_ASSOCIATION || !a->payload[6]); }
+bool is_positional(const symbol_t* a) { return a && (a->kind != SK_ASSOCIATION || !assoc_formal(a)); }
 
 // Evaluates every actual before the frame is opened: the values are those
 // of the caller's frame.
@@ -261,8 +261,8 @@ std::vector<binding> parameter_values(list_cell_t* formals, list_cell_t* actuals
 
 bool qualifies(symbol_t* function) {
     if (!function || function->kind != SK_SUBPROGRAM || (function->flags & SF_KEY_IS_NAME)) return false;
-    if (!word(function, 4) || is_composite_type(word(function, 4))) return false;
-    for (list_cell_t* c = word<list_cell_t>(function, 3); c; c = c->next) {
+    if (!subprogram_result(function) || is_composite_type(subprogram_result(function))) return false;
+    for (list_cell_t* c = subprogram_params(function); c; c = c->next) {
         symbol_t* p = c->elem;
         if (!p || p->kind != SK_VARIABLE || (p->flags & SF_MODE) != 1 || is_composite_type(ident_type(p)))
             return false;
@@ -275,7 +275,7 @@ void bind_locals(unit_node* body) {
     for (decl_link_t* l = ident_scope(body->symbol) ? ident_scope(body->symbol)->first : nullptr; l; l = l->next) {
         symbol_t* s = l->symbol;
         if (!s || s->kind != SK_VARIABLE || (s->flags & SF_MODE) || !s->payload) continue;
-        expr_t* init = word<expr_t>(s, 2);
+        expr_t* init = object_default(s);
         symbol_t* type = ident_type(s);
         symbol_t* base = strip_subtypes(type);
         if (!init && base && base->kind == SK_UNCONSTRAINED_ARRAY) continue;  // no default value to give
@@ -302,10 +302,10 @@ value_t* eval_call(symbol_t* function, list_cell_t* actuals) {
     }
     if (!qualifies(function)) abandon_evaluation();
     unit_node* body = find_body(function->name, function->library, function->unit,
-                                (int32_t)function->payload[5]);
+                                subprogram_signature_key(function));
     if (!body || !body->statements) abandon_evaluation();
     if ((int32_t)state.frames.size() >= MAX_CALL_FRAMES) abandon_evaluation();
-    std::vector<binding> values = parameter_values(word<list_cell_t>(function, 3), actuals);
+    std::vector<binding> values = parameter_values(subprogram_params(function), actuals);
 
     state.frames.emplace_back(std::move(values));
     int32_t saved_depth = state.loop_depth;
@@ -325,21 +325,21 @@ value_t* eval_call(symbol_t* function, list_cell_t* actuals) {
 }
 
 void make_constant_value(symbol_t* s) {
-    value_t* v = eval_expr2const(word<expr_t>(s, 2));
+    value_t* v = eval_expr2const(object_default(s));
     if (!v) abandon_evaluation();
     // A constant's payload is a value record of the constant's payload size.
     auto* value = static_cast<value_t*>(alloc_mem(payload_words[SK_CONSTANT] * (int32_t)sizeof(word_t)));
     *value = *v;
     value->object_number = 0;
-    symbol_t* declared = word(s, 1);
+    symbol_t* declared = object_type(s);
     if (declared) value->type = declared;
-    value->default_expr = word<expr_t>(s, 2);
+    value->default_expr = object_default(s);
     s->payload = reinterpret_cast<word_t*>(value);
     s->kind = SK_CONSTANT;
 }
 
 void generic_to_constant(symbol_t* generic) {
-    auto* value = reinterpret_cast<value_t*>(generic->payload);
+    auto* value = value_payload(generic);
     expr_t* default_expr = value ? value->default_expr : nullptr;
     generic->flags &= ~SF_MODE;
     if (!default_expr || is_static_expr(default_expr)) {
@@ -350,8 +350,8 @@ void generic_to_constant(symbol_t* generic) {
     generic->kind = SK_VARIABLE;
     generic->payload = nullptr;
     alloc_payload(generic);
-    generic->payload[1] = reinterpret_cast<word_t>(type);
-    generic->payload[2] = reinterpret_cast<word_t>(default_expr);
+    set_object_type(generic, type);
+    set_object_default(generic, default_expr);
     generic->flags = (generic->flags & ~SF_FROM_UNCONSTRAINED) | SF_READ_ONLY;
 }
 
@@ -369,7 +369,7 @@ value_t* try_eval_expr(expr_t* e) {
 
 int make_constant(symbol_t* s) {
     state = interpreter_state();
-    if (!s || s->kind != SK_VARIABLE || !s->payload || is_composite_type(word(s, 1))) return 1;
+    if (!s || s->kind != SK_VARIABLE || !s->payload || is_composite_type(object_type(s))) return 1;
     try {
         make_constant_value(s);
     } catch (const evaluation_abandoned&) {

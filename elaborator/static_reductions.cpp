@@ -4,14 +4,10 @@
 
 #include "folding.h"
 #include "ident_table.h"
+#include "payload_access.h"
 #include "static_values.h"
 
 namespace {
-
-template <typename T>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
 
 // The last statement of a list whose head is `list` (the head when empty).
 stmt_t* last_of(stmt_t* list) {
@@ -31,7 +27,7 @@ bool static_integer(expr_t* e, int64_t* value) {
     if (!is_static) return false;
     symbol_t* s = folded->leaf;
     if (!s || !s->payload || (s->kind != SK_CONSTANT && s->kind != SK_ENUM_LITERAL)) return false;
-    const value_t* v = reinterpret_cast<const value_t*>(s->payload);
+    const value_t* v = value_payload(s);
     if (v->kind != VK_DISCRETE) return false;
     *value = folded->negated ? -(int64_t)v->number : (int64_t)v->number;
     return true;
@@ -64,8 +60,8 @@ bool static_range_bounds(range_t* r, static_bounds* out) {
 symbol_t* parameter_constant(symbol_t* parameter, int64_t value) {
     symbol_t* c = new_symbol(SK_CONSTANT);
     c->name = ID_ANONYMOUS;
-    auto* v = reinterpret_cast<value_t*>(c->payload);
-    symbol_t* type = parameter && parameter->payload ? word<symbol_t>(parameter->payload, 1) : nullptr;
+    auto* v = value_payload(c);
+    symbol_t* type = parameter && parameter->payload ? object_type(parameter) : nullptr;
     v->kind = VK_DISCRETE;
     v->number = (int32_t)value;
     v->type = type;
@@ -74,16 +70,15 @@ symbol_t* parameter_constant(symbol_t* parameter, int64_t value) {
 
 int static_assertion_holds(stmt_t* assertion) {
     int64_t value = 0;
-    return static_integer(word<expr_t>(assertion->payload, 0), &value) && value != 0;
+    return static_integer(assert_condition(assertion), &value) && value != 0;
 }
 
 stmt_t* reduce_static_if(stmt_t* s) {
-    word_t* p = s->payload;
     // The arms in order, the first one held in the statement's own words.
     stmt_chain_t first{};
-    first.first = word<void>(p, 0);
-    first.second = word<void>(p, 1);
-    first.next = word<stmt_chain_t>(p, 2);
+    first.first = if_condition(s);
+    first.second = if_then(s);
+    first.next = if_arms(s);
     stmt_chain_t head{};
     stmt_chain_t* kept = &head;
     bool changed = false;
@@ -103,7 +98,7 @@ stmt_t* reduce_static_if(stmt_t* s) {
     }
     kept->next = nullptr;
     if (!changed) {
-        word<stmt_chain_t>(p, 2) = first.next;
+        set_if_arms(s, first.next);
         return s;
     }
     stmt_chain_t* arms = head.next;
@@ -114,8 +109,8 @@ stmt_t* reduce_static_if(stmt_t* s) {
         last_of(statements)->next = s->next;
         return statements->next;
     }
-    word<void>(p, 0) = arms->first;
-    word<void>(p, 1) = arms->second;
-    word<stmt_chain_t>(p, 2) = arms->next;
+    set_if_condition(s, static_cast<expr_t*>(arms->first));
+    set_if_then(s, static_cast<stmt_t*>(arms->second));
+    set_if_arms(s, arms->next);
     return s;
 }

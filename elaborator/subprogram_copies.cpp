@@ -2,13 +2,14 @@
 
 #include "copying.h"
 #include "elab_scopes.h"
+#include "payload_access.h"
 #include "types.h"
 #include "unit_loader.h"
 #include "walk.h"
 
 namespace {
 
-int32_t signature_key(const symbol_t* s) { return s->payload ? (int32_t)s->payload[5] : -1; }
+int32_t signature_key(const symbol_t* s) { return s->payload ? subprogram_signature_key(s) : -1; }
 
 // The body of a subprogram: its own unit node, else the node that a call
 // would find by name, owner and signature; in the body lists after phase 2.
@@ -42,7 +43,7 @@ void copy_subprogram_bodies(scope_t* decls, CopiedBodyPlace place) {
                 add_body_node(node, p);
             else
                 add_unit_node(node);
-            if (p->payload) copy_subprogram_bodies(reinterpret_cast<scope_t*>(p->payload[2]), place);
+            if (p->payload) copy_subprogram_bodies(subprogram_scope(p), place);
         }
     }
 }

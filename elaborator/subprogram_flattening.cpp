@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "call_resolution.h"  // association words
+#include "call_resolution.h"  // association forms
 #include "design_file_writer.h"
 #include "elab_scopes.h"
 #include "operand_encoding.h"
@@ -15,11 +15,6 @@
 #include "walk.h"
 
 namespace {
-
-template <typename T = symbol_t>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
 
 const uint32_t SF_PASSED_AS_PORT = 0x100;
 const uint32_t SF_RESOLVED = 0x4;
@@ -37,7 +32,7 @@ const std::vector<symbol_t*>* extra_actuals = nullptr;
 // flattened (a body is met both as a unit and inside its enclosing body).
 std::set<word_t*> extended;
 
-scope_t* decls_of(symbol_t* sub) { return sub && sub->payload ? word<scope_t>(sub->payload, 2) : nullptr; }
+scope_t* decls_of(symbol_t* sub) { return sub && sub->payload ? subprogram_scope(sub) : nullptr; }
 
 bool is_object(const symbol_t* s) {
     return s->kind == SK_VARIABLE || s->kind == SK_CONSTANT || s->kind == SK_SIGNAL || s->kind == SK_FILE_OBJECT;
@@ -65,7 +60,7 @@ void mark_outer(symbol_t* sub, bool mark) {
         else
             s->flags &= ~(SF_MAPPED | SF_COLLECTED);
     };
-    for (list_cell_t* p = sub->payload ? word<list_cell_t>(sub->payload, 3) : nullptr; p; p = p->next) apply(p->elem);
+    for (list_cell_t* p = sub->payload ? subprogram_params(sub) : nullptr; p; p = p->next) apply(p->elem);
     for (decl_link_t* l = decls_of(sub) ? decls_of(sub)->first : nullptr; l; l = l->next)
         if (l->symbol && is_object(l->symbol)) apply(l->symbol);
 }
@@ -76,9 +71,13 @@ symbol_t* parameter_for(symbol_t* object, symbol_t* nested) {
     p->flags = (p->flags & ~(SF_MODE | SF_MAPPED | SF_COLLECTED | SF_RESOLVED | SF_SUBSTITUTE)) | SF_PASSED_AS_PORT |
                MODE_INOUT;
     set_symbol_substitute(p, nullptr);
-    list_cell_t** tail = &word<list_cell_t>(nested->payload, 3);
-    while (*tail) tail = &(*tail)->next;
-    *tail = new_list_cell(p, nullptr);
+    list_cell_t* cell = new_list_cell(p, nullptr);
+    list_cell_t* last = subprogram_params(nested);
+    while (last && last->next) last = last->next;
+    if (last)
+        last->next = cell;
+    else
+        set_subprogram_params(nested, cell);
     if (decls_of(nested)) add_to_scope(decls_of(nested), p);
     return p;
 }
@@ -145,12 +144,12 @@ void add_extra_actuals(symbol_t* subprogram, word_t* actuals) {
     while (*tail) tail = &(*tail)->next;
     for (symbol_t* object : *extra_actuals) {
         symbol_t* a = new_symbol(SK_ASSOCIATION);
-        a->payload[ASSOC_FORM] = FORM_NAME;
-        word(a->payload, ASSOC_NAME) = object;
-        word(a->payload, ASSOC_TYPE) = ident_type(object);
+        set_assoc_form(a, FORM_NAME);
+        set_assoc_name(a, object);
+        set_assoc_type(a, ident_type(object));
         auto* formal = static_cast<word_t*>(alloc_mem(DESIGNATOR_WORDS * sizeof(word_t)));
         formal[DESIGNATOR_NAME] = object->name;
-        word(a->payload, ASSOC_FORMAL) = reinterpret_cast<symbol_t*>(formal);
+        set_assoc_formal(a, formal);
         *tail = new_list_cell(a, nullptr);
         tail = &(*tail)->next;
     }
