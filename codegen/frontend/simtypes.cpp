@@ -43,15 +43,15 @@ bool unconstrained_walk(symbol_t* type, std::set<symbol_t*>& open_access) {
     case SK_UNCONSTRAINED_ARRAY:
         return true;
     case SK_CONSTRAINED_ARRAY:
-        return unconstrained_walk(word(t, 2), open_access);
+        return unconstrained_walk(array_element(t), open_access);
     case SK_RECORD_TYPE:
-        for (auto* c = word<list_cell_t>(t, 1); c; c = c->next)
-            if (c->elem && unconstrained_walk(word(c->elem, 1), open_access)) return true;
+        for (auto* c = record_elements(t); c; c = c->next)
+            if (c->elem && unconstrained_walk(object_type(c->elem), open_access)) return true;
         return false;
     case SK_ACCESS_TYPE: {
         // A cycle through access types ends with "does not".
         if (!open_access.insert(t).second) return false;
-        bool result = unconstrained_walk(word(t, 1), open_access);
+        bool result = unconstrained_walk(access_designated(t), open_access);
         open_access.erase(t);
         return result;
     }
@@ -63,9 +63,9 @@ bool unconstrained_walk(symbol_t* type, std::set<symbol_t*>& open_access) {
 // The literals of an enumeration in position order.
 std::vector<int32_t> literals_of(symbol_t* t) {
     std::vector<std::pair<int32_t, int32_t>> by_position;
-    for (auto* c = word<list_cell_t>(t, 1); c; c = c->next) {
+    for (auto* c = enum_literals(t); c; c = c->next) {
         if (!c->elem) continue;
-        const auto* v = reinterpret_cast<const value_t*>(c->elem->payload);
+        const auto* v = value_payload(c->elem);
         by_position.push_back({v ? v->number : 0, c->elem->name});
     }
     std::stable_sort(by_position.begin(), by_position.end());
@@ -75,17 +75,17 @@ std::vector<int32_t> literals_of(symbol_t* t) {
 }
 
 void fill_array(simtype_t* d, symbol_t* t, bool unconstrained_mode) {
-    d->dimensions = (int32_t)t->payload[1];
+    d->dimensions = array_dimensions(t);
     if (t->kind == SK_CONSTRAINED_ARRAY && !unconstrained_mode) {
         d->kind = kTypeConstrainedArray;
-        for (auto* c = word<list_cell_t>(t, 4); c; c = c->next)
+        for (auto* c = array_indexes(t); c; c = c->next)
             d->bounds.push_back({get_direction(c->elem, nullptr), (int32_t)get_lower(c->elem, nullptr),
                                  (int32_t)get_upper(c->elem, nullptr)});
     } else {
         d->kind = kTypeUnconstrainedArray;
         if (t->kind == SK_UNCONSTRAINED_ARRAY && !unconstrained_mode) internal_error();
     }
-    d->nested = describe_type(word(t, 2), unconstrained_mode);
+    d->nested = describe_type(array_element(t), unconstrained_mode);
 }
 
 // The inline description of a type.
@@ -97,7 +97,7 @@ void build_simtype(simtype_t* d, symbol_t* t, bool unconstrained_mode) {
             d->kind = kTypeReal;
         } else {
             d->kind = kTypeDerived;
-            symbol_t* parent = word(t, 1);
+            symbol_t* parent = subtype_base(t);
             d->parent = parent ? parent->name : NAME_ANONYMOUS;
             if (parent) register_simtype(parent);
         }
@@ -108,13 +108,13 @@ void build_simtype(simtype_t* d, symbol_t* t, bool unconstrained_mode) {
         // An access type met again inside its own designated type (`type a
         // is access a;`) becomes a reference to its top-level description.
         open_access_types.insert(t);
-        d->nested = describe_type(word(t, 1), true);
+        d->nested = describe_type(access_designated(t), true);
         open_access_types.erase(t);
         return;
     }
     if (t->kind == SK_FILE_TYPE) {
         d->kind = kTypeFile;
-        d->nested = describe_type(word(t, 2), true);
+        d->nested = describe_type(file_type_element(t), true);
         return;
     }
     switch (t->name) {
@@ -139,16 +139,16 @@ void build_simtype(simtype_t* d, symbol_t* t, bool unconstrained_mode) {
     case SK_PHYSICAL_TYPE: {
         // Derived from the type that its primary unit belongs to.
         d->kind = kTypeDerived;
-        symbol_t* unit = word(t, 2);
-        symbol_t* parent = unit && unit->payload ? word(unit, 4) : nullptr;
+        symbol_t* unit = physical_primary_unit(t);
+        symbol_t* parent = unit && unit->payload ? unit_physical_type(unit) : nullptr;
         d->parent = parent ? parent->name : NAME_ANONYMOUS;
         if (parent && parent != t) register_simtype(parent);
         return;
     }
     case SK_RECORD_TYPE:
         d->kind = kTypeRecord;
-        for (auto* c = word<list_cell_t>(t, 1); c; c = c->next)
-            if (c->elem) d->elements.push_back({c->elem->name, describe_type(word(c->elem, 1), unconstrained_mode)});
+        for (auto* c = record_elements(t); c; c = c->next)
+            if (c->elem) d->elements.push_back({c->elem->name, describe_type(object_type(c->elem), unconstrained_mode)});
         return;
     case SK_CONSTRAINED_ARRAY: case SK_UNCONSTRAINED_ARRAY:
         fill_array(d, t, unconstrained_mode);
@@ -185,7 +185,7 @@ int32_t sim_value_class(symbol_t* type) {
     case SK_ENUM_TYPE: case SK_PHYSICAL_TYPE:
         return t->name == NAME_BIT ? kClassBit : kClassInteger;
     case SK_CONSTRAINED_ARRAY:
-        return sim_value_class(word(t, 2)) | kFlagArray;
+        return sim_value_class(array_element(t)) | kFlagArray;
     default:
         return kClassOther;
     }

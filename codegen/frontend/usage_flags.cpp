@@ -26,14 +26,14 @@ enum {
     ATTR_LAST_EVENT = 299, ATTR_LAST_ACTIVE = 300, ATTR_LAST_VALUE = 301
 };
 
-bool is_resolved_subtype(symbol_t* t) { return t && t->kind == SK_SUBTYPE && word(t, 3); }
+bool is_resolved_subtype(symbol_t* t) { return t && t->kind == SK_SUBTYPE && subtype_resolution(t); }
 
 // A resolved subtype, or an array whose element type is one.
 bool is_resolved_type(symbol_t* t) {
     if (is_resolved_subtype(t)) return true;
     symbol_t* base = strip_subtypes(t);
     if (base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY))
-        return is_resolved_subtype(word(base, 2));
+        return is_resolved_subtype(array_element(base));
     return false;
 }
 
@@ -50,11 +50,11 @@ std::vector<std::pair<symbol_t*, symbol_t*>> call_actuals;
 symbol_t* actual_name(symbol_t* association, bool* expression_with_operator) {
     *expression_with_operator = false;
     if (!association || association->kind != SK_ASSOCIATION) return nullptr;
-    switch (association->payload[1]) {
+    switch (assoc_form(association)) {
     case 0:
-        return word(association, 3);
+        return assoc_name(association);
     case 2: {
-        expr_t* e = word<expr_t>(association, 2);
+        expr_t* e = assoc_expr(association);
         if (e && e->op == 0) return e->leaf;
         *expression_with_operator = true;
         return nullptr;
@@ -91,33 +91,33 @@ void visit_operand(symbol_t* s) {
     if (!s || !s->payload) return;
     switch (s->kind) {
     case SK_SELECTED_NAME:
-        visit_operand(word(s, 0));
+        visit_operand(name_prefix(s));
         break;
     case SK_INDEXED_NAME:
-        visit_operand(word(s, 0));
-        for (auto* c = word<index_cell_t>(s, 1); c; c = c->next) visit_tree(c->expr);
+        visit_operand(name_prefix(s));
+        for (auto* c = indexed_indexes(s); c; c = c->next) visit_tree(c->expr);
         break;
     case SK_SLICE_NAME:
-        visit_operand(word(s, 0));
-        visit_range(word<range_t>(s, 1));
+        visit_operand(name_prefix(s));
+        visit_range(slice_range(s));
         break;
     case SK_ATTRIBUTE_NAME:
-        visit_operand(word(s, 0));
-        visit_tree(word<expr_t>(s, 3));
+        visit_operand(name_prefix(s));
+        visit_tree(attribute_name_parameter(s));
         note_attribute(s);
         break;
     case SK_ASSOCIATION:
-        if (s->payload[1] == 0)
-            visit_operand(word(s, 3));
+        if (assoc_form(s) == 0)
+            visit_operand(assoc_name(s));
         else
-            visit_tree(word<expr_t>(s, 2));
+            visit_tree(assoc_expr(s));
         break;
     case SK_AGGREGATE:
-        for (auto* el = word<aggregate_element_t>(s, 1); el; el = el->next) visit_tree(el->expr);
+        for (auto* el = aggregate_elements(s); el; el = el->next) visit_tree(el->expr);
         break;
     case SK_CALL:
-        visit_list(word<list_cell_t>(s, 1));
-        note_call(word(s, 0), word<list_cell_t>(s, 1));
+        visit_list(call_args(s));
+        note_call(call_subprogram(s), call_args(s));
         break;
     default:
         break;
@@ -134,97 +134,99 @@ void visit_waveform(stmt_chain_t* first) {
 void visit_statements(stmt_t* list);
 
 void visit_statement(stmt_t* s) {
-    word_t* p = s->payload;
     switch (s->kind) {
     case STMT_WAIT:
-        visit_list(word_at<list_cell_t>(p, 0));
-        visit_tree(word_at<expr_t>(p, 1));
-        visit_tree(word_at<expr_t>(p, 2));
+        visit_list(wait_sensitivity(s));
+        visit_tree(wait_condition(s));
+        visit_tree(wait_timeout(s));
         break;
     case STMT_ASSERT:
-        visit_tree(word_at<expr_t>(p, 0));
-        visit_tree(word_at<expr_t>(p, 1));
-        visit_tree(word_at<expr_t>(p, 2));
+        visit_tree(assert_condition(s));
+        visit_tree(assert_report(s));
+        visit_tree(assert_severity(s));
         break;
     case STMT_REPORT:
-        visit_tree(word_at<expr_t>(p, 0));
-        visit_tree(word_at<expr_t>(p, 1));
+        visit_tree(report_message(s));
+        visit_tree(report_severity(s));
         break;
     case STMT_SIGNAL_ASSIGN:
-        visit_tree(word_at<expr_t>(p, 1));
-        visit_waveform(word_at<stmt_chain_t>(p, 3));
-        visit_operand(word_at(p, 2));
-        if (usage_process) mark_driver(word_at(p, 2));
+        visit_tree(assign_reject(s));
+        visit_waveform(assign_waveform(s));
+        visit_operand(assign_target(s));
+        if (usage_process) mark_driver(assign_target(s));
         break;
     case STMT_VARIABLE_ASSIGN:
-        visit_operand(word_at(p, 0));
-        visit_tree(word_at<expr_t>(p, 1));
+        visit_operand(variable_assign_target(s));
+        visit_tree(variable_assign_value(s));
         break;
     case STMT_PROCEDURE_CALL:
-        visit_list(word_at<list_cell_t>(p, 1));
-        note_call(word_at(p, 0), word_at<list_cell_t>(p, 1));
+        visit_list(procedure_call_actuals(s));
+        note_call(procedure_call_subprogram(s), procedure_call_actuals(s));
         break;
     case STMT_IF:
-        visit_tree(word_at<expr_t>(p, 0));
-        visit_statements(word_at<stmt_t>(p, 1));
-        for (auto* c = word_at<stmt_chain_t>(p, 2); c; c = c->next) {
+        visit_tree(if_condition(s));
+        visit_statements(if_then(s));
+        for (auto* c = if_arms(s); c; c = c->next) {
             visit_tree(static_cast<expr_t*>(c->first));
             visit_statements(static_cast<stmt_t*>(c->second));
         }
         break;
     case STMT_CASE:
-        visit_tree(word_at<expr_t>(p, 0));
-        for (auto* c = word_at<stmt_chain_t>(p, 2); c; c = c->next) visit_statements(static_cast<stmt_t*>(c->second));
+        visit_tree(case_selector(s));
+        for (auto* c = case_alternatives(s); c; c = c->next) visit_statements(static_cast<stmt_t*>(c->second));
         break;
-    case STMT_NEXT: case STMT_EXIT: case STMT_RETURN:
-        visit_tree(word_at<expr_t>(p, 1));
+    case STMT_NEXT: case STMT_EXIT:
+        visit_tree(loop_exit_condition(s));
+        break;
+    case STMT_RETURN:
+        visit_tree(return_expr(s));
         break;
     case STMT_PROCESS: {
-        visit_list(word_at<list_cell_t>(p, 1));
+        visit_list(process_sensitivity(s));
         symbol_t* outer = usage_process;
-        usage_process = word_at(p, 0);
-        visit_statements(word_at<stmt_t>(p, 2));
+        usage_process = process_symbol(s);
+        visit_statements(process_statements(s));
         usage_process = outer;
         break;
     }
     case STMT_LOOP: case STMT_GENERATE:
-        visit_tree(word_at<expr_t>(p, 1));
-        visit_statements(word_at<stmt_t>(p, 5));
+        visit_tree(loop_condition(s));
+        visit_statements(loop_statements(s));
         break;
     case STMT_BLOCK:
-        visit_statements(word_at<stmt_t>(p, 2));
+        visit_statements(block_statements(s));
         // An instance block whose interface the elaborator left in place:
         // its actuals are used as its formals are.
-        if (symbol_t* block = word_at(p, 0)) note_port_map(word<list_cell_t>(block, 2), word<list_cell_t>(block, 4));
+        if (symbol_t* block = block_symbol(s)) note_port_map(block_ports(block), block_port_map(block));
         break;
     case STMT_SUBPROGRAM_BODY:
-        visit_statements(word_at<stmt_t>(p, 1));
+        visit_statements(body_statements(s));
         break;
     case STMT_COND_ASSIGN:
-        visit_tree(word_at<expr_t>(p, 1));
-        for (auto* c = word_at<stmt_chain_t>(p, 3); c; c = c->next) {
+        visit_tree(assign_reject(s));
+        for (auto* c = cond_assign_waveforms(s); c; c = c->next) {
             visit_waveform(static_cast<stmt_chain_t*>(c->first));
             visit_tree(static_cast<expr_t*>(c->second));
         }
-        visit_operand(word_at(p, 2));
-        mark_driver(word_at(p, 2));
+        visit_operand(assign_target(s));
+        mark_driver(assign_target(s));
         break;
     case STMT_SELECTED_ASSIGN:
-        visit_tree(word_at<expr_t>(p, 2));
-        visit_tree(word_at<expr_t>(p, 1));
-        for (auto* c = word_at<stmt_chain_t>(p, 5); c; c = c->next) visit_waveform(static_cast<stmt_chain_t*>(c->first));
-        visit_operand(word_at(p, 3));
-        mark_driver(word_at(p, 3));
+        visit_tree(selected_assign_reject(s));
+        visit_tree(selected_assign_selector(s));
+        for (auto* c = selected_assign_waveforms(s); c; c = c->next) visit_waveform(static_cast<stmt_chain_t*>(c->first));
+        visit_operand(selected_assign_target(s));
+        mark_driver(selected_assign_target(s));
         break;
     case STMT_INSTANCE_BINDING:
-        if (symbol_t* block = word_at(p, 0)) visit_list(word<list_cell_t>(block, 4));
+        if (symbol_t* block = instance_binding_block(s)) visit_list(block_port_map(block));
         break;
     case STMT_INSTANCE_REF:
-        if (symbol_t* block = word_at(p, 1)) {
-            visit_list(word<list_cell_t>(block, 3));
-            visit_list(word<list_cell_t>(block, 4));
+        if (symbol_t* block = instance_ref_instance(s)) {
+            visit_list(block_generic_map(block));
+            visit_list(block_port_map(block));
             // The shared body's ports come first in its interface list.
-            note_port_map(word<list_cell_t>(word_at(p, 0), 2), word<list_cell_t>(block, 4));
+            note_port_map(block_ports(instance_ref_architecture(s)), block_port_map(block));
         }
         break;
     default:
@@ -244,9 +246,9 @@ void mark_port_actual(symbol_t* formal, symbol_t* actual) {
 }  // namespace
 
 void note_attribute(symbol_t* attribute_name) {
-    symbol_t* attribute = word(attribute_name, 1);
+    symbol_t* attribute = attribute_name_attribute(attribute_name);
     if (!attribute || !(attribute->flags & SF_LANGUAGE_ATTR)) return;
-    symbol_t* prefix = word(attribute_name, 0);
+    symbol_t* prefix = name_prefix(attribute_name);
     symbol_t* target = prefix && prefix->kind == SK_ATTRIBUTE_NAME ? prefix : object_of_name(prefix);
     if (!target || (target->kind != SK_SIGNAL && target->kind != SK_ATTRIBUTE_NAME)) return;
     switch (attribute->name) {
@@ -262,37 +264,36 @@ void note_attribute(symbol_t* attribute_name) {
 void mark_driver(symbol_t* name) {
     if (!name) return;
     if (name->kind == SK_AGGREGATE) {
-        for (auto* el = word<aggregate_element_t>(name, 1); el; el = el->next)
+        for (auto* el = aggregate_elements(name); el; el = el->next)
             if (el->expr && el->expr->op == 0) mark_driver(el->expr->leaf);
         return;
     }
     symbol_t* o = object_of_name(name);
-    if (!o || o->kind != SK_SIGNAL || !o->payload || !is_resolved_type(word(o, 1))) return;
-    word_t& last = o->payload[SIGNAL_LAST_DRIVER_WORD];
-    if (usage_process && last == reinterpret_cast<word_t>(usage_process)) return;
+    if (!o || o->kind != SK_SIGNAL || !o->payload || !is_resolved_type(object_type(o))) return;
+    if (usage_process && signal_last_driver(o) == usage_process) return;
     if (!(o->flags & kUsageDriven))
         o->flags |= kUsageDriven;
     else
         o->flags |= kUsageMultiplyDriven | kUsageRead;
-    last = reinterpret_cast<word_t>(usage_process);
+    set_signal_last_driver(o, usage_process);
 }
 
 void note_call(symbol_t* subprogram, list_cell_t* associations) {
     if (!subprogram || subprogram->kind != SK_SUBPROGRAM) return;
     int position = 0;
-    for (list_cell_t* f = word<list_cell_t>(subprogram, 3); f; f = f->next, ++position) {
+    for (list_cell_t* f = subprogram_params(subprogram); f; f = f->next, ++position) {
         symbol_t* formal = f->elem;
         if (!formal) continue;
         // A named association for the formal, else the association at its position.
         symbol_t* association = nullptr;
         for (list_cell_t* a = associations; a && !association; a = a->next) {
-            word_t* designator = a->elem && a->elem->kind == SK_ASSOCIATION ? word<word_t>(a->elem, 6) : nullptr;
+            word_t* designator = a->elem && a->elem->kind == SK_ASSOCIATION ? assoc_formal(a->elem) : nullptr;
             if (designator && designator[DESIGNATOR_NAME] == formal->name) association = a->elem;
         }
         if (!association) {
             list_cell_t* a = associations;
             for (int i = 0; a && i < position; ++i) a = a->next;
-            if (a && !(a->elem && a->elem->kind == SK_ASSOCIATION && word(a->elem, 6))) association = a ? a->elem : nullptr;
+            if (a && !(a->elem && a->elem->kind == SK_ASSOCIATION && assoc_formal(a->elem))) association = a ? a->elem : nullptr;
         }
         if (formal->kind != SK_SIGNAL || !association) continue;
         bool with_operator = false;
@@ -318,7 +319,7 @@ void note_port_map(list_cell_t* formals, list_cell_t* associations) {
         symbol_t* actual = actual_name(a->elem, &with_operator);
         if (!formal || !actual) continue;
         if (actual->kind == SK_AGGREGATE) {
-            for (auto* el = word<aggregate_element_t>(actual, 1); el; el = el->next) {
+            for (auto* el = aggregate_elements(actual); el; el = el->next) {
                 if (!el->expr || el->expr->op != 0) continue;
                 symbol_t* o = object_of_name(el->expr->leaf);
                 if (!o || o->kind != SK_SIGNAL) continue;

@@ -11,8 +11,6 @@
 struct code_unit_t;
 
 // The bits are those of the shared interface (kernel_abi::SignalUsageFlag).
-// Payload word of a signal that records the process that marked it last.
-enum { SIGNAL_LAST_DRIVER_WORD = 12 };
 
 // The requirement code of a signal: bits 17 to 19 of its flags.
 inline int32_t requirement_code(const symbol_t* s) { return kernel_abi::usage_requirement(s->flags); }
