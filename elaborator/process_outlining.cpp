@@ -3,6 +3,7 @@
 #include "binding.h"  // make_assoc_list
 #include "copying.h"
 #include "ident_table.h"
+#include "payload_access.h"
 #include "phases.h"
 #include "reductions.h"  // each_nested_list
 #include "records.h"
@@ -10,11 +11,6 @@
 #include "unit_loader.h"
 
 namespace {
-
-template <typename T = symbol_t>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
 
 // The signature key of the next outline procedure: each has its own.
 int32_t outline_counter = 0;
@@ -26,7 +22,7 @@ stmt_t* last_of(stmt_t* first) {
     return first;
 }
 
-bool has_condition(stmt_t* wait) { return wait && wait->payload && wait->payload[1]; }
+bool has_condition(stmt_t* wait) { return wait_condition(wait) != nullptr; }
 
 // A process whose variables or files would be declared afresh at every
 // call of the procedure, losing their values between activations.
@@ -39,13 +35,13 @@ bool declares_state(scope_t* decls) {
 // The parameters of an outline procedure: the entity's generics and ports,
 // then the architecture's signals (as inout formals) pushed at the head.
 list_cell_t* outline_parameters(symbol_t* architecture) {
-    symbol_t* entity = architecture->payload ? word(architecture->payload, 1) : nullptr;
+    symbol_t* entity = architecture_entity(architecture);
     list_cell_t* params = nullptr;
     if (entity && entity->payload) {
-        params = copy_symbol_list(word<list_cell_t>(entity->payload, 4));
+        params = copy_symbol_list(entity_generics(entity));
         list_cell_t** tail = &params;
         while (*tail) tail = &(*tail)->next;
-        *tail = copy_symbol_list(word<list_cell_t>(entity->payload, 5));
+        *tail = copy_symbol_list(entity_ports(entity));
     }
     for (decl_link_t* l = ident_scope(architecture) ? ident_scope(architecture)->first : nullptr; l; l = l->next) {
         symbol_t* s = l->symbol;
@@ -59,7 +55,7 @@ list_cell_t* outline_parameters(symbol_t* architecture) {
 }
 
 void outline_process(stmt_t* process, symbol_t* architecture) {
-    stmt_t* list = word<stmt_t>(process->payload, 2);
+    stmt_t* list = process_statements(process);
     stmt_t* first = list ? list->next : nullptr;
     if (!first) return;
     stmt_t* last = last_of(first);
@@ -70,8 +66,8 @@ void outline_process(stmt_t* process, symbol_t* architecture) {
     stmt_t* start = leading ? leading->next : first;
     if (waits != 0 || !start || start == trailing || count_statements(start) <= 6) return;
 
-    symbol_t* symbol = word(process->payload, 0);
-    scope_t* decls = symbol && symbol->payload ? word<scope_t>(symbol->payload, 1) : nullptr;
+    symbol_t* symbol = process_symbol(process);
+    scope_t* decls = region_scope(symbol);
     // A kept wait with a condition may read the process's declarations,
     // which the procedure would take away.
     bool conditions = has_condition(leading) || has_condition(trailing);
@@ -80,11 +76,11 @@ void outline_process(stmt_t* process, symbol_t* architecture) {
     symbol_t* procedure = new_symbol(SK_SUBPROGRAM);
     procedure->name = intern_name_id("outline");
     procedure->flags |= SF_BODY_READ;
-    procedure->payload[5] = outline_counter++;
-    word<list_cell_t>(procedure->payload, 3) = outline_parameters(architecture);
+    set_subprogram_signature_key(procedure, outline_counter++);
+    set_subprogram_params(procedure, outline_parameters(architecture));
     scope_t* own = new_scope();
-    word<scope_t>(procedure->payload, 2) = decls ? decls : own;
-    if (symbol && symbol->payload) word<scope_t>(symbol->payload, 1) = own;
+    set_subprogram_scope(procedure, decls ? decls : own);
+    if (symbol && symbol->payload) set_region_scope(symbol, own);
 
     if (trailing) {
         stmt_t* before = start;
@@ -101,15 +97,15 @@ void outline_process(stmt_t* process, symbol_t* architecture) {
     hash_new_units();
 
     stmt_t* call = new_stmt(STMT_PROCEDURE_CALL, 0, 0);
-    word(call->payload, 0) = procedure;
-    word<list_cell_t>(call->payload, 1) = make_assoc_list(word<list_cell_t>(procedure->payload, 3));
+    set_procedure_call_subprogram(call, procedure);
+    set_procedure_call_actuals(call, make_assoc_list(subprogram_params(procedure)));
     call->next = trailing;
     if (leading)
         leading->next = call;
     else
         list->next = call;
 
-    walk_phase1(word<scope_t>(procedure->payload, 2), body);
+    walk_phase1(subprogram_scope(procedure), body);
 }
 
 void outline_processes(stmt_t* list, symbol_t* architecture) {

@@ -18,11 +18,6 @@
 
 namespace {
 
-template <typename T = symbol_t>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
-
 const uint32_t SF_PASSED_AS_PORT = 0x100;
 
 struct shared_copy {
@@ -31,7 +26,7 @@ struct shared_copy {
 };
 std::map<symbol_t*, std::vector<shared_copy>> instance_cache;
 
-bool is_open(const list_cell_t* c) { return !c->elem || !c->elem->payload || c->elem->payload[ASSOC_FORM] == FORM_OPEN; }
+bool is_open(const list_cell_t* c) { return !c->elem || !c->elem->payload || assoc_form(c->elem) == FORM_OPEN; }
 
 // Same length, and open at the same positions.
 bool same_pattern(const list_cell_t* a, const list_cell_t* b) {
@@ -60,11 +55,11 @@ void add_storage_ports(scope_t* decls, list_cell_t** ports) {
 // its declared type.
 void generic_to_variable(symbol_t* g) {
     symbol_t* type = ident_type(g);
-    expr_t* value = reinterpret_cast<value_t*>(g->payload)->default_expr;
+    expr_t* value = value_payload(g)->default_expr;
     g->kind = SK_VARIABLE;
     alloc_payload(g);
-    word(g->payload, 1) = type;
-    word<expr_t>(g->payload, 2) = value;
+    set_object_type(g, type);
+    set_object_default(g, value);
     g->flags |= SF_PASSED_AS_PORT;
 }
 
@@ -83,11 +78,10 @@ symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t
     symbol_t* block = new_symbol(SK_BLOCK);
     block->name = entity->name;
     block->flags |= SF_INTERFACE_DONE | ((entity->flags | architecture->flags) & (SF_VITAL_LEVEL1 | SF_VITAL_LEVEL0));
-    word_t* b = block->payload;
 
     scope_t* original = ident_scope(architecture);
     mark_decls(original, 1);
-    list_cell_t* formal_lists[2] = {word<list_cell_t>(entity->payload, 4), word<list_cell_t>(entity->payload, 5)};
+    list_cell_t* formal_lists[2] = {entity_generics(entity), entity_ports(entity)};
     for (list_cell_t* list : formal_lists)
         for (list_cell_t* c = list; c; c = c->next)
             if (c->elem) mark_for_copy(c->elem);
@@ -97,18 +91,21 @@ symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t
         for (list_cell_t* c = list; c; c = c->next) copy_subtypes_id(c->elem);
     redirect_decls(decls);
     drop_formals_and_instances(decls);
-    word<scope_t>(b, 5) = decls;
-    for (int w : {1, 2}) {
-        word<list_cell_t>(b, w) = copy_symbol_list(formal_lists[w - 1]);
-        for (list_cell_t* c = word<list_cell_t>(b, w); c; c = c->next)
+    set_block_scope(block, decls);
+    auto copy_formals = [](list_cell_t* formals) {
+        list_cell_t* copies = copy_symbol_list(formals);
+        for (list_cell_t* c = copies; c; c = c->next)
             if (c->elem) c->elem->flags &= ~(SF_SUBSTITUTE | SF_MAPPED);
-    }
+        return copies;
+    };
+    set_block_generics(block, copy_formals(formal_lists[0]));
+    set_block_ports(block, copy_formals(formal_lists[1]));
     stmt_t* statement = new_stmt(STMT_BLOCK, 0, 0);
-    word(statement->payload, 0) = block;
-    word(statement->payload, 1) = architecture;
+    set_block_symbol(statement, block);
+    set_block_instance(statement, architecture);
     stmt_t* body = copy_body(unit_statements(architecture));
     copy_subprogram_bodies(original, CopiedBodyPlace::kBodyLists);
-    word<stmt_t>(statement->payload, 2) = body;
+    set_block_statements(statement, body);
     if (body && body->next) {
         statement->file = body->next->file;
         statement->line = body->next->line;
@@ -123,18 +120,18 @@ symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t
     // the handling would take for the delays.
     std::vector<symbol_t*> mapped;
     list_cell_t* m = generic_map;
-    for (list_cell_t* g = word<list_cell_t>(b, 1); g; g = g->next, m = m ? m->next : nullptr) {
+    for (list_cell_t* g = block_generics(block); g; g = g->next, m = m ? m->next : nullptr) {
         if (!g->elem || !m || is_open(m)) continue;
         generic_to_variable(g->elem);
         mapped.push_back(g->elem);
     }
     if (optimize == 1 && (block->flags & (SF_VITAL_LEVEL1 | SF_VITAL_LEVEL0))) walk_seams.vital_level1(decls, body);
 
-    list_cell_t* ports = word<list_cell_t>(b, 2);
+    list_cell_t* ports = block_ports(block);
     add_storage_ports(decls, &ports);
     for (symbol_t* g : mapped) append(&ports, g);
-    word<list_cell_t>(b, 2) = ports;
-    b[1] = 0;
+    set_block_ports(block, ports);
+    set_block_generics(block, nullptr);
 
     scope_t* top_decls = ident_scope(top_architecture_node->symbol);
     add_to_scope(top_decls, block);
@@ -158,18 +155,20 @@ symbol_t* shared_instance(symbol_t* entity, symbol_t* architecture, list_cell_t*
 }
 
 void resolve_cached_instance(stmt_t* reference) {
-    symbol_t* architecture = word(reference->payload, 0);
-    symbol_t* instance = word(reference->payload, 1);
+    symbol_t* architecture = instance_ref_architecture(reference);
+    symbol_t* instance = instance_ref_instance(reference);
     // Walked a second time when its copy was placed in front of it.
     if (!architecture || architecture->kind != SK_ARCHITECTURE || !instance || !instance->payload) return;
-    symbol_t* entity = find_unit_symbol(word(architecture->payload, 1));
-    word(reference->payload, 0) = shared_instance(entity, architecture, word<list_cell_t>(instance->payload, 1));
-    for (list_cell_t** c = &word<list_cell_t>(instance->payload, 1); *c;) {
+    symbol_t* entity = find_unit_symbol(architecture_entity(architecture));
+    set_instance_ref_architecture(reference, shared_instance(entity, architecture, instance_generic_map(instance)));
+    list_cell_t* generic_map = instance_generic_map(instance);
+    for (list_cell_t** c = &generic_map; *c;) {
         if (is_open(*c))
             *c = (*c)->next;
         else
             c = &(*c)->next;
     }
+    set_instance_generic_map(instance, generic_map);
 }
 
 void reset_instance_cache() { instance_cache.clear(); }

@@ -18,33 +18,28 @@
 
 namespace {
 
-template <typename T = symbol_t>
-T*& word(word_t* payload, int n) {
-    return reinterpret_cast<T*&>(payload[n]);
-}
-
 const uint32_t SF_CONSTANT_ACTUAL = 0x10;  // formal of a specialization: the actual is this constant
 
 // Subprograms whose formals are all constrained: never specialized.
 std::set<const symbol_t*> never_specialized;
 
-list_cell_t* parameters(const symbol_t* s) { return s->payload ? word<list_cell_t>(s->payload, 3) : nullptr; }
+list_cell_t* parameters(const symbol_t* s) { return subprogram_params(s); }
 
 int32_t designator_name_of(symbol_t* a) {
-    word_t* d = a && a->kind == SK_ASSOCIATION && a->payload ? word<word_t>(a->payload, ASSOC_FORMAL) : nullptr;
+    word_t* d = a && a->kind == SK_ASSOCIATION ? assoc_formal(a) : nullptr;
     return d ? (int32_t)d[DESIGNATOR_NAME] : 0;
 }
 
 symbol_t* named_actual(symbol_t* a) {
     if (!a || a->kind != SK_ASSOCIATION || !a->payload) return nullptr;
-    if (a->payload[ASSOC_FORM] == FORM_NAME) return word(a->payload, ASSOC_NAME);
-    expr_t* e = word<expr_t>(a->payload, ASSOC_EXPR);
+    if (assoc_form(a) == FORM_NAME) return assoc_name(a);
+    expr_t* e = assoc_expr(a);
     return e && e->op == 0 ? e->leaf : nullptr;
 }
 
 symbol_t* actual_type(symbol_t* a) {
     if (!a || a->kind != SK_ASSOCIATION || !a->payload) return nullptr;
-    if (symbol_t* t = word(a->payload, ASSOC_TYPE)) return t;
+    if (symbol_t* t = assoc_type(a)) return t;
     symbol_t* named = named_actual(a);
     return named ? ident_type(named) : nullptr;
 }
@@ -59,7 +54,7 @@ symbol_t* index_range_holder(symbol_t* index) { return index && index->kind == S
 
 range_t* index_range(symbol_t* index) {
     symbol_t* holder = index_range_holder(index);
-    return holder && holder->payload ? word<range_t>(holder->payload, 2) : nullptr;
+    return subtype_constraint(holder);
 }
 
 bool same_value(const value_t* a, const value_t* b) {
@@ -75,7 +70,7 @@ bool same_constant(symbol_t* formal, symbol_t* actual) {
     symbol_t* made_for = symbol_substitute(formal);
     if (!actual || actual->kind != SK_CONSTANT || !made_for || !made_for->payload || !actual->payload) return false;
     return actual == made_for ||
-           same_value(reinterpret_cast<value_t*>(actual->payload), reinterpret_cast<value_t*>(made_for->payload));
+           same_value(value_payload(actual), value_payload(made_for));
 }
 
 bool matches(symbol_t* specialization, list_cell_t* actuals) {
@@ -113,8 +108,8 @@ bool types_equal_for_specialization(symbol_t* a, symbol_t* b) {
     if (!a || !b) return a == b;
     if (a->kind == SK_UNCONSTRAINED_ARRAY || b->kind == SK_UNCONSTRAINED_ARRAY) return false;
     if (a->kind == SK_CONSTRAINED_ARRAY && b->kind == SK_CONSTRAINED_ARRAY) {
-        list_cell_t* i = word<list_cell_t>(a->payload, 4);
-        list_cell_t* j = word<list_cell_t>(b->payload, 4);
+        list_cell_t* i = array_indexes(a);
+        list_cell_t* j = array_indexes(b);
         for (; i && j; i = i->next, j = j->next) {
             range_t* r = index_range(i->elem);
             range_t* s = index_range(j->elem);
@@ -126,8 +121,8 @@ bool types_equal_for_specialization(symbol_t* a, symbol_t* b) {
         return !i && !j;
     }
     if (a->kind == SK_RECORD_TYPE && b->kind == SK_RECORD_TYPE) {
-        list_cell_t* i = word<list_cell_t>(a->payload, 1);
-        list_cell_t* j = word<list_cell_t>(b->payload, 1);
+        list_cell_t* i = record_elements(a);
+        list_cell_t* j = record_elements(b);
         for (; i && j; i = i->next, j = j->next)
             if (!types_equal_for_specialization(ident_type(i->elem), ident_type(j->elem))) return false;
         return !i && !j;
@@ -142,18 +137,18 @@ int unconstrained(symbol_t* type) {
     case SK_UNCONSTRAINED_ARRAY:
         return 1;
     case SK_RECORD_TYPE:
-        for (list_cell_t* e = word<list_cell_t>(type->payload, 1); e; e = e->next)
+        for (list_cell_t* e = record_elements(type); e; e = e->next)
             if (e->elem && ident_type(e->elem) && unconstrained(ident_type(e->elem))) return 1;
         return 0;
     case SK_CONSTRAINED_ARRAY: {
-        for (list_cell_t* i = word<list_cell_t>(type->payload, 4); i; i = i->next) {
+        for (list_cell_t* i = array_indexes(type); i; i = i->next) {
             range_t* r = index_range(i->elem);
             if (!r) continue;
             double d = 0;
             if (!static_direction_of(r, &d)) return 1;
             if (r->kind == RK_EXPR && (!is_static_expr(r->left_expr) || !is_static_expr(r->right_expr))) return 1;
         }
-        symbol_t* element = word(type->payload, 2);
+        symbol_t* element = array_element(type);
         return element ? unconstrained(element) : 0;
     }
     default:
@@ -183,12 +178,12 @@ int should_specialize(list_cell_t* actuals, symbol_t* subprogram) {
     for (list_cell_t* c = actuals; c; c = c->next) {
         symbol_t* a = c->elem;
         if (!a || a->kind != SK_ASSOCIATION || !a->payload) continue;
-        int32_t form = (int32_t)a->payload[ASSOC_FORM];
+        int32_t form = assoc_form(a);
         symbol_t* named = named_actual(a);
         if ((form != FORM_NAME && form != FORM_EXPR) || !named) continue;
         symbol_t* type = ident_type(named);
         if (!type) continue;
-        word(a->payload, ASSOC_TYPE) = type;
+        set_assoc_type(a, type);
         if (unconstrained(type)) return 0;
     }
     return 1;
@@ -197,13 +192,13 @@ int should_specialize(list_cell_t* actuals, symbol_t* subprogram) {
 unit_node* specialize_subprogram(list_cell_t* actuals, symbol_t* subprogram, unit_node* body) {
     int32_t saved_specializing = specializing;
     specializing = 1;
-    scope_t* decls = subprogram->payload ? word<scope_t>(subprogram->payload, 2) : nullptr;
+    scope_t* decls = subprogram_scope(subprogram);
     mark_decls(decls, 1);
     for (list_cell_t* f = parameters(subprogram); f; f = f->next)
         if (f->elem) mark_for_copy(f->elem);
     mark_for_copy(subprogram);
     symbol_t* copy = copy_symbol(subprogram);
-    word<scope_t>(copy->payload, 2) = copy_decls(decls, 1);
+    set_subprogram_scope(copy, copy_decls(decls, 1));
 
     // Each variable or signal formal of the copy takes the type of its
     // actual (set on the copy itself, so that two formals of one type may
@@ -214,25 +209,25 @@ unit_node* specialize_subprogram(list_cell_t* actuals, symbol_t* subprogram, uni
         symbol_t* formal = f->elem;
         symbol_t* a = formal ? actual_for(actuals, formal, position) : nullptr;
         symbol_t* named = named_actual(a);
-        if (!formal || !a || a->payload[ASSOC_FORM] != FORM_NAME || !named) continue;
+        if (!formal || !a || assoc_form(a) != FORM_NAME || !named) continue;
         if (formal->kind != SK_VARIABLE && formal->kind != SK_SIGNAL) continue;
         symbol_t* c = copy_symbol(formal);
-        if (symbol_t* wanted = ident_type(named)) word(c->payload, 1) = wanted;
+        if (symbol_t* wanted = ident_type(named)) set_object_type(c, wanted);
         if (formal->kind == SK_VARIABLE && named->kind == SK_CONSTANT) {
             c->flags |= SF_CONSTANT_ACTUAL;
             set_symbol_substitute(c, named);
             expr_t* init = new_expr_node();
             init->leaf = named;
-            word<expr_t>(c->payload, 2) = init;
+            set_object_default(c, init);
         }
     }
-    word<list_cell_t>(copy->payload, 3) = copy_symbol_list(parameters(subprogram));
+    set_subprogram_params(copy, copy_symbol_list(parameters(subprogram)));
     copy_subtypes(decls);
     for (list_cell_t* f = parameters(subprogram); f; f = f->next) copy_subtypes_id(f->elem);
     auto* node = static_cast<unit_node*>(alloc_node(sizeof(unit_node)));
     node->symbol = copy;
     node->statements = copy_body(body ? body->statements : nullptr);
-    redirect_decls(word<scope_t>(copy->payload, 2));
+    redirect_decls(subprogram_scope(copy));
     unmark_decls(decls, 1);
     for (list_cell_t* f = parameters(subprogram); f; f = f->next)
         if (f->elem) f->elem->flags &= ~SF_SUBSTITUTE;
@@ -245,9 +240,9 @@ unit_node* specialize_subprogram(list_cell_t* actuals, symbol_t* subprogram, uni
     elab_phase = 3;
     body_walk_allowed = 0;
     last_return_type = nullptr;
-    walk_declarations(word<scope_t>(copy->payload, 2));
+    walk_declarations(subprogram_scope(copy));
     scan(node->statements);
-    if (copy->payload[4] && last_return_type) word(copy->payload, 4) = last_return_type;
+    if (subprogram_result(copy) && last_return_type) set_subprogram_result(copy, last_return_type);
     last_return_type = nullptr;
     elab_phase = saved_phase;
     body_walk_allowed = saved_allowed;

@@ -64,7 +64,7 @@ std::vector<symbol_t*> order_actuals(symbol_t* subprogram, list_cell_t** actuals
     return ordered;
 }
 
-bool is_open(const symbol_t* a) { return !a || !a->payload || a->payload[ASSOC_FORM] == FORM_OPEN; }
+bool is_open(const symbol_t* a) { return !a || !a->payload || assoc_form(a) == FORM_OPEN; }
 
 // ---- Delay values --------------------------------------------------------------------
 
@@ -88,7 +88,7 @@ std::set<const symbol_t*> mapped_generics;
 // copy has no formal generics left, its mapped generics being variables.
 void note_mapped_generics(scope_t* decls) {
     mapped_generics.clear();
-    symbol_t* block = walk_current && walk_current->kind == STMT_BLOCK ? word(walk_current, 0) : nullptr;
+    symbol_t* block = walk_current && walk_current->kind == STMT_BLOCK ? block_symbol(walk_current) : nullptr;
     if (!block || !block->payload || block_scope(block) != decls) return;
     int position = 0;
     for (list_cell_t* g = block_generics(block); g; g = g->next, ++position)
@@ -305,8 +305,8 @@ bool rewrite_path_delay(stmt_t* call, symbol_t* procedure, const std::vector<sym
     for (int i = 6; i < 10; ++i)
         add(i == 8 && is_open(a[i]) ? expression_association(true_leaf(), boolean) : positional_copy(a[i]));
     stmt_t* glitch_call = new_stmt(STMT_PROCEDURE_CALL, call->file, call->line);
-    set_word(glitch_call->payload, 0, glitch);
-    set_word(glitch_call->payload, 1, actuals);
+    set_procedure_call_subprogram(glitch_call, glitch);
+    set_procedure_call_actuals(glitch_call, actuals);
     append_stmt(body, glitch_call);
 
     // Nothing to do when the value is the one already scheduled.
@@ -350,9 +350,9 @@ bool rewrite_wire_delay(stmt_t* call, symbol_t* procedure, const std::vector<sym
     element->first = leaf_expr(in_signal);
     element->second = delay;
     stmt_t* s = new_stmt(STMT_SIGNAL_ASSIGN, call->file, call->line);
-    s->payload[0] = DELAY_TRANSPORT;
-    set_word(s->payload, 2, out_signal);
-    set_word(s->payload, 3, element);
+    set_assign_options(s, DELAY_TRANSPORT);
+    set_assign_target(s, out_signal);
+    set_assign_waveform(s, element);
     out->statements = new_stmt_list();
     append_stmt(out->statements, s);
     return true;
@@ -362,17 +362,19 @@ bool rewrite_wire_delay(stmt_t* call, symbol_t* procedure, const std::vector<sym
 // rewrite fills `out`. Delays are rewritten only in processes (a
 // concurrent call reaches the elaborator as a process holding the call).
 bool rewrite_call(stmt_t* call, bool sequential, rewrite_t* out) {
-    symbol_t* procedure = word(call, 0);
+    symbol_t* procedure = procedure_call_subprogram(call);
     if (!procedure || procedure->kind != SK_SUBPROGRAM || !procedure->payload) return false;
     int32_t name = procedure->name;
-    auto& actuals = reinterpret_cast<list_cell_t*&>(call->payload[1]);
+    list_cell_t* actuals = procedure_call_actuals(call);
     if (name == vital_names.path_delay01 || name == vital_names.path_delay01z) {
         std::vector<symbol_t*> a = order_actuals(procedure, &actuals);
+        set_procedure_call_actuals(call, actuals);
         if (sequential) rewrite_path_delay(call, procedure, a, out);
         return false;
     }
     if (name == vital_names.wire_delay) {
         std::vector<symbol_t*> a = order_actuals(procedure, &actuals);
+        set_procedure_call_actuals(call, actuals);
         if (sequential) rewrite_wire_delay(call, procedure, a, out);
         return false;
     }
@@ -397,7 +399,7 @@ bool rewrite_call(stmt_t* call, bool sequential, rewrite_t* out) {
 // The table rules of a behaviour process's own statements.
 bool rewrite_table(stmt_t* s, rewrite_t* out) {
     if (s->kind == STMT_PROCEDURE_CALL) {
-        symbol_t* procedure = word(s, 0);
+        symbol_t* procedure = procedure_call_subprogram(s);
         if (procedure && procedure->name == vital_names.state_table)
             out->statements = expand_state_table(s, &out->declared);
     } else if (s->kind == STMT_VARIABLE_ASSIGN) {
@@ -437,7 +439,7 @@ stmt_t* replace(stmt_t* previous, stmt_t* s, const rewrite_t& r) {
 // The declarations of a process or block statement; a process without
 // declarations gets a list for the variables a rewrite declares.
 scope_t* own_region(stmt_t* s) {
-    symbol_t* owner = word(s, 0);
+    symbol_t* owner = s->kind == STMT_PROCESS ? process_symbol(s) : block_symbol(s);
     if (!owner || !owner->payload) return nullptr;
     if (s->kind != STMT_PROCESS) return block_scope(owner);
     if (!region_scope(owner)) set_region_scope(owner, new_scope());
@@ -449,16 +451,17 @@ void rewrite_list(stmt_t* list, scope_t* region, bool sequential);
 void rewrite_nested(stmt_t* s, scope_t* region, bool sequential) {
     switch (s->kind) {
     case STMT_IF:
-        rewrite_list(word<stmt_t>(s, 1), region, sequential);
-        for (auto* arm = word<stmt_chain_t>(s, 2); arm; arm = arm->next)
+        rewrite_list(if_then(s), region, sequential);
+        for (auto* arm = if_arms(s); arm; arm = arm->next)
             rewrite_list(static_cast<stmt_t*>(arm->second), region, sequential);
         break;
     case STMT_PROCESS: case STMT_BLOCK: {
         scope_t* own = own_region(s);
-        rewrite_list(word<stmt_t>(s, 2), own ? own : region, s->kind == STMT_PROCESS);
-        symbol_t* process = word(s, 0);
+        rewrite_list(s->kind == STMT_PROCESS ? process_statements(s) : block_statements(s), own ? own : region,
+                     s->kind == STMT_PROCESS);
+        symbol_t* process = s->kind == STMT_PROCESS ? process_symbol(s) : nullptr;
         if (s->kind != STMT_PROCESS || !process || process->name != vital_names.behavior) break;
-        stmt_t* body = word<stmt_t>(s, 2);
+        stmt_t* body = process_statements(s);
         for (stmt_t* previous = body; previous && previous->next;) {
             stmt_t* t = previous->next;
             rewrite_t r;

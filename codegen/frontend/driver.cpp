@@ -12,6 +12,7 @@
 #include "image_writer.h"
 #include "lib_search.h"
 #include "messages.h"
+#include "payload_access.h"
 #include "pipeline.h"
 #include "predefined.h"
 #include "runtime_decls.h"
@@ -115,7 +116,7 @@ void number_subprograms() {
     for (code_unit_t* u = cg.code_units; u; u = u->next) {
         symbol_t* s = u->unit;
         if (s->kind != SK_SUBPROGRAM || !s->payload) continue;
-        s->payload[6] = s->payload[5] < 0 ? s->payload[5] : ++cg.label_counter;
+        set_subprogram_label(s, subprogram_signature_key(s) < 0 ? subprogram_signature_key(s) : ++cg.label_counter);
     }
 }
 

@@ -36,7 +36,7 @@ std::unordered_map<uint32_t, std::array<uint32_t, 8>> image_words;
 void fill_bounds(hierarchy_node_t* node, symbol_t* type) {
     symbol_t* t = strip_subtypes(type);
     if (!t || t->kind != SK_CONSTRAINED_ARRAY) return;
-    auto* first = word<list_cell_t>(t, 4);
+    auto* first = array_indexes(t);
     if (first && !first->next) {
         int32_t direction = get_direction(first->elem, nullptr);
         int32_t low = (int32_t)get_lower(first->elem, nullptr);
@@ -73,9 +73,9 @@ hierarchy_node_t* block_node(int32_t name, scope_t* declarations) {
 // A block made for one value of a generate parameter is named after it:
 // "g(3)".
 int32_t block_name(symbol_t* block) {
-    symbol_t* parameter = word(block, 8);
+    symbol_t* parameter = block_operand(block);
     if (!parameter || parameter->kind != SK_CONSTANT || !parameter->payload) return block->name;
-    const auto* v = reinterpret_cast<const value_t*>(parameter->payload);
+    const value_t* v = value_payload(parameter);
     if (v->kind != VK_DISCRETE) return block->name;
     std::string text = std::string(ident_name(block->name)) + "(" + std::to_string(v->number) + ")";
     return intern_name_id(text.c_str());
@@ -117,14 +117,18 @@ void write_node(byte_sink_t& out, const hierarchy_node_t* n) {
 scope_t* declarations_of(symbol_t* s) {
     if (!s || !s->payload) return nullptr;
     switch (s->kind) {
-    case SK_ENTITY: case SK_GENERATE_LABEL: case SK_PACKAGE: case SK_PROCESS: case SK_REGION: case SK_LOOP_LABEL:
-        return word<scope_t>(s, 1);
+    case SK_ENTITY:
+        return entity_scope(s);
+    case SK_PACKAGE:
+        return package_scope(s);
+    case SK_GENERATE_LABEL: case SK_PROCESS: case SK_REGION: case SK_LOOP_LABEL:
+        return region_scope(s);
     case SK_SUBPROGRAM:
-        return word<scope_t>(s, 2);
+        return subprogram_scope(s);
     case SK_ARCHITECTURE:
-        return word<scope_t>(s, 3);
+        return architecture_scope(s);
     case SK_BLOCK:
-        return word<scope_t>(s, 5);
+        return block_scope(s);
     default:
         return nullptr;
     }
@@ -142,7 +146,7 @@ std::vector<hierarchy_node_t*> build_hierarchy(scope_t* declarations) {
         case SK_VARIABLE:
             if (s->flags & READ_ONLY_OBJECT) break;
             {
-                hierarchy_node_t* n = object_node(s, word(s, 1));
+                hierarchy_node_t* n = object_node(s, object_type(s));
                 n->value_word = image_word(s, 3);
                 add(n);
             }
@@ -150,7 +154,7 @@ std::vector<hierarchy_node_t*> build_hierarchy(scope_t* declarations) {
         case SK_SIGNAL:
             if (s->flags & HIDDEN_SIGNAL) break;
             {
-                hierarchy_node_t* n = object_node(s, word(s, 1));
+                hierarchy_node_t* n = object_node(s, object_type(s));
                 n->flags |= (uint8_t)((s->flags & 3) << 6);
                 n->requirement = (uint32_t)requirement_code(s);
                 n->value_word = image_word(s, 4);

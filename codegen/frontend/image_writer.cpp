@@ -177,7 +177,7 @@ void collect_init_lists(scope_t* declarations) {
         case SK_BLOCK:
             if (s->flags & CONTEXT_BLOCK) {
                 current_context = ir_cast<Symbol>(ir_slot(s));
-                collect_init_lists(declarations_of(word(s, 8) ? word(s, 8) : s));
+                collect_init_lists(declarations_of(block_operand(s) ? block_operand(s) : s));
                 current_context = nullptr;
             } else if (!(s->flags & SKIPPED_BLOCK)) {
                 collect_init_lists(declarations_of(s));

@@ -31,7 +31,7 @@ int builtin_code(symbol_t* subprogram) { return subprogram_signature_key(subprog
 
 // The formal name of a named association; 0 for a positional one.
 int32_t formal_name_of(symbol_t* association) {
-  auto* formal = reinterpret_cast<const word_t*>(association->payload[ASSOC_FORMAL]);
+  const word_t* formal = assoc_formal(association);
   return formal ? static_cast<int32_t>(formal[DESIGNATOR_NAME]) : 0;
 }
 
@@ -39,7 +39,7 @@ int32_t formal_name_of(symbol_t* association) {
 expr_t* default_of(symbol_t* formal, LowerContext& cx) {
   switch (formal->kind) {
   case SK_VARIABLE: case SK_SIGNAL: return object_default(formal);
-  case SK_CONSTANT: case SK_GENERIC: return reinterpret_cast<value_t*>(formal->payload)->default_expr;
+  case SK_CONSTANT: case SK_GENERIC: return value_payload(formal)->default_expr;
   default: cx.error("C0034 : Internal error: next_actual_expr"); return nullptr;
   }
 }
@@ -140,7 +140,7 @@ Expression* ExpressionLowerer::next_actual(symbol_t** type_out) {
   }
   state.formal = state.formal->next;
   int mode = static_cast<int>(formal->flags & 7) + (formal->kind == SK_SIGNAL ? 16 : 0);
-  if (association && association->payload[ASSOC_FORM] != FORM_OPEN)
+  if (association && assoc_form(association) != FORM_OPEN)
     return actual(mode, formal, association, type_out);
   symbol_t* formal_type = ident_type(formal);
   if ((mode & 7) == 1) {
@@ -164,8 +164,8 @@ Expression* ExpressionLowerer::next_actual(symbol_t** type_out) {
 symbol_t* ExpressionLowerer::formal_value_type(symbol_t* formal) {
   symbol_t* formal_type = strip_subtypes(ident_type(formal));
   if (formal_type && formal_type->kind == SK_CONSTRAINED_ARRAY && !is_static_array(formal_type) &&
-      word<symbol_t>(formal_type, 3))
-    formal_type = word<symbol_t>(formal_type, 3);
+      array_unconstrained(formal_type))
+    formal_type = array_unconstrained(formal_type);
   return formal_type;
 }
 
@@ -187,9 +187,9 @@ Expression* ExpressionLowerer::actual(int mode, symbol_t* formal, symbol_t* asso
   bool named_value = formal->name == ID_VALUE;
   symbol_t* type = nullptr;
   Expression* v = nullptr;
-  int form = static_cast<int>(association->payload[ASSOC_FORM]);
-  expr_t* e = word<expr_t>(association, ASSOC_EXPR);
-  symbol_t* name = word<symbol_t>(association, ASSOC_NAME);
+  int form = assoc_form(association);
+  expr_t* e = assoc_expr(association);
+  symbol_t* name = assoc_name(association);
   if (form == FORM_NAME || (form == FORM_NAME_OR_EXPR && name)) {
     if (mode == 1) {
       v = ident(nullptr, name, &type);

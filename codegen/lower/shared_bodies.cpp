@@ -35,8 +35,6 @@ constexpr uint32_t kDescriptorSignal = 0x800000;
 constexpr uint32_t kContextInstance = 0x10;
 // Association flags: a conversion function applies to the actual or the formal.
 constexpr uint32_t kConversions = 0x10 | 0x20;
-// The instance block's word that names the shared body it runs.
-constexpr int kSharedBodyWord = 8;
 // The record's first two pointers: the instance's instance-name and
 // path-name prefixes.
 constexpr int kNameFields = 2;
@@ -241,27 +239,27 @@ Expression* copy_address(LowerContext& cx, symbol_t* copy) {
 // instance's own initialised with it or with the port's default. Null when
 // the actual is of a form not bound here.
 Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope) {
-  int form = association && association->payload ? static_cast<int>(association->payload[ASSOC_FORM]) : FORM_OPEN;
+  int form = association && association->payload ? assoc_form(association) : FORM_OPEN;
   if (association && (association->flags & kConversions)) return nullptr;
-  expr_t* expression = form == FORM_OPEN || form == FORM_NAME ? nullptr : word<expr_t>(association, ASSOC_EXPR);
-  symbol_t* named = form == FORM_NAME ? word(association, ASSOC_NAME)
+  expr_t* expression = form == FORM_OPEN || form == FORM_NAME ? nullptr : assoc_expr(association);
+  symbol_t* named = form == FORM_NAME ? assoc_name(association)
                     : expression && is_plain_leaf(expression) ? expression->leaf
                                                               : nullptr;
   if (form == FORM_NAME || (named && named->kind == SK_SIGNAL)) return actual_descriptor(cx, formal, named);
   symbol_t* type = ident_type(formal);
-  if (!is_constrained_type(type) && form != FORM_OPEN) type = word(association, ASSOC_TYPE);
+  if (!is_constrained_type(type) && form != FORM_OPEN) type = assoc_type(association);
   if (!type || !is_constrained_type(type)) return nullptr;
-  expr_t* initial = form == FORM_OPEN ? word<expr_t>(formal, 2) : expression;
+  expr_t* initial = form == FORM_OPEN ? object_default(formal) : expression;
   return own_descriptor(cx, instance_copy(cx, formal, type, initial, scope));
 }
 
 // The instance's own copy of a generic its map sets, given the actual.
 Expression* generic_copy(LowerContext& cx, symbol_t* generic, symbol_t* association, scope_t* scope) {
   if (!association || !association->payload) return nullptr;
-  int form = static_cast<int>(association->payload[ASSOC_FORM]);
-  expr_t* actual = form == FORM_NAME ? leaf_expr(word(association, ASSOC_NAME)) : word<expr_t>(association, ASSOC_EXPR);
+  int form = assoc_form(association);
+  expr_t* actual = form == FORM_NAME ? leaf_expr(assoc_name(association)) : assoc_expr(association);
   symbol_t* type = ident_type(generic);
-  if (!is_constrained_type(type)) type = word(association, ASSOC_TYPE);
+  if (!is_constrained_type(type)) type = assoc_type(association);
   if (!actual || !type || !is_constrained_type(type)) return nullptr;
   return copy_address(cx, instance_copy(cx, generic, type, actual, scope));
 }
@@ -408,7 +406,7 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
   // instance's copies are initialised before those processes first run.
   instance->flags |= kContextInstance;
   set_ir_slot(instance, context);
-  set_word(instance, kSharedBodyWord, block);
+  set_block_operand(instance, block);
   prepend_declaration(ident_scope(cx.current_unit), instance);
   if (scope->first) uninitialised_instances.push_back(scope);
 }
