@@ -81,7 +81,7 @@ void scan_target(symbol_t** cell);
 // The sensitivity list rebuilt (its elements in reverse order), each
 // element walked as a name; in phase 3 aliases and aggregates are resolved.
 list_cell_t* scan_signal_list(list_cell_t* list);
-// A called function: payload of the call (word 0 the function, which may be
+// A called function: payload of the call (its `call_subprogram` word, which may be
 // replaced), its actuals, and whether it may be specialized. Returns the
 // node of the function's body, null when it has none.
 unit_node* scan_call(word_t* call, list_cell_t* actuals, int specialize);

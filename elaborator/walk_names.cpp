@@ -16,7 +16,7 @@
 
 // An attribute specification shares its attribute's name and kind but is
 // a declaration of its own, one of many of that name: it has a value
-// (payload word 4), the attribute declaration none.
+// (its `attribute_value` word), the attribute declaration none.
 static bool is_attribute_specification(const symbol_t* s) {
     return s->kind == SK_ATTRIBUTE && attribute_value(s);
 }
