@@ -190,7 +190,7 @@ void build_trampoline(uint32_t address) {
         write_trap_call(address);
         p.lifted = false;
     }
-    memcpy(trampoline, code.data(), code.size());
+    if (!code.empty()) memcpy(trampoline, code.data(), code.size());
     uint8_t* jump = trampoline + code.size();
     const uint32_t displacement = (address + static_cast<uint32_t>(taken)) - (address_of(jump) + 5);
     jump[0] = 0xE9;

@@ -79,7 +79,9 @@ void init_tmpmem() {
 extern "C" void* _tmpmem(int32_t size) {
     if (!first_block) init_tmpmem();
     if (size < 0) fatal_out_of_memory();
-    size_t n = static_cast<size_t>(size);
+    // Whole words, so that every block starts aligned for the records
+    // (array objects, values) built in it.
+    size_t n = (static_cast<size_t>(size) + 3) & ~size_t(3);
     if (n <= tmpmem_block_size && current_block->used + n < tmpmem_block_size) {
         char* p = current_block->data + current_block->used;
         current_block->used += n;

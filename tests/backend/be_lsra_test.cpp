@@ -95,9 +95,11 @@ public:
       }
       long a = read(get_src(instr, 0));
       long value = a;
-      if (op == kAdd) value = a + read(get_src(instr, 1));
-      if (op == kSub) value = a - read(get_src(instr, 1));
-      if (op == kImul) value = a * read(get_src(instr, 1));
+      // The machine's arithmetic wraps; so does the reference's.
+      auto b = [&] { return static_cast<unsigned long>(read(get_src(instr, 1))); };
+      if (op == kAdd) value = static_cast<long>(static_cast<unsigned long>(a) + b());
+      if (op == kSub) value = static_cast<long>(static_cast<unsigned long>(a) - b());
+      if (op == kImul) value = static_cast<long>(static_cast<unsigned long>(a) * b());
       write(get_dst(instr, 0), value);
     }
     ADD_FAILURE() << "endless loop";

@@ -13,14 +13,15 @@ inline int gcd_ref(int a, int b) {
   return a;
 }
 
+// Wraps as the machine's addition does.
 inline int fib_ref(int n) {
-  int a = 0, b = 1;
+  unsigned a = 0, b = 1;
   for (; n > 0; --n) {
-    int t = a + b;
+    unsigned t = a + b;
     a = b;
     b = t;
   }
-  return a;
+  return static_cast<int>(a);
 }
 
 // Ten values derived from the arguments, all live across a conditional

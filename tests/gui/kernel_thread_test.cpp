@@ -279,10 +279,14 @@ int recurse(int depth) {
     return keep_recursing ? recurse(depth + 1) + frame[0] : 0;
 }
 
+// The faults are meant: the sanitizer build must let the processor raise them.
+__attribute__((no_sanitize("undefined"))) void write_through_null() { *static_cast<volatile int*>(nullptr) = 1; }
+__attribute__((no_sanitize("undefined"))) void divide_by_zero() { zero = 7 / zero; }
+
 TEST_F(KernelThread, FaultsOfTheKernelThreadAreReportedAsExceptions) {
     const std::vector<std::pair<const char*, std::function<void()>>> faults = {
-        {"null write", [] { *static_cast<volatile int*>(nullptr) = 1; }},
-        {"division by zero", [] { zero = 7 / zero; }},
+        {"null write", write_through_null},
+        {"division by zero", divide_by_zero},
         {"illegal instruction", [] { __builtin_trap(); }},
         {"stack overflow", [] { recurse(0); }},
     };

@@ -97,11 +97,11 @@ TEST_F(FileObjects, RecordsWrittenAreReadBackAndTheEndIsReported) {
     rec got = {};
     EXPECT_EQ(_endfile(in), 0);
     _read1(in, &got);
-    EXPECT_EQ(got.a, -7);
-    EXPECT_EQ(got.b, 1);
+    EXPECT_EQ(int32_t(got.a), -7);
+    EXPECT_EQ(int32_t(got.b), 1);
     _read1(in, &got);
-    EXPECT_EQ(got.a, 123456);
-    EXPECT_EQ(got.b, 0);
+    EXPECT_EQ(int32_t(got.a), 123456);
+    EXPECT_EQ(int32_t(got.b), 0);
     EXPECT_EQ(_endfile(in), 1);
     EXPECT_TRUE(hooks.errors.empty());
     EXPECT_FALSE(halt_flag);
@@ -241,9 +241,9 @@ TEST_F(FileObjects, AppendModeCreatesAMissingFileThenAppendsToIt) {
     _close_file(out);
     int32_t in = open("log.bin", kFileRead, "rec_file");
     _read1(in, &got);
-    EXPECT_EQ(got.a, 1);
+    EXPECT_EQ(int32_t(got.a), 1);
     _read1(in, &got);
-    EXPECT_EQ(got.a, 2);
+    EXPECT_EQ(int32_t(got.a), 2);
     EXPECT_EQ(_endfile(in), 1);
     EXPECT_TRUE(hooks.errors.empty());
 
