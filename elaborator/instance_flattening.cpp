@@ -168,9 +168,7 @@ void map_inst_generics(int32_t instance_name, list_cell_t* formals, list_cell_t*
             break;
         case FORM_NAME_OR_EXPR: case FORM_EXPR: {
             formal->flags |= SF_SUBSTITUTE | SF_MAPPED;
-            expr_t* actual = assoc_expr(a);
-            value_t* value = static_actual(&actual);
-            set_assoc_expr(a, actual);
+            value_t* value = static_actual(&assoc_expr_cell(a));
             if (!value) {
                 std::string formal_name = ident_name(formal->name);
                 print_error(format_message("C0232 : Unable to statically determine value of generic %s of %s",
@@ -299,13 +297,9 @@ void flatten_instance(stmt_t* s) {
             if (c->elem) c->elem->flags &= ~SF_SUBSTITUTE;
     if (binding) {
         symbol_t* binding_block = instance_binding_block(binding);
-        list_cell_t* last = block_port_map(binding_block);
-        if (!last) {
-            set_block_port_map(binding_block, storage);
-        } else {
-            while (last->next) last = last->next;
-            last->next = storage;
-        }
+        list_cell_t** tail = &block_port_map_cell(binding_block);
+        while (*tail) tail = &(*tail)->next;
+        *tail = storage;
     }
     // Formals and maps cleared, the block is not flattened again. It gets no
     // flag 4: that marks a shared copy, whose VITAL handling has run when it

@@ -161,14 +161,12 @@ void resolve_cached_instance(stmt_t* reference) {
     if (!architecture || architecture->kind != SK_ARCHITECTURE || !instance || !instance->payload) return;
     symbol_t* entity = find_unit_symbol(architecture_entity(architecture));
     set_instance_ref_architecture(reference, shared_instance(entity, architecture, instance_generic_map(instance)));
-    list_cell_t* generic_map = instance_generic_map(instance);
-    for (list_cell_t** c = &generic_map; *c;) {
+    for (list_cell_t** c = &instance_generic_map_cell(instance); *c;) {
         if (is_open(*c))
             *c = (*c)->next;
         else
             c = &(*c)->next;
     }
-    set_instance_generic_map(instance, generic_map);
 }
 
 void reset_instance_cache() { instance_cache.clear(); }

@@ -72,12 +72,9 @@ symbol_t* parameter_for(symbol_t* object, symbol_t* nested) {
                MODE_INOUT;
     set_symbol_substitute(p, nullptr);
     list_cell_t* cell = new_list_cell(p, nullptr);
-    list_cell_t* last = subprogram_params(nested);
-    while (last && last->next) last = last->next;
-    if (last)
-        last->next = cell;
-    else
-        set_subprogram_params(nested, cell);
+    list_cell_t** tail = &subprogram_params_cell(nested);
+    while (*tail) tail = &(*tail)->next;
+    *tail = cell;
     if (decls_of(nested)) add_to_scope(decls_of(nested), p);
     return p;
 }

@@ -203,13 +203,9 @@ void add_arm(stmt_t* if_stmt, expr_t* condition, stmt_t* list) {
     auto* arm = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
     arm->first = condition;
     arm->second = list;
-    stmt_chain_t* last = if_arms(if_stmt);
-    if (!last) {
-        set_if_arms(if_stmt, arm);
-        return;
-    }
-    while (last->next) last = last->next;
-    last->next = arm;
+    stmt_chain_t** tail = &if_arms_cell(if_stmt);
+    while (*tail) tail = &(*tail)->next;
+    *tail = arm;
 }
 
 stmt_t* append_stmt(stmt_t* list, stmt_t* s) {

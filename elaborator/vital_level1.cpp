@@ -365,16 +365,14 @@ bool rewrite_call(stmt_t* call, bool sequential, rewrite_t* out) {
     symbol_t* procedure = procedure_call_subprogram(call);
     if (!procedure || procedure->kind != SK_SUBPROGRAM || !procedure->payload) return false;
     int32_t name = procedure->name;
-    list_cell_t* actuals = procedure_call_actuals(call);
+    list_cell_t*& actuals = procedure_call_actuals_cell(call);
     if (name == vital_names.path_delay01 || name == vital_names.path_delay01z) {
         std::vector<symbol_t*> a = order_actuals(procedure, &actuals);
-        set_procedure_call_actuals(call, actuals);
         if (sequential) rewrite_path_delay(call, procedure, a, out);
         return false;
     }
     if (name == vital_names.wire_delay) {
         std::vector<symbol_t*> a = order_actuals(procedure, &actuals);
-        set_procedure_call_actuals(call, actuals);
         if (sequential) rewrite_wire_delay(call, procedure, a, out);
         return false;
     }
