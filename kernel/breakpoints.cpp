@@ -112,9 +112,12 @@ uint32_t code_high() { return address_of(image_base()) + image_size(); }
 
 void write_trap_call(uint32_t address) {
     const uint32_t displacement = address_of(reinterpret_cast<void*>(&trap_BP)) - (address + kPatchSize);
-    at(address)[0] = 0xE8;
-    memcpy(at(address) + 1, &displacement, 4);
+    uint8_t call[kPatchSize] = {0xE8};
+    memcpy(call + 1, &displacement, 4);
+    write_image_code(at(address), call, kPatchSize);
 }
+
+void restore_code(uint32_t address, const patch& p) { write_image_code(at(address), p.saved, kPatchSize); }
 
 // The instructions at `address` as they would be copied to the trampoline.
 bool relocate_from(uint32_t address, uint32_t to, std::vector<uint8_t>* out, size_t* taken) {
@@ -150,7 +153,7 @@ void unplant(uint32_t address, bool user) {
     patch& p = it->second;
     (user ? p.users : p.follows)--;
     if (p.users + p.follows > 0) return;
-    if (!p.lifted) memcpy(at(address), p.saved, kPatchSize);
+    if (!p.lifted) restore_code(address, p);
     patches.erase(it);
 }
 
@@ -184,17 +187,17 @@ void build_trampoline(uint32_t address) {
     auto it = patches.find(address);
     if (it != patches.end()) {
         patch& p = it->second;
-        if (!p.lifted) memcpy(at(address), p.saved, kPatchSize);
+        if (!p.lifted) restore_code(address, p);
         if (!relocate_from(address, address_of(trampoline), &code, &taken) || code.size() + 5 > kTrampolineSize)
             sim_fatal("S0001 : Internal error: trap_BP");
         write_trap_call(address);
         p.lifted = false;
     }
-    if (!code.empty()) memcpy(trampoline, code.data(), code.size());
-    uint8_t* jump = trampoline + code.size();
-    const uint32_t displacement = (address + static_cast<uint32_t>(taken)) - (address_of(jump) + 5);
-    jump[0] = 0xE9;
-    memcpy(jump + 1, &displacement, 4);
+    const uint32_t jump = address_of(trampoline) + static_cast<uint32_t>(code.size());
+    const uint32_t displacement = (address + static_cast<uint32_t>(taken)) - (jump + 5);
+    code.push_back(0xE9);
+    for (int i = 0; i < 4; ++i) code.push_back(static_cast<uint8_t>(displacement >> (8 * i)));
+    patch_code(trampoline, code.data(), code.size());
 }
 
 }  // namespace
@@ -236,7 +239,7 @@ extern "C" void breakpoint_trapped(uint32_t sp) {
     if (!hit) hit = user_breakpoint_at(address);
     if (!hit) sim_fatal("S0001 : Internal error: trap_BP");
     last_hit = hit->name;
-    memcpy(at(address), it->second.saved, kPatchSize);
+    restore_code(address, it->second);
     it->second.lifted = true;
 
     stopped.address = address;

@@ -96,8 +96,9 @@ extern "C" void* _foreign_thunk(int32_t length, const char* text) {
     // The call site becomes "mov eax, function": later calls skip the thunk.
     uint8_t* site = static_cast<uint8_t*>(__builtin_return_address(0)) - 5;
     const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(function));
-    site[0] = 0xB8;
-    memcpy(site + 1, &address, 4);
+    uint8_t move[5] = {0xB8};
+    memcpy(move + 1, &address, 4);
+    write_image_code(site, move, sizeof move);
     return function;
 }
 

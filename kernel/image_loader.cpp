@@ -29,6 +29,7 @@ struct loaded_design {
     char* base = nullptr;
     uint32_t size = 0;
     uint32_t data_size = 0;
+    bool code_protected = false;  // code pages read+execute, data read+write
 };
 
 loaded_design design;
@@ -82,7 +83,7 @@ void read_image_bytes(image_reader& in) {
         design.data_size > design.size)
         internal_error("load_bin");
     in.need(design.size);
-    design.base = static_cast<char*>(map_executable(design.size));
+    design.base = static_cast<char*>(map_writable(design.size));
     if (!design.base) fatal_out_of_memory();
     in.read_bytes(design.base, design.size);
 }
@@ -118,6 +119,21 @@ void read_name_table(image_reader& in) {
     }
 }
 
+// Once relocated, the code pages become read+execute and the data pages stay
+// read+write. An image from an older code generator, whose code does not
+// start on a page of its own, keeps one block that is writable and
+// executable.
+void seal_code() {
+    if (design.data_size % page_size() == 0) {
+        if (!protect_image(design.base, design.data_size, design.size)) internal_error("load_bin");
+        design.code_protected = true;
+    } else if (make_writable_executable(design.base, design.size)) {
+        design.code_protected = false;
+    } else {
+        internal_error("load_bin");
+    }
+}
+
 void load_image(const char* name) {
     FILE* f = search_fopen(name, "rb");
     if (!f) sim_fatal("S0005 : Could not open binary file");
@@ -145,6 +161,7 @@ void load_image(const char* name) {
         }
     }
     if (!design.base) internal_error("load_bin");
+    seal_code();
 }
 
 }  // namespace
@@ -175,6 +192,13 @@ uint32_t image_data_size() { return design.data_size; }
 const char* design_name() { return design.name ? design.name : ""; }
 
 image_reader* image_file() { return design.file; }
+
+void write_image_code(void* at, const void* bytes, uint32_t n) {
+    if (design.code_protected)
+        patch_code(at, bytes, n);
+    else
+        memcpy(at, bytes, n);
+}
 
 void close_image_file() {
     delete design.file;

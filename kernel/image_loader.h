@@ -21,6 +21,10 @@ uint32_t image_size();
 uint32_t image_data_size();
 const char* design_name();  // "" when none
 
+// Copies n bytes over the loaded image's code at `at` (breakpoint patches):
+// the code pages are read+execute and become writable only for the copy.
+void write_image_code(void* at, const void* bytes, uint32_t n);
+
 // The open image file at the initialisation records, or null.
 image_reader* image_file();
 void close_image_file();

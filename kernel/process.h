@@ -34,6 +34,10 @@ struct process_record {
     // ebx, esi, edi of a subprogram suspended at a wait: it may keep values
     // in them across its suspension call.
     uint32_t saved_regs[3];
+    // Where a subprogram suspended at a wait continues. Kept here rather than
+    // in the procedure's code, which is not writable, and which the
+    // instances of a shared body have in common.
+    uint32_t subprogram_resume;
 };
 
 static_assert(offsetof(process_record, code) == offsetof(kernel_abi::_wait_t, code) &&

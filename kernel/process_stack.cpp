@@ -25,7 +25,8 @@ static_assert(offsetof(coroutine_words, kernel_sp) == 16, "");
 static_assert(offsetof(coroutine_words, suspend_frame) == 20, "");
 static_assert(offsetof(coroutine_words, resume_address) == 24, "");
 static_assert(offsetof(process_record, code) == 4 && offsetof(process_record, suspend_trailer) == 20 &&
-                  offsetof(process_record, resume_header) == 24 && offsetof(process_record, saved_regs) == 64,
+                  offsetof(process_record, resume_header) == 24 && offsetof(process_record, saved_regs) == 64 &&
+                  offsetof(process_record, subprogram_resume) == 76,
               "the routines below use these offsets");
 static_assert(kernel_abi::kKtSavedStackSize == 80, "resume_call reads the saved size at +80");
 
@@ -75,8 +76,9 @@ _do_sp_wait:
     .size _do_sp_wait, .-_do_sp_wait
 
 # void _subprogram_suspend(): drop every frame down to the process frame,
-# store the resume address in the process's resume slot and leave the
-# process procedure through its trailer.
+# keep the subprogram's resume address in the process record, continue the
+# process at its resume tail next time and leave the process procedure
+# through its trailer.
     .globl _subprogram_suspend
     .type _subprogram_suspend, @function
 _subprogram_suspend:
@@ -87,21 +89,24 @@ _subprogram_suspend:
     movl %edi, 72(%eax)
     movl coroutine_state@GOTOFF+8(%ecx), %ebp
     movl coroutine_state@GOTOFF(%ecx), %esp
-    movl 24(%eax), %edx
     movl 4(%eax), %ecx
-    movl %ecx, (%edx)
+    movl %ecx, 76(%eax)
+    movl 24(%eax), %edx
     addl $4, %edx
     movl %edx, 4(%eax)
     jmp *20(%eax)
     .size _subprogram_suspend, .-_subprogram_suspend
 
-# resume_call: entered from the resume tail with the resume address in eax
-# and the process frame rebuilt at B. The saved frames go back below B, then
-# the waiting subprogram continues with its registers.
+# resume_call: entered from the resume tail (which loads its unused slot
+# word into eax) with the process frame rebuilt at B; the resume address is
+# the one _subprogram_suspend kept in the process record. The saved frames
+# go back below B, then the waiting subprogram continues with its registers.
     .globl resume_call
     .type resume_call, @function
 resume_call:
     LOAD_GOT %ecx
+    movl _thiswait@GOTOFF(%ecx), %eax
+    movl 76(%eax), %eax
     movl %eax, coroutine_state@GOTOFF+24(%ecx)
     movl coroutine_state@GOTOFF+8(%ecx), %ebp
     movl kernel_table@GOTOFF(%ecx), %edx

@@ -14,6 +14,7 @@ static const char* assert_source = "codegen/suif_asmutl";
 namespace asm386 {
 
 int g_data_counter = 256;
+const int kCodePageSize = 4096;
 int g_data_size = 0;
 
 namespace {
@@ -232,6 +233,12 @@ void layout_globals(FileBlock* file_block) {
   if (definitions)
     for (ProcedureDefinition* p : definitions->get_procedure_definition_iterator())
       alloc_sym_table_all(p->get_symbol_table());
+  // The code starts on a page of its own, so that the simulator can map the
+  // data writable and the code executable, and a store to a design variable
+  // never lands on a page that holds code.
+  int padding = (kCodePageSize - g_data_counter % kCodePageSize) % kCodePageSize;
+  write_zeros(padding);
+  g_data_counter += padding;
   g_data_size = g_data_counter;
   g_asm.location_counter = g_data_counter;
   // The templates, each found by its entry name in the file set's tables.

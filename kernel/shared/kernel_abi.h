@@ -680,8 +680,10 @@ constexpr uint32_t kSaveFrameSizeFromEnd = kSaveFrameSize - kSaveFrameSizeField;
 static_assert(kSaveFrameSpFromEnd == 14 && kSaveFrameSizeFromEnd == 8,
               "save-frame fields sit 14 and 8 bytes before its end");
 
-// Process resume tail: a 4-byte slot the kernel fills, a copy of the resume
-// header, then mov eax, [slot] (8B 05 addr32) and call resume (E8 rel32).
+// Process resume tail: a 4-byte slot (left zero: the kernel keeps the resume
+// address in the process record, since code pages are not writable), a copy
+// of the resume header, then mov eax, [slot] (8B 05 addr32) and call resume
+// (E8 rel32).
 constexpr uint32_t kResumeSlotSize = 4;
 constexpr uint8_t kResumeLoadSlot[] = {0x8B, 0x05};
 constexpr uint8_t kResumeCall = 0xE8;

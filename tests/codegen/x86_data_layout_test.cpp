@@ -2,6 +2,7 @@
 // data and the templates that follow the data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <cstring>
 #include <iterator>
@@ -56,16 +57,17 @@ TEST(X86DataLayout, VariablesInitialValuesAndTemplates) {
   struct Case { VariableSymbol* v; int offset; };
   const Case cases[] = {{a, 0x100}, {b, 0x104}, {c, 0x108}, {e, 0x110}, {d, 0x114}, {h, 0x118}};
   for (const Case& k : cases) EXPECT_EQ(asm386::get_asm_addr(k.v), k.offset) << k.v->get_name().c_str();
-  EXPECT_EQ(asm386::g_data_size, 0x11A);
-  // The first template starts right after the data; the next ones on 16.
-  EXPECT_EQ(asm386::get_asm_addr(memcpy_entry), 0x11A);
+  // The data ends on a page boundary: the code starts on a page of its own.
+  EXPECT_EQ(asm386::g_data_size, 0x1000);
+  EXPECT_EQ(asm386::get_asm_addr(memcpy_entry), 0x1000);
 
   std::ifstream in(code, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_GE(bytes.size(), 0x11Au + x86::kBuiltinTemplates[0].size);
+  ASSERT_GE(bytes.size(), 0x1000u + x86::kBuiltinTemplates[0].size);
   EXPECT_EQ(hex(std::vector<uint8_t>(bytes.begin() + 0x108, bytes.begin() + 0x11A)),
             "00 00 00 00 00 00 00 00 44 33 22 11 00 00 00 00 FE FF");
-  EXPECT_EQ(0, memcmp(&bytes[0x11A], x86::kBuiltinTemplates[0].bytes, x86::kBuiltinTemplates[0].size));
+  EXPECT_TRUE(std::all_of(bytes.begin() + 0x11A, bytes.begin() + 0x1000, [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(0, memcmp(&bytes[0x1000], x86::kBuiltinTemplates[0].bytes, x86::kBuiltinTemplates[0].size));
   EXPECT_EQ(bytes.size() % 16, 0u);
 }
 

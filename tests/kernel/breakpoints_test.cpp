@@ -9,6 +9,7 @@
 
 #include "breakpoints.h"
 #include "image_format.h"
+#include "image_loader.h"
 #include "line_image.h"
 #include "source_lines.h"
 
@@ -244,8 +245,9 @@ TEST_F(breakpoints_test, a_trap_without_a_breakpoint_is_an_internal_error) {
     uint8_t* code = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(at));
     const uint32_t displacement =
         static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&trap_BP)) - (at + 5);
-    code[0] = 0xE8;
-    memcpy(code + 1, &displacement, 4);
+    uint8_t call[5] = {0xE8};
+    memcpy(call + 1, &displacement, 4);
+    write_image_code(code, call, sizeof call);
     run_for(100 * ns);
     ASSERT_EQ(hooks_.fatals.size(), 1u);
     EXPECT_EQ(hooks_.fatals[0], "S0001 : Internal error: trap_BP");

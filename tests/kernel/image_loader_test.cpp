@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -108,6 +109,48 @@ TEST_F(ImageLoader, LinkedCodeRunsAndCallsTheKernel) {
     ASSERT_EQ(load(w.bytes()), 1) << fatal();
     auto fn = reinterpret_cast<int (*)()>(image_code_address(code_at));
     EXPECT_EQ(fn(), 1029);
+}
+
+// The access rights of the mapping that holds `address`, as /proc/self/maps
+// gives them ("rw-", "r-x", ...), or "" when no mapping holds it.
+std::string rights_at(const void* address) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(address);
+    FILE* maps = fopen("/proc/self/maps", "r");
+    if (!maps) return "";
+    char line[512];
+    std::string rights;
+    while (rights.empty() && fgets(line, sizeof line, maps)) {
+        unsigned long long from = 0, to = 0;
+        char perms[8] = {};
+        if (sscanf(line, "%llx-%llx %4s", &from, &to, perms) == 3 && a >= from && a < to)
+            rights.assign(perms, 3);
+    }
+    fclose(maps);
+    return rights;
+}
+
+TEST_F(ImageLoader, CodePagesAreExecutableAndDataPagesWritableNeverBoth) {
+    w.data_size = code_at;
+    w.put(0x300, dword(7));
+    w.put(code_at, "\xB8" + dword(1) + "\xC3");  // mov eax, 1; ret
+    ASSERT_EQ(load(w.bytes()), 1) << fatal();
+    EXPECT_EQ(rights_at(image_base()), "rw-");
+    EXPECT_EQ(rights_at(image_base() + code_at), "r-x");
+    // A patch goes through the loader and leaves the page as it was.
+    const std::string patched = "\xB8" + dword(2);
+    write_image_code(image_base() + code_at, patched.data(), static_cast<uint32_t>(patched.size()));
+    EXPECT_EQ(rights_at(image_base() + code_at), "r-x");
+    EXPECT_EQ(reinterpret_cast<int (*)()>(image_code_address(code_at))(), 2);
+}
+
+TEST_F(ImageLoader, AnImageWhoseCodeSharesAPageWithItsDataStaysWritableAndExecutable) {
+    w.put(code_at, "\xB8" + dword(1) + "\xC3");
+    ASSERT_EQ(load(w.bytes()), 1) << fatal();
+    EXPECT_EQ(rights_at(image_base()), "rwx");
+    const std::string patched = "\xB8" + dword(3);
+    write_image_code(image_base() + code_at, patched.data(), static_cast<uint32_t>(patched.size()));
+    EXPECT_EQ(reinterpret_cast<int (*)()>(image_code_address(code_at))(), 3);
+    EXPECT_EQ(rights_at(image_base()), "rwx");
 }
 
 TEST_F(ImageLoader, CodeAddressesOutsideTheCodeAreRefused) {
