@@ -106,6 +106,50 @@ void delete_ir_object(AnnotableObject* node) {
   destroy_node(node);
 }
 
+// ---------------------------------------------------------------- owned children
+namespace {
+
+using ChildVisit = const std::function<void(AnnotableObject*)>&;
+
+void visit_child(AnnotableObject* child, ChildVisit visit) {
+  if (child) visit(child);
+}
+
+void visit_fields_AnnotableObject(AnnotableObject*, ChildVisit) {}
+
+#define IR_CLASS(N, B, code, slot, lower)          \
+  void visit_fields_##N(N* n, ChildVisit visit) { \
+    visit_fields_##B(n, visit);
+#define IR_END(N) }
+#define IR_OWN(N, T, f) visit_child(n->m_##f, visit);
+#define IR_OWN_LIST(N, T, f, e) \
+  for (T* child : n->m_##f) visit_child(child, visit);
+#define IR_OWN_LIST_NOAPPEND(N, T, f, e) IR_OWN_LIST(N, T, f, e)
+#define IR_OWN_VECTOR(N, T, f, e) IR_OWN_LIST(N, T, f, e)
+#define IR_OWN_PAIR_LIST(N, K, V, f, e, kn, vn) \
+  for (auto& pair : n->m_##f) visit_child(pair.second, visit);
+#define IR_OWN_COUNTED_LIST(N, T, f, e) IR_OWN_LIST(N, T, f, e)
+#include "ir_classes_default.h"
+#include "ir_classes.def"
+#include "ir_classes_undef.h"
+
+}  // namespace
+
+void for_each_owned_child(AnnotableObject* node, const std::function<void(AnnotableObject*)>& visit) {
+  if (!node) return;
+  switch (node->get_class_code()) {
+#define IR_CLASS(N, B, code, slot, lower)              \
+  case N::CODE:                                        \
+    visit_fields_##N(static_cast<N*>(node), visit);   \
+    return;
+#include "ir_classes_default.h"
+#include "ir_classes.def"
+#include "ir_classes_undef.h"
+  default:
+    return;
+  }
+}
+
 // ---------------------------------------------------------------- detaching
 namespace {
 

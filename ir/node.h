@@ -4,6 +4,7 @@
 // parent links right for owned children.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <utility>
@@ -81,6 +82,10 @@ private:
 
 // Destroys a node and everything it owns; null does nothing.
 void delete_ir_object(AnnotableObject* node);
+
+// Calls `visit` on each owned child of `node` (not on the node, not deeper),
+// in field order; null children are passed over.
+void for_each_owned_child(AnnotableObject* node, const std::function<void(AnnotableObject*)>& visit);
 
 // Unlinks a child from whichever field of its parent holds it and clears its
 // parent link. Does nothing for a detached child.

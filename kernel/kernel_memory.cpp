@@ -94,18 +94,43 @@ extern "C" void* _tmpmem(int32_t size) {
     return block->data;
 }
 
-void reset_tmpmem() {
-    if (!first_block) return;
-    arena_block* block = first_block->next;
+namespace {
+
+// Frees the blocks after `last`, which becomes the current block.
+void free_blocks_after(arena_block* last) {
+    arena_block* block = last->next;
     while (block) {
         arena_block* next = block->next;
         free(block->data);
         free(block);
         block = next;
     }
-    first_block->next = nullptr;
+    last->next = nullptr;
+    current_block = last;
+}
+
+}  // namespace
+
+extern "C" void* _tmpmark() {
+    if (!first_block) init_tmpmem();
+    return current_block->data + current_block->used;
+}
+
+extern "C" void _tmprelease(void* mark) {
+    char* at = static_cast<char*>(mark);
+    for (arena_block* block = first_block; block; block = block->next) {
+        if (at >= block->data && at <= block->data + block->used) {
+            block->used = static_cast<size_t>(at - block->data);
+            free_blocks_after(block);
+            return;
+        }
+    }
+}
+
+void reset_tmpmem() {
+    if (!first_block) return;
+    free_blocks_after(first_block);
     first_block->used = 0;
-    current_block = first_block;
 }
 
 size_t tmpmem_block_count() {

@@ -30,6 +30,13 @@ void _freemem(void* p);
 void _deallocate(void** access_value);
 // Memory valid until the next reset_tmpmem.
 void* _tmpmem(int32_t n);
+// The arena's current position, for a later _tmprelease: a loop takes it
+// before its first iteration and gives back each iteration's temporaries.
+void* _tmpmark();
+// Gives back every temporary made after `mark`. A mark that no longer lies
+// in the arena's used part (the arena was reset since, at a wait inside the
+// loop) gives back nothing.
+void _tmprelease(void* mark);
 }
 
 // Size of an arena block; larger requests get a block of their own size.

@@ -11,6 +11,7 @@
 #include "ident_table.h"
 #include "ir_types.h"
 #include "ir_utils.h"
+#include "loop_temporaries.h"
 #include "lower_context.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -444,6 +445,8 @@ void lower_loop(LowerContext& cx, stmt_t* s) {
   CodeLabelSymbol* loop_break = cx.new_label();
   cx.continue_label = loop_continue;
   cx.break_label = loop_break;
+  StatementList* outer = cx.current_list();
+  const int outer_at = outer->get_statement_count();
 
   Iteration it;
   if (loop_parameter(s)) {
@@ -458,8 +461,11 @@ void lower_loop(LowerContext& cx, stmt_t* s) {
     CodeLabelSymbol* step_label = nullptr;
     if (!it.step.empty()) cx.continue_label = step_label = cx.new_label();
     if (label) cx.loop_labels[label] = {cx.continue_label, loop_break};
+    StatementList* body = cx.current_list();
+    const int body_at = body->get_statement_count();
     cx.sloc_mark(s->line, kSlocLoopBody, s->file);
     gen_statement_part(cx, loop_statements(s));
+    release_temporaries_each_iteration(cx, outer, outer_at, body, body_at);
     if (step_label) {
       cx.append_stmt(create_label_location_statement(cx.env(), step_label));
       for (Statement* step : it.step) cx.append_stmt(step);

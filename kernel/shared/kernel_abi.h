@@ -56,6 +56,8 @@ enum KernelTableOffset : uint32_t {
   kKtVitalSHC = 224,
   kKtVitalPPC = 228,
   kKtVitalCD = 232,
+  kKtTmpmark = 236,
+  kKtTmprelease = 240,
   // Words the kernel keeps for itself; generated code never touches them.
   kKtSensitivity = 16,         // sensitivity array for _set_wait and the schedulers
   kKtTransactionDepends = 20,  // transaction-dependents list, same users
@@ -150,8 +152,8 @@ constexpr KernelTableWord kKernelTableLayout[] = {
     {224, KernelWordUse::kGenerated, "_vital_SHC"},
     {228, KernelWordUse::kGenerated, "_vital_PPC"},
     {232, KernelWordUse::kGenerated, "_vital_CD"},
-    {236, KernelWordUse::kUnused, "filler"},
-    {240, KernelWordUse::kUnused, "filler"},
+    {236, KernelWordUse::kGenerated, "_tmpmark"},
+    {240, KernelWordUse::kGenerated, "_tmprelease"},
     {244, KernelWordUse::kUnused, "filler"},
     {248, KernelWordUse::kUnused, "filler"},
     {252, KernelWordUse::kUnused, "filler"},
@@ -206,6 +208,8 @@ constexpr KernelTableEntry kKernelTableEntries[] = {
     {"_vital_SHC", kKtVitalSHC},
     {"_vital_PPC", kKtVitalPPC},
     {"_vital_CD", kKtVitalCD},
+    {"_tmpmark", kKtTmpmark},
+    {"_tmprelease", kKtTmprelease},
 };
 
 // ---------------------------------------------------------------------------
@@ -298,7 +302,9 @@ constexpr bool is_data_import(int32_t kind) {
 }
 
 // ---------------------------------------------------------------------------
-// The 64 runtime entries, in the order the code generator declares them.
+// The 66 runtime entries, in the order the code generator declares them.
+// The last two, _tmpmark and _tmprelease, let a loop give back the temporary
+// memory of each iteration, so that a long loop runs in constant memory.
 // A signature is: an optional '*' (reached through a kernel-table word, so
 // declared as a pointer to the procedure), the name, then "(letters):result"
 // for a procedure or ":letter" for a variable. Letters: v void, vp pointer,
@@ -330,7 +336,7 @@ struct RuntimeEntry {
   int32_t table_offset;  // kernel-table byte offset, or kNoTableOffset
 };
 
-constexpr int32_t kRuntimeEntryCount = 64;
+constexpr int32_t kRuntimeEntryCount = 66;
 
 constexpr RuntimeEntry kRuntimeEntries[] = {
     {"_foreign_thunk", "_foreign_thunk(i,vp):vp", EntryReach::kImport, 2, kImportForeignThunk, kNoTableOffset},
@@ -399,9 +405,11 @@ constexpr RuntimeEntry kRuntimeEntries[] = {
     {"_vital_RRC", "*_vital_RRC(ip,vp,i,vp,t,i,vp,t,t,t,i,i,i,vp,i,i,i):v", EntryReach::kKernelWord, 17, kImportNone, kKtVitalRRC},
     {"_vital_SHC", "*_vital_SHC(ip,vp,i,vp,t,i,vp,t,t,t,t,t,i,i,vp,i,i,i):v", EntryReach::kKernelWord, 18, kImportNone, kKtVitalSHC},
     {"_vital_PPC", "*_vital_PPC(ip,vp,i,vp,t,t,t,t,i,vp,i,i,i):v", EntryReach::kKernelWord, 13, kImportNone, kKtVitalPPC},
+    {"_tmpmark", "*_tmpmark():vp", EntryReach::kKernelWord, 0, kImportNone, kKtTmpmark},
+    {"_tmprelease", "*_tmprelease(vp):v", EntryReach::kKernelWord, 1, kImportNone, kKtTmprelease},
 };
 static_assert(sizeof(kRuntimeEntries) / sizeof(kRuntimeEntries[0]) == kRuntimeEntryCount,
-              "the runtime interface has 64 entries");
+              "the runtime interface has 66 entries");
 
 // ---------------------------------------------------------------------------
 // Fixup file records: 12 bytes each, little-endian.

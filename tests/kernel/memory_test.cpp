@@ -104,6 +104,39 @@ TEST_F(Tmpmem, ResetKeepsOnlyTheFirstBlockAndStartsItAgain) {
     EXPECT_EQ(_tmpmem(10), first);
 }
 
+TEST_F(Tmpmem, ReleaseToAMarkGivesBackEverythingMadeAfterIt) {
+    char* kept = static_cast<char*>(_tmpmem(100));
+    void* mark = _tmpmark();
+    EXPECT_EQ(mark, kept + 100);
+    for (int i = 0; i < 20; ++i) _tmpmem(3000);  // several blocks
+    EXPECT_GT(tmpmem_block_count(), 5u);
+    _tmprelease(mark);
+    EXPECT_EQ(tmpmem_block_count(), 1u);
+    EXPECT_EQ(_tmpmem(8), mark);  // the next temporary takes the given-back space
+    // A mark in a later block keeps the blocks before it.
+    _tmpmem(9000);
+    void* later = _tmpmark();
+    _tmpmem(5000);
+    _tmpmem(5000);
+    _tmprelease(later);
+    EXPECT_EQ(tmpmem_block_count(), 2u);
+    EXPECT_EQ(_tmpmark(), later);
+}
+
+TEST_F(Tmpmem, AMarkFromBeforeAResetGivesBackNothingOutsideTheUsedPart) {
+    _tmpmem(9000);
+    _tmpmem(100);
+    void* stale = _tmpmark();  // in the second block, freed by the reset
+    reset_tmpmem();
+    char* now = static_cast<char*>(_tmpmem(16));
+    _tmprelease(stale);
+    EXPECT_EQ(_tmpmem(16), now + 16);
+    reset_tmpmem();
+    char* start = static_cast<char*>(_tmpmark());
+    _tmprelease(start + 64);  // past the used part of the block: nothing moves
+    EXPECT_EQ(_tmpmark(), start);
+}
+
 struct node {
     int value;
     node* next;

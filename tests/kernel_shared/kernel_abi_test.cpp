@@ -33,7 +33,7 @@ struct Expected {
 // The runtime interface as the code generator declares it and the kernel
 // binds it, in declaration order. Five argument lists are the kernel's:
 // _allocate_event (1), _schedule_delayed (5), _cont_wait (2), _readf (4).
-const Expected kExpected[64] = {
+const Expected kExpected[66] = {
     {"_foreign_thunk", I, 2, 4, -1},
     {"_save_frame_instr", S, 0, -1, -1},
     {"_resume_instr", S, 0, -1, -1},
@@ -98,11 +98,13 @@ const Expected kExpected[64] = {
     {"_vital_RRC", W, 17, -1, 220},
     {"_vital_SHC", W, 18, -1, 224},
     {"_vital_PPC", W, 13, -1, 228},
+    {"_tmpmark", W, 0, -1, 236},
+    {"_tmprelease", W, 1, -1, 240},
 };
 
 TEST(RuntimeEntries, MatchTheInterfaceListing) {
-  ASSERT_EQ(std::size(kRuntimeEntries), 64u);
-  for (size_t i = 0; i < 64; ++i) {
+  ASSERT_EQ(std::size(kRuntimeEntries), 66u);
+  for (size_t i = 0; i < 66; ++i) {
     const RuntimeEntry& e = kRuntimeEntries[i];
     const Expected& x = kExpected[i];
     SCOPED_TRACE(std::to_string(i) + " " + x.name);

@@ -31,6 +31,7 @@ struct RegressCase {
     std::string standard_input;
     std::vector<std::string> data_files, written_files;
     bool vital = false;
+    std::string address_space;  // bytes of address space the simulator may take, or ""
 };
 
 // Test listings name a case by its name alone.
@@ -56,6 +57,8 @@ std::vector<RegressCase> read_cases() {
                 c.data_files.push_back(option.substr(5));
             else if (option.rfind("writes:", 0) == 0)
                 c.written_files.push_back(option.substr(7));
+            else if (option.rfind("limit:", 0) == 0)
+                c.address_space = option.substr(6);
             else if (option == "ieee:vital")
                 c.vital = true;
             else
@@ -97,7 +100,12 @@ TEST_P(Regress, SimulatesAsExpected) {
     args.push_back(c.time);
     args.push_back("design.vx");
     const std::string input = c.standard_input.empty() ? "" : read_file(regress_dir + c.standard_input);
-    RunResult r = run_tool(tool_path("kv"), args, dir.path(), {}, input);
+    std::string simulator = tool_path("kv");
+    if (!c.address_space.empty()) {
+        args.insert(args.begin(), {"--as=" + c.address_space, simulator});
+        simulator = "/usr/bin/prlimit";
+    }
+    RunResult r = run_tool(simulator, args, dir.path(), {}, input);
     EXPECT_EQ(abnormal_end(r), "");
     EXPECT_EQ(r.out, read_file(regress_dir + c.name + ".out"));
     EXPECT_EQ(r.exit_code, c.exit_code) << r.out;

@@ -1,0 +1,31 @@
+#include "loop_temporaries.h"
+
+#include "factory.h"
+#include "ir_utils.h"
+#include "lower_context.h"
+
+namespace {
+
+// Whether the tree holds a call: every temporary comes from one (the arena
+// routine itself, a kernel routine or a subprogram that makes its result).
+bool holds_call(AnnotableObject* node) {
+  if (ir_cast<CallStatement>(node) || ir_cast<CallExpression>(node)) return true;
+  bool found = false;
+  for_each_owned_child(node, [&](AnnotableObject* child) { found = found || holds_call(child); });
+  return found;
+}
+
+}  // namespace
+
+void release_temporaries_each_iteration(LowerContext& cx, StatementList* outer, int outer_at, StatementList* body,
+                                        int body_at) {
+  bool calls = false;
+  int index = 0;
+  for (Statement* statement : body->get_statement_iterator()) calls = calls || (index++ >= body_at && holds_call(statement));
+  if (!calls) return;
+  DataType* pointer = cx.runtime().void_pointer_type();
+  VariableSymbol* mark = cx.new_local("_tmpmark", cx.qualified(pointer));
+  CallExpression* take = create_call_expression(cx.env(), pointer, cx.runtime().callee("_tmpmark"));
+  outer->insert_statement(outer_at, cx.builder().store_var(mark, take));
+  body->insert_statement(body_at, cx.call_entry("_tmprelease", {cx.load(mark)}));
+}

@@ -1,0 +1,16 @@
+// Temporary memory of long loops. Temporaries (function results, operands of
+// array operators) come from the kernel's arena, which is emptied only between
+// passes over the processes to run; a loop that runs many iterations in one
+// activation gives back each iteration's temporaries instead, so that its
+// memory stays flat however long it runs.
+#pragma once
+
+class LowerContext;
+class StatementList;
+
+// When the lowered loop may make temporaries (its statements from `body_at`
+// on call anything), a mark of the arena is taken into a local at `outer_at`
+// of the enclosing list, and every iteration starts by giving back what was
+// made after it, at `body_at` of the loop's body.
+void release_temporaries_each_iteration(LowerContext& cx, StatementList* outer, int outer_at, StatementList* body,
+                                        int body_at);
