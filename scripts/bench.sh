@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Runs the whole tool chain (analyzer, elaborator, code generator, batch
-# simulator) on the benchmark designs of scripts/bench/ and prints the wall
-# time of each stage. A design that a stage cannot handle yet is reported
-# with the stage's first message and the script goes on with the next one.
+# simulator) on the benchmark designs and prints, for each stage, its wall
+# time, its CPU time (user + system) and its peak memory. The designs are
+# those of scripts/bench/ and generated scaling designs: rings of 100, 1,000
+# and 10,000 register instances (scripts/gen-chain.py). A design that a stage
+# cannot handle yet is reported with the stage's first message and the
+# script goes on with the next one.
 #
 # usage: scripts/bench.sh [build directory]   (default: ./build)
 # The tools and the IEEE library are brought up to date in that build
 # directory first; with BENCH_NO_BUILD=1 they are used as they are.
+# BENCH_ONLY="compute chain1000" runs only the designs named.
+# BENCH_EMULATE=1 runs every stage under the i386 user-mode emulator
+# (qemu-i386-static), as on machines whose kernel cannot run 32-bit programs.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" 2>/dev/null && pwd) || { echo "bench: no build directory ${1:-$top/build}" >&2; exit 1; }
 bin=$build/bin
+timer=/usr/bin/time
 
 if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
     cmake --build "$build" -j"${BENCH_JOBS:-3}" --target velmor brisken tavex kv ieee_library >/dev/null \
@@ -19,37 +26,47 @@ fi
 for tool in velmor brisken tavex kv; do
     [ -x "$bin/$tool" ] || { echo "bench: $bin/$tool not found" >&2; exit 1; }
 done
+[ -x "$timer" ] || { echo "bench: $timer not found (Debian package time)" >&2; exit 1; }
+emulator=()
+if [ "${BENCH_EMULATE:-0}" = 1 ]; then
+    emulator=("$(command -v qemu-i386-static)") || { echo "bench: qemu-i386-static not found" >&2; exit 1; }
+fi
 
-# design (file name without .vhd, also its top entity), simulated time
+# design (file name without .vhd, also its top entity), simulated time,
+# where the source comes from (a file of scripts/bench/, or gen:N for a ring
+# of N instances whose top is chain_top)
 designs=(
-    "events 10us"
-    "compute 1ns"
-    "vectors 20us"
+    "events 10us file"
+    "compute 1ns file"
+    "vectors 20us file"
+    "longloop 1ns file"
+    "chain100 2us gen:100"
+    "chain1000 2us gen:1000"
+    "chain10000 2us gen:10000"
 )
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-now() { date +%s.%N; }
-seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 
 # The first error a tool printed, else its last line that is not blank.
 first_message() {
     grep -m1 'Error ' "$1" | sed 's/^.*Error //' | grep . || grep -v '^[[:space:]]*$' "$1" | tail -n1
 }
 
+printf '  %-8s %9s %9s %10s\n' stage "wall s" "cpu s" "peak MB"
+
 # run_stage <design> <stage> <output file or -> <program> <args...>: runs one
-# stage in the design's directory, prints its time, fails when the program
-# fails or leaves no output.
+# stage in the design's directory, prints its figures, fails when the
+# program fails or leaves no output.
 run_stage() {
     local design=$1 stage=$2 output=$3
     shift 3
-    local log=$work/$design/$stage.log start end status
-    start=$(now)
-    (cd "$work/$design" && "$@") >"$log" 2>&1
+    local log=$work/$design/$stage.log figures=$work/$design/$stage.time status
+    (cd "$work/$design" && "$timer" -o "$figures" -f '%e %U %S %M' "${emulator[@]}" "$@") >"$log" 2>&1
     status=$?
-    end=$(now)
-    printf '  %-8s %8s s\n' "$stage" "$(seconds "$start" "$end")"
+    read -r wall user system peak < <(tail -n1 "$figures")
+    awk -v n="$stage" -v w="$wall" -v u="$user" -v s="$system" -v m="$peak" \
+        'BEGIN { printf "  %-8s %9.2f %9.2f %10.1f\n", n, w, u + s, m / 1024 }'
     if [ $status -ne 0 ] || { [ "$output" != - ] && [ ! -s "$work/$design/$output" ]; }; then
         echo "  $stage failed (exit $status): $(first_message "$log")"
         return 1
@@ -58,16 +75,22 @@ run_stage() {
 
 failed=()
 for entry in "${designs[@]}"; do
-    read -r design time <<<"$entry"
+    read -r design time source <<<"$entry"
+    if [ -n "${BENCH_ONLY:-}" ] && [[ " $BENCH_ONLY " != *" $design "* ]]; then continue; fi
     mkdir -p "$work/$design"
-    cp "$top/scripts/bench/$design.vhd" "$work/$design/"
+    entity=$design
+    if [ "$source" = file ]; then
+        cp "$top/scripts/bench/$design.vhd" "$work/$design/"
+    else
+        python3 "$top/scripts/gen-chain.py" "${source#gen:}" "$work/$design/$design.vhd" || exit 1
+        entity=chain_top
+    fi
     echo "$design (kv $time):"
-    start=$(now)
     if run_stage "$design" velmor "$design.an" "$bin/velmor" "$design.vhd" "$design.an" &&
-       run_stage "$design" brisken "$design.zq" "$bin/brisken" "$design.zq" "$design.an" "$design" &&
+       run_stage "$design" brisken "$design.zq" "$bin/brisken" "$design.zq" "$design.an" "$entity" &&
        run_stage "$design" tavex "$design.vx" "$bin/tavex" "$design.zq" "$design.vx" &&
        run_stage "$design" kv - "$bin/kv" -q "$time" "$design.vx"; then
-        printf '  %-8s %8s s\n' total "$(seconds "$start" "$(now)")"
+        :
     else
         echo "  $design does not run through the chain yet; going on"
         failed+=("$design")
