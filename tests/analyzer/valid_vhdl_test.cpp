@@ -18,6 +18,11 @@ std::string fixture(const std::string& name) {
     return read_file(std::string(TESTS_SOURCE_DIR) + "/analyzer/fixtures/valid_vhdl/" + name);
 }
 
+// A design of the simulation cases, which also shows its form is analysed.
+std::string regress_design(const std::string& name) {
+    return read_file(std::string(TESTS_SOURCE_DIR) + "/regress/" + name);
+}
+
 RunResult velmor(const ScratchDir& dir, const std::vector<std::string>& args) {
     return run_tool(tool_path("velmor"), args, dir.path(), {{"OXBURY_REGISTRY", dir.at("no-registry.ini")}});
 }
@@ -25,11 +30,13 @@ RunResult velmor(const ScratchDir& dir, const std::vector<std::string>& args) {
 std::string object_name(const std::string& source) { return source.substr(0, source.rfind('.')) + ".an"; }
 
 // Each case: the fixtures analysed in order into one work library, each of
-// which must analyse without error; `ieee`: with the build's IEEE library.
+// which must analyse without error; `ieee`: with the build's IEEE library;
+// `regress`: the files are designs of the simulation cases.
 TEST(ValidVhdl, FixturesAnalyse) {
     struct Case {
         std::vector<std::string> files;
         bool ieee = false;
+        bool regress = false;
     };
     const Case cases[] = {
         {{"percent_strings.vhd"}},
@@ -53,11 +60,37 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"indexed_call.vhd"}},
         {{"entity_again.vhd"}},
         {{"ulogic_package.vhd", "ulogic_package_body.vhd"}, true},
+        // VHDL-93 forms written by others: implicit READ and WRITE of file
+        // types given literals and aggregates; operator symbols as suffixes;
+        // `end units` with the type's name; indexed attribute values;
+        // updates through access parameters of mode in; concurrent calls by
+        // selected names; postponed statements in an entity; attribute names
+        // with signatures; formals of the callee in named associations, also
+        // of overloads; an array of vectors concatenated with one vector;
+        // overloads told apart by an enumeration literal; slices of a port
+        // associated with conversions; an entity of an earlier file of the
+        // same run; an architecture's attribute declared in a package.
+        {{"file_implicit_io.vhd"}, false, true},
+        {{"operator_selected_name.vhd"}, false, true},
+        {{"operator_selected_ieee.vhd"}, true},
+        {{"end_units_name.vhd"}, false, true},
+        {{"attribute_value_index.vhd"}, false, true},
+        {{"access_param_update.vhd"}, false, true},
+        {{"concurrent_call_selected.vhd"}, false, true},
+        {{"postponed_in_entity.vhd"}, false, true},
+        {{"attribute_signature_prefix.vhd"}, false, true},
+        {{"named_formal_shadowed.vhd"}, false, true},
+        {{"named_formal_overloads.vhd"}, false, true},
+        {{"concat_vector_slice.vhd"}, false, true},
+        {{"overload_string_arg.vhd"}, false, true},
+        {{"port_slice_conversions.vhd"}, true},
+        {{"entity_for_later_file.vhd", "instance_of_earlier_file.vhd"}},
+        {{"architecture_attribute.vhd"}, false, true},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         for (const std::string& file : c.files) {
-            dir.write(file, fixture(file));
+            dir.write(file, c.regress ? regress_design(file) : fixture(file));
             std::vector<std::string> args = {"-Owork.lib", file};
             if (c.ieee) args.insert(args.begin(), "-L" + std::string(SUITE_BUILD_DIR) + "/lib");
             RunResult r = velmor(dir, args);
