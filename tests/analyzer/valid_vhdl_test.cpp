@@ -112,6 +112,8 @@ TEST(ValidVhdl, FixturesAnalyse) {
 // range (they ended in an internal error when the object file was written);
 // a bound that names nothing, or a choice missing after a syntax error, goes
 // on with the constant placeholder (whose value ended in an internal error).
+// A physical type closed by another type's name is refused; a parameter of
+// mode in that is no access value is not updated through its parts.
 TEST(ValidVhdl, InvalidTextIsRefusedCleanly) {
     struct Case {
         std::string file;
@@ -133,6 +135,10 @@ TEST(ValidVhdl, InvalidTextIsRefusedCleanly) {
         {"undefined_range_bound.vhd",
          "undefined_range_bound.vhd(4): Error C0044 : no_such_name is an undefined identifier\n"
          "undefined_range_bound.vhd(11): Error C0049 : Syntax error\n"},
+        {"units_name_differs.vhd", "units_name_differs.vhd(5): Error C0056 : Simple name must be the name of the physical type\n"},
+        {"in_parameter_part_update.vhd",
+         "in_parameter_part_update.vhd(8): Error C0110 : Ports or formals of mode in may not be updated\n"
+         "in_parameter_part_update.vhd(9): Error C0110 : Ports or formals of mode in may not be updated\n"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
