@@ -51,7 +51,7 @@ symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
         if (scope) pop_extra_scope();
         procedure_call_context = saved;
     }
-    symbol_t* chosen = resolve_overload(region, subprogram->name, actuals, procedure_call_context ? 0 : 1);
+    symbol_t* chosen = resolve_denoted(region, subprogram, actuals, procedure_call_context ? 0 : 1);
     // A call followed by an index or a selection is the prefix of that name:
     // what the context wants is an element of the whole name, not of the call.
     bool named_further = token.code == TK_LPAREN || token.code == TK_DOT;

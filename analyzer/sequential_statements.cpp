@@ -513,7 +513,7 @@ void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int c
             actuals = call_actuals(region, subprogram, formals, g);
             accept(TK_RPAREN, f);
         }
-        symbol_t* chosen = resolve_overload(region, subprogram->name, actuals, 0);
+        symbol_t* chosen = resolve_denoted(region, subprogram, actuals, 0);
         if (chosen) {
             procedure = chosen;
             if (chosen->name != ID_READ && chosen->name != ID_WRITE && chosen->name != ID_WRITELINE)

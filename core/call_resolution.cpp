@@ -244,6 +244,14 @@ symbol_t* resolve_overload(symbol_t* prefix, int32_t name, list_cell_t* associat
     return choice;
 }
 
+symbol_t* resolve_denoted(symbol_t* prefix, symbol_t* subprogram, list_cell_t* associations, int function) {
+    if (symbol_t* chosen = resolve_overload(prefix, subprogram->name, associations, function)) return chosen;
+    if (subprogram->kind != SK_SUBPROGRAM || (subprogram_result(subprogram) != nullptr) != (function == 1)) return nullptr;
+    if (!match_actuals(subprogram_params(subprogram), associations, subprogram->name < 500)) return nullptr;
+    check_file_modes(subprogram, associations);
+    return subprogram;
+}
+
 // The name of a type for a signature text: a constrained array made from
 // an unconstrained one prints as that one.
 static const char* type_text(symbol_t* t) {
