@@ -671,6 +671,8 @@ static expr_t* after_type_mark(symbol_t* t, symbol_t** type, set_t* follow) {
         *type = ident_type(a);
         return leaf_expr(a);
     }
+    // `'` already read: an expanded type name's qualified expression.
+    if (token.code == TK_LPAREN && prev_token.code == TK_APOSTROPHE) return qualified_expression(t, type, follow);
     if (token.code == TK_LPAREN) return type_conversion(t, type, follow);
     *type = t;
     return leaf_expr(t);

@@ -313,6 +313,12 @@ static symbol_t* attribute_name_of(symbol_t* prefix, set_t* follow, const char* 
     return node;
 }
 
+symbol_t* expanded_type(symbol_t* name) {
+    if (!name || name->kind != SK_SELECTED_NAME || !is_region_symbol(selected_base(name))) return name;
+    symbol_t* named = resolve_selected(name);
+    return named && is_type_symbol(named) ? named : name;
+}
+
 symbol_t* name_part(symbol_t* prefix, set_t* follow) {
     symbol_t* p = prefix;
     // Each suffix nests the name one level deeper.
@@ -326,6 +332,7 @@ symbol_t* name_part(symbol_t* prefix, set_t* follow) {
         case TK_APOSTROPHE: {
             accept(TK_APOSTROPHE, follow);
             if (token.code == TK_LPAREN) return p;
+            p = expanded_type(p);
             symbol_t* a = attribute_name_of(p, follow, "C0044 : Undefined attribute %s");
             symbol_t* attr = a && a->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(a) : nullptr;
             bool language = attr && (attr->flags & SF_LANGUAGE_ATTR);

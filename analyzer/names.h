@@ -29,6 +29,9 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow);
 symbol_t* parse_unit_name(set_t* follow);
 int32_t parse_suffix(int32_t* simple, set_t* follow);
 symbol_t* attribute_suffix(symbol_t* prefix, set_t* follow);
+// The type that an expanded name denotes (`work.pkg.t`), the prefix of its
+// attributes as the type itself; any other name is returned as it is.
+symbol_t* expanded_type(symbol_t* name);
 int32_t parse_identifier(set_t* follow);
 void undefined_name(const char* what);
 int index_as_call(symbol_t* indexed, list_cell_t* index_types);

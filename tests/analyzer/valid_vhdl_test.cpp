@@ -70,7 +70,8 @@ TEST(ValidVhdl, FixturesAnalyse) {
         // overloads told apart by an enumeration literal; slices of a port
         // associated with conversions; an entity of an earlier file of the
         // same run; an architecture's attribute declared in a package; calls
-        // through aliases of subprograms not visible by their own names.
+        // through aliases of subprograms not visible by their own names;
+        // attributes of types named by expanded names.
         {{"file_implicit_io.vhd"}, false, true},
         {{"operator_selected_name.vhd"}, false, true},
         {{"operator_selected_ieee.vhd"}, true},
@@ -88,6 +89,7 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"entity_for_later_file.vhd", "instance_of_earlier_file.vhd"}},
         {{"architecture_attribute.vhd"}, false, true},
         {{"subprogram_alias_call.vhd"}, false, true},
+        {{"expanded_type_attributes.vhd"}, false, true},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
