@@ -19,6 +19,7 @@
 int32_t association_undefined_name = 0;
 
 list_cell_t* (*association_list_hook)(list_cell_t* formals, set_t* follow) = nullptr;
+list_cell_t* pending_call_overloads = nullptr;
 void (*check_actual_modes_hook)(list_cell_t* formals, list_cell_t* associations) = nullptr;
 
 static symbol_t* call_node(symbol_t* subprogram, list_cell_t* actuals) {
@@ -26,6 +27,13 @@ static symbol_t* call_node(symbol_t* subprogram, list_cell_t* actuals) {
     set_call_subprogram(call, subprogram);
     set_call_args(call, actuals);
     return call;
+}
+
+list_cell_t* call_actuals(symbol_t* region, symbol_t* subprogram, list_cell_t* formals, set_t* follow) {
+    pending_call_overloads = overload_candidates(region, subprogram->name);
+    list_cell_t* actuals = association_list_hook(formals, follow);
+    pending_call_overloads = nullptr;
+    return actuals;
 }
 
 symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
@@ -38,12 +46,12 @@ symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
         if (scope) push_extra_scope(scope, subprogram);
         follow_set f(follow, {TK_RPAREN});
         accept(TK_LPAREN, f);
-        actuals = association_list_hook(subprogram_params(subprogram), f);
+        actuals = call_actuals(region, subprogram, subprogram_params(subprogram), f);
         accept(TK_RPAREN, follow);
         if (scope) pop_extra_scope();
         procedure_call_context = saved;
     }
-    symbol_t* chosen = resolve_overload(region, subprogram->name, actuals, procedure_call_context ? 0 : 1);
+    symbol_t* chosen = resolve_denoted(region, subprogram, actuals, procedure_call_context ? 0 : 1);
     // A call followed by an index or a selection is the prefix of that name:
     // what the context wants is an element of the whole name, not of the call.
     bool named_further = token.code == TK_LPAREN || token.code == TK_DOT;

@@ -21,4 +21,11 @@ extern int32_t association_undefined_name;
 // puts both here. The list ends before the closing parenthesis, which the
 // caller accepts.
 extern list_cell_t* (*association_list_hook)(list_cell_t* formals, set_t* follow);
+// Set around the hook's call: every subprogram the call may choose. The
+// actuals are parsed with the formals of the one found by name; a formal
+// named only in another overload is found there.
+extern list_cell_t* pending_call_overloads;
+// The actuals of a call of the subprogram found by name (region: of an
+// expanded name, or null), after its `(`.
+list_cell_t* call_actuals(symbol_t* region, symbol_t* subprogram, list_cell_t* formals, set_t* follow);
 extern void (*check_actual_modes_hook)(list_cell_t* formals, list_cell_t* associations);

@@ -218,7 +218,6 @@ int process_statement(int32_t label, set_t* follow) {
 }
 
 int process_assigning_signals(int32_t label, set_t* follow) {
-    postponed = 0;
     return process_statement(label, follow) ? 0 : 1;
 }
 
@@ -486,6 +485,7 @@ static bool is_statement_name_kind(int32_t kind) {
     switch (kind) {
     case SK_SUBPROGRAM: case SK_SIGNAL: case SK_SLICE_NAME: case SK_INDEXED_NAME: case SK_SELECTED_NAME:
     case SK_COMPONENT:
+    case SK_LIBRARY: case SK_PACKAGE:  // the prefix of a selected name: `work.pkg.proc;`
         return true;
     default:
         return false;

@@ -17,6 +17,7 @@
 #include "predefined.h"
 #include "scopes.h"
 #include "semantic_checks.h"
+#include "sequential_statements.h"  // postponed
 #include "statement_records.h"
 #include "static_values.h"
 #include "token_sets.h"
@@ -191,7 +192,16 @@ static void passive_process(int32_t label, set_t* follow) {
         report_error("C0060 : Non-passive process declaration in entity statement part");
 }
 
+// `postponed` before a process, an assertion or a call (VHDL-93).
+static bool accept_postponed(set_t* follow) {
+    if (!vhdl93 || token.code != ID_POSTPONED) return false;
+    postponed = 1;
+    accept(ID_POSTPONED, follow);
+    return true;
+}
+
 static bool entity_statement(set_t* follow) {
+    bool began_postponed = accept_postponed(follow);
     switch (token.code) {
     case ID_PROCESS:
         passive_process(0, follow);
@@ -207,6 +217,7 @@ static bool entity_statement(set_t* follow) {
             return true;
         }
         accept(TK_COLON, follow);
+        accept_postponed(follow);
         switch (token.code) {
         case ID_ASSERT: concurrent_assertion_hook(0, follow); break;  // the label is not kept
         case ID_PROCESS: passive_process(name, follow); break;
@@ -216,12 +227,18 @@ static bool entity_statement(set_t* follow) {
         return true;
     }
     default:
-        return false;
+        if (began_postponed) syntax_error(follow, EXPECTING, ID_PROCESS);
+        return began_postponed;
     }
 }
 
+// A `postponed` applies to its own statement only.
 void entity_statement_part(set_t* follow) {
-    while (entity_statement(follow)) {
+    for (;;) {
+        postponed = 0;
+        bool parsed = entity_statement(follow);
+        postponed = 0;
+        if (!parsed) break;
     }
 }
 

@@ -171,11 +171,28 @@ static symbol_t* unconstrained_base(symbol_t* t) {
     return nullptr;
 }
 
+// Whether two types are arrays of one named array type.
+static bool same_array_type(symbol_t* a, symbol_t* b) {
+    symbol_t* x = strip_subtypes(a);
+    symbol_t* y = strip_subtypes(b);
+    if (!x || !y || !is_array(x) || !is_array(y)) return false;
+    if (symbol_t* u = unconstrained_base(x)) x = u;
+    if (symbol_t* u = unconstrained_base(y)) y = u;
+    return x == y || (x->name == y->name && x->name != ID_ANONYMOUS);
+}
+
 symbol_t* concat_type(symbol_t* left, symbol_t* right) {
     symbol_t* l = strip_subtypes(left);
     symbol_t* r = strip_subtypes(right);
     if (!l || !r) return error_type;
     bool la = is_array(l), ra = is_array(r);
+    // An array of arrays and one element of it: `vv(0 to 1) & v`.
+    if (la && ra && !same_array_type(l, r)) {
+        if (same_array_type(array_element(l), r))
+            ra = false;
+        else if (same_array_type(l, array_element(r)))
+            la = false;
+    }
     if (!la && !ra) return new_array_type(common_type(left, right, 1));
     if (la && !ra) {
         symbol_t* element = common_type(array_element(l), right, 1);
@@ -654,6 +671,8 @@ static expr_t* after_type_mark(symbol_t* t, symbol_t** type, set_t* follow) {
         *type = ident_type(a);
         return leaf_expr(a);
     }
+    // `'` already read: an expanded type name's qualified expression.
+    if (token.code == TK_LPAREN && prev_token.code == TK_APOSTROPHE) return qualified_expression(t, type, follow);
     if (token.code == TK_LPAREN) return type_conversion(t, type, follow);
     *type = t;
     return leaf_expr(t);
@@ -702,6 +721,9 @@ static void check_primary_leaf(expr_t* e) {
         report_error("C0097 : Ports or formals of mode out can not be read");
 }
 
+static int32_t operator_of_symbol(int32_t id);
+static expr_t* operator_arguments(int32_t op, symbol_t** type, set_t* follow);
+
 static expr_t* name_primary(symbol_t** type, set_t* follow) {
     int32_t id = token_value();
     symbol_t* s = lookup_name(id);
@@ -716,7 +738,10 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
     // An expanded name through an enclosing subprogram (`f.d`) is no call.
     bool expanded = s->kind == SK_SUBPROGRAM && peek_is(1, TK_DOT) && peek_is(2, TK_NAME) &&
                     enclosing_subprogram_declaration(s->name, peeked_token(2).value);
-    if (s->kind == SK_SUBPROGRAM && !expanded) {
+    // A subprogram or literal with a signature is the prefix of an
+    // attribute (`idle [return state]'enc`): the name parser reads both.
+    bool signed_name = vhdl93 && peek_is(1, TK_LBRACKET);
+    if (s->kind == SK_SUBPROGRAM && !expanded && !signed_name) {
         symbol_t* call = name_part(parse_call(follow), follow);
         *type = ident_type(call);
         return leaf_expr(call);
@@ -725,7 +750,7 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
         parse_identifier(follow);
         return after_type_mark(s, type, follow);
     }
-    if (s->kind == SK_ENUM_LITERAL) {
+    if (s->kind == SK_ENUM_LITERAL && !signed_name) {
         parse_identifier(follow);
         symbol_t* c = copy_of_value(s);
         *type = ident_type(c);
@@ -737,7 +762,16 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
         *type = ident_type(c);
         return leaf_expr(c);
     }
+    int32_t saved_allowed = operator_suffix_allowed;
+    operator_suffix_allowed = 1;
     symbol_t* leaf = parse_name_of(s, follow);
+    operator_suffix_allowed = saved_allowed;
+    if (int32_t id = predefined_operator_suffix) {
+        predefined_operator_suffix = 0;
+        if (int32_t op = operator_of_symbol(id)) return operator_arguments(op, type, follow);
+        report_error(format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
+        leaf = error_object();
+    }
     if (!leaf) {
         undefined_name(nullptr);
         leaf = error_object();
@@ -789,6 +823,10 @@ static symbol_t* predefined_operator_type(int32_t op, symbol_t* left, symbol_t* 
 // operator applied to the positional actuals, the user's overloads first.
 static expr_t* operator_call(int32_t op, symbol_t** type, set_t* follow) {
     accept(TK_STRING, follow);
+    return operator_arguments(op, type, follow);
+}
+
+static expr_t* operator_arguments(int32_t op, symbol_t** type, set_t* follow) {
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
     accept(TK_LPAREN, f);
     symbol_t* left_type = nullptr;
@@ -831,6 +869,14 @@ symbol_t* record_element_context(int32_t position) {
     return e && e->elem ? ident_type(e->elem) : nullptr;
 }
 
+// A string or bit-string literal under an expected array whose elements are
+// arrays: it can only be the first element of an aggregate of that array.
+static bool begins_array_element_literal() {
+    if (token.code != TK_STRING && !set_member(bit_string_tokens, token.code)) return false;
+    symbol_t* element = strip_subtypes(array_element_context());
+    return element && (element->kind == SK_CONSTRAINED_ARRAY || element->kind == SK_UNCONSTRAINED_ARRAY);
+}
+
 expr_t* parse_primary(symbol_t** type, set_t* follow) {
     // Every nested expression, aggregate and call passes through here.
     source_nesting_level level;
@@ -853,7 +899,8 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
         // literal that fits several element types takes that one's.
         ++aggregate_depth;
         symbol_t* t = nullptr;
-        symbol_t* element = token.code == TK_LPAREN ? array_element_context() : record_element_context(0);
+        symbol_t* element = token.code == TK_LPAREN || begins_array_element_literal() ? array_element_context()
+                                                                                     : record_element_context(0);
         if (element) push_type_context(element);
         e = parse_expression(&t, f);
         if (element) pop_type_context();

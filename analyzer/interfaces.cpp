@@ -30,6 +30,8 @@
 symbol_t* formal_name_placeholder = nullptr;
 list_cell_t* association_formals = nullptr;
 int32_t in_association = 0;
+// The overloads of the call whose actuals are being parsed, or null.
+static list_cell_t* association_overloads = nullptr;
 int32_t undefined_names_allowed = 0;
 symbol_t* pending_undefined_name = nullptr;
 
@@ -270,13 +272,14 @@ static void open_actual(symbol_t* a, set_t* follow) {
 }
 
 static symbol_t* formal_named(list_cell_t* formals, int32_t name);
+static symbol_t* call_formal_named(int32_t name, const symbol_t* formal_part);
 
 // Whether the name at the current token is the formal part of an
 // individual association: a formal's name, its indexes, slices and
 // selected elements, then `=>`. Such a formal is named in the formal part
 // also when a visible declaration (the unit `ps` of TIME) has its name.
 static bool formal_part_ahead() {
-    if (token.code != TK_NAME || !formal_named(association_formals, token_value())) return false;
+    if (token.code != TK_NAME || !call_formal_named(token_value(), nullptr)) return false;
     int32_t k = 1;
     for (;;) {
         peek_token(k);
@@ -345,8 +348,42 @@ static symbol_t* formal_named(list_cell_t* formals, int32_t name) {
     return nullptr;
 }
 
+// Whether a formal's type has the parts a formal part names: an array for
+// an element or a slice, a record for a selected element.
+static bool formal_part_fits(symbol_t* formal, const symbol_t* formal_part) {
+    if (!formal_part) return true;
+    symbol_t* t = strip_subtypes(ident_type(formal));
+    if (!t) return false;
+    switch (formal_part->kind) {
+    case SK_INDEXED_NAME: case SK_SLICE_NAME: return t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY;
+    case SK_SELECTED_NAME: return t->kind == SK_RECORD_TYPE;
+    default: return true;
+    }
+}
+
+// The formal of that name among the association's formals or, when the
+// formal part names parts that formal lacks (or no such formal exists),
+// among the formals of the call's other overloads.
+static symbol_t* call_formal_named(int32_t name, const symbol_t* formal_part) {
+    symbol_t* own = formal_named(association_formals, name);
+    if (own && formal_part_fits(own, formal_part)) return own;
+    for (list_cell_t* c = association_overloads; c; c = c->next) {
+        symbol_t* other = c->elem ? formal_named(subprogram_params(c->elem), name) : nullptr;
+        if (other && formal_part_fits(other, formal_part)) return other;
+    }
+    return own;
+}
+
+// The element type of the file named by the first actual of the list being
+// parsed, or null.
+static symbol_t* association_file_element = nullptr;
+
+// An actual is parsed under its formal's type; the untyped VALUE of the
+// implicit READ and WRITE takes the element type of the file they are given.
 static void push_context_of(symbol_t* formal) {
-    push_type_context(formal ? ident_type(formal) : nullptr);
+    bool untyped = !formal || !parameter_type(formal);
+    push_type_context(untyped && association_file_element ? association_file_element
+                                                          : formal ? ident_type(formal) : nullptr);
 }
 
 // The element of a record type that a selected formal names, or null.
@@ -420,7 +457,10 @@ static void place_element(aggregate_element_t** cells, index_cell_t* index, aggr
 // its depth on.
 static void type_levels(aggregate_element_t* cells, symbol_t* array_type, int32_t depth) {
     symbol_t* array = strip_subtypes(array_type);
-    if (!array || depth + 1 >= array_dimensions(array)) return;
+    // A formal of another overload's type (not an array) leaves them untyped.
+    if (!array || (array->kind != SK_CONSTRAINED_ARRAY && array->kind != SK_UNCONSTRAINED_ARRAY) ||
+        depth + 1 >= array_dimensions(array))
+        return;
     for (aggregate_element_t* level = cells; level; level = level->next) {
         symbol_t* inner = level->expr->leaf;
         aggregate_element_t* inner_cells = aggregate_elements(inner);
@@ -443,7 +483,7 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
     while (base && (base->kind == SK_INDEXED_NAME || base->kind == SK_SLICE_NAME || base->kind == SK_SELECTED_NAME))
         base = name_prefix(base);
     int32_t base_name = base ? base->name : ID_ANONYMOUS;
-    symbol_t* base_formal = formal_named(association_formals, base_name);
+    symbol_t* base_formal = call_formal_named(base_name, formal);
     symbol_t* base_type = base_formal ? ident_type(base_formal) : nullptr;
     // An element of the formal takes an actual of the element type; a
     // slice one of the formal's type.
@@ -581,7 +621,7 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
         int32_t id = token_value();
         accept(TK_NAME, follow);
         set_actual(a, FORM_NAME, nullptr, placeholder_named(id), error_type);
-        if (association_formals) p = formal_named(association_formals, id);
+        if (association_formals) p = call_formal_named(id, nullptr);
         named_formal = true;
     } else if (token.code == TK_NAME) {
         push_context_of(p);
@@ -632,7 +672,7 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
             // A parameter of a record type associated element by element.
             if (in_call_association && !conversion && formal && formal->kind == SK_SELECTED_NAME &&
                 name_prefix(formal) && name_prefix(formal)->kind != SK_SELECTED_NAME) {
-                symbol_t* parameter = formal_named(association_formals, name_prefix(formal)->name);
+                symbol_t* parameter = call_formal_named(name_prefix(formal)->name, formal);
                 if (parameter && selected_element(formal, ident_type(parameter)))
                     return individual_association(a, formal, conversion, follow);
             }
@@ -640,7 +680,7 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
             while (base && (base->kind == SK_SELECTED_NAME)) base = name_prefix(base);
             int32_t name = base ? base->name : ID_ANONYMOUS;
             set_word(a, ASSOC_FORMAL, formal_record(form == FORM_NAME_OR_EXPR ? 1 : 0, name, conversion));
-            if (!named_formal && association_formals) p = formal_named(association_formals, name);
+            if (!named_formal && association_formals) p = call_formal_named(name, nullptr);
         } else {
             report_error("C0085 : Formal designator must be a formal name or conversion function");
         }
@@ -685,6 +725,8 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
 
 list_cell_t* association_list(set_t* follow, int declare_undefined, list_cell_t* formals) {
     list_cell_t* saved_formals = association_formals;
+    symbol_t* saved_file_element = association_file_element;
+    association_file_element = nullptr;
     int32_t saved_in = in_association;
     association_formals = formals;
     in_association = 1;
@@ -695,12 +737,17 @@ list_cell_t* association_list(set_t* follow, int declare_undefined, list_cell_t*
     for (;;) {
         symbol_t* p = position && position->elem && ident_type(position->elem) ? position->elem : nullptr;
         *tail = new_list_cell(association_element(p, declare_undefined, f), nullptr);
+        if (*tail == first) {
+            symbol_t* file = strip_subtypes(word(first->elem, ASSOC_TYPE));
+            if (file && file->kind == SK_FILE_TYPE) association_file_element = file_type_element(file);
+        }
         tail = &(*tail)->next;
         if (position) position = position->next;
         if (token.code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     association_formals = saved_formals;
+    association_file_element = saved_file_element;
     in_association = saved_in;
     return first;
 }
@@ -708,11 +755,15 @@ list_cell_t* association_list(set_t* follow, int declare_undefined, list_cell_t*
 static list_cell_t* call_association_list(list_cell_t* formals, set_t* follow) {
     int32_t saved = parsing_association;
     bool saved_call = in_call_association;
+    list_cell_t* saved_overloads = association_overloads;
+    association_overloads = pending_call_overloads;
+    pending_call_overloads = nullptr;
     parsing_association = 1;
     in_call_association = true;
     list_cell_t* list = association_list(follow, 0, formals);
     parsing_association = saved;
     in_call_association = saved_call;
+    association_overloads = saved_overloads;
     return list;
 }
 

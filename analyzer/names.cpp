@@ -25,6 +25,8 @@ int32_t signature_suppressed = 0;
 symbol_t* selected_prefix = nullptr;
 scope_t* selected_scope = nullptr;
 int32_t pure_function_body = 0;
+int32_t operator_suffix_allowed = 0;
+int32_t predefined_operator_suffix = 0;
 
 symbol_t* (*use_work_unit_hook)(int32_t name) = nullptr;
 void (*load_library_hook)(symbol_t* library) = nullptr;
@@ -115,6 +117,12 @@ static symbol_t* prefix_array(symbol_t* prefix) {
     t = without_resolution(t);
     while (t && t->kind == SK_SUBTYPE && !subtype_constraint(t)) t = subtype_base(t);
     return is_array(t) ? t : nullptr;
+}
+
+// `(` after the value of a predefined attribute whose value is an array
+// (`integer'image(x)(1)`, `s'delayed(t)(i)`) indexes or slices that value.
+static bool indexes_attribute_value(symbol_t* a) {
+    return token.code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && prefix_array(a);
 }
 
 static symbol_t* index_type_of(symbol_t* index) {
@@ -305,6 +313,12 @@ static symbol_t* attribute_name_of(symbol_t* prefix, set_t* follow, const char* 
     return node;
 }
 
+symbol_t* expanded_type(symbol_t* name) {
+    if (!name || name->kind != SK_SELECTED_NAME || !is_region_symbol(selected_base(name))) return name;
+    symbol_t* named = resolve_selected(name);
+    return named && is_type_symbol(named) ? named : name;
+}
+
 symbol_t* name_part(symbol_t* prefix, set_t* follow) {
     symbol_t* p = prefix;
     // Each suffix nests the name one level deeper.
@@ -313,15 +327,17 @@ symbol_t* name_part(symbol_t* prefix, set_t* follow) {
         switch (token.code) {
         case TK_DOT:
             p = selected_suffix(p, follow);
+            if (predefined_operator_suffix) return p;
             break;
         case TK_APOSTROPHE: {
             accept(TK_APOSTROPHE, follow);
             if (token.code == TK_LPAREN) return p;
+            p = expanded_type(p);
             symbol_t* a = attribute_name_of(p, follow, "C0044 : Undefined attribute %s");
             symbol_t* attr = a && a->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(a) : nullptr;
             bool language = attr && (attr->flags & SF_LANGUAGE_ATTR);
             p = a;
-            if (language && a->kind != SK_ATTRIBUTE && token.code == TK_LPAREN) return p;
+            if (language && a->kind != SK_ATTRIBUTE && token.code == TK_LPAREN && !indexes_attribute_value(a)) return p;
             break;
         }
         case TK_LPAREN:
@@ -337,7 +353,7 @@ symbol_t* attribute_suffix(symbol_t* prefix, set_t* follow) {
     if (token.code == TK_APOSTROPHE) accept(TK_APOSTROPHE, follow);
     symbol_t* a = attribute_name_of(prefix, follow, "C0044 : Undefined attribute: %s");
     if ((a && a->kind == SK_ATTRIBUTE_NAME) || token.code == TK_LPAREN) {
-        if (token.code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME) return a;
+        if (token.code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && !indexes_attribute_value(a)) return a;
         return name_part(a, follow);
     }
     return a;
@@ -426,6 +442,7 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
         for (;;) {
             accept(TK_DOT, follow);
             int32_t simple = 1;
+            bool operator_symbol = token.code == TK_STRING;
             int32_t id = parse_suffix(&simple, follow);
             last_name_id = id;
             selected_scope = ident_scope(p);
@@ -436,6 +453,13 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
                 return selected_node(p, 0, 0);
             }
             symbol_t* s = expanded_suffix(p, id);
+            // A predefined operator of the package's types, which no symbol
+            // declares: the expression parser applies it to the actuals.
+            if (!s && operator_symbol && id != 500 && operator_suffix_allowed && p->kind == SK_PACKAGE &&
+                token.code == TK_LPAREN) {
+                predefined_operator_suffix = id;
+                return p;
+            }
             if (!s) {
                 report_error(format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
                 s = placeholder_constant;

@@ -15,6 +15,12 @@ extern int32_t signature_suppressed;    // an alias declaration parses its name
 extern symbol_t* selected_prefix;       // prefix of the expanded name being parsed
 extern scope_t* selected_scope;
 extern int32_t pure_function_body;      // the body of a pure function is parsed
+// Set by the expression parser around a name: a selected name may end in
+// the symbol of a predefined operator (`std.standard."<"`), whose id the
+// name parser then leaves in predefined_operator_suffix with the package as
+// the name, before the operator's `(`.
+extern int32_t operator_suffix_allowed;
+extern int32_t predefined_operator_suffix;
 
 symbol_t* parse_name(set_t* follow);
 symbol_t* parse_name_of(symbol_t* found, set_t* follow);
@@ -23,6 +29,9 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow);
 symbol_t* parse_unit_name(set_t* follow);
 int32_t parse_suffix(int32_t* simple, set_t* follow);
 symbol_t* attribute_suffix(symbol_t* prefix, set_t* follow);
+// The type that an expanded name denotes (`work.pkg.t`), the prefix of its
+// attributes as the type itself; any other name is returned as it is.
+symbol_t* expanded_type(symbol_t* name);
 int32_t parse_identifier(set_t* follow);
 void undefined_name(const char* what);
 int index_as_call(symbol_t* indexed, list_cell_t* index_types);

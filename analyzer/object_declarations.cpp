@@ -91,7 +91,7 @@ symbol_t* type_mark_name(set_t* follow, int strict) {
         } else if (token.code == TK_APOSTROPHE) {
             peek_token(1);
             if (peeked_token(1).code == TK_LPAREN) break;
-            s = type_mark_attribute(s, follow);
+            s = type_mark_attribute(expanded_type(s), follow);
             if (s && s->kind != SK_ATTRIBUTE_NAME && token.code != TK_LPAREN) break;
         } else {
             break;

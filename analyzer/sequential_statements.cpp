@@ -338,7 +338,22 @@ static void check_array_target(symbol_t* aggregate) {
     }
 }
 
+// True when the name reaches its object through an access value (`p.all`,
+// `p.all.f`, `p.f`, `p(i)`): the object updated is the designated one, not
+// the access variable named, whatever that variable's mode.
+static bool through_access(symbol_t* name) {
+    while (name && (name->kind == SK_SELECTED_NAME || name->kind == SK_INDEXED_NAME || name->kind == SK_SLICE_NAME)) {
+        symbol_t* prefix = name_prefix(name);
+        if (name->kind == SK_SELECTED_NAME && selected_suffix(name) == 0) return true;
+        symbol_t* type = strip_subtypes(ident_type(prefix));
+        if (type && type->kind == SK_ACCESS_TYPE) return true;
+        name = prefix;
+    }
+    return false;
+}
+
 void check_target(symbol_t* target) {
+    if (through_access(target)) return;
     symbol_t* object = object_of_name(target);
     int32_t mode = object->flags & SF_MODE;
     bool data = object->kind == SK_SIGNAL || object->kind == SK_VARIABLE;
@@ -495,10 +510,10 @@ void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int c
         if (token.code == TK_LPAREN) {
             follow_set g(f, {TK_RPAREN});
             accept(TK_LPAREN, g);
-            actuals = association_list_hook(formals, g);
+            actuals = call_actuals(region, subprogram, formals, g);
             accept(TK_RPAREN, f);
         }
-        symbol_t* chosen = resolve_overload(region, subprogram->name, actuals, 0);
+        symbol_t* chosen = resolve_denoted(region, subprogram, actuals, 0);
         if (chosen) {
             procedure = chosen;
             if (chosen->name != ID_READ && chosen->name != ID_WRITE && chosen->name != ID_WRITELINE)

@@ -330,6 +330,7 @@ void init_token_sets() {
     add_in_93(first_postponed_assertion, {ID_POSTPONED});
     first_postponed_name = make_set({TK_NAME, TK_NAME_MARK, ID_POSTPONED});
     first_entity_statement = make_set({TK_NAME, TK_NAME_MARK, ID_ASSERT, ID_PROCESS});
+    add_in_93(first_entity_statement, {ID_POSTPONED});
     first_configuration_item = make_set({ID_ATTRIBUTE, ID_USE, ID_GROUP});
     first_entity_aspect = make_set({ID_CONFIGURATION, ID_ENTITY, ID_OPEN});
     if (vhdl93) {

@@ -142,6 +142,23 @@ static double unit_value(symbol_t* type, set_t* follow) {
     return (double)n;
 }
 
+// `end record` / `end units`, in VHDL-93 optionally followed by the type's
+// own name.
+static void type_definition_end(const symbol_t* type, int32_t closing, const char* wrong_name, set_t* follow) {
+    follow_set g(follow, {closing});
+    accept(ID_END, g);
+    if (!vhdl93) {
+        accept(closing, follow);
+        return;
+    }
+    follow_set h(follow, {TK_NAME});
+    accept(closing, h);
+    if (token.code == TK_NAME) {
+        if (token_value() != type->name) report_error(wrong_name);
+        accept(TK_NAME, follow);
+    }
+}
+
 void physical_type_definition(symbol_t* type, set_t* follow) {
     follow_set f(follow, {ID_END, TK_NAME});
     accept(ID_UNITS, f);
@@ -167,9 +184,7 @@ void physical_type_definition(symbol_t* type, set_t* follow) {
         accept(TK_SEMICOLON, f);
         set_physical_secondary_units(type, new_list_cell(unit, physical_secondary_units(type)));
     }
-    follow_set g(follow, {ID_UNITS});
-    accept(ID_END, g);
-    accept(ID_UNITS, follow);
+    type_definition_end(type, ID_UNITS, "C0056 : Simple name must be the name of the physical type", follow);
 }
 
 static bool names_type_mark(const symbol_t* s) {
@@ -288,18 +303,7 @@ void record_type_definition(symbol_t* type, set_t* follow) {
         accept(TK_SEMICOLON, f);
     }
     set_record_elements(type, first);
-    follow_set g(follow, {ID_RECORD});
-    accept(ID_END, g);
-    if (vhdl93) {
-        follow_set h(follow, {TK_NAME});
-        accept(ID_RECORD, h);
-        if (token.code == TK_NAME) {
-            if (token_value() != type->name) report_error("C0056 : Simple name must be the name of the record");
-            accept(TK_NAME, follow);
-        }
-    } else {
-        accept(ID_RECORD, follow);
-    }
+    type_definition_end(type, ID_RECORD, "C0056 : Simple name must be the name of the record", follow);
 }
 
 void access_type_definition(symbol_t* type, set_t* follow) {

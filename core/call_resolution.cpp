@@ -48,7 +48,7 @@ static bool is_open(const symbol_t* assoc) { return assoc->payload[ASSOC_FORM] =
 
 // The declared type of a parameter; null for the untyped parameters of the
 // predefined file operations.
-static symbol_t* parameter_type(const symbol_t* p) {
+symbol_t* parameter_type(const symbol_t* p) {
     if (p->kind == SK_CONSTANT || p->kind == SK_GENERIC) return value_payload(p)->type;
     if (p->kind == SK_FILE_OBJECT) return file_object_type(p);
     return object_type(p);
@@ -185,14 +185,37 @@ static void check_file_modes(symbol_t* chosen, list_cell_t* associations) {
     }
 }
 
+// Calls `consider` with every subprogram of the name that a call may
+// choose: those declared in the region's scope, or every visible one.
+template <typename Consider>
+static void each_candidate(symbol_t* prefix, int32_t name, Consider consider) {
+    auto subprogram = [&](symbol_t* s) {
+        s = candidate_of(s);
+        if (s && s->kind == SK_SUBPROGRAM) consider(s);
+    };
+    if (prefix) {
+        scope_t* scope = ident_scope(prefix);
+        for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next)
+            if (link->symbol && link->symbol->name == name) subprogram(link->symbol);
+    } else {
+        lookup_state_guard guard;
+        start_scan_lookup();
+        while (symbol_t* s = next_scan_lookup(name)) subprogram(s);
+    }
+}
+
+list_cell_t* overload_candidates(symbol_t* prefix, int32_t name) {
+    list_cell_t* list = nullptr;
+    each_candidate(prefix, name, [&](symbol_t* s) { list = new_list_cell(s, list); });
+    return list;
+}
+
 symbol_t* resolve_overload(symbol_t* prefix, int32_t name, list_cell_t* associations, int function) {
     symbol_t* choice = nullptr;
     bool exact = false;
     int32_t depth = 0;
     int lenient = name < 500;
     auto consider = [&](symbol_t* s) {
-        s = candidate_of(s);
-        if (!s || s->kind != SK_SUBPROGRAM) return;
         if ((subprogram_result(s) != nullptr) != (function == 1)) return;
         list_cell_t* params = subprogram_params(s);
         if (!match_actuals(params, associations, lenient)) return;
@@ -212,21 +235,21 @@ symbol_t* resolve_overload(symbol_t* prefix, int32_t name, list_cell_t* associat
             depth = d;
         }
     };
-    if (prefix) {
-        scope_t* scope = ident_scope(prefix);
-        for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next)
-            if (link->symbol && link->symbol->name == name) consider(link->symbol);
-    } else {
-        lookup_state_guard guard;
-        start_scan_lookup();
-        while (symbol_t* s = next_scan_lookup(name)) consider(s);
-    }
+    each_candidate(prefix, name, consider);
     if (!choice) return nullptr;
     check_file_modes(choice, associations);
     if (is_relational_name(name) && context_depth(boolean_type) < depth &&
         !type_compatible(subprogram_result(choice), boolean_type))
         return nullptr;
     return choice;
+}
+
+symbol_t* resolve_denoted(symbol_t* prefix, symbol_t* subprogram, list_cell_t* associations, int function) {
+    if (symbol_t* chosen = resolve_overload(prefix, subprogram->name, associations, function)) return chosen;
+    if (subprogram->kind != SK_SUBPROGRAM || (subprogram_result(subprogram) != nullptr) != (function == 1)) return nullptr;
+    if (!match_actuals(subprogram_params(subprogram), associations, subprogram->name < 500)) return nullptr;
+    check_file_modes(subprogram, associations);
+    return subprogram;
 }
 
 // The name of a type for a signature text: a constrained array made from

@@ -23,6 +23,16 @@ enum association_form { FORM_NAME = 0, FORM_NAME_OR_EXPR = 1, FORM_EXPR = 2, FOR
 // name (its scope alone is searched) or null; `function` is 1 for a
 // function call, 0 for a procedure call.
 symbol_t* resolve_overload(symbol_t* prefix, int32_t name, list_cell_t* associations, int function);
+// The type a parameter is declared with; null for the untyped file, access
+// and value parameters of the predefined file operations.
+symbol_t* parameter_type(const symbol_t* p);
+// Every subprogram of the name that resolve_overload considers (aliases
+// followed), in a new list.
+list_cell_t* overload_candidates(symbol_t* prefix, int32_t name);
+// resolve_overload of the subprogram's name; when that finds none, the
+// subprogram itself if the actuals fit it: one reached through an alias
+// need not be visible by its own name.
+symbol_t* resolve_denoted(symbol_t* prefix, symbol_t* subprogram, list_cell_t* associations, int function);
 int match_actuals(list_cell_t* params, list_cell_t* associations, int lenient);
 int same_length(list_cell_t* params, list_cell_t* associations);
 int32_t context_depth(symbol_t* type);

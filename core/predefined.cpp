@@ -236,6 +236,10 @@ static void build_character_and_bit() {
 
     // CHARACTER already declares '0' and '1' in this scope.
     bit_type = enumeration(ID_BIT, {{character_id('0'), 0}, {character_id('1'), 1}}, false, false);
+    // A character type, as a declared enumeration of character literals is:
+    // a string literal with no characters of its own (`bit_vector'("")`)
+    // takes it from the context.
+    bit_type->flags |= 0x1;
 }
 
 static void build_file_open_kinds() {

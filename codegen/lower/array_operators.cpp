@@ -5,6 +5,7 @@
 #include "expression_lowering.h"
 #include "factory.h"
 #include "folding.h"
+#include "ident_table.h"
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "lower_context.h"
@@ -13,6 +14,21 @@
 #include "types.h"
 
 namespace {
+
+// The named array type of an array type: its unconstrained base when it
+// was made from one.
+symbol_t* named_array(symbol_t* t) {
+  symbol_t* s = strip_subtypes(t);
+  if (s && s->kind == SK_CONSTRAINED_ARRAY && array_unconstrained(s)) return array_unconstrained(s);
+  return s;
+}
+
+bool same_array_type(symbol_t* a, symbol_t* b) {
+  if (!ExpressionLowerer::is_array(a) || !ExpressionLowerer::is_array(b)) return false;
+  symbol_t* x = named_array(a);
+  symbol_t* y = named_array(b);
+  return x == y || (x && y && x->name == y->name && x->name != ID_ANONYMOUS);
+}
 
 // A new procedure of the design with the named parameters, appended to the
 // design file block; its parameters are returned in order.
@@ -170,6 +186,13 @@ Expression* ExpressionLowerer::concatenation(Expression* target, expr_t* e, symb
   Expression *l, *r;
   if (!operands(e, &l, &left_type, &r, &right_type)) return nullptr;
   bool left_array = is_array(left_type), right_array = is_array(right_type);
+  // An array of arrays and one element of it: `vv(0 to 1) & v`.
+  if (left_array && right_array && !same_array_type(left_type, right_type)) {
+    if (same_array_type(array_element(strip_subtypes(left_type)), right_type))
+      right_array = false;
+    else if (same_array_type(left_type, array_element(strip_subtypes(right_type))))
+      left_array = false;
+  }
   symbol_t* array = left_array ? strip_subtypes(left_type) : right_array ? strip_subtypes(right_type)
                                                                         : strip_subtypes(current_target_type_);
   // Two elements with no array type around them (`a.all & b.all = "11"`):

@@ -18,6 +18,11 @@ std::string fixture(const std::string& name) {
     return read_file(std::string(TESTS_SOURCE_DIR) + "/analyzer/fixtures/valid_vhdl/" + name);
 }
 
+// A design of the simulation cases, which also shows its form is analysed.
+std::string regress_design(const std::string& name) {
+    return read_file(std::string(TESTS_SOURCE_DIR) + "/regress/" + name);
+}
+
 RunResult velmor(const ScratchDir& dir, const std::vector<std::string>& args) {
     return run_tool(tool_path("velmor"), args, dir.path(), {{"OXBURY_REGISTRY", dir.at("no-registry.ini")}});
 }
@@ -25,11 +30,13 @@ RunResult velmor(const ScratchDir& dir, const std::vector<std::string>& args) {
 std::string object_name(const std::string& source) { return source.substr(0, source.rfind('.')) + ".an"; }
 
 // Each case: the fixtures analysed in order into one work library, each of
-// which must analyse without error; `ieee`: with the build's IEEE library.
+// which must analyse without error; `ieee`: with the build's IEEE library;
+// `regress`: the files are designs of the simulation cases.
 TEST(ValidVhdl, FixturesAnalyse) {
     struct Case {
         std::vector<std::string> files;
         bool ieee = false;
+        bool regress = false;
     };
     const Case cases[] = {
         {{"percent_strings.vhd"}},
@@ -53,11 +60,41 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"indexed_call.vhd"}},
         {{"entity_again.vhd"}},
         {{"ulogic_package.vhd", "ulogic_package_body.vhd"}, true},
+        // VHDL-93 forms written by others: implicit READ and WRITE of file
+        // types given literals and aggregates; operator symbols as suffixes;
+        // `end units` with the type's name; indexed attribute values;
+        // updates through access parameters of mode in; concurrent calls by
+        // selected names; postponed statements in an entity; attribute names
+        // with signatures; formals of the callee in named associations, also
+        // of overloads; an array of vectors concatenated with one vector;
+        // overloads told apart by an enumeration literal; slices of a port
+        // associated with conversions; an entity of an earlier file of the
+        // same run; an architecture's attribute declared in a package; calls
+        // through aliases of subprograms not visible by their own names;
+        // attributes of types named by expanded names.
+        {{"file_implicit_io.vhd"}, false, true},
+        {{"operator_selected_name.vhd"}, false, true},
+        {{"operator_selected_ieee.vhd"}, true},
+        {{"end_units_name.vhd"}, false, true},
+        {{"attribute_value_index.vhd"}, false, true},
+        {{"access_param_update.vhd"}, false, true},
+        {{"concurrent_call_selected.vhd"}, false, true},
+        {{"postponed_in_entity.vhd"}, false, true},
+        {{"attribute_signature_prefix.vhd"}, false, true},
+        {{"named_formal_shadowed.vhd"}, false, true},
+        {{"named_formal_overloads.vhd"}, false, true},
+        {{"concat_vector_slice.vhd"}, false, true},
+        {{"overload_string_arg.vhd"}, false, true},
+        {{"port_slice_conversions.vhd"}, true},
+        {{"entity_for_later_file.vhd", "instance_of_earlier_file.vhd"}},
+        {{"architecture_attribute.vhd"}, false, true},
+        {{"subprogram_alias_call.vhd"}, false, true},
+        {{"expanded_type_attributes.vhd"}, false, true},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         for (const std::string& file : c.files) {
-            dir.write(file, fixture(file));
+            dir.write(file, c.regress ? regress_design(file) : fixture(file));
             std::vector<std::string> args = {"-Owork.lib", file};
             if (c.ieee) args.insert(args.begin(), "-L" + std::string(SUITE_BUILD_DIR) + "/lib");
             RunResult r = velmor(dir, args);
@@ -79,6 +116,8 @@ TEST(ValidVhdl, FixturesAnalyse) {
 // range (they ended in an internal error when the object file was written);
 // a bound that names nothing, or a choice missing after a syntax error, goes
 // on with the constant placeholder (whose value ended in an internal error).
+// A physical type closed by another type's name is refused; a parameter of
+// mode in that is no access value is not updated through its parts.
 TEST(ValidVhdl, InvalidTextIsRefusedCleanly) {
     struct Case {
         std::string file;
@@ -100,6 +139,10 @@ TEST(ValidVhdl, InvalidTextIsRefusedCleanly) {
         {"undefined_range_bound.vhd",
          "undefined_range_bound.vhd(4): Error C0044 : no_such_name is an undefined identifier\n"
          "undefined_range_bound.vhd(11): Error C0049 : Syntax error\n"},
+        {"units_name_differs.vhd", "units_name_differs.vhd(5): Error C0056 : Simple name must be the name of the physical type\n"},
+        {"in_parameter_part_update.vhd",
+         "in_parameter_part_update.vhd(8): Error C0110 : Ports or formals of mode in may not be updated\n"
+         "in_parameter_part_update.vhd(9): Error C0110 : Ports or formals of mode in may not be updated\n"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
