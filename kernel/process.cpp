@@ -116,6 +116,25 @@ void wake_process(process_record* process, int32_t by_timeout) {
     }
 }
 
+// Whether a process's watcher entries are, in order, on the addresses of
+// a zero-terminated sensitivity array.
+bool same_addresses(const watcher_entry* entry, const uint32_t* depends) {
+    for (; entry && *depends; entry = entry->process_next, ++depends)
+        if (entry->address != *depends) return false;
+    return !entry && !*depends;
+}
+
+void move_to_front(watcher_entry* entry) {
+    if (!entry->point_prev) return;
+    entry->point_prev->point_next = entry->point_next;
+    if (entry->point_next) entry->point_next->point_prev = entry->point_prev;
+    watch_point* point = entry->point;
+    entry->point_prev = nullptr;
+    entry->point_next = point->first;
+    point->first->point_prev = entry;
+    point->first = entry;
+}
+
 }  // namespace
 
 process_record* take_process_record() {
@@ -157,6 +176,14 @@ void remove_watchers(process_record* process) {
 }
 
 void set_watchers(process_record* process) {
+    // A process whose sensitivity array is filled at run time (an instance
+    // of a shared body) sets its watchers at every wait, mostly to the same
+    // addresses: its entries then only move to the front of their
+    // addresses, where new ones would go, instead of being remade.
+    if (process->watchers && process->depends && same_addresses(process->watchers, process->depends)) {
+        for (watcher_entry* entry = process->watchers; entry; entry = entry->process_next) move_to_front(entry);
+        return;
+    }
     remove_watchers(process);
     if (!process->depends) return;
     watcher_entry** tail = &process->watchers;

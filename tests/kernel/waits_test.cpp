@@ -86,6 +86,34 @@ TEST_F(waits_test, an_event_of_one_element_wakes_only_the_waiters_of_that_elemen
     EXPECT_TRUE(woken_list.empty());
 }
 
+TEST_F(waits_test, watchers_set_again_to_the_same_addresses_come_first_as_new_ones_would) {
+    process_record* first = waiting(1, on_a_b_, nullptr);
+    process_record* second = waiting(2, on_a_, nullptr);
+    wake_waiters(address(&a_));
+    EXPECT_EQ(next_woken().process, first);
+    EXPECT_EQ(next_woken().process, second);
+    // The first waits again through an array filled at run time: equal
+    // addresses in another array. Its watcher of a is now the newest.
+    uint32_t refilled[3] = {address(&a_), address(&b_), 0};
+    wait_again(second, 2, on_a_, nullptr);
+    wait_again(first, 1, refilled, nullptr);
+    wake_waiters(address(&a_));
+    EXPECT_EQ(next_woken().process, second);
+    EXPECT_EQ(next_woken().process, first);
+    // Still watching b with the same entry.
+    wait_again(first, 1, on_a_b_, nullptr);
+    wake_waiters(address(&b_));
+    EXPECT_EQ(next_woken().process, first);
+    EXPECT_TRUE(woken_list.empty());
+    // Other addresses replace the entries: a no longer wakes it.
+    uint32_t on_b[2] = {address(&b_), 0};
+    wait_again(first, 1, on_b, nullptr);
+    wake_waiters(address(&a_));
+    EXPECT_TRUE(woken_list.empty());
+    wake_waiters(address(&b_));
+    EXPECT_EQ(next_woken().process, first);
+}
+
 TEST_F(waits_test, waiters_freed_when_woken_do_not_stop_the_others_of_their_address) {
     process_record* first = waiting(1, on_a_, nullptr);
     process_record* freed = waiting(2, on_a_b_, nullptr);
