@@ -26,7 +26,19 @@ void write_item(FILE* f, const void* bytes, size_t size) {
 }
 
 void read_item(void* bytes, size_t size) {
-    if (!object_stream || fread(bytes, size, 1, object_stream) != 1) fail_read();
+    if (!object_stream) fail_read();
+    // Most items are a few bytes: taken straight from the stream's buffer,
+    // without the locking and the general path of fread for each one.
+    if (size <= 8) {
+        uint8_t* out = static_cast<uint8_t*>(bytes);
+        for (size_t i = 0; i < size; ++i) {
+            int c = getc_unlocked(object_stream);
+            if (c == EOF) fail_read();
+            out[i] = static_cast<uint8_t>(c);
+        }
+        return;
+    }
+    if (fread(bytes, size, 1, object_stream) != 1) fail_read();
 }
 
 uint64_t double_bits(double value) {

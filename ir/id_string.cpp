@@ -17,8 +17,20 @@ int32_t id_string_char_sum(const char* text) {
   return sum;
 }
 
+namespace {
+// The bucket of a text: FNV-1a over its bytes. Generated names differ in a
+// few digits ("_ctx_0x1a2", "_ctx_0x1a3", ...): their character sums fall
+// into a handful of buckets, and made in sorted order they grow each
+// bucket's tree into a chain as long as the design is large.
+uint32_t text_bucket(const char* text) {
+  uint32_t h = 2166136261u;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) h = (h ^ *p) * 16777619u;
+  return h & (IdStringTable::bucket_count - 1);
+}
+}  // namespace
+
 IdStringEntry* IdStringTable::lookup(const char* text, bool create) {
-  IdStringEntry** link = &buckets_[id_string_char_sum(text) & (bucket_count - 1)];
+  IdStringEntry** link = &buckets_[text_bucket(text)];
   while (*link) {
     int c = std::strcmp((*link)->text, text);
     if (c == 0) return *link;

@@ -20,7 +20,7 @@ struct IdStringEntry {
 
 class IdStringTable {
 public:
-  static constexpr int bucket_count = 1024;
+  static constexpr int bucket_count = 65536;
   // The one table, made on first use.
   static IdStringTable& instance();
   // The entry of text; when absent, null unless create is set, in which case

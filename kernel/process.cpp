@@ -18,17 +18,56 @@ wake_list postponed_list;
 
 namespace {
 
-constexpr uint32_t watcher_buckets = 16384;
+constexpr uint32_t watch_point_bits = 14;
+constexpr uint32_t watch_point_buckets = 1u << watch_point_bits;
 constexpr uint32_t static_wake_buckets = 8192;
 constexpr uint32_t static_wake_chunk_entries = 5000;
 
 record_pool<process_record, 100, &process_record::timeout_next> process_pool;
-record_pool<watcher_entry, 100, &watcher_entry::bucket_next> watcher_pool;
+record_pool<watcher_entry, 100, &watcher_entry::point_next> watcher_pool;
+record_pool<watch_point, 100, &watch_point::next> point_pool;
 record_pool<wake_node, 100, &wake_node::next> wake_pool;
 
-watcher_entry* watcher_table[watcher_buckets];
+// Watched addresses by a multiplicative hash of the whole address, so that
+// the neighbouring elements of one vector spread over the buckets.
+watch_point* point_table[watch_point_buckets];
 
-inline uint32_t watcher_bucket(uint32_t address) { return (address >> 3) & (watcher_buckets - 1); }
+inline watch_point*& point_bucket(uint32_t address) {
+    return point_table[(address * 0x9E3779B1u) >> (32 - watch_point_bits)];
+}
+
+watch_point* find_point(uint32_t address) {
+    watch_point* point = point_bucket(address);
+    while (point && point->address != address) point = point->next;
+    return point;
+}
+
+watch_point* find_or_add_point(uint32_t address) {
+    watch_point*& head = point_bucket(address);
+    for (watch_point* point = head; point; point = point->next)
+        if (point->address == address) return point;
+    watch_point* point = point_pool.take();
+    point->address = address;
+    point->first = nullptr;
+    point->next = head;
+    head = point;
+    return point;
+}
+
+// Takes an entry off its address; an address nobody watches any more goes.
+void unlink_watcher(watcher_entry* entry) {
+    watch_point* point = entry->point;
+    if (entry->point_prev)
+        entry->point_prev->point_next = entry->point_next;
+    else
+        point->first = entry->point_next;
+    if (entry->point_next) entry->point_next->point_prev = entry->point_prev;
+    if (point->first) return;
+    watch_point** link = &point_bucket(point->address);
+    while (*link != point) link = &(*link)->next;
+    *link = point->next;
+    point_pool.give(point);
+}
 
 // Timed processes in ascending time; among equal times the newest first.
 process_record* timeout_head = nullptr;
@@ -77,6 +116,25 @@ void wake_process(process_record* process, int32_t by_timeout) {
     }
 }
 
+// Whether a process's watcher entries are, in order, on the addresses of
+// a zero-terminated sensitivity array.
+bool same_addresses(const watcher_entry* entry, const uint32_t* depends) {
+    for (; entry && *depends; entry = entry->process_next, ++depends)
+        if (entry->address != *depends) return false;
+    return !entry && !*depends;
+}
+
+void move_to_front(watcher_entry* entry) {
+    if (!entry->point_prev) return;
+    entry->point_prev->point_next = entry->point_next;
+    if (entry->point_next) entry->point_next->point_prev = entry->point_prev;
+    watch_point* point = entry->point;
+    entry->point_prev = nullptr;
+    entry->point_next = point->first;
+    point->first->point_prev = entry;
+    point->first = entry;
+}
+
 }  // namespace
 
 process_record* take_process_record() {
@@ -110,11 +168,7 @@ void remove_watchers(process_record* process) {
     watcher_entry* entry = process->watchers;
     while (entry) {
         watcher_entry* next = entry->process_next;
-        if (entry->bucket_prev)
-            entry->bucket_prev->bucket_next = entry->bucket_next;
-        else
-            watcher_table[watcher_bucket(entry->address)] = entry->bucket_next;
-        if (entry->bucket_next) entry->bucket_next->bucket_prev = entry->bucket_prev;
+        unlink_watcher(entry);
         watcher_pool.give(entry);
         entry = next;
     }
@@ -122,6 +176,14 @@ void remove_watchers(process_record* process) {
 }
 
 void set_watchers(process_record* process) {
+    // A process whose sensitivity array is filled at run time (an instance
+    // of a shared body) sets its watchers at every wait, mostly to the same
+    // addresses: its entries then only move to the front of their
+    // addresses, where new ones would go, instead of being remade.
+    if (process->watchers && process->depends && same_addresses(process->watchers, process->depends)) {
+        for (watcher_entry* entry = process->watchers; entry; entry = entry->process_next) move_to_front(entry);
+        return;
+    }
     remove_watchers(process);
     if (!process->depends) return;
     watcher_entry** tail = &process->watchers;
@@ -130,11 +192,12 @@ void set_watchers(process_record* process) {
         entry->address = *a;
         entry->process = process;
         entry->process_next = nullptr;
-        watcher_entry*& head = watcher_table[watcher_bucket(*a)];
-        entry->bucket_prev = nullptr;
-        entry->bucket_next = head;
-        if (head) head->bucket_prev = entry;
-        head = entry;
+        watch_point* point = find_or_add_point(*a);
+        entry->point = point;
+        entry->point_prev = nullptr;
+        entry->point_next = point->first;
+        if (point->first) point->first->point_prev = entry;
+        point->first = entry;
         *tail = entry;
         tail = &entry->process_next;
     }
@@ -227,16 +290,22 @@ void _set_wait() {
 }
 
 void wake_waiters(uint32_t address) {
-    watcher_entry* entry = watcher_table[watcher_bucket(address)];
+    watch_point* point = find_point(address);
+    if (!point) return;
+    watcher_entry* entry = point->first;
     while (entry) {
-        watcher_entry* next = entry->bucket_next;
+        watcher_entry* next = entry->point_next;
         process_record* process = entry->process;
-        if (entry->address == address && (process->flags & kernel_abi::kWaitWaiting)) {
+        if (process->flags & kernel_abi::kWaitWaiting) {
             const bool freed = process->flags & kernel_abi::kWaitFreeWoken;
             wake_process(process, 0);
-            // A freed process took its watcher entries with it, perhaps the
-            // next one too: walk the bucket again (woken ones are skipped).
-            if (freed) next = watcher_table[watcher_bucket(address)];
+            if (freed) {
+                // A freed process took its watcher entries with it, perhaps
+                // the next one and the point too: start the address again
+                // (woken ones are skipped).
+                point = find_point(address);
+                next = point ? point->first : nullptr;
+            }
         }
         entry = next;
     }
@@ -335,9 +404,9 @@ void reset_processes() {
         remove_watchers(process);
         give_process_record(process);
     }
-    for (watcher_entry*& head : watcher_table) {
+    for (watch_point*& head : point_table) {
         while (head) {
-            process_record* process = head->process;
+            process_record* process = head->first->process;
             remove_watchers(process);
             give_process_record(process);
         }

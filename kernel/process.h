@@ -1,5 +1,5 @@
 // Processes and waits: the record that carries a waiting process, the
-// sensitivity (watcher) table from signal addresses to waiting processes,
+// sensitivity (watcher) index from signal addresses to waiting processes,
 // the timeout list, the wake lists the run loop dispatches from, and the
 // static wake table through which dependents procedures run once per cycle.
 #pragma once
@@ -48,12 +48,23 @@ static_assert(offsetof(process_record, code) == offsetof(kernel_abi::_wait_t, co
               "a process record starts with the wait descriptor");
 static_assert(offsetof(process_record, saved_regs) == 64, "the resume routine finds the registers at 64");
 
+struct watch_point;
+
 struct watcher_entry {
     uint32_t address;           // signal value address
     process_record* process;
     watcher_entry* process_next;  // next entry of the same process
-    watcher_entry* bucket_prev;
-    watcher_entry* bucket_next;   // also the pool link
+    watch_point* point;           // the entries of every process on this address
+    watcher_entry* point_prev;
+    watcher_entry* point_next;    // also the pool link
+};
+
+// One watched address: its watcher entries, the newest first, so that a
+// wake walks the watchers of its own address and no others.
+struct watch_point {
+    uint32_t address;
+    watcher_entry* first;
+    watch_point* next;  // next point of the same hash bucket; also the pool link
 };
 
 struct wake_node {

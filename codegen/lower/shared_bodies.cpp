@@ -57,6 +57,10 @@ struct SharedBody {
   // Objects of the body whose initial value reads the body's own objects:
   // given it with each instance's context.
   std::vector<std::pair<symbol_t*, expr_t*>> initial_values;
+  // The type of its instances' records, made for the first instance: the
+  // type builder's search of the global table grows with the design.
+  ArrayType* context_type = nullptr;
+  long context_words = 0;
 };
 
 std::map<symbol_t*, SharedBody*> bodies;
@@ -346,7 +350,7 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
     cx.error("C0034 : Internal error lower_instance_reference");
     return;
   }
-  const SharedBody& body = *found->second;
+  SharedBody& body = *found->second;
   scope_t* scope = ident_scope(instance);
   if (!scope) {
     scope = new_scope();
@@ -389,7 +393,11 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
 
   PointerType* pointer = void_pointer(cx);
   long count = static_cast<long>(values.size()) + kNameFields;
-  ArrayType* type = cx.types()->get_array_type_from_bounds(cx.qualified(pointer), IInteger(0L), IInteger(count - 1));
+  if (!body.context_type || body.context_words != count) {
+    body.context_type = cx.types()->get_array_type_from_bounds(cx.qualified(pointer), IInteger(0L), IInteger(count - 1));
+    body.context_words = count;
+  }
+  ArrayType* type = body.context_type;
   std::string name = cx.readable_names() ? LowerContext::name_of(instance) : "_ctx_0x" + hex(cx.object_id(instance));
   VariableSymbol* context = cx.new_global(name, cx.qualified(type));
   MultiValueBlock* record = create_multi_value_block(cx.env(), type);

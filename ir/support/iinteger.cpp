@@ -186,12 +186,21 @@ IInteger IInteger::from_decimal(const std::string& text) {
 bool IInteger::is_negative() const { return (is_finite() && negative_) || is_minus_infinity(); }
 bool IInteger::is_zero() const { return is_finite() && magnitude_.empty(); }
 
-bool IInteger::is_c_int() const { return *this >= IInteger(INT_MIN) && *this <= IInteger(INT_MAX) && is_finite(); }
+// The range tests read the limbs (no leading zeros, zero has none and is
+// not negative) instead of making and comparing two bounds each time: the
+// code generator asks for every size and offset it handles.
+bool IInteger::is_c_int() const {
+  if (!is_finite() || magnitude_.size() > 1) return false;
+  return magnitude_.empty() || magnitude_[0] <= (negative_ ? 0x80000000u : 0x7fffffffu);
+}
 int IInteger::c_int() const { return static_cast<int>(c_long_long()); }
 bool IInteger::is_c_unsigned() const { return is_finite() && !negative_ && magnitude_.size() <= 1; }
 unsigned IInteger::c_unsigned() const { return magnitude_.empty() ? 0u : magnitude_[0]; }
 bool IInteger::is_c_long_long() const {
-  return is_finite() && *this >= IInteger(LLONG_MIN) && *this <= IInteger(LLONG_MAX);
+  if (!is_finite() || magnitude_.size() > 2) return false;
+  unsigned long long m = 0;
+  for (size_t i = magnitude_.size(); i-- > 0;) m = (m << 32) | magnitude_[i];
+  return m <= (negative_ ? 0x8000000000000000ull : 0x7fffffffffffffffull);
 }
 long long IInteger::c_long_long() const {
   unsigned long long m = 0;

@@ -97,6 +97,29 @@ TEST_F(IdentTableTest, LastEnteredMatchWins) {
     EXPECT_EQ(get_name_id("twice"), 601);
 }
 
+TEST_F(IdentTableTest, ManyNamesOfOnePatternKeepTheirOwnIds) {
+    // "s12" and "s21" share a bucket; thousands of such names fill a few.
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 3000; ++i) ids.push_back(intern_name_id(("s" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(get_name_id(("S" + std::to_string(i)).c_str()), ids[i]) << i;
+    EXPECT_EQ(get_name_id("s3000"), 0);
+}
+
+TEST_F(IdentTableTest, OnlyTheTextsOwnBucketIsSearched) {
+    insert_name(IDENT_NAME, "elsewhere", 700, (name_hash("elsewhere") + 1) % IDENT_BUCKETS);
+    EXPECT_EQ(find_name("elsewhere"), nullptr);
+    define_name(IDENT_NAME, "elsewhere", 701);
+    EXPECT_EQ(get_name_id("ELSEWHERE"), 701);
+}
+
+TEST_F(IdentTableTest, ExtendedNamesFoldWhenTheRulesSaySo) {
+    int32_t a = intern_name_id("\\Foo\\");
+    EXPECT_EQ(get_name_id("\\FOO\\"), 0);
+    ident_table_rules.fold_extended_names = true;
+    EXPECT_EQ(get_name_id("\\FOO\\"), a);
+    ident_table_rules.fold_extended_names = false;
+}
+
 TEST_F(IdentTableTest, HashFoldsCaseAndTakesBytesUnsigned) {
     EXPECT_EQ(name_hash("A"), 65);
     EXPECT_EQ(name_hash("abc"), name_hash("ABC"));

@@ -136,6 +136,33 @@ TEST(IInteger, HostConversions) {
   EXPECT_EQ(big("-9223372036854775808").c_long_long(), -9223372036854775807LL - 1);
 }
 
+TEST(IInteger, HostRangesAtTheirEdges) {
+  struct Case {
+    IInteger value;
+    bool c_int, c_long_long;
+  };
+  const Case cases[] = {
+      {IInteger(0), true, true},
+      {IInteger(2147483647), true, true},
+      {IInteger(-2147483647 - 1), true, true},
+      {IInteger(-2147483647LL - 2), false, true},
+      {IInteger(2147483648u), false, true},
+      {IInteger(4294967296LL), false, true},
+      {big("9223372036854775807"), false, true},
+      {big("-9223372036854775808"), false, true},
+      {big("-9223372036854775809"), false, false},
+      {big("18446744073709551616"), false, false},
+      {IInteger(0) - IInteger(0), true, true},
+      {U, false, false},
+      {MINF, false, false},
+      {IInteger::undetermined(), false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.value.is_c_int(), c.c_int) << c.value.to_string();
+    EXPECT_EQ(c.value.is_c_long_long(), c.c_long_long) << c.value.to_string();
+  }
+}
+
 TEST(IInteger, DecimalText) {
   EXPECT_EQ(IInteger(0).to_string(), "0");
   EXPECT_EQ(IInteger(-1000000000).to_string(), "-1000000000");

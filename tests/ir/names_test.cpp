@@ -1,6 +1,9 @@
 // Interned names, the hash functions, and counted strings.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "counted_string.h"
 #include "id_string.h"
 #include "support/hash_map.h"
@@ -29,6 +32,19 @@ TEST(IdString, SameBucketTextsAreToldApart) {
   EXPECT_STREQ(ba.c_str(), "ba");
   EXPECT_EQ(IdString("ab"), ab);
   EXPECT_EQ(IdString("ba"), ba);
+}
+
+TEST(IdString, GeneratedNamesMadeInSortedOrderStayDistinct) {
+  IdStringTable& table = IdStringTable::instance();
+  int32_t count = table.entry_count();
+  std::vector<IdString> names;
+  for (int i = 0; i < 5000; ++i) names.emplace_back(("names_test_ctx_" + std::to_string(100000 + i)).c_str());
+  EXPECT_EQ(table.entry_count(), count + 5000);
+  for (int i = 0; i < 5000; ++i) {
+    IdStringEntry* entry = table.lookup(("names_test_ctx_" + std::to_string(100000 + i)).c_str(), false);
+    ASSERT_EQ(entry, names[i].entry()) << i;
+    EXPECT_EQ(entry->sequence_number, count + 1 + i);
+  }
 }
 
 TEST(IdString, HighBytesCountNegative) {

@@ -57,6 +57,86 @@ TEST_F(waits_test, a_process_waiting_on_two_signals_that_both_change_is_woken_on
     EXPECT_TRUE(woken_list.empty());
 }
 
+TEST_F(waits_test, an_event_of_one_element_wakes_only_the_waiters_of_that_element) {
+    uint8_t vector[16] = {};
+    uint32_t on_element[16][2];
+    process_record* waiters[16];
+    for (int i = 0; i < 16; ++i) {
+        on_element[i][0] = address(&vector[i]);
+        on_element[i][1] = 0;
+        waiters[i] = waiting(static_cast<uint32_t>(0x100 + i), on_element[i], nullptr);
+    }
+    // A second waiter of element 5 began waiting later: it is woken first
+    // and so runs after the first one, pushed in front of it.
+    process_record* later = waiting(0x200, on_element[5], nullptr);
+    wake_waiters(address(&vector[5]));
+    EXPECT_EQ(next_woken().process, waiters[5]);
+    EXPECT_EQ(next_woken().process, later);
+    EXPECT_TRUE(woken_list.empty());
+    // A process that changes its sensitivity leaves the element it watched.
+    wait_again(waiters[5], 0x105, on_a_, nullptr);
+    wait_again(later, 0x200, on_element[5], nullptr);
+    wake_waiters(address(&vector[5]));
+    EXPECT_EQ(next_woken().process, later);
+    EXPECT_TRUE(woken_list.empty());
+    wake_waiters(address(&a_));
+    EXPECT_EQ(next_woken().process, waiters[5]);
+    // An address nobody watches wakes nobody.
+    wake_waiters(address(&b_));
+    EXPECT_TRUE(woken_list.empty());
+}
+
+TEST_F(waits_test, watchers_set_again_to_the_same_addresses_come_first_as_new_ones_would) {
+    process_record* first = waiting(1, on_a_b_, nullptr);
+    process_record* second = waiting(2, on_a_, nullptr);
+    wake_waiters(address(&a_));
+    EXPECT_EQ(next_woken().process, first);
+    EXPECT_EQ(next_woken().process, second);
+    // The first waits again through an array filled at run time: equal
+    // addresses in another array. Its watcher of a is now the newest.
+    uint32_t refilled[3] = {address(&a_), address(&b_), 0};
+    wait_again(second, 2, on_a_, nullptr);
+    wait_again(first, 1, refilled, nullptr);
+    wake_waiters(address(&a_));
+    EXPECT_EQ(next_woken().process, second);
+    EXPECT_EQ(next_woken().process, first);
+    // Still watching b with the same entry.
+    wait_again(first, 1, on_a_b_, nullptr);
+    wake_waiters(address(&b_));
+    EXPECT_EQ(next_woken().process, first);
+    EXPECT_TRUE(woken_list.empty());
+    // Other addresses replace the entries: a no longer wakes it.
+    uint32_t on_b[2] = {address(&b_), 0};
+    wait_again(first, 1, on_b, nullptr);
+    wake_waiters(address(&a_));
+    EXPECT_TRUE(woken_list.empty());
+    wake_waiters(address(&b_));
+    EXPECT_EQ(next_woken().process, first);
+}
+
+TEST_F(waits_test, waiters_freed_when_woken_do_not_stop_the_others_of_their_address) {
+    process_record* first = waiting(1, on_a_, nullptr);
+    process_record* freed = waiting(2, on_a_b_, nullptr);
+    freed->flags |= kernel_abi::kWaitFreeWoken;
+    process_record* last = waiting(3, on_a_, nullptr);
+    wake_waiters(address(&a_));
+    EXPECT_EQ(next_woken().code, 1u);
+    EXPECT_EQ(next_woken().code, 2u);
+    EXPECT_EQ(next_woken().code, 3u);
+    EXPECT_TRUE(woken_list.empty());
+    (void)first;
+    (void)last;
+    // Its watcher of b went with it; a lone freed waiter empties its address.
+    wake_waiters(address(&b_));
+    EXPECT_TRUE(woken_list.empty());
+    process_record* alone = waiting(4, on_a_b_, nullptr);
+    alone->flags |= kernel_abi::kWaitFreeWoken;
+    wake_waiters(address(&b_));
+    EXPECT_EQ(next_woken().code, 4u);
+    wake_waiters(address(&a_));
+    EXPECT_TRUE(woken_list.empty());
+}
+
 TEST_F(waits_test, a_timeout_or_an_event_wakes_and_tells_which) {
     const sim_time five = 5 * ns;
     process_record* p = waiting(1, on_a_, &five);
