@@ -73,6 +73,7 @@ TEST(ValidVhdl, FixturesAnalyse) {
         // through aliases of subprograms not visible by their own names;
         // attributes of types named by expanded names.
         {{"file_implicit_io.vhd"}, false, true},
+        {{"text_file_write.vhd"}, false, true},
         {{"operator_selected_name.vhd"}, false, true},
         {{"operator_selected_ieee.vhd"}, true},
         {{"end_units_name.vhd"}, false, true},
