@@ -86,7 +86,7 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"named_formal_overloads.vhd"}, false, true},
         {{"concat_vector_slice.vhd"}, false, true},
         {{"overload_string_arg.vhd"}, false, true},
-        {{"port_slice_conversions.vhd"}, true},
+        {{"port_slice_actuals.vhd"}, true, true},
         {{"entity_for_later_file.vhd", "instance_of_earlier_file.vhd"}},
         {{"architecture_attribute.vhd"}, false, true},
         {{"subprogram_alias_call.vhd"}, false, true},
