@@ -166,7 +166,10 @@ static void check_file_modes(symbol_t* chosen, list_cell_t* associations) {
     case ID_READ: case ID_WRITE:
         if (chosen->name == ID_READ && !vhdl93 && mode != 1)
             report_error("C0045 : Read operation not allowed on files of mode out");
-        if (file_type->name == ID_TEXT) {
+        // TEXTIO's TEXT takes the implicit WRITE of a string (its characters
+        // go to the file as they are) but no implicit READ; a file type of
+        // the design named text is a file type like any other.
+        if (chosen->name == ID_READ && file_type->name == ID_TEXT && (file_type->flags & SF_PREDEFINED)) {
             report_error("C0046 : Can not use read/write with a text file");
         } else {
             symbol_t* second = associations->next && associations->next->elem ? actual_type(associations->next->elem)

@@ -473,10 +473,19 @@ list_cell_t* scan_signal_list(list_cell_t* list) {
         bool reduce = elab_phase == PHASE_REDUCE && s && s->payload;
         if (reduce && s->kind == SK_ALIAS && alias_name(s)) s = alias_name(s);
         if (reduce && s->kind == SK_AGGREGATE) {
+            // A port associated part by part stands for the aggregate of its
+            // actuals: the process waits on each of them, and on the signals
+            // that an actual's conversion reads.
             for (auto* e = aggregate_elements(s); e; e = e->next) {
-                if (e->choices || !e->expr || e->expr->op != OP_LEAF || !e->expr->leaf)
-                    fatal_error("C0034 : Internal error: scan_signal_list");
-                add(e->expr->leaf);
+                if (!e->expr) fatal_error("C0034 : Internal error: scan_signal_list");
+                if (e->expr->op == OP_LEAF && e->expr->leaf && !e->expr->negated &&
+                    e->expr->leaf->kind != SK_CALL) {
+                    add(e->expr->leaf);
+                    continue;
+                }
+                list_cell_t* read = nullptr;
+                collect_signals(&read, e->expr);
+                for (list_cell_t* r = read; r; r = r->next) add(r->elem);
             }
             continue;
         }

@@ -450,8 +450,13 @@ void _read2(int32_t id, void* destination, int32_t* length) {
 void _write(int32_t id, const void* value) {
     file_record* r = open_file_of(id, "Write");
     if (!r) return;
-    if (r->type) value_transfer(r->stream, true).value(r->type, value_address(r->type, value));
-    else fwrite(value, 1, 1, r->stream);
+    if (r->type) {
+        value_transfer(r->stream, true).value(r->type, value_address(r->type, value));
+    } else {
+        // A TEXT file: the string's characters go out as they are.
+        const auto* text = static_cast<const kernel_abi::_uvect_t*>(value);
+        if (text->info[0].length > 0) fwrite(text->data, 1, size_t(text->info[0].length), r->stream);
+    }
 }
 
 int32_t _endfile(int32_t id) {

@@ -48,6 +48,9 @@ void update_step() {
     clear_active_flags();
     update_signals();
     apply_due_transactions();
+    // A process waiting for 0 ns resumes in another delta of this time; the
+    // postponed processes wait for the last delta of the time.
+    if (!something_to_run() && first_timeout() <= current_time()) wake_timeouts();
     if (something_to_run()) {
         start_delta();
         return;

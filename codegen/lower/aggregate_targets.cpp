@@ -52,6 +52,14 @@ symbol_t* index_part(symbol_t* holder, const std::vector<long long>& indexes) {
   return part;
 }
 
+// The holder's elements in the range, of a one-dimensional holder.
+symbol_t* slice_part(symbol_t* holder, range_t* range) {
+  symbol_t* part = new_symbol(SK_SLICE_NAME);
+  set_name_prefix(part, holder);
+  set_slice_range(part, range);
+  return part;
+}
+
 // The record element the association names, or the one at its position.
 symbol_t* record_element_of(symbol_t* record, const aggregate_element_t* a, int position) {
   int at = 0;
@@ -100,6 +108,12 @@ void assign_array_parts(LowerContext& cx, symbol_t* aggregate, symbol_t* holder,
     // an element of a formal associated on its own (`P(2) => v`) names its
     // index by an expression.
     for (const choice_t* c = a->choices; c; c = c->next) {
+      // A formal associated slice by slice (`q(7 downto 4) => x`): the
+      // target takes the holder's elements in the range.
+      if (c->kind == CHOICE_RANGE && c->range && dimension == 0 && last) {
+        gen_assign(cx, target_name(a), mode, flags, leaf_expr(slice_part(holder, c->range)), delay);
+        continue;
+      }
       expr_t plain{};
       plain.leaf = c->symbol;
       expr_t* index = c->kind == CHOICE_SIMPLE && c->symbol ? &plain : c->kind == CHOICE_EXPR ? c->expr : nullptr;

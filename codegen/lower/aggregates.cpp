@@ -42,6 +42,17 @@ symbol_t* aggregate_leaf(expr_t* e) {
   return e && e->op == OP_LEAF && !e->negated && e->leaf && e->leaf->kind == SK_AGGREGATE ? e->leaf : nullptr;
 }
 
+// A range choice whose value is an array of the aggregate's elements (a
+// port associated slice by slice, its actual perhaps of a closely related
+// type): the value fills the range, not each element of it.
+bool is_slice_value(expr_t* e, symbol_t* type) {
+  symbol_t* value_type = e && e->op == OP_LEAF && !e->negated && e->leaf ? ident_type(e->leaf) : nullptr;
+  if (!value_type || array_dimensions(type) != 1 || !ExpressionLowerer::is_array(strip_subtypes(value_type))) return false;
+  symbol_t* element = array_element(type);
+  return !type_compatible(value_type, element) && array_dimensions(value_type) == 1 &&
+         type_compatible(array_element(value_type), element);
+}
+
 }  // namespace
 
 Expression* ExpressionLowerer::aggregate_value(Expression* target, symbol_t* aggregate, symbol_t** type_out) {
@@ -170,12 +181,24 @@ void ExpressionLowerer::store_part(Expression* data, Expression* whole, symbol_t
   }
   // A sub-array given by another value (a string literal or an array
   // name): its elements are copied as they are laid out.
+  copy_parts(data, whole, type, n, e, int_value(1));
+}
+
+// Copies `count` parts of dimension n from an array value, its elements as
+// they are laid out, to the data address.
+void ExpressionLowerer::copy_parts(Expression* data, Expression* whole, symbol_t* type, int n, expr_t* e,
+                                   Expression* count) {
   symbol_t* value_type = nullptr;
   Expression* v = lower(nullptr, e, &value_type);
-  if (!v) return;
+  if (!v) {
+    delete data;
+    delete count;
+    return;
+  }
   v = pin_array_pointer(pin_call_result(v), value_type);
-  Expression* bytes = int_value(element_bytes(type));
-  for (int d = n + 1; d <= dims; ++d) bytes = multiply(bytes, array_length(clone_expression(whole), type, d));
+  Expression* bytes = multiply(count, int_value(element_bytes(type)));
+  for (int d = n + 1; d <= array_dimensions(type); ++d)
+    bytes = multiply(bytes, array_length(clone_expression(whole), type, d));
   memcpy_stmt(data, array_data(v, value_type), bytes);
 }
 
@@ -245,7 +268,10 @@ void ExpressionLowerer::fill_dimension(Expression* data, Expression* whole, symb
             call_value("_select_int", int_type(),
                        {binary("is_less_than", int_type(), clone_expression(left), clone_expression(right)), left,
                         right});
-        store_run(first, range_length(r), a->expr);
+        if (is_slice_value(a->expr, type))
+          copy_parts(part_at(first), whole, type, n, a->expr, range_length(r));
+        else
+          store_run(first, range_length(r), a->expr);
         break;
       }
       default: break;  // others: stored first

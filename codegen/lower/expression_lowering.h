@@ -189,6 +189,7 @@ private:
   void fill_dimension(Expression* data, Expression* whole, symbol_t* type, int n, symbol_t* aggregate);
   Expression* choice_position(Expression* index, Expression* whole, symbol_t* type, int n);
   void store_part(Expression* data, Expression* whole, symbol_t* type, int n, expr_t* e);
+  void copy_parts(Expression* data, Expression* whole, symbol_t* type, int n, expr_t* e, Expression* count);
 
   // Operators (expression_lowering.cpp).
   Expression* leaf(Expression* target, expr_t* e, symbol_t** type_out, int mode);

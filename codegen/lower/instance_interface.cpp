@@ -8,7 +8,8 @@
 // port associated with an expression or left open is a signal of its own
 // initialised with the expression or its default. A port with a conversion
 // function is a signal of its own, and concurrent assignments carry the
-// converted values between it and its actual.
+// converted values between it and its actual; so does a port of mode in or
+// out associated part by part, with the aggregate of its actuals.
 #include "blocks.h"
 
 #include "call_resolution.h"
@@ -259,6 +260,14 @@ void append_assignment(stmt_t* list, symbol_t* target, expr_t* value) {
   *tail = s;
 }
 
+// The formal, a signal of its own, takes the actual's value from the start
+// and on every change.
+void follow_actual(symbol_t* formal, expr_t* actual, stmt_t* conversions) {
+  formal->flags |= kSignalDriven;
+  set_object_default(formal, actual);
+  append_assignment(conversions, formal, actual);
+}
+
 // A port with a conversion function: a signal of its own (of the formal's
 // type) between the conversions. An actual-side conversion gives it the
 // converted actual, initially and on every change; a formal-side one
@@ -282,9 +291,7 @@ bool bind_converted_port(symbol_t* formal, symbol_t* association, scope_t* scope
   }
   if (association->flags & kActualConversion) {
     if (!actual) return false;
-    formal->flags |= kSignalDriven;
-    set_object_default(formal, actual);  // its value from the start
-    append_assignment(conversions, formal, actual);
+    follow_actual(formal, actual, conversions);
   }
   add_declaration(scope, formal);
   return true;
@@ -297,9 +304,23 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
   if (!type) return false;
   set_object_type(formal, type);
   symbol_t* actual = named_actual(association);
-  // A name actual that is missing, or an aggregate of signals: as a signal
-  // of its own the port would neither follow nor drive its actual, so it
-  // is left to the elaborator's substitution.
+  // A port of mode in or out associated part by part (an aggregate of its
+  // actuals) is a signal of its own that follows the aggregate, or whose
+  // value the aggregate's signals take.
+  const uint32_t mode = formal->flags & SF_MODE;
+  if (form_of(association) == FORM_NAME && actual && actual->kind == SK_AGGREGATE && (mode == 1 || mode == 2)) {
+    if (mode == 1) {
+      follow_actual(formal, leaf_expr(actual), conversions);
+    } else {
+      formal->flags |= kSignalRead;
+      append_assignment(conversions, actual, leaf_expr(formal));
+    }
+    add_declaration(scope, formal);
+    return true;
+  }
+  // A name actual that is missing, or an aggregate of signals driven by the
+  // port: as a signal of its own the port would neither follow nor drive
+  // its actual, so it is left to the elaborator's substitution.
   if (form_of(association) == FORM_NAME && (!actual || actual->kind == SK_AGGREGATE)) return false;
   if (actual && actual->kind == SK_SIGNAL) {
     if (!cx.variable_of.count(actual)) return false;

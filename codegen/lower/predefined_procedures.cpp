@@ -68,9 +68,10 @@ bool open_file_object(LowerContext& cx, symbol_t* file) {
   symbol_t* type = file_object_type(file);
   symbol_t* base = strip_subtypes(type);
   // The kernel finds the element type through the file type's run-time
-  // description, by the name passed here.
-  if (base && base->name != kTextTypeName) register_simtype(base);
-  Expression* type_name = base && base->name != kTextTypeName
+  // description, by the name passed here; TEXTIO's TEXT has none.
+  const bool textio_text = base && base->name == kTextTypeName && (base->flags & SF_PREDEFINED);
+  if (base && !textio_text) register_simtype(base);
+  Expression* type_name = base && !textio_text
                               ? x->convert(string_literal(cx, LowerContext::name_of(base)), cx.runtime().void_pointer_type())
                               : cx.typed_const(cx.runtime().void_pointer_type(), 0);
   CallExpression* open = create_call_expression(cx.env(), cx.runtime().int_type(), cx.runtime().callee("_open_file"));

@@ -73,6 +73,7 @@ TEST(ValidVhdl, FixturesAnalyse) {
         // through aliases of subprograms not visible by their own names;
         // attributes of types named by expanded names.
         {{"file_implicit_io.vhd"}, false, true},
+        {{"text_file_write.vhd"}, false, true},
         {{"operator_selected_name.vhd"}, false, true},
         {{"operator_selected_ieee.vhd"}, true},
         {{"end_units_name.vhd"}, false, true},
@@ -85,7 +86,7 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"named_formal_overloads.vhd"}, false, true},
         {{"concat_vector_slice.vhd"}, false, true},
         {{"overload_string_arg.vhd"}, false, true},
-        {{"port_slice_conversions.vhd"}, true},
+        {{"port_slice_actuals.vhd"}, true, true},
         {{"entity_for_later_file.vhd", "instance_of_earlier_file.vhd"}},
         {{"architecture_attribute.vhd"}, false, true},
         {{"subprogram_alias_call.vhd"}, false, true},

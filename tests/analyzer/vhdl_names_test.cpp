@@ -163,7 +163,9 @@ TEST(Names, ConversionInsideAnAssociationIsACallOfTheConversionFunction) {
 
 // Overloads: the candidate with as many parameters as actuals wins over a
 // defaulted extra parameter; the expected type decides between results;
-// the predefined file operations check their file modes.
+// the predefined file operations check their file modes and element types
+// (TEXTIO's TEXT has no implicit READ; a design's own type named text is
+// like any other file type).
 void declare_overloads() {
     symbol_t* defaulted = subprogram(id("qd"), real_type, {{"i", integer_type}, {"j", integer_type}});
     subprogram(id("qd"), integer_type, {{"i", integer_type}});
@@ -175,6 +177,11 @@ void declare_overloads() {
     symbol_t* text_file = define_symbol(id("tf"), SK_FILE_OBJECT);
     text_file->payload[2] = reinterpret_cast<word_t>(lookup_name(ID_TEXT));
     text_file->flags |= 1;
+    symbol_t* own_text = define_symbol(ID_TEXT, SK_FILE_TYPE);  // a design's own file type named text
+    own_text->payload[2] = reinterpret_cast<word_t>(integer_type);
+    symbol_t* own_text_file = define_symbol(id("ot"), SK_FILE_OBJECT);
+    own_text_file->payload[2] = reinterpret_cast<word_t>(own_text);
+    own_text_file->flags |= 1;
     symbol_t* int_file_type = define_symbol(id("int_file"), SK_FILE_TYPE);
     int_file_type->payload[2] = reinterpret_cast<word_t>(integer_type);
     symbol_t* int_file = define_symbol(id("fi"), SK_FILE_OBJECT);
@@ -226,6 +233,9 @@ TEST(Names, OverloadResolution) {
         {"proc(1, 2, 3)", nullptr, 1, "<none>",
          "t.vhd(1): Error C0114 : couldn't resolve subprogram proc [integer, integer, integer]\n"},
         {"read(tf, vi)", nullptr, 1, "<none>", "t.vhd(1): Error C0046 : Can not use read/write with a text file\n"},
+        {"write(tf, vi)", nullptr, 1, "<none>", "t.vhd(1): Error C0047 : File type mismatch\n"},
+        {"read(ot, vi)", nullptr, 1, "<none>", ""},
+        {"write(ot, vi)", nullptr, 1, "<none>", ""},
         {"read(fi, vr)", nullptr, 1, "<none>", "t.vhd(1): Error C0047 : File type mismatch\n"},
         {"read(fi, vi)", nullptr, 1, "<none>", ""},
     };

@@ -98,6 +98,14 @@ TEST(LowerAggregates, ArrayAggregatesStoreTheirChoices) {
          return aggregate(nullptr, {{{index_choice(1), index_choice(6)}, one(l)}, {{others()}, zero(l)}});
        },
        {0, 1, 0, 0, 0, 0, 1, 0}},
+      // A formal associated slice by slice: each range takes a whole array.
+      {"range choices of arrays", down,
+       [&](Lowering& l) {
+         symbol_t* nibble = array_of(nullptr, bit_type, {int_range(3, 0, false)}, bit_vector());
+         return aggregate(nullptr, {{{range_choice(3, 0, false)}, leaf(l.byte_array_variable(nibble, {0, 0, 1, 0}))},
+                                    {{range_choice(7, 4, false)}, leaf(l.byte_array_variable(nibble, {1, 1, 0, 1}))}});
+       },
+       {1, 1, 0, 1, 0, 0, 1, 0}},
   };
   std::vector<Lowering::Case> built;
   for (ArrayCase& c : cases) {

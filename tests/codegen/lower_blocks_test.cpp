@@ -375,8 +375,9 @@ TEST(LowerInstanceInterface, UnboundFormsAreReported) {
          w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_OPEN, nullptr, nullptr),
                association(FORM_OPEN, nullptr, nullptr));
        }},
-      {"a port associated with an aggregate of signals",
+      {"an inout port associated with an aggregate of signals",
        [](InterfaceWorld& w) {
+         w.o->flags = (w.o->flags & ~0xFu) | 3;
          symbol_t* aggregate = new_symbol(SK_AGGREGATE);
          w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, aggregate),
                association(FORM_OPEN, nullptr, nullptr));

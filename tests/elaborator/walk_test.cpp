@@ -683,7 +683,13 @@ TEST_F(Walk, SensitivityListResolvesAliasesAndAggregatesInPhaseThree) {
     for (list_cell_t* x = rebuilt; x; x = x->next) got.push_back(x->elem);
     EXPECT_EQ(got, (std::vector<symbol_t*>{c, b, a}));
 
+    // A port associated part by part: elements with choices name their parts.
     first->choices = static_cast<choice_t*>(alloc_node(sizeof(choice_t)));
+    got.clear();
+    for (list_cell_t* x = scan_signal_list(new_list_cell(aggregate, nullptr)); x; x = x->next) got.push_back(x->elem);
+    EXPECT_EQ(got, (std::vector<symbol_t*>{c, b}));
+
+    first->expr = nullptr;
     Outcome o = run([aggregate] { scan_signal_list(new_list_cell(aggregate, nullptr)); });
     EXPECT_TRUE(o.fatal);
     EXPECT_NE(o.out.find("C0034 : Internal error: scan_signal_list"), std::string::npos) << o.out;
