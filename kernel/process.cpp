@@ -348,8 +348,7 @@ void add_static_wake(wake_node* node) {
     static_wake_list.push_front(node);
 }
 
-void add_static_wakes(const uint32_t* list) {
-    if (!list) return;
+void queue_static_wakes(const uint32_t* list) {
     for (; *list; ++list) {
         const uint32_t code = *list;
         if (code == skipped_dependent) continue;

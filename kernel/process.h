@@ -121,8 +121,13 @@ void wake_timeouts();
 // Queues a dependents procedure (node with a code address and flag 0) to run
 // once in the next cycle, however many times it is added.
 void add_static_wake(wake_node* node);
-// Adds every procedure of a zero-terminated dependents list.
-void add_static_wakes(const uint32_t* list);
+// Adds every procedure of a zero-terminated dependents list (not empty).
+void queue_static_wakes(const uint32_t* list);
+// The same for any list, none included. Most are empty (every assignment
+// hands one over): those cost no call.
+inline void add_static_wakes(const uint32_t* list) {
+    if (list && *list) queue_static_wakes(list);
+}
 void clear_static_wakes();
 // The time of the earliest timeout, time_never when there is none.
 sim_time first_timeout();

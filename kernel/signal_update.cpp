@@ -98,6 +98,19 @@ void advance_primed_record() {
 
 inline uint8_t flag_bits(const uint8_t* flags) { return is_absent(flags) || !flags ? 0 : *flags; }
 
+// Most values are one byte (an element of a vector): compared and copied
+// without a library call.
+inline bool differs(const uint8_t* value, const uint8_t* address, size_t n) {
+    return n == 1 ? *value != *address : memcmp(value, address, n) != 0;
+}
+
+inline void copy_value(uint8_t* address, const uint8_t* value, size_t n) {
+    if (n == 1)
+        *address = *value;
+    else
+        memcpy(address, value, n);
+}
+
 // The value of an assignment or transaction reaches its signal. Returns
 // whether it was an event. `base_driver_bit` also keeps the driver bit of
 // the base signal's flags byte.
@@ -107,9 +120,9 @@ bool apply_value(int32_t model, int32_t size, const uint8_t* value, uint8_t* add
     const size_t n = static_cast<size_t>(size);
     bool event;
     if (kind == 0)
-        event = memcmp(value, address, n) != 0;
+        event = differs(value, address, n);
     else if (kind == kernel_abi::kModelDriver)
-        event = memcmp(value, address, n) != 0 || !(flag_bits(flags) & kernel_abi::kSignalDriverOn);
+        event = differs(value, address, n) || !(flag_bits(flags) & kernel_abi::kSignalDriverOn);
     else
         event = flag_bits(flags) & kernel_abi::kSignalDriverOn;
 
@@ -118,10 +131,10 @@ bool apply_value(int32_t model, int32_t size, const uint8_t* value, uint8_t* add
 
     if (event) {
         if (kind == 0) {
-            memcpy(address, value, n);
+            copy_value(address, value, n);
         } else if (kind == kernel_abi::kModelDriver) {
             *flags |= kernel_abi::kSignalDriverOn;
-            memcpy(address, value, n);
+            copy_value(address, value, n);
             if (base_driver_bit && !is_absent(base)) *base |= kernel_abi::kSignalDriverOn;
         } else {
             *flags &= ~kernel_abi::kSignalDriverOn;

@@ -18,7 +18,7 @@ def chain(n):
         "use ieee.std_logic_1164.all;",
         "",
         "entity chain_cell is",
-        "  port (clk, d : in std_logic; q : out std_logic);",
+        "  port (clk, d : in std_logic; q : out std_logic := '0');",
         "end chain_cell;",
         "",
         "architecture rtl of chain_cell is",

@@ -1,6 +1,7 @@
 #include "image_writer.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "asmsuif_386/asm_state.h"
 #include "byte_sink.h"
@@ -42,8 +43,10 @@ struct context_entry_t {
     symbol_t* process;
     Symbol* context;
 };
-std::vector<symbol_t*> postponed_processes;
-std::vector<context_entry_t> context_processes;
+// Both lists hold the newest first; a deque takes each at the front without
+// moving the ones before it.
+std::deque<symbol_t*> postponed_processes;
+std::deque<context_entry_t> context_processes;
 Symbol* current_context = nullptr;
 
 std::vector<uint8_t> read_whole_file(const std::string& path, bool* ok) {
@@ -160,7 +163,7 @@ void begin_assembly() {
 void end_assembly() { asm386::asm_end(); }
 
 void add_context_process(symbol_t* process, Symbol* context) {
-    context_processes.insert(context_processes.begin(), {process, context});
+    context_processes.push_front({process, context});
 }
 
 void collect_init_lists(scope_t* declarations) {
@@ -170,7 +173,7 @@ void collect_init_lists(scope_t* declarations) {
         switch (s->kind) {
         case SK_PROCESS:
             if (s->flags & POSTPONED_PROCESS)
-                postponed_processes.insert(postponed_processes.begin(), s);
+                postponed_processes.push_front(s);
             else
                 add_context_process(s, current_context);
             break;
