@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
+#include "blocks.h"
 #include "declared_runtime.h"
 #include "default_values.h"
 #include "driver.h"
@@ -175,6 +177,7 @@ void lower_architecture(LowerContext& cx, symbol_t* entity, symbol_t* architectu
   make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(entity));
   make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(architecture));
   initialise_shared_instances(cx);
+  make_resolution_procedure(cx);
   code_implicit_signals(cx);
   cx.pop_path();
   cx.pop_path();
@@ -338,7 +341,7 @@ void declare_object(LowerContext& cx, symbol_t* declaration) {
 }
 
 bool init_declarations(LowerContext& cx, scope_t* scope) {
-  bool generated = false;
+  bool generated = init_driving_ports(cx, scope);
   std::vector<symbol_t*> declarations = declarations_of(scope);
   for (symbol_t* d : declarations) {
     switch (d->kind) {
@@ -351,7 +354,7 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
     }
     case SK_FILE_OBJECT: generated |= open_file_object(cx, d); break;
     case SK_SIGNAL:
-      if (d->name != kGuardSignalName && !(d->flags & (0x400 | 0x2000))) {
+      if (!(d->flags & (0x400 | 0x2000))) {
         generated |= init_value(cx, d, object_default(d));
         init_signal_descriptors(cx, d);
         generated |= init_driver_sinfo(cx, d);
@@ -379,15 +382,30 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
   return generated;
 }
 
-ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, scope_t* scope) {
+namespace {
+
+// An initialisation procedure run before the processes, its body appended by `body`.
+ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, const std::function<void()>& body) {
   ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(process, 'P', LowerContext::name_of(process)));
   cx.procedure_of[process] = procedure;
   cx.init_processes.push_back(process);
   cx.begin_procedure(procedure);
   cx.push_level();
-  init_declarations(cx, scope);
+  body();
   cx.append_stmt(create_return_statement(cx.env(), nullptr));
   cx.end_procedure();
   cx.pop_level();
   return procedure;
+}
+
+}  // namespace
+
+// After every declaration is initialised and before any process runs:
+// each resolved signal takes the resolution of its drivers' initial values.
+void make_resolution_procedure(LowerContext& cx) {
+  if (!cx.resolved_signals.empty()) make_init_procedure(cx, new_symbol(SK_PROCESS), [&] { resolve_initial_values(cx); });
+}
+
+ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, scope_t* scope) {
+  return make_init_procedure(cx, process, [&] { init_declarations(cx, scope); });
 }

@@ -22,6 +22,7 @@
 #include "signal_parts.h"
 #include "sinfo_layout.h"
 #include "types.h"
+#include "usage_flags.h"
 
 namespace {
 
@@ -206,11 +207,6 @@ VariableSymbol* resolution_table(LowerContext& cx) {
   return table;
 }
 
-bool is_standard_resolution(symbol_t* function) {
-  return function && std_logic_library_id && function->library == std_logic_library_id &&
-         std::strcmp(ident_name(function->name), "resolved") == 0;
-}
-
 // The standard resolution of the `count` values at `values`, folded
 // through the table: one driver gives its own value, none gives 'Z'.
 Expression* standard_resolution(LowerContext& cx, VariableSymbol* values, VariableSymbol* count, DataType* byte) {
@@ -261,11 +257,28 @@ Expression* call_resolution(LowerContext& cx, ExpressionLowerer& ex, symbol_t* f
   return call;
 }
 
+// The value at `address` := the resolved value: a scalar of the type, or
+// (type null) the address of a TIME.
+void store_initial(LowerContext& cx, Expression* address, Expression* value, DataType* type) {
+  PointerType* word = cx.types()->get_pointer_type(cx.qualified(type ? type : cx.runtime().int_type()));
+  if (type) {
+    cx.append_stmt(cx.builder().store(convert_if_needed(address, word), convert_if_needed(value, type)));
+    return;
+  }
+  for (int w = 0; w < 2; ++w) {
+    Expression* from = convert_if_needed(byte_offset(cx, w ? clone_expression(value) : value, cx.int_const(4 * w)), word);
+    Expression* to = convert_if_needed(byte_offset(cx, w ? clone_expression(address) : address, cx.int_const(4 * w)), word);
+    cx.append_stmt(cx.builder().store(to, cx.builder().load(from)));
+  }
+}
+
 // The callback's resolution of a signal: per element for an array whose
 // elements are resolved, the values of the drivers whose active bit is
 // set are collected, resolved and applied to the signal at once. A
-// register keeps its value while every driver is disconnected.
-void resolve_drivers(LowerContext& cx, symbol_t* signal) {
+// register keeps its value while every driver is disconnected. At
+// initialisation (`initial`) the result is stored into the signal's value
+// directly: it is the signal's initial value, before any process runs.
+void resolve_drivers(LowerContext& cx, symbol_t* signal, bool initial) {
   if (cx.error_count()) return;
   auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
   symbol_t* type = ident_type(signal);
@@ -351,7 +364,12 @@ void resolve_drivers(LowerContext& cx, symbol_t* signal) {
       cx.append_stmt(cx.builder().store_var(pinned, result));
       result = cx.load(pinned);
     }
-    assign_immediately(cx, signal, elementwise, address, sinfo, result, time);
+    if (initial) {
+      delete sinfo;
+      store_initial(cx, address, result, time ? nullptr : ir);
+    } else {
+      assign_immediately(cx, signal, elementwise, address, sinfo, result, time);
+    }
   }
   if (keep) cx.pop_if();
   if (elementwise) {
@@ -380,7 +398,10 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
     check_single_driver(cx, name, signal);
     return name;
   }
-  if (!(signal->flags & kMultiplyDriven) || refuse_shared_driver(cx, signal)) return name;
+  if (!(signal->flags & kMultiplyDriven)) return name;
+  // In a shared body a single driver drives the signal itself.
+  if (cx.in_shared_body && (signal->flags & kThroughContext) && !has_several_drivers(signal)) return name;
+  if (refuse_shared_driver(cx, signal)) return name;
   const void* owner = current_owner(cx);
   auto cached = cx.last_driver.find(signal);
   symbol_t* driver;
@@ -388,6 +409,8 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
     driver = cached->second.second;
   } else {
     driver = make_driver(cx, signal);
+    // A port's driver starts from the port's default.
+    if (object != signal && object_default(object)) set_object_default(driver, object_default(object));
     cx.last_driver[signal] = {owner, driver};
   }
   symbol_t* result = substitute_object(name, object, driver);
@@ -416,7 +439,10 @@ void code_dependents(LowerContext& cx) {
     if (signal->kind != SK_SIGNAL || depends == cx.t_depends_of.end() || depends->second->get_definition()) continue;
     make_callback_procedure(cx, new_symbol(SK_SUBPROGRAM), signal);
     cx.push_level();
-    if (!cx.drivers_of[signal].empty()) resolve_drivers(cx, signal);
+    if (!cx.drivers_of[signal].empty()) {
+      resolve_drivers(cx, signal, false);
+      if (!(signal->flags & kThroughContext)) cx.resolved_signals.push_back(signal);
+    }
     if (cx.attribute_dependents) cx.attribute_dependents(cx, signal);
     cx.append_stmt(create_return_statement(cx.env(), nullptr));
     cx.end_procedure();
@@ -450,4 +476,12 @@ bool init_driver_sinfo(LowerContext& cx, symbol_t* driver) {
     if (marks[k])
       for (int b = 0; b < stride; ++b) mark(first + stride * static_cast<int>(k) + b);
   return true;
+}
+
+void resolve_initial_values(LowerContext& cx) {
+  for (symbol_t* signal : cx.resolved_signals) {
+    cx.push_level();
+    resolve_drivers(cx, signal, true);
+    cx.pop_level();
+  }
 }
