@@ -3,6 +3,7 @@
 // conversions 'IMAGE and 'VALUE; the signal attributes read from a signal's
 // information block; the implicit signals; and the values of user-defined
 // attributes.
+#include <cctype>
 #include <string>
 
 #include "assignments.h"
@@ -368,7 +369,17 @@ Expression* ExpressionLowerer::image_attribute(symbol_t* node, symbol_t** type_o
   symbol_t* type = type_prefix(prefix);
   if (!type) type = name_type(prefix);
   if (type_out) *type_out = string_type;
-  Expression* name = string_literal(cx_, type_name_text(type));
+  std::string described = type_name_text(type);
+  // A physical type other than TIME names its primary unit after a space:
+  // the image is the value in that unit followed by the unit's name.
+  symbol_t* base = strip_subtypes(type);
+  if (base && base->kind == SK_PHYSICAL_TYPE && !is_time(base))
+    if (symbol_t* unit = physical_primary_unit(base)) {
+      described += ' ';
+      for (const char* c = ident_name(unit->name); *c; ++c)
+        described += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+    }
+  Expression* name = string_literal(cx_, described);
   Expression* value = lower_address(attribute_name_parameter(node));
   if (!value) return nullptr;
   PointerType* vp = cx_.runtime().void_pointer_type();
