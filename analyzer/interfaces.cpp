@@ -549,7 +549,10 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
             symbol_t* aggregate = new_symbol(SK_AGGREGATE);
             set_aggregate_elements(aggregate, cells);
             if (several_dimensions) type_levels(cells, base_type, 0);
-            symbol_t* t = record || several_dimensions ? base_type : resolve_aggregate(cells->type, cells);
+            // A formal of a constrained type takes each part at the index
+            // that names it; an unconstrained one has the bounds the parts give.
+            bool formal_bounds = record || several_dimensions || is_constrained_type(base_type);
+            symbol_t* t = formal_bounds ? base_type : resolve_aggregate(cells->type, cells);
             set_aggregate_type(aggregate, t ? t : error_type);
             set_actual(a, FORM_NAME, nullptr, aggregate, t ? t : error_type);
         }
