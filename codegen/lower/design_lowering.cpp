@@ -4,6 +4,7 @@
 #include "expression_lowering.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 
@@ -13,6 +14,7 @@
 #include "driver.h"
 #include "drivers.h"
 #include "factory.h"
+#include "folding.h"
 #include "messages.h"
 #include "payload_access.h"
 #include "runtime_decls.h"
@@ -303,6 +305,94 @@ VariableSymbol* declare_local_object(LowerContext& cx, symbol_t* object, symbol_
   return variable;
 }
 
+namespace {
+
+// A copy of the expression with the generics that have a value by now
+// replaced by that value.
+expr_t* with_generic_values(expr_t* e) {
+  if (!e) return nullptr;
+  expr_t* copy = static_cast<expr_t*>(alloc_node(sizeof(expr_t)));
+  *copy = *e;
+  if (e->op != OP_LEAF) {
+    copy->left = with_generic_values(e->left);
+    copy->right = with_generic_values(e->right);
+  } else if (e->leaf && e->leaf->kind == SK_GENERIC && e->leaf->payload) {
+    auto* v = reinterpret_cast<value_t*>(e->leaf->payload);
+    if (v->kind == VK_DISCRETE) copy->leaf = value_constant(v);
+  }
+  return copy;
+}
+
+// The integer value of a bound that folds now, when it does.
+bool folded_bound(expr_t* e, int32_t* out) {
+  value_t* value = nullptr;
+  int is_static = 0;
+  if (!e) return false;
+  compactor(with_generic_values(e), &value, &is_static);
+  if (!is_static || !value || value->kind != VK_DISCRETE) return false;
+  *out = value->number;
+  return true;
+}
+
+// An array type whose index ranges are expressions that fold now (the
+// generics of an instance have their values): a copy with those bounds.
+symbol_t* folded_array_type(symbol_t* type) {
+  symbol_t* array = strip_subtypes(type);
+  if (!array || array->kind != SK_CONSTRAINED_ARRAY) return nullptr;
+  list_cell_t* indexes = nullptr;
+  list_cell_t** tail = &indexes;
+  for (list_cell_t* cell = array_indexes(array); cell; cell = cell->next) {
+    symbol_t* index = cell->elem;
+    range_t* r = index && index->kind == SK_SUBTYPE ? subtype_constraint(index) : nullptr;
+    if (!r) return nullptr;
+    if (r->kind == RK_EXPR) {
+      int32_t left, right, direction = 1;
+      if (!folded_bound(r->left_expr, &left) || !folded_bound(r->right_expr, &right) ||
+          (r->direction && !folded_bound(r->direction, &direction)))
+        return nullptr;
+      range_t* folded = new_range();
+      *folded = *r;
+      folded->object_number = 0;
+      folded->kind = RK_INTEGER;
+      folded->left = left;
+      folded->right = right;
+      folded->left_expr = folded->right_expr = nullptr;
+      folded->direction = direction ? one_expr : zero_expr;
+      index = clone_symbol(index);
+      set_subtype_constraint(index, folded);
+    }
+    *tail = new_list_cell(index, nullptr);
+    tail = &(*tail)->next;
+  }
+  symbol_t* copy = clone_symbol(array);
+  set_array_indexes(copy, indexes);
+  return is_constrained_type(copy) ? copy : nullptr;
+}
+
+}  // namespace
+
+// The subtype of a signal whose type was left unbounded until now: bounds
+// from the generics of its instance, or for an unconstrained port of the
+// top entity those of its static default.
+symbol_t* bound_signal_type(LowerContext& cx, symbol_t* signal, symbol_t* type) {
+  if (symbol_t* folded = folded_array_type(type)) return folded;
+  symbol_t* base = strip_subtypes(type);
+  expr_t* initial = object_default(signal);
+  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  if (!ex || !base || base->kind != SK_UNCONSTRAINED_ARRAY || !initial || !is_plain_leaf(initial) || !initial->leaf ||
+      initial->leaf->kind != SK_CONSTANT)
+    return nullptr;
+  auto* v = reinterpret_cast<value_t*>(initial->leaf->payload);
+  long long count = v->kind == VK_STRING ? (v->text ? static_cast<long long>(strlen(v->text)) : 0)
+                    : v->kind == VK_DISCRETE_ARRAY || v->kind == VK_REAL_ARRAY || v->kind == VK_PHYSICAL_ARRAY ||
+                            v->kind == VK_COMPOSITE_ARRAY
+                        ? v->number
+                        : -1;
+  if (count < 0) return nullptr;
+  symbol_t* bound = ex->counted_array_type(type, count);
+  return is_constrained_type(bound) ? bound : nullptr;
+}
+
 void declare_object(LowerContext& cx, symbol_t* declaration) {
   switch (declaration->kind) {
   case SK_VARIABLE:
@@ -322,6 +412,11 @@ void declare_object(LowerContext& cx, symbol_t* declaration) {
   }
   case SK_SIGNAL: {
     symbol_t* type = ident_type(declaration);
+    if (!is_constrained_type(type) && !cx.in_shared_body)
+      if (symbol_t* bound = bound_signal_type(cx, declaration, type)) {
+        set_object_type(declaration, bound);
+        type = bound;
+      }
     gen_suif_type(cx, type);
     if (!is_constrained_type(type)) {
       std::string name = LowerContext::name_of(declaration);
