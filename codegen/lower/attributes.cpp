@@ -219,8 +219,13 @@ symbol_t* specification_in(scope_t* scope, int32_t name, symbol_t* prefix, int d
 symbol_t* ExpressionLowerer::attribute_specification(symbol_t* attribute, symbol_t* prefix) {
   std::vector<scope_t*> scopes;
   if (cx_.current_process && cx_.current_process->payload) scopes.push_back(region_scope(cx_.current_process));
-  if (symbol_t* unit = cx_.current_unit) {
-    scopes.push_back(ident_scope(unit));
+  // The blocks and instances being lowered, innermost first: an instance's
+  // entity holds the specifications of its generics and ports.
+  std::vector<symbol_t*> units(cx_.path().rbegin(), cx_.path().rend());
+  units.push_back(cx_.current_unit);
+  for (symbol_t* unit : units) {
+    if (!unit || !unit->payload) continue;
+    if (unit->kind == SK_ARCHITECTURE || unit->kind == SK_ENTITY || unit->kind == SK_BLOCK) scopes.push_back(ident_scope(unit));
     if (unit->kind == SK_ARCHITECTURE && architecture_entity(unit)) scopes.push_back(ident_scope(architecture_entity(unit)));
   }
   for (scope_t* scope : scopes)
