@@ -170,6 +170,15 @@ public:
   std::unordered_map<symbol_t*, std::vector<symbol_t*>> drivers_of;
   std::unordered_map<symbol_t*, std::vector<symbol_t*>> partial_targets;
   std::unordered_map<symbol_t*, std::pair<const void*, symbol_t*>> last_driver;
+  // Subprograms nested in subprograms (uplevel.cpp): the subprogram that
+  // declares each, the link parameter of each, the frame of each that
+  // declares some, and the (subprogram, frame entry) of each object kept
+  // in a frame.
+  bool nesting_known = false;
+  std::unordered_map<symbol_t*, symbol_t*> enclosing;
+  std::unordered_map<symbol_t*, VariableSymbol*> link_parameter;
+  std::unordered_map<symbol_t*, VariableSymbol*> frame;
+  std::unordered_map<symbol_t*, std::pair<symbol_t*, int>> frame_slot;
   // The resolved signals whose callbacks were made, in order: their
   // drivers' initial values are resolved once at initialisation.
   std::vector<symbol_t*> resolved_signals;

@@ -14,6 +14,7 @@
 #include "payload_access.h"
 #include "predefined.h"
 #include "types.h"
+#include "uplevel.h"
 
 namespace {
 
@@ -105,8 +106,9 @@ Expression* ExpressionLowerer::object_address(symbol_t* object) {
     return nullptr;
   }
   VariableSymbol* variable = found->second;
-  // A parameter or local of an enclosing subprogram lives in that
-  // subprogram's frame, which a nested subprogram cannot reach.
+  // A parameter or local of an enclosing subprogram is reached through the
+  // frames of the subprograms around the one being lowered.
+  if (is_uplevel(cx_, object)) return uplevel_address(cx_, *this, object, ir_data_type(name_type(object)));
   if (!variable->get_definition() && variable->get_symbol_table() && cx_.in_procedure() &&
       variable->get_symbol_table() != cx_.current_symbol_table() &&
       variable->get_symbol_table() != cx_.design_file_block()->get_symbol_table()) {
