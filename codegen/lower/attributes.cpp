@@ -172,11 +172,31 @@ Expression* ExpressionLowerer::attribute_value_of(Expression* target, symbol_t* 
   }
   case ID_BEHAVIOR: return constant(target, const_from_unit(name_prefix(node)));
   case ID_STRUCTURE: return constant(target, const_from_unit2(name_prefix(node)));
-  case QUALIFIED_EXPRESSION_ID: return lower(target, attribute_name_parameter(node), type_out);
+  case QUALIFIED_EXPRESSION_ID: return qualified_value(target, node, type_out);
   default:
     cx_.error("C0034 : Internal error: suif_attrib_expr");
     return target;
   }
+}
+
+// A qualified expression or type conversion: the operand's value; one to
+// an array subtype of static bounds has that subtype's bounds.
+Expression* ExpressionLowerer::qualified_value(Expression* target, symbol_t* node, symbol_t** type_out) {
+  symbol_t* operand_type = nullptr;
+  Expression* v = lower(target, attribute_name_parameter(node), &operand_type);
+  symbol_t* mark = name_prefix(node);
+  if (type_out) *type_out = operand_type;
+  if (!v || !mark || !is_array(operand_type) || !is_array(mark) || !is_static_array(mark) ||
+      array_dimensions(mark) != 1 || array_dimensions(operand_type) != 1)
+    return v;
+  long long length = ::range_length(index_range(mark, 0));
+  if (is_static_array(operand_type)) {
+    if (::range_length(index_range(operand_type, 0)) != length) return v;
+  } else {
+    v = element_pointer(array_data(pin(pin_array_pointer(pin_call_result(v), operand_type)), operand_type), mark);
+  }
+  if (type_out) *type_out = mark;
+  return v;
 }
 
 // ---------------------------------------------------------------- user-defined attributes

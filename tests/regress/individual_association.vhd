@@ -1,6 +1,7 @@
 -- Individual association of the elements of a constrained formal in calls:
 -- each actual goes to the element its index names, for in, out and inout
--- formals.
+-- formals; a slice of an unconstrained formal gives the formal its bounds,
+-- as a conversion to a constrained subtype gives its value.
 entity individual_association is end;
 architecture a of individual_association is
   procedure show(v : in bit_vector(1 downto 0)) is
@@ -11,6 +12,11 @@ architecture a of individual_association is
   begin
     v := "10";
   end;
+  procedure bounds(s : string) is
+  begin
+    report "s'left=" & integer'image(s'left) & " s=" & s;
+  end;
+  subtype s46 is string(4 to 6);
   procedure swap(v : inout bit_vector(0 to 2)) is
   begin
     v := v(2) & v(1) & v(0);
@@ -19,6 +25,7 @@ begin
   process
     variable a, b : bit;
     variable w : bit_vector(0 to 3) := "0011";
+    variable t : string(1 to 3) := "xyz";
   begin
     show(v(0) => '0', v(1) => '1');
     give(v(0) => a, v(1) => b);
@@ -26,6 +33,9 @@ begin
     swap(v(0) => w(3), v(1) => w(0), v(2) => w(1));
     report "w=" & bit'image(w(0)) & bit'image(w(1)) & bit'image(w(2)) & bit'image(w(3));
     show(v(1 downto 0) => "10");
+    bounds(s(4 to 6) => "abc");
+    bounds(s(4 to 6) => t);
+    bounds(s46(t));
     wait;
   end process;
 end;
