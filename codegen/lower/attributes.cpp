@@ -216,15 +216,32 @@ bool names_prefix(symbol_t* attribute_spec, symbol_t* prefix) {
   return false;
 }
 
+// Specification forms: `others` and `all` name every entity of their class
+// (`others` those no other specification names).
+constexpr uint32_t kSpecificationForm = 0x3;
+constexpr int32_t kConstantClass = 16;
+
+// True when an `all` or `others` specification covers the prefix: an
+// object of its entity class (a generic is a constant).
+bool covers_prefix(symbol_t* attribute_spec, symbol_t* prefix) {
+  symbol_t* object = object_of_name(prefix);
+  if (!(attribute_spec->flags & kSpecificationForm) || !object) return false;
+  int32_t kind = object->kind == SK_GENERIC ? kConstantClass : object->kind;
+  return attribute_class(attribute_spec) == kind;
+}
+
 // The attribute specification of the attribute for the prefix among the
-// declarations of the scope and of the packages declared there.
-symbol_t* specification_in(scope_t* scope, int32_t name, symbol_t* prefix, int depth) {
+// declarations of the scope and of the packages declared there: one that
+// names it, or (`by_class`) one of `all` or `others` of its class.
+symbol_t* specification_in(scope_t* scope, int32_t name, symbol_t* prefix, int depth, bool by_class) {
   for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next) {
     symbol_t* s = link->symbol;
     if (!s) continue;
-    if (s->kind == SK_ATTRIBUTE && s->name == name && attribute_value(s) && names_prefix(s, prefix)) return s;
+    if (s->kind == SK_ATTRIBUTE && s->name == name && attribute_value(s) &&
+        (by_class ? covers_prefix(s, prefix) : names_prefix(s, prefix)))
+      return s;
     if (s->kind == SK_PACKAGE && depth == 0)
-      if (symbol_t* found = specification_in(package_scope(s), name, prefix, 1)) return found;
+      if (symbol_t* found = specification_in(package_scope(s), name, prefix, 1, by_class)) return found;
   }
   return nullptr;
 }
@@ -248,8 +265,9 @@ symbol_t* ExpressionLowerer::attribute_specification(symbol_t* attribute, symbol
     if (unit->kind == SK_ARCHITECTURE || unit->kind == SK_ENTITY || unit->kind == SK_BLOCK) scopes.push_back(ident_scope(unit));
     if (unit->kind == SK_ARCHITECTURE && architecture_entity(unit)) scopes.push_back(ident_scope(architecture_entity(unit)));
   }
-  for (scope_t* scope : scopes)
-    if (symbol_t* found = specification_in(scope, attribute->name, prefix, 0)) return found;
+  for (bool by_class : {false, true})
+    for (scope_t* scope : scopes)
+      if (symbol_t* found = specification_in(scope, attribute->name, prefix, 0, by_class)) return found;
   return attribute_value(attribute) ? attribute : nullptr;
 }
 
