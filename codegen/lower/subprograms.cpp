@@ -161,9 +161,11 @@ std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLower
       allocate_local_array(cx, x, found->second, type);
       allocated.push_back(found->second);
     }
-    if (expr_t* initial = object_default(d))
+    if (expr_t* initial = object_default(d)) {
       x.assign_variable(d, initial);
-    else if (base->kind != SK_CONSTRAINED_ARRAY || x.is_static_array(type))
+      // An unconstrained constant holds a copy of its value in storage of its own.
+      if (base->kind == SK_UNCONSTRAINED_ARRAY && !is_constrained_type(type)) allocated.push_back(found->second);
+    } else if (base->kind != SK_CONSTRAINED_ARRAY || x.is_static_array(type))
       initialize_default(cx, x, found->second, type);
   }
   return allocated;

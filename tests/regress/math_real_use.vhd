@@ -19,6 +19,12 @@ architecture a of math_real_use is
     for i in s'range loop s(i) := character'val(character'pos('a') + i - 1); end loop;
     return s;
   end;
+  function lengths(n : natural) return integer is
+    constant w : string := word(n);
+    constant v : string := word(n + 1);
+  begin
+    return w'length * 10 + v'length;
+  end;
   constant series : real_vector := halves(3);
 begin
   process
@@ -30,6 +36,7 @@ begin
     report "series: " & integer'image(series'left) & " to " & integer'image(series'right)
            & ", last*8 = " & integer'image(integer(series(series'right) * 8.0));
     report "w = " & w & " left " & integer'image(w'left) & " ascending " & boolean'image(w'ascending);
+    report "lengths " & integer'image(lengths(1) + lengths(2) + lengths(3));
     wait;
   end process;
 end;
