@@ -12,6 +12,7 @@
 #include "object_names.h"
 #include "operand_encoding.h"
 #include "payload_access.h"
+#include "predefined.h"
 #include "scopes.h"
 #include "static_values.h"
 #include "statement_records.h"
@@ -50,11 +51,16 @@ symbol_t* resolved_subtype(symbol_t* t) {
 
 // Whether one driver's value is the signal's value: the standard
 // resolution, and (kept on the path of a single driver) a resolution of
-// composite values.
+// records or of arrays of composites or TIME values.
 bool single_driver_is_value(symbol_t* type) {
     symbol_t* resolved = resolved_subtype(type);
     symbol_t* base = resolved ? strip_subtypes(resolved) : nullptr;
-    if (!resolved || !base || base->kind == SK_RECORD_TYPE || is_array_kind(base)) return true;
+    if (!resolved || !base || base->kind == SK_RECORD_TYPE) return true;
+    if (is_array_kind(base)) {
+        symbol_t* element = strip_subtypes(array_element(base));
+        if (!element || element->kind == SK_RECORD_TYPE || is_array_kind(element) || element == strip_subtypes(time_type))
+            return true;
+    }
     return is_standard_resolution(subtype_resolution(resolved));
 }
 
