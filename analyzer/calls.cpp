@@ -94,6 +94,18 @@ static expr_t* conversion_node(int32_t op, expr_t* operand) {
     return e;
 }
 
+
+// The operand seen as of the type mark: a qualified expression, or a
+// conversion to an array subtype whose bounds the result takes.
+expr_t* qualified_node(symbol_t* mark, expr_t* operand) {
+    symbol_t* a = new_symbol(SK_ATTRIBUTE_NAME);
+    set_name_prefix(a, mark);
+    symbol_t* attr = find_in_scope(ident_scope(standard_package), QUALIFIED_EXPRESSION_ID);
+    set_attribute_name_attribute(a, attr ? attr : lookup_kind(QUALIFIED_EXPRESSION_ID, SK_ATTRIBUTE));
+    set_attribute_name_parameter(a, operand);
+    return leaf_expr(a);
+}
+
 expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow) {
     push_type_context(type_mark);
     follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
@@ -134,12 +146,7 @@ expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow
     pop_type_context();
     *type = qualified;
     if (!differs && qualified == t) return e;
-    symbol_t* a = new_symbol(SK_ATTRIBUTE_NAME);
-    set_name_prefix(a, qualified);
-    symbol_t* attr = find_in_scope(ident_scope(standard_package), QUALIFIED_EXPRESSION_ID);
-    set_attribute_name_attribute(a, attr ? attr : lookup_kind(QUALIFIED_EXPRESSION_ID, SK_ATTRIBUTE));
-    set_attribute_name_parameter(a, e);
-    return leaf_expr(a);
+    return qualified_node(qualified, e);
 }
 
 symbol_t* conversion_call(symbol_t* function, expr_t* operand, symbol_t* operand_type) {
@@ -180,6 +187,10 @@ expr_t* type_conversion(symbol_t* type_mark, symbol_t** type, set_t* follow) {
     } else {
         report_error("C0050 : Type mismatch");
     }
+    // A conversion to a constrained array subtype gives the subtype's bounds.
+    symbol_t* mark = strip_subtypes(type_mark);
+    if (result == e && mark && mark->kind == SK_CONSTRAINED_ARRAY && mark != strip_subtypes(t) && types_match(t, type_mark))
+        result = qualified_node(type_mark, e);
     accept(TK_RPAREN, follow);
     return result;
 }

@@ -475,6 +475,21 @@ static void type_levels(aggregate_element_t* cells, symbol_t* array_type, int32_
     }
 }
 
+// The subtype of the unconstrained array type over the range.
+static symbol_t* slice_subtype(symbol_t* array, range_t* range) {
+    if (!range) return nullptr;
+    symbol_t* t = define_symbol(ID_ANONYMOUS, SK_CONSTRAINED_ARRAY);
+    t->flags |= SF_FROM_UNCONSTRAINED;
+    set_array_unconstrained(t, array);
+    symbol_t* index = new_symbol(SK_SUBTYPE);
+    set_subtype_base(index, integer_type);
+    set_subtype_constraint(index, range);
+    set_array_dimensions(t, 1);
+    set_array_element(t, array_element(array));
+    set_array_indexes(t, new_list_cell(index, nullptr));
+    return t;
+}
+
 // Associations of sub-elements of one formal: one whole-object association
 // when the actuals are consecutive elements of one array object that they
 // cover, else an aggregate of the parts.
@@ -589,7 +604,10 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
             symbol_t* aggregate = new_symbol(SK_AGGREGATE);
             set_aggregate_elements(aggregate, cells);
             if (several_dimensions) type_levels(cells, base_type, 0);
-            symbol_t* t = record || several_dimensions ? base_type : resolve_aggregate(cells->type, cells);
+            // A formal of a constrained type takes each part at the index
+            // that names it; an unconstrained one has the bounds the parts give.
+            bool formal_bounds = record || several_dimensions || is_constrained_type(base_type);
+            symbol_t* t = formal_bounds ? base_type : resolve_aggregate(cells->type, cells);
             set_aggregate_type(aggregate, t ? t : error_type);
             set_actual(a, FORM_NAME, nullptr, aggregate, t ? t : error_type);
         }
@@ -601,7 +619,15 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
         aggregate_element_t* only = aggregate_elements(whole);
         if (only && !only->next) {
             expr_t* v = only->expr;
-            if (v && (v->op != 0 || v->negated))
+            // A slice of an unconstrained formal of mode in: the formal has the slice's bounds.
+            symbol_t* slice = v && only->choices && only->choices->kind == CHOICE_RANGE && base_formal &&
+                                      base_formal->kind != SK_SIGNAL && (base_formal->flags & 7) == 1 &&
+                                      array && array->kind == SK_UNCONSTRAINED_ARRAY
+                                  ? slice_subtype(array, only->choices->range)
+                                  : nullptr;
+            if (slice)
+                set_actual(a, FORM_EXPR, qualified_node(slice, v), nullptr, slice);
+            else if (v && (v->op != 0 || v->negated))
                 set_actual(a, FORM_EXPR, v, nullptr, only->type);
             else
                 set_actual(a, FORM_NAME, nullptr, v ? v->leaf : nullptr, only->type);

@@ -303,7 +303,8 @@ static symbol_t* attribute_name_of(symbol_t* prefix, set_t* follow, const char* 
     if (language && token.code == TK_LPAREN && takes_parameter) {
         follow_set f(follow, {TK_RPAREN});
         accept(TK_LPAREN, f);
-        push_type_context(is_type_symbol(prefix) ? prefix : ident_type(prefix));
+        // 'VALUE reads a STRING; the other attributes take a value of the prefix's type.
+        push_type_context(attr->name == ID_VALUE ? string_type : is_type_symbol(prefix) ? prefix : ident_type(prefix));
         symbol_t* t = nullptr;
         set_attribute_name_parameter(node, parse_expression(&t, f));
         pop_type_context();

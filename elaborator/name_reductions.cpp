@@ -173,6 +173,18 @@ void reduce_event_of_aggregate(expr_t** cell) {
     *cell = chain;
 }
 
+bool alias_keeps_bounds(symbol_t* alias) {
+    symbol_t* object = aliased_object(alias);
+    symbol_t* type = strip_subtypes(alias_type(alias));
+    if (!object || !type || (type->kind != SK_CONSTRAINED_ARRAY && type->kind != SK_UNCONSTRAINED_ARRAY)) return false;
+    static_bounds own;
+    expr_t* left = nullptr;
+    bool ascending = true;
+    symbol_t* index_type = nullptr;
+    return type->kind == SK_CONSTRAINED_ARRAY &&
+           (!first_index_bounds(alias_type(alias), &own) || !object_left(object, &left, &ascending, &index_type));
+}
+
 void reduce_alias_name(symbol_t** cell) {
     symbol_t* name = *cell;
     if (!name || !name->payload) return;

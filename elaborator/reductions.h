@@ -63,6 +63,11 @@ void reduce_event_of_aggregate(expr_t** cell);
 // Phase 3, on indexed, slice and attribute names: indexes and slices of an
 // array alias, and its bounds, are taken on the aliased object.
 void reduce_alias_name(symbol_t** cell);
+// Whether an alias keeps its place in the names that use it: an alias with
+// an array subtype of its own whose bounds, or those of the object, are
+// known only at run time (the code generator reads the elements with the
+// alias's bounds).
+bool alias_keeps_bounds(symbol_t* alias);
 // Phase 3, after an indexed name's parts are walked: an aggregate indexed
 // at a static position becomes the element that position selects.
 void index_aggregate(symbol_t** cell);

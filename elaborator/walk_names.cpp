@@ -10,6 +10,7 @@
 #include "operand_encoding.h"
 #include "packages.h"
 #include "payload_access.h"
+#include "reductions.h"
 #include "static_values.h"
 #include "walk.h"
 #include "walk_seams.h"
@@ -308,7 +309,7 @@ void scan_id(symbol_t** cell) {
     case SK_ALIAS:
         if (alias_name(s)) scan_id(&alias_name_cell(s));
         if (alias_type(s)) scan_id(&alias_type_cell(s));
-        if (elab_phase == PHASE_REDUCE && alias_name(s)) *cell = alias_name(s);
+        if (elab_phase == PHASE_REDUCE && alias_name(s) && !alias_keeps_bounds(s)) *cell = alias_name(s);
         break;
     case SK_SELECTED_NAME:
         scan_id(&name_prefix_cell(s));

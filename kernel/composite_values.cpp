@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -28,13 +29,18 @@ char* bounded_copy(const char* text, int32_t length) {
 
 // The descriptor named by a VHDL string, followed to a descriptor of another
 // kind; a name the design does not know ends the kernel entry.
-simtype_t* type_named(const string_value* name) {
-    char* text = string_to_cstr(name);
-    uint32_t id = id_of_name(text);
-    free(text);
+simtype_t* type_named(const char* name) {
+    uint32_t id = id_of_name(name);
     simtype_t* type = id ? find_simtype(id, 0, false) : nullptr;
     if (!type) sim_fatal("S0005 : Internal error : find_simtype");
     return resolve_simtype(type);
+}
+
+simtype_t* type_named(const string_value* name) {
+    char* text = string_to_cstr(name);
+    simtype_t* type = type_named(text);
+    free(text);
+    return type;
 }
 
 // The value and its text for 'VALUE; a text that is no value of the type is
@@ -224,12 +230,23 @@ array_object* _new_uvect(const dimension_record* dimension) {
     return a;
 }
 
+// The type's name, followed for a physical type other than TIME by a
+// space and the name of its primary unit, which the image ends with.
 string_value* _image_i(const string_value* type_name, const void* value) {
-    simtype_t* type = type_named(type_name);
+    char* name = string_to_cstr(type_name);
+    char* unit = strchr(name, ' ');
+    if (unit) *unit++ = 0;
+    simtype_t* type = type_named(name);
     // Array values arrive as the address of a cell that holds their address.
     if (is_array_type(type)) memcpy(&value, value, sizeof value);
     std::string text = value_image(type, value);
+    // An enumeration literal that is an identifier reads in lower case;
+    // character literals and extended identifiers keep theirs.
+    if (type->kind == image_format::kTypeEnumeration && !text.empty() && text[0] != '\'' && text[0] != '\\')
+        for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     if (type->kind == image_format::kTypeTime) text += " fs";
+    if (unit) text += std::string(" ") + unit;
+    free(name);
     return new_string_value(text.data(), text.size());
 }
 

@@ -1,13 +1,19 @@
 #include "usage_flags.h"
 
+#include <cstring>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "design_reader.h"
 #include "driver.h"
+#include "ident_table.h"
 #include "messages.h"
 #include "object_names.h"
 #include "operand_encoding.h"
 #include "payload_access.h"
+#include "predefined.h"
+#include "scopes.h"
 #include "static_values.h"
 #include "statement_records.h"
 #include "types.h"
@@ -20,6 +26,10 @@ namespace {
 
 enum { MODE_IN = 1, MODE_OUT = 2 };
 
+// The name id of a block's GUARD signal.
+constexpr int32_t kGuardName = 288;
+
+
 // Attribute name ids of the predefined signal attributes.
 enum {
     ATTR_STABLE = 294, ATTR_QUIET = 295, ATTR_TRANSACTION = 296, ATTR_EVENT = 297, ATTR_ACTIVE = 298,
@@ -27,6 +37,32 @@ enum {
 };
 
 bool is_resolved_subtype(symbol_t* t) { return t && t->kind == SK_SUBTYPE && subtype_resolution(t); }
+
+bool is_array_kind(const symbol_t* t) {
+    return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
+}
+
+// The resolved subtype of a resolved type: itself or its element type.
+symbol_t* resolved_subtype(symbol_t* t) {
+    if (is_resolved_subtype(t)) return t;
+    symbol_t* base = strip_subtypes(t);
+    return is_array_kind(base) && is_resolved_subtype(array_element(base)) ? array_element(base) : nullptr;
+}
+
+// Whether one driver's value is the signal's value: the standard
+// resolution, and (kept on the path of a single driver) a resolution of
+// records or of arrays of composites or TIME values.
+bool single_driver_is_value(symbol_t* type) {
+    symbol_t* resolved = resolved_subtype(type);
+    symbol_t* base = resolved ? strip_subtypes(resolved) : nullptr;
+    if (!resolved || !base || base->kind == SK_RECORD_TYPE) return true;
+    if (is_array_kind(base)) {
+        symbol_t* element = strip_subtypes(array_element(base));
+        if (!element || element->kind == SK_RECORD_TYPE || is_array_kind(element) || element == strip_subtypes(time_type))
+            return true;
+    }
+    return is_standard_resolution(subtype_resolution(resolved));
+}
 
 // A resolved subtype, or an array whose element type is one.
 bool is_resolved_type(symbol_t* t) {
@@ -44,6 +80,9 @@ uint32_t mode_of(const symbol_t* formal) { return formal->flags & 7; }
 // call (and for the actual of a port passed on to it), so the formals'
 // requirement bits are handed on again once the whole design is noted.
 std::vector<std::pair<symbol_t*, symbol_t*>> call_actuals;
+
+// The resolved signals that more than one process drives.
+std::unordered_set<const symbol_t*> several_drivers;
 
 // The actual name of an association: the operand of a name association, or
 // the leaf of an expression association; null when it is something else.
@@ -124,6 +163,27 @@ void visit_operand(symbol_t* s) {
     }
 }
 
+// The signals a guard expression reads run the callback that keeps the
+// block's GUARD signal up to date.
+void mark_expression_reads(expr_t* e) {
+    if (!e) return;
+    if (e->op != 0) {
+        mark_expression_reads(e->left);
+        mark_expression_reads(e->right);
+        return;
+    }
+    symbol_t* leaf = e->leaf;
+    while (leaf && leaf->kind == SK_ATTRIBUTE_NAME) leaf = name_prefix(leaf);
+    symbol_t* o = leaf && leaf->payload ? object_of_name(leaf) : nullptr;
+    if (o && o->kind == SK_SIGNAL) o->flags |= kUsageRead;
+}
+
+void mark_guard_reads(scope_t* scope) {
+    for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next)
+        if (link->symbol && link->symbol->kind == SK_SIGNAL && link->symbol->name == kGuardName)
+            mark_expression_reads(object_default(link->symbol));
+}
+
 void visit_waveform(stmt_chain_t* first) {
     for (stmt_chain_t* c = first; c; c = c->next) {
         visit_tree(static_cast<expr_t*>(c->first));
@@ -194,6 +254,7 @@ void visit_statement(stmt_t* s) {
         visit_statements(loop_statements(s));
         break;
     case STMT_BLOCK:
+        if (symbol_t* block = block_symbol(s)) mark_guard_reads(ident_scope(block));
         visit_statements(block_statements(s));
         // An instance block whose interface the elaborator left in place:
         // its actuals are used as its formals are.
@@ -245,6 +306,13 @@ void mark_port_actual(symbol_t* formal, symbol_t* actual) {
 
 }  // namespace
 
+bool is_standard_resolution(symbol_t* function) {
+    return function && std_logic_library_id && function->library == std_logic_library_id &&
+           std::strcmp(ident_name(function->name), "resolved") == 0;
+}
+
+bool has_several_drivers(const symbol_t* signal) { return several_drivers.count(signal) != 0; }
+
 void note_attribute(symbol_t* attribute_name) {
     symbol_t* attribute = attribute_name_attribute(attribute_name);
     if (!attribute || !(attribute->flags & SF_LANGUAGE_ATTR)) return;
@@ -271,10 +339,13 @@ void mark_driver(symbol_t* name) {
     symbol_t* o = object_of_name(name);
     if (!o || o->kind != SK_SIGNAL || !o->payload || !is_resolved_type(object_type(o))) return;
     if (usage_process && signal_last_driver(o) == usage_process) return;
-    if (!(o->flags & kUsageDriven))
+    bool first = !(o->flags & kUsageDriven);
+    if (!first) several_drivers.insert(o);
+    // A resolution of the design's own is applied to a single driver too.
+    if (first && single_driver_is_value(object_type(o)))
         o->flags |= kUsageDriven;
     else
-        o->flags |= kUsageMultiplyDriven | kUsageRead;
+        o->flags |= kUsageDriven | kUsageMultiplyDriven | kUsageRead;
     set_signal_last_driver(o, usage_process);
 }
 

@@ -18,6 +18,14 @@ inline int32_t requirement_code(const symbol_t* s) { return kernel_abi::usage_re
 // The process whose statements are being noted; null outside processes.
 extern symbol_t* usage_process;
 
+// Whether the function is the standard resolution of std_logic_1164, which
+// gives a single driver's own value.
+bool is_standard_resolution(symbol_t* function);
+
+// Whether more than one process drives the resolved signal (a signal of
+// a resolution of the design's own is marked multiply driven with one).
+bool has_several_drivers(const symbol_t* signal);
+
 void note_attribute(symbol_t* attribute_name);
 void mark_driver(symbol_t* name);
 void note_call(symbol_t* subprogram, list_cell_t* associations);

@@ -24,6 +24,7 @@
 #include "statement_records.h"
 #include "type_builder.h"
 #include "types.h"
+#include "uplevel.h"
 
 namespace {
 
@@ -697,7 +698,7 @@ void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, exp
   symbol_t* type = ident_type(target);
   bool by_address = target->flags & kIndirectObject;
   if (variable != cx.variable_of.end() && variable->second && type && !is_composite(type) && !is_time(type) &&
-      !by_address) {
+      !by_address && !is_uplevel(cx, target)) {
     Expression* v = cx.expressions().value(value, type);
     if (v) cx.append_stmt(cx.builder().store_var(variable->second,
                                                  convert_if_needed(v, unqualified_data_type(variable->second->get_type()))));

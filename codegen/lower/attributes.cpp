@@ -3,6 +3,7 @@
 // conversions 'IMAGE and 'VALUE; the signal attributes read from a signal's
 // information block; the implicit signals; and the values of user-defined
 // attributes.
+#include <cctype>
 #include <string>
 
 #include "assignments.h"
@@ -171,11 +172,31 @@ Expression* ExpressionLowerer::attribute_value_of(Expression* target, symbol_t* 
   }
   case ID_BEHAVIOR: return constant(target, const_from_unit(name_prefix(node)));
   case ID_STRUCTURE: return constant(target, const_from_unit2(name_prefix(node)));
-  case QUALIFIED_EXPRESSION_ID: return lower(target, attribute_name_parameter(node), type_out);
+  case QUALIFIED_EXPRESSION_ID: return qualified_value(target, node, type_out);
   default:
     cx_.error("C0034 : Internal error: suif_attrib_expr");
     return target;
   }
+}
+
+// A qualified expression or type conversion: the operand's value; one to
+// an array subtype of static bounds has that subtype's bounds.
+Expression* ExpressionLowerer::qualified_value(Expression* target, symbol_t* node, symbol_t** type_out) {
+  symbol_t* operand_type = nullptr;
+  Expression* v = lower(target, attribute_name_parameter(node), &operand_type);
+  symbol_t* mark = name_prefix(node);
+  if (type_out) *type_out = operand_type;
+  if (!v || !mark || !is_array(operand_type) || !is_array(mark) || !is_static_array(mark) ||
+      array_dimensions(mark) != 1 || array_dimensions(operand_type) != 1)
+    return v;
+  long long length = ::range_length(index_range(mark, 0));
+  if (is_static_array(operand_type)) {
+    if (::range_length(index_range(operand_type, 0)) != length) return v;
+  } else {
+    v = element_pointer(array_data(pin(pin_array_pointer(pin_call_result(v), operand_type)), operand_type), mark);
+  }
+  if (type_out) *type_out = mark;
+  return v;
 }
 
 // ---------------------------------------------------------------- user-defined attributes
@@ -195,15 +216,32 @@ bool names_prefix(symbol_t* attribute_spec, symbol_t* prefix) {
   return false;
 }
 
+// Specification forms: `others` and `all` name every entity of their class
+// (`others` those no other specification names).
+constexpr uint32_t kSpecificationForm = 0x3;
+constexpr int32_t kConstantClass = 16;
+
+// True when an `all` or `others` specification covers the prefix: an
+// object of its entity class (a generic is a constant).
+bool covers_prefix(symbol_t* attribute_spec, symbol_t* prefix) {
+  symbol_t* object = object_of_name(prefix);
+  if (!(attribute_spec->flags & kSpecificationForm) || !object) return false;
+  int32_t kind = object->kind == SK_GENERIC ? kConstantClass : object->kind;
+  return attribute_class(attribute_spec) == kind;
+}
+
 // The attribute specification of the attribute for the prefix among the
-// declarations of the scope and of the packages declared there.
-symbol_t* specification_in(scope_t* scope, int32_t name, symbol_t* prefix, int depth) {
+// declarations of the scope and of the packages declared there: one that
+// names it, or (`by_class`) one of `all` or `others` of its class.
+symbol_t* specification_in(scope_t* scope, int32_t name, symbol_t* prefix, int depth, bool by_class) {
   for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next) {
     symbol_t* s = link->symbol;
     if (!s) continue;
-    if (s->kind == SK_ATTRIBUTE && s->name == name && attribute_value(s) && names_prefix(s, prefix)) return s;
+    if (s->kind == SK_ATTRIBUTE && s->name == name && attribute_value(s) &&
+        (by_class ? covers_prefix(s, prefix) : names_prefix(s, prefix)))
+      return s;
     if (s->kind == SK_PACKAGE && depth == 0)
-      if (symbol_t* found = specification_in(package_scope(s), name, prefix, 1)) return found;
+      if (symbol_t* found = specification_in(package_scope(s), name, prefix, 1, by_class)) return found;
   }
   return nullptr;
 }
@@ -218,12 +256,18 @@ symbol_t* specification_in(scope_t* scope, int32_t name, symbol_t* prefix, int d
 symbol_t* ExpressionLowerer::attribute_specification(symbol_t* attribute, symbol_t* prefix) {
   std::vector<scope_t*> scopes;
   if (cx_.current_process && cx_.current_process->payload) scopes.push_back(region_scope(cx_.current_process));
-  if (symbol_t* unit = cx_.current_unit) {
-    scopes.push_back(ident_scope(unit));
+  // The blocks and instances being lowered, innermost first: an instance's
+  // entity holds the specifications of its generics and ports.
+  std::vector<symbol_t*> units(cx_.path().rbegin(), cx_.path().rend());
+  units.push_back(cx_.current_unit);
+  for (symbol_t* unit : units) {
+    if (!unit || !unit->payload) continue;
+    if (unit->kind == SK_ARCHITECTURE || unit->kind == SK_ENTITY || unit->kind == SK_BLOCK) scopes.push_back(ident_scope(unit));
     if (unit->kind == SK_ARCHITECTURE && architecture_entity(unit)) scopes.push_back(ident_scope(architecture_entity(unit)));
   }
-  for (scope_t* scope : scopes)
-    if (symbol_t* found = specification_in(scope, attribute->name, prefix, 0)) return found;
+  for (bool by_class : {false, true})
+    for (scope_t* scope : scopes)
+      if (symbol_t* found = specification_in(scope, attribute->name, prefix, 0, by_class)) return found;
   return attribute_value(attribute) ? attribute : nullptr;
 }
 
@@ -368,7 +412,17 @@ Expression* ExpressionLowerer::image_attribute(symbol_t* node, symbol_t** type_o
   symbol_t* type = type_prefix(prefix);
   if (!type) type = name_type(prefix);
   if (type_out) *type_out = string_type;
-  Expression* name = string_literal(cx_, type_name_text(type));
+  std::string described = type_name_text(type);
+  // A physical type other than TIME names its primary unit after a space:
+  // the image is the value in that unit followed by the unit's name.
+  symbol_t* base = strip_subtypes(type);
+  if (base && base->kind == SK_PHYSICAL_TYPE && !is_time(base))
+    if (symbol_t* unit = physical_primary_unit(base)) {
+      described += ' ';
+      for (const char* c = ident_name(unit->name); *c; ++c)
+        described += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+    }
+  Expression* name = string_literal(cx_, described);
   Expression* value = lower_address(attribute_name_parameter(node));
   if (!value) return nullptr;
   PointerType* vp = cx_.runtime().void_pointer_type();

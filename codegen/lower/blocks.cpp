@@ -4,6 +4,7 @@
 #include "design_lowering.h"
 #include "drivers.h"
 #include "factory.h"
+#include "implicit_signals.h"
 #include "lower_context.h"
 #include "object_names.h"
 #include "payload_access.h"
@@ -83,7 +84,10 @@ void lower_block(LowerContext& cx, stmt_t* s) {
   bool saved_path_attribute = cx.path_attribute_used;
   cx.path_attribute_used = false;
   scope_t* scope = ident_scope(block);
-  if (symbol_t* guard = guard_signal_of(scope)) cx.current_guard = guard;
+  if (symbol_t* guard = guard_signal_of(scope)) {
+    cx.current_guard = guard;
+    follow_guard_expression(cx, guard);
+  }
 
   cx.push_path(block);
   cx.push_path(instance);

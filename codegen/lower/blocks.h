@@ -10,6 +10,7 @@
 #include "statement_records.h"
 
 class LowerContext;
+struct scope_t;
 
 // Block symbol flags of the block lowering.
 constexpr uint32_t kBlockNotLowered = 0x2;       // stands for declarations lowered elsewhere
@@ -26,6 +27,10 @@ void lower_block(LowerContext& cx, stmt_t* statement);
 // `conversions`, to be lowered once the block's objects are declared.
 // Reports and returns false when an association is not of a form bound here.
 bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversions);
+// Gives the actuals of the out, inout and buffer ports of the block whose
+// scope this is their ports' defaults as initial values; true when code
+// was appended.
+bool init_driving_ports(LowerContext& cx, scope_t* scope);
 // The guard expression of the innermost guarded block, or null.
 expr_t* current_guard_expression(const LowerContext& cx);
 // Opens the guard of a concurrent signal assignment with these options

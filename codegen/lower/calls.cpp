@@ -17,6 +17,7 @@
 #include "predefined.h"
 #include "subprograms.h"
 #include "types.h"
+#include "uplevel.h"
 #include "vital_calls.h"
 
 namespace {
@@ -107,6 +108,7 @@ Expression* ExpressionLowerer::call(Expression* target, symbol_t* subprogram, li
   push_actuals(formals, associations);
   while (Expression* a = next_actual()) call->append_argument(a);
   pop_actuals();
+  if (Expression* link = link_argument(cx_, *this, subprogram)) call->append_argument(link);
   if (cx_.current_statement && code >= 0)
     asm386::set_sloc(call, cx_.current_statement->line, kCallStatementKind, cx_.current_statement->file);
   if (target && !is_composite(result)) {

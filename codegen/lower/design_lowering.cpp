@@ -4,13 +4,17 @@
 #include "expression_lowering.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
+#include <functional>
 
+#include "blocks.h"
 #include "declared_runtime.h"
 #include "default_values.h"
 #include "driver.h"
 #include "drivers.h"
 #include "factory.h"
+#include "folding.h"
 #include "messages.h"
 #include "payload_access.h"
 #include "runtime_decls.h"
@@ -175,6 +179,7 @@ void lower_architecture(LowerContext& cx, symbol_t* entity, symbol_t* architectu
   make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(entity));
   make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(architecture));
   initialise_shared_instances(cx);
+  make_resolution_procedure(cx);
   code_implicit_signals(cx);
   cx.pop_path();
   cx.pop_path();
@@ -300,6 +305,94 @@ VariableSymbol* declare_local_object(LowerContext& cx, symbol_t* object, symbol_
   return variable;
 }
 
+namespace {
+
+// A copy of the expression with the generics that have a value by now
+// replaced by that value.
+expr_t* with_generic_values(expr_t* e) {
+  if (!e) return nullptr;
+  expr_t* copy = static_cast<expr_t*>(alloc_node(sizeof(expr_t)));
+  *copy = *e;
+  if (e->op != OP_LEAF) {
+    copy->left = with_generic_values(e->left);
+    copy->right = with_generic_values(e->right);
+  } else if (e->leaf && e->leaf->kind == SK_GENERIC && e->leaf->payload) {
+    auto* v = reinterpret_cast<value_t*>(e->leaf->payload);
+    if (v->kind == VK_DISCRETE) copy->leaf = value_constant(v);
+  }
+  return copy;
+}
+
+// The integer value of a bound that folds now, when it does.
+bool folded_bound(expr_t* e, int32_t* out) {
+  value_t* value = nullptr;
+  int is_static = 0;
+  if (!e) return false;
+  compactor(with_generic_values(e), &value, &is_static);
+  if (!is_static || !value || value->kind != VK_DISCRETE) return false;
+  *out = value->number;
+  return true;
+}
+
+// An array type whose index ranges are expressions that fold now (the
+// generics of an instance have their values): a copy with those bounds.
+symbol_t* folded_array_type(symbol_t* type) {
+  symbol_t* array = strip_subtypes(type);
+  if (!array || array->kind != SK_CONSTRAINED_ARRAY) return nullptr;
+  list_cell_t* indexes = nullptr;
+  list_cell_t** tail = &indexes;
+  for (list_cell_t* cell = array_indexes(array); cell; cell = cell->next) {
+    symbol_t* index = cell->elem;
+    range_t* r = index && index->kind == SK_SUBTYPE ? subtype_constraint(index) : nullptr;
+    if (!r) return nullptr;
+    if (r->kind == RK_EXPR) {
+      int32_t left, right, direction = 1;
+      if (!folded_bound(r->left_expr, &left) || !folded_bound(r->right_expr, &right) ||
+          (r->direction && !folded_bound(r->direction, &direction)))
+        return nullptr;
+      range_t* folded = new_range();
+      *folded = *r;
+      folded->object_number = 0;
+      folded->kind = RK_INTEGER;
+      folded->left = left;
+      folded->right = right;
+      folded->left_expr = folded->right_expr = nullptr;
+      folded->direction = direction ? one_expr : zero_expr;
+      index = clone_symbol(index);
+      set_subtype_constraint(index, folded);
+    }
+    *tail = new_list_cell(index, nullptr);
+    tail = &(*tail)->next;
+  }
+  symbol_t* copy = clone_symbol(array);
+  set_array_indexes(copy, indexes);
+  return is_constrained_type(copy) ? copy : nullptr;
+}
+
+}  // namespace
+
+// The subtype of a signal whose type was left unbounded until now: bounds
+// from the generics of its instance, or for an unconstrained port of the
+// top entity those of its static default.
+symbol_t* bound_signal_type(LowerContext& cx, symbol_t* signal, symbol_t* type) {
+  if (symbol_t* folded = folded_array_type(type)) return folded;
+  symbol_t* base = strip_subtypes(type);
+  expr_t* initial = object_default(signal);
+  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  if (!ex || !base || base->kind != SK_UNCONSTRAINED_ARRAY || !initial || !is_plain_leaf(initial) || !initial->leaf ||
+      initial->leaf->kind != SK_CONSTANT)
+    return nullptr;
+  auto* v = reinterpret_cast<value_t*>(initial->leaf->payload);
+  long long count = v->kind == VK_STRING ? (v->text ? static_cast<long long>(strlen(v->text)) : 0)
+                    : v->kind == VK_DISCRETE_ARRAY || v->kind == VK_REAL_ARRAY || v->kind == VK_PHYSICAL_ARRAY ||
+                            v->kind == VK_COMPOSITE_ARRAY
+                        ? v->number
+                        : -1;
+  if (count < 0) return nullptr;
+  symbol_t* bound = ex->counted_array_type(type, count);
+  return is_constrained_type(bound) ? bound : nullptr;
+}
+
 void declare_object(LowerContext& cx, symbol_t* declaration) {
   switch (declaration->kind) {
   case SK_VARIABLE:
@@ -319,6 +412,11 @@ void declare_object(LowerContext& cx, symbol_t* declaration) {
   }
   case SK_SIGNAL: {
     symbol_t* type = ident_type(declaration);
+    if (!is_constrained_type(type) && !cx.in_shared_body)
+      if (symbol_t* bound = bound_signal_type(cx, declaration, type)) {
+        set_object_type(declaration, bound);
+        type = bound;
+      }
     gen_suif_type(cx, type);
     if (!is_constrained_type(type)) {
       std::string name = LowerContext::name_of(declaration);
@@ -338,7 +436,7 @@ void declare_object(LowerContext& cx, symbol_t* declaration) {
 }
 
 bool init_declarations(LowerContext& cx, scope_t* scope) {
-  bool generated = false;
+  bool generated = init_driving_ports(cx, scope);
   std::vector<symbol_t*> declarations = declarations_of(scope);
   for (symbol_t* d : declarations) {
     switch (d->kind) {
@@ -351,7 +449,7 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
     }
     case SK_FILE_OBJECT: generated |= open_file_object(cx, d); break;
     case SK_SIGNAL:
-      if (d->name != kGuardSignalName && !(d->flags & (0x400 | 0x2000))) {
+      if (!(d->flags & (0x400 | 0x2000))) {
         generated |= init_value(cx, d, object_default(d));
         init_signal_descriptors(cx, d);
         generated |= init_driver_sinfo(cx, d);
@@ -379,15 +477,30 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
   return generated;
 }
 
-ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, scope_t* scope) {
+namespace {
+
+// An initialisation procedure run before the processes, its body appended by `body`.
+ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, const std::function<void()>& body) {
   ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(process, 'P', LowerContext::name_of(process)));
   cx.procedure_of[process] = procedure;
   cx.init_processes.push_back(process);
   cx.begin_procedure(procedure);
   cx.push_level();
-  init_declarations(cx, scope);
+  body();
   cx.append_stmt(create_return_statement(cx.env(), nullptr));
   cx.end_procedure();
   cx.pop_level();
   return procedure;
+}
+
+}  // namespace
+
+// After every declaration is initialised and before any process runs:
+// each resolved signal takes the resolution of its drivers' initial values.
+void make_resolution_procedure(LowerContext& cx) {
+  if (!cx.resolved_signals.empty()) make_init_procedure(cx, new_symbol(SK_PROCESS), [&] { resolve_initial_values(cx); });
+}
+
+ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, scope_t* scope) {
+  return make_init_procedure(cx, process, [&] { init_declarations(cx, scope); });
 }

@@ -62,6 +62,12 @@ VariableSymbol* declare_local_object(LowerContext& cx, symbol_t* object, symbol_
 // true when anything needed initialising.
 bool init_declarations(LowerContext& cx, scope_t* scope);
 ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, scope_t* scope);
+// The subtype with static bounds a signal of an unbounded type takes now
+// (from its instance's generics, or its default), or null.
+symbol_t* bound_signal_type(LowerContext& cx, symbol_t* signal, symbol_t* type);
+// The procedure that gives each resolved signal the resolution of its
+// drivers' initial values; made after every other initialisation.
+void make_resolution_procedure(LowerContext& cx);
 // The static initial value of an object of the type: every scalar its
 // type's left bound.
 ValueBlock* default_init_block(LowerContext& cx, symbol_t* type);

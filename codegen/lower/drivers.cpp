@@ -22,6 +22,7 @@
 #include "signal_parts.h"
 #include "sinfo_layout.h"
 #include "types.h"
+#include "usage_flags.h"
 
 namespace {
 
@@ -206,11 +207,6 @@ VariableSymbol* resolution_table(LowerContext& cx) {
   return table;
 }
 
-bool is_standard_resolution(symbol_t* function) {
-  return function && std_logic_library_id && function->library == std_logic_library_id &&
-         std::strcmp(ident_name(function->name), "resolved") == 0;
-}
-
 // The standard resolution of the `count` values at `values`, folded
 // through the table: one driver gives its own value, none gives 'Z'.
 Expression* standard_resolution(LowerContext& cx, VariableSymbol* values, VariableSymbol* count, DataType* byte) {
@@ -254,18 +250,94 @@ Expression* call_resolution(LowerContext& cx, ExpressionLowerer& ex, symbol_t* f
   ex.store_bounds(clone_expression(record), 1, cx.typed_const(cx.runtime().char_type(), 1), cx.int_const(1),
                   cx.load(count), cx.load(count));
   ProcedureSymbol* symbol = procedure->second->get_procedure_symbol();
-  DataType* result = ExpressionLowerer::is_time(element_type) ? ex.pointer_to(ex.int_type()) : ex.ir_data_type(element_type);
+  // A composite result comes back as the procedure returns it, by address.
+  DataType* result = ExpressionLowerer::is_time(element_type) ? ex.pointer_to(ex.int_type())
+                     : is_array_type(element_type)
+                         ? static_cast<DataType*>(static_cast<CProcedureType*>(symbol->get_type())->get_result_type())
+                         : ex.ir_data_type(element_type);
   CallExpression* call = create_call_expression(
       cx.env(), result, create_symbol_address_expression(cx.env(), get_pointer_type_to(symbol->get_type()), symbol));
   call->append_argument(record);
   return call;
 }
 
+// The value at `address` := the resolved value: a scalar of the type, or
+// (type null) the address of a TIME.
+void store_initial(LowerContext& cx, Expression* address, Expression* value, DataType* type) {
+  PointerType* word = cx.types()->get_pointer_type(cx.qualified(type ? type : cx.runtime().int_type()));
+  if (type) {
+    cx.append_stmt(cx.builder().store(convert_if_needed(address, word), convert_if_needed(value, type)));
+    return;
+  }
+  for (int w = 0; w < 2; ++w) {
+    Expression* from = convert_if_needed(byte_offset(cx, w ? clone_expression(value) : value, cx.int_const(4 * w)), word);
+    Expression* to = convert_if_needed(byte_offset(cx, w ? clone_expression(address) : address, cx.int_const(4 * w)), word);
+    cx.append_stmt(cx.builder().store(to, cx.builder().load(from)));
+  }
+}
+
 // The callback's resolution of a signal: per element for an array whose
 // elements are resolved, the values of the drivers whose active bit is
 // set are collected, resolved and applied to the signal at once. A
-// register keeps its value while every driver is disconnected.
-void resolve_drivers(LowerContext& cx, symbol_t* signal) {
+// register keeps its value while every driver is disconnected. At
+// initialisation (`initial`) the result is stored into the signal's value
+// directly: it is the signal's initial value, before any process runs.
+// An array of scalar elements resolved as a whole: the values of the
+// active drivers are collected, resolved by one call, and the result is
+// applied element by element (at initialisation stored at once).
+void resolve_whole_array(LowerContext& cx, ExpressionLowerer& ex, symbol_t* signal, symbol_t* function, bool initial) {
+  symbol_t* type = ident_type(signal);
+  const std::vector<symbol_t*>& drivers = cx.drivers_of[signal];
+  int size = byte_size(gen_suif_type(cx, type));
+  symbol_t* element = array_element(strip_subtypes(type));
+  DataType* element_ir = ex.ir_data_type(element);
+  int element_size = byte_size(element_ir);
+  long long elements = element_size > 0 ? size / element_size : 0;
+  ArrayType* vect_type = cx.types()->get_array_type_from_bounds(
+      cx.qualified(cx.runtime().char_type()), IInteger(0L), IInteger(static_cast<long>(drivers.size()) * size - 1));
+  VariableSymbol* values = cx.new_local("_vect", cx.qualified(vect_type));
+  VariableSymbol* count = cx.new_tmp(cx.qualified(cx.runtime().int_type()));
+  cx.append_stmt(cx.builder().store_var(count, cx.int_const(0)));
+  PointerType* vp = cx.runtime().void_pointer_type();
+  for (symbol_t* driver : drivers) {
+    Expression* flags = cx.builder().load(byte_offset(cx, signal_sinfo_address(cx, driver), cx.int_const(0)));
+    cx.push_if(int_op(cx, "is_not_equal_to", int_op(cx, "bitwise_and", flags, cx.int_const(kDriverActiveFlags)),
+                      cx.int_const(0)));
+    Expression* to = byte_offset(cx, cx.builder().sym_addr(values), int_op(cx, "multiply", cx.load(count), cx.int_const(size)));
+    cx.append_stmt(cx.call_entry("_memcpy", {convert_if_needed(to, vp),
+                                             convert_if_needed(cx.expressions().signal_value_address(driver), vp),
+                                             cx.int_const(size)}));
+    cx.append_stmt(cx.builder().store_var(count, int_op(cx, "add", cx.load(count), cx.int_const(1))));
+    cx.pop_if();
+  }
+  bool keep = (signal->flags & kSignalKindMask) == kRegisterKind;
+  if (keep) cx.push_if(int_op(cx, "is_not_equal_to", cx.load(count), cx.int_const(0)));
+  if (Expression* result = call_resolution(cx, ex, function, values, count, type)) {
+    symbol_t* returned = strip_subtypes(subprogram_result(function));
+    Expression* data = ex.pin(convert_if_needed(ex.array_data(ex.pin(result), returned), char_pointer_type(cx)));
+    if (initial) {
+      cx.append_stmt(cx.call_entry("_memcpy", {convert_if_needed(cx.expressions().signal_value_address(signal), vp),
+                                               convert_if_needed(clone_expression(data), vp), cx.int_const(size)}));
+    } else {
+      int first = sinfo_array_element_offset(cx, signal, type, 0);
+      int stride = sinfo_array_element_offset(cx, signal, type, 1) - first;
+      PointerType* element_pointer = cx.types()->get_pointer_type(cx.qualified(element_ir));
+      for (long long k = 0; k < elements; ++k) {
+        int at = static_cast<int>(k) * element_size;
+        Expression* value = cx.builder().load(convert_if_needed(byte_offset(cx, clone_expression(data), cx.int_const(at)),
+                                                                element_pointer));
+        Expression* address = byte_offset(cx, cx.expressions().signal_value_address(signal), cx.int_const(at));
+        Expression* sinfo = signal_sinfo_address(cx, signal);
+        if (sinfo) sinfo = byte_offset(cx, sinfo, cx.int_const(first + stride * static_cast<int>(k)));
+        assign_immediately(cx, signal, true, address, sinfo, value, false);
+      }
+    }
+    delete data;
+  }
+  if (keep) cx.pop_if();
+}
+
+void resolve_drivers(LowerContext& cx, symbol_t* signal, bool initial) {
   if (cx.error_count()) return;
   auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
   symbol_t* type = ident_type(signal);
@@ -276,6 +348,14 @@ void resolve_drivers(LowerContext& cx, symbol_t* signal) {
     element_type = array_element(strip_subtypes(type));
     function = resolution_of(element_type);
     elementwise = true;
+  }
+  // An array of scalars resolved as a whole.
+  if (function && ex && !elementwise && is_array_type(type) && ex->is_static_array(type) &&
+      !is_array_type(array_element(strip_subtypes(type))) &&
+      base_type_of(array_element(strip_subtypes(type)))->kind != SK_RECORD_TYPE &&
+      !ExpressionLowerer::is_time(array_element(strip_subtypes(type)))) {
+    resolve_whole_array(cx, *ex, signal, function, initial);
+    return;
   }
   if (!function || !ex || is_array_type(element_type) || base_type_of(element_type)->kind == SK_RECORD_TYPE) {
     cx.error("Internal error: resolve_drivers");
@@ -351,7 +431,12 @@ void resolve_drivers(LowerContext& cx, symbol_t* signal) {
       cx.append_stmt(cx.builder().store_var(pinned, result));
       result = cx.load(pinned);
     }
-    assign_immediately(cx, signal, elementwise, address, sinfo, result, time);
+    if (initial) {
+      delete sinfo;
+      store_initial(cx, address, result, time ? nullptr : ir);
+    } else {
+      assign_immediately(cx, signal, elementwise, address, sinfo, result, time);
+    }
   }
   if (keep) cx.pop_if();
   if (elementwise) {
@@ -380,7 +465,10 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
     check_single_driver(cx, name, signal);
     return name;
   }
-  if (!(signal->flags & kMultiplyDriven) || refuse_shared_driver(cx, signal)) return name;
+  if (!(signal->flags & kMultiplyDriven)) return name;
+  // In a shared body a single driver drives the signal itself.
+  if (cx.in_shared_body && (signal->flags & kThroughContext) && !has_several_drivers(signal)) return name;
+  if (refuse_shared_driver(cx, signal)) return name;
   const void* owner = current_owner(cx);
   auto cached = cx.last_driver.find(signal);
   symbol_t* driver;
@@ -388,6 +476,8 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
     driver = cached->second.second;
   } else {
     driver = make_driver(cx, signal);
+    // A port's driver starts from the port's default.
+    if (object != signal && object_default(object)) set_object_default(driver, object_default(object));
     cx.last_driver[signal] = {owner, driver};
   }
   symbol_t* result = substitute_object(name, object, driver);
@@ -416,7 +506,10 @@ void code_dependents(LowerContext& cx) {
     if (signal->kind != SK_SIGNAL || depends == cx.t_depends_of.end() || depends->second->get_definition()) continue;
     make_callback_procedure(cx, new_symbol(SK_SUBPROGRAM), signal);
     cx.push_level();
-    if (!cx.drivers_of[signal].empty()) resolve_drivers(cx, signal);
+    if (!cx.drivers_of[signal].empty()) {
+      resolve_drivers(cx, signal, false);
+      if (!(signal->flags & kThroughContext)) cx.resolved_signals.push_back(signal);
+    }
     if (cx.attribute_dependents) cx.attribute_dependents(cx, signal);
     cx.append_stmt(create_return_statement(cx.env(), nullptr));
     cx.end_procedure();
@@ -450,4 +543,12 @@ bool init_driver_sinfo(LowerContext& cx, symbol_t* driver) {
     if (marks[k])
       for (int b = 0; b < stride; ++b) mark(first + stride * static_cast<int>(k) + b);
   return true;
+}
+
+void resolve_initial_values(LowerContext& cx) {
+  for (symbol_t* signal : cx.resolved_signals) {
+    cx.push_level();
+    resolve_drivers(cx, signal, true);
+    cx.pop_level();
+  }
 }

@@ -39,3 +39,8 @@ void code_dependents(LowerContext& cx);
 // flags byte active, or at run time only those of the parts its process
 // assigns when all of them are static. True when code was appended.
 bool init_driver_sinfo(LowerContext& cx, symbol_t* driver);
+
+// Gives every resolved signal whose callback was made the resolution of
+// its drivers' initial values as its own initial value (code appended to
+// the current procedure, which runs before any process).
+void resolve_initial_values(LowerContext& cx);

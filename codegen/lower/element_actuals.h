@@ -12,9 +12,20 @@
 class ExpressionLowerer;
 class LowerContext;
 
+// A formal of mode out or inout with a conversion function on either side
+// (`f2(v) => f1(x)`): the call takes a holder of the formal's type, given
+// the converted actual first (inout), and the actual object is assigned
+// the holder's value through the formal's conversion after the call.
+struct ConvertedActual {
+  symbol_t* object;      // the actual object
+  symbol_t* holder;      // the variable the formal receives
+  symbol_t* conversion;  // applied to the holder's value, or null
+};
+
 struct ElementActuals {
   list_cell_t* associations = nullptr;                  // each such aggregate replaced by its holder
   std::vector<std::pair<symbol_t*, symbol_t*>> copies;  // (aggregate, holder) to assign back
+  std::vector<ConvertedActual> converted;               // converted actuals to assign back
 };
 
 // The call's associations with a filled holder in place of every

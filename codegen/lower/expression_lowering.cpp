@@ -12,6 +12,7 @@
 #include "object_names.h"
 #include "payload_access.h"
 #include "predefined.h"
+#include "static_values.h"
 #include "types.h"
 
 namespace {
@@ -289,8 +290,30 @@ Expression* ExpressionLowerer::short_circuit(expr_t* e, Expression* l, symbol_t*
 Expression* ExpressionLowerer::abs_op(expr_t* e, symbol_t** type_out) {
   Expression* operand = lower(nullptr, e->left ? e->left : e->right, type_out);
   if (!operand) return nullptr;
+  if (type_class(*type_out) == kTimeClass) return abs_time(operand);
   // Integers stay in integer arithmetic: every 32-bit magnitude is exact.
   return unary("absolute_value", operand->get_result_type(), operand);
+}
+
+// |t| of a TIME at an address, without a branch: with m the sign of t
+// spread over both words (all ones when t is negative, else zero),
+// |t| = (t xor m) - m.
+Expression* ExpressionLowerer::abs_time(Expression* time) {
+  time = pin(time);
+  VariableSymbol* sign = cx_.new_tmp(cx_.qualified(int_type()));
+  Expression* negative = binary("is_less_than", int_type(), time_word(clone_expression(time), 1), int_value(0));
+  cx_.append_stmt(cx_.builder().store_var(sign, unary("negate", int_type(), negative)));
+  auto time_tmp = [&](Expression* low, Expression* high) {
+    VariableSymbol* tmp = cx_.new_tmp(cx_.qualified(cx_.runtime().time_type()));
+    Expression* words = convert(cx_.builder().sym_addr(tmp), pointer_to(int_type()));
+    cx_.append_stmt(cx_.builder().store(clone_expression(words), low));
+    cx_.append_stmt(cx_.builder().store(add(words, int_value(4)), high));
+    return cx_.builder().sym_addr(tmp);
+  };
+  Expression* flipped = time_tmp(binary("bitwise_xor", int_type(), time_word(clone_expression(time), 0), cx_.load(sign)),
+                                 binary("bitwise_xor", int_type(), time_word(time, 1), cx_.load(sign)));
+  Expression* mask = time_tmp(cx_.load(sign), cx_.load(sign));
+  return time_call(nullptr, "_tsub", flipped, mask);
 }
 
 // A call of a TIME arithmetic entry with (result address, a, b); the
@@ -509,7 +532,27 @@ void ExpressionLowerer::assign_variable(symbol_t* target, expr_t* e) {
     memcpy_stmt(address, v, int_value(byte_size(gen_suif_type(cx_, type))));
     return;
   }
+  symbol_t* base = strip_subtypes(type);
+  if (base && base->kind == SK_UNCONSTRAINED_ARRAY && !is_constrained_type(type)) {
+    adopt_array(address, v, value_type ? value_type : type);
+    return;
+  }
   copy_array(address, type, v, value_type);
+}
+
+// An object of an unconstrained array type (a constant whose value comes
+// from a call) takes the bounds of its initial value and storage of its
+// own for a copy of the elements.
+void ExpressionLowerer::adopt_array(Expression* record, Expression* v, symbol_t* value_type) {
+  v = pin(pin_array_pointer(pin_call_result(v), value_type));
+  record = pin(record);
+  for (int d = 1; d <= array_dimensions(value_type); ++d)
+    store_bounds(clone_expression(record), d, array_direction(clone_expression(v), value_type, d),
+                 array_left(clone_expression(v), value_type, d), array_right(clone_expression(v), value_type, d),
+                 array_length(clone_expression(v), value_type, d));
+  Expression* bytes = pin(array_byte_size(clone_expression(v), value_type));
+  store_data(clone_expression(record), call_value("_getmem", cx_.runtime().void_pointer_type(), {clone_expression(bytes)}));
+  memcpy_stmt(cx_.builder().load_field(record, IdString("data")), array_data(v, value_type), bytes);
 }
 
 Expression* ExpressionLowerer::string_argument(expr_t* e) {

@@ -198,6 +198,11 @@ private:
   Expression* divide_op(Expression* target, expr_t* e, symbol_t** type_out);
   Expression* add_op(Expression* target, expr_t* e, symbol_t** type_out);
   Expression* abs_op(expr_t* e, symbol_t** type_out);
+  Expression* abs_time(Expression* time);
+  bool alias_view_needed(symbol_t* alias);
+  Expression* qualified_value(Expression* target, symbol_t* node, symbol_t** type_out);
+  Expression* alias_view(Expression* address, symbol_t* aliased, symbol_t* own);
+  void adopt_array(Expression* record, Expression* v, symbol_t* value_type);
   Expression* time_call(Expression* target, const char* entry, Expression* a, Expression* b);
   bool operands(expr_t* e, Expression** l, symbol_t** left_type, Expression** r, symbol_t** right_type);
   Expression* negate_time(Expression* target, Expression* time);

@@ -44,6 +44,14 @@ struct Implicit {
 // The implicit signals made so far, per lowering, in the order made.
 std::map<LowerContext*, std::vector<Implicit>> queued;
 
+struct Guard {
+  symbol_t* read;   // a signal its expression reads
+  symbol_t* guard;  // the GUARD signal of a block
+};
+
+// The GUARD signals that follow their expressions, per lowering.
+std::map<LowerContext*, std::vector<Guard>> guards;
+
 int attribute_of(symbol_t* node) { return attribute_name_attribute(node)->name; }
 
 expr_t* boolean_leaf(bool value) {
@@ -282,8 +290,27 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
   return implicit;
 }
 
+void follow_guard_expression(LowerContext& cx, symbol_t* guard) {
+  expr_t* expression = object_default(guard);
+  if (!expression) return;
+  for (symbol_t* signal : signals_read(expression)) {
+    if (signal->kind != SK_SIGNAL) continue;
+    guards[&cx].push_back(Guard{signal, guard});
+    cx.attribute_dependents = code_attribute_dependents;
+    queue_dependent(cx, signal);
+  }
+}
+
 bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
   bool made = false;
+  // A GUARD signal takes its expression's value in the cycle that changes it.
+  for (const Guard& g : guards[&cx]) {
+    if (g.read != signal || !cx.variable_of.count(g.guard)) continue;
+    Expression* value = cx.expressions().condition(object_default(g.guard));
+    if (!value) continue;
+    assign_immediately(cx, g.guard, value);
+    made = true;
+  }
   for (const Implicit& i : queued[&cx]) {
     if (object_of_name(name_prefix(i.node)) != signal) continue;
     switch (attribute_of(i.node)) {

@@ -13,8 +13,12 @@ class LowerContext;
 // The implicit signal of the attribute name (made and queued on first
 // use); null after an error.
 symbol_t* implicit_signal(LowerContext& cx, symbol_t* node);
+// Makes the block's GUARD signal follow its guard expression: the
+// callbacks of the signals it reads assign it the expression's value.
+void follow_guard_expression(LowerContext& cx, symbol_t* guard);
 // Appends to the callback of `signal` (being made) the code that keeps its
-// 'STABLE, 'QUIET and 'TRANSACTION signals up to date; true when it made any.
+// 'STABLE, 'QUIET and 'TRANSACTION signals and the GUARD signals that read
+// it up to date; true when it made any.
 bool code_attribute_dependents(LowerContext& cx, symbol_t* signal);
 // Generates the 'DELAYED processes and the procedure that gives the
 // implicit signals their initial values (run after the units' own

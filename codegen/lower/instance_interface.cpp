@@ -14,6 +14,7 @@
 
 #include "call_resolution.h"
 #include "design_lowering.h"
+#include "expression_lowering.h"
 #include "folding.h"
 #include "ir_types.h"
 #include "lower_context.h"
@@ -33,6 +34,9 @@ constexpr uint32_t kFormalConversion = 0x20;
 // signal-information block holds.
 constexpr uint32_t kSignalUsage = 0x7E0000;
 constexpr uint32_t kSignalDriven = 0x100000;
+
+// Port modes.
+constexpr uint32_t kModeOut = 2, kModeInout = 3, kModeBuffer = 4;
 
 int form_of(symbol_t* association) { return static_cast<int>(association->payload[ASSOC_FORM]); }
 
@@ -326,6 +330,8 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
     if (!cx.variable_of.count(actual)) return false;
     share_signal(cx, formal, actual);
     remove_declaration(scope, formal);  // no storage of its own
+    uint32_t mode = formal->flags & SF_MODE;
+    if (mode == kModeOut || mode == kModeInout || mode == kModeBuffer) cx.driving_ports[scope].push_back(formal);
     return true;
   }
   if (actual && object_of_name(actual)->kind == SK_SIGNAL) {
@@ -358,4 +364,31 @@ bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversi
     cx.error("C0034 : Internal error lower_block: interface of " + LowerContext::name_of(block) +
              " not substituted (elaborate with -fn)");
   return bound;
+}
+
+// The driving value of a port that its block does not drive, and the
+// initial value of the drivers it has, is the port's default: an actual
+// that has no drivers of its own (it is not resolved with others) starts
+// from it. A resolved actual's drivers start from it by `driver_target`.
+bool init_driving_ports(LowerContext& cx, scope_t* scope) {
+  auto found = cx.driving_ports.find(scope);
+  if (found == cx.driving_ports.end()) return false;
+  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  bool generated = false;
+  for (symbol_t* formal : found->second) {
+    auto owner = cx.storage_owner.find(formal);
+    symbol_t* signal = owner != cx.storage_owner.end() ? owner->second : nullptr;
+    if (!signal || !ex || !cx.drivers_of[signal].empty()) continue;
+    if (expr_t* initial = object_default(formal)) {
+      ex->assign_variable(signal, initial);
+    } else {
+      ValueBlock* block = default_init_block(cx, ident_type(formal));
+      Expression* address = ex->signal_value_address(signal);
+      if (!block || !address) continue;
+      VariableSymbol* constant = ex->make_constvar(cx.qualified(block->get_type()), block);
+      ex->memcpy_stmt(address, cx.builder().sym_addr(constant), ex->int_value(byte_size(block->get_type())));
+    }
+    generated = true;
+  }
+  return generated;
 }

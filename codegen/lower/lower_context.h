@@ -21,6 +21,7 @@
 #include "type_builder.h"
 
 struct SinfoLayout;
+struct scope_t;
 
 class LowerContext {
 public:
@@ -169,9 +170,24 @@ public:
   std::unordered_map<symbol_t*, std::vector<symbol_t*>> drivers_of;
   std::unordered_map<symbol_t*, std::vector<symbol_t*>> partial_targets;
   std::unordered_map<symbol_t*, std::pair<const void*, symbol_t*>> last_driver;
+  // Subprograms nested in subprograms (uplevel.cpp): the subprogram that
+  // declares each, the link parameter of each, the frame of each that
+  // declares some, and the (subprogram, frame entry) of each object kept
+  // in a frame.
+  bool nesting_known = false;
+  std::unordered_map<symbol_t*, symbol_t*> enclosing;
+  std::unordered_map<symbol_t*, VariableSymbol*> link_parameter;
+  std::unordered_map<symbol_t*, VariableSymbol*> frame;
+  std::unordered_map<symbol_t*, std::pair<symbol_t*, int>> frame_slot;
+  // The resolved signals whose callbacks were made, in order: their
+  // drivers' initial values are resolved once at initialisation.
+  std::vector<symbol_t*> resolved_signals;
   // A port that shares its actual signal's storage, and that signal: the
   // processes driving the port are drivers of the actual.
   std::unordered_map<symbol_t*, symbol_t*> storage_owner;
+  // The ports of mode out, inout or buffer sharing their actual's storage,
+  // by the scope of their block: the actual starts from the port's default.
+  std::unordered_map<scope_t*, std::vector<symbol_t*>> driving_ports;
   std::unordered_map<symbol_t*, std::vector<std::pair<const void*, std::pair<int, int>>>> driven_extents;
   std::vector<std::vector<symbol_t*>> dependents;
   // The static signal descriptors of each signal (signal_descriptors.cpp):

@@ -14,6 +14,7 @@
 #include "payload_access.h"
 #include "predefined.h"
 #include "types.h"
+#include "uplevel.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
   case SK_SLICE_NAME:
     break;
   case SK_ALIAS: {
+    if (alias_view_needed(leaf)) return name_address(leaf);
     symbol_t* aliased_type = nullptr;
     Expression* v = ident(target, alias_name(leaf), &aliased_type);
     if (type_out && !alias_type(leaf)) *type_out = aliased_type;
@@ -104,8 +106,9 @@ Expression* ExpressionLowerer::object_address(symbol_t* object) {
     return nullptr;
   }
   VariableSymbol* variable = found->second;
-  // A parameter or local of an enclosing subprogram lives in that
-  // subprogram's frame, which a nested subprogram cannot reach.
+  // A parameter or local of an enclosing subprogram is reached through the
+  // frames of the subprograms around the one being lowered.
+  if (is_uplevel(cx_, object)) return uplevel_address(cx_, *this, object, ir_data_type(name_type(object)));
   if (!variable->get_definition() && variable->get_symbol_table() && cx_.in_procedure() &&
       variable->get_symbol_table() != cx_.current_symbol_table() &&
       variable->get_symbol_table() != cx_.design_file_block()->get_symbol_table()) {
@@ -130,7 +133,11 @@ Expression* ExpressionLowerer::name_address(symbol_t* name) {
   case SK_CONSTANT: case SK_GENERIC:
     if (cx_.variable_of.count(name) && cx_.variable_of[name]) return object_address(name);
     return value_address(ident(nullptr, name, nullptr), name_type(name));
-  case SK_ALIAS: return name_address(alias_name(name));
+  case SK_ALIAS: {
+    Expression* address = name_address(alias_name(name));
+    return address && alias_view_needed(name) ? alias_view(address, name_type(alias_name(name)), alias_type(name))
+                                              : address;
+  }
   case SK_ATTRIBUTE_NAME:
     if (is_implicit_signal_attribute(name)) {
       symbol_t* signal = implicit_signal(cx_, name);
@@ -147,6 +154,34 @@ Expression* ExpressionLowerer::name_address(symbol_t* name) {
     return value_address(value, type);
   }
   }
+}
+
+// An alias of an array with a subtype of its own reads the aliased
+// elements with the alias's bounds; when both bounds are static the
+// aliased data serves as it is.
+bool ExpressionLowerer::alias_view_needed(symbol_t* alias) {
+  symbol_t* own = alias_type(alias);
+  if (!own || !is_array(own)) return false;
+  symbol_t* aliased = name_type(alias_name(alias));
+  return is_array(aliased) && (!is_static_array(own) || !is_static_array(aliased));
+}
+
+// The aliased array at `address` (of `aliased` type) seen as of `own`
+// type: its data for static bounds, else an array record of the data
+// with the alias's bounds (the aliased value's own when the alias's
+// subtype has none).
+Expression* ExpressionLowerer::alias_view(Expression* address, symbol_t* aliased, symbol_t* own) {
+  address = pin(pin_array_pointer(address, aliased));
+  if (is_static_array(own)) return element_pointer(array_data(address, aliased), own);
+  if (strip_subtypes(own)->kind != SK_CONSTRAINED_ARRAY) return is_static_array(aliased) ? to_uvect(address, aliased, own) : address;
+  VariableSymbol* view = tmp_of(own);
+  Expression* record = cx_.builder().sym_addr(view);
+  store_data(clone_expression(record), array_data(address, aliased));
+  int d = 1;
+  for (list_cell_t* index = array_indexes(strip_subtypes(own)); index; index = index->next, ++d)
+    if (range_t* r = subtype_constraint(index->elem))
+      store_bounds(clone_expression(record), d, range_direction(r), range_left(r), range_right(r), range_length(r));
+  return record;
 }
 
 // A record element, or the object an access value designates.

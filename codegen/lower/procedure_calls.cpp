@@ -19,6 +19,7 @@
 #include "subprograms.h"
 #include "suif_asmutl/asm_output.h"
 #include "types.h"
+#include "uplevel.h"
 #include "vital_calls.h"
 
 namespace {
@@ -212,6 +213,7 @@ void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* su
   }
   x.pop_actuals();
   if (key < 0 && extra_last(key)) call->append_argument(x.int_value(0));
+  if (Expression* link = link_argument(cx, x, subprogram)) call->append_argument(link);
   asm386::set_sloc(call, s->line, key < 0 ? kSlocStatement : kSlocCall, s->file);
   cx.append_stmt(call);
   copy_element_actuals_back(cx, held);

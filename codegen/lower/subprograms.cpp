@@ -23,6 +23,7 @@
 #include "static_values.h"
 #include "suif_asmutl/asm_output.h"
 #include "types.h"
+#include "uplevel.h"
 
 namespace {
 
@@ -160,9 +161,11 @@ std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLower
       allocate_local_array(cx, x, found->second, type);
       allocated.push_back(found->second);
     }
-    if (expr_t* initial = object_default(d))
+    if (expr_t* initial = object_default(d)) {
       x.assign_variable(d, initial);
-    else if (base->kind != SK_CONSTRAINED_ARRAY || x.is_static_array(type))
+      // An unconstrained constant holds a copy of its value in storage of its own.
+      if (base->kind == SK_UNCONSTRAINED_ARRAY && !is_constrained_type(type)) allocated.push_back(found->second);
+    } else if (base->kind != SK_CONSTRAINED_ARRAY || x.is_static_array(type))
       initialize_default(cx, x, found->second, type);
   }
   return allocated;
@@ -254,6 +257,10 @@ ProcedureDefinition* make_procedure(LowerContext& cx, symbol_t* subprogram) {
     types.push_back(type);
     argument_types.push_back(type);
   }
+  // A nested subprogram takes the frame of the subprogram around it last.
+  find_nesting(cx);
+  QualifiedType* link_type = cx.qualified(cx.runtime().void_pointer_type());
+  if (is_nested(cx, subprogram)) argument_types.push_back(link_type);
   symbol_t* result = subprogram_result(subprogram);
   DataType* result_ir = result ? result_type(cx, result) : nullptr;
   Type* returned = result_ir ? static_cast<Type*>(result_ir) : cx.types()->get_void_type();
@@ -281,6 +288,12 @@ ProcedureDefinition* make_procedure(LowerContext& cx, symbol_t* subprogram) {
       set_word(parameter, kShadowWord, shadow);
       cx.variable_of[shadow] = formal;
     }
+  }
+  if (is_nested(cx, subprogram)) {
+    ParameterSymbol* link = create_parameter_symbol(cx.env(), link_type, IdString("_link"), false);
+    definition->get_symbol_table()->add_symbol(link);
+    definition->append_formal_parameter(link);
+    set_link_parameter(cx, subprogram, link);
   }
   symbol->set_definition(definition);
   block->get_definition_block()->append_procedure_definition(definition);
@@ -319,6 +332,7 @@ void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
   if (symbol_t* result = subprogram_result(subprogram))
     if (DataType* type = result_type(cx, result)) cx.return_variable = cx.new_local("_ret", cx.qualified(type));
   declare_list(cx, scope);
+  open_frame(cx, *x, subprogram, scope);
   stmt_t* first = body ? body->next : nullptr;
   int line = first ? first->line : 0;
   int32_t file = first ? first->file : 0;

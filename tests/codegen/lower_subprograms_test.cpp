@@ -225,13 +225,25 @@ TEST(LowerSubprograms, AConcurrentCallIsAProcessWaitingOnItsInputs) {
 
 // A nested subprogram cannot reach its enclosing subprogram's frame: each
 // such reference is an error, never a read of another frame's slot.
-TEST(LowerSubprograms, AnUpLevelReferenceIsReported) {
+// A nested function reaches its enclosing function's parameter and local
+// through the enclosing function's frame: it takes the frame as a last
+// parameter of its own, and the enclosing function keeps its objects'
+// addresses in the frame.
+TEST(LowerSubprograms, ANestedFunctionReachesTheEnclosingFrame) {
   SubprogramWorld w("uplevel.zq");
   ASSERT_TRUE(w.roots.valid);
-  std::vector<std::string> expected = {"C0034 : Internal error: up-level reference to base",
-                                       "C0034 : Internal error: up-level reference to n"};
-  EXPECT_EQ(w.messages, expected);
-  EXPECT_EQ(w.cx.error_count(), 2);
+  EXPECT_TRUE(w.messages.empty());
+  EXPECT_EQ(w.cx.error_count(), 0);
+  ProcedureDefinition* inner = w.procedure("inner");
+  ASSERT_NE(inner, nullptr);
+  ASSERT_EQ(inner->get_formal_parameter_count(), 2);
+  EXPECT_TRUE(is_pointer(inner->get_formal_parameter(1)));
+  symbol_t* outer = w.subprogram("outer");
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(w.cx.enclosing.at(w.subprogram("inner")), outer);
+  ASSERT_TRUE(w.cx.frame.count(outer));
+  // The frame holds its link, then the parameter n and the local base.
+  EXPECT_EQ(w.cx.frame_slot.at(parameter(outer, "n")), std::make_pair(outer, 1));
 }
 
 // The tables of a resolution function are indexed by an enumeration type

@@ -21,7 +21,9 @@ TEST(UsageFlags, DriversReadersAndAttributes) {
         uint32_t flags;
     };
     const Case cases[] = {
-        {"once", kUsageDriven},                                // two assignments in one process: one driver
+        // Two assignments in one process: one driver, which the design's own
+        // resolution function still resolves.
+        {"once", kUsageDriven | kUsageMultiplyDriven | kUsageRead},
         {"twice", kUsageDriven | kUsageMultiplyDriven | kUsageRead},  // assigned in two processes
         {"plain", 0},                                       // not resolved: no driver marks
         {"watched", kUsageRead | kUsageRequireFlags},                // 'STABLE
@@ -32,6 +34,8 @@ TEST(UsageFlags, DriversReadersAndAttributes) {
         ASSERT_NE(s, nullptr) << c.signal;
         EXPECT_EQ(s->flags & usage, c.flags) << c.signal;
     }
+    EXPECT_FALSE(has_several_drivers(declared(decls, "once")));
+    EXPECT_TRUE(has_several_drivers(declared(decls, "twice")));
     EXPECT_EQ(requirement_code(declared(decls, "watched")), 1);
     EXPECT_EQ(requirement_code(declared(decls, "stamped")), 4);
 }
@@ -44,10 +48,14 @@ TEST(UsageFlags, ConcurrentAssignmentsCountAsDriversOfTheirOwn) {
     resolved->payload[3] = reinterpret_cast<word_t>(new_symbol(SK_SUBPROGRAM));
     s->payload[1] = reinterpret_cast<word_t>(resolved);
     usage_process = nullptr;
-    mark_driver(s);
-    EXPECT_EQ(s->flags & (kUsageDriven | kUsageMultiplyDriven), kUsageDriven);
+    // A resolution function of the design's own resolves a single driver
+    // too; a second concurrent assignment is a second driver.
     mark_driver(s);
     EXPECT_EQ(s->flags & (kUsageDriven | kUsageMultiplyDriven | kUsageRead), kUsageDriven | kUsageMultiplyDriven | kUsageRead);
+    EXPECT_FALSE(has_several_drivers(s));
+    mark_driver(s);
+    EXPECT_EQ(s->flags & (kUsageDriven | kUsageMultiplyDriven | kUsageRead), kUsageDriven | kUsageMultiplyDriven | kUsageRead);
+    EXPECT_TRUE(has_several_drivers(s));
 }
 
 }  // namespace

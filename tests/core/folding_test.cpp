@@ -272,7 +272,8 @@ TEST_F(Folding, ShiftsRotationsAndXnorAreNeverFolded) {
 }
 
 TEST_F(Folding, ArraysStringsAndConcatenation) {
-    // "ab" & 'c' gives three elements indexed 0 to 2.
+    // "ab" & 'c' gives three elements indexed 1 to 3, from the left bound
+    // of STRING's index subtype POSITIVE.
     expr_t* c = leaf(constant_of(VK_DISCRETE, 0, 'c', find_in_scope(ident_scope(standard_package), ID_CHARACTER)));
     Folded f = fold(node(OP_CONCAT, string_leaf("ab"), c));
     const value_t* v = value_of(f.tree);
@@ -281,8 +282,8 @@ TEST_F(Folding, ArraysStringsAndConcatenation) {
     ASSERT_EQ(3, v->number);
     EXPECT_EQ(97, v->numbers[0]);
     EXPECT_EQ(99, v->numbers[2]);
-    EXPECT_EQ(0, get_lower(v->type, nullptr));
-    EXPECT_EQ(2, get_upper(v->type, nullptr));
+    EXPECT_EQ(1, get_lower(v->type, nullptr));
+    EXPECT_EQ(3, get_upper(v->type, nullptr));
 
     // Arrays of REAL concatenate into elements held as doubles.
     f = fold(node(OP_CONCAT, array_leaf({1.5}, true), array_leaf({2.5, 3.5}, true)));
