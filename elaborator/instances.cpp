@@ -10,6 +10,7 @@
 #include "elab_scopes.h"
 #include "elaborator.h"
 #include "ident_table.h"
+#include "library_lookup.h"
 #include "map_checks.h"
 #include "messages.h"
 #include "object_writer.h"  // binding_word
@@ -72,6 +73,7 @@ void join_entity(symbol_t* entity, symbol_t* architecture) {
     decls->first = joined->first;
     append_statements(unit_statements(architecture), unit_statements(entity));
     architecture->flags |= UF_BOUND_ONCE;
+    resolve_entity_references(entity, decls, unit_statements(architecture));
 }
 
 // Walks a unit joined for the first time in phase 1, so that the bodies its
@@ -232,12 +234,42 @@ stmt_t* place_as_reference(symbol_t* instance, symbol_t* entity, symbol_t* archi
     return statement;
 }
 
+// The loaded entity of an instance. An entity analysed from another file
+// than its architecture is not in the file the queue loaded for the
+// architecture: its own file is loaded too, without disturbing the file
+// the queue is handling, and the architecture is made to refer to it.
+symbol_t* loaded_entity(symbol_t* entity, symbol_t* architecture) {
+    symbol_t* found = find_unit_symbol(entity);
+    if (!find_unit_node(found) && entity->library) {
+        load_unit_aside(entity->library);
+        found = find_unit_symbol(entity);
+    }
+    if (find_unit_node(found)) set_architecture_entity(architecture, found);
+    return found;
+}
+
 bool on_instance_path(stmt_t* insertion, const symbol_t* architecture) {
     auto found = instance_paths.find(insertion);
     if (found == instance_paths.end()) return false;
     for (const symbol_t* a : found->second)
         if (a == architecture) return true;
     return false;
+}
+
+// The most recently analysed architecture of an entity when neither the
+// entity's file nor the instance's knows one: the library index of the
+// entity's object file names the file that holds it, which is loaded.
+symbol_t* indexed_default_architecture(symbol_t* entity) {
+    std::string object = entity->library ? ident_name(entity->library) : object_file_path;
+    lib_entry_t entry = indexed_architecture(library_of_object(object), ident_name(entity->name));
+    if (!entry.kind) return nullptr;
+    scope_t* decls = load_unit_aside(intern_name_id(entry.object_path.c_str()));
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        symbol_t* of = s && s->kind == SK_ARCHITECTURE ? architecture_entity(s) : nullptr;
+        if (of && of->name == entity->name && entry.unit_name == ident_name(s->name)) return s;
+    }
+    return nullptr;
 }
 
 // Binds one instance declared in `decls`: its architecture is queued to be
@@ -257,6 +289,9 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
         entity = unit;
         architecture = word_at(binding, BINDING_ARCHITECTURE);
         if (!architecture && entity->payload) architecture = entity_latest_architecture(entity);
+        // Placing the instance takes its architecture from the binding.
+        if (!architecture && (architecture = indexed_default_architecture(entity)))
+            set_word(binding, BINDING_ARCHITECTURE, architecture);
     } else if (unit->kind == SK_CONFIGURATION) {
         word_t items = reinterpret_cast<word_t>(configuration_items(unit));
         architecture = elaboration_stages.make_extern_block_config(unit->name, items);
@@ -336,7 +371,7 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
         symbol_t* bound = word_at(binding, BINDING_ARCHITECTURE);
         if (!bound && entity->payload) bound = entity_latest_architecture(entity);
         if (!bound || find_unit_symbol(bound) != loaded) continue;
-        entity = find_unit_symbol(entity);
+        entity = loaded_entity(entity, loaded);
         set_word(binding, BINDING_ARCHITECTURE, loaded);
         if (!find_unit_node(entity) || !find_unit_node(loaded)) fatal_error("C0034 : Internal error in copy_local_insts");
 

@@ -10,9 +10,11 @@
 #include "elaborator.h"
 #include "ident_table.h"
 #include "lib_search.h"
+#include "library_lookup.h"
 #include "messages.h"
 #include "object_reader.h"
 #include "operand_encoding.h"
+#include "output_file.h"
 #include "packages.h"
 #include "payload_access.h"
 #include "phase_seams.h"
@@ -101,6 +103,42 @@ void add_to_cache(int32_t file_id, scope_t* decls) {
 
 // The source file id of each object file read, by its library id.
 std::map<int32_t, int32_t> source_file_ids;
+
+bool holds_package(const scope_t* decls) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next)
+        if (l->symbol && l->symbol->kind == SK_PACKAGE) return true;
+    return false;
+}
+
+// The bodies of the file's packages that were analysed from other design
+// files: the library index names their object files. Each is read as part
+// of the package's file (its units take the file's id as their library),
+// so that calls find the bodies where they find the package.
+void read_separate_package_bodies(const std::string& path, const scope_t* decls) {
+    if (!holds_package(decls)) return;
+    std::vector<lib_entry_t> library = library_of_object(path);
+    if (library.empty()) return;
+    for (decl_link_t* l = decls->first; l; l = l->next) {
+        symbol_t* package = l->symbol;
+        if (!package || package->kind != SK_PACKAGE) continue;
+        std::string name = ident_name(package->name);
+        std::string declared = indexed_object(library, 'P', name);
+        std::string body = indexed_object(library, 'B', name);
+        if (declared.empty() || body.empty() || !same_file(declared.c_str(), path.c_str()) ||
+            same_file(body.c_str(), path.c_str()))
+            continue;
+        std::string source;
+        FILE* f = open_object_file(body.c_str(), &source);
+        if (!f)
+            fatal_error(format_message("C0142 : Library file %s could not be opened", without_extension(body).c_str()));
+        print_line(format_message("loading %s", without_extension(body).c_str()));
+        fflush(stdout);
+        // Statements of the package's own file keep naming its source.
+        int32_t package_source = source_file_ids[current_library];
+        read_object_file(f, body, source);
+        source_file_ids[current_library] = package_source;
+    }
+}
 
 }  // namespace
 
@@ -198,8 +236,22 @@ scope_t* load_unit(int32_t file_id) {
     std::string path = found ? found : name_with_ext;
     free(found);
     scope_t* decls = read_object_file(f, path, source);
+    read_separate_package_bodies(path, decls);
     if (opt_oa) elaboration_stages.outline_architectures(unit_list, file_id);
     add_to_cache(file_id, decls);
+    return decls;
+}
+
+scope_t* load_unit_aside(int32_t file_id) {
+    int32_t library = current_library, loading = loading_file_id;
+    std::string file = current_file_name;
+    file_time_t time = current_file_time;
+    note_file_ref(file_id);
+    scope_t* decls = load_unit(file_id);
+    current_library = library;
+    loading_file_id = loading;
+    current_file_name = file;
+    current_file_time = time;
     return decls;
 }
 
@@ -273,10 +325,16 @@ pending_entry* remove_pending(pending_entry* previous, pending_entry* entry) {
     return next;
 }
 
+static int32_t entity_name_of(const symbol_t* architecture);
+
+// Two symbols of one unit: the same symbol, external references to one
+// object, or an architecture as two files refer to it (one instance binds
+// it by name, another by its default binding).
 static bool same_pending_symbol(const symbol_t* a, const symbol_t* b) {
     if (a == b) return true;
-    return a && b && a->kind == SK_EXTERNAL_REF && b->kind == SK_EXTERNAL_REF && a->name == b->name &&
-           a->library == b->library && a->id == b->id;
+    if (!a || !b || a->kind != b->kind || a->name != b->name || a->library != b->library) return false;
+    if (a->kind == SK_EXTERNAL_REF) return a->id == b->id;
+    return a->kind == SK_ARCHITECTURE && a->library != 0 && entity_name_of(a) == entity_name_of(b);
 }
 
 int is_pending(symbol_t* symbol) {

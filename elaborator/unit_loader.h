@@ -77,6 +77,9 @@ void start_unit_list(unit_node* first);
 // the file is read once. Fatal "C0142 : Library file %s could not be
 // opened" when it cannot be opened.
 scope_t* load_unit(int32_t file_id);
+// load_unit for a file that a handler of the queue needs while the queue
+// handles another one: the current file, library and time stamp are kept.
+scope_t* load_unit_aside(int32_t file_id);
 // Reads an opened object file (its symbols, then the unit section of its
 // code stream into the unit list, with the automatic unit_detail switch)
 // and closes it. `name` is the path messages give; `source` is the source

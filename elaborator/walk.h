@@ -25,7 +25,8 @@ enum elab_phase_number {
     PHASE_FLATTEN = 9,         // flatten instances
     PHASE_SUBSTITUTE = 10,     // replace formals by their substitutes
     PHASE_COLLECT_OUTER = 11,  // subprogram flattening: collect outer objects
-    PHASE_EXTRA_ACTUALS = 12   // subprogram flattening: extra actuals at calls
+    PHASE_EXTRA_ACTUALS = 12,  // subprogram flattening: extra actuals at calls
+    PHASE_ENTITY_REFS = 13     // an architecture joined to its entity: references to the entity resolved
 };
 
 // Symbol flags the walk reads beyond those of records.h.
@@ -102,6 +103,12 @@ void reset_walk_state();
 // of the global unit, else of the top entity, with its name, library and
 // owning unit; null when there is none. Found once, then kept.
 symbol_t* external_reference_target(symbol_t* ref);
+
+// Resolves the references that an architecture analysed from another file
+// than its entity makes to the entity's declarations (its generics, ports
+// and objects), when the two are joined: before any instance copies the
+// architecture, so that each copy refers to its own copies of them.
+void resolve_entity_references(symbol_t* entity, scope_t* decls, stmt_t* statements);
 
 // The declaration of the design that a symbol read from another object file
 // stands for: the target of an external reference, or, for a copy of a
