@@ -17,6 +17,7 @@
 #include "packages.h"
 #include "phase_seams.h"
 #include "phases.h"
+#include "reductions.h"
 #include "subprogram_copies.h"
 #include "types.h"
 #include "unit_loader.h"
@@ -219,6 +220,22 @@ bool declares_instances(scope_t* decls) {
     return false;
 }
 
+// A generate whose range or condition is not static by itself (it reads
+// the instance's generics) is expanded per instance: its architecture is
+// placed as a block also when units are shared.
+bool has_instance_generate(stmt_t* statements) {
+    for (stmt_t* s = statements ? statements->next : nullptr; s; s = s->next) {
+        if (s->kind == STMT_BLOCK && has_instance_generate(block_statements(s))) return true;
+        if (s->kind != STMT_GENERATE) continue;
+        static_bounds bounds;
+        int64_t value = 0;
+        range_t* range = loop_parameter_range(s);
+        if (range ? !static_range_bounds(range, &bounds) : !static_integer(loop_condition(s), &value)) return true;
+        if (has_instance_generate(loop_statements(s))) return true;
+    }
+    return false;
+}
+
 stmt_t* place_as_reference(symbol_t* instance, symbol_t* entity, symbol_t* architecture, stmt_t* insertion) {
     if (!(architecture->flags & UF_BOUND_ONCE)) {
         join_entity(entity, architecture);
@@ -382,7 +399,8 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
             continue;
         }
         fill_open_actuals(instance, entity, decls);
-        bool shared = unit_detail == 1 && !(loaded->flags & UF_ALWAYS_BLOCK) && !declares_instances(unit_decls(loaded));
+        bool shared = unit_detail == 1 && !(loaded->flags & UF_ALWAYS_BLOCK) && !declares_instances(unit_decls(loaded)) &&
+                      !has_instance_generate(unit_statements(loaded));
         stmt_t* statement = shared
                                 ? place_as_reference(instance, entity, loaded, insertion)
                                 : place_as_block(instance, entity, loaded, decls, insertion);

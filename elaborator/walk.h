@@ -3,6 +3,7 @@
 // selects what each node contributes.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "operand_encoding.h"  // SK_EXTERNAL_REF
 #include "records.h"
@@ -63,6 +64,8 @@ extern stmt_t* walk_current;         // the statement being walked (null in decl
 extern symbol_t* last_return_type;   // type of the latest `return` walked
 extern int32_t walk_in_progress;     // a called body is being walked from another walk
 extern int32_t body_walk_allowed;    // 0 while a specialized copy is walked
+// The block symbols whose statements are being walked, outermost first.
+extern std::vector<symbol_t*> blocks_walked;
 
 // Walks every statement of the list (a head node; null: nothing). A step
 // may remove the statement being walked or replace it by a chain, which is
