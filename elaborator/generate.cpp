@@ -6,11 +6,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "call_resolution.h"  // association words
 #include "copying.h"
-#include "folding.h"
 #include "elab_messages.h"
 #include "elab_scopes.h"
+#include "generic_values.h"
 #include "ident_table.h"
 #include "messages.h"
 #include "payload_access.h"
@@ -71,87 +70,6 @@ stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t
     return s;
 }
 
-// The value an instance block's generic takes from its association (its
-// default when the association is open or missing), as a static literal or
-// constant; null when it is not static. Generics of the blocks around it
-// that are marked stand for their values.
-symbol_t* static_generic_value(symbol_t* generic, symbol_t* association) {
-    expr_t* actual = nullptr;
-    int32_t form = association && association->payload ? assoc_form(association) : FORM_OPEN;
-    if (form == FORM_NAME) {
-        actual = new_expr_node();
-        actual->leaf = assoc_name(association);
-    } else if (form == FORM_EXPR || form == FORM_NAME_OR_EXPR) {
-        actual = assoc_expr(association);
-    } else {
-        actual = value_payload(generic)->default_expr;
-    }
-    if (!actual) return nullptr;
-    expr_t* copy = copy_expr(actual);
-    int64_t number = 0;
-    if (static_integer(copy, &number)) {
-        symbol_t* c = new_symbol(SK_CONSTANT);
-        c->name = ID_ANONYMOUS;
-        value_t* v = value_payload(c);
-        v->kind = VK_DISCRETE;
-        v->number = (int32_t)number;
-        v->type = value_payload(generic)->type;
-        return c;
-    }
-    expr_t* folded = fold_expr(copy);
-    if (folded && folded->op == OP_LEAF && !folded->negated && is_static_expr(folded)) return folded->leaf;
-    return nullptr;
-}
-
-// While it lives, the generics of the instance blocks around the statement
-// being walked stand for their values (those that are static once the
-// generics of the blocks outside them are known), so that a generate's
-// condition or range over them can be evaluated in a copy.
-class enclosing_generic_values {
-public:
-    enclosing_generic_values() {
-        for (symbol_t* block : blocks_walked) {
-            list_cell_t* map = block_generic_map(block);
-            for (list_cell_t* g = block_generics(block); g; g = g->next, map = map ? map->next : nullptr) {
-                symbol_t* generic = g->elem;
-                if (!generic || generic->kind != SK_GENERIC || !generic->payload || (generic->flags & SF_SUBSTITUTE))
-                    continue;
-                symbol_t* value = static_generic_value(generic, map ? map->elem : nullptr);
-                if (!value) continue;
-                generic->flags |= SF_SUBSTITUTE;
-                set_symbol_substitute(generic, value);
-                marked_.push_back(generic);
-            }
-        }
-    }
-    ~enclosing_generic_values() {
-        for (symbol_t* generic : marked_) {
-            generic->flags &= ~SF_SUBSTITUTE;
-            set_symbol_substitute(generic, nullptr);
-        }
-    }
-    enclosing_generic_values(const enclosing_generic_values&) = delete;
-    enclosing_generic_values& operator=(const enclosing_generic_values&) = delete;
-
-private:
-    std::vector<symbol_t*> marked_;
-};
-
-// The bounds of a generate's range, or the value of its condition, when
-// static by themselves or once the generics of the instances around the
-// generate are given their values.
-bool generate_bounds(range_t* range, static_bounds* bounds) {
-    if (static_range_bounds(range, bounds)) return true;
-    enclosing_generic_values values;
-    return static_range_bounds(copy_range(range), bounds);
-}
-
-bool generate_condition(expr_t* condition, int64_t* value) {
-    if (static_integer(condition, value)) return true;
-    enclosing_generic_values values;
-    return static_integer(copy_expr(condition), value);
-}
-
 // "file(line): Error message", counted: the generate cannot be expanded
 // and a design holding it would run with an unbound parameter.
 void report_not_static(stmt_t* generate, const char* message) {
@@ -174,7 +92,7 @@ stmt_t* unroll_generate(stmt_t* generate) {
 
     if (range_t* range = loop_parameter_range(generate)) {
         static_bounds bounds;
-        if (!generate_bounds(range, &bounds)) {
+        if (!generate_bounds(range, &bounds, blocks_walked)) {
             report_not_static(generate, "C0130 : Generation parameter specification must have constant bounds");
             return generate;
         }
@@ -190,7 +108,7 @@ stmt_t* unroll_generate(stmt_t* generate) {
         expr_t* condition = loop_condition(generate);
         if (!condition) fatal_error("C0034 : Internal error in unroll_generate.3");
         int64_t value = 0;
-        if (!generate_condition(condition, &value)) {
+        if (!generate_condition(condition, &value, blocks_walked)) {
             report_not_static(generate, "C0131 : Generate condition must be a static expression");
             return generate;
         }

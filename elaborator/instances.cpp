@@ -8,7 +8,9 @@
 #include "copying.h"
 #include "elab_messages.h"
 #include "elab_scopes.h"
+#include "design_file_writer.h"  // top_architecture_node
 #include "elaborator.h"
+#include "generic_values.h"
 #include "ident_table.h"
 #include "library_lookup.h"
 #include "map_checks.h"
@@ -17,7 +19,6 @@
 #include "packages.h"
 #include "phase_seams.h"
 #include "phases.h"
-#include "reductions.h"
 #include "subprogram_copies.h"
 #include "types.h"
 #include "unit_loader.h"
@@ -29,6 +30,18 @@ namespace {
 // the blocks it lies in, outermost first: an instance whose architecture is
 // already on that path would be copied without end.
 std::map<stmt_t*, std::vector<symbol_t*>> instance_paths;
+// For the same statement lists, the instance blocks they lie in, outermost
+// first (their generics give the generates inside them their values); and
+// the generate statement of each generate body.
+std::map<stmt_t*, std::vector<symbol_t*>> instance_blocks;
+std::map<stmt_t*, stmt_t*> generate_of_body;
+
+// Instances nested deeper than this are taken for a recursion without end.
+const size_t MAX_INSTANCE_DEPTH = 64;
+
+bool is_top_architecture(const symbol_t* architecture) {
+    return top_architecture_node && top_architecture_node->symbol == architecture;
+}
 
 word_t* binding_of_instance(const symbol_t* instance) {
     symbol_t* configuration = instance_spec(instance);
@@ -143,7 +156,10 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     stmt_t* statements = new_stmt_list();
     set_block_statements(statement, statements);
 
-    bool first = !(architecture->flags & UF_BOUND_ONCE) && !(entity->flags & UF_BOUND_ONCE);
+    // The top architecture's own declarations and statements are the top's:
+    // an instance of it (a recursion) always gets copies.
+    bool top = is_top_architecture(architecture);
+    bool first = !top && !(architecture->flags & UF_BOUND_ONCE) && !(entity->flags & UF_BOUND_ONCE);
     if (first) {
         join_entity(entity, architecture);
         entity->flags |= UF_BOUND_ONCE;
@@ -153,7 +169,7 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
         if (unit_detail != 0) statements->next = unit_statements(architecture)->next;
         else first_binding_of(architecture, false);
     } else {
-        if (!(architecture->flags & UF_BOUND_ONCE)) {
+        if (!top && !(architecture->flags & UF_BOUND_ONCE)) {
             join_entity(entity, architecture);
             if (unit_detail == 0) first_binding_of(architecture, false);
         }
@@ -164,17 +180,27 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
         int deep = unit_detail != 0 ? 1 : 0;
         mark_decls(original, deep);
         mark_formals(entity, true);
+        copying_for_instance = 1;
         scope_t* copy = copy_decls(original, deep);
         copy_subtypes(original);
         redirect_decls(copy);
         set_block_scope(block, copy);
         set_block_generics(block, copy_symbol_list(entity_generics(entity)));
         set_block_ports(block, copy_symbol_list(entity_ports(entity)));
+        // The top entity's generics were made constants: the instance's
+        // copies are generics again, which its generic map gives values.
+        if (top)
+            for (list_cell_t* c = block_generics(block); c; c = c->next)
+                if (c->elem && c->elem->kind == SK_CONSTANT) {
+                    c->elem->kind = SK_GENERIC;
+                    c->elem->flags |= 1;  // mode in
+                }
         if (unit_detail != 0) {
             stmt_t* body = copy_body(unit_statements(architecture));
             statements->next = body ? body->next : nullptr;
             copy_subprogram_bodies(original, CopiedBodyPlace::kUnitList);
         }
+        copying_for_instance = 0;
         mark_formals(entity, false);
         unmark_decls(original, deep);
     }
@@ -201,6 +227,10 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     path.push_back(architecture);
     instance_paths[statements] = path;
     if (nested_insertion != statements) instance_paths[nested_insertion] = path;
+    std::vector<symbol_t*> blocks = instance_blocks[insertion];
+    blocks.push_back(block);
+    instance_blocks[statements] = blocks;
+    if (nested_insertion != statements) instance_blocks[nested_insertion] = blocks;
 
     scope_t* block_decls = block_scope(block);
     add_components(block_decls, nested_insertion);
@@ -227,10 +257,8 @@ bool has_instance_generate(stmt_t* statements) {
     for (stmt_t* s = statements ? statements->next : nullptr; s; s = s->next) {
         if (s->kind == STMT_BLOCK && has_instance_generate(block_statements(s))) return true;
         if (s->kind != STMT_GENERATE) continue;
-        static_bounds bounds;
-        int64_t value = 0;
-        range_t* range = loop_parameter_range(s);
-        if (range ? !static_range_bounds(range, &bounds) : !static_integer(loop_condition(s), &value)) return true;
+        bool holds = false;
+        if (!generate_holds(s, {}, &holds)) return true;
         if (has_instance_generate(loop_statements(s))) return true;
     }
     return false;
@@ -339,6 +367,9 @@ void add_nested_components(stmt_t* statements) {
         stmt_t* body = s->kind == STMT_BLOCK ? block_statements(s) : loop_statements(s);
         if (instance_paths.count(statements) && !instance_paths.count(body))
             instance_paths[body] = instance_paths[statements];
+        if (instance_blocks.count(statements) && !instance_blocks.count(body))
+            instance_blocks[body] = instance_blocks[statements];
+        if (s->kind == STMT_GENERATE) generate_of_body[body] = s;
         add_components(region_decls(region), body);
     }
 }
@@ -393,10 +424,19 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
         if (!find_unit_node(entity) || !find_unit_node(loaded)) fatal_error("C0034 : Internal error in copy_local_insts");
 
         context_text = instance_place(instance);
-        if (on_instance_path(insertion, loaded)) {
-            print_error("C0201 : Architecture contains an instatiation of itself");
-            context_text.clear();
-            continue;
+        if (on_instance_path(insertion, loaded) || is_top_architecture(loaded)) {
+            // A recursion ends where the generate around the instance makes
+            // no block, as the generics of the instances around it decide.
+            bool holds = false;
+            auto generate = generate_of_body.find(insertion);
+            const std::vector<symbol_t*>& blocks = instance_blocks[insertion];
+            bool known = generate != generate_of_body.end() && blocks.size() < MAX_INSTANCE_DEPTH &&
+                         generate_holds(generate->second, blocks, &holds);
+            if (!known) print_error("C0201 : Architecture contains an instatiation of itself");
+            if (!known || !holds) {
+                context_text.clear();
+                continue;
+            }
         }
         fill_open_actuals(instance, entity, decls);
         bool shared = unit_detail == 1 && !(loaded->flags & UF_ALWAYS_BLOCK) && !declares_instances(unit_decls(loaded)) &&
@@ -413,4 +453,8 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
     return 1;
 }
 
-void reset_instances() { instance_paths.clear(); }
+void reset_instances() {
+    instance_paths.clear();
+    instance_blocks.clear();
+    generate_of_body.clear();
+}

@@ -12,6 +12,7 @@
 #include "payload_access.h"
 #include "static_values.h"
 #include "walk.h"
+#include "copying.h"  // region_decls
 #include "walk_seams.h"
 
 // An attribute specification shares its attribute's name and kind but is
@@ -64,6 +65,22 @@ static bool declared_once(int32_t kind) {
     }
 }
 
+// The generic and port maps of the instances declared in the list and in
+// the regions (blocks, generates) in it: no walk reaches them before the
+// instances are placed.
+static void scan_instance_maps(scope_t* decls) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s || !s->payload) continue;
+        if (s->kind == SK_INSTANCE) {
+            scan_names(instance_generic_map(s));
+            scan_names(instance_port_map(s));
+        } else if (s->kind != SK_SUBPROGRAM) {
+            scan_instance_maps(region_decls(s));
+        }
+    }
+}
+
 void resolve_entity_references(symbol_t* entity, scope_t* decls, stmt_t* statements) {
     if (!entity || !entity->library) return;
     int32_t saved_phase = elab_phase;
@@ -71,6 +88,7 @@ void resolve_entity_references(symbol_t* entity, scope_t* decls, stmt_t* stateme
     joined_entity = entity;
     elab_phase = PHASE_ENTITY_REFS;
     walk_declarations(decls);
+    scan_instance_maps(decls);
     scan(statements);
     elab_phase = saved_phase;
     joined_entity = saved_entity;
@@ -100,7 +118,11 @@ void resolve_external(symbol_t** cell) {
 // declaration; others wait for phase 4.
 void resolve_to_joined_entity(symbol_t** cell) {
     symbol_t* ref = *cell;
-    if (ref->flags & SF_EXTERNAL_RESOLVED) return;
+    // One reference stands in every cell that names the declaration.
+    if (ref->flags & SF_EXTERNAL_RESOLVED) {
+        *cell = symbol_substitute(ref);
+        return;
+    }
     if (!joined_entity || ref->library != joined_entity->library) return;
     symbol_t* target = declaration_like(ident_scope(joined_entity), ref);
     if (!target) return;
