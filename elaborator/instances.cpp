@@ -1,6 +1,7 @@
 #include "instances.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "call_resolution.h"  // association words
@@ -35,6 +36,9 @@ std::map<stmt_t*, std::vector<symbol_t*>> instance_paths;
 // the generate statement of each generate body.
 std::map<stmt_t*, std::vector<symbol_t*>> instance_blocks;
 std::map<stmt_t*, stmt_t*> generate_of_body;
+// The instances placed so far: two queue entries of one architecture (one
+// instance names it, another binds it by default) place each instance once.
+std::set<symbol_t*> placed_instances;
 
 // Instances nested deeper than this are taken for a recursion without end.
 const size_t MAX_INSTANCE_DEPTH = 64;
@@ -418,7 +422,7 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
         if (entity->kind != SK_ENTITY) fatal_error("C0034 : Internal error in copy_local_insts");
         symbol_t* bound = word_at(binding, BINDING_ARCHITECTURE);
         if (!bound && entity->payload) bound = entity_latest_architecture(entity);
-        if (!bound || find_unit_symbol(bound) != loaded) continue;
+        if (!bound || find_unit_symbol(bound) != loaded || placed_instances.count(instance)) continue;
         entity = loaded_entity(entity, loaded);
         set_word(binding, BINDING_ARCHITECTURE, loaded);
         if (!find_unit_node(entity) || !find_unit_node(loaded)) fatal_error("C0034 : Internal error in copy_local_insts");
@@ -438,6 +442,7 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
                 continue;
             }
         }
+        placed_instances.insert(instance);
         fill_open_actuals(instance, entity, decls);
         bool shared = unit_detail == 1 && !(loaded->flags & UF_ALWAYS_BLOCK) && !declares_instances(unit_decls(loaded)) &&
                       !has_instance_generate(unit_statements(loaded));
@@ -457,4 +462,5 @@ void reset_instances() {
     instance_paths.clear();
     instance_blocks.clear();
     generate_of_body.clear();
+    placed_instances.clear();
 }

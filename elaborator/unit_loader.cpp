@@ -325,16 +325,10 @@ pending_entry* remove_pending(pending_entry* previous, pending_entry* entry) {
     return next;
 }
 
-static int32_t entity_name_of(const symbol_t* architecture);
-
-// Two symbols of one unit: the same symbol, external references to one
-// object, or an architecture as two files refer to it (one instance binds
-// it by name, another by its default binding).
 static bool same_pending_symbol(const symbol_t* a, const symbol_t* b) {
     if (a == b) return true;
-    if (!a || !b || a->kind != b->kind || a->name != b->name || a->library != b->library) return false;
-    if (a->kind == SK_EXTERNAL_REF) return a->id == b->id;
-    return a->kind == SK_ARCHITECTURE && a->library != 0 && entity_name_of(a) == entity_name_of(b);
+    return a && b && a->kind == SK_EXTERNAL_REF && b->kind == SK_EXTERNAL_REF && a->name == b->name &&
+           a->library == b->library && a->id == b->id;
 }
 
 int is_pending(symbol_t* symbol) {
