@@ -16,6 +16,7 @@
 #include "operand_encoding.h"  // designator cells
 #include "payload_access.h"
 #include "unit_loader.h"
+#include "walk.h"
 
 namespace {
 
@@ -428,6 +429,11 @@ symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
         original = find_unit_node(architecture);
         if (!original) fatal_error("C0034 : Internal error in make_extern_block_config");
     }
+    // An architecture analysed apart from its entity refers to the entity's
+    // declarations by name until they are resolved: the configuration's
+    // maps reach into it before any instance of it is placed.
+    if (symbol_t* entity = load_architecture_entity(architecture))
+        resolve_entity_references(entity, ident_scope(architecture), original->statements);
 
     // The copy shares the architecture's declarations through a list of
     // its own, and its statements.

@@ -283,20 +283,6 @@ stmt_t* place_as_reference(symbol_t* instance, symbol_t* entity, symbol_t* archi
     return statement;
 }
 
-// The loaded entity of an instance. An entity analysed from another file
-// than its architecture is not in the file the queue loaded for the
-// architecture: its own file is loaded too, without disturbing the file
-// the queue is handling, and the architecture is made to refer to it.
-symbol_t* loaded_entity(symbol_t* entity, symbol_t* architecture) {
-    symbol_t* found = find_unit_symbol(entity);
-    if (!find_unit_node(found) && entity->library) {
-        load_unit_aside(entity->library);
-        found = find_unit_symbol(entity);
-    }
-    if (find_unit_node(found)) set_architecture_entity(architecture, found);
-    return found;
-}
-
 bool on_instance_path(stmt_t* insertion, const symbol_t* architecture) {
     auto found = instance_paths.find(insertion);
     if (found == instance_paths.end()) return false;
@@ -312,7 +298,7 @@ symbol_t* indexed_default_architecture(symbol_t* entity) {
     std::string object = entity->library ? ident_name(entity->library) : object_file_path;
     lib_entry_t entry = indexed_architecture(library_of_object(object), ident_name(entity->name));
     if (!entry.kind) return nullptr;
-    scope_t* decls = load_unit_aside(intern_name_id(entry.object_path.c_str()));
+    scope_t* decls = load_unit_aside(intern_name_id(entry.object_path.c_str()), false);
     for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
         symbol_t* s = l->symbol;
         symbol_t* of = s && s->kind == SK_ARCHITECTURE ? architecture_entity(s) : nullptr;
@@ -334,13 +320,16 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
     if (unit->library) note_file_ref(unit->library);
     symbol_t* entity = nullptr;
     symbol_t* architecture = nullptr;
+    bool indexed = false;
     if (unit->kind == SK_ENTITY) {
         entity = unit;
         architecture = word_at(binding, BINDING_ARCHITECTURE);
         if (!architecture && entity->payload) architecture = entity_latest_architecture(entity);
         // Placing the instance takes its architecture from the binding.
-        if (!architecture && (architecture = indexed_default_architecture(entity)))
+        if (!architecture && (architecture = indexed_default_architecture(entity))) {
             set_word(binding, BINDING_ARCHITECTURE, architecture);
+            indexed = true;
+        }
     } else if (unit->kind == SK_CONFIGURATION) {
         word_t items = reinterpret_cast<word_t>(configuration_items(unit));
         architecture = elaboration_stages.make_extern_block_config(unit->name, items);
@@ -356,7 +345,10 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
         return;
     }
     check_open_generics(instance, entity);
-    if (architecture->library && architecture->library != unit->library) note_file_ref(architecture->library);
+    // An architecture found through the index is one the instance's file
+    // was analysed without: that file need not be newer.
+    if (!indexed && architecture->library && architecture->library != unit->library)
+        note_file_ref(architecture->library);
     if (is_pending_with(architecture, decls, insertion)) return;
     pending_entry* e = add_pending(architecture);
     e->context = decls;
@@ -423,7 +415,7 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
         symbol_t* bound = word_at(binding, BINDING_ARCHITECTURE);
         if (!bound && entity->payload) bound = entity_latest_architecture(entity);
         if (!bound || find_unit_symbol(bound) != loaded || placed_instances.count(instance)) continue;
-        entity = loaded_entity(entity, loaded);
+        entity = load_architecture_entity(loaded, entity);
         set_word(binding, BINDING_ARCHITECTURE, loaded);
         if (!find_unit_node(entity) || !find_unit_node(loaded)) fatal_error("C0034 : Internal error in copy_local_insts");
 

@@ -1,5 +1,6 @@
 #include "unit_loader.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -242,10 +243,11 @@ scope_t* load_unit(int32_t file_id) {
     return decls;
 }
 
-scope_t* load_unit_aside(int32_t file_id) {
+scope_t* load_unit_aside(int32_t file_id, bool referred) {
     int32_t library = current_library, loading = loading_file_id;
     std::string file = current_file_name;
     file_time_t time = current_file_time;
+    if (!referred) current_file_time = INT64_MAX;  // no file it is older than
     note_file_ref(file_id);
     scope_t* decls = load_unit(file_id);
     current_library = library;
@@ -253,6 +255,18 @@ scope_t* load_unit_aside(int32_t file_id) {
     current_file_name = file;
     current_file_time = time;
     return decls;
+}
+
+symbol_t* load_architecture_entity(symbol_t* architecture, symbol_t* entity) {
+    if (symbol_t* own = architecture_entity(architecture)) entity = own;
+    if (!entity) return nullptr;
+    symbol_t* found = find_unit_symbol(entity);
+    if (!find_unit_node(found) && entity->library) {
+        load_unit_aside(entity->library);
+        found = find_unit_symbol(entity);
+    }
+    if (find_unit_node(found)) set_architecture_entity(architecture, found);
+    return found;
 }
 
 // ---- Time stamps -------------------------------------------------------------
