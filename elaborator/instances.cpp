@@ -7,9 +7,9 @@
 #include "call_resolution.h"  // association words
 #include "configurations.h"
 #include "copying.h"
+#include "design_file_writer.h"  // top_architecture_node
 #include "elab_messages.h"
 #include "elab_scopes.h"
-#include "design_file_writer.h"  // top_architecture_node
 #include "elaborator.h"
 #include "generic_values.h"
 #include "ident_table.h"

@@ -1,6 +1,7 @@
 // The walk over names, declarations, expressions, ranges and choices.
 #include <cstddef>
 
+#include "copying.h"  // region_decls
 #include "design_file_writer.h"
 #include "elaborator.h"
 #include "folding.h"
@@ -12,7 +13,6 @@
 #include "payload_access.h"
 #include "static_values.h"
 #include "walk.h"
-#include "copying.h"  // region_decls
 #include "walk_seams.h"
 
 // An attribute specification shares its attribute's name and kind but is
