@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <vector>
 #include <sys/stat.h>
 
 #include "binary_records.h"
@@ -111,6 +112,31 @@ bool holds_package(const scope_t* decls) {
     return false;
 }
 
+// The constant records that a package body file holds for its package's
+// deferred constants (symbols of the package's library that carry a value).
+std::vector<symbol_t*> completed_constants;
+
+void collect_completed_constant(symbol_t* s) {
+    bool object = s->kind == SK_CONSTANT || (s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY));
+    if (object && s->payload && s->library == current_library) completed_constants.push_back(s);
+}
+
+// A deferred constant of the package (no value in the package's file) takes
+// the value its body gave it.
+void complete_deferred_constants(symbol_t* package) {
+    for (decl_link_t* l = ident_scope(package) ? ident_scope(package)->first : nullptr; l; l = l->next) {
+        symbol_t* d = l->symbol;
+        if (!d || d->kind != SK_CONSTANT || !d->payload || value_payload(d)->default_expr) continue;
+        for (symbol_t* c : completed_constants) {
+            if (c->name != d->name || c->unit != d->unit || c == d) continue;
+            d->kind = c->kind;
+            d->flags = c->flags;
+            d->payload = c->payload;
+            break;
+        }
+    }
+}
+
 // The bodies of the file's packages that were analysed from other design
 // files: the library index names their object files. Each is read as part
 // of the package's file (its units take the file's id as their library),
@@ -136,8 +162,17 @@ void read_separate_package_bodies(const std::string& path, const scope_t* decls)
         fflush(stdout);
         // Statements of the package's own file keep naming its source.
         int32_t package_source = source_file_ids[current_library];
-        read_object_file(f, body, source);
+        completed_constants.clear();
+        symbol_record_read = collect_completed_constant;
+        try {
+            read_object_file(f, body, source);
+        } catch (...) {
+            symbol_record_read = nullptr;
+            throw;
+        }
+        symbol_record_read = nullptr;
         source_file_ids[current_library] = package_source;
+        complete_deferred_constants(package);
     }
 }
 

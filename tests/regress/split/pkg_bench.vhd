@@ -11,7 +11,7 @@ begin
   begin
     bump(v);
     report "f(2) = " & integer'image(f(2)) & ", bump(2) = " & integer'image(v) &
-           ", offset = " & integer'image(offset) & ", next_of(3) = " & integer'image(next_of(3));
+           ", offset = " & integer'image(offset) & ", scale = " & integer'image(scale) & ", next_of(3) = " & integer'image(next_of(3));
     wait;
   end process;
 end;
