@@ -298,8 +298,17 @@ void configure_bound_unit(symbol_t* config_spec, word_t* item) {
 // declarations of the block it names. One with an entity aspect replaces
 // the block's own configuration specifications of its component as at the top level: the
 // default binding the block got (`others`) would clash with it.
-void apply_block_configuration(word_t* node) {
-    symbol_t* block = word_at(node, CONFIG_SYMBOL);
+// The block (or generate) of the enclosing declarations that a nested block
+// configuration names: a configuration analysed from another file than the
+// architecture names it by a symbol of its own file.
+symbol_t* enclosing_region(scope_t* enclosing, symbol_t* block) {
+    for (decl_link_t* l = enclosing && block ? enclosing->first : nullptr; l; l = l->next)
+        if (l->symbol && l->symbol->name == block->name && l->symbol->kind == block->kind) return l->symbol;
+    return block;
+}
+
+void apply_block_configuration(word_t* node, scope_t* enclosing) {
+    symbol_t* block = enclosing_region(enclosing, word_at(node, CONFIG_SYMBOL));
     scope_t* decls = block ? ident_scope(block) : nullptr;
     for (word_t* item : items_in_order(node)) {
         symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
@@ -310,7 +319,7 @@ void apply_block_configuration(word_t* node) {
             if (decls) add_to_scope(decls, config_spec);
             configure_bound_unit(config_spec, item);
         } else {
-            apply_block_configuration(item);
+            apply_block_configuration(item, decls);
         }
     }
 }
@@ -453,7 +462,7 @@ symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
     for (word_t* item : items_in_order(node)) {
         symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
         if (!config_spec || config_spec->kind != SK_CONFIG_SPEC) {
-            apply_block_configuration(item);
+            apply_block_configuration(item, decls);
             continue;
         }
         // Set for each item: configuring a nested unit clears it.
