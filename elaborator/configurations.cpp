@@ -211,7 +211,10 @@ void merge_map(list_cell_t** primary, list_cell_t* incremental, list_cell_t* for
             if (named ? named == target->name : k == position) existing = p;
         }
         if (!existing) {
-            *primary = new_list_cell(a, *primary);
+            // After the primary associations, which may be positional.
+            list_cell_t** tail = primary;
+            while (*tail) tail = &(*tail)->next;
+            *tail = new_list_cell(a, nullptr);
             continue;
         }
         if (ports && assoc_form(existing->elem) != FORM_OPEN) {
@@ -232,10 +235,14 @@ void merge_into(decl_link_t* link, symbol_t* incremental) {
     word_t* extra = binding_of(incremental);
     symbol_t* component = component_of(config_spec);
     if (!primary || !extra || !component) return;
+    // The formals of a binding's maps are the bound entity's, of which the
+    // component may declare fewer.
+    symbol_t* entity = word_at(primary, BINDING_UNIT);
+    bool of_entity = entity && entity->kind == SK_ENTITY && entity->payload;
     merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_GENERIC_MAP]), word_at<list_cell_t>(extra, BINDING_GENERIC_MAP),
-              component_generics(component), component, false);
+              of_entity ? entity_generics(entity) : component_generics(component), component, false);
     merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_PORT_MAP]), word_at<list_cell_t>(extra, BINDING_PORT_MAP),
-              component_ports(component), component, true);
+              of_entity ? entity_ports(entity) : component_ports(component), component, true);
     flag_applied(config_spec);
 }
 
