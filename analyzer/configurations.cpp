@@ -375,7 +375,16 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
     follow_set f(follow, {TK_LPAREN, TK_RPAREN, ID_USE, ID_FOR, ID_END, TK_SEMICOLON});
     if (token.code == ID_FOR) accept(ID_FOR, f);
     word_t* node = new_config_node();
-    symbol_t* config_spec = parse_name(f);
+    // The architecture of a bound entity, also one analysed from another
+    // file of the library, which no scope here makes visible.
+    symbol_t* config_spec = nullptr;
+    if (entity && token.code == TK_NAME) {
+        int32_t name = token_value();
+        config_spec = lookup_architecture(entity, name);
+        if (!config_spec) config_spec = library_architecture(ID_WORK, entity, name);
+        if (config_spec) accept_name(f);
+    }
+    if (!config_spec) config_spec = parse_name(f);
     if (!config_spec) {
         undefined_name("block");
         config_spec = nullptr;

@@ -192,6 +192,7 @@ void analyzer_compile() {
     char base[ANALYZER_NAME_MAX + 1];
     base_name_of(object_file_name.c_str(), base, sizeof base);
     current_library_id = intern_name_id(base);
+    package_bodies_in_file.clear();
     fflush(stdout);
     parse_design_file(follow);
     bool written = false;
@@ -203,7 +204,7 @@ void analyzer_compile() {
     if (error_count == 0 && written) {
         // Once the parse is over the innermost open scope is the library level.
         if (!index_file_name.empty())
-            commit_with_library_index(index_file_name, &object_output, library_units(current_scope()));
+            commit_with_library_index(index_file_name, &object_output, file_library_units(current_scope()));
         else if (!commit_output_file(&object_output))
             fatal_error("C0144 : Error writing object file");
     } else {

@@ -148,6 +148,9 @@ library_object_t* read_library_index(FILE* f, symbol_t* library) {
     library_object_t* objects = nullptr;
     for (const lib_entry_t& e : entries) {
         if (e.unit_name.empty() || e.object_path.empty()) continue;
+        // A package body's file declares no unit to look up: the elaborator
+        // reads it with its package.
+        if (e.kind == 'B') continue;
         int32_t unit = intern_name_id(e.unit_name.c_str());
         std::vector<char> base(e.object_path.size() + 1);
         base_name_of(e.object_path.c_str(), base.data(), (int)base.size());

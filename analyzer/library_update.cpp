@@ -1,6 +1,19 @@
 #include "library_update.h"
 
+#include "ident_table.h"
 #include "messages.h"
+
+std::vector<int32_t> package_bodies_in_file;
+
+std::vector<lib_unit_t> file_library_units(const scope_t* scope) {
+    std::vector<lib_unit_t> units = library_units(scope);
+    for (int32_t package : package_bodies_in_file) {
+        lib_unit_t body{31, package, ident_name(package), ""};
+        body.package_body = true;
+        units.push_back(body);
+    }
+    return units;
+}
 
 void commit_with_library_index(const std::string& index_name, output_file_t* object_output,
                                const std::vector<lib_unit_t>& units) {

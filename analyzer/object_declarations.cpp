@@ -13,6 +13,7 @@
 #include "messages.h"
 #include "names.h"
 #include "object_header.h"
+#include "object_writer.h"  // records of other libraries
 #include "payload_access.h"
 #include "predefined.h"
 #include "ranges.h"
@@ -440,6 +441,10 @@ void constant_declaration(set_t* follow) {
             }
             set_object_default(s, x);
         }
+        // A deferred constant of a package analysed from another file: its
+        // record, with the value given here, goes into this object file,
+        // where the elaborator reads it with the package body.
+        if (s->library != 0) note_record_of_other_library(s);
     }
 }
 

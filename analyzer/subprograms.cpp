@@ -11,6 +11,7 @@
 #include "interfaces.h"
 #include "lexer.h"
 #include "libraries.h"
+#include "library_update.h"
 #include "messages.h"
 #include "names.h"
 #include "object_declarations.h"
@@ -149,15 +150,35 @@ symbol_t* subprogram_specification(set_t* follow, scope_t* scope) {
     return s;
 }
 
+// The body of a subprogram declared by a package of another object file
+// (a package body analysed from its own design file) is written with a
+// symbol of this file: an object file holds the records of its own symbols
+// only, and the body's parameters and declarations go with it. The
+// elaborator finds it by the package's file, its name, owner and signature
+// key, as it finds a body analysed with its package.
+static symbol_t* own_body_symbol(symbol_t* declared) {
+    symbol_t* body = new_symbol_node();
+    int32_t id = body->id;
+    *body = *declared;
+    body->id = id;
+    copy_payload(body);
+    body->library = 0;
+    body->flags &= ~(uint32_t)(SF_WRITTEN | SF_WRITING);
+    return body;
+}
+
 void subprogram_item(int32_t wait_allowed, const char* duplicate, set_t* follow) {
     scope_t* scope = new_scope();
     symbol_t* s = subprogram_specification(follow, scope);
     if (s == placeholder_subprogram) return;
     if (token.code != TK_SEMICOLON) {
+        symbol_t* declared = s;
+        if (in_package_body && s->library != 0) s = own_body_symbol(s);
         set_subprogram_scope(s, scope);
         push_scope(scope, s);
         subprogram_body(wait_allowed, s, follow);
         pop_scope();
+        declared->flags |= s->flags & 0x20;
     } else {
         if (subprogram_scope(s)) report_error(duplicate);
         set_subprogram_scope(s, scope);
@@ -375,6 +396,9 @@ void package_body(use_t* context, set_t* follow) {
     }
     if (package) {
         reapply_context(package_context(package));
+        // A package of another object file: the library index is told that
+        // this file holds its body.
+        if (package->library != 0) package_bodies_in_file.push_back(id);
     } else {
         report_error(format_message("C0044 : %s is an undefined package", ident_name(id)));
         package = placeholder_package;

@@ -215,10 +215,13 @@ symbol_t* make_default_spec(symbol_t* component) {
     return config_spec;
 }
 
-void complete_binding(symbol_t* config_spec, symbol_t* component) {
+void complete_binding(symbol_t* config_spec, symbol_t* component, bool default_binding) {
     word_t* b = binding_of(config_spec);
     if (!b) return;
-    if (binding_architecture && word_at(b, BINDING_ARCHITECTURE) == binding_architecture)
+    // A default binding to the architecture itself (a component named like
+    // its entity) may be replaced by a configuration declaration, or end
+    // under a generate: the elaborator decides.
+    if (!default_binding && binding_architecture && word_at(b, BINDING_ARCHITECTURE) == binding_architecture)
         report_error("C0201 : Architecture contains an instatiation of itself");
     symbol_t* entity = word_at(b, BINDING_UNIT);
     if (entity && entity->kind != SK_ENTITY) entity = nullptr;
@@ -245,7 +248,7 @@ static void bind_instance(symbol_t* instance, int* ok) {
         }
     }
     set_instance_spec(instance, config_spec);
-    if (config_spec && (config_spec->flags & 0x1)) complete_binding(config_spec, component);
+    if (config_spec && (config_spec->flags & 0x1)) complete_binding(config_spec, component, default_binding);
     if (!config_spec) {
         if (verbose_binding)
             report_warning(format_message("C0007 : Unbound instance %s", ident_name(instance->name)));

@@ -45,7 +45,7 @@ struct config_spec_choice_t {
 void free_config_table();
 symbol_t* find_config_spec(int32_t label, int32_t component_name);
 symbol_t* make_default_spec(symbol_t* component);
-void complete_binding(symbol_t* config_spec, symbol_t* component);
+void complete_binding(symbol_t* config_spec, symbol_t* component, bool default_binding);
 list_cell_t* make_assoc_list(list_cell_t* formals);
 void match_default_binding(list_cell_t* defaults, list_cell_t* entity_formals);
 list_cell_t* default_binding_map(list_cell_t* component_formals, list_cell_t* entity_formals);

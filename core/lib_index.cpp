@@ -74,13 +74,14 @@ lib_entry_t parse_line(const std::string& line) {
 // Whether a new entry takes the place of an old one. Architectures are
 // named within their entity, so two architectures of the same name but of
 // different entities are different units, and neither replaces a primary
-// unit of that name. An old-form entry has no kind: its name decides.
+// unit of that name; a package body replaces only a body of its package.
+// An old-form entry has no kind: its name decides.
 bool replaces(const lib_entry_t& a, const lib_entry_t& b) {
     if (a.unit_name != b.unit_name) return false;
     if (a.kind == 0 || b.kind == 0) return true;
-    bool arch_a = a.kind == 'A', arch_b = b.kind == 'A';
-    if (arch_a != arch_b) return false;
-    return !arch_a || a.secondary == b.secondary;
+    bool secondary_a = a.kind == 'A' || a.kind == 'B', secondary_b = b.kind == 'A' || b.kind == 'B';
+    if (secondary_a != secondary_b) return false;
+    return !secondary_a || (a.kind == b.kind && a.secondary == b.secondary);
 }
 
 bool name_writable(const std::string& name) {
@@ -152,7 +153,7 @@ void lib_add_units(const char* object_path, const std::vector<lib_unit_t>& units
         case 27: e.kind = 'E'; break;
         case 26: e.kind = 'A'; break;
         case 28: e.kind = 'C'; break;
-        case 31: e.kind = 'P'; break;
+        case 31: e.kind = u.package_body ? 'B' : 'P'; break;
         default: continue;
         }
         e.object_path = object_path;

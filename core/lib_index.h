@@ -4,6 +4,10 @@
 //
 //   object path, 0xA8, unit name, 0xA9, kind letter [, ' ', secondary name], CR LF
 //
+// Kind letters: E entity, A architecture, C configuration, P package, and B
+// for the body of a package analysed from another design file than the
+// package (its name is the package's).
+//
 // An older form without 0xA8 ("path name") is still read. In memory the index
 // is one global list, newest entry first.
 #pragma once
@@ -19,7 +23,7 @@ struct scope_t;
 enum : unsigned char { LIB_PATH_END = 0xA8, LIB_NAME_END = 0xA9 };
 
 struct lib_entry_t {
-    char kind = 0;               // 'E', 'A', 'C', 'P'; 0 for an old-form line
+    char kind = 0;               // 'E', 'A', 'C', 'P', 'B'; 0 for an old-form line
     std::string object_path;     // full path of the object file
     std::string unit_name;
     bool has_secondary = false;  // entries read from a file always have one
@@ -52,11 +56,13 @@ struct lib_unit_t {
     int32_t name_id;
     std::string name;          // the unit's name as the identifier table gives it
     std::string entity_name;   // architectures: the name of their entity
+    bool package_body = false; // kind 31: the file holds the package's body, not the package
 };
 // The declarations of a scope as the index needs them, in list order: kind,
 // name id, name text, and for an architecture the name of its entity.
 std::vector<lib_unit_t> library_units(const scope_t* scope);
-// Inserts one entry per unit of kind 27 (E), 26 (A), 28 (C) or 31 (P), in
+// Inserts one entry per unit of kind 27 (E), 26 (A), 28 (C) or 31 (P, or B
+// for a package body), in
 // list order; units named 126 (anonymous), 289 (standard) or 318 (textio)
 // and other kinds are skipped.
 void lib_add_units(const char* object_path, const std::vector<lib_unit_t>& units);

@@ -355,8 +355,11 @@ void map_generic_binding(symbol_t* instance) {
         if (is_static_expr(default_expr)) {
             expr_t* own = e->kind == SK_GENERIC ? reinterpret_cast<value_t*>(e->payload)->default_expr : nullptr;
             if (own && is_static_expr(own) && static_equal(default_expr, own)) continue;
-            symbol_t* actual = new_symbol_node();
-            *actual = *g;
+            // A constant of its own: it shares neither the id nor the value
+            // record of the component's generic, which a design file writes
+            // once under the generic's kind.
+            symbol_t* actual = clone_symbol(g);
+            if (actual->payload) actual->payload[payload_word::object_number] = 0;
             actual->name = ID_ANONYMOUS;
             if (actual->kind == SK_GENERIC) actual->kind = SK_CONSTANT;
             pend(e, new_association(FORM_NAME, nullptr, actual, ident_type(g)));

@@ -19,6 +19,7 @@
 #include "static_values.h"
 
 int32_t map_libraries = 1;
+void (*symbol_record_read)(symbol_t* s) = nullptr;
 
 namespace {
 
@@ -282,6 +283,7 @@ void read_symbol_record(int32_t number) {
     s->payload = static_cast<word_t*>(resolve(payload, kind));
     if (kind == SK_SUBPROGRAM && (s->flags & SF_KEY_IS_NAME) && s->payload)
         set_subprogram_signature_key(s, map_name(subprogram_signature_key(s)));
+    if (symbol_record_read) symbol_record_read(s);
 }
 
 // The name goes through the identifier map too: names of the predefined

@@ -374,16 +374,23 @@ std::vector<symbol_t*> code_references;
 
 // Records of the symbols the code stream names that no declaration list
 // holds.
+std::vector<symbol_t*> other_library_records;
+
 void write_code_references() {
     std::vector<symbol_t*> noted;
     noted.swap(code_references);
     for (symbol_t* s : noted)
         if (!(s->flags & SF_WRITTEN)) mark_refs(s);
+    noted.clear();
+    noted.swap(other_library_records);
+    for (symbol_t* s : noted)
+        if (!(s->flags & SF_WRITTEN)) dump_symbol(s);
 }
 
 }  // namespace
 
 void note_code_reference(symbol_t* s) { code_references.push_back(s); }
+void note_record_of_other_library(symbol_t* s) { other_library_records.push_back(s); }
 
 void write_scope(scope_t* scope, int end) {
     if (renumber) next_object_id = 1;

@@ -51,4 +51,8 @@ void mark_refs(symbol_t* operand);
 // Notes a symbol that the code stream refers to, so that write_scope writes
 // its record when nothing else has.
 void note_code_reference(symbol_t* s);
+// Notes a symbol whose record the object file must hold even when it
+// belongs to another library: a deferred constant of a package of another
+// file that the package body analysed here completes.
+void note_record_of_other_library(symbol_t* s);
 void mark_expr_refs(expr_t* e);

@@ -16,6 +16,7 @@
 #include "operand_encoding.h"  // designator cells
 #include "payload_access.h"
 #include "unit_loader.h"
+#include "walk.h"
 
 namespace {
 
@@ -210,7 +211,10 @@ void merge_map(list_cell_t** primary, list_cell_t* incremental, list_cell_t* for
             if (named ? named == target->name : k == position) existing = p;
         }
         if (!existing) {
-            *primary = new_list_cell(a, *primary);
+            // After the primary associations, which may be positional.
+            list_cell_t** tail = primary;
+            while (*tail) tail = &(*tail)->next;
+            *tail = new_list_cell(a, nullptr);
             continue;
         }
         if (ports && assoc_form(existing->elem) != FORM_OPEN) {
@@ -231,10 +235,14 @@ void merge_into(decl_link_t* link, symbol_t* incremental) {
     word_t* extra = binding_of(incremental);
     symbol_t* component = component_of(config_spec);
     if (!primary || !extra || !component) return;
+    // The formals of a binding's maps are the bound entity's, of which the
+    // component may declare fewer.
+    symbol_t* entity = word_at(primary, BINDING_UNIT);
+    bool of_entity = entity && entity->kind == SK_ENTITY && entity->payload;
     merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_GENERIC_MAP]), word_at<list_cell_t>(extra, BINDING_GENERIC_MAP),
-              component_generics(component), component, false);
+              of_entity ? entity_generics(entity) : component_generics(component), component, false);
     merge_map(reinterpret_cast<list_cell_t**>(&primary[BINDING_PORT_MAP]), word_at<list_cell_t>(extra, BINDING_PORT_MAP),
-              component_ports(component), component, true);
+              of_entity ? entity_ports(entity) : component_ports(component), component, true);
     flag_applied(config_spec);
 }
 
@@ -297,8 +305,17 @@ void configure_bound_unit(symbol_t* config_spec, word_t* item) {
 // declarations of the block it names. One with an entity aspect replaces
 // the block's own configuration specifications of its component as at the top level: the
 // default binding the block got (`others`) would clash with it.
-void apply_block_configuration(word_t* node) {
-    symbol_t* block = word_at(node, CONFIG_SYMBOL);
+// The block (or generate) of the enclosing declarations that a nested block
+// configuration names: a configuration analysed from another file than the
+// architecture names it by a symbol of its own file.
+symbol_t* enclosing_region(scope_t* enclosing, symbol_t* block) {
+    for (decl_link_t* l = enclosing && block ? enclosing->first : nullptr; l; l = l->next)
+        if (l->symbol && l->symbol->name == block->name && l->symbol->kind == block->kind) return l->symbol;
+    return block;
+}
+
+void apply_block_configuration(word_t* node, scope_t* enclosing) {
+    symbol_t* block = enclosing_region(enclosing, word_at(node, CONFIG_SYMBOL));
     scope_t* decls = block ? ident_scope(block) : nullptr;
     for (word_t* item : items_in_order(node)) {
         symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
@@ -309,7 +326,7 @@ void apply_block_configuration(word_t* node) {
             if (decls) add_to_scope(decls, config_spec);
             configure_bound_unit(config_spec, item);
         } else {
-            apply_block_configuration(item);
+            apply_block_configuration(item, decls);
         }
     }
 }
@@ -428,6 +445,11 @@ symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
         original = find_unit_node(architecture);
         if (!original) fatal_error("C0034 : Internal error in make_extern_block_config");
     }
+    // An architecture analysed apart from its entity refers to the entity's
+    // declarations by name until they are resolved: the configuration's
+    // maps reach into it before any instance of it is placed.
+    if (symbol_t* entity = load_architecture_entity(architecture))
+        resolve_entity_references(entity, ident_scope(architecture), original->statements);
 
     // The copy shares the architecture's declarations through a list of
     // its own, and its statements.
@@ -447,7 +469,7 @@ symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
     for (word_t* item : items_in_order(node)) {
         symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
         if (!config_spec || config_spec->kind != SK_CONFIG_SPEC) {
-            apply_block_configuration(item);
+            apply_block_configuration(item, decls);
             continue;
         }
         // Set for each item: configuring a nested unit clears it.

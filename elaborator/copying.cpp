@@ -3,6 +3,7 @@
 #include "elab_scopes.h"
 #include "elab_messages.h"
 #include "folding.h"
+#include "instances.h"  // BF_ELABORATED
 #include "messages.h"
 #include "object_names.h"  // index_cell_t
 #include "operand_encoding.h"
@@ -11,6 +12,7 @@
 #include "walk.h"
 
 int32_t specializing = 0;
+int32_t copying_for_instance = 0;
 
 namespace {
 
@@ -18,6 +20,19 @@ bool is_array_needing_copy(const symbol_t* type) {
     if (!type) return false;
     if (type->kind == SK_UNCONSTRAINED_ARRAY) return true;
     return type->kind == SK_CONSTRAINED_ARRAY && type->payload && array_unconstrained(type);
+}
+
+// A block symbol that placing an instance made, or a statement that places
+// an instance (its block, or a reference to a shared architecture).
+bool is_placed_instance_block(const symbol_t* s) {
+    return s && s->kind == SK_BLOCK && (s->flags & BF_ELABORATED);
+}
+
+bool places_instance(stmt_t* s) {
+    if (s->kind == STMT_INSTANCE_REF) return true;
+    if (s->kind != STMT_BLOCK || !s->payload) return false;
+    const symbol_t* instance = block_instance(s);
+    return instance && instance->kind == SK_INSTANCE;
 }
 
 bool is_region(const symbol_t* s) {
@@ -441,6 +456,7 @@ scope_t* copy_decls(scope_t* decls, int deep) {
     decl_link_t** tail = &out->first;
     for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
         symbol_t* s = l->symbol;
+        if (copying_for_instance && is_placed_instance_block(s)) continue;
         if (s && is_region(s)) {
             if (!(s->flags & SF_SUBSTITUTE)) mark_for_copy(s);
             set_region_decls(copy_symbol(s), copy_decls(region_decls(s), deep));
@@ -554,6 +570,7 @@ stmt_t* copy_body(stmt_t* list) {
     stmt_t* head = new_stmt_list();
     stmt_t* tail = head;
     for (stmt_t* s = list->next; s; s = s->next) {
+        if (copying_for_instance && places_instance(s)) continue;
         stmt_t* c = new_stmt(s->kind, s->file, s->line);
         int target = target_word(s->kind);
         if (target >= 0) {

@@ -20,6 +20,12 @@
 // of an unconstrained array type also gets a copy of its type.
 extern int32_t specializing;
 
+// Set while an architecture is copied for an instance: the instances
+// already placed in it (their blocks, references and block symbols) are
+// left out, as the copy binds its own instances again. A recursive
+// instance copies an architecture into which instances were placed.
+extern int32_t copying_for_instance;
+
 // The copy of a marked symbol, made on first request (a substitute set
 // before the copy is used as the copy); any other symbol is its own copy.
 symbol_t* copy_symbol(symbol_t* s);

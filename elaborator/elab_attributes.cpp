@@ -332,9 +332,21 @@ bool is_character_literal(const symbol_t* literal) {
     return literal->name >= ID_FIRST_CHARACTER && literal->name < ID_FIRST_CHARACTER + 128;
 }
 
+// The control characters and DEL are named by identifiers (NUL, ACK, DEL),
+// which 'IMAGE writes in lower case.
+bool is_named_character(const symbol_t* literal) {
+    int32_t code = literal->name - ID_FIRST_CHARACTER;
+    return is_character_literal(literal) && (code < 32 || code == 127);
+}
+
 // The text of an enumeration literal as 'IMAGE writes it.
 std::string literal_text(const symbol_t* literal) {
     int32_t id = literal->name;
+    if (is_named_character(literal)) {
+        std::string name = ident_name(id);
+        for (char& c : name) c = (char)tolower((unsigned char)c);
+        return name;
+    }
     if (is_character_literal(literal)) {
         std::string t = "' '";
         t[1] = (char)(id - ID_FIRST_CHARACTER);
@@ -352,7 +364,8 @@ int32_t literal_position(const symbol_t* literal) {
 // matches only itself ('a' is not 'A').
 bool literal_matches(const symbol_t* literal, const char* text) {
     std::string image = literal_text(literal);
-    return is_character_literal(literal) ? image == text : same_text_ignoring_case(image, text);
+    bool quoted = is_character_literal(literal) && !is_named_character(literal);
+    return quoted ? image == text : same_text_ignoring_case(image, text);
 }
 
 // The type that decides the image format: subtypes followed to their
@@ -557,8 +570,12 @@ value_t* image2value(symbol_t* type, const char* text) {
         }
         break;
     case SK_ENUM_TYPE: {
+        // Leading and trailing white space is allowed around the literal.
+        std::string literal = text;
+        literal.erase(0, literal.find_first_not_of(" \t"));
+        literal.erase(literal.find_last_not_of(" \t") + 1);
         for (auto* c = enum_literals(t); c; c = c->next)
-            if (c->elem && literal_matches(c->elem, text)) {
+            if (c->elem && literal_matches(c->elem, literal.c_str())) {
                 v->number = literal_position(c->elem);
                 v->kind = VK_DISCRETE;
                 return v;

@@ -4,10 +4,12 @@
 // generate's declarations and statements in which the parameter is a
 // constant holding the block's value.
 #include <cstdio>
+#include <vector>
 
 #include "copying.h"
 #include "elab_messages.h"
 #include "elab_scopes.h"
+#include "generic_values.h"
 #include "ident_table.h"
 #include "messages.h"
 #include "payload_access.h"
@@ -90,7 +92,7 @@ stmt_t* unroll_generate(stmt_t* generate) {
 
     if (range_t* range = loop_parameter_range(generate)) {
         static_bounds bounds;
-        if (!static_range_bounds(range, &bounds)) {
+        if (!generate_bounds(range, &bounds, blocks_walked)) {
             report_not_static(generate, "C0130 : Generation parameter specification must have constant bounds");
             return generate;
         }
@@ -106,7 +108,7 @@ stmt_t* unroll_generate(stmt_t* generate) {
         expr_t* condition = loop_condition(generate);
         if (!condition) fatal_error("C0034 : Internal error in unroll_generate.3");
         int64_t value = 0;
-        if (!static_integer(condition, &value)) {
+        if (!generate_condition(condition, &value, blocks_walked)) {
             report_not_static(generate, "C0131 : Generate condition must be a static expression");
             return generate;
         }

@@ -1,15 +1,19 @@
 #include "instances.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "call_resolution.h"  // association words
 #include "configurations.h"
 #include "copying.h"
+#include "design_file_writer.h"  // top_architecture_node
 #include "elab_messages.h"
 #include "elab_scopes.h"
 #include "elaborator.h"
+#include "generic_values.h"
 #include "ident_table.h"
+#include "library_lookup.h"
 #include "map_checks.h"
 #include "messages.h"
 #include "object_writer.h"  // binding_word
@@ -27,6 +31,21 @@ namespace {
 // the blocks it lies in, outermost first: an instance whose architecture is
 // already on that path would be copied without end.
 std::map<stmt_t*, std::vector<symbol_t*>> instance_paths;
+// For the same statement lists, the instance blocks they lie in, outermost
+// first (their generics give the generates inside them their values); and
+// the generate statement of each generate body.
+std::map<stmt_t*, std::vector<symbol_t*>> instance_blocks;
+std::map<stmt_t*, stmt_t*> generate_of_body;
+// The instances placed so far: two queue entries of one architecture (one
+// instance names it, another binds it by default) place each instance once.
+std::set<symbol_t*> placed_instances;
+
+// Instances nested deeper than this are taken for a recursion without end.
+const size_t MAX_INSTANCE_DEPTH = 64;
+
+bool is_top_architecture(const symbol_t* architecture) {
+    return top_architecture_node && top_architecture_node->symbol == architecture;
+}
 
 word_t* binding_of_instance(const symbol_t* instance) {
     symbol_t* configuration = instance_spec(instance);
@@ -72,6 +91,7 @@ void join_entity(symbol_t* entity, symbol_t* architecture) {
     decls->first = joined->first;
     append_statements(unit_statements(architecture), unit_statements(entity));
     architecture->flags |= UF_BOUND_ONCE;
+    resolve_entity_references(entity, decls, unit_statements(architecture));
 }
 
 // Walks a unit joined for the first time in phase 1, so that the bodies its
@@ -140,7 +160,10 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     stmt_t* statements = new_stmt_list();
     set_block_statements(statement, statements);
 
-    bool first = !(architecture->flags & UF_BOUND_ONCE) && !(entity->flags & UF_BOUND_ONCE);
+    // The top architecture's own declarations and statements are the top's:
+    // an instance of it (a recursion) always gets copies.
+    bool top = is_top_architecture(architecture);
+    bool first = !top && !(architecture->flags & UF_BOUND_ONCE) && !(entity->flags & UF_BOUND_ONCE);
     if (first) {
         join_entity(entity, architecture);
         entity->flags |= UF_BOUND_ONCE;
@@ -150,7 +173,7 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
         if (unit_detail != 0) statements->next = unit_statements(architecture)->next;
         else first_binding_of(architecture, false);
     } else {
-        if (!(architecture->flags & UF_BOUND_ONCE)) {
+        if (!top && !(architecture->flags & UF_BOUND_ONCE)) {
             join_entity(entity, architecture);
             if (unit_detail == 0) first_binding_of(architecture, false);
         }
@@ -161,17 +184,27 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
         int deep = unit_detail != 0 ? 1 : 0;
         mark_decls(original, deep);
         mark_formals(entity, true);
+        copying_for_instance = 1;
         scope_t* copy = copy_decls(original, deep);
         copy_subtypes(original);
         redirect_decls(copy);
         set_block_scope(block, copy);
         set_block_generics(block, copy_symbol_list(entity_generics(entity)));
         set_block_ports(block, copy_symbol_list(entity_ports(entity)));
+        // The top entity's generics were made constants: the instance's
+        // copies are generics again, which its generic map gives values.
+        if (top)
+            for (list_cell_t* c = block_generics(block); c; c = c->next)
+                if (c->elem && c->elem->kind == SK_CONSTANT) {
+                    c->elem->kind = SK_GENERIC;
+                    c->elem->flags |= 1;  // mode in
+                }
         if (unit_detail != 0) {
             stmt_t* body = copy_body(unit_statements(architecture));
             statements->next = body ? body->next : nullptr;
             copy_subprogram_bodies(original, CopiedBodyPlace::kUnitList);
         }
+        copying_for_instance = 0;
         mark_formals(entity, false);
         unmark_decls(original, deep);
     }
@@ -198,6 +231,10 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     path.push_back(architecture);
     instance_paths[statements] = path;
     if (nested_insertion != statements) instance_paths[nested_insertion] = path;
+    std::vector<symbol_t*> blocks = instance_blocks[insertion];
+    blocks.push_back(block);
+    instance_blocks[statements] = blocks;
+    if (nested_insertion != statements) instance_blocks[nested_insertion] = blocks;
 
     scope_t* block_decls = block_scope(block);
     add_components(block_decls, nested_insertion);
@@ -213,6 +250,20 @@ bool declares_instances(scope_t* decls) {
     for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
         symbol_t* s = l->symbol;
         if (s && (s->kind == SK_INSTANCE || declares_instances(region_decls(s)))) return true;
+    }
+    return false;
+}
+
+// A generate whose range or condition is not static by itself (it reads
+// the instance's generics) is expanded per instance: its architecture is
+// placed as a block also when units are shared.
+bool has_instance_generate(stmt_t* statements) {
+    for (stmt_t* s = statements ? statements->next : nullptr; s; s = s->next) {
+        if (s->kind == STMT_BLOCK && has_instance_generate(block_statements(s))) return true;
+        if (s->kind != STMT_GENERATE) continue;
+        bool holds = false;
+        if (!generate_holds(s, {}, &holds)) return true;
+        if (has_instance_generate(loop_statements(s))) return true;
     }
     return false;
 }
@@ -240,6 +291,22 @@ bool on_instance_path(stmt_t* insertion, const symbol_t* architecture) {
     return false;
 }
 
+// The most recently analysed architecture of an entity when neither the
+// entity's file nor the instance's knows one: the library index of the
+// entity's object file names the file that holds it, which is loaded.
+symbol_t* indexed_default_architecture(symbol_t* entity) {
+    std::string object = entity->library ? ident_name(entity->library) : object_file_path;
+    lib_entry_t entry = indexed_architecture(library_of_object(object), ident_name(entity->name));
+    if (!entry.kind) return nullptr;
+    scope_t* decls = load_unit_aside(intern_name_id(entry.object_path.c_str()), false);
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        symbol_t* of = s && s->kind == SK_ARCHITECTURE ? architecture_entity(s) : nullptr;
+        if (of && of->name == entity->name && entry.unit_name == ident_name(s->name)) return s;
+    }
+    return nullptr;
+}
+
 // Binds one instance declared in `decls`: its architecture is queued to be
 // placed after `insertion` once its object file is loaded.
 void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
@@ -253,10 +320,16 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
     if (unit->library) note_file_ref(unit->library);
     symbol_t* entity = nullptr;
     symbol_t* architecture = nullptr;
+    bool indexed = false;
     if (unit->kind == SK_ENTITY) {
         entity = unit;
         architecture = word_at(binding, BINDING_ARCHITECTURE);
         if (!architecture && entity->payload) architecture = entity_latest_architecture(entity);
+        // Placing the instance takes its architecture from the binding.
+        if (!architecture && (architecture = indexed_default_architecture(entity))) {
+            set_word(binding, BINDING_ARCHITECTURE, architecture);
+            indexed = true;
+        }
     } else if (unit->kind == SK_CONFIGURATION) {
         word_t items = reinterpret_cast<word_t>(configuration_items(unit));
         architecture = elaboration_stages.make_extern_block_config(unit->name, items);
@@ -272,7 +345,10 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
         return;
     }
     check_open_generics(instance, entity);
-    if (architecture->library && architecture->library != unit->library) note_file_ref(architecture->library);
+    // An architecture found through the index is one the instance's file
+    // was analysed without: that file need not be newer.
+    if (!indexed && architecture->library && architecture->library != unit->library)
+        note_file_ref(architecture->library);
     if (is_pending_with(architecture, decls, insertion)) return;
     pending_entry* e = add_pending(architecture);
     e->context = decls;
@@ -287,6 +363,9 @@ void add_nested_components(stmt_t* statements) {
         stmt_t* body = s->kind == STMT_BLOCK ? block_statements(s) : loop_statements(s);
         if (instance_paths.count(statements) && !instance_paths.count(body))
             instance_paths[body] = instance_paths[statements];
+        if (instance_blocks.count(statements) && !instance_blocks.count(body))
+            instance_blocks[body] = instance_blocks[statements];
+        if (s->kind == STMT_GENERATE) generate_of_body[body] = s;
         add_components(region_decls(region), body);
     }
 }
@@ -335,19 +414,30 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
         if (entity->kind != SK_ENTITY) fatal_error("C0034 : Internal error in copy_local_insts");
         symbol_t* bound = word_at(binding, BINDING_ARCHITECTURE);
         if (!bound && entity->payload) bound = entity_latest_architecture(entity);
-        if (!bound || find_unit_symbol(bound) != loaded) continue;
-        entity = find_unit_symbol(entity);
+        if (!bound || find_unit_symbol(bound) != loaded || placed_instances.count(instance)) continue;
+        entity = load_architecture_entity(loaded, entity);
         set_word(binding, BINDING_ARCHITECTURE, loaded);
         if (!find_unit_node(entity) || !find_unit_node(loaded)) fatal_error("C0034 : Internal error in copy_local_insts");
 
         context_text = instance_place(instance);
-        if (on_instance_path(insertion, loaded)) {
-            print_error("C0201 : Architecture contains an instatiation of itself");
-            context_text.clear();
-            continue;
+        if (on_instance_path(insertion, loaded) || is_top_architecture(loaded)) {
+            // A recursion ends where the generate around the instance makes
+            // no block, as the generics of the instances around it decide.
+            bool holds = false;
+            auto generate = generate_of_body.find(insertion);
+            const std::vector<symbol_t*>& blocks = instance_blocks[insertion];
+            bool known = generate != generate_of_body.end() && blocks.size() < MAX_INSTANCE_DEPTH &&
+                         generate_holds(generate->second, blocks, &holds);
+            if (!known) print_error("C0201 : Architecture contains an instatiation of itself");
+            if (!known || !holds) {
+                context_text.clear();
+                continue;
+            }
         }
+        placed_instances.insert(instance);
         fill_open_actuals(instance, entity, decls);
-        bool shared = unit_detail == 1 && !(loaded->flags & UF_ALWAYS_BLOCK) && !declares_instances(unit_decls(loaded));
+        bool shared = unit_detail == 1 && !(loaded->flags & UF_ALWAYS_BLOCK) && !declares_instances(unit_decls(loaded)) &&
+                      !has_instance_generate(unit_statements(loaded));
         stmt_t* statement = shared
                                 ? place_as_reference(instance, entity, loaded, insertion)
                                 : place_as_block(instance, entity, loaded, decls, insertion);
@@ -360,4 +450,9 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
     return 1;
 }
 
-void reset_instances() { instance_paths.clear(); }
+void reset_instances() {
+    instance_paths.clear();
+    instance_blocks.clear();
+    generate_of_body.clear();
+    placed_instances.clear();
+}

@@ -16,9 +16,11 @@
 #include "elaborator.h"
 #include "ident_table.h"
 #include "lib_search.h"
+#include "library_lookup.h"
 #include "messages.h"
 #include "object_reader.h"
 #include "operand_encoding.h"
+#include "output_file.h"
 #include "packages.h"
 #include "payload_access.h"
 #include "phase_seams.h"
@@ -265,6 +267,25 @@ symbol_t* latest_architecture_in(scope_t* decls, int32_t entity_name) {
     return nullptr;
 }
 
+// The top's architecture is found through the library index of the object
+// file given, like any other unit: the one named, else the most recently
+// analysed architecture of the entity. When the index places it in another
+// object file, that file becomes the top file.
+void open_indexed_top_file(const char* entity_name_text, const char* architecture_name_text) {
+    std::vector<lib_entry_t> library = library_of_object(object_file_name);
+    std::string entity = ident_name(get_name_id(entity_name_text));
+    std::string architecture = architecture_name_text ? ident_name(get_name_id(architecture_name_text)) : "";
+    std::string found = indexed_architecture(library, entity, architecture).object_path;
+    if (found.empty() || same_file(found.c_str(), object_file_path.c_str())) return;
+    std::string source;
+    FILE* f = open_object_file(found.c_str(), &source);
+    if (!f) return;
+    fclose(object_file_stream);
+    object_file_stream = f;
+    object_file_argument = object_file_name = object_file_path = found;
+    source_file_name = source;
+}
+
 }  // namespace
 
 void walk_phase1(scope_t* decls, stmt_t* statements) { walk_unit(1, decls, statements); }
@@ -306,6 +327,7 @@ bool elaborate_design(const char* entity_name_text, const char* architecture_nam
     int32_t architecture_name = architecture_name_text ? get_name_id(architecture_name_text) : -1;
 
     // The top object file, opened by the driver after its header.
+    open_indexed_top_file(entity_name_text, architecture_name_text);
     intern_name_id(object_file_name.c_str());
     current_file_name = object_file_argument;
     get_file_time(&current_file_time, object_file_name.c_str());

@@ -1,8 +1,10 @@
 #include "unit_loader.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <vector>
 #include <sys/stat.h>
 
 #include "binary_records.h"
@@ -10,9 +12,11 @@
 #include "elaborator.h"
 #include "ident_table.h"
 #include "lib_search.h"
+#include "library_lookup.h"
 #include "messages.h"
 #include "object_reader.h"
 #include "operand_encoding.h"
+#include "output_file.h"
 #include "packages.h"
 #include "payload_access.h"
 #include "phase_seams.h"
@@ -101,6 +105,76 @@ void add_to_cache(int32_t file_id, scope_t* decls) {
 
 // The source file id of each object file read, by its library id.
 std::map<int32_t, int32_t> source_file_ids;
+
+bool holds_package(const scope_t* decls) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next)
+        if (l->symbol && l->symbol->kind == SK_PACKAGE) return true;
+    return false;
+}
+
+// The constant records that a package body file holds for its package's
+// deferred constants (symbols of the package's library that carry a value).
+std::vector<symbol_t*> completed_constants;
+
+void collect_completed_constant(symbol_t* s) {
+    bool object = s->kind == SK_CONSTANT || (s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY));
+    if (object && s->payload && s->library == current_library) completed_constants.push_back(s);
+}
+
+// A deferred constant of the package (no value in the package's file) takes
+// the value its body gave it.
+void complete_deferred_constants(symbol_t* package) {
+    for (decl_link_t* l = ident_scope(package) ? ident_scope(package)->first : nullptr; l; l = l->next) {
+        symbol_t* d = l->symbol;
+        if (!d || d->kind != SK_CONSTANT || !d->payload || value_payload(d)->default_expr) continue;
+        for (symbol_t* c : completed_constants) {
+            if (c->name != d->name || c->unit != d->unit || c == d) continue;
+            d->kind = c->kind;
+            d->flags = c->flags;
+            d->payload = c->payload;
+            break;
+        }
+    }
+}
+
+// The bodies of the file's packages that were analysed from other design
+// files: the library index names their object files. Each is read as part
+// of the package's file (its units take the file's id as their library),
+// so that calls find the bodies where they find the package.
+void read_separate_package_bodies(const std::string& path, const scope_t* decls) {
+    if (!holds_package(decls)) return;
+    std::vector<lib_entry_t> library = library_of_object(path);
+    if (library.empty()) return;
+    for (decl_link_t* l = decls->first; l; l = l->next) {
+        symbol_t* package = l->symbol;
+        if (!package || package->kind != SK_PACKAGE) continue;
+        std::string name = ident_name(package->name);
+        std::string declared = indexed_object(library, 'P', name);
+        std::string body = indexed_object(library, 'B', name);
+        if (declared.empty() || body.empty() || !same_file(declared.c_str(), path.c_str()) ||
+            same_file(body.c_str(), path.c_str()))
+            continue;
+        std::string source;
+        FILE* f = open_object_file(body.c_str(), &source);
+        if (!f)
+            fatal_error(format_message("C0142 : Library file %s could not be opened", without_extension(body).c_str()));
+        print_line(format_message("loading %s", without_extension(body).c_str()));
+        fflush(stdout);
+        // Statements of the package's own file keep naming its source.
+        int32_t package_source = source_file_ids[current_library];
+        completed_constants.clear();
+        symbol_record_read = collect_completed_constant;
+        try {
+            read_object_file(f, body, source);
+        } catch (...) {
+            symbol_record_read = nullptr;
+            throw;
+        }
+        symbol_record_read = nullptr;
+        source_file_ids[current_library] = package_source;
+        complete_deferred_constants(package);
+    }
+}
 
 }  // namespace
 
@@ -198,9 +272,36 @@ scope_t* load_unit(int32_t file_id) {
     std::string path = found ? found : name_with_ext;
     free(found);
     scope_t* decls = read_object_file(f, path, source);
+    read_separate_package_bodies(path, decls);
     if (opt_oa) elaboration_stages.outline_architectures(unit_list, file_id);
     add_to_cache(file_id, decls);
     return decls;
+}
+
+scope_t* load_unit_aside(int32_t file_id, bool referred) {
+    int32_t library = current_library, loading = loading_file_id;
+    std::string file = current_file_name;
+    file_time_t time = current_file_time;
+    if (!referred) current_file_time = INT64_MAX;  // no file it is older than
+    note_file_ref(file_id);
+    scope_t* decls = load_unit(file_id);
+    current_library = library;
+    loading_file_id = loading;
+    current_file_name = file;
+    current_file_time = time;
+    return decls;
+}
+
+symbol_t* load_architecture_entity(symbol_t* architecture, symbol_t* entity) {
+    if (symbol_t* own = architecture_entity(architecture)) entity = own;
+    if (!entity) return nullptr;
+    symbol_t* found = find_unit_symbol(entity);
+    if (!find_unit_node(found) && entity->library) {
+        load_unit_aside(entity->library);
+        found = find_unit_symbol(entity);
+    }
+    if (find_unit_node(found)) set_architecture_entity(architecture, found);
+    return found;
 }
 
 // ---- Time stamps -------------------------------------------------------------

@@ -77,6 +77,17 @@ void start_unit_list(unit_node* first);
 // the file is read once. Fatal "C0142 : Library file %s could not be
 // opened" when it cannot be opened.
 scope_t* load_unit(int32_t file_id);
+// load_unit for a file that a handler of the queue needs while the queue
+// handles another one: the current file, library and time stamp are kept.
+// The current file is noted as referring to it (it must not be older),
+// unless `referred` is false: a unit found through a library index, which
+// the current file was analysed without.
+scope_t* load_unit_aside(int32_t file_id, bool referred = true);
+// The loaded entity of an architecture (or the given entity when the
+// architecture names none). An entity analysed from another file than its
+// architecture is not in the architecture's file: its own file is loaded
+// too (load_unit_aside), and the architecture is made to refer to it.
+symbol_t* load_architecture_entity(symbol_t* architecture, symbol_t* entity = nullptr);
 // Reads an opened object file (its symbols, then the unit section of its
 // code stream into the unit list, with the automatic unit_detail switch)
 // and closes it. `name` is the path messages give; `source` is the source

@@ -18,6 +18,7 @@
 symbol_t* open_placeholder = nullptr;
 stmt_t* walk_previous = nullptr;
 stmt_t* walk_current = nullptr;
+std::vector<symbol_t*> blocks_walked;
 symbol_t* last_return_type = nullptr;
 int32_t walk_in_progress = 0;
 int32_t body_walk_allowed = 1;
@@ -158,7 +159,9 @@ void scan_block(stmt_t* s) {
     scan_id(&block_symbol_cell(s));
     scan_names(block_generic_map(block));
     scan_names(block_port_map(block));
+    blocks_walked.push_back(block);
     scan(block_statements(s));
+    blocks_walked.pop_back();
     bool vital = !(block->flags & SF_INTERFACE_DONE) && (block->flags & (SF_VITAL_LEVEL1 | SF_VITAL_LEVEL0));
     if (elab_phase == PHASE_REDUCE && optimize == 1 && vital)
         walk_seams.vital_level1(block_scope(block), block_statements(s));
@@ -316,4 +319,5 @@ void reset_walk_state() {
     body_walk_allowed = 1;
     walk_previous = nullptr;
     walk_current = nullptr;
+    blocks_walked.clear();
 }

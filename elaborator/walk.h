@@ -3,6 +3,7 @@
 // selects what each node contributes.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "operand_encoding.h"  // SK_EXTERNAL_REF
 #include "records.h"
@@ -25,7 +26,8 @@ enum elab_phase_number {
     PHASE_FLATTEN = 9,         // flatten instances
     PHASE_SUBSTITUTE = 10,     // replace formals by their substitutes
     PHASE_COLLECT_OUTER = 11,  // subprogram flattening: collect outer objects
-    PHASE_EXTRA_ACTUALS = 12   // subprogram flattening: extra actuals at calls
+    PHASE_EXTRA_ACTUALS = 12,  // subprogram flattening: extra actuals at calls
+    PHASE_ENTITY_REFS = 13     // an architecture joined to its entity: references to the entity resolved
 };
 
 // Symbol flags the walk reads beyond those of records.h.
@@ -62,6 +64,8 @@ extern stmt_t* walk_current;         // the statement being walked (null in decl
 extern symbol_t* last_return_type;   // type of the latest `return` walked
 extern int32_t walk_in_progress;     // a called body is being walked from another walk
 extern int32_t body_walk_allowed;    // 0 while a specialized copy is walked
+// The block symbols whose statements are being walked, outermost first.
+extern std::vector<symbol_t*> blocks_walked;
 
 // Walks every statement of the list (a head node; null: nothing). A step
 // may remove the statement being walked or replace it by a chain, which is
@@ -102,6 +106,12 @@ void reset_walk_state();
 // of the global unit, else of the top entity, with its name, library and
 // owning unit; null when there is none. Found once, then kept.
 symbol_t* external_reference_target(symbol_t* ref);
+
+// Resolves the references that an architecture analysed from another file
+// than its entity makes to the entity's declarations (its generics, ports
+// and objects), when the two are joined: before any instance copies the
+// architecture, so that each copy refers to its own copies of them.
+void resolve_entity_references(symbol_t* entity, scope_t* decls, stmt_t* statements);
 
 // The declaration of the design that a symbol read from another object file
 // stands for: the target of an external reference, or, for a copy of a

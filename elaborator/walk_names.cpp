@@ -1,6 +1,7 @@
 // The walk over names, declarations, expressions, ranges and choices.
 #include <cstddef>
 
+#include "copying.h"  // region_decls
 #include "design_file_writer.h"
 #include "elaborator.h"
 #include "folding.h"
@@ -34,6 +35,11 @@ static symbol_t* declaration_like(scope_t* decls, const symbol_t* ref) {
     return nullptr;
 }
 
+namespace {
+// The entity whose architecture is being joined to it (PHASE_ENTITY_REFS).
+symbol_t* joined_entity = nullptr;
+}  // namespace
+
 symbol_t* external_reference_target(symbol_t* ref) {
     if (!(ref->flags & SF_EXTERNAL_RESOLVED)) {
         scope_t* global = global_unit ? ident_scope(global_unit) : nullptr;
@@ -60,6 +66,35 @@ static bool declared_once(int32_t kind) {
     }
 }
 
+// The generic and port maps of the instances declared in the list and in
+// the regions (blocks, generates) in it: no walk reaches them before the
+// instances are placed.
+static void scan_instance_maps(scope_t* decls) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s || !s->payload) continue;
+        if (s->kind == SK_INSTANCE) {
+            scan_names(instance_generic_map(s));
+            scan_names(instance_port_map(s));
+        } else if (s->kind != SK_SUBPROGRAM) {
+            scan_instance_maps(region_decls(s));
+        }
+    }
+}
+
+void resolve_entity_references(symbol_t* entity, scope_t* decls, stmt_t* statements) {
+    if (!entity || !entity->library) return;
+    int32_t saved_phase = elab_phase;
+    symbol_t* saved_entity = joined_entity;
+    joined_entity = entity;
+    elab_phase = PHASE_ENTITY_REFS;
+    walk_declarations(decls);
+    scan_instance_maps(decls);
+    scan(statements);
+    elab_phase = saved_phase;
+    joined_entity = saved_entity;
+}
+
 symbol_t* counterpart_in_design(symbol_t* s) {
     if (s->kind == SK_EXTERNAL_REF) return external_reference_target(s);
     // Unnamed symbols (anonymous subtypes) share one name: matching by it
@@ -80,10 +115,29 @@ void resolve_external(symbol_t** cell) {
     *cell = target;
 }
 
-// An external reference is only resolved, in phase 4; true for one.
+// A reference to a declaration of the entity being joined becomes that
+// declaration; others wait for phase 4.
+void resolve_to_joined_entity(symbol_t** cell) {
+    symbol_t* ref = *cell;
+    // One reference stands in every cell that names the declaration.
+    if (ref->flags & SF_EXTERNAL_RESOLVED) {
+        *cell = symbol_substitute(ref);
+        return;
+    }
+    if (!joined_entity || ref->library != joined_entity->library) return;
+    symbol_t* target = declaration_like(ident_scope(joined_entity), ref);
+    if (!target) return;
+    set_symbol_substitute(ref, target);
+    ref->flags |= SF_EXTERNAL_RESOLVED;
+    *cell = target;
+}
+
+// An external reference is only resolved, in phase 4 or when its
+// architecture is joined to its entity; true for one.
 bool is_external_reference(symbol_t** cell) {
     if ((*cell)->kind != SK_EXTERNAL_REF) return false;
     if (elab_phase == PHASE_EXTERNALS) resolve_external(cell);
+    else if (elab_phase == PHASE_ENTITY_REFS) resolve_to_joined_entity(cell);
     return true;
 }
 

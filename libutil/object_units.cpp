@@ -10,7 +10,9 @@
 #include "object_reader.h"
 #include "predefined.h"
 #include "records.h"
+#include "operand_encoding.h"
 #include "scopes.h"
+#include "statement_records.h"
 
 FILE* open_object_argument(const std::string& argument, std::string* name) {
     for (const char* ext : {"o", "an"}) {
@@ -36,12 +38,27 @@ static void set_up_reader() {
     push_scope(ident_scope(standard_package), standard_package);
 }
 
+// A package body analysed from a file of its own declares no unit: the
+// file's code stream starts with the body's section, which names the
+// package of another object file. Null for any other file.
+static symbol_t* body_of_other_package() {
+    if (read_unit_tag() != UNIT_PACKAGE_BODY) return nullptr;
+    symbol_t* package = nullptr;
+    read_expr(&package);
+    return package && package->kind == SK_EXTERNAL_REF ? package : nullptr;
+}
+
 std::vector<lib_unit_t> read_object_units(FILE* object) {
     set_up_reader();
     object_stream = object;
     scope_t* list = load_object_file();
-    object_stream = nullptr;
     std::vector<lib_unit_t> units = library_units(list);
+    if (symbol_t* package = body_of_other_package()) {
+        lib_unit_t body{SK_PACKAGE, package->name, ident_name(package->name), ""};
+        body.package_body = true;
+        units.push_back(body);
+    }
+    object_stream = nullptr;
     free_object_maps();
     return units;
 }

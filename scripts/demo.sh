@@ -29,6 +29,24 @@ cd "$work"
 "$top"/build/bin/brisken ticker.zq ticker.an ticker
 "$top"/build/bin/tavex ticker.zq ticker.vx
 "$top"/build/bin/kv 50ns ticker.vx
+# A design split the usual way (examples/split): a package and its body in
+# two files of library mathlib, an entity and its architecture in two files
+# of work, and a testbench; each file analysed in order into its library.
+# The elaborator finds the architecture and the package body through the
+# library indexes.
+split=$(mktemp -d)
+cp "$top"/examples/split/*.vhd "$split"/
+(
+  cd "$split"
+  "$top"/build/bin/velmor -Omathlib.lib saturate_pkg.vhd
+  "$top"/build/bin/velmor -Omathlib.lib saturate_body.vhd
+  "$top"/build/bin/velmor -Owork.lib accumulator.vhd
+  "$top"/build/bin/velmor -Owork.lib accumulator_rtl.vhd
+  "$top"/build/bin/velmor -Owork.lib accumulator_tb.vhd
+  "$top"/build/bin/brisken accumulator_tb.zq accumulator_tb.an accumulator_tb
+  "$top"/build/bin/tavex accumulator_tb.zq accumulator_tb.vx
+  "$top"/build/bin/kv 100ns accumulator_tb.vx
+)
 # The library utility can rebuild the same index from the object files.
 "$top"/build/bin/shelvar rebuilt.lib counter_pkg.an
 "$top"/build/bin/shelvar rebuilt.lib counter.an

@@ -130,4 +130,27 @@ TEST(LibraryUpdate, ARunWithErrorsLeavesTheIndexUntouched) {
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"unit.vhd", "w.lib"}));
 }
 
+// A package body analysed from a file of its own is listed under its
+// package's name with the letter B, beside the package's entry; a body
+// analysed with its package adds no such entry.
+TEST(LibraryUpdate, APackageBodyOfItsOwnFileIsListed) {
+    ScratchDir dir;
+    dir.write("p.vhd", "package p is\n  function f return integer;\nend;\n");
+    dir.write("pb.vhd", "package body p is\n  function f return integer is begin return 1; end;\nend;\n");
+    dir.write("q.vhd", "package q is\n  function g return integer;\nend;\n"
+                       "package body q is\n  function g return integer is begin return 2; end;\nend;\n");
+    for (const char* file : {"p.vhd", "pb.vhd", "q.vhd"}) {
+        RunResult r = run_tool(tool_path("velmor"), {"-Ow.lib", file}, dir.path(), {{"OXBURY_REGISTRY", dir.at("none.ini")}});
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+    }
+    const std::string index = dir.read("w.lib");
+    auto entry = [&](const std::string& object, const std::string& unit, char kind) {
+        return dir.at(object) + "\xA8" + unit + "\xA9" + std::string(1, kind);
+    };
+    EXPECT_NE(index.find(entry("pb.an", "p", 'B')), std::string::npos) << index;
+    EXPECT_NE(index.find(entry("p.an", "p", 'P')), std::string::npos) << index;
+    EXPECT_NE(index.find(entry("q.an", "q", 'P')), std::string::npos) << index;
+    EXPECT_EQ(index.find(entry("q.an", "q", 'B')), std::string::npos) << index;
+}
+
 }  // namespace

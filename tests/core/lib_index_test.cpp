@@ -63,6 +63,13 @@ lib_unit_t unit(int32_t kind, int32_t id, const std::string& name, const std::st
     return lib_unit_t{kind, id, name, entity};
 }
 
+// The body of package `name` analysed from its own file.
+lib_unit_t package_body(int32_t id, const std::string& name) {
+    lib_unit_t u{31, id, name, ""};
+    u.package_body = true;
+    return u;
+}
+
 // Kind letter and unit name of each entry, head first, as "E:e A:a(e)".
 std::string summary() {
     std::string s;
@@ -209,6 +216,11 @@ TEST_F(LibIndex, WhichEntriesReplaceWhich) {
         {"rtl of the same entity", {unit(26, 501, "rtl", "e1")}, {unit(26, 501, "rtl", "e1")}, "A:rtl(e1)@/b.an"},
         {"architecture named like an entity", {unit(27, 501, "x")}, {unit(26, 501, "x", "y")},
          "A:x(y)@/b.an E:x@/a.an"},
+        {"package body beside its package", {unit(31, 501, "p")}, {package_body(501, "p")}, "B:p@/b.an P:p@/a.an"},
+        {"package beside its body", {package_body(501, "p")}, {unit(31, 501, "p")}, "P:p@/b.an B:p@/a.an"},
+        {"body of the same package", {package_body(501, "p")}, {package_body(501, "p")}, "B:p@/b.an"},
+        {"body and an architecture of its name", {unit(26, 501, "p", "e")}, {package_body(501, "p")},
+         "B:p@/b.an A:p(e)@/a.an"},
     };
     for (const Case& c : cases) {
         lib_clear();

@@ -7,6 +7,8 @@
 // conformance_elaborator_expected_failures.txt; the test fails on any other
 // result, including a listed case that now elaborates, so that the list
 // only shrinks. Cases the analyzer rejects are the analyzer's test's.
+// Every design file written is read back by the code generator: whatever
+// the elaborator writes, the code generator must read.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,6 +34,7 @@ struct Outcome {
     bool elaborated = false;
     bool crashed = false;  // ended by a signal or by the time limit
     std::string detail;    // why it did not elaborate
+    std::string unreadable;  // the code generator's complaint about the design file written
 };
 
 // The name of the last entity the source declares.
@@ -81,6 +84,10 @@ Outcome run_case(const ConformanceCase& c) {
     }
     o.elaborated = r.exit_code == 0 && scratch.exists("out.zq");
     if (!o.elaborated) o.detail = "exit " + std::to_string(r.exit_code) + ": " + first_error(r.out);
+    if (!o.elaborated) return o;
+    RunResult g = run_tool(tool_path("tavex"), {"out.zq", "out.vx"}, scratch.path(), {}, "", case_timeout_seconds);
+    if (g.out.find("C0179") != std::string::npos || g.signal != 0 || g.timed_out)
+        o.unreadable = abnormal_end(g) + first_error(g.out);
     return o;
 }
 
@@ -96,7 +103,7 @@ TEST(ConformanceElaboratorTest, SuiteMatchesTheExpectedFailures) {
         read_expected_failures(std::string(TESTS_SOURCE_DIR) + "/elaborator/conformance_elaborator_expected_failures.txt");
 
     size_t analysed = 0, elaborated = 0, crashes = 0;
-    std::vector<std::string> unexpected, now_passing, actual_failures;
+    std::vector<std::string> unexpected, now_passing, actual_failures, unreadable;
     for (size_t i = 0; i < cases.size(); ++i) {
         const ConformanceCase& c = cases[i];
         const Outcome& o = outcomes[i];
@@ -104,6 +111,7 @@ TEST(ConformanceElaboratorTest, SuiteMatchesTheExpectedFailures) {
         ++analysed;
         if (o.elaborated) ++elaborated;
         if (o.crashed) ++crashes;
+        if (!o.unreadable.empty()) unreadable.push_back(c.name + ": " + o.unreadable);
         bool is_listed = listed.count(c.name) != 0;
         if (!o.elaborated) actual_failures.push_back(c.name + "  " + o.detail);
         if (!o.elaborated && !is_listed) unexpected.push_back(c.name + ": " + o.detail);
@@ -126,6 +134,8 @@ TEST(ConformanceElaboratorTest, SuiteMatchesTheExpectedFailures) {
         return s;
     };
     EXPECT_EQ(crashes, 0u);
+    EXPECT_TRUE(unreadable.empty()) << unreadable.size() << " design files the code generator cannot read:"
+                                    << joined(unreadable);
     EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " unexpected failures:" << joined(unexpected);
     EXPECT_TRUE(now_passing.empty()) << now_passing.size() << " listed cases now elaborate:" << joined(now_passing);
 }

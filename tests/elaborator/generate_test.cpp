@@ -110,27 +110,25 @@ TEST_F(Generate, EachCopyHasItsValueAndItsOwnDeclarations) {
     EXPECT_NE(signals[1], signals[2]);
 }
 
-// A generate whose bound is an instance's generic: not static while the
-// instance keeps its interface, so the run stops with the error at the
-// generate (counted: a design holding it would be wrong); with -fn the
-// generic has its actual and each instance gets three blocks.
+// A generate whose bound is an instance's generic: the generic's actual
+// gives the bound whether the instance keeps its interface (and its
+// generic map) or is flattened (-fn), and each instance gets three blocks.
 TEST_F(Generate, BoundFromAnInstanceGeneric) {
     analyse("inst.vhd");
-    RunResult r = brisken({"inst.zq", "inst.an", "top", "s"});
-    EXPECT_EQ(r.exit_code, 1) << r.out;
-    EXPECT_NE(r.out.find(dir.at("inst.vhd") +
-                         "(11): Error C0130 : Generation parameter specification must have constant bounds\n"),
-              std::string::npos)
-        << r.out;
-    EXPECT_FALSE(dir.exists("inst.zq"));
-
-    r = brisken({"-fn", "inst.zq", "inst.an", "top", "s"});
-    ASSERT_EQ(r.exit_code, 0) << r.out;
-    std::vector<std::string> one_instance = {"    block=u instance=u", "      block=g(0) instance=#0",
-                                             "      block=g(1) instance=#1", "      block=g(2) instance=#2"};
-    std::vector<std::string> expected = {"  block=g(0) instance=#0"};
-    expected.insert(expected.end(), one_instance.begin(), one_instance.end());
-    expected.push_back("  block=g(1) instance=#1");
-    expected.insert(expected.end(), one_instance.begin(), one_instance.end());
-    EXPECT_EQ(heads("inst.zq"), expected);
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"-fn"}}) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"inst.zq", "inst.an", "top", "s"});
+        RunResult r = brisken(args);
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+        // Kept, the interface still maps the generic.
+        std::string u = options.empty() ? "    block=u instance=u generics=[#3]" : "    block=u instance=u";
+        std::vector<std::string> one_instance = {u, "      block=g(0) instance=#0",
+                                                 "      block=g(1) instance=#1", "      block=g(2) instance=#2"};
+        std::vector<std::string> expected = {"  block=g(0) instance=#0"};
+        expected.insert(expected.end(), one_instance.begin(), one_instance.end());
+        expected.push_back("  block=g(1) instance=#1");
+        expected.insert(expected.end(), one_instance.begin(), one_instance.end());
+        EXPECT_EQ(heads("inst.zq"), expected) << (options.empty() ? "" : options[0]);
+    }
 }

@@ -95,6 +95,21 @@ TEST_F(Shelvar, AddingAgainReplacesTheObjectsEntries) {
     EXPECT_EQ(dir.read("work.lib"), count_bytes(2) + cpu_lines());
 }
 
+// A package body analysed from a file of its own declares no unit: it is
+// listed with the letter B under its package's name, as velmor -O lists it.
+TEST_F(Shelvar, ListsAPackageBodyOfItsOwnFile) {
+    dir.write("p.vhd", "package p is\n  function f return integer;\nend;\n");
+    dir.write("pb.vhd", "package body p is\n  function f return integer is begin return 1; end;\nend;\n");
+    for (const char* source : {"p.vhd", "pb.vhd"}) {
+        RunResult r = run_tool(tool_path("velmor"), {"-Ow.lib", source}, dir.path(),
+                               {{"OXBURY_REGISTRY", dir.at("no-registry.ini")}});
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+    }
+    RunResult r = shelvar({"work.lib", "pb.an"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(dir.read("work.lib"), count_bytes(1) + line(real_path(dir.path()) + "/pb.an", "p", 'B'));
+}
+
 // The entries read back come out in the reverse of their file order, and an
 // entity read from a file keeps its (empty) secondary name.
 TEST_F(Shelvar, KeepsTheEntriesOfOtherObjectFiles) {

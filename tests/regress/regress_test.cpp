@@ -8,6 +8,11 @@
 // "writes:f" compares the file f that the run writes with <case>.f.
 // "ieee:vital" analyses the VITAL packages into a copy of the IEEE library
 // and gives it to the analyzer and the elaborator.
+// A design of several files names, in place of its VHDL file, a list file
+// (<name>.files) whose lines each give a library and a VHDL file beside the
+// list: the files are analysed in that order, each into its library
+// (velmor -O<library>.lib), and the elaborator starts from the object file
+// of the last one, or of the one whose line ends in the word "top".
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,6 +38,43 @@ struct RegressCase {
     bool vital = false;
     std::string address_space;  // bytes of address space the simulator may take, or ""
 };
+
+// One design file of a case and the library it is analysed into.
+struct DesignFile {
+    std::string library, path;  // path relative to the regress directory
+    bool top = false;           // the elaborator starts from its object file
+};
+
+bool is_file_list(const std::string& source) {
+    return source.size() > 6 && source.compare(source.size() - 6, 6, ".files") == 0;
+}
+
+std::string base_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+std::string stem(const std::string& path) {
+    std::string base = base_name(path);
+    return base.substr(0, base.find_last_of('.'));
+}
+
+// The design files of a case in analysis order: the lines of its list file
+// (blank lines and '#' comments skipped), or its one VHDL file into work.
+std::vector<DesignFile> design_files(const std::string& source) {
+    if (!is_file_list(source)) return {{"work", source}};
+    const std::string folder = source.find('/') == std::string::npos ? "" : source.substr(0, source.find_last_of('/') + 1);
+    std::vector<DesignFile> files;
+    std::istringstream lines(read_file(regress_dir + source));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        DesignFile f;
+        if (!(words >> f.library) || f.library[0] == '#') continue;
+        std::string mark;
+        words >> f.path >> mark;
+        f.path = folder + f.path;
+        f.top = mark == "top";
+        files.push_back(f);
+    }
+    return files;
+}
 
 // Test listings name a case by its name alone.
 void PrintTo(const RegressCase& c, std::ostream* out) { *out << c.name; }
@@ -82,17 +124,33 @@ class Regress : public ::testing::TestWithParam<RegressCase> {};
 TEST_P(Regress, SimulatesAsExpected) {
     const RegressCase& c = GetParam();
     ScratchDir dir;
-    dir.write(c.source, read_file(regress_dir + c.source));
     for (const std::string& data : c.data_files) dir.write(data, read_file(regress_dir + data));
-    std::vector<std::string> analysis = {c.source, "design.an"};
-    std::vector<std::string> elaboration = c.elaborator_options;
+    std::vector<std::string> search;
     if (c.vital) {
         ASSERT_EQ(make_ieee_library_with_vital(dir), "");
-        analysis.insert(analysis.begin(), "-L" + dir.at("ieee"));
-        elaboration.insert(elaboration.begin(), "-L" + dir.at("ieee"));
+        search.push_back("-L" + dir.at("ieee"));
     }
-    ASSERT_TRUE(step("velmor", analysis, dir));
-    for (const std::string& a : {std::string("design.zq"), std::string("design.an"), c.top}) elaboration.push_back(a);
+    // A single file keeps its object file name design.an and no index.
+    const std::vector<DesignFile> files = design_files(c.source);
+    std::string top_object = "design.an";
+    bool top_marked = false;
+    for (const DesignFile& f : files) {
+        const std::string file = base_name(f.path);
+        dir.write(file, read_file(regress_dir + f.path));
+        std::vector<std::string> analysis = search;
+        if (is_file_list(c.source)) {
+            if (!top_marked) top_object = stem(file) + ".an";
+            top_marked = top_marked || f.top;
+            analysis.push_back("-O" + f.library + ".lib");
+            analysis.push_back(file);
+        } else {
+            analysis.insert(analysis.end(), {file, top_object});
+        }
+        ASSERT_TRUE(step("velmor", analysis, dir)) << file;
+    }
+    std::vector<std::string> elaboration = search;
+    elaboration.insert(elaboration.end(), c.elaborator_options.begin(), c.elaborator_options.end());
+    for (const std::string& a : {std::string("design.zq"), top_object, c.top}) elaboration.push_back(a);
     ASSERT_TRUE(step("brisken", elaboration, dir));
     ASSERT_TRUE(step("tavex", {"design.zq", "design.vx"}, dir));
 
@@ -124,6 +182,9 @@ TEST(RegressList, EveryCaseHasItsFiles) {
     EXPECT_FALSE(cases.empty());
     for (const RegressCase& c : cases) {
         EXPECT_FALSE(read_file(regress_dir + c.source).empty()) << c.name;
+        std::vector<DesignFile> files = design_files(c.source);
+        EXPECT_FALSE(files.empty()) << c.name;
+        for (const DesignFile& f : files) EXPECT_FALSE(read_file(regress_dir + f.path).empty()) << c.name << ": " << f.path;
         std::vector<std::string> needed = {c.name + ".out"};
         if (!c.standard_input.empty()) needed.push_back(c.standard_input);
         for (const std::string& data : c.data_files) needed.push_back(data);

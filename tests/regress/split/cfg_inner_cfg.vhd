@@ -1,0 +1,4 @@
+configuration inner_cfg of inner is
+  for r
+  end for;
+end;

@@ -1,0 +1,3 @@
+package cfg_pkg is
+  constant x : integer := 7;
+end;

@@ -1,0 +1,3 @@
+package counter is
+  function next_of(n : natural) return natural;
+end;

@@ -1,0 +1,4 @@
+architecture behav of reg is
+begin
+  q <= d after twice;
+end;
