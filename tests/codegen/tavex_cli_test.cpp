@@ -3,6 +3,8 @@
 // does with damaged input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <regex>
 #include <string>
 #include <vector>
@@ -65,6 +67,48 @@ TEST(TavexCommandLine, Table) {
         EXPECT_EQ(r.out, c.out) << shown;
         EXPECT_FALSE(dir.exists("out.vx")) << shown;
         EXPECT_EQ(dir.read("design.zq"), fixture("types.zq")) << shown;  // the input is never touched
+    }
+}
+
+// An existing output is replaced only when it is empty or a design image of
+// an earlier run; anything else (a source, an object file, a library index,
+// the input) is refused before the run and left as it was, also by -d.
+TEST(TavexCommandLine, ExistingOutputReplacedOnlyWhenAnImage) {
+    const std::string earlier_image = std::string("\x8a\x4b\x31\x1a\xeb\x05old", 9);
+    struct Case {
+        std::string output, content;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"counter.vhd", "entity counter is\nend counter;\n", false},
+        {"work.lib", "counter counter.an\n", false},
+        {"counter.an", std::string("\x01\x00\x00\x00", 4), false},
+        {"short.vx", "\x8a\x4b", false},
+        {"empty.vx", "", true},
+        {"earlier.vx", earlier_image, true},
+    };
+    for (const Case& c : cases) {
+        for (bool verbose : {false, true}) {
+            ScratchDir dir;
+            dir.write("design.zq", fixture("types.zq"));
+            dir.write(c.output, c.content);
+            std::vector<std::string> args = {"design.zq", c.output};
+            if (verbose) args.insert(args.begin(), "-d");
+            RunResult r = tavex(dir, args);
+            if (c.replaced) {
+                if (verbose) continue;  // the listing pass may be missing
+                EXPECT_EQ(r.exit_code, 0) << c.output << "\n" << r.out;
+                EXPECT_EQ(dir.read(c.output).substr(0, 6), earlier_image.substr(0, 6)) << c.output;
+                EXPECT_NE(dir.read(c.output), earlier_image) << c.output;
+            } else {
+                EXPECT_EQ(r.exit_code, 1) << c.output << "\n" << r.out;
+                EXPECT_EQ(r.out, banner + "C0145 : Cannot create output file " + c.output + ".\n") << c.output;
+                EXPECT_EQ(dir.read(c.output), c.content) << c.output;
+                std::vector<std::string> files = {"design.zq", c.output};
+                std::sort(files.begin(), files.end());
+                EXPECT_EQ(dir.files(), files) << c.output;
+            }
+        }
     }
 }
 
@@ -190,7 +234,7 @@ TEST(TavexDamagedInput, Table) {
     for (const Case& c : cases) {
         ScratchDir dir;
         dir.write("design.zq", c.bytes);
-        dir.write("out.vx", "image of an earlier run");
+        dir.write("out.vx", std::string("\x8a\x4b\x31\x1a\xeb\x05 image of an earlier run", 29));
         RunResult r = tavex(dir, {"design.zq", "out.vx"});
         EXPECT_EQ(r.exit_code, 1) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
