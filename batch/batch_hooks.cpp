@@ -3,9 +3,12 @@
 // recorded by the kernel.
 #include "batch_hooks.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 
+#include "file_objects.h"
 #include "hooks.h"
 
 namespace {
@@ -23,6 +26,12 @@ void batch_fatal(const char* text) {
     exit(1);
 }
 
+void on_interrupt(int signal_number) {
+    flush_design_files();
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+
 }  // namespace
 
 void install_batch_hooks() {
@@ -32,4 +41,18 @@ void install_batch_hooks() {
     hooks.error = batch_error;
     hooks.fatal = batch_fatal;
     install_front_end_hooks(&hooks);
+}
+
+void install_interrupt_flush() {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action = {};
+        action.sa_handler = on_interrupt;
+        action.sa_flags = SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        // An interrupt ignored by whoever started kv stays ignored.
+        struct sigaction earlier = {};
+        sigaction(signal_number, nullptr, &earlier);
+        if (earlier.sa_handler == SIG_IGN) continue;
+        sigaction(signal_number, &action, nullptr);
+    }
 }

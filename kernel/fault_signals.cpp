@@ -35,6 +35,10 @@ void install_handlers() {
     sigaction(SIGSEGV, &action, nullptr);
     sigaction(SIGBUS, &action, nullptr);
     sigaction(SIGFPE, &action, nullptr);
+    // A damaged image can reach an invalid opcode or a stray int3; the
+    // breakpoints call into the kernel and raise neither.
+    sigaction(SIGILL, &action, nullptr);
+    sigaction(SIGTRAP, &action, nullptr);
 }
 
 }  // namespace

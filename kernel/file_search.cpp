@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel_memory.h"
+#include "output_file.h"
 #include "registry.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 std::string kept_install_path;
 bool have_install_path = false;
 bool search_help = true;
+std::vector<std::string> read_paths;
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
@@ -84,9 +86,16 @@ std::vector<std::string> search_candidates(const char* name) {
 
 FILE* search_fopen(const char* name, const char* mode) {
     for (const std::string& path : search_candidates(name))
-        if (FILE* f = open_regular(path, mode)) return f;
+        if (FILE* f = open_regular(path, mode)) {
+            if (mode[0] == 'r') note_file_read(path.c_str());
+            return f;
+        }
     return nullptr;
 }
+
+const std::vector<std::string>& files_read() { return read_paths; }
+
+void note_file_read(const char* path) { read_paths.push_back(path); }
 
 char* find_file_path(const char* name) {
     for (const std::string& path : search_candidates(name)) {
