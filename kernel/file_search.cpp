@@ -47,11 +47,7 @@ std::vector<std::string> split_search_path(const char* text) {
 }
 
 // fopen succeeds on folders here: only regular files count.
-FILE* open_regular(const std::string& path, const char* mode) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return nullptr;
-    return fopen(path.c_str(), mode);
-}
+FILE* open_regular(const std::string& path, const char* mode) { return fopen_regular(path.c_str(), mode); }
 
 }  // namespace
 
