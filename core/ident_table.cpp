@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "messages.h"
@@ -286,6 +287,21 @@ struct first_by_scan_t {
     int32_t bucket;
 };
 std::unordered_map<int32_t, first_by_scan_t> first_entry_of_id;
+
+// Lookups by text beside the buckets: the bucket hash sums the letters, so
+// names that differ in their digits only (e1, e2, ...) crowd a few buckets.
+// Each maps to the newest entry of its text, the one a chain meets first:
+// by the text with ASCII letters folded, and, for extended names (which
+// may keep their case), by the exact text.
+std::unordered_map<std::string, ident_entry_t*> entry_by_folded_text;
+std::unordered_map<std::string, ident_entry_t*> entry_by_exact_text;
+
+std::string folded(const char* text) {
+    std::string key(text);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+    return key;
+}
 }  // namespace
 
 void insert_name(int32_t cls, const char* text, int32_t id, int32_t bucket) {
@@ -299,6 +315,8 @@ void insert_name(int32_t cls, const char* text, int32_t id, int32_t bucket) {
     ident_table[bucket] = e;
     e->next_same_id = ident_id_table[id_bucket(id)];
     ident_id_table[id_bucket(id)] = e;
+    entry_by_folded_text[folded(text)] = e;
+    if (text[0] == '\\') entry_by_exact_text[text] = e;
     // A new entry heads its chain, so it comes first within its bucket.
     auto found = first_entry_of_id.find(id);
     if (found == first_entry_of_id.end() || bucket <= found->second.bucket) first_entry_of_id[id] = {e, bucket};
@@ -306,22 +324,11 @@ void insert_name(int32_t cls, const char* text, int32_t id, int32_t bucket) {
 
 void define_name(int32_t cls, const char* text, int32_t id) { insert_name(cls, text, id, name_hash(text)); }
 
-// Equal ignoring the case of ASCII letters only; bytes above 127 compare as
-// they are.
-static bool same_ignoring_case(const char* a, const char* b) {
-    const unsigned char* p = (const unsigned char*)a;
-    const unsigned char* q = (const unsigned char*)b;
-    for (; *p && *q; ++p, ++q)
-        if (fold_upper(*p) != fold_upper(*q)) return false;
-    return *p == *q;
-}
-
 ident_entry_t* find_name(const char* text) {
     bool extended = text[0] == '\\' && !ident_table_rules.fold_extended_names;
-    for (ident_entry_t* e = ident_table[name_hash(text)]; e; e = e->next) {
-        if (extended ? strcmp(e->text, text) == 0 : same_ignoring_case(e->text, text)) return e;
-    }
-    return nullptr;
+    const auto& index = extended ? entry_by_exact_text : entry_by_folded_text;
+    auto found = index.find(extended ? std::string(text) : folded(text));
+    return found == index.end() ? nullptr : found->second;
 }
 
 void intern_name(const char* text, int32_t* cls, int32_t* id) {
@@ -378,6 +385,8 @@ void init_predefined_names() {
     for (int32_t b = 0; b < IDENT_BUCKETS; ++b) ident_table[b] = nullptr;
     for (int32_t b = 0; b < IDENT_ID_BUCKETS; ++b) ident_id_table[b] = nullptr;
     first_entry_of_id.clear();
+    entry_by_folded_text.clear();
+    entry_by_exact_text.clear();
     name_counter = FIRST_FREE_ID - 1;
     const predefined_name_t* fixed = ident_table_rules.fixed_names;
     for (int32_t i = 0; i < ident_table_rules.fixed_count; ++i) define_name(fixed[i].cls, fixed[i].text, fixed[i].id);
