@@ -4,12 +4,14 @@
 #include "batch_hooks.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "file_objects.h"
 #include "hooks.h"
+#include "output_file.h"
 
 namespace {
 
@@ -20,10 +22,15 @@ void batch_print(const char* line) {
 
 void batch_error(const char* text) { printf("Error %s.\n", text); }
 
+// A fatal error can follow a fault of generated code that left the heap
+// damaged: the message goes out through the buffer kv set up at start, the
+// design's files are flushed, and the program ends without the exit
+// handlers, which would free (and trip over) that heap.
 void batch_fatal(const char* text) {
     printf("%s.\n", text);
-    fflush(stdout);
-    exit(1);
+    flush_design_files();
+    remove_tracked_files();
+    _exit(1);
 }
 
 void on_interrupt(int signal_number) {
@@ -35,6 +42,10 @@ void on_interrupt(int signal_number) {
 }  // namespace
 
 void install_batch_hooks() {
+    // Standard output gets its buffer now, so that printing never needs the
+    // heap (see batch_fatal); a terminal still sees whole lines.
+    static char output_buffer[BUFSIZ];
+    setvbuf(stdout, output_buffer, isatty(1) ? _IOLBF : _IOFBF, sizeof output_buffer);
     // Input lines are read whole (the default), however long they are.
     front_end_hooks hooks = {};
     hooks.print = batch_print;
