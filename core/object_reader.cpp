@@ -53,6 +53,8 @@ static_assert((int64_t)PAGE_COUNT * PAGE_SLOTS == OBJECT_NUMBER_LIMIT, "the tabl
 slot_t* pages[PAGE_COUNT];
 // Symbols announced by record 12 whose record 47 has not come yet.
 int32_t forward_symbols_open = 0;
+// The payloads of the array types read, checked once every record is in.
+std::vector<word_t*> array_payloads;
 
 slot_t* slot_of(int32_t number, bool make) {
     if (number <= 0 || number >= OBJECT_NUMBER_LIMIT) invalid_object_file();
@@ -469,15 +471,31 @@ void read_object(int32_t code) {
         word_t* payload = new_words(payload_words[code]);
         read_payload(code, payload);
         object = payload;
+        if (code == SK_CONSTRAINED_ARRAY || code == SK_UNCONSTRAINED_ARRAY) array_payloads.push_back(payload);
         break;
     }
     }
     register_object(number, code, object);
 }
 
+// Every array type has as many index subtypes as its dimension count says:
+// the users of the count walk that list.
+static void check_array_dimensions() {
+    for (const word_t* w : array_payloads) {
+        const int32_t dimensions = static_cast<int32_t>(w[payload_word::array_dimensions]);
+        int32_t indexes = 0;
+        for (const list_cell_t* c = word_at<list_cell_t>(w, payload_word::array_indexes); c && indexes <= dimensions;
+             c = c->next)
+            ++indexes;
+        if (dimensions < 1 || indexes != dimensions) invalid_object_file();
+    }
+    array_payloads.clear();
+}
+
 scope_t* load_object_file() {
     frame_guard textio_frame(ident_scope(textio_package), textio_package);
     free_object_maps();
+    array_payloads.clear();
 
     int32_t count = read_count(5);
     for (int32_t i = 0; i < count; ++i) {
@@ -530,6 +548,7 @@ scope_t* load_object_file() {
         read_object(code);
     }
     if (forward_symbols_open != 0) invalid_object_file();
+    check_array_dimensions();
 
     for (unit_t& u : units) {
         slot_t* slot = u.payload > 0 && u.payload < OBJECT_NUMBER_LIMIT ? slot_of(u.payload, false) : nullptr;

@@ -206,12 +206,28 @@ TEST(TavexDamagedInput, Table) {
     std::string swapped = good;
     swapped.replace(units + 4, 28, good.substr(units + 4 + 28, 28));
     swapped.replace(units + 4 + 28, 28, good.substr(units + 4, 28));
+    // The record of the two-dimensional array type grid: code 11, its object
+    // number, then its dimension count 2 (the only such record).
+    size_t grid_dimensions = std::string::npos;
+    for (size_t at = good.find(std::string("\x0b\0\0\0", 4)); at != std::string::npos;
+         at = good.find(std::string("\x0b\0\0\0", 4), at + 1)) {
+        if (at + 12 <= good.size() && good.compare(at + 8, 4, std::string("\x02\0\0\0", 4)) == 0) {
+            ASSERT_EQ(grid_dimensions, std::string::npos) << "a second record like grid's";
+            grid_dimensions = at + 8;
+        }
+    }
+    ASSERT_NE(grid_dimensions, std::string::npos);
     struct Case {
         const char* what;
         std::string bytes;
         std::string message;
     };
+    const std::string invalid = "design.zq : Error C0179 : Invalid object file design.zq";
     const Case cases[] = {
+        // A dimension count other than the number of index subtypes.
+        {"array without dimensions", with_int(grid_dimensions, 0), invalid},
+        {"array with more dimensions than indexes", with_int(grid_dimensions, 3), invalid},
+        {"array with 65538 dimensions", with_int(grid_dimensions, 65538), invalid},
         {"empty", "", "design.zq : Error C0190 : Error reading object file design.zq"},
         {"truncated", good.substr(0, good.size() / 2), "design.zq : Error C0190 : Error reading object file design.zq"},
         {"truncated code stream", good.substr(0, good.size() - 4), "design.zq : Error C0190 : Error reading object file design.zq"},
