@@ -478,15 +478,29 @@ void read_object(int32_t code) {
     register_object(number, code, object);
 }
 
-// Every array type has as many index subtypes as its dimension count says:
-// the users of the count walk that list.
+// Whether a symbol can be the index subtype of an array: a scalar type or
+// a subtype.
+static bool is_index_type(const symbol_t* s) {
+    switch (s ? s->kind : SK_UNDEFINED) {
+    case SK_UNIVERSAL_TYPE: case SK_ENUM_TYPE: case SK_SUBTYPE: case SK_PHYSICAL_TYPE: case SK_PLAIN_TYPE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every array type has as many index subtypes as its dimension count says,
+// and each is a type an index can have: the users of the count walk that
+// list and read its types' ranges.
 static void check_array_dimensions() {
     for (const word_t* w : array_payloads) {
         const int32_t dimensions = static_cast<int32_t>(w[payload_word::array_dimensions]);
         int32_t indexes = 0;
         for (const list_cell_t* c = word_at<list_cell_t>(w, payload_word::array_indexes); c && indexes <= dimensions;
-             c = c->next)
+             c = c->next) {
+            if (!is_index_type(c->elem)) invalid_object_file();
             ++indexes;
+        }
         if (dimensions < 1 || indexes != dimensions) invalid_object_file();
     }
     array_payloads.clear();

@@ -217,6 +217,31 @@ TEST(TavexDamagedInput, Table) {
         }
     }
     ASSERT_NE(grid_dimensions, std::string::npos);
+    auto int_at = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | (uint8_t)good[at + i];
+        return (int32_t)v;
+    };
+    // grid's first index cell (record 49: number, small, element, next),
+    // named by the array's index list word, and the symbol records (47:
+    // number, name, kind) of the access type node_ptr and the record pair.
+    auto record_of = [&](int32_t code, int32_t number) {
+        std::string key(8, '\0');
+        for (int i = 0; i < 4; ++i) key[i] = (char)(code >> (8 * i)), key[4 + i] = (char)(number >> (8 * i));
+        return good.find(key);
+    };
+    size_t first_index = record_of(49, int_at(grid_dimensions + 12));
+    ASSERT_NE(first_index, std::string::npos);
+    auto symbol_of_kind = [&](int32_t kind) {
+        for (size_t at = good.find(std::string("\x2f\0\0\0", 4)); at != std::string::npos && at < first_index;
+             at = good.find(std::string("\x2f\0\0\0", 4), at + 1))
+            if (int_at(at + 12) == kind && int_at(at + 4) > 0 && int_at(at + 4) < int_at(first_index + 4))
+                return int_at(at + 4);
+        return 0;
+    };
+    const int32_t access_type = symbol_of_kind(9), record_type = symbol_of_kind(8);
+    ASSERT_NE(access_type, 0);
+    ASSERT_NE(record_type, 0);
     struct Case {
         const char* what;
         std::string bytes;
@@ -228,6 +253,9 @@ TEST(TavexDamagedInput, Table) {
         {"array without dimensions", with_int(grid_dimensions, 0), invalid},
         {"array with more dimensions than indexes", with_int(grid_dimensions, 3), invalid},
         {"array with 65538 dimensions", with_int(grid_dimensions, 65538), invalid},
+        // An index that is no scalar type.
+        {"access type as an index", with_int(first_index + 12, access_type), invalid},
+        {"record type as an index", with_int(first_index + 12, record_type), invalid},
         {"empty", "", "design.zq : Error C0190 : Error reading object file design.zq"},
         {"truncated", good.substr(0, good.size() / 2), "design.zq : Error C0190 : Error reading object file design.zq"},
         {"truncated code stream", good.substr(0, good.size() - 4), "design.zq : Error C0190 : Error reading object file design.zq"},
