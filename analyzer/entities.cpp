@@ -271,9 +271,8 @@ void entity_declaration(use_t* context, set_t* follow) {
     // An entity declared again later in the same design file replaces the
     // earlier one, as analysing it on its own would replace it in the
     // library: lookups find the newer declaration first.
-    symbol_t* earlier = find_in_scope(current_scope(), name);
-    symbol_t* entity = earlier && earlier->kind == SK_ENTITY ? define_symbol_nocheck(name, SK_ENTITY)
-                                                             : define_symbol(name, SK_ENTITY);
+    symbol_t* earlier = find_kind_in_frame(declarative_frames, name, SK_ENTITY);
+    symbol_t* entity = earlier ? define_symbol_nocheck(name, SK_ENTITY) : define_symbol(name, SK_ENTITY);
     current_design_unit = entity;
     scope_t* scope = new_scope();
     set_entity_scope(entity, scope);

@@ -1,6 +1,7 @@
 // The source reader and lexer.
 #include "lexer.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -202,6 +203,30 @@ static void read_extended_identifier(token_t* t) {
     t->value = intern_name_id(text.c_str());
 }
 
+static const char misplaced_underline[] = "C0238 : Misplaced underline in literal";
+static const char missing_digits[] = "C0239 : Missing digits in literal";
+
+// Value of a based-literal digit character, or -1 for no digit.
+static int based_digit_value(int c) {
+    if (is_digit(c)) return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The underlines after a digit. One may stand between two digits; a run of
+// them, or one that no digit follows, is reported, and the run is skipped.
+static void skip_underlines(bool based) {
+    if (cur_char != '_') return;
+    int count = 0;
+    while (cur_char == '_') {
+        ++count;
+        get_char();
+    }
+    bool digit_follows = based ? based_digit_value(cur_char) >= 0 : is_digit(cur_char);
+    if (count > 1 || !digit_follows) report_error(misplaced_underline);
+}
+
 // A run of decimal digits with '_' skipped after each digit, as a 32-bit
 // value; "C0171" and 2147483647 when it does not fit. No digits give 0.
 static int32_t read_digits() {
@@ -216,7 +241,7 @@ static int32_t read_digits() {
         }
         ++count;
         get_char();
-        while (cur_char == '_') get_char();
+        skip_underlines(false);
     }
     if (overflow) {
         report_error("C0171 : Numeric literal out of range");
@@ -225,21 +250,17 @@ static int32_t read_digits() {
     return (int32_t)n;
 }
 
-// Value of a based-literal digit character, or -1 for no digit.
-static int based_digit_value(int c) {
-    if (is_digit(c)) return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // After the first '#': the digits in the given base, an optional fraction,
 // and the closing '#'. `close` is '#', or ':' when the literal opened with
 // that replacement character.
 static void read_based_literal(int32_t base, int close, token_t* t) {
     if (base < 1 || base > 16) fatal_error("C0143 : Invalid base");
-    while (cur_char == '_') get_char();
+    if (cur_char == '_') {
+        report_error(misplaced_underline);
+        while (cur_char == '_') get_char();
+    }
     double value = 0;
+    if (cur_char == close || cur_char == '.') report_error(missing_digits);
     while (cur_char != close && cur_char != '.' && cur_char != END_OF_SOURCE) {
         int d = based_digit_value(cur_char);
         if (d < 0) {
@@ -250,7 +271,7 @@ static void read_based_literal(int32_t base, int close, token_t* t) {
         }
         value = value * base + d;
         get_char();
-        while (cur_char == '_') get_char();
+        skip_underlines(true);
     }
     value = std::trunc(value);
     t->code = TK_INTEGER_NUMBER;
@@ -258,6 +279,7 @@ static void read_based_literal(int32_t base, int close, token_t* t) {
         get_char();
         t->code = TK_REAL_NUMBER;
         double scale = 1;
+        if (cur_char == close) report_error(missing_digits);
         while (cur_char != close && cur_char != END_OF_SOURCE) {
             int d = based_digit_value(cur_char);
             if (d < 0 || d >= base) {
@@ -267,7 +289,7 @@ static void read_based_literal(int32_t base, int close, token_t* t) {
             scale *= base;
             value += d / scale;
             get_char();
-            while (cur_char == '_') get_char();
+            skip_underlines(true);
         }
     }
     if (cur_char == close) get_char();
@@ -284,11 +306,12 @@ static void read_number(token_t* t) {
         get_char();
         t->code = TK_REAL_NUMBER;
         double scale = 1;
+        if (!is_digit(cur_char)) report_error(missing_digits);
         while (is_digit(cur_char)) {
             scale *= 10;
             t->real += (cur_char - '0') / scale;
             get_char();
-            while (cur_char == '_') get_char();
+            skip_underlines(false);
         }
     } else if (cur_char == '#' || cur_char == ':') {
         // No other token follows a number directly with ':', so it can only
@@ -305,6 +328,7 @@ static void read_number(token_t* t) {
             negative = cur_char == '-';
             get_char();
         }
+        if (!is_digit(cur_char)) report_error(missing_digits);
         int32_t exponent = read_digits();
         if (negative) {
             t->real *= std::pow((double)base, -(double)exponent);
@@ -312,6 +336,11 @@ static void read_number(token_t* t) {
         } else {
             t->real *= std::pow((double)base, (double)exponent);
         }
+    }
+    // A value beyond the largest real is no value at all.
+    if (!std::isfinite(t->real)) {
+        report_error("C0171 : Numeric literal out of range");
+        t->real = DBL_MAX;
     }
 }
 

@@ -294,7 +294,7 @@ static library_object_t* find_library_objects(int32_t id, symbol_t* library) {
     std::string spelled = ident_name(id);
     FILE* index = nullptr;
     // The -O library's index is the file that will be updated, as the user named it.
-    if (id == index_library_id && !index_file_name.empty()) index = fopen(index_file_name.c_str(), "rb");
+    if (id == index_library_id && !index_file_name.empty()) index = fopen_regular(index_file_name.c_str(), "rb");
     if (!index) index = open_named_file(spelled, "lib", false);
     if (index) {
         library_object_t* objects = read_library_index(index, library);

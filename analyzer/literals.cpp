@@ -158,6 +158,9 @@ symbol_t* bit_string_literal(set_t* follow) {
         return placeholder_constant;
     }
     std::string digits = get_string(token.value);
+    // An underline stands alone between two digits.
+    if (!digits.empty() && (digits.front() == '_' || digits.back() == '_' || digits.find("__") != std::string::npos))
+        report_error("C0238 : Misplaced underline in literal");
     strip_underscores(&digits[0]);
     digits.resize(strlen(digits.c_str()));
     accept(code, follow);

@@ -7,6 +7,7 @@
 #include "batch_hooks.h"
 #include "batch_options.h"
 #include "dump_file.h"
+#include "file_objects.h"
 #include "file_search.h"
 #include "hooks.h"
 #include "image_loader.h"
@@ -18,6 +19,7 @@
 
 int main(int argc, char** argv) {
     install_batch_hooks();
+    install_interrupt_flush();
     get_install_path();
     batch_options options;
     if (!parse_batch_options(argc, argv, &options)) return 1;
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
         const sim_time forever = time_never;
         run_kernel(&forever);
     }
+    close_design_files();
     if (!dump_file_name.empty()) write_dump_file(dump_file_name.c_str());
     if (kernel_state == kernel_abi::kStateHalted) sim_fatal("Halted");
     fflush(stdout);

@@ -1,5 +1,7 @@
 #include "exit_cleanup.h"
 
+#include <new>
+
 #include <csignal>
 #include <initializer_list>
 #include <unistd.h>
@@ -38,6 +40,9 @@ void handle(int sig, void (*handler)(int), int flags) {
 
 void install_exit_cleanup() {
     out_of_memory_cleanup = remove_tracked_files;
+    // The IR and the back end allocate with new: running out there is the
+    // same message and clean-up as anywhere else, not an abort.
+    std::set_new_handler(out_of_memory);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) handle(sig, on_stop_signal, 0);
 
     stack_t stack = {};

@@ -7,5 +7,6 @@
 // handlers: SIGINT, SIGTERM and SIGHUP remove the files and exit with
 // 128 + the signal; SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT remove them
 // and then end the program with the same signal, on an alternate stack so
-// that a stack overflow is handled too. Called first thing in main.
+// that a stack overflow is handled too. A failed new takes the out-of-memory
+// path. Called first thing in main.
 void install_exit_cleanup();

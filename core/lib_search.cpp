@@ -64,14 +64,14 @@ static bool search(const char* name, F try_path) {
 
 FILE* open_lib_file(const char* name, const char* mode) {
     FILE* f = nullptr;
-    search(name, [&](const std::string& p) { return (f = fopen(p.c_str(), mode)) != nullptr; });
+    search(name, [&](const std::string& p) { return (f = fopen_regular(p.c_str(), mode)) != nullptr; });
     return f;
 }
 
 char* find_lib_file(const char* name) {
     std::string found;
     bool ok = search(name, [&](const std::string& p) {
-        FILE* f = fopen(p.c_str(), "r");
+        FILE* f = fopen_regular(p.c_str(), "r");
         if (!f) return false;
         fclose(f);
         found = p;

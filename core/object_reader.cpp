@@ -54,6 +54,8 @@ static_assert((int64_t)PAGE_COUNT * PAGE_SLOTS == OBJECT_NUMBER_LIMIT, "the tabl
 slot_t* pages[PAGE_COUNT];
 // Symbols announced by record 12 whose record 47 has not come yet.
 int32_t forward_symbols_open = 0;
+// The payloads of the array types read, checked once every record is in.
+std::vector<word_t*> array_payloads;
 
 slot_t* slot_of(int32_t number, bool make) {
     if (number <= 0 || number >= OBJECT_NUMBER_LIMIT) invalid_object_file();
@@ -471,15 +473,45 @@ void read_object(int32_t code) {
         word_t* payload = new_words(payload_words[code]);
         read_payload(code, payload);
         object = payload;
+        if (code == SK_CONSTRAINED_ARRAY || code == SK_UNCONSTRAINED_ARRAY) array_payloads.push_back(payload);
         break;
     }
     }
     register_object(number, code, object);
 }
 
+// Whether a symbol can be the index subtype of an array: a scalar type or
+// a subtype.
+static bool is_index_type(const symbol_t* s) {
+    switch (s ? s->kind : SK_UNDEFINED) {
+    case SK_UNIVERSAL_TYPE: case SK_ENUM_TYPE: case SK_SUBTYPE: case SK_PHYSICAL_TYPE: case SK_PLAIN_TYPE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every array type has as many index subtypes as its dimension count says,
+// and each is a type an index can have: the users of the count walk that
+// list and read its types' ranges.
+static void check_array_dimensions() {
+    for (const word_t* w : array_payloads) {
+        const int32_t dimensions = static_cast<int32_t>(w[payload_word::array_dimensions]);
+        int32_t indexes = 0;
+        for (const list_cell_t* c = word_at<list_cell_t>(w, payload_word::array_indexes); c && indexes <= dimensions;
+             c = c->next) {
+            if (!is_index_type(c->elem)) invalid_object_file();
+            ++indexes;
+        }
+        if (dimensions < 1 || indexes != dimensions) invalid_object_file();
+    }
+    array_payloads.clear();
+}
+
 scope_t* load_object_file() {
     frame_guard textio_frame(ident_scope(textio_package), textio_package);
     free_object_maps();
+    array_payloads.clear();
 
     int32_t count = read_count(5);
     for (int32_t i = 0; i < count; ++i) {
@@ -532,6 +564,7 @@ scope_t* load_object_file() {
         read_object(code);
     }
     if (forward_symbols_open != 0) invalid_object_file();
+    check_array_dimensions();
 
     for (unit_t& u : units) {
         slot_t* slot = u.payload > 0 && u.payload < OBJECT_NUMBER_LIMIT ? slot_of(u.payload, false) : nullptr;

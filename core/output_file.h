@@ -37,5 +37,10 @@ void remove_tracked_files();
 // can be read without blocking and replaced by an output.
 bool is_regular_file(const char* path);
 
+// Opens the path with mode unless it names something other than a regular
+// file: a FIFO or a device would block or never end, a folder reads as
+// nothing. Null (errno EINVAL) for those.
+FILE* fopen_regular(const char* path, const char* mode);
+
 // True when both paths name the same existing file.
 bool same_file(const char* a, const char* b);

@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "output_file.h"
+
 namespace {
 
 const char* const key_paths[] = {"Software\\Oxbury\\Korvane-QRX", "Software\\Oxbury\\Quarnel"};
@@ -86,7 +88,8 @@ const char* registry_file_path() {
 }
 
 const char* read_registry_value(const char* value_name) {
-    FILE* f = fopen(registry_file_path(), "rb");
+    // A registry that is no regular file (a FIFO, a device) is not read.
+    FILE* f = fopen_regular(registry_file_path(), "rb");
     if (!f) return nullptr;
     std::string value;
     int found = -1;

@@ -1,6 +1,8 @@
 #include "scopes.h"
 
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 #include "ident_table.h"
 #include "lookup.h"
@@ -35,12 +37,45 @@ scope_rules_t scope_rules = {true, nullptr, nullptr};
 
 scope_t* new_scope() { return static_cast<scope_t*>(alloc_node(sizeof(scope_t))); }
 
+// The symbols of each name in the order of the frame's chains.
+struct frame_name_index_t {
+    std::unordered_map<int32_t, std::vector<symbol_t*>> by_name;
+};
+
+// Frames with fewer cells (a package made visible in every unit) are
+// searched through their chains alone: an index would cost more to build.
+constexpr int32_t name_index_threshold = 2048;
+
+static void build_name_index(scope_frame_t* frame) {
+    frame->name_index = new frame_name_index_t;
+    for (bucket_cell_t* head : frame->buckets)
+        for (bucket_cell_t* c = head; c; c = c->next)
+            frame->name_index->by_name[c->link->symbol->name].push_back(c->link->symbol);
+}
+
+// The symbols of the name in chain order, or null when the frame keeps no
+// index.
+static const std::vector<symbol_t*>* indexed_symbols(scope_frame_t* frame, int32_t name) {
+    static const std::vector<symbol_t*> none;
+    if (!frame->name_index) return nullptr;
+    auto found = frame->name_index->by_name.find(name);
+    return found == frame->name_index->by_name.end() ? &none : &found->second;
+}
+
 static void add_to_bucket(scope_frame_t* frame, decl_link_t* link) {
     auto* cell = static_cast<bucket_cell_t*>(alloc_node(sizeof(bucket_cell_t)));
     int32_t b = bucket_of(link->symbol->name);
     cell->link = link;
     cell->next = frame->buckets[b];
     frame->buckets[b] = cell;
+    ++frame->cell_count;
+    if (frame->name_index) {
+        // The new cell heads its chain.
+        std::vector<symbol_t*>& same = frame->name_index->by_name[link->symbol->name];
+        same.insert(same.begin(), link->symbol);
+    } else if (frame->cell_count >= name_index_threshold) {
+        build_name_index(frame);
+    }
 }
 
 static void free_buckets(scope_frame_t* frame) {
@@ -51,6 +86,9 @@ static void free_buckets(scope_frame_t* frame) {
             head = next;
         }
     }
+    frame->cell_count = 0;
+    delete frame->name_index;
+    frame->name_index = nullptr;
 }
 
 void fill_scope_buckets(scope_frame_t* frame) {
@@ -145,6 +183,7 @@ void drop_hidden_decls(scope_t* scope) {
 
 // The last declaration of the name in the frame's chain, or null.
 static symbol_t* last_in_bucket(scope_frame_t* frame, int32_t name) {
+    if (const std::vector<symbol_t*>* same = indexed_symbols(frame, name)) return same->empty() ? nullptr : same->back();
     symbol_t* found = nullptr;
     for (bucket_cell_t* c = frame->buckets[bucket_of(name)]; c; c = c->next)
         if (c->link->symbol->name == name) found = c->link->symbol;
@@ -239,6 +278,23 @@ symbol_t* find_in_scope(scope_t* scope, int32_t name) {
         if (s->kind == wanted_kind) return s;
     }
     return first;
+}
+
+symbol_t* find_kind_in_frame(scope_frame_t* frame, int32_t name, int32_t kind) {
+    if (!frame) return nullptr;
+    if (!scope_rules.hashed_frames) {
+        for (decl_link_t* link = frame->scope ? frame->scope->first : nullptr; link; link = link->next)
+            if (link->symbol && link->symbol->name == name && link->symbol->kind == kind) return link->symbol;
+        return nullptr;
+    }
+    if (const std::vector<symbol_t*>* same = indexed_symbols(frame, name)) {
+        for (symbol_t* sym : *same)
+            if (sym->kind == kind) return sym;
+        return nullptr;
+    }
+    for (bucket_cell_t* c = frame->buckets[bucket_of(name)]; c; c = c->next)
+        if (c->link->symbol->name == name && c->link->symbol->kind == kind) return c->link->symbol;
+    return nullptr;
 }
 
 static symbol_t* owner_in_stack(scope_frame_t* stack, symbol_t* sym) {

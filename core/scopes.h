@@ -31,11 +31,18 @@ struct bucket_cell_t {
     bucket_cell_t* next;
 };
 
+struct frame_name_index_t;
+
 struct scope_frame_t {
     scope_t* scope;
     symbol_t* owner;         // null for the library-level frame
     bucket_cell_t* buckets[SCOPE_BUCKETS];  // by name id AND 0x3FF
     scope_frame_t* outer;
+    // A frame with many declarations (the library frame holds every unit of
+    // the design file) also keeps its symbols by name, so that checking a
+    // new name does not walk a chain that grows with the file.
+    int32_t cell_count;
+    frame_name_index_t* name_index;  // null until cell_count is large
 };
 
 inline int32_t bucket_of(int32_t name) { return name & (SCOPE_BUCKETS - 1); }
@@ -109,6 +116,10 @@ bool name_is_free(int32_t name, int32_t kind);
 symbol_t* new_undeclared_symbol(int32_t name, int32_t kind);
 scope_t* ident_scope(symbol_t* sym);
 symbol_t* find_in_scope(scope_t* scope, int32_t name);
+// A declaration of the name with the given kind in the frame, through the
+// frame's buckets when it has them (a library frame holds every unit of the
+// design file: a walk of its list per unit would make analysis quadratic).
+symbol_t* find_kind_in_frame(scope_frame_t* frame, int32_t name, int32_t kind);
 symbol_t* owner_of_decl(symbol_t* sym);
 void clear_scopes();
 void init_scopes();

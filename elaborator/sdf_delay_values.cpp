@@ -257,7 +257,13 @@ void sdf_store_value(double* real, const sdf_rvalue* value, sdf_mode mode) {
     if (!n) return;
     double femtoseconds = std::round(strtod(n->text.c_str(), nullptr) * sdf_settings.timescale_factor);
     if (n->sign_present && n->sign == 1) femtoseconds = -femtoseconds;
-    *real = mode == SDF_MODE_ABSOLUTE ? femtoseconds : *real + femtoseconds;
+    const double result = mode == SDF_MODE_ABSOLUTE ? femtoseconds : *real + femtoseconds;
+    // A TIME holds 64-bit femtoseconds; a delay beyond them is no delay.
+    if (!(std::fabs(result) < 9.2233720368547758e18)) {
+        print_error(format_message("SDF delay value out of range on line %d", n->line));
+        return;
+    }
+    *real = result;
 }
 
 // The transition slots of a value list: one value for all six transitions,

@@ -6,6 +6,7 @@
 // one message and the production goes on with its next step.
 #include <bitset>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <initializer_list>
 
@@ -275,6 +276,13 @@ void sdf_parser::operating_value(int32_t keyword, sdf_operating_value& v, const 
     sdf_match(SDF_RPAREN, f);
 }
 
+static bool valid_timescale(const sdf_number& n) {
+    if (n.sign_present && n.sign == 1) return false;
+    char* end;
+    double value = strtod(n.text.c_str(), &end);
+    return *end == 0 && (value == 1 || value == 10 || value == 100);
+}
+
 void sdf_parser::timescale(sdf_timescale& t, const follow_set& f) {
     open_entry(SDF_TIMESCALE, f, {SDF_NUMBER, SDF_PLUS, SDF_MINUS});
     number(t.number, with(f, {SDF_NS, SDF_PS, SDF_US, SDF_RPAREN}));
@@ -284,6 +292,10 @@ void sdf_parser::timescale(sdf_timescale& t, const follow_set& f) {
         t.unit = unit - SDF_NS;
         accept();
     }
+    // A timescale is 1, 10 or 100 of its unit: nothing else, and never zero
+    // or negative.
+    if (!t.number.text.empty() && !valid_timescale(t.number))
+        print_error(format_message("SDF invalid timescale on line %d", t.number.line));
     sdf_match(SDF_RPAREN, f);
 }
 
@@ -577,6 +589,7 @@ void sdf_parser::number(sdf_number& n, const follow_set& f) {
         accept();
     }
     n.text = matched_text(SDF_NUMBER, f);
+    n.line = line_;
 }
 
 // A possibly signed number as one text ("-3").

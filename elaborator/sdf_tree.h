@@ -41,6 +41,7 @@ struct sdf_number {
     bool sign_present = false;
     int32_t sign = 0;  // 0 `+`, 1 `-`
     std::string text;
+    int32_t line = 0;  // where the number stands, for messages
 };
 
 struct sdf_triple {

@@ -61,14 +61,15 @@ void install_end_thread_handler() {
 
 // Faults that end the kernel thread with an exception report: memory
 // faults (stack overflow included, on the signal stack), arithmetic faults
-// and illegal instructions. On other threads the handler installed before
+// and illegal instructions or traps. On other threads the handler installed before
 // keeps its say.
-const int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-struct sigaction earlier_fault_actions[4];
+const int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
+constexpr int fault_signal_count = sizeof fault_signals / sizeof fault_signals[0];
+struct sigaction earlier_fault_actions[fault_signal_count];
 
 void kernel_fault_handler(int signal_number, siginfo_t* info, void* context) {
     if (kernel_thread* self = current_kernel_thread) self->fault_from_kernel();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < fault_signal_count; ++i) {
         if (fault_signals[i] != signal_number) continue;
         const struct sigaction& earlier = earlier_fault_actions[i];
         if ((earlier.sa_flags & SA_SIGINFO) && earlier.sa_sigaction) {
@@ -93,7 +94,7 @@ void install_fault_handlers() {
         action.sa_sigaction = kernel_fault_handler;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
         sigemptyset(&action.sa_mask);
-        for (int i = 0; i < 4; ++i) sigaction(fault_signals[i], &action, &earlier_fault_actions[i]);
+        for (int i = 0; i < fault_signal_count; ++i) sigaction(fault_signals[i], &action, &earlier_fault_actions[i]);
     });
 }
 

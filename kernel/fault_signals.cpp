@@ -1,9 +1,12 @@
 #include "fault_signals.h"
 
 #include <signal.h>
+#include <ucontext.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "hooks.h"
@@ -16,7 +19,22 @@ constexpr size_t signal_stack_bytes = 64 * 1024;
 thread_local bool thread_prepared = false;
 std::once_flag handlers_installed;
 
-void on_fault(int signal_number, siginfo_t* info, void*) {
+thread_local uintptr_t signal_stack_base = 0;
+
+// Whether the fault came from code running on this thread's signal stack:
+// from the fault path itself, after damaged code wrote over the kernel's
+// own state (its hooks, its recovery points).
+bool inside_fault_path(const void* context) {
+    const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__i386__)
+    const uintptr_t sp = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_ESP]);
+#else
+    const uintptr_t sp = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
+#endif
+    return signal_stack_base && sp - signal_stack_base < signal_stack_bytes;
+}
+
+void on_fault(int signal_number, siginfo_t* info, void* context) {
     // A fault with no kernel entry to return to is not ours: let the
     // default action take the program down as it would without us.
     if (!recovery_point::current()) {
@@ -24,7 +42,16 @@ void on_fault(int signal_number, siginfo_t* info, void*) {
         raise(signal_number);
         return;
     }
-    sim_fatal(fault_message(signal_number, info->si_code, info->si_addr));
+    const char* message = fault_message(signal_number, info->si_code, info->si_addr);
+    if (inside_fault_path(context)) {
+        // Nothing of the kernel can be trusted any more: the message goes
+        // out directly and the program ends.
+        ssize_t ignored = write(1, message, strlen(message));
+        ignored = write(1, ".\n", 2);
+        (void)ignored;
+        _exit(1);
+    }
+    sim_fatal(message);
 }
 
 void install_handlers() {
@@ -35,6 +62,13 @@ void install_handlers() {
     sigaction(SIGSEGV, &action, nullptr);
     sigaction(SIGBUS, &action, nullptr);
     sigaction(SIGFPE, &action, nullptr);
+    // A damaged image can reach an invalid opcode or a stray int3; the
+    // breakpoints call into the kernel and raise neither.
+    sigaction(SIGILL, &action, nullptr);
+    sigaction(SIGTRAP, &action, nullptr);
+    // The C library aborts when damaged code passes it a bad block or
+    // overwrote the heap; inside a kernel entry that ends the run too.
+    sigaction(SIGABRT, &action, nullptr);
 }
 
 }  // namespace
@@ -54,7 +88,10 @@ void prepare_generated_code_thread() {
         stack_t stack = {};
         stack.ss_sp = malloc(signal_stack_bytes);
         stack.ss_size = signal_stack_bytes;
-        if (stack.ss_sp && sigaltstack(&stack, nullptr) == 0) thread_prepared = true;
+        if (stack.ss_sp && sigaltstack(&stack, nullptr) == 0) {
+            thread_prepared = true;
+            signal_stack_base = reinterpret_cast<uintptr_t>(stack.ss_sp);
+        }
     }
     std::call_once(handlers_installed, install_handlers);
     init_process_stack();

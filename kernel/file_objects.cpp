@@ -10,6 +10,7 @@
 
 #include "assertions.h"
 #include "composite_values.h"
+#include "file_search.h"
 #include "hooks.h"
 #include "image_format.h"
 #include "kernel_abi.h"
@@ -280,6 +281,7 @@ bool open_record(file_record* r, bool with_status) {
     };
     if (mode == kFileWrite) return create() || fail(std::string("S0009 : Could not create file ") + name);
     r->stream = fopen(name, "rb");
+    if (r->stream) note_file_read(name);
     // Appending to a file that does not exist yet creates it, as VHDL's
     // APPEND_MODE does.
     if (!r->stream && mode == kFileAppend && errno == ENOENT) return create() || fail(open_failure);
@@ -378,6 +380,17 @@ void reset_files() {
         free_record(r);
     }
     init_std_files();
+}
+
+void close_design_files() {
+    reset_files();
+    fflush(stdout);
+}
+
+void flush_design_files() {
+    for (file_record* r = file_table; r; r = r->next)
+        if (r->stream && !r->standard && r->mode != kFileRead) fflush(r->stream);
+    fflush(stdout);
 }
 
 void init_runtime() {

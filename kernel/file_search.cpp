@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel_memory.h"
+#include "output_file.h"
 #include "registry.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 std::string kept_install_path;
 bool have_install_path = false;
 bool search_help = true;
+std::vector<std::string> read_paths;
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
@@ -45,11 +47,7 @@ std::vector<std::string> split_search_path(const char* text) {
 }
 
 // fopen succeeds on folders here: only regular files count.
-FILE* open_regular(const std::string& path, const char* mode) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return nullptr;
-    return fopen(path.c_str(), mode);
-}
+FILE* open_regular(const std::string& path, const char* mode) { return fopen_regular(path.c_str(), mode); }
 
 }  // namespace
 
@@ -84,9 +82,16 @@ std::vector<std::string> search_candidates(const char* name) {
 
 FILE* search_fopen(const char* name, const char* mode) {
     for (const std::string& path : search_candidates(name))
-        if (FILE* f = open_regular(path, mode)) return f;
+        if (FILE* f = open_regular(path, mode)) {
+            if (mode[0] == 'r') note_file_read(path.c_str());
+            return f;
+        }
     return nullptr;
 }
+
+const std::vector<std::string>& files_read() { return read_paths; }
+
+void note_file_read(const char* path) { read_paths.push_back(path); }
 
 char* find_file_path(const char* name) {
     for (const std::string& path : search_candidates(name)) {

@@ -21,8 +21,14 @@ void set_search_help_folder(bool on);
 // The paths the search tries for name, in order.
 std::vector<std::string> search_candidates(const char* name);
 
-// The first candidate that opens as a regular file with mode, or null.
+// The first candidate that opens as a regular file with mode, or null. A
+// file opened for reading is remembered (see files_read).
 FILE* search_fopen(const char* name, const char* mode);
+// The paths of the files the run has opened for reading: the image, the
+// setup file, stimulus files and the design's own input files. An output
+// the run writes must not replace any of them.
+const std::vector<std::string>& files_read();
+void note_file_read(const char* path);
 // A safe_malloc copy of the first candidate that opens for reading, or null.
 char* find_file_path(const char* name);
 

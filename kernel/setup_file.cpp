@@ -22,6 +22,10 @@ int setup_error_count = 0;
 
 namespace {
 
+// The setup file being read and its line, for messages that name them.
+std::string reading_name;
+int reading_line = 0;
+
 // The token at p, up to the next blank or the end.
 std::string token_at(const char* p, const char** end) {
     const char* q = p;
@@ -40,6 +44,16 @@ bool has_bit_elements(const interface_t* object) {
     return image_format::value_class(static_cast<uint8_t>(object->info->flags)) == image_format::kClassBit;
 }
 
+// A time the setup file gives; one that is not a time a simulation can
+// reach is reported with the file and line.
+bool setup_time(const std::string& text, sim_time* t) {
+    if (parse_time(text.c_str(), t)) return true;
+    const std::string message =
+        "S0023 : Invalid time value in setup file " + reading_name + "(" + std::to_string(reading_line) + ")";
+    setup_error(message.c_str());
+    return false;
+}
+
 // "100ns step", "2.5us view".
 void time_command(const char* line) {
     const char* after_time;
@@ -47,15 +61,9 @@ void time_command(const char* line) {
     const std::string word = token_at(skip_blanks(after_time), nullptr);
     sim_time t;
     if (word == "step") {
-        if (parse_time(time_text.c_str(), &t))
-            run_step = t;
-        else
-            ++setup_error_count;
+        if (setup_time(time_text, &t)) run_step = t;
     } else if (word == "view") {
-        if (parse_time(time_text.c_str(), &t))
-            view_interval = static_cast<double>(t);
-        else
-            ++setup_error_count;
+        if (setup_time(time_text, &t)) view_interval = static_cast<double>(t);
     } else {
         setup_error("S0023 : Unknown command in setup file");
     }
@@ -73,7 +81,9 @@ void trace_level(interface_t* node) {
 // A line that starts with '~' at its first column.
 void tilde_command(const char* line) {
     if (strncmp(line, "~dump", 5) == 0) {
-        const std::string name = token_at(skip_blanks(line + 5), nullptr);
+        // The name is the rest of the line: it may hold blanks.
+        std::string name = skip_blanks(line + 5);
+        while (!name.empty() && isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
         if (!name.empty()) dump_file_name = name;
     } else if (strncmp(line, "~traceall", 9) == 0) {
         trace_level(hierarchy_list());
@@ -138,8 +148,13 @@ void read_startup_file(const char* name, int restart) {
         setup_error("S0005 : Could not open startup file");
         return;
     }
+    reading_name = name;
+    reading_line = 0;
     std::string line;
-    while (read_text_line(f, &line)) apply_line(line.c_str(), restart);
+    while (read_text_line(f, &line)) {
+        ++reading_line;
+        apply_line(line.c_str(), restart);
+    }
     fclose(f);
 }
 

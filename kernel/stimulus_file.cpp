@@ -10,6 +10,7 @@
 #include "hierarchy.h"
 #include "image_format.h"
 #include "kernel_abi.h"
+#include "name_table.h"
 #include "setup_file.h"
 #include "signal_update.h"
 #include "simtypes.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-enum line_status { status_none, status_missing_x, status_missing_value, status_invalid_value };
+enum line_status { status_none, status_missing_x, status_missing_value, status_invalid_value, status_not_of_type };
 
 const char* const status_messages[] = {
     nullptr,
@@ -56,13 +57,52 @@ stimulus_line split_line(const char* p) {
     return s;
 }
 
-bool read_integer(const char* text, int64_t* v) {
+// Whether only blanks follow the value.
+bool at_line_end(const char* p) { return *skip_blanks(p) == 0; }
+
+enum read_result { read_none, read_ok, read_refused };
+
+// An integer, with nothing but blanks after it. Text that does not start
+// with a number is missing; a number with more text after it ("12abc",
+// "1.9") or beyond 64 bits is refused.
+read_result read_integer(const char* text, int64_t* v) {
     char* end;
     errno = 0;
     const long long n = strtoll(text, &end, 10);
-    if (end == text || errno == ERANGE) return false;
+    if (end == text) return read_none;
+    if (errno == ERANGE || !at_line_end(end)) return read_refused;
     *v = n;
-    return true;
+    return read_ok;
+}
+
+// The range of a scalar's values by its type: positions of an enumeration,
+// INTEGER's 32 bits, or what the value's bytes hold.
+void scalar_range(simtype_t* type, int32_t size, int64_t* low, int64_t* high) {
+    *low = INT32_MIN;
+    *high = INT32_MAX;
+    if (size == 1) *low = 0, *high = 255;
+    if (!type) return;
+    switch (type->kind) {
+    case image_format::kTypeBit:
+    case image_format::kTypeBoolean: *low = 0, *high = 1; break;
+    case image_format::kTypeCharacter: *low = 0, *high = 255; break;
+    case image_format::kTypeEnumeration:
+        *low = 0;
+        *high = int64_t(type->literal_count) - 1;
+        break;
+    default: break;
+    }
+}
+
+// The type's name as the design declares it.
+std::string type_name_of(const interface_t* object) {
+    const simtype_t* type = object->info->type;
+    const char* name = type ? name_of_id(type->name_id) : nullptr;
+    if ((!name || type->name_id == image_format::kAnonymousNameId) && type) {
+        simtype_t* resolved = resolve_simtype(object->info->type);
+        if (resolved) name = name_of_id(resolved->name_id);
+    }
+    return name && *name ? name : "?";
 }
 
 bool is_real(simtype_t* type) { return type && type->kind == image_format::kTypeReal; }
@@ -107,22 +147,29 @@ line_status apply_line(const char* line, interface_t* object) {
     const signal_target target = signal_target_of(object);
     if (is_real(type)) {
         char* end;
+        errno = 0;
         const float f = strtof(s.value_text, &end);
         if (end == s.value_text) return status_missing_value;
+        if ((errno == ERANGE && f != 0) || !at_line_end(end)) return status_not_of_type;
         uint32_t bits;
         memcpy(&bits, &f, 4);
         schedule_signal_value(target, delay, period, bits);
         return status;
     }
     int64_t v;
-    if (!read_integer(s.value_text, &v)) return status_missing_value;
+    const read_result read = read_integer(s.value_text, &v);
+    if (read == read_none) return status_missing_value;
     if (is_array_type(type)) {
+        if (read == read_refused) return status_not_of_type;
         if (!fits_width(v, element_count(type, target.address))) return status_invalid_value;
         schedule_vector(object, delay, period, v);
         return status;
     }
-    // A value no bit or 32-bit signal can hold is refused, not stored.
-    if ((is_bit_signal(object) && v != 0 && v != 1) || v < INT32_MIN || v > UINT32_MAX) return status_invalid_value;
+    if (is_bit_signal(object) && read == read_ok && v != 0 && v != 1) return status_invalid_value;
+    int64_t low, high;
+    scalar_range(type, target.size, &low, &high);
+    // A value the signal's type cannot hold is refused, not stored.
+    if (read == read_refused || v < low || v > high) return status_not_of_type;
     schedule_signal_value(target, delay, period, static_cast<uint32_t>(v));
     return status;
 }
@@ -136,12 +183,21 @@ void read_trace_file(const char* name, interface_t* object) {
         return;
     }
     line_status last = status_none;
+    int last_line = 0, line_number = 0;
     std::string line;
     while (read_text_line(f, &line)) {
+        ++line_number;
         if (*skip_blanks(line.c_str()) == 0 || line[0] == ';') continue;
         const line_status status = apply_line(line.c_str(), object);
-        if (status != status_none) last = status;
+        if (status != status_none) last = status, last_line = line_number;
     }
     fclose(f);
-    if (last != status_none) setup_error(status_messages[last]);
+    if (last == status_not_of_type) {
+        // Names the type, the file and the line the value was refused at.
+        const std::string text = "S0022 : Invalid value for type " + type_name_of(object) + " in trace file " +
+                                 name + "(" + std::to_string(last_line) + ")";
+        setup_error(text.c_str());
+    } else if (last != status_none) {
+        setup_error(status_messages[last]);
+    }
 }

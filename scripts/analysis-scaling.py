@@ -52,7 +52,7 @@ def suffixes_after_error(n):
 
 # (what grows, generator, sizes, sizes with --quick)
 SERIES = [
-    ("design units", many_units, [1000, 3000, 10000, 30000, 100000], [1000, 3000, 10000]),
+    ("design units", many_units, [5000, 10000, 20000, 40000, 100000], [5000, 10000, 20000, 40000]),
     ("packages", many_packages_and_bodies, [1000, 3000, 10000, 30000], [1000, 3000]),
     ("nested blocks", nested_blocks, [100, 300, 900], [100, 300, 900]),
     ("nested parentheses", nested_parentheses, [100, 300, 900], [100, 300, 900]),

@@ -9,6 +9,7 @@
 #include "elaborator.h"
 #include "ident_table.h"
 #include "hierarchy.h"
+#include "image_format.h"
 #include "image_writer.h"
 #include "lib_search.h"
 #include "messages.h"
@@ -95,10 +96,28 @@ std::string make_scratch(const char* prefix) {
     return path;
 }
 
-// A run that fails must not leave an image of an earlier run behind, unless
-// the output names the input itself, which is never touched.
+// Whether the image may take the place of what the output name holds now:
+// nothing, an empty file, or a design image of an earlier run. The input, a
+// source, an object file, a library index or any other file is never
+// replaced.
+bool output_replaceable(const std::string& output) {
+    if (same_file(output.c_str(), cg.input_name.c_str())) return false;
+    // Whether a missing file can be created, or something that is not a
+    // file replaced, is open_output_file's to say.
+    if (!is_regular_file(output.c_str())) return true;
+    FILE* f = fopen(output.c_str(), "rb");
+    if (!f) return true;
+    unsigned char head[sizeof image_format::kSignature];
+    size_t n = fread(head, 1, sizeof head, f);
+    fclose(f);
+    return n == 0 || (n == sizeof head && memcmp(head, image_format::kSignature, sizeof head) == 0);
+}
+
+// A run that fails must not leave an image of an earlier run behind. Only
+// an output the options accepted is removed: a refused name is never
+// touched.
 void remove_stale_output() {
-    if (cg.output_path.empty() || cg.input_name.empty()) return;
+    if (!cg.output_accepted) return;
     if (same_file(cg.output_path.c_str(), cg.input_name.c_str())) return;
     unlink(cg.output_path.c_str());
 }
@@ -257,11 +276,11 @@ int cg_options(int count, char** args) {
     cg.output_path = args[i + 1];
     cg.listing_path = listing_path_of(cg.output_path);
     cg.scratch_dir = directory_of(cg.output_path);
-    bool over_input = same_file(cg.output_path.c_str(), cg.input_name.c_str());
-    if (over_input || !open_output_file(&cg.output, cg.output_path.c_str())) {
+    if (!output_replaceable(cg.output_path) || !open_output_file(&cg.output, cg.output_path.c_str())) {
         print_line(format_message("C0145 : Cannot create output file %s.", cg.output_path.c_str()));
         return 0;
     }
+    cg.output_accepted = true;
     options_failed = false;
     return 1;
 }

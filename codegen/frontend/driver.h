@@ -34,6 +34,7 @@ struct cg_state_t {
     std::string output_path;
     std::string listing_path;     // the output name with the extension "vo"
     output_file_t output;         // the image, renamed into place on success
+    bool output_accepted = false; // the output name may be replaced or removed
     std::string scratch_dir;      // where the scratch files go
     std::string code_records_path;  // records the lowering appends; never read
     FILE* code_records = nullptr;

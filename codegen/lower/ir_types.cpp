@@ -189,13 +189,22 @@ symbol_t* base_type_of(symbol_t* type) {
   return type;
 }
 
+// The base type when it is an array type, else null (a scalar, or a kind
+// a damaged design file put where an array belongs).
+static symbol_t* base_array_type(symbol_t* type) {
+  type = base_type_of(type);
+  return type && type->payload && (type->kind == SK_CONSTRAINED_ARRAY || type->kind == SK_UNCONSTRAINED_ARRAY)
+             ? type
+             : nullptr;
+}
+
 int array_dimensions(symbol_t* array) {
-  array = base_type_of(array);
+  array = base_array_type(array);
   return array ? static_cast<int>(array->payload[payload_word::array_dimensions]) : 0;
 }
 
 symbol_t* array_element(symbol_t* array) {
-  array = base_type_of(array);
+  array = base_array_type(array);
   return array ? word(array, payload_word::array_element) : nullptr;
 }
 

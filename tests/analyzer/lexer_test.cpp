@@ -103,7 +103,26 @@ const std::string ext1023 = "\\" + std::string(1021, 'e') + "\\";
 
 const std::vector<TokenCase> token_cases = {
     // Decimal literals.
-    {"underscores", "1_000 1__0 1_", 1, "INT:1000 INT:10 INT:1", "", false},
+    {"underscores", "1_000 1_0.2_5e1_0", 1, "INT:1000 REAL:1.025e+11", "", false},
+    // Malformed literals: each is one error in the lexer's form, and the
+    // token keeps the value read.
+    {"doubled underline", "1__1", 1, "INT:11", "t.vhd(1): Error C0238 : Misplaced underline in literal\n", false},
+    {"trailing underline", "1_ ", 1, "INT:1", "t.vhd(1): Error C0238 : Misplaced underline in literal\n", false},
+    {"underline before a point", "1_.5", 1, "REAL:1.5", "t.vhd(1): Error C0238 : Misplaced underline in literal\n",
+     false},
+    {"underline after a sharp", "16#_F#", 1, "INT:15", "t.vhd(1): Error C0238 : Misplaced underline in literal\n",
+     false},
+    {"doubled underline in a based literal", "16#F__F#", 1, "INT:255",
+     "t.vhd(1): Error C0238 : Misplaced underline in literal\n", false},
+    {"empty based literal", "16##", 1, "INT:0", "t.vhd(1): Error C0239 : Missing digits in literal\n", false},
+    {"based fraction without digits", "16#1.#", 1, "REAL:1", "t.vhd(1): Error C0239 : Missing digits in literal\n",
+     false},
+    {"exponent without digits", "16#1#E ", 1, "INT:1", "t.vhd(1): Error C0239 : Missing digits in literal\n", false},
+    {"signed exponent without digits", "1E+ x", 1, "INT:1 NAME:x",
+     "t.vhd(1): Error C0239 : Missing digits in literal\n", false},
+    {"point without digits", "1.;", 1, "REAL:1 ;", "t.vhd(1): Error C0239 : Missing digits in literal\n", false},
+    {"real beyond the largest", "1.0e99999999", 1, "REAL:1.797693135e+308",
+     "t.vhd(1): Error C0171 : Numeric literal out of range\n", false},
     {"real with negative exponent", "1.5E-3", 1, "REAL:0.0015", "", false},
     {"integer exponent stays integer", "2E3 1e+2", 1, "INT:2000 INT:100", "", false},
     {"negative exponent makes a real", "1E-1", 1, "REAL:0.1", "", false},

@@ -64,6 +64,10 @@ TEST(Literals, StringAndBitStringLiterals) {
          "t.vhd(1): Error C0132 : Invalid digit for based literal\n"},
         {"O\"79\"", nullptr, "[1,1,1,1,1,1]", "array(1 to 6) of bit",
          "t.vhd(1): Error C0132 : Invalid digit for based literal\n"},
+        // An underline stands alone between two digits.
+        {"B\"1__0\"", nullptr, "[1,0]", "array(1 to 2) of bit", "t.vhd(1): Error C0238 : Misplaced underline in literal\n"},
+        {"X\"_F\"", nullptr, "[1,1,1,1]", "array(1 to 4) of bit", "t.vhd(1): Error C0238 : Misplaced underline in literal\n"},
+        {"O\"7_\"", nullptr, "[1,1,1]", "array(1 to 3) of bit", "t.vhd(1): Error C0238 : Misplaced underline in literal\n"},
     };
     for (const auto& row : rows) {
         Literal l = literal(row.text, row.context);

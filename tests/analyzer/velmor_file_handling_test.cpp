@@ -80,6 +80,40 @@ TEST(VelmorFiles, AnOutputThatIsNotARegularFileIsRefused) {
     }
 }
 
+// An index (-O) or a registry that is a FIFO or a device is never read: a
+// FIFO would block the run, a device could feed it for ever. The index is
+// refused naming it; a registry that is no file counts as none.
+TEST(VelmorFiles, AnIndexOrRegistryThatIsNotARegularFileIsNotRead) {
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+        std::string registry;
+        std::string message;  // "" for a run that succeeds
+    };
+    const Case cases[] = {
+        {"FIFO index", {"-Opipe.lib", "e.vhd"}, "no-registry.ini", "pipe.lib: not a regular file\n"},
+        {"device index", {"-O/dev/null", "e.vhd"}, "no-registry.ini", "/dev/null: not a regular file\n"},
+        {"FIFO registry", {"e.vhd"}, "pipe.lib", ""},
+        {"device registry", {"e.vhd"}, "/dev/zero", ""},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("e.vhd", entity_source);
+        ASSERT_EQ(mkfifo(dir.at("pipe.lib").c_str(), 0600), 0);
+        const std::string registry = c.registry[0] == '/' ? c.registry : dir.at(c.registry);
+        RunResult r = run_tool(tool_path("velmor"), c.args, dir.path(), {{"OXBURY_REGISTRY", registry}}, "", 60);
+        EXPECT_EQ(abnormal_end(r), "") << c.what;
+        if (c.message.empty()) {
+            EXPECT_EQ(r.exit_code, 0) << c.what << "\n" << r.out;
+            EXPECT_TRUE(dir.exists("e.an")) << c.what;
+        } else {
+            EXPECT_EQ(r.exit_code, 1) << c.what;
+            EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
+            EXPECT_EQ(dir.files(), std::vector<std::string>{"e.vhd"}) << c.what;  // no object file
+        }
+    }
+}
+
 // A symbolic link as output is followed: the file it names gets the object
 // file and the link stays a link. A link to nothing is refused.
 TEST(VelmorFiles, AnOutputLinkIsFollowed) {

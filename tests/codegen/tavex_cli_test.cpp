@@ -3,6 +3,8 @@
 // does with damaged input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <regex>
 #include <string>
 #include <vector>
@@ -65,6 +67,48 @@ TEST(TavexCommandLine, Table) {
         EXPECT_EQ(r.out, c.out) << shown;
         EXPECT_FALSE(dir.exists("out.vx")) << shown;
         EXPECT_EQ(dir.read("design.zq"), fixture("types.zq")) << shown;  // the input is never touched
+    }
+}
+
+// An existing output is replaced only when it is empty or a design image of
+// an earlier run; anything else (a source, an object file, a library index,
+// the input) is refused before the run and left as it was, also by -d.
+TEST(TavexCommandLine, ExistingOutputReplacedOnlyWhenAnImage) {
+    const std::string earlier_image = std::string("\x8a\x4b\x31\x1a\xeb\x05old", 9);
+    struct Case {
+        std::string output, content;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"counter.vhd", "entity counter is\nend counter;\n", false},
+        {"work.lib", "counter counter.an\n", false},
+        {"counter.an", std::string("\x01\x00\x00\x00", 4), false},
+        {"short.vx", "\x8a\x4b", false},
+        {"empty.vx", "", true},
+        {"earlier.vx", earlier_image, true},
+    };
+    for (const Case& c : cases) {
+        for (bool verbose : {false, true}) {
+            ScratchDir dir;
+            dir.write("design.zq", fixture("types.zq"));
+            dir.write(c.output, c.content);
+            std::vector<std::string> args = {"design.zq", c.output};
+            if (verbose) args.insert(args.begin(), "-d");
+            RunResult r = tavex(dir, args);
+            if (c.replaced) {
+                if (verbose) continue;  // the listing pass may be missing
+                EXPECT_EQ(r.exit_code, 0) << c.output << "\n" << r.out;
+                EXPECT_EQ(dir.read(c.output).substr(0, 6), earlier_image.substr(0, 6)) << c.output;
+                EXPECT_NE(dir.read(c.output), earlier_image) << c.output;
+            } else {
+                EXPECT_EQ(r.exit_code, 1) << c.output << "\n" << r.out;
+                EXPECT_EQ(r.out, banner + "C0145 : Cannot create output file " + c.output + ".\n") << c.output;
+                EXPECT_EQ(dir.read(c.output), c.content) << c.output;
+                std::vector<std::string> files = {"design.zq", c.output};
+                std::sort(files.begin(), files.end());
+                EXPECT_EQ(dir.files(), files) << c.output;
+            }
+        }
     }
 }
 
@@ -162,12 +206,56 @@ TEST(TavexDamagedInput, Table) {
     std::string swapped = good;
     swapped.replace(units + 4, 28, good.substr(units + 4 + 28, 28));
     swapped.replace(units + 4 + 28, 28, good.substr(units + 4, 28));
+    // The record of the two-dimensional array type grid: code 11, its object
+    // number, then its dimension count 2 (the only such record).
+    size_t grid_dimensions = std::string::npos;
+    for (size_t at = good.find(std::string("\x0b\0\0\0", 4)); at != std::string::npos;
+         at = good.find(std::string("\x0b\0\0\0", 4), at + 1)) {
+        if (at + 12 <= good.size() && good.compare(at + 8, 4, std::string("\x02\0\0\0", 4)) == 0) {
+            ASSERT_EQ(grid_dimensions, std::string::npos) << "a second record like grid's";
+            grid_dimensions = at + 8;
+        }
+    }
+    ASSERT_NE(grid_dimensions, std::string::npos);
+    auto int_at = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | (uint8_t)good[at + i];
+        return (int32_t)v;
+    };
+    // grid's first index cell (record 49: number, small, element, next),
+    // named by the array's index list word, and the symbol records (47:
+    // number, name, kind) of the access type node_ptr and the record pair.
+    auto record_of = [&](int32_t code, int32_t number) {
+        std::string key(8, '\0');
+        for (int i = 0; i < 4; ++i) key[i] = (char)(code >> (8 * i)), key[4 + i] = (char)(number >> (8 * i));
+        return good.find(key);
+    };
+    size_t first_index = record_of(49, int_at(grid_dimensions + 12));
+    ASSERT_NE(first_index, std::string::npos);
+    auto symbol_of_kind = [&](int32_t kind) {
+        for (size_t at = good.find(std::string("\x2f\0\0\0", 4)); at != std::string::npos && at < first_index;
+             at = good.find(std::string("\x2f\0\0\0", 4), at + 1))
+            if (int_at(at + 12) == kind && int_at(at + 4) > 0 && int_at(at + 4) < int_at(first_index + 4))
+                return int_at(at + 4);
+        return 0;
+    };
+    const int32_t access_type = symbol_of_kind(9), record_type = symbol_of_kind(8);
+    ASSERT_NE(access_type, 0);
+    ASSERT_NE(record_type, 0);
     struct Case {
         const char* what;
         std::string bytes;
         std::string message;
     };
+    const std::string invalid = "design.zq : Error C0179 : Invalid object file design.zq";
     const Case cases[] = {
+        // A dimension count other than the number of index subtypes.
+        {"array without dimensions", with_int(grid_dimensions, 0), invalid},
+        {"array with more dimensions than indexes", with_int(grid_dimensions, 3), invalid},
+        {"array with 65538 dimensions", with_int(grid_dimensions, 65538), invalid},
+        // An index that is no scalar type.
+        {"access type as an index", with_int(first_index + 12, access_type), invalid},
+        {"record type as an index", with_int(first_index + 12, record_type), invalid},
         {"empty", "", "design.zq : Error C0190 : Error reading object file design.zq"},
         {"truncated", good.substr(0, good.size() / 2), "design.zq : Error C0190 : Error reading object file design.zq"},
         {"truncated code stream", good.substr(0, good.size() - 4), "design.zq : Error C0190 : Error reading object file design.zq"},
@@ -190,7 +278,7 @@ TEST(TavexDamagedInput, Table) {
     for (const Case& c : cases) {
         ScratchDir dir;
         dir.write("design.zq", c.bytes);
-        dir.write("out.vx", "image of an earlier run");
+        dir.write("out.vx", std::string("\x8a\x4b\x31\x1a\xeb\x05 image of an earlier run", 29));
         RunResult r = tavex(dir, {"design.zq", "out.vx"});
         EXPECT_EQ(r.exit_code, 1) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;

@@ -167,6 +167,34 @@ TEST_F(SdfAnnotation, TimescaleAndSelection) {
     EXPECT_EQ(generics("u3"), "[shared_delay]");
 }
 
+// A timescale other than 1, 10 or 100 of a unit, and a delay no TIME can
+// hold, are errors at their line; the run writes no design file.
+TEST_F(SdfAnnotation, TimescalesAndDelaysOutOfRangeAreRefused) {
+    struct Case {
+        std::string timescale;
+        std::string value;
+        std::string message;
+    };
+    const std::string bad_timescale = "Error SDF invalid timescale on line 3.\n";
+    const std::string too_large = "Error SDF delay value out of range on line 5.\n";
+    const Case cases[] = {
+        {"7ns", "2", bad_timescale},
+        {"-1ns", "2", bad_timescale},
+        {"0ns", "2", bad_timescale},
+        {"1.5 ps", "2", bad_timescale},
+        {"1us", "9300000000", too_large},
+        {"", "9300000000000000000", "Error SDF delay value out of range on line 4.\n"},
+        {"1us", "-9300000000", too_large},
+    };
+    for (const Case& c : cases) {
+        std::string label = c.timescale + " " + c.value;
+        RunResult r = elaborate(delay_file(cell("u2", "(DELAY (ABSOLUTE (IOPATH X Y (" + c.value + "))))"), c.timescale));
+        EXPECT_EQ(r.exit_code, 1) << label << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << label << "\n" << r.out;
+        EXPECT_FALSE(dir.exists("chip.zq")) << label;
+    }
+}
+
 // The instance paths: from the top architecture, through the dotted path
 // of -sdf, and paths that name nothing.
 TEST_F(SdfAnnotation, InstancePaths) {

@@ -1,6 +1,8 @@
 // The batch simulator with a setup file: stimulus files drive a design's
 // signals, watches and traces record them, and the dump file holds the
 // histories; errors in the setup make the exit status 1.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -80,6 +82,45 @@ TEST_F(kv_setup_test, a_dump_file_that_cannot_be_created_ends_the_run) {
     const RunResult r = kv({"-q", "10ns", "shift.vx", "nodir.env"});
     EXPECT_EQ(r.out, "S0005 : Could not open dump file.\n");
     EXPECT_EQ(r.exit_code, 1);
+}
+
+// The dump replaces only an empty file or an earlier dump, never a file the
+// run reads (the image, the setup file, a stimulus file) nor anything else
+// such as a source, also through a link; the name is the rest of the line.
+TEST_F(kv_setup_test, a_dump_replaces_only_an_earlier_dump) {
+    const std::string source = "entity top is\nend top;\n";
+    dir_.write("top.vhd", source);
+    ASSERT_EQ(symlink("top.vhd", dir_.at("link.dmp").c_str()), 0);
+    dir_.write("blank.env", "~dump d u.dmp\ntop.clk trace\n");
+    ASSERT_EQ(kv({"-q", "10ns", "shift.vx", "blank.env"}).exit_code, 0);
+    ASSERT_TRUE(dir_.exists("d u.dmp"));
+    EXPECT_FALSE(dir_.exists("d"));
+    const std::string earlier = dir_.read("d u.dmp");
+    struct Case {
+        std::string name;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"shift.vx", false}, {"run.env", false}, {"clk.txt", false}, {"top.vhd", false},
+        {"link.dmp", false}, {"d u.dmp", true},  {"empty.dmp", true},
+    };
+    for (const Case& c : cases) {
+        dir_.write("empty.dmp", "");
+        dir_.write("run.env", "~dump " + c.name + "  \ntop.clk trace\ntop.clk clk.txt\n");
+        const std::string before = dir_.read(c.name);
+        const RunResult r = kv({"-q", "50ns", "shift.vx", "run.env"});
+        ASSERT_EQ(abnormal_end(r), "") << c.name;
+        if (c.replaced) {
+            EXPECT_EQ(r.exit_code, 0) << c.name << r.out;
+            EXPECT_EQ(dump_text(read_dump(dir_.read(c.name))), "end 50\ntop.clk: 0=0 10=1 20=0 30=1 40=0 50=1\n")
+                << c.name;
+        } else {
+            EXPECT_EQ(r.out, "S0005 : Could not open dump file.\n") << c.name;
+            EXPECT_EQ(r.exit_code, 1) << c.name;
+            EXPECT_EQ(dir_.read(c.name), before) << c.name;
+        }
+    }
+    EXPECT_EQ(dir_.read("top.vhd"), source);
 }
 
 }  // namespace

@@ -307,6 +307,19 @@ TEST_F(kv_test, faults_of_generated_code_are_reported_not_fatal_to_the_simulator
     }
 }
 
+// Damaged code: an invalid opcode (ud2) or a stray int3 ends the run with
+// an internal error, not the simulator.
+TEST_F(kv_test, invalid_instructions_and_traps_are_reported_not_fatal_to_the_simulator) {
+    for (const std::string machine_code : {"\x0F\x0B", "\xCC\xC3"}) {
+        dir_.write("fault.vx", raw_image(machine_code).bytes());
+        RunResult r = kv({"-q", "10ns", "fault.vx"});
+        EXPECT_EQ(r.signal, 0) << (int)(uint8_t)machine_code[0];
+        EXPECT_EQ(r.exit_code, 1);
+        ASSERT_EQ(lines_of(r.out).size(), 1u) << r.out;
+        EXPECT_EQ(lines_of(r.out)[0].rfind("S0001 : Internal error: ", 0), 0u) << r.out;
+    }
+}
+
 TEST_F(kv_test, a_wait_three_subprograms_deep_resumes_with_its_frames) {
     dir_.write("deep.vx", deep_wait_image().bytes());
     RunResult r = kv({"-q", "50ns", "deep.vx"});

@@ -82,6 +82,10 @@ TEST_F(setup_file_test, setup_file_table) {
         {"a time with a blank before its unit is an unknown command", "100 ns step\n",
          {"S0023 : Unknown command in setup file"}, {}, default_step, ""},
         {"step", "100ns step\n", {}, {}, 100 * ns, ""},
+        {"a step no simulation reaches", "10ns step\n9223372036854775807ns step\n1e400ns view\n",
+         {"S0023 : Invalid time value in setup file run.env(2)", "S0023 : Invalid time value in setup file run.env(3)"},
+         {}, 10 * ns, ""},
+        {"a dump name with blanks", "~dump d u.dmp \n", {}, {}, default_step, "d u.dmp"},
         {"step in femtoseconds, view", "250 step\n2us view\n", {}, {}, 250, ""},
         {"a step word compares with case", "5ns STEP\n", {"S0023 : Unknown command in setup file"}, {}, default_step, ""},
         {"comments, blank lines and CR LF line ends", "# a comment\r\n\r\n   \r\n20ns step\r\n", {}, {}, 20 * ns, ""},
@@ -110,7 +114,13 @@ TEST_F(setup_file_test, setup_file_table) {
         dir.write("run.env", c.text);
         hooks.errors.clear();
         start("run.env");
-        EXPECT_EQ(hooks.errors, c.errors);
+        // Messages name the setup file as it was given: its full path here.
+        std::vector<std::string> errors = c.errors;
+        for (std::string& e : errors) {
+            const size_t at = e.find("setup file run.env(");
+            if (at != std::string::npos) e.replace(at + 11, 7, dir.at("run.env"));
+        }
+        EXPECT_EQ(hooks.errors, errors);
         EXPECT_EQ(setup_error_count, static_cast<int>(c.errors.size()));
         EXPECT_EQ(recorded(), c.records);
         EXPECT_EQ(run_step, c.step);

@@ -84,6 +84,40 @@ TEST_F(stimulus_file_test, stimulus_table) {
     }
 }
 
+// A value the signal's type cannot hold, or a number with more text after
+// it, is refused; the message names the type, the file and the line.
+TEST_F(stimulus_file_test, values_not_of_the_signals_type_are_refused_with_their_line) {
+    const std::string count = offset(count_at), clk = offset(clk_at);
+    struct refused_case {
+        const char* signal;
+        std::string text;
+        std::vector<std::string> scheduled;
+        std::string type;
+        int line;
+    };
+    const std::vector<refused_case> cases = {
+        {"top.count", "1ns 3000000000\n", {}, "integer", 1},
+        {"top.count", "1ns 2147483648\n2ns -2147483648\n", {"2@" + count + "=2147483648"}, "integer", 1},
+        {"top.count", "1ns 5\n2ns 12abc\n", {"1@" + count + "=5"}, "integer", 2},
+        {"top.count", "1ns 1.9\n", {}, "integer", 1},
+        {"top.count", "1ns 99999999999999999999\n", {}, "integer", 1},
+        {"top.clk", "1ns 1x\n2ns 0 \n", {"2@" + clk + "=0"}, "bit", 1},
+        {"top.level", "1ns 1e99\n", {}, "real", 1},
+        {"top.level", "1ns 2.5z\n", {}, "real", 1},
+        {"top.data", "1ns 5q\n", {}, "bit_vector", 1},
+    };
+    start();
+    for (const refused_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        reset_transactions();
+        hooks.errors.clear();
+        apply(c.signal, c.text);
+        EXPECT_EQ(pending(), c.scheduled);
+        EXPECT_EQ(hooks.errors, (std::vector<std::string>{"S0022 : Invalid value for type " + c.type + " in trace file " +
+                                                          dir.at("stim.txt") + "(" + std::to_string(c.line) + ")"}));
+    }
+}
+
 TEST_F(stimulus_file_test, a_real_signal_takes_a_float) {
     start();
     apply("top.level", "3ns 2.5\n");

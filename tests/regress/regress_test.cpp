@@ -8,11 +8,20 @@
 // "writes:f" compares the file f that the run writes with <case>.f.
 // "ieee:vital" analyses the VITAL packages into a copy of the IEEE library
 // and gives it to the analyzer and the elaborator.
+// "limit:N" runs the simulator with at most N bytes of address space.
 // A design of several files names, in place of its VHDL file, a list file
 // (<name>.files) whose lines each give a library and a VHDL file beside the
 // list: the files are analysed in that order, each into its library
 // (velmor -O<library>.lib), and the elaborator starts from the object file
 // of the last one, or of the one whose line ends in the word "top".
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -190,6 +199,57 @@ TEST(RegressList, EveryCaseHasItsFiles) {
         for (const std::string& data : c.data_files) needed.push_back(data);
         for (const std::string& written : c.written_files) needed.push_back(c.name + "." + written);
         for (const std::string& file : needed) EXPECT_TRUE(std::ifstream(regress_dir + file).good()) << c.name << ": " << file;
+    }
+}
+
+// A run stopped by SIGTERM or SIGINT keeps what it reported and what the
+// design wrote: kv flushes them, then ends by the signal. The design blocks
+// reading a FIFO, so the test knows when it has reported.
+TEST(RegressInterrupt, ReportsAndFilesSurviveTheSignal) {
+    for (int signal_number : {SIGTERM, SIGINT}) {
+        ScratchDir dir;
+        dir.write("interrupted.vhd", read_file(regress_dir + "interrupt/interrupted.vhd"));
+        ASSERT_TRUE(step("velmor", {"interrupted.vhd", "design.an"}, dir));
+        ASSERT_TRUE(step("brisken", {"design.zq", "design.an", "interrupted"}, dir));
+        ASSERT_TRUE(step("tavex", {"design.zq", "design.vx"}, dir));
+        ASSERT_EQ(mkfifo(dir.at("gate").c_str(), 0600), 0);
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const std::string kv = tool_path("kv");
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (chdir(dir.path().c_str()) != 0) _exit(127);
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            // The test's own ignored signals are not the user's.
+            signal(SIGINT, SIG_DFL);
+            signal(SIGTERM, SIG_DFL);
+            execl(kv.c_str(), kv.c_str(), "-q", "1ms", "design.vx", (char*)nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        // Opening the FIFO for writing succeeds once kv has opened it.
+        int gate = -1;
+        int status = 0;
+        while ((gate = open(dir.at("gate").c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
+            ASSERT_EQ(errno, ENXIO);
+            ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "kv ended before it opened the gate";
+            sched_yield();
+        }
+        kill(pid, signal_number);
+        std::string text;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, n);
+        close(out[0]);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        close(gate);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        EXPECT_NE(text.find("before the gate"), std::string::npos) << text;
+        EXPECT_EQ(text.find("after the gate"), std::string::npos) << text;
+        EXPECT_EQ(dir.read("written.txt"), "kept line\n");
     }
 }
 
