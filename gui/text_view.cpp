@@ -72,6 +72,14 @@ void TextView::clear_lines() {
     Refresh();
 }
 
+void TextView::show_last_line() {
+    model_.set_top(GetViewStart().y);
+    model_.goto_line(model_.line_count());
+    model_.show_current_line();
+    update_scroll_bars();
+    Scroll(-1, model_.top());
+}
+
 void TextView::show_current_line() {
     model_.set_top(GetViewStart().y);
     model_.show_current_line();

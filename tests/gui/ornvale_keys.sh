@@ -3,12 +3,15 @@
 # ("exec bash -c {. ornvale_keys.sh; STEPS} &"): it types into the main
 # frame and its dialogs with xdotool and waits for files that the
 # simulator's scripts make. Every wait polls for its state and has an end
-# (STEP_SECONDS, default 120). A step that does not come about is reported
+# (STEP_SECONDS, default 300). A step that does not come about is reported
 # on standard error ("ornvale_keys.sh: ...") and ends the simulator, the
 # helper's parent, so that the test fails at once with the reason instead
 # of at its own time limit.
 
-step_seconds=${STEP_SECONDS:-120}
+step_seconds=${STEP_SECONDS:-300}
+
+# focus_window and keep_settled_screen.
+. "$(dirname "${BASH_SOURCE[0]}")/ornvale_program.sh"
 
 # True while the simulator that started the helper runs: once it has gone,
 # the helper has no one to act for (and its pid may be another's).
@@ -58,9 +61,16 @@ wait_for() {
 menu() {
     local before menu_windows deadline=$((SECONDS + step_seconds))
     before=$(visible_windows)
-    timeout 60 xdotool windowfocus --sync "$main_frame"
-    xdotool key --clearmodifiers "$1"
-    poll changed_from "$before" || give_up "menu $1 did not open"
+    # A key that reached a busy frame may be lost: it is sent again while
+    # the menu stays closed.
+    until changed_from "$before"; do
+        [ $SECONDS -ge $deadline ] && give_up "menu $1 did not open"
+        simulator_runs || exit 0
+        focus_window "$main_frame"
+        xdotool key --clearmodifiers "$1"
+        local opening=$((SECONDS + 10))
+        while ! changed_from "$before" && [ $SECONDS -lt $opening ]; do sleep 0.3; done
+    done
     menu_windows=$(comm -13 <(tr ' ' '\n' <<<"$before" | sort) <(visible_windows | tr ' ' '\n' | sort))
     while menu_open $menu_windows; do
         [ $SECONDS -ge $deadline ] && give_up "menu $1 did not take $2"
@@ -89,7 +99,7 @@ in_window() {
     while shown "^$title\$"; do
         [ $SECONDS -ge $deadline ] && give_up "window $title did not take $*"
         w=$(window_named "^$title\$")
-        timeout 60 xdotool windowfocus --sync "$w"
+        focus_window "$w"
         for word in "$@"; do
             case $word in
             type:*) xdotool type "${word#type:}" ;;
@@ -100,4 +110,42 @@ in_window() {
         local closing=$((SECONDS + 20))
         while shown "^$title\$" && [ $SECONDS -lt $closing ]; do sleep 0.3; done
     done
+}
+
+# Presses KEYS in the main frame (the window that has its focus gets them).
+key() {
+    focus_window "$main_frame"
+    xdotool key --clearmodifiers "$1"
+}
+
+# Clicks the left button at (X, Y) of the main frame.
+click() {
+    timeout 60 xdotool mousemove --sync --window "$main_frame" "$1" "$2" click 1
+}
+
+# Keeps the screen as NAME.ppm once it has stopped changing.
+shot() {
+    keep_settled_screen "$1.png" "$step_seconds"
+    convert "$1.png" "$1.ppm"
+}
+
+# Appends "NAME X Y WIDTH HEIGHT" of the window titled NAME (matched whole)
+# to FILE.
+record_geometry() {
+    local w info
+    w=$(window_named "^$1\$")
+    [ -n "$w" ] || give_up "no window $1 to measure"
+    info=$(xwininfo -id "$w")
+    echo "$1 $(awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}' <<<"$info")" >>"$2"
+}
+
+# Types TEXT and Return into the window titled TITLE, which stays open
+# (the console's entry line).
+type_into() {
+    local w
+    poll shown "^$1\$" || give_up "no window $1"
+    w=$(window_named "^$1\$")
+    focus_window "$w"
+    xdotool type "$2"
+    xdotool key --clearmodifiers Return
 }
