@@ -257,7 +257,23 @@ TEST(OrnvaleSimCommands, CopyPutsTheWavesOnTheClipboardAndPrintWritesThemToAPdfP
     EXPECT_NE(second.exit_code, 0) << "a second page";
     picture page;
     ASSERT_TRUE(page.load(dir.at("page.ppm")));
+    keep_artifact(dir, "page.ppm", "printed_page.ppm");
     EXPECT_GE(most_frequent_vertical_lines(page), 15);
+    // Scaled to the page: the clock's edges (the long vertical lines) spread
+    // over most of the page's width, and the names column at their left
+    // holds "Signal" and "clk".
+    int first_edge = -1, last_edge = -1;
+    for (int x = 0; x < page.width; ++x)
+        if (longest_dark_run(page, x) >= 20) {
+            if (first_edge < 0) first_edge = x;
+            last_edge = x;
+        }
+    EXPECT_GT(last_edge - first_edge, page.width / 2) << first_edge << " to " << last_edge;
+    int name_pixels = 0;
+    for (int y = 0; y < page.height / 4; ++y)
+        for (int x = 0; x + 5 < first_edge; ++x)
+            if (page.dark(x, y)) ++name_pixels;
+    EXPECT_GT(name_pixels, 100);
 }
 
 }  // namespace
