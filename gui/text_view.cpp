@@ -134,6 +134,10 @@ void TextView::show_caret(bool show) {
 void TextView::on_paint(wxPaintEvent&) {
     wxPaintDC dc(this);
     DoPrepareDC(dc);
+    // The whole area is painted: a window shown for the first time has no
+    // earlier contents to keep.
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
     dc.SetFont(text_view_font());
     dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
     int first = GetViewStart().y;  // lines above the view

@@ -45,9 +45,24 @@ hidden() { [ -z "$(window_named "$1")" ]; }
 visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort | tr '\n' ' '; }
 changed_from() { [ "$(visible_windows)" != "$1" ]; }
 
-# The main frame (its title begins with Tessaron).
-poll shown '^Tessaron' || give_up "no main frame"
-main_frame=$(window_named '^Tessaron')
+# The main frame: the mapped window whose title begins with Tessaron.
+main_frame_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Tessaron' 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w" && return
+    done
+}
+main_frame_found() { main_frame=$(main_frame_window); [ -n "$main_frame" ]; }
+poll main_frame_found || give_up "no main frame"
+
+# The windows on the screen with their titles, and the focus, for a report.
+screen_state() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        echo -n "$w '$(xdotool getwindowname "$w" 2>/dev/null)' "
+    done
+    echo "focus $(xdotool getwindowfocus -f 2>/dev/null)"
+}
 
 # Waits for a file in the current folder.
 wait_for() {
@@ -64,8 +79,9 @@ menu() {
     # A key that reached a busy frame may be lost: it is sent again while
     # the menu stays closed.
     until changed_from "$before"; do
-        [ $SECONDS -ge $deadline ] && give_up "menu $1 did not open"
+        [ $SECONDS -ge $deadline ] && give_up "menu $1 did not open; windows: $(screen_state)"
         simulator_runs || exit 0
+        main_frame_found
         focus_window "$main_frame"
         xdotool key --clearmodifiers "$1"
         local opening=$((SECONDS + 10))
@@ -73,7 +89,7 @@ menu() {
     done
     menu_windows=$(comm -13 <(tr ' ' '\n' <<<"$before" | sort) <(visible_windows | tr ' ' '\n' | sort))
     while menu_open $menu_windows; do
-        [ $SECONDS -ge $deadline ] && give_up "menu $1 did not take $2"
+        [ $SECONDS -ge $deadline ] && give_up "menu $1 did not take $2; windows: $(screen_state)"
         xdotool key --clearmodifiers "$2"
         local closing=$((SECONDS + 10))
         while menu_open $menu_windows && [ $SECONDS -lt $closing ]; do sleep 0.3; done

@@ -118,6 +118,30 @@ TEST(OrnvaleSimCommands, GoTheTimeStepAndASavedConfiguration) {
     EXPECT_EQ(r.err.find("Message:"), std::string::npos) << r.err;
 }
 
+// Save Trace (the tool bar's Save waveform at (359, 45) of the wide layout)
+// writes a trace of any kind: a time signal as its femtoseconds.
+TEST(OrnvaleSimCommands, SaveTraceWritesATimeTrace) {
+    SKIP_WITHOUT_DISPLAY("xdotool");
+    ScratchDir dir;
+    build_design(dir, "stamp",
+                 "entity stamp is end stamp;\n"
+                 "architecture a of stamp is\n"
+                 "  signal t : time := 0 ns;\n"
+                 "begin\n"
+                 "  process begin wait for 10 ns; t <= now; end process;\n"
+                 "end a;\n");
+    dir.write("stamp.env", "t trace\n");
+    dir.write(".wxkvr", wide_layout);
+    dir.write("stamp.tcl", "simfor 25ns\n" + start_helper("click 359 45; in_window 'Save trace select' Return; "
+                                                         "in_window 'Save trace' ctrl+a type:saved.wav sleep:2 "
+                                                         "Return sleep:2 Return; wait_for saved.wav; menu alt+f x"));
+    RunResult r = run_ornvale(dir, {"stamp.vx", "stamp.env"});
+    EXPECT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("Message:"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read("saved.wav"), "0ns 0\n10ns 10000000\n20ns 20000000\n") << r.err;
+}
+
 // A design that reports a note at 100 ns: a line in the TextIO window.
 const char* const kTalkDesign =
     "entity talk is end talk;\n"
