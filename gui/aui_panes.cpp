@@ -5,6 +5,32 @@
 
 #include <vector>
 
+aui_pane_frames::aui_pane_frames(wxAuiManager& aui, wxWindow* area) : aui_(aui), area_(area) {
+    wxEvtHandler::AddFilter(this);
+}
+
+aui_pane_frames::~aui_pane_frames() { wxEvtHandler::RemoveFilter(this); }
+
+pane* aui_pane_frames::pane_holding(wxWindow* window) const {
+    for (; window; window = window->GetParent())
+        for (auto& [p, child] : children_)
+            if (child == window) return const_cast<pane*>(p);
+    return nullptr;
+}
+
+int aui_pane_frames::FilterEvent(wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (host_ && (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN)) {
+        auto* clicked = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (pane* p = pane_holding(clicked)) {
+            host_->activate_pane(p);
+            // The keys go where the user clicked.
+            if (clicked->AcceptsFocus() && wxWindow::FindFocus() != clicked) clicked->SetFocus();
+        }
+    }
+    return Event_Skip;
+}
+
 void aui_pane_frames::create_child(pane& p) {
     auto* child = new wxPanel(area_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "Child Frame");
     child->SetSizer(new wxBoxSizer(wxVERTICAL));
@@ -53,7 +79,8 @@ void aui_pane_frames::hide_window(pane& p) {
 }
 
 void aui_pane_frames::activate_child(pane& p) {
-    if (p.window) static_cast<wxWindow*>(p.window)->SetFocus();
+    auto* window = static_cast<wxWindow*>(p.window);
+    if (window && window->AcceptsFocus()) window->SetFocus();
 }
 
 void aui_pane_frames::maximise_child(pane& p) {
@@ -73,21 +100,30 @@ void aui_pane_frames::restore_child(pane& p) {
 void aui_pane_frames::tile_children() {
     if (!host_ || children_.empty()) return;
     aui_.RestoreMaximizedPane();
-    // Oldest first: the first panes dock in columns from the left, the last
-    // fills the rest, so the columns share the width equally.
+    // Oldest first, side by side. The wide pane (the waveforms) fills the
+    // middle with half of the width; the panes made before it dock in
+    // columns at its left, those made after it at its right, and share the
+    // other half. Without a wide pane the newest fills the rest.
     std::vector<pane*> panes;
     for (auto& p : host_->panes()) panes.insert(panes.begin(), p.get());
-    int n = static_cast<int>(panes.size());
-    wxSize area = area_->GetClientSize();
-    int column = std::max(1, area.x / n);
+    const int n = static_cast<int>(panes.size());
+    int middle = n - 1;
+    for (int k = 0; k < n; ++k)
+        if (panes[k]->name == wide_pane_) middle = k;
+    const wxSize area = area_->GetClientSize();
+    const int others = n - 1;
+    const bool has_wide = panes[middle]->name == wide_pane_;
+    const int column = others == 0 ? area.x : std::max(1, has_wide ? area.x / 2 / others : area.x / n);
     ++tiling_;
     for (int k = 0; k < n; ++k) {
         wxAuiPaneInfo& info = aui_.GetPane(child_of(*panes[k]));
         if (!info.IsOk()) continue;
-        info.Dock().Show();
-        if (k == n - 1) info.Centre().Layer(0).Row(0).Position(0);
-        else info.Left().Layer(0).Row(tiling_ * 16 + k).Position(0);
-        info.BestSize(column, std::max(1, area.y));
+        info.Dock().Show().Layer(0).Position(0);
+        // Rows count from the frame's edge towards the middle.
+        if (k == middle) info.Centre().Row(0);
+        else if (k < middle) info.Left().Row(tiling_ * 16 + k);
+        else info.Right().Row(tiling_ * 16 + (n - 1 - k));
+        info.BestSize(k == middle ? std::max(1, area.x - column * others) : column, std::max(1, area.y));
     }
     aui_.Update();
 }

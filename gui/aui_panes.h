@@ -5,18 +5,25 @@
 #pragma once
 
 #include <wx/aui/framemanager.h>
+#include <wx/eventfilter.h>
 #include <wx/panel.h>
 
 #include <map>
+#include <string>
 
 #include "layout_settings.h"
 #include "pane_host.h"
 
-class aui_pane_frames : public pane_frames {
+// A mouse button pressed anywhere inside a pane's window makes that pane
+// the active one, as a click into a child frame activates it.
+class aui_pane_frames : public pane_frames, public wxEventFilter {
 public:
     // `area` is the window the AUI manager lays the panes out in.
-    aui_pane_frames(wxAuiManager& aui, wxWindow* area) : aui_(aui), area_(area) {}
+    aui_pane_frames(wxAuiManager& aui, wxWindow* area);
+    ~aui_pane_frames() override;
     void set_host(pane_host* host) { host_ = host; }
+    // The pane that tiling gives the larger share of the width.
+    void set_wide_pane(const std::string& name) { wide_pane_ = name; }
 
     void create_child(pane& p) override;
     void delete_child(pane& p) override;
@@ -34,10 +41,16 @@ public:
     frame_geometry geometry_of(const pane& p);
     void place_child(const pane& p, const frame_geometry& g);
 
+    int FilterEvent(wxEvent& event) override;
+
 private:
+    // The pane whose child holds `window`, or none.
+    pane* pane_holding(wxWindow* window) const;
+
     wxAuiManager& aui_;
     wxWindow* area_;
     pane_host* host_ = nullptr;
     std::map<const pane*, wxPanel*> children_;
+    std::string wide_pane_;
     int tiling_ = 0;  // each tiling docks into fresh rows, sized anew
 };

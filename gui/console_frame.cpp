@@ -13,6 +13,7 @@
 
 #include "env_frame.h"
 #include "messages.h"
+#include "tcl_output.h"
 #include "tcl_shell.h"
 #include "text_view.h"
 
@@ -82,7 +83,8 @@ TclPromptFrame::TclPromptFrame(wxWindow* parent, tcl_shell& shell)
     view_ = new TextView(this, wxPoint(0, 0), wxDefaultSize, "Transcript");
     wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_MENU);
     view_->set_background(wxBrush(background), background);
-    transcript_ = std::make_unique<console_transcript>(view_->model(), mirror_line);
+    // The transcript follows what is added, as a terminal does.
+    transcript_ = std::make_unique<console_transcript>(view_->model(), mirror_line, [this] { view_->show_last_line(); });
     entry_panel_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "Entry");
     new wxStaticText(entry_panel_, wxID_ANY, ">", wxPoint(5, 10));
     entry_ = new wxTextCtrl(entry_panel_, wxID_ANY, "", wxPoint(20, 5), wxDefaultSize, wxTE_PROCESS_ENTER,
@@ -118,11 +120,16 @@ void TclPromptFrame::on_enter(wxCommandEvent&) {
         bool ok = false;
         return shell_.eval(text, &ok);
     });
-    view_->update_scroll_bars();
     entry_->Clear();
 }
 
 tcl_console::tcl_console(EnvFrame* env, tcl_shell& shell) : env_(env), shell_(shell) {
+    // What scripts print shows in the transcript once the console exists;
+    // under the test variable it is copied to standard output as well.
+    tcl_output_sink() = [this](const std::string& line) {
+        if (frame_) frame_->transcript().output(line);
+        if (!frame_ || test_transcript()) print_to_stdout(line);
+    };
     shell_.set_transcript([this](const std::string& line) {
         if (frame_) {
             frame_->transcript().error(line);
@@ -139,7 +146,10 @@ tcl_console::tcl_console(EnvFrame* env, tcl_shell& shell) : env_(env), shell_(sh
     });
 }
 
-tcl_console::~tcl_console() { pump_.Stop(); }
+tcl_console::~tcl_console() {
+    pump_.Stop();
+    tcl_output_sink() = nullptr;
+}
 
 void tcl_console::open() {
     if (!frame_) {

@@ -27,6 +27,10 @@ public:
     void set_interp(Tcl_Interp* interp) { interp_ = interp; }
     // Tk's main window follows the panel's size.
     void fit_tk();
+    // The keyboard stays with the frame's own windows (the menus' keys
+    // would go to Tk): Tk takes the focus itself when its window is clicked.
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
 
 private:
     Tcl_Interp* interp_ = nullptr;

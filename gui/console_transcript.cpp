@@ -1,12 +1,14 @@
 #include "console_transcript.h"
 
-console_transcript::console_transcript(text_view_model& lines, std::function<void(const std::string&)> mirror)
-    : lines_(lines), mirror_(std::move(mirror)) {
+console_transcript::console_transcript(text_view_model& lines, std::function<void(const std::string&)> mirror,
+                                       std::function<void()> added)
+    : lines_(lines), mirror_(std::move(mirror)), added_(std::move(added)) {
     lines_.set_line_limit(kept_lines);
 }
 
 void console_transcript::add(const std::string& text) {
     lines_.add_text(text);
+    if (added_) added_();
     if (!mirror_) return;
     size_t start = 0;
     for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)

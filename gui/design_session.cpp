@@ -111,12 +111,15 @@ void design_session::report_request(request_outcome outcome) {
     if (outcome != request_outcome::not_responding && outcome != request_outcome::exception) return;
     interrupted_ = true;
     kernel_state = kernel_abi::kStateHalted;
-    std::string where = stop_position();
+    const std::string where = stop_position();
+    // An image built without its line table can name no source line: the
+    // user learns why rather than nothing.
+    const std::string no_lines = has_line_table() ? "" : "\nNo source line: the design image has no line table.";
     if (outcome == request_outcome::not_responding)
-        view_.message(where.empty() ? "Simulator terminated (not responding)."
+        view_.message(where.empty() ? "Simulator terminated (not responding)." + no_lines
                                     : "Simulator terminated (not responding).\nCheck for infinite loop at " + where + ".");
     else
-        view_.message(where.empty() ? "Simulator exception." : "Simulator exception near " + where + ".");
+        view_.message(where.empty() ? "Simulator exception." + no_lines : "Simulator exception near " + where + ".");
 }
 
 void design_session::report_stop_position() {

@@ -77,6 +77,7 @@ EnvFrame::EnvFrame(const wxString& title, const wxString& name, const wxSize& si
     frames_ = std::make_unique<aui_pane_frames>(aui_, area_);
     host_ = std::make_unique<pane_host>(*frames_);
     frames_->set_host(host_.get());
+    frames_->set_wide_pane("Trace");
     aui_.Bind(wxEVT_AUI_PANE_CLOSE, [this](wxAuiManagerEvent& event) {
         if (!host_->may_close_child(nullptr)) event.Veto();
     });
@@ -157,9 +158,15 @@ void EnvFrame::write_settings() {
 }
 
 void EnvFrame::install_function_keys() {
-    for (wxWindow* w : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(trace_), static_cast<wxWindow*>(watch_),
-                          static_cast<wxWindow*>(textio_)})
-        if (w) push_function_keys(w);
+    if (wxWindow* frame = this) push_function_keys(frame);
+    // Keys reach the window that has the focus, which a click may give to
+    // any part of a pane's window: the trace window's axis, waves and names.
+    std::function<void(wxWindow*)> push_all = [&](wxWindow* w) {
+        push_function_keys(w);
+        for (wxWindow* child : w->GetChildren()) push_all(child);
+    };
+    for (wxWindow* w : {static_cast<wxWindow*>(trace_), static_cast<wxWindow*>(watch_), static_cast<wxWindow*>(textio_)})
+        if (w) push_all(w);
 }
 
 void EnvFrame::push_function_keys(wxWindow* window) {

@@ -55,8 +55,14 @@ void gui_kernel_services::progress_tick(const char* title, int tick, int percent
 }
 
 void gui_kernel_services::request_ended() {
-    if (progress_) progress_->Destroy();
+    if (!progress_) return;
+    progress_->Destroy();
     progress_ = nullptr;
+    // The keyboard focus went with the dialog: it comes back to the frame.
+    if (frame_) {
+        frame_->Raise();
+        frame_->SetFocus();
+    }
 }
 
 int32_t gui_kernel_services::event_callback(void* record) { return run_event_callback(record); }

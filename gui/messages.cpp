@@ -2,14 +2,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <wx/log.h>
+#include <wx/app.h>
 #include <wx/msgdlg.h>
+// After msgdlg.h, which it builds on.
+#include <wx/generic/msgdlgg.h>
 
 namespace {
+// Any value but an empty one or "0" turns the test mode on.
 bool messages_to_stderr() {
     const char* value = std::getenv("ORNVALE_TEST_MESSAGES");
-    return value && *value;
+    return value && *value && std::string(value) != "0";
 }
 }  // namespace
 
@@ -19,7 +24,11 @@ void show_message(const std::string& text, const std::string& caption) {
         std::fflush(stderr);
         return;
     }
-    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | wxCENTRE);
+    // The toolkit's own message box leaves its window title empty; the
+    // generic one carries the caption as its title.
+    wxGenericMessageDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxString::FromUTF8(text),
+                               wxString::FromUTF8(caption), wxOK | wxCENTRE);
+    box.ShowModal();
 }
 
 bool test_transcript() { return messages_to_stderr(); }

@@ -1,7 +1,7 @@
 // Message boxes of the interactive simulator.
 //
 // For automated tests only: when the environment variable
-// ORNVALE_TEST_MESSAGES is set to a non-empty value, a message box is not
+// ORNVALE_TEST_MESSAGES is set to a value other than "" and "0", a message box is not
 // shown; its caption and text go to standard error as "<caption>: <text>"
 // and the call returns at once, so a scripted run never waits for a click.
 // The window library's own log messages then go to standard error too, and

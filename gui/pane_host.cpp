@@ -56,7 +56,13 @@ pane* pane_host::find_pane(const std::string& name) const {
 
 arrangement pane_host::get_arrangement() {
     if (panes_.empty()) return mode_;
-    if (active_ && frames_.placement_of(*active_) == pane_placement::maximised) {
+    // A maximised pane is the active one, whichever pane had the focus
+    // before it was maximised (its maximise button takes no focus).
+    auto maximised = std::find_if(panes_.begin(), panes_.end(), [&](auto& p) {
+        return frames_.placement_of(*p) == pane_placement::maximised;
+    });
+    if (maximised != panes_.end()) {
+        active_ = maximised->get();
         mode_ = arrangement::maximised;
     } else {
         bool all_docked = std::all_of(panes_.begin(), panes_.end(), [&](auto& p) {

@@ -9,11 +9,13 @@ class TraceWin;
 
 // Paints the trace window's visible time range on an output device with the
 // printing variants of the drawing objects (a white background): the axis
-// at the top, the rows below it, the view's scroll position as the origin.
-// The device's user scale is left to the caller.
-void paint_traces_for_output(wxDC& dc, TraceWin& trace);
+// at the top, the rows below it, the view's scroll position as the origin;
+// with a names column `names_width` wide at the left (none for 0). The
+// device's user scale is left to the caller.
+void paint_traces_for_output(wxDC& dc, TraceWin& trace, int names_width = 0);
 
-// The print dialog, then one page "Traces" scaled so that the display font
-// is 8 units wide and 16 high a character. Nothing happens when the dialog
-// is cancelled; a failure of the printer is reported.
+// The print dialog, then one page "Traces": the names column, the axis and
+// the rows as the trace window shows them, scaled to fill the page's width
+// (or its height). Nothing happens when the dialog is cancelled; a failure
+// of the printer is reported.
 void print_traces(wxWindow* parent, TraceWin& trace);

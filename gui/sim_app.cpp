@@ -30,6 +30,7 @@
 #include "sim_commands.h"
 #include "simulation_kernel.h"
 #include "source_frame.h"
+#include "text_view.h"
 #include "trace_model.h"
 #include "tcl_shell.h"
 #include "trace_commands.h"
@@ -103,8 +104,10 @@ void install_simulation_commands(EnvFrame* frame) {
     load_design_hook() = load_design;
     // Nothing of the scripts may outlive the design they named: handles and
     // callbacks go, and the next start script runs in a fresh interpreter.
-    sim->services.on_unloading = [](bool) {
+    sim->services.on_unloading = [frame](bool) {
         selection_design_unloading();
+        // The lines the old design printed go with it.
+        if (frame->textio()) frame->textio()->clear_lines();
         sim->tcl.access().forget_design();
         sim->console.restart_interpreter();
     };

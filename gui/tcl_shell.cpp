@@ -7,6 +7,7 @@
 
 #include "design_session.h"
 #include "tcl_commands.h"
+#include "tcl_output.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ void print_error(const std::string& text) {
 
 tcl_shell::tcl_shell(design_session& session) : access_(session, *this), transcript_(print_error) {
     Tcl_FindExecutable(nullptr);
+    install_tcl_output();
     tcl_commands().access = &access_;
     create();
 }

@@ -72,6 +72,14 @@ void TextView::clear_lines() {
     Refresh();
 }
 
+void TextView::show_last_line() {
+    model_.set_top(GetViewStart().y);
+    model_.goto_line(model_.line_count());
+    model_.show_current_line();
+    update_scroll_bars();
+    Scroll(-1, model_.top());
+}
+
 void TextView::show_current_line() {
     model_.set_top(GetViewStart().y);
     model_.show_current_line();
@@ -126,6 +134,10 @@ void TextView::show_caret(bool show) {
 void TextView::on_paint(wxPaintEvent&) {
     wxPaintDC dc(this);
     DoPrepareDC(dc);
+    // The whole area is painted: a window shown for the first time has no
+    // earlier contents to keep.
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
     dc.SetFont(text_view_font());
     dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
     int first = GetViewStart().y;  // lines above the view

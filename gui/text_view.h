@@ -27,6 +27,9 @@ public:
     void set_marker_pixmap(int marker, const wxBitmap& pixmap);
     void set_background(const wxBrush& brush, const wxColour& colour);
     void update_scroll_bars(bool refresh = true);
+    // After lines were added to the model directly: the scroll range takes
+    // them in and the view moves to the last line.
+    void show_last_line();
     void show_caret(bool show);
     // After the display font changed: measures it again and redraws.
     void font_changed();

@@ -24,7 +24,7 @@ int dialog_unit(wxWindow* window) {
 
 std::optional<std::string> time_value_dialog(wxWindow* parent, const std::string& title, uint64_t time_fs) {
     const time_dialog_fields fields = time_dialog_fields_of(time_fs);
-    wxDialog dialog(parent, wxID_ANY, wxString::FromUTF8(title), wxPoint(300, 300));
+    wxDialog dialog(parent, wxID_ANY, wxString::FromUTF8(title));
     const int unit = dialog_unit(&dialog);
 
     auto* value = new wxTextCtrl(&dialog, wxID_ANY, fields.number, wxDefaultPosition, wxSize(11 * unit, -1),
@@ -49,7 +49,9 @@ std::optional<std::string> time_value_dialog(wxWindow* parent, const std::string
     // 18 units wide and 100 pixels high, or what the fields need.
     rows->SetMinSize(wxSize(18 * unit, 100));
     dialog.Fit();
-    dialog.Move(parent ? parent->ClientToScreen(wxPoint(300, 300)) : wxPoint(300, 300));
+    // Over the frame it belongs to, wherever the frame is on the screen.
+    if (parent) dialog.CentreOnParent();
+    else dialog.CentreOnScreen();
     value->SetFocus();
     value->SelectAll();
 

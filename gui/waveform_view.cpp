@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "textio.h"
 #include "watches.h"
@@ -310,6 +312,7 @@ void draw_time_axis(draw_context& dc, const waveform_view& view, int width, bool
         // to change a large time cannot stall the walk; a width's worth of
         // ticks is the most there can be.
         int labels_end = INT_MIN;  // a label never covers the one before it
+        std::vector<std::pair<std::string, int>> labels;
         for (int k = 0; k <= width + 1; ++k, label += increment) {
             const double xd = (t0 + k * spacing) / r + x_offset - view.h_offset;
             if (!(xd - x_offset + 6 < width)) break;
@@ -319,9 +322,18 @@ void draw_time_axis(draw_context& dc, const waveform_view& view, int width, bool
             const std::string text = std::to_string(label) + unit.name;
             const int text_end = x + 10 + dc.text_width(text);
             if (text_end - x_offset < width && x + 10 > labels_end) {
-                dc.text(text, x + 10, 1, x_offset + width);
+                labels.emplace_back(text, x + 10);
                 labels_end = text_end;
             }
+        }
+        // The labels go over the ticks, each on a cleared box, so that a tick
+        // that falls inside a wide label does not run through its text.
+        for (auto& [text, x] : labels) {
+            dc.set_pen(draw_pen::background);
+            dc.set_brush(draw_brush::background);
+            dc.rectangle(x - 1, 1, std::min(dc.text_width(text) + 2, x_offset + width - x + 1), 16);
+            dc.set_pen(draw_pen::black);
+            dc.text(text, x, 1, x_offset + width);
         }
     }
     if (frame) raised_header_frame(dc, width);

@@ -19,8 +19,9 @@ function(add_gtests_in_folder)
       set(timeout 3600)
     elseif(name MATCHES "^ornvale_|^source_view_test$")
       # The window tests run a windowed program under the emulator, some two
-      # sessions in a row; each session guards itself.
-      set(timeout 1800)
+      # or three sessions in a row; each session guards itself, and a loaded
+      # machine may make each take many times its usual length.
+      set(timeout 3600)
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${timeout})
   endforeach()

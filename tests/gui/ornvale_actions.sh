@@ -53,14 +53,19 @@ while read -r action rest; do
     read -r a b c d <<<"$rest"
     case "$action" in
     key)
-        timeout 60 xdotool windowfocus --sync "$main" 2>/dev/null
+        focus_window "$main"
         xdotool key --clearmodifiers "$a"
         ;;
     menu)
-        timeout 60 xdotool windowfocus --sync "$main" 2>/dev/null
+        # The menu key is sent again while the menu stays closed (a busy
+        # frame may lose it).
         before=$(visible_windows)
-        xdotool key --clearmodifiers "$a"
-        poll changed
+        deadline=$((SECONDS + wait_seconds))
+        until changed || [ $SECONDS -ge $deadline ]; do
+            focus_window "$main"
+            xdotool key --clearmodifiers "$a"
+            poll_for 10 changed
+        done
         xdotool key --clearmodifiers "$b"
         ;;
     touch)

@@ -35,7 +35,7 @@ actions_run run_actions(const ScratchDir& dir, const std::string& actions, const
     RunResult r = run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, dir.path(),
                            {{"HOME", dir.path()}, {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
                             {"NO_AT_BRIDGE", "1"}, {"LANG", "C.UTF-8"}},
-                           "", 540);
+                           "", kSessionSeconds);
     return {r.out, dir.read("stderr.txt")};
 }
 

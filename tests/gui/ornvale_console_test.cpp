@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ornvale_designs.h"
+#include "ornvale_picture.h"
 
 namespace {
 
@@ -28,6 +29,43 @@ TEST(OrnvaleConsole, ATypedCommandAppearsWithItsResult) {
     EXPECT_EQ(abnormal_end(r), "") << r.err;
     EXPECT_NE(r.err.find("Tcl: % expr {$answer + 1}\nTcl: 43\nTcl: % exit 0\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+// What callbacks and refresh handlers print reaches the transcript, and the
+// transcript shows its newest lines.
+TEST(OrnvaleConsole, ScriptOutputReachesTheTranscriptWhichFollowsItsEnd) {
+    SKIP_WITHOUT_DISPLAY("xdotool", "import", "convert", "xwininfo");
+    ScratchDir dir;
+    build_design(dir, "counter", clock_counter_design);
+    dir.write("counter.tcl",
+              "signal_event_callback [lookup_signal clk] {puts \"edge at [get_time]\"}\n"
+              "insert_refresh_handler {puts \"refreshed at [get_time]\"}\n"
+              "simfor 15ns\n" +
+                  start_helper("menu alt+c c; "
+                               "type_into 'Tcl Prompt' 'for {set i 0} {$i < 40} {incr i} {puts \"line $i\"}'; "
+                               "type_into 'Tcl Prompt' 'close [open typed w]'; wait_for typed; shot console; "
+                               "record_geometry 'Tcl Prompt' geometry.txt; menu alt+f x"));
+    RunResult r = run_ornvale(dir, {"counter.vx"});
+    ASSERT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("Tcl: edge at 10 ns\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Tcl: refreshed at 15 ns\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Tcl: line 39\n"), std::string::npos) << r.err;
+
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(sscanf(dir.read("geometry.txt").c_str(), "Tcl Prompt %d %d %d %d", &x, &y, &w, &h), 4)
+        << dir.read("geometry.txt") << r.err;
+    ornvale_picture::picture shot;
+    ASSERT_TRUE(shot.load(dir.at("console.ppm")));
+    keep_artifact(dir, "console.png", "console.png");
+    // The last lines are short ("line 39", the command that made the file);
+    // the long first lines ("source ...", "% for ...") have scrolled away,
+    // so nothing is written far to the right in the transcript's upper part.
+    int far_right = 0;
+    for (int py = y; py < y + (h - 40) / 2; ++py)
+        for (int px = x + 200; px < x + w - 20; ++px)
+            if (shot.dark(px, py)) ++far_right;
+    EXPECT_EQ(far_right, 0);
 }
 
 TEST(OrnvaleConsole, TkWindowsOfAScriptShowInTheTkPane) {

@@ -16,14 +16,22 @@
 #include "run_tool.h"
 #include "scratch_dir.h"
 
+// How long one session of the program may take, the virtual X server
+// included: its steps wait for states, and a loaded machine may take many
+// times the usual seconds for each.
+constexpr int kSessionSeconds = 1500;
+
 // Compiles `source` (entity `top`) into top.vx in the scratch folder, with
-// its line table.
-inline void build_design(const ScratchDir& dir, const std::string& top, const std::string& source) {
+// its line table unless `line_table` is false.
+inline void build_design(const ScratchDir& dir, const std::string& top, const std::string& source,
+                         bool line_table = true) {
     dir.write(top + ".vhd", source);
+    std::vector<std::string> generate = {"design.zq", top + ".vx"};
+    if (line_table) generate.insert(generate.begin(), "-g");
     const std::vector<std::pair<std::string, std::vector<std::string>>> stages = {
         {"velmor", {top + ".vhd"}},
         {"brisken", {"design.zq", top + ".an", top}},
-        {"tavex", {"-g", "design.zq", top + ".vx"}}};
+        {"tavex", generate}};
     for (auto& [tool, args] : stages) {
         RunResult r = run_tool(tool_path(tool), args, dir.path());
         ASSERT_EQ(r.exit_code, 0) << tool << "\n" << r.out << r.err;
@@ -48,6 +56,15 @@ inline const char* const clock_counter_design =
     "  end process;\n"
     "end a;\n";
 
+// A wide frame at the screen's top left, the panes tiled side by side, a
+// narrow name column.
+inline const char* const wide_layout = "[skvr]\ngeometry=1200x700+0+0\nMDIMode=tile\ntraceLayout=8\n";
+
+// Files named after the time after every run ("at-100ns"), for a helper to
+// wait on.
+inline const char* const mark_each_run =
+    "insert_refresh_handler {close [open at-[string map {{ } {}} [get_time]] w]}\n";
+
 // The environment of a session: the scratch folder is the home, message
 // boxes print to standard error, TextIO lines to standard output.
 inline std::map<std::string, std::string> session_environment(const ScratchDir& dir) {
@@ -65,7 +82,7 @@ inline RunResult run_screenshot_session(const ScratchDir& dir, const std::string
     argv.insert(argv.end(), args.begin(), args.end());
     std::map<std::string, std::string> env = session_environment(dir);
     for (auto& [name, value] : extra_env) env[name] = value;
-    return run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, dir.path(), env, "", 540);
+    return run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, dir.path(), env, "", kSessionSeconds);
 }
 
 // Keeps a file of the scratch folder beside the build's other test output,
@@ -81,10 +98,14 @@ inline void keep_artifact(const ScratchDir& dir, const std::string& name, const 
 // Runs ornvale on the image in the scratch folder, which is also its home.
 // Message boxes print to standard error, TextIO and transcript lines to
 // standard output.
-inline RunResult run_ornvale(const ScratchDir& dir, const std::vector<std::string>& args, int timeout_seconds = 540) {
+// `extra_env` adds to or replaces the session's environment.
+inline RunResult run_ornvale(const ScratchDir& dir, const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& extra_env = {}) {
     std::vector<std::string> argv = {tool_path("ornvale")};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, dir.path(), session_environment(dir), "", timeout_seconds);
+    std::map<std::string, std::string> env = session_environment(dir);
+    for (auto& [name, value] : extra_env) env[name] = value;
+    return run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, dir.path(), env, "", kSessionSeconds);
 }
 
 

@@ -65,6 +65,29 @@ TEST(OrnvaleKernel, ARunawayProcessIsStoppedAndTheProgramGoesOn) {
     EXPECT_EQ(r.exit_code, 3) << r.err;
 }
 
+// Without a line table no source line can be named: the message says why,
+// in a box titled "Message".
+TEST(OrnvaleKernel, ARunawayProcessOfAnImageWithoutLineTableSaysSoInATitledBox) {
+    SKIP_WITHOUT_DISPLAY("xdotool");
+    ScratchDir dir;
+    build_design(dir, "spin", spin_design, false);
+    dir.write("spin.tcl", "simfor 100ns\nexit 3\n");
+    RunResult r = run_ornvale(dir, {"spin.vx"});
+    EXPECT_EQ(abnormal_end(r), "");
+    EXPECT_NE(r.err.find("Message: Simulator terminated (not responding).\nNo source line: the design image has no "
+                         "line table.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.exit_code, 3) << r.err;
+
+    // The box itself, shown: a person closes it by its title.
+    dir.write("spin.tcl", start_helper("in_window Message Return") + "simfor 100ns\nexit 3\n");
+    r = run_ornvale(dir, {"spin.vx"}, {{"ORNVALE_TEST_MESSAGES", "0"}});
+    EXPECT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.err.find("ornvale_keys.sh"), std::string::npos) << r.err;
+    EXPECT_EQ(r.exit_code, 3) << r.err;
+}
+
 TEST(OrnvaleKernel, ANullAccessInTheDesignIsAnExceptionAndTheWindowSurvives) {
     SKIP_WITHOUT_DISPLAY();
     ScratchDir dir;

@@ -84,3 +84,19 @@ inline int count_pixels(const picture& pic, const std::function<bool(int, int)>&
 }
 
 }  // namespace ornvale_picture
+
+namespace ornvale_picture {
+
+// The distance from the first to the last place in row y that `found`
+// accepts (0 with fewer than two).
+inline int span_of_row(const picture& pic, int y, const std::function<bool(int, int)>& found) {
+    int first = -1, last = -1;
+    for (int x = 8; x + 8 < pic.width; ++x)
+        if (found(x, y)) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return first < 0 ? 0 : last - first;
+}
+
+}  // namespace ornvale_picture

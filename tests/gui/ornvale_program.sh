@@ -65,3 +65,10 @@ keep_settled_screen() {
         if [ "$before" = "$(md5sum <"$1")" ]; then same=$((same + 1)); else same=0; fi
     done
 }
+
+# Gives WINDOW the keyboard focus. A busy or loaded program may not confirm
+# it for a while; the wait is short because the callers send their keys
+# again when nothing came of them.
+focus_window() {
+    timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
+}

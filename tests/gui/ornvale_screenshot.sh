@@ -43,7 +43,7 @@ keep_screen screenshot
 
 if [ -n "${NEXT_KEYS:-}" ]; then
     window=$(xdotool search --onlyvisible --name '^Tessaron' | head -1)
-    timeout 60 xdotool windowfocus --sync "$window" 2>/dev/null
+    focus_window "$window"
     # Each key opens or closes a menu: the next waits until it has.
     visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort | tr '\n' ' '; }
     shown_changed() { [ "$(visible_windows)" != "$before" ]; }

@@ -8,18 +8,20 @@
 # Each KEYS word is sent to the main frame with xdotool after it is shown
 # (and the screenshot taken); ARGS go to the program. Environment:
 #   PROBES="x,y x,y"  pixels to report from SCRATCH_DIR/screenshot.png
-#   WAIT_SECONDS      how long to wait for each step (default 120)
+#   WAIT_SECONDS      how long to wait for each step (default 300)
 #   KEY_SECONDS       how long a key may take to change what is shown (default 30)
 #   EXIT_SECONDS      how long to wait for the program to end (default WAIT_SECONDS)
 #   WINDOW_NAME       the window to wait for (default the main frame, ^Tessaron$)
 #   CHECK_ABSENT      a window name reported as "present NAME" or "absent NAME"
+#   AFTER_KEYS_WINDOW a window name waited for after the keys, reported as
+#                     "shown NAME" or "missing NAME"
 set -u
 program=$1 dir=$2
 shift 2
 keys=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do keys+=("$1"); shift; done
 [ $# -gt 0 ] && shift
-wait_seconds=${WAIT_SECONDS:-120}
+wait_seconds=${WAIT_SECONDS:-300}
 key_seconds=${KEY_SECONDS:-30}
 exit_seconds=${EXIT_SECONDS:-$wait_seconds}
 window_name=${WINDOW_NAME:-^Tessaron\$}
@@ -52,11 +54,23 @@ if ! poll window_shown; then
     end_program
     exit 0
 fi
-info=$(xwininfo -id "$window")
-x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-w=$(awk '/Width:/ {print $2}' <<<"$info")
-h=$(awk '/Height:/ {print $2}' <<<"$info")
+# The geometry once the window is mapped and the server reports all of it
+# (a loaded machine may show the window before it can be measured).
+measured() {
+    local info
+    info=$(xwininfo -id "$window" 2>/dev/null) || return 1
+    grep -q "Map State: IsViewable" <<<"$info" || return 1
+    x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    w=$(awk '/Width:/ {print $2}' <<<"$info")
+    h=$(awk '/Height:/ {print $2}' <<<"$info")
+    [ -n "$x" ] && [ -n "$y" ] && [ -n "$w" ] && [ -n "$h" ]
+}
+if ! poll measured; then
+    echo "not measured"
+    end_program
+    exit 0
+fi
 echo "window $w $h $x $y"
 
 # The panes have finished drawing when two screenshots in a row agree.
@@ -91,9 +105,14 @@ fi
 
 for key in "${keys[@]}"; do
     before=$(visible_windows)
-    timeout 60 xdotool windowfocus --sync "$window" 2>/dev/null
+    focus_window "$window"
     xdotool key --clearmodifiers "$key"
     poll_for "$key_seconds" shown_changed
 done
+
+if [ -n "${AFTER_KEYS_WINDOW:-}" ]; then
+    after_keys_shown() { [ -n "$(xdotool search --onlyvisible --name "$AFTER_KEYS_WINDOW" 2>/dev/null)" ]; }
+    if poll after_keys_shown; then echo "shown $AFTER_KEYS_WINDOW"; else echo "missing $AFTER_KEYS_WINDOW"; fi
+fi
 
 end_program "$exit_seconds"

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "ornvale_designs.h"
@@ -20,13 +22,6 @@
 namespace {
 
 using namespace ornvale_picture;
-
-// A wide frame with the panes side by side and a narrow name column.
-const char* const wide_layout = "[skvr]\ngeometry=1200x700+0+0\nMDIMode=tile\ntraceLayout=8\n";
-
-// Files named after the time after every run ("at-100ns"), for the helper
-// to wait on.
-const char* const mark_each_run = "insert_refresh_handler {close [open at-[string map {{ } {}} [get_time]] w]}\n";
 
 TEST(OrnvaleSimCommands, ReplayRunsToTheSameTimeWithTheSameWaveforms) {
     SKIP_WITHOUT_DISPLAY("xdotool", "import", "convert");
@@ -123,6 +118,102 @@ TEST(OrnvaleSimCommands, GoTheTimeStepAndASavedConfiguration) {
     EXPECT_EQ(r.err.find("Message:"), std::string::npos) << r.err;
 }
 
+// Save Trace (the tool bar's Save waveform at (359, 45) of the wide layout)
+// writes a trace of any kind: a time signal as its femtoseconds.
+TEST(OrnvaleSimCommands, SaveTraceWritesATimeTrace) {
+    SKIP_WITHOUT_DISPLAY("xdotool");
+    ScratchDir dir;
+    build_design(dir, "stamp",
+                 "entity stamp is end stamp;\n"
+                 "architecture a of stamp is\n"
+                 "  signal t : time := 0 ns;\n"
+                 "begin\n"
+                 "  process begin wait for 10 ns; t <= now; end process;\n"
+                 "end a;\n");
+    dir.write("stamp.env", "t trace\n");
+    dir.write(".wxkvr", wide_layout);
+    dir.write("stamp.tcl", "simfor 25ns\n" + start_helper("click 359 45; in_window 'Save trace select' Return; "
+                                                         "in_window 'Save trace' ctrl+a type:saved.wav sleep:2 "
+                                                         "Return sleep:2 Return; wait_for saved.wav; menu alt+f x"));
+    RunResult r = run_ornvale(dir, {"stamp.vx", "stamp.env"});
+    EXPECT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("Message:"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read("saved.wav"), "0ns 0\n10ns 10000000\n20ns 20000000\n") << r.err;
+}
+
+// A design that reports a note at 100 ns: a line in the TextIO window.
+const char* const kTalkDesign =
+    "entity talk is end talk;\n"
+    "architecture a of talk is begin\n"
+    "  process begin wait for 100 ns; report \"spoken\"; wait; end process;\n"
+    "end a;\n";
+
+TEST(OrnvaleSimCommands, ReloadClearsTheTextIOWindow) {
+    SKIP_WITHOUT_DISPLAY("xdotool", "import", "convert");
+    ScratchDir dir;
+    build_design(dir, "talk", kTalkDesign);
+    // The first load runs past the note and reloads; the reload only marks
+    // that it happened.
+    dir.write("talk.tcl",
+              "if {[file exists loaded]} {\n"
+              "  close [open reloaded w]\n"
+              "} else {\n"
+              "  close [open loaded w]\n"
+              "  simfor 200ns\n" +
+                  start_helper("shot printed; menu alt+f r; wait_for reloaded; shot reloaded; menu alt+f x") + "}\n");
+    dir.write(".wxkvr", wide_layout);
+    RunResult r = run_ornvale(dir, {"talk.vx"});
+    ASSERT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    picture printed, reloaded;
+    ASSERT_TRUE(printed.load(dir.at("printed.ppm"))) << r.err;
+    ASSERT_TRUE(reloaded.load(dir.at("reloaded.ppm"))) << r.err;
+    keep_artifact(dir, "reloaded.png", "reloaded_textio.png");
+    // The TextIO pane is the left column of the tiled panes.
+    auto text_in_textio = [](const picture& pic) {
+        int n = 0;
+        for (int y = 86; y < 600; ++y)
+            for (int x = 3; x < 180; ++x)
+                if (pic.dark(x, y)) ++n;
+        return n;
+    };
+    EXPECT_GT(text_in_textio(printed), 20);
+    EXPECT_EQ(text_in_textio(reloaded), 0);
+}
+
+TEST(OrnvaleSimCommands, TheTimeStepDialogOpensOverTheMiddleOfTheFrame) {
+    SKIP_WITHOUT_DISPLAY("xdotool", "xwininfo");
+    ScratchDir dir;
+    build_design(dir, "talk", kTalkDesign);
+    dir.write("talk.tcl", start_helper("menu alt+c t; poll shown '^Time step$'; "
+                                       "record_geometry 'Time step' geometry.txt; "
+                                       "record_geometry 'Tessaron - talk' geometry.txt; "
+                                       "in_window 'Time step' Escape; menu alt+f x"));
+    dir.write(".wxkvr", "[skvr]\ngeometry=800x600+300+200\nMDIMode=tile\n");
+    RunResult r = run_ornvale(dir, {"talk.vx"});
+    ASSERT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::map<std::string, std::vector<int>> windows;
+    // "NAME X Y WIDTH HEIGHT": the name is all but the last four words.
+    for (const std::string& line : lines_of(dir.read("geometry.txt"))) {
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;) words.push_back(w);
+        if (words.size() < 5) continue;
+        std::string name = words[0];
+        for (size_t k = 1; k + 4 < words.size(); ++k) name += " " + words[k];
+        for (size_t k = words.size() - 4; k < words.size(); ++k) windows[name].push_back(std::stoi(words[k]));
+    }
+    ASSERT_EQ(windows["Time step"].size(), 4u) << dir.read("geometry.txt") << r.err;
+    ASSERT_EQ(windows["Tessaron - talk"].size(), 4u) << dir.read("geometry.txt");
+    auto centre = [](const std::vector<int>& g) { return std::make_pair(g[0] + g[2] / 2, g[1] + g[3] / 2); };
+    auto [dx, dy] = centre(windows["Time step"]);
+    auto [fx, fy] = centre(windows["Tessaron - talk"]);
+    EXPECT_LT(std::abs(dx - fx), 40) << dir.read("geometry.txt");
+    EXPECT_LT(std::abs(dy - fy), 40) << dir.read("geometry.txt");
+}
+
 // The longest run of dark pixels in column x.
 int longest_dark_run(const picture& pic, int x) {
     int longest = 0, run = 0;
@@ -190,7 +281,23 @@ TEST(OrnvaleSimCommands, CopyPutsTheWavesOnTheClipboardAndPrintWritesThemToAPdfP
     EXPECT_NE(second.exit_code, 0) << "a second page";
     picture page;
     ASSERT_TRUE(page.load(dir.at("page.ppm")));
+    keep_artifact(dir, "page.ppm", "printed_page.ppm");
     EXPECT_GE(most_frequent_vertical_lines(page), 15);
+    // Scaled to the page: the clock's edges (the long vertical lines) spread
+    // over most of the page's width, and the names column at their left
+    // holds "Signal" and "clk".
+    int first_edge = -1, last_edge = -1;
+    for (int x = 0; x < page.width; ++x)
+        if (longest_dark_run(page, x) >= 20) {
+            if (first_edge < 0) first_edge = x;
+            last_edge = x;
+        }
+    EXPECT_GT(last_edge - first_edge, page.width / 2) << first_edge << " to " << last_edge;
+    int name_pixels = 0;
+    for (int y = 0; y < page.height / 4; ++y)
+        for (int x = 0; x + 5 < first_edge; ++x)
+            if (page.dark(x, y)) ++name_pixels;
+    EXPECT_GT(name_pixels, 100);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "ornvale_designs.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 
@@ -14,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int kTimeout = 540;  // the whole session, emulator included
 
 // The program's absolute path along PATH, or "" when it is not installed.
 // What one session reported (see ornvale_session.sh).
@@ -36,7 +36,7 @@ session run_session(const ScratchDir& home, const std::vector<std::string>& keys
                                               {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
                                               {"NO_AT_BRIDGE", "1"},          {"LANG", "C.UTF-8"}};
     for (auto& [name, value] : extra_env) env[name] = value;
-    s.run = run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, home.path(), env, "", kTimeout);
+    s.run = run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, home.path(), env, "", kSessionSeconds);
     for (auto& line : lines_of(s.run.out)) {
         std::istringstream words(line);
         std::string key;
@@ -45,7 +45,8 @@ session run_session(const ScratchDir& home, const std::vector<std::string>& keys
             int x, y;
             words >> x >> y;
             key += " " + std::to_string(x) + " " + std::to_string(y);
-        } else if (key == "no" || key == "not" || key == "still" || key == "present" || key == "absent") {
+        } else if (key == "no" || key == "not" || key == "still" || key == "present" || key == "absent" ||
+                   key == "shown" || key == "missing") {
             key = line;
         }
         std::vector<int> numbers;
@@ -164,6 +165,17 @@ TEST(OrnvaleWindow, AboutBoxGoesToStandardErrorUnderTest) {
         << home.read("stderr.txt");
 }
 
+// "0" is no test mode: the box is shown and nothing goes to standard error.
+TEST(OrnvaleWindow, TestMessagesZeroShowsTheMessageBox) {
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    ScratchDir home;
+    session s = run_session(home, {"alt+h", "a"}, {}, "",
+                            {{"ORNVALE_TEST_MESSAGES", "0"}, {"AFTER_KEYS_WINDOW", "^About Tessaron$"},
+                             {"EXIT_SECONDS", "0"}});
+    EXPECT_TRUE(s.has("shown ^About Tessaron$")) << describe(s);
+    EXPECT_EQ(home.read("stderr.txt").find("About Tessaron:"), std::string::npos) << home.read("stderr.txt");
+}
+
 }  // namespace
 
 namespace {
@@ -212,6 +224,7 @@ TEST(OrnvaleWindow, HelpOnlyShowsTheHomePageOfTheInstalledHelp) {
                              {"OXBURY_REGISTRY", home.at("registry.ini")}});
     keep_screenshot(home, "help_home");
     ASSERT_TRUE(s.has("window")) << describe(s);
+    ASSERT_EQ(s.facts["window"].size(), 4u) << describe(s);
     // Every page and image was found.
     EXPECT_EQ(s.run.err.find("Cannot open help file"), std::string::npos) << home.read("stderr.txt");
     EXPECT_EQ(home.read("stderr.txt").find("Cannot open help file"), std::string::npos) << home.read("stderr.txt");
@@ -219,6 +232,21 @@ TEST(OrnvaleWindow, HelpOnlyShowsTheHomePageOfTheInstalledHelp) {
     // The bold run is red, the link blue, the bullet green; the title
     // before the body is not drawn (no other text colour appears).
     EXPECT_GT(count_pixels(home, w[2], w[3], w[0], w[1], "r>0.7&&g<0.3&&b<0.3"), 100);
+    EXPECT_GT(count_pixels(home, w[2], w[3], w[0], w[1], "b>0.7&&r<0.3&&g<0.3"), 100);
+    EXPECT_GT(count_pixels(home, w[2], w[3], w[0], w[1], "g>0.4&&r<0.2&&b<0.2"), 10);
+}
+
+// The build's own installation (its registry names the build tree) holds
+// the help pages: the home page opens with its bullets and links.
+TEST(OrnvaleWindow, HelpOnlyShowsTheBuildsOwnHelp) {
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    ScratchDir home;
+    session s = run_session(home, {}, {"-helponly"}, "", {{"WINDOW_NAME", "^OX VHDL Help$"}, {"EXIT_SECONDS", "0"}});
+    keep_screenshot(home, "help_installed");
+    ASSERT_TRUE(s.has("window")) << describe(s);
+    ASSERT_EQ(s.facts["window"].size(), 4u) << describe(s);
+    EXPECT_EQ(home.read("stderr.txt").find("Cannot open help file"), std::string::npos) << home.read("stderr.txt");
+    const std::vector<int>& w = s.facts["window"];
     EXPECT_GT(count_pixels(home, w[2], w[3], w[0], w[1], "b>0.7&&r<0.3&&g<0.3"), 100);
     EXPECT_GT(count_pixels(home, w[2], w[3], w[0], w[1], "g>0.4&&r<0.2&&b<0.2"), 10);
 }

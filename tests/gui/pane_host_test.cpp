@@ -151,6 +151,20 @@ TEST(PaneHost, ArrangementIsReadFromTheChildFrames) {
     EXPECT_EQ(host.get_arrangement(), arrangement::maximised);
 }
 
+// The user maximised a pane other than the active one (its button takes no
+// focus): the arrangement is maximised and that pane the active one, so
+// the next start maximises it again.
+TEST(PaneHost, AMaximisedPaneThatWasNotActiveMakesTheArrangementMaximised) {
+    recording_frames frames;
+    pane_host host(frames);
+    pane* a = host.create_pane("A");
+    host.create_pane("B");
+    host.activate_pane(a);
+    frames.placement["B"] = pane_placement::maximised;
+    EXPECT_EQ(host.get_arrangement(), arrangement::maximised);
+    EXPECT_EQ(host.active_pane()->name, "B");
+}
+
 TEST(PaneHost, CloseBoxIsRefused) {
     recording_frames frames;
     pane_host host(frames);

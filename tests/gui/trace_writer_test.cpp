@@ -14,17 +14,7 @@
 
 namespace {
 
-std::string trace_text(const display_entry& e) {
-    std::string text, reason;
-    EXPECT_TRUE(trace_file_text(e, &text, &reason)) << reason;
-    return text;
-}
-
-std::string refusal(const display_entry& e) {
-    std::string text, reason;
-    EXPECT_FALSE(trace_file_text(e, &text, &reason)) << text;
-    return reason;
-}
+std::string trace_text(const display_entry& e) { return trace_file_text(e); }
 
 TEST(TraceWriter, LinesGiveTheTimeInNanosecondsAndTheStoredValue) {
     using namespace display_test;
@@ -40,33 +30,36 @@ TEST(TraceWriter, LinesGiveTheTimeInNanosecondsAndTheStoredValue) {
     EXPECT_EQ(trace_text(*make_display_entry(&sl.head, "s", &t.std_logic, false, 0, nullptr)), "0ns 3\n");
 }
 
-TEST(TraceWriter, WhatTheReaderCannotGiveBackIsRefused) {
+// Every kind of trace is written, each value as its text.
+TEST(TraceWriter, EveryTraceKindIsWrittenAsItsValueText) {
     using namespace display_test;
     types t;
-    // The reader turns a vector's number into elements 0 and 1: 'U' and 'X' of std_logic.
-    timed_history slv({{0, logic("0101")}});
-    EXPECT_EQ(refusal(*make_display_entry(&slv.head, "top.slv", &t.slv4, false, 0, nullptr)),
-              "Trace top.slv cannot be saved: a trace file cannot give back the value 5 (only vectors of up to 64 "
-              "elements '0' and '1' of type bit)");
-    std::vector<uint8_t> long_zeros(100, 0);
-    timed_history wide({{0, long_zeros}});
-    refusal(*make_display_entry(&wide.head, "top.wide", &t.bit_vector, false, 0, nullptr));
-    std::vector<uint8_t> time_bytes(8, 1);
+    timed_history slv({{0, logic("0101")}, {1000000, logic("01XZ")}});
+    EXPECT_EQ(trace_text(*make_display_entry(&slv.head, "top.slv", &t.slv4, false, 0, nullptr)),
+              "0ns 5\n1ns 01XZ\n");
+    std::vector<uint8_t> bits(100, 1);
+    bits[50] = 0;
+    timed_history wide({{0, bits}});
+    EXPECT_EQ(trace_text(*make_display_entry(&wide.head, "top.wide", &t.bit_vector, false, 0, nullptr)),
+              "0ns " + std::string(25, 'F').replace(12, 1, "D") + "\n");
+    timed_history sliced({{0, logic("01010011")}});
+    display_slice slice{4, 7};
+    EXPECT_EQ(trace_text(*make_display_entry(&sliced.head, "top.s", &t.slv8, false, 0, &slice)), "0ns 3\n");
+    std::vector<uint8_t> time_bytes(8, 0);
+    time_bytes[0] = 0x40;
+    time_bytes[4] = 1;  // 2^32 + 64 fs
     timed_history tm({{0, time_bytes}});
-    EXPECT_EQ(refusal(*make_display_entry(&tm.head, "top.t", &t.time, false, 0, nullptr)),
-              "Trace top.t cannot be saved: a trace file cannot give back its time values");
+    EXPECT_EQ(trace_text(*make_display_entry(&tm.head, "top.t", &t.time, false, 0, nullptr)), "0ns 4294967360\n");
 
-    // Refused or unknown, no file is written.
     display_list list;
     list.push_back(make_display_entry(&slv.head, "top.slv", &t.slv4, false, 0, nullptr));
     ScratchDir dir;
-    EXPECT_EQ(save_trace_file(dir.at("slv.wav"), "top.slv", list).status, trace_save_status::cannot_read_back);
+    EXPECT_EQ(save_trace_file(dir.at("slv.wav"), "top.slv", list).status, trace_save_status::written);
+    EXPECT_EQ(dir.read("slv.wav"), "0ns 5\n1ns 01XZ\n");
+    // Unknown or not creatable, no file is written.
     EXPECT_EQ(save_trace_file(dir.at("x.wav"), "top.SLV", list).status, trace_save_status::no_such_trace);
-    EXPECT_FALSE(dir.exists("slv.wav"));
     EXPECT_FALSE(dir.exists("x.wav"));
-    timed_history bit({{0, {1}}});
-    list.push_back(make_display_entry(&bit.head, "top.b", &t.bit, false, 0, nullptr));
-    trace_save_result r = save_trace_file(dir.at("missing/b.wav"), "top.b", list);
+    trace_save_result r = save_trace_file(dir.at("missing/b.wav"), "top.slv", list);
     EXPECT_EQ(r.status, trace_save_status::cannot_create);
     EXPECT_EQ(r.message, "S0009 : Could not create trace file");
 }

@@ -3,6 +3,8 @@
 // the name column, markers and the scroll bars.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 
 #include "display_types.h"
@@ -157,6 +159,25 @@ TEST(Waveform, TheAxisOfOneMicrosecondOver500PixelsTicksEvery100ns) {
     v.h_offset = 100;
     draw_time_axis(scrolled, v, 500, false, 0);
     EXPECT_EQ(scrolled.starting("text")[0], "text 200ns 10 1 clip 500");
+}
+
+// A tick under a wide label does not run through its text: the labels are
+// drawn after every tick, each on a box cleared to the background.
+TEST(Waveform, AxisLabelsGoOverTheTicksOnAClearedBox) {
+    waveform_view narrow;
+    narrow.client_width = 200;
+    recording_context dc;
+    draw_time_axis(dc, narrow, 200, false, 0);
+    size_t last_tick = 0, first_label = dc.calls.size();
+    for (size_t k = 0; k < dc.calls.size(); ++k) {
+        if (dc.calls[k].rfind("line", 0) == 0) last_tick = k;
+        if (dc.calls[k].rfind("text", 0) == 0) first_label = std::min(first_label, k);
+    }
+    EXPECT_LT(last_tick, first_label);
+    // "text 200ns 50 ...": five characters of 8 pixels from x 50.
+    auto label = std::find(dc.calls.begin(), dc.calls.end(), "text 200ns 50 1 clip 200");
+    ASSERT_NE(label, dc.calls.end());
+    EXPECT_TRUE(std::find(dc.calls.begin(), label, "rect 49 1 42 16") != label);
 }
 
 TEST(Waveform, NarrowPanesAndAZeroViewRangeNeitherCrashNorHang) {

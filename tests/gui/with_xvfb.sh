@@ -42,6 +42,12 @@ done
 
 "$@"
 status=$?
+# A server that went while the program ran (ended by something else on a
+# shared machine) explains a program that could not open its display.
+if ! kill -0 $server 2>/dev/null; then
+    echo "with_xvfb.sh: the X server on $DISPLAY ended while the program ran:" >&2
+    cat "$tmp/server.log" >&2
+fi
 kill $server 2>/dev/null
 wait $server 2>/dev/null
 exit $status

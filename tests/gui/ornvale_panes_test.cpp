@@ -1,0 +1,105 @@
+// The panes of the main frame as a user meets them: a click into a pane
+// makes it the active pane, so the tool bar's zoom acts on the waveforms
+// and the function keys reach the simulator from the pane clicked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ornvale_designs.h"
+#include "ornvale_picture.h"
+#include "run_tool.h"
+#include "scratch_dir.h"
+
+namespace {
+
+using namespace ornvale_picture;
+
+// In the wide layout the Trace pane lies around (700, 400) of the frame,
+// its maximise button at (968, 75), the TextIO pane around (100, 300) and
+// the tool bar's Zoom In at (410, 45).
+
+// The counter with its setup file, in the wide layout.
+void counter_in_wide_layout(const ScratchDir& dir, const std::string& setup) {
+    build_design(dir, "counter", clock_counter_design);
+    dir.write("counter.env", setup);
+    dir.write(".wxkvr", wide_layout);
+}
+
+TEST(OrnvalePanes, AClickIntoTheWavesLetsZoomF4AndF5Act) {
+    SKIP_WITHOUT_DISPLAY("xdotool", "import", "convert");
+    ScratchDir dir;
+    counter_in_wide_layout(dir, "clk trace\ncount trace\n");
+    dir.write("counter.tcl", std::string(mark_each_run) + "simfor 200ns\n" +
+                                 start_helper("wait_for at-200ns; shot before; click 700 400; click 410 45; "
+                                              "shot zoomed; key F4; wait_for at-300ns; "
+                                              "key F5; in_window 'Run duration' Return; wait_for at-400ns; "
+                                              "menu alt+f x"));
+    RunResult r = run_ornvale(dir, {"counter.vx", "counter.env"});
+    ASSERT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(dir.exists("at-300ns")) << "F4 after the click ran no step\n" << r.err;
+    EXPECT_TRUE(dir.exists("at-400ns")) << "F5 after the click opened no Go dialog\n" << r.err;
+
+    ASSERT_TRUE(dir.exists("zoomed.ppm")) << r.err;
+    keep_artifact(dir, "zoomed.png", "zoomed_in.png");
+    picture before, zoomed;
+    ASSERT_TRUE(before.load(dir.at("before.ppm")));
+    ASSERT_TRUE(zoomed.load(dir.at("zoomed.ppm")));
+    // The 200 ns of the clock fill a fifth of the 1 us view; zoomed in
+    // ten times, the first 100 ns fill the whole width.
+    auto clock_span = [](const picture& pic) {
+        auto edge = [&](int x, int y) { return level_edge(pic, x, y); };
+        return span_of_row(pic, best_row(pic, edge).first, edge);
+    };
+    EXPECT_GT(clock_span(zoomed), 300) << r.err;
+    EXPECT_LT(clock_span(before), 200) << r.err;
+}
+
+// The longest vertical line (grey or darker) in the columns x0 to x1,
+// between y 150 and 600: the right edge of the trace window's name column.
+int longest_vertical_line(const picture& pic, int x0, int x1) {
+    int longest = 0;
+    for (int x = x0; x <= x1; ++x) {
+        int run = 0;
+        for (int y = 150; y < 600; ++y) {
+            const unsigned char* p = pic.at(x, y);
+            run = p[0] + p[1] + p[2] < 400 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+TEST(OrnvalePanes, AMaximisedTracePaneComesBackMaximisedAfterARestart) {
+    SKIP_WITHOUT_DISPLAY("xdotool", "import", "convert");
+    ScratchDir dir;
+    counter_in_wide_layout(dir, "clk trace\n");
+    // The TextIO pane is clicked (it becomes the active pane), then the
+    // Trace pane is maximised with its button.
+    dir.write("counter.tcl",
+              "simfor 200ns\n" + start_helper("click 100 300; click 968 75; shot maximised; menu alt+f x"));
+    RunResult r = run_ornvale(dir, {"counter.vx", "counter.env"});
+    ASSERT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(dir.read(".wxkvr").find("MDIMode=maximize\n"), std::string::npos) << dir.read(".wxkvr");
+
+    // Started again without a design (no Tk pane is made): the Trace pane
+    // comes back maximised, and so it is written again.
+    std::vector<std::string> argv = {TESTS_SOURCE_DIR "/gui/ornvale_session.sh", tool_path("ornvale"), dir.path(),
+                                     "alt+f", "x", "--"};
+    r = run_tool(TESTS_SOURCE_DIR "/gui/with_xvfb.sh", argv, dir.path(), session_environment(dir), "", kSessionSeconds);
+    ASSERT_NE(r.out.find("exit 0"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(dir.read(".wxkvr").find("MDIMode=maximize\n"), std::string::npos) << dir.read(".wxkvr");
+    ASSERT_EQ(run_tool(find_on_path("convert"), {"screenshot.png", "restarted.ppm"}, dir.path()).exit_code, 0);
+    keep_artifact(dir, "screenshot.png", "restarted_maximised.png");
+    // The Trace pane fills the frame both times: its name column's edge
+    // lies near the frame's left, where the TextIO pane is when tiled.
+    picture maximised, restarted;
+    ASSERT_TRUE(maximised.load(dir.at("maximised.ppm")));
+    ASSERT_TRUE(restarted.load(dir.at("restarted.ppm")));
+    EXPECT_GT(longest_vertical_line(maximised, 60, 110), 300);
+    EXPECT_GT(longest_vertical_line(restarted, 60, 110), 300);
+}
+
+}  // namespace
