@@ -57,6 +57,22 @@ run_on_process_stack:
     ret
     .size run_on_process_stack, .-run_on_process_stack
 
+# void abandon_process(): the running process ends where it is: the kernel
+# goes on where run_on_process_stack returns. The x87 registers the process
+# left in use are freed.
+    .globl abandon_process
+    .type abandon_process, @function
+abandon_process:
+    emms
+    LOAD_GOT %ecx
+    movl coroutine_state@GOTOFF+16(%ecx), %esp
+    popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    ret
+    .size abandon_process, .-abandon_process
+
 # void _do_sp_wait(address, depends, timeout): its own frame is the suspend
 # frame; the stack above its 12 bytes of arguments is saved, then it goes on
 # as _do_std_wait with the same arguments.
@@ -155,6 +171,14 @@ void init_process_stack() {
 
 bool in_process_stack_guard(uintptr_t address) {
     return address >= stack_guard_low && address < stack_guard_high;
+}
+
+bool on_process_stack(uintptr_t address) {
+    return address >= stack_guard_high && address <= coroutine_state.stack_top;
+}
+
+void leave_failed_process() {
+    if (on_process_stack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)))) abandon_process();
 }
 
 extern "C" void save_stack(uint32_t argument_bytes) {
