@@ -48,6 +48,7 @@ run_on_process_stack:
     movl %esp, coroutine_state@GOTOFF+16(%ecx)
     movl coroutine_state@GOTOFF+12(%ecx), %esp
     call *%eax
+.Lback_in_kernel:
     LOAD_GOT %ecx
     movl coroutine_state@GOTOFF+16(%ecx), %esp
     popl %edi
@@ -64,13 +65,7 @@ run_on_process_stack:
     .type abandon_process, @function
 abandon_process:
     emms
-    LOAD_GOT %ecx
-    movl coroutine_state@GOTOFF+16(%ecx), %esp
-    popl %edi
-    popl %esi
-    popl %ebx
-    popl %ebp
-    ret
+    jmp .Lback_in_kernel
     .size abandon_process, .-abandon_process
 
 # void _do_sp_wait(address, depends, timeout): its own frame is the suspend
