@@ -146,6 +146,25 @@ public:
   // into a temporary whose load is returned.
   Expression* pin(Expression* e);
 
+  // ---- run-time checks (run_time_checks.cpp); the reasons of _halt
+  static constexpr int kHaltSliceRange = 2;
+  static constexpr int kHaltIndex = 3;
+  static constexpr int kHaltValueRange = 5;
+  // Stops the design through _halt with the reason and the current line.
+  void halt_call(int reason);
+  // Appends a check that stops the design (reason) when the zero-based
+  // position is not below the length; nothing when both are constants
+  // and the position is in range. The position is evaluated once: the
+  // result stands for it.
+  Expression* checked_position(Expression* position, Expression* length, int reason);
+  // Appends a check that stops the design (slice range) when a slice of
+  // `count` elements (none when not above 0) from the zero-based position
+  // `first` does not lie inside an array of `length` elements.
+  void check_slice(Expression* first, Expression* count, Expression* length);
+  // True when the index expression's own subtype lies inside the static
+  // range, so that its value needs no check.
+  static bool index_known_in_range(expr_t* index, range_t* range);
+
   // A new constrained array type over INTEGER range 1 to n.
   static symbol_t* one_to(symbol_t* element, symbol_t* unconstrained, long long n);
 
