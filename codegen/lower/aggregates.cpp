@@ -273,7 +273,7 @@ void ExpressionLowerer::store_value(Expression* address, symbol_t* type, expr_t*
     Expression* v = lower(nullptr, e);
     if (v) memcpy_stmt(address, v, int_value(byte_size(gen_suif_type(cx_, type))));
   } else {
-    Expression* v = lower(nullptr, e);
+    Expression* v = range_checked(lower(nullptr, e), type, e);
     if (v) {
       DataType* t = ir_data_type(type);
       cx_.append_stmt(cx_.builder().store(convert(address, pointer_to(t)), convert(v, t)));

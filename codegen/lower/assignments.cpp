@@ -547,7 +547,7 @@ void scalar_assign(LowerContext& cx, Assignment& a, symbol_t* type, int mode, in
                    expr_t* delay) {
   a.model = model;
   if (mode == kAssignValue || mode == kAssignValueAfter) {
-    a.value = cx.expressions().value(value, type);
+    a.value = cx.expressions().assigned_value(value, type);
     if (!a.value) return;
     a.value = convert_if_needed(a.value, unqualified_data_type(gen_suif_type(cx, type)));
   } else {
@@ -676,7 +676,7 @@ void assign_immediately(LowerContext& cx, symbol_t* signal, bool element, Expres
 }
 
 void assign_value(LowerContext& cx, Expression* address, symbol_t* type, expr_t* value) {
-  Expression* v = cx.expressions().value(value, type);
+  Expression* v = cx.expressions().assigned_value(value, type);
   if (!v) return;
   cx.append_stmt(cx.builder().store(address, convert_if_needed(v, pointee(cx, address))));
 }
@@ -698,7 +698,7 @@ void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, exp
   bool by_address = target->flags & kIndirectObject;
   if (variable != cx.variable_of.end() && variable->second && type && !is_composite(type) && !is_time(type) &&
       !by_address) {
-    Expression* v = cx.expressions().value(value, type);
+    Expression* v = cx.expressions().assigned_value(value, type);
     if (v) cx.append_stmt(cx.builder().store_var(variable->second,
                                                  convert_if_needed(v, unqualified_data_type(variable->second->get_type()))));
     return;

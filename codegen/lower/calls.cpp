@@ -219,6 +219,8 @@ Expression* ExpressionLowerer::actual(int mode, symbol_t* formal, symbol_t* asso
   current_target_type_ = saved;
   if (type_out) *type_out = type;
   if (!v || !type || signal_formal) return v;
+  // An input's scalar value is of the formal's subtype.
+  if (mode == 1 && !is_composite(type) && !is_time(type)) v = range_checked(v, ident_type(formal), form == FORM_EXPR ? e : nullptr);
   return fit_to_formal(v, type, formal_type);
 }
 

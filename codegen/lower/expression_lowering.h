@@ -40,6 +40,7 @@ public:
 
   // ---- what statements and processes take (ExpressionLowering)
   Expression* value(expr_t* e, symbol_t* type) override;
+  Expression* assigned_value(expr_t* e, symbol_t* type) override { return range_checked(value(e, type), type, e); }
   Expression* condition(expr_t* e) override;
   Expression* signal_value_address(symbol_t* name) override;
   Expression* time_address(expr_t* e) override;
@@ -161,6 +162,20 @@ public:
   // `count` elements (none when not above 0) from the zero-based position
   // `first` does not lie inside an array of `length` elements.
   void check_slice(Expression* first, Expression* count, Expression* length);
+  // A scalar value to be given to an object of the subtype: a value outside
+  // the subtype's static range stops the design (value out of range). No
+  // check when the subtype takes every value of its type, or when the
+  // source expression (if given) is known to lie in the range.
+  Expression* range_checked(Expression* v, symbol_t* type, expr_t* source);
+  // A floating point value to be converted to INTEGER: one that does not
+  // round into INTEGER's range stops the design (value out of range).
+  Expression* integer_range_checked(Expression* real);
+  // Negation or absolute value: of a 32-bit integer, INTEGER'LOW has no
+  // result that fits and stops the design (value out of range).
+  Expression* checked_sign_change(const char* opcode, Expression* v);
+  // An integer add, subtract, multiply or divide of 32-bit operands whose result
+  // does not fit stops the design (value out of range).
+  Expression* checked_arithmetic(const char* opcode, Expression* l, Expression* r);
   // True when the index expression's own subtype lies inside the static
   // range, so that its value needs no check.
   static bool index_known_in_range(expr_t* index, range_t* range);

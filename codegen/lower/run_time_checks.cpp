@@ -1,6 +1,8 @@
 // Run-time checks of generated code: an index, a slice bound or a value
 // outside its range stops the design through the kernel's _halt entry.
 #include "expression_lowering.h"
+#include <climits>
+
 #include "factory.h"
 #include "folding.h"
 #include "ir_types.h"
@@ -89,10 +91,144 @@ bool ExpressionLowerer::index_known_in_range(expr_t* index, range_t* range) {
   }
   if (index->op != OP_LEAF || !index->leaf) return false;
   symbol_t* s = index->leaf;
-  if (s->kind != SK_VARIABLE && s->kind != SK_CONSTANT && s->kind != SK_GENERIC) return false;
+  // Objects whose value was checked against their subtype when it was
+  // given: not so an out or inout formal (its mode is in the low bits),
+  // which starts with its actual's value.
+  if ((s->kind != SK_VARIABLE && s->kind != SK_CONSTANT && s->kind != SK_GENERIC) || (s->flags & 7) > 1) return false;
   range_t* own = static_subtype_range(ident_type(s));
   if (!own || !static_direction(own)) return false;
   // A null subtype range has no value at all.
   if (low(own) > high(own)) return true;
   return low(own) >= low(range) && high(own) <= high(range);
+}
+
+Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr_t* source) {
+  range_t* r = v && type ? static_subtype_range(type) : nullptr;
+  if (!r || !static_direction(r)) return v;
+  Expression* failed = nullptr;
+  if (r->kind == RK_INTEGER) {
+    long long low = range_ascending(r) ? ::range_left(r) : ::range_right(r);
+    long long high = range_ascending(r) ? ::range_right(r) : ::range_left(r);
+    symbol_t* base = base_type_of(type);
+    bool every_value = (low <= INT_MIN && high >= INT_MAX) ||
+                       (base && base->kind == SK_ENUM_TYPE && low == 0 && high == enum_literal_count(base) - 1);
+    if (every_value || (source && index_known_in_range(source, r))) return v;
+    v = pin(v);
+    Expression* value = convert(clone_expression(v), int_type());
+    failed = binary("logical_or", int_type(), binary("is_less_than", int_type(), value, int_value(low)),
+                    binary("is_less_than", int_type(), int_value(high), clone_expression(value)));
+  } else if (r->kind == RK_REAL) {
+    double low = range_ascending(r) ? r->left_real : r->right_real;
+    double high = range_ascending(r) ? r->right_real : r->left_real;
+    // REAL is held in single precision: bounds past its range take every value.
+    if (low <= -3.0e38 && high >= 3.0e38) return v;
+    if (source && is_static_expr(source) && static_value(source) >= low && static_value(source) <= high) return v;
+    v = pin(v);
+    DataType* t = v->get_result_type();
+    failed = binary("logical_or", int_type(), binary("is_less_than", int_type(), clone_expression(v), convert(real_value(low), t)),
+                    binary("is_less_than", int_type(), convert(real_value(high), t), clone_expression(v)));
+  } else {
+    return v;
+  }
+  cx_.push_if(failed);
+  halt_call(kHaltValueRange);
+  cx_.pop_if();
+  return v;
+}
+
+Expression* ExpressionLowerer::integer_range_checked(Expression* real) {
+  real = pin(real);
+  DataType* t = real->get_result_type();
+  // -2^31 and 2^31 are exact in single precision; the largest value below
+  // 2^31 there rounds into range.
+  const double limit = 2147483648.0;
+  cx_.push_if(binary("logical_or", int_type(),
+                     binary("is_less_than", int_type(), clone_expression(real), convert(real_value(-limit), t)),
+                     binary("is_less_than_or_equal_to", int_type(), convert(real_value(limit), t),
+                            clone_expression(real))));
+  halt_call(kHaltValueRange);
+  cx_.pop_if();
+  return real;
+}
+
+namespace {
+
+bool is_word_integer(DataType* t) {
+  auto* integer = ir_cast<IntegerType>(t);
+  return integer && integer->get_is_signed() && byte_size(t) == 4;
+}
+
+}  // namespace
+
+Expression* ExpressionLowerer::checked_sign_change(const char* opcode, Expression* v) {
+  DataType* t = v->get_result_type();
+  if (!is_word_integer(t) || ir_cast<IntConstant>(v)) return unary(opcode, t, v);
+  v = pin(v);
+  cx_.push_if(binary("is_equal_to", int_type(), clone_expression(v), int_value(INT_MIN)));
+  halt_call(kHaltValueRange);
+  cx_.pop_if();
+  return unary(opcode, t, v);
+}
+
+Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression* l, Expression* r) {
+  DataType* t = l->get_result_type();
+  r = convert(r, t);
+  if (!is_word_integer(t)) return binary(opcode, t, l, r);
+  l = pin(l);
+  r = pin(r);
+  Expression* result = pin(binary(opcode, t, clone_expression(l), clone_expression(r)));
+  auto op = [&](const char* code, Expression* a, Expression* b) { return binary(code, t, a, b); };
+  auto test = [&](const char* code, Expression* a, long long b) { return binary(code, int_type(), a, int_value(b)); };
+  auto either = [&](Expression* a, Expression* b) { return binary("logical_or", int_type(), a, b); };
+  const std::string code = opcode;
+  Expression* failed = nullptr;
+  if (code == "add" || code == "subtract") {
+    // Overflow when the operands' signs (the result's sign for subtract)
+    // agree and the result's sign differs.
+    Expression* other = code == "add" ? op("bitwise_xor", clone_expression(r), clone_expression(result))
+                                      : op("bitwise_xor", clone_expression(l), clone_expression(r));
+    Expression* sign = op("bitwise_and", op("bitwise_xor", clone_expression(l), clone_expression(result)), other);
+    failed = test("is_less_than", sign, 0);
+  } else if (code == "divide") {
+    // The one quotient that does not fit: INTEGER'LOW / -1.
+    if (!ir_cast<IntConstant>(r) || get_int_constant_value(r).c_long_long() == -1)
+      failed = binary("logical_and", int_type(), test("is_equal_to", clone_expression(l), INT_MIN),
+                      test("is_equal_to", clone_expression(r), -1));
+  } else {
+    // A constant factor bounds the other one; else the product divided by
+    // one factor must give the other.
+    Expression* factor = ir_cast<IntConstant>(r) ? r : ir_cast<IntConstant>(l) ? l : nullptr;
+    Expression* other = factor == r ? l : r;
+    if (factor) {
+      long long c = get_int_constant_value(factor).c_long_long();
+      if (c == 0 || c == 1) {
+        failed = nullptr;
+      } else if (c == -1) {
+        failed = test("is_equal_to", clone_expression(other), INT_MIN);
+      } else {
+        long long high = c > 0 ? INT_MAX / c : INT_MIN / c;
+        long long low = c > 0 ? INT_MIN / c : INT_MAX / c;
+        failed = either(test("is_less_than", clone_expression(other), low),
+                        binary("is_less_than", int_type(), int_value(high), clone_expression(other)));
+      }
+    } else {
+      cx_.push_if(binary("logical_and", int_type(), test("is_not_equal_to", clone_expression(l), 0),
+                         test("is_not_equal_to", clone_expression(l), -1)));
+      cx_.push_if(binary("is_not_equal_to", int_type(), op("divide", clone_expression(result), clone_expression(l)),
+                         clone_expression(r)));
+      halt_call(kHaltValueRange);
+      cx_.pop_if();
+      cx_.pop_if();
+      failed = binary("logical_and", int_type(), test("is_equal_to", clone_expression(l), -1),
+                      test("is_equal_to", clone_expression(r), INT_MIN));
+    }
+  }
+  if (failed) {
+    cx_.push_if(failed);
+    halt_call(kHaltValueRange);
+    cx_.pop_if();
+  }
+  delete l;
+  delete r;
+  return result;
 }
