@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hooks.h"
+#include "kernel_abi.h"
 #include "kernel_state.h"
 #include "process_stack.h"
 
@@ -30,8 +31,6 @@ const char* const halt_reasons[] = {
     "Array index out of bounds", "Array length mismatch",    "Value out of range",
 };
 constexpr int32_t halt_reason_count = sizeof halt_reasons / sizeof halt_reasons[0];
-constexpr int32_t kHaltSliceRange = 2;
-constexpr int32_t kHaltLengthMismatch = 4;
 
 // printf into a string of any length.
 template <class... Args>
@@ -70,7 +69,9 @@ void assert_violation(const string_value* message, const string_value* location,
                           string_value_text(message).c_str()));
 }
 
-void _halt(const string_value* location, int32_t reason, int32_t line) {
+void _halt(const string_value* location, int32_t reason_word, int32_t line) {
+    using namespace kernel_abi;
+    const int32_t reason = reason_word & ~kHaltEndsProcess;
     halt_flag = true;
     {
         const std::string where = string_value_text(location);
@@ -81,8 +82,10 @@ void _halt(const string_value* location, int32_t reason, int32_t line) {
     kernel_state = kernel_abi::kStateHalted;
     // An index, a slice or a value out of range leaves the process nothing
     // sound to go on with; a case without a choice and a length mismatch
-    // (whose copy is skipped) let it complete.
-    if (reason >= kHaltSliceRange && reason != kHaltLengthMismatch) leave_failed_process();
+    // whose copy is skipped let it complete.
+    if ((reason_word & kHaltEndsProcess) || reason == kHaltSliceRange || reason == kHaltIndex ||
+        reason == kHaltValueRange)
+        leave_failed_process();
 }
 
 void vital_report(int32_t severity, const char* text) {

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kHaltLengthMismatch = 4;
 
 aggregate_element_t* associations_of(symbol_t* aggregate) {
   return reinterpret_cast<aggregate_element_t*>(aggregate->payload[payload_word::aggregate_elements]);
@@ -285,20 +284,9 @@ void ExpressionLowerer::store_value(Expression* address, symbol_t* type, expr_t*
 void ExpressionLowerer::copy_array(Expression* target, symbol_t* target_type, Expression* source,
                                    symbol_t* source_type) {
   source = pin_array_pointer(pin_call_result(source), source_type);
-  Expression* source_count = array_element_count(clone_expression(source), source_type);
-  Expression* target_count = array_element_count(clone_expression(target), target_type);
-  bool same = ir_cast<IntConstant>(source_count) && ir_cast<IntConstant>(target_count) &&
-              get_int_constant_value(source_count) == get_int_constant_value(target_count);
-  if (!same) {
-    cx_.push_if(binary("is_not_equal_to", int_type(), source_count, target_count));
-    cx_.append_stmt(cx_.call_entry("_halt", {instance_name(), int_value(kHaltLengthMismatch),
-                                             int_value(cx_.current_statement ? cx_.current_statement->line : 0)}));
-    cx_.push_else();
-  } else {
-    delete source_count;
-    delete target_count;
-  }
+  bool checked = begin_length_check(array_element_count(clone_expression(source), source_type),
+                                    array_element_count(clone_expression(target), target_type));
   Expression* bytes = array_byte_size(clone_expression(source), source_type);
   memcpy_stmt(array_data(target, target_type), array_data(source, source_type), bytes);
-  if (!same) cx_.pop_if();
+  if (checked) cx_.pop_if();
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "expressions.h"
+#include "kernel_abi.h"
 #include "object_names.h"
 #include "ir_nodes.h"
 #include "records.h"
@@ -148,11 +149,15 @@ public:
   Expression* pin(Expression* e);
 
   // ---- run-time checks (run_time_checks.cpp); the reasons of _halt
-  static constexpr int kHaltSliceRange = 2;
-  static constexpr int kHaltIndex = 3;
-  static constexpr int kHaltValueRange = 5;
+  static constexpr int kHaltSliceRange = kernel_abi::kHaltSliceRange;
+  static constexpr int kHaltIndex = kernel_abi::kHaltIndex;
+  static constexpr int kHaltLengthMismatch = kernel_abi::kHaltLengthMismatch;
+  static constexpr int kHaltValueRange = kernel_abi::kHaltValueRange;
   // Stops the design through _halt with the reason and the current line.
   void halt_call(int reason);
+  // An actual array whose length differs from its formal's stops the
+  // design (array length mismatch) and ends the process before the call.
+  void check_association_length(Expression* source_count, Expression* target_count);
   // Appends a check that stops the design (reason) when the zero-based
   // position is not below the length; nothing when both are constants
   // and the position is in range. The position is evaluated once: the
@@ -176,6 +181,11 @@ public:
   // An integer add, subtract, multiply or divide of 32-bit operands whose result
   // does not fit stops the design (value out of range).
   Expression* checked_arithmetic(const char* opcode, Expression* l, Expression* r);
+  // Opens a length check of an array copy: when the counts differ the
+  // design stops (array length mismatch), else the copy appended until
+  // the matching pop_if runs. False (nothing opened) when either count is
+  // unknown or both are the same constant.
+  bool begin_length_check(Expression* source_count, Expression* target_count);
   // True when the index expression's own subtype lies inside the static
   // range, so that its value needs no check.
   static bool index_known_in_range(expr_t* index, range_t* range);
@@ -218,6 +228,9 @@ public:
   Expression* allocator(symbol_t* allocator);
 
 private:
+  // Run-time checks (run_time_checks.cpp).
+  bool open_length_check(Expression* source_count, Expression* target_count, int reason);
+
   // Aggregates (aggregates.cpp).
   void assign_from_record_aggregate(Expression* address, symbol_t* record, symbol_t* aggregate);
   void fill_dimension(Expression* data, Expression* whole, symbol_t* type, int n, symbol_t* aggregate);

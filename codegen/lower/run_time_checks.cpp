@@ -80,6 +80,33 @@ Expression* ExpressionLowerer::checked_position(Expression* position, Expression
   return position;
 }
 
+// Opens an if whose branch stops the design with the reason when the
+// counts differ; false (nothing opened) when either count is unknown or
+// both are the same constant.
+bool ExpressionLowerer::open_length_check(Expression* source_count, Expression* target_count, int reason) {
+  bool known = true;
+  long long a = source_count ? constant_of(source_count, &known) : 0;
+  long long b = target_count ? constant_of(target_count, &known) : 0;
+  if (!source_count || !target_count || (known && a == b)) {
+    delete source_count;
+    delete target_count;
+    return false;
+  }
+  cx_.push_if(binary("is_not_equal_to", int_type(), source_count, target_count));
+  halt_call(reason);
+  return true;
+}
+
+bool ExpressionLowerer::begin_length_check(Expression* source_count, Expression* target_count) {
+  if (!open_length_check(source_count, target_count, kHaltLengthMismatch)) return false;
+  cx_.push_else();
+  return true;
+}
+
+void ExpressionLowerer::check_association_length(Expression* source_count, Expression* target_count) {
+  if (open_length_check(source_count, target_count, kHaltLengthMismatch | kernel_abi::kHaltEndsProcess)) cx_.pop_if();
+}
+
 bool ExpressionLowerer::index_known_in_range(expr_t* index, range_t* range) {
   while (index && index->op == OP_WRAPPER) index = index->left ? index->left : index->right;
   if (!index || !range || range->kind == RK_EXPR || !static_direction(range)) return false;

@@ -1,5 +1,7 @@
 -- Indexes and slices out of their array's range stop the design with the
--- place and line of the statement, and the process goes no further. One
+-- place and line of the statement, and the process goes no further; so
+-- does an actual whose length is not its formal's. An assignment of an
+-- array of another length is skipped and the process step completes. One
 -- entity per check.
 entity index_write is
 end index_write;
@@ -133,6 +135,48 @@ begin
     s(i to 3) <= "01";
     report "assigned s(2 to 3)";
     s(i + 1 to 4) <= "01";
+    report "not reached";
+    wait;
+  end process;
+end rtl;
+
+entity length_signal is
+end length_signal;
+architecture rtl of length_signal is
+  signal s : bit_vector(0 to 3);
+begin
+  process
+    variable n : integer := 4;
+    variable w : bit_vector(1 to n) := "1010";
+    variable x : bit_vector(1 to n + 1) := "10101";
+  begin
+    s <= w;
+    report "assigned 4 elements";
+    s <= x;
+    report "the process step still completes";
+    wait for 1 ns;
+    report "not reached";
+    wait;
+  end process;
+end rtl;
+
+entity length_parameter is
+end length_parameter;
+architecture rtl of length_parameter is
+  procedure clear(v : out bit_vector(0 to 3)) is
+  begin
+    v := "0000";
+  end clear;
+begin
+  process
+    variable n : integer := 4;
+    variable w : bit_vector(1 to n);
+    variable x : bit_vector(1 to n - 1);
+    variable behind : bit_vector(1 to 2) := "11";
+  begin
+    clear(w);
+    report "cleared 4 elements";
+    clear(x);
     report "not reached";
     wait;
   end process;
