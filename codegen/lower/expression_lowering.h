@@ -186,6 +186,9 @@ public:
   // the matching pop_if runs. False (nothing opened) when either count is
   // unknown or both are the same constant.
   bool begin_length_check(Expression* source_count, Expression* target_count);
+  // After a call: a variable actual of an out or inout scalar formal holds
+  // the value the callee gave, which must lie in the actual's subtype.
+  void check_copied_back(symbol_t* actual_name, symbol_t* formal);
   // True when the index expression's own subtype lies inside the static
   // range, so that its value needs no check.
   static bool index_known_in_range(expr_t* index, range_t* range);

@@ -107,6 +107,23 @@ void ExpressionLowerer::check_association_length(Expression* source_count, Expre
   if (open_length_check(source_count, target_count, kHaltLengthMismatch | kernel_abi::kHaltEndsProcess)) cx_.pop_if();
 }
 
+void ExpressionLowerer::check_copied_back(symbol_t* actual_name, symbol_t* formal) {
+  symbol_t* type = name_type(actual_name);
+  if (!type || is_composite(type) || is_time(type)) return;
+  range_t* actual = static_subtype_range(type);
+  range_t* given = static_subtype_range(ident_type(formal));
+  if (!actual || actual->kind != RK_INTEGER) return;
+  auto low = [](range_t* r) { return range_ascending(r) ? ::range_left(r) : ::range_right(r); };
+  auto high = [](range_t* r) { return range_ascending(r) ? ::range_right(r) : ::range_left(r); };
+  // A formal whose subtype lies inside the actual's gives no other value.
+  if (given && given->kind == RK_INTEGER && static_direction(given) && low(given) >= low(actual) &&
+      high(given) <= high(actual))
+    return;
+  Expression* address = name_address(actual_name);
+  if (!address) return;
+  delete range_checked(cx_.builder().load(convert(address, pointer_to(ir_data_type(type)))), type, nullptr);
+}
+
 bool ExpressionLowerer::index_known_in_range(expr_t* index, range_t* range) {
   while (index && index->op == OP_WRAPPER) index = index->left ? index->left : index->right;
   if (!index || !range || range->kind == RK_EXPR || !static_direction(range)) return false;

@@ -150,3 +150,22 @@ begin
     wait;
   end process;
 end rtl;
+
+entity range_out_parameter is
+end range_out_parameter;
+architecture rtl of range_out_parameter is
+  procedure give(x : out integer; value : in integer) is
+  begin
+    x := value;
+  end give;
+begin
+  process
+    variable v : natural;
+  begin
+    give(v, 0);
+    report "given 0";
+    give(v, -1);
+    report "not reached";
+    wait;
+  end process;
+end rtl;
