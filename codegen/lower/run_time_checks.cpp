@@ -197,6 +197,10 @@ Expression* ExpressionLowerer::integer_range_checked(Expression* real) {
 
 namespace {
 
+// A value the checks read more than once: kept when it is a constant or a
+// variable's load, else computed once into a temporary.
+bool is_simple(Expression* e) { return ir_cast<Constant>(e) || ir_cast<LoadVariableExpression>(e); }
+
 bool is_word_integer(DataType* t) {
   auto* integer = ir_cast<IntegerType>(t);
   return integer && integer->get_is_signed() && byte_size(t) == 4;
@@ -218,15 +222,29 @@ Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression
   DataType* t = l->get_result_type();
   r = convert(r, t);
   if (!is_word_integer(t)) return binary(opcode, t, l, r);
-  l = pin(l);
-  r = pin(r);
-  Expression* result = pin(binary(opcode, t, clone_expression(l), clone_expression(r)));
+  auto once = [&](Expression* e) {
+    if (is_simple(e)) return e;
+    VariableSymbol* tmp = cx_.new_tmp(cx_.qualified(e->get_result_type()));
+    cx_.append_stmt(cx_.builder().store_var(tmp, e));
+    return cx_.load(tmp);
+  };
+  l = once(pin(l));
+  r = once(pin(r));
+  Expression* result = once(binary(opcode, t, clone_expression(l), clone_expression(r)));
   auto op = [&](const char* code, Expression* a, Expression* b) { return binary(code, t, a, b); };
   auto test = [&](const char* code, Expression* a, long long b) { return binary(code, int_type(), a, int_value(b)); };
   auto either = [&](Expression* a, Expression* b) { return binary("logical_or", int_type(), a, b); };
   const std::string code = opcode;
   Expression* failed = nullptr;
-  if (code == "add" || code == "subtract") {
+  Expression* constant = ir_cast<IntConstant>(r) ? r : code == "add" && ir_cast<IntConstant>(l) ? l : nullptr;
+  if (constant && (code == "add" || code == "subtract")) {
+    // One bound for the other operand: it must leave room for the constant.
+    long long c = get_int_constant_value(constant).c_long_long();
+    if (code == "subtract") c = -c;
+    Expression* other = constant == r ? l : r;
+    if (c > 0) failed = binary("is_less_than", int_type(), int_value(INT_MAX - c), clone_expression(other));
+    if (c < 0) failed = test("is_less_than", clone_expression(other), INT_MIN - c);
+  } else if (code == "add" || code == "subtract") {
     // Overflow when the operands' signs (the result's sign for subtract)
     // agree and the result's sign differs.
     Expression* other = code == "add" ? op("bitwise_xor", clone_expression(r), clone_expression(result))

@@ -95,7 +95,8 @@ TEST(LowerSubprograms, ParametersArePassedByValueOrByAddressByModeAndType) {
   // The out formal is written through its address, after the sum's
   // overflow check.
   EXPECT_NE(render(p).find("_tmp3 := *&a\n_tmp4 := *c\n"), std::string::npos) << render(p);
-  EXPECT_NE(render(p).find("  call _halt(&_constvar4, 5, 16)\nend if\n*b := (add _tmp3 _tmp4)"), std::string::npos)
+  EXPECT_NE(render(p).find("_tmp5 := (add _tmp3 _tmp4)\n"), std::string::npos) << render(p);
+  EXPECT_NE(render(p).find("  call _halt(&_constvar4, 5, 16)\nend if\n*b := _tmp5\n"), std::string::npos)
       << render(p);
 }
 
@@ -166,9 +167,9 @@ TEST(LowerSubprograms, FunctionsReturnThroughTheirResultVariable) {
   ASSERT_TRUE(w.roots.valid);
   std::string twice = render(w.procedure("twice"));
   // 2 * n overflows outside -2^30 .. 2^30 - 1.
-  EXPECT_NE(twice.find("_tmp9 := *&n\nif (is_not_equal_to (logical_or (is_less_than _tmp9 -1073741824) (is_less_than "
-                       "1073741823 _tmp9)) 0)\n  call _halt(&_constvar10, 5, 38)\nend if\n"
-                       "_ret := (multiply 2 _tmp9)\njump L1\nlabel L1\nmark @38:2\nreturn\n"),
+  EXPECT_NE(twice.find("_tmp10 := *&n\n_tmp11 := (multiply 2 _tmp10)\nif (is_not_equal_to (logical_or (is_less_than "
+                       "_tmp10 -1073741824) (is_less_than 1073741823 _tmp10)) 0)\n  call _halt(&_constvar10, 5, 38)\n"
+                       "end if\n_ret := _tmp11\njump L1\nlabel L1\nmark @38:2\nreturn\n"),
             std::string::npos)
       << twice;
   std::string whole = render(w.procedure("whole"));
