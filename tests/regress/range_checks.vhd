@@ -169,3 +169,18 @@ begin
     wait;
   end process;
 end rtl;
+
+-- A declaration has no line of its own: the halt names line 0.
+entity range_initial is
+end range_initial;
+architecture rtl of range_initial is
+  subtype small is integer range 0 to 10;
+  signal s : small := 10;
+begin
+  process
+    variable v : small := 11;
+  begin
+    report "not reached";
+    wait;
+  end process;
+end rtl;
