@@ -171,7 +171,9 @@ public:
   // the subtype's static range stops the design (value out of range). No
   // check when the subtype takes every value of its type, or when the
   // source expression (if given) is known to lie in the range.
-  Expression* range_checked(Expression* v, symbol_t* type, expr_t* source);
+  // With `from_position` the value is a position number ('VAL), which may
+  // lie outside even a type that takes every value of its base.
+  Expression* range_checked(Expression* v, symbol_t* type, expr_t* source, bool from_position = false);
   // A floating point value to be converted to INTEGER: one that does not
   // round into INTEGER's range stops the design (value out of range).
   Expression* integer_range_checked(Expression* real);

@@ -146,7 +146,7 @@ bool ExpressionLowerer::index_known_in_range(expr_t* index, range_t* range) {
   return low(own) >= low(range) && high(own) <= high(range);
 }
 
-Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr_t* source) {
+Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr_t* source, bool from_position) {
   range_t* r = v && type ? static_subtype_range(type) : nullptr;
   if (!r || !static_direction(r)) return v;
   Expression* failed = nullptr;
@@ -155,7 +155,8 @@ Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr
     long long high = range_ascending(r) ? ::range_right(r) : ::range_left(r);
     symbol_t* base = base_type_of(type);
     bool every_value = (low <= INT_MIN && high >= INT_MAX) ||
-                       (base && base->kind == SK_ENUM_TYPE && low == 0 && high == enum_literal_count(base) - 1);
+                       (!from_position && base && base->kind == SK_ENUM_TYPE && low == 0 &&
+                        high == enum_literal_count(base) - 1);
     if (every_value || (source && index_known_in_range(source, r))) return v;
     v = pin(v);
     Expression* value = convert(clone_expression(v), int_type());

@@ -184,3 +184,20 @@ begin
     wait;
   end process;
 end rtl;
+
+entity range_val is
+end range_val;
+architecture rtl of range_val is
+  type color is (red, green, blue);
+begin
+  process
+    variable c : color;
+    variable n : integer := 2;
+  begin
+    c := color'val(n);
+    report "val 2 = " & color'image(c);
+    c := color'val(n + 1);
+    report "not reached";
+    wait;
+  end process;
+end rtl;
