@@ -199,8 +199,13 @@ Expression* ExpressionLowerer::integer_range_checked(Expression* real) {
 namespace {
 
 // A value the checks read more than once: kept when it is a constant or a
-// variable's load, else computed once into a temporary.
-bool is_simple(Expression* e) { return ir_cast<Constant>(e) || ir_cast<LoadVariableExpression>(e); }
+// load of a variable or of a fixed address, else computed once into a
+// temporary.
+bool is_simple(Expression* e) {
+  if (ir_cast<Constant>(e) || ir_cast<LoadVariableExpression>(e)) return true;
+  auto* load = ir_cast<LoadExpression>(e);
+  return load && ir_cast<SymbolAddressExpression>(load->get_source_address());
+}
 
 bool is_word_integer(DataType* t) {
   auto* integer = ir_cast<IntegerType>(t);
@@ -231,7 +236,12 @@ Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression
   };
   l = once(pin(l));
   r = once(pin(r));
-  Expression* result = once(binary(opcode, t, clone_expression(l), clone_expression(r)));
+  // The result is held in a temporary only when a check reads it.
+  Expression* result = nullptr;
+  auto held_result = [&]() {
+    if (!result) result = once(binary(opcode, t, clone_expression(l), clone_expression(r)));
+    return clone_expression(result);
+  };
   auto op = [&](const char* code, Expression* a, Expression* b) { return binary(code, t, a, b); };
   auto test = [&](const char* code, Expression* a, long long b) { return binary(code, int_type(), a, int_value(b)); };
   auto either = [&](Expression* a, Expression* b) { return binary("logical_or", int_type(), a, b); };
@@ -248,9 +258,9 @@ Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression
   } else if (code == "add" || code == "subtract") {
     // Overflow when the operands' signs (the result's sign for subtract)
     // agree and the result's sign differs.
-    Expression* other = code == "add" ? op("bitwise_xor", clone_expression(r), clone_expression(result))
+    Expression* other = code == "add" ? op("bitwise_xor", clone_expression(r), held_result())
                                       : op("bitwise_xor", clone_expression(l), clone_expression(r));
-    Expression* sign = op("bitwise_and", op("bitwise_xor", clone_expression(l), clone_expression(result)), other);
+    Expression* sign = op("bitwise_and", op("bitwise_xor", clone_expression(l), held_result()), other);
     failed = test("is_less_than", sign, 0);
   } else if (code == "divide") {
     // The one quotient that does not fit: INTEGER'LOW / -1.
@@ -275,9 +285,10 @@ Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression
                         binary("is_less_than", int_type(), int_value(high), clone_expression(other)));
       }
     } else {
+      Expression* product = held_result();  // computed before the branches that read it
       cx_.push_if(binary("logical_and", int_type(), test("is_not_equal_to", clone_expression(l), 0),
                          test("is_not_equal_to", clone_expression(l), -1)));
-      cx_.push_if(binary("is_not_equal_to", int_type(), op("divide", clone_expression(result), clone_expression(l)),
+      cx_.push_if(binary("is_not_equal_to", int_type(), op("divide", product, clone_expression(l)),
                          clone_expression(r)));
       halt_call(kHaltValueRange);
       cx_.pop_if();
@@ -291,6 +302,7 @@ Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression
     halt_call(kHaltValueRange);
     cx_.pop_if();
   }
+  if (!result) result = binary(opcode, t, clone_expression(l), clone_expression(r));
   delete l;
   delete r;
   return result;

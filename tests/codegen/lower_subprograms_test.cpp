@@ -167,9 +167,9 @@ TEST(LowerSubprograms, FunctionsReturnThroughTheirResultVariable) {
   ASSERT_TRUE(w.roots.valid);
   std::string twice = render(w.procedure("twice"));
   // 2 * n overflows outside -2^30 .. 2^30 - 1.
-  EXPECT_NE(twice.find("_tmp10 := *&n\n_tmp11 := (multiply 2 _tmp10)\nif (is_not_equal_to (logical_or (is_less_than "
-                       "_tmp10 -1073741824) (is_less_than 1073741823 _tmp10)) 0)\n  call _halt(&_constvar10, 5, 38)\n"
-                       "end if\n_ret := _tmp11\njump L1\nlabel L1\nmark @38:2\nreturn\n"),
+  EXPECT_NE(twice.find("_tmp10 := *&n\nif (is_not_equal_to (logical_or (is_less_than _tmp10 -1073741824) (is_less_than "
+                       "1073741823 _tmp10)) 0)\n  call _halt(&_constvar10, 5, 38)\nend if\n"
+                       "_ret := (multiply 2 _tmp10)\njump L1\nlabel L1\nmark @38:2\nreturn\n"),
             std::string::npos)
       << twice;
   std::string whole = render(w.procedure("whole"));
