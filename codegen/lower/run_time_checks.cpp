@@ -1,8 +1,10 @@
-// Run-time checks of generated code: an index, a slice bound or a value
-// outside its range stops the design through the kernel's _halt entry.
-#include "expression_lowering.h"
+// Run-time checks of generated code: an index, a slice, an array length, a
+// scalar value outside its subtype or an integer result outside INTEGER
+// stops the design through the kernel's _halt entry. Checks whose outcome
+// is known when the code is generated are left out.
 #include <climits>
 
+#include "expression_lowering.h"
 #include "factory.h"
 #include "folding.h"
 #include "ir_types.h"
@@ -16,6 +18,9 @@ void ExpressionLowerer::halt_call(int reason) {
 }
 
 namespace {
+
+// Positions compared unsigned: a negative one is above every length.
+DataType* unsigned_word(LowerContext& cx) { return cx.types()->get_integer_type(IInteger(32L), 32, false); }
 
 long long constant_of(Expression* e, bool* known) {
   if (!ir_cast<IntConstant>(e)) {
@@ -44,7 +49,7 @@ void ExpressionLowerer::check_slice(Expression* first, Expression* count, Expres
   }
   count = pin(count);
   length = pin(length);
-  DataType* word = cx_.types()->get_integer_type(IInteger(32L), 32, false);
+  DataType* word = unsigned_word(cx_);
   Expression* last = binary("subtract", int_type(), binary("add", int_type(), clone_expression(first), clone_expression(count)),
                             int_value(1));
   cx_.push_if(binary("is_less_than", int_type(), int_value(0), count));
@@ -62,17 +67,14 @@ Expression* ExpressionLowerer::checked_position(Expression* position, Expression
     delete length;
     return position;
   }
-  if (ir_cast<IntConstant>(position) && ir_cast<IntConstant>(length)) {
-    long long p = get_int_constant_value(position).c_long_long();
-    long long n = get_int_constant_value(length).c_long_long();
-    if (p >= 0 && p < n) {
-      delete length;
-      return position;
-    }
+  bool known = true;
+  long long p = constant_of(position, &known), n = constant_of(length, &known);
+  if (known && p >= 0 && p < n) {
+    delete length;
+    return position;
   }
   position = pin(position);
-  // Unsigned, a negative position is above every length.
-  DataType* word = cx_.types()->get_integer_type(IInteger(32L), 32, false);
+  DataType* word = unsigned_word(cx_);
   cx_.push_if(binary("is_less_than_or_equal_to", int_type(), convert(length, word),
                      convert(clone_expression(position), word)));
   halt_call(reason);
