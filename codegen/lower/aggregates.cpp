@@ -210,12 +210,21 @@ void ExpressionLowerer::fill_dimension(Expression* data, Expression* whole, symb
   // target from the first position on.
   if (associations && !associations->next && associations->choices && !associations->choices->next &&
       associations->choices->kind == CHOICE_RANGE && associations->choices->range) {
-    store_run(int_value(0), range_length(associations->choices->range), associations->expr);
+    Expression* count = pin(range_length(associations->choices->range));
+    bool checked = begin_length_check(clone_expression(count), array_length(clone_expression(whole), type, n));
+    store_run(int_value(0), count, associations->expr);
+    if (checked) cx_.pop_if();
     delete stride;
     return;
   }
-  for (aggregate_element_t* a = associations; a; a = a->next)
+  bool positional = associations != nullptr;
+  int positions = 0;
+  for (aggregate_element_t* a = associations; a; a = a->next, ++positions) {
     if (has_others(a)) store_run(int_value(0), array_length(clone_expression(whole), type, n), a->expr);
+    if (a->choices) positional = false;
+  }
+  // Positional elements fill the target: as many as it has.
+  bool checked = positional && begin_length_check(int_value(positions), array_length(clone_expression(whole), type, n));
 
   int counter = 0;
   for (aggregate_element_t* a = associations; a; a = a->next, ++counter) {
@@ -228,7 +237,9 @@ void ExpressionLowerer::fill_dimension(Expression* data, Expression* whole, symb
       case CHOICE_SIMPLE: case CHOICE_EXPR: {
         Expression* index = c->kind == CHOICE_EXPR ? lower_value(c->expr) : lower_value(leaf_expr(c->symbol));
         if (!index) break;
-        store_part(part_at(choice_position(index, whole, type, n)), whole, type, n, a->expr);
+        Expression* position = checked_position(choice_position(index, whole, type, n),
+                                                array_length(clone_expression(whole), type, n), kHaltIndex);
+        store_part(part_at(position), whole, type, n, a->expr);
         break;
       }
       case CHOICE_RANGE: {
@@ -240,17 +251,20 @@ void ExpressionLowerer::fill_dimension(Expression* data, Expression* whole, symb
         // The first position the range covers is the nearer of its bounds.
         Expression* left = pin(choice_position(range_left(r), whole, type, n));
         Expression* right = pin(choice_position(range_right(r), whole, type, n));
-        Expression* first =
+        Expression* first = pin(
             call_value("_select_int", int_type(),
                        {binary("is_less_than", int_type(), clone_expression(left), clone_expression(right)), left,
-                        right});
-        store_run(first, range_length(r), a->expr);
+                        right}));
+        Expression* count = pin(range_length(r));
+        check_slice(clone_expression(first), clone_expression(count), array_length(clone_expression(whole), type, n));
+        store_run(first, count, a->expr);
         break;
       }
       default: break;  // others: stored first
       }
     }
   }
+  if (checked) cx_.pop_if();
   delete stride;
 }
 

@@ -181,3 +181,36 @@ begin
     wait;
   end process;
 end rtl;
+
+entity length_aggregate is
+end length_aggregate;
+architecture rtl of length_aggregate is
+begin
+  process
+    variable n : integer := 4;
+    variable v : bit_vector(0 to 3);
+    variable behind : bit_vector(1 to 2) := "00";
+  begin
+    v := (1 to n => '1');
+    report "four elements from a range choice";
+    v := (1 to n + 1 => '1');
+    report "the process step still completes, behind = " & bit'image(behind(1));
+    wait;
+  end process;
+end rtl;
+
+entity index_aggregate is
+end index_aggregate;
+architecture rtl of index_aggregate is
+begin
+  process
+    variable i : integer := 3;
+    variable v : bit_vector(0 to 3);
+  begin
+    v := (i => '1', others => '0');
+    report "chose element 3";
+    v := (i + 1 => '1', others => '0');
+    report "not reached";
+    wait;
+  end process;
+end rtl;
