@@ -217,6 +217,15 @@ void ExpressionLowerer::fill_dimension(Expression* data, Expression* whole, symb
     delete stride;
     return;
   }
+  // So does a lone choice of one element: its index need not be the target's.
+  if (associations && !associations->next && associations->choices && !associations->choices->next &&
+      (associations->choices->kind == CHOICE_EXPR || associations->choices->kind == CHOICE_SIMPLE)) {
+    bool checked = begin_length_check(int_value(1), array_length(clone_expression(whole), type, n));
+    store_part(part_at(int_value(0)), whole, type, n, associations->expr);
+    if (checked) cx_.pop_if();
+    delete stride;
+    return;
+  }
   bool positional = associations != nullptr;
   int positions = 0;
   for (aggregate_element_t* a = associations; a; a = a->next, ++positions) {

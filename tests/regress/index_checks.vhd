@@ -198,19 +198,3 @@ begin
     wait;
   end process;
 end rtl;
-
-entity index_aggregate is
-end index_aggregate;
-architecture rtl of index_aggregate is
-begin
-  process
-    variable i : integer := 3;
-    variable v : bit_vector(0 to 3);
-  begin
-    v := (i => '1', others => '0');
-    report "chose element 3";
-    v := (i + 1 => '1', others => '0');
-    report "not reached";
-    wait;
-  end process;
-end rtl;

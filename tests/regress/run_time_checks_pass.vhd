@@ -45,6 +45,7 @@ begin
     variable d : bit_vector(7 downto 4) := "0000";
     variable m : matrix := ((1, 2, 3), (4, 5, 6));
     variable four : bit_vector(0 to 3);
+    variable one : bit_vector(0 to 0);
     variable k : integer := 2;
     variable v : small := 10;
     variable c : warm := color'val(1);
@@ -69,8 +70,11 @@ begin
     end loop;
     s(k + 5 downto k) <= a(0 to 5);
     s(0) <= a(7);
+    one := (k + 5 => '1');
+    four := (1 to k + 2 => one(0));
+    four := (a(0), a(1), '1', '0');
     fill(four, '1');
-    report "lengths: " & integer'image(sum(four));
+    report "lengths: " & integer'image(sum(four)) & " " & bit'image(one(0));
     -- Scalar ranges at their bounds.
     v := k + 8;
     level <= k - 2;
