@@ -191,6 +191,9 @@ public:
   // After a call: a variable actual of an out or inout scalar formal holds
   // the value the callee gave, which must lie in the actual's subtype.
   void check_copied_back(symbol_t* actual_name, symbol_t* formal);
+  // True when the index is a for loop's parameter that runs over the
+  // range of the array object `prefix` itself ('RANGE or 'REVERSE_RANGE).
+  bool index_over_own_range(expr_t* index, symbol_t* prefix, int dimension);
   // True when the index expression's own subtype lies inside the static
   // range, so that its value needs no check.
   static bool index_known_in_range(expr_t* index, range_t* range);

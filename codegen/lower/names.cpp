@@ -198,12 +198,12 @@ Expression* ExpressionLowerer::element_position(symbol_t* prefix_type, symbol_t*
       position = call_value("_select_int", int_type(),
                             {convert(array_direction(clone_expression(prefix_value), array, d + 1), int_type()), up,
                              down});
-      position = checked_position(position, array_length(clone_expression(prefix_value), array, d + 1), kHaltIndex);
+      if (!index_over_own_range(cell->expr, prefix, d))
+        position = checked_position(position, array_length(clone_expression(prefix_value), array, d + 1), kHaltIndex);
       if (result) result = binary("multiply", int_type(), result, array_length(clone_expression(prefix_value), array, d + 1));
     }
     result = result ? binary("add", int_type(), result, position) : position;
   }
-  (void)prefix;
   return result;
 }
 

@@ -7,6 +7,8 @@
 #include "expression_lowering.h"
 #include "factory.h"
 #include "folding.h"
+#include "ident_table.h"
+#include "payload_access.h"
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "lower_context.h"
@@ -124,6 +126,30 @@ void ExpressionLowerer::check_copied_back(symbol_t* actual_name, symbol_t* forma
   Expression* address = name_address(actual_name);
   if (!address) return;
   delete range_checked(cx_.builder().load(convert(address, pointer_to(ir_data_type(type)))), type, nullptr);
+}
+
+bool ExpressionLowerer::index_over_own_range(expr_t* index, symbol_t* prefix, int dimension) {
+  while (index && index->op == OP_WRAPPER) index = index->left ? index->left : index->right;
+  if (!index || index->op != OP_LEAF || !index->leaf || index->negated || !prefix) return false;
+  // An object's bounds never change; a designated object's may.
+  if (prefix->kind != SK_VARIABLE && prefix->kind != SK_CONSTANT && prefix->kind != SK_SIGNAL) return false;
+  auto found = cx_.loop_range_of.find(index->leaf);
+  range_t* r = found == cx_.loop_range_of.end() ? nullptr : found->second;
+  if (!r || r->kind != RK_EXPR) return false;
+  // A bound that is prefix'LEFT or prefix'RIGHT of this dimension.
+  auto bound_of_prefix = [&](expr_t* e, int* id) {
+    while (e && e->op == OP_WRAPPER) e = e->left ? e->left : e->right;
+    if (!e || e->op != OP_LEAF || e->negated || !e->leaf || e->leaf->kind != SK_ATTRIBUTE_NAME) return false;
+    symbol_t* attribute = attribute_name_attribute(e->leaf);
+    if (!attribute || name_prefix(e->leaf) != prefix) return false;
+    expr_t* which = attribute_name_parameter(e->leaf);
+    int wanted = which ? (is_static_expr(which) ? static_cast<int>(static_value(which)) : -1) : 1;
+    *id = attribute->name;
+    return wanted == dimension + 1;
+  };
+  int left = 0, right = 0;
+  if (!bound_of_prefix(r->left_expr, &left) || !bound_of_prefix(r->right_expr, &right)) return false;
+  return (left == ID_LEFT && right == ID_RIGHT) || (left == ID_RIGHT && right == ID_LEFT);
 }
 
 bool ExpressionLowerer::index_known_in_range(expr_t* index, range_t* range) {

@@ -198,3 +198,29 @@ begin
     wait;
   end process;
 end rtl;
+
+-- A loop over one array's own range needs no check on that array; on
+-- another array it does.
+entity index_other_range is
+end index_other_range;
+architecture rtl of index_other_range is
+  function same(v, w : bit_vector) return natural is
+    variable n : natural := 0;
+  begin
+    for i in v'range loop
+      if v(i) = w(i) then
+        n := n + 1;
+      end if;
+    end loop;
+    return n;
+  end same;
+begin
+  process
+    variable long : bit_vector(7 downto 0) := "10100000";
+    variable short : bit_vector(3 downto 0) := "1010";
+  begin
+    report "equal bits: " & integer'image(same(short, long));
+    report integer'image(same(long, short));
+    wait;
+  end process;
+end rtl;
