@@ -5,7 +5,9 @@
 #include <string>
 
 #include "hooks.h"
+#include "kernel_abi.h"
 #include "kernel_state.h"
+#include "process_stack.h"
 
 int32_t severity_threshold = 0;
 bool vital_checks_disabled = false;
@@ -26,8 +28,9 @@ const char* const report_formats[] = {
 };
 const char* const halt_reasons[] = {
     "Case statement failed",   "Selected assignment failed", "Slice range out of bounds",
-    "Array index out of bounds", "Array length mismatch",
+    "Array index out of bounds", "Array length mismatch",    "Value out of range",
 };
+constexpr int32_t halt_reason_count = sizeof halt_reasons / sizeof halt_reasons[0];
 
 // printf into a string of any length.
 template <class... Args>
@@ -66,13 +69,23 @@ void assert_violation(const string_value* message, const string_value* location,
                           string_value_text(message).c_str()));
 }
 
-void _halt(const string_value* location, int32_t reason, int32_t line) {
+void _halt(const string_value* location, int32_t reason_word, int32_t line) {
+    using namespace kernel_abi;
+    const int32_t reason = reason_word & ~kHaltEndsProcess;
     halt_flag = true;
-    const std::string where = string_value_text(location);
-    std::string text = format("S0012 : Simulation halted %s%d", where.c_str(), line);
-    if (reason >= 0 && reason <= 4) text += std::string(" ") + halt_reasons[reason];
-    sim_error(text.c_str());
+    {
+        const std::string where = string_value_text(location);
+        std::string text = format("S0012 : Simulation halted %s%d", where.c_str(), line);
+        if (reason >= 0 && reason < halt_reason_count) text += std::string(" ") + halt_reasons[reason];
+        sim_error(text.c_str());
+    }
     kernel_state = kernel_abi::kStateHalted;
+    // An index, a slice or a value out of range leaves the process nothing
+    // sound to go on with; a case without a choice and a length mismatch
+    // whose copy is skipped let it complete.
+    if ((reason_word & kHaltEndsProcess) || reason == kHaltSliceRange || reason == kHaltIndex ||
+        reason == kHaltValueRange)
+        leave_failed_process();
 }
 
 void vital_report(int32_t severity, const char* text) {

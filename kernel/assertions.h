@@ -19,7 +19,9 @@ extern "C" {
 // (0 note, 1 warning, 2 error, 3 failure).
 void assert_violation(const string_value* message, const string_value* location, int32_t severity, int32_t line);
 // A run-time check of generated code failed: reason 0 case statement, 1
-// selected assignment, 2 slice range, 3 array index, 4 array length.
+// selected assignment, 2 slice range, 3 array index, 4 array length, 5 a
+// scalar value out of its range. From reason 2 on the running process
+// ends there, except for a length mismatch, whose copy is skipped.
 void _halt(const string_value* location, int32_t reason, int32_t line);
 }
 

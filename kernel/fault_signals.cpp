@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "assertions.h"
 #include "hooks.h"
+#include "process.h"
 #include "process_stack.h"
+#include "source_lines.h"
 
 namespace {
 
@@ -34,6 +38,30 @@ bool inside_fault_path(const void* context) {
     return signal_stack_base && sp - signal_stack_base < signal_stack_bytes;
 }
 
+// Addresses below this are never mapped: an access there went through a
+// null access value (plus the offset of a record element).
+constexpr uintptr_t null_page_end = 0x10000;
+
+const char* base_name(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// Reports a fault of the design's own code and halts the design; the
+// handler then returns into abandon_process, which ends the process.
+void report_design_fault(const char* what, uint32_t code_address) {
+    static char text[512];
+    int32_t line;
+    const char* file;
+    int kind;
+    if (in_design_code(code_address) && has_line_table() && code_to_line(code_address, &line, &file, &kind))
+        snprintf(text, sizeof text, "S0012 : Simulation halted %s:%d %s", base_name(file), line, what);
+    else
+        snprintf(text, sizeof text, "S0012 : Simulation halted %s", what);
+    halt_design();
+    sim_error(text);
+}
+
 void on_fault(int signal_number, siginfo_t* info, void* context) {
     // A fault with no kernel entry to return to is not ours: let the
     // default action take the program down as it would without us.
@@ -42,16 +70,26 @@ void on_fault(int signal_number, siginfo_t* info, void* context) {
         raise(signal_number);
         return;
     }
-    const char* message = fault_message(signal_number, info->si_code, info->si_addr);
     if (inside_fault_path(context)) {
         // Nothing of the kernel can be trusted any more: the message goes
         // out directly and the program ends.
+        const char* message = fault_message(signal_number, info->si_code, info->si_addr);
         ssize_t ignored = write(1, message, strlen(message));
         ignored = write(1, ".\n", 2);
         (void)ignored;
         _exit(1);
     }
-    sim_fatal(message);
+    auto* registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+    if (const char* what = design_fault(signal_number, info->si_code, info->si_addr,
+                                        static_cast<uint32_t>(registers[REG_ESP]))) {
+        report_design_fault(what, static_cast<uint32_t>(registers[REG_EIP]));
+        // Leave on the kernel's stack: a process that overflowed its own
+        // has no room left for the routine's first call.
+        registers[REG_ESP] = static_cast<greg_t>(coroutine_state.kernel_sp);
+        registers[REG_EIP] = static_cast<greg_t>(reinterpret_cast<uintptr_t>(&abandon_process));
+        return;
+    }
+    sim_fatal(fault_message(signal_number, info->si_code, info->si_addr));
 }
 
 void install_handlers() {
@@ -72,6 +110,16 @@ void install_handlers() {
 }
 
 }  // namespace
+
+const char* design_fault(int signal_number, int code, const void* address, uint32_t stack_pointer) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    if (signal_number == SIGSEGV && in_process_stack_guard(at)) return "Stack overflow (recursion too deep)";
+    if (!on_process_stack(stack_pointer)) return nullptr;
+    if (signal_number == SIGFPE && code == FPE_INTDIV) return "Division by zero";
+    if (signal_number == SIGFPE && code == FPE_INTOVF) return "Value out of range";
+    if ((signal_number == SIGSEGV || signal_number == SIGBUS) && at < null_page_end) return "Null access dereferenced";
+    return nullptr;
+}
 
 const char* fault_message(int signal_number, int code, const void* address) {
     if (signal_number == SIGFPE)

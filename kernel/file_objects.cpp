@@ -12,6 +12,8 @@
 #include "composite_values.h"
 #include "file_search.h"
 #include "hooks.h"
+#include "process.h"
+#include "source_lines.h"
 #include "image_format.h"
 #include "kernel_abi.h"
 #include "kernel_init.h"
@@ -301,20 +303,22 @@ bool open_record(file_record* r, bool with_status) {
     return true;
 }
 
-file_record* open_file_of(int32_t id, const char* operation) {
+file_record* open_file_of(int32_t id, const char* operation, const void* caller) {
     file_record* r = find_file(id);
     if (!r || !r->open) {
-        sim_error((std::string("S0016 : Invalid file descriptor (") + operation + ")").c_str());
+        file_operation_failed(std::string("S0016 : Invalid file descriptor (") + operation + ")", caller);
         return nullptr;
     }
     return r;
 }
 
-bool before_read(file_record* r) {
-    if (!r->standard && ftell(r->stream) >= r->end_position) {
-        std::string message = std::string("S0010 : Read operation past end of ") + (r->name ? r->name : "") + " file";
-        sim_error(message.c_str());
-        halt_design();
+std::string past_end_text(file_record* r) {
+    return std::string("S0010 : Read operation past end of ") + (r->name ? r->name : "") + " file";
+}
+
+bool before_read(file_record* r, const void* caller) {
+    if (at_end_of_file(r)) {
+        file_operation_failed(past_end_text(r), caller);
         return false;
     }
     return true;
@@ -323,10 +327,8 @@ bool before_read(file_record* r) {
 // A read that could not complete its value ends the file: the position
 // moves to the end, so a loop `while not endfile(f)` that goes on reading
 // stops instead of failing at the same place forever.
-void read_failed(file_record* r) {
-    std::string message = std::string("S0010 : Read operation past end of ") + (r->name ? r->name : "") + " file";
-    sim_error(message.c_str());
-    halt_design();
+void read_failed(file_record* r, const void* caller) {
+    file_operation_failed(past_end_text(r), caller);
     if (!r->standard) fseek(r->stream, 0, SEEK_END);
 }
 
@@ -356,6 +358,23 @@ void file_open(uint8_t* status, int32_t id, const string_value* name, int32_t ki
 }
 
 }  // namespace
+
+bool at_end_of_file(file_record* r) { return !r->standard && ftell(r->stream) >= r->end_position; }
+
+void file_operation_failed(const std::string& text, const void* return_address) {
+    std::string message = text;
+    // The byte before the return address is the call's own.
+    const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(return_address)) - 1;
+    int32_t line;
+    const char* file;
+    int kind;
+    if (in_design_code(address) && has_line_table() && code_to_line(address, &line, &file, &kind)) {
+        const char* slash = strrchr(file, '/');
+        message += " at " + std::string(slash ? slash + 1 : file) + ":" + std::to_string(line);
+    }
+    sim_error(message.c_str());
+    halt_design();
+}
 
 file_record* find_file(int32_t id) {
     for (file_record* r = file_table; r; r = r->next)
@@ -441,27 +460,27 @@ void _openfile93b(uint8_t* status, int32_t id, const string_value* name, int32_t
 }
 
 void _read1(int32_t id, void* destination) {
-    file_record* r = open_file_of(id, "Read");
-    if (!r || !before_read(r)) return;
+    file_record* r = open_file_of(id, "Read", __builtin_return_address(0));
+    if (!r || !before_read(r, __builtin_return_address(0))) return;
     uint8_t* at = value_address(r->type, destination);
     bool ok = r->type ? value_transfer(r->stream, false).value(r->type, at) : fread(at, 1, 1, r->stream) == 1;
-    if (!ok) read_failed(r);
+    if (!ok) read_failed(r, __builtin_return_address(0));
 }
 
 void _read2(int32_t id, void* destination, int32_t* length) {
-    file_record* r = open_file_of(id, "Read");
-    if (!r || !before_read(r)) return;
+    file_record* r = open_file_of(id, "Read", __builtin_return_address(0));
+    if (!r || !before_read(r, __builtin_return_address(0))) return;
     simtype_t* type = r->type ? resolve_simtype(r->type) : nullptr;
     bool ok;
     if (type && (type->kind == kTypeUnconstrainedArray || type->kind == kTypeString))
         ok = value_transfer(r->stream, false).unconstrained(type, static_cast<uint8_t*>(destination), length);
     else
         ok = type && value_transfer(r->stream, false).value(type, value_address(type, destination));
-    if (!ok) read_failed(r);
+    if (!ok) read_failed(r, __builtin_return_address(0));
 }
 
 void _write(int32_t id, const void* value) {
-    file_record* r = open_file_of(id, "Write");
+    file_record* r = open_file_of(id, "Write", __builtin_return_address(0));
     if (!r) return;
     if (r->type) {
         value_transfer(r->stream, true).value(r->type, value_address(r->type, value));
@@ -473,11 +492,11 @@ void _write(int32_t id, const void* value) {
 }
 
 int32_t _endfile(int32_t id) {
-    file_record* r = find_file(id);
-    if (!r || !r->open) return 1;
+    file_record* r = open_file_of(id, "ENDFILE", __builtin_return_address(0));
+    if (!r) return 1;
     if (r->id == std_input_id || (r->standard && r->stream == stdin)) return input_ended;
     if (r->standard) return 1;
-    return ftell(r->stream) >= r->end_position;
+    return at_end_of_file(r);
 }
 
 void register_file_entries() {

@@ -35,6 +35,12 @@ struct file_record {
 
 // The record of an identifier, or null.
 file_record* find_file(int32_t id);
+// True when a file (not a standard one) has been read to its end.
+bool at_end_of_file(file_record* r);
+// A file operation of the design failed: the text, followed by the source
+// position of the call when the image has a line table (the call's return
+// address in generated code), is reported and the design halts.
+void file_operation_failed(const std::string& text, const void* return_address);
 // True once a read of standard input has met its end.
 bool std_input_at_end();
 void set_std_input_at_end(bool at_end);

@@ -379,6 +379,8 @@ void mark_postponed() {
     if (_thiswait) _thiswait->flags |= kernel_abi::kWaitPostponed;
 }
 
+bool in_design_code(uint32_t address) { return address >= code_low && address < code_high; }
+
 void set_code_range(uint32_t low, uint32_t high) {
     code_low = low;
     code_high = high;

@@ -147,6 +147,8 @@ void reset_processes();
 // Code addresses that may run as static wakes: [low, high). Anything else in
 // a dependents list is refused with an internal error instead of being run.
 void set_code_range(uint32_t low, uint32_t high);
+// True when the address lies in the code of the loaded design.
+bool in_design_code(uint32_t address);
 
 // Callback processes: a routine of the front end run at every event of a
 // signal (or after a timeout) in the postponed phase, with one argument.

@@ -49,6 +49,7 @@ run_on_process_stack:
     movl %esp, coroutine_state@GOTOFF+16(%ecx)
     movl coroutine_state@GOTOFF+12(%ecx), %esp
     call *%eax
+.Lback_in_kernel:
     LOAD_GOT %ecx
     movl coroutine_state@GOTOFF+16(%ecx), %esp
     popl %edi
@@ -57,6 +58,16 @@ run_on_process_stack:
     popl %ebp
     ret
     .size run_on_process_stack, .-run_on_process_stack
+
+# void abandon_process(): the running process ends where it is: the kernel
+# goes on where run_on_process_stack returns. The x87 registers the process
+# left in use are freed.
+    .globl abandon_process
+    .type abandon_process, @function
+abandon_process:
+    emms
+    jmp .Lback_in_kernel
+    .size abandon_process, .-abandon_process
 
 # void _do_sp_wait(address, depends, timeout): its own frame is the suspend
 # frame; the stack above its 12 bytes of arguments is saved, then it goes on
@@ -160,6 +171,14 @@ void init_process_stack() {
 
 bool in_process_stack_guard(uintptr_t address) {
     return address >= stack_guard_low && address < stack_guard_high;
+}
+
+bool on_process_stack(uintptr_t address) {
+    return address >= stack_guard_high && address <= coroutine_state.stack_top;
+}
+
+void leave_failed_process() {
+    if (on_process_stack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)))) abandon_process();
 }
 
 extern "C" void save_stack(uint32_t argument_bytes) {

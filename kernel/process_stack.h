@@ -32,6 +32,11 @@ extern coroutine_words coroutine_state;
 // returns (the process suspended, ended, or the static wake is done).
 void run_on_process_stack(uint32_t code);
 
+// Ends the process running on the process stack where it is; the kernel
+// goes on as if the process procedure had returned. Called with nothing of
+// the kernel's own on the process stack that needs unwinding.
+[[noreturn]] void abandon_process();
+
 // Wait inside a subprogram: saves the stack, then waits like _do_std_wait.
 void _do_sp_wait(uint32_t address, const uint32_t* depends, const uint32_t* timeout);
 // Called by a subprogram right after _do_sp_wait: leaves the process
@@ -56,3 +61,9 @@ constexpr uint32_t process_stack_bytes = 8u << 20;
 void init_process_stack();
 // True when `address` lies in the guard page below the process stack.
 bool in_process_stack_guard(uintptr_t address);
+// True when `address` lies in the process stack (a process is running).
+bool on_process_stack(uintptr_t address);
+// A run-time check of the design failed and the design halts: a process
+// must not go on with the value that failed, so the running process ends
+// here. Returns when no process is running.
+void leave_failed_process();

@@ -29,10 +29,36 @@ void record_history() {
     if (record_history_hook) record_history_hook();
 }
 
+// Delta cycles in a row at one time after which the design is taken to
+// loop without end (a zero-delay assignment that feeds itself).
+constexpr uint32_t kDeltaCycleLimit = 10000;
+// The time of the delta cycles being counted and their number after the first.
+sim_time delta_time = time_never;
+uint32_t delta_count = 0;
+
 bool something_to_run() { return !run_list.empty() || !static_wake_list.empty() || !woken_list.empty(); }
 
-// A new delta cycle starts with the dependents procedures woken so far.
+void delta_limit_exceeded(sim_time now) {
+    char* time = time_to_text(now, 6);
+    char text[96];
+    snprintf(text, sizeof text, "Delta cycle limit exceeded at %s ns", time);
+    free(time);
+    halt_flag = true;
+    sim_error(text);
+    kernel_state = kernel_abi::kStateHalted;
+}
+
+// A new delta cycle starts with the dependents procedures woken so far;
+// the one past the limit at the same time halts the design instead.
 void start_delta() {
+    const sim_time now = current_time();
+    if (now != delta_time) {
+        delta_time = now;
+        delta_count = 0;
+    } else if (++delta_count >= kDeltaCycleLimit) {
+        delta_limit_exceeded(now);
+        return;
+    }
     cycle_phase = 1;
     run_list = static_wake_list;
     clear_static_wakes();
@@ -213,5 +239,7 @@ void reset_run_loop() {
     halt_flag = false;
     stop_flag = 0;
     previous_time = 0;
+    delta_time = time_never;
+    delta_count = 0;
     kernel_message[0] = 0;
 }

@@ -332,7 +332,13 @@ const char* time_to_unit_text(const int64_t* time, int k) {
 void _readline(int32_t id, line_object** line) {
     file_record* r = find_file(id);
     if (!r || !r->open) {
-        sim_error("S0017 : Attempt to read an unopened file");
+        file_operation_failed("S0017 : Attempt to read an unopened file", __builtin_return_address(0));
+        return;
+    }
+    if (!is_std_input(r) && at_end_of_file(r)) {
+        file_operation_failed(std::string("S0010 : Read operation past end of ") + (r->name ? r->name : "") +
+                                  " file (READLINE)",
+                              __builtin_return_address(0));
         return;
     }
     std::string text;
@@ -363,7 +369,7 @@ void _readline(int32_t id, line_object** line) {
 void _writeline(int32_t id, line_object** line) {
     file_record* r = find_file(id);
     if (!r || !r->open) {
-        sim_error("S0017 : Attempt write to an unopened file");
+        file_operation_failed("S0017 : Attempt write to an unopened file", __builtin_return_address(0));
         return;
     }
     std::string text;
@@ -383,7 +389,11 @@ void _writeline(int32_t id, line_object** line) {
 
 void _readf(int32_t kind_word, line_object** line, void* destination, uint8_t* good) {
     const bool ok = *line && read_value(kind_word & 0xff, *line, destination);
-    if ((kind_word & text_wants_good) && good) *good = ok ? 1 : 0;
+    if ((kind_word & text_wants_good) && good)
+        *good = ok ? 1 : 0;
+    else if (!ok)
+        file_operation_failed("S0010 : Read operation found no value of its type in the line (READ)",
+                              __builtin_return_address(0));
 }
 
 int32_t _writef(int32_t kind, line_object** line, uintptr_t value, int32_t justified, int32_t width,

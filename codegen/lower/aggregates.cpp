@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kHaltLengthMismatch = 4;
 
 aggregate_element_t* associations_of(symbol_t* aggregate) {
   return reinterpret_cast<aggregate_element_t*>(aggregate->payload[payload_word::aggregate_elements]);
@@ -234,12 +233,30 @@ void ExpressionLowerer::fill_dimension(Expression* data, Expression* whole, symb
   // target from the first position on.
   if (associations && !associations->next && associations->choices && !associations->choices->next &&
       associations->choices->kind == CHOICE_RANGE && associations->choices->range) {
-    store_run(int_value(0), range_length(associations->choices->range), associations->expr);
+    Expression* count = pin(range_length(associations->choices->range));
+    bool checked = begin_length_check(clone_expression(count), array_length(clone_expression(whole), type, n));
+    store_run(int_value(0), count, associations->expr);
+    if (checked) cx_.pop_if();
     delete stride;
     return;
   }
-  for (aggregate_element_t* a = associations; a; a = a->next)
+  // So does a lone choice of one element: its index need not be the target's.
+  if (associations && !associations->next && associations->choices && !associations->choices->next &&
+      (associations->choices->kind == CHOICE_EXPR || associations->choices->kind == CHOICE_SIMPLE)) {
+    bool checked = begin_length_check(int_value(1), array_length(clone_expression(whole), type, n));
+    store_part(part_at(int_value(0)), whole, type, n, associations->expr);
+    if (checked) cx_.pop_if();
+    delete stride;
+    return;
+  }
+  bool positional = associations != nullptr;
+  int positions = 0;
+  for (aggregate_element_t* a = associations; a; a = a->next, ++positions) {
     if (has_others(a)) store_run(int_value(0), array_length(clone_expression(whole), type, n), a->expr);
+    if (a->choices) positional = false;
+  }
+  // Positional elements fill the target: as many as it has.
+  bool checked = positional && begin_length_check(int_value(positions), array_length(clone_expression(whole), type, n));
 
   int counter = 0;
   for (aggregate_element_t* a = associations; a; a = a->next, ++counter) {
@@ -252,7 +269,9 @@ void ExpressionLowerer::fill_dimension(Expression* data, Expression* whole, symb
       case CHOICE_SIMPLE: case CHOICE_EXPR: {
         Expression* index = c->kind == CHOICE_EXPR ? lower_value(c->expr) : lower_value(leaf_expr(c->symbol));
         if (!index) break;
-        store_part(part_at(choice_position(index, whole, type, n)), whole, type, n, a->expr);
+        Expression* position = checked_position(choice_position(index, whole, type, n),
+                                                array_length(clone_expression(whole), type, n), kHaltIndex);
+        store_part(part_at(position), whole, type, n, a->expr);
         break;
       }
       case CHOICE_RANGE: {
@@ -264,20 +283,23 @@ void ExpressionLowerer::fill_dimension(Expression* data, Expression* whole, symb
         // The first position the range covers is the nearer of its bounds.
         Expression* left = pin(choice_position(range_left(r), whole, type, n));
         Expression* right = pin(choice_position(range_right(r), whole, type, n));
-        Expression* first =
+        Expression* first = pin(
             call_value("_select_int", int_type(),
                        {binary("is_less_than", int_type(), clone_expression(left), clone_expression(right)), left,
-                        right});
+                        right}));
+        Expression* count = pin(range_length(r));
+        check_slice(clone_expression(first), clone_expression(count), array_length(clone_expression(whole), type, n));
         if (is_slice_value(a->expr, type))
-          copy_parts(part_at(first), whole, type, n, a->expr, range_length(r));
+          copy_parts(part_at(first), whole, type, n, a->expr, count);
         else
-          store_run(first, range_length(r), a->expr);
+          store_run(first, count, a->expr);
         break;
       }
       default: break;  // others: stored first
       }
     }
   }
+  if (checked) cx_.pop_if();
   delete stride;
 }
 
@@ -299,7 +321,7 @@ void ExpressionLowerer::store_value(Expression* address, symbol_t* type, expr_t*
     Expression* v = lower(nullptr, e);
     if (v) memcpy_stmt(address, v, int_value(byte_size(gen_suif_type(cx_, type))));
   } else {
-    Expression* v = lower(nullptr, e);
+    Expression* v = range_checked(lower(nullptr, e), type, e);
     if (v) {
       DataType* t = ir_data_type(type);
       cx_.append_stmt(cx_.builder().store(convert(address, pointer_to(t)), convert(v, t)));
@@ -311,20 +333,9 @@ void ExpressionLowerer::store_value(Expression* address, symbol_t* type, expr_t*
 void ExpressionLowerer::copy_array(Expression* target, symbol_t* target_type, Expression* source,
                                    symbol_t* source_type) {
   source = pin_array_pointer(pin_call_result(source), source_type);
-  Expression* source_count = array_element_count(clone_expression(source), source_type);
-  Expression* target_count = array_element_count(clone_expression(target), target_type);
-  bool same = ir_cast<IntConstant>(source_count) && ir_cast<IntConstant>(target_count) &&
-              get_int_constant_value(source_count) == get_int_constant_value(target_count);
-  if (!same) {
-    cx_.push_if(binary("is_not_equal_to", int_type(), source_count, target_count));
-    cx_.append_stmt(cx_.call_entry("_halt", {instance_name(), int_value(kHaltLengthMismatch),
-                                             int_value(cx_.current_statement ? cx_.current_statement->line : 0)}));
-    cx_.push_else();
-  } else {
-    delete source_count;
-    delete target_count;
-  }
+  bool checked = begin_length_check(array_element_count(clone_expression(source), source_type),
+                                    array_element_count(clone_expression(target), target_type));
   Expression* bytes = array_byte_size(clone_expression(source), source_type);
   memcpy_stmt(array_data(target, target_type), array_data(source, source_type), bytes);
-  if (!same) cx_.pop_if();
+  if (checked) cx_.pop_if();
 }

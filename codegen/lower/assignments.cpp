@@ -532,13 +532,27 @@ bool is_byte_array(ExpressionLowerer& ex, symbol_t* type) {
 
 // The address of a composite value's first byte (its elements, for an
 // array), evaluated once.
-Expression* composite_value(LowerContext& cx, ExpressionLowerer& ex, expr_t* value, symbol_t* target_type) {
+// An array value's element count goes to *count (null for other values).
+Expression* composite_value(LowerContext& cx, ExpressionLowerer& ex, expr_t* value, symbol_t* target_type,
+                            Expression** count) {
   symbol_t* type = nullptr;
   Expression* v = ex.lower(nullptr, value, &type);
   if (!v) return nullptr;
   if (!type) type = target_type;
+  if (ExpressionLowerer::is_array(type)) {
+    v = ex.pin_array_pointer(ex.pin_call_result(v), type);
+    *count = ex.array_element_count(clone_expression(v), type);
+  }
   if (ExpressionLowerer::is_array(type) && !ex.is_static_array(type)) v = ex.array_data(ex.pin(v), type);
   return ex.pin(as_char_pointer(cx, v));
+}
+
+// The element count of a signal's array part: that of a slice, else of the
+// type when it is static; null when unknown.
+Expression* target_count(ExpressionLowerer& ex, symbol_t* type, Expression* part_count) {
+  if (part_count) return clone_expression(part_count);
+  if (!ExpressionLowerer::is_array(type) || !ex.is_static_array(type)) return nullptr;
+  return ex.array_element_count(nullptr, type);
 }
 
 // One scalar (not a time) of a signal whose addresses the assignment has:
@@ -548,7 +562,7 @@ void scalar_assign(LowerContext& cx, Assignment& a, symbol_t* type, int mode, in
                    expr_t* delay) {
   a.model = model;
   if (mode == kAssignValue || mode == kAssignValueAfter) {
-    a.value = cx.expressions().value(value, type);
+    a.value = cx.expressions().assigned_value(value, type);
     if (!a.value) return;
     a.value = convert_if_needed(a.value, unqualified_data_type(gen_suif_type(cx, type)));
   } else {
@@ -604,10 +618,14 @@ void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t fla
                                         : nullptr;
   if (is_composite(type) || is_time(type)) {
     Expression* v = nullptr;
+    Expression* source_count = nullptr;
     if (with_value) {
-      v = is_time(type) ? ex->pin(cx.expressions().time_address(value)) : composite_value(cx, *ex, value, type);
+      v = is_time(type) ? ex->pin(cx.expressions().time_address(value))
+                        : composite_value(cx, *ex, value, type, &source_count);
       if (!v) return;
     }
+    // The copy of an array value runs only when its length is the target's.
+    bool checked = ex->begin_length_check(source_count, source_count ? target_count(*ex, type, part.count) : nullptr);
     Expression* after = delay ? ex->pin(cx.expressions().time_address(delay)) : nullptr;
     if (delay && !after) return;
     if (is_time(type)) {
@@ -638,10 +656,12 @@ void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t fla
       long long count = range_length(index_range(type, 0));
       call->append_argument(cx.int_const(static_cast<int>(count)));
       cx.append_stmt(call);
+      if (checked) cx.pop_if();
       return;
     }
     composite_assign(cx, *ex, CompositeTarget{signal, flags, after, base_address}, type, part.address, part.sinfo, v,
                      part.count ? ex->pin(part.count) : nullptr, part.sinfo_at_first_element);
+    if (checked) cx.pop_if();
     delete part.sinfo;
     delete v;
     delete after;
@@ -677,7 +697,7 @@ void assign_immediately(LowerContext& cx, symbol_t* signal, bool element, Expres
 }
 
 void assign_value(LowerContext& cx, Expression* address, symbol_t* type, expr_t* value) {
-  Expression* v = cx.expressions().value(value, type);
+  Expression* v = cx.expressions().assigned_value(value, type);
   if (!v) return;
   cx.append_stmt(cx.builder().store(address, convert_if_needed(v, pointee(cx, address))));
 }
@@ -699,7 +719,7 @@ void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, exp
   bool by_address = target->flags & kIndirectObject;
   if (variable != cx.variable_of.end() && variable->second && type && !is_composite(type) && !is_time(type) &&
       !by_address && !is_uplevel(cx, target)) {
-    Expression* v = cx.expressions().value(value, type);
+    Expression* v = cx.expressions().assigned_value(value, type);
     if (v) cx.append_stmt(cx.builder().store_var(variable->second,
                                                  convert_if_needed(v, unqualified_data_type(variable->second->get_type()))));
     return;

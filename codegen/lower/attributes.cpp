@@ -365,7 +365,9 @@ Expression* ExpressionLowerer::position_attribute(Expression* target, symbol_t* 
   }
   if (type_out) *type_out = type;
   if (id == ID_VAL) {
-    if (!time) return convert(v, ir_data_type(type));
+    if (!time)
+      return convert(range_checked(convert(v, int_type()), type, attribute_name_parameter(node), true),
+                     ir_data_type(type));
     // The count sign-extended into the high word.
     v = pin(convert(v, int_type()));
     Expression* at = target ? target : cx_.builder().sym_addr(cx_.new_tmp(cx_.qualified(cx_.runtime().time_type())));

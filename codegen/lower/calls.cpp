@@ -221,6 +221,15 @@ Expression* ExpressionLowerer::actual(int mode, symbol_t* formal, symbol_t* asso
   current_target_type_ = saved;
   if (type_out) *type_out = type;
   if (!v || !type || signal_formal) return v;
+  // An input's scalar value is of the formal's subtype; an array of a
+  // constrained formal has its length.
+  if (mode == 1 && !is_composite(type) && !is_time(type))
+    v = range_checked(v, ident_type(formal), form == FORM_EXPR ? e : nullptr);
+  if (is_array(type) && is_array(formal_type) && is_static_array(formal_type)) {
+    v = pin_array_pointer(pin_call_result(v), type);
+    check_association_length(array_element_count(clone_expression(v), type),
+                             array_element_count(nullptr, formal_type));
+  }
   return fit_to_formal(v, type, formal_type);
 }
 

@@ -3,6 +3,7 @@
 
 #include "expression_lowering.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -136,7 +137,13 @@ bool init_value(LowerContext& cx, symbol_t* object, expr_t* initial) {
       (initial->leaf->kind == SK_CONSTANT || initial->leaf->kind == SK_ENUM_LITERAL)) {
     auto* v = reinterpret_cast<value_t*>(initial->leaf->payload);
     DataType* ir = unqualified_data_type(variable->get_type());
-    if (v->kind == VK_DISCRETE && IntegerType::is_kind_of(ir->get_class_code())) {
+    // A value outside the object's subtype is assigned at run time, where
+    // the range check stops the design.
+    range_t* r = static_subtype_range(ident_type(object));
+    bool in_range = !r || r->kind != RK_INTEGER || !static_direction(r) ||
+                    (v->number >= std::min(range_left(r), range_right(r)) &&
+                     v->number <= std::max(range_left(r), range_right(r)));
+    if (v->kind == VK_DISCRETE && IntegerType::is_kind_of(ir->get_class_code()) && in_range) {
       definition->set_initial_value(value_of(cx, ir, v->number));
       return false;
     }

@@ -233,8 +233,19 @@ Expression* standard_resolution(LowerContext& cx, VariableSymbol* values, Variab
   return cx.load(result);
 }
 
+// The first index of the array a resolution function gets: the lowest
+// value of the parameter's index subtype (0 for BIT_VECTOR), so that the
+// indexes belong to that subtype; 1 when it is not known statically.
+long long resolution_left(symbol_t* parameter) {
+  symbol_t* array = base_type_of(ident_type(parameter));
+  list_cell_t* index = array && array->kind == SK_UNCONSTRAINED_ARRAY ? array_indexes(array) : nullptr;
+  range_t* r = index ? static_subtype_range(index->elem) : nullptr;
+  if (!r) return 1;
+  return range_ascending(r) ? range_left(r) : range_right(r);
+}
+
 // A call of a resolution function of the design with the `count` values
-// at `values` as an array 1 to count.
+// at `values` as an ascending array from the index subtype's lowest value.
 Expression* call_resolution(LowerContext& cx, ExpressionLowerer& ex, symbol_t* function, VariableSymbol* values,
                             VariableSymbol* count, symbol_t* element_type) {
   auto procedure = cx.procedure_of.find(function);
@@ -247,8 +258,11 @@ Expression* call_resolution(LowerContext& cx, ExpressionLowerer& ex, symbol_t* f
   VariableSymbol* vector = cx.new_tmp(cx.qualified(rt.uvect_t));
   Expression* record = cx.builder().sym_addr(vector);
   ex.store_data(clone_expression(record), cx.builder().sym_addr(values));
-  ex.store_bounds(clone_expression(record), 1, cx.typed_const(cx.runtime().char_type(), 1), cx.int_const(1),
-                  cx.load(count), cx.load(count));
+  const long long left = resolution_left(parameters->elem);
+  ex.store_bounds(clone_expression(record), 1, cx.typed_const(cx.runtime().char_type(), 1),
+                  cx.int_const(static_cast<int>(left)),
+                  left == 1 ? cx.load(count) : int_op(cx, "add", cx.load(count), cx.int_const(static_cast<int>(left - 1))),
+                  cx.load(count));
   ProcedureSymbol* symbol = procedure->second->get_procedure_symbol();
   // A composite result comes back as the procedure returns it, by address.
   DataType* result = ExpressionLowerer::is_time(element_type) ? ex.pointer_to(ex.int_type())

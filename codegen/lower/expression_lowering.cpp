@@ -207,6 +207,7 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
     Expression* operand = lower(nullptr, e->left ? e->left : e->right, &type);
     if (!operand) return target;
     DataType* to = e->op == OP_TO_INTEGER ? int_type() : real_type();
+    if (e->op == OP_TO_INTEGER && type_class(type) == kRealClass) operand = integer_range_checked(operand);
     // Floating point to integer rounds to the nearest integer. The value
     // is of the target's class: reported as the operand's type, a REAL
     // operand would make an INTEGER result be read as a float.
@@ -222,7 +223,7 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
     if (type_class(type) == kTimeClass)
       result = negate_time(e->op == OP_LEAF ? nullptr : target, result);
     else
-      result = unary("negate", result->get_result_type(), result);
+      result = checked_sign_change("negate", result);
   }
   if (type_out) *type_out = type;
   lowered_[e] = result;
@@ -292,7 +293,7 @@ Expression* ExpressionLowerer::abs_op(expr_t* e, symbol_t** type_out) {
   if (!operand) return nullptr;
   if (type_class(*type_out) == kTimeClass) return abs_time(operand);
   // Integers stay in integer arithmetic: every 32-bit magnitude is exact.
-  return unary("absolute_value", operand->get_result_type(), operand);
+  return checked_sign_change("absolute_value", operand);
 }
 
 // |t| of a TIME at an address, without a branch: with m the sign of t
@@ -359,7 +360,7 @@ Expression* ExpressionLowerer::multiply_op(Expression* target, expr_t* e, symbol
   }
   if (cl == kRealClass && cr == kScalarClass) r = convert(r, real_type());
   if (cl == kScalarClass && cr == kRealClass) l = convert(l, real_type());
-  Expression* product = binary("multiply", l->get_result_type(), l, convert(r, l->get_result_type()));
+  Expression* product = checked_arithmetic("multiply", l, r);
   if ((is_physical_non_time(left_type) && cr == kRealClass) || (cl == kRealClass && is_physical_non_time(right_type)))
     product = convert(product, int_type());
   return product;
@@ -379,7 +380,7 @@ Expression* ExpressionLowerer::divide_op(Expression* target, expr_t* e, symbol_t
   bool scaled = is_physical_non_time(left_type) && cr == kRealClass;
   if (scaled) l = convert(l, real_type());
   if (cl == kRealClass && cr == kScalarClass) r = convert(r, real_type());
-  Expression* quotient = binary("divide", l->get_result_type(), l, convert(r, l->get_result_type()));
+  Expression* quotient = checked_arithmetic("divide", l, r);
   return scaled ? convert(quotient, int_type()) : quotient;
 }
 
@@ -388,8 +389,7 @@ Expression* ExpressionLowerer::add_op(Expression* target, expr_t* e, symbol_t** 
   Expression *l, *r;
   if (!operands(e, &l, type_out, &r, &right_type)) return nullptr;
   if (type_class(*type_out) == kTimeClass) return time_call(target, e->op == OP_ADD ? "_tadd" : "_tsub", l, r);
-  DataType* t = l->get_result_type();
-  return binary(e->op == OP_ADD ? "add" : "subtract", t, l, convert(r, t));
+  return checked_arithmetic(e->op == OP_ADD ? "add" : "subtract", l, r);
 }
 
 // ---------------------------------------------------------------- relations
@@ -519,7 +519,7 @@ void ExpressionLowerer::assign_variable(symbol_t* target, expr_t* e) {
   symbol_t* saved = current_target_type_;
   current_target_type_ = type;
   if (!is_composite(type)) {
-    Expression* v = lower(nullptr, e);
+    Expression* v = range_checked(lower(nullptr, e), type, e);
     if (v) cx_.append_stmt(cx_.builder().store(address, convert(v, ir_data_type(type))));
     current_target_type_ = saved;
     return;

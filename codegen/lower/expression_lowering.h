@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "expressions.h"
+#include "kernel_abi.h"
 #include "object_names.h"
 #include "ir_nodes.h"
 #include "records.h"
@@ -40,6 +41,7 @@ public:
 
   // ---- what statements and processes take (ExpressionLowering)
   Expression* value(expr_t* e, symbol_t* type) override;
+  Expression* assigned_value(expr_t* e, symbol_t* type) override { return range_checked(value(e, type), type, e); }
   Expression* condition(expr_t* e) override;
   Expression* signal_value_address(symbol_t* name) override;
   Expression* time_address(expr_t* e) override;
@@ -146,6 +148,56 @@ public:
   // into a temporary whose load is returned.
   Expression* pin(Expression* e);
 
+  // ---- run-time checks (run_time_checks.cpp); the reasons of _halt
+  static constexpr int kHaltSliceRange = kernel_abi::kHaltSliceRange;
+  static constexpr int kHaltIndex = kernel_abi::kHaltIndex;
+  static constexpr int kHaltLengthMismatch = kernel_abi::kHaltLengthMismatch;
+  static constexpr int kHaltValueRange = kernel_abi::kHaltValueRange;
+  // Stops the design through _halt with the reason and the current line.
+  void halt_call(int reason);
+  // An actual array whose length differs from its formal's stops the
+  // design (array length mismatch) and ends the process before the call.
+  void check_association_length(Expression* source_count, Expression* target_count);
+  // Appends a check that stops the design (reason) when the zero-based
+  // position is not below the length; nothing when both are constants
+  // and the position is in range. The position is evaluated once: the
+  // result stands for it.
+  Expression* checked_position(Expression* position, Expression* length, int reason);
+  // Appends a check that stops the design (slice range) when a slice of
+  // `count` elements (none when not above 0) from the zero-based position
+  // `first` does not lie inside an array of `length` elements.
+  void check_slice(Expression* first, Expression* count, Expression* length);
+  // A scalar value to be given to an object of the subtype: a value outside
+  // the subtype's static range stops the design (value out of range). No
+  // check when the subtype takes every value of its type, or when the
+  // source expression (if given) is known to lie in the range.
+  // With `from_position` the value is a position number ('VAL), which may
+  // lie outside even a type that takes every value of its base.
+  Expression* range_checked(Expression* v, symbol_t* type, expr_t* source, bool from_position = false);
+  // A floating point value to be converted to INTEGER: one that does not
+  // round into INTEGER's range stops the design (value out of range).
+  Expression* integer_range_checked(Expression* real);
+  // Negation or absolute value: of a 32-bit integer, INTEGER'LOW has no
+  // result that fits and stops the design (value out of range).
+  Expression* checked_sign_change(const char* opcode, Expression* v);
+  // An integer add, subtract, multiply or divide of 32-bit operands whose result
+  // does not fit stops the design (value out of range).
+  Expression* checked_arithmetic(const char* opcode, Expression* l, Expression* r);
+  // Opens a length check of an array copy: when the counts differ the
+  // design stops (array length mismatch), else the copy appended until
+  // the matching pop_if runs. False (nothing opened) when either count is
+  // unknown or both are the same constant.
+  bool begin_length_check(Expression* source_count, Expression* target_count);
+  // After a call: a variable actual of an out or inout scalar formal holds
+  // the value the callee gave, which must lie in the actual's subtype.
+  void check_copied_back(symbol_t* actual_name, symbol_t* formal);
+  // True when the index is a for loop's parameter that runs over the
+  // range of the array object `prefix` itself ('RANGE or 'REVERSE_RANGE).
+  bool index_over_own_range(expr_t* index, symbol_t* prefix, int dimension);
+  // True when the index expression's own subtype lies inside the static
+  // range, so that its value needs no check.
+  static bool index_known_in_range(expr_t* index, range_t* range);
+
   // A new constrained array type over INTEGER range 1 to n.
   static symbol_t* one_to(symbol_t* element, symbol_t* unconstrained, long long n);
 
@@ -184,6 +236,9 @@ public:
   Expression* allocator(symbol_t* allocator);
 
 private:
+  // Run-time checks (run_time_checks.cpp).
+  bool open_length_check(Expression* source_count, Expression* target_count, int reason);
+
   // Aggregates (aggregates.cpp).
   void assign_from_record_aggregate(Expression* address, symbol_t* record, symbol_t* aggregate);
   void fill_dimension(Expression* data, Expression* whole, symbol_t* type, int n, symbol_t* aggregate);

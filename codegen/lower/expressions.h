@@ -26,6 +26,10 @@ public:
   virtual ~ExpressionLowering() = default;
   // The value of a scalar expression of the VHDL type.
   virtual Expression* value(expr_t* e, symbol_t* type) = 0;
+  // The value of a scalar expression given to an object of the subtype
+  // (assigned or initial): checked against the subtype's range where the
+  // lowering checks values.
+  virtual Expression* assigned_value(expr_t* e, symbol_t* type) { return value(e, type); }
   // A condition: a BOOLEAN expression as an IR value (0 false).
   virtual Expression* condition(expr_t* e) = 0;
   // The address of the value of the signal (or signal part) a name denotes;

@@ -238,6 +238,13 @@ range_t* index_range(symbol_t* array, int dimension) {
   return r && r->kind != RK_EXPR && static_direction(r) ? r : nullptr;
 }
 
+range_t* static_subtype_range(symbol_t* type) {
+  for (symbol_t* t = type; t && t->kind == SK_SUBTYPE; t = subtype_base(t))
+    if (range_t* r = subtype_constraint(t)) return r->kind != RK_EXPR && static_direction(r) ? r : nullptr;
+  symbol_t* base = base_type_of(type);
+  return base && base->kind == SK_ENUM_TYPE ? enumeration_range(base) : nullptr;
+}
+
 // An attribute of a constant parameter (`in1'ASCENDING` for an
 // unconstrained formal) counts as static but has its value only at run
 // time: only a leaf that holds a value is a direction known now.

@@ -30,6 +30,9 @@ symbol_t* base_type_of(symbol_t* type);      // subtypes followed to their base
 int array_dimensions(symbol_t* array);
 symbol_t* array_element(symbol_t* array);
 range_t* index_range(symbol_t* array, int dimension);  // null when not static
+range_t* enumeration_range(symbol_t* enumeration);     // all its literals
+// The range of a scalar subtype when it is known before the design runs.
+range_t* static_subtype_range(symbol_t* type);
 // Whether the range's direction is known before the design runs (a value
 // that static_value reads); range_ascending asks only such a range.
 bool static_direction(const range_t* range);

@@ -113,6 +113,9 @@ public:
 
   // ---- IR slots and caches of design objects
   std::unordered_map<symbol_t*, VariableSymbol*> variable_of;
+  // The range of each for loop's parameter (index checks leave out an
+  // index that runs over its array's own range).
+  std::unordered_map<const symbol_t*, range_t*> loop_range_of;
   std::unordered_map<symbol_t*, ProcedureDefinition*> procedure_of;
   std::unordered_map<symbol_t*, symbol_t*> path_word;
   std::unordered_map<symbol_t*, size_t> path_depth;  // the path stack's size at the declaration

@@ -222,6 +222,8 @@ Expression* ExpressionLowerer::element_position(symbol_t* prefix_type, symbol_t*
       long long high = range_ascending(r) ? ::range_right(r) : ::range_left(r);
       position = range_ascending(r) ? binary("subtract", int_type(), index, int_value(low))
                                     : binary("subtract", int_type(), int_value(high), index);
+      if (!index_known_in_range(cell->expr, r))
+        position = checked_position(position, int_value(::range_length(r)), kHaltIndex);
       if (result) result = binary("multiply", int_type(), result, int_value(::range_length(r)));
     } else {
       index = pin(index);
@@ -231,11 +233,12 @@ Expression* ExpressionLowerer::element_position(symbol_t* prefix_type, symbol_t*
       position = call_value("_select_int", int_type(),
                             {convert(array_direction(clone_expression(prefix_value), array, d + 1), int_type()), up,
                              down});
+      if (!index_over_own_range(cell->expr, prefix, d))
+        position = checked_position(position, array_length(clone_expression(prefix_value), array, d + 1), kHaltIndex);
       if (result) result = binary("multiply", int_type(), result, array_length(clone_expression(prefix_value), array, d + 1));
     }
     result = result ? binary("add", int_type(), result, position) : position;
   }
-  (void)prefix;
   return result;
 }
 
@@ -302,6 +305,10 @@ Expression* ExpressionLowerer::slice_address(symbol_t* name) {
     position = call_value("_select_int", int_type(),
                           {convert(array_direction(clone_expression(prefix_value), array, 1), int_type()), up, down});
   }
+  position = pin(position);
+  Expression* prefix_length = is_static_array(array) ? int_value(::range_length(index_range(array, 0)))
+                                                     : array_length(clone_expression(prefix_value), array, 1);
+  check_slice(clone_expression(position), range_length(r), prefix_length);
   PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
   Expression* data = convert(array_data(prefix_value, prefix_type), byte_pointer);
   Expression* first = binary("add", byte_pointer, data,

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr uint32_t kForeignSubprogram = 0x400;
-constexpr int kModeIn = 1, kModeInout = 3;
+constexpr int kModeIn = 1, kModeOut = 2, kModeInout = 3;
 constexpr int kKeyWriteReal = -25;
 constexpr int kKeyWriteTime = -27;
 constexpr int kKeyFileRead = -30;
@@ -217,6 +217,15 @@ void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* su
   asm386::set_sloc(call, s->line, key < 0 ? kSlocStatement : kSlocCall, s->file);
   cx.append_stmt(call);
   copy_element_actuals_back(cx, held);
+  std::vector<symbol_t*> matched = associations_by_formal(formals, associations);
+  for (size_t i = 0; i < formals.size(); ++i) {
+    int mode = static_cast<int>(formals[i]->flags & 7);
+    symbol_t* a = matched[i];
+    if (formals[i]->kind == SK_SIGNAL || (mode != kModeOut && mode != kModeInout) || !a) continue;
+    int form = static_cast<int>(a->payload[ASSOC_FORM]);
+    auto* name = reinterpret_cast<symbol_t*>(a->payload[ASSOC_NAME]);
+    if ((form == FORM_NAME || form == FORM_NAME_OR_EXPR) && name) x.check_copied_back(name, formals[i]);
+  }
 }
 
 }  // namespace

@@ -99,7 +99,11 @@ Expression* run_time_position(LowerContext& cx, ExpressionLowerer& ex, Expressio
                               symbol_t* name) {
   if (name->kind == SK_SLICE_NAME) {
     Expression* left = slice_range(name) ? ex.range_left(slice_range(name)) : nullptr;
-    return left ? position_at_run_time(cx, ex, bounds, array, 0, left) : nullptr;
+    if (!left) return nullptr;
+    Expression* first = ex.pin(position_at_run_time(cx, ex, bounds, array, 0, left));
+    ex.check_slice(clone_expression(first), ex.range_length(slice_range(name)),
+                   ex.array_length(clone_expression(bounds), array, 1));
+    return first;
   }
   Expression* position = nullptr;
   int d = 0;
@@ -109,7 +113,9 @@ Expression* run_time_position(LowerContext& cx, ExpressionLowerer& ex, Expressio
       delete position;
       return nullptr;
     }
-    Expression* p = position_at_run_time(cx, ex, bounds, array, d, index);
+    Expression* p = ex.checked_position(position_at_run_time(cx, ex, bounds, array, d, index),
+                                        ex.array_length(clone_expression(bounds), array, d + 1),
+                                        ExpressionLowerer::kHaltIndex);
     if (!position) {
       position = p;
       continue;
@@ -221,6 +227,8 @@ bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, Signal
         range_t* r = index_range(array, d);
         Expression* p = r ? position_in(cx, ex, r, cell->expr) : nullptr;
         if (!p) return part_error(cx);
+        if (!ExpressionLowerer::index_known_in_range(cell->expr, r))
+          p = ex.checked_position(p, cx.int_const(static_cast<int>(range_length(r))), ExpressionLowerer::kHaltIndex);
         position = position ? add_ints(cx, times(cx, position, static_cast<int>(range_length(r))), p) : p;
       }
     } else {
@@ -233,8 +241,9 @@ bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, Signal
         IntegerType* int_type = cx.runtime().int_type();
         left = convert_if_needed(left, int_type);
         Expression* l = cx.int_const(static_cast<int>(range_left(r)));
-        position = range_ascending(r) ? create_binary_expression(cx.env(), int_type, IdString("subtract"), left, l)
-                                      : create_binary_expression(cx.env(), int_type, IdString("subtract"), l, left);
+        position = ex.pin(range_ascending(r) ? create_binary_expression(cx.env(), int_type, IdString("subtract"), left, l)
+                                             : create_binary_expression(cx.env(), int_type, IdString("subtract"), l, left));
+        ex.check_slice(clone_expression(position), ex.range_length(s), cx.int_const(static_cast<int>(range_length(r))));
       } else {
         long long left = range_left(s);
         position = cx.int_const(static_cast<int>(range_ascending(r) ? left - range_left(r) : range_left(r) - left));

@@ -363,6 +363,7 @@ Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_labe
   }
   declare_object(cx, parameter);
   range_t* range = loop_range(subtype);
+  cx.loop_range_of[parameter] = range;
   auto found = cx.variable_of.find(parameter);
   if (!range || found == cx.variable_of.end()) {
     cx.error("C0034 : Internal error: iteration_scheme");

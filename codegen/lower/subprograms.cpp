@@ -234,6 +234,8 @@ void return_value(LowerContext& cx, ExpressionLowerer& x, symbol_t* result, expr
     delete value;
     return;
   }
+  // A scalar result is of the function's result subtype.
+  value = x.range_checked(value, result, e);
   cx.append_stmt(cx.builder().store_var(ret, x.convert(value, ret_type)));
 }
 

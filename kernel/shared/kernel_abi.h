@@ -657,6 +657,19 @@ enum KernelState : int32_t {
   kStateComplete = 7,  // nothing left to simulate
 };
 
+// Reasons of _halt, the run-time checks of generated code. Index, slice and
+// value failures end the running process too; with kHaltEndsProcess added,
+// any reason does.
+enum HaltReason : int32_t {
+  kHaltCase = 0,
+  kHaltSelected = 1,
+  kHaltSliceRange = 2,
+  kHaltIndex = 3,
+  kHaltLengthMismatch = 4,
+  kHaltValueRange = 5,
+  kHaltEndsProcess = 0x100,
+};
+
 // ---------------------------------------------------------------------------
 // Inline sequences laid by the assembler in place of calls.
 // ---------------------------------------------------------------------------

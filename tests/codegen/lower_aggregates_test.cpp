@@ -192,7 +192,9 @@ TEST(LowerAggregates, ArrayCopiesCheckLengthsThatMayDiffer) {
   auto checked = l.assign(leaf(dynamic_slice), four);
   auto unchecked = l.assign(leaf(same), four);
   ASSERT_TRUE(l.world.messages.empty()) << l.world.messages[0];
-  EXPECT_EQ(occurrences(render(checked.procedure), "_halt"), 1u) << render(checked.procedure);
+  // The length check is the halt of reason 4 (the slice of the checked
+  // copy has a bounds check of its own).
+  EXPECT_EQ(occurrences(render(checked.procedure), ", 4, 0)"), 1u) << render(checked.procedure);
   EXPECT_EQ(occurrences(render(unchecked.procedure), "_halt"), 0u) << render(unchecked.procedure);
 }
 

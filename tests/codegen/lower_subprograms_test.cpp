@@ -92,8 +92,12 @@ TEST(LowerSubprograms, ParametersArePassedByValueOrByAddressByModeAndType) {
     EXPECT_EQ((formal->flags & 0x10000) != 0, cases[i].by_address) << cases[i].name;
     EXPECT_EQ(w.cx.variable_of.at(formal), p->get_formal_parameter(i)) << cases[i].name;
   }
-  // The out formal is written through its address.
-  EXPECT_NE(render(p).find("*b := (add *&a *c)"), std::string::npos) << render(p);
+  // The out formal is written through its address, after the sum's
+  // overflow check.
+  EXPECT_NE(render(p).find("_tmp3 := *&a\n_tmp4 := *c\n"), std::string::npos) << render(p);
+  EXPECT_NE(render(p).find("_tmp5 := (add _tmp3 _tmp4)\n"), std::string::npos) << render(p);
+  EXPECT_NE(render(p).find("  call _halt(&_constvar4, 5, 16)\nend if\n*b := _tmp5\n"), std::string::npos)
+      << render(p);
 }
 
 TEST(LowerSubprograms, ArrayFormalsArePassedAsTheirBoundsRecord) {
@@ -162,7 +166,11 @@ TEST(LowerSubprograms, FunctionsReturnThroughTheirResultVariable) {
   SubprogramWorld w;
   ASSERT_TRUE(w.roots.valid);
   std::string twice = render(w.procedure("twice"));
-  EXPECT_NE(twice.find("_ret := (multiply 2 *&n)\njump L1\nlabel L1\nmark @38:2\nreturn\n"), std::string::npos)
+  // 2 * n overflows outside -2^30 .. 2^30 - 1.
+  EXPECT_NE(twice.find("_tmp10 := *&n\nif (is_not_equal_to (logical_or (is_less_than _tmp10 -1073741824) (is_less_than "
+                       "1073741823 _tmp10)) 0)\n  call _halt(&_constvar10, 5, 38)\nend if\n"
+                       "_ret := (multiply 2 _tmp10)\njump L1\nlabel L1\nmark @38:2\nreturn\n"),
+            std::string::npos)
       << twice;
   std::string whole = render(w.procedure("whole"));
   EXPECT_NE(whole.find("_ret := (convert call _tmpmem(20))"), std::string::npos) << whole;

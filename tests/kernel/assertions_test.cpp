@@ -89,8 +89,9 @@ TEST_F(assertions_test, a_severity_out_of_range_is_an_internal_error) {
 TEST_F(assertions_test, halt_reasons_and_long_messages) {
     const string_value location = text("d.vhd:");
     const char* const reasons[] = {"Case statement failed", "Selected assignment failed", "Slice range out of bounds",
-                                   "Array index out of bounds", "Array length mismatch"};
-    for (int32_t reason = 0; reason < 5; ++reason) {
+                                   "Array index out of bounds", "Array length mismatch", "Value out of range"};
+    // Outside a process, a halt that ends the process returns as the others do.
+    for (int32_t reason = 0; reason < 6; ++reason) {
         hooks_.errors.clear();
         halt_flag = false;
         _halt(&location, reason, 30);

@@ -203,7 +203,12 @@ TEST_F(FileObjects, ConstrainedArraysArePassedThroughACell) {
 TEST_F(FileObjects, FileOpenWithAndWithoutStatus) {
     int32_t id = open("missing.bin", kFileRead | declare_only, "rec_file");
     EXPECT_EQ(id, 3);
-    EXPECT_EQ(_endfile(id), 1);  // declared, not open
+    // Declared, not open: ENDFILE is an error of the design.
+    EXPECT_EQ(_endfile(id), 1);
+    EXPECT_EQ(hooks.errors, std::vector<std::string>{"S0016 : Invalid file descriptor (ENDFILE)"});
+    EXPECT_TRUE(halt_flag);
+    hooks.errors.clear();
+    halt_flag = false;
     string_value name = sv("missing.bin");
     uint8_t status = 0xFF;
     _openfile93b(&status, id, &name, 0);
@@ -274,9 +279,10 @@ TEST_F(FileObjects, UnknownIdentifiersAreReported) {
     const std::vector<std::string> expected = {
         "S0016 : Invalid file descriptor (FILE_OPEN)", "S0016 : Invalid file descriptor (FILE_CLOSE)",
         "S0016 : Invalid file descriptor (Close)", "S0016 : Invalid file descriptor (Read)",
-        "S0016 : Invalid file descriptor (Write)"};
+        "S0016 : Invalid file descriptor (Write)", "S0016 : Invalid file descriptor (ENDFILE)"};
     EXPECT_EQ(hooks.errors, expected);
-    EXPECT_FALSE(halt_flag);
+    // READ, WRITE and ENDFILE of a file that is not open halt the design.
+    EXPECT_TRUE(halt_flag);
 }
 
 TEST_F(FileObjects, CreateFailureAndNumberingAfterReset) {

@@ -291,19 +291,22 @@ TEST_F(kv_test, a_corrupt_image_is_refused) {
 }
 
 TEST_F(kv_test, faults_of_generated_code_are_reported_not_fatal_to_the_simulator) {
-    const std::pair<std::string, std::string> cases[] = {
-        {std::string("\x31\xC9\xB8\x01\x00\x00\x00\x99\xF7\xF9\xC3", 11), "S0001 : Internal error: division by zero."},
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {std::string("\x31\xC9\xB8\x01\x00\x00\x00\x99\xF7\xF9\xC3", 11),
+         {"Error S0012 : Simulation halted Division by zero.", "Halted."}},
         {std::string("\xC7\x05\x00\x00\x00\x00\x01\x00\x00\x00\xC3", 11),
-         "S0001 : Internal error: access violation."},
-        {"\xE8\xFB\xFF\xFF\xFF", "S0001 : Internal error: stack overflow."},
+         {"Error S0012 : Simulation halted Null access dereferenced.", "Halted."}},
+        {"\xE8\xFB\xFF\xFF\xFF", {"Error S0012 : Simulation halted Stack overflow (recursion too deep).", "Halted."}},
+        {std::string("\xC7\x05\x00\x00\x02\x00\x01\x00\x00\x00\xC3", 11),
+         {"S0001 : Internal error: access violation."}},
     };
-    for (const auto& [machine_code, message] : cases) {
-        SCOPED_TRACE(message);
+    for (const auto& [machine_code, messages] : cases) {
+        SCOPED_TRACE(messages[0]);
         dir_.write("fault.vx", raw_image(machine_code).bytes());
         RunResult r = kv({"-q", "10ns", "fault.vx"});
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exit_code, 1);
-        EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{message}));
+        EXPECT_EQ(lines_of(r.out), messages);
     }
 }
 

@@ -295,25 +295,28 @@ struct fault_case {
     const char* message;
 };
 
-TEST_F(run_loop_test, faults_of_generated_code_end_the_entry_with_a_message) {
+// The design's own faults halt the design and end the process; the
+// kernel's state survives them.
+TEST_F(run_loop_test, faults_of_the_design_halt_it_with_the_designs_error) {
     const fault_case cases[] = {
-        {"store through null", {0xC7, 0x05, 0, 0, 0, 0, 1, 0, 0, 0, 0xC3}, "S0001 : Internal error: access violation"},
-        {"endless recursion", {0xE8, 0xFB, 0xFF, 0xFF, 0xFF}, "S0001 : Internal error: stack overflow"},
+        {"store through null", {0xC7, 0x05, 0x10, 0, 0, 0, 1, 0, 0, 0, 0xC3},
+         "S0012 : Simulation halted Null access dereferenced"},
+        {"endless recursion", {0xE8, 0xFB, 0xFF, 0xFF, 0xFF}, "S0012 : Simulation halted Stack overflow (recursion too deep)"},
         {"division by zero",
          {0x31, 0xC9, 0xB8, 1, 0, 0, 0, 0x99, 0xF7, 0xF9, 0xC3},
-         "S0001 : Internal error: division by zero"},
+         "S0012 : Simulation halted Division by zero"},
     };
     for (const fault_case& c : cases) {
         SCOPED_TRACE(c.name);
         reset_scheduler();
-        hooks_.fatals.clear();
+        hooks_.errors.clear();
         kernel_state = kernel_abi::kStateRunning;
         int32_t entry = raw_entry(c.code);
         // Once during initialisation, once from the run loop.
         initialise({entry, -1});
-        EXPECT_EQ(kernel_state, kernel_abi::kStateDefunct);
-        ASSERT_EQ(hooks_.fatals.size(), 1u);
-        EXPECT_EQ(hooks_.fatals[0], c.message);
+        EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
+        ASSERT_EQ(hooks_.errors.size(), 1u);
+        EXPECT_EQ(hooks_.errors[0], c.message);
 
         reset_scheduler();
         kernel_state = kernel_abi::kStateRunning;
@@ -324,10 +327,24 @@ TEST_F(run_loop_test, faults_of_generated_code_end_the_entry_with_a_message) {
         store_time(p->time, 5 * ns);
         insert_timeout(p);
         run_for(10 * ns);
-        EXPECT_EQ(kernel_state, kernel_abi::kStateDefunct);
-        ASSERT_EQ(hooks_.fatals.size(), 2u);
-        EXPECT_EQ(hooks_.fatals[1], c.message);
+        EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
+        EXPECT_EQ(current_time(), 5 * ns);
+        ASSERT_EQ(hooks_.errors.size(), 2u);
+        EXPECT_EQ(hooks_.errors[1], c.message);
+        EXPECT_TRUE(hooks_.fatals.empty());
     }
+}
+
+// A wild store that is no null access is a fault the kernel cannot put
+// on the design: it ends the entry with an internal error.
+TEST_F(run_loop_test, other_faults_end_the_entry_with_an_internal_error) {
+    reset_scheduler();
+    kernel_state = kernel_abi::kStateRunning;
+    int32_t entry = raw_entry({0xC7, 0x05, 0, 0, 0x02, 0, 1, 0, 0, 0, 0xC3});
+    initialise({entry, -1});
+    EXPECT_EQ(kernel_state, kernel_abi::kStateDefunct);
+    ASSERT_EQ(hooks_.fatals.size(), 1u);
+    EXPECT_EQ(hooks_.fatals[0], "S0001 : Internal error: access violation");
 }
 
 }  // namespace

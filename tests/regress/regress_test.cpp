@@ -3,7 +3,7 @@
 // simulator and its options; the file <case>.out holds what the simulator
 // must print. A case runs the whole chain in a scratch directory of its own.
 // Options that are not the simulator's: "elab:-x" passes -x to the
-// elaborator, "stdin:f" gives the file f as the simulator's standard input,
+// elaborator, "gen:-x" passes -x to the code generator, "stdin:f" gives the file f as the simulator's standard input,
 // "data:f" copies the file f into the directory before the run, and
 // "writes:f" compares the file f that the run writes with <case>.f.
 // "ieee:vital" analyses the VITAL packages into a copy of the IEEE library
@@ -42,6 +42,7 @@ struct RegressCase {
     int exit_code = 0;
     std::vector<std::string> options;
     std::vector<std::string> elaborator_options;
+    std::vector<std::string> generator_options;
     std::string standard_input;
     std::vector<std::string> data_files, written_files;
     bool vital = false;
@@ -102,6 +103,8 @@ std::vector<RegressCase> read_cases() {
         for (std::string option; words >> option;) {
             if (option.rfind("elab:", 0) == 0)
                 c.elaborator_options.push_back(option.substr(5));
+            else if (option.rfind("gen:", 0) == 0)
+                c.generator_options.push_back(option.substr(4));
             else if (option.rfind("stdin:", 0) == 0)
                 c.standard_input = option.substr(6);
             else if (option.rfind("data:", 0) == 0)
@@ -161,7 +164,9 @@ TEST_P(Regress, SimulatesAsExpected) {
     elaboration.insert(elaboration.end(), c.elaborator_options.begin(), c.elaborator_options.end());
     for (const std::string& a : {std::string("design.zq"), top_object, c.top}) elaboration.push_back(a);
     ASSERT_TRUE(step("brisken", elaboration, dir));
-    ASSERT_TRUE(step("tavex", {"design.zq", "design.vx"}, dir));
+    std::vector<std::string> generation = c.generator_options;
+    for (const char* a : {"design.zq", "design.vx"}) generation.push_back(a);
+    ASSERT_TRUE(step("tavex", generation, dir));
 
     std::vector<std::string> args = c.options;
     args.push_back(c.time);

@@ -106,8 +106,8 @@ begin
     note("second");
     file_open(data, "kept.txt", read_mode);
     readline(data, l);
-    read(l, rest);
-    assert rest(1 to 5) = "first" report "first kept line wrong" severity error;
+    read(l, rest, good);  -- shorter than rest: without GOOD an error
+    assert not good and rest(1 to 5) = "first" report "first kept line wrong" severity error;
     readline(data, l);
     read(l, rest);
     assert rest = "second" report "second kept line wrong" severity error;

@@ -1,0 +1,337 @@
+// Run-time checks of generated code: an index, a slice, an array length, a
+// scalar value outside its subtype or an integer result outside INTEGER
+// stops the design through the kernel's _halt entry. Checks whose outcome
+// is known when the code is generated are left out.
+#include <climits>
+
+#include "expression_lowering.h"
+#include "factory.h"
+#include "folding.h"
+#include "ident_table.h"
+#include "payload_access.h"
+#include "ir_types.h"
+#include "ir_utils.h"
+#include "lower_context.h"
+#include "types.h"
+
+void ExpressionLowerer::halt_call(int reason) {
+  cx_.append_stmt(cx_.call_entry("_halt", {instance_name(), int_value(reason),
+                                           int_value(cx_.current_statement ? cx_.current_statement->line : 0)}));
+}
+
+namespace {
+
+// Positions compared unsigned: a negative one is above every length.
+DataType* unsigned_word(LowerContext& cx) { return cx.types()->get_integer_type(IInteger(32L), 32, false); }
+
+long long constant_of(Expression* e, bool* known) {
+  if (!ir_cast<IntConstant>(e)) {
+    *known = false;
+    return 0;
+  }
+  return get_int_constant_value(e).c_long_long();
+}
+
+}  // namespace
+
+void ExpressionLowerer::check_slice(Expression* first, Expression* count, Expression* length) {
+  if (!first || !count || !length) {
+    delete first;
+    delete count;
+    delete length;
+    return;
+  }
+  bool known = true;
+  long long f = constant_of(first, &known), c = constant_of(count, &known), n = constant_of(length, &known);
+  if (known && (c <= 0 || (f >= 0 && f + c <= n))) {
+    delete first;
+    delete count;
+    delete length;
+    return;
+  }
+  count = pin(count);
+  length = pin(length);
+  DataType* word = unsigned_word(cx_);
+  Expression* last = binary("subtract", int_type(), binary("add", int_type(), clone_expression(first), clone_expression(count)),
+                            int_value(1));
+  cx_.push_if(binary("is_less_than", int_type(), int_value(0), count));
+  cx_.push_if(binary("logical_or", int_type(),
+                     binary("is_less_than_or_equal_to", int_type(), convert(clone_expression(length), word),
+                            convert(first, word)),
+                     binary("is_less_than_or_equal_to", int_type(), convert(length, word), convert(last, word))));
+  halt_call(kHaltSliceRange);
+  cx_.pop_if();
+  cx_.pop_if();
+}
+
+Expression* ExpressionLowerer::checked_position(Expression* position, Expression* length, int reason) {
+  if (!position || !length) {
+    delete length;
+    return position;
+  }
+  bool known = true;
+  long long p = constant_of(position, &known), n = constant_of(length, &known);
+  if (known && p >= 0 && p < n) {
+    delete length;
+    return position;
+  }
+  position = pin(position);
+  DataType* word = unsigned_word(cx_);
+  cx_.push_if(binary("is_less_than_or_equal_to", int_type(), convert(length, word),
+                     convert(clone_expression(position), word)));
+  halt_call(reason);
+  cx_.pop_if();
+  return position;
+}
+
+// Opens an if whose branch stops the design with the reason when the
+// counts differ; false (nothing opened) when either count is unknown or
+// both are the same constant.
+bool ExpressionLowerer::open_length_check(Expression* source_count, Expression* target_count, int reason) {
+  bool known = true;
+  long long a = source_count ? constant_of(source_count, &known) : 0;
+  long long b = target_count ? constant_of(target_count, &known) : 0;
+  if (!source_count || !target_count || (known && a == b)) {
+    delete source_count;
+    delete target_count;
+    return false;
+  }
+  cx_.push_if(binary("is_not_equal_to", int_type(), source_count, target_count));
+  halt_call(reason);
+  return true;
+}
+
+bool ExpressionLowerer::begin_length_check(Expression* source_count, Expression* target_count) {
+  if (!open_length_check(source_count, target_count, kHaltLengthMismatch)) return false;
+  cx_.push_else();
+  return true;
+}
+
+void ExpressionLowerer::check_association_length(Expression* source_count, Expression* target_count) {
+  if (open_length_check(source_count, target_count, kHaltLengthMismatch | kernel_abi::kHaltEndsProcess)) cx_.pop_if();
+}
+
+void ExpressionLowerer::check_copied_back(symbol_t* actual_name, symbol_t* formal) {
+  symbol_t* type = name_type(actual_name);
+  if (!type || is_composite(type) || is_time(type)) return;
+  range_t* actual = static_subtype_range(type);
+  range_t* given = static_subtype_range(ident_type(formal));
+  if (!actual || actual->kind != RK_INTEGER) return;
+  auto low = [](range_t* r) { return range_ascending(r) ? ::range_left(r) : ::range_right(r); };
+  auto high = [](range_t* r) { return range_ascending(r) ? ::range_right(r) : ::range_left(r); };
+  // A formal whose subtype lies inside the actual's gives no other value.
+  if (given && given->kind == RK_INTEGER && static_direction(given) && low(given) >= low(actual) &&
+      high(given) <= high(actual))
+    return;
+  Expression* address = name_address(actual_name);
+  if (!address) return;
+  delete range_checked(cx_.builder().load(convert(address, pointer_to(ir_data_type(type)))), type, nullptr);
+}
+
+bool ExpressionLowerer::index_over_own_range(expr_t* index, symbol_t* prefix, int dimension) {
+  while (index && index->op == OP_WRAPPER) index = index->left ? index->left : index->right;
+  if (!index || index->op != OP_LEAF || !index->leaf || index->negated || !prefix) return false;
+  // An object's bounds never change; a designated object's may.
+  if (prefix->kind != SK_VARIABLE && prefix->kind != SK_CONSTANT && prefix->kind != SK_SIGNAL) return false;
+  auto found = cx_.loop_range_of.find(index->leaf);
+  range_t* r = found == cx_.loop_range_of.end() ? nullptr : found->second;
+  if (!r || r->kind != RK_EXPR) return false;
+  // A bound that is prefix'LEFT or prefix'RIGHT of this dimension.
+  auto bound_of_prefix = [&](expr_t* e, int* id) {
+    while (e && e->op == OP_WRAPPER) e = e->left ? e->left : e->right;
+    if (!e || e->op != OP_LEAF || e->negated || !e->leaf || e->leaf->kind != SK_ATTRIBUTE_NAME) return false;
+    symbol_t* attribute = attribute_name_attribute(e->leaf);
+    if (!attribute || name_prefix(e->leaf) != prefix) return false;
+    expr_t* which = attribute_name_parameter(e->leaf);
+    int wanted = which ? (is_static_expr(which) ? static_cast<int>(static_value(which)) : -1) : 1;
+    *id = attribute->name;
+    return wanted == dimension + 1;
+  };
+  int left = 0, right = 0;
+  if (!bound_of_prefix(r->left_expr, &left) || !bound_of_prefix(r->right_expr, &right)) return false;
+  return (left == ID_LEFT && right == ID_RIGHT) || (left == ID_RIGHT && right == ID_LEFT);
+}
+
+bool ExpressionLowerer::index_known_in_range(expr_t* index, range_t* range) {
+  while (index && index->op == OP_WRAPPER) index = index->left ? index->left : index->right;
+  if (!index || !range || range->kind == RK_EXPR || !static_direction(range)) return false;
+  auto low = [](range_t* r) { return range_ascending(r) ? ::range_left(r) : ::range_right(r); };
+  auto high = [](range_t* r) { return range_ascending(r) ? ::range_right(r) : ::range_left(r); };
+  if (is_static_expr(index)) {
+    auto value = static_cast<long long>(static_value(index));
+    return value >= low(range) && value <= high(range);
+  }
+  if (index->op != OP_LEAF || !index->leaf) return false;
+  symbol_t* s = index->leaf;
+  // Objects whose value was checked against their subtype when it was
+  // given: not so an out or inout formal (its mode is in the low bits),
+  // which starts with its actual's value.
+  if ((s->kind != SK_VARIABLE && s->kind != SK_CONSTANT && s->kind != SK_GENERIC) || (s->flags & 7) > 1) return false;
+  range_t* own = static_subtype_range(ident_type(s));
+  if (!own || !static_direction(own)) return false;
+  // A null subtype range has no value at all.
+  if (low(own) > high(own)) return true;
+  return low(own) >= low(range) && high(own) <= high(range);
+}
+
+Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr_t* source, bool from_position) {
+  range_t* r = v && type ? static_subtype_range(type) : nullptr;
+  if (!r || !static_direction(r)) return v;
+  Expression* failed = nullptr;
+  if (r->kind == RK_INTEGER) {
+    long long low = range_ascending(r) ? ::range_left(r) : ::range_right(r);
+    long long high = range_ascending(r) ? ::range_right(r) : ::range_left(r);
+    symbol_t* base = base_type_of(type);
+    bool every_value = (low <= INT_MIN && high >= INT_MAX) ||
+                       (!from_position && base && base->kind == SK_ENUM_TYPE && low == 0 &&
+                        high == enum_literal_count(base) - 1);
+    if (every_value || (source && index_known_in_range(source, r))) return v;
+    v = pin(v);
+    Expression* value = convert(clone_expression(v), int_type());
+    failed = binary("logical_or", int_type(), binary("is_less_than", int_type(), value, int_value(low)),
+                    binary("is_less_than", int_type(), int_value(high), clone_expression(value)));
+  } else if (r->kind == RK_REAL) {
+    double low = range_ascending(r) ? r->left_real : r->right_real;
+    double high = range_ascending(r) ? r->right_real : r->left_real;
+    // REAL is held in single precision: bounds past its range take every value.
+    if (low <= -3.0e38 && high >= 3.0e38) return v;
+    if (source && is_static_expr(source) && static_value(source) >= low && static_value(source) <= high) return v;
+    v = pin(v);
+    DataType* t = v->get_result_type();
+    failed = binary("logical_or", int_type(), binary("is_less_than", int_type(), clone_expression(v), convert(real_value(low), t)),
+                    binary("is_less_than", int_type(), convert(real_value(high), t), clone_expression(v)));
+  } else {
+    return v;
+  }
+  cx_.push_if(failed);
+  halt_call(kHaltValueRange);
+  cx_.pop_if();
+  return v;
+}
+
+Expression* ExpressionLowerer::integer_range_checked(Expression* real) {
+  real = pin(real);
+  DataType* t = real->get_result_type();
+  // -2^31 and 2^31 are exact in single precision; the largest value below
+  // 2^31 there rounds into range.
+  const double limit = 2147483648.0;
+  cx_.push_if(binary("logical_or", int_type(),
+                     binary("is_less_than", int_type(), clone_expression(real), convert(real_value(-limit), t)),
+                     binary("is_less_than_or_equal_to", int_type(), convert(real_value(limit), t),
+                            clone_expression(real))));
+  halt_call(kHaltValueRange);
+  cx_.pop_if();
+  return real;
+}
+
+namespace {
+
+// A value the checks read more than once: kept when it is a constant or a
+// load of a variable or of a fixed address, else computed once into a
+// temporary.
+bool is_simple(Expression* e) {
+  if (ir_cast<Constant>(e) || ir_cast<LoadVariableExpression>(e)) return true;
+  auto* load = ir_cast<LoadExpression>(e);
+  return load && ir_cast<SymbolAddressExpression>(load->get_source_address());
+}
+
+bool is_word_integer(DataType* t) {
+  auto* integer = ir_cast<IntegerType>(t);
+  return integer && integer->get_is_signed() && byte_size(t) == 4;
+}
+
+}  // namespace
+
+Expression* ExpressionLowerer::checked_sign_change(const char* opcode, Expression* v) {
+  DataType* t = v->get_result_type();
+  if (!is_word_integer(t) || ir_cast<IntConstant>(v)) return unary(opcode, t, v);
+  v = pin(v);
+  cx_.push_if(binary("is_equal_to", int_type(), clone_expression(v), int_value(INT_MIN)));
+  halt_call(kHaltValueRange);
+  cx_.pop_if();
+  return unary(opcode, t, v);
+}
+
+Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression* l, Expression* r) {
+  DataType* t = l->get_result_type();
+  r = convert(r, t);
+  if (!is_word_integer(t)) return binary(opcode, t, l, r);
+  auto once = [&](Expression* e) {
+    if (is_simple(e)) return e;
+    VariableSymbol* tmp = cx_.new_tmp(cx_.qualified(e->get_result_type()));
+    cx_.append_stmt(cx_.builder().store_var(tmp, e));
+    return cx_.load(tmp);
+  };
+  l = once(pin(l));
+  r = once(pin(r));
+  // The result is held in a temporary only when a check reads it.
+  Expression* result = nullptr;
+  auto held_result = [&]() {
+    if (!result) result = once(binary(opcode, t, clone_expression(l), clone_expression(r)));
+    return clone_expression(result);
+  };
+  auto op = [&](const char* code, Expression* a, Expression* b) { return binary(code, t, a, b); };
+  auto test = [&](const char* code, Expression* a, long long b) { return binary(code, int_type(), a, int_value(b)); };
+  auto either = [&](Expression* a, Expression* b) { return binary("logical_or", int_type(), a, b); };
+  const std::string code = opcode;
+  Expression* failed = nullptr;
+  Expression* constant = ir_cast<IntConstant>(r) ? r : code == "add" && ir_cast<IntConstant>(l) ? l : nullptr;
+  if (constant && (code == "add" || code == "subtract")) {
+    // One bound for the other operand: it must leave room for the constant.
+    long long c = get_int_constant_value(constant).c_long_long();
+    if (code == "subtract") c = -c;
+    Expression* other = constant == r ? l : r;
+    if (c > 0) failed = binary("is_less_than", int_type(), int_value(INT_MAX - c), clone_expression(other));
+    if (c < 0) failed = test("is_less_than", clone_expression(other), INT_MIN - c);
+  } else if (code == "add" || code == "subtract") {
+    // Overflow when the operands' signs (the result's sign for subtract)
+    // agree and the result's sign differs.
+    Expression* other = code == "add" ? op("bitwise_xor", clone_expression(r), held_result())
+                                      : op("bitwise_xor", clone_expression(l), clone_expression(r));
+    Expression* sign = op("bitwise_and", op("bitwise_xor", clone_expression(l), held_result()), other);
+    failed = test("is_less_than", sign, 0);
+  } else if (code == "divide") {
+    // The one quotient that does not fit: INTEGER'LOW / -1.
+    if (!ir_cast<IntConstant>(r) || get_int_constant_value(r).c_long_long() == -1)
+      failed = binary("logical_and", int_type(), test("is_equal_to", clone_expression(l), INT_MIN),
+                      test("is_equal_to", clone_expression(r), -1));
+  } else {
+    // A constant factor bounds the other one; else the product divided by
+    // one factor must give the other.
+    Expression* factor = ir_cast<IntConstant>(r) ? r : ir_cast<IntConstant>(l) ? l : nullptr;
+    Expression* other = factor == r ? l : r;
+    if (factor) {
+      long long c = get_int_constant_value(factor).c_long_long();
+      if (c == 0 || c == 1) {
+        failed = nullptr;
+      } else if (c == -1) {
+        failed = test("is_equal_to", clone_expression(other), INT_MIN);
+      } else {
+        long long high = c > 0 ? INT_MAX / c : INT_MIN / c;
+        long long low = c > 0 ? INT_MIN / c : INT_MAX / c;
+        failed = either(test("is_less_than", clone_expression(other), low),
+                        binary("is_less_than", int_type(), int_value(high), clone_expression(other)));
+      }
+    } else {
+      Expression* product = held_result();  // computed before the branches that read it
+      cx_.push_if(binary("logical_and", int_type(), test("is_not_equal_to", clone_expression(l), 0),
+                         test("is_not_equal_to", clone_expression(l), -1)));
+      cx_.push_if(binary("is_not_equal_to", int_type(), op("divide", product, clone_expression(l)),
+                         clone_expression(r)));
+      halt_call(kHaltValueRange);
+      cx_.pop_if();
+      cx_.pop_if();
+      failed = binary("logical_and", int_type(), test("is_equal_to", clone_expression(l), -1),
+                      test("is_equal_to", clone_expression(r), INT_MIN));
+    }
+  }
+  if (failed) {
+    cx_.push_if(failed);
+    halt_call(kHaltValueRange);
+    cx_.pop_if();
+  }
+  if (!result) result = binary(opcode, t, clone_expression(l), clone_expression(r));
+  delete l;
+  delete r;
+  return result;
+}
