@@ -24,6 +24,14 @@ namespace {
 // Positions compared unsigned: a negative one is above every length.
 DataType* unsigned_word(LowerContext& cx) { return cx.types()->get_integer_type(IInteger(32L), 32, false); }
 
+// A static value the lowering can read without folding: a leaf that holds
+// its value (an expression such as `n - 1`, static as it may be, is not).
+bool known_value(expr_t* e, double* value) {
+  if (!e || e->op != OP_LEAF || !is_static_expr(e)) return false;
+  *value = static_value(e);
+  return true;
+}
+
 long long constant_of(Expression* e, bool* known) {
   if (!ir_cast<IntConstant>(e)) {
     *known = false;
@@ -143,7 +151,8 @@ bool ExpressionLowerer::index_over_own_range(expr_t* index, symbol_t* prefix, in
     symbol_t* attribute = attribute_name_attribute(e->leaf);
     if (!attribute || name_prefix(e->leaf) != prefix) return false;
     expr_t* which = attribute_name_parameter(e->leaf);
-    int wanted = which ? (is_static_expr(which) ? static_cast<int>(static_value(which)) : -1) : 1;
+    double number = 0;
+    int wanted = which ? (known_value(which, &number) ? static_cast<int>(number) : -1) : 1;
     *id = attribute->name;
     return wanted == dimension + 1;
   };
@@ -157,8 +166,9 @@ bool ExpressionLowerer::index_known_in_range(expr_t* index, range_t* range) {
   if (!index || !range || range->kind == RK_EXPR || !static_direction(range)) return false;
   auto low = [](range_t* r) { return range_ascending(r) ? ::range_left(r) : ::range_right(r); };
   auto high = [](range_t* r) { return range_ascending(r) ? ::range_right(r) : ::range_left(r); };
-  if (is_static_expr(index)) {
-    auto value = static_cast<long long>(static_value(index));
+  double number = 0;
+  if (known_value(index, &number)) {
+    auto value = static_cast<long long>(number);
     return value >= low(range) && value <= high(range);
   }
   if (index->op != OP_LEAF || !index->leaf) return false;
@@ -195,7 +205,8 @@ Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr
     double high = range_ascending(r) ? r->right_real : r->left_real;
     // REAL is held in single precision: bounds past its range take every value.
     if (low <= -3.0e38 && high >= 3.0e38) return v;
-    if (source && is_static_expr(source) && static_value(source) >= low && static_value(source) <= high) return v;
+    double number = 0;
+    if (known_value(source, &number) && number >= low && number <= high) return v;
     v = pin(v);
     DataType* t = v->get_result_type();
     failed = binary("logical_or", int_type(), binary("is_less_than", int_type(), clone_expression(v), convert(real_value(low), t)),
