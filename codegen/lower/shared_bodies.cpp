@@ -8,8 +8,10 @@
 
 #include "call_resolution.h"
 #include "design_lowering.h"
+#include "drivers.h"
 #include "factory.h"
 #include "folding.h"
+#include "assignments.h"
 #include "ident_table.h"
 #include "ir_utils.h"
 #include "object_names.h"
@@ -39,11 +41,12 @@ constexpr uint32_t kConversions = 0x10 | 0x20;
 // path-name prefixes.
 constexpr int kNameFields = 2;
 
-enum class FieldKind { kPort, kSignal, kVariable, kGeneric, kName };
+enum class FieldKind { kPort, kSignal, kDriver, kVariable, kGeneric, kName };
 
 struct Field {
   FieldKind kind;
   symbol_t* object;         // the body's object; kName: its STRING object, once asked for
+  symbol_t* signal;         // kDriver: the body's signal it drives
   VariableSymbol* pointer;  // the global the body reaches it through
   std::string text;         // kName: the name relative to the instance
   PathForm form;
@@ -107,23 +110,23 @@ bool context_free(expr_t* initial) {
 }
 
 Field& add_field(LowerContext& cx, SharedBody& body, FieldKind kind, symbol_t* object, const std::string& name) {
-  PointerType* type = kind == FieldKind::kPort || kind == FieldKind::kSignal
+  PointerType* type = kind == FieldKind::kPort || kind == FieldKind::kSignal || kind == FieldKind::kDriver
                           ? cx.types()->get_pointer_type(cx.qualified(rt.sd_t))
                           : void_pointer(cx);
   VariableSymbol* pointer = cx.new_global(name, cx.qualified(type));
   cx.define_global(pointer, nullptr);
-  body.fields.push_back(Field{kind, object, pointer, std::string(), kPathNameForm});
+  body.fields.push_back(Field{kind, object, nullptr, pointer, std::string(), kPathNameForm});
   return body.fields.back();
 }
 
 // The body's signals and variables (its ports, the signals and variables
-// of its declarations and processes, the generics its instances set) are
-// reached through the record.
+// of its declarations and processes, the generics its instances set, the
+// drivers of its signals) are reached through the record.
 void add_object_field(LowerContext& cx, SharedBody& body, symbol_t* object) {
   bool interface = object->flags & kInterfaceObject;
   FieldKind kind;
   if (object->kind == SK_SIGNAL)
-    kind = interface ? FieldKind::kPort : FieldKind::kSignal;
+    kind = interface ? FieldKind::kPort : (object->flags & kDriverSignal) ? FieldKind::kDriver : FieldKind::kSignal;
   else if (object->kind == SK_VARIABLE)
     kind = interface ? FieldKind::kGeneric : FieldKind::kVariable;
   else
@@ -132,7 +135,7 @@ void add_object_field(LowerContext& cx, SharedBody& body, symbol_t* object) {
   object->flags |= kThroughContext | (object->kind == SK_SIGNAL ? kDescriptorSignal : kIndirectObject);
   cx.variable_of[object] = field.pointer;
   expr_t* initial = object_default(object);
-  if ((kind == FieldKind::kSignal || kind == FieldKind::kVariable) && !context_free(initial))
+  if (kind != FieldKind::kPort && kind != FieldKind::kGeneric && !context_free(initial))
     body.initial_values.push_back({object, initial});
 }
 
@@ -218,6 +221,19 @@ symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr
 }
 
 Expression* own_descriptor(LowerContext& cx, symbol_t* signal) { return get_sd(cx, signal, signal); }
+
+// The instance's copy of a driver of the body's signal drives the
+// instance's copy of that signal: a transaction on it runs that signal's
+// callback, which resolves the instance's drivers only. Drivers made
+// later come first, as the body's own list has them.
+void resolve_context_drivers(LowerContext& cx, symbol_t* body_driver, symbol_t* driver, symbol_t* signal) {
+  auto depends = cx.t_depends_of.find(signal);
+  if (depends != cx.t_depends_of.end()) cx.t_depends_of[driver] = depends->second;
+  std::vector<symbol_t*>& drivers = cx.drivers_of[signal];
+  if (drivers.empty()) queue_dependent(cx, signal);
+  drivers.insert(drivers.begin(), driver);
+  cx.partial_targets[driver] = cx.partial_targets[body_driver];
+}
 
 // The descriptor of a port's actual name: the whole signal's own, or a
 // view of the part (element, slice, record element) it names, through
@@ -367,15 +383,23 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
                              instance_prefix(cx, body, instance, kInstanceNameForm)};
   bool names = false;
   std::vector<Expression*> values;
+  // The instance's copies of the body's signals, for their drivers.
+  std::map<symbol_t*, symbol_t*> signal_copies;
   for (const Field& field : body.fields) {
     Expression* value = nullptr;
     switch (field.kind) {
     case FieldKind::kPort: value = port_descriptor(cx, field.object, next(ports), scope); break;
-    case FieldKind::kSignal: case FieldKind::kVariable: {
+    case FieldKind::kSignal: case FieldKind::kDriver: case FieldKind::kVariable: {
       expr_t* initial = object_default(field.object);
       symbol_t* copy = instance_copy(cx, field.object, ident_type(field.object),
                                      context_free(initial) ? initial : nullptr, scope);
-      value = field.kind == FieldKind::kSignal ? own_descriptor(cx, copy) : copy_address(cx, copy);
+      if (field.kind == FieldKind::kSignal) signal_copies[field.object] = copy;
+      if (field.kind == FieldKind::kDriver) {
+        auto signal = signal_copies.find(field.signal);
+        if (signal == signal_copies.end()) break;
+        resolve_context_drivers(cx, field.object, copy, signal->second);
+      }
+      value = field.kind == FieldKind::kVariable ? copy_address(cx, copy) : own_descriptor(cx, copy);
       break;
     }
     case FieldKind::kGeneric: value = generic_copy(cx, field.object, next(generics), scope); break;
@@ -428,8 +452,14 @@ void reload_shared_context(LowerContext& cx) {
   if (cx.in_shared_body && current_body) cx.append_stmt(reload_call(cx, *current_body));
 }
 
+void add_shared_driver(LowerContext& cx, symbol_t* signal, symbol_t* driver) {
+  if (!current_body) return;
+  add_object_field(cx, *current_body, driver);
+  current_body->fields.back().signal = signal;
+}
+
 bool refuse_shared_driver(LowerContext& cx, symbol_t* signal) {
-  if (!cx.in_shared_body || !(signal->flags & kThroughContext)) return false;
+  if (!cx.in_shared_body || !(signal->flags & kThroughContext) || !(signal->flags & kInterfaceObject)) return false;
   cx.error("C0034 : Internal error lower_shared_body: " + LowerContext::name_of(signal) +
            " has drivers in several processes of a body shared by instances (elaborate without -D1)");
   return true;
