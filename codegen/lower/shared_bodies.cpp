@@ -35,6 +35,7 @@ namespace {
 constexpr uint32_t kIndirectObject = 0x10000;
 constexpr uint32_t kDescriptorSignal = 0x800000;
 constexpr uint32_t kContextInstance = 0x10;
+constexpr uint32_t kModeOut = 2;
 // Association flags: a conversion function applies to the actual or the formal.
 constexpr uint32_t kConversions = 0x10 | 0x20;
 // The record's first two pointers: the instance's instance-name and
@@ -242,6 +243,9 @@ void resolve_context_drivers(LowerContext& cx, symbol_t* body_driver, symbol_t* 
 // not static.
 Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name) {
   while (name && name->kind == SK_ALIAS && name->payload) name = alias_name(name);
+  // An out port whose resolved actual has other drivers drives it through
+  // a driver of the instance's own, resolved with the others.
+  if (name && (formal->flags & SF_MODE) == kModeOut) name = driver_target(cx, name);
   symbol_t* signal = name ? object_of_name(name) : nullptr;
   if (!signal || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) || !cx.variable_of.count(signal))
     return nullptr;

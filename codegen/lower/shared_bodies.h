@@ -6,8 +6,10 @@
 //
 // The record is an array of pointers: the instance's instance-name and
 // path-name prefixes, then one pointer per object the body reaches through
-// it — the descriptor of each port's actual, the descriptor of the
-// instance's own copy of each signal of the body, the instance's own copy
+// it — the descriptor of each port's actual (for an out port whose
+// resolved actual has other drivers, of the instance's driver of it), the
+// descriptor of the instance's own copy of each signal of the body and of
+// each driver of such a signal, the instance's own copy
 // of each variable and of each generic the instances set, and each
 // instance's text of the path and instance names built inside the body.
 // The body's code reads these pointers from global variables of its own,
