@@ -475,7 +475,6 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
   if (!(signal->flags & kMultiplyDriven)) return name;
   // In a shared body a single driver drives the signal itself.
   if (cx.in_shared_body && (signal->flags & kThroughContext) && !has_several_drivers(signal)) return name;
-  if (refuse_shared_driver(cx, signal)) return name;
   const void* owner = current_owner(cx);
   auto cached = cx.last_driver.find(signal);
   symbol_t* driver;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "call_resolution.h"
@@ -13,6 +14,7 @@
 #include "folding.h"
 #include "assignments.h"
 #include "ident_table.h"
+#include "ir_types.h"
 #include "ir_utils.h"
 #include "object_names.h"
 #include "kernel_abi.h"
@@ -65,6 +67,9 @@ struct SharedBody {
   // type builder's search of the global table grows with the design.
   ArrayType* context_type = nullptr;
   long context_words = 0;
+  // Ports that several processes of the body drive: each instance's
+  // drivers of them drive the port's actual.
+  std::set<symbol_t*> driven_ports;
 };
 
 std::map<symbol_t*, SharedBody*> bodies;
@@ -241,11 +246,11 @@ void resolve_context_drivers(LowerContext& cx, symbol_t* body_driver, symbol_t* 
 // the aliases a block's ports of parts are. Null for a signal the
 // instance's place reaches only at run time, or a part whose position is
 // not static.
-Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name) {
+Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name, bool drives) {
   while (name && name->kind == SK_ALIAS && name->payload) name = alias_name(name);
   // An out port whose resolved actual has other drivers drives it through
   // a driver of the instance's own, resolved with the others.
-  if (name && (formal->flags & SF_MODE) == kModeOut) name = driver_target(cx, name);
+  if (name && drives && (formal->flags & SF_MODE) == kModeOut) name = driver_target(cx, name);
   symbol_t* signal = name ? object_of_name(name) : nullptr;
   if (!signal || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) || !cx.variable_of.count(signal))
     return nullptr;
@@ -262,19 +267,35 @@ Expression* copy_address(LowerContext& cx, symbol_t* copy) {
 // own, or for an actual that is an expression or open a signal of the
 // instance's own initialised with it or with the port's default. Null when
 // the actual is of a form not bound here.
-Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope) {
+Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope, bool drives) {
   int form = association && association->payload ? assoc_form(association) : FORM_OPEN;
   if (association && (association->flags & kConversions)) return nullptr;
   expr_t* expression = form == FORM_OPEN || form == FORM_NAME ? nullptr : assoc_expr(association);
   symbol_t* named = form == FORM_NAME ? assoc_name(association)
                     : expression && is_plain_leaf(expression) ? expression->leaf
                                                               : nullptr;
-  if (form == FORM_NAME || (named && named->kind == SK_SIGNAL)) return actual_descriptor(cx, formal, named);
+  if (form == FORM_NAME || (named && named->kind == SK_SIGNAL)) return actual_descriptor(cx, formal, named, drives);
   symbol_t* type = ident_type(formal);
   if (!is_constrained_type(type) && form != FORM_OPEN) type = assoc_type(association);
   if (!type || !is_constrained_type(type)) return nullptr;
   expr_t* initial = form == FORM_OPEN ? object_default(formal) : expression;
   return own_descriptor(cx, instance_copy(cx, formal, type, initial, scope));
+}
+
+// The signal a port's drivers in the body drive for an instance: its
+// actual when that is a whole signal of the port's size; null otherwise.
+symbol_t* driven_actual(LowerContext& cx, symbol_t* formal, symbol_t* association) {
+  if (!association || !association->payload || assoc_form(association) != FORM_NAME ||
+      (association->flags & kConversions))
+    return nullptr;
+  symbol_t* name = assoc_name(association);
+  while (name && name->kind == SK_ALIAS && name->payload) name = alias_name(name);
+  symbol_t* signal = name ? object_of_name(name) : nullptr;
+  if (!signal || signal != name || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) ||
+      base_type_of(ident_type(signal)) != base_type_of(ident_type(formal)) ||
+      part_size(cx, signal) != part_size(cx, formal))
+    return nullptr;
+  return signal;
 }
 
 // The instance's own copy of a generic its map sets, given the actual.
@@ -387,12 +408,20 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
                              instance_prefix(cx, body, instance, kInstanceNameForm)};
   bool names = false;
   std::vector<Expression*> values;
-  // The instance's copies of the body's signals, for their drivers.
+  // The signals the body's drivers drive for this instance: its copies
+  // of the body's signals, the actuals of the ports the body drives.
   std::map<symbol_t*, symbol_t*> signal_copies;
   for (const Field& field : body.fields) {
     Expression* value = nullptr;
     switch (field.kind) {
-    case FieldKind::kPort: value = port_descriptor(cx, field.object, next(ports), scope); break;
+    case FieldKind::kPort: {
+      symbol_t* association = next(ports);
+      bool driven = body.driven_ports.count(field.object) != 0;
+      value = port_descriptor(cx, field.object, association, scope, !driven);
+      if (driven)
+        if (symbol_t* actual = driven_actual(cx, field.object, association)) signal_copies[field.object] = actual;
+      break;
+    }
     case FieldKind::kSignal: case FieldKind::kDriver: case FieldKind::kVariable: {
       expr_t* initial = object_default(field.object);
       symbol_t* copy = instance_copy(cx, field.object, ident_type(field.object),
@@ -458,15 +487,11 @@ void reload_shared_context(LowerContext& cx) {
 
 void add_shared_driver(LowerContext& cx, symbol_t* signal, symbol_t* driver) {
   if (!current_body) return;
+  // A port's driver is no port of the body.
+  driver->flags &= ~kInterfaceObject;
   add_object_field(cx, *current_body, driver);
   current_body->fields.back().signal = signal;
-}
-
-bool refuse_shared_driver(LowerContext& cx, symbol_t* signal) {
-  if (!cx.in_shared_body || !(signal->flags & kThroughContext) || !(signal->flags & kInterfaceObject)) return false;
-  cx.error("C0034 : Internal error lower_shared_body: " + LowerContext::name_of(signal) +
-           " has drivers in several processes of a body shared by instances (elaborate without -D1)");
-  return true;
+  if (signal->flags & kInterfaceObject) current_body->driven_ports.insert(signal);
 }
 
 Expression* shared_body_name(LowerContext& cx, const std::string& relative, PathForm form) {

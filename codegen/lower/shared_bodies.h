@@ -39,14 +39,11 @@ void initialise_shared_instances(LowerContext& cx);
 // process's context record (at a process's start and after a wait).
 // Nothing elsewhere.
 void reload_shared_context(LowerContext& cx);
-// Inside a shared body, a new driver of a signal the body declares: each
-// instance gets its own copy, reached through its record, which drives
-// and is resolved with the instance's own copy of the signal.
+// Inside a shared body, a new driver of a signal the body declares or of
+// a port: each instance gets its own copy, reached through its record,
+// which drives and is resolved with the instance's own copy of the
+// signal, or the port's actual.
 void add_shared_driver(LowerContext& cx, symbol_t* signal, symbol_t* driver);
-// Inside a shared body, a port of the body that several processes drive
-// would need its drivers resolved per instance before its actual, which
-// is not built: reported, and true. False elsewhere.
-bool refuse_shared_driver(LowerContext& cx, symbol_t* signal);
 // Inside a shared body: a path or instance name of the place (its text
 // relative to the instance) as the address of a STRING value that each
 // instance's record gives in full; null elsewhere.
