@@ -93,11 +93,18 @@ symbol_t* make_driver(LowerContext& cx, symbol_t* signal) {
     set_signal_dependents(driver, nullptr);
     set_signal_drivers(driver, nullptr);
   }
+  std::vector<symbol_t*>& drivers = cx.drivers_of[signal];
+  // A signal of a shared body: each instance has its own copy of the
+  // driver, reached through its record, and resolves its own copies.
+  if (cx.in_shared_body && (signal->flags & kThroughContext)) {
+    add_shared_driver(cx, signal, driver);
+    drivers.insert(drivers.begin(), driver);
+    return driver;
+  }
   declare_global_object(cx, driver, ident_type(signal));
   auto depends = cx.t_depends_of.find(signal);
   if (depends != cx.t_depends_of.end()) cx.t_depends_of[driver] = depends->second;
   if (scope_t* scope = driver_scope(cx)) scope->first = new decl_link_t{0, driver, scope->first, nullptr};
-  std::vector<symbol_t*>& drivers = cx.drivers_of[signal];
   if (drivers.empty()) queue_dependent(cx, signal);
   drivers.insert(drivers.begin(), driver);
   return driver;
@@ -482,7 +489,6 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
   if (!(signal->flags & kMultiplyDriven)) return name;
   // In a shared body a single driver drives the signal itself.
   if (cx.in_shared_body && (signal->flags & kThroughContext) && !has_several_drivers(signal)) return name;
-  if (refuse_shared_driver(cx, signal)) return name;
   const void* owner = current_owner(cx);
   auto cached = cx.last_driver.find(signal);
   symbol_t* driver;

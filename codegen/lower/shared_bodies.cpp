@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "call_resolution.h"
 #include "design_lowering.h"
+#include "drivers.h"
 #include "factory.h"
 #include "folding.h"
+#include "assignments.h"
 #include "ident_table.h"
+#include "ir_types.h"
 #include "ir_utils.h"
 #include "object_names.h"
 #include "kernel_abi.h"
@@ -33,17 +37,19 @@ namespace {
 constexpr uint32_t kIndirectObject = 0x10000;
 constexpr uint32_t kDescriptorSignal = 0x800000;
 constexpr uint32_t kContextInstance = 0x10;
+constexpr uint32_t kModeOut = 2;
 // Association flags: a conversion function applies to the actual or the formal.
 constexpr uint32_t kConversions = 0x10 | 0x20;
 // The record's first two pointers: the instance's instance-name and
 // path-name prefixes.
 constexpr int kNameFields = 2;
 
-enum class FieldKind { kPort, kSignal, kVariable, kGeneric, kName };
+enum class FieldKind { kPort, kSignal, kDriver, kVariable, kGeneric, kName };
 
 struct Field {
   FieldKind kind;
   symbol_t* object;         // the body's object; kName: its STRING object, once asked for
+  symbol_t* signal;         // kDriver: the body's signal it drives
   VariableSymbol* pointer;  // the global the body reaches it through
   std::string text;         // kName: the name relative to the instance
   PathForm form;
@@ -61,6 +67,9 @@ struct SharedBody {
   // type builder's search of the global table grows with the design.
   ArrayType* context_type = nullptr;
   long context_words = 0;
+  // Ports that several processes of the body drive: each instance's
+  // drivers of them drive the port's actual.
+  std::set<symbol_t*> driven_ports;
 };
 
 std::map<symbol_t*, SharedBody*> bodies;
@@ -107,23 +116,23 @@ bool context_free(expr_t* initial) {
 }
 
 Field& add_field(LowerContext& cx, SharedBody& body, FieldKind kind, symbol_t* object, const std::string& name) {
-  PointerType* type = kind == FieldKind::kPort || kind == FieldKind::kSignal
+  PointerType* type = kind == FieldKind::kPort || kind == FieldKind::kSignal || kind == FieldKind::kDriver
                           ? cx.types()->get_pointer_type(cx.qualified(rt.sd_t))
                           : void_pointer(cx);
   VariableSymbol* pointer = cx.new_global(name, cx.qualified(type));
   cx.define_global(pointer, nullptr);
-  body.fields.push_back(Field{kind, object, pointer, std::string(), kPathNameForm});
+  body.fields.push_back(Field{kind, object, nullptr, pointer, std::string(), kPathNameForm});
   return body.fields.back();
 }
 
 // The body's signals and variables (its ports, the signals and variables
-// of its declarations and processes, the generics its instances set) are
-// reached through the record.
+// of its declarations and processes, the generics its instances set, the
+// drivers of its signals) are reached through the record.
 void add_object_field(LowerContext& cx, SharedBody& body, symbol_t* object) {
   bool interface = object->flags & kInterfaceObject;
   FieldKind kind;
   if (object->kind == SK_SIGNAL)
-    kind = interface ? FieldKind::kPort : FieldKind::kSignal;
+    kind = interface ? FieldKind::kPort : (object->flags & kDriverSignal) ? FieldKind::kDriver : FieldKind::kSignal;
   else if (object->kind == SK_VARIABLE)
     kind = interface ? FieldKind::kGeneric : FieldKind::kVariable;
   else
@@ -132,7 +141,7 @@ void add_object_field(LowerContext& cx, SharedBody& body, symbol_t* object) {
   object->flags |= kThroughContext | (object->kind == SK_SIGNAL ? kDescriptorSignal : kIndirectObject);
   cx.variable_of[object] = field.pointer;
   expr_t* initial = object_default(object);
-  if ((kind == FieldKind::kSignal || kind == FieldKind::kVariable) && !context_free(initial))
+  if (kind != FieldKind::kPort && kind != FieldKind::kGeneric && !context_free(initial))
     body.initial_values.push_back({object, initial});
 }
 
@@ -219,13 +228,29 @@ symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr
 
 Expression* own_descriptor(LowerContext& cx, symbol_t* signal) { return get_sd(cx, signal, signal); }
 
+// The instance's copy of a driver of the body's signal drives the
+// instance's copy of that signal: a transaction on it runs that signal's
+// callback, which resolves the instance's drivers only. Drivers made
+// later come first, as the body's own list has them.
+void resolve_context_drivers(LowerContext& cx, symbol_t* body_driver, symbol_t* driver, symbol_t* signal) {
+  auto depends = cx.t_depends_of.find(signal);
+  if (depends != cx.t_depends_of.end()) cx.t_depends_of[driver] = depends->second;
+  std::vector<symbol_t*>& drivers = cx.drivers_of[signal];
+  if (drivers.empty()) queue_dependent(cx, signal);
+  drivers.insert(drivers.begin(), driver);
+  cx.partial_targets[driver] = cx.partial_targets[body_driver];
+}
+
 // The descriptor of a port's actual name: the whole signal's own, or a
 // view of the part (element, slice, record element) it names, through
 // the aliases a block's ports of parts are. Null for a signal the
 // instance's place reaches only at run time, or a part whose position is
 // not static.
-Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name) {
+Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name, bool drives) {
   while (name && name->kind == SK_ALIAS && name->payload) name = alias_name(name);
+  // An out port whose resolved actual has other drivers drives it through
+  // a driver of the instance's own, resolved with the others.
+  if (name && drives && (formal->flags & SF_MODE) == kModeOut) name = driver_target(cx, name);
   symbol_t* signal = name ? object_of_name(name) : nullptr;
   if (!signal || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) || !cx.variable_of.count(signal))
     return nullptr;
@@ -242,19 +267,35 @@ Expression* copy_address(LowerContext& cx, symbol_t* copy) {
 // own, or for an actual that is an expression or open a signal of the
 // instance's own initialised with it or with the port's default. Null when
 // the actual is of a form not bound here.
-Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope) {
+Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope, bool drives) {
   int form = association && association->payload ? assoc_form(association) : FORM_OPEN;
   if (association && (association->flags & kConversions)) return nullptr;
   expr_t* expression = form == FORM_OPEN || form == FORM_NAME ? nullptr : assoc_expr(association);
   symbol_t* named = form == FORM_NAME ? assoc_name(association)
                     : expression && is_plain_leaf(expression) ? expression->leaf
                                                               : nullptr;
-  if (form == FORM_NAME || (named && named->kind == SK_SIGNAL)) return actual_descriptor(cx, formal, named);
+  if (form == FORM_NAME || (named && named->kind == SK_SIGNAL)) return actual_descriptor(cx, formal, named, drives);
   symbol_t* type = ident_type(formal);
   if (!is_constrained_type(type) && form != FORM_OPEN) type = assoc_type(association);
   if (!type || !is_constrained_type(type)) return nullptr;
   expr_t* initial = form == FORM_OPEN ? object_default(formal) : expression;
   return own_descriptor(cx, instance_copy(cx, formal, type, initial, scope));
+}
+
+// The signal a port's drivers in the body drive for an instance: its
+// actual when that is a whole signal of the port's size; null otherwise.
+symbol_t* driven_actual(LowerContext& cx, symbol_t* formal, symbol_t* association) {
+  if (!association || !association->payload || assoc_form(association) != FORM_NAME ||
+      (association->flags & kConversions))
+    return nullptr;
+  symbol_t* name = assoc_name(association);
+  while (name && name->kind == SK_ALIAS && name->payload) name = alias_name(name);
+  symbol_t* signal = name ? object_of_name(name) : nullptr;
+  if (!signal || signal != name || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) ||
+      base_type_of(ident_type(signal)) != base_type_of(ident_type(formal)) ||
+      part_size(cx, signal) != part_size(cx, formal))
+    return nullptr;
+  return signal;
 }
 
 // The instance's own copy of a generic its map sets, given the actual.
@@ -367,15 +408,31 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
                              instance_prefix(cx, body, instance, kInstanceNameForm)};
   bool names = false;
   std::vector<Expression*> values;
+  // The signals the body's drivers drive for this instance: its copies
+  // of the body's signals, the actuals of the ports the body drives.
+  std::map<symbol_t*, symbol_t*> signal_copies;
   for (const Field& field : body.fields) {
     Expression* value = nullptr;
     switch (field.kind) {
-    case FieldKind::kPort: value = port_descriptor(cx, field.object, next(ports), scope); break;
-    case FieldKind::kSignal: case FieldKind::kVariable: {
+    case FieldKind::kPort: {
+      symbol_t* association = next(ports);
+      bool driven = body.driven_ports.count(field.object) != 0;
+      value = port_descriptor(cx, field.object, association, scope, !driven);
+      if (driven)
+        if (symbol_t* actual = driven_actual(cx, field.object, association)) signal_copies[field.object] = actual;
+      break;
+    }
+    case FieldKind::kSignal: case FieldKind::kDriver: case FieldKind::kVariable: {
       expr_t* initial = object_default(field.object);
       symbol_t* copy = instance_copy(cx, field.object, ident_type(field.object),
                                      context_free(initial) ? initial : nullptr, scope);
-      value = field.kind == FieldKind::kSignal ? own_descriptor(cx, copy) : copy_address(cx, copy);
+      if (field.kind == FieldKind::kSignal) signal_copies[field.object] = copy;
+      if (field.kind == FieldKind::kDriver) {
+        auto signal = signal_copies.find(field.signal);
+        if (signal == signal_copies.end()) break;
+        resolve_context_drivers(cx, field.object, copy, signal->second);
+      }
+      value = field.kind == FieldKind::kVariable ? copy_address(cx, copy) : own_descriptor(cx, copy);
       break;
     }
     case FieldKind::kGeneric: value = generic_copy(cx, field.object, next(generics), scope); break;
@@ -428,11 +485,13 @@ void reload_shared_context(LowerContext& cx) {
   if (cx.in_shared_body && current_body) cx.append_stmt(reload_call(cx, *current_body));
 }
 
-bool refuse_shared_driver(LowerContext& cx, symbol_t* signal) {
-  if (!cx.in_shared_body || !(signal->flags & kThroughContext)) return false;
-  cx.error("C0034 : Internal error lower_shared_body: " + LowerContext::name_of(signal) +
-           " has drivers in several processes of a body shared by instances (elaborate without -D1)");
-  return true;
+void add_shared_driver(LowerContext& cx, symbol_t* signal, symbol_t* driver) {
+  if (!current_body) return;
+  // A port's driver is no port of the body.
+  driver->flags &= ~kInterfaceObject;
+  add_object_field(cx, *current_body, driver);
+  current_body->fields.back().signal = signal;
+  if (signal->flags & kInterfaceObject) current_body->driven_ports.insert(signal);
 }
 
 Expression* shared_body_name(LowerContext& cx, const std::string& relative, PathForm form) {

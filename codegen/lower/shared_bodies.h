@@ -6,8 +6,10 @@
 //
 // The record is an array of pointers: the instance's instance-name and
 // path-name prefixes, then one pointer per object the body reaches through
-// it — the descriptor of each port's actual, the descriptor of the
-// instance's own copy of each signal of the body, the instance's own copy
+// it — the descriptor of each port's actual (for an out port whose
+// resolved actual has other drivers, of the instance's driver of it), the
+// descriptor of the instance's own copy of each signal of the body and of
+// each driver of such a signal, the instance's own copy
 // of each variable and of each generic the instances set, and each
 // instance's text of the path and instance names built inside the body.
 // The body's code reads these pointers from global variables of its own,
@@ -37,10 +39,11 @@ void initialise_shared_instances(LowerContext& cx);
 // process's context record (at a process's start and after a wait).
 // Nothing elsewhere.
 void reload_shared_context(LowerContext& cx);
-// Inside a shared body, a signal of the body (reached through the record)
-// that several processes drive would need drivers and a resolution per
-// instance, which are not built: reported, and true. False elsewhere.
-bool refuse_shared_driver(LowerContext& cx, symbol_t* signal);
+// Inside a shared body, a new driver of a signal the body declares or of
+// a port: each instance gets its own copy, reached through its record,
+// which drives and is resolved with the instance's own copy of the
+// signal, or the port's actual.
+void add_shared_driver(LowerContext& cx, symbol_t* signal, symbol_t* driver);
 // Inside a shared body: a path or instance name of the place (its text
 // relative to the instance) as the address of a STRING value that each
 // instance's record gives in full; null elsewhere.
