@@ -22,6 +22,7 @@
 #include "signal_parts.h"
 #include "sinfo_layout.h"
 #include "statement_records.h"
+#include "static_values.h"
 #include "type_builder.h"
 #include "types.h"
 #include "uplevel.h"
@@ -727,8 +728,41 @@ void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, exp
   cx.expressions().assign_variable(target, value);
 }
 
+// The delay of a waveform element when it is known here: none is 0, a
+// literal or constant its value.
+static bool known_delay(expr_t* after, double* delay) {
+  if (!after) {
+    *delay = 0;
+    return true;
+  }
+  if (after->op != OP_LEAF || !is_static_expr(after)) return false;
+  *delay = static_value(after);
+  return true;
+}
+
+// The elements of a waveform must come in ascending order of their delays:
+// an element whose known delay is not after the one before it stops the
+// design when the assignment runs.
+static void check_waveform_order(LowerContext& cx, stmt_chain_t* waveform) {
+  double previous = 0, delay = 0;
+  bool known = known_delay(static_cast<expr_t*>(waveform->second), &previous);
+  for (stmt_chain_t* element = waveform->next; element; element = element->next) {
+    bool now_known = known_delay(static_cast<expr_t*>(element->second), &delay);
+    if (known && now_known && delay <= previous) {
+      cx.append_stmt(cx.call_entry(
+          "_halt", {cx.expressions().instance_name(),
+                    cx.int_const(kernel_abi::kHaltWaveformOrder | kernel_abi::kHaltEndsProcess),
+                    cx.int_const(cx.current_statement ? cx.current_statement->line : 0)}));
+      return;
+    }
+    known = now_known;
+    previous = delay;
+  }
+}
+
 void lower_waveform(LowerContext& cx, symbol_t* target, bool transport, stmt_chain_t* waveform, int null_mode,
                     std::vector<symbol_t*>* sensitivity) {
+  if (waveform && waveform->next) check_waveform_order(cx, waveform);
   target = driver_target(cx, target);
   int32_t flags = transport ? kModelTransport : 0;
   // Every element of a waveform of two or more elements is marked, except

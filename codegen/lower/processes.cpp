@@ -7,6 +7,7 @@
 #include "factory.h"
 #include "ident_table.h"
 #include "ir_utils.h"
+#include "kernel_abi.h"
 #include "lower_context.h"
 #include "machine/note.h"
 #include "object_names.h"
@@ -99,7 +100,8 @@ std::string process_procedure_name(LowerContext& cx, symbol_t* process, int32_t 
   return cx.object_name(process, 'P', name);
 }
 
-ProcedureDefinition* begin_process_procedure(LowerContext& cx, symbol_t* process, int32_t file, int line) {
+ProcedureDefinition* begin_process_procedure(LowerContext& cx, symbol_t* process, int32_t file, int line,
+                                             bool sensitivity_list) {
   ProcedureDefinition* procedure = cx.new_procedure(process_procedure_name(cx, process, file, line));
   cx.procedure_of[process] = procedure;
   cx.begin_procedure(procedure);
@@ -110,11 +112,13 @@ ProcedureDefinition* begin_process_procedure(LowerContext& cx, symbol_t* process
   CallStatement* save = cx.call_entry("_save_frame_instr", {});
   set_note(save, asm386::key_end_of_header(), new Note());
   cx.append_stmt(save);
-  if (process->flags & kPostponedProcess) {
+  const int marks = (process->flags & kPostponedProcess ? kernel_abi::kWaitPostponed : 0) |
+                    (sensitivity_list ? kernel_abi::kWaitSensitivityList : 0);
+  if (marks) {
     Expression* flags = cx.builder().load(wait_field(cx, "flags"));
     store_wait_field(cx, "flags",
                      create_binary_expression(cx.env(), flags->get_result_type(), IdString("bitwise_or"), flags,
-                                              cx.typed_const(flags->get_result_type(), 8)));
+                                              cx.typed_const(flags->get_result_type(), marks)));
   }
   store_wait_field(cx, "suspend_trailer", label_address(cx, trailer));
   store_wait_field(cx, "resume_header", label_address(cx, cx.resume_label));
@@ -233,7 +237,7 @@ void lower_process_statement(LowerContext& cx, stmt_t* statement) {
   cx.in_process = true;
   cx.current_process = process;
 
-  begin_process_procedure(cx, process, statement->file, statement->line);
+  begin_process_procedure(cx, process, statement->file, statement->line, sensitivity != nullptr);
   if (process->payload) declare_list(cx, region_scope(process));
   cx.sloc_mark(statement->line, kSlocProcessStart, statement->file);
   cx.push_level();

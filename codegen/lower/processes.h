@@ -36,7 +36,10 @@ constexpr uint32_t kDescriptorSignal = 0x800000;
 // anonymous process the source file's base name and "_" with the line.
 std::string process_procedure_name(LowerContext& cx, symbol_t* process, int32_t file, int line);
 // Opens the procedure of a process and leaves its loop body current.
-ProcedureDefinition* begin_process_procedure(LowerContext& cx, symbol_t* process, int32_t file, int line);
+// A process with a sensitivity list is marked as such in its wait
+// descriptor: a procedure it calls may not wait.
+ProcedureDefinition* begin_process_procedure(LowerContext& cx, symbol_t* process, int32_t file, int line,
+                                             bool sensitivity_list = false);
 void end_process_procedure(LowerContext& cx);
 // The address of a sensitivity array of the signals the names denote.
 Expression* gen_wait_list(LowerContext& cx, const std::vector<symbol_t*>& names);

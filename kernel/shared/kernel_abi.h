@@ -515,6 +515,7 @@ enum WaitFlag : int32_t {
   kWaitWaiting = 0x2,    // registered, may be woken
   kWaitFreeWoken = 0x4,  // the record goes back to its pool when woken
   kWaitPostponed = 0x8,  // a postponed process (set by generated code)
+  kWaitSensitivityList = 0x10,  // a process with a sensitivity list (set by generated code)
 };
 
 // An immediate or zero-delay assignment: generated code fills the record
@@ -667,6 +668,7 @@ enum HaltReason : int32_t {
   kHaltIndex = 3,
   kHaltLengthMismatch = 4,
   kHaltValueRange = 5,
+  kHaltWaveformOrder = 6,  // waveform elements not in ascending order of time
   kHaltEndsProcess = 0x100,
 };
 

@@ -45,9 +45,10 @@ TEST(LowerProcess, ProcessProcedureLayout) {
   ProcessWorld w;
   w.process->flags |= kPostponedProcess;
   std::string text = w.lower({statement(STMT_NULL, 11, {})}, cells({w.s}));
+  // Marked postponed (8) and as a process with a sensitivity list (16).
   EXPECT_EQ(text,
             "call &_save_frame_instr() end_of_header\n"
-            "*_thiswait->flags := (bitwise_or *_thiswait->flags 8)\n"
+            "*_thiswait->flags := (bitwise_or *_thiswait->flags 24)\n"
             "*_thiswait->suspend_trailer := &L1\n"
             "*_thiswait->resume_header := &L2\n"
             "while 1 continue L3 break L1\n"
