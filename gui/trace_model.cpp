@@ -11,14 +11,14 @@ int display_model::add(value_history* history, const char* name, simtype_t* type
     std::unique_ptr<display_entry> entry =
         make_display_entry(history, name, type, hex_view != 0, static_cast<uint32_t>(same_lists), slice);
     if (!entry) return 1;
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<std::mutex> guard(lock());
     display_list& list = trace ? traces_ : watches_;
     list.insert(list.begin(), std::move(entry));
     return 1;
 }
 
 int display_model::remove(value_history* history) {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<std::mutex> guard(lock());
     int removed = 0;
     for (int watch = 0; watch < 2; ++watch) {
         display_list& list = watch ? watches_ : traces_;
@@ -39,7 +39,7 @@ int display_model::remove(value_history* history) {
 
 void display_model::select_mark(const interface_t* object, int watch) {
     if (!object || !object->path_name) return;
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<std::mutex> guard(lock());
     marks_.insert({object->path_name, watch ? 1 : 0});
 }
 
@@ -48,14 +48,14 @@ bool display_model::marked(const interface_t* object, int watch) const {
 }
 
 void display_model::clear() {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<std::mutex> guard(lock());
     traces_.clear();
     watches_.clear();
     marks_.clear();
 }
 
 void display_model::clear_marks() {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<std::mutex> guard(lock());
     marks_.clear();
 }
 

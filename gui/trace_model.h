@@ -3,7 +3,8 @@
 // newest first, and the selection marks that the setup file's watch and
 // trace lines set. The trace window, the watch window and the writers read
 // the lists on the GUI thread; the hooks may run on the kernel thread, so
-// both sides hold the model's lock.
+// both sides hold the model's lock, which is also the lock under which the
+// kernel appends to the histories the entries show.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "display_entry.h"
+#include "watches.h"
 
 struct front_end_hooks;
 struct interface_t;
@@ -46,14 +48,15 @@ public:
     const display_list& watches() const { return watches_; }
     // The trace entries' names, newest first.
     std::vector<std::string> trace_names() const;
-    std::mutex& lock() { return mutex_; }
+    // The kernel's history lock: the kernel thread holds it while it appends
+    // to the histories the entries show.
+    std::mutex& lock() { return history_lock(); }
 
 private:
     display_list traces_;
     display_list watches_;
     // By path name: the marks outlive the hierarchy of a reloaded design.
     std::set<std::pair<std::string, int>> marks_;
-    std::mutex mutex_;
 };
 
 // The model the interactive simulator's hooks fill.

@@ -187,8 +187,14 @@ void restart_kwatches() {
     }
 }
 
+std::mutex& history_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
 void record_history() {
     const sim_time now = current_time();
+    std::lock_guard<std::mutex> guard(history_lock());
     if (now == 0) {
         // Only refresh: the values after initialisation replace those taken
         // when the watches were made.
@@ -205,14 +211,15 @@ void record_history() {
         read_current(r, current);
         if (memcmp(current, r->last_value, r->size) != 0) {
             memcpy(r->last_value, current, r->size);
+            const sim_time at = r->flags & watch_cell_port ? port_time(r) : now;
             if (r->flags & watch_trace) {
-                value_history* e = new_entry(0, r->last_value, r->size);
+                value_history* e = new_entry(at, r->last_value, r->size);
                 r->tail->next = e;
                 r->tail = e;
             } else {
                 memcpy(r->tail->value, r->last_value, r->size);
+                r->tail->time = at;
             }
-            r->tail->time = r->flags & watch_cell_port ? port_time(r) : now;
         }
         if (current != small) free(current);
     }

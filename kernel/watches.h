@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "sim_time.h"
 
@@ -52,8 +53,12 @@ void remove_kwatch(const char* name, int watch);
 void clear_kwatches();
 // Re-creates every record from its name after a re-initialisation.
 void restart_kwatches();
-// Brings every history up to date with the current values.
+// Brings every history up to date with the current values, under
+// history_lock(): each new entry is linked with its time and value set.
 void record_history();
+// Held while the kernel updates the histories; a front end that reads them
+// while the kernel runs on another thread holds it too.
+std::mutex& history_lock();
 // Frees a history chain with its values.
 void free_value_history(value_history* head);
 // The elements of a bit array as an integer, element 0 the most significant.

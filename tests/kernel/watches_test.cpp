@@ -1,6 +1,9 @@
 // Watches and traces: what their histories hold after runs in which
 // stimulus transactions change the signals.
+#include <algorithm>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "signal_design.h"
@@ -180,6 +183,48 @@ TEST_F(watches_test, a_cell_port_records_its_byte_at_the_cells_time) {
     run_for(20 * ns);
     EXPECT_EQ(history_of(record_named("top.cell.q")), (std::vector<entry>{{0, 0}, {12, 2}}));
     clear_kwatches();
+}
+
+// The interactive simulator runs the kernel on a thread of its own while its
+// window thread draws the traces: under the history lock a reader sees only
+// complete entries, each with its time set, in order of time.
+TEST_F(watches_test, a_reader_on_another_thread_sees_only_complete_entries_while_the_kernel_runs) {
+    start();
+    interface_t* clk = node("top.clk");
+    add_kwatch(clk, 0);
+    // A clock: 1 at every odd, 0 at every even nanosecond.
+    schedule_signal_value(signal_target_of(clk), 1 * ns, 2 * ns, 1);
+    schedule_signal_value(signal_target_of(clk), 2 * ns, 2 * ns, 0);
+    watch_record* r = record_named("top.clk");
+    ASSERT_NE(r, nullptr);
+    // The end of the run is told under the lock too, so the reader knows the
+    // history is complete with no other handshake; the thread touches
+    // nothing after that, and is let go rather than joined (valgrind's
+    // thread checker cannot follow a join of a 32-bit program).
+    bool finished = false;
+    std::thread([&] {
+        run_for(10000 * ns);
+        std::lock_guard<std::mutex> guard(history_lock());
+        finished = true;
+    }).detach();
+    int faults = 0;
+    size_t longest = 0;
+    for (bool last = false; !last;) {
+        std::lock_guard<std::mutex> guard(history_lock());
+        last = finished;
+        sim_time previous = 0;
+        size_t length = 0;
+        for (const value_history* e = r->head->next; e; e = e->next, ++length) {
+            // Only the first entry is at time 0; a later one at 0 is not set yet.
+            if (!e->value || e->time < previous || (length > 0 && e->time == 0)) ++faults;
+            previous = e->time;
+        }
+        longest = std::max(longest, length);
+    }
+    EXPECT_EQ(faults, 0);
+    EXPECT_GT(longest, 1u);
+    EXPECT_EQ(history_of(r).size(), 10001u);
+    EXPECT_EQ(history_of(r).back(), (entry{10000, 0}));
 }
 
 }  // namespace
