@@ -221,9 +221,13 @@ simtype_t* element_type_named(const string_value* type_name) {
     return type;
 }
 
+// The size of a file, or -1 for a stream that has none (a FIFO, a device).
 long size_of(FILE* f) {
     long here = ftell(f);
-    fseek(f, 0, SEEK_END);
+    if (here < 0 || fseek(f, 0, SEEK_END) != 0) {
+        clearerr(f);
+        return -1;
+    }
     long size = ftell(f);
     fseek(f, here, SEEK_SET);
     return size;
@@ -359,7 +363,16 @@ void file_open(uint8_t* status, int32_t id, const string_value* name, int32_t ki
 
 }  // namespace
 
-bool at_end_of_file(file_record* r) { return !r->standard && ftell(r->stream) >= r->end_position; }
+bool at_end_of_file(file_record* r) {
+    if (r->standard) return false;
+    if (r->end_position >= 0) return ftell(r->stream) >= r->end_position;
+    // A stream without a size ends when nothing more comes: look at the next
+    // byte, waiting for it as a read would.
+    const int next = getc(r->stream);
+    if (next == EOF) return true;
+    ungetc(next, r->stream);
+    return false;
+}
 
 void file_operation_failed(const std::string& text, const void* return_address) {
     std::string message = text;

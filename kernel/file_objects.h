@@ -29,7 +29,7 @@ struct file_record {
     FILE* stream;
     bool open;
     bool standard;
-    long end_position;  // size when opened for reading or appending
+    long end_position;  // size when opened for reading or appending; -1 for a stream without one
     file_record* next;
 };
 
