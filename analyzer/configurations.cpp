@@ -296,8 +296,9 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity);
 static word_t* new_config_node() { return static_cast<word_t*>(alloc_mem(CONFIG_ITEM_WORDS * sizeof(word_t))); }
 
 static range_t* index_specification(set_t* follow) {
-    range_t* range = discrete_range(follow);
-    if (range && range->kind == 7) {
+    range_t* range = discrete_range_or_value(follow);
+    // A single value that is not locally static is left to the elaborator.
+    if (range && range->kind == 7 && range->left_expr != range->right_expr) {
         report_error("C0062 : An index specification must have a constant bounded range");
         range->kind = 0;
         range->left = 0;
@@ -383,6 +384,15 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
         config_spec = lookup_architecture(entity, name);
         if (!config_spec) config_spec = library_architecture(ID_WORK, entity, name);
         if (config_spec) accept_name(f);
+    }
+    // A generate label is taken by itself: the parenthesis after it is the
+    // index specification of the iterations configured, not a slice.
+    if (!config_spec && token.code == TK_NAME) {
+        symbol_t* visible = lookup_name(token_value());
+        if (visible && visible->kind == SK_GENERATE_LABEL) {
+            accept_name(f);
+            config_spec = visible;
+        }
     }
     if (!config_spec) config_spec = parse_name(f);
     if (!config_spec) {

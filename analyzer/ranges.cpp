@@ -202,6 +202,41 @@ range_t* range_from_left_bound(expr_t* left, symbol_t* left_type, set_t* follow)
     return r;
 }
 
+static range_t* discrete_only(range_t* r);
+
+range_t* discrete_range_or_value(set_t* follow) {
+    if (token.code == TK_NAME) {
+        symbol_t* name;
+        {
+            follow_set f(follow, {TK_LPAREN, ID_RANGE, TK_DOUBLE_STAR, TK_NAME, ID_TO, ID_DOWNTO},
+                         {first_expression, adding_operators, multiplying_operators});
+            name = type_mark_name_hook(f);
+        }
+        bool attribute = name && name->kind == SK_ATTRIBUTE_NAME;
+        symbol_t* attr = attribute ? attribute_name_attribute(name) : nullptr;
+        if (attr && attr->name == ID_REVERSE_RANGE) return discrete_only(parse_range(new_range(), name));
+        if (!name || is_type_symbol(name) || name->kind == SK_SUBPROGRAM || (attr && attr->name == ID_RANGE_ATTRIBUTE))
+            return discrete_range_from_name(name, follow);
+        // The name begins the value or the left bound.
+        pending_primary = leaf_expr(name);
+        pending_primary_type = attribute ? attrib_type(name) : ident_type(name);
+    }
+    symbol_t* type = nullptr;
+    expr_t* left;
+    {
+        follow_set f(follow, {ID_TO, ID_DOWNTO}, {first_expression});
+        left = fold_expr(parse_simple_expression(&type, f));
+    }
+    if (direction_follows()) return range_from_left_bound(left, type, follow);
+    range_t* r = new_range();
+    r->kind = value_class(type);
+    set_bound(r, left, true);
+    set_bound(r, left, false);
+    r->direction = one_expr;
+    r->base = type;
+    return r;
+}
+
 // A real range where a discrete one is needed becomes 0 to 0.
 static range_t* discrete_only(range_t* r) {
     if (r->kind == RK_REAL) {

@@ -13,6 +13,9 @@ expr_t* parse_direction(set_t* follow);
 range_t* range_from_left_bound(expr_t* left, symbol_t* left_type, set_t* follow);
 range_t* discrete_range(set_t* follow);
 range_t* discrete_range_from_name(symbol_t* name, set_t* follow);
+// A discrete range, or a single value (not beginning with a name) taken as
+// the range of that value alone.
+range_t* discrete_range_or_value(set_t* follow);
 list_cell_t* index_constraint(list_cell_t* indexes, set_t* follow);
 // True for a range whose bounds and direction are static and that holds no value.
 bool static_range_is_empty(const range_t* r);

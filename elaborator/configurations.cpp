@@ -1,5 +1,7 @@
 #include "configurations.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "call_resolution.h"
 #include "elab_messages.h"
 #include "elab_scopes.h"
+#include "generic_values.h"
 #include "ident_table.h"
 #include "instances.h"
 #include "map_checks.h"
@@ -15,6 +18,7 @@
 #include "object_writer.h"  // binding_word, config_item_word, label_cell_word
 #include "operand_encoding.h"  // designator cells
 #include "payload_access.h"
+#include "reductions.h"
 #include "unit_loader.h"
 #include "walk.h"
 
@@ -37,6 +41,19 @@ bool is_applied(const symbol_t* config_spec) { return applied_specs.count(config
 
 // The instances whose maps a configuration declaration routed again.
 std::set<const symbol_t*> routed_instances;
+
+// A block configuration of some iterations of a generate binds copies of
+// the generate's instances: each copy is placed for the iterations the
+// configuration names, the instance itself for the others.
+struct iteration_choice {
+    std::vector<std::pair<int64_t, int64_t>> ranges;  // lowest and highest value
+    bool excluded = false;                            // placed for the other iterations
+};
+std::map<const symbol_t*, iteration_choice> instance_iterations;
+// The configuration specification that binds such a copy.
+std::map<const symbol_t*, symbol_t*> iteration_specs;
+// The statements placed for instances bound per iteration.
+std::map<const stmt_t*, const symbol_t*> iteration_statements;
 
 // The elaborator names the instance in its context text, so its routing
 // messages do not.
@@ -314,9 +331,59 @@ symbol_t* enclosing_region(scope_t* enclosing, symbol_t* block) {
     return block;
 }
 
+bool names_instance(const symbol_t* config_spec, const symbol_t* instance) {
+    symbol_t* component = instance_unit(instance);
+    if (!component || component->name != component_name(config_spec)) return false;
+    if (list_form(config_spec) != FORM_LABELS) return true;
+    for (word_t* c = spec_labels(config_spec); c; c = word_at<word_t>(c, LABEL_NEXT))
+        if (c[LABEL_NAME] == instance->name) return true;
+    return false;
+}
+
+// The component configurations of a block configuration of some iterations
+// of a generate: every instance of the generate they name gets a copy bound
+// by them for those iterations.
+void apply_iteration_configuration(word_t* node, scope_t* decls, std::pair<int64_t, int64_t> values) {
+    std::vector<symbol_t*> instances;
+    for (decl_link_t* l = decls->first; l; l = l->next)
+        if (l->symbol && l->symbol->kind == SK_INSTANCE && l->symbol->payload && !iteration_specs.count(l->symbol))
+            instances.push_back(l->symbol);
+    for (word_t* item : items_in_order(node)) {
+        symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
+        if (!config_spec || config_spec->kind != SK_CONFIG_SPEC) continue;
+        flag_applied(config_spec);
+        configure_bound_unit(config_spec, item);
+        for (symbol_t* instance : instances) {
+            if (!names_instance(config_spec, instance)) continue;
+            symbol_t* copy = clone_symbol(instance);
+            add_to_scope(decls, copy);
+            iteration_specs[copy] = config_spec;
+            instance_iterations[copy].ranges.push_back(values);
+            iteration_choice& others = instance_iterations[instance];
+            others.ranges.push_back(values);
+            others.excluded = true;
+        }
+    }
+}
+
 void apply_block_configuration(word_t* node, scope_t* enclosing) {
     symbol_t* block = enclosing_region(enclosing, word_at(node, CONFIG_SYMBOL));
     scope_t* decls = block ? ident_scope(block) : nullptr;
+    range_t* range = word_at<range_t>(node, CONFIG_RANGE);
+    if (range && decls && block->kind == SK_GENERATE_LABEL) {
+        // Bounds given by generics are taken with their values.
+        static_bounds bounds;
+        if (generate_bounds(range, &bounds, {}) && bounds.count() > 0) {
+            int64_t last = bounds.at(bounds.count() - 1);
+            apply_iteration_configuration(node, decls, {std::min(bounds.left, last), std::max(bounds.left, last)});
+        } else {
+            for (word_t* item : items_in_order(node)) {
+                symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
+                if (config_spec && config_spec->kind == SK_CONFIG_SPEC) configure_bound_unit(config_spec, item);
+            }
+        }
+        return;
+    }
     for (word_t* item : items_in_order(node)) {
         symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
         if (config_spec && config_spec->kind == SK_CONFIG_SPEC) {
@@ -384,11 +451,17 @@ int32_t item_line(scope_t* decls, const symbol_t* config_spec) {
 list_cell_t* default_map(list_cell_t* formals) { return formals ? make_assoc_list(formals) : nullptr; }
 
 void configure_instance(decl_link_t* link) {
-    symbol_t* instance = clone_symbol(link->symbol);
+    symbol_t* original = link->symbol;
+    symbol_t* instance = clone_symbol(original);
     link->symbol = instance;
     set_context(file_of(instance->library), instance_line(instance));
     symbol_t* component = instance_unit(instance);
-    symbol_t* config_spec = component ? configuring_spec(instance->name, component->name) : nullptr;
+    symbol_t* config_spec = nullptr;
+    auto chosen = instance_iterations.find(original);
+    if (chosen != instance_iterations.end()) instance_iterations[instance] = chosen->second;
+    auto by_iteration = iteration_specs.find(original);
+    if (by_iteration != iteration_specs.end()) config_spec = by_iteration->second;
+    else if (component) config_spec = configuring_spec(instance->name, component->name);
     if (config_spec) {
         word_t* binding = binding_of(config_spec);
         if (binding && !binding[BINDING_GENERIC_MAP])
@@ -408,6 +481,25 @@ void configure_instance(decl_link_t* link) {
 }  // namespace
 
 bool routed_by_configuration(const symbol_t* instance) { return routed_instances.count(instance) != 0; }
+
+void note_placed_instance(const stmt_t* placed, const symbol_t* instance) {
+    if (instance_iterations.count(instance)) iteration_statements[placed] = instance;
+}
+
+bool placed_for_iteration(const stmt_t* placed, int64_t value) {
+    auto found = iteration_statements.find(placed);
+    if (found == iteration_statements.end()) return true;
+    const iteration_choice& choice = instance_iterations[found->second];
+    bool named = false;
+    for (const auto& r : choice.ranges) named = named || (value >= r.first && value <= r.second);
+    return named != choice.excluded;
+}
+
+void reset_iteration_configurations() {
+    instance_iterations.clear();
+    iteration_specs.clear();
+    iteration_statements.clear();
+}
 
 void associate_instance_generics(symbol_t* instance) { route_with_configuration_texts(map_generic_binding, instance); }
 void associate_instance_ports(symbol_t* instance) { route_with_configuration_texts(map_port_binding, instance); }

@@ -9,6 +9,7 @@
 
 #include "records.h"
 #include "scopes.h"
+#include "statement_records.h"
 
 // The configured copy (kind 26) of the architecture that the block
 // configuration node configures. `configuration_name` names the
@@ -24,3 +25,10 @@ void associate_instance_ports(symbol_t* instance);
 // Whether a configuration declaration bound the instance again, routing
 // (and checking) its maps.
 bool routed_by_configuration(const symbol_t* instance);
+// A block configuration of some iterations of a generate places the
+// generate's instances once per binding: the placed statement of such an
+// instance is noted, and a copy of the generate for a value keeps only the
+// statements placed for it.
+void note_placed_instance(const stmt_t* placed, const symbol_t* instance);
+bool placed_for_iteration(const stmt_t* placed, int64_t value);
+void reset_iteration_configurations();

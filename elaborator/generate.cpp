@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "configurations.h"
 #include "copying.h"
 #include "elab_messages.h"
 #include "elab_scopes.h"
@@ -39,8 +40,10 @@ void mark_block_formals(scope_t* decls, bool mark) {
 }
 
 // One copy of the generate as a block statement: the parameter (if any)
-// stands for `value` in the copied declarations and statements.
-stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t* value, symbol_t* instance_slot) {
+// stands for `value` (whose number is `number`) in the copied declarations
+// and statements.
+stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t* value, symbol_t* instance_slot,
+                   int64_t number = 0) {
     scope_t* decls = region_decls(loop_label(generate));
     mark_decls(decls, 0);
     mark_block_formals(decls, true);
@@ -51,7 +54,20 @@ stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t
     scope_t* copy = copy_decls(decls, 0);
     copy_subtypes(decls);
     redirect_decls(copy);
+    // Instances placed for other iterations are left out of this copy.
+    std::vector<std::pair<stmt_t*, stmt_t*>> dropped;
+    stmt_t* prev = parameter ? loop_statements(generate) : nullptr;
+    while (prev && prev->next) {
+        stmt_t* s = prev->next;
+        if (placed_for_iteration(s, number)) {
+            prev = s;
+            continue;
+        }
+        prev->next = s->next;
+        dropped.push_back({prev, s});
+    }
     stmt_t* body = copy_body(loop_statements(generate));
+    for (auto d = dropped.rbegin(); d != dropped.rend(); ++d) d->first->next = d->second;
     mark_block_formals(decls, false);
     unmark_decls(decls, 0);
     if (parameter) {
@@ -102,7 +118,7 @@ stmt_t* unroll_generate(stmt_t* generate) {
             int64_t value = bounds.at(n);
             int32_t name = intern_name_id(format_message("%s(%d)", label_text, (int)value));
             append(block_copy(generate, name, parameter, parameter_constant(parameter, value),
-                              parameter_constant(parameter, value)));
+                              parameter_constant(parameter, value), value));
         }
     } else {
         expr_t* condition = loop_condition(generate);

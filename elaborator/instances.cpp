@@ -442,6 +442,7 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
                                 ? place_as_reference(instance, entity, loaded, insertion)
                                 : place_as_block(instance, entity, loaded, decls, insertion);
         insert_after(insertion, statement);
+        note_placed_instance(statement, instance);
         context_text = instance_place(instance);
         process_use_list(reinterpret_cast<word_t*>(entity_context(entity)));
         process_use_list(reinterpret_cast<word_t*>(architecture_context(loaded)));
@@ -455,4 +456,5 @@ void reset_instances() {
     instance_blocks.clear();
     generate_of_body.clear();
     placed_instances.clear();
+    reset_iteration_configurations();
 }
