@@ -256,10 +256,11 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
             break;
         }
         case FORM_OPEN:
-            if ((formal->flags & SF_MODE) == MODE_OUT)
-                set_symbol_substitute(formal, the_open_placeholder());
-            else
-                keep_default(formal);
+            // An open port stays a signal of the block, with its default:
+            // an out port too, which its processes may drive and read
+            // through 'DRIVING_VALUE, and whose drivers start from it.
+            if ((formal->flags & SF_MODE) == MODE_OUT) open_outputs.insert(formal);
+            keep_default(formal);
             continue;
         default:
             fatal_error("C0034 : Internal error in map_inst_ports.2");
