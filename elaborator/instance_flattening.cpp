@@ -1,5 +1,9 @@
 #include "instance_flattening.h"
 
+#include <utility>
+#include <vector>
+
+
 #include "call_resolution.h"  // association forms
 #include "copying.h"
 #include "design_file_writer.h"
@@ -20,7 +24,7 @@
 namespace {
 
 const uint32_t SF_PASSED_AS_PORT = 0x100;  // formal: passed like a port; kept through flattening
-const int32_t MODE_OUT = 2;
+const int32_t MODE_OUT = 2, MODE_INOUT = 3, MODE_BUFFER = 4;
 
 // The statement whose position new statements take.
 const stmt_t* origin = nullptr;
@@ -196,7 +200,19 @@ void map_inst_generics(int32_t instance_name, list_cell_t* formals, list_cell_t*
     }
 }
 
-void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt_t* insertion) {
+// The signal a port actual names as a whole (through aliases), or null.
+symbol_t* whole_signal(symbol_t* name) {
+    while (name && name->kind == SK_ALIAS) name = alias_name(name);
+    return name && name->kind == SK_SIGNAL ? name : nullptr;
+}
+
+bool is_driving_mode(const symbol_t* formal) {
+    int32_t mode = formal->flags & SF_MODE;
+    return mode == MODE_OUT || mode == MODE_INOUT || mode == MODE_BUFFER;
+}
+
+void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt_t* insertion,
+                    std::vector<std::pair<symbol_t*, symbol_t*>>& driven) {
     for (list_cell_t *f = formals, *m = map; f && m; f = f->next, m = m->next) {
         symbol_t* formal = f->elem;
         symbol_t* a = m->elem;
@@ -221,6 +237,8 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
         case FORM_NAME:
             formal->flags |= SF_MAPPED;
             set_symbol_substitute(formal, association_actual(a));
+            if (symbol_t* signal = whole_signal(association_actual(a)))
+                if (is_driving_mode(formal)) driven.push_back({signal, formal});
             break;
         case FORM_NAME_OR_EXPR: case FORM_EXPR: {
             formal->flags |= SF_MAPPED;
@@ -238,10 +256,11 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
             break;
         }
         case FORM_OPEN:
-            if ((formal->flags & SF_MODE) == MODE_OUT)
-                set_symbol_substitute(formal, the_open_placeholder());
-            else
-                keep_default(formal);
+            // An open port stays a signal of the block, with its default:
+            // an out port too, which its processes may drive and read
+            // through 'DRIVING_VALUE, and whose drivers start from it.
+            if ((formal->flags & SF_MODE) == MODE_OUT) open_outputs.insert(formal);
+            keep_default(formal);
             continue;
         default:
             fatal_error("C0034 : Internal error in map_inst_ports.2");
@@ -283,13 +302,23 @@ void flatten_instance(stmt_t* s) {
     }
 
     map_inst_generics(block->name, block_generics(block), block_generic_map(block), decls);
-    map_inst_ports(block_ports(block), block_port_map(block), decls, statements);
+    std::vector<std::pair<symbol_t*, symbol_t*>> driven;
+    map_inst_ports(block_ports(block), block_port_map(block), decls, statements, driven);
     remove_mapped(decls);
 
     int32_t phase = elab_phase;
     elab_phase = 10;
     walk_declarations(decls);
     scan(statements);
+    // The driving value of an out, inout or buffer port starts from the
+    // port's default (its type's left value without one): the signal it is
+    // mapped to starts from it, and so do the drivers the block's processes
+    // now have for that signal directly.
+    for (auto& [signal, formal] : driven) {
+        expr_t* initial = object_default(formal) ? copy_expr(object_default(formal)) : nullptr;
+        if (initial) scan_expr(&initial);
+        set_object_default(signal, initial);
+    }
     elab_phase = phase;
 
     for (list_cell_t* formals : {block_generics(block), block_ports(block)})

@@ -11,11 +11,13 @@
 #include "folding.h"
 #include "ident_table.h"
 #include "messages.h"
+#include "object_names.h"
 #include "payload_access.h"
 #include "types.h"
 #include "walk_seams.h"
 
 symbol_t* open_placeholder = nullptr;
+std::unordered_set<const symbol_t*> open_outputs;
 stmt_t* walk_previous = nullptr;
 stmt_t* walk_current = nullptr;
 std::vector<symbol_t*> blocks_walked;
@@ -55,7 +57,9 @@ bool targets_open_placeholder(symbol_t* target) {
 // rest of the statement is to be walked.
 bool scan_assignment_target(stmt_t* s, symbol_t*& target) {
     scan_target(&target);
-    if (elab_phase == PHASE_SUBSTITUTE && targets_open_placeholder(target)) {
+    bool concurrent = s->kind == STMT_COND_ASSIGN || s->kind == STMT_SELECTED_ASSIGN;
+    if (elab_phase == PHASE_SUBSTITUTE &&
+        (targets_open_placeholder(target) || (concurrent && open_outputs.count(object_of_name(target))))) {
         replace_current(s, nullptr);
         return false;
     }

@@ -3,6 +3,7 @@
 // selects what each node contributes.
 #pragma once
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "operand_encoding.h"  // SK_EXTERNAL_REF
@@ -57,6 +58,10 @@ inline void set_attribute_specs(symbol_t* s, list_cell_t* list) { s->extra1 = re
 // by the instance flattening. Signal assignments to it are removed in
 // phase 10.
 extern symbol_t* open_placeholder;
+// Output ports left `open` by flattened instances: each stays a signal of
+// its block, and the concurrent assignments to it are removed in phase 10
+// (only its own processes read what they drive, through 'DRIVING_VALUE).
+extern std::unordered_set<const symbol_t*> open_outputs;
 
 // Walk state, read by the later stages that rewrite statements.
 extern stmt_t* walk_previous;        // node before the statement being walked

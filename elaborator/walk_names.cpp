@@ -434,6 +434,11 @@ void scan_decl(symbol_t** cell) {
         break;
     case SK_ATTRIBUTE:
         if (elab_phase == PHASE_EXTERNALS) record_attribute_specification(s);
+        // A flattened instance's specification of its formals names what
+        // replaces them, as the attribute names that read it do.
+        if (elab_phase == PHASE_SUBSTITUTE)
+            for (list_cell_t* c = attribute_names(s); c; c = c->next)
+                if (c->elem && (c->elem->flags & SF_SUBSTITUTE) && symbol_substitute(c->elem)) c->elem = symbol_substitute(c->elem);
         // The value is an expression like any other: what it calls is needed.
         scan_expr(&attribute_value_cell(s));
         break;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "assignments.h"
 #include "design_lowering.h"
@@ -274,6 +275,7 @@ Expression* call_resolution(LowerContext& cx, ExpressionLowerer& ex, symbol_t* f
   // A composite result comes back as the procedure returns it, by address.
   DataType* result = ExpressionLowerer::is_time(element_type) ? ex.pointer_to(ex.int_type())
                      : is_array_type(element_type)
+                     || base_type_of(element_type)->kind == SK_RECORD_TYPE
                          ? static_cast<DataType*>(static_cast<CProcedureType*>(symbol->get_type())->get_result_type())
                          : ex.ir_data_type(element_type);
   CallExpression* call = create_call_expression(
@@ -297,23 +299,53 @@ void store_initial(LowerContext& cx, Expression* address, Expression* value, Dat
   }
 }
 
-// The callback's resolution of a signal: per element for an array whose
-// elements are resolved, the values of the drivers whose active bit is
-// set are collected, resolved and applied to the signal at once. A
-// register keeps its value while every driver is disconnected. At
-// initialisation (`initial`) the result is stored into the signal's value
-// directly: it is the signal's initial value, before any process runs.
-// An array of scalar elements resolved as a whole: the values of the
+// The scalar parts of a composite resolved as a whole: where each value
+// lies in the composite and where its signal-information block lies in
+// the signal's.
+struct ScalarPart {
+  int value_offset;
+  int sinfo_offset;
+  DataType* type;
+};
+
+// The elements of an array of scalars, or the fields of a record of
+// scalars other than TIME; empty for any other composite.
+std::vector<ScalarPart> scalar_parts(LowerContext& cx, ExpressionLowerer& ex, symbol_t* signal, symbol_t* type) {
+  std::vector<ScalarPart> parts;
+  symbol_t* base = strip_subtypes(type);
+  if (is_array_type(type)) {
+    symbol_t* element = array_element(base);
+    if (is_array_type(element) || base_type_of(element)->kind == SK_RECORD_TYPE || ExpressionLowerer::is_time(element))
+      return {};
+    DataType* element_ir = ex.ir_data_type(element);
+    int element_size = byte_size(element_ir);
+    long long elements = element_size > 0 ? byte_size(gen_suif_type(cx, type)) / element_size : 0;
+    int first = sinfo_array_element_offset(cx, signal, type, 0);
+    int stride = sinfo_array_element_offset(cx, signal, type, 1) - first;
+    for (long long k = 0; k < elements; ++k)
+      parts.push_back({static_cast<int>(k) * element_size, first + stride * static_cast<int>(k), element_ir});
+    return parts;
+  }
+  for (list_cell_t* cell = record_elements(base); cell; cell = cell->next) {
+    symbol_t* field = cell->elem;
+    symbol_t* field_type = field ? ident_type(field) : nullptr;
+    if (!field_type || is_array_type(field_type) || base_type_of(field_type)->kind == SK_RECORD_TYPE ||
+        ExpressionLowerer::is_time(field_type))
+      return {};
+    parts.push_back({record_field_offset(cx, base, field->name), sinfo_record_element_offset(cx, signal, base, field->name),
+                     ex.ir_data_type(field_type)});
+  }
+  return parts;
+}
+
+// An array or record of scalars resolved as a whole: the values of the
 // active drivers are collected, resolved by one call, and the result is
-// applied element by element (at initialisation stored at once).
-void resolve_whole_array(LowerContext& cx, ExpressionLowerer& ex, symbol_t* signal, symbol_t* function, bool initial) {
+// applied part by part (at initialisation stored at once).
+void resolve_whole_composite(LowerContext& cx, ExpressionLowerer& ex, symbol_t* signal, symbol_t* function, bool initial,
+                             const std::vector<ScalarPart>& parts) {
   symbol_t* type = ident_type(signal);
   const std::vector<symbol_t*>& drivers = cx.drivers_of[signal];
   int size = byte_size(gen_suif_type(cx, type));
-  symbol_t* element = array_element(strip_subtypes(type));
-  DataType* element_ir = ex.ir_data_type(element);
-  int element_size = byte_size(element_ir);
-  long long elements = element_size > 0 ? size / element_size : 0;
   ArrayType* vect_type = cx.types()->get_array_type_from_bounds(
       cx.qualified(cx.runtime().char_type()), IInteger(0L), IInteger(static_cast<long>(drivers.size()) * size - 1));
   VariableSymbol* values = cx.new_local("_vect", cx.qualified(vect_type));
@@ -335,21 +367,20 @@ void resolve_whole_array(LowerContext& cx, ExpressionLowerer& ex, symbol_t* sign
   if (keep) cx.push_if(int_op(cx, "is_not_equal_to", cx.load(count), cx.int_const(0)));
   if (Expression* result = call_resolution(cx, ex, function, values, count, type)) {
     symbol_t* returned = strip_subtypes(subprogram_result(function));
-    Expression* data = ex.pin(convert_if_needed(ex.array_data(ex.pin(result), returned), char_pointer_type(cx)));
+    // An array result is reached through its array record, a record by its address.
+    Expression* returned_data = is_array_type(returned) ? ex.array_data(ex.pin(result), returned) : result;
+    Expression* data = ex.pin(convert_if_needed(returned_data, char_pointer_type(cx)));
     if (initial) {
       cx.append_stmt(cx.call_entry("_memcpy", {convert_if_needed(cx.expressions().signal_value_address(signal), vp),
                                                convert_if_needed(clone_expression(data), vp), cx.int_const(size)}));
     } else {
-      int first = sinfo_array_element_offset(cx, signal, type, 0);
-      int stride = sinfo_array_element_offset(cx, signal, type, 1) - first;
-      PointerType* element_pointer = cx.types()->get_pointer_type(cx.qualified(element_ir));
-      for (long long k = 0; k < elements; ++k) {
-        int at = static_cast<int>(k) * element_size;
-        Expression* value = cx.builder().load(convert_if_needed(byte_offset(cx, clone_expression(data), cx.int_const(at)),
-                                                                element_pointer));
-        Expression* address = byte_offset(cx, cx.expressions().signal_value_address(signal), cx.int_const(at));
+      for (const ScalarPart& part : parts) {
+        PointerType* pointer = cx.types()->get_pointer_type(cx.qualified(part.type));
+        Expression* value =
+            cx.builder().load(convert_if_needed(byte_offset(cx, clone_expression(data), cx.int_const(part.value_offset)), pointer));
+        Expression* address = byte_offset(cx, cx.expressions().signal_value_address(signal), cx.int_const(part.value_offset));
         Expression* sinfo = signal_sinfo_address(cx, signal);
-        if (sinfo) sinfo = byte_offset(cx, sinfo, cx.int_const(first + stride * static_cast<int>(k)));
+        if (sinfo) sinfo = byte_offset(cx, sinfo, cx.int_const(part.sinfo_offset));
         assign_immediately(cx, signal, true, address, sinfo, value, false);
       }
     }
@@ -358,6 +389,12 @@ void resolve_whole_array(LowerContext& cx, ExpressionLowerer& ex, symbol_t* sign
   if (keep) cx.pop_if();
 }
 
+// The callback's resolution of a signal: per element for an array whose
+// elements are resolved, the values of the drivers whose active bit is
+// set are collected, resolved and applied to the signal at once. A
+// register keeps its value while every driver is disconnected. At
+// initialisation (`initial`) the result is stored into the signal's value
+// directly: it is the signal's initial value, before any process runs.
 void resolve_drivers(LowerContext& cx, symbol_t* signal, bool initial) {
   if (cx.error_count()) return;
   auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
@@ -370,13 +407,14 @@ void resolve_drivers(LowerContext& cx, symbol_t* signal, bool initial) {
     function = resolution_of(element_type);
     elementwise = true;
   }
-  // An array of scalars resolved as a whole.
-  if (function && ex && !elementwise && is_array_type(type) && ex->is_static_array(type) &&
-      !is_array_type(array_element(strip_subtypes(type))) &&
-      base_type_of(array_element(strip_subtypes(type)))->kind != SK_RECORD_TYPE &&
-      !ExpressionLowerer::is_time(array_element(strip_subtypes(type)))) {
-    resolve_whole_array(cx, *ex, signal, function, initial);
-    return;
+  // An array or a record of scalars resolved as a whole.
+  bool whole = is_array_type(type) ? ex && ex->is_static_array(type) : base_type_of(type)->kind == SK_RECORD_TYPE;
+  if (function && ex && !elementwise && whole) {
+    std::vector<ScalarPart> parts = scalar_parts(cx, *ex, signal, type);
+    if (!parts.empty()) {
+      resolve_whole_composite(cx, *ex, signal, function, initial, parts);
+      return;
+    }
   }
   if (!function || !ex || is_array_type(element_type) || base_type_of(element_type)->kind == SK_RECORD_TYPE) {
     cx.error("Internal error: resolve_drivers");
