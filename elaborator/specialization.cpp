@@ -242,7 +242,7 @@ unit_node* specialize_subprogram(list_cell_t* actuals, symbol_t* subprogram, uni
     last_return_type = nullptr;
     walk_declarations(subprogram_scope(copy));
     scan(node->statements);
-    if (subprogram_result(copy) && last_return_type) set_subprogram_result(copy, last_return_type);
+    narrow_result_to_return(copy);
     last_return_type = nullptr;
     elab_phase = saved_phase;
     body_walk_allowed = saved_allowed;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "design_file_writer.h"
+#include "elab_evaluation.h"
 #include "elab_messages.h"
 #include "elaborator.h"
 #include "folding.h"
@@ -289,6 +290,11 @@ void scan_statement(stmt_t* s) {
 }
 
 }  // namespace
+
+void narrow_result_to_return(symbol_t* function) {
+    symbol_t* declared = subprogram_result(function);
+    if (declared && last_return_type && is_composite_type(declared)) set_subprogram_result(function, last_return_type);
+}
 
 void scan(stmt_t* list) {
     if (!list) return;

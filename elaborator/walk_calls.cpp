@@ -199,13 +199,12 @@ unit_node* scan_call(word_t* call, list_cell_t* actuals, int specialize_flag) {
     }
     if (elab_phase == PHASE_EXTRA_ACTUALS) walk_seams.add_extra_actuals(function, &call[payload_word::call_args]);
     // The body is walked once per phase; the type its last `return`
-    // walked gives the function a narrower return type. The type recorded
+    // walked may give the function a narrower return type. The type recorded
     // before the walk is forgotten so that no other function's leaks in.
     if (body && body_walk_allowed && body->scan_mark != elab_phase) {
         last_return_type = nullptr;
         walk_body(body);
-        if (subprogram_result(function) && last_return_type)
-            set_subprogram_result(function, last_return_type);
+        narrow_result_to_return(function);
     }
     last_return_type = nullptr;
     return body;

@@ -293,18 +293,34 @@ TEST_F(Walk, ProcedureBodyLoadedAlreadyQueuesWhatItCallsInPhaseOne) {
 
 // ---- Return types -------------------------------------------------------------
 
-TEST_F(Walk, FunctionTakesTheSubtypeItsReturnReturns) {
-    symbol_t* small = named(SK_SUBTYPE, "small");
-    set_word(small->payload, 1, integer_type);
-    symbol_t* c = integer_constant(3, small);
+// A composite result takes the subtype of the value its `return` gives
+// (its constraint); a scalar result keeps its declared subtype, which the
+// returned value is checked against.
+TEST_F(Walk, CompositeResultTakesTheSubtypeItsReturnReturns) {
+    symbol_t* word = named(SK_UNCONSTRAINED_ARRAY, "word");
+    symbol_t* word4 = named(SK_SUBTYPE, "word4");
+    set_word(word4->payload, 1, word);
+    symbol_t* c = integer_constant(3, word4);
     stmt_t* ret = statement(STMT_RETURN);
-    assign(ret, integer_type, leaf_expr(c));
-    symbol_t* f = subprogram("f", 31, integer_type, list_of({ret}));
+    assign(ret, word, leaf_expr(c));
+    symbol_t* f = subprogram("f", 31, word, list_of({ret}));
     symbol_t* v = named(SK_VARIABLE, "v");
     ASSERT_FALSE(walk(PHASE_COLLECT, list_of({variable_assign(v, leaf_expr(call_of(f)))})).fatal);
-    EXPECT_EQ(word_at(ret->payload, 0), small);
-    EXPECT_EQ(word_at(f->payload, 4), small);
+    EXPECT_EQ(word_at(ret->payload, 0), word4);
+    EXPECT_EQ(word_at(f->payload, 4), word4);
     EXPECT_EQ(last_return_type, nullptr);
+}
+
+TEST_F(Walk, ScalarResultKeepsItsDeclaredSubtype) {
+    symbol_t* small = named(SK_SUBTYPE, "small");
+    set_word(small->payload, 1, integer_type);
+    stmt_t* ret = statement(STMT_RETURN);
+    assign(ret, integer_type, leaf_expr(integer_constant(25)));
+    symbol_t* f = subprogram("f", 33, small, list_of({ret}));
+    symbol_t* v = named(SK_VARIABLE, "v");
+    ASSERT_FALSE(walk(PHASE_COLLECT, list_of({variable_assign(v, leaf_expr(call_of(f)))})).fatal);
+    EXPECT_EQ(word_at(ret->payload, 0), integer_type);
+    EXPECT_EQ(word_at(f->payload, 4), small);
 }
 
 // An external reference has no type before phase 4 resolves it: a return
@@ -327,15 +343,16 @@ TEST_F(Walk, ReturnOfAnExternalReferenceKeepsTheDeclaredType) {
 // A body not walked again in this phase takes no type from a `return`
 // walked before the call.
 TEST_F(Walk, ReturnTypeOfAnotherBodyDoesNotLeakIntoACall) {
-    symbol_t* small = named(SK_SUBTYPE, "small");
-    set_word(small->payload, 1, integer_type);
+    symbol_t* word = named(SK_UNCONSTRAINED_ARRAY, "word");
+    symbol_t* word4 = named(SK_SUBTYPE, "word4");
+    set_word(word4->payload, 1, word);
     stmt_t* ret = statement(STMT_RETURN);
-    assign(ret, integer_type, leaf_expr(integer_constant(1, small)));
-    symbol_t* f = subprogram("f", 32, integer_type, list_of({statement(STMT_NULL)}));
+    assign(ret, word, leaf_expr(integer_constant(1, word4)));
+    symbol_t* f = subprogram("f", 32, word, list_of({statement(STMT_NULL)}));
     find_unit_node(f)->scan_mark = PHASE_COLLECT;
     symbol_t* v = named(SK_VARIABLE, "v");
     ASSERT_FALSE(walk(PHASE_COLLECT, list_of({ret, variable_assign(v, leaf_expr(call_of(f)))})).fatal);
-    EXPECT_EQ(word_at(f->payload, 4), integer_type);
+    EXPECT_EQ(word_at(f->payload, 4), word);
 }
 
 // ---- External references -----------------------------------------------------

@@ -201,3 +201,24 @@ begin
     wait;
   end process;
 end rtl;
+
+entity range_return is
+end range_return;
+architecture rtl of range_return is
+  subtype small is integer range 0 to 10;
+  function scaled(x : integer) return small is
+  begin
+    return x * 5;
+  end scaled;
+begin
+  process
+    variable n : integer := 2;
+    variable r : integer;
+  begin
+    r := scaled(n);
+    report "got " & integer'image(r);
+    r := scaled(n + 3);
+    report "not reached";
+    wait;
+  end process;
+end rtl;

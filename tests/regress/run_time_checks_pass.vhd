@@ -39,6 +39,11 @@ architecture rtl of run_time_checks_pass is
     end if;
     return depth(n - 1) + 1;
   end depth;
+
+  function times_five(n : integer) return small is
+  begin
+    return n * 5;
+  end times_five;
 begin
   checks : process
     variable a : bit_vector(0 to 7) := "10110010";
@@ -77,6 +82,7 @@ begin
     report "lengths: " & integer'image(sum(four)) & " " & bit'image(one(0));
     -- Scalar ranges at their bounds.
     v := k + 8;
+    v := times_five(k);
     level <= k - 2;
     c := color'pred(c);
     u := u / 2.0;
