@@ -496,10 +496,21 @@ namespace {
 // A configuration analysed from another file than the entity names the
 // entity's generics by references of its own file: they become the
 // declarations of the design (the top's generics, now constants).
+// A generic of the instance whose architecture is configured is the
+// generic of that name of the innermost instance block around the generate.
+symbol_t* enclosing_generic(int32_t name) {
+    for (auto b = blocks_walked.rbegin(); b != blocks_walked.rend(); ++b)
+        for (list_cell_t* g = block_generics(*b); g; g = g->next)
+            if (g->elem && g->elem->kind == SK_GENERIC && g->elem->name == name) return g->elem;
+    return nullptr;
+}
+
 void resolve_external_leaves(expr_t* e) {
     if (!e) return;
     if (e->leaf && e->leaf->kind == SK_EXTERNAL_REF)
         if (symbol_t* target = counterpart_in_design(e->leaf)) e->leaf = target;
+    if (e->leaf && (e->leaf->kind == SK_EXTERNAL_REF || e->leaf->kind == SK_GENERIC))
+        if (symbol_t* generic = enclosing_generic(e->leaf->name)) e->leaf = generic;
     resolve_external_leaves(e->left);
     resolve_external_leaves(e->right);
 }
@@ -507,9 +518,9 @@ void resolve_external_leaves(expr_t* e) {
 // "file(line): Error message" at the instance, once: an index of a block
 // configuration that the generics around the generate do not make static
 // names no iteration.
-std::set<const stmt_t*> reported_indexes;
+std::set<std::pair<int32_t, int32_t>> reported_indexes;  // file and line
 void report_index_not_static(const stmt_t* placed) {
-    if (!reported_indexes.insert(placed).second) return;
+    if (!reported_indexes.insert({placed->file, placed->line}).second) return;
     print_line(format_message("%s(%d): Error C0062 : An index specification must have a constant bounded range",
                               ident_name(placed->file), placed->line));
     ++error_count;
