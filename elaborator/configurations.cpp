@@ -8,6 +8,7 @@
 
 #include "binding.h"
 #include "call_resolution.h"
+#include "copying.h"
 #include "elab_messages.h"
 #include "elab_scopes.h"
 #include "generic_values.h"
@@ -45,8 +46,11 @@ std::set<const symbol_t*> routed_instances;
 // A block configuration of some iterations of a generate binds copies of
 // the generate's instances: each copy is placed for the iterations the
 // configuration names, the instance itself for the others.
+// An index given by generics is kept as written and taken when the generate
+// is unrolled, where the values of the generics around it are known.
 struct iteration_choice {
     std::vector<std::pair<int64_t, int64_t>> ranges;  // lowest and highest value
+    std::vector<range_t*> by_generics;                // index specifications not yet evaluated
     bool excluded = false;                            // placed for the other iterations
 };
 std::map<const symbol_t*, iteration_choice> instance_iterations;
@@ -340,10 +344,15 @@ bool names_instance(const symbol_t* config_spec, const symbol_t* instance) {
     return false;
 }
 
+void add_iterations(iteration_choice* choice, const iteration_choice& named) {
+    choice->ranges.insert(choice->ranges.end(), named.ranges.begin(), named.ranges.end());
+    choice->by_generics.insert(choice->by_generics.end(), named.by_generics.begin(), named.by_generics.end());
+}
+
 // The component configurations of a block configuration of some iterations
 // of a generate: every instance of the generate they name gets a copy bound
 // by them for those iterations.
-void apply_iteration_configuration(word_t* node, scope_t* decls, std::pair<int64_t, int64_t> values) {
+void apply_iteration_configuration(word_t* node, scope_t* decls, const iteration_choice& named) {
     std::vector<symbol_t*> instances;
     for (decl_link_t* l = decls->first; l; l = l->next)
         if (l->symbol && l->symbol->kind == SK_INSTANCE && l->symbol->payload && !iteration_specs.count(l->symbol))
@@ -358,9 +367,9 @@ void apply_iteration_configuration(word_t* node, scope_t* decls, std::pair<int64
             symbol_t* copy = clone_symbol(instance);
             add_to_scope(decls, copy);
             iteration_specs[copy] = config_spec;
-            instance_iterations[copy].ranges.push_back(values);
+            add_iterations(&instance_iterations[copy], named);
             iteration_choice& others = instance_iterations[instance];
-            others.ranges.push_back(values);
+            add_iterations(&others, named);
             others.excluded = true;
         }
     }
@@ -371,17 +380,13 @@ void apply_block_configuration(word_t* node, scope_t* enclosing) {
     scope_t* decls = block ? ident_scope(block) : nullptr;
     range_t* range = word_at<range_t>(node, CONFIG_RANGE);
     if (range && decls && block->kind == SK_GENERATE_LABEL) {
-        // Bounds given by generics are taken with their values.
+        iteration_choice named;
         static_bounds bounds;
-        if (generate_bounds(range, &bounds, {}) && bounds.count() > 0) {
-            int64_t last = bounds.at(bounds.count() - 1);
-            apply_iteration_configuration(node, decls, {std::min(bounds.left, last), std::max(bounds.left, last)});
-        } else {
-            for (word_t* item : items_in_order(node)) {
-                symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
-                if (config_spec && config_spec->kind == SK_CONFIG_SPEC) configure_bound_unit(config_spec, item);
-            }
-        }
+        if (!static_range_bounds(copy_range(range), &bounds))
+            named.by_generics.push_back(range);
+        else if (bounds.count() > 0)
+            named.ranges.push_back({std::min(bounds.left, bounds.right), std::max(bounds.left, bounds.right)});
+        apply_iteration_configuration(node, decls, named);
         return;
     }
     for (word_t* item : items_in_order(node)) {
@@ -486,12 +491,60 @@ void note_placed_instance(const stmt_t* placed, const symbol_t* instance) {
     if (instance_iterations.count(instance)) iteration_statements[placed] = instance;
 }
 
+namespace {
+
+// A configuration analysed from another file than the entity names the
+// entity's generics by references of its own file: they become the
+// declarations of the design (the top's generics, now constants).
+// A generic of the instance whose architecture is configured is the
+// generic of that name of the innermost instance block around the generate.
+symbol_t* enclosing_generic(int32_t name) {
+    for (auto b = blocks_walked.rbegin(); b != blocks_walked.rend(); ++b)
+        for (list_cell_t* g = block_generics(*b); g; g = g->next)
+            if (g->elem && g->elem->kind == SK_GENERIC && g->elem->name == name) return g->elem;
+    return nullptr;
+}
+
+void resolve_external_leaves(expr_t* e) {
+    if (!e) return;
+    if (e->leaf && e->leaf->kind == SK_EXTERNAL_REF)
+        if (symbol_t* target = counterpart_in_design(e->leaf)) e->leaf = target;
+    if (e->leaf && (e->leaf->kind == SK_EXTERNAL_REF || e->leaf->kind == SK_GENERIC))
+        if (symbol_t* generic = enclosing_generic(e->leaf->name)) e->leaf = generic;
+    resolve_external_leaves(e->left);
+    resolve_external_leaves(e->right);
+}
+
+// "file(line): Error message" at the instance, once: an index of a block
+// configuration that the generics around the generate do not make static
+// names no iteration.
+std::set<std::pair<int32_t, int32_t>> reported_indexes;  // file and line
+void report_index_not_static(const stmt_t* placed) {
+    if (!reported_indexes.insert({placed->file, placed->line}).second) return;
+    print_line(format_message("%s(%d): Error C0062 : An index specification must have a constant bounded range",
+                              ident_name(placed->file), placed->line));
+    ++error_count;
+}
+
+}  // namespace
+
 bool placed_for_iteration(const stmt_t* placed, int64_t value) {
     auto found = iteration_statements.find(placed);
     if (found == iteration_statements.end()) return true;
     const iteration_choice& choice = instance_iterations[found->second];
     bool named = false;
     for (const auto& r : choice.ranges) named = named || (value >= r.first && value <= r.second);
+    for (range_t* range : choice.by_generics) {
+        static_bounds bounds;
+        range_t* copy = copy_range(range);
+        for (expr_t* e : {copy->left_expr, copy->right_expr, copy->direction}) resolve_external_leaves(e);
+        if (!generate_bounds(copy, &bounds, blocks_walked)) {
+            report_index_not_static(placed);
+            continue;
+        }
+        named = named || (bounds.count() > 0 && value >= std::min(bounds.left, bounds.right) &&
+                          value <= std::max(bounds.left, bounds.right));
+    }
     return named != choice.excluded;
 }
 
@@ -499,6 +552,7 @@ void reset_iteration_configurations() {
     instance_iterations.clear();
     iteration_specs.clear();
     iteration_statements.clear();
+    reported_indexes.clear();
 }
 
 void associate_instance_generics(symbol_t* instance) { route_with_configuration_texts(map_generic_binding, instance); }

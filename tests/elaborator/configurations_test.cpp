@@ -200,3 +200,23 @@ TEST_F(Configurations, GenericsADefaultBindingLeavesOpen) {
         EXPECT_FALSE(dir.exists(std::string(f.top) + ".zq")) << f.top;
     }
 }
+
+// An index of a block configuration given by a generic of the instance
+// whose architecture it configures: a flattened instance leaves no generic
+// to take its value from, so the index is an error at the instance rather
+// than a binding silently dropped (without -fn the regress case
+// split_iter_instance runs it).
+TEST_F(Configurations, IterationIndexByGenericOfAFlattenedInstance) {
+    for (const char* name : {"iter_leaf.vhd", "iter_top.vhd", "iter_itop.vhd", "iter_icfg.vhd"}) {
+        dir.write(name, read_file(std::string(TESTS_SOURCE_DIR) + "/regress/split/" + name));
+        ASSERT_EQ(run_tool(tool_path("velmor"), {"-Owork.lib", name}, dir.path()).exit_code, 0) << name;
+    }
+    RunResult r = run_tool(tool_path("brisken"), {"-fn", "iter_icfg.zq", "iter_icfg.an", "iter_icfg"}, dir.path());
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_EQ(after_loading(r, dir.at("iter_leaf")),
+              (std::vector<std::string>{
+                  dir.at("iter_top.vhd") + "(12): Error C0062 : An index specification must have a constant bounded range",
+                  "1 error(s)"}))
+        << r.out;
+    EXPECT_FALSE(dir.exists("iter_icfg.zq"));
+}

@@ -1,4 +1,6 @@
+-- Its generics name iterations for the configuration iter_gcfg
 entity iter_top is
+  generic (first : integer := 1; last : integer := 2);
 end entity;
 
 architecture top of iter_top is
