@@ -434,7 +434,7 @@ void scan_decl(symbol_t** cell) {
         break;
     case SK_ATTRIBUTE:
         if (elab_phase == PHASE_EXTERNALS) record_attribute_specification(s);
-        // A flattened instance's specification of its formals names what
+        // A flattened instance's attribute specification of its formals names what
         // replaces them, as the attribute names that read it do.
         if (elab_phase == PHASE_SUBSTITUTE)
             for (list_cell_t* c = attribute_names(s); c; c = c->next)

@@ -216,12 +216,12 @@ bool names_prefix(symbol_t* attribute_spec, symbol_t* prefix) {
   return false;
 }
 
-// Specification forms: `others` and `all` name every entity of their class
-// (`others` those no other specification names).
+// Forms of an attribute specification: `others` and `all` name every entity
+// of their class (`others` those no other attribute specification names).
 constexpr uint32_t kSpecificationForm = 0x3;
 constexpr int32_t kConstantClass = 16;
 
-// True when an `all` or `others` specification covers the prefix: an
+// True when an `all` or `others` attribute specification covers the prefix: an
 // object of its entity class (a generic is a constant).
 bool covers_prefix(symbol_t* attribute_spec, symbol_t* prefix) {
   symbol_t* object = object_of_name(prefix);

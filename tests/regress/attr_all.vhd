@@ -1,6 +1,6 @@
 -- Attribute specifications for `all` and `others` named entities of a
--- class: each object takes the value of the specification of its own
--- class, an explicit specification before `others`.
+-- class: each object takes the value of the attribute specification of
+-- its own class, an explicit attribute specification before `others`.
 package attr_all_pkg is
   attribute attr1 : integer;
 end;
