@@ -9,7 +9,10 @@ screen=1280x1024x24
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$tmp/display" 2>"$tmp/server.log" &
+# -noreset: without it the server starts over when its last client leaves,
+# and the readiness probe below is such a client: a program connecting while
+# the server starts over is refused ("Unable to initialize GTK+").
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/server.log" &
 server=$!
 # The number is written once the server accepts connections.
 for _ in $(seq 1 1200); do
