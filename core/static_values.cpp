@@ -144,6 +144,12 @@ static bool holds_value(const symbol_t* s) {
     return s && (s->kind == SK_CONSTANT || s->kind == SK_GENERIC || s->kind == SK_ENUM_LITERAL);
 }
 
+bool leaf_value(expr_t* e, double* value) {
+    if (!is_plain_leaf(e) || !holds_value(e->leaf) || !is_static_expr(e)) return false;
+    *value = static_value(e);
+    return true;
+}
+
 value_t* static_constant(expr_t* e) {
     if (!e) return nullptr;
     if (e->op != 0) fatal_error("C0034 : Internal error: static_constant.1");

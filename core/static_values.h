@@ -120,3 +120,7 @@ int is_plain_leaf(expr_t* e);
 value_t* static_constant(expr_t* e);
 // The value of a constant, generic or literal leaf as a double.
 double static_value(expr_t* e);
+// The value of a plain leaf that holds one (a constant, a generic, a
+// literal), read without folding; false for any other expression, a negated
+// leaf or a folded one such as `n - 1` included.
+bool leaf_value(expr_t* e, double* value);

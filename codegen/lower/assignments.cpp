@@ -735,9 +735,7 @@ static bool known_delay(expr_t* after, double* delay) {
     *delay = 0;
     return true;
   }
-  if (after->op != OP_LEAF || !is_static_expr(after)) return false;
-  *delay = static_value(after);
-  return true;
+  return leaf_value(after, delay);
 }
 
 // The elements of a waveform must come in ascending order of their delays:

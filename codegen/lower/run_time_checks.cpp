@@ -24,13 +24,6 @@ namespace {
 // Positions compared unsigned: a negative one is above every length.
 DataType* unsigned_word(LowerContext& cx) { return cx.types()->get_integer_type(IInteger(32L), 32, false); }
 
-// A static value the lowering can read without folding: a leaf that holds
-// its value (an expression such as `n - 1`, static as it may be, is not).
-bool known_value(expr_t* e, double* value) {
-  if (!e || e->op != OP_LEAF || !is_static_expr(e)) return false;
-  *value = static_value(e);
-  return true;
-}
 
 long long constant_of(Expression* e, bool* known) {
   if (!ir_cast<IntConstant>(e)) {
@@ -152,7 +145,7 @@ bool ExpressionLowerer::index_over_own_range(expr_t* index, symbol_t* prefix, in
     if (!attribute || name_prefix(e->leaf) != prefix) return false;
     expr_t* which = attribute_name_parameter(e->leaf);
     double number = 0;
-    int wanted = which ? (known_value(which, &number) ? static_cast<int>(number) : -1) : 1;
+    int wanted = which ? (leaf_value(which, &number) ? static_cast<int>(number) : -1) : 1;
     *id = attribute->name;
     return wanted == dimension + 1;
   };
@@ -167,7 +160,7 @@ bool ExpressionLowerer::index_known_in_range(expr_t* index, range_t* range) {
   auto low = [](range_t* r) { return range_ascending(r) ? ::range_left(r) : ::range_right(r); };
   auto high = [](range_t* r) { return range_ascending(r) ? ::range_right(r) : ::range_left(r); };
   double number = 0;
-  if (known_value(index, &number)) {
+  if (leaf_value(index, &number)) {
     auto value = static_cast<long long>(number);
     return value >= low(range) && value <= high(range);
   }
@@ -206,7 +199,7 @@ Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr
     // REAL is held in single precision: bounds past its range take every value.
     if (low <= -3.0e38 && high >= 3.0e38) return v;
     double number = 0;
-    if (known_value(source, &number) && number >= low && number <= high) return v;
+    if (leaf_value(source, &number) && number >= low && number <= high) return v;
     v = pin(v);
     DataType* t = v->get_result_type();
     failed = binary("logical_or", int_type(), binary("is_less_than", int_type(), clone_expression(v), convert(real_value(low), t)),
