@@ -7,8 +7,7 @@
 
 #include <cstdint>
 
-using sim_time = uint64_t;
-constexpr sim_time time_never = ~sim_time(0);
+#include "sim_time_value.h"
 
 // time / 10^digits in decimal without a unit, in a safe_malloc block: digits
 // 0 gives femtoseconds, 6 nanoseconds. Trailing fraction zeros are dropped.
