@@ -321,28 +321,37 @@ bool covers(symbol_t* outer, symbol_t* inner) {
   return low(i) > high(i) || (low(o) <= low(i) && high(i) <= high(o));
 }
 
+}  // namespace
+
 // A port that shares its actual's storage sees every value the actual
 // takes, and gives the actual every value it drives: a scalar value the
 // other side's subtype does not hold is checked when it arrives, and an
 // array must have its actual's length.
-void add_port_checks(LowerContext& cx, symbol_t* formal, symbol_t* formal_type, symbol_t* actual_type, uint32_t mode,
+void add_port_checks(LowerContext& cx, symbol_t* formal, symbol_t* declared, symbol_t* association,
                      std::vector<PortCheck>* checks) {
-  if (!formal_type || !actual_type) return;
+  if (association->flags & (kActualConversion | kFormalConversion)) return;
+  symbol_t* actual = named_actual(association);
+  if (!actual || actual->kind == SK_AGGREGATE || object_of_name(actual)->kind != SK_SIGNAL) return;
+  symbol_t* actual_type = actual->kind == SK_SIGNAL ? ident_type(actual) : word(association, ASSOC_TYPE);
+  if (!declared || !actual_type) return;
   // Bounds from the instance's generics have their values now.
   auto length = [&](symbol_t* type) {
     long long n = static_length(type);
     symbol_t* folded = n < 0 ? bound_signal_type(cx, formal, type) : nullptr;
     return folded ? static_length(folded) : n;
   };
-  long long formal_length = length(formal_type), actual_length = length(actual_type);
+  long long formal_length = length(declared), actual_length = length(actual_type);
   if (formal_length >= 0 && actual_length >= 0 && formal_length != actual_length) {
-    checks->push_back({formal, nullptr});
+    checks->push_back({actual, nullptr});
     return;
   }
+  const uint32_t mode = formal->flags & SF_MODE;
   const bool drives = mode == kModeOut || mode == kModeInout || mode == kModeBuffer;
-  if (mode != kModeOut && !covers(formal_type, actual_type)) checks->push_back({formal, formal_type});
-  if (drives && !covers(actual_type, formal_type)) checks->push_back({formal, actual_type});
+  if (mode != kModeOut && !covers(declared, actual_type)) checks->push_back({actual, declared});
+  if (drives && !covers(actual_type, declared)) checks->push_back({actual, actual_type});
 }
+
+namespace {
 
 bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope, stmt_t* conversions,
                std::vector<PortCheck>* checks) {
@@ -375,15 +384,14 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
     if (!cx.variable_of.count(actual)) return false;
     share_signal(cx, formal, actual);
     remove_declaration(scope, formal);  // no storage of its own
-    add_port_checks(cx, formal, declared, ident_type(actual), mode, checks);
+    add_port_checks(cx, formal, declared, association, checks);
     if (mode == kModeOut || mode == kModeInout || mode == kModeBuffer) cx.driving_ports[scope].push_back(formal);
     return true;
   }
   if (actual && object_of_name(actual)->kind == SK_SIGNAL) {
-    const uint32_t mode = formal->flags & SF_MODE;
+    add_port_checks(cx, formal, declared, association, checks);  // before the port's mode goes
     alias_signal_part(formal, actual, type);
     remove_declaration(scope, formal);  // no storage of its own
-    add_port_checks(cx, formal, declared, word(association, ASSOC_TYPE), mode, checks);
     return true;
   }
   // An expression or open: a signal of its own with that initial value,
@@ -422,8 +430,8 @@ void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<Por
     cx.current_statement = instance;  // the halt names the instance's line
     std::vector<symbol_t*> sensitivity;
     if (check.subtype) {
-      delete x->range_checked(x->value(leaf_expr(check.port), nullptr), check.subtype, nullptr);
-      sensitivity.push_back(check.port);
+      delete x->range_checked(x->value(leaf_expr(check.actual), nullptr), check.subtype, nullptr);
+      sensitivity.push_back(check.actual);
     } else {
       x->halt_call(ExpressionLowerer::kHaltLengthMismatch | kernel_abi::kHaltEndsProcess);
     }
