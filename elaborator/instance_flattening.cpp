@@ -278,15 +278,24 @@ bool port_needs_check(symbol_t* formal_type, symbol_t* actual_type) {
     return !range_bounds(f, &low, &high) || actual_low < low || actual_high > high;
 }
 
-// A port of mode in, inout or buffer mapped to a signal it does not fit:
-// a process of the block, run at initialisation (before the block's own
-// processes) and whenever the actual changes, gives the actual's value to
-// a variable of the port's subtype, whose assignment checks it (an
-// array's length once, a scalar's range every time). What a port drives
-// is assigned to its actual, which checks it against the actual's subtype.
+bool is_resolved(symbol_t* type) {
+    for (symbol_t* t = type; t && t->kind == SK_SUBTYPE; t = subtype_base(t))
+        if (subtype_resolution(t)) return true;
+    return false;
+}
+
+// A port mapped to a signal it does not fit: a process of the block, run at
+// initialisation (before the block's own processes) and whenever the
+// actual changes, gives the actual's value to a variable of the port's
+// subtype, whose assignment checks it (an array's length once, a scalar's
+// range every time). What a port drives is assigned to its actual, which
+// checks it against the actual's subtype; the port's own subtype is checked
+// by the process too, except for an out port whose actual may take values
+// from other drivers (a resolved signal, or a part of one).
 void insert_port_check(stmt_t* insertion, scope_t* decls, symbol_t* formal, symbol_t* actual, symbol_t* actual_type) {
     symbol_t* object = actual ? object_of_name(actual) : nullptr;
-    if ((formal->flags & SF_MODE) == MODE_OUT || !object || object->kind != SK_SIGNAL) return;
+    if (!object || object->kind != SK_SIGNAL) return;
+    if ((formal->flags & SF_MODE) == MODE_OUT && (object != actual || is_resolved(ident_type(object)))) return;
     symbol_t* type = ident_type(formal);
     if (!actual_type) actual_type = object == actual ? ident_type(actual) : nullptr;
     if (!port_needs_check(type, actual_type)) return;
@@ -316,6 +325,9 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
         symbol_t* a = m->elem;
         if (!formal || !a || !a->payload) continue;
         formal->flags |= SF_SUBSTITUTE;
+        // A converted port is a signal of its own type, checked where the
+        // conversion's result is assigned.
+        const bool converts = (a->flags & 0x30) != 0;
         word_t* designator = assoc_formal(a);
         if ((a->flags & 0x20) && designator) {
             // formal => conversion: a signal of the formal's type, and the
@@ -335,7 +347,7 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
         case FORM_NAME:
             formal->flags |= SF_MAPPED;
             set_symbol_substitute(formal, association_actual(a));
-            insert_port_check(insertion, decls, formal, association_actual(a), assoc_type(a));
+            if (!converts) insert_port_check(insertion, decls, formal, association_actual(a), assoc_type(a));
             if (symbol_t* signal = whole_signal(association_actual(a)))
                 if (is_driving_mode(formal)) driven.push_back({signal, formal});
             break;

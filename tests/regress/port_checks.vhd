@@ -1,8 +1,8 @@
--- A port shares its actual's values: a value outside the port's subtype
--- (for a port that reads it) or outside the actual's subtype (for a port
--- that drives it) stops the design, and so does a port whose array length
--- differs from its actual's. One top entity per check; port_checks_pass
--- takes every path that passes.
+-- A port shares its actual's values: a value outside the port's subtype,
+-- or outside the actual's subtype for a port that drives it, stops the
+-- design, and so does a port whose array length differs from its
+-- actual's. One top entity per check; port_checks_pass takes every path
+-- that passes.
 entity narrow_reader is
   port (p : in integer range 0 to 10);
 end narrow_reader;
@@ -21,6 +21,15 @@ end wide_writer;
 architecture rtl of wide_writer is
 begin
   q <= last after 1 ns;
+end rtl;
+
+entity narrow_writer is
+  port (q : out integer range 0 to 10 := 0);
+end narrow_writer;
+architecture rtl of narrow_writer is
+  signal n : integer := 10;
+begin
+  q <= n after 1 ns, n + 1 after 2 ns;
 end rtl;
 
 entity sized_port is
@@ -60,6 +69,18 @@ architecture rtl of port_range_out is
   signal s : natural;
 begin
   u : entity work.wide_writer generic map (last => -1) port map (q => s);
+  process (s)
+  begin
+    report "top sees " & integer'image(s);
+  end process;
+end rtl;
+
+entity port_range_driven is
+end port_range_driven;
+architecture rtl of port_range_driven is
+  signal s : integer;
+begin
+  u : entity work.narrow_writer port map (q => s);
   process (s)
   begin
     report "top sees " & integer'image(s);
