@@ -323,10 +323,11 @@ bool covers(symbol_t* outer, symbol_t* inner) {
 
 }  // namespace
 
-// A port that shares its actual's storage sees every value the actual
-// takes, and gives the actual every value it drives: a scalar value the
-// other side's subtype does not hold is checked when it arrives, and an
-// array must have its actual's length.
+// A port associated with a signal sees every value the actual takes, and
+// gives the actual every value it drives: a scalar value the receiving
+// side's subtype does not hold is checked when it arrives (what an out
+// port drives is checked against its own subtype where it is assigned),
+// and an array must have its actual's length.
 void add_port_checks(LowerContext& cx, symbol_t* formal, symbol_t* declared, symbol_t* association,
                      std::vector<PortCheck>* checks) {
   if (association->flags & (kActualConversion | kFormalConversion)) return;
