@@ -738,23 +738,53 @@ static bool known_delay(expr_t* after, double* delay) {
   return leaf_value(after, delay);
 }
 
+// A delay that may be computed a second time for the order check: it reads
+// objects, constants and literals only (no call that could act twice).
+static bool read_only_delay(expr_t* e) {
+  if (!e) return true;
+  if (e->op != OP_LEAF) return read_only_delay(e->left) && read_only_delay(e->right);
+  double value = 0;
+  if (leaf_value(e, &value)) return true;
+  symbol_t* s = e->leaf;
+  return s && (s->kind == SK_VARIABLE || s->kind == SK_SIGNAL || s->kind == SK_CONSTANT || s->kind == SK_GENERIC);
+}
+
+static void halt_waveform_order(LowerContext& cx) {
+  cx.append_stmt(cx.call_entry("_halt", {cx.expressions().instance_name(),
+                                         cx.int_const(kernel_abi::kHaltWaveformOrder | kernel_abi::kHaltEndsProcess),
+                                         cx.int_const(cx.current_statement ? cx.current_statement->line : 0)}));
+}
+
 // The elements of a waveform must come in ascending order of their delays:
 // an element whose known delay is not after the one before it stops the
-// design when the assignment runs.
+// design when the assignment runs; delays known only at run time are
+// compared there, before any element is assigned.
 static void check_waveform_order(LowerContext& cx, stmt_chain_t* waveform) {
   double previous = 0, delay = 0;
-  bool known = known_delay(static_cast<expr_t*>(waveform->second), &previous);
+  auto* previous_after = static_cast<expr_t*>(waveform->second);
+  bool known = known_delay(previous_after, &previous);
   for (stmt_chain_t* element = waveform->next; element; element = element->next) {
-    bool now_known = known_delay(static_cast<expr_t*>(element->second), &delay);
+    auto* after = static_cast<expr_t*>(element->second);
+    bool now_known = known_delay(after, &delay);
     if (known && now_known && delay <= previous) {
-      cx.append_stmt(cx.call_entry(
-          "_halt", {cx.expressions().instance_name(),
-                    cx.int_const(kernel_abi::kHaltWaveformOrder | kernel_abi::kHaltEndsProcess),
-                    cx.int_const(cx.current_statement ? cx.current_statement->line : 0)}));
+      halt_waveform_order(cx);
       return;
+    }
+    if ((!known || !now_known) && previous_after && after && read_only_delay(previous_after) &&
+        read_only_delay(after)) {
+      expr_t* out_of_order = new_expr_node();
+      out_of_order->op = OP_LESS_EQUAL;
+      out_of_order->left = after;
+      out_of_order->right = previous_after;
+      if (Expression* c = cx.expressions().condition(out_of_order)) {
+        cx.push_if(c);
+        halt_waveform_order(cx);
+        cx.pop_if();
+      }
     }
     known = now_known;
     previous = delay;
+    previous_after = after;
   }
 }
 

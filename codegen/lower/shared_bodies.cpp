@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "blocks.h"
 #include "call_resolution.h"
 #include "design_lowering.h"
 #include "drivers.h"
@@ -411,6 +412,7 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
   // The signals the body's drivers drive for this instance: its copies
   // of the body's signals, the actuals of the ports the body drives.
   std::map<symbol_t*, symbol_t*> signal_copies;
+  std::vector<PortCheck> port_checks;
   for (const Field& field : body.fields) {
     Expression* value = nullptr;
     switch (field.kind) {
@@ -418,6 +420,7 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
       symbol_t* association = next(ports);
       bool driven = body.driven_ports.count(field.object) != 0;
       value = port_descriptor(cx, field.object, association, scope, !driven);
+      if (association) add_port_checks(cx, field.object, ident_type(field.object), association, &port_checks);
       if (driven)
         if (symbol_t* actual = driven_actual(cx, field.object, association)) signal_copies[field.object] = actual;
       break;
@@ -447,6 +450,7 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
     }
     values.push_back(value);
   }
+  lower_port_checks(cx, s, port_checks);
 
   PointerType* pointer = void_pointer(cx);
   long count = static_cast<long>(values.size()) + kNameFields;

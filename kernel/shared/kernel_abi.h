@@ -516,6 +516,7 @@ enum WaitFlag : int32_t {
   kWaitFreeWoken = 0x4,  // the record goes back to its pool when woken
   kWaitPostponed = 0x8,  // a postponed process (set by generated code)
   kWaitSensitivityList = 0x10,  // a process with a sensitivity list (set by generated code)
+  kWaitInFunction = 0x20,       // running a procedure called by a function (set by generated code)
 };
 
 // An immediate or zero-delay assignment: generated code fills the record
