@@ -220,6 +220,12 @@ void cancel_driver(const uint8_t* address) {
     }
 }
 
+void cancel_drivers(const uint8_t* address, int32_t count) {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(address);
+    for (uintptr_t at = first; at < first + static_cast<uint32_t>(count); ++at)
+        if (driver_table[at & (driver_buckets - 1)]) cancel_driver(reinterpret_cast<const uint8_t*>(at));
+}
+
 transaction_record* preempt_transport(const uint8_t* address, sim_time time) {
     transaction_record* before = nullptr;
     transaction_record* x = driver_bucket(address);
