@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bucket_bits.h"
 #include "hierarchy.h"
 #include "kernel_memory.h"
 #include "process.h"
@@ -33,46 +34,14 @@ update_record* update_hash[update_hash_buckets];
 // The length of the longest whole byte array record of the cycle; 0 when
 // the cycle has none.
 int32_t longest_whole = 0;
-// One bit per update-hash bucket, set for the bytes the cycle's records
-// assign (a whole record sets all of its bytes): a byte whose bit is clear
-// has no record, so most searches end before they begin.
-uint32_t assigned_bits[update_hash_buckets / 32];
+// Set for the bytes the cycle's records assign (a whole record sets all of
+// its bytes): a byte whose bit is clear has no record, so most searches end
+// before they begin. Finer than the update hash, so that the bytes of one
+// design's signals seldom share a bit.
+bucket_bits<65536> assigned_bits;
 
 inline update_record*& hash_bucket(const uint8_t* address) {
     return update_hash[reinterpret_cast<uintptr_t>(address) & (update_hash_buckets - 1)];
-}
-
-// Calls `visit` (word index, bit mask) for the bits of `length` bytes from
-// `address`.
-template <class Visit>
-void for_assigned_bits(const uint8_t* address, int32_t length, Visit visit) {
-    if (static_cast<uint32_t>(length) >= update_hash_buckets) {
-        for (uint32_t w = 0; w < update_hash_buckets / 32; ++w) visit(w, ~0u);
-        return;
-    }
-    uint32_t i = reinterpret_cast<uintptr_t>(address) & (update_hash_buckets - 1);
-    uint32_t left = static_cast<uint32_t>(length);
-    while (left) {
-        const uint32_t bit = i & 31;
-        const uint32_t n = left < 32 - bit ? left : 32 - bit;
-        visit(i >> 5, (n == 32 ? ~0u : (1u << n) - 1) << bit);
-        left -= n;
-        i = (i + n) & (update_hash_buckets - 1);
-    }
-}
-
-void mark_assigned(const uint8_t* address, int32_t length) {
-    for_assigned_bits(address, length, [](uint32_t w, uint32_t mask) { assigned_bits[w] |= mask; });
-}
-
-void unmark_assigned(const uint8_t* address, int32_t length) {
-    for_assigned_bits(address, length, [](uint32_t w, uint32_t mask) { assigned_bits[w] &= ~mask; });
-}
-
-bool any_assigned(const uint8_t* address, int32_t length) {
-    bool any = false;
-    for_assigned_bits(address, length, [&any](uint32_t w, uint32_t mask) { any = any || (assigned_bits[w] & mask); });
-    return any;
 }
 
 // Flags bytes that got their active bit in this cycle.
@@ -227,14 +196,26 @@ const uint8_t* next_filled(const uint8_t* from, const uint8_t* to) {
     return reinterpret_cast<const uint8_t*>(at);
 }
 
-// The whole record that holds the byte at `address`: one that starts at
-// most the longest length before it.
-update_record* find_whole(const uint8_t* address) {
-    const uint8_t* end = address + 1;
-    for (const uint8_t* at = next_filled(address - (longest_whole - 1), end); at < end; at = next_filled(at + 1, end))
-        for (update_record* r = hash_bucket(at); r; r = r->hash_next)
-            if (r->address == at && is_whole(r) && at + r->typesize > address) return r;
+// The whole record that starts at `start` and reaches `address`.
+update_record* whole_from(const uint8_t* start, const uint8_t* address) {
+    for (update_record* r = hash_bucket(start); r; r = r->hash_next)
+        if (r->address == start && is_whole(r) && start + r->typesize > address) return r;
     return nullptr;
+}
+
+// The whole record that holds the byte at `address` and starts before
+// `from`: the bytes from its start on are all marked, and it starts at most
+// the longest length before `address`.
+update_record* whole_before(const uint8_t* from, const uint8_t* address) {
+    for (const uint8_t* start = from - 1; start > address - longest_whole && assigned_bits.test(start); --start)
+        if (update_record* r = whole_from(start, address)) return r;
+    return nullptr;
+}
+
+// The whole record that holds the byte at `address`.
+update_record* find_whole(const uint8_t* address) {
+    if (update_record* r = whole_from(address, address)) return r;
+    return whole_before(address, address);
 }
 
 // Whether the bytes [address, address + length) have element records in
@@ -242,18 +223,14 @@ update_record* find_whole(const uint8_t* address) {
 // these bytes; that one, when there is one, goes to *exact.
 bool taken_apart(const uint8_t* address, int32_t length, update_record** exact) {
     *exact = nullptr;
-    if (!any_assigned(address, length)) return false;
+    if (!assigned_bits.any(address, static_cast<uint32_t>(length))) return false;
+    if (longest_whole && whole_before(address, address)) return true;
     const uint8_t* end = address + length;
-    const uint8_t* from = address - (longest_whole ? longest_whole - 1 : 0);
-    for (const uint8_t* at = next_filled(from, end); at < end; at = next_filled(at + 1, end)) {
+    for (const uint8_t* at = next_filled(address, end); at < end; at = next_filled(at + 1, end)) {
         for (update_record* r = hash_bucket(at); r; r = r->hash_next) {
             if (r->address != at) continue;
-            if (!is_whole(r)) {
-                if (at >= address) return true;
-            } else if (at + r->typesize > address) {
-                if (at != address || r->typesize != length) return true;
-                *exact = r;
-            }
+            if (!is_whole(r) || at != address || r->typesize != length) return true;
+            *exact = r;
         }
     }
     return false;
@@ -278,7 +255,7 @@ void add_to_cycle(update_record* r) {
     update_record*& bucket = hash_bucket(r->address);
     r->hash_next = bucket;
     bucket = r;
-    mark_assigned(r->address, is_whole(r) ? r->typesize : 1);
+    assigned_bits.set(r->address, static_cast<uint32_t>(is_whole(r) ? r->typesize : 1));
     advance_primed_record();
 }
 
@@ -302,7 +279,7 @@ void split_whole(update_record* whole) {
 // The element assignment went into a whole record of its array in this
 // cycle; false when there is none.
 bool join_whole(const update_record* r) {
-    if (!longest_whole || is_absent(r->address2) || !any_assigned(r->address, 1)) return false;
+    if (!longest_whole || is_absent(r->address2) || !assigned_bits.test(r->address)) return false;
     update_record* whole = find_whole(r->address);
     if (!whole) return false;
     const int32_t kind = kernel_abi::kModelNull | kernel_abi::kModelDriver | kernel_abi::kModelRequirementMask;
@@ -473,7 +450,7 @@ void apply_whole(update_record* w) {
 // without one as the records of its elements, in order.
 void take_update(update_record* r, void (*visit)(update_record*), void (*visit_whole)(update_record*)) {
     hash_bucket(r->address) = nullptr;
-    unmark_assigned(r->address, is_whole(r) ? r->typesize : 1);
+    assigned_bits.clear(r->address, static_cast<uint32_t>(is_whole(r) ? r->typesize : 1));
     if (is_whole(r)) {
         if (visit_whole) {
             visit_whole(r);
@@ -596,7 +573,7 @@ void force_scalar(interface_t* node, const sim_time* delay, const forced_scalar&
 void reset_signal_update() {
     free_update_blocks();
     memset(update_hash, 0, sizeof update_hash);
-    memset(assigned_bits, 0, sizeof assigned_bits);
+    assigned_bits.reset();
     make_first_block(update_block_records);
     while (active_current) {
         active_block* previous = active_current->previous;
