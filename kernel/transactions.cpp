@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bucket_bits.h"
 #include "kernel_memory.h"
 #include "pool.h"
 #include "signal_update.h"
@@ -28,6 +29,8 @@ transaction_record* list_head = nullptr;
 transaction_record* cursor = nullptr;
 time_node* tree_root = nullptr;
 transaction_record* driver_table[driver_buckets];
+// Set for the driver buckets that hold a transaction.
+bucket_bits<driver_buckets> filled_drivers;
 
 inline transaction_record*& driver_bucket(const uint8_t* address) {
     return driver_table[reinterpret_cast<uintptr_t>(address) & (driver_buckets - 1)];
@@ -184,6 +187,7 @@ void insert_transaction(transaction_record* record, transaction_record* predeces
         record->driver_next = bucket;
         if (bucket) bucket->driver_prev = record;
         bucket = record;
+        filled_drivers.set(record->address, 1);
     }
 }
 
@@ -203,10 +207,12 @@ void remove_transaction(transaction_record* record) {
         list_head = record->list_next;
     if (record->list_next) record->list_next->list_prev = record->list_prev;
 
-    if (record->driver_prev)
+    if (record->driver_prev) {
         record->driver_prev->driver_next = record->driver_next;
-    else
+    } else {
         driver_bucket(record->address) = record->driver_next;
+        if (!record->driver_next) filled_drivers.clear(record->address, 1);
+    }
     if (record->driver_next) record->driver_next->driver_prev = record->driver_prev;
     recycle(record);
 }
@@ -218,6 +224,12 @@ void cancel_driver(const uint8_t* address) {
         if (x->address == address) remove_transaction(x);
         x = next;
     }
+}
+
+void cancel_drivers(const uint8_t* address, int32_t count) {
+    if (!filled_drivers.any(address, static_cast<uint32_t>(count))) return;
+    for (int32_t i = 0; i < count; ++i)
+        if (driver_bucket(address + i)) cancel_driver(address + i);
 }
 
 transaction_record* preempt_transport(const uint8_t* address, sim_time time) {
@@ -329,6 +341,7 @@ void apply_due_transactions() {
 void reset_transactions() {
     while (list_head) remove_transaction(list_head);
     memset(driver_table, 0, sizeof driver_table);
+    filled_drivers.reset();
     cursor = nullptr;
     tree_root = nullptr;
 }

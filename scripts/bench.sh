@@ -40,6 +40,7 @@ designs=(
     "events 10us file"
     "compute 1ns file"
     "vectors 20us file"
+    "lfsr 200us file"
     "longloop 1ns file"
     "chain100 2us gen:100"
     "chain1000 2us gen:1000"

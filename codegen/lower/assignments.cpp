@@ -194,9 +194,10 @@ ProcedureDefinition* delta_schedule_bit(LowerContext& cx, int code, int32_t mode
 }
 
 // The shared procedure of a zero-delay assignment to a whole byte array:
-// one primed record per element, each naming the element's block and the
-// array's own block and value. One procedure per requirement code and low
-// model bits; without a code it takes no block.
+// the kernel takes the whole value as one record of the cycle, with the
+// first element's block, the stride of the element blocks and the array's
+// own block and value as the base signal's. One procedure per requirement
+// code and low model bits; without a code it takes no block.
 ProcedureDefinition* delta_schedule_array(LowerContext& cx, symbol_t* signal, symbol_t* array, int32_t flags) {
   int code = requirement_code(signal);
   std::string name = "_delta_schedule_array" + std::to_string(code * 32 + (flags & 31));
@@ -210,28 +211,13 @@ ProcedureDefinition* delta_schedule_array(LowerContext& cx, symbol_t* signal, sy
 
   cx.begin_nested_procedure(procedure);
   auto formal = [&](int n) { return cx.load(procedure->get_formal_parameter(n)); };
-  auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
   int src_at = code ? 2 : 1;
-  VariableSymbol* i = cx.new_local("_i", cx.qualified(cx.runtime().int_type()));
-  cx.append_stmt(cx.builder().store_var(i, cx.int_const(0)));
-  cx.push_while(int_op(cx, "is_less_than", cx.load(i), formal(src_at + 2)), cx.new_label(), cx.new_label());
-  Expression* byte = cx.builder().load(offset_by(cx, formal(src_at), cx.load(i)));
-  store_field(cx, primed(), "dummy", convert_if_needed(byte, cx.runtime().int_type()));
-  store_field(cx, primed(), "typesize", cx.int_const(1));
-  store_field(cx, primed(), "model", cx.int_const(flags | (code << 16)));
-  store_field(cx, primed(), "address", offset_by(cx, formal(0), cx.load(i)));
-  if (code) {
-    store_field(cx, primed(), "flagaddr",
-                offset_by(cx, formal(1), int_op(cx, "add", cx.int_const(first),
-                                                int_op(cx, "multiply", cx.int_const(stride), cx.load(i)))));
-    store_field(cx, primed(), "baseflag", formal(1));
-  }
-  store_field(cx, primed(), "address2", formal(0));
-  store_field(cx, primed(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
-  cx.append_stmt(
-      cx.call_entry("_quick_schedule_4_0", {convert_if_needed(formal(src_at + 1), cx.runtime().int_type())}));
-  cx.append_stmt(cx.builder().store_var(i, int_op(cx, "add", cx.load(i), cx.int_const(1))));
-  cx.pop_statement_list();
+  PointerType* char_pointer = char_pointer_type(cx);
+  cx.append_stmt(cx.call_entry(
+      "_quick_schedule_array",
+      {cx.int_const(flags | (code << 16)), formal(0), formal(src_at), formal(src_at + 2),
+       code ? offset_by(cx, formal(1), cx.int_const(first)) : cx.typed_const(char_pointer, 0), cx.int_const(stride),
+       code ? formal(1) : cx.typed_const(char_pointer, 0), formal(0), formal(src_at + 1)}));
   cx.append_stmt(create_return_statement(cx.env(), nullptr));
   cx.end_procedure();
   return procedure;
@@ -531,6 +517,41 @@ bool is_byte_array(ExpressionLowerer& ex, symbol_t* type) {
          ex.element_bytes(type) == 1 && !is_composite(array_element(base));
 }
 
+// A zero-delay assignment of a byte array value to a part of a signal held
+// directly (a slice, or a vector element of a composite): the kernel takes
+// the whole value as one record of the cycle, with the blocks and the base
+// signal's value that each element's assignment would name.
+void quick_schedule_array_part(LowerContext& cx, symbol_t* signal, symbol_t* type, int32_t flags, SignalPart& part,
+                               Expression* value) {
+  int code = requirement_code(signal);
+  PointerType* char_pointer = char_pointer_type(cx);
+  Expression* element_blocks = cx.typed_const(char_pointer, 0);
+  Expression* base_block = cx.typed_const(char_pointer, 0);
+  int stride = 0;
+  if (code && part.sinfo) {
+    const SinfoLayout& layout = sinfo_layout(cx, type);
+    int first = part.sinfo_at_first_element ? 0 : layout.offsets[8 + code];
+    stride = layout.offsets[code];
+    delete element_blocks;
+    delete base_block;
+    element_blocks = offset_by(cx, part.sinfo, cx.int_const(first));
+    base_block = as_char_pointer(cx, baseflag_of(cx, signal));
+    part.sinfo = nullptr;
+  }
+  Expression* length = part.count ? convert_if_needed(part.count, cx.runtime().int_type())
+                                  : cx.int_const(static_cast<int>(range_length(index_range(type, 0))));
+  part.count = nullptr;
+  Assignment whole;
+  whole.signal = signal;
+  cx.append_stmt(cx.call_entry(
+      "_quick_schedule_array",
+      {cx.int_const(flags | kModelZeroDelay | (code << 16)), as_char_pointer(cx, part.address), value, length,
+       element_blocks, cx.int_const(stride), base_block, as_char_pointer(cx, address2_of(cx, signal)),
+       t_depends_of(cx, whole)}));
+  part.address = nullptr;
+  delete part.sinfo;
+}
+
 // The address of a composite value's first byte (its elements, for an
 // array), evaluated once.
 // An array value's element count goes to *count (null for other values).
@@ -657,6 +678,11 @@ void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t fla
       long long count = range_length(index_range(type, 0));
       call->append_argument(cx.int_const(static_cast<int>(count)));
       cx.append_stmt(call);
+      if (checked) cx.pop_if();
+      return;
+    }
+    if (!descriptor && v && !after && mode == kAssignValue && (!code || part.sinfo) && is_byte_array(*ex, type)) {
+      quick_schedule_array_part(cx, signal, type, flags, part, v);
       if (checked) cx.pop_if();
       return;
     }
