@@ -27,6 +27,10 @@ void lower_block(LowerContext& cx, stmt_t* statement);
 // `conversions`, to be lowered once the block's objects are declared.
 // Reports and returns false when an association is not of a form bound here.
 bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversions);
+// Notes a port of the block whose scope this is and its whole actual
+// signal: of mode out, inout or buffer, the port gives the actual its
+// default.
+void add_driving_port(LowerContext& cx, scope_t* scope, symbol_t* formal, symbol_t* actual);
 // Gives the actuals of the out, inout and buffer ports of the block whose
 // scope this is their ports' defaults as initial values; true when code
 // was appended.

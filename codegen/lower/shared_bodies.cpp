@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "blocks.h"
 #include "call_resolution.h"
 #include "design_lowering.h"
 #include "drivers.h"
@@ -265,9 +266,10 @@ Expression* copy_address(LowerContext& cx, symbol_t* copy) {
 
 // The descriptor a port reaches its actual through: the actual signal's
 // own, or for an actual that is an expression or open a signal of the
-// instance's own initialised with it or with the port's default. Null when
-// the actual is of a form not bound here.
-Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope, bool drives) {
+// instance's own initialised with it or with the port's default (given in
+// `own`). Null when the actual is of a form not bound here.
+Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope, bool drives,
+                            symbol_t** own) {
   int form = association && association->payload ? assoc_form(association) : FORM_OPEN;
   if (association && (association->flags & kConversions)) return nullptr;
   expr_t* expression = form == FORM_OPEN || form == FORM_NAME ? nullptr : assoc_expr(association);
@@ -279,7 +281,8 @@ Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* associ
   if (!is_constrained_type(type) && form != FORM_OPEN) type = assoc_type(association);
   if (!type || !is_constrained_type(type)) return nullptr;
   expr_t* initial = form == FORM_OPEN ? object_default(formal) : expression;
-  return own_descriptor(cx, instance_copy(cx, formal, type, initial, scope));
+  *own = instance_copy(cx, formal, type, initial, scope);
+  return own_descriptor(cx, *own);
 }
 
 // The signal a port's drivers in the body drive for an instance: its
@@ -376,6 +379,11 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   fill_reload(cx, *body);
 }
 
+std::vector<symbol_t*> shared_body_units(const LowerContext& cx) {
+  if (!cx.in_shared_body || !current_body) return {};
+  return {current_body->block, current_body->architecture};
+}
+
 void lower_instance_reference(LowerContext& cx, stmt_t* s) {
   symbol_t* block = instance_ref_architecture(s);
   symbol_t* instance = instance_ref_instance(s);
@@ -417,9 +425,13 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
     case FieldKind::kPort: {
       symbol_t* association = next(ports);
       bool driven = body.driven_ports.count(field.object) != 0;
-      value = port_descriptor(cx, field.object, association, scope, !driven);
-      if (driven)
-        if (symbol_t* actual = driven_actual(cx, field.object, association)) signal_copies[field.object] = actual;
+      symbol_t* own = nullptr;
+      value = port_descriptor(cx, field.object, association, scope, !driven, &own);
+      // The body's drivers of the port drive its actual, or the instance's
+      // own signal that stands for an open or expression actual.
+      symbol_t* actual = own ? own : driven_actual(cx, field.object, association);
+      if (driven && actual) signal_copies[field.object] = actual;
+      if (actual && actual != own) add_driving_port(cx, scope, field.object, actual);
       break;
     }
     case FieldKind::kSignal: case FieldKind::kDriver: case FieldKind::kVariable: {
@@ -473,7 +485,7 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
   set_ir_slot(instance, context);
   set_block_operand(instance, block);
   prepend_declaration(ident_scope(cx.current_unit), instance);
-  if (scope->first) uninitialised_instances.push_back(scope);
+  if (scope->first || cx.driving_ports.count(scope)) uninitialised_instances.push_back(scope);
 }
 
 void initialise_shared_instances(LowerContext& cx) {

@@ -17,6 +17,7 @@
 // after every wait: processes run one at a time, and each runs from a
 // resume point up to its next wait.
 #include <string>
+#include <vector>
 
 #include "ir_nodes.h"
 #include "path_names.h"
@@ -44,6 +45,9 @@ void reload_shared_context(LowerContext& cx);
 // which drives and is resolved with the instance's own copy of the
 // signal, or the port's actual.
 void add_shared_driver(LowerContext& cx, symbol_t* signal, symbol_t* driver);
+// Inside a shared body: its block and the architecture it is the body of;
+// none elsewhere.
+std::vector<symbol_t*> shared_body_units(const LowerContext& cx);
 // Inside a shared body: a path or instance name of the place (its text
 // relative to the instance) as the address of a STRING value that each
 // instance's record gives in full; null elsewhere.
