@@ -32,6 +32,7 @@ namespace {
 constexpr uint32_t kDriverClearedFlags = 0x3C0000;
 constexpr uint32_t kRequireFlagsByte = 0x20000;
 constexpr uint32_t kHasDependents = 0x400000;
+constexpr uint32_t kModeInout = 3;
 
 // The values of std_ulogic's literals 'U' .. '-' and the table of the
 // standard resolution: the result of two drivers of values r and c.
@@ -537,9 +538,14 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
     check_single_driver(cx, name, signal);
     return name;
   }
-  if (!(signal->flags & kMultiplyDriven)) return name;
+  // An inout port of a shared body drives its actual through a driver of
+  // each instance's own: the body reads the port as the resolved actual.
+  bool shared_inout = cx.in_shared_body && (signal->flags & kThroughContext) && (signal->flags & kInterfaceObject) &&
+                      (signal->flags & SF_MODE) == kModeInout;
+  if (!(signal->flags & kMultiplyDriven) && !shared_inout) return name;
   // In a shared body a single driver drives the signal itself.
-  if (cx.in_shared_body && (signal->flags & kThroughContext) && !has_several_drivers(signal)) return name;
+  if (cx.in_shared_body && (signal->flags & kThroughContext) && !has_several_drivers(signal) && !shared_inout)
+    return name;
   const void* owner = current_owner(cx);
   auto cached = cx.last_driver.find(signal);
   symbol_t* driver;

@@ -30,6 +30,7 @@
 #include "string_literals.h"
 #include "symbol_words.h"
 #include "types.h"
+#include "usage_flags.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ namespace {
 constexpr uint32_t kIndirectObject = 0x10000;
 constexpr uint32_t kDescriptorSignal = 0x800000;
 constexpr uint32_t kContextInstance = 0x10;
-constexpr uint32_t kModeOut = 2;
+constexpr uint32_t kModeOut = 2, kModeInout = 3;
 // Association flags: a conversion function applies to the actual or the formal.
 constexpr uint32_t kConversions = 0x10 | 0x20;
 // The record's first two pointers: the instance's instance-name and
@@ -249,9 +250,10 @@ void resolve_context_drivers(LowerContext& cx, symbol_t* body_driver, symbol_t* 
 // not static.
 Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name, bool drives) {
   while (name && name->kind == SK_ALIAS && name->payload) name = alias_name(name);
-  // An out port whose resolved actual has other drivers drives it through
-  // a driver of the instance's own, resolved with the others.
-  if (name && drives && (formal->flags & SF_MODE) == kModeOut) name = driver_target(cx, name);
+  // An out or inout port whose resolved actual has other drivers drives it
+  // through a driver of the instance's own, resolved with the others.
+  uint32_t mode = formal->flags & SF_MODE;
+  if (name && drives && (mode == kModeOut || mode == kModeInout)) name = driver_target(cx, name);
   symbol_t* signal = name ? object_of_name(name) : nullptr;
   if (!signal || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) || !cx.variable_of.count(signal))
     return nullptr;
@@ -419,11 +421,13 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
   // The signals the body's drivers drive for this instance: its copies
   // of the body's signals, the actuals of the ports the body drives.
   std::map<symbol_t*, symbol_t*> signal_copies;
+  std::map<symbol_t*, symbol_t*> port_associations;
   for (const Field& field : body.fields) {
     Expression* value = nullptr;
     switch (field.kind) {
     case FieldKind::kPort: {
       symbol_t* association = next(ports);
+      port_associations[field.object] = association;
       bool driven = body.driven_ports.count(field.object) != 0;
       symbol_t* own = nullptr;
       value = port_descriptor(cx, field.object, association, scope, !driven, &own);
@@ -435,6 +439,17 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
       break;
     }
     case FieldKind::kSignal: case FieldKind::kDriver: case FieldKind::kVariable: {
+      // The one driver the body has of a port whose actual is a part of a
+      // signal: the instance's driver of that signal, seen as the part.
+      symbol_t* association = field.kind == FieldKind::kDriver && !signal_copies.count(field.signal) &&
+                                      !has_several_drivers(field.signal)
+                                  ? port_associations[field.signal]
+                                  : nullptr;
+      if (association && association->payload && assoc_form(association) == FORM_NAME &&
+          !(association->flags & kConversions)) {
+        value = actual_descriptor(cx, field.signal, assoc_name(association), true);
+        break;
+      }
       expr_t* initial = object_default(field.object);
       symbol_t* copy = instance_copy(cx, field.object, ident_type(field.object),
                                      context_free(initial) ? initial : nullptr, scope);
