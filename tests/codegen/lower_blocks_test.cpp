@@ -182,6 +182,17 @@ TEST(LowerBlocks, ElaboratorsInterfaceMarkIsNotTakenForASharedBody) {
   EXPECT_EQ(w.cx.variable_of.count(w.inner), 1u);
 }
 
+// With -D0 the elaborator leaves an instance's statements in its
+// architecture, which the design file does not hold as code.
+TEST(LowerBlocks, AnInstanceBindingAsksToElaborateWithoutD0) {
+  BlockWorld w;
+  symbol_t* binding = named(new_symbol(SK_BLOCK), "u1");
+  w.lower(statements({statement(STMT_INSTANCE_BINDING, 12, {binding, w.a, w.e})}));
+  ASSERT_EQ(w.messages.size(), 1u);
+  EXPECT_EQ(w.messages[0], "C0034 : Internal error lower_instance_binding: the statements of u1 are not in the design "
+                           "file (elaborate without -D0)");
+}
+
 TEST(LowerBlocks, PathAttributeInsideMarksTheBlockOnly) {
   BlockWorld w;
   symbol_t* node = path_name_of(w.inner);
