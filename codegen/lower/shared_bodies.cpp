@@ -26,6 +26,7 @@
 #include "scopes.h"
 #include "signal_descriptors.h"
 #include "statements.h"
+#include "subprograms.h"
 #include "static_values.h"
 #include "string_literals.h"
 #include "symbol_words.h"
@@ -72,6 +73,9 @@ struct SharedBody {
   // Ports that several processes of the body drive: each instance's
   // drivers of them drive the port's actual.
   std::set<symbol_t*> driven_ports;
+  // File objects of the body that its declarations open, with each
+  // instance's record (their names may read its generics).
+  std::vector<symbol_t*> opened_files;
 };
 
 std::map<symbol_t*, SharedBody*> bodies;
@@ -135,13 +139,17 @@ void add_object_field(LowerContext& cx, SharedBody& body, symbol_t* object) {
   FieldKind kind;
   if (object->kind == SK_SIGNAL)
     kind = interface ? FieldKind::kPort : (object->flags & kDriverSignal) ? FieldKind::kDriver : FieldKind::kSignal;
-  else if (object->kind == SK_VARIABLE)
+  else if (object->kind == SK_VARIABLE || object->kind == SK_FILE_OBJECT)
     kind = interface ? FieldKind::kGeneric : FieldKind::kVariable;
   else
     return;
   Field& field = add_field(cx, body, kind, object, LowerContext::name_of(object) + "_" + hex(cx.object_id(object)));
   object->flags |= kThroughContext | (object->kind == SK_SIGNAL ? kDescriptorSignal : kIndirectObject);
   cx.variable_of[object] = field.pointer;
+  if (object->kind == SK_FILE_OBJECT) {
+    if (file_name_expr(object)) body.opened_files.push_back(object);
+    return;
+  }
   expr_t* initial = object_default(object);
   if (kind != FieldKind::kPort && kind != FieldKind::kGeneric && !context_free(initial))
     body.initial_values.push_back({object, initial});
@@ -194,6 +202,7 @@ void make_body_initialisation(LowerContext& cx, SharedBody& body, scope_t* scope
   cx.push_level();
   cx.append_stmt(reload_call(cx, body));
   for (const auto& initial : body.initial_values) cx.expressions().assign_variable(initial.first, initial.second);
+  for (symbol_t* file : body.opened_files) open_file_object(cx, file);
   cx.append_stmt(create_return_statement(cx.env(), nullptr));
   cx.end_procedure();
   cx.pop_level();
@@ -223,6 +232,20 @@ symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr
   copy->flags = object->flags & ~(kInterfaceObject | kThroughContext | kDescriptorSignal | kIndirectObject);
   set_object_type(copy, type);
   set_object_default(copy, initial);
+  prepend_declaration(scope, copy);
+  declare_object(cx, copy);
+  return copy;
+}
+
+// An instance's own file object: closed until the body's initialisation
+// opens it with the instance's record.
+symbol_t* file_copy(LowerContext& cx, symbol_t* file, scope_t* scope) {
+  symbol_t* copy = new_symbol(SK_FILE_OBJECT);
+  memcpy(copy->payload, file->payload, sizeof(word_t) * static_cast<size_t>(payload_words[file->kind]));
+  copy->name = file->name;
+  copy->unit = file->unit;
+  copy->flags = file->flags & ~(kInterfaceObject | kThroughContext | kIndirectObject);
+  set_file_name_expr(copy, nullptr);
   prepend_declaration(scope, copy);
   declare_object(cx, copy);
   return copy;
@@ -303,15 +326,43 @@ symbol_t* driven_actual(LowerContext& cx, symbol_t* formal, symbol_t* associatio
   return signal;
 }
 
-// The instance's own copy of a generic its map sets, given the actual.
+// The array record (data address, then direction, bounds and length) that
+// describes a copy of a one-dimensional array of static bounds; null for
+// any other array.
+Expression* static_array_record(LowerContext& cx, symbol_t* copy, Expression* data, symbol_t* type) {
+  range_t* r = array_dimensions(type) == 1 ? index_range(type, 0) : nullptr;
+  if (!data || !r || r->kind == RK_EXPR) {
+    delete data;
+    return nullptr;
+  }
+  VariableSymbol* record = cx.new_global("_" + LowerContext::name_of(copy) + "_" + hex(cx.object_id(copy)) + "_record",
+                                         cx.qualified(rt.uvect_t));
+  MultiValueBlock* block = create_multi_value_block(cx.env(), rt.uvect_t);
+  auto word = [&](long offset, Expression* value) {
+    block->add_sub_block(IInteger(offset), create_expression_value_block(cx.env(), value));
+  };
+  word(0, convert_if_needed(data, void_pointer(cx)));
+  word(32, cx.typed_const(cx.runtime().char_type(), range_ascending(r) ? 1 : 0));
+  word(64, cx.int_const(static_cast<int>(range_left(r))));
+  word(96, cx.int_const(static_cast<int>(range_right(r))));
+  word(128, cx.int_const(static_cast<int>(range_length(r))));
+  cx.define_global(record, block);
+  return cx.builder().sym_addr(record);
+}
+
+// The instance's own copy of a generic its map sets, given the actual; a
+// generic of an unconstrained array type is read through an array record
+// of the actual's bounds.
 Expression* generic_copy(LowerContext& cx, symbol_t* generic, symbol_t* association, scope_t* scope) {
   if (!association || !association->payload) return nullptr;
   int form = assoc_form(association);
   expr_t* actual = form == FORM_NAME ? leaf_expr(assoc_name(association)) : assoc_expr(association);
-  symbol_t* type = ident_type(generic);
-  if (!is_constrained_type(type)) type = assoc_type(association);
+  symbol_t* declared = ident_type(generic);
+  symbol_t* type = is_constrained_type(declared) ? declared : assoc_type(association);
   if (!actual || !type || !is_constrained_type(type)) return nullptr;
-  return copy_address(cx, instance_copy(cx, generic, type, actual, scope));
+  symbol_t* copy = instance_copy(cx, generic, type, actual, scope);
+  if (is_constrained_type(declared)) return copy_address(cx, copy);
+  return static_array_record(cx, copy, copy_address(cx, copy), type);
 }
 
 // The instance-name form "...:u1@e(a)" or the path-name form "...:u1" of
@@ -372,7 +423,7 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   for (size_t i = first_process; i < cx.context_processes.size(); ++i)
     prepend_declaration(scope, cx.context_processes[i]);
   cx.context_processes.resize(first_process);
-  if (!body->initial_values.empty()) make_body_initialisation(cx, *body, scope);
+  if (!body->initial_values.empty() || !body->opened_files.empty()) make_body_initialisation(cx, *body, scope);
 
   cx.in_shared_body = false;
   current_body = nullptr;
@@ -448,6 +499,10 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
       if (association && association->payload && assoc_form(association) == FORM_NAME &&
           !(association->flags & kConversions)) {
         value = actual_descriptor(cx, field.signal, assoc_name(association), true);
+        break;
+      }
+      if (field.object->kind == SK_FILE_OBJECT) {
+        value = copy_address(cx, file_copy(cx, field.object, scope));
         break;
       }
       expr_t* initial = object_default(field.object);

@@ -9,8 +9,9 @@
 // it — the descriptor of each port's actual (for an out port whose
 // resolved actual has other drivers, of the instance's driver of it), the
 // descriptor of the instance's own copy of each signal of the body and of
-// each driver of such a signal, the instance's own copy
-// of each variable and of each generic the instances set, and each
+// each driver of such a signal, the instance's own copy of each variable,
+// file object and generic the instances set (an unconstrained generic
+// through an array record of its bounds), and each
 // instance's text of the path and instance names built inside the body.
 // The body's code reads these pointers from global variables of its own,
 // loaded from the running process's record when the process starts and
