@@ -106,12 +106,7 @@ bool lower_structural_statement(LowerContext& cx, stmt_t* s) {
   switch (s->kind) {
   case STMT_BLOCK: lower_block(cx, s); return true;
   case STMT_INSTANCE_REF: lower_instance_reference(cx, s); return true;
-  case STMT_INSTANCE_BINDING:
-    // The elaborator's -D0 leaves the instance's statements in its
-    // architecture, which the design file does not hold as a unit of code.
-    cx.error("C0034 : Internal error lower_instance_binding: the statements of " +
-             LowerContext::name_of(instance_binding_block(s)) + " are not in the design file (elaborate without -D0)");
-    return true;
+  case STMT_INSTANCE_BINDING: lower_instance_binding(cx, s); return true;
   default: return false;
   }
 }

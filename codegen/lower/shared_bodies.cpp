@@ -40,6 +40,8 @@ namespace {
 constexpr uint32_t kIndirectObject = 0x10000;
 constexpr uint32_t kDescriptorSignal = 0x800000;
 constexpr uint32_t kContextInstance = 0x10;
+// Block flag: the block's first statement binds it to a shared body (-D0).
+constexpr uint32_t kBlockWithBinding = 0x20;
 constexpr uint32_t kModeOut = 2, kModeInout = 3;
 // Association flags: a conversion function applies to the actual or the formal.
 constexpr uint32_t kConversions = 0x10 | 0x20;
@@ -374,9 +376,10 @@ std::string instance_prefix(LowerContext& cx, const SharedBody& body, symbol_t* 
   return lower_case(text);
 }
 
-void report_unbound(LowerContext& cx, symbol_t* instance, symbol_t* object) {
-  cx.error("C0034 : Internal error lower_instance_reference: " + LowerContext::name_of(object) + " of " +
-           LowerContext::name_of(instance) + " cannot be reached by the shared body (elaborate without -D1)");
+void report_unbound(LowerContext& cx, symbol_t* instance, symbol_t* object, bool binding) {
+  cx.error(std::string("C0034 : Internal error ") + (binding ? "lower_instance_binding: " : "lower_instance_reference: ") +
+           LowerContext::name_of(object) + " of " + LowerContext::name_of(instance) +
+           " cannot be reached by the shared body (elaborate without " + (binding ? "-D0" : "-D1") + ")");
 }
 
 }  // namespace
@@ -437,29 +440,19 @@ std::vector<symbol_t*> shared_body_units(const LowerContext& cx) {
   return {current_body->block, current_body->architecture};
 }
 
-void lower_instance_reference(LowerContext& cx, stmt_t* s) {
-  symbol_t* block = instance_ref_architecture(s);
-  symbol_t* instance = instance_ref_instance(s);
-  // Without the instance flattening the elaborator names the architecture:
-  // the design file then holds no copy of the body to run.
-  if (instance && block && block->kind == SK_ARCHITECTURE) {
-    cx.error("C0034 : Internal error lower_instance_reference: no shared body for " + LowerContext::name_of(instance) +
-             " (elaborate with -fn)");
-    return;
-  }
-  auto found = bodies.find(block);
-  if (!instance || found == bodies.end() || cx.in_shared_body) {
-    cx.error("C0034 : Internal error lower_instance_reference");
-    return;
-  }
-  SharedBody& body = *found->second;
+namespace {
+
+// The instance's context record of the shared body and its own copies of
+// the body's objects. The port map gives the actuals of the body's ports;
+// the generics their own map, or (`generics` null) the port map after the
+// ports and one association per object of the body's declarations.
+void bind_shared_instance(LowerContext& cx, SharedBody& body, symbol_t* instance, list_cell_t* ports,
+                          list_cell_t* generics, bool generics_in_ports) {
   scope_t* scope = ident_scope(instance);
   if (!scope) {
     scope = new_scope();
     set_block_scope(instance, scope);
   }
-  list_cell_t* ports = block_port_map(instance);
-  list_cell_t* generics = block_generic_map(instance);
   auto next = [](list_cell_t*& list) {
     symbol_t* association = list ? list->elem : nullptr;
     if (list) list = list->next;
@@ -490,6 +483,9 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
       break;
     }
     case FieldKind::kSignal: case FieldKind::kDriver: case FieldKind::kVariable: {
+      // The instance's block declares copies of the body's objects of its
+      // own; the record points at copies made here.
+      if (generics_in_ports && field.kind != FieldKind::kDriver) next(ports);
       // The one driver the body has of a port whose actual is a part of a
       // signal: the instance's driver of that signal, seen as the part.
       symbol_t* association = field.kind == FieldKind::kDriver && !signal_copies.count(field.signal) &&
@@ -517,14 +513,16 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
       value = field.kind == FieldKind::kVariable ? copy_address(cx, copy) : own_descriptor(cx, copy);
       break;
     }
-    case FieldKind::kGeneric: value = generic_copy(cx, field.object, next(generics), scope); break;
+    case FieldKind::kGeneric:
+      value = generic_copy(cx, field.object, generics_in_ports ? next(ports) : next(generics), scope);
+      break;
     case FieldKind::kName:
       value = string_literal(cx, prefixes[field.form] + field.text);
       names = true;
       break;
     }
     if (!value) {
-      report_unbound(cx, instance, field.object);
+      report_unbound(cx, instance, field.object, generics_in_ports);
       return;
     }
     values.push_back(value);
@@ -553,9 +551,56 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
   // instance's copies are initialised before those processes first run.
   instance->flags |= kContextInstance;
   set_ir_slot(instance, context);
-  set_block_operand(instance, block);
-  prepend_declaration(ident_scope(cx.current_unit), instance);
+  set_block_operand(instance, body.block);
+  // A binding's block is declared in its instance's block already.
+  if (!generics_in_ports) prepend_declaration(ident_scope(cx.current_unit), instance);
   if (scope->first || cx.driving_ports.count(scope)) uninitialised_instances.push_back(scope);
+}
+
+// The shared body a reference or binding names; null after an error.
+SharedBody* named_body(LowerContext& cx, symbol_t* block, symbol_t* instance, const char* routine) {
+  // Without the instance flattening the elaborator names the architecture:
+  // the design file then holds no copy of the body to run.
+  if (instance && block && block->kind == SK_ARCHITECTURE) {
+    cx.error(std::string("C0034 : Internal error ") + routine + ": no shared body for " + LowerContext::name_of(instance) +
+             " (elaborate with -fn)");
+    return nullptr;
+  }
+  auto found = bodies.find(block);
+  if (!instance || found == bodies.end() || cx.in_shared_body) {
+    cx.error(std::string("C0034 : Internal error ") + routine);
+    return nullptr;
+  }
+  return found->second;
+}
+
+}  // namespace
+
+void lower_instance_reference(LowerContext& cx, stmt_t* s) {
+  symbol_t* instance = instance_ref_instance(s);
+  if (SharedBody* body = named_body(cx, instance_ref_architecture(s), instance, "lower_instance_reference"))
+    bind_shared_instance(cx, *body, instance, block_port_map(instance), block_generic_map(instance), false);
+}
+
+void lower_instance_binding(LowerContext& cx, stmt_t* s) {
+  symbol_t* binding = instance_binding_block(s);
+  // An instance inside the block of another bound instance has actuals
+  // that only that instance's shared body reaches.
+  const std::vector<symbol_t*>& path = cx.path();
+  for (size_t i = 0; i + 2 < path.size(); ++i)
+    if (path[i] && path[i]->kind == SK_BLOCK && (path[i]->flags & kBlockWithBinding)) {
+      cx.error("C0034 : Internal error lower_instance_binding: " + LowerContext::name_of(binding) + " of " +
+               LowerContext::name_of(path[i]) + " cannot be reached by the shared body (elaborate without -D0)");
+      return;
+    }
+  SharedBody* body = named_body(cx, instance_binding_architecture(s), binding, "lower_instance_binding");
+  if (!body) return;
+  // The binding stands inside the instance's block: the instance's names
+  // are made from the place of that block.
+  std::vector<symbol_t*> inner;
+  for (int i = 0; i < 2 && !cx.path().empty(); ++i) inner.push_back(cx.pop_path());
+  bind_shared_instance(cx, *body, binding, block_port_map(binding), nullptr, true);
+  for (auto entry = inner.rbegin(); entry != inner.rend(); ++entry) cx.push_path(*entry);
 }
 
 void initialise_shared_instances(LowerContext& cx) {

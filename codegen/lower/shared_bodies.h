@@ -34,6 +34,9 @@ void lower_shared_body(LowerContext& cx, stmt_t* statement);
 // record, its own copies of the body's objects, and the pairing of the
 // body's processes with that record.
 void lower_instance_reference(LowerContext& cx, stmt_t* statement);
+// Lowers an instance binding (statement 34, the elaborator's -D0 -fn) at
+// the head of the instance's block as a reference to its shared body.
+void lower_instance_binding(LowerContext& cx, stmt_t* statement);
 // The initialisation of the instances' own objects, after the unit's
 // (their initial values may read the unit's objects).
 void initialise_shared_instances(LowerContext& cx);
