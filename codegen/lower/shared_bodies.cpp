@@ -119,8 +119,19 @@ PointerType* string_value_pointer(LowerContext& cx) {
 // An initial value that reads nothing of the body: it can be the initial
 // value of an instance's own copy.
 bool context_free(expr_t* initial) {
-  return !initial || (is_plain_leaf(initial) && initial->leaf &&
-                      (initial->leaf->kind == SK_CONSTANT || initial->leaf->kind == SK_ENUM_LITERAL));
+  if (!initial) return true;
+  if (initial->op != OP_LEAF) return context_free(initial->left) && context_free(initial->right);
+  symbol_t* leaf = initial->leaf;
+  if (!leaf) return false;
+  if (leaf->kind == SK_CONSTANT || leaf->kind == SK_ENUM_LITERAL) return true;
+  // An aggregate of such values (a record's or array's initial value).
+  if (leaf->kind != SK_AGGREGATE || !leaf->payload) return false;
+  for (aggregate_element_t* element = aggregate_elements(leaf); element; element = element->next) {
+    if (!context_free(element->expr)) return false;
+    for (choice_t* choice = element->choices; choice; choice = choice->next)
+      if (choice->kind == CHOICE_EXPR && !context_free(choice->expr)) return false;
+  }
+  return true;
 }
 
 Field& add_field(LowerContext& cx, SharedBody& body, FieldKind kind, symbol_t* object, const std::string& name) {
