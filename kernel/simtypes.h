@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "type_descriptors.h"
 
@@ -33,6 +34,9 @@ uint32_t value_size(simtype_t* type, const void* value);
 const char* value_image(simtype_t* type, const void* value);
 const char* element_image(simtype_t* type, const void* value, uint32_t n);
 const char* scalar_image(simtype_t* type, const void* value);
+// The identifier that names a character (NUL, DEL, C128), empty for a
+// character that is its own literal.
+std::string character_name(unsigned char c);
 // Text to a scalar value. Returns false, leaving the value untouched, when
 // the text is not a value of the type.
 bool text_to_value(simtype_t* type, const char* text, void* value);

@@ -111,6 +111,7 @@ bool lower_structural_statement(LowerContext& cx, stmt_t* s) {
   switch (s->kind) {
   case STMT_BLOCK: lower_block(cx, s); return true;
   case STMT_INSTANCE_REF: lower_instance_reference(cx, s); return true;
+  case STMT_INSTANCE_BINDING: lower_instance_binding(cx, s); return true;
   default: return false;
   }
 }

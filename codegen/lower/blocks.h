@@ -46,6 +46,10 @@ bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversi
 // block: a process per value check, run at initialisation and whenever the
 // actual changes; a length mismatch stops the design at initialisation.
 void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<PortCheck>& checks);
+// Notes a port of the block whose scope this is and its whole actual
+// signal: of mode out, inout or buffer, the port gives the actual its
+// default.
+void add_driving_port(LowerContext& cx, scope_t* scope, symbol_t* formal, symbol_t* actual);
 // Gives the actuals of the out, inout and buffer ports of the block whose
 // scope this is their ports' defaults as initial values; true when code
 // was appended.

@@ -386,7 +386,7 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
     share_signal(cx, formal, actual);
     remove_declaration(scope, formal);  // no storage of its own
     add_port_checks(cx, formal, declared, association, checks);
-    if (mode == kModeOut || mode == kModeInout || mode == kModeBuffer) cx.driving_ports[scope].push_back(formal);
+    add_driving_port(cx, scope, formal, actual);
     return true;
   }
   if (actual && object_of_name(actual)->kind == SK_SIGNAL) {
@@ -446,14 +446,19 @@ void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<Por
 // initial value of the drivers it has, is the port's default: an actual
 // that has no drivers of its own (it is not resolved with others) starts
 // from it. A resolved actual's drivers start from it by `driver_target`.
+void add_driving_port(LowerContext& cx, scope_t* scope, symbol_t* formal, symbol_t* actual) {
+  uint32_t mode = formal->flags & SF_MODE;
+  if (mode == kModeOut || mode == kModeInout || mode == kModeBuffer) cx.driving_ports[scope].push_back({formal, actual});
+}
+
 bool init_driving_ports(LowerContext& cx, scope_t* scope) {
   auto found = cx.driving_ports.find(scope);
   if (found == cx.driving_ports.end()) return false;
   auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
   bool generated = false;
-  for (symbol_t* formal : found->second) {
-    auto owner = cx.storage_owner.find(formal);
-    symbol_t* signal = owner != cx.storage_owner.end() ? owner->second : nullptr;
+  for (const auto& port : found->second) {
+    symbol_t* formal = port.first;
+    symbol_t* signal = port.second;
     if (!signal || !ex || !cx.drivers_of[signal].empty()) continue;
     if (expr_t* initial = object_default(formal)) {
       ex->assign_variable(signal, initial);
