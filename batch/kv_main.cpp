@@ -23,26 +23,26 @@ int main(int argc, char** argv) {
     get_install_path();
     batch_options options;
     if (!parse_batch_options(argc, argv, &options)) return 1;
-    severity_threshold = options.severity_threshold;
-    vital_checks_disabled = options.vital_checks_disabled;
-    print_time_flag = options.print_time;
+    sim_options().severity_threshold = options.severity_threshold;
+    sim_options().vital_checks_disabled = options.vital_checks_disabled;
+    sim_options().print_time = options.print_time;
     init_tmpmem();
 
     register_scheduler_imports();
     load_bin(options.image_name.c_str());
     init_kernel(options.setup_name.empty() ? nullptr : options.setup_name.c_str(), 0);
-    if (kernel_state == kernel_abi::kStateHalted) sim_fatal("Halted");
+    if (run_state().kernel_state == kernel_abi::kStateHalted) sim_fatal("Halted");
     run_kernel(&options.run_time);
     // A halted design stays halted: running it on would only hide the halt.
-    if (options.run_to_end && kernel_state != kernel_abi::kStateHalted) {
+    if (options.run_to_end && run_state().kernel_state != kernel_abi::kStateHalted) {
         const sim_time forever = time_never;
         run_kernel(&forever);
     }
     close_design_files();
-    if (!dump_file_name.empty()) write_dump_file(dump_file_name.c_str());
-    if (kernel_state == kernel_abi::kStateHalted) sim_fatal("Halted");
+    if (!sim_state().setup.dump_file_name.empty()) write_dump_file(sim_state().setup.dump_file_name.c_str());
+    if (run_state().kernel_state == kernel_abi::kStateHalted) sim_fatal("Halted");
     fflush(stdout);
     // Errors in the setup file or its stimulus files were reported as they
     // came; a scripted run still has to see that not all was applied.
-    return setup_error_count ? 1 : 0;
+    return sim_state().setup.setup_error_count ? 1 : 0;
 }

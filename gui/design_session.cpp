@@ -90,7 +90,7 @@ std::string stop_position() {
     int32_t line = 0;
     const char* file = nullptr;
     int kind = 0;
-    if (!code_to_line(current_code_address, &line, &file, &kind) || !file || kind == 4) return "";
+    if (!code_to_line(run_state().current_code_address, &line, &file, &kind) || !file || kind == 4) return "";
     return std::string(file) + "(" + std::to_string(line) + ")";
 }
 
@@ -110,7 +110,7 @@ void design_session::report_request(request_outcome outcome) {
     }
     if (outcome != request_outcome::not_responding && outcome != request_outcome::exception) return;
     interrupted_ = true;
-    kernel_state = kernel_abi::kStateHalted;
+    run_state().kernel_state = kernel_abi::kStateHalted;
     const std::string where = stop_position();
     // An image built without its line table can name no source line: the
     // user learns why rather than nothing.
@@ -143,7 +143,6 @@ void design_session::unload(bool reload) {
     // image; a reload re-creates the watches by name before it marks again.
     displays().clear_marks();
     if (!reload) clear_kwatches();
-    reset_files();
     unload_bin();
 }
 
@@ -153,7 +152,7 @@ bool design_session::initialise(const std::string& setup, bool reload) {
     request_outcome outcome = kernel_.initialise(setup.empty() ? nullptr : setup.c_str(), reload);
     if (outcome == request_outcome::name_too_long) view_.message("Setup file name too long: " + setup);
     report_request(outcome);
-    if (kernel_state != kernel_abi::kStateReady || interrupted_) return false;
+    if (run_state().kernel_state != kernel_abi::kStateReady || interrupted_) return false;
     design_loaded_ = true;
     first_load_ = false;
     report_stop_position();
@@ -201,7 +200,8 @@ bool design_session::reload_design() {
 }
 
 bool design_session::refuse_unless_ready() {
-    std::string refusal = kernel_.busy() ? "Simulator is already running." : refusal_text(design_loaded_, kernel_state);
+    std::string refusal =
+        kernel_.busy() ? "Simulator is already running." : refusal_text(design_loaded_, run_state().kernel_state);
     if (refusal.empty()) return false;
     view_.message(refusal);
     return true;
@@ -214,7 +214,7 @@ bool design_session::run_request(Run&& run) {
     run();
     report_stop_position();
     refresh_views();
-    view_.status(0, state_status_text(kernel_state));
+    view_.status(0, state_status_text(run_state().kernel_state));
     return true;
 }
 
@@ -242,6 +242,6 @@ void design_session::refresh_views() {
     show_time();
 }
 
-uint64_t design_session::time_step() const { return run_step; }
+uint64_t design_session::time_step() const { return sim_options().run_step; }
 
-void design_session::set_time_step(uint64_t duration_fs) { run_step = duration_fs; }
+void design_session::set_time_step(uint64_t duration_fs) { sim_options().run_step = duration_fs; }

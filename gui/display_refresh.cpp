@@ -1,5 +1,6 @@
 #include "display_refresh.h"
 
+#include "kernel_state.h"
 #include "setup_file.h"
 #include "trace_window.h"
 #include "watch_window.h"
@@ -19,9 +20,9 @@ void display_refresh_view::refresh() {
     }
     if (trace_) {
         // A setup file's view line sets the view range once.
-        if (view_interval > 0) {
-            trace_->view().set_view_range(view_interval);
-            view_interval = 0;
+        if (sim_state().setup.view_interval > 0) {
+            trace_->view().set_view_range(sim_state().setup.view_interval);
+            sim_state().setup.view_interval = 0;
         }
         if (traces != traces_shown_) trace_->reset_rows();
         trace_->update_view(true, 1.0);

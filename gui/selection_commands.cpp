@@ -50,7 +50,7 @@ void read_trace_for(interface_t* object) {
     if (dialog.ShowModal() != wxID_OK) return;
     // The design may have gone or started running while the dialogs were up.
     if (!session->design_loaded() || session->busy()) {
-        const int32_t state = session->busy() ? int32_t(kernel_abi::kStateRunning) : kernel_state.load();
+        const int32_t state = session->busy() ? int32_t(kernel_abi::kStateRunning) : run_state().kernel_state.load();
         show_message(refusal_text(session->design_loaded(), state));
         return;
     }

@@ -87,7 +87,7 @@ void signal_access::set_callback_evaluator(callback_evaluator e) { evaluator = e
 std::string signal_access::refusal(bool need_idle) const {
     if (!image_base()) return "Simulator is not loaded";
     if (!need_idle) return "";
-    if (session_.busy() || kernel_state == kernel_abi::kStateRunning) return "Simulator is busy";
+    if (session_.busy() || run_state().kernel_state == kernel_abi::kStateRunning) return "Simulator is busy";
     if (session_.interrupted()) return "Simulation is defunct";
     return "";
 }
@@ -296,7 +296,7 @@ void signal_access::display(const std::string& path, int kind, bool on) {
 
 callback_t* signal_access::signal_event_callback(interface_t* object, void* interp, const std::string& script) {
     std::string why = refusal(false);
-    const int32_t state = kernel_state;
+    const int32_t state = run_state().kernel_state;
     if (why.empty() && (session_.busy() || (state != kernel_abi::kStateReady && state != kernel_abi::kStateHalted &&
                                             state != kernel_abi::kStateComplete)))
         why = state_text(true, session_.busy(), state);
@@ -333,7 +333,7 @@ void signal_access::destroy_callback(callback_t* callback) {
 }
 
 std::string signal_access::simfor(const std::string& duration) {
-    std::string why = state_text(image_base() != nullptr, session_.busy(), kernel_state);
+    std::string why = state_text(image_base() != nullptr, session_.busy(), run_state().kernel_state);
     if (!why.empty()) {
         view_.report_error(why);
         return "";
@@ -353,7 +353,8 @@ std::string signal_access::get_time() {
 }
 
 void signal_access::stop_sim() {
-    if (image_base() && (session_.busy() || kernel_state == kernel_abi::kStateRunning)) stop_flag = 1;
+    if (image_base() && (session_.busy() || run_state().kernel_state == kernel_abi::kStateRunning))
+        run_state().stop_flag = 1;
     else view_.report_error("Simulator is not running");
 }
 

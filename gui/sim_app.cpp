@@ -164,8 +164,8 @@ bool SimApp::OnInit() {
     install_source_commands(*frame, sim->session);
     install_trace_commands(*frame, [] { return sim->session.time_step(); });
 
-    severity_threshold = options.severity_threshold;
-    vital_checks_disabled = options.vital_checks_off;
+    sim_options().severity_threshold = options.severity_threshold;
+    sim_options().vital_checks_disabled = options.vital_checks_off;
     debug_value = options.debug_value;
     // Loading a design changes the working directory: the names are fixed first.
     if (!options.image_name.empty()) {

@@ -95,7 +95,7 @@ void defer_close_while_busy(EnvFrame& frame, design_session& session) {
     static bool close_pending = false;
     close_deferral_hook() = [&session] {
         if (!session.busy()) return false;
-        stop_flag = 1;
+        run_state().stop_flag = 1;
         close_pending = true;
         return true;
     };

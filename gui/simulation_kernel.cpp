@@ -19,10 +19,10 @@ void simulation_kernel::run(uint64_t duration_fs) {
 
 int64_t simulation_kernel::progress() {
     // Both counters only grow within a request; their sum serves either kind.
-    return static_cast<int64_t>(init_counter.load()) + progress_counter.load();
+    return static_cast<int64_t>(run_state().init_counter.load()) + run_state().progress_counter.load();
 }
 
-bool simulation_kernel::stop_requested() { return stop_flag != 0; }
+bool simulation_kernel::stop_requested() { return run_state().stop_flag != 0; }
 
 int simulation_kernel::run_percent() { return run_progress(); }
 

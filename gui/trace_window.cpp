@@ -11,7 +11,7 @@
 
 sim_time display_end_time() {
     if (!image_base()) return 0;
-    return reached_time == time_never ? current_time() : reached_time;
+    return run_state().reached_time == time_never ? current_time() : run_state().reached_time;
 }
 
 TicksWin::TicksWin(TraceWin* owner)
