@@ -58,7 +58,7 @@ void time_command(const char* line) {
     if (word == "step") {
         if (setup_time(time_text, &t)) sim_options().run_step = t;
     } else if (word == "view") {
-        if (setup_time(time_text, &t)) sim_state().setup.view_interval = static_cast<double>(t);
+        if (setup_time(time_text, &t)) state().view_interval = static_cast<double>(t);
     } else {
         setup_error("S0023 : Unknown command in setup file");
     }
@@ -79,7 +79,7 @@ void tilde_command(const char* line) {
         // The name is the rest of the line: it may hold blanks.
         std::string name = skip_blanks(line + 5);
         while (!name.empty() && isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
-        if (!name.empty()) sim_state().setup.dump_file_name = name;
+        if (!name.empty()) state().dump_file_name = name;
     } else if (strncmp(line, "~traceall", 9) == 0) {
         trace_level(hierarchy_list());
     }
@@ -128,7 +128,7 @@ void apply_line(const char* line, int restart) {
 }  // namespace
 
 void setup_error(const char* text) {
-    ++sim_state().setup.setup_error_count;
+    ++state().setup_error_count;
     sim_error(text);
 }
 
