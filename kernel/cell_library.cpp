@@ -262,9 +262,10 @@ extern "C" int32_t cell_run(const uint32_t* start) {
 
 uint32_t cell_engine_time() { return engine().engine_time; }
 
+// The records live in the image: they are taken off the engine's queues.
 cell_engine::~cell_engine() {
-    while (!engine().slots.empty()) unlink_from_slot(engine().slots.begin()->second);
-    while (engine().active) unlink_from_slot(engine().active);
+    while (!slots.empty()) unlink_from_slot(slots.begin()->second);
+    while (active) unlink_from_slot(active);
 }
 
 cell_part::~cell_part() { store_now(0); }

@@ -1,15 +1,17 @@
 // Everything the kernel keeps about the design being simulated, in one
-// object: the loaded image, the kernel table pointer, the scheduler's lists,
-// queues and pools, the run loop's words, breakpoints, the cell engine, open
-// files, what the setup file set, and the session the user set up (options,
-// watches, breakpoint names). Each part is built by its constructor and
-// releases what it holds in its destructor, so starting over is one
-// operation: the object is destroyed and constructed anew in place.
+// object: the loaded image and what was read from it, the scheduler's lists,
+// queues and pools, the run loop's words, the temporary arena, breakpoints,
+// the cell engine, open files, what the setup file set, and the session the
+// user set up (options, watches, breakpoint names). Each part is built by its
+// constructor and releases what it holds in its destructor, so starting over
+// is one operation: the object is destroyed and constructed anew in place.
 //
-// The object sits at one fixed address for the whole program: the words
-// that generated code reaches by address are kept outside it (see
-// process.h, signal_update.h, process_stack.h), and so are the bindings made
-// once at program start (kernel table routines, import bindings, hooks).
+// The object sits at one fixed address for the whole program. The few words
+// that generated code reaches by address or the process stack routines by
+// symbol are kept outside it (the kernel table pointer below, and those in
+// process.h, signal_update.h, process_stack.h, breakpoints.cpp), and so are
+// the bindings made once at program start (kernel table routines, import
+// bindings, hooks). The kernel library's static data test lists them all.
 #pragma once
 
 #include <atomic>
