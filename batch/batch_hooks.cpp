@@ -9,9 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "file_objects.h"
-#include "hooks.h"
 #include "output_file.h"
+#include "simulator.h"
 
 namespace {
 
@@ -28,13 +27,13 @@ void batch_error(const char* text) { printf("Error %s.\n", text); }
 // handlers, which would free (and trip over) that heap.
 void batch_fatal(const char* text) {
     printf("%s.\n", text);
-    flush_design_files();
+    simulator::instance().flush_design_files();
     remove_tracked_files();
     _exit(1);
 }
 
 void on_interrupt(int signal_number) {
-    flush_design_files();
+    simulator::instance().flush_design_files();
     signal(signal_number, SIG_DFL);
     raise(signal_number);
 }

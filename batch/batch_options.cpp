@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "hooks.h"
+#include "simulator.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ bool parse_batch_options(int argc, char** argv, batch_options* options) {
         options->run_to_end = true;
         ++time_text;
     }
-    if (!parse_time(time_text, &options->run_time)) sim_fatal("Invalid time value");
+    if (!simulator::parse_time(time_text, &options->run_time)) sim_fatal("Invalid time value");
     if (at == argc) return usage();
     options->image_name = argv[at++];
     if (at < argc) options->setup_name = argv[at];

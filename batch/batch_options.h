@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim_time.h"
+#include "sim_time_value.h"
 
 struct batch_options {
     bool print_time = false;        // -V

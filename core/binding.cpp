@@ -1,5 +1,8 @@
 #include "binding.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "binary_records.h"
 #include "call_resolution.h"
 #include "ident_table.h"
@@ -20,14 +23,27 @@ symbol_t* (*load_work_entity_hook)(int32_t name) = nullptr;
 
 namespace {
 
-struct spec_cell_t {
-    int32_t unused;
+// The table of configuration specifications. An instance is offered the
+// specifications of its component newest first, but only those that can
+// concern it: the `others` and `all` ones of the component, and the ones
+// whose label list names the instance. Each entry keeps its place in the
+// order of entry, so that both kinds are offered in the order of one list;
+// looking up the labelled ones by label keeps the binding of an
+// architecture's instances linear in their number.
+struct spec_entry_t {
     symbol_t* config_spec;
-    int32_t unused2;
-    spec_cell_t* next;
+    uint32_t order;  // entries made later come first
 };
 
-spec_cell_t* config_table[SCOPE_BUCKETS];
+uint32_t entries_made = 0;
+// `others` and `all` specifications by component name, in order of entry.
+std::unordered_map<int32_t, std::vector<spec_entry_t>> specs_for_every_label;
+// Labelled specifications by component name and label, in order of entry.
+std::unordered_map<uint64_t, std::vector<spec_entry_t>> specs_by_label;
+
+uint64_t label_key(int32_t component_name, int32_t label) {
+    return (uint64_t)(uint32_t)component_name << 32 | (uint32_t)label;
+}
 
 word_t* binding_of(const symbol_t* config_spec) { return spec_binding(config_spec); }
 
@@ -51,17 +67,22 @@ bool is_anonymous_spec(const symbol_t* s) { return s && s->kind == SK_CONFIG_SPE
 void add_config_spec(symbol_t* config_spec) {
     if (!is_anonymous_spec(config_spec)) return;
     symbol_t* component = spec_component(config_spec);
-    int32_t bucket = bucket_of(component ? component->name : 0);
-    auto* cell = static_cast<spec_cell_t*>(alloc_mem(sizeof(spec_cell_t)));
-    cell->config_spec = config_spec;
-    cell->next = config_table[bucket];
-    config_table[bucket] = cell;
+    // A specification without a component is never chosen.
+    if (!component) return;
+    spec_entry_t entry{config_spec, entries_made++};
+    switch (config_spec->flags & SF_SPEC_FORM) {
+    case 1: case 2: specs_for_every_label[component->name].push_back(entry); break;
+    default:
+        for (word_t* cell = spec_labels(config_spec); cell; cell = reinterpret_cast<word_t*>(cell[LABEL_NEXT]))
+            specs_by_label[label_key(component->name, (int32_t)cell[LABEL_NAME])].push_back(entry);
+        break;
+    }
 }
 
 void free_config_table() {
-    // Cells come from the zero-filling allocator, which frees nothing before
-    // the process ends; dropping the chains empties the table.
-    for (auto& bucket : config_table) bucket = nullptr;
+    specs_for_every_label.clear();
+    specs_by_label.clear();
+    entries_made = 0;
 }
 
 void collect_config_specs() {
@@ -107,7 +128,17 @@ void config_spec_choice_t::report_conflicts() const {
 
 symbol_t* match_config_spec(int32_t label, int32_t component_name) {
     config_spec_choice_t choice(label, component_name);
-    for (spec_cell_t* c = config_table[bucket_of(component_name)]; c; c = c->next) choice.offer(c->config_spec);
+    static const std::vector<spec_entry_t> none;
+    auto every = specs_for_every_label.find(component_name);
+    auto labelled = specs_by_label.find(label_key(component_name, label));
+    const std::vector<spec_entry_t>& a = every != specs_for_every_label.end() ? every->second : none;
+    const std::vector<spec_entry_t>& b = labelled != specs_by_label.end() ? labelled->second : none;
+    // Newest first across both lists.
+    size_t i = a.size(), j = b.size();
+    while (i > 0 || j > 0) {
+        if (j == 0 || (i > 0 && a[i - 1].order > b[j - 1].order)) choice.offer(a[--i].config_spec);
+        else choice.offer(b[--j].config_spec);
+    }
     choice.report_conflicts();
     if (choice.match) return choice.match;
     if (choice.all) return choice.all;

@@ -137,6 +137,28 @@ static value_t* attribute_value(symbol_t* attribute_name) {
     }
 }
 
+static bool aggregate_reads_generic(symbol_t* aggregate);
+
+// Whether the expression reads a generic, also inside aggregates.
+static bool reads_generic(expr_t* e) {
+    if (!e) return false;
+    if (e->op != OP_LEAF) return reads_generic(e->left) || reads_generic(e->right);
+    if (!e->leaf) return false;
+    if (e->leaf->kind == SK_GENERIC) return true;
+    return e->leaf->kind == SK_AGGREGATE && e->leaf->payload && aggregate_reads_generic(e->leaf);
+}
+
+static bool aggregate_reads_generic(symbol_t* aggregate) {
+    for (aggregate_element_t* el = aggregate_elements(aggregate); el; el = el->next) {
+        if (reads_generic(el->expr)) return true;
+        for (choice_t* c = el->choices; c; c = c->next)
+            if ((c->kind == CHOICE_SIMPLE && c->symbol && c->symbol->kind == SK_GENERIC) ||
+                (c->kind == CHOICE_EXPR && reads_generic(c->expr)))
+                return true;
+    }
+    return false;
+}
+
 static value_t* leaf_value(expr_t* e) {
     symbol_t* s = e->leaf;
     if (!s || (s->flags & 0xF)) return nullptr;
@@ -144,7 +166,9 @@ static value_t* leaf_value(expr_t* e) {
     case SK_CONSTANT: case SK_ENUM_LITERAL:
         return reinterpret_cast<value_t*>(s->payload);
     case SK_AGGREGATE: {
-        if (!is_static_expr(e)) return nullptr;
+        // An aggregate of generics keeps them: each instance gives its own
+        // values, which the generics' own records do not hold.
+        if (!is_static_expr(e) || aggregate_reads_generic(s)) return nullptr;
         expr_t plain = *e;
         plain.negated = 0;
         return static_constant(&plain);

@@ -23,11 +23,6 @@ void read_install_path() {
     }
 }
 
-void native_path(char* path) {
-    for (char* p = path; *p; ++p)
-        if (*p == '\\') *p = '/';
-}
-
 static std::string native(const std::string& s) {
     std::string r = s;
     for (char& c : r)

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdio>
 
+#include "path_separators.h"
+
 // Text of the -L option; null when the option was not given.
 extern const char* search_path_option;
 // Registry value InstallPath, read once by read_install_path; null if unknown.
@@ -28,9 +30,5 @@ void default_ext(char* name, const char* ext);
 // Cuts the extension off the name, if it has one.
 void strip_ext(char* name);
 
-// True for both directory separators accepted on input.
-inline bool is_separator(char c) { return c == '/' || c == '\\'; }
-// Converts '\' separators to '/', in place.
-void native_path(char* path);
 // The file name without directory and extension, into `out` (capacity bytes).
 void base_name_of(const char* path, char* out, int capacity);

@@ -8,7 +8,7 @@
 #include "static_values.h"
 #include "types.h"
 
-lookup_iterator_t lookup_iterator = {3, 0, nullptr, nullptr, nullptr};
+lookup_iterator_t lookup_iterator = {3, 0, nullptr, nullptr, nullptr, 0, nullptr, 0};
 lookup_rules_t lookup_rules = {nullptr, nullptr};
 
 enum { PASS_DECLARATIVE = 0, PASS_USE_VISIBLE = 1, PASS_NONE = 2, PASS_DONE = 3 };
@@ -18,6 +18,11 @@ static void enter_frame(scope_frame_t* frame) {
     it.frame = frame;
     it.cursor = frame ? frame->buckets[it.bucket] : nullptr;
     it.scan_cursor = frame && frame->scope ? frame->scope->first : nullptr;
+    // A large frame's chains grow with its declarations; its index does not
+    // need walking. Entries added during the lookup are not seen, as with a
+    // chain, whose new cells go before the cursor.
+    it.same_name = frame ? indexed_symbols(frame, it.name) : nullptr;
+    it.same_left = it.same_name ? (int32_t)it.same_name->size() : 0;
 }
 
 // Moves to the next frame to search: outward on the current stack, then
@@ -36,6 +41,7 @@ static void next_frame() {
 static void start_at(scope_frame_t* frame, int32_t name) {
     lookup_iterator.pass = PASS_DECLARATIVE;
     lookup_iterator.bucket = bucket_of(name);
+    lookup_iterator.name = name;
     enter_frame(frame);
     if (!frame) next_frame();
 }
@@ -47,10 +53,17 @@ symbol_t* next_lookup(int32_t name) {
     if (!scope_rules.hashed_frames) return next_scan_lookup(name);
     lookup_iterator_t& it = lookup_iterator;
     while (it.pass < PASS_DONE) {
-        while (it.cursor) {
-            symbol_t* s = it.cursor->link->symbol;
-            it.cursor = it.cursor->next;
-            if (s->name == name) return s;
+        if (it.same_name) {
+            while (it.same_left > 0) {
+                symbol_t* s = (*it.same_name)[--it.same_left];
+                if (s->name == name) return s;
+            }
+        } else {
+            while (it.cursor) {
+                symbol_t* s = it.cursor->link->symbol;
+                it.cursor = it.cursor->next;
+                if (s->name == name) return s;
+            }
         }
         next_frame();
     }

@@ -16,6 +16,12 @@ struct lookup_iterator_t {
     scope_frame_t* frame;      // the frame being searched
     bucket_cell_t* cursor;     // hashed iterator: next chain entry to examine
     decl_link_t* scan_cursor;  // list iterator: next declaration link to examine
+    int32_t name;              // the name looked up by the hashed iterator
+    // Hashed iterator in a frame that keeps its symbols by name: those of
+    // the name (oldest first) and how many are left to examine, newest
+    // first as along the chain; null for a frame searched through its chain.
+    const std::vector<symbol_t*>* same_name;
+    int32_t same_left;
 };
 extern lookup_iterator_t lookup_iterator;
 

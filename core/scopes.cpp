@@ -1,5 +1,6 @@
 #include "scopes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
 #include <vector>
@@ -37,7 +38,9 @@ scope_rules_t scope_rules = {true, nullptr, nullptr};
 
 scope_t* new_scope() { return static_cast<scope_t*>(alloc_node(sizeof(scope_t))); }
 
-// The symbols of each name in the order of the frame's chains.
+// The symbols of each name in the reverse of the order of the frame's chains
+// (oldest first), so that a new declaration, which heads its chain, is
+// appended rather than inserted before all the others of its name.
 struct frame_name_index_t {
     std::unordered_map<int32_t, std::vector<symbol_t*>> by_name;
 };
@@ -51,11 +54,10 @@ static void build_name_index(scope_frame_t* frame) {
     for (bucket_cell_t* head : frame->buckets)
         for (bucket_cell_t* c = head; c; c = c->next)
             frame->name_index->by_name[c->link->symbol->name].push_back(c->link->symbol);
+    for (auto& entry : frame->name_index->by_name) std::reverse(entry.second.begin(), entry.second.end());
 }
 
-// The symbols of the name in chain order, or null when the frame keeps no
-// index.
-static const std::vector<symbol_t*>* indexed_symbols(scope_frame_t* frame, int32_t name) {
+const std::vector<symbol_t*>* indexed_symbols(scope_frame_t* frame, int32_t name) {
     static const std::vector<symbol_t*> none;
     if (!frame->name_index) return nullptr;
     auto found = frame->name_index->by_name.find(name);
@@ -70,9 +72,8 @@ static void add_to_bucket(scope_frame_t* frame, decl_link_t* link) {
     frame->buckets[b] = cell;
     ++frame->cell_count;
     if (frame->name_index) {
-        // The new cell heads its chain.
-        std::vector<symbol_t*>& same = frame->name_index->by_name[link->symbol->name];
-        same.insert(same.begin(), link->symbol);
+        // The new cell heads its chain: it is the newest of its name.
+        frame->name_index->by_name[link->symbol->name].push_back(link->symbol);
     } else if (frame->cell_count >= name_index_threshold) {
         build_name_index(frame);
     }
@@ -183,7 +184,7 @@ void drop_hidden_decls(scope_t* scope) {
 
 // The last declaration of the name in the frame's chain, or null.
 static symbol_t* last_in_bucket(scope_frame_t* frame, int32_t name) {
-    if (const std::vector<symbol_t*>* same = indexed_symbols(frame, name)) return same->empty() ? nullptr : same->back();
+    if (const std::vector<symbol_t*>* same = indexed_symbols(frame, name)) return same->empty() ? nullptr : same->front();
     symbol_t* found = nullptr;
     for (bucket_cell_t* c = frame->buckets[bucket_of(name)]; c; c = c->next)
         if (c->link->symbol->name == name) found = c->link->symbol;
@@ -288,8 +289,9 @@ symbol_t* find_kind_in_frame(scope_frame_t* frame, int32_t name, int32_t kind) {
         return nullptr;
     }
     if (const std::vector<symbol_t*>* same = indexed_symbols(frame, name)) {
-        for (symbol_t* sym : *same)
-            if (sym->kind == kind) return sym;
+        // Newest first, as along the chain.
+        for (auto it = same->rbegin(); it != same->rend(); ++it)
+            if ((*it)->kind == kind) return *it;
         return nullptr;
     }
     for (bucket_cell_t* c = frame->buckets[bucket_of(name)]; c; c = c->next)

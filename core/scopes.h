@@ -4,6 +4,7 @@
 // setup.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "records.h"
 
@@ -46,6 +47,10 @@ struct scope_frame_t {
 };
 
 inline int32_t bucket_of(int32_t name) { return name & (SCOPE_BUCKETS - 1); }
+
+// The symbols of the name in a frame that keeps them by name, oldest first
+// (the reverse of chain order); null when the frame keeps no index.
+const std::vector<symbol_t*>* indexed_symbols(scope_frame_t* frame, int32_t name);
 
 // Innermost frame of each stack; the declarative stack's bottom frame is
 // the library-level frame.

@@ -1,5 +1,6 @@
 #include "instance_flattening.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ident_table.h"
 #include "instances.h"
 #include "messages.h"
+#include "object_names.h"
 #include "operand_encoding.h"
 #include "payload_access.h"
 #include "types.h"
@@ -131,14 +133,16 @@ void remove_mapped(scope_t* decls) {
     }
 }
 
-// The signals and variables of a block's declarations (and of its
-// processes) that are not passed like ports, as associations naming them.
+// The signals, variables and file objects of a block's declarations (and
+// of its processes) that are not passed like ports, as associations naming
+// them.
 void collect_storage(scope_t* decls, list_cell_t*** tail) {
     for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
         symbol_t* s = l->symbol;
         if (!s) continue;
         if (s->kind == SK_PROCESS) collect_storage(region_decls(s), tail);
-        if ((s->kind != SK_SIGNAL && s->kind != SK_VARIABLE) || (s->flags & SF_PASSED_AS_PORT)) continue;
+        if ((s->kind != SK_SIGNAL && s->kind != SK_VARIABLE && s->kind != SK_FILE_OBJECT) || (s->flags & SF_PASSED_AS_PORT))
+            continue;
         **tail = new_list_cell(new_association(s, ident_type(s)), nullptr);
         *tail = &(**tail)->next;
     }
@@ -211,6 +215,111 @@ bool is_driving_mode(const symbol_t* formal) {
     return mode == MODE_OUT || mode == MODE_INOUT || mode == MODE_BUFFER;
 }
 
+// The first range constraint of a subtype, or null for a type without one.
+range_t* constraint_of(symbol_t* type) {
+    for (symbol_t* t = type; t && t->kind == SK_SUBTYPE; t = subtype_base(t))
+        if (range_t* r = subtype_constraint(t)) return r;
+    return nullptr;
+}
+
+// A bound's integer value when it folds now (the instance's generics are
+// constants by the time ports are mapped).
+bool bound_value(const range_t* r, bool left, double* out) {
+    if (r->kind == RK_INTEGER) {
+        *out = left ? r->left : r->right;
+        return true;
+    }
+    if (r->kind == RK_REAL) {
+        *out = left ? r->left_real : r->right_real;
+        return true;
+    }
+    expr_t* e = left ? r->left_expr : r->right_expr;
+    value_t* value = nullptr;
+    int is_static = 0;
+    if (!e) return false;
+    compactor(e, &value, &is_static);
+    if (!is_static || !value || value->kind != VK_DISCRETE) return false;
+    *out = value->number;
+    return true;
+}
+
+// The low and high bounds of a range whose bounds and direction fold now.
+bool range_bounds(const range_t* r, double* low, double* high) {
+    double left = 0, right = 0;
+    if (!r || !bound_value(r, true, &left) || !bound_value(r, false, &right)) return false;
+    if (r->direction && !is_static_expr(r->direction)) return false;
+    const bool ascending = !r->direction || static_value(r->direction) != 0.0;
+    *low = ascending ? left : right;
+    *high = ascending ? right : left;
+    return true;
+}
+
+// Whether a port that reads its actual needs a check of the actual's
+// values: a scalar port whose subtype may not hold every value of the
+// actual's, or an array port whose length may differ from the actual's.
+bool port_needs_check(symbol_t* formal_type, symbol_t* actual_type) {
+    symbol_t* formal_base = strip_subtypes(formal_type);
+    symbol_t* actual_base = strip_subtypes(actual_type);
+    if (!formal_base || !actual_base) return false;
+    double low = 0, high = 0, actual_low = 0, actual_high = 0;
+    if (formal_base->kind == SK_CONSTRAINED_ARRAY) {
+        if (actual_base->kind != SK_CONSTRAINED_ARRAY || array_dimensions(formal_base) != 1) return false;
+        list_cell_t* formal_index = array_indexes(formal_base);
+        list_cell_t* actual_index = array_indexes(actual_base);
+        range_t* f = formal_index && formal_index->elem ? constraint_of(formal_index->elem) : nullptr;
+        range_t* a = actual_index && actual_index->elem ? constraint_of(actual_index->elem) : nullptr;
+        if (!f || !a) return false;
+        return !range_bounds(f, &low, &high) || !range_bounds(a, &actual_low, &actual_high) ||
+               std::max(0.0, high - low + 1) != std::max(0.0, actual_high - actual_low + 1);
+    }
+    if (formal_base->kind == SK_RECORD_TYPE || formal_base->kind == SK_UNCONSTRAINED_ARRAY) return false;
+    range_t* f = constraint_of(formal_type);
+    if (!f) return false;
+    if (!range_bounds(constraint_of(actual_type), &actual_low, &actual_high)) return true;
+    if (actual_low > actual_high) return false;
+    return !range_bounds(f, &low, &high) || actual_low < low || actual_high > high;
+}
+
+bool is_resolved(symbol_t* type) {
+    for (symbol_t* t = type; t && t->kind == SK_SUBTYPE; t = subtype_base(t))
+        if (subtype_resolution(t)) return true;
+    return false;
+}
+
+// A port mapped to a signal it does not fit: a process of the block, run at
+// initialisation (before the block's own processes) and whenever the
+// actual changes, gives the actual's value to a variable of the port's
+// subtype, whose assignment checks it (an array's length once, a scalar's
+// range every time). What a port drives is assigned to its actual, which
+// checks it against the actual's subtype; the port's own subtype is checked
+// by the process too, except for an out port whose actual may take values
+// from other drivers (a resolved signal, or a part of one).
+void insert_port_check(stmt_t* insertion, scope_t* decls, symbol_t* formal, symbol_t* actual, symbol_t* actual_type) {
+    symbol_t* object = actual ? object_of_name(actual) : nullptr;
+    if (!object || object->kind != SK_SIGNAL) return;
+    if ((formal->flags & SF_MODE) == MODE_OUT && (object != actual || is_resolved(ident_type(object)))) return;
+    symbol_t* type = ident_type(formal);
+    if (!actual_type) actual_type = object == actual ? ident_type(actual) : nullptr;
+    if (!port_needs_check(type, actual_type)) return;
+    const int32_t file = origin ? origin->file : 0, line = origin ? origin->line : 0;
+    symbol_t* process = new_named(SK_PROCESS, 0, decls);
+    set_region_scope(process, new_scope());
+    symbol_t* checked = new_named(SK_VARIABLE, formal->name, region_scope(process));
+    set_object_type(checked, type);
+    stmt_t* body = new_stmt_list();
+    stmt_t* assignment = insert_after(body, new_stmt(STMT_VARIABLE_ASSIGN, file, line));
+    set_variable_assign_target(assignment, checked);
+    set_variable_assign_value(assignment, leaf_of(actual));
+    stmt_t* statement = new_stmt(STMT_PROCESS, file, line);
+    set_process_symbol(statement, process);
+    if (strip_subtypes(type)->kind == SK_CONSTRAINED_ARRAY)
+        insert_after(assignment, new_stmt(STMT_WAIT, file, line));
+    else
+        set_process_sensitivity(statement, new_list_cell(actual, nullptr));
+    set_process_statements(statement, body);
+    insert_after(insertion, statement);
+}
+
 void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt_t* insertion,
                     std::vector<std::pair<symbol_t*, symbol_t*>>& driven) {
     for (list_cell_t *f = formals, *m = map; f && m; f = f->next, m = m->next) {
@@ -218,6 +327,9 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
         symbol_t* a = m->elem;
         if (!formal || !a || !a->payload) continue;
         formal->flags |= SF_SUBSTITUTE;
+        // A converted port is a signal of its own type, checked where the
+        // conversion's result is assigned.
+        const bool converts = (a->flags & 0x30) != 0;
         word_t* designator = assoc_formal(a);
         if ((a->flags & 0x20) && designator) {
             // formal => conversion: a signal of the formal's type, and the
@@ -237,6 +349,7 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
         case FORM_NAME:
             formal->flags |= SF_MAPPED;
             set_symbol_substitute(formal, association_actual(a));
+            if (!converts) insert_port_check(insertion, decls, formal, association_actual(a), assoc_type(a));
             if (symbol_t* signal = whole_signal(association_actual(a)))
                 if (is_driving_mode(formal)) driven.push_back({signal, formal});
             break;

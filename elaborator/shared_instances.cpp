@@ -40,14 +40,16 @@ void append(list_cell_t** list, symbol_t* s) {
     *list = new_list_cell(s, nullptr);
 }
 
-// The signals and variables of the copy's declarations, its blocks' and its
-// processes', become ports of the copy: each instance passes its own.
+// The signals, variables and file objects of the copy's declarations, its
+// blocks' and its processes', become ports of the copy: each instance
+// passes its own.
 void add_storage_ports(scope_t* decls, list_cell_t** ports) {
     for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
         symbol_t* s = l->symbol;
         if (!s) continue;
         if (s->kind == SK_BLOCK || s->kind == SK_PROCESS) add_storage_ports(region_decls(s), ports);
-        if ((s->kind == SK_SIGNAL || s->kind == SK_VARIABLE) && !(s->flags & SF_PASSED_AS_PORT)) append(ports, s);
+        if ((s->kind == SK_SIGNAL || s->kind == SK_VARIABLE || s->kind == SK_FILE_OBJECT) && !(s->flags & SF_PASSED_AS_PORT))
+            append(ports, s);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "output_file.h"
+#include "simulator.h"
 
 namespace {
 
@@ -27,13 +28,13 @@ std::string view_range_text(double view_range) {
         snprintf(number, sizeof number, "%0.*g", digits, value);
         text = std::string(number) + unit.name;
         sim_time back = 0;
-        if (parse_time(text.c_str(), &back) && back == wanted) break;
+        if (simulator::parse_time(text.c_str(), &back) && back == wanted) break;
     }
     return text;
 }
 
 std::string configuration_text(sim_time step, double view_range, const display_model& model) {
-    char* step_text = time_to_text(step, 6);
+    char* step_text = simulator::time_text(step, 6);
     std::string text = std::string(step_text) + "ns step\n";
     free(step_text);
     text += view_range_text(view_range) + " view\n";

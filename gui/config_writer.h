@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "sim_time.h"
+#include "sim_time_value.h"
 #include "trace_model.h"
 
 std::string configuration_text(sim_time step, double view_range, const display_model& model);

@@ -3,23 +3,13 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "breakpoints.h"
-#include "file_objects.h"
-#include "file_search.h"
-#include "hooks.h"
-#include "image_loader.h"
-#include "kernel_abi.h"
-#include "kernel_state.h"
-#include "setup_file.h"
 #include "sim_commands_model.h"
-#include "sim_time.h"
-#include "source_lines.h"
+#include "simulator.h"
 #include "trace_model.h"
-#include "watches.h"
 
 std::string status_time_text(bool image_loaded, uint64_t time_fs) {
     if (!image_loaded) return "Time: 0 ns";
-    char* digits = time_to_text(time_fs, 6);
+    char* digits = simulator::time_text(time_fs, 6);
     std::string text = std::string("Time: ") + digits + " ns ";
     free(digits);
     return text;
@@ -84,13 +74,15 @@ const char* state_status_text(int32_t state) {
 
 namespace {
 
+simulator& sim() { return simulator::instance(); }
+
 // "file(line)" of the resume address of the process being run, or "" when
 // it has no source position of its own.
 std::string stop_position() {
     int32_t line = 0;
     const char* file = nullptr;
     int kind = 0;
-    if (!code_to_line(run_state().current_code_address, &line, &file, &kind) || !file || kind == 4) return "";
+    if (!sim().code_to_line(sim().code_address(), &line, &file, &kind) || !file || kind == 4) return "";
     return std::string(file) + "(" + std::to_string(line) + ")";
 }
 
@@ -110,11 +102,11 @@ void design_session::report_request(request_outcome outcome) {
     }
     if (outcome != request_outcome::not_responding && outcome != request_outcome::exception) return;
     interrupted_ = true;
-    run_state().kernel_state = kernel_abi::kStateHalted;
+    sim().set_state(kernel_abi::kStateHalted);
     const std::string where = stop_position();
     // An image built without its line table can name no source line: the
     // user learns why rather than nothing.
-    const std::string no_lines = has_line_table() ? "" : "\nNo source line: the design image has no line table.";
+    const std::string no_lines = sim().has_line_table() ? "" : "\nNo source line: the design image has no line table.";
     if (outcome == request_outcome::not_responding)
         view_.message(where.empty() ? "Simulator terminated (not responding)." + no_lines
                                     : "Simulator terminated (not responding).\nCheck for infinite loop at " + where + ".");
@@ -124,26 +116,25 @@ void design_session::report_request(request_outcome outcome) {
 
 void design_session::report_stop_position() {
     // After an interrupted request the kernel's lists may be half updated.
-    if (!stop_reporter_ || !image_base() || interrupted_) return;
+    if (!stop_reporter_ || !sim().loaded() || interrupted_) return;
     char position[4096];
-    current_position(position, sizeof position);
+    sim().current_position(position, sizeof position);
     const std::string text = stop_position_text(position);
     if (!text.empty()) stop_reporter_(text);
 }
 
-void design_session::show_time() { view_.status(1, status_time_text(image_base() != nullptr, current_time())); }
+void design_session::show_time() { view_.status(1, status_time_text(sim().loaded(), sim().now())); }
 
 void design_session::unload(bool reload) {
     // An image may be in memory after a failed first load too: whatever is
     // in memory goes, whatever pointed into it first.
     design_loaded_ = false;
-    if (!image_base()) return;
+    if (!sim().loaded()) return;
     view_.design_unloading(reload);
     // The selection marks name objects of the hierarchy that goes with the
     // image; a reload re-creates the watches by name before it marks again.
     displays().clear_marks();
-    if (!reload) clear_kwatches();
-    unload_bin();
+    sim().unload(reload);
 }
 
 bool design_session::initialise(const std::string& setup, bool reload) {
@@ -152,7 +143,7 @@ bool design_session::initialise(const std::string& setup, bool reload) {
     request_outcome outcome = kernel_.initialise(setup.empty() ? nullptr : setup.c_str(), reload);
     if (outcome == request_outcome::name_too_long) view_.message("Setup file name too long: " + setup);
     report_request(outcome);
-    if (run_state().kernel_state != kernel_abi::kStateReady || interrupted_) return false;
+    if (sim().state() != kernel_abi::kStateReady || interrupted_) return false;
     design_loaded_ = true;
     first_load_ = false;
     report_stop_position();
@@ -168,16 +159,16 @@ bool design_session::load_design(const std::string& image, const std::string& se
     }
     unload(false);
     view_.status(0, "loading...");
-    if (load_bin(image.c_str())) {
+    if (sim().load(image.c_str())) {
         std::string folder = folder_of(image);
         if (!folder.empty() && chdir(folder.c_str()) != 0) view_.message("Cannot change to " + folder);
         std::string script = image;
-        strip_extension(script);
-        set_extension(script, "tcl");
-        char* found = find_file_path(script.c_str());
+        simulator::strip_extension(script);
+        simulator::set_extension(script, "tcl");
+        char* found = simulator::find_file_path(script.c_str());
         start_script_ = found ? found : "";
         free(found);
-        view_.title(std::string("Tessaron - ") + design_name());
+        view_.title(std::string("Tessaron - ") + sim().design_name());
         image_ = image;
         setup_ = setup;
         initialise(setup, false);
@@ -194,14 +185,13 @@ bool design_session::reload_design() {
     }
     unload(true);
     view_.status(0, "loading...");
-    if (load_bin(image_.c_str())) initialise(setup_, true);
+    if (sim().load(image_.c_str())) initialise(setup_, true);
     view_.status(0, "Ready");
     return design_loaded_;
 }
 
 bool design_session::refuse_unless_ready() {
-    std::string refusal =
-        kernel_.busy() ? "Simulator is already running." : refusal_text(design_loaded_, run_state().kernel_state);
+    std::string refusal = kernel_.busy() ? "Simulator is already running." : refusal_text(design_loaded_, sim().state());
     if (refusal.empty()) return false;
     view_.message(refusal);
     return true;
@@ -214,7 +204,7 @@ bool design_session::run_request(Run&& run) {
     run();
     report_stop_position();
     refresh_views();
-    view_.status(0, state_status_text(run_state().kernel_state));
+    view_.status(0, state_status_text(sim().state()));
     return true;
 }
 
@@ -223,7 +213,7 @@ bool design_session::run_for(uint64_t duration_fs) {
 }
 
 bool design_session::step_source(int into) {
-    return run_request([&] { run_with_recovery_point([&] { ::step_source(into); }); });
+    return run_request([&] { run_with_recovery_point([&] { sim().step_source(into); }); });
 }
 
 bool design_session::replay(const std::function<void()>& reload) {
@@ -231,9 +221,9 @@ bool design_session::replay(const std::function<void()>& reload) {
         view_.message("Simulator is already running.");
         return false;
     }
-    const sim_time before = image_base() ? current_time() : 0;
+    const sim_time before = sim().loaded() ? sim().now() : 0;
     reload();
-    const sim_time after = image_base() ? current_time() : 0;
+    const sim_time after = sim().loaded() ? sim().now() : 0;
     return run_for(replay_duration(before, after));
 }
 
@@ -242,6 +232,6 @@ void design_session::refresh_views() {
     show_time();
 }
 
-uint64_t design_session::time_step() const { return sim_options().run_step; }
+uint64_t design_session::time_step() const { return sim().run_step(); }
 
-void design_session::set_time_step(uint64_t duration_fs) { sim_options().run_step = duration_fs; }
+void design_session::set_time_step(uint64_t duration_fs) { sim().set_run_step(duration_fs); }

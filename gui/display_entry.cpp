@@ -6,15 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hooks.h"
 #include "image_format.h"
-#include "sim_time.h"
-#include "simtypes.h"
-#include "watches.h"
+#include "simulator.h"
 
 using namespace image_format;
 
 namespace {
+
+simulator& sim() { return simulator::instance(); }
 
 // Vectors of this many elements or more are never shown in hexadecimal.
 constexpr uint32_t compact_limit = 1024;
@@ -23,7 +22,7 @@ const char* const std_logic_levels[] = {"'U'", "'X'", "'0'", "'1'", "'Z'", "'W'"
 
 std::vector<std::string> literal_table(simtype_t* type) {
     std::vector<std::string> table;
-    char** texts = enum_literals(type);
+    char** texts = sim().enum_literals(type);
     if (!texts) return table;
     for (char** t = texts; *t; ++t) {
         table.emplace_back(*t);
@@ -85,12 +84,12 @@ std::unique_ptr<display_entry> make_display_entry(value_history* history, const 
         e->one_index = 3;
         return e;
     }
-    simtype_t* shown = resolve_simtype(type);
+    simtype_t* shown = sim().resolve(type);
     if (!shown) return nullptr;
     if (shown->kind == kTypeConstrainedArray || shown->kind == kTypeUnconstrainedArray) {
         e->flags |= display_vector;
         e->vector_type = shown;
-        simtype_t* element = resolve_simtype(shown->element);
+        simtype_t* element = sim().resolve(shown->element);
         if (element && (element->kind == kTypeBit || element->kind == kTypeCharacter || element->kind == kTypeEnumeration))
             shown = element;
         else
@@ -137,7 +136,7 @@ std::unique_ptr<display_entry> make_display_entry(value_history* history, const 
         if (e->has(display_vector)) {
             if (both && !e->literals.empty() && e->literals[0][0] == '\'') e->flags |= display_char_literals;
             const void* first = e->first_value();
-            if (first && element_count(e->vector_type, first) / 4 < compact_limit / 4) e->flags |= display_compact_hex;
+            if (first && sim().element_count(e->vector_type, first) / 4 < compact_limit / 4) e->flags |= display_compact_hex;
         } else if (both) {
             e->kind = display_kind::level;
         }
@@ -170,8 +169,8 @@ vector_text format_vector_text(const display_entry& entry, const void* value) {
         out.full = printf_text("%x", load_element(static_cast<const uint8_t*>(value), false));
         return out;
     }
-    uint32_t count = element_count(entry.vector_type, value);
-    const uint8_t* at = static_cast<const uint8_t*>(array_data(entry.vector_type, value));
+    uint32_t count = sim().element_count(entry.vector_type, value);
+    const uint8_t* at = static_cast<const uint8_t*>(sim().array_data(entry.vector_type, value));
     const bool one_byte = entry.has(display_byte_values);
     const uint32_t size = one_byte ? 1 : 4;
     if (entry.has_slice) {
@@ -252,7 +251,7 @@ std::string format_value(const display_entry& entry, const void* value) {
     case display_kind::time: {
         uint64_t t;
         memcpy(&t, value, 8);
-        char* digits = time_to_text(t, 6);
+        char* digits = simulator::time_text(t, 6);
         std::string text = digits;
         free(digits);
         return text;

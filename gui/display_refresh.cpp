@@ -1,7 +1,6 @@
 #include "display_refresh.h"
 
-#include "kernel_state.h"
-#include "setup_file.h"
+#include "simulator.h"
 #include "trace_window.h"
 #include "watch_window.h"
 
@@ -20,10 +19,8 @@ void display_refresh_view::refresh() {
     }
     if (trace_) {
         // A setup file's view line sets the view range once.
-        if (sim_state().setup.view_interval > 0) {
-            trace_->view().set_view_range(sim_state().setup.view_interval);
-            sim_state().setup.view_interval = 0;
-        }
+        const double view_interval = simulator::instance().take_view_interval();
+        if (view_interval > 0) trace_->view().set_view_range(view_interval);
         if (traces != traces_shown_) trace_->reset_rows();
         trace_->update_view(true, 1.0);
     }

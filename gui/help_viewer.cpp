@@ -14,7 +14,7 @@
 #include <memory>
 #include <sstream>
 
-#include "file_search.h"
+#include "simulator.h"
 #include "help_page.h"
 #include "messages.h"
 
@@ -31,7 +31,7 @@ struct help_fonts {
             for (int italic = 0; italic < 2; ++italic)
                 text[level][italic] = wxFont(wxFontInfo(sizes[level]).Family(wxFONTFAMILY_ROMAN).Italic(italic != 0));
         fixed = wxFont(wxFontInfo(12).Family(wxFONTFAMILY_MODERN));
-        char* found = find_file_path("ball.xpm");
+        char* found = simulator::find_file_path("ball.xpm");
         if (found) bullet = wxBitmap(wxString::FromUTF8(found), wxBITMAP_TYPE_XPM);
         free(found);
         if (!bullet.IsOk()) show_message("Cannot open help file ball.xpm");
@@ -175,7 +175,7 @@ public:
         std::stringstream text;
         bool opened = false;
         for (const std::string& file : help_file_names(name)) {
-            FILE* f = search_fopen(file.c_str(), "r");
+            FILE* f = simulator::search_fopen(file.c_str(), "r");
             if (!f) continue;
             char buffer[4096];
             for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) text.write(buffer, static_cast<std::streamsize>(n));
@@ -186,7 +186,7 @@ public:
         if (!opened) show_message("Cannot open help file " + name + ".");
         help_reader_services services;
         services.find_image = [](const std::string& image) {
-            char* found = find_file_path(image.c_str());
+            char* found = simulator::find_file_path(image.c_str());
             std::string path = found ? found : "";
             free(found);
             return path;

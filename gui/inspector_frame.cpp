@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dc_context.h"
-#include "hierarchy.h"
+#include "hierarchy_nodes.h"
 #include "hierarchy_browser.h"
 
 namespace {

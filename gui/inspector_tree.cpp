@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <climits>
 
-#include "hierarchy.h"
 #include "image_format.h"
-#include "name_table.h"
-#include "simtypes.h"
+#include "simulator.h"
 
 using namespace image_format;
 
 namespace {
+
+simulator& sim() { return simulator::instance(); }
 
 // high - low + 1 of a dimension, 0 when high is below low.
 uint32_t dimension_length(const simtype_dimension& d) {
@@ -57,7 +57,7 @@ std::unique_ptr<inspector_node> make_inspector_node(const std::string& text, con
     auto node = std::make_unique<inspector_node>();
     node->text = text;
     node->address = static_cast<const uint8_t*>(address);
-    node->type = resolve_simtype(type);
+    node->type = sim().resolve(type);
     node->dimension = dimension;
     node->same_lists = same_lists;
     if (!node->type) return node;
@@ -97,15 +97,15 @@ void expand_node(inspector_node& node) {
     if (type->kind == kTypeRecord) {
         const uint8_t* at = node.address;
         for (simtype_field* f = type->fields; f; f = f->next) {
-            node.children.push_back(make_inspector_node(name_of_id(f->name_id), at, f->type, 1, node.same_lists));
-            at += value_size(f->type, nullptr);
+            node.children.push_back(make_inspector_node(sim().name_of(f->name_id), at, f->type, 1, node.same_lists));
+            at += sim().value_size(f->type, nullptr);
         }
         return;
     }
     if (type->kind != kTypeConstrainedArray || node.dimension < 1 || node.dimension > type->dimension_count) return;
     const uint32_t n = dimension_length(type->dimensions[node.dimension - 1]);
     const uint64_t per = elements_below(type, node.dimension);
-    const uint64_t element_size = value_size(type->element, nullptr);
+    const uint64_t element_size = sim().value_size(type->element, nullptr);
     const size_t dot = node.text.rfind('.');
     const std::string base = dot == std::string::npos ? node.text : node.text.substr(dot + 1);
     const bool last = node.dimension == type->dimension_count;

@@ -8,10 +8,9 @@
 #include <cstring>
 
 #include "env_frame.h"
-#include "hooks.h"
-#include "kernel_state.h"
 #include "messages.h"
 #include "signal_access.h"
+#include "simulator.h"
 #include "text_view.h"
 #include "trace_model.h"
 
@@ -20,7 +19,7 @@ ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& title)
     gauge_ = new wxGauge(this, wxID_ANY, 100, wxPoint(10, 10), wxSize(180, 20));
     auto* cancel = new wxButton(this, wxID_ANY, "Cancel", wxPoint(75, 40), wxSize(50, 25));
     // Cancel asks the kernel to stop at its next process boundary.
-    cancel->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { run_state().stop_flag = 1; });
+    cancel->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { simulator::instance().stop(); });
     CentreOnScreen(wxBOTH);
 }
 
@@ -106,7 +105,7 @@ void interactive_fatal(const char* text) {
     }
     gui->show_message(text);
     if (recovery_point::current()) return;
-    run_state().kernel_state = kernel_abi::kStateDefunct;
+    simulator::instance().set_state(kernel_abi::kStateDefunct);
     throw kernel_fatal_error{text};
 }
 

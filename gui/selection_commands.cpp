@@ -4,21 +4,18 @@
 
 #include "design_session.h"
 #include "env_frame.h"
-#include "hierarchy.h"
 #include "hierarchy_browser.h"
-#include "hooks.h"
-#include "image_loader.h"
 #include "inspector_frame.h"
 #include "kernel_abi.h"
-#include "kernel_state.h"
 #include "messages.h"
-#include "setup_file.h"
-#include "stimulus_file.h"
+#include "simulator.h"
 #include "trace_model.h"
 #include "trace_window.h"
 #include "watch_window.h"
 
 namespace {
+
+simulator& sim() { return simulator::instance(); }
 
 EnvFrame* env = nullptr;
 design_session* session = nullptr;
@@ -31,7 +28,7 @@ std::string busy_refusal() { return session->busy() ? "Simulator is already runn
 void redraw_displays(int column) {
     if (column == kWatchColumn) {
         if (env->watch()) env->watch()->reset_watch_rows();
-        env->SetStatusText(wxString::FromUTF8(status_time_text(image_base() != nullptr, current_time())), 1);
+        env->SetStatusText(wxString::FromUTF8(status_time_text(sim().loaded(), sim().now())), 1);
     } else if (env->trace()) {
         env->trace()->reset_rows();
     }
@@ -50,14 +47,14 @@ void read_trace_for(interface_t* object) {
     if (dialog.ShowModal() != wxID_OK) return;
     // The design may have gone or started running while the dialogs were up.
     if (!session->design_loaded() || session->busy()) {
-        const int32_t state = session->busy() ? int32_t(kernel_abi::kStateRunning) : run_state().kernel_state.load();
+        const int32_t state = session->busy() ? int32_t(kernel_abi::kStateRunning) : sim().state();
         show_message(refusal_text(session->design_loaded(), state));
         return;
     }
     const std::string path = dialog.GetPath().ToStdString();
     run_with_recovery_point([&] {
-        if (!takes_trace_file(object)) setup_error("S0026 : Only vectors of bit type can use a vector trace file");
-        else read_trace_file(path.c_str(), object);
+        if (!sim().takes_stimulus_file(object)) sim().setup_error("S0026 : Only vectors of bit type can use a vector trace file");
+        else sim().read_stimulus_file(path.c_str(), object);
     });
 }
 
@@ -77,7 +74,7 @@ void install_selection_commands(EnvFrame& frame, design_session& design) {
 
 void selection_design_ready() {
     if (!browser) return;
-    std::unique_ptr<select_block> map = build_select_map(design_name(), hierarchy_list());
+    std::unique_ptr<select_block> map = build_select_map(sim().design_name(), sim().top());
     apply_display_marks(*map, displays());
     browser->set_map(std::move(map));
     browser->refresh_browser();
@@ -116,7 +113,7 @@ void load_trace_command() {
         selector->Raise();
         return;
     }
-    selector = new SelectorFrame(env, build_select_map(design_name(), hierarchy_list()), [](interface_t* object) {
+    selector = new SelectorFrame(env, build_select_map(sim().design_name(), sim().top()), [](interface_t* object) {
         selector = nullptr;
         read_trace_for(object);
     });

@@ -3,15 +3,13 @@
 #include <cstring>
 #include <strings.h>
 
-#include "hierarchy.h"
-#include "hooks.h"
 #include "image_format.h"
-#include "setup_file.h"
-#include "simtypes.h"
+#include "simulator.h"
 #include "trace_model.h"
-#include "watches.h"
 
 namespace {
+
+simulator& sim() { return simulator::instance(); }
 
 constexpr char kHexSuffix[] = ".hex";
 constexpr size_t kHexSuffixLength = sizeof kHexSuffix - 1;
@@ -58,7 +56,7 @@ bool shows(const select_signal& entry, const interface_t* object) {
 }
 
 bool is_record(const interface_t* object) {
-    simtype_t* type = resolve_simtype(object->info->type);
+    simtype_t* type = sim().resolve(object->info->type);
     return type && type->kind == image_format::kTypeRecord;
 }
 
@@ -93,7 +91,7 @@ void mark_signal(select_block& root, const interface_t* object, int watch) {
         if (!shows(entry, object)) return;
         if (entry.marks[column]) {
             const std::string name = recording_name(object);
-            run_with_recovery_point([&] { remove_kwatch(name.c_str(), watch); });
+            run_with_recovery_point([&] { sim().remove_watch(name.c_str(), watch); });
         }
         entry.marks[column] = true;
     });
@@ -124,7 +122,7 @@ toggle_outcome toggle_signal(select_signal& entry, int column, const std::string
         return outcome;
     }
     interface_t* object = entry.object;
-    run_with_recovery_point([&] { object = hex_view_of(entry.object); });
+    run_with_recovery_point([&] { object = sim().hex_view_of(entry.object); });
     const int watch = column == kWatchColumn ? 1 : 0;
     if (on && is_record(object)) {
         entry.marks[column] = false;
@@ -133,8 +131,8 @@ toggle_outcome toggle_signal(select_signal& entry, int column, const std::string
     }
     const std::string name = recording_name(object);
     run_with_recovery_point([&] {
-        if (on) add_kwatch(object, watch);
-        else remove_kwatch(name.c_str(), watch);
+        if (on) sim().add_watch(object, watch);
+        else sim().remove_watch(name.c_str(), watch);
     });
     outcome.changed = true;
     return outcome;

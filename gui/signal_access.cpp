@@ -5,23 +5,17 @@
 #include <strings.h>
 
 #include "design_session.h"
-#include "hierarchy.h"
-#include "hooks.h"
 #include "image_format.h"
-#include "image_loader.h"
 #include "kernel_abi.h"
-#include "kernel_state.h"
 #include "kernel_thread.h"
-#include "process.h"
 #include "selection_map.h"
-#include "setup_file.h"
-#include "simtypes.h"
-#include "text_schedule.h"
-#include "watches.h"
+#include "simulator.h"
 
 namespace {
 
 callback_evaluator evaluator = nullptr;
+
+simulator& sim() { return simulator::instance(); }
 
 const char* last_segment(const interface_t* node) {
     const char* dot = strrchr(node->path_name, '.');
@@ -33,7 +27,7 @@ bool has_name(const interface_t* node) { return node->path_name && node->path_na
 // The child of `parent` (null: the pseudo root) whose last name segment is
 // `name`, ignoring case.
 interface_t* child_named(interface_t* parent, const std::string& name) {
-    for (interface_t* c = parent ? parent->first_child : hierarchy_list(); c; c = c->next_sibling)
+    for (interface_t* c = parent ? parent->first_child : sim().top(); c; c = c->next_sibling)
         if (has_name(c) && strcasecmp(last_segment(c), name.c_str()) == 0) return c;
     return nullptr;
 }
@@ -53,7 +47,7 @@ std::vector<std::string> components(const std::string& path) {
 // Where an object's value is read: an array's from its first element.
 const void* value_address(const interface_t* object) {
     const object_info_t* info = object->info;
-    const bool array = is_array_type(resolve_simtype(info->type)) && object->first_child &&
+    const bool array = sim().is_array(sim().resolve(info->type)) && object->first_child &&
                        object->first_child->info;
     return reinterpret_cast<const void*>(array ? object->first_child->info->second_value_address
                                                : info->value_address);
@@ -85,20 +79,20 @@ int32_t run_event_callback(void* record) {
 void signal_access::set_callback_evaluator(callback_evaluator e) { evaluator = e; }
 
 std::string signal_access::refusal(bool need_idle) const {
-    if (!image_base()) return "Simulator is not loaded";
+    if (!sim().loaded()) return "Simulator is not loaded";
     if (!need_idle) return "";
-    if (session_.busy() || run_state().kernel_state == kernel_abi::kStateRunning) return "Simulator is busy";
+    if (session_.busy() || sim().state() == kernel_abi::kStateRunning) return "Simulator is busy";
     if (session_.interrupted()) return "Simulation is defunct";
     return "";
 }
 
 bool signal_access::check_cursor() {
-    if (cursor_head_ == hierarchy_list() && image_base()) return true;
-    if (!image_base()) {
+    if (cursor_head_ == sim().top() && sim().loaded()) return true;
+    if (!sim().loaded()) {
         view_.report_error("Simulator is not loaded");
         return false;
     }
-    cursor_head_ = hierarchy_list();
+    cursor_head_ = sim().top();
     cursor_.clear();
     return true;
 }
@@ -107,7 +101,7 @@ std::string signal_access::ls() {
     if (!check_cursor()) return "";
     std::string out;
     interface_t* block = cursor_.empty() ? nullptr : cursor_.back();
-    for (interface_t* c = block ? block->first_child : hierarchy_list(); c; c = c->next_sibling) {
+    for (interface_t* c = block ? block->first_child : sim().top(); c; c = c->next_sibling) {
         if (!has_name(c)) continue;
         out += last_segment(c);
         if (c->first_child) out += c->kind == interface_block ? "/" : "+";
@@ -121,7 +115,7 @@ std::string signal_access::lsblock() {
     if (!check_cursor()) return "";
     std::string out;
     interface_t* block = cursor_.empty() ? nullptr : cursor_.back();
-    for (interface_t* c = block ? block->first_child : hierarchy_list(); c; c = c->next_sibling)
+    for (interface_t* c = block ? block->first_child : sim().top(); c; c = c->next_sibling)
         if (has_name(c) && c->kind == interface_block && c->first_child) out += std::string(last_segment(c)) + "/\n";
     if (!out.empty()) out.pop_back();
     return out;
@@ -199,14 +193,14 @@ interface_t* signal_access::find(const std::string& path) {
     if (!found) {
         const char* text = path.c_str();
         // The kernel's own lookup: dotted and indexed names, any case.
-        run_with_recovery_point([&] { found = lookup_path(text, nullptr); });
+        run_with_recovery_point([&] { found = sim().lookup(text); });
     }
     return hand_out(found);
 }
 
 interface_t* signal_access::lookup_signal(const std::string& path) {
     interface_t* found = find(path);
-    if (!found && image_base()) view_.report_error("Signal not found");
+    if (!found && sim().loaded()) view_.report_error("Signal not found");
     return found;
 }
 
@@ -227,7 +221,7 @@ bool signal_access::usable(const interface_t* object, bool need_idle) {
 std::string signal_access::signal_value(interface_t* object) {
     if (!usable(object, false)) return "";
     const char* text = nullptr;
-    run_with_recovery_point([&] { text = value_image(object->info->type, value_address(object)); });
+    run_with_recovery_point([&] { text = sim().value_text(object->info->type, value_address(object)); });
     return spaced(text);
 }
 
@@ -235,19 +229,19 @@ std::string signal_access::signal_subvalue(interface_t* object, int element) {
     if (!usable(object, false)) return "";
     const char* text = nullptr;
     run_with_recovery_point(
-        [&] { text = element_image(object->info->type, value_address(object), static_cast<uint32_t>(element)); });
+        [&] { text = sim().element_text(object->info->type, value_address(object), static_cast<uint32_t>(element)); });
     return spaced(text);
 }
 
 std::string signal_access::value(const std::string& path) {
     interface_t* object = find(path);
-    if (!object) return image_base() ? path + " not found" : "";
+    if (!object) return sim().loaded() ? path + " not found" : "";
     return signal_value(object);
 }
 
 std::string signal_access::subvalue(const std::string& path, int element) {
     interface_t* object = find(path);
-    if (!object) return image_base() ? path + " not found" : "";
+    if (!object) return sim().loaded() ? path + " not found" : "";
     return signal_subvalue(object, element);
 }
 
@@ -257,7 +251,7 @@ void signal_access::signal_schedule(interface_t* object, const std::string& valu
         const char* text = value.c_str();
         bool scheduled = false;
         const sim_time now = 0;
-        run_with_recovery_point([&] { scheduled = schedule_from_text(object, text, &now); });
+        run_with_recovery_point([&] { scheduled = sim().schedule(object, text, now); });
         if (!scheduled) why = "Invalid value " + value;
     }
     if (!why.empty()) view_.report_error(why);
@@ -266,7 +260,7 @@ void signal_access::signal_schedule(interface_t* object, const std::string& valu
 void signal_access::schedule(const std::string& path, const std::string& value) {
     interface_t* object = find(path);
     if (!object) {
-        if (image_base()) view_.report_error(path + " not found");
+        if (sim().loaded()) view_.report_error(path + " not found");
         return;
     }
     signal_schedule(object, value);
@@ -277,8 +271,8 @@ void signal_access::set_signal_display(interface_t* object, int kind, bool on) {
     std::string name = recording_name(object);
     const char* text = name.c_str();
     run_with_recovery_point([&] {
-        if (on) add_kwatch(object, kind);
-        else remove_kwatch(text, kind);
+        if (on) sim().add_watch(object, kind);
+        else sim().remove_watch(text, kind);
     });
     view_.display_changed(object->path_name, kind, on);
 }
@@ -286,17 +280,17 @@ void signal_access::set_signal_display(interface_t* object, int kind, bool on) {
 void signal_access::display(const std::string& path, int kind, bool on) {
     interface_t* object = find(path);
     if (!object) {
-        if (image_base()) view_.report_error(path + " not found");
+        if (sim().loaded()) view_.report_error(path + " not found");
         return;
     }
     interface_t* shown = object;
-    if (object->info) run_with_recovery_point([&] { shown = hex_view_of(object); });
+    if (object->info) run_with_recovery_point([&] { shown = sim().hex_view_of(object); });
     set_signal_display(hand_out(shown), kind, on);
 }
 
 callback_t* signal_access::signal_event_callback(interface_t* object, void* interp, const std::string& script) {
     std::string why = refusal(false);
-    const int32_t state = run_state().kernel_state;
+    const int32_t state = sim().state();
     if (why.empty() && (session_.busy() || (state != kernel_abi::kStateReady && state != kernel_abi::kStateHalted &&
                                             state != kernel_abi::kStateComplete)))
         why = state_text(true, session_.busy(), state);
@@ -311,7 +305,7 @@ callback_t* signal_access::signal_event_callback(interface_t* object, void* inte
     const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value_address(object)));
     const int32_t argument = static_cast<int32_t>(reinterpret_cast<intptr_t>(callback));
     process_record* process = nullptr;
-    run_with_recovery_point([&] { process = new_event_callback(callback_routine, argument, nullptr, address); });
+    run_with_recovery_point([&] { process = sim().add_event_callback(callback_routine, argument, address); });
     if (!process) return nullptr;
     callback->process = process;
     callbacks_[callback] = std::move(record);
@@ -328,33 +322,32 @@ void signal_access::destroy_callback(callback_t* callback) {
     auto it = callbacks_.find(callback);
     if (it == callbacks_.end()) return;
     process_record* process = callback->process;
-    run_with_recovery_point([&] { free_event_callback(process); });
+    run_with_recovery_point([&] { sim().remove_event_callback(process); });
     callbacks_.erase(it);
 }
 
 std::string signal_access::simfor(const std::string& duration) {
-    std::string why = state_text(image_base() != nullptr, session_.busy(), run_state().kernel_state);
+    std::string why = state_text(sim().loaded(), session_.busy(), sim().state());
     if (!why.empty()) {
         view_.report_error(why);
         return "";
     }
     sim_time t = 0;
-    if (!parse_time(duration.c_str(), &t)) t = 0;
+    if (!simulator::parse_time(duration.c_str(), &t)) t = 0;
     session_.run_for(t);
-    return tcl_time_text(current_time());
+    return tcl_time_text(sim().now());
 }
 
 std::string signal_access::get_time() {
-    if (!image_base()) {
+    if (!sim().loaded()) {
         view_.report_error("Simulator is not loaded");
         return "";
     }
-    return tcl_time_text(current_time());
+    return tcl_time_text(sim().now());
 }
 
 void signal_access::stop_sim() {
-    if (image_base() && (session_.busy() || run_state().kernel_state == kernel_abi::kStateRunning))
-        run_state().stop_flag = 1;
+    if (sim().loaded() && (session_.busy() || sim().state() == kernel_abi::kStateRunning)) sim().stop();
     else view_.report_error("Simulator is not running");
 }
 
@@ -370,7 +363,7 @@ void signal_access::forget_design() {
     // kernel's way before an initialisation recycles them.
     for (auto& entry : callbacks_) {
         process_record* process = entry.second->process;
-        run_with_recovery_point([&] { free_event_callback(process); });
+        run_with_recovery_point([&] { sim().remove_event_callback(process); });
     }
     callbacks_.clear();
     signals_.clear();

@@ -11,24 +11,19 @@
 #include <unistd.h>
 #include <vector>
 
-#include "assertions.h"
 #include "caller_registry.h"
 #include "command_line.h"
 #include "console_frame.h"
 #include "design_session.h"
 #include "display_refresh.h"
 #include "env_frame.h"
-#include "file_search.h"
 #include "help_viewer.h"
-#include "hooks.h"
-#include "kernel_memory.h"
 #include "kernel_services.h"
-#include "kernel_state.h"
 #include "messages.h"
-#include "kernel_init.h"
 #include "selection_commands.h"
 #include "sim_commands.h"
 #include "simulation_kernel.h"
+#include "simulator.h"
 #include "source_frame.h"
 #include "text_view.h"
 #include "trace_model.h"
@@ -99,8 +94,6 @@ void reload_design() {
 void install_simulation_commands(EnvFrame* frame) {
     sim = std::make_unique<simulation>(frame);
     install_interactive_hooks(&sim->services);
-    register_scheduler_imports();
-    init_tmpmem();
     load_design_hook() = load_design;
     // Nothing of the scripts may outlive the design they named: handles and
     // callbacks go, and the next start script runs in a fresh interpreter.
@@ -146,7 +139,7 @@ public:
 
 bool SimApp::OnInit() {
     route_library_messages();
-    get_install_path();
+    simulator::instance().start_up();
     if (help_only) {
         // The help viewer alone: the program ends when its frame closes.
         show_help("OX VHDL Help");
@@ -164,8 +157,10 @@ bool SimApp::OnInit() {
     install_source_commands(*frame, sim->session);
     install_trace_commands(*frame, [] { return sim->session.time_step(); });
 
-    sim_options().severity_threshold = options.severity_threshold;
-    sim_options().vital_checks_disabled = options.vital_checks_off;
+    simulation_options settings;
+    settings.severity_threshold = options.severity_threshold;
+    settings.vital_checks_disabled = options.vital_checks_off;
+    simulator::instance().set_options(settings);
     debug_value = options.debug_value;
     // Loading a design changes the working directory: the names are fixed first.
     if (!options.image_name.empty()) {

@@ -6,14 +6,10 @@
 #include "clipboard_copy.h"
 #include "design_session.h"
 #include "env_frame.h"
-#include "hooks.h"
-#include "kernel_state.h"
 #include "messages.h"
 #include "print_traces.h"
-#include "setup_file.h"
-#include "sim_time.h"
 #include "sim_commands_model.h"
-#include "stimulus_file.h"
+#include "simulator.h"
 #include "text_view.h"
 #include "time_dialog.h"
 #include "trace_window.h"
@@ -33,7 +29,7 @@ std::string open_file_name(wxWindow* parent, const char* title, const char* wild
 bool ask_time(wxWindow* parent, const char* title, sim_time shown, sim_time* t) {
     std::optional<std::string> text = time_value_dialog(parent, title, shown);
     if (!text) return false;
-    parse_time(text->c_str(), t);
+    simulator::parse_time(text->c_str(), t);
     return true;
 }
 
@@ -64,7 +60,7 @@ void load_configuration(EnvFrame& frame, design_session& session) {
     if (session.refuse_unless_ready()) return;
     const std::string file = open_file_name(&frame, "Load Configuration", "*.env");
     if (file.empty()) return;
-    run_with_recovery_point([&file] { read_startup_file(file.c_str(), 0); });
+    run_with_recovery_point([&file] { simulator::instance().read_setup_file(file.c_str(), false); });
     // The new watches and traces, the step and the view range reach the
     // windows with the time.
     session.refresh_views();
@@ -95,7 +91,7 @@ void defer_close_while_busy(EnvFrame& frame, design_session& session) {
     static bool close_pending = false;
     close_deferral_hook() = [&session] {
         if (!session.busy()) return false;
-        run_state().stop_flag = 1;
+        simulator::instance().stop();
         close_pending = true;
         return true;
     };
@@ -148,5 +144,5 @@ void load_trace_for_signal(EnvFrame& frame, design_session& session, interface_t
         show_message("Simulator is already running.");
         return;
     }
-    run_with_recovery_point([&file, signal] { read_trace_file(file.c_str(), signal); });
+    run_with_recovery_point([&file, signal] { simulator::instance().read_stimulus_file(file.c_str(), signal); });
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame_menus.h"
-#include "sim_time.h"
+#include "sim_time_value.h"
 #include "waveform_view.h"
 
 // While a load, an initialisation or a run is in progress, only commands

@@ -1,36 +1,26 @@
 #include "simulation_kernel.h"
 
-#include "fault_signals.h"
-#include "hooks.h"
-#include "image_loader.h"
-#include "kernel_init.h"
-#include "kernel_state.h"
-#include "run_loop.h"
+#include "simulator.h"
 
 void simulation_kernel::initialise(const char* setup_name, bool reload) {
     // A fatal error ends the entry here; the state word tells the GUI.
-    run_with_recovery_point([&] { init_kernel(setup_name, reload ? 1 : 0); });
+    run_with_recovery_point([&] { simulator::instance().initialise(setup_name, reload); });
 }
 
 void simulation_kernel::run(uint64_t duration_fs) {
-    const sim_time duration = duration_fs;
-    run_with_recovery_point([&] { run_kernel(&duration); });
+    run_with_recovery_point([&] { simulator::instance().run(duration_fs); });
 }
 
-int64_t simulation_kernel::progress() {
-    // Both counters only grow within a request; their sum serves either kind.
-    return static_cast<int64_t>(run_state().init_counter.load()) + run_state().progress_counter.load();
-}
+int64_t simulation_kernel::progress() { return simulator::instance().progress(); }
 
-bool simulation_kernel::stop_requested() { return run_state().stop_flag != 0; }
+bool simulation_kernel::stop_requested() { return simulator::instance().stop_requested(); }
 
-int simulation_kernel::run_percent() { return run_progress(); }
+int simulation_kernel::run_percent() { return simulator::instance().run_percent(); }
 
 bool simulation_kernel::interruptible_at(uintptr_t address) {
     // The design's code holds no lock of the kernel or the C library; the
     // kernel's own routines may be halfway through a list or an allocation.
-    const uintptr_t base = reinterpret_cast<uintptr_t>(image_base());
-    return base && address >= base && address - base < image_size();
+    return simulator::instance().in_image(address);
 }
 
-void simulation_kernel::prepare_thread() { prepare_generated_code_thread(); }
+void simulation_kernel::prepare_thread() { simulator::instance().prepare_thread(); }

@@ -8,7 +8,7 @@
 #include "design_session.h"
 #include "env_frame.h"
 #include "messages.h"
-#include "source_lines.h"
+#include "simulator.h"
 #include "text_view.h"
 
 namespace {
@@ -36,7 +36,7 @@ wxBitmap breakpoint_pixmap() {
 
 // The source view, made when the design has a line table; null otherwise.
 SourceFrame* source_frame() {
-    if (!source && main_frame && has_line_table()) {
+    if (!source && main_frame && simulator::instance().has_line_table()) {
         source = new SourceFrame(main_frame);
         main_frame->set_source_view(source);
     }

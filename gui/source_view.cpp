@@ -4,17 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "breakpoints.h"
-#include "file_search.h"
-#include "hooks.h"
-#include "source_lines.h"
-#include "text_lines.h"
+#include "simulator.h"
 
 namespace {
 
 std::string file_part(const std::string& path) {
     std::string name = path;
-    strip_directory(name);
+    simulator::strip_directory(name);
     return name;
 }
 
@@ -29,12 +25,12 @@ bool split_position(const std::string& position, char separator, std::string* pa
 
 FILE* open_source(const std::string& path) {
     std::string with = path;
-    set_extension(with, "vhd");
-    if (FILE* f = search_fopen(with.c_str(), "r")) return f;
+    simulator::set_extension(with, "vhd");
+    if (FILE* f = simulator::search_fopen(with.c_str(), "r")) return f;
     std::string replaced = path;
-    strip_extension(replaced);
-    set_extension(replaced, "vhd");
-    return search_fopen(replaced.c_str(), "r");
+    simulator::strip_extension(replaced);
+    simulator::set_extension(replaced, "vhd");
+    return simulator::search_fopen(replaced.c_str(), "r");
 }
 
 }  // namespace
@@ -68,7 +64,7 @@ bool source_view::show_file(const std::string& path) {
     // One view line per source line, however long, so that line numbers
     // stay those of the file.
     std::string line;
-    while (read_text_line(f, &line)) lines_.add_line(expand_tabs(line));
+    while (simulator::read_text_line(f, &line)) lines_.add_line(expand_tabs(line));
     fclose(f);
     shown_ = path;
     for (const auto& mark : marks_)
@@ -117,26 +113,27 @@ void source_view::forget_mark(const std::string& path, int line) {
 }
 
 bool source_view::toggle_breakpoint() {
+    simulator& sim = simulator::instance();
     int line = lines_.current_line_number();
     if (shown_.empty() || line < 1) return false;
     std::string name = shown_ + ":" + std::to_string(line);
     bool found = false;
     run_with_recovery_point([&] {
-        found = find_breakpoint(name.c_str());
+        found = sim.find_breakpoint(name.c_str());
         if (found) return;
         // A line without code stands for the next line with code, where a
         // breakpoint set from it went.
         int32_t code_line = 0;
-        if (position_to_address(name.c_str(), &code_line) == ~uint32_t(0) || code_line == line) return;
+        if (sim.position_to_address(name.c_str(), &code_line) == ~uint32_t(0) || code_line == line) return;
         const std::string moved = shown_ + ":" + std::to_string(code_line);
-        if (find_breakpoint(moved.c_str())) {
+        if (sim.find_breakpoint(moved.c_str())) {
             found = true;
             name = moved;
             line = code_line;
         }
     });
     if (found) {
-        run_with_recovery_point([&] { remove_breakpoint(name.c_str()); });
+        run_with_recovery_point([&] { sim.remove_breakpoint(name.c_str()); });
         mark_line(line, true, false);
         forget_mark(shown_, line);
         lines_.goto_line(line);
@@ -145,7 +142,7 @@ bool source_view::toggle_breakpoint() {
     }
     char planted[4096] = "error:-1";
     int added = 0;
-    run_with_recovery_point([&] { added = add_breakpoint(name.c_str(), planted, sizeof planted); });
+    run_with_recovery_point([&] { added = sim.add_breakpoint(name.c_str(), planted, sizeof planted); });
     std::string path;
     int at = 0;
     if (!added || !split_position(planted, ':', &path, &at) || at < 1) return false;
@@ -166,7 +163,7 @@ void source_view::clear_breakpoint_marks() {
 std::vector<std::string> debug_source_files() {
     std::vector<std::string> files;
     int count = 0;
-    const char** names = source_file_list(&count);
+    const char** names = simulator::instance().source_files(&count);
     for (int i = 0; i < count; ++i) files.emplace_back(names[i]);
     free(names);
     return files;
@@ -174,7 +171,7 @@ std::vector<std::string> debug_source_files() {
 
 std::string stop_position_text() {
     char position[4096] = "error:-1";
-    run_with_recovery_point([&] { current_position(position, sizeof position); });
+    run_with_recovery_point([&] { simulator::instance().current_position(position, sizeof position); });
     std::string text = position;
     if (text == "error:-1") return "";
     const size_t colon = text.rfind(':');

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hierarchy.h"
+#include "hierarchy_nodes.h"
 #include "signal_access.h"
 #include "tcl_commands.h"
 #include "tcl_handles.h"

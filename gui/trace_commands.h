@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "sim_time.h"
+#include "sim_time_value.h"
 
 class EnvFrame;
 

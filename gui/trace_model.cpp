@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hierarchy.h"
-#include "hooks.h"
 
 int display_model::add(value_history* history, const char* name, simtype_t* type, int hex_view, int trace,
                        int same_lists, const display_slice* slice) {

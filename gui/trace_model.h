@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "display_entry.h"
-#include "watches.h"
+#include "simulator.h"
 
 struct front_end_hooks;
 struct interface_t;
@@ -50,7 +50,7 @@ public:
     std::vector<std::string> trace_names() const;
     // The kernel's history lock: the kernel thread holds it while it appends
     // to the histories the entries show.
-    std::mutex& lock() { return history_lock(); }
+    std::mutex& lock() { return simulator::instance().history_lock(); }
 
 private:
     display_list traces_;

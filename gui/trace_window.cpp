@@ -5,13 +5,12 @@
 #include <climits>
 
 #include "dc_context.h"
-#include "image_loader.h"
-#include "kernel_state.h"
-#include "run_loop.h"
+#include "simulator.h"
 
 sim_time display_end_time() {
-    if (!image_base()) return 0;
-    return run_state().reached_time == time_never ? current_time() : run_state().reached_time;
+    const simulator& sim = simulator::instance();
+    if (!sim.loaded()) return 0;
+    return sim.reached_time() == time_never ? sim.now() : sim.reached_time();
 }
 
 TicksWin::TicksWin(TraceWin* owner)
@@ -178,7 +177,7 @@ void TraceWin::set_name_column(int columns) {
 }
 
 void TraceWin::update_view(bool to_end, double scale) {
-    if (!image_base()) return;
+    if (!simulator::instance().loaded()) return;
     int vx = 0, vy = 0;
     waves_->GetViewStart(&vx, &vy);
     view_.client_width = waves_->GetClientSize().x;

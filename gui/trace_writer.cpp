@@ -5,9 +5,7 @@
 #include <cstring>
 
 #include "output_file.h"
-#include "sim_time.h"
-#include "simtypes.h"
-#include "watches.h"
+#include "simulator.h"
 
 namespace {
 
@@ -50,7 +48,7 @@ std::string trace_file_text(const display_entry& entry) {
     if (!entry.history) return text;
     for (const value_history* e = entry.history->next; e; e = e->next) {
         if (!e->value) continue;
-        char* time = time_to_text(e->time, 6);
+        char* time = simulator::time_text(e->time, 6);
         text += std::string(time) + "ns " + value_text(entry, e->value) + "\n";
         free(time);
     }

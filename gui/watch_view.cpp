@@ -1,6 +1,6 @@
 #include "watch_view.h"
 
-#include "watches.h"
+#include "value_history.h"
 
 std::string watch_line(const display_entry& entry) {
     return entry.name + "=" + format_value(entry, entry.first_value());

@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "textio.h"
-#include "watches.h"
+#include "simulator.h"
 
 namespace {
 
@@ -403,8 +402,7 @@ int mark_time(draw_context& dc, const display_list& traces, waveform_view& view,
     int bottom;
     if (nearest) {
         x = static_cast<int>(time_to_x(nearest->time, r)) + 6;
-        const int64_t t = static_cast<int64_t>(nearest->time);
-        label = std::string(time_to_unit_text(&t, unit.exponent)) + unit.name;
+        label = std::string(simulator::time_unit_text(nearest->time, unit.exponent)) + unit.name;
         bottom = view.top + row_height * count;
     } else {
         double t = (x - 6) * r;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "draw_context.h"
-#include "sim_time.h"
+#include "sim_time_value.h"
 #include "trace_model.h"
 
 constexpr int row_height = 20;

@@ -240,9 +240,15 @@ string_value* _image_i(const string_value* type_name, const void* value) {
     // Array values arrive as the address of a cell that holds their address.
     if (is_array_type(type)) memcpy(&value, value, sizeof value);
     std::string text = value_image(type, value);
+    // A character named by an identifier reads as that identifier.
+    if (type->kind == image_format::kTypeCharacter) {
+        std::string name = character_name(*static_cast<const unsigned char*>(value));
+        if (!name.empty()) text = name;
+    }
     // An enumeration literal that is an identifier reads in lower case;
     // character literals and extended identifiers keep theirs.
-    if (type->kind == image_format::kTypeEnumeration && !text.empty() && text[0] != '\'' && text[0] != '\\')
+    if ((type->kind == image_format::kTypeEnumeration || type->kind == image_format::kTypeCharacter) && !text.empty() &&
+        text[0] != '\'' && text[0] != '\\')
         for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     if (type->kind == image_format::kTypeTime) text += " fs";
     if (unit) text += std::string(" ") + unit;

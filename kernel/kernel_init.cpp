@@ -81,6 +81,7 @@ void bind_scheduler_words() {
     set_kernel_word(kernel_abi::kKtTmpmem, routine(&_tmpmem));
     set_kernel_word(kernel_abi::kKtTmpmark, routine(&_tmpmark));
     set_kernel_word(kernel_abi::kKtTmprelease, routine(&_tmprelease));
+    set_kernel_word(kernel_abi::kKtQuickScheduleArray, routine(&_quick_schedule_array));
     set_kernel_word(kernel_abi::kKtContWait, routine(&_cont_wait));
     set_kernel_word(kernel_abi::kKtAssertViolation, routine(&assert_violation));
     set_kernel_word(kernel_abi::kKtSafeMalloc, routine(&safe_malloc));
@@ -96,7 +97,7 @@ void bind_scheduler_words() {
 // Words that hold data or that the kernel uses for itself: never routines.
 bool is_data_word(uint32_t offset) {
     return offset < 12 || offset == 16 || offset == 20 || offset == 28 || offset == 44 || offset == 52 ||
-           (offset >= 56 && offset <= 72) || offset == 80 || offset == 84 || offset == 88 || offset >= 244;
+           (offset >= 56 && offset <= 72) || offset == 80 || offset == 84 || offset == 88 || offset >= 248;
 }
 
 transaction_record* transaction_from_update(const update_record* u) {

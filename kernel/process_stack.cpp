@@ -32,7 +32,8 @@ static_assert(offsetof(process_record, code) == 4 && offsetof(process_record, su
                   offsetof(process_record, resume_header) == 24 && offsetof(process_record, saved_regs) == 64 &&
                   offsetof(process_record, subprogram_resume) == 76,
               "the routines below use these offsets");
-static_assert(kernel_abi::kWaitSensitivityList == 0x10, "_do_sp_wait tests flag 0x10");
+static_assert(kernel_abi::kWaitSensitivityList == 0x10 && kernel_abi::kWaitInFunction == 0x20,
+              "_do_sp_wait tests flags 0x10 and 0x20");
 static_assert(kernel_abi::kKtSavedStackSize == 80, "resume_call reads the saved size at +80");
 
 // The routines that move between the kernel's stack and the process stack.
@@ -77,7 +78,8 @@ abandon_process:
 # void _do_sp_wait(address, depends, timeout): its own frame is the suspend
 # frame; the stack above its 12 bytes of arguments is saved, then it goes on
 # as _do_std_wait with the same arguments. In a process with a sensitivity
-# list (flag 0x10 of its record) a procedure may not wait: the design halts.
+# list (flag 0x10 of its record) and in a procedure called by a function
+# (flag 0x20) a procedure may not wait: the design halts.
     .globl _do_sp_wait
     .type _do_sp_wait, @function
 _do_sp_wait:
@@ -85,9 +87,9 @@ _do_sp_wait:
     movl %esp, %ebp
     LOAD_GOT %ecx
     movl _thiswait@GOTOFF(%ecx), %eax
-    testl $0x10, (%eax)
+    testl $0x30, (%eax)
     jz 1f
-    call wait_in_sensitivity_process@PLT
+    call wait_not_allowed@PLT
 1:
     movl %ebp, coroutine_state@GOTOFF+20(%ecx)
     pushl $12
@@ -192,9 +194,12 @@ void leave_failed_process() {
     if (on_process_stack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)))) abandon_process();
 }
 
-extern "C" void wait_in_sensitivity_process() {
+extern "C" void wait_not_allowed() {
     halt_design();
-    sim_error("S0012 : Simulation halted Wait statement in a procedure called by a process with a sensitivity list");
+    if (_thiswait->flags & kernel_abi::kWaitInFunction)
+        sim_error("S0012 : Simulation halted Wait statement in a procedure called by a function");
+    else
+        sim_error("S0012 : Simulation halted Wait statement in a procedure called by a process with a sensitivity list");
     leave_failed_process();
 }
 

@@ -68,5 +68,6 @@ bool on_process_stack(uintptr_t address);
 // here. Returns when no process is running.
 void leave_failed_process();
 // Reached from _do_sp_wait when a procedure called by a process with a
-// sensitivity list waits: the design halts and the process ends.
-extern "C" void wait_in_sensitivity_process();
+// sensitivity list, or by a function, waits: the design halts and the
+// process ends.
+extern "C" void wait_not_allowed();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bucket_bits.h"
 #include "hierarchy.h"
 #include "kernel_memory.h"
 #include "kernel_state.h"
@@ -38,6 +39,7 @@ void make_first_block(uint32_t capacity) {
     state().first_block = static_cast<update_record*>(safe_malloc(sizeof(update_record) * capacity));
     state().first_capacity = capacity;
     state().update_count = 0;
+    state().longest_whole = 0;
     _primed_assign = state().first_block;
 }
 
@@ -135,6 +137,131 @@ void apply_update(update_record* r) {
                 true);
 }
 
+// A zero-delay assignment of a whole byte array (a signal, or a part of one
+// such as a vector element of an array of vectors) is one update record of
+// the cycle, marked by the model bit kModelWholeArray: the array's value
+// address, its length as size, a copy of the value, the first element's
+// block as flag address, the base signal's block and value address as for
+// its elements, and the stride of the element blocks in `dummy`. It stands
+// for the records its elements would have had and is applied element by
+// element in their order. An element assignment to the array later in the
+// cycle writes its byte into the copy (the last assignment wins per
+// element); a whole assignment that finds element records of its bytes in
+// the cycle, or a whole record that shares only some bytes with it, is
+// taken element by element.
+inline bool is_whole(const update_record* r) { return r->model & kernel_abi::kModelWholeArray; }
+
+// The record of one element (or of a scalar signal) in this cycle.
+update_record* find_element_update(const uint8_t* address) {
+    for (update_record* r = hash_bucket(address); r; r = r->hash_next)
+        if (r->address == address && !is_whole(r)) return r;
+    return nullptr;
+}
+
+// The buckets of the bytes [from, to), in order, for the first bucket
+// that holds a record; `to` when none does. Most are empty.
+const uint8_t* next_filled(const uint8_t* from, const uint8_t* to) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(from);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(to);
+    while (at < end && !state().update_hash[at & (update_hash_buckets - 1)]) ++at;
+    return reinterpret_cast<const uint8_t*>(at);
+}
+
+// The whole record that starts at `start` and reaches `address`.
+update_record* whole_from(const uint8_t* start, const uint8_t* address) {
+    for (update_record* r = hash_bucket(start); r; r = r->hash_next)
+        if (r->address == start && is_whole(r) && start + r->typesize > address) return r;
+    return nullptr;
+}
+
+// The whole record that holds the byte at `address` and starts before
+// `from`: the bytes from its start on are all marked, and it starts at most
+// the longest length before `address`.
+update_record* whole_before(const uint8_t* from, const uint8_t* address) {
+    for (const uint8_t* start = from - 1; start > address - state().longest_whole && state().assigned_bits.test(start); --start)
+        if (update_record* r = whole_from(start, address)) return r;
+    return nullptr;
+}
+
+// The whole record that holds the byte at `address`.
+update_record* find_whole(const uint8_t* address) {
+    if (update_record* r = whole_from(address, address)) return r;
+    return whole_before(address, address);
+}
+
+// Whether the bytes [address, address + length) have element records in
+// this cycle, or share bytes with a whole record other than one of exactly
+// these bytes; that one, when there is one, goes to *exact.
+bool taken_apart(const uint8_t* address, int32_t length, update_record** exact) {
+    *exact = nullptr;
+    if (!state().assigned_bits.any(address, static_cast<uint32_t>(length))) return false;
+    if (state().longest_whole && whole_before(address, address)) return true;
+    const uint8_t* end = address + length;
+    for (const uint8_t* at = next_filled(address, end); at < end; at = next_filled(at + 1, end)) {
+        for (update_record* r = hash_bucket(at); r; r = r->hash_next) {
+            if (r->address != at) continue;
+            if (!is_whole(r) || at != address || r->typesize != length) return true;
+            *exact = r;
+        }
+    }
+    return false;
+}
+
+// The record element `i` of a whole record stands for.
+void element_of_whole(const update_record* whole, int32_t i, update_record* element) {
+    element->model = whole->model & ~kernel_abi::kModelWholeArray;
+    element->typesize = 1;
+    element->address = whole->address + i;
+    element->flagaddr = whole->flagaddr ? whole->flagaddr + whole->dummy * i : nullptr;
+    element->baseflag = whole->baseflag;
+    element->address2 = whole->address2;
+    element->dummy = whole->value[i];
+    element->value = reinterpret_cast<uint8_t*>(&element->dummy);
+    element->depends = whole->depends;
+}
+
+// `r` joins the cycle's records, and the next record becomes the primed
+// one.
+void add_to_cycle(update_record* r) {
+    update_record*& bucket = hash_bucket(r->address);
+    r->hash_next = bucket;
+    bucket = r;
+    state().assigned_bits.set(r->address, static_cast<uint32_t>(is_whole(r) ? r->typesize : 1));
+    advance_primed_record();
+}
+
+// An element assignment the whole record cannot take (another kind of
+// transaction): the whole record becomes one record per element, the first
+// in its place (under the same key). The primed record is kept.
+void split_whole(update_record* whole) {
+    const update_record primed = *_primed_assign;
+    const update_record copy = *whole;
+    element_of_whole(&copy, 0, whole);
+    whole->hash_next = copy.hash_next;
+    for (int32_t i = 1; i < copy.typesize; ++i) {
+        update_record* element = _primed_assign;
+        element_of_whole(&copy, i, element);
+        add_to_cycle(element);
+    }
+    free(copy.value);
+    *_primed_assign = primed;
+}
+
+// The element assignment went into a whole record of its array in this
+// cycle; false when there is none.
+bool join_whole(const update_record* r) {
+    if (!state().longest_whole || is_absent(r->address2) || !state().assigned_bits.test(r->address)) return false;
+    update_record* whole = find_whole(r->address);
+    if (!whole) return false;
+    const int32_t kind = kernel_abi::kModelNull | kernel_abi::kModelDriver | kernel_abi::kModelRequirementMask;
+    if (r->typesize != 1 || (r->model & kind) != (whole->model & kind)) {
+        split_whole(whole);
+        return false;
+    }
+    whole->value[r->address - whole->address] = static_cast<uint8_t>(r->dummy);
+    return true;
+}
+
 }  // namespace
 
 void update_requirements(int32_t code, uint8_t* block, bool event, const uint8_t* old, int32_t size) {
@@ -183,10 +310,13 @@ void clear_active_flags() {
 }
 
 extern "C" void _quick_schedule_4_0(const uint32_t* t_depends) {
+    if (join_whole(_primed_assign)) {
+        cancel_driver(_primed_assign->address);
+        add_static_wakes(t_depends);
+        return;
+    }
     update_record* r = _primed_assign;
-    update_record*& bucket = hash_bucket(r->address);
-    update_record* record = bucket;
-    while (record && record->address != r->address) record = record->hash_next;
+    update_record* record = find_element_update(r->address);
     if (record) {
         // The last assignment of the cycle wins; the primed record stays
         // free for the next one.
@@ -196,12 +326,51 @@ extern "C" void _quick_schedule_4_0(const uint32_t* t_depends) {
         record->dummy = r->dummy;
     } else {
         record = r;
-        record->hash_next = bucket;
-        bucket = record;
-        advance_primed_record();
+        add_to_cycle(record);
     }
     cancel_driver(record->address);
     record->value = reinterpret_cast<uint8_t*>(&record->dummy);
+    add_static_wakes(t_depends);
+}
+
+extern "C" void _quick_schedule_array(int32_t model, uint8_t* address, const uint8_t* value, int32_t length,
+                                      uint8_t* element_blocks, int32_t stride, uint8_t* base_block, uint8_t* base,
+                                      const uint32_t* t_depends) {
+    const bool blocks = kernel_abi::model_requirement(model) != 0;
+    update_record* whole = nullptr;
+    if (length <= 4 || taken_apart(address, length, &whole)) {
+        // Element by element, as separate assignments.
+        for (int32_t i = 0; i < length; ++i) {
+            update_record* r = _primed_assign;
+            r->model = model;
+            r->typesize = 1;
+            r->dummy = value[i];
+            r->address = address + i;
+            r->flagaddr = blocks ? element_blocks + stride * i : nullptr;
+            r->baseflag = blocks ? base_block : absent_address();
+            r->address2 = base;
+            r->depends = nullptr;
+            _quick_schedule_4_0(t_depends);
+        }
+        return;
+    }
+    if (!whole) {
+        whole = _primed_assign;
+        whole->model = model | kernel_abi::kModelWholeArray;
+        whole->typesize = length;
+        whole->address = address;
+        whole->flagaddr = blocks ? element_blocks : nullptr;
+        whole->baseflag = blocks ? base_block : absent_address();
+        whole->address2 = base;
+        whole->value = static_cast<uint8_t*>(safe_malloc(static_cast<size_t>(length)));
+        whole->dummy = stride;
+        whole->depends = nullptr;
+        add_to_cycle(whole);
+        if (length > state().longest_whole) state().longest_whole = length;
+    }
+    // The last assignment of the cycle wins.
+    memcpy(whole->value, value, static_cast<size_t>(length));
+    cancel_drivers(address, length);
     add_static_wakes(t_depends);
 }
 
@@ -218,21 +387,65 @@ extern "C" void _assign_immediately(const uint32_t* t_depends) {
     }
 }
 
-void take_updates(void (*visit)(update_record*)) {
-    uint32_t done = 0;
-    for (uint32_t i = 0; i < state().update_count && i < state().first_capacity; ++i, ++done) {
-        update_record* r = &state().first_block[i];
-        hash_bucket(r->address) = nullptr;
-        visit(r);
-        if (r->typesize > 4) free(r->value);
+namespace {
+
+// The update phase's way with a whole record: each element as its own
+// record would be applied (in order), and the base signal's block, driver
+// bit and waiters, which every element's record would name, once for all.
+void apply_whole(update_record* w) {
+    const bool driver = w->model & kernel_abi::kModelDriver;
+    const int32_t code = kernel_abi::model_requirement(w->model);
+    bool any = false;
+    for (int32_t i = 0; i < w->typesize; ++i) {
+        uint8_t* address = w->address + i;
+        uint8_t* flags = w->flagaddr ? w->flagaddr + w->dummy * i : nullptr;
+        const uint8_t value = w->value[i];
+        const bool event = value != *address || (driver && !(flag_bits(flags) & kernel_abi::kSignalDriverOn));
+        if (code) update_requirements(code, flags, event, address, 1);
+        if (!event) continue;
+        if (driver) *flags |= kernel_abi::kSignalDriverOn;
+        *address = value;
+        wake_waiters(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)));
+        // Waking the base signal's waiters again would find none.
+        if (!any && !is_absent(w->address2))
+            wake_waiters(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(w->address2)));
+        any = true;
     }
-    for (overflow_block* block = state().overflow_first; block && done < state().update_count; block = block->next) {
-        for (uint32_t i = 0; i < update_block_records && done < state().update_count; ++i, ++done) {
-            update_record* r = &block->records[i];
-            hash_bucket(r->address) = nullptr;
-            visit(r);
-            if (r->typesize > 4) free(r->value);
+    uint8_t* base = w->baseflag;
+    if (is_absent(base) || !base) return;
+    if (driver && any) *base |= kernel_abi::kSignalDriverOn;
+    if (code & 3) update_requirements(code & 3, base, any, nullptr, 0);
+}
+
+// A record of the cycle to `visit`: a whole record to `visit_whole`, or
+// without one as the records of its elements, in order.
+void take_update(update_record* r, void (*visit)(update_record*), void (*visit_whole)(update_record*)) {
+    hash_bucket(r->address) = nullptr;
+    state().assigned_bits.clear(r->address, static_cast<uint32_t>(is_whole(r) ? r->typesize : 1));
+    if (is_whole(r)) {
+        if (visit_whole) {
+            visit_whole(r);
+        } else {
+            update_record element;
+            for (int32_t i = 0; i < r->typesize; ++i) {
+                element_of_whole(r, i, &element);
+                visit(&element);
+            }
         }
+    } else {
+        visit(r);
+    }
+    if (r->typesize > 4) free(r->value);
+}
+
+}  // namespace
+
+void take_updates(void (*visit)(update_record*), void (*visit_whole)(update_record*)) {
+    uint32_t done = 0;
+    for (uint32_t i = 0; i < state().update_count && i < state().first_capacity; ++i, ++done) take_update(&state().first_block[i], visit, visit_whole);
+    for (overflow_block* block = state().overflow_first; block && done < state().update_count; block = block->next) {
+        for (uint32_t i = 0; i < update_block_records && done < state().update_count; ++i, ++done)
+            take_update(&block->records[i], visit, visit_whole);
     }
     if (state().update_count > state().first_capacity) {
         // Next time the whole cycle fits the first block.
@@ -242,12 +455,13 @@ void take_updates(void (*visit)(update_record*)) {
         make_first_block(capacity);
     }
     state().update_count = 0;
+    state().longest_whole = 0;
     _primed_assign = state().first_block;
 }
 
 size_t pending_update_count() { return state().update_count; }
 
-void update_signals() { take_updates(apply_update); }
+void update_signals() { take_updates(apply_update, apply_whole); }
 
 void apply_transaction(transaction_record* x) {
     apply_value(x->model, x->typesize, x->value, x->address, x->flagaddr, x->baseflag,
@@ -336,7 +550,7 @@ update_part::update_part() {
 
 // Pending updates give back their value copies, then the blocks go.
 update_part::~update_part() {
-    take_updates([](update_record*) {});
+    take_updates([](update_record*) {}, [](update_record*) {});
     free_update_blocks();
     while (active_current) {
         active_block* previous = active_current->previous;

@@ -37,6 +37,7 @@ static_assert(offsetof(update_record, address) == offsetof(kernel_abi::_assign_t
 
 // Marks an absent address in assignment and transaction records.
 inline bool is_absent(const void* p) { return reinterpret_cast<uintptr_t>(p) == ~uintptr_t(0); }
+inline uint8_t* absent_address() { return reinterpret_cast<uint8_t*>(~uintptr_t(0)); }
 
 extern "C" {
 // The record that generated code fills next (by import): kept at a fixed
@@ -46,6 +47,14 @@ extern update_record* _primed_assign;
 void _quick_schedule_4_0(const uint32_t* t_depends);
 // Applies the filled record at once.
 void _assign_immediately(const uint32_t* t_depends);
+// Accepts a zero-delay assignment of `length` bytes to a whole byte array
+// (a signal or a part of the signal whose value is at `base`) as one record
+// of the cycle. With a requirement code in the model, the element blocks
+// start at `element_blocks`, `stride` bytes apart, and `base_block` is the
+// base signal's block.
+void _quick_schedule_array(int32_t model, uint8_t* address, const uint8_t* value, int32_t length,
+                           uint8_t* element_blocks, int32_t stride, uint8_t* base_block, uint8_t* base,
+                           const uint32_t* t_depends);
 }
 
 // The update phase: applies the zero-delay assignments of the cycle.
@@ -85,7 +94,9 @@ void force_scalar(interface_t* node, const sim_time* delay, const forced_scalar&
 
 // Hands every update record of the cycle, in order of creation, to
 // `visit`, then empties the cycle's storage: the update phase applies them,
-// initialisation turns them into transactions.
-void take_updates(void (*visit)(update_record*));
+// initialisation turns them into transactions. A record of a whole byte
+// array goes to `visit_whole` when it is given, else to `visit` as the
+// records of its elements.
+void take_updates(void (*visit)(update_record*), void (*visit_whole)(update_record*) = nullptr);
 // Update records accepted in this cycle.
 size_t pending_update_count();

@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-using sim_time = uint64_t;
-constexpr sim_time time_never = ~sim_time(0);
+#include "sim_time_value.h"
 
 // Times kept in records as two 32-bit words, low word first, 4-byte aligned.
 inline sim_time load_time(const void* at) {

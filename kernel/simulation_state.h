@@ -24,11 +24,13 @@
 #include <vector>
 
 #include "breakpoints.h"
+#include "bucket_bits.h"
 #include "cell_library.h"
 #include "kernel_abi.h"
 #include "pool.h"
 #include "process.h"
 #include "signal_update.h"
+#include "simulator.h"
 #include "sim_time.h"
 #include "source_lines.h"
 #include "transactions.h"
@@ -154,6 +156,8 @@ struct transaction_part {
     transaction_record* cursor = nullptr;
     time_node* tree_root = nullptr;
     transaction_record* driver_table[driver_buckets] = {};
+    // Set for the driver buckets that hold a transaction.
+    bucket_bits<driver_buckets> filled_drivers;
 };
 
 // ---- signal update ----
@@ -186,6 +190,14 @@ struct update_part {
     overflow_block* overflow_current = nullptr;
     uint32_t update_count = 0;
     update_record* update_hash[update_hash_buckets] = {};
+    // The length of the longest whole byte array record of the cycle; 0 when
+    // the cycle has none.
+    int32_t longest_whole = 0;
+    // Set for the bytes the cycle's records assign (a whole record sets all of
+    // its bytes): a byte whose bit is clear has no record, so most searches end
+    // before they begin. Finer than the update hash, so that the bytes of one
+    // design's signals seldom share a bit.
+    bucket_bits<65536> assigned_bits;
     active_block* active_current = nullptr;
 };
 
@@ -390,15 +402,6 @@ struct setup_part {
 };
 
 // ---- the session: what the user set up ----
-// The front end's options, carried into every new state.
-struct simulation_options {
-    // Severities below this one (and below failure) are not shown (-v).
-    int32_t severity_threshold = 0;
-    // The timing checks report nothing and find no violation (-i).
-    bool vital_checks_disabled = false;
-    bool print_time = false;        // batch option -V: print the time at every advance
-    sim_time run_step = 100000000;  // the interactive Step command's duration: 100 ns
-};
 
 // The user's choices that a reload of the same design re-establishes by
 // name (watches, breakpoints) and that a new design clears (init_kernel

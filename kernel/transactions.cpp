@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bucket_bits.h"
 #include "kernel_memory.h"
 #include "kernel_state.h"
 #include "pool.h"
@@ -167,6 +168,7 @@ void insert_transaction(transaction_record* record, transaction_record* predeces
         record->driver_next = bucket;
         if (bucket) bucket->driver_prev = record;
         bucket = record;
+        state().filled_drivers.set(record->address, 1);
     }
 }
 
@@ -186,10 +188,12 @@ void remove_transaction(transaction_record* record) {
         state().list_head = record->list_next;
     if (record->list_next) record->list_next->list_prev = record->list_prev;
 
-    if (record->driver_prev)
+    if (record->driver_prev) {
         record->driver_prev->driver_next = record->driver_next;
-    else
+    } else {
         driver_bucket(record->address) = record->driver_next;
+        if (!record->driver_next) state().filled_drivers.clear(record->address, 1);
+    }
     if (record->driver_next) record->driver_next->driver_prev = record->driver_prev;
     recycle(record);
 }
@@ -201,6 +205,12 @@ void cancel_driver(const uint8_t* address) {
         if (x->address == address) remove_transaction(x);
         x = next;
     }
+}
+
+void cancel_drivers(const uint8_t* address, int32_t count) {
+    if (!state().filled_drivers.any(address, static_cast<uint32_t>(count))) return;
+    for (int32_t i = 0; i < count; ++i)
+        if (driver_bucket(address + i)) cancel_driver(address + i);
 }
 
 transaction_record* preempt_transport(const uint8_t* address, sim_time time) {

@@ -66,6 +66,8 @@ void insert_transaction(transaction_record* record, transaction_record* predeces
 // Unlinks a record and recycles it.
 void remove_transaction(transaction_record* record);
 void cancel_driver(const uint8_t* address);
+// The same for the drivers of `count` consecutive byte addresses.
+void cancel_drivers(const uint8_t* address, int32_t count);
 // Removes the driver's transactions at or after `time`; returns the last one
 // before it, or null.
 transaction_record* preempt_transport(const uint8_t* address, sim_time time);

@@ -144,6 +144,19 @@ std::string trimmed(const char* text) {
     return std::string(begin, end);
 }
 
+// The names of the characters that CHARACTER declares by identifiers:
+// the control characters, DEL and C128 .. C159; null for the others.
+const char* const kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
+                                       "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+                                       "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FSP", "GSP", "RSP", "USP"};
+
+std::string named_character(unsigned char c) {
+    if (c < 32) return kControlNames[c];
+    if (c == 127) return "DEL";
+    if (c >= 128 && c < 160) return "C" + std::to_string(c);
+    return std::string();
+}
+
 // The character of a quoted character literal such as '1'.
 bool quoted_character(const std::string& text, char* c) {
     if (text.size() != 3 || text[0] != '\'' || text[2] != '\'') return false;
@@ -160,6 +173,8 @@ bool literal_matches(uint32_t id, const std::string& text) {
 }
 
 }  // namespace
+
+std::string character_name(unsigned char c) { return named_character(c); }
 
 const char* value_image(simtype_t* type, const void* value) {
     image_text.clear();
@@ -218,7 +233,15 @@ bool text_to_value(simtype_t* type, const char* text, void* value) {
         *static_cast<uint8_t*>(value) = static_cast<uint8_t>(c - '0');
         return true;
     case kTypeCharacter:
-        if (!quoted_character(t, &c)) return false;
+        if (!quoted_character(t, &c)) {
+            // A character named by an identifier, in any letter case.
+            int code = 0;
+            while (code < 256 && (named_character(static_cast<unsigned char>(code)).empty() ||
+                                  strcasecmp(named_character(static_cast<unsigned char>(code)).c_str(), t.c_str()) != 0))
+                ++code;
+            if (code == 256) return false;
+            c = static_cast<char>(code);
+        }
         *static_cast<char*>(value) = c;
         return true;
     case kTypeTime: {

@@ -9,17 +9,10 @@
 #include <mutex>
 
 #include "sim_time.h"
+#include "value_history.h"
 
 struct interface_t;
 struct simtype_t;
-
-// One recorded (time, value) pair. The head of a history has time 0 and no
-// value; its next is the first real entry.
-struct value_history {
-    sim_time time;
-    uint8_t* value;
-    value_history* next;
-};
 
 enum watch_flag : uint32_t {
     watch_hex_view = 1,    // a hex-view child: the vector as one integer

@@ -10,7 +10,8 @@
 # usage: scripts/bench.sh [build directory]   (default: ./build)
 # The tools and the IEEE library are brought up to date in that build
 # directory first; with BENCH_NO_BUILD=1 they are used as they are.
-# BENCH_ONLY="compute chain1000" runs only the designs named.
+# BENCH_ONLY="compute chain1000" runs only the designs named; a name chainN
+# that is not in the list below is a ring of N instances made on demand.
 # BENCH_EMULATE=1 runs every stage under the i386 user-mode emulator
 # (qemu-i386-static), as on machines whose kernel cannot run 32-bit programs.
 set -uo pipefail
@@ -39,11 +40,17 @@ designs=(
     "events 10us file"
     "compute 1ns file"
     "vectors 20us file"
+    "lfsr 200us file"
     "longloop 1ns file"
     "chain100 2us gen:100"
     "chain1000 2us gen:1000"
     "chain10000 2us gen:10000"
 )
+for name in ${BENCH_ONLY:-}; do
+    if [[ $name =~ ^chain([0-9]+)$ ]] && [[ " ${designs[*]} " != *" $name "* ]]; then
+        designs+=("$name 2us gen:${BASH_REMATCH[1]}")
+    fi
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

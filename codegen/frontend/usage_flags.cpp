@@ -280,7 +280,12 @@ void visit_statement(stmt_t* s) {
         mark_driver(selected_assign_target(s));
         break;
     case STMT_INSTANCE_BINDING:
-        if (symbol_t* block = instance_binding_block(s)) visit_list(block_port_map(block));
+        if (symbol_t* block = instance_binding_block(s)) {
+            visit_list(block_port_map(block));
+            // A binding to a shared body (-D0 -fn) maps its ports as a reference does.
+            symbol_t* body = instance_binding_architecture(s);
+            if (body && body->kind == SK_BLOCK) note_port_map(block_ports(body), block_port_map(block));
+        }
         break;
     case STMT_INSTANCE_REF:
         if (symbol_t* block = instance_ref_instance(s)) {

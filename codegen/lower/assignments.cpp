@@ -194,9 +194,10 @@ ProcedureDefinition* delta_schedule_bit(LowerContext& cx, int code, int32_t mode
 }
 
 // The shared procedure of a zero-delay assignment to a whole byte array:
-// one primed record per element, each naming the element's block and the
-// array's own block and value. One procedure per requirement code and low
-// model bits; without a code it takes no block.
+// the kernel takes the whole value as one record of the cycle, with the
+// first element's block, the stride of the element blocks and the array's
+// own block and value as the base signal's. One procedure per requirement
+// code and low model bits; without a code it takes no block.
 ProcedureDefinition* delta_schedule_array(LowerContext& cx, symbol_t* signal, symbol_t* array, int32_t flags) {
   int code = requirement_code(signal);
   std::string name = "_delta_schedule_array" + std::to_string(code * 32 + (flags & 31));
@@ -210,28 +211,13 @@ ProcedureDefinition* delta_schedule_array(LowerContext& cx, symbol_t* signal, sy
 
   cx.begin_nested_procedure(procedure);
   auto formal = [&](int n) { return cx.load(procedure->get_formal_parameter(n)); };
-  auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
   int src_at = code ? 2 : 1;
-  VariableSymbol* i = cx.new_local("_i", cx.qualified(cx.runtime().int_type()));
-  cx.append_stmt(cx.builder().store_var(i, cx.int_const(0)));
-  cx.push_while(int_op(cx, "is_less_than", cx.load(i), formal(src_at + 2)), cx.new_label(), cx.new_label());
-  Expression* byte = cx.builder().load(offset_by(cx, formal(src_at), cx.load(i)));
-  store_field(cx, primed(), "dummy", convert_if_needed(byte, cx.runtime().int_type()));
-  store_field(cx, primed(), "typesize", cx.int_const(1));
-  store_field(cx, primed(), "model", cx.int_const(flags | (code << 16)));
-  store_field(cx, primed(), "address", offset_by(cx, formal(0), cx.load(i)));
-  if (code) {
-    store_field(cx, primed(), "flagaddr",
-                offset_by(cx, formal(1), int_op(cx, "add", cx.int_const(first),
-                                                int_op(cx, "multiply", cx.int_const(stride), cx.load(i)))));
-    store_field(cx, primed(), "baseflag", formal(1));
-  }
-  store_field(cx, primed(), "address2", formal(0));
-  store_field(cx, primed(), "depends", cx.builder().sym_addr(cx.runtime().zero()));
-  cx.append_stmt(
-      cx.call_entry("_quick_schedule_4_0", {convert_if_needed(formal(src_at + 1), cx.runtime().int_type())}));
-  cx.append_stmt(cx.builder().store_var(i, int_op(cx, "add", cx.load(i), cx.int_const(1))));
-  cx.pop_statement_list();
+  PointerType* char_pointer = char_pointer_type(cx);
+  cx.append_stmt(cx.call_entry(
+      "_quick_schedule_array",
+      {cx.int_const(flags | (code << 16)), formal(0), formal(src_at), formal(src_at + 2),
+       code ? offset_by(cx, formal(1), cx.int_const(first)) : cx.typed_const(char_pointer, 0), cx.int_const(stride),
+       code ? formal(1) : cx.typed_const(char_pointer, 0), formal(0), formal(src_at + 1)}));
   cx.append_stmt(create_return_statement(cx.env(), nullptr));
   cx.end_procedure();
   return procedure;
@@ -531,6 +517,41 @@ bool is_byte_array(ExpressionLowerer& ex, symbol_t* type) {
          ex.element_bytes(type) == 1 && !is_composite(array_element(base));
 }
 
+// A zero-delay assignment of a byte array value to a part of a signal held
+// directly (a slice, or a vector element of a composite): the kernel takes
+// the whole value as one record of the cycle, with the blocks and the base
+// signal's value that each element's assignment would name.
+void quick_schedule_array_part(LowerContext& cx, symbol_t* signal, symbol_t* type, int32_t flags, SignalPart& part,
+                               Expression* value) {
+  int code = requirement_code(signal);
+  PointerType* char_pointer = char_pointer_type(cx);
+  Expression* element_blocks = cx.typed_const(char_pointer, 0);
+  Expression* base_block = cx.typed_const(char_pointer, 0);
+  int stride = 0;
+  if (code && part.sinfo) {
+    const SinfoLayout& layout = sinfo_layout(cx, type);
+    int first = part.sinfo_at_first_element ? 0 : layout.offsets[8 + code];
+    stride = layout.offsets[code];
+    delete element_blocks;
+    delete base_block;
+    element_blocks = offset_by(cx, part.sinfo, cx.int_const(first));
+    base_block = as_char_pointer(cx, baseflag_of(cx, signal));
+    part.sinfo = nullptr;
+  }
+  Expression* length = part.count ? convert_if_needed(part.count, cx.runtime().int_type())
+                                  : cx.int_const(static_cast<int>(range_length(index_range(type, 0))));
+  part.count = nullptr;
+  Assignment whole;
+  whole.signal = signal;
+  cx.append_stmt(cx.call_entry(
+      "_quick_schedule_array",
+      {cx.int_const(flags | kModelZeroDelay | (code << 16)), as_char_pointer(cx, part.address), value, length,
+       element_blocks, cx.int_const(stride), base_block, as_char_pointer(cx, address2_of(cx, signal)),
+       t_depends_of(cx, whole)}));
+  part.address = nullptr;
+  delete part.sinfo;
+}
+
 // The address of a composite value's first byte (its elements, for an
 // array), evaluated once.
 // An array value's element count goes to *count (null for other values).
@@ -660,6 +681,11 @@ void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t fla
       if (checked) cx.pop_if();
       return;
     }
+    if (!descriptor && v && !after && mode == kAssignValue && (!code || part.sinfo) && is_byte_array(*ex, type)) {
+      quick_schedule_array_part(cx, signal, type, flags, part, v);
+      if (checked) cx.pop_if();
+      return;
+    }
     composite_assign(cx, *ex, CompositeTarget{signal, flags, after, base_address}, type, part.address, part.sinfo, v,
                      part.count ? ex->pin(part.count) : nullptr, part.sinfo_at_first_element);
     if (checked) cx.pop_if();
@@ -738,23 +764,53 @@ static bool known_delay(expr_t* after, double* delay) {
   return leaf_value(after, delay);
 }
 
+// A delay that may be computed a second time for the order check: it reads
+// objects, constants and literals only (no call that could act twice).
+static bool read_only_delay(expr_t* e) {
+  if (!e) return true;
+  if (e->op != OP_LEAF) return read_only_delay(e->left) && read_only_delay(e->right);
+  double value = 0;
+  if (leaf_value(e, &value)) return true;
+  symbol_t* s = e->leaf;
+  return s && (s->kind == SK_VARIABLE || s->kind == SK_SIGNAL || s->kind == SK_CONSTANT || s->kind == SK_GENERIC);
+}
+
+static void halt_waveform_order(LowerContext& cx) {
+  cx.append_stmt(cx.call_entry("_halt", {cx.expressions().instance_name(),
+                                         cx.int_const(kernel_abi::kHaltWaveformOrder | kernel_abi::kHaltEndsProcess),
+                                         cx.int_const(cx.current_statement ? cx.current_statement->line : 0)}));
+}
+
 // The elements of a waveform must come in ascending order of their delays:
 // an element whose known delay is not after the one before it stops the
-// design when the assignment runs.
+// design when the assignment runs; delays known only at run time are
+// compared there, before any element is assigned.
 static void check_waveform_order(LowerContext& cx, stmt_chain_t* waveform) {
   double previous = 0, delay = 0;
-  bool known = known_delay(static_cast<expr_t*>(waveform->second), &previous);
+  auto* previous_after = static_cast<expr_t*>(waveform->second);
+  bool known = known_delay(previous_after, &previous);
   for (stmt_chain_t* element = waveform->next; element; element = element->next) {
-    bool now_known = known_delay(static_cast<expr_t*>(element->second), &delay);
+    auto* after = static_cast<expr_t*>(element->second);
+    bool now_known = known_delay(after, &delay);
     if (known && now_known && delay <= previous) {
-      cx.append_stmt(cx.call_entry(
-          "_halt", {cx.expressions().instance_name(),
-                    cx.int_const(kernel_abi::kHaltWaveformOrder | kernel_abi::kHaltEndsProcess),
-                    cx.int_const(cx.current_statement ? cx.current_statement->line : 0)}));
+      halt_waveform_order(cx);
       return;
+    }
+    if ((!known || !now_known) && previous_after && after && read_only_delay(previous_after) &&
+        read_only_delay(after)) {
+      expr_t* out_of_order = new_expr_node();
+      out_of_order->op = OP_LESS_EQUAL;
+      out_of_order->left = after;
+      out_of_order->right = previous_after;
+      if (Expression* c = cx.expressions().condition(out_of_order)) {
+        cx.push_if(c);
+        halt_waveform_order(cx);
+        cx.pop_if();
+      }
     }
     known = now_known;
     previous = delay;
+    previous_after = after;
   }
 }
 

@@ -24,6 +24,7 @@
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
+#include "shared_bodies.h"
 #include "signal_descriptors.h"
 #include "simtypes.h"
 #include "sinfo_layout.h"
@@ -258,7 +259,10 @@ symbol_t* ExpressionLowerer::attribute_specification(symbol_t* attribute, symbol
   if (cx_.current_process && cx_.current_process->payload) scopes.push_back(region_scope(cx_.current_process));
   // The blocks and instances being lowered, innermost first: an instance's
   // entity holds the specifications of its generics and ports.
+  // A shared body's path starts at its instance: its block and
+  // architecture come next.
   std::vector<symbol_t*> units(cx_.path().rbegin(), cx_.path().rend());
+  for (symbol_t* unit : shared_body_units(cx_)) units.push_back(unit);
   units.push_back(cx_.current_unit);
   for (symbol_t* unit : units) {
     if (!unit || !unit->payload) continue;

@@ -77,9 +77,14 @@ void lower_block(LowerContext& cx, stmt_t* s) {
   // Formal generics and ports still in place: the elaborator left the
   // instance's maps for the code generator.
   stmt_t* conversions = new_stmt_list();
+  std::vector<PortCheck> port_checks;
   if ((block_generics(block) || block_ports(block)) &&
-      !bind_instance_interface(cx, block, conversions))
+      !bind_instance_interface(cx, block, conversions, &port_checks))
     return;
+  // In the instantiating block, whose line the checks report, and before
+  // the instance's processes: a cycle runs the checks first, so a value
+  // that fails stops the design before the instance reads it.
+  lower_port_checks(cx, s, port_checks);
   symbol_t* saved_guard = cx.current_guard;
   bool saved_path_attribute = cx.path_attribute_used;
   cx.path_attribute_used = false;
@@ -106,6 +111,7 @@ bool lower_structural_statement(LowerContext& cx, stmt_t* s) {
   switch (s->kind) {
   case STMT_BLOCK: lower_block(cx, s); return true;
   case STMT_INSTANCE_REF: lower_instance_reference(cx, s); return true;
+  case STMT_INSTANCE_BINDING: lower_instance_binding(cx, s); return true;
   default: return false;
   }
 }

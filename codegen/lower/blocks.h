@@ -21,12 +21,35 @@ constexpr uint32_t kPathAttributeUsed = 0x8000;  // a path or instance name was 
 // any other statement.
 bool lower_structural_statement(LowerContext& cx, stmt_t* statement);
 void lower_block(LowerContext& cx, stmt_t* statement);
+// A check that a port associated with a signal or a part of one needs at
+// run time: the actual's value against a subtype (the formal's when the
+// actual's takes values the formal's does not, the actual's when a driving
+// formal's does), or, with no subtype, an array length that differs from
+// the actual's.
+struct PortCheck {
+  symbol_t* actual;
+  symbol_t* subtype;
+};
+// Adds the checks the formal's association needs (none for an association
+// that is not a signal or a part of one, or that converts); `declared` is
+// the formal's subtype as declared, which binding may replace.
+void add_port_checks(LowerContext& cx, symbol_t* formal, symbol_t* declared, symbol_t* association,
+                     std::vector<PortCheck>* checks);
 // Binds the formal generics and ports of an instance block that the
 // elaborator left unsubstituted to the instance's actuals; the concurrent
 // assignments that carry converted port values are appended to
-// `conversions`, to be lowered once the block's objects are declared.
+// `conversions`, to be lowered once the block's objects are declared, and
+// the checks the ports need to `checks`.
 // Reports and returns false when an association is not of a form bound here.
-bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversions);
+bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversions, std::vector<PortCheck>* checks);
+// The port checks of the instance statement, lowered in the instantiating
+// block: a process per value check, run at initialisation and whenever the
+// actual changes; a length mismatch stops the design at initialisation.
+void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<PortCheck>& checks);
+// Notes a port of the block whose scope this is and its whole actual
+// signal: of mode out, inout or buffer, the port gives the actual its
+// default.
+void add_driving_port(LowerContext& cx, scope_t* scope, symbol_t* formal, symbol_t* actual);
 // Gives the actuals of the out, inout and buffer ports of the block whose
 // scope this is their ports' defaults as initial values; true when code
 // was appended.

@@ -242,7 +242,9 @@ Expression* ExpressionLowerer::to_uvect(Expression* v, symbol_t* actual_type, sy
   VariableSymbol* view = cx_.new_tmp(gen_suif_type(cx_, view_type));
   Expression* record = cx_.builder().sym_addr(view);
   store_data(clone_expression(record), v);
-  for (int d = 1; d <= array_dimensions(actual_type); ++d)
+  // The view has the formal's dimensions: a folded array of arrays may
+  // carry its elements' index ranges after its own.
+  for (int d = 1; d <= array_dimensions(view_type) && d <= array_dimensions(actual_type); ++d)
     store_bounds(clone_expression(record), d, array_direction(nullptr, actual_type, d),
                  array_left(nullptr, actual_type, d), array_right(nullptr, actual_type, d),
                  array_length(nullptr, actual_type, d));

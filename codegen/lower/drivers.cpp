@@ -32,6 +32,7 @@ namespace {
 constexpr uint32_t kDriverClearedFlags = 0x3C0000;
 constexpr uint32_t kRequireFlagsByte = 0x20000;
 constexpr uint32_t kHasDependents = 0x400000;
+constexpr uint32_t kModeInout = 3;
 
 // The values of std_ulogic's literals 'U' .. '-' and the table of the
 // standard resolution: the result of two drivers of values r and c.
@@ -301,44 +302,58 @@ void store_initial(LowerContext& cx, Expression* address, Expression* value, Dat
 
 // The scalar parts of a composite resolved as a whole: where each value
 // lies in the composite and where its signal-information block lies in
-// the signal's.
+// the signal's; a TIME (type null) is assigned from its address.
 struct ScalarPart {
   int value_offset;
   int sinfo_offset;
   DataType* type;
 };
 
-// The elements of an array of scalars, or the fields of a record of
-// scalars other than TIME; empty for any other composite.
-std::vector<ScalarPart> scalar_parts(LowerContext& cx, ExpressionLowerer& ex, symbol_t* signal, symbol_t* type) {
-  std::vector<ScalarPart> parts;
+// Appends the scalars of a value of the type at the offsets, element by
+// element and field by field down to the scalars; false for a composite
+// whose size is not known statically.
+bool collect_scalar_parts(LowerContext& cx, ExpressionLowerer& ex, symbol_t* signal, symbol_t* type, int value_offset,
+                          int sinfo_offset, std::vector<ScalarPart>* parts) {
   symbol_t* base = strip_subtypes(type);
   if (is_array_type(type)) {
+    if (!ex.is_static_array(type)) return false;
     symbol_t* element = array_element(base);
-    if (is_array_type(element) || base_type_of(element)->kind == SK_RECORD_TYPE || ExpressionLowerer::is_time(element))
-      return {};
-    DataType* element_ir = ex.ir_data_type(element);
-    int element_size = byte_size(element_ir);
-    long long elements = element_size > 0 ? byte_size(gen_suif_type(cx, type)) / element_size : 0;
+    QualifiedType* element_ir = gen_suif_type(cx, element);
+    int element_size = element_ir ? byte_size(element_ir) : 0;
+    if (element_size <= 0) return false;
+    long long elements = byte_size(gen_suif_type(cx, type)) / element_size;
     int first = sinfo_array_element_offset(cx, signal, type, 0);
     int stride = sinfo_array_element_offset(cx, signal, type, 1) - first;
     for (long long k = 0; k < elements; ++k)
-      parts.push_back({static_cast<int>(k) * element_size, first + stride * static_cast<int>(k), element_ir});
-    return parts;
+      if (!collect_scalar_parts(cx, ex, signal, element, value_offset + static_cast<int>(k) * element_size,
+                                sinfo_offset + first + stride * static_cast<int>(k), parts))
+        return false;
+    return true;
   }
-  for (list_cell_t* cell = record_elements(base); cell; cell = cell->next) {
-    symbol_t* field = cell->elem;
-    symbol_t* field_type = field ? ident_type(field) : nullptr;
-    if (!field_type || is_array_type(field_type) || base_type_of(field_type)->kind == SK_RECORD_TYPE ||
-        ExpressionLowerer::is_time(field_type))
-      return {};
-    parts.push_back({record_field_offset(cx, base, field->name), sinfo_record_element_offset(cx, signal, base, field->name),
-                     ex.ir_data_type(field_type)});
+  if (base_type_of(type)->kind == SK_RECORD_TYPE) {
+    for (list_cell_t* cell = record_elements(base); cell; cell = cell->next) {
+      symbol_t* field = cell->elem;
+      symbol_t* field_type = field ? ident_type(field) : nullptr;
+      if (!field_type ||
+          !collect_scalar_parts(cx, ex, signal, field_type, value_offset + record_field_offset(cx, base, field->name),
+                                sinfo_offset + sinfo_record_element_offset(cx, signal, base, field->name), parts))
+        return false;
+    }
+    return true;
   }
+  parts->push_back({value_offset, sinfo_offset, ExpressionLowerer::is_time(type) ? nullptr : ex.ir_data_type(type)});
+  return true;
+}
+
+// The scalars of an array or record, in storage order; empty when its
+// size is not known statically.
+std::vector<ScalarPart> scalar_parts(LowerContext& cx, ExpressionLowerer& ex, symbol_t* signal, symbol_t* type) {
+  std::vector<ScalarPart> parts;
+  if (!collect_scalar_parts(cx, ex, signal, type, 0, 0, &parts)) parts.clear();
   return parts;
 }
 
-// An array or record of scalars resolved as a whole: the values of the
+// An array or record resolved as a whole: the values of the
 // active drivers are collected, resolved by one call, and the result is
 // applied part by part (at initialisation stored at once).
 void resolve_whole_composite(LowerContext& cx, ExpressionLowerer& ex, symbol_t* signal, symbol_t* function, bool initial,
@@ -375,13 +390,12 @@ void resolve_whole_composite(LowerContext& cx, ExpressionLowerer& ex, symbol_t* 
                                                convert_if_needed(clone_expression(data), vp), cx.int_const(size)}));
     } else {
       for (const ScalarPart& part : parts) {
-        PointerType* pointer = cx.types()->get_pointer_type(cx.qualified(part.type));
-        Expression* value =
-            cx.builder().load(convert_if_needed(byte_offset(cx, clone_expression(data), cx.int_const(part.value_offset)), pointer));
+        Expression* value = byte_offset(cx, clone_expression(data), cx.int_const(part.value_offset));
+        if (part.type) value = cx.builder().load(convert_if_needed(value, cx.types()->get_pointer_type(cx.qualified(part.type))));
         Expression* address = byte_offset(cx, cx.expressions().signal_value_address(signal), cx.int_const(part.value_offset));
         Expression* sinfo = signal_sinfo_address(cx, signal);
         if (sinfo) sinfo = byte_offset(cx, sinfo, cx.int_const(part.sinfo_offset));
-        assign_immediately(cx, signal, true, address, sinfo, value, false);
+        assign_immediately(cx, signal, true, address, sinfo, value, !part.type);
       }
     }
     delete data;
@@ -407,7 +421,7 @@ void resolve_drivers(LowerContext& cx, symbol_t* signal, bool initial) {
     function = resolution_of(element_type);
     elementwise = true;
   }
-  // An array or a record of scalars resolved as a whole.
+  // An array or a record resolved as a whole.
   bool whole = is_array_type(type) ? ex && ex->is_static_array(type) : base_type_of(type)->kind == SK_RECORD_TYPE;
   if (function && ex && !elementwise && whole) {
     std::vector<ScalarPart> parts = scalar_parts(cx, *ex, signal, type);
@@ -524,9 +538,14 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
     check_single_driver(cx, name, signal);
     return name;
   }
-  if (!(signal->flags & kMultiplyDriven)) return name;
+  // An inout port of a shared body drives its actual through a driver of
+  // each instance's own: the body reads the port as the resolved actual.
+  bool shared_inout = cx.in_shared_body && (signal->flags & kThroughContext) && (signal->flags & kInterfaceObject) &&
+                      (signal->flags & SF_MODE) == kModeInout;
+  if (!(signal->flags & kMultiplyDriven) && !shared_inout) return name;
   // In a shared body a single driver drives the signal itself.
-  if (cx.in_shared_body && (signal->flags & kThroughContext) && !has_several_drivers(signal)) return name;
+  if (cx.in_shared_body && (signal->flags & kThroughContext) && !has_several_drivers(signal) && !shared_inout)
+    return name;
   const void* owner = current_owner(cx);
   auto cached = cx.last_driver.find(signal);
   symbol_t* driver;

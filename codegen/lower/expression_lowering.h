@@ -191,8 +191,10 @@ public:
   // After a call: a variable actual of an out or inout scalar formal holds
   // the value the callee gave, which must lie in the actual's subtype.
   void check_copied_back(symbol_t* actual_name, symbol_t* formal);
-  // True when the index is a for loop's parameter that runs over the
-  // range of the array object `prefix` itself ('RANGE or 'REVERSE_RANGE).
+  // True when the index is a for loop's parameter that runs over the index
+  // range of the array object `prefix`: its own 'RANGE, 'REVERSE_RANGE or
+  // 'LOW to 'HIGH, another object's range declared with the same bounds,
+  // or bounds the same as those the prefix was declared with.
   bool index_over_own_range(expr_t* index, symbol_t* prefix, int dimension);
   // True when the index expression's own subtype lies inside the static
   // range, so that its value needs no check.

@@ -21,6 +21,7 @@
 #include "object_names.h"
 #include "operand_encoding.h"
 #include "payload_access.h"
+#include "processes.h"
 #include "scopes.h"
 #include "static_values.h"
 #include "types.h"
@@ -301,9 +302,63 @@ bool bind_converted_port(symbol_t* formal, symbol_t* association, scope_t* scope
   return true;
 }
 
-bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope, stmt_t* conversions) {
+// Whether every value of the inner subtype belongs to the outer one; true
+// when the outer's range is not known here (no check can be made).
+bool covers(symbol_t* outer, symbol_t* inner) {
+  range_t* o = static_subtype_range(outer);
+  if (!o || (o->kind != RK_INTEGER && o->kind != RK_REAL)) return true;
+  range_t* i = static_subtype_range(inner);
+  if (!i || i->kind != o->kind) return false;
+  auto low = [](range_t* r) {
+    return r->kind == RK_REAL ? (range_ascending(r) ? r->left_real : r->right_real)
+                              : static_cast<double>(range_ascending(r) ? r->left : r->right);
+  };
+  auto high = [](range_t* r) {
+    return r->kind == RK_REAL ? (range_ascending(r) ? r->right_real : r->left_real)
+                              : static_cast<double>(range_ascending(r) ? r->right : r->left);
+  };
+  // A null range has no value.
+  return low(i) > high(i) || (low(o) <= low(i) && high(i) <= high(o));
+}
+
+}  // namespace
+
+// A port associated with a signal sees every value the actual takes, and
+// gives the actual every value it drives: a scalar value the receiving
+// side's subtype does not hold is checked when it arrives (what an out
+// port drives is checked against its own subtype where it is assigned),
+// and an array must have its actual's length.
+void add_port_checks(LowerContext& cx, symbol_t* formal, symbol_t* declared, symbol_t* association,
+                     std::vector<PortCheck>* checks) {
+  if (association->flags & (kActualConversion | kFormalConversion)) return;
+  symbol_t* actual = named_actual(association);
+  if (!actual || actual->kind == SK_AGGREGATE || object_of_name(actual)->kind != SK_SIGNAL) return;
+  symbol_t* actual_type = actual->kind == SK_SIGNAL ? ident_type(actual) : word(association, ASSOC_TYPE);
+  if (!declared || !actual_type) return;
+  // Bounds from the instance's generics have their values now.
+  auto length = [&](symbol_t* type) {
+    long long n = static_length(type);
+    symbol_t* folded = n < 0 ? bound_signal_type(cx, formal, type) : nullptr;
+    return folded ? static_length(folded) : n;
+  };
+  long long formal_length = length(declared), actual_length = length(actual_type);
+  if (formal_length >= 0 && actual_length >= 0 && formal_length != actual_length) {
+    checks->push_back({actual, nullptr});
+    return;
+  }
+  const uint32_t mode = formal->flags & SF_MODE;
+  const bool drives = mode == kModeOut || mode == kModeInout || mode == kModeBuffer;
+  if (mode != kModeOut && !covers(declared, actual_type)) checks->push_back({actual, declared});
+  if (drives && !covers(actual_type, declared)) checks->push_back({actual, actual_type});
+}
+
+namespace {
+
+bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope, stmt_t* conversions,
+               std::vector<PortCheck>* checks) {
   if (association->flags & (kActualConversion | kFormalConversion))
     return bind_converted_port(formal, association, scope, conversions);
+  symbol_t* declared = ident_type(formal);
   symbol_t* type = constrained_type(formal, association);
   if (!type) return false;
   set_object_type(formal, type);
@@ -330,11 +385,12 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
     if (!cx.variable_of.count(actual)) return false;
     share_signal(cx, formal, actual);
     remove_declaration(scope, formal);  // no storage of its own
-    uint32_t mode = formal->flags & SF_MODE;
-    if (mode == kModeOut || mode == kModeInout || mode == kModeBuffer) cx.driving_ports[scope].push_back(formal);
+    add_port_checks(cx, formal, declared, association, checks);
+    add_driving_port(cx, scope, formal, actual);
     return true;
   }
   if (actual && object_of_name(actual)->kind == SK_SIGNAL) {
+    add_port_checks(cx, formal, declared, association, checks);  // before the port's mode goes
     alias_signal_part(formal, actual, type);
     remove_declaration(scope, formal);  // no storage of its own
     return true;
@@ -348,7 +404,7 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
 
 }  // namespace
 
-bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversions) {
+bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversions, std::vector<PortCheck>* checks) {
   if (!ident_scope(block)) set_block_scope(block, new_scope());
   scope_t* scope = ident_scope(block);
   bool bound = true;
@@ -358,7 +414,7 @@ bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversi
   }
   for (auto *f = block_ports(block), *a = block_port_map(block); f && a; f = f->next, a = a->next) {
     if (!f->elem || !a->elem || !a->elem->payload) continue;
-    bound &= bind_port(cx, f->elem, a->elem, scope, conversions);
+    bound &= bind_port(cx, f->elem, a->elem, scope, conversions, checks);
   }
   if (!bound)
     cx.error("C0034 : Internal error lower_block: interface of " + LowerContext::name_of(block) +
@@ -366,18 +422,43 @@ bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversi
   return bound;
 }
 
+void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<PortCheck>& checks) {
+  auto* x = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  if (!x) return;
+  for (const PortCheck& check : checks) {
+    symbol_t* process = new_symbol(SK_PROCESS);
+    begin_process_procedure(cx, process, instance->file, instance->line);
+    cx.current_statement = instance;  // the halt names the instance's line
+    std::vector<symbol_t*> sensitivity;
+    if (check.subtype) {
+      delete x->range_checked(x->value(leaf_expr(check.actual), nullptr), check.subtype, nullptr);
+      sensitivity.push_back(check.actual);
+    } else {
+      x->halt_call(ExpressionLowerer::kHaltLengthMismatch | kernel_abi::kHaltEndsProcess);
+    }
+    lower_wait_on(cx, instance->file, instance->line, sensitivity, nullptr, nullptr);
+    end_process_procedure(cx);
+    cx.context_processes.push_back(process);
+  }
+}
+
 // The driving value of a port that its block does not drive, and the
 // initial value of the drivers it has, is the port's default: an actual
 // that has no drivers of its own (it is not resolved with others) starts
 // from it. A resolved actual's drivers start from it by `driver_target`.
+void add_driving_port(LowerContext& cx, scope_t* scope, symbol_t* formal, symbol_t* actual) {
+  uint32_t mode = formal->flags & SF_MODE;
+  if (mode == kModeOut || mode == kModeInout || mode == kModeBuffer) cx.driving_ports[scope].push_back({formal, actual});
+}
+
 bool init_driving_ports(LowerContext& cx, scope_t* scope) {
   auto found = cx.driving_ports.find(scope);
   if (found == cx.driving_ports.end()) return false;
   auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
   bool generated = false;
-  for (symbol_t* formal : found->second) {
-    auto owner = cx.storage_owner.find(formal);
-    symbol_t* signal = owner != cx.storage_owner.end() ? owner->second : nullptr;
+  for (const auto& port : found->second) {
+    symbol_t* formal = port.first;
+    symbol_t* signal = port.second;
     if (!signal || !ex || !cx.drivers_of[signal].empty()) continue;
     if (expr_t* initial = object_default(formal)) {
       ex->assign_variable(signal, initial);

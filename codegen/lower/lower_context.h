@@ -188,9 +188,9 @@ public:
   // A port that shares its actual signal's storage, and that signal: the
   // processes driving the port are drivers of the actual.
   std::unordered_map<symbol_t*, symbol_t*> storage_owner;
-  // The ports of mode out, inout or buffer sharing their actual's storage,
+  // The ports of mode out, inout or buffer and their whole actual signals,
   // by the scope of their block: the actual starts from the port's default.
-  std::unordered_map<scope_t*, std::vector<symbol_t*>> driving_ports;
+  std::unordered_map<scope_t*, std::vector<std::pair<symbol_t*, symbol_t*>>> driving_ports;
   std::unordered_map<symbol_t*, std::vector<std::pair<const void*, std::pair<int, int>>>> driven_extents;
   std::vector<std::vector<symbol_t*>> dependents;
   // The static signal descriptors of each signal (signal_descriptors.cpp):

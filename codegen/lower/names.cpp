@@ -222,7 +222,7 @@ Expression* ExpressionLowerer::element_position(symbol_t* prefix_type, symbol_t*
       long long high = range_ascending(r) ? ::range_right(r) : ::range_left(r);
       position = range_ascending(r) ? binary("subtract", int_type(), index, int_value(low))
                                     : binary("subtract", int_type(), int_value(high), index);
-      if (!index_known_in_range(cell->expr, r))
+      if (!index_known_in_range(cell->expr, r) && !index_over_own_range(cell->expr, prefix, d))
         position = checked_position(position, int_value(::range_length(r)), kHaltIndex);
       if (result) result = binary("multiply", int_type(), result, int_value(::range_length(r)));
     } else {

@@ -141,8 +141,14 @@ std::string path_attribute_text(LowerContext& cx, symbol_t* prefix, PathForm for
   if (!prefix) return build_path(path, path.size(), nullptr, form, cx.in_shared_body);
   switch (prefix->kind) {
   case SK_SUBPROGRAM: case SK_BLOCK: case SK_PROCESS: case SK_GENERATE_LABEL: case SK_LOOP_LABEL:
-  case SK_ARCHITECTURE: case SK_ENTITY:
     return build_path(path, stop_for(path, prefix), prefix, form, cx.in_shared_body);
+  case SK_ARCHITECTURE: case SK_ENTITY: {
+    // A shared body's path starts at its instance: its own entity and
+    // architecture are not on it, they name the instance itself.
+    size_t stop = stop_for(path, prefix);
+    if (cx.in_shared_body && stop == path.size()) stop = 0;
+    return build_path(path, stop, prefix, form, cx.in_shared_body);
+  }
   default: break;
   }
   // An object: the path where it was declared, which encloses the current

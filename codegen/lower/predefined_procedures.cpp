@@ -18,6 +18,8 @@ namespace {
 
 constexpr int32_t kTextTypeName = 305;
 constexpr uint32_t kNoFileName = 0x10;
+// Object flag: the variable holds the object's address.
+constexpr uint32_t kIndirectObject = 0x10000;
 
 }  // namespace
 
@@ -79,6 +81,12 @@ bool open_file_object(LowerContext& cx, symbol_t* file) {
   open->append_argument(cx.int_const(static_cast<int>(mode)));
   open->append_argument(type_name);
   VariableSymbol* variable = found->second;
+  // A file object of a shared body is reached through its instance's pointer.
+  if (file->flags & kIndirectObject) {
+    Expression* handle = x->name_address(file);
+    cx.append_stmt(cx.builder().store(handle, x->convert(open, x->ir_data_type(ident_type(file)))));
+    return true;
+  }
   cx.append_stmt(cx.builder().store_var(variable, x->convert(open, unqualified_data_type(variable->get_type()))));
   return true;
 }

@@ -11,6 +11,7 @@
 #include "ident_table.h"
 #include "ir_types.h"
 #include "ir_utils.h"
+#include "kernel_abi.h"
 #include "lower_context.h"
 #include "object_names.h"
 #include "payload_access.h"
@@ -183,6 +184,40 @@ std::vector<symbol_t*> formals_of(symbol_t* subprogram) {
   return formals;
 }
 
+// A function may not wait, not even in a procedure it calls: a call of a
+// procedure in a function marks the running process's wait record for the
+// call, and the kernel's wait entry halts the design when it finds the
+// mark. The record's flags are put back after the call (a function called
+// by a procedure called by a function keeps the mark). Resolution
+// functions run with no current process and mark nothing.
+void append_call_in_function(LowerContext& cx, ExpressionLowerer& x, Statement* call) {
+  VariableSymbol* record = cx.new_tmp(cx.runtime().thiswait()->get_type());
+  cx.append_stmt(cx.builder().store_var(record, cx.load(cx.runtime().thiswait())));
+  auto flags_address = [&]() { return cx.builder().field_addr(cx.load(record), IdString("flags")); };
+  auto has_record = [&]() {
+    return x.binary("is_not_equal_to", cx.runtime().int_type(), x.convert(cx.load(record), cx.runtime().int_type()),
+                    x.int_value(0));
+  };
+  Expression* probe = flags_address();
+  auto* flags_type = static_cast<DataType*>(TypeBuilder::unqualify(cx.builder().pointee_type(probe->get_result_type())));
+  delete probe;
+  VariableSymbol* saved = cx.new_tmp(cx.qualified(flags_type));
+  cx.push_if(has_record());
+  cx.append_stmt(cx.builder().store_var(saved, cx.builder().load(flags_address())));
+  cx.append_stmt(cx.builder().store(flags_address(),
+                                    x.binary("bitwise_or", flags_type, cx.load(saved),
+                                             x.convert(x.int_value(kernel_abi::kWaitInFunction), flags_type))));
+  cx.pop_if();
+  cx.append_stmt(call);
+  cx.push_if(has_record());
+  cx.append_stmt(cx.builder().store(flags_address(), cx.load(saved)));
+  cx.pop_if();
+}
+
+bool in_function(LowerContext& cx) {
+  return cx.in_subprogram && cx.current_subprogram && subprogram_result(cx.current_subprogram);
+}
+
 void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* subprogram, list_cell_t* associations) {
   int key = subprogram_signature_key(subprogram);
   Expression* callee = callee_of(cx, x, subprogram);
@@ -215,7 +250,10 @@ void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* su
   if (key < 0 && extra_last(key)) call->append_argument(x.int_value(0));
   if (Expression* link = link_argument(cx, x, subprogram)) call->append_argument(link);
   asm386::set_sloc(call, s->line, key < 0 ? kSlocStatement : kSlocCall, s->file);
-  cx.append_stmt(call);
+  if (key >= 0 && in_function(cx))
+    append_call_in_function(cx, x, call);
+  else
+    cx.append_stmt(call);
   copy_element_actuals_back(cx, held);
   std::vector<symbol_t*> matched = associations_by_formal(formals, associations);
   for (size_t i = 0; i < formals.size(); ++i) {

@@ -129,29 +129,140 @@ void ExpressionLowerer::check_copied_back(symbol_t* actual_name, symbol_t* forma
   delete range_checked(cx_.builder().load(convert(address, pointer_to(ir_data_type(type)))), type, nullptr);
 }
 
+namespace {
+
+expr_t* unwrapped(expr_t* e) {
+  while (e && e->op == OP_WRAPPER && !e->negated) e = e->left ? e->left : e->right;
+  return e;
+}
+
+// Objects whose array bounds never change once they exist; a designated
+// object's may.
+bool has_fixed_bounds(const symbol_t* object) {
+  return object && (object->kind == SK_VARIABLE || object->kind == SK_CONSTANT || object->kind == SK_SIGNAL ||
+                    object->kind == SK_GENERIC || object->kind == SK_ALIAS);
+}
+
+bool is_bound_attribute(int id) {
+  return id == ID_LEFT || id == ID_RIGHT || id == ID_LOW || id == ID_HIGH || id == ID_LENGTH;
+}
+
+// Whether two expressions give the same value wherever both are evaluated
+// in one activation: the same literals, constants and generics, and the
+// same bounds of the same objects, combined by the same operators.
+bool same_fixed_value(expr_t* a, expr_t* b) {
+  a = unwrapped(a);
+  b = unwrapped(b);
+  if (!a || !b) return !a && !b;
+  if (a->op != b->op || a->negated != b->negated) return false;
+  if (a->op != OP_LEAF) return same_fixed_value(a->left, b->left) && same_fixed_value(a->right, b->right);
+  double x = 0, y = 0;
+  if (leaf_value(a, &x) && leaf_value(b, &y)) return x == y;
+  symbol_t *s = a->leaf, *t = b->leaf;
+  if (!s || !t) return false;
+  // A constant whose value is computed at run time is a read-only variable.
+  if (s == t && s->kind != SK_ATTRIBUTE_NAME)
+    return s->kind == SK_CONSTANT || s->kind == SK_GENERIC || s->kind == SK_ENUM_LITERAL ||
+           (s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY));
+  if (s->kind != SK_ATTRIBUTE_NAME || t->kind != SK_ATTRIBUTE_NAME) return false;
+  symbol_t *attribute = attribute_name_attribute(s), *other = attribute_name_attribute(t);
+  return attribute && other && attribute->name == other->name && is_bound_attribute(attribute->name) &&
+         name_prefix(s) == name_prefix(t) && has_fixed_bounds(name_prefix(s)) &&
+         same_fixed_value(attribute_name_parameter(s), attribute_name_parameter(t));
+}
+
+// One bound of a range: a number, or an expression whose value is fixed.
+struct Bound {
+  expr_t* e = nullptr;
+  bool known = false;
+  double number = 0;
+};
+
+Bound bound_of(const range_t* r, bool left) {
+  Bound b;
+  if (r->kind == RK_INTEGER) {
+    b.known = true;
+    b.number = static_cast<double>(left ? r->left : r->right);
+  } else if (r->kind == RK_EXPR) {
+    b.e = left ? r->left_expr : r->right_expr;
+    b.known = leaf_value(unwrapped(b.e), &b.number);
+  }
+  return b;
+}
+
+bool same_bound(const Bound& a, const Bound& b) {
+  if (a.known || b.known) return a.known && b.known && a.number == b.number;
+  return a.e && b.e && same_fixed_value(a.e, b.e);
+}
+
+// Two ranges that hold the same values: the same bounds and direction, or
+// (directions known) the same low and high bounds.
+bool same_values(const range_t* a, const range_t* b) {
+  if (a->kind == RK_REAL || b->kind == RK_REAL) return false;
+  bool a_static = static_direction(a), b_static = static_direction(b);
+  if (a_static && b_static) {
+    bool up = range_ascending(a), b_up = range_ascending(b);
+    return same_bound(bound_of(a, up), bound_of(b, b_up)) && same_bound(bound_of(a, !up), bound_of(b, !b_up));
+  }
+  return same_bound(bound_of(a, true), bound_of(b, true)) && same_bound(bound_of(a, false), bound_of(b, false)) &&
+         same_fixed_value(a->direction, b->direction);
+}
+
+// The index range of one dimension of an array type as declared: static,
+// or the expressions of its bounds.
+range_t* declared_index_range(symbol_t* type, int dimension) {
+  symbol_t* array = base_type_of(type);
+  if (!array || array->kind != SK_CONSTRAINED_ARRAY) return nullptr;
+  list_cell_t* cell = array_indexes(array);
+  for (int d = 0; cell && d < dimension; ++d) cell = cell->next;
+  for (symbol_t* t = cell ? cell->elem : nullptr; t && t->kind == SK_SUBTYPE; t = subtype_base(t))
+    if (range_t* r = subtype_constraint(t)) return r;
+  return nullptr;
+}
+
+// A bound that is an attribute LEFT, RIGHT, LOW or HIGH of an object: the
+// object, the attribute and the dimension it names (from 0).
+symbol_t* bound_object(expr_t* e, int* id, int* dimension) {
+  e = unwrapped(e);
+  if (!e || e->op != OP_LEAF || e->negated || !e->leaf || e->leaf->kind != SK_ATTRIBUTE_NAME) return nullptr;
+  symbol_t* attribute = attribute_name_attribute(e->leaf);
+  symbol_t* object = name_prefix(e->leaf);
+  if (!attribute || !has_fixed_bounds(object)) return nullptr;
+  expr_t* which = attribute_name_parameter(e->leaf);
+  double number = 1;
+  if (which && !leaf_value(unwrapped(which), &number)) return nullptr;
+  *id = attribute->name;
+  *dimension = static_cast<int>(number) - 1;
+  return object;
+}
+
+}  // namespace
+
 bool ExpressionLowerer::index_over_own_range(expr_t* index, symbol_t* prefix, int dimension) {
-  while (index && index->op == OP_WRAPPER) index = index->left ? index->left : index->right;
-  if (!index || index->op != OP_LEAF || !index->leaf || index->negated || !prefix) return false;
-  // An object's bounds never change; a designated object's may.
-  if (prefix->kind != SK_VARIABLE && prefix->kind != SK_CONSTANT && prefix->kind != SK_SIGNAL) return false;
+  index = unwrapped(index);
+  if (!index || index->op != OP_LEAF || !index->leaf || index->negated || !has_fixed_bounds(prefix)) return false;
   auto found = cx_.loop_range_of.find(index->leaf);
-  range_t* r = found == cx_.loop_range_of.end() ? nullptr : found->second;
-  if (!r || r->kind != RK_EXPR) return false;
-  // A bound that is prefix'LEFT or prefix'RIGHT of this dimension.
-  auto bound_of_prefix = [&](expr_t* e, int* id) {
-    while (e && e->op == OP_WRAPPER) e = e->left ? e->left : e->right;
-    if (!e || e->op != OP_LEAF || e->negated || !e->leaf || e->leaf->kind != SK_ATTRIBUTE_NAME) return false;
-    symbol_t* attribute = attribute_name_attribute(e->leaf);
-    if (!attribute || name_prefix(e->leaf) != prefix) return false;
-    expr_t* which = attribute_name_parameter(e->leaf);
-    double number = 0;
-    int wanted = which ? (leaf_value(which, &number) ? static_cast<int>(number) : -1) : 1;
-    *id = attribute->name;
-    return wanted == dimension + 1;
-  };
-  int left = 0, right = 0;
-  if (!bound_of_prefix(r->left_expr, &left) || !bound_of_prefix(r->right_expr, &right)) return false;
-  return (left == ID_LEFT && right == ID_RIGHT) || (left == ID_RIGHT && right == ID_LEFT);
+  const range_t* loop = found == cx_.loop_range_of.end() ? nullptr : found->second;
+  if (!loop) return false;
+  // A loop over an object's 'RANGE or 'REVERSE_RANGE (its 'LEFT and 'RIGHT
+  // either way round), or from its 'LOW to its 'HIGH or back, runs over
+  // that object's index range.
+  if (loop->kind == RK_EXPR) {
+    int left = 0, right = 0, left_dimension = -1, right_dimension = -1;
+    symbol_t* object = bound_object(loop->left_expr, &left, &left_dimension);
+    if (object && object == bound_object(loop->right_expr, &right, &right_dimension) &&
+        left_dimension == right_dimension &&
+        ((left == ID_LEFT && right == ID_RIGHT) || (left == ID_RIGHT && right == ID_LEFT) ||
+         (left == ID_LOW && right == ID_HIGH) || (left == ID_HIGH && right == ID_LOW))) {
+      if (object == prefix) return left_dimension == dimension;
+      loop = declared_index_range(name_type(object), left_dimension);
+      if (!loop) return false;
+    }
+  }
+  // Else the loop's range must hold the values of the prefix's declared
+  // index range: `for i in 0 to n - 1` over an object of `(n - 1 downto 0)`.
+  const range_t* own = declared_index_range(name_type(prefix), dimension);
+  return own && same_values(loop, own);
 }
 
 bool ExpressionLowerer::index_known_in_range(expr_t* index, range_t* range) {

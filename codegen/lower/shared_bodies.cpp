@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "blocks.h"
 #include "call_resolution.h"
 #include "design_lowering.h"
 #include "drivers.h"
@@ -25,10 +26,12 @@
 #include "scopes.h"
 #include "signal_descriptors.h"
 #include "statements.h"
+#include "subprograms.h"
 #include "static_values.h"
 #include "string_literals.h"
 #include "symbol_words.h"
 #include "types.h"
+#include "usage_flags.h"
 
 namespace {
 
@@ -37,7 +40,9 @@ namespace {
 constexpr uint32_t kIndirectObject = 0x10000;
 constexpr uint32_t kDescriptorSignal = 0x800000;
 constexpr uint32_t kContextInstance = 0x10;
-constexpr uint32_t kModeOut = 2;
+// Block flag: the block's first statement binds it to a shared body (-D0).
+constexpr uint32_t kBlockWithBinding = 0x20;
+constexpr uint32_t kModeOut = 2, kModeInout = 3;
 // Association flags: a conversion function applies to the actual or the formal.
 constexpr uint32_t kConversions = 0x10 | 0x20;
 // The record's first two pointers: the instance's instance-name and
@@ -70,6 +75,9 @@ struct SharedBody {
   // Ports that several processes of the body drive: each instance's
   // drivers of them drive the port's actual.
   std::set<symbol_t*> driven_ports;
+  // File objects of the body that its declarations open, with each
+  // instance's record (their names may read its generics).
+  std::vector<symbol_t*> opened_files;
 };
 
 std::map<symbol_t*, SharedBody*> bodies;
@@ -111,8 +119,19 @@ PointerType* string_value_pointer(LowerContext& cx) {
 // An initial value that reads nothing of the body: it can be the initial
 // value of an instance's own copy.
 bool context_free(expr_t* initial) {
-  return !initial || (is_plain_leaf(initial) && initial->leaf &&
-                      (initial->leaf->kind == SK_CONSTANT || initial->leaf->kind == SK_ENUM_LITERAL));
+  if (!initial) return true;
+  if (initial->op != OP_LEAF) return context_free(initial->left) && context_free(initial->right);
+  symbol_t* leaf = initial->leaf;
+  if (!leaf) return false;
+  if (leaf->kind == SK_CONSTANT || leaf->kind == SK_ENUM_LITERAL) return true;
+  // An aggregate of such values (a record's or array's initial value).
+  if (leaf->kind != SK_AGGREGATE || !leaf->payload) return false;
+  for (aggregate_element_t* element = aggregate_elements(leaf); element; element = element->next) {
+    if (!context_free(element->expr)) return false;
+    for (choice_t* choice = element->choices; choice; choice = choice->next)
+      if (choice->kind == CHOICE_EXPR && !context_free(choice->expr)) return false;
+  }
+  return true;
 }
 
 Field& add_field(LowerContext& cx, SharedBody& body, FieldKind kind, symbol_t* object, const std::string& name) {
@@ -133,13 +152,17 @@ void add_object_field(LowerContext& cx, SharedBody& body, symbol_t* object) {
   FieldKind kind;
   if (object->kind == SK_SIGNAL)
     kind = interface ? FieldKind::kPort : (object->flags & kDriverSignal) ? FieldKind::kDriver : FieldKind::kSignal;
-  else if (object->kind == SK_VARIABLE)
+  else if (object->kind == SK_VARIABLE || object->kind == SK_FILE_OBJECT)
     kind = interface ? FieldKind::kGeneric : FieldKind::kVariable;
   else
     return;
   Field& field = add_field(cx, body, kind, object, LowerContext::name_of(object) + "_" + hex(cx.object_id(object)));
   object->flags |= kThroughContext | (object->kind == SK_SIGNAL ? kDescriptorSignal : kIndirectObject);
   cx.variable_of[object] = field.pointer;
+  if (object->kind == SK_FILE_OBJECT) {
+    if (file_name_expr(object)) body.opened_files.push_back(object);
+    return;
+  }
   expr_t* initial = object_default(object);
   if (kind != FieldKind::kPort && kind != FieldKind::kGeneric && !context_free(initial))
     body.initial_values.push_back({object, initial});
@@ -192,6 +215,7 @@ void make_body_initialisation(LowerContext& cx, SharedBody& body, scope_t* scope
   cx.push_level();
   cx.append_stmt(reload_call(cx, body));
   for (const auto& initial : body.initial_values) cx.expressions().assign_variable(initial.first, initial.second);
+  for (symbol_t* file : body.opened_files) open_file_object(cx, file);
   cx.append_stmt(create_return_statement(cx.env(), nullptr));
   cx.end_procedure();
   cx.pop_level();
@@ -226,6 +250,20 @@ symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr
   return copy;
 }
 
+// An instance's own file object: closed until the body's initialisation
+// opens it with the instance's record.
+symbol_t* file_copy(LowerContext& cx, symbol_t* file, scope_t* scope) {
+  symbol_t* copy = new_symbol(SK_FILE_OBJECT);
+  memcpy(copy->payload, file->payload, sizeof(word_t) * static_cast<size_t>(payload_words[file->kind]));
+  copy->name = file->name;
+  copy->unit = file->unit;
+  copy->flags = file->flags & ~(kInterfaceObject | kThroughContext | kIndirectObject);
+  set_file_name_expr(copy, nullptr);
+  prepend_declaration(scope, copy);
+  declare_object(cx, copy);
+  return copy;
+}
+
 Expression* own_descriptor(LowerContext& cx, symbol_t* signal) { return get_sd(cx, signal, signal); }
 
 // The instance's copy of a driver of the body's signal drives the
@@ -248,9 +286,10 @@ void resolve_context_drivers(LowerContext& cx, symbol_t* body_driver, symbol_t* 
 // not static.
 Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name, bool drives) {
   while (name && name->kind == SK_ALIAS && name->payload) name = alias_name(name);
-  // An out port whose resolved actual has other drivers drives it through
-  // a driver of the instance's own, resolved with the others.
-  if (name && drives && (formal->flags & SF_MODE) == kModeOut) name = driver_target(cx, name);
+  // An out or inout port whose resolved actual has other drivers drives it
+  // through a driver of the instance's own, resolved with the others.
+  uint32_t mode = formal->flags & SF_MODE;
+  if (name && drives && (mode == kModeOut || mode == kModeInout)) name = driver_target(cx, name);
   symbol_t* signal = name ? object_of_name(name) : nullptr;
   if (!signal || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) || !cx.variable_of.count(signal))
     return nullptr;
@@ -265,9 +304,10 @@ Expression* copy_address(LowerContext& cx, symbol_t* copy) {
 
 // The descriptor a port reaches its actual through: the actual signal's
 // own, or for an actual that is an expression or open a signal of the
-// instance's own initialised with it or with the port's default. Null when
-// the actual is of a form not bound here.
-Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope, bool drives) {
+// instance's own initialised with it or with the port's default (given in
+// `own`). Null when the actual is of a form not bound here.
+Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope, bool drives,
+                            symbol_t** own) {
   int form = association && association->payload ? assoc_form(association) : FORM_OPEN;
   if (association && (association->flags & kConversions)) return nullptr;
   expr_t* expression = form == FORM_OPEN || form == FORM_NAME ? nullptr : assoc_expr(association);
@@ -279,7 +319,8 @@ Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* associ
   if (!is_constrained_type(type) && form != FORM_OPEN) type = assoc_type(association);
   if (!type || !is_constrained_type(type)) return nullptr;
   expr_t* initial = form == FORM_OPEN ? object_default(formal) : expression;
-  return own_descriptor(cx, instance_copy(cx, formal, type, initial, scope));
+  *own = instance_copy(cx, formal, type, initial, scope);
+  return own_descriptor(cx, *own);
 }
 
 // The signal a port's drivers in the body drive for an instance: its
@@ -298,15 +339,43 @@ symbol_t* driven_actual(LowerContext& cx, symbol_t* formal, symbol_t* associatio
   return signal;
 }
 
-// The instance's own copy of a generic its map sets, given the actual.
+// The array record (data address, then direction, bounds and length) that
+// describes a copy of a one-dimensional array of static bounds; null for
+// any other array.
+Expression* static_array_record(LowerContext& cx, symbol_t* copy, Expression* data, symbol_t* type) {
+  range_t* r = array_dimensions(type) == 1 ? index_range(type, 0) : nullptr;
+  if (!data || !r || r->kind == RK_EXPR) {
+    delete data;
+    return nullptr;
+  }
+  VariableSymbol* record = cx.new_global("_" + LowerContext::name_of(copy) + "_" + hex(cx.object_id(copy)) + "_record",
+                                         cx.qualified(rt.uvect_t));
+  MultiValueBlock* block = create_multi_value_block(cx.env(), rt.uvect_t);
+  auto word = [&](long offset, Expression* value) {
+    block->add_sub_block(IInteger(offset), create_expression_value_block(cx.env(), value));
+  };
+  word(0, convert_if_needed(data, void_pointer(cx)));
+  word(32, cx.typed_const(cx.runtime().char_type(), range_ascending(r) ? 1 : 0));
+  word(64, cx.int_const(static_cast<int>(range_left(r))));
+  word(96, cx.int_const(static_cast<int>(range_right(r))));
+  word(128, cx.int_const(static_cast<int>(range_length(r))));
+  cx.define_global(record, block);
+  return cx.builder().sym_addr(record);
+}
+
+// The instance's own copy of a generic its map sets, given the actual; a
+// generic of an unconstrained array type is read through an array record
+// of the actual's bounds.
 Expression* generic_copy(LowerContext& cx, symbol_t* generic, symbol_t* association, scope_t* scope) {
   if (!association || !association->payload) return nullptr;
   int form = assoc_form(association);
   expr_t* actual = form == FORM_NAME ? leaf_expr(assoc_name(association)) : assoc_expr(association);
-  symbol_t* type = ident_type(generic);
-  if (!is_constrained_type(type)) type = assoc_type(association);
+  symbol_t* declared = ident_type(generic);
+  symbol_t* type = is_constrained_type(declared) ? declared : assoc_type(association);
   if (!actual || !type || !is_constrained_type(type)) return nullptr;
-  return copy_address(cx, instance_copy(cx, generic, type, actual, scope));
+  symbol_t* copy = instance_copy(cx, generic, type, actual, scope);
+  if (is_constrained_type(declared)) return copy_address(cx, copy);
+  return static_array_record(cx, copy, copy_address(cx, copy), type);
 }
 
 // The instance-name form "...:u1@e(a)" or the path-name form "...:u1" of
@@ -318,9 +387,10 @@ std::string instance_prefix(LowerContext& cx, const SharedBody& body, symbol_t* 
   return lower_case(text);
 }
 
-void report_unbound(LowerContext& cx, symbol_t* instance, symbol_t* object) {
-  cx.error("C0034 : Internal error lower_instance_reference: " + LowerContext::name_of(object) + " of " +
-           LowerContext::name_of(instance) + " cannot be reached by the shared body (elaborate without -D1)");
+void report_unbound(LowerContext& cx, symbol_t* instance, symbol_t* object, bool binding) {
+  cx.error(std::string("C0034 : Internal error ") + (binding ? "lower_instance_binding: " : "lower_instance_reference: ") +
+           LowerContext::name_of(object) + " of " + LowerContext::name_of(instance) +
+           " cannot be reached by the shared body (elaborate without " + (binding ? "-D0" : "-D1") + ")");
 }
 
 }  // namespace
@@ -367,7 +437,7 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   for (size_t i = first_process; i < cx.context_processes.size(); ++i)
     prepend_declaration(scope, cx.context_processes[i]);
   cx.context_processes.resize(first_process);
-  if (!body->initial_values.empty()) make_body_initialisation(cx, *body, scope);
+  if (!body->initial_values.empty() || !body->opened_files.empty()) make_body_initialisation(cx, *body, scope);
 
   cx.in_shared_body = false;
   current_body = nullptr;
@@ -376,29 +446,25 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   fill_reload(cx, *body);
 }
 
-void lower_instance_reference(LowerContext& cx, stmt_t* s) {
-  symbol_t* block = instance_ref_architecture(s);
-  symbol_t* instance = instance_ref_instance(s);
-  // Without the instance flattening the elaborator names the architecture:
-  // the design file then holds no copy of the body to run.
-  if (instance && block && block->kind == SK_ARCHITECTURE) {
-    cx.error("C0034 : Internal error lower_instance_reference: no shared body for " + LowerContext::name_of(instance) +
-             " (elaborate with -fn)");
-    return;
-  }
-  auto found = bodies.find(block);
-  if (!instance || found == bodies.end() || cx.in_shared_body) {
-    cx.error("C0034 : Internal error lower_instance_reference");
-    return;
-  }
-  SharedBody& body = *found->second;
+std::vector<symbol_t*> shared_body_units(const LowerContext& cx) {
+  if (!cx.in_shared_body || !current_body) return {};
+  return {current_body->block, current_body->architecture};
+}
+
+namespace {
+
+// The instance's context record of the shared body and its own copies of
+// the body's objects. The port map gives the actuals of the body's ports;
+// the generics their own map, or (`generics` null) the port map after the
+// ports and one association per object of the body's declarations. The
+// port checks name the line of the statement `s`.
+void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_t* instance, list_cell_t* ports,
+                          list_cell_t* generics, bool generics_in_ports) {
   scope_t* scope = ident_scope(instance);
   if (!scope) {
     scope = new_scope();
     set_block_scope(instance, scope);
   }
-  list_cell_t* ports = block_port_map(instance);
-  list_cell_t* generics = block_generic_map(instance);
   auto next = [](list_cell_t*& list) {
     symbol_t* association = list ? list->elem : nullptr;
     if (list) list = list->next;
@@ -411,18 +477,44 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
   // The signals the body's drivers drive for this instance: its copies
   // of the body's signals, the actuals of the ports the body drives.
   std::map<symbol_t*, symbol_t*> signal_copies;
+  std::vector<PortCheck> port_checks;
+  std::map<symbol_t*, symbol_t*> port_associations;
   for (const Field& field : body.fields) {
     Expression* value = nullptr;
     switch (field.kind) {
     case FieldKind::kPort: {
       symbol_t* association = next(ports);
+      port_associations[field.object] = association;
       bool driven = body.driven_ports.count(field.object) != 0;
-      value = port_descriptor(cx, field.object, association, scope, !driven);
-      if (driven)
-        if (symbol_t* actual = driven_actual(cx, field.object, association)) signal_copies[field.object] = actual;
+      symbol_t* own = nullptr;
+      value = port_descriptor(cx, field.object, association, scope, !driven, &own);
+      if (association) add_port_checks(cx, field.object, ident_type(field.object), association, &port_checks);
+      // The body's drivers of the port drive its actual, or the instance's
+      // own signal that stands for an open or expression actual.
+      symbol_t* actual = own ? own : driven_actual(cx, field.object, association);
+      if (driven && actual) signal_copies[field.object] = actual;
+      if (actual && actual != own) add_driving_port(cx, scope, field.object, actual);
       break;
     }
     case FieldKind::kSignal: case FieldKind::kDriver: case FieldKind::kVariable: {
+      // The instance's block declares copies of the body's objects of its
+      // own; the record points at copies made here.
+      if (generics_in_ports && field.kind != FieldKind::kDriver) next(ports);
+      // The one driver the body has of a port whose actual is a part of a
+      // signal: the instance's driver of that signal, seen as the part.
+      symbol_t* association = field.kind == FieldKind::kDriver && !signal_copies.count(field.signal) &&
+                                      !has_several_drivers(field.signal)
+                                  ? port_associations[field.signal]
+                                  : nullptr;
+      if (association && association->payload && assoc_form(association) == FORM_NAME &&
+          !(association->flags & kConversions)) {
+        value = actual_descriptor(cx, field.signal, assoc_name(association), true);
+        break;
+      }
+      if (field.object->kind == SK_FILE_OBJECT) {
+        value = copy_address(cx, file_copy(cx, field.object, scope));
+        break;
+      }
       expr_t* initial = object_default(field.object);
       symbol_t* copy = instance_copy(cx, field.object, ident_type(field.object),
                                      context_free(initial) ? initial : nullptr, scope);
@@ -435,18 +527,21 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
       value = field.kind == FieldKind::kVariable ? copy_address(cx, copy) : own_descriptor(cx, copy);
       break;
     }
-    case FieldKind::kGeneric: value = generic_copy(cx, field.object, next(generics), scope); break;
+    case FieldKind::kGeneric:
+      value = generic_copy(cx, field.object, generics_in_ports ? next(ports) : next(generics), scope);
+      break;
     case FieldKind::kName:
       value = string_literal(cx, prefixes[field.form] + field.text);
       names = true;
       break;
     }
     if (!value) {
-      report_unbound(cx, instance, field.object);
+      report_unbound(cx, instance, field.object, generics_in_ports);
       return;
     }
     values.push_back(value);
   }
+  lower_port_checks(cx, s, port_checks);
 
   PointerType* pointer = void_pointer(cx);
   long count = static_cast<long>(values.size()) + kNameFields;
@@ -471,9 +566,56 @@ void lower_instance_reference(LowerContext& cx, stmt_t* s) {
   // instance's copies are initialised before those processes first run.
   instance->flags |= kContextInstance;
   set_ir_slot(instance, context);
-  set_block_operand(instance, block);
-  prepend_declaration(ident_scope(cx.current_unit), instance);
-  if (scope->first) uninitialised_instances.push_back(scope);
+  set_block_operand(instance, body.block);
+  // A binding's block is declared in its instance's block already.
+  if (!generics_in_ports) prepend_declaration(ident_scope(cx.current_unit), instance);
+  if (scope->first || cx.driving_ports.count(scope)) uninitialised_instances.push_back(scope);
+}
+
+// The shared body a reference or binding names; null after an error.
+SharedBody* named_body(LowerContext& cx, symbol_t* block, symbol_t* instance, const char* routine) {
+  // Without the instance flattening the elaborator names the architecture:
+  // the design file then holds no copy of the body to run.
+  if (instance && block && block->kind == SK_ARCHITECTURE) {
+    cx.error(std::string("C0034 : Internal error ") + routine + ": no shared body for " + LowerContext::name_of(instance) +
+             " (elaborate with -fn)");
+    return nullptr;
+  }
+  auto found = bodies.find(block);
+  if (!instance || found == bodies.end() || cx.in_shared_body) {
+    cx.error(std::string("C0034 : Internal error ") + routine);
+    return nullptr;
+  }
+  return found->second;
+}
+
+}  // namespace
+
+void lower_instance_reference(LowerContext& cx, stmt_t* s) {
+  symbol_t* instance = instance_ref_instance(s);
+  if (SharedBody* body = named_body(cx, instance_ref_architecture(s), instance, "lower_instance_reference"))
+    bind_shared_instance(cx, *body, s, instance, block_port_map(instance), block_generic_map(instance), false);
+}
+
+void lower_instance_binding(LowerContext& cx, stmt_t* s) {
+  symbol_t* binding = instance_binding_block(s);
+  // An instance inside the block of another bound instance has actuals
+  // that only that instance's shared body reaches.
+  const std::vector<symbol_t*>& path = cx.path();
+  for (size_t i = 0; i + 2 < path.size(); ++i)
+    if (path[i] && path[i]->kind == SK_BLOCK && (path[i]->flags & kBlockWithBinding)) {
+      cx.error("C0034 : Internal error lower_instance_binding: " + LowerContext::name_of(binding) + " of " +
+               LowerContext::name_of(path[i]) + " cannot be reached by the shared body (elaborate without -D0)");
+      return;
+    }
+  SharedBody* body = named_body(cx, instance_binding_architecture(s), binding, "lower_instance_binding");
+  if (!body) return;
+  // The binding stands inside the instance's block: the instance's names
+  // are made from the place of that block.
+  std::vector<symbol_t*> inner;
+  for (int i = 0; i < 2 && !cx.path().empty(); ++i) inner.push_back(cx.pop_path());
+  bind_shared_instance(cx, *body, s, binding, block_port_map(binding), nullptr, true);
+  for (auto entry = inner.rbegin(); entry != inner.rend(); ++entry) cx.push_path(*entry);
 }
 
 void initialise_shared_instances(LowerContext& cx) {

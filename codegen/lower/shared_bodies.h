@@ -9,14 +9,16 @@
 // it — the descriptor of each port's actual (for an out port whose
 // resolved actual has other drivers, of the instance's driver of it), the
 // descriptor of the instance's own copy of each signal of the body and of
-// each driver of such a signal, the instance's own copy
-// of each variable and of each generic the instances set, and each
+// each driver of such a signal, the instance's own copy of each variable,
+// file object and generic the instances set (an unconstrained generic
+// through an array record of its bounds), and each
 // instance's text of the path and instance names built inside the body.
 // The body's code reads these pointers from global variables of its own,
 // loaded from the running process's record when the process starts and
 // after every wait: processes run one at a time, and each runs from a
 // resume point up to its next wait.
 #include <string>
+#include <vector>
 
 #include "ir_nodes.h"
 #include "path_names.h"
@@ -32,6 +34,9 @@ void lower_shared_body(LowerContext& cx, stmt_t* statement);
 // record, its own copies of the body's objects, and the pairing of the
 // body's processes with that record.
 void lower_instance_reference(LowerContext& cx, stmt_t* statement);
+// Lowers an instance binding (statement 34, the elaborator's -D0 -fn) at
+// the head of the instance's block as a reference to its shared body.
+void lower_instance_binding(LowerContext& cx, stmt_t* statement);
 // The initialisation of the instances' own objects, after the unit's
 // (their initial values may read the unit's objects).
 void initialise_shared_instances(LowerContext& cx);
@@ -44,6 +49,9 @@ void reload_shared_context(LowerContext& cx);
 // which drives and is resolved with the instance's own copy of the
 // signal, or the port's actual.
 void add_shared_driver(LowerContext& cx, symbol_t* signal, symbol_t* driver);
+// Inside a shared body: its block and the architecture it is the body of;
+// none elsewhere.
+std::vector<symbol_t*> shared_body_units(const LowerContext& cx);
 // Inside a shared body: a path or instance name of the place (its text
 // relative to the instance) as the address of a STRING value that each
 // instance's record gives in full; null elsewhere.

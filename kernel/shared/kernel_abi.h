@@ -58,6 +58,7 @@ enum KernelTableOffset : uint32_t {
   kKtVitalCD = 232,
   kKtTmpmark = 236,
   kKtTmprelease = 240,
+  kKtQuickScheduleArray = 244,
   // Words the kernel keeps for itself; generated code never touches them.
   kKtSensitivity = 16,         // sensitivity array for _set_wait and the schedulers
   kKtTransactionDepends = 20,  // transaction-dependents list, same users
@@ -154,7 +155,7 @@ constexpr KernelTableWord kKernelTableLayout[] = {
     {232, KernelWordUse::kGenerated, "_vital_CD"},
     {236, KernelWordUse::kGenerated, "_tmpmark"},
     {240, KernelWordUse::kGenerated, "_tmprelease"},
-    {244, KernelWordUse::kUnused, "filler"},
+    {244, KernelWordUse::kGenerated, "_quick_schedule_array"},
     {248, KernelWordUse::kUnused, "filler"},
     {252, KernelWordUse::kUnused, "filler"},
 };
@@ -210,6 +211,7 @@ constexpr KernelTableEntry kKernelTableEntries[] = {
     {"_vital_CD", kKtVitalCD},
     {"_tmpmark", kKtTmpmark},
     {"_tmprelease", kKtTmprelease},
+    {"_quick_schedule_array", kKtQuickScheduleArray},
 };
 
 // ---------------------------------------------------------------------------
@@ -302,9 +304,13 @@ constexpr bool is_data_import(int32_t kind) {
 }
 
 // ---------------------------------------------------------------------------
-// The 66 runtime entries, in the order the code generator declares them.
-// The last two, _tmpmark and _tmprelease, let a loop give back the temporary
-// memory of each iteration, so that a long loop runs in constant memory.
+// The 67 runtime entries, in the order the code generator declares them.
+// _tmpmark and _tmprelease let a loop give back the temporary memory of each
+// iteration, so that a long loop runs in constant memory.
+// _quick_schedule_array (model, destination, value, length, first element
+// block, element block stride, base signal's block, base signal's value,
+// transaction dependents) takes a zero-delay assignment of a whole byte
+// array as one record of the cycle.
 // A signature is: an optional '*' (reached through a kernel-table word, so
 // declared as a pointer to the procedure), the name, then "(letters):result"
 // for a procedure or ":letter" for a variable. Letters: v void, vp pointer,
@@ -336,7 +342,7 @@ struct RuntimeEntry {
   int32_t table_offset;  // kernel-table byte offset, or kNoTableOffset
 };
 
-constexpr int32_t kRuntimeEntryCount = 66;
+constexpr int32_t kRuntimeEntryCount = 67;
 
 constexpr RuntimeEntry kRuntimeEntries[] = {
     {"_foreign_thunk", "_foreign_thunk(i,vp):vp", EntryReach::kImport, 2, kImportForeignThunk, kNoTableOffset},
@@ -407,9 +413,11 @@ constexpr RuntimeEntry kRuntimeEntries[] = {
     {"_vital_PPC", "*_vital_PPC(ip,vp,i,vp,t,t,t,t,i,vp,i,i,i):v", EntryReach::kKernelWord, 13, kImportNone, kKtVitalPPC},
     {"_tmpmark", "*_tmpmark():vp", EntryReach::kKernelWord, 0, kImportNone, kKtTmpmark},
     {"_tmprelease", "*_tmprelease(vp):v", EntryReach::kKernelWord, 1, kImportNone, kKtTmprelease},
+    {"_quick_schedule_array", "*_quick_schedule_array(i,cp,cp,i,cp,i,cp,cp,ip):v", EntryReach::kKernelWord, 9, kImportNone,
+     kKtQuickScheduleArray},
 };
 static_assert(sizeof(kRuntimeEntries) / sizeof(kRuntimeEntries[0]) == kRuntimeEntryCount,
-              "the runtime interface has 66 entries");
+              "the runtime interface has 67 entries");
 
 // ---------------------------------------------------------------------------
 // Fixup file records: 12 bytes each, little-endian.
@@ -516,6 +524,7 @@ enum WaitFlag : int32_t {
   kWaitFreeWoken = 0x4,  // the record goes back to its pool when woken
   kWaitPostponed = 0x8,  // a postponed process (set by generated code)
   kWaitSensitivityList = 0x10,  // a process with a sensitivity list (set by generated code)
+  kWaitInFunction = 0x20,       // running a procedure called by a function (set by generated code)
 };
 
 // An immediate or zero-delay assignment: generated code fills the record
@@ -592,6 +601,7 @@ enum ModelBit : int32_t {
   kModelMultiElement = 0x8,  // element of a waveform of several elements
   kModelDriver = 0x10,       // target is a driver signal of a resolved signal
   kModelPeriodic = 0x100,    // added by the kernel to a periodic stimulus
+  kModelWholeArray = 0x200,  // added by the kernel: one update record holds a whole byte array
 };
 constexpr int kModelRequirementShift = 16;  // bits 16-18: the requirement code
 constexpr int32_t kModelRequirementMask = 0x7 << kModelRequirementShift;

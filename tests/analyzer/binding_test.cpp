@@ -133,6 +133,24 @@ TEST(Binding, MessagesOfBindingAndMapChecks) {
          top + head + "  signal p, q : bit;\n  for others : and2 use entity work.and2(rtl);\n"
                       "  for others : and2 use entity work.and2(rtl);\nbegin\n  u1 : and2 port map (p, p, q);\nend s;\n",
          1, {"Error C0040 : Multiple occurrences of an others specification"}},
+        // Every instance of the component weighs the others and all
+        // specifications, whether or not one names it.
+        {"two all specifications, each instance reports them", {},
+         top + head + "  signal p, q : bit;\n  for all : and2 use entity work.and2(rtl);\n"
+                      "  for all : and2 use entity work.and2(rtl);\n"
+                      "begin\n  u1 : and2 port map (p, p, q);\n  u2 : and2 port map (p, p, q);\nend s;\n",
+         1, {"Error C0041 : Multiple occurrences of an all specification",
+             "Error C0041 : Multiple occurrences of an all specification"}},
+        {"two others specifications beside one naming an instance", {},
+         top + head + "  signal p, q : bit;\n  for u1 : and2 use entity work.and2(rtl);\n"
+                      "  for others : and2 use entity work.and2(rtl);\n  for others : and2 use entity work.and2(rtl);\n"
+                      "begin\n  u1 : and2 port map (p, p, q);\n  u2 : and2 port map (p, p, q);\nend s;\n",
+         1, {"Error C0040 : Multiple occurrences of an others specification",
+             "Error C0040 : Multiple occurrences of an others specification"}},
+        {"an others and an all specification", {},
+         top + head + "  signal p, q : bit;\n  for others : and2 use entity work.and2(rtl);\n"
+                      "  for all : and2 use entity work.and2(rtl);\nbegin\n  u1 : and2 port map (p, p, q);\nend s;\n",
+         1, {"Error C0043 : Others and all specifications can not be used together"}},
         {"an open in port without default", {},
          top + head + "  signal p, q : bit;\nbegin\n  u1 : and2 port map (a => p, b => open, y => q);\nend s;\n",
          1, {"Error C0052 : Open ports of mode IN must have default expressions (instance u1)"}},

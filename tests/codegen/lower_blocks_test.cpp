@@ -182,6 +182,31 @@ TEST(LowerBlocks, ElaboratorsInterfaceMarkIsNotTakenForASharedBody) {
   EXPECT_EQ(w.cx.variable_of.count(w.inner), 1u);
 }
 
+// With -D0 alone the elaborator binds an instance to its architecture,
+// whose statements the design file does not hold as code.
+TEST(LowerBlocks, AnInstanceBindingToAnArchitectureAsksForTheFlattening) {
+  BlockWorld w;
+  symbol_t* binding = named(new_symbol(SK_BLOCK), "u1");
+  w.lower(statements({statement(STMT_INSTANCE_BINDING, 12, {binding, w.a, w.e})}));
+  ASSERT_EQ(w.messages.size(), 1u);
+  EXPECT_EQ(w.messages[0], "C0034 : Internal error lower_instance_binding: no shared body for u1 (elaborate with -fn)");
+}
+
+// An instance in the block of an instance bound to a shared body (-D0
+// -fn) maps the outer instance's ports, which only its body reaches.
+TEST(LowerBlocks, AnInstanceInsideABoundInstanceIsRefused) {
+  BlockWorld w;
+  w.u1_block->flags |= 0x20;
+  symbol_t* inner_block = named(new_symbol(SK_BLOCK), "inner");
+  set_word(inner_block, 5, new_scope());
+  symbol_t* binding = named(new_symbol(SK_BLOCK), "inner");
+  stmt_t* bind = statement(STMT_INSTANCE_BINDING, 14, {binding, w.a, w.e});
+  w.lower(statements({statement(STMT_BLOCK, 13, {inner_block, bound_instance("inner", w.e, w.a), statements({bind})})}));
+  ASSERT_EQ(w.messages.size(), 1u);
+  EXPECT_EQ(w.messages[0], "C0034 : Internal error lower_instance_binding: inner of u1 cannot be reached by the shared "
+                           "body (elaborate without -D0)");
+}
+
 TEST(LowerBlocks, PathAttributeInsideMarksTheBlockOnly) {
   BlockWorld w;
   symbol_t* node = path_name_of(w.inner);

@@ -204,6 +204,34 @@ TEST(LowerSignals, PartAssignmentsNameThePartAndTheBase) {
 
 // A signal reached through a descriptor (a port of a shared body, a signal
 // parameter): the base and the code come from the descriptor at run time.
+// Zero-delay byte-vector values go to the kernel whole: for the signal
+// through the shared procedure, for a slice directly, each with the first
+// element's block, the stride, the base signal's block and value.
+TEST(LowerSignals, ByteVectorValuesGoToTheKernelWhole) {
+  SignalWorld w;
+  symbol_t* t = object(SK_SIGNAL, "t", w.bits16);
+  symbol_t* byte8 = array_of(nullptr, bit_type, {int_range(7, 0, false)}, standard("bit_vector"));
+  symbol_t* u = object(SK_SIGNAL, "u", byte8);
+  declare_global_object(w.cx, t, w.bits16);
+  declare_global_object(w.cx, u, byte8);
+  std::string text = render(lower_as_process(
+      w.cx, {signal_assign(w.s, t), signal_assign(slice(w.s, int_range(11, 4, false), byte8), u)}));
+  EXPECT_NE(text.find("call &_delta_schedule_array32("), std::string::npos) << text;
+  EXPECT_NE(text.find("call _quick_schedule_array(65538, "), std::string::npos) << text;
+  // s(11 downto 4): 4 bytes in, its first block after the header and 4 more.
+  EXPECT_NE(text.find("(65538, (add (convert &_#S_) 4), (convert &_#S_), 8, (add (add (convert &_sinfo_"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("S_) 5) 0), 1, &_sinfo_"), std::string::npos) << text;
+  EXPECT_NE(text.find("S_->_array, (convert &_#S_), &_zero)\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("_quick_schedule_4_0"), std::string::npos) << text;
+  std::string shared = render(w.cx.shared_procedures.at("_delta_schedule_array32"));
+  EXPECT_EQ(shared,
+            "call _quick_schedule_array(65536, dst, src, len, (add sinfo 1), 1, sinfo, dst, t_depend)\n"
+            "return\n");
+  EXPECT_TRUE(w.messages.empty());
+}
+
 TEST(LowerSignals, AssignmentsBehindADescriptorGoThroughItsProcedures) {
   struct Case {
     const char* what;

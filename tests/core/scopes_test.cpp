@@ -309,4 +309,45 @@ TEST_F(ScopesTest, ExtraStackIsNotSearched) {
     EXPECT_EQ(extra_frames, nullptr);
 }
 
+// A frame with thousands of declarations finds its names through an index
+// kept beside the hash chains; lookups, kind searches and the duplicate
+// check see the same symbols in the same order as in a small frame, and a
+// name declared in the middle of a lookup is seen only by the next one.
+TEST_F(ScopesTest, LargeFrameFindsNamesAsASmallOne) {
+    for (int padding : {0, 5000}) {
+        SCOPED_TRACE(padding);
+        start_environment();
+        symbol_t* pkg = region("p", SK_PACKAGE);
+        open_region(pkg);
+        for (int i = 0; i < padding; ++i) define_symbol_nocheck(id(("pad" + std::to_string(i)).c_str()), SK_CONSTANT);
+        symbol_t* f1 = define_symbol_nocheck(id("f"), SK_SUBPROGRAM);
+        symbol_t* f2 = define_symbol_nocheck(id("f"), SK_SUBPROGRAM);
+        pop_scope();
+        open_region(pkg);
+        symbol_t* f3 = define_symbol_nocheck(id("f"), SK_SUBPROGRAM);
+        EXPECT_EQ(find_kind_in_frame(declarative_frames, id("f"), SK_SUBPROGRAM), f3);
+        EXPECT_EQ(find_kind_in_frame(declarative_frames, id("f"), SK_CONSTANT), nullptr);
+
+        std::vector<symbol_t*> order;
+        symbol_t* f4 = nullptr;
+        start_lookup(id("f"));
+        while (symbol_t* s = next_lookup(id("f"))) {
+            order.push_back(s);
+            if (!f4) f4 = define_symbol_nocheck(id("f"), SK_SUBPROGRAM);
+        }
+        EXPECT_EQ(order, (std::vector<symbol_t*>{f3, f1, f2}));
+        order.clear();
+        start_lookup(id("f"));
+        while (symbol_t* s = next_lookup(id("f"))) order.push_back(s);
+        EXPECT_EQ(order, (std::vector<symbol_t*>{f4, f3, f1, f2}));
+
+        symbol_t* s1 = object("s", SK_SIGNAL, nullptr);
+        std::string out = output_of([&] { object("s", SK_SIGNAL, nullptr); });
+        EXPECT_EQ(out, "Error C0039 : Duplicate definition of s.\n");
+        EXPECT_EQ(lookup_name(id("s")), s1);
+        EXPECT_EQ(indexed_symbols(declarative_frames, id("f")) != nullptr, padding > 0);
+        pop_scope();
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Signal update: zero-delay assignments collected per driver in a cycle,
 // immediate assignments, events, the signal-information blocks by
 // requirement code, and periodic transactions.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -118,6 +119,93 @@ TEST_F(signal_update_test, a_zero_delay_assignment_cancels_pending_transactions_
     ASSERT_NE(first_transaction(), nullptr);
     assign(&s, 1);
     EXPECT_EQ(first_transaction(), nullptr);
+}
+
+// A byte vector of code 1: its own flags byte, then one per element.
+struct byte_vector {
+    uint8_t value[16] = {};
+    uint8_t flags[17] = {};
+    static constexpr int32_t model = kernel_abi::kModelZeroDelay | (1 << 16);
+
+    void assign(int32_t first, const uint8_t* bytes, int32_t length, int32_t with = model) {
+        _quick_schedule_array(with, value + first, bytes, length, flags + 1 + first, 1, flags, value, no_dependents);
+    }
+    void assign_element(int32_t i, int32_t byte, int32_t with = model, int32_t size = 1) {
+        prime_update(value + i, byte, with, flags + 1 + i, size);
+        _primed_assign->baseflag = flags;
+        _primed_assign->address2 = value;
+        _quick_schedule_4_0(no_dependents);
+    }
+};
+
+TEST_F(signal_update_test, a_whole_vector_is_one_record_that_a_later_element_assignment_joins) {
+    byte_vector v;
+    v.value[5] = 1;
+    const uint8_t ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    watcher_of(&v.value[3]);
+    watcher_of(&v.value[5]);
+    watcher_of(&v.value[6]);
+    v.assign(0, ones, 8);
+    v.assign_element(3, 0);
+    EXPECT_EQ(pending_update_count(), 1u);
+    update_signals();
+    const uint8_t expected[8] = {1, 1, 1, 0, 1, 1, 1, 1};
+    EXPECT_EQ(memcmp(v.value, expected, 8), 0);
+    // v(3) and v(5) keep their values: active, no event, not woken.
+    EXPECT_EQ(v.flags[1 + 3], kernel_abi::kSignalActive);
+    EXPECT_EQ(v.flags[1 + 5], kernel_abi::kSignalActive);
+    EXPECT_EQ(v.flags[1 + 6], kernel_abi::kSignalActive | kernel_abi::kSignalEvent);
+    EXPECT_EQ(v.flags[0], kernel_abi::kSignalActive | kernel_abi::kSignalEvent);
+    EXPECT_EQ(woken_count(), 1);
+}
+
+TEST_F(signal_update_test, a_whole_vector_after_element_or_overlapping_records_goes_element_by_element) {
+    byte_vector v;
+    const uint8_t ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    const uint8_t twos[8] = {2, 2, 2, 2, 2, 2, 2, 2};
+    v.assign_element(3, 5);
+    v.assign(0, ones, 8);
+    EXPECT_EQ(pending_update_count(), 8u);
+    update_signals();
+    EXPECT_EQ(memcmp(v.value, ones, 8), 0);
+
+    // Bytes 0-7, then 4-11: the second shares only some bytes with the first.
+    v.assign(0, ones, 8);
+    v.assign(4, twos, 8);
+    EXPECT_EQ(pending_update_count(), 5u);
+    // The same bytes again: the record takes the new value.
+    v.assign(0, twos, 8);
+    EXPECT_EQ(pending_update_count(), 5u);
+    update_signals();
+    const uint8_t expected[12] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    EXPECT_EQ(memcmp(v.value, expected, 12), 0);
+}
+
+TEST_F(signal_update_test, a_null_element_transaction_splits_a_whole_vector_record) {
+    byte_vector v;
+    for (uint8_t& f : v.flags) f = kernel_abi::kSignalDriverOn;
+    const int32_t driver = byte_vector::model | kernel_abi::kModelDriver;
+    const uint8_t ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    v.assign(0, ones, 8, driver);
+    v.assign_element(2, 0, driver | kernel_abi::kModelNull, 0);
+    EXPECT_EQ(pending_update_count(), 8u);
+    update_signals();
+    const uint8_t expected[8] = {1, 1, 0, 1, 1, 1, 1, 1};
+    EXPECT_EQ(memcmp(v.value, expected, 8), 0);
+    EXPECT_EQ(v.flags[1 + 2] & kernel_abi::kSignalDriverOn, 0);
+    EXPECT_EQ(v.flags[1 + 1] & kernel_abi::kSignalDriverOn, kernel_abi::kSignalDriverOn);
+}
+
+TEST_F(signal_update_test, a_whole_vector_cancels_the_pending_transactions_of_its_elements) {
+    byte_vector v;
+    const uint8_t one = 1;
+    _schedule_4_x(new_transaction(&v.value[2], &one, 1, 5 * ns, 0));
+    _schedule_4_x(new_transaction(&v.value[9], &one, 1, 5 * ns, 0));
+    const uint8_t twos[8] = {2, 2, 2, 2, 2, 2, 2, 2};
+    v.assign(0, twos, 8);
+    ASSERT_NE(first_transaction(), nullptr);
+    EXPECT_EQ(first_transaction()->address, &v.value[9]);
+    EXPECT_EQ(first_transaction()->list_next, nullptr);
 }
 
 struct requirement_case {

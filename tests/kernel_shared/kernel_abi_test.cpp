@@ -33,7 +33,7 @@ struct Expected {
 // The runtime interface as the code generator declares it and the kernel
 // binds it, in declaration order. Five argument lists are the kernel's:
 // _allocate_event (1), _schedule_delayed (5), _cont_wait (2), _readf (4).
-const Expected kExpected[66] = {
+const Expected kExpected[67] = {
     {"_foreign_thunk", I, 2, 4, -1},
     {"_save_frame_instr", S, 0, -1, -1},
     {"_resume_instr", S, 0, -1, -1},
@@ -100,11 +100,12 @@ const Expected kExpected[66] = {
     {"_vital_PPC", W, 13, -1, 228},
     {"_tmpmark", W, 0, -1, 236},
     {"_tmprelease", W, 1, -1, 240},
+    {"_quick_schedule_array", W, 9, -1, 244},
 };
 
 TEST(RuntimeEntries, MatchTheInterfaceListing) {
-  ASSERT_EQ(std::size(kRuntimeEntries), 66u);
-  for (size_t i = 0; i < 66; ++i) {
+  ASSERT_EQ(std::size(kRuntimeEntries), 67u);
+  for (size_t i = 0; i < 67; ++i) {
     const RuntimeEntry& e = kRuntimeEntries[i];
     const Expected& x = kExpected[i];
     SCOPED_TRACE(std::to_string(i) + " " + x.name);

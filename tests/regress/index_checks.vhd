@@ -224,3 +224,59 @@ begin
     wait;
   end process;
 end rtl;
+
+-- Loops whose bounds are those the array was declared with need no index
+-- check; one running past them still stops the design.
+entity index_loop_bounds is
+end index_loop_bounds;
+architecture rtl of index_loop_bounds is
+  function ones(n : natural; extra : natural) return natural is
+    constant last : integer := n - 1;
+    variable v : bit_vector(last downto 0) := (others => '1');
+    variable w : bit_vector(0 to last) := (others => '1');
+    variable c : natural := 0;
+  begin
+    for i in 0 to last loop
+      c := c + bit'pos(v(i));
+    end loop;
+    for i in w'range loop
+      c := c + bit'pos(v(i));
+    end loop;
+    for i in v'low to v'high loop
+      c := c + bit'pos(w(i));
+    end loop;
+    for i in 0 to last + extra loop
+      c := c + bit'pos(v(i));
+    end loop;
+    return c;
+  end ones;
+begin
+  process
+  begin
+    report "ones: " & integer'image(ones(4, 0));
+    report integer'image(ones(4, 1));
+    wait;
+  end process;
+end rtl;
+
+-- A bound read from a variable may change after the array was declared.
+entity index_loop_variable is
+end index_loop_variable;
+architecture rtl of index_loop_variable is
+  function count(n : natural) return natural is
+    variable last : integer := n - 1;
+    variable v : bit_vector(0 to last) := (others => '1');
+  begin
+    last := last + 1;
+    for i in 0 to last loop
+      v(i) := '0';
+    end loop;
+    return last;
+  end count;
+begin
+  process
+  begin
+    report integer'image(count(3));
+    wait;
+  end process;
+end rtl;

@@ -17,3 +17,24 @@ begin
     wait;
   end process;
 end a;
+
+-- Delays known only at run time are compared when the assignment runs.
+entity waveform_order_run_time is
+end waveform_order_run_time;
+
+architecture a of waveform_order_run_time is
+  signal clk : bit;
+begin
+  process
+    variable rise : time := 1 ns;
+    variable fall : time := 2 ns;
+  begin
+    clk <= '1' after rise, '0' after fall;
+    wait for 5 ns;
+    report "in order: " & bit'image(clk);
+    fall := rise;
+    clk <= '1' after rise, '0' after fall;
+    report "not reached";
+    wait;
+  end process;
+end a;

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "lib_search.h"
+#include "path_separators.h"
 
 namespace {
 
