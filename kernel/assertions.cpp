@@ -9,9 +9,6 @@
 #include "kernel_state.h"
 #include "process_stack.h"
 
-int32_t severity_threshold = 0;
-bool vital_checks_disabled = false;
-
 namespace {
 
 const char* const assertion_formats[] = {
@@ -46,23 +43,23 @@ void show(int32_t severity, const std::string& text) {
     if (severity < 3) {
         sim_print(text.c_str());
         // A report after a failure in the same process run keeps the halt.
-        if (!halt_flag) kernel_state = kernel_abi::kStateRunning;
+        if (!run_state().halt_flag) run_state().kernel_state = kernel_abi::kStateRunning;
     } else {
-        halt_flag = true;
+        run_state().halt_flag = true;
         sim_error(text.c_str());
-        kernel_state = kernel_abi::kStateHalted;
+        run_state().kernel_state = kernel_abi::kStateHalted;
     }
 }
 
 }  // namespace
 
 void halt_design() {
-    halt_flag = true;
-    kernel_state = kernel_abi::kStateHalted;
+    run_state().halt_flag = true;
+    run_state().kernel_state = kernel_abi::kStateHalted;
 }
 
 void assert_violation(const string_value* message, const string_value* location, int32_t severity, int32_t line) {
-    if (severity < severity_threshold && severity < 3) return;
+    if (severity < sim_options().severity_threshold && severity < 3) return;
     if (severity < 0 || severity > 3) sim_fatal("S0001 : Internal error: assert_violation");
     const char* pattern = line >= 0 ? assertion_formats[severity] : report_formats[severity];
     const long long shown_line = line < 0 ? -static_cast<long long>(line) : line;
@@ -73,14 +70,14 @@ void assert_violation(const string_value* message, const string_value* location,
 void _halt(const string_value* location, int32_t reason_word, int32_t line) {
     using namespace kernel_abi;
     const int32_t reason = reason_word & ~kHaltEndsProcess;
-    halt_flag = true;
+    run_state().halt_flag = true;
     {
         const std::string where = string_value_text(location);
         std::string text = format("S0012 : Simulation halted %s%d", where.c_str(), line);
         if (reason >= 0 && reason < halt_reason_count) text += std::string(" ") + halt_reasons[reason];
         sim_error(text.c_str());
     }
-    kernel_state = kernel_abi::kStateHalted;
+    run_state().kernel_state = kernel_abi::kStateHalted;
     // An index, a slice or a value out of range leaves the process nothing
     // sound to go on with; a case without a choice and a length mismatch
     // whose copy is skipped let it complete.

@@ -8,11 +8,9 @@
 
 #include "string_value.h"
 
-// Severities below this one (and below failure) are not shown; set by the
-// front end's -v option.
-extern int32_t severity_threshold;
-// The timing checks report nothing and find no violation (-i).
-extern bool vital_checks_disabled;
+// The severity threshold (severities below it, and below failure, are not
+// shown) and the switch that turns the timing checks off are options of the
+// simulation state, set by the front end.
 
 extern "C" {
 // An assertion (line >= 0) or report statement (line < 0) of `severity`

@@ -25,7 +25,8 @@
 extern "C" {
 void breakpoint_trapped(uint32_t sp);
 void continue_stopped_context();
-// The stack pointer of the context continue_stopped_context restores.
+// The stack pointer of the context continue_stopped_context restores; the
+// routine reads it by symbol, so it stays outside the simulation state.
 uint32_t stopped_context_sp = 0;
 }
 
@@ -75,7 +76,7 @@ continue_stopped_context:
 
 namespace {
 
-constexpr size_t kPatchSize = 5;
+constexpr size_t kPatchSize = breakpoint_patch_size;
 // What trap_BP pushes below the return address: x87 state, eight registers,
 // the flags.
 constexpr uint32_t kFpuStateSize = 108;
@@ -83,26 +84,8 @@ constexpr uint32_t kSavedEbp = kFpuStateSize + 8;
 constexpr uint32_t kReturnSlot = kFpuStateSize + 32 + 4;
 constexpr size_t kTrampolineSize = 64;
 
-struct patch {
-    uint8_t saved[kPatchSize];
-    int users = 0;
-    int follows = 0;
-    bool lifted = false;  // the original bytes are back while a process is stopped here
-};
-
-struct breakpoint {
-    std::string name;
-    uint32_t address;  // 0 while not planted
-};
-
-std::map<uint32_t, patch> patches;
-std::list<breakpoint> user_breakpoints;    // newest first
-std::list<breakpoint> follow_breakpoints;  // newest first
-
-stopped_process stopped;
-bool is_stopped = false;
-std::string last_hit;
-uint8_t* trampoline = nullptr;
+breakpoint_part& state() { return sim_state().breakpoints; }
+std::list<named_breakpoint>& user_breakpoints() { return sim_state().session.user_breakpoints; }
 
 uint8_t* at(uint32_t address) { return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address)); }
 uint32_t address_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
@@ -117,7 +100,7 @@ void write_trap_call(uint32_t address) {
     write_image_code(at(address), call, kPatchSize);
 }
 
-void restore_code(uint32_t address, const patch& p) { write_image_code(at(address), p.saved, kPatchSize); }
+void restore_code(uint32_t address, const code_patch& p) { write_image_code(at(address), p.saved, kPatchSize); }
 
 // The instructions at `address` as they would be copied to the trampoline.
 bool relocate_from(uint32_t address, uint32_t to, std::vector<uint8_t>* out, size_t* taken) {
@@ -129,17 +112,17 @@ bool relocate_from(uint32_t address, uint32_t to, std::vector<uint8_t>* out, siz
 
 bool can_patch(uint32_t address) {
     if (!image_base() || address < code_low() || address > code_high() - kPatchSize) return false;
-    if (patches.count(address)) return true;
-    auto next = patches.lower_bound(address);
-    if (next != patches.end() && next->first < address + kPatchSize) return false;
-    if (next != patches.begin() && std::prev(next)->first + kPatchSize > address) return false;
+    if (state().patches.count(address)) return true;
+    auto next = state().patches.lower_bound(address);
+    if (next != state().patches.end() && next->first < address + kPatchSize) return false;
+    if (next != state().patches.begin() && std::prev(next)->first + kPatchSize > address) return false;
     std::vector<uint8_t> copy;
     size_t taken;
-    return relocate_from(address, address_of(trampoline ? trampoline : at(address)), &copy, &taken);
+    return relocate_from(address, address_of(state().trampoline ? state().trampoline : at(address)), &copy, &taken);
 }
 
 void plant(uint32_t address, bool user) {
-    patch& p = patches[address];
+    code_patch& p = state().patches[address];
     if (p.users + p.follows == 0) {
         memcpy(p.saved, at(address), kPatchSize);
         write_trap_call(address);
@@ -148,13 +131,13 @@ void plant(uint32_t address, bool user) {
 }
 
 void unplant(uint32_t address, bool user) {
-    auto it = patches.find(address);
-    if (it == patches.end()) return;
-    patch& p = it->second;
+    auto it = state().patches.find(address);
+    if (it == state().patches.end()) return;
+    code_patch& p = it->second;
     (user ? p.users : p.follows)--;
     if (p.users + p.follows > 0) return;
     if (!p.lifted) restore_code(address, p);
-    patches.erase(it);
+    state().patches.erase(it);
 }
 
 std::string position_name(const char* file, int32_t line) {
@@ -168,8 +151,8 @@ void copy_out(const std::string& text, char* out, size_t out_size) {
     snprintf(out, out_size, "%s", text.c_str());
 }
 
-breakpoint* user_breakpoint_at(uint32_t address) {
-    for (breakpoint& b : user_breakpoints)
+named_breakpoint* user_breakpoint_at(uint32_t address) {
+    for (named_breakpoint& b : user_breakpoints())
         if (b.address == address) return &b;
     return nullptr;
 }
@@ -178,26 +161,26 @@ breakpoint* user_breakpoint_at(uint32_t address) {
 // displaced instructions and a jump back past them when a breakpoint is
 // still there, else a jump straight to the address.
 void build_trampoline(uint32_t address) {
-    if (!trampoline) {
-        trampoline = static_cast<uint8_t*>(map_executable(kTrampolineSize));
-        if (!trampoline) fatal_out_of_memory();
+    if (!state().trampoline) {
+        state().trampoline = static_cast<uint8_t*>(map_executable(kTrampolineSize));
+        if (!state().trampoline) fatal_out_of_memory();
     }
     std::vector<uint8_t> code;
     size_t taken = 0;
-    auto it = patches.find(address);
-    if (it != patches.end()) {
-        patch& p = it->second;
+    auto it = state().patches.find(address);
+    if (it != state().patches.end()) {
+        code_patch& p = it->second;
         if (!p.lifted) restore_code(address, p);
-        if (!relocate_from(address, address_of(trampoline), &code, &taken) || code.size() + 5 > kTrampolineSize)
+        if (!relocate_from(address, address_of(state().trampoline), &code, &taken) || code.size() + 5 > kTrampolineSize)
             sim_fatal("S0001 : Internal error: trap_BP");
         write_trap_call(address);
         p.lifted = false;
     }
-    const uint32_t jump = address_of(trampoline) + static_cast<uint32_t>(code.size());
+    const uint32_t jump = address_of(state().trampoline) + static_cast<uint32_t>(code.size());
     const uint32_t displacement = (address + static_cast<uint32_t>(taken)) - (jump + 5);
     code.push_back(0xE9);
     for (int i = 0; i < 4; ++i) code.push_back(static_cast<uint8_t>(displacement >> (8 * i)));
-    patch_code(trampoline, code.data(), code.size());
+    patch_code(state().trampoline, code.data(), code.size());
 }
 
 }  // namespace
@@ -217,8 +200,8 @@ uint32_t stopped_process::frame_pointer() const {
 void read_original_code(uint32_t address, uint8_t* out, size_t n) {
     memcpy(out, at(address), n);
     // Overlay the saved bytes of every patch that the range touches.
-    for (auto it = patches.lower_bound(address >= kPatchSize ? address - kPatchSize + 1 : 0);
-         it != patches.end() && it->first < address + n; ++it) {
+    for (auto it = state().patches.lower_bound(address >= kPatchSize ? address - kPatchSize + 1 : 0);
+         it != state().patches.end() && it->first < address + n; ++it) {
         if (it->second.lifted) continue;
         for (size_t i = 0; i < kPatchSize; ++i) {
             const uint32_t a = it->first + static_cast<uint32_t>(i);
@@ -231,54 +214,54 @@ extern "C" void breakpoint_trapped(uint32_t sp) {
     uint32_t return_address;
     memcpy(&return_address, at(sp + kReturnSlot), 4);
     const uint32_t address = return_address - kPatchSize;
-    auto it = patches.find(address);
-    if (it == patches.end() || it->second.lifted) sim_fatal("S0001 : Internal error: trap_BP");
-    const breakpoint* hit = nullptr;
-    for (const breakpoint& b : follow_breakpoints)
+    auto it = state().patches.find(address);
+    if (it == state().patches.end() || it->second.lifted) sim_fatal("S0001 : Internal error: trap_BP");
+    const named_breakpoint* hit = nullptr;
+    for (const named_breakpoint& b : state().follow_breakpoints)
         if (!hit && b.address == address) hit = &b;
     if (!hit) hit = user_breakpoint_at(address);
     if (!hit) sim_fatal("S0001 : Internal error: trap_BP");
-    last_hit = hit->name;
+    state().last_hit = hit->name;
     restore_code(address, it->second);
     it->second.lifted = true;
 
-    stopped.address = address;
-    stopped.sp = sp;
-    stopped.stack.assign(at(sp), at(coroutine_state.stack_top));
-    stopped.process = _thiswait;
-    stopped.context = _rcontext;
-    stopped.saved_sp = coroutine_state.saved_sp;
-    stopped.frame_size = coroutine_state.frame_size;
-    stopped.saved_stack_size = get_kernel_word(kernel_abi::kKtSavedStackSize);
-    stopped.saved_stack_pointer = get_kernel_word(kernel_abi::kKtSavedStackPointer);
-    stopped.timeout = get_kernel_word(kernel_abi::kKtTimeout);
-    is_stopped = true;
-    stop_flag = 1;
+    state().stopped.address = address;
+    state().stopped.sp = sp;
+    state().stopped.stack.assign(at(sp), at(coroutine_state.stack_top));
+    state().stopped.process = _thiswait;
+    state().stopped.context = _rcontext;
+    state().stopped.saved_sp = coroutine_state.saved_sp;
+    state().stopped.frame_size = coroutine_state.frame_size;
+    state().stopped.saved_stack_size = get_kernel_word(kernel_abi::kKtSavedStackSize);
+    state().stopped.saved_stack_pointer = get_kernel_word(kernel_abi::kKtSavedStackPointer);
+    state().stopped.timeout = get_kernel_word(kernel_abi::kKtTimeout);
+    state().is_stopped = true;
+    run_state().stop_flag = 1;
 }
 
 void resume_from_breakpoint() {
-    if (!is_stopped) return;
-    is_stopped = false;
-    build_trampoline(stopped.address);
-    _thiswait = stopped.process;
-    _rcontext = stopped.context;
-    coroutine_state.saved_sp = stopped.saved_sp;
-    coroutine_state.frame_size = stopped.frame_size;
-    set_kernel_word(kernel_abi::kKtSavedStackSize, stopped.saved_stack_size);
-    set_kernel_word(kernel_abi::kKtSavedStackPointer, stopped.saved_stack_pointer);
-    set_kernel_word(kernel_abi::kKtTimeout, stopped.timeout);
-    current_code_address.store(stopped.address, std::memory_order_relaxed);
-    memcpy(at(stopped.sp), stopped.stack.data(), stopped.stack.size());
-    const uint32_t target = address_of(trampoline);
-    memcpy(at(stopped.sp + kReturnSlot), &target, 4);
-    stopped_context_sp = stopped.sp;
+    if (!state().is_stopped) return;
+    state().is_stopped = false;
+    build_trampoline(state().stopped.address);
+    _thiswait = state().stopped.process;
+    _rcontext = state().stopped.context;
+    coroutine_state.saved_sp = state().stopped.saved_sp;
+    coroutine_state.frame_size = state().stopped.frame_size;
+    set_kernel_word(kernel_abi::kKtSavedStackSize, state().stopped.saved_stack_size);
+    set_kernel_word(kernel_abi::kKtSavedStackPointer, state().stopped.saved_stack_pointer);
+    set_kernel_word(kernel_abi::kKtTimeout, state().stopped.timeout);
+    run_state().current_code_address.store(state().stopped.address, std::memory_order_relaxed);
+    memcpy(at(state().stopped.sp), state().stopped.stack.data(), state().stopped.stack.size());
+    const uint32_t target = address_of(state().trampoline);
+    memcpy(at(state().stopped.sp + kReturnSlot), &target, 4);
+    stopped_context_sp = state().stopped.sp;
     run_on_process_stack(address_of(reinterpret_cast<void*>(&continue_stopped_context)));
     _thiswait = nullptr;
 }
 
-bool stopped_at_breakpoint() { return is_stopped; }
-const stopped_process* stopped_state() { return is_stopped ? &stopped : nullptr; }
-const char* last_breakpoint_hit() { return last_hit.c_str(); }
+bool stopped_at_breakpoint() { return state().is_stopped; }
+const stopped_process* stopped_state() { return state().is_stopped ? &state().stopped : nullptr; }
+const char* last_breakpoint_hit() { return state().last_hit.c_str(); }
 
 int add_breakpoint(const char* position, char* out, size_t out_size) {
     int32_t line = 0;
@@ -288,7 +271,7 @@ int add_breakpoint(const char* position, char* out, size_t out_size) {
         copy_out("error:-1", out, out_size);
         return 0;
     }
-    if (breakpoint* existing = user_breakpoint_at(address)) {
+    if (named_breakpoint* existing = user_breakpoint_at(address)) {
         copy_out(existing->name, out, out_size);
         return 1;
     }
@@ -299,23 +282,23 @@ int add_breakpoint(const char* position, char* out, size_t out_size) {
     // Named with the file's name as the design has it, however it was typed.
     const std::string name = position_name(name_of_id(id_of_name(std::string(position, colon).c_str())), line);
     plant(address, true);
-    user_breakpoints.push_front({name, address});
+    user_breakpoints().push_front({name, address});
     copy_out(name, out, out_size);
     return 1;
 }
 
 int remove_breakpoint(const char* name) {
-    for (auto it = user_breakpoints.begin(); it != user_breakpoints.end(); ++it) {
+    for (auto it = user_breakpoints().begin(); it != user_breakpoints().end(); ++it) {
         if (it->name != name) continue;
         if (it->address) unplant(it->address, true);
-        user_breakpoints.erase(it);
+        user_breakpoints().erase(it);
         return 1;
     }
     return 0;
 }
 
 bool find_breakpoint(const char* name) {
-    for (const breakpoint& b : user_breakpoints)
+    for (const named_breakpoint& b : user_breakpoints())
         if (b.name == name) return true;
     return false;
 }
@@ -323,27 +306,28 @@ bool find_breakpoint(const char* name) {
 bool plant_follow_breakpoint(uint32_t address, int32_t line, const char* file) {
     if (!can_patch(address)) return false;
     plant(address, false);
-    follow_breakpoints.push_front({position_name(file, line), address});
+    state().follow_breakpoints.push_front({position_name(file, line), address});
     return true;
 }
 
 void remove_follow_breakpoints() {
-    for (const breakpoint& b : follow_breakpoints) unplant(b.address, false);
-    follow_breakpoints.clear();
+    for (const named_breakpoint& b : state().follow_breakpoints) unplant(b.address, false);
+    state().follow_breakpoints.clear();
 }
 
 std::vector<std::pair<uint32_t, std::string>> follow_breakpoint_list() {
     std::vector<std::pair<uint32_t, std::string>> list;
-    for (auto b = follow_breakpoints.rbegin(); b != follow_breakpoints.rend(); ++b) list.emplace_back(b->address, b->name);
+    for (auto b = state().follow_breakpoints.rbegin(); b != state().follow_breakpoints.rend(); ++b)
+        list.emplace_back(b->address, b->name);
     return list;
 }
 
 void current_position(char* out, size_t out_size) {
     uint32_t address;
-    if (is_stopped)
-        address = stopped.address;
-    else if (!run_list.empty())
-        address = run_list.first->code;
+    if (state().is_stopped)
+        address = state().stopped.address;
+    else if (!process_state().run_list.empty())
+        address = process_state().run_list.first->code;
     else
         return copy_out("error:-1", out, out_size);
     int32_t line;
@@ -357,48 +341,44 @@ void current_position(char* out, size_t out_size) {
 void step_source(int into) {
     uint32_t start;
     const stopped_process* stack = nullptr;
-    if (is_stopped) {
-        start = stopped.address;
-        stack = &stopped;
+    if (state().is_stopped) {
+        start = state().stopped.address;
+        stack = &state().stopped;
     } else {
-        if (run_list.empty()) advance_to_next_process();
-        if (run_list.empty()) return;
-        start = run_list.first->code;
+        if (process_state().run_list.empty()) advance_to_next_process();
+        if (process_state().run_list.empty()) return;
+        start = process_state().run_list.first->code;
     }
     bool planted = false;
     if (!run_with_recovery_point([&] { planted = set_follow_BPs(into != 0, start, stack); })) {
         remove_follow_breakpoints();
-        kernel_state = kernel_abi::kStateDefunct;
+        run_state().kernel_state = kernel_abi::kStateDefunct;
         return;
     }
     const sim_time forever = time_never;
     if (planted) {
         run_kernel(&forever);
     } else {
-        step_flag = true;
+        run_state().step_flag = true;
         run_kernel(&forever);
-        step_flag = false;
+        run_state().step_flag = false;
     }
     remove_follow_breakpoints();
 }
 
-void forget_breakpoint_patches() {
-    patches.clear();
-    follow_breakpoints.clear();
-    for (breakpoint& b : user_breakpoints) b.address = 0;
-    is_stopped = false;
-    stopped = stopped_process();
-    clear_line_table();
+// The patches live in the image that goes with the state.
+breakpoint_part::~breakpoint_part() {
+    if (trampoline) unmap_executable(trampoline, kTrampolineSize);
 }
 
 void replant_user_breakpoints(int restart) {
     if (!restart) {
-        for (const breakpoint& b : user_breakpoints)
+        for (const named_breakpoint& b : user_breakpoints())
             if (b.address) unplant(b.address, true);
-        user_breakpoints.clear();
+        user_breakpoints().clear();
         return;
     }
-    for (auto it = user_breakpoints.begin(); it != user_breakpoints.end();) {
+    for (auto it = user_breakpoints().begin(); it != user_breakpoints().end();) {
         int32_t line;
         const uint32_t address = it->address ? it->address : position_to_address(it->name.c_str(), &line);
         if (it->address || (address != ~uint32_t(0) && can_patch(address))) {
@@ -406,7 +386,7 @@ void replant_user_breakpoints(int restart) {
             it->address = address;
             ++it;
         } else {
-            it = user_breakpoints.erase(it);
+            it = user_breakpoints().erase(it);
         }
     }
 }

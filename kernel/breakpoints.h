@@ -64,9 +64,6 @@ std::vector<std::pair<uint32_t, std::string>> follow_breakpoint_list();
 // Bytes of the image's code as the design has them, without patches.
 void read_original_code(uint32_t address, uint8_t* out, size_t n);
 
-// The image is going away: its patches are forgotten, the names of the
-// user's breakpoints kept for a restart.
-void forget_breakpoint_patches();
 // After an initialisation: with the restart flag the user's breakpoints are
 // planted again where their names lead in the new code; without it they
 // are dropped.

@@ -8,7 +8,7 @@
 template <uint32_t buckets>
 struct bucket_bits {
     static_assert(buckets % 32 == 0 && (buckets & (buckets - 1)) == 0, "a power of two, whole words");
-    uint32_t words[buckets / 32];
+    uint32_t words[buckets / 32] = {};
 
     // Calls `visit` (word, mask) for the bits of `length` bytes from `address`.
     template <class Visit>

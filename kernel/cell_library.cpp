@@ -23,36 +23,14 @@ namespace {
 
 using init_routine = void (*)(uint32_t, uint32_t, int32_t, void (*)(int32_t, const char*));
 
-struct cell_library {
-    shared_library* library;
-    uint32_t* now;  // the library's lib_now
-};
-
-struct pin_event {
-    uint32_t time;
-    uint8_t value;
-    cell_pin* pin;
-    cell_record* record;
-};
-
-// Loaded libraries by number; the one of the last instance initialised
-// answers export lookups first.
-std::map<int32_t, cell_library> libraries;
-int32_t current_number = -1;
-
-double scale = 0;  // femtoseconds per cell time unit of the instance initialised last
-uint32_t engine_time = 0;
-uint32_t run_start = 0;
-// Time slots: the records due at each cell time, in a search tree by time.
-std::map<uint32_t, cell_record*> slots;
-cell_record* active = nullptr;
-std::list<pin_event> pin_events;  // in time order
+cell_part& state() { return sim_state().cells; }
+cell_engine& engine() { return sim_state().cells.engine; }
 
 const uint32_t no_dependents[] = {0};
 uint8_t* const absent = reinterpret_cast<uint8_t*>(~uintptr_t(0));
 
 void store_now(uint32_t time) {
-    for (auto& [number, l] : libraries) *l.now = time;
+    for (auto& [number, l] : state().libraries) *l.now = time;
 }
 
 // A record on the active list is marked with this time.
@@ -61,32 +39,32 @@ constexpr uint32_t kActiveMark = kNoCellTime - 1;
 // Takes a record out of its time slot or the active list.
 void unlink_from_slot(cell_record* r) {
     if (r->scheduled == kNoCellTime) return;
-    cell_record** head = &active;
-    auto it = slots.end();
+    cell_record** head = &engine().active;
+    auto it = engine().slots.end();
     if (r->scheduled != kActiveMark) {
-        it = slots.find(r->scheduled);
-        head = it != slots.end() ? &it->second : nullptr;
+        it = engine().slots.find(r->scheduled);
+        head = it != engine().slots.end() ? &it->second : nullptr;
     }
     if (r->slot_prev)
         r->slot_prev->slot_next = r->slot_next;
     else if (head)
         *head = r->slot_next;
     if (r->slot_next) r->slot_next->slot_prev = r->slot_prev;
-    if (it != slots.end() && !it->second) slots.erase(it);
+    if (it != engine().slots.end() && !it->second) engine().slots.erase(it);
     r->slot_prev = r->slot_next = nullptr;
     r->scheduled = kNoCellTime;
 }
 
 void push_active(cell_record* r) {
     r->slot_prev = nullptr;
-    r->slot_next = active;
-    if (active) active->slot_prev = r;
-    active = r;
+    r->slot_next = engine().active;
+    if (engine().active) engine().active->slot_prev = r;
+    engine().active = r;
     r->scheduled = kActiveMark;
 }
 
 void put_in_slot(cell_record* r, uint32_t time) {
-    cell_record*& head = slots[time];
+    cell_record*& head = engine().slots[time];
     r->slot_prev = nullptr;
     r->slot_next = head;
     if (head) head->slot_prev = r;
@@ -99,7 +77,7 @@ void put_in_slot(cell_record* r, uint32_t time) {
 void drive_vhdl_signal(cell_record* target, const cell_pin& output) {
     const int32_t value = output.value;
     transaction_record* r = _allocate_event(4);
-    const double delay = static_cast<double>(engine_time - run_start) * scale;
+    const double delay = static_cast<double>(engine().engine_time - engine().run_start) * engine().scale;
     store_time(r->time, static_cast<sim_time>(delay));
     store_time(r->step, 0);
     r->model = kernel_abi::kModelTransport;
@@ -126,12 +104,12 @@ void schedule_output(cell_record* r, int32_t output) {
         if (target->vhdl_signal)
             drive_vhdl_signal(target, r->pins[output]);
         else
-            schedule_pin(&r->pins[output], engine_time, target, pin);
+            schedule_pin(&r->pins[output], engine().engine_time, target, pin);
     }
 }
 
 void evaluate_active() {
-    while (cell_record* r = active) {
+    while (cell_record* r = engine().active) {
         unlink_from_slot(r);
         const int32_t next = r->evaluate(r->arguments[0], r->arguments[1], r->arguments[2]);
         if (next != -1) put_in_slot(r, static_cast<uint32_t>(next));
@@ -144,9 +122,9 @@ void evaluate_active() {
 }
 
 void deliver_pin_events(uint32_t until) {
-    while (!pin_events.empty() && pin_events.front().time <= until) {
-        const pin_event e = pin_events.front();
-        pin_events.pop_front();
+    while (!engine().pin_events.empty() && engine().pin_events.front().time <= until) {
+        const pin_event e = engine().pin_events.front();
+        engine().pin_events.pop_front();
         if (e.value == e.pin->value) continue;
         e.pin->pending = e.value;
         e.pin->pending_time = e.time;
@@ -158,23 +136,24 @@ void deliver_pin_events(uint32_t until) {
 }
 
 int32_t run_engine(uint32_t start, uint32_t limit) {
-    run_start = engine_time = start;
+    engine().run_start = engine().engine_time = start;
     store_now(start);
     for (;;) {
         evaluate_active();
         // Pin events due by the earliest slot become pending changes first.
-        while (!pin_events.empty() && (slots.empty() || pin_events.front().time <= slots.begin()->first))
-            deliver_pin_events(pin_events.front().time);
-        if (slots.empty()) return -1;
-        const uint32_t next = slots.begin()->first;
+        while (!engine().pin_events.empty() &&
+               (engine().slots.empty() || engine().pin_events.front().time <= engine().slots.begin()->first))
+            deliver_pin_events(engine().pin_events.front().time);
+        if (engine().slots.empty()) return -1;
+        const uint32_t next = engine().slots.begin()->first;
         if (next >= limit) return static_cast<int32_t>(next);
-        cell_record* records = slots.begin()->second;
-        slots.erase(slots.begin());
-        if (next != engine_time && record_history_hook) record_history_hook();
-        engine_time = next;
+        cell_record* records = engine().slots.begin()->second;
+        engine().slots.erase(engine().slots.begin());
+        if (next != engine().engine_time && record_history_hook) record_history_hook();
+        engine().engine_time = next;
         store_now(next);
         for (cell_record* r = records; r; r = r->slot_next) r->scheduled = kActiveMark;
-        active = records;
+        engine().active = records;
     }
 }
 
@@ -185,8 +164,8 @@ int32_t run_engine(uint32_t start, uint32_t limit) {
 }
 
 cell_library& library_number(int32_t number) {
-    auto found = libraries.find(number);
-    if (found != libraries.end()) return found->second;
+    auto found = state().libraries.find(number);
+    if (found != state().libraries.end()) return found->second;
     char name[32];
     snprintf(name, sizeof name, "qnl%d.dll", number);
     char message[64];
@@ -195,7 +174,7 @@ cell_library& library_number(int32_t number) {
     if (!library) fail(message);
     uint32_t* now = static_cast<uint32_t*>(library_symbol(library, "lib_now"));
     if (!now || !library_symbol(library, "init_qn_lib")) fail("S0001 : Internal error: init_qn_sim");
-    return libraries[number] = {library, now};
+    return state().libraries[number] = {library, now};
 }
 
 }  // namespace
@@ -209,7 +188,7 @@ extern "C" void cell_fanout(cell_record* record, int32_t output) {
     const int32_t* list = fanout_list(record, output);
     for (int32_t k = 0; k < list[0]; ++k) {
         cell_record* target = reinterpret_cast<cell_record*>(static_cast<uintptr_t>(list[1 + 2 * k]));
-        if (!target->vhdl_signal) schedule_pin(&record->pins[output], engine_time, target, list[2 + 2 * k]);
+        if (!target->vhdl_signal) schedule_pin(&record->pins[output], engine().engine_time, target, list[2 + 2 * k]);
     }
 }
 
@@ -226,12 +205,13 @@ extern "C" void init_qn_sim(const array_object* path, int32_t ports, uint32_t sc
     free(text);
     load_qn_interface(block.c_str(), ports, port_names, reinterpret_cast<uintptr_t>(first_port), 1);
     cell_library& l = library_number(number);
-    current_number = number;
+    state().current_number = number;
     reinterpret_cast<init_routine>(library_symbol(l.library, "init_qn_lib"))(
-        scale_low, scale_high, vital_checks_disabled ? 1 : 0, &vital_report);
+        scale_low, scale_high, sim_options().vital_checks_disabled ? 1 : 0, &vital_report);
     const uint64_t bits = scale_low | (uint64_t(scale_high) << 32);
-    memcpy(&scale, &bits, sizeof scale);
-    reset_cell_engine();
+    renew(engine());
+    store_now(0);
+    memcpy(&engine().scale, &bits, sizeof engine().scale);
 }
 
 extern "C" void schedule_pin(const cell_pin* source, uint32_t source_time, cell_record* target, int32_t pin) {
@@ -247,10 +227,10 @@ extern "C" void schedule_pin(const cell_pin* source, uint32_t source_time, cell_
         delay = first < second ? first : second;
     const uint32_t time = source_time + delay;
     cell_pin& p = target->pins[pin];
-    if (p.pending_time != kNoCellTime && p.pending_time < time && engine_time != 0) {
-        auto at = pin_events.begin();
-        while (at != pin_events.end() && at->time <= time) ++at;
-        pin_events.insert(at, {time, source->value, &p, target});
+    if (p.pending_time != kNoCellTime && p.pending_time < time && engine().engine_time != 0) {
+        auto at = engine().pin_events.begin();
+        while (at != engine().pin_events.end() && at->time <= time) ++at;
+        engine().pin_events.insert(at, {time, source->value, &p, target});
         return;
     }
     p.pending = source->value;
@@ -263,10 +243,10 @@ extern "C" void schedule_pin(const cell_pin* source, uint32_t source_time, cell_
 }
 
 extern "C" void* cell_export(const char* name) {
-    auto current = libraries.find(current_number);
-    if (current != libraries.end())
+    auto current = state().libraries.find(state().current_number);
+    if (current != state().libraries.end())
         if (void* symbol = library_symbol(current->second.library, name)) return symbol;
-    for (auto& [number, l] : libraries)
+    for (auto& [number, l] : state().libraries)
         if (void* symbol = library_symbol(l.library, name)) return symbol;
     return nullptr;
 }
@@ -280,15 +260,15 @@ extern "C" int32_t cell_run(const uint32_t* start) {
     return run_engine(*start, limit);
 }
 
-uint32_t cell_engine_time() { return engine_time; }
+uint32_t cell_engine_time() { return engine().engine_time; }
 
-void reset_cell_engine() {
+// The records live in the image: they are taken off the engine's queues.
+cell_engine::~cell_engine() {
     while (!slots.empty()) unlink_from_slot(slots.begin()->second);
     while (active) unlink_from_slot(active);
-    pin_events.clear();
-    engine_time = 0;
-    store_now(0);
 }
+
+cell_part::~cell_part() { store_now(0); }
 
 void register_cell_library_imports() {
     using namespace kernel_abi;

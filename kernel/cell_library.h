@@ -69,7 +69,5 @@ int32_t cell_run(const uint32_t* start);
 
 // The engine's cell time.
 uint32_t cell_engine_time();
-// Empties the engine: slots, active list and pending pin events.
-void reset_cell_engine();
 // Binds import kinds 5, 6 and 8 to 12.
 void register_cell_library_imports();

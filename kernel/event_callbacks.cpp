@@ -3,6 +3,7 @@
 
 #include "exec_memory.h"
 #include "kernel_memory.h"
+#include "kernel_state.h"
 #include "process.h"
 
 namespace {
@@ -59,7 +60,7 @@ extern "C" void callback_return(int32_t keep) {
     }
     set_kernel_word(kernel_abi::kKtSensitivity, 0);
     set_kernel_word(kernel_abi::kKtTransactionDepends, 0);
-    current_code_address = 0;
+    run_state().current_code_address = 0;
 }
 
 void free_event_callback(process_record* process) {

@@ -12,22 +12,21 @@
 #include "composite_values.h"
 #include "file_search.h"
 #include "hooks.h"
-#include "process.h"
-#include "source_lines.h"
 #include "image_format.h"
 #include "kernel_abi.h"
 #include "kernel_init.h"
 #include "kernel_memory.h"
+#include "kernel_state.h"
 #include "name_table.h"
+#include "process.h"
 #include "simtypes.h"
+#include "source_lines.h"
 
 using namespace image_format;
 
 namespace {
 
-file_record* file_table = nullptr;
-int32_t last_id = 2;
-bool input_ended = false;
+file_part& state() { return sim_state().files; }
 
 std::string word_bytes(uint32_t w) {
     std::string s(4, '\0');
@@ -191,12 +190,12 @@ file_record* new_record(int32_t id, int32_t mode, FILE* stream) {
 }
 
 void link(file_record* r) {
-    r->next = file_table;
-    file_table = r;
+    r->next = state().file_table;
+    state().file_table = r;
 }
 
 bool unlink(int32_t id, file_record** found) {
-    for (file_record** at = &file_table; *at; at = &(*at)->next)
+    for (file_record** at = &state().file_table; *at; at = &(*at)->next)
         if ((*at)->id == id) {
             *found = *at;
             *at = (*at)->next;
@@ -390,49 +389,44 @@ void file_operation_failed(const std::string& text, const void* return_address) 
 }
 
 file_record* find_file(int32_t id) {
-    for (file_record* r = file_table; r; r = r->next)
+    for (file_record* r = state().file_table; r; r = r->next)
         if (r->id == id) return r;
     return nullptr;
 }
 
-bool std_input_at_end() { return input_ended; }
-void set_std_input_at_end(bool at_end) { input_ended = at_end; }
+bool std_input_at_end() { return state().input_ended; }
+void set_std_input_at_end(bool at_end) { state().input_ended = at_end; }
 
-void init_std_files() {
-    link(new_record(std_input_id, kFileRead, stdin));
-    link(new_record(std_output_id, kFileAppendDefault, stdout));
-    last_id = 2;
-    input_ended = false;
+file_part::file_part() {
+    for (file_record* r :
+         {new_record(std_input_id, kFileRead, stdin), new_record(std_output_id, kFileAppendDefault, stdout)}) {
+        r->next = file_table;
+        file_table = r;
+    }
 }
 
-void reset_files() {
+file_part::~file_part() {
     while (file_table) {
         file_record* r = file_table;
         file_table = r->next;
         free_record(r);
     }
-    init_std_files();
 }
 
 void close_design_files() {
-    reset_files();
+    renew(state());
     fflush(stdout);
 }
 
 void flush_design_files() {
-    for (file_record* r = file_table; r; r = r->next)
+    for (file_record* r = state().file_table; r; r = r->next)
         if (r->stream && !r->standard && r->mode != kFileRead) fflush(r->stream);
     fflush(stdout);
 }
 
-void init_runtime() {
-    init_tmpmem();
-    init_std_files();
-}
-
 int32_t _open_file(const string_value* name, int32_t mode_word, const string_value* type_name) {
     auto* r = new file_record{};
-    r->id = ++last_id;
+    r->id = ++state().last_id;
     r->mode = mode_word & 3;
     r->name = string_to_cstr(name);
     r->type = element_type_named(type_name);
@@ -507,7 +501,7 @@ void _write(int32_t id, const void* value) {
 int32_t _endfile(int32_t id) {
     file_record* r = open_file_of(id, "ENDFILE", __builtin_return_address(0));
     if (!r) return 1;
-    if (r->id == std_input_id || (r->standard && r->stream == stdin)) return input_ended;
+    if (r->id == std_input_id || (r->standard && r->stream == stdin)) return state().input_ended;
     if (r->standard) return 1;
     return at_end_of_file(r);
 }
@@ -523,5 +517,4 @@ void register_file_entries() {
     register_kernel_entry(kKtClosefile93, reinterpret_cast<void*>(&_closefile93));
     register_kernel_entry(kKtOpenfile93a, reinterpret_cast<void*>(&_openfile93a));
     register_kernel_entry(kKtOpenfile93b, reinterpret_cast<void*>(&_openfile93b));
-    reset_files();
 }

@@ -45,15 +45,12 @@ void file_operation_failed(const std::string& text, const void* return_address);
 bool std_input_at_end();
 void set_std_input_at_end(bool at_end);
 
-void init_std_files();
-void reset_files();
 // Closes every file the design opened (its written data reaches the disk)
 // and flushes standard output: the end of a run.
 void close_design_files();
 // Writes out what the design's open files and standard output hold in
 // their buffers, closing nothing: for a run that is being interrupted.
 void flush_design_files();
-void init_runtime();
 
 extern "C" {
 int32_t _open_file(const string_value* name, int32_t mode_word, const string_value* type_name);

@@ -10,6 +10,8 @@
 
 namespace {
 
+// The installation's values, read once per program: they belong to no
+// design, so they stay outside the simulation state.
 std::string kept_install_path;
 bool have_install_path = false;
 bool search_help = true;

@@ -21,7 +21,7 @@ struct shared_library {
 
 namespace {
 
-shared_library* libraries = nullptr;  // newest first; kept until the program ends
+shared_library* libraries = nullptr;  // newest first; kept until the program ends, outside any design
 
 // The file that a library name stands for here: "X.dll" is built as "X.so".
 std::string platform_file_name(const char* name) {

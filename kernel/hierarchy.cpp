@@ -9,6 +9,7 @@
 #include "image_loader.h"
 #include "image_reader.h"
 #include "kernel_memory.h"
+#include "kernel_state.h"
 #include "name_table.h"
 #include "simtypes.h"
 
@@ -21,10 +22,7 @@ constexpr int deepest_block = 1000;
 // Arrays with more elements than this get only the hex-view child.
 constexpr int64_t most_element_children = 256;
 
-int32_t shared_empty_list[1] = {0};
-
-interface_t* top_level = nullptr;
-bool relocated = false;
+hierarchy_part& state() { return sim_state().hierarchy; }
 
 [[noreturn]] void bad_hierarchy() { sim_fatal("S0001 : Internal error: read_hierarchy"); }
 [[noreturn]] void bad_address() { sim_fatal("S0001 : Internal error: relocate_hierarchy"); }
@@ -43,8 +41,8 @@ object_info_t* new_info(interface_t* node) {
     memset(info, 0, sizeof *info);
     info->base_flag_address = no_address;
     info->second_value_address = no_address;
-    info->related1 = shared_empty_list;
-    info->related2 = shared_empty_list;
+    info->related1 = state().shared_empty_list;
+    info->related2 = state().shared_empty_list;
     node->info = info;
     return info;
 }
@@ -55,8 +53,8 @@ void free_nodes(interface_t* node) {
         free_nodes(node->first_child);
         if (node->info) {
             if (node->info->owns_lists) {
-                if (node->info->related1 != shared_empty_list) free(node->info->related1);
-                if (node->info->related2 != shared_empty_list) free(node->info->related2);
+                if (node->info->related1 != state().shared_empty_list) free(node->info->related1);
+                if (node->info->related2 != state().shared_empty_list) free(node->info->related2);
             }
             free(node->info);
         }
@@ -72,7 +70,7 @@ uint8_t kind_for(uint32_t name_id, uint8_t kind) {
 
 int32_t* read_related_list(image_reader& in) {
     int32_t count = in.read_int();
-    if (count <= 0) return shared_empty_list;
+    if (count <= 0) return state().shared_empty_list;
     in.need(uint64_t(count) * 4);
     int32_t* list = static_cast<int32_t*>(safe_malloc((size_t(count) + 1) * 4));
     for (int32_t i = 0; i < count; ++i) list[i] = in.read_int();
@@ -201,7 +199,7 @@ uintptr_t relocate_word(uintptr_t word) {
 }
 
 void relocate_list(int32_t* list) {
-    if (list == shared_empty_list) return;
+    if (list == state().shared_empty_list) return;
     for (int32_t* entry = list; *entry; ++entry) {
         uint32_t offset = static_cast<uint32_t>(*entry) - 1;
         // Entries are dependents procedures: code of the image.
@@ -258,25 +256,23 @@ void relocate_level(interface_t* node) {
 
 }  // namespace
 
-int32_t* empty_related_list() { return shared_empty_list; }
+int32_t* empty_related_list() { return state().shared_empty_list; }
 
-void read_hierarchy(image_reader& in) { read_level(in, &top_level, "", 0); }
+void read_hierarchy(image_reader& in) { read_level(in, &state().top_level, "", 0); }
 
-interface_t* hierarchy_list() { return top_level; }
+interface_t* hierarchy_list() { return state().top_level; }
 
-void free_hierarchy() {
-    free_nodes(top_level);
-    top_level = nullptr;
-    relocated = false;
-}
+hierarchy_part::~hierarchy_part() { free_nodes(top_level); }
+
+void free_hierarchy() { renew(state()); }
 
 void relocate_hierarchy() {
-    if (relocated) return;
-    relocated = true;
-    relocate_level(top_level);
+    if (state().relocated) return;
+    state().relocated = true;
+    relocate_level(state().top_level);
 }
 
-bool hierarchy_relocated() { return relocated; }
+bool hierarchy_relocated() { return state().relocated; }
 
 extern "C" interface_t* make_cell_object_node(uintptr_t value_address, int32_t* related1, int32_t* related2) {
     interface_t* node = static_cast<interface_t*>(safe_malloc(sizeof(interface_t)));
@@ -290,7 +286,7 @@ extern "C" interface_t* make_cell_object_node(uintptr_t value_address, int32_t* 
 
 void load_qn_interface(const char* path, int n, const char* names, uintptr_t first, int step) {
     interface_t* parent = nullptr;
-    interface_t* level = top_level;
+    interface_t* level = state().top_level;
     std::string prefix;
     const char* p = strchr(path, ':');
     while (p && *p == ':') {
@@ -323,7 +319,7 @@ void load_qn_interface(const char* path, int n, const char* names, uintptr_t fir
             if (parent) {
                 append_child(parent, port);
             } else {
-                interface_t** at = &top_level;
+                interface_t** at = &state().top_level;
                 while (*at) at = &(*at)->next_sibling;
                 *at = port;
             }

@@ -47,6 +47,7 @@ const front_end_hooks default_hooks = {default_print,       default_error,      
                                        default_readline,    default_display_add,    default_display_remove,
                                        default_select_mark};
 
+// The front end installs its hooks once; they outlive every design.
 front_end_hooks hooks = default_hooks;
 
 thread_local recovery_point* innermost_point = nullptr;

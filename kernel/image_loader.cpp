@@ -15,6 +15,7 @@
 #include "image_reader.h"
 #include "kernel_abi.h"
 #include "kernel_memory.h"
+#include "kernel_state.h"
 #include "name_table.h"
 #include "sim_time.h"
 #include "simtypes.h"
@@ -23,17 +24,10 @@ using namespace image_format;
 
 namespace {
 
-struct loaded_design {
-    image_reader* file = nullptr;
-    char* name = nullptr;
-    char* base = nullptr;
-    uint32_t size = 0;
-    uint32_t data_size = 0;
-    bool code_protected = false;  // code pages read+execute, data read+write
-};
+image_part& design() { return sim_state().image; }
 
-loaded_design design;
-
+// Bound once at program start for every design after: not part of the
+// simulation state.
 void* import_bindings[kernel_abi::kLastImportKind + 1] = {};
 
 // The kernel's own routines bound by default.
@@ -56,13 +50,13 @@ struct default_bindings {
 
 uint32_t load_field(uint32_t offset) {
     uint32_t v;
-    memcpy(&v, design.base + offset, 4);
+    memcpy(&v, design().base + offset, 4);
     return v;
 }
 
-void store_field(uint32_t offset, uint32_t v) { memcpy(design.base + offset, &v, 4); }
+void store_field(uint32_t offset, uint32_t v) { memcpy(design().base + offset, &v, 4); }
 
-bool field_fits(uint32_t offset) { return design.base && design.size >= 4 && offset <= design.size - 4; }
+bool field_fits(uint32_t offset) { return design().base && design().size >= 4 && offset <= design().size - 4; }
 
 void check_signature(image_reader& in) {
     uint8_t bytes[kSignatureSize];
@@ -75,23 +69,23 @@ void check_signature(image_reader& in) {
 }
 
 void read_image_bytes(image_reader& in) {
-    if (design.base) internal_error("load_bin");
-    design.data_size = in.read_dword();
-    design.size = in.read_dword();
+    if (design().base) internal_error("load_bin");
+    design().data_size = in.read_dword();
+    design().size = in.read_dword();
     // The kernel table must be there, and the globals inside the image.
-    if (design.size < kernel_abi::kKernelTableSize || design.data_size < kernel_abi::kKernelTableSize ||
-        design.data_size > design.size)
+    if (design().size < kernel_abi::kKernelTableSize || design().data_size < kernel_abi::kKernelTableSize ||
+        design().data_size > design().size)
         internal_error("load_bin");
-    in.need(design.size);
-    design.base = static_cast<char*>(map_writable(design.size));
-    if (!design.base) fatal_out_of_memory();
-    in.read_bytes(design.base, design.size);
+    in.need(design().size);
+    design().base = static_cast<char*>(map_writable(design().size));
+    if (!design().base) fatal_out_of_memory();
+    in.read_bytes(design().base, design().size);
 }
 
 void read_rebase_list(image_reader& in) {
     for (uint32_t offset; (offset = in.read_dword()) != kListEnd;) {
         if (!field_fits(offset)) internal_error("read_rebase_list");
-        store_field(offset, load_field(offset) + static_cast<uint32_t>(reinterpret_cast<uintptr_t>(design.base)));
+        store_field(offset, load_field(offset) + static_cast<uint32_t>(reinterpret_cast<uintptr_t>(design().base)));
     }
 }
 
@@ -104,7 +98,7 @@ void link_import_symbols(image_reader& in) {
         if (kernel_abi::is_data_import(kind)) {
             store_field(offset, load_field(offset) + target);
         } else {
-            uint32_t next = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(design.base)) + offset + 4;
+            uint32_t next = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(design().base)) + offset + 4;
             store_field(offset, load_field(offset) + (target - next));
         }
     }
@@ -124,11 +118,11 @@ void read_name_table(image_reader& in) {
 // start on a page of its own, keeps one block that is writable and
 // executable.
 void seal_code() {
-    if (design.data_size % page_size() == 0) {
-        if (!protect_image(design.base, design.data_size, design.size)) internal_error("load_bin");
-        design.code_protected = true;
-    } else if (make_writable_executable(design.base, design.size)) {
-        design.code_protected = false;
+    if (design().data_size % page_size() == 0) {
+        if (!protect_image(design().base, design().data_size, design().size)) internal_error("load_bin");
+        design().code_protected = true;
+    } else if (make_writable_executable(design().base, design().size)) {
+        design().code_protected = false;
     } else {
         internal_error("load_bin");
     }
@@ -137,10 +131,10 @@ void seal_code() {
 void load_image(const char* name) {
     FILE* f = search_fopen(name, "rb");
     if (!f) sim_fatal("S0005 : Could not open binary file");
-    design.file = new image_reader(f, name);
-    image_reader& in = *design.file;
+    design().file = new image_reader(f, name);
+    image_reader& in = *design().file;
     check_signature(in);
-    design.name = save_string(in.read_text().c_str());
+    design().name = save_string(in.read_text().c_str());
     for (uint32_t tag; (tag = in.read_dword()) != kSectionEnd;) {
         switch (tag) {
         case kSectionImage:
@@ -160,7 +154,7 @@ void load_image(const char* name) {
             internal_error("load_bin");
         }
     }
-    if (!design.base) internal_error("load_bin");
+    if (!design().base) internal_error("load_bin");
     seal_code();
 }
 
@@ -171,52 +165,47 @@ int load_bin(const char* name) {
     return run_with_recovery_point([name] { load_image(name); }) ? 1 : 0;
 }
 
-void unload_bin() {
-    // Files the design opened belong to it: closed (and flushed) with it.
-    reset_files();
-    // Breakpoint patches and the cell engine's records live in the image.
-    forget_breakpoint_patches();
-    reset_cell_engine();
-    close_image_file();
-    if (design.base) unmap_executable(design.base, design.size);
-    free(design.name);
-    design = loaded_design();
-    clear_name_table();
-    free_hierarchy();
-    free_simtypes();
+// Everything of the design goes with the state: its open files (closed and
+// flushed), breakpoint patches and cell records, then the image itself.
+void unload_bin() { reset_simulation_state(); }
+
+image_part::~image_part() {
+    delete file;
+    if (base) unmap_executable(base, size);
+    free(name);
 }
 
-char* image_base() { return design.base; }
-uint32_t image_size() { return design.size; }
-uint32_t image_data_size() { return design.data_size; }
-const char* design_name() { return design.name ? design.name : ""; }
+char* image_base() { return design().base; }
+uint32_t image_size() { return design().size; }
+uint32_t image_data_size() { return design().data_size; }
+const char* design_name() { return design().name ? design().name : ""; }
 
-image_reader* image_file() { return design.file; }
+image_reader* image_file() { return design().file; }
 
 void write_image_code(void* at, const void* bytes, uint32_t n) {
-    if (design.code_protected)
+    if (design().code_protected)
         patch_code(at, bytes, n);
     else
         memcpy(at, bytes, n);
 }
 
 void close_image_file() {
-    delete design.file;
-    design.file = nullptr;
+    delete design().file;
+    design().file = nullptr;
 }
 
 void* image_code_address(int32_t offset) {
     uint32_t o = static_cast<uint32_t>(offset);
-    if (!design.base || offset < 0 || o < design.data_size || o >= design.size)
+    if (!design().base || offset < 0 || o < design().data_size || o >= design().size)
         internal_error("code address outside the image");
-    return design.base + o;
+    return design().base + o;
 }
 
 void* image_global_address(int32_t offset) {
     uint32_t o = static_cast<uint32_t>(offset);
-    if (!design.base || offset < 0 || o < kGlobalsStart || o >= design.data_size)
+    if (!design().base || offset < 0 || o < kGlobalsStart || o >= design().data_size)
         internal_error("data address outside the image");
-    return design.base + o;
+    return design().base + o;
 }
 
 void set_import_binding(int32_t kind, void* address) {

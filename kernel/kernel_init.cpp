@@ -31,16 +31,18 @@
 #include "vital_timing.h"
 #include "watches.h"
 
-std::atomic<int32_t> init_counter{-1};
+// Bound once at program start, like the routines below: kept outside the
+// simulation state so that they survive every reset.
 void (*setup_file_reader)(const char* name, int restart) = nullptr;
 
 namespace {
 
 constexpr uint32_t table_words = 64;
 
+// The routines that parts of the kernel register once at program start, for
+// every design after: not part of the simulation state.
 void* registered_entries[table_words];
 const uint32_t empty_dependents[] = {0};
-uint32_t static_zero_context = 0;
 
 extern "C" void do_nothing() {}
 
@@ -139,7 +141,7 @@ void run_entry(int32_t offset, uint32_t code_low, uint32_t code_high, void* cont
     if (!(process->flags & (kernel_abi::kWaitWaiting | kernel_abi::kWaitTimed)) && !process->watchers) give_process_record(process);
     clear_active_flags();
     drivers_from_updates();
-    ++init_counter;
+    ++run_state().init_counter;
 }
 
 }  // namespace
@@ -166,12 +168,7 @@ void bind_kernel_table(uint32_t* base) {
     set_kernel_word(88, 0);
 }
 
-void reset_scheduler() {
-    reset_processes();
-    reset_transactions();
-    reset_signal_update();
-    reset_run_loop();
-}
+void reset_scheduler() { renew(sim_state().scheduler); }
 
 extern "C" void initial_driver(transaction_record* record) {
     record->value = record->inline_value;
@@ -184,7 +181,7 @@ extern "C" void initial_driver(transaction_record* record) {
 }
 
 void init_pass(const dword_reader& next, uint32_t code_low, uint32_t code_high, uint32_t data_high) {
-    init_counter = 0;
+    run_state().init_counter = 0;
     prepare_generated_code_thread();
     const uint32_t saved[3] = {get_kernel_word(kernel_abi::kKtScheduleDelayed), get_kernel_word(kernel_abi::kKtDoNothing),
                                get_kernel_word(kernel_abi::kKtSchedule4X)};
@@ -199,13 +196,13 @@ void init_pass(const dword_reader& next, uint32_t code_low, uint32_t code_high, 
         };
         int32_t word = read();
         for (; word != -1 && word != -2; word = read()) {
-            if (halt_flag) break;
-            if (word >= 0) run_entry(word, code_low, code_high, &static_zero_context);
+            if (run_state().halt_flag) break;
+            if (word >= 0) run_entry(word, code_low, code_high, &sim_state().table.static_zero_context);
         }
         if (word == -2) {
             for (word = read(); word != -1; word = read()) {
                 const int32_t context = read();
-                if (halt_flag) break;
+                if (run_state().halt_flag) break;
                 if (word < 0) continue;
                 if (context < 0 || static_cast<uint32_t>(context) >= data_high) bad_entry();
                 _rcontext = reinterpret_cast<uint8_t*>(kernel_table) + context;
@@ -215,33 +212,31 @@ void init_pass(const dword_reader& next, uint32_t code_low, uint32_t code_high, 
         apply_due_transactions();
         // What a halt left unread, up to the end of the lists.
         while (word != -1) word = read();
-        init_counter = -1;
+        run_state().init_counter = -1;
         set_kernel_word(kernel_abi::kKtScheduleDelayed, saved[0]);
         set_kernel_word(kernel_abi::kKtDoNothing, saved[1]);
         set_kernel_word(kernel_abi::kKtSchedule4X, saved[2]);
     });
-    if (!completed) kernel_state = kernel_abi::kStateDefunct;
+    if (!completed) run_state().kernel_state = kernel_abi::kStateDefunct;
 }
 
 void finish_initialisation() {
-    cycle_phase = 3;
-    if (!run_list.empty() || !static_wake_list.empty() || !woken_list.empty() || !postponed_list.empty()) {
-        cycle_phase = 1;
-        run_list = static_wake_list;
+    run_state().cycle_phase = 3;
+    process_part& processes = process_state();
+    if (!processes.run_list.empty() || !processes.static_wake_list.empty() || !processes.woken_list.empty() ||
+        !processes.postponed_list.empty()) {
+        run_state().cycle_phase = 1;
+        processes.run_list = processes.static_wake_list;
         clear_static_wakes();
     }
     int32_t running = kernel_abi::kStateRunning;
-    kernel_state.compare_exchange_strong(running, kernel_abi::kStateReady);
-    reached_time = current_time();
+    run_state().kernel_state.compare_exchange_strong(running, kernel_abi::kStateReady);
+    run_state().reached_time = current_time();
 }
 
-void detach_design() {
-    reset_scheduler();
-    set_code_range(0, ~uint32_t(0));
-    skipped_dependent = ~uint32_t(0);
-    use_kernel_table_of_no_design();
-    kernel_state = kernel_abi::kStateReady;
-}
+// The design goes with everything else of the state; the front end's later
+// unload finds nothing left.
+void detach_design() { reset_simulation_state(); }
 
 void register_scheduler_imports() {
     using namespace kernel_abi;
@@ -272,9 +267,9 @@ void init_kernel(const char* setup, int restart) {
     const bool completed = run_with_recovery_point([&] {
         if (!base || !image_file()) bad_entry();
         set_design_failure_action(halt_design);
-        skipped_dependent = address_of(base) - 1;
+        sim_state().table.skipped_dependent = address_of(base) - 1;
         bind_kernel_table(base);
-        // What a previous run left goes back to the pools.
+        // What a previous run left is released.
         reset_scheduler();
         const uint32_t data_size = image_data_size();
         const uint32_t size = image_size();
@@ -291,7 +286,7 @@ void init_kernel(const char* setup, int restart) {
                 bad_entry();
             }
         }
-        kernel_state = kernel_abi::kStateRunning;
+        run_state().kernel_state = kernel_abi::kStateRunning;
         init_pass(
             [&in](int32_t* word) {
                 if (in.remaining() < 4) return false;
@@ -300,12 +295,15 @@ void init_kernel(const char* setup, int restart) {
             },
             data_size, size, data_size);
     });
-    if (!completed) kernel_state = kernel_abi::kStateDefunct;
-    if (kernel_state != kernel_abi::kStateDefunct) finish_initialisation();
+    if (!completed) run_state().kernel_state = kernel_abi::kStateDefunct;
+    if (run_state().kernel_state != kernel_abi::kStateDefunct) finish_initialisation();
+    // A new design keeps none of the user's watches and breakpoints; a
+    // restart re-establishes them by name.
     replant_user_breakpoints(restart);
+    if (!restart) clear_kwatches();
     close_image_file();
-    reached_time = current_time();
-    const int32_t state = kernel_state;
+    run_state().reached_time = current_time();
+    const int32_t state = run_state().kernel_state;
     if (state != kernel_abi::kStateHalted && state != kernel_abi::kStateDefunct) {
         if (!hierarchy_relocated()) relocate_hierarchy();
         if (setup && *setup) {

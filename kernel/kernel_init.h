@@ -9,10 +9,6 @@
 
 struct transaction_record;
 
-// Initialisation entries run so far; -1 after the pass. Read by the
-// interactive front end's watchdog.
-extern std::atomic<int32_t> init_counter;
-
 // A routine for a kernel table word that the kernel binds at every
 // initialisation. Parts of the kernel register theirs before a design is
 // initialised; a word with none is bound to a routine that reports it.
@@ -26,7 +22,8 @@ void register_scheduler_imports();
 // Writes the kernel table of the design whose image starts at `base`.
 void bind_kernel_table(uint32_t* base);
 
-// Recycles what a previous run left and empties the scheduler.
+// Starts the scheduler over: its part of the simulation state is built
+// anew, releasing what a previous run left.
 void reset_scheduler();
 
 // Reads the next dword of the initialisation lists; false at end of file.
@@ -43,12 +40,12 @@ extern "C" void initial_driver(transaction_record* record);
 // Decides the first cycle phase after the pass and makes the state ready.
 void finish_initialisation();
 
-// Recycles the scheduler's records and lets go of the design's kernel
-// table, before the front end unloads the image.
+// Starts the whole simulation state over (the design goes with it), before
+// the front end unloads the image.
 void detach_design();
 
-// Interprets a setup file after initialisation; set by the part that reads
-// them.
+// Interprets a setup file after initialisation; set once at program start
+// by the part that reads them, so it is not part of the simulation state.
 extern void (*setup_file_reader)(const char* name, int restart);
 
 // The whole initialisation of the loaded image, with an optional setup file.

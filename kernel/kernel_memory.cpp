@@ -5,20 +5,14 @@
 #include <cstring>
 
 #include "hooks.h"
+#include "simulation_state.h"
 
 namespace {
 
+// Counts for the whole program, across designs: not part of the simulation state.
 uint64_t allocated_bytes = 0;
 
-struct arena_block {
-    char* data;
-    size_t used;
-    arena_block* next;
-};
-
-// The first block is made once and kept; the current block is the last one.
-arena_block* first_block = nullptr;
-arena_block* current_block = nullptr;
+arena_part& state() { return sim_state().arena; }
 
 arena_block* new_arena_block(size_t size) {
     arena_block* block = static_cast<arena_block*>(safe_malloc(sizeof(arena_block)));
@@ -71,26 +65,26 @@ extern "C" void _deallocate(void** access_value) {
 }
 
 void init_tmpmem() {
-    if (first_block) return;
-    first_block = new_arena_block(tmpmem_block_size);
-    current_block = first_block;
+    if (state().first_block) return;
+    state().first_block = new_arena_block(tmpmem_block_size);
+    state().current_block = state().first_block;
 }
 
 extern "C" void* _tmpmem(int32_t size) {
-    if (!first_block) init_tmpmem();
+    if (!state().first_block) init_tmpmem();
     if (size < 0) fatal_out_of_memory();
     // Whole words, so that every block starts aligned for the records
     // (array objects, values) built in it.
     size_t n = (static_cast<size_t>(size) + 3) & ~size_t(3);
-    if (n <= tmpmem_block_size && current_block->used + n < tmpmem_block_size) {
-        char* p = current_block->data + current_block->used;
-        current_block->used += n;
+    if (n <= tmpmem_block_size && state().current_block->used + n < tmpmem_block_size) {
+        char* p = state().current_block->data + state().current_block->used;
+        state().current_block->used += n;
         return p;
     }
     arena_block* block = new_arena_block(n <= tmpmem_block_size ? tmpmem_block_size : n);
     block->used = n;
-    current_block->next = block;
-    current_block = block;
+    state().current_block->next = block;
+    state().current_block = block;
     return block->data;
 }
 
@@ -106,19 +100,19 @@ void free_blocks_after(arena_block* last) {
         block = next;
     }
     last->next = nullptr;
-    current_block = last;
+    state().current_block = last;
 }
 
 }  // namespace
 
 extern "C" void* _tmpmark() {
-    if (!first_block) init_tmpmem();
-    return current_block->data + current_block->used;
+    if (!state().first_block) init_tmpmem();
+    return state().current_block->data + state().current_block->used;
 }
 
 extern "C" void _tmprelease(void* mark) {
     char* at = static_cast<char*>(mark);
-    for (arena_block* block = first_block; block; block = block->next) {
+    for (arena_block* block = state().first_block; block; block = block->next) {
         if (at >= block->data && at <= block->data + block->used) {
             block->used = static_cast<size_t>(at - block->data);
             free_blocks_after(block);
@@ -128,13 +122,22 @@ extern "C" void _tmprelease(void* mark) {
 }
 
 void reset_tmpmem() {
-    if (!first_block) return;
-    free_blocks_after(first_block);
-    first_block->used = 0;
+    if (!state().first_block) return;
+    free_blocks_after(state().first_block);
+    state().first_block->used = 0;
 }
 
 size_t tmpmem_block_count() {
     size_t count = 0;
-    for (arena_block* block = first_block; block; block = block->next) ++count;
+    for (arena_block* block = state().first_block; block; block = block->next) ++count;
     return count;
+}
+
+arena_part::~arena_part() {
+    while (first_block) {
+        arena_block* next = first_block->next;
+        free(first_block->data);
+        free(first_block);
+        first_block = next;
+    }
 }

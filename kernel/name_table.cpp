@@ -6,19 +6,13 @@
 
 #include "image_format.h"
 #include "kernel_memory.h"
+#include "kernel_state.h"
 
 namespace {
 
-constexpr uint32_t bucket_count = 1024;
+constexpr uint32_t bucket_count = name_bucket_count;
 
-struct name_entry {
-    uint32_t id;
-    char* text;
-    name_entry* next;
-};
-
-name_entry* buckets[bucket_count];
-uint32_t largest_id = 0;
+name_part& state() { return sim_state().names; }
 
 }  // namespace
 
@@ -26,12 +20,12 @@ void add_name(const char* text, uint32_t id) {
     name_entry* entry = static_cast<name_entry*>(safe_malloc(sizeof(name_entry)));
     entry->id = id;
     entry->text = save_string(text);
-    entry->next = buckets[id & (bucket_count - 1)];
-    buckets[id & (bucket_count - 1)] = entry;
-    if (id > largest_id) largest_id = id;
+    entry->next = state().buckets[id & (bucket_count - 1)];
+    state().buckets[id & (bucket_count - 1)] = entry;
+    if (id > state().largest_id) state().largest_id = id;
 }
 
-void clear_name_table() {
+name_part::~name_part() {
     for (name_entry*& head : buckets) {
         while (head) {
             name_entry* next = head->next;
@@ -40,13 +34,14 @@ void clear_name_table() {
             head = next;
         }
     }
-    largest_id = 0;
 }
 
-uint32_t largest_name_id() { return largest_id; }
+void clear_name_table() { renew(state()); }
+
+uint32_t largest_name_id() { return state().largest_id; }
 
 const char* name_of_id(uint32_t id) {
-    for (name_entry* e = buckets[id & (bucket_count - 1)]; e; e = e->next)
+    for (name_entry* e = state().buckets[id & (bucket_count - 1)]; e; e = e->next)
         if (e->id == id) return e->text;
     return "";
 }
@@ -60,7 +55,7 @@ char* literal_name(uint32_t id) {
 }
 
 uint32_t id_of_name(const char* text) {
-    for (name_entry* head : buckets)
+    for (name_entry* head : state().buckets)
         for (name_entry* e = head; e; e = e->next)
             if (strcasecmp(e->text, text) == 0) return e->id;
     return 0;

@@ -1,8 +1,7 @@
 // Fixed-size record pools for the records the scheduler makes and drops at a
 // high rate. The free list is threaded through one link field of the record;
-// a refill allocates one block of records, links them in order in front of
-// the free list, and blocks are never freed, so records are recycled across
-// runs, re-initialisations and designs.
+// a refill allocates one block of records and links them in order in front
+// of the free list. The blocks go when the pool goes.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +14,17 @@
 template <class Record, size_t per_block, Record* Record::*link>
 class record_pool {
 public:
+    record_pool() = default;
+    record_pool(const record_pool&) = delete;
+    record_pool& operator=(const record_pool&) = delete;
+    ~record_pool() {
+        while (blocks_) {
+            block_header* next = blocks_->next;
+            free(blocks_);
+            blocks_ = next;
+        }
+    }
+
     Record* take() {
         if (!free_list_) refill();
         Record* record = free_list_;
@@ -34,13 +44,24 @@ public:
     }
 
 private:
+    // Each block starts with a link to the block made before it.
+    struct block_header {
+        block_header* next;
+        alignas(Record) unsigned char records[1];
+    };
+
     void refill() {
-        Record* block = static_cast<Record*>(malloc(sizeof(Record) * per_block));
-        if (!block) fatal_out_of_memory();
+        block_header* header =
+            static_cast<block_header*>(malloc(offsetof(block_header, records) + sizeof(Record) * per_block));
+        if (!header) fatal_out_of_memory();
+        header->next = blocks_;
+        blocks_ = header;
+        Record* block = reinterpret_cast<Record*>(header->records);
         for (size_t i = 0; i + 1 < per_block; ++i) block[i].*link = &block[i + 1];
         block[per_block - 1].*link = free_list_;
         free_list_ = block;
     }
 
     Record* free_list_ = nullptr;
+    block_header* blocks_ = nullptr;
 };

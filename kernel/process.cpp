@@ -5,35 +5,19 @@
 
 #include "hooks.h"
 #include "kernel_memory.h"
+#include "kernel_state.h"
 #include "pool.h"
 #include "process_stack.h"
 
 process_record* _thiswait = nullptr;
 void* _rcontext = nullptr;
 
-wake_list run_list;
-wake_list static_wake_list;
-wake_list woken_list;
-wake_list postponed_list;
-
 namespace {
 
-constexpr uint32_t watch_point_bits = 14;
-constexpr uint32_t watch_point_buckets = 1u << watch_point_bits;
-constexpr uint32_t static_wake_buckets = 8192;
-constexpr uint32_t static_wake_chunk_entries = 5000;
-
-record_pool<process_record, 100, &process_record::timeout_next> process_pool;
-record_pool<watcher_entry, 100, &watcher_entry::point_next> watcher_pool;
-record_pool<watch_point, 100, &watch_point::next> point_pool;
-record_pool<wake_node, 100, &wake_node::next> wake_pool;
-
-// Watched addresses by a multiplicative hash of the whole address, so that
-// the neighbouring elements of one vector spread over the buckets.
-watch_point* point_table[watch_point_buckets];
+process_part& state() { return process_state(); }
 
 inline watch_point*& point_bucket(uint32_t address) {
-    return point_table[(address * 0x9E3779B1u) >> (32 - watch_point_bits)];
+    return state().point_table[(address * 0x9E3779B1u) >> (32 - watch_point_bits)];
 }
 
 watch_point* find_point(uint32_t address) {
@@ -46,7 +30,7 @@ watch_point* find_or_add_point(uint32_t address) {
     watch_point*& head = point_bucket(address);
     for (watch_point* point = head; point; point = point->next)
         if (point->address == address) return point;
-    watch_point* point = point_pool.take();
+    watch_point* point = state().point_pool.take();
     point->address = address;
     point->first = nullptr;
     point->next = head;
@@ -66,34 +50,11 @@ void unlink_watcher(watcher_entry* entry) {
     watch_point** link = &point_bucket(point->address);
     while (*link != point) link = &(*link)->next;
     *link = point->next;
-    point_pool.give(point);
+    state().point_pool.give(point);
 }
 
-// Timed processes in ascending time; among equal times the newest first.
-process_record* timeout_head = nullptr;
-
-// The static wake table: one entry per dependents procedure queued in this
-// cycle, so that each runs once however many of its signals changed.
-struct static_wake_entry {
-    uint32_t code;
-    int32_t flag;
-    static_wake_entry* next;
-};
-struct static_wake_chunk {
-    static_wake_entry entries[static_wake_chunk_entries];
-    uint32_t used;
-    static_wake_chunk* previous;
-};
-static_wake_entry* static_wake_table[static_wake_buckets];
-uint16_t used_buckets[static_wake_buckets];
-uint32_t used_bucket_count = 0;
-static_wake_chunk* current_chunk = nullptr;
-
-uint32_t code_low = 0;
-uint32_t code_high = ~uint32_t(0);
-
 bool in_timeout_list(const process_record* process) {
-    return process->timeout_prev != nullptr || timeout_head == process;
+    return process->timeout_prev != nullptr || state().timeout_head == process;
 }
 
 // Puts a woken process on the woken or postponed list; it is no longer
@@ -104,9 +65,9 @@ void wake_process(process_record* process, int32_t by_timeout) {
     node->timeout = by_timeout;
     node->process = process;
     if (process->flags & kernel_abi::kWaitPostponed)
-        postponed_list.push_front(node);
+        state().postponed_list.push_front(node);
     else
-        woken_list.push_front(node);
+        state().woken_list.push_front(node);
     if (process->flags & kernel_abi::kWaitTimed) remove_timeout(process);
     process->flags &= ~kernel_abi::kWaitWaiting;
     if (process->flags & kernel_abi::kWaitFreeWoken) {
@@ -138,7 +99,7 @@ void move_to_front(watcher_entry* entry) {
 }  // namespace
 
 process_record* take_process_record() {
-    process_record* process = process_pool.take();
+    process_record* process = state().process_pool.take();
     memset(process, 0, sizeof *process);
     return process;
 }
@@ -147,14 +108,14 @@ void give_process_record(process_record* process) {
     free(process->heap_save);
     process->heap_save = nullptr;
     process->heap_save_size = 0;
-    process_pool.give(process);
+    state().process_pool.give(process);
 }
 
-wake_node* take_wake_node() { return wake_pool.take(); }
-void give_wake_node(wake_node* node) { wake_pool.give(node); }
+wake_node* take_wake_node() { return state().wake_pool.take(); }
+void give_wake_node(wake_node* node) { state().wake_pool.give(node); }
 
 void resume_process(uint32_t code) {
-    current_code_address.store(code, std::memory_order_relaxed);
+    run_state().current_code_address.store(code, std::memory_order_relaxed);
     if (process_record* process = _thiswait) {
         set_kernel_word(kernel_abi::kKtSavedStackSize, process->saved_size);
         set_kernel_word(kernel_abi::kKtSavedStackPointer, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(process->saved_stack)));
@@ -169,7 +130,7 @@ void remove_watchers(process_record* process) {
     while (entry) {
         watcher_entry* next = entry->process_next;
         unlink_watcher(entry);
-        watcher_pool.give(entry);
+        state().watcher_pool.give(entry);
         entry = next;
     }
     process->watchers = nullptr;
@@ -188,7 +149,7 @@ void set_watchers(process_record* process) {
     if (!process->depends) return;
     watcher_entry** tail = &process->watchers;
     for (const uint32_t* a = process->depends; *a; ++a) {
-        watcher_entry* entry = watcher_pool.take();
+        watcher_entry* entry = state().watcher_pool.take();
         entry->address = *a;
         entry->process = process;
         entry->process_next = nullptr;
@@ -208,7 +169,7 @@ void remove_timeout(process_record* process) {
     if (process->timeout_prev)
         process->timeout_prev->timeout_next = process->timeout_next;
     else
-        timeout_head = process->timeout_next;
+        state().timeout_head = process->timeout_next;
     if (process->timeout_next) process->timeout_next->timeout_prev = process->timeout_prev;
     process->timeout_prev = process->timeout_next = nullptr;
     process->flags &= ~kernel_abi::kWaitTimed;
@@ -223,7 +184,7 @@ void insert_timeout(process_record* process) {
         }
         const sim_time t = load_time(process->time);
         process_record* before = nullptr;
-        process_record* at = timeout_head;
+        process_record* at = state().timeout_head;
         while (at && load_time(at->time) < t) {
             before = at;
             at = at->timeout_next;
@@ -233,7 +194,7 @@ void insert_timeout(process_record* process) {
         if (before)
             before->timeout_next = process;
         else
-            timeout_head = process;
+            state().timeout_head = process;
         if (at) at->timeout_prev = process;
     }
     process->flags |= kernel_abi::kWaitWaiting;
@@ -313,48 +274,49 @@ void wake_waiters(uint32_t address) {
 
 void wake_timeouts() {
     const sim_time now = current_time();
-    process_record* process = timeout_head;
+    process_record* process = state().timeout_head;
     while (process) {
         const sim_time t = load_time(process->time);
         if (t > now) break;
         process_record* next = process->timeout_next;
-        if (t >= previous_time) wake_process(process, 1);
+        if (t >= run_state().previous_time) wake_process(process, 1);
         process = next;
     }
 }
 
-sim_time first_timeout() { return timeout_head ? load_time(timeout_head->time) : time_never; }
+sim_time first_timeout() { return state().timeout_head ? load_time(state().timeout_head->time) : time_never; }
 
 void add_static_wake(wake_node* node) {
     const uint32_t bucket = (node->code >> 2) & (static_wake_buckets - 1);
-    for (static_wake_entry* e = static_wake_table[bucket]; e; e = e->next) {
+    for (static_wake_entry* e = state().static_wake_table[bucket]; e; e = e->next) {
         if (e->code == node->code && e->flag == node->timeout) {
             give_wake_node(node);
             return;
         }
     }
-    if (current_chunk->used == static_wake_chunk_entries) {
+    if (state().current_chunk->used == static_wake_chunk_entries) {
         static_wake_chunk* chunk = static_cast<static_wake_chunk*>(safe_malloc(sizeof(static_wake_chunk)));
         chunk->used = 0;
-        chunk->previous = current_chunk;
-        current_chunk = chunk;
+        chunk->previous = state().current_chunk;
+        state().current_chunk = chunk;
     }
-    static_wake_entry* entry = &current_chunk->entries[current_chunk->used++];
-    if (!static_wake_table[bucket]) used_buckets[used_bucket_count++] = static_cast<uint16_t>(bucket);
+    static_wake_entry* entry = &state().current_chunk->entries[state().current_chunk->used++];
+    if (!state().static_wake_table[bucket])
+        state().used_buckets[state().used_bucket_count++] = static_cast<uint16_t>(bucket);
     entry->code = node->code;
     entry->flag = node->timeout;
-    entry->next = static_wake_table[bucket];
-    static_wake_table[bucket] = entry;
-    static_wake_list.push_front(node);
+    entry->next = state().static_wake_table[bucket];
+    state().static_wake_table[bucket] = entry;
+    state().static_wake_list.push_front(node);
 }
 
 void queue_static_wakes(const uint32_t* list) {
     for (; *list; ++list) {
         const uint32_t code = *list;
-        if (code == skipped_dependent) continue;
+        if (code == sim_state().table.skipped_dependent) continue;
         // Only the design's code may run: anything else in a dependents
         // list is data, and calling it would crash the simulator.
-        if (code < code_low || code >= code_high) sim_fatal("S0001 : Internal error: add_static_wake");
+        if (code < state().code_low || code >= state().code_high) sim_fatal("S0001 : Internal error: add_static_wake");
         wake_node* node = take_wake_node();
         node->code = code;
         node->timeout = 0;
@@ -364,36 +326,41 @@ void queue_static_wakes(const uint32_t* list) {
 }
 
 void clear_static_wakes() {
-    for (uint32_t i = 0; i < used_bucket_count; ++i) static_wake_table[used_buckets[i]] = nullptr;
-    used_bucket_count = 0;
-    while (current_chunk->previous) {
-        static_wake_chunk* previous = current_chunk->previous;
-        free(current_chunk);
-        current_chunk = previous;
+    for (uint32_t i = 0; i < state().used_bucket_count; ++i)
+        state().static_wake_table[state().used_buckets[i]] = nullptr;
+    state().used_bucket_count = 0;
+    while (state().current_chunk->previous) {
+        static_wake_chunk* previous = state().current_chunk->previous;
+        free(state().current_chunk);
+        state().current_chunk = previous;
     }
-    current_chunk->used = 0;
-    static_wake_list.first = nullptr;
+    state().current_chunk->used = 0;
+    state().static_wake_list.first = nullptr;
 }
 
 void mark_postponed() {
     if (_thiswait) _thiswait->flags |= kernel_abi::kWaitPostponed;
 }
 
-bool in_design_code(uint32_t address) { return address >= code_low && address < code_high; }
+bool in_design_code(uint32_t address) { return address >= state().code_low && address < state().code_high; }
 
 void set_code_range(uint32_t low, uint32_t high) {
-    code_low = low;
-    code_high = high;
+    state().code_low = low;
+    state().code_high = high;
 }
 
-void reset_processes() {
-    if (!current_chunk) {
-        current_chunk = static_cast<static_wake_chunk*>(safe_malloc(sizeof(static_wake_chunk)));
-        current_chunk->used = 0;
-        current_chunk->previous = nullptr;
-    }
-    // Woken processes that nothing else holds go back with their nodes.
-    for (wake_list* list : {&run_list, &static_wake_list, &woken_list, &postponed_list}) {
+process_part::process_part() {
+    current_chunk = static_cast<static_wake_chunk*>(safe_malloc(sizeof(static_wake_chunk)));
+    current_chunk->used = 0;
+    current_chunk->previous = nullptr;
+    _thiswait = nullptr;
+    _rcontext = nullptr;
+}
+
+// Processes still held give back what they saved; the pools free the records.
+process_part::~process_part() {
+    for (wake_list* list : {&state().run_list, &state().static_wake_list, &state().woken_list,
+                            &state().postponed_list}) {
         while (wake_node* node = list->pop_front()) {
             process_record* process = node->process;
             if (process && !process->watchers && !in_timeout_list(process)) give_process_record(process);
@@ -413,6 +380,7 @@ void reset_processes() {
         }
     }
     clear_static_wakes();
+    free(current_chunk);
     _thiswait = nullptr;
     _rcontext = nullptr;
 }

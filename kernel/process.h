@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernel_state.h"
+#include "kernel_abi.h"
+#include "sim_time.h"
 
 struct watcher_entry;
 
@@ -89,13 +90,10 @@ struct wake_list {
     }
 };
 
-extern wake_list run_list;          // being run
-extern wake_list static_wake_list;  // dependents procedures woken this cycle
-extern wake_list woken_list;        // processes woken this cycle
-extern wake_list postponed_list;    // postponed processes woken
-
 extern "C" {
-// The current process (generated code reaches it by import) and its context.
+// The current process (generated code reaches it by import, the process
+// stack routines by symbol) and its context: kept at fixed symbols outside
+// the simulation state; the process part gives them their start values.
 extern process_record* _thiswait;
 extern void* _rcontext;
 
@@ -139,10 +137,6 @@ process_record* take_process_record();
 void give_process_record(process_record* process);
 wake_node* take_wake_node();
 void give_wake_node(wake_node* node);
-
-// Empties every wait structure; processes still registered and wake nodes go
-// back to their pools (a re-initialisation or an unloaded design).
-void reset_processes();
 
 // Code addresses that may run as static wakes: [low, high). Anything else in
 // a dependents list is refused with an internal error instead of being run.

@@ -16,6 +16,9 @@
 #include "kernel_memory.h"
 #include "process.h"
 
+// The process stack is mapped once per program and the routines below reach
+// these words by symbol (generated code by their import addresses): they
+// stay outside the simulation state.
 coroutine_words coroutine_state;
 
 static_assert(offsetof(coroutine_words, saved_sp) == 0, "the routines below use these offsets");

@@ -8,19 +8,12 @@
 #include "fault_signals.h"
 #include "hooks.h"
 #include "kernel_memory.h"
+#include "kernel_state.h"
 #include "process.h"
 #include "signal_update.h"
 #include "sim_time.h"
 #include "transactions.h"
 
-int32_t cycle_phase = 3;
-sim_time reached_time = 0;
-std::atomic<sim_time> stop_time{0};
-std::atomic<sim_time> run_start_time{0};
-int32_t kernel_running = 0;
-bool step_flag = false;
-bool print_time_flag = false;
-char kernel_message[256];
 void (*record_history_hook)() = nullptr;
 
 namespace {
@@ -32,35 +25,35 @@ void record_history() {
 // Delta cycles in a row at one time after which the design is taken to
 // loop without end (a zero-delay assignment that feeds itself).
 constexpr uint32_t kDeltaCycleLimit = 10000;
-// The time of the delta cycles being counted and their number after the first.
-sim_time delta_time = time_never;
-uint32_t delta_count = 0;
 
-bool something_to_run() { return !run_list.empty() || !static_wake_list.empty() || !woken_list.empty(); }
+bool something_to_run() {
+    return !process_state().run_list.empty() || !process_state().static_wake_list.empty() ||
+           !process_state().woken_list.empty();
+}
 
 void delta_limit_exceeded(sim_time now) {
     char* time = time_to_text(now, 6);
     char text[96];
     snprintf(text, sizeof text, "Delta cycle limit exceeded at %s ns", time);
     free(time);
-    halt_flag = true;
+    run_state().halt_flag = true;
     sim_error(text);
-    kernel_state = kernel_abi::kStateHalted;
+    run_state().kernel_state = kernel_abi::kStateHalted;
 }
 
 // A new delta cycle starts with the dependents procedures woken so far;
 // the one past the limit at the same time halts the design instead.
 void start_delta() {
     const sim_time now = current_time();
-    if (now != delta_time) {
-        delta_time = now;
-        delta_count = 0;
-    } else if (++delta_count >= kDeltaCycleLimit) {
+    if (now != run_state().delta_time) {
+        run_state().delta_time = now;
+        run_state().delta_count = 0;
+    } else if (++run_state().delta_count >= kDeltaCycleLimit) {
         delta_limit_exceeded(now);
         return;
     }
-    cycle_phase = 1;
-    run_list = static_wake_list;
+    run_state().cycle_phase = 1;
+    process_state().run_list = process_state().static_wake_list;
     clear_static_wakes();
 }
 
@@ -81,10 +74,10 @@ void update_step() {
         start_delta();
         return;
     }
-    if (!postponed_list.empty()) {
-        run_list = postponed_list;
-        postponed_list.first = nullptr;
-        cycle_phase = 2;
+    if (!process_state().postponed_list.empty()) {
+        process_state().run_list = process_state().postponed_list;
+        process_state().postponed_list.first = nullptr;
+        run_state().cycle_phase = 2;
         return;
     }
     // Nothing more at this time: move on. A postponed process woken at the
@@ -93,66 +86,66 @@ void update_step() {
     do {
         apply_due_transactions();
         wake_timeouts();
-    } while (!something_to_run() && postponed_list.empty() && advance_time());
-    if (print_time_flag && current_time() != before) print_current_time();
-    if (something_to_run() || !postponed_list.empty()) start_delta();
+    } while (!something_to_run() && process_state().postponed_list.empty() && advance_time());
+    if (sim_options().print_time && current_time() != before) print_current_time();
+    if (something_to_run() || !process_state().postponed_list.empty()) start_delta();
 }
 
 // After a pass over the run list: the woken processes run next, then the
 // signals are updated.
 void advance_phase() {
-    if (cycle_phase < 3) ++cycle_phase;
-    if (cycle_phase == 2) {
-        if (!woken_list.empty()) {
-            run_list = woken_list;
-            woken_list.first = nullptr;
+    if (run_state().cycle_phase < 3) ++run_state().cycle_phase;
+    if (run_state().cycle_phase == 2) {
+        if (!process_state().woken_list.empty()) {
+            process_state().run_list = process_state().woken_list;
+            process_state().woken_list.first = nullptr;
         } else {
-            cycle_phase = 3;
+            run_state().cycle_phase = 3;
         }
     }
-    if (cycle_phase == 3) update_step();
+    if (run_state().cycle_phase == 3) update_step();
 }
 
 void run_step(sim_time duration) {
-    kernel_state = kernel_abi::kStateRunning;
-    stop_flag = 0;
-    run_start_time = current_time();
-    const sim_time stop = reached_time + duration;
-    stop_time = stop < duration ? time_never : stop;
-    if (stop_time < current_time()) {
-        reached_time = stop_time;
-        kernel_state = kernel_abi::kStateReady;
+    run_state().kernel_state = kernel_abi::kStateRunning;
+    run_state().stop_flag = 0;
+    run_state().run_start_time = current_time();
+    const sim_time stop = run_state().reached_time + duration;
+    run_state().stop_time = stop < duration ? time_never : stop;
+    if (run_state().stop_time < current_time()) {
+        run_state().reached_time = run_state().stop_time;
+        run_state().kernel_state = kernel_abi::kStateReady;
         return;
     }
     // A process stopped at a breakpoint goes on first, where it stopped.
-    if (!halt_flag && stopped_at_breakpoint()) {
+    if (!run_state().halt_flag && stopped_at_breakpoint()) {
         resume_from_breakpoint();
-        if (step_flag) stop_flag = 1;
+        if (run_state().step_flag) run_state().stop_flag = 1;
     }
-    if (!halt_flag && !stop_flag && cycle_phase == 3) update_step();
-    while (!halt_flag && !stop_flag && (cycle_phase != 3 || something_to_run())) {
-        while (!halt_flag && !stop_flag && !run_list.empty()) {
-            wake_node* node = run_list.pop_front();
+    if (!run_state().halt_flag && !run_state().stop_flag && run_state().cycle_phase == 3) update_step();
+    while (!run_state().halt_flag && !run_state().stop_flag && (run_state().cycle_phase != 3 || something_to_run())) {
+        while (!run_state().halt_flag && !run_state().stop_flag && !process_state().run_list.empty()) {
+            wake_node* node = process_state().run_list.pop_front();
             set_kernel_word(kernel_abi::kKtTimeout, static_cast<uint32_t>(node->timeout));
             _thiswait = node->process;
             const uint32_t code = node->code;
             give_wake_node(node);
             resume_process(code);
-            if (step_flag) stop_flag = 1;
-            ++progress_counter;
+            if (run_state().step_flag) run_state().stop_flag = 1;
+            ++run_state().progress_counter;
         }
         // A process stopped at a breakpoint may still use its temporaries.
         if (!stopped_at_breakpoint()) reset_tmpmem();
-        if (!halt_flag && !stop_flag) advance_phase();
+        if (!run_state().halt_flag && !run_state().stop_flag) advance_phase();
     }
     record_history();
-    if (!halt_flag && !stop_flag && stop_time != current_time()) {
-        previous_time = current_time();
-        set_current_time(stop_time);
+    if (!run_state().halt_flag && !run_state().stop_flag && run_state().stop_time != current_time()) {
+        run_state().previous_time = current_time();
+        set_current_time(run_state().stop_time);
     }
     int32_t running = kernel_abi::kStateRunning;
-    kernel_state.compare_exchange_strong(running, kernel_abi::kStateReady);
-    reached_time = current_time();
+    run_state().kernel_state.compare_exchange_strong(running, kernel_abi::kStateReady);
+    run_state().reached_time = current_time();
 }
 
 }  // namespace
@@ -160,22 +153,22 @@ void run_step(sim_time duration) {
 int advance_time() {
     const sim_time timeout = first_timeout();
     transaction_record* head = first_transaction();
-    if (timeout <= stop_time && (!head || timeout < time_of(head))) {
+    if (timeout <= run_state().stop_time && (!head || timeout < time_of(head))) {
         record_history();
         if (timeout != time_never) {
-            previous_time = current_time();
+            run_state().previous_time = current_time();
             set_current_time(timeout);
             wake_timeouts();
             return 1;
         }
-        kernel_state = kernel_abi::kStateComplete;
-        halt_flag = true;
-        snprintf(kernel_message, sizeof kernel_message, "Simulation complete");
+        run_state().kernel_state = kernel_abi::kStateComplete;
+        run_state().halt_flag = true;
+        snprintf(run_state().kernel_message, sizeof run_state().kernel_message, "Simulation complete");
         return 0;
     }
-    if (head && time_of(head) <= stop_time) {
+    if (head && time_of(head) <= run_state().stop_time) {
         record_history();
-        previous_time = current_time();
+        run_state().previous_time = current_time();
         set_current_time(time_of(head));
         apply_transaction(head);
         remove_transaction(head);
@@ -185,29 +178,30 @@ int advance_time() {
 }
 
 void run_kernel(const sim_time* duration) {
-    kernel_running = 1;
+    run_state().kernel_running = 1;
     prepare_generated_code_thread();
     const sim_time d = *duration;
     if (!run_with_recovery_point([d] { run_step(d); })) {
-        kernel_state = kernel_abi::kStateDefunct;
-        reached_time = current_time();
+        run_state().kernel_state = kernel_abi::kStateDefunct;
+        run_state().reached_time = current_time();
     }
 }
 
 void advance_to_next_process() {
-    stop_time = time_never;
-    kernel_running = 1;
-    stop_flag = 0;
-    if (cycle_phase == 3) update_step();
+    run_state().stop_time = time_never;
+    run_state().kernel_running = 1;
+    run_state().stop_flag = 0;
+    if (run_state().cycle_phase == 3) update_step();
     for (bool first = true;; first = false) {
-        const bool ready = !halt_flag && !stop_flag && !run_list.empty();
-        const bool ended = halt_flag || stop_flag || (cycle_phase == 3 && !something_to_run());
+        const bool ready = !run_state().halt_flag && !run_state().stop_flag && !process_state().run_list.empty();
+        const bool ended =
+            run_state().halt_flag || run_state().stop_flag || (run_state().cycle_phase == 3 && !something_to_run());
         if (ready || (!first && ended)) {
             record_history();
-            if (kernel_state == kernel_abi::kStateComplete) {
-                kernel_state = kernel_abi::kStateReady;
-                halt_flag = false;
-                cycle_phase = 3;
+            if (run_state().kernel_state == kernel_abi::kStateComplete) {
+                run_state().kernel_state = kernel_abi::kStateReady;
+                run_state().halt_flag = false;
+                run_state().cycle_phase = 3;
             }
             return;
         }
@@ -222,24 +216,9 @@ void next_event_time(sim_time* time) {
 }
 
 int run_progress() {
-    if (kernel_state != kernel_abi::kStateRunning) return 100;
-    const sim_time start = run_start_time;
-    const double span = static_cast<double>(stop_time - start);
+    if (run_state().kernel_state != kernel_abi::kStateRunning) return 100;
+    const sim_time start = run_state().run_start_time;
+    const double span = static_cast<double>(run_state().stop_time - start);
     if (span <= 0) return 100;
     return static_cast<int>(static_cast<double>(current_time() - start) / span * 100.0);
-}
-
-void reset_run_loop() {
-    cycle_phase = 3;
-    reached_time = 0;
-    stop_time = 0;
-    run_start_time = 0;
-    kernel_running = 0;
-    step_flag = false;
-    halt_flag = false;
-    stop_flag = 0;
-    previous_time = 0;
-    delta_time = time_never;
-    delta_count = 0;
-    kernel_message[0] = 0;
 }

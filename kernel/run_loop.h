@@ -7,27 +7,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "kernel_state.h"
-
-// 1: the run list holds dependents procedures; 2: woken or postponed
-// processes; 3: update the signals and, when nothing is due, advance time.
-extern int32_t cycle_phase;
-// The current time at the end of the previous step (or initialisation).
-extern sim_time reached_time;
-// Read by the front end for the progress of a step, on another thread.
-extern std::atomic<sim_time> stop_time;
-extern std::atomic<sim_time> run_start_time;
-// 1 from the first run step on; 0 after initialisation.
-extern int32_t kernel_running;
-// Source stepping: stops the step after every process run.
-extern bool step_flag;
-// Batch option -V: print the time at every advance.
-extern bool print_time_flag;
-// Receives "Simulation complete".
-extern char kernel_message[256];
+#include "sim_time.h"
 
 // Records the value histories of watches and traces at each time advance;
-// set by the part that keeps them.
+// set once at program start by the part that keeps them (it outlives every
+// design, so it is not part of the simulation state).
 extern void (*record_history_hook)();
 
 // One run step over `duration`; all ones runs until nothing is pending.
@@ -41,6 +25,3 @@ void advance_to_next_process();
 void next_event_time(sim_time* time);
 // Percentage of the current step already simulated.
 int run_progress();
-
-// Empties the cycle state for a new initialisation.
-void reset_run_loop();

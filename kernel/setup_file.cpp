@@ -1,30 +1,25 @@
 #include "setup_file.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "file_search.h"
 #include "hierarchy.h"
 #include "hooks.h"
 #include "image_format.h"
+#include "kernel_state.h"
 #include "simtypes.h"
 #include "stimulus_file.h"
 #include "text_lines.h"
 #include "watches.h"
 
-sim_time run_step = 100000000;  // 100 ns
-double view_interval = 0;
-std::string dump_file_name;
-int setup_error_count = 0;
-
 namespace {
 
-// The setup file being read and its line, for messages that name them.
-std::string reading_name;
-int reading_line = 0;
+setup_part& state() { return sim_state().setup; }
 
 // The token at p, up to the next blank or the end.
 std::string token_at(const char* p, const char** end) {
@@ -48,8 +43,8 @@ bool has_bit_elements(const interface_t* object) {
 // reach is reported with the file and line.
 bool setup_time(const std::string& text, sim_time* t) {
     if (parse_time(text.c_str(), t)) return true;
-    const std::string message =
-        "S0023 : Invalid time value in setup file " + reading_name + "(" + std::to_string(reading_line) + ")";
+    const std::string message = "S0023 : Invalid time value in setup file " + state().reading_name + "(" +
+                                std::to_string(state().reading_line) + ")";
     setup_error(message.c_str());
     return false;
 }
@@ -61,9 +56,9 @@ void time_command(const char* line) {
     const std::string word = token_at(skip_blanks(after_time), nullptr);
     sim_time t;
     if (word == "step") {
-        if (setup_time(time_text, &t)) run_step = t;
+        if (setup_time(time_text, &t)) sim_options().run_step = t;
     } else if (word == "view") {
-        if (setup_time(time_text, &t)) view_interval = static_cast<double>(t);
+        if (setup_time(time_text, &t)) state().view_interval = static_cast<double>(t);
     } else {
         setup_error("S0023 : Unknown command in setup file");
     }
@@ -84,7 +79,7 @@ void tilde_command(const char* line) {
         // The name is the rest of the line: it may hold blanks.
         std::string name = skip_blanks(line + 5);
         while (!name.empty() && isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
-        if (!name.empty()) dump_file_name = name;
+        if (!name.empty()) state().dump_file_name = name;
     } else if (strncmp(line, "~traceall", 9) == 0) {
         trace_level(hierarchy_list());
     }
@@ -133,13 +128,8 @@ void apply_line(const char* line, int restart) {
 }  // namespace
 
 void setup_error(const char* text) {
-    ++setup_error_count;
+    ++state().setup_error_count;
     sim_error(text);
-}
-
-void reset_setup_settings() {
-    dump_file_name.clear();
-    setup_error_count = 0;
 }
 
 void read_startup_file(const char* name, int restart) {
@@ -148,11 +138,11 @@ void read_startup_file(const char* name, int restart) {
         setup_error("S0005 : Could not open startup file");
         return;
     }
-    reading_name = name;
-    reading_line = 0;
+    state().reading_name = name;
+    state().reading_line = 0;
     std::string line;
     while (read_text_line(f, &line)) {
-        ++reading_line;
+        ++state().reading_line;
         apply_line(line.c_str(), restart);
     }
     fclose(f);

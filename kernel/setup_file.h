@@ -11,18 +11,12 @@
 
 struct interface_t;
 
-// Settings the setup file writes.
-extern sim_time run_step;        // the interactive Step command's duration
-extern double view_interval;     // femtoseconds, for the waveform window
-extern std::string dump_file_name;  // empty until a "~dump" line names one
-
-// Setup-file and stimulus-file errors reported since the last reset; the
-// batch simulator's exit status reflects them.
-extern int setup_error_count;
+// What the setup file sets is kept in the simulation state: the run step in
+// the options, the view interval, the dump file name and the count of
+// setup-file and stimulus-file errors (the batch simulator's exit status
+// reflects them) in its setup part.
 // Reports a setup-file or stimulus-file error through sim_error and counts it.
 void setup_error(const char* text);
-// Forgets the dump file name and the error count.
-void reset_setup_settings();
 
 // Applies a setup file; with restart set, "watch" and "trace" lines are
 // skipped.

@@ -6,6 +6,7 @@
 #include "bucket_bits.h"
 #include "hierarchy.h"
 #include "kernel_memory.h"
+#include "kernel_state.h"
 #include "process.h"
 #include "simtypes.h"
 #include "text_schedule.h"
@@ -15,42 +16,11 @@ update_record* _primed_assign = nullptr;
 
 namespace {
 
-constexpr uint32_t update_block_records = 2048;
-constexpr uint32_t update_hash_buckets = 8192;
-constexpr uint32_t active_block_entries = 256;
-
-struct overflow_block {
-    update_record records[update_block_records];
-    overflow_block* next;
-};
-
-// The cycle's update records: the first block, then overflow blocks.
-update_record* first_block = nullptr;
-uint32_t first_capacity = 0;
-overflow_block* overflow_first = nullptr;
-overflow_block* overflow_current = nullptr;
-uint32_t update_count = 0;
-update_record* update_hash[update_hash_buckets];
-// The length of the longest whole byte array record of the cycle; 0 when
-// the cycle has none.
-int32_t longest_whole = 0;
-// Set for the bytes the cycle's records assign (a whole record sets all of
-// its bytes): a byte whose bit is clear has no record, so most searches end
-// before they begin. Finer than the update hash, so that the bytes of one
-// design's signals seldom share a bit.
-bucket_bits<65536> assigned_bits;
+update_part& state() { return sim_state().scheduler.updates; }
 
 inline update_record*& hash_bucket(const uint8_t* address) {
-    return update_hash[reinterpret_cast<uintptr_t>(address) & (update_hash_buckets - 1)];
+    return state().update_hash[reinterpret_cast<uintptr_t>(address) & (update_hash_buckets - 1)];
 }
-
-// Flags bytes that got their active bit in this cycle.
-struct active_block {
-    uint8_t* flags[active_block_entries];
-    uint32_t count;
-    active_block* previous;
-};
-active_block* active_current = nullptr;
 
 active_block* new_active_block(active_block* previous) {
     active_block* block = static_cast<active_block*>(safe_malloc(sizeof(active_block)));
@@ -60,50 +30,51 @@ active_block* new_active_block(active_block* previous) {
 }
 
 void list_active(uint8_t* flags) {
-    if (active_current->count == active_block_entries) active_current = new_active_block(active_current);
-    active_current->flags[active_current->count++] = flags;
+    if (state().active_current->count == active_block_entries)
+        state().active_current = new_active_block(state().active_current);
+    state().active_current->flags[state().active_current->count++] = flags;
 }
 
 void make_first_block(uint32_t capacity) {
-    first_block = static_cast<update_record*>(safe_malloc(sizeof(update_record) * capacity));
-    first_capacity = capacity;
-    update_count = 0;
-    longest_whole = 0;
-    _primed_assign = first_block;
+    state().first_block = static_cast<update_record*>(safe_malloc(sizeof(update_record) * capacity));
+    state().first_capacity = capacity;
+    state().update_count = 0;
+    state().longest_whole = 0;
+    _primed_assign = state().first_block;
 }
 
 void free_update_blocks() {
-    free(first_block);
-    first_block = nullptr;
-    while (overflow_first) {
-        overflow_block* next = overflow_first->next;
-        free(overflow_first);
-        overflow_first = next;
+    free(state().first_block);
+    state().first_block = nullptr;
+    while (state().overflow_first) {
+        overflow_block* next = state().overflow_first->next;
+        free(state().overflow_first);
+        state().overflow_first = next;
     }
-    overflow_current = nullptr;
+    state().overflow_current = nullptr;
 }
 
 // Makes the record after the accepted ones current.
 void advance_primed_record() {
-    ++update_count;
-    if (update_count < first_capacity) {
-        _primed_assign = &first_block[update_count];
+    ++state().update_count;
+    if (state().update_count < state().first_capacity) {
+        _primed_assign = &state().first_block[state().update_count];
         return;
     }
-    const uint32_t index = (update_count - first_capacity) % update_block_records;
+    const uint32_t index = (state().update_count - state().first_capacity) % update_block_records;
     if (index == 0) {
-        overflow_block* next = overflow_current ? overflow_current->next : overflow_first;
+        overflow_block* next = state().overflow_current ? state().overflow_current->next : state().overflow_first;
         if (!next) {
             next = static_cast<overflow_block*>(safe_malloc(sizeof(overflow_block)));
             next->next = nullptr;
-            if (overflow_current)
-                overflow_current->next = next;
+            if (state().overflow_current)
+                state().overflow_current->next = next;
             else
-                overflow_first = next;
+                state().overflow_first = next;
         }
-        overflow_current = next;
+        state().overflow_current = next;
     }
-    _primed_assign = &overflow_current->records[index];
+    _primed_assign = &state().overflow_current->records[index];
 }
 
 inline uint8_t flag_bits(const uint8_t* flags) { return is_absent(flags) || !flags ? 0 : *flags; }
@@ -192,7 +163,7 @@ update_record* find_element_update(const uint8_t* address) {
 const uint8_t* next_filled(const uint8_t* from, const uint8_t* to) {
     uintptr_t at = reinterpret_cast<uintptr_t>(from);
     const uintptr_t end = reinterpret_cast<uintptr_t>(to);
-    while (at < end && !update_hash[at & (update_hash_buckets - 1)]) ++at;
+    while (at < end && !state().update_hash[at & (update_hash_buckets - 1)]) ++at;
     return reinterpret_cast<const uint8_t*>(at);
 }
 
@@ -207,7 +178,7 @@ update_record* whole_from(const uint8_t* start, const uint8_t* address) {
 // `from`: the bytes from its start on are all marked, and it starts at most
 // the longest length before `address`.
 update_record* whole_before(const uint8_t* from, const uint8_t* address) {
-    for (const uint8_t* start = from - 1; start > address - longest_whole && assigned_bits.test(start); --start)
+    for (const uint8_t* start = from - 1; start > address - state().longest_whole && state().assigned_bits.test(start); --start)
         if (update_record* r = whole_from(start, address)) return r;
     return nullptr;
 }
@@ -223,8 +194,8 @@ update_record* find_whole(const uint8_t* address) {
 // these bytes; that one, when there is one, goes to *exact.
 bool taken_apart(const uint8_t* address, int32_t length, update_record** exact) {
     *exact = nullptr;
-    if (!assigned_bits.any(address, static_cast<uint32_t>(length))) return false;
-    if (longest_whole && whole_before(address, address)) return true;
+    if (!state().assigned_bits.any(address, static_cast<uint32_t>(length))) return false;
+    if (state().longest_whole && whole_before(address, address)) return true;
     const uint8_t* end = address + length;
     for (const uint8_t* at = next_filled(address, end); at < end; at = next_filled(at + 1, end)) {
         for (update_record* r = hash_bucket(at); r; r = r->hash_next) {
@@ -255,7 +226,7 @@ void add_to_cycle(update_record* r) {
     update_record*& bucket = hash_bucket(r->address);
     r->hash_next = bucket;
     bucket = r;
-    assigned_bits.set(r->address, static_cast<uint32_t>(is_whole(r) ? r->typesize : 1));
+    state().assigned_bits.set(r->address, static_cast<uint32_t>(is_whole(r) ? r->typesize : 1));
     advance_primed_record();
 }
 
@@ -279,7 +250,7 @@ void split_whole(update_record* whole) {
 // The element assignment went into a whole record of its array in this
 // cycle; false when there is none.
 bool join_whole(const update_record* r) {
-    if (!longest_whole || is_absent(r->address2) || !assigned_bits.test(r->address)) return false;
+    if (!state().longest_whole || is_absent(r->address2) || !state().assigned_bits.test(r->address)) return false;
     update_record* whole = find_whole(r->address);
     if (!whole) return false;
     const int32_t kind = kernel_abi::kModelNull | kernel_abi::kModelDriver | kernel_abi::kModelRequirementMask;
@@ -328,14 +299,14 @@ void update_requirements(int32_t code, uint8_t* block, bool event, const uint8_t
 }
 
 void clear_active_flags() {
-    for (active_block* block = active_current; block; block = block->previous)
+    for (active_block* block = state().active_current; block; block = block->previous)
         for (uint32_t i = 0; i < block->count; ++i) *block->flags[i] &= ~(kernel_abi::kSignalActive | kernel_abi::kSignalEvent);
-    while (active_current->previous) {
-        active_block* previous = active_current->previous;
-        free(active_current);
-        active_current = previous;
+    while (state().active_current->previous) {
+        active_block* previous = state().active_current->previous;
+        free(state().active_current);
+        state().active_current = previous;
     }
-    active_current->count = 0;
+    state().active_current->count = 0;
 }
 
 extern "C" void _quick_schedule_4_0(const uint32_t* t_depends) {
@@ -395,7 +366,7 @@ extern "C" void _quick_schedule_array(int32_t model, uint8_t* address, const uin
         whole->dummy = stride;
         whole->depends = nullptr;
         add_to_cycle(whole);
-        if (length > longest_whole) longest_whole = length;
+        if (length > state().longest_whole) state().longest_whole = length;
     }
     // The last assignment of the cycle wins.
     memcpy(whole->value, value, static_cast<size_t>(length));
@@ -450,7 +421,7 @@ void apply_whole(update_record* w) {
 // without one as the records of its elements, in order.
 void take_update(update_record* r, void (*visit)(update_record*), void (*visit_whole)(update_record*)) {
     hash_bucket(r->address) = nullptr;
-    assigned_bits.clear(r->address, static_cast<uint32_t>(is_whole(r) ? r->typesize : 1));
+    state().assigned_bits.clear(r->address, static_cast<uint32_t>(is_whole(r) ? r->typesize : 1));
     if (is_whole(r)) {
         if (visit_whole) {
             visit_whole(r);
@@ -471,24 +442,24 @@ void take_update(update_record* r, void (*visit)(update_record*), void (*visit_w
 
 void take_updates(void (*visit)(update_record*), void (*visit_whole)(update_record*)) {
     uint32_t done = 0;
-    for (uint32_t i = 0; i < update_count && i < first_capacity; ++i, ++done) take_update(&first_block[i], visit, visit_whole);
-    for (overflow_block* block = overflow_first; block && done < update_count; block = block->next) {
-        for (uint32_t i = 0; i < update_block_records && done < update_count; ++i, ++done)
+    for (uint32_t i = 0; i < state().update_count && i < state().first_capacity; ++i, ++done) take_update(&state().first_block[i], visit, visit_whole);
+    for (overflow_block* block = state().overflow_first; block && done < state().update_count; block = block->next) {
+        for (uint32_t i = 0; i < update_block_records && done < state().update_count; ++i, ++done)
             take_update(&block->records[i], visit, visit_whole);
     }
-    if (update_count > first_capacity) {
+    if (state().update_count > state().first_capacity) {
         // Next time the whole cycle fits the first block.
         const uint32_t capacity =
-            (update_count + update_block_records - 1) / update_block_records * update_block_records;
+            (state().update_count + update_block_records - 1) / update_block_records * update_block_records;
         free_update_blocks();
         make_first_block(capacity);
     }
-    update_count = 0;
-    longest_whole = 0;
-    _primed_assign = first_block;
+    state().update_count = 0;
+    state().longest_whole = 0;
+    _primed_assign = state().first_block;
 }
 
-size_t pending_update_count() { return update_count; }
+size_t pending_update_count() { return state().update_count; }
 
 void update_signals() { take_updates(apply_update, apply_whole); }
 
@@ -570,15 +541,21 @@ void force_scalar(interface_t* node, const sim_time* delay, const forced_scalar&
     _schedule_4_x(r);
 }
 
-void reset_signal_update() {
+update_part::update_part() {
+    first_block = static_cast<update_record*>(safe_malloc(sizeof(update_record) * update_block_records));
+    first_capacity = update_block_records;
+    _primed_assign = first_block;
+    active_current = new_active_block(nullptr);
+}
+
+// Pending updates give back their value copies, then the blocks go.
+update_part::~update_part() {
+    take_updates([](update_record*) {}, [](update_record*) {});
     free_update_blocks();
-    memset(update_hash, 0, sizeof update_hash);
-    assigned_bits.reset();
-    make_first_block(update_block_records);
     while (active_current) {
         active_block* previous = active_current->previous;
         free(active_current);
         active_current = previous;
     }
-    active_current = new_active_block(nullptr);
+    _primed_assign = nullptr;
 }

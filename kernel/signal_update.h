@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernel_state.h"
+#include "kernel_abi.h"
+#include "sim_time.h"
 
 struct transaction_record;
 
@@ -39,7 +40,8 @@ inline bool is_absent(const void* p) { return reinterpret_cast<uintptr_t>(p) == 
 inline uint8_t* absent_address() { return reinterpret_cast<uint8_t*>(~uintptr_t(0)); }
 
 extern "C" {
-// The record that generated code fills next.
+// The record that generated code fills next (by import): kept at a fixed
+// symbol outside the simulation state; the update part sets it.
 extern update_record* _primed_assign;
 // Accepts the filled record as this cycle's value for its driver.
 void _quick_schedule_4_0(const uint32_t* t_depends);
@@ -98,5 +100,3 @@ void force_scalar(interface_t* node, const sim_time* delay, const forced_scalar&
 void take_updates(void (*visit)(update_record*), void (*visit_whole)(update_record*) = nullptr);
 // Update records accepted in this cycle.
 size_t pending_update_count();
-// Frees the update storage and the active-flag list and makes them anew.
-void reset_signal_update();

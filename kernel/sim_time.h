@@ -6,8 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "sim_time_value.h"
+
+// Times kept in records as two 32-bit words, low word first, 4-byte aligned.
+inline sim_time load_time(const void* at) {
+    sim_time t;
+    memcpy(&t, at, sizeof t);
+    return t;
+}
+inline void store_time(void* at, sim_time t) { memcpy(at, &t, sizeof t); }
 
 // time / 10^digits in decimal without a unit, in a safe_malloc block: digits
 // 0 gives femtoseconds, 6 nanoseconds. Trailing fraction zeros are dropped.

@@ -6,8 +6,9 @@
 #include "hooks.h"
 #include "image_format.h"
 #include "image_reader.h"
-#include "kernel_memory.h"
 #include "kernel_abi.h"
+#include "kernel_memory.h"
+#include "kernel_state.h"
 #include "name_table.h"
 
 using namespace image_format;
@@ -19,9 +20,7 @@ constexpr int deepest_description = 1000;
 // More dimensions than this are a corrupt file.
 constexpr uint32_t most_dimensions = 255;
 
-simtype_t* all_list = nullptr;
-simtype_t* top_list = nullptr;
-simtype_t* standard_list = nullptr;
+type_part& state() { return sim_state().types; }
 
 simtype_t* new_descriptor(simtype_t** list) {
     simtype_t* t = static_cast<simtype_t*>(safe_malloc(sizeof(simtype_t)));
@@ -50,7 +49,7 @@ void free_list(simtype_t*& list) {
 
 simtype_t* read_description(image_reader& in, int depth) {
     if (depth > deepest_description) bad_description();
-    simtype_t* t = new_descriptor(&all_list);
+    simtype_t* t = new_descriptor(&state().all_list);
     uint32_t word = in.read_dword();
     t->kind = header_kind(word);
     t->flags = header_flags(word) | simtype_read;
@@ -125,7 +124,7 @@ simtype_t* read_description(image_reader& in, int depth) {
 }
 
 void make_standard(uint8_t kind, const char* name) {
-    simtype_t* t = new_descriptor(&standard_list);
+    simtype_t* t = new_descriptor(&state().standard_list);
     t->kind = kind;
     t->name_id = id_of_name(name);
     if (kind == kTypeBit || kind == kTypeBoolean || kind == kTypeCharacter) t->flags |= simtype_one_byte;
@@ -163,7 +162,7 @@ void resolve_descriptor(simtype_t* t) {
 bool is_physical(const simtype_t* type) { return type->kind == kTypeDerived && type->parent_id == type->name_id; }
 
 simtype_t* standard_integer() {
-    for (simtype_t* t = standard_list; t; t = t->next_all)
+    for (simtype_t* t = state().standard_list; t; t = t->next_all)
         if (t->kind == kTypeInteger) return t;
     sim_fatal("S0005 : Internal error : find_simtype");
 }
@@ -179,7 +178,7 @@ simtype_t* read_simtype(image_reader& in) {
 }
 
 void read_simtypes(image_reader& in) {
-    free_list(standard_list);
+    free_list(state().standard_list);
     make_standard(kTypeInteger, "integer");
     make_standard(kTypeReal, "real");
     make_standard(kTypeBit, "bit");
@@ -189,26 +188,27 @@ void read_simtypes(image_reader& in) {
     for (;;) {
         simtype_t* t = read_description(in, 0);
         if (t->kind == kTypeEndOfList) break;
-        t->next_top = top_list;
-        top_list = t;
+        t->next_top = state().top_list;
+        state().top_list = t;
     }
 }
 
 void resolve_simtypes() {
-    for (simtype_t* t = all_list; t; t = t->next_all) resolve_descriptor(t);
+    for (simtype_t* t = state().all_list; t; t = t->next_all) resolve_descriptor(t);
 }
 
-void free_simtypes() {
+type_part::~type_part() {
     free_list(all_list);
     free_list(standard_list);
-    top_list = nullptr;
 }
 
+void free_simtypes() { renew(state()); }
+
 simtype_t* find_simtype(uint32_t name_id, uint32_t unit, bool must) {
-    for (simtype_t* t = top_list; t; t = t->next_top)
+    for (simtype_t* t = state().top_list; t; t = t->next_top)
         if (t->name_id == name_id && (unit == 0 || t->unit == unit)) return t;
     if (name_id != 0)
-        for (simtype_t* t = standard_list; t; t = t->next_all)
+        for (simtype_t* t = state().standard_list; t; t = t->next_all)
             if (t->name_id == name_id) return t;
     if (must) sim_fatal("S0005 : Internal error : find_simtype");
     return nullptr;
@@ -225,7 +225,7 @@ simtype_t* resolve_simtype(simtype_t* type) {
         type = type->target;
         if (++steps == limit) {
             size_t descriptors = 0;
-            for (simtype_t* t = all_list; t; t = t->next_all) ++descriptors;
+            for (simtype_t* t = state().all_list; t; t = t->next_all) ++descriptors;
             if (steps > descriptors) sim_fatal("S0001 : Internal error: resolve_simtype");
             limit = descriptors + 1;
         }

@@ -15,6 +15,7 @@
 #include "process.h"
 #include "run_loop.h"
 #include "setup_file.h"
+#include "simulation_state.h"
 #include "simtypes.h"
 #include "source_lines.h"
 #include "stimulus_file.h"
@@ -38,9 +39,10 @@ void simulator::start_up() {
 }
 
 void simulator::set_options(const simulation_options& options) {
-    severity_threshold = options.severity_threshold;
-    vital_checks_disabled = options.vital_checks_disabled;
-    print_time_flag = options.print_time;
+    // The Step command's duration stays what the session set.
+    const sim_time step = sim_options().run_step;
+    sim_options() = options;
+    sim_options().run_step = step;
 }
 
 bool simulator::load(const char* image) { return load_bin(image) != 0; }
@@ -50,13 +52,12 @@ void simulator::initialise(const char* setup, bool restart) { init_kernel(setup,
 void simulator::unload(bool keep_displays) {
     if (!image_base()) return;
     if (!keep_displays) clear_kwatches();
-    detach_design();
-    unload_bin();
+    reset_simulation_state();
 }
 
 void simulator::reset() {
-    unload(false);
-    reset_setup_settings();
+    clear_kwatches();
+    reset_simulation_state();
 }
 
 bool simulator::loaded() const { return image_base() != nullptr; }
@@ -71,32 +72,32 @@ void simulator::prepare_thread() { prepare_generated_code_thread(); }
 
 void simulator::run(sim_time duration) { run_kernel(&duration); }
 void simulator::step_source(int into) { ::step_source(into); }
-void simulator::stop() { stop_flag = 1; }
-bool simulator::stop_requested() const { return stop_flag != 0; }
-int32_t simulator::state() const { return kernel_state; }
-void simulator::set_state(int32_t state) { kernel_state = state; }
+void simulator::stop() { run_state().stop_flag = 1; }
+bool simulator::stop_requested() const { return run_state().stop_flag != 0; }
+int32_t simulator::state() const { return run_state().kernel_state; }
+void simulator::set_state(int32_t state) { run_state().kernel_state = state; }
 
 int64_t simulator::progress() const {
     // Both counters only grow within a request; their sum serves either kind.
-    return static_cast<int64_t>(init_counter.load()) + progress_counter.load();
+    return static_cast<int64_t>(run_state().init_counter.load()) + run_state().progress_counter.load();
 }
 
 int simulator::run_percent() const { return run_progress(); }
 sim_time simulator::now() const { return current_time(); }
-sim_time simulator::reached_time() const { return ::reached_time; }
-uint32_t simulator::code_address() const { return current_code_address; }
+sim_time simulator::reached_time() const { return run_state().reached_time; }
+uint32_t simulator::code_address() const { return run_state().current_code_address; }
 
-sim_time simulator::run_step() const { return ::run_step; }
-void simulator::set_run_step(sim_time step) { ::run_step = step; }
+sim_time simulator::run_step() const { return sim_options().run_step; }
+void simulator::set_run_step(sim_time step) { sim_options().run_step = step; }
 
 double simulator::take_view_interval() {
-    const double interval = view_interval;
-    view_interval = 0;
+    const double interval = sim_state().setup.view_interval;
+    sim_state().setup.view_interval = 0;
     return interval;
 }
 
-const std::string& simulator::dump_file_name() const { return ::dump_file_name; }
-int simulator::setup_error_count() const { return ::setup_error_count; }
+const std::string& simulator::dump_file_name() const { return sim_state().setup.dump_file_name; }
+int simulator::setup_error_count() const { return sim_state().setup.setup_error_count; }
 void simulator::setup_error(const char* text) { ::setup_error(text); }
 
 interface_t* simulator::top() const { return hierarchy_list(); }

@@ -4,7 +4,9 @@
 //
 // There is one simulator per process: the kernel table of the loaded design
 // and the generated code that reads it are global by nature, so the object
-// is reached through instance() and holds no state of its own. The front
+// is reached through instance(). Everything the kernel keeps about a design
+// lives in one state object at a fixed place, which unload and reset start
+// over as a whole. The front
 // end's hooks (printing, errors, input lines, displays) are installed with
 // install_front_end_hooks, and a kernel entry that may end in a fatal error
 // runs under run_with_recovery_point (both in front_end_hooks.h).
@@ -25,11 +27,15 @@
 
 struct process_record;
 
-// The options the simulators take from their command lines.
+// The options the simulators take from their command lines, carried into
+// every new state of the kernel.
 struct simulation_options {
-    int32_t severity_threshold = 0;  // reports of lower severity are not shown
-    bool vital_checks_disabled = false;  // the timing checks report nothing
-    bool print_time = false;  // print the time at every advance
+    // Severities below this one (and below failure) are not shown (-v).
+    int32_t severity_threshold = 0;
+    // The timing checks report nothing and find no violation (-i).
+    bool vital_checks_disabled = false;
+    bool print_time = false;        // batch option -V: print the time at every advance
+    sim_time run_step = 100000000;  // the interactive Step command's duration: 100 ns
 };
 
 class simulator {
@@ -50,7 +56,8 @@ public:
     void initialise(const char* setup, bool restart);
     // Lets go of the design; keep_displays keeps the watches for a reload.
     void unload(bool keep_displays);
-    // Unloads and forgets the settings of the setup file.
+    // Starts the whole state over: no design, no watches, no settings of
+    // the setup file; the options and breakpoint names are kept.
     void reset();
     bool loaded() const;
     const char* design_name() const;

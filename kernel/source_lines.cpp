@@ -11,12 +11,12 @@
 #include "image_loader.h"
 #include "image_reader.h"
 #include "kernel_memory.h"
+#include "kernel_state.h"
 #include "name_table.h"
 
 namespace {
 
-std::vector<line_file_group> groups;
-bool table_loaded = false;
+line_part& state() { return sim_state().lines; }
 
 // Beyond this distance an address is taken to be in no group's code.
 constexpr uint32_t kFarthestDistance = 65535;
@@ -33,11 +33,11 @@ uint32_t read_delta(image_reader& in) {
 }
 
 line_file_group& group_of(uint32_t file_id) {
-    for (line_file_group& g : groups)
+    for (line_file_group& g : state().groups)
         if (g.file_id == file_id) return g;
-    groups.emplace_back();
-    groups.back().file_id = file_id;
-    return groups.back();
+    state().groups.emplace_back();
+    state().groups.back().file_id = file_id;
+    return state().groups.back();
 }
 
 }  // namespace
@@ -63,21 +63,18 @@ void read_line_table(image_reader& in) {
         g.highest = address;
         g.entries.push_back({address, static_cast<int32_t>(line), kind});
     }
-    table_loaded = true;
+    state().table_loaded = true;
 }
 
-void clear_line_table() {
-    groups.clear();
-    table_loaded = false;
-}
+void clear_line_table() { renew(state()); }
 
-bool has_line_table() { return table_loaded; }
-const std::vector<line_file_group>& line_groups() { return groups; }
+bool has_line_table() { return state().table_loaded; }
+const std::vector<line_file_group>& line_groups() { return state().groups; }
 
 const char** source_file_list(int* count) {
-    const char** names = static_cast<const char**>(safe_malloc((groups.size() + 1) * sizeof(const char*)));
+    const char** names = static_cast<const char**>(safe_malloc((state().groups.size() + 1) * sizeof(const char*)));
     int n = 0;
-    for (const line_file_group& g : groups)
+    for (const line_file_group& g : state().groups)
         if (!g.entries.empty()) names[n++] = name_of_id(g.file_id);
     *count = n;
     return names;
@@ -87,7 +84,7 @@ bool find_line_entry(uint32_t address, const line_file_group** group, size_t* in
     const line_file_group* best = nullptr;
     size_t best_index = 0;
     uint32_t best_distance = kFarthestDistance;
-    for (const line_file_group& g : groups) {
+    for (const line_file_group& g : state().groups) {
         if (g.entries.empty() || g.highest < address) continue;
         auto above = std::upper_bound(g.entries.begin(), g.entries.end(), address,
                                       [](uint32_t a, const line_entry& e) { return a < e.address; });
@@ -130,7 +127,7 @@ uint32_t position_to_address(const char* position, int32_t* found_line) {
     if (sscanf(colon + 1, "%d", &requested) != 1) return none;
     const uint32_t id = id_of_name(file.c_str());
     if (id == 0) return none;
-    for (const line_file_group& g : groups) {
+    for (const line_file_group& g : state().groups) {
         if (g.file_id != id) continue;
         size_t chosen = 0;
         int64_t best = -1;

@@ -13,6 +13,7 @@ using namespace image_format;
 
 namespace {
 
+// Set once at program start: not part of the simulation state.
 force_routine scheduler = nullptr;
 
 // Bytes of signal information in front of each scalar element, by the low

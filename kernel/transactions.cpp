@@ -5,39 +5,20 @@
 
 #include "bucket_bits.h"
 #include "kernel_memory.h"
+#include "kernel_state.h"
 #include "pool.h"
 #include "signal_update.h"
 
-// A distinct pending time: the node points at the last record of its group.
-struct time_node {
-    sim_time time;
-    transaction_record* last;
-    time_node* parent;
-    time_node* left;   // also the pool link
-    time_node* right;
-};
-
 namespace {
 
-constexpr uint32_t driver_buckets = 8192;
-
-record_pool<transaction_record, 1000, &transaction_record::list_next> small_record_pool;
-record_pool<time_node, 1000, &time_node::left> node_pool;
-
-transaction_record* list_head = nullptr;
-// The last record of the earliest time group.
-transaction_record* cursor = nullptr;
-time_node* tree_root = nullptr;
-transaction_record* driver_table[driver_buckets];
-// Set for the driver buckets that hold a transaction.
-bucket_bits<driver_buckets> filled_drivers;
+transaction_part& state() { return sim_state().scheduler.transactions; }
 
 inline transaction_record*& driver_bucket(const uint8_t* address) {
-    return driver_table[reinterpret_cast<uintptr_t>(address) & (driver_buckets - 1)];
+    return state().driver_table[reinterpret_cast<uintptr_t>(address) & (driver_buckets - 1)];
 }
 
 time_node* new_node(sim_time t, transaction_record* last, time_node* parent) {
-    time_node* node = node_pool.take();
+    time_node* node = state().node_pool.take();
     node->time = t;
     node->last = last;
     node->parent = parent;
@@ -63,7 +44,7 @@ void join_group(time_node* node, transaction_record* record) {
 
 void replace_child(time_node* parent, time_node* old_child, time_node* new_child) {
     if (!parent)
-        tree_root = new_child;
+        state().tree_root = new_child;
     else if (parent->left == old_child)
         parent->left = new_child;
     else
@@ -98,12 +79,12 @@ void remove_time_node(transaction_record* record) {
         successor->left->parent = successor;
         replace_child(node->parent, node, successor);
     }
-    node_pool.give(node);
+    state().node_pool.give(node);
 }
 
 void recycle(transaction_record* record) {
     if (record->typesize <= 4)
-        small_record_pool.give(record);
+        state().small_record_pool.give(record);
     else
         free(record);
 }
@@ -114,12 +95,12 @@ bool same_value(const transaction_record* x, const uint8_t* value) {
 
 }  // namespace
 
-transaction_record* first_transaction() { return list_head; }
+transaction_record* first_transaction() { return state().list_head; }
 
 extern "C" transaction_record* _allocate_event(int32_t size) {
     transaction_record* record;
     if (size <= 4) {
-        record = small_record_pool.take();
+        record = state().small_record_pool.take();
     } else {
         record = static_cast<transaction_record*>(safe_malloc(transaction_value_offset + static_cast<size_t>(size)));
     }
@@ -131,25 +112,25 @@ extern "C" transaction_record* _allocate_event(int32_t size) {
 void insert_transaction(transaction_record* record, transaction_record* predecessor) {
     const sim_time t = time_of(record);
     record->node = nullptr;
-    if (!cursor) {
+    if (!state().cursor) {
         record->list_prev = record->list_next = nullptr;
-        list_head = record;
-        tree_root = new_node(t, record, nullptr);
-        cursor = record;
-    } else if (t == time_of(cursor)) {
-        join_group(cursor->node, record);
-        cursor = record;
-    } else if (t < time_of(cursor)) {
-        time_node* earliest = cursor->node;
+        state().list_head = record;
+        state().tree_root = new_node(t, record, nullptr);
+        state().cursor = record;
+    } else if (t == time_of(state().cursor)) {
+        join_group(state().cursor->node, record);
+        state().cursor = record;
+    } else if (t < time_of(state().cursor)) {
+        time_node* earliest = state().cursor->node;
         earliest->left = new_node(t, record, earliest);
         record->list_prev = nullptr;
-        record->list_next = list_head;
-        list_head->list_prev = record;
-        list_head = record;
-        cursor = record;
+        record->list_next = state().list_head;
+        state().list_head->list_prev = record;
+        state().list_head = record;
+        state().cursor = record;
     } else {
         time_node* parent = nullptr;
-        time_node* at = tree_root;
+        time_node* at = state().tree_root;
         bool went_left = false;
         while (at && at->time != t) {
             parent = at;
@@ -165,7 +146,7 @@ void insert_transaction(transaction_record* record, transaction_record* predeces
             else
                 parent->right = node;
             // The group before the new one: the nearest ancestor whose right
-            // subtree holds the new node. One exists, the cursor's group.
+            // subtree holds the new node. One exists, the state().cursor's group.
             time_node* child = node;
             time_node* up = parent;
             while (up && up->left == child) {
@@ -187,31 +168,31 @@ void insert_transaction(transaction_record* record, transaction_record* predeces
         record->driver_next = bucket;
         if (bucket) bucket->driver_prev = record;
         bucket = record;
-        filled_drivers.set(record->address, 1);
+        state().filled_drivers.set(record->address, 1);
     }
 }
 
 void remove_transaction(transaction_record* record) {
     if (record->node) remove_time_node(record);
-    if (record == cursor) {
+    if (record == state().cursor) {
         if (record->list_prev) {
-            cursor = record->list_prev;
+            state().cursor = record->list_prev;
         } else {
-            cursor = record->list_next;
-            while (cursor && !cursor->node) cursor = cursor->list_next;
+            state().cursor = record->list_next;
+            while (state().cursor && !state().cursor->node) state().cursor = state().cursor->list_next;
         }
     }
     if (record->list_prev)
         record->list_prev->list_next = record->list_next;
     else
-        list_head = record->list_next;
+        state().list_head = record->list_next;
     if (record->list_next) record->list_next->list_prev = record->list_prev;
 
     if (record->driver_prev) {
         record->driver_prev->driver_next = record->driver_next;
     } else {
         driver_bucket(record->address) = record->driver_next;
-        if (!record->driver_next) filled_drivers.clear(record->address, 1);
+        if (!record->driver_next) state().filled_drivers.clear(record->address, 1);
     }
     if (record->driver_next) record->driver_next->driver_prev = record->driver_prev;
     recycle(record);
@@ -227,7 +208,7 @@ void cancel_driver(const uint8_t* address) {
 }
 
 void cancel_drivers(const uint8_t* address, int32_t count) {
-    if (!filled_drivers.any(address, static_cast<uint32_t>(count))) return;
+    if (!state().filled_drivers.any(address, static_cast<uint32_t>(count))) return;
     for (int32_t i = 0; i < count; ++i)
         if (driver_bucket(address + i)) cancel_driver(address + i);
 }
@@ -331,19 +312,16 @@ extern "C" void _quick_non_event(uint8_t* address) { cancel_driver(address); }
 
 void apply_due_transactions() {
     const sim_time now = current_time();
-    while (list_head && time_of(list_head) == now) {
-        transaction_record* due = list_head;
+    while (state().list_head && time_of(state().list_head) == now) {
+        transaction_record* due = state().list_head;
         apply_transaction(due);
         remove_transaction(due);
     }
 }
 
-void reset_transactions() {
+// Pending transactions give back what they hold; the pools free the records.
+transaction_part::~transaction_part() {
     while (list_head) remove_transaction(list_head);
-    memset(driver_table, 0, sizeof driver_table);
-    filled_drivers.reset();
-    cursor = nullptr;
-    tree_root = nullptr;
 }
 
 namespace {
@@ -368,7 +346,7 @@ long check_subtree(const time_node* node, const time_node* parent, sim_time* las
 bool transaction_queue_consistent() {
     long groups = 0;
     const transaction_record* previous = nullptr;
-    for (const transaction_record* r = list_head; r; r = r->list_next) {
+    for (const transaction_record* r = state().list_head; r; r = r->list_next) {
         if (r->list_prev != previous) return false;
         if (previous && time_of(previous) > time_of(r)) return false;
         // The last record of each group owns a node, the others none.
@@ -379,8 +357,10 @@ bool transaction_queue_consistent() {
     }
     sim_time last = 0;
     bool first = true;
-    if (check_subtree(tree_root, nullptr, &last, &first) != groups) return false;
-    if (!list_head) return cursor == nullptr && tree_root == nullptr;
-    if (!cursor || !cursor->node || cursor->node->left || time_of(cursor) != time_of(list_head)) return false;
+    if (check_subtree(state().tree_root, nullptr, &last, &first) != groups) return false;
+    if (!state().list_head) return state().cursor == nullptr && state().tree_root == nullptr;
+    if (!state().cursor || !state().cursor->node || state().cursor->node->left ||
+        time_of(state().cursor) != time_of(state().list_head))
+        return false;
     return true;
 }

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernel_state.h"
+#include "kernel_abi.h"
+#include "sim_time.h"
 
 struct time_node;
 
@@ -80,7 +81,5 @@ void apply_due_transactions();
 
 // The earliest pending transaction, or null.
 transaction_record* first_transaction();
-// Recycles every pending transaction; the queue is empty afterwards.
-void reset_transactions();
 // Checks the queue's links, tree and cursor; false when they disagree.
 bool transaction_queue_consistent();

@@ -143,7 +143,7 @@ void note_changes(vital_timing_data* d, int32_t test_value, int32_t ref_value, i
     }
 }
 
-bool checking(int32_t check_enabled) { return check_enabled && !vital_checks_disabled; }
+bool checking(int32_t check_enabled) { return check_enabled && !sim_options().vital_checks_disabled; }
 
 int32_t violation_value(bool violation, int32_t x_on) { return violation && x_on ? logic_x : logic_0; }
 

@@ -13,6 +13,7 @@
 #include "run_loop.h"
 #include "setup_file.h"
 #include "simtypes.h"
+#include "simulation_state.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct cell_pin_state {
     uint32_t cell_time;  // one unit is 1000 femtoseconds
 };
 
-watch_record* first_record = nullptr;
+watch_record*& first_record() { return sim_state().session.first_watch; }
 
 // The cell time of a port as a simulation time.
 sim_time port_time(const watch_record* r) {
@@ -49,14 +50,14 @@ value_history* new_entry(sim_time time, const uint8_t* value, uint32_t size) {
 // record's current time once the kernel runs.
 void start_history(watch_record* r) {
     sim_time first_time = 0;
-    if (kernel_running) first_time = r->flags & watch_cell_port ? port_time(r) : current_time();
+    if (run_state().kernel_running) first_time = r->flags & watch_cell_port ? port_time(r) : current_time();
     r->head = new_entry(0, nullptr, 0);
     r->tail = new_entry(first_time, r->last_value, r->size);
     r->head->next = r->tail;
 }
 
 void append_record(watch_record* r) {
-    watch_record** at = &first_record;
+    watch_record** at = &first_record();
     while (*at) at = &(*at)->next;
     *at = r;
 }
@@ -96,7 +97,7 @@ void stop_record(watch_record* r) {
 
 }  // namespace
 
-watch_record* watch_list() { return first_record; }
+watch_record* watch_list() { return first_record(); }
 
 uint32_t hex_value(simtype_t* type, const void* address) {
     const uint32_t n = element_count(type, address);
@@ -150,7 +151,7 @@ int add_cell_watch(const char* name, uintptr_t port, int watch) {
 
 void remove_kwatch(const char* name, int watch) {
     const uint32_t trace = watch ? 0u : uint32_t(watch_trace);
-    for (watch_record** at = &first_record; *at; at = &(*at)->next) {
+    for (watch_record** at = &first_record(); *at; at = &(*at)->next) {
         watch_record* r = *at;
         if ((r->flags & watch_trace) == trace && strcmp(r->name, name) == 0) {
             *at = r->next;
@@ -161,16 +162,16 @@ void remove_kwatch(const char* name, int watch) {
 }
 
 void clear_kwatches() {
-    while (first_record) {
-        watch_record* r = first_record;
-        first_record = r->next;
+    while (first_record()) {
+        watch_record* r = first_record();
+        first_record() = r->next;
         stop_record(r);
     }
 }
 
 void restart_kwatches() {
-    watch_record* old = first_record;
-    first_record = nullptr;
+    watch_record* old = first_record();
+    first_record() = nullptr;
     for (watch_record* r = old; r; r = r->next) {
         sim_display_remove(r->head);
         free_value_history(r->head);
@@ -198,7 +199,7 @@ void record_history() {
     if (now == 0) {
         // Only refresh: the values after initialisation replace those taken
         // when the watches were made.
-        for (watch_record* r = first_record; r; r = r->next) {
+        for (watch_record* r = first_record(); r; r = r->next) {
             value_history* first = r->head->next;
             if (first->time == 0 && !(r->flags & watch_cell_port)) read_current(r, r->last_value);
             memcpy(first->value, r->last_value, r->size);
@@ -206,7 +207,7 @@ void record_history() {
         return;
     }
     uint8_t small[4];
-    for (watch_record* r = first_record; r; r = r->next) {
+    for (watch_record* r = first_record(); r; r = r->next) {
         uint8_t* current = r->size <= sizeof small ? small : static_cast<uint8_t*>(safe_malloc(r->size));
         read_current(r, current);
         if (memcmp(current, r->last_value, r->size) != 0) {
@@ -237,4 +238,15 @@ void free_value_history(value_history* head) {
 void register_watch_services() {
     record_history_hook = record_history;
     setup_file_reader = read_startup_file;
+}
+
+// The displays of the front end are told nothing here: they let go of a
+// watch before its state does (clear_kwatches, restart_kwatches).
+session_part::~session_part() {
+    while (first_watch) {
+        watch_record* r = first_watch;
+        first_watch = r->next;
+        free_value_history(r->head);
+        free_record(r);
+    }
 }

@@ -1,5 +1,7 @@
 // The trace-file and configuration writers: what they write, what they
 // refuse, and that the kernel's readers give back what was saved.
+#include "trace_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,9 +10,9 @@
 #include "config_writer.h"
 #include "display_types.h"
 #include "hooks.h"
+#include "kernel_state.h"
 #include "signal_design.h"
 #include "stimulus_file.h"
-#include "trace_writer.h"
 
 namespace {
 
@@ -158,11 +160,11 @@ TEST_F(writers_test, ASavedConfigurationLoadsTheSameStepViewTracesAndWatches) {
     clear_kwatches();
     ASSERT_TRUE(displays().traces().empty());
     ASSERT_TRUE(displays().watches().empty());
-    run_step = 0;
-    view_interval = 0;
+    sim_options().run_step = 0;
+    sim_state().setup.view_interval = 0;
     read_startup_file(dir.at("saved.env").c_str(), 0);
-    EXPECT_EQ(run_step, 250 * ns);
-    EXPECT_EQ(view_interval, 2e8);
+    EXPECT_EQ(sim_options().run_step, 250 * ns);
+    EXPECT_EQ(sim_state().setup.view_interval, 2e8);
     EXPECT_EQ(displays().trace_names(), traces);
     EXPECT_EQ(std::to_string(displays().traces()[1]->flags), hex_flags);
     ASSERT_EQ(displays().watches().size(), 1u);

@@ -15,13 +15,13 @@ const char* const severity_words[] = {"note", "warning", "error", "failure"};
 class assertions_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        halt_flag = false;
-        kernel_state = kernel_abi::kStateRunning;
-        severity_threshold = 0;
+        run_state().halt_flag = false;
+        run_state().kernel_state = kernel_abi::kStateRunning;
+        sim_options().severity_threshold = 0;
     }
     void TearDown() override {
-        halt_flag = false;
-        severity_threshold = 0;
+        run_state().halt_flag = false;
+        sim_options().severity_threshold = 0;
     }
     static string_value text(const char* s) {
         const int32_t n = static_cast<int32_t>(strlen(s));
@@ -39,7 +39,7 @@ TEST_F(assertions_test, threshold_table) {
                 SetUp();
                 hooks_.printed.clear();
                 hooks_.errors.clear();
-                severity_threshold = threshold;
+                sim_options().severity_threshold = threshold;
                 const string_value message = text("it broke"), location = text("tb.vhd:");
                 assert_violation(&message, &location, severity, line);
                 const std::string expected = std::string("(tb.vhd:17) ") + (line < 0 ? "Report " : "Assertion ") +
@@ -48,18 +48,18 @@ TEST_F(assertions_test, threshold_table) {
                     EXPECT_TRUE(hooks_.printed.empty());
                     ASSERT_EQ(hooks_.errors.size(), 1u);
                     EXPECT_EQ(hooks_.errors[0], expected);
-                    EXPECT_TRUE(halt_flag);
-                    EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
+                    EXPECT_TRUE(run_state().halt_flag);
+                    EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateHalted);
                 } else if (severity >= threshold) {
                     EXPECT_TRUE(hooks_.errors.empty());
                     ASSERT_EQ(hooks_.printed.size(), 1u);
                     EXPECT_EQ(hooks_.printed[0], expected);
-                    EXPECT_FALSE(halt_flag);
-                    EXPECT_EQ(kernel_state, kernel_abi::kStateRunning);
+                    EXPECT_FALSE(run_state().halt_flag);
+                    EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateRunning);
                 } else {
                     EXPECT_TRUE(hooks_.printed.empty());
                     EXPECT_TRUE(hooks_.errors.empty());
-                    EXPECT_FALSE(halt_flag);
+                    EXPECT_FALSE(run_state().halt_flag);
                 }
             }
         }
@@ -73,8 +73,8 @@ TEST_F(assertions_test, a_report_after_a_failure_keeps_the_design_halted) {
     assert_violation(&message, &location, 3, 1);
     for (int32_t severity = 0; severity <= 2; ++severity) {
         assert_violation(&message, &location, severity, -2);
-        EXPECT_TRUE(halt_flag);
-        EXPECT_EQ(kernel_state, kernel_abi::kStateHalted) << severity;
+        EXPECT_TRUE(run_state().halt_flag);
+        EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateHalted) << severity;
     }
     EXPECT_EQ(hooks_.printed.size(), 3u);
 }
@@ -93,12 +93,12 @@ TEST_F(assertions_test, halt_reasons_and_long_messages) {
     // Outside a process, a halt that ends the process returns as the others do.
     for (int32_t reason = 0; reason < 6; ++reason) {
         hooks_.errors.clear();
-        halt_flag = false;
+        run_state().halt_flag = false;
         _halt(&location, reason, 30);
         ASSERT_EQ(hooks_.errors.size(), 1u);
         EXPECT_EQ(hooks_.errors[0], std::string("S0012 : Simulation halted d.vhd:30 ") + reasons[reason]);
-        EXPECT_TRUE(halt_flag);
-        EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
+        EXPECT_TRUE(run_state().halt_flag);
+        EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateHalted);
     }
     // A message far longer than any line buffer arrives whole.
     const std::string long_text(5000, 'x');
@@ -109,14 +109,14 @@ TEST_F(assertions_test, halt_reasons_and_long_messages) {
 }
 
 TEST_F(assertions_test, timing_check_reports_ignore_the_threshold) {
-    severity_threshold = 3;
+    sim_options().severity_threshold = 3;
     vital_report(1, "slow");
     ASSERT_EQ(hooks_.printed.size(), 1u);
     EXPECT_EQ(hooks_.printed[0], "Report warning: slow");
     vital_report(3, "late");
     ASSERT_EQ(hooks_.errors.size(), 1u);
     EXPECT_EQ(hooks_.errors[0], "Report failure: late");
-    EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
+    EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateHalted);
 }
 
 }  // namespace

@@ -2,14 +2,16 @@
 // start of the first statement with code, the run stops there, the process
 // goes on with its registers, flags and x87 stack intact, and removal leaves
 // the exact original bytes.
-#include <cstring>
-#include <string>
+#include "breakpoints.h"
 
 #include <gtest/gtest.h>
 
-#include "breakpoints.h"
+#include <cstring>
+#include <string>
+
 #include "image_format.h"
 #include "image_loader.h"
+#include "kernel_state.h"
 #include "line_image.h"
 #include "source_lines.h"
 
@@ -251,7 +253,7 @@ TEST_F(breakpoints_test, a_trap_without_a_breakpoint_is_an_internal_error) {
     run_for(100 * ns);
     ASSERT_EQ(hooks_.fatals.size(), 1u);
     EXPECT_EQ(hooks_.fatals[0], "S0001 : Internal error: trap_BP");
-    EXPECT_EQ(kernel_state.load(), kernel_abi::kStateDefunct);
+    EXPECT_EQ(run_state().kernel_state.load(), kernel_abi::kStateDefunct);
 }
 
 TEST_F(breakpoints_test, steps_into_a_call_and_back_to_the_caller) {

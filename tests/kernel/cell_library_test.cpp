@@ -3,6 +3,9 @@
 // engine evaluates cells at their cell times, passes pin changes on with
 // their delays, turns outputs into VHDL transactions, and stops at the
 // kernel's next VHDL event.
+#include "cell_library.h"
+
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,12 +13,10 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "cell_library.h"
 #include "composite_values.h"
 #include "foreign_calls.h"
 #include "hierarchy.h"
+#include "kernel_state.h"
 #include "line_image.h"
 #include "setup_file.h"
 
@@ -77,7 +78,7 @@ protected:
         ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     }
     void TearDown() override {
-        reset_cell_engine();
+        renew(sim_state().cells.engine);
         EXPECT_EQ(chdir(cwd_), 0);
         line_image_test::TearDown();
     }

@@ -1,12 +1,13 @@
 // Processes that suspend inside subprograms three levels deep and resume
 // with every frame, local and register intact, whatever the depth or thread
 // from which the kernel resumes them.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <thread>
 
-#include <gtest/gtest.h>
-
 #include "kernel_fixture.h"
+#include "kernel_state.h"
 #include "process_code.h"
 
 namespace {

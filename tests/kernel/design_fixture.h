@@ -41,7 +41,7 @@ inline void (*const body_routines[max_processes])() = {process_body<0>, process_
 inline void wait_on(const uint32_t* depends, const sim_time* timeout = nullptr) {
     uint32_t words[2];
     if (timeout) store_time(words, *timeout);
-    _do_std_wait(current_code_address.load(), depends, timeout ? words : nullptr);
+    _do_std_wait(run_state().current_code_address.load(), depends, timeout ? words : nullptr);
 }
 
 // s <= value; with no delay, as generated code does it for a 4-byte signal.
@@ -64,8 +64,8 @@ protected:
         for (int i = 0; i < 64; ++i) code_.u32(0);
         bind_kernel_table(x86_code::pointer<uint32_t>(base()));
         reset_scheduler();
-        kernel_state = kernel_abi::kStateRunning;
-        halt_flag = false;
+        run_state().kernel_state = kernel_abi::kStateRunning;
+        run_state().halt_flag = false;
     }
     void TearDown() override {
         reset_scheduler();

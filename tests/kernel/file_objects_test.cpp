@@ -65,15 +65,15 @@ protected:
         image_reader in(f, "types.vx");
         read_simtypes(in);
         resolve_simtypes();
-        reset_files();
-        halt_flag = false;
+        renew(sim_state().files);
+        run_state().halt_flag = false;
     }
     void TearDown() override {
-        reset_files();
+        renew(sim_state().files);
         reset_tmpmem();
         free_simtypes();
         clear_name_table();
-        halt_flag = false;
+        run_state().halt_flag = false;
         EXPECT_EQ(chdir(old_dir.c_str()), 0);
     }
     int32_t open(const char* name, int32_t mode, const char* type) {
@@ -104,11 +104,11 @@ TEST_F(FileObjects, RecordsWrittenAreReadBackAndTheEndIsReported) {
     EXPECT_EQ(int32_t(got.b), 0);
     EXPECT_EQ(_endfile(in), 1);
     EXPECT_TRUE(hooks.errors.empty());
-    EXPECT_FALSE(halt_flag);
+    EXPECT_FALSE(run_state().halt_flag);
     _read1(in, &got);
     ASSERT_EQ(hooks.errors.size(), 1u);
     EXPECT_EQ(hooks.errors[0], "S0010 : Read operation past end of data.bin file");
-    EXPECT_TRUE(halt_flag);
+    EXPECT_TRUE(run_state().halt_flag);
 }
 
 TEST_F(FileObjects, HeaderDescribesTheRecordDepthFirst) {
@@ -124,7 +124,7 @@ TEST_F(FileObjects, ReadingWithARecordOfOneMoreFieldFails) {
     EXPECT_EQ(open("data.bin", kFileRead, "rec3_file"), -1);
     ASSERT_EQ(hooks.errors.size(), 1u);
     EXPECT_EQ(hooks.errors[0], "S0008 : File type does not agree with type of data.bin");
-    EXPECT_TRUE(halt_flag);
+    EXPECT_TRUE(run_state().halt_flag);
 }
 
 TEST_F(FileObjects, TruncatedHeaderOrValueIsAnErrorNotALoop) {
@@ -139,14 +139,14 @@ TEST_F(FileObjects, TruncatedHeaderOrValueIsAnErrorNotALoop) {
     EXPECT_EQ(hooks.errors[0].substr(0, 5), "S0008");
 
     write_file("short_value.bin", whole.substr(0, whole.size() - 2));
-    halt_flag = false;
+    run_state().halt_flag = false;
     int32_t in = open("short_value.bin", kFileRead, "rec_file");
     ASSERT_GT(in, 0);
     rec got;
     _read1(in, &got);
     ASSERT_EQ(hooks.errors.size(), 2u);
     EXPECT_EQ(hooks.errors[1], "S0010 : Read operation past end of short_value.bin file");
-    EXPECT_TRUE(halt_flag);
+    EXPECT_TRUE(run_state().halt_flag);
     EXPECT_EQ(_endfile(in), 1);
 }
 
@@ -206,20 +206,20 @@ TEST_F(FileObjects, FileOpenWithAndWithoutStatus) {
     // Declared, not open: ENDFILE is an error of the design.
     EXPECT_EQ(_endfile(id), 1);
     EXPECT_EQ(hooks.errors, std::vector<std::string>{"S0016 : Invalid file descriptor (ENDFILE)"});
-    EXPECT_TRUE(halt_flag);
+    EXPECT_TRUE(run_state().halt_flag);
     hooks.errors.clear();
-    halt_flag = false;
+    run_state().halt_flag = false;
     string_value name = sv("missing.bin");
     uint8_t status = 0xFF;
     _openfile93b(&status, id, &name, 0);
     EXPECT_EQ(status, 2);
     EXPECT_TRUE(hooks.errors.empty());
-    EXPECT_FALSE(halt_flag);
+    EXPECT_FALSE(run_state().halt_flag);
 
     _openfile93a(id, &name, 0);
     ASSERT_EQ(hooks.errors.size(), 1u);
     EXPECT_EQ(hooks.errors[0], "S0005 : Could not open file " + dir + "/missing.bin");
-    EXPECT_TRUE(halt_flag);
+    EXPECT_TRUE(run_state().halt_flag);
 
     string_value created = sv("made.bin");
     _openfile93b(&status, id, &created, 1);
@@ -282,7 +282,7 @@ TEST_F(FileObjects, UnknownIdentifiersAreReported) {
         "S0016 : Invalid file descriptor (Write)", "S0016 : Invalid file descriptor (ENDFILE)"};
     EXPECT_EQ(hooks.errors, expected);
     // READ, WRITE and ENDFILE of a file that is not open halt the design.
-    EXPECT_TRUE(halt_flag);
+    EXPECT_TRUE(run_state().halt_flag);
 }
 
 TEST_F(FileObjects, CreateFailureAndNumberingAfterReset) {
@@ -290,7 +290,7 @@ TEST_F(FileObjects, CreateFailureAndNumberingAfterReset) {
     ASSERT_EQ(hooks.errors.size(), 1u);
     EXPECT_EQ(hooks.errors[0], "S0009 : Could not create file no_such_dir/out.bin");
     EXPECT_EQ(open("a.bin", kFileWrite, nullptr), 4);
-    reset_files();
+    renew(sim_state().files);
     EXPECT_EQ(open("b.bin", kFileWrite, nullptr), 3);
     ASSERT_NE(find_file(std_input_id), nullptr);
     ASSERT_NE(find_file(std_output_id), nullptr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel_init.h"
 #include "kernel_state.h"
 #include "process.h"
 #include "process_stack.h"
@@ -20,21 +21,16 @@ protected:
         set_kernel_word(kernel_abi::kKtContWait, x86_code::address(reinterpret_cast<void*>(&_cont_wait)));
         set_kernel_word(kernel_abi::kKtSchedule4X, x86_code::address(reinterpret_cast<void*>(&_schedule_4_x)));
         init_process_stack();
-        reset_processes();
-        reset_transactions();
-        reset_signal_update();
+        reset_scheduler();
         set_current_time(0);
-        previous_time = 0;
+        run_state().previous_time = 0;
     }
-    void TearDown() override {
-        reset_processes();
-        reset_transactions();
-    }
+    void TearDown() override { reset_scheduler(); }
 
     // Runs every woken process once, as one pass of the run loop does.
     int run_woken() {
         int runs = 0;
-        while (wake_node* node = woken_list.pop_front()) {
+        while (wake_node* node = process_state().woken_list.pop_front()) {
             _thiswait = node->process;
             resume_process(node->code);
             give_wake_node(node);

@@ -1,12 +1,13 @@
 // The simulation cycle over small hand-built designs: initialisation, delta
 // cycles, postponed processes, time steps, the end of simulation, halts and
 // faults of generated code.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "assertions.h"
 #include "design_fixture.h"
+#include "kernel_state.h"
 
 namespace design_test {
 namespace {
@@ -38,14 +39,14 @@ TEST_F(run_loop_test, a_postponed_process_runs_after_every_delta_of_its_time) {
     });
     initialise({p, a, b, -2, -1});
     EXPECT_EQ(log, "PAB");
-    EXPECT_EQ(kernel_state, kernel_abi::kStateReady);
+    EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateReady);
     log.clear();
 
     assign_after(&s, 1, 10 * ns);
     run_for(100 * ns);
     EXPECT_EQ(log, "ABP");
     EXPECT_EQ(current_time(), 100 * ns);
-    EXPECT_EQ(kernel_state, kernel_abi::kStateReady);
+    EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateReady);
 }
 
 TEST_F(run_loop_test, a_postponed_process_woken_by_a_delayed_transaction_runs_at_its_time) {
@@ -65,8 +66,8 @@ TEST_F(run_loop_test, a_postponed_process_woken_by_a_delayed_transaction_runs_at
     sim_time forever = time_never;
     run_kernel(&forever);
     EXPECT_EQ(ran_at, 10 * ns);
-    EXPECT_EQ(kernel_state, kernel_abi::kStateComplete);
-    EXPECT_STREQ(kernel_message, "Simulation complete");
+    EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateComplete);
+    EXPECT_STREQ(run_state().kernel_message, "Simulation complete");
 }
 
 TEST_F(run_loop_test, two_zero_delay_assignments_in_one_run_give_one_event) {
@@ -100,7 +101,7 @@ TEST_F(run_loop_test, steps_end_at_their_stop_time_and_apply_transactions_on_the
     static int32_t s;
     s = 0;
     initialise({-1});
-    EXPECT_EQ(cycle_phase, 3);
+    EXPECT_EQ(run_state().cycle_phase, 3);
     assign_after(&s, 1, 25 * ns);
     run_for(10 * ns);
     EXPECT_EQ(current_time(), 10 * ns);
@@ -112,7 +113,7 @@ TEST_F(run_loop_test, steps_end_at_their_stop_time_and_apply_transactions_on_the
     EXPECT_EQ(s, 1);
     run_for(0);
     EXPECT_EQ(current_time(), 30 * ns);
-    EXPECT_EQ(kernel_state, kernel_abi::kStateReady);
+    EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateReady);
 }
 
 TEST_F(run_loop_test, a_run_whose_end_overflows_runs_until_nothing_is_pending) {
@@ -124,7 +125,7 @@ TEST_F(run_loop_test, a_run_whose_end_overflows_runs_until_nothing_is_pending) {
     run_for(time_never - 1);
     EXPECT_EQ(s, 7);
     EXPECT_EQ(current_time(), 8 * ns);
-    EXPECT_EQ(kernel_state, kernel_abi::kStateComplete);
+    EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateComplete);
 }
 
 TEST_F(run_loop_test, timeouts_wake_with_the_timeout_flag) {
@@ -158,7 +159,7 @@ TEST_F(run_loop_test, an_assertion_failure_halts_the_step_where_it_happened) {
     initialise({p, -1});
     assign_after(&s, 1, 10 * ns);
     run_for(100 * ns);
-    EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
+    EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateHalted);
     EXPECT_EQ(current_time(), 10 * ns);
     ASSERT_EQ(hooks_.errors.size(), 1u);
     EXPECT_EQ(hooks_.errors[0], "(top.vhd:12) Assertion failure: boom");
@@ -178,11 +179,11 @@ TEST_F(run_loop_test, initialisation_applies_initial_values_and_keeps_waiting_pr
     int32_t w2 = process(2, [] { wait_on(on_s); });
     initialise({init_s, w1, w2, -1});
     EXPECT_EQ(s, 42);
-    EXPECT_EQ(init_counter, -1);
+    EXPECT_EQ(run_state().init_counter, -1);
     // Two processes with records of their own wait on s.
     wake_waiters(x86_code::address(&s));
-    wake_node* first = woken_list.pop_front();
-    wake_node* second = woken_list.pop_front();
+    wake_node* first = process_state().woken_list.pop_front();
+    wake_node* second = process_state().woken_list.pop_front();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first->process, second->process);
     give_wake_node(first);
@@ -204,7 +205,7 @@ TEST_F(run_loop_test, initialising_twice_gives_the_same_state) {
         runs = 0;
         bind_kernel_table(x86_code::pointer<uint32_t>(base()));
         reset_scheduler();
-        kernel_state = kernel_abi::kStateRunning;
+        run_state().kernel_state = kernel_abi::kStateRunning;
         initialise({p, -1});
         run_for(15 * ns);
         EXPECT_EQ(s, 1);
@@ -226,8 +227,8 @@ TEST_F(run_loop_test, stepping_stops_where_a_process_is_ready_and_reports_the_ne
     EXPECT_EQ(next, 10 * ns);
     advance_to_next_process();
     EXPECT_EQ(current_time(), 10 * ns);
-    ASSERT_FALSE(run_list.empty());
-    EXPECT_NE(run_list.first->process, nullptr);
+    ASSERT_FALSE(process_state().run_list.empty());
+    EXPECT_NE(process_state().run_list.first->process, nullptr);
     EXPECT_EQ(run_progress(), 100);
 }
 
@@ -248,13 +249,13 @@ TEST_F(run_loop_test, detaching_the_design_empties_the_scheduler) {
 
 TEST_F(run_loop_test, an_empty_design_stays_in_the_update_phase) {
     initialise({-2, -1});
-    EXPECT_EQ(cycle_phase, 3);
-    EXPECT_EQ(kernel_state, kernel_abi::kStateReady);
+    EXPECT_EQ(run_state().cycle_phase, 3);
+    EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateReady);
 }
 
 TEST_F(run_loop_test, entries_outside_the_code_are_refused) {
     initialise({1000000, -1});
-    EXPECT_EQ(kernel_state, kernel_abi::kStateDefunct);
+    EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateDefunct);
     ASSERT_EQ(hooks_.fatals.size(), 1u);
     EXPECT_EQ(hooks_.fatals[0], "S0001 : Internal error: init_kernel");
 }
@@ -310,16 +311,16 @@ TEST_F(run_loop_test, faults_of_the_design_halt_it_with_the_designs_error) {
         SCOPED_TRACE(c.name);
         reset_scheduler();
         hooks_.errors.clear();
-        kernel_state = kernel_abi::kStateRunning;
+        run_state().kernel_state = kernel_abi::kStateRunning;
         int32_t entry = raw_entry(c.code);
         // Once during initialisation, once from the run loop.
         initialise({entry, -1});
-        EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
+        EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateHalted);
         ASSERT_EQ(hooks_.errors.size(), 1u);
         EXPECT_EQ(hooks_.errors[0], c.message);
 
         reset_scheduler();
-        kernel_state = kernel_abi::kStateRunning;
+        run_state().kernel_state = kernel_abi::kStateRunning;
         initialise({-1});
         process_record* p = take_process_record();
         p->code = base() + static_cast<uint32_t>(entry);
@@ -327,7 +328,7 @@ TEST_F(run_loop_test, faults_of_the_design_halt_it_with_the_designs_error) {
         store_time(p->time, 5 * ns);
         insert_timeout(p);
         run_for(10 * ns);
-        EXPECT_EQ(kernel_state, kernel_abi::kStateHalted);
+        EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateHalted);
         EXPECT_EQ(current_time(), 5 * ns);
         ASSERT_EQ(hooks_.errors.size(), 2u);
         EXPECT_EQ(hooks_.errors[1], c.message);
@@ -339,10 +340,10 @@ TEST_F(run_loop_test, faults_of_the_design_halt_it_with_the_designs_error) {
 // on the design: it ends the entry with an internal error.
 TEST_F(run_loop_test, other_faults_end_the_entry_with_an_internal_error) {
     reset_scheduler();
-    kernel_state = kernel_abi::kStateRunning;
+    run_state().kernel_state = kernel_abi::kStateRunning;
     int32_t entry = raw_entry({0xC7, 0x05, 0, 0, 0x02, 0, 1, 0, 0, 0, 0xC3});
     initialise({entry, -1});
-    EXPECT_EQ(kernel_state, kernel_abi::kStateDefunct);
+    EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateDefunct);
     ASSERT_EQ(hooks_.fatals.size(), 1u);
     EXPECT_EQ(hooks_.fatals[0], "S0001 : Internal error: access violation");
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel_state.h"
 #include "signal_design.h"
 #include "signal_update.h"
 #include "transactions.h"
@@ -121,13 +122,13 @@ TEST_F(setup_file_test, setup_file_table) {
             if (at != std::string::npos) e.replace(at + 11, 7, dir.at("run.env"));
         }
         EXPECT_EQ(hooks.errors, errors);
-        EXPECT_EQ(setup_error_count, static_cast<int>(c.errors.size()));
+        EXPECT_EQ(sim_state().setup.setup_error_count, static_cast<int>(c.errors.size()));
         EXPECT_EQ(recorded(), c.records);
-        EXPECT_EQ(run_step, c.step);
-        EXPECT_EQ(dump_file_name, c.dump);
+        EXPECT_EQ(sim_options().run_step, c.step);
+        EXPECT_EQ(sim_state().setup.dump_file_name, c.dump);
         clear_kwatches();
-        reset_setup_settings();
-        run_step = default_step;
+        renew(sim_state().setup);
+        sim_options().run_step = default_step;
         unload_bin();
     }
 }
@@ -135,7 +136,7 @@ TEST_F(setup_file_test, setup_file_table) {
 TEST_F(setup_file_test, view_interval_is_kept_in_femtoseconds) {
     dir.write("run.env", "2us view\n");
     start("run.env");
-    EXPECT_EQ(view_interval, 2e9);
+    EXPECT_EQ(sim_state().setup.view_interval, 2e9);
 }
 
 TEST_F(setup_file_test, with_the_restart_flag_watch_and_trace_lines_do_nothing_but_stimuli_apply) {
@@ -152,7 +153,7 @@ TEST_F(setup_file_test, with_the_restart_flag_watch_and_trace_lines_do_nothing_b
 TEST_F(setup_file_test, a_missing_setup_file_is_reported_and_nothing_else_happens) {
     start("absent.env");
     EXPECT_EQ(hooks.errors, std::vector<std::string>{"S0005 : Could not open startup file"});
-    EXPECT_EQ(setup_error_count, 1);
+    EXPECT_EQ(sim_state().setup.setup_error_count, 1);
 }
 
 TEST_F(setup_file_test, watch_and_trace_commands_tell_the_front_end) {

@@ -94,7 +94,7 @@ protected:
     void SetUp() override { register_scheduler_imports(); }
     void TearDown() override {
         clear_kwatches();
-        reset_setup_settings();
+        renew(sim_state().setup);
         unload_bin();
     }
 

@@ -2,15 +2,16 @@
 // immediate assignments, events, the signal-information blocks by
 // requirement code, and periodic transactions.
 #include <cstring>
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "capture_hooks.h"
 #include "hierarchy.h"
 #include "image_reader.h"
 #include "image_writer.h"
 #include "kernel_fixture.h"
+#include "kernel_state.h"
 #include "scheduler_records.h"
 #include "simtypes.h"
 #include "text_schedule.h"
@@ -37,7 +38,7 @@ protected:
     }
     int woken_count() {
         int n = 0;
-        while (wake_node* node = woken_list.pop_front()) {
+        while (wake_node* node = process_state().woken_list.pop_front()) {
             give_wake_node(node);
             ++n;
         }
@@ -261,7 +262,7 @@ TEST_F(signal_update_test, requirement_codes_keep_their_items_at_their_offsets) 
 TEST_F(signal_update_test, a_periodic_value_comes_again_every_period_and_period_zero_once) {
     for (sim_time period : {10 * ns, sim_time(0)}) {
         SCOPED_TRACE(period);
-        reset_transactions();
+        renew(sim_state().scheduler.transactions);
         set_current_time(0);
         int32_t s = 0;
         signal_target target = {reinterpret_cast<uint8_t*>(&s), 4, absent, absent, absent, no_dependents,
@@ -317,7 +318,7 @@ TEST_F(signal_update_test, stimulus_on_a_hierarchy_signal_and_period_zero_refuse
     EXPECT_EQ(s, 9);
 
     // A value forced as text goes through the scheduler as a transaction.
-    reset_transactions();
+    renew(sim_state().scheduler.transactions);
     set_force_routine(force_scalar);
     const sim_time delay = 2 * ns;
     ASSERT_TRUE(schedule_from_text(&node, "42", &delay));

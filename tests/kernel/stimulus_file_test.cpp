@@ -1,14 +1,16 @@
 // Stimulus files as transactions on the signal they drive, and dump files
 // as bytes.
+#include "stimulus_file.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "dump_file.h"
 #include "dump_reader.h"
+#include "kernel_state.h"
 #include "signal_design.h"
 #include "signal_update.h"
-#include "stimulus_file.h"
 #include "transactions.h"
 
 using namespace signal_design;
@@ -76,7 +78,7 @@ TEST_F(stimulus_file_test, stimulus_table) {
     start();
     for (const stimulus_case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset_transactions();
+        renew(sim_state().scheduler.transactions);
         hooks.errors.clear();
         apply(c.signal, c.text);
         EXPECT_EQ(pending(), c.scheduled);
@@ -109,7 +111,7 @@ TEST_F(stimulus_file_test, values_not_of_the_signals_type_are_refused_with_their
     start();
     for (const refused_case& c : cases) {
         SCOPED_TRACE(c.text);
-        reset_transactions();
+        renew(sim_state().scheduler.transactions);
         hooks.errors.clear();
         apply(c.signal, c.text);
         EXPECT_EQ(pending(), c.scheduled);

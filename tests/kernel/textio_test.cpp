@@ -1,3 +1,5 @@
+#include "textio.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,8 +10,8 @@
 #include "capture_hooks.h"
 #include "file_objects.h"
 #include "kernel_abi.h"
+#include "kernel_state.h"
 #include "scratch_dir.h"
-#include "textio.h"
 
 namespace {
 
@@ -33,10 +35,10 @@ class Textio : public testing::Test {
 protected:
     capture_hooks hooks;
     line_object* line = nullptr;
-    void SetUp() override { reset_files(); }
+    void SetUp() override { renew(sim_state().files); }
     void TearDown() override {
         free_line(line);
-        reset_files();
+        renew(sim_state().files);
     }
     // READ with GOOD of one value.
     bool read(int32_t kind, void* destination) {

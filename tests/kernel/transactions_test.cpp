@@ -1,13 +1,14 @@
 // The transaction queue: time order, the tree over distinct times, the
 // earliest-group cursor, and transport and inertial preemption on a driver.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "kernel_fixture.h"
+#include "kernel_state.h"
 #include "scheduler_records.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(transactions_test, preemption_table) {
     };
     for (const preemption_case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset_transactions();
+        renew(sim_state().scheduler.transactions);
         for (const auto& [value, delay, model] : c.steps) schedule(driver_, value, delay * ns, model);
         EXPECT_EQ(pending(driver_), c.expected);
         EXPECT_TRUE(transaction_queue_consistent());

@@ -1,13 +1,14 @@
 // A VITAL D flip-flop in a running simulation: its process calls the
 // setup/hold check through the kernel table at every change of D or CLK,
 // and stores X on a violation.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "assertions.h"
 #include "design_fixture.h"
+#include "kernel_state.h"
 #include "vital_timing.h"
 
 namespace design_test {
@@ -19,10 +20,10 @@ protected:
         design_fixture::SetUp();
         register_vital_entries();
         bind_kernel_table(x86_code::pointer<uint32_t>(base()));
-        vital_checks_disabled = false;
+        sim_options().vital_checks_disabled = false;
     }
     void TearDown() override {
-        vital_checks_disabled = false;
+        sim_options().vital_checks_disabled = false;
         design_fixture::TearDown();
     }
 
@@ -70,7 +71,7 @@ TEST_F(vital_flip_flop_test, a_late_d_prints_the_setup_violation_and_q_becomes_x
 }
 
 TEST_F(vital_flip_flop_test, with_the_checks_disabled_nothing_is_printed_and_q_takes_d) {
-    vital_checks_disabled = true;
+    sim_options().vital_checks_disabled = true;
     run_testbench();
     EXPECT_TRUE(hooks_.printed.empty());
     EXPECT_EQ(q_, logic_1);

@@ -34,17 +34,17 @@ struct vhdl_string {
 class vital_test : public testing::Test {
 protected:
     void SetUp() override {
-        use_kernel_table_of_no_design();
+        renew(sim_state().table);
         init_tmpmem();
-        reset_transactions();
-        vital_checks_disabled = false;
-        halt_flag = false;
+        renew(sim_state().scheduler.transactions);
+        sim_options().vital_checks_disabled = false;
+        run_state().halt_flag = false;
     }
     void TearDown() override {
-        reset_transactions();
-        vital_checks_disabled = false;
-        halt_flag = false;
-        kernel_state = kernel_abi::kStateReady;
+        renew(sim_state().scheduler.transactions);
+        sim_options().vital_checks_disabled = false;
+        run_state().halt_flag = false;
+        run_state().kernel_state = kernel_abi::kStateReady;
     }
     void at_ns(double t) { set_current_time(static_cast<sim_time>(t * ns)); }
 
@@ -120,7 +120,7 @@ TEST_F(vital_setup_hold, options_table) {
     for (const option_case& c : cases) {
         SCOPED_TRACE(c.name);
         hooks.printed.clear();
-        vital_checks_disabled = c.disabled;
+        sim_options().vital_checks_disabled = c.disabled;
         EXPECT_EQ(run(late_data, edge_rising, c.options), c.violation);
         EXPECT_EQ(hooks.printed.size(), c.message ? 1u : 0u);
     }
@@ -141,7 +141,7 @@ TEST_F(vital_setup_hold, a_failure_severity_halts_the_design) {
         _vital_SHC(&violation, &data, s.test, &d, &zero, s.ref, &clk, &zero, &setup, &setup, &zero, &zero, 1,
                    edge_rising, &header, 1, 1, 3);
     }
-    EXPECT_TRUE(halt_flag);
+    EXPECT_TRUE(run_state().halt_flag);
     ASSERT_EQ(hooks.errors.size(), 1u);
     EXPECT_EQ(hooks.errors[0].rfind("Report failure:  SETUP High VIOLATION ON D", 0), 0u);
 }
@@ -271,7 +271,7 @@ TEST_F(vital_glitch, modes_table) {
     };
     for (const glitch_case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset_transactions();
+        renew(sim_state().scheduler.transactions);
         data = {};
         hooks.printed.clear();
         call(0, logic_1, 5, c.mode, c.x_on, c.msg_on);
@@ -288,7 +288,7 @@ TEST_F(vital_glitch, an_earlier_value_or_the_same_value_is_no_glitch) {
     call(1, logic_0, 2, glitch_on_event);  // due at 3, before the pending 5
     EXPECT_EQ(pending(), (std::vector<std::string>{"3:0"}));
     EXPECT_TRUE(hooks.printed.empty());
-    reset_transactions();
+    renew(sim_state().scheduler.transactions);
     data = {};
     call(0, logic_1, 5, glitch_on_event);
     call(1, logic_1, 2, glitch_on_event);  // the same value sooner: due at 3
@@ -312,7 +312,7 @@ TEST_F(vital_glitch, the_output_changes_when_its_value_falls_due) {
 }
 
 TEST(vital_calc_delay, delay_table) {
-    use_kernel_table_of_no_design();
+    renew(sim_state().table);
     init_tmpmem();
     const int64_t pair[2] = {1, 2};                 // tr01, tr10
     const int64_t six[6] = {1, 2, 3, 4, 5, 6};      // tr01, tr10, tr0z, trz1, tr1z, trz0
@@ -353,7 +353,7 @@ TEST(vital_entries, the_kernel_table_words_lead_to_the_routines) {
     EXPECT_EQ(table[kernel_abi::kKtVitalCD / 4], static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&_vital_CD)));
     EXPECT_EQ(table[kernel_abi::kKtVitalGlitch / 4],
               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&_vital_glitch)));
-    use_kernel_table_of_no_design();
+    renew(sim_state().table);
 }
 
 }  // namespace

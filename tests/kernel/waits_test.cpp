@@ -1,12 +1,13 @@
 // Waits, watchers, timeouts and static wakes, driven through the wait
 // entries with hand-made process records.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "capture_hooks.h"
 #include "hooks.h"
 #include "kernel_fixture.h"
+#include "kernel_state.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
     }
     // The first node of a wake list, copied; its node goes back to the pool.
     // A node with no code when the list is empty.
-    static wake_node next_woken(wake_list& list = woken_list) {
+    static wake_node next_woken(wake_list& list = process_state().woken_list) {
         wake_node copy = {};
         if (wake_node* node = list.pop_front()) {
             copy = *node;
@@ -51,10 +52,10 @@ TEST_F(waits_test, a_process_waiting_on_two_signals_that_both_change_is_woken_on
     EXPECT_EQ(node.process, p);
     EXPECT_EQ(node.code, 0x1234u);
     EXPECT_EQ(node.timeout, 0);
-    EXPECT_TRUE(woken_list.empty());
+    EXPECT_TRUE(process_state().woken_list.empty());
     // Still a watcher, but no longer waiting until it waits again.
     wake_waiters(address(&a_));
-    EXPECT_TRUE(woken_list.empty());
+    EXPECT_TRUE(process_state().woken_list.empty());
 }
 
 TEST_F(waits_test, an_event_of_one_element_wakes_only_the_waiters_of_that_element) {
@@ -72,18 +73,18 @@ TEST_F(waits_test, an_event_of_one_element_wakes_only_the_waiters_of_that_elemen
     wake_waiters(address(&vector[5]));
     EXPECT_EQ(next_woken().process, waiters[5]);
     EXPECT_EQ(next_woken().process, later);
-    EXPECT_TRUE(woken_list.empty());
+    EXPECT_TRUE(process_state().woken_list.empty());
     // A process that changes its sensitivity leaves the element it watched.
     wait_again(waiters[5], 0x105, on_a_, nullptr);
     wait_again(later, 0x200, on_element[5], nullptr);
     wake_waiters(address(&vector[5]));
     EXPECT_EQ(next_woken().process, later);
-    EXPECT_TRUE(woken_list.empty());
+    EXPECT_TRUE(process_state().woken_list.empty());
     wake_waiters(address(&a_));
     EXPECT_EQ(next_woken().process, waiters[5]);
     // An address nobody watches wakes nobody.
     wake_waiters(address(&b_));
-    EXPECT_TRUE(woken_list.empty());
+    EXPECT_TRUE(process_state().woken_list.empty());
 }
 
 TEST_F(waits_test, watchers_set_again_to_the_same_addresses_come_first_as_new_ones_would) {
@@ -104,12 +105,12 @@ TEST_F(waits_test, watchers_set_again_to_the_same_addresses_come_first_as_new_on
     wait_again(first, 1, on_a_b_, nullptr);
     wake_waiters(address(&b_));
     EXPECT_EQ(next_woken().process, first);
-    EXPECT_TRUE(woken_list.empty());
+    EXPECT_TRUE(process_state().woken_list.empty());
     // Other addresses replace the entries: a no longer wakes it.
     uint32_t on_b[2] = {address(&b_), 0};
     wait_again(first, 1, on_b, nullptr);
     wake_waiters(address(&a_));
-    EXPECT_TRUE(woken_list.empty());
+    EXPECT_TRUE(process_state().woken_list.empty());
     wake_waiters(address(&b_));
     EXPECT_EQ(next_woken().process, first);
 }
@@ -123,18 +124,18 @@ TEST_F(waits_test, waiters_freed_when_woken_do_not_stop_the_others_of_their_addr
     EXPECT_EQ(next_woken().code, 1u);
     EXPECT_EQ(next_woken().code, 2u);
     EXPECT_EQ(next_woken().code, 3u);
-    EXPECT_TRUE(woken_list.empty());
+    EXPECT_TRUE(process_state().woken_list.empty());
     (void)first;
     (void)last;
     // Its watcher of b went with it; a lone freed waiter empties its address.
     wake_waiters(address(&b_));
-    EXPECT_TRUE(woken_list.empty());
+    EXPECT_TRUE(process_state().woken_list.empty());
     process_record* alone = waiting(4, on_a_b_, nullptr);
     alone->flags |= kernel_abi::kWaitFreeWoken;
     wake_waiters(address(&b_));
     EXPECT_EQ(next_woken().code, 4u);
     wake_waiters(address(&a_));
-    EXPECT_TRUE(woken_list.empty());
+    EXPECT_TRUE(process_state().woken_list.empty());
 }
 
 TEST_F(waits_test, a_timeout_or_an_event_wakes_and_tells_which) {
@@ -149,7 +150,7 @@ TEST_F(waits_test, a_timeout_or_an_event_wakes_and_tells_which) {
     EXPECT_EQ(node.timeout, 0);
 
     wait_again(p, 2, on_a_, &five);
-    previous_time = 2 * ns;
+    run_state().previous_time = 2 * ns;
     set_current_time(7 * ns);
     wake_timeouts();
     node = next_woken();
@@ -157,7 +158,7 @@ TEST_F(waits_test, a_timeout_or_an_event_wakes_and_tells_which) {
     EXPECT_EQ(node.code, 2u);
     // Woken by the timeout, it no longer waits for a.
     wake_waiters(address(&a_));
-    EXPECT_TRUE(woken_list.empty());
+    EXPECT_TRUE(process_state().woken_list.empty());
 }
 
 TEST_F(waits_test, equal_timeouts_run_in_the_order_they_began_waiting) {
@@ -174,8 +175,8 @@ TEST_F(waits_test, a_postponed_process_goes_to_the_postponed_list) {
     process_record* p = waiting(1, on_a_, nullptr);
     p->flags |= kernel_abi::kWaitPostponed;
     wake_waiters(address(&a_));
-    EXPECT_TRUE(woken_list.empty());
-    EXPECT_EQ(next_woken(postponed_list).process, p);
+    EXPECT_TRUE(process_state().woken_list.empty());
+    EXPECT_EQ(next_woken(process_state().postponed_list).process, p);
 }
 
 TEST_F(waits_test, a_wait_with_only_a_condition_rearms_without_timeout) {
@@ -195,32 +196,32 @@ TEST_F(waits_test, a_dependents_procedure_listed_by_two_signals_runs_once) {
     add_static_wakes(list);
     add_static_wakes(list);
     int count = 0;
-    for (wake_node* n = static_wake_list.first; n; n = n->next) ++count;
+    for (wake_node* n = process_state().static_wake_list.first; n; n = n->next) ++count;
     EXPECT_EQ(count, 2);
     clear_static_wakes();
     // A new cycle queues it again.
     const uint32_t one[] = {0x5000, 0};
-    wake_node* dropped = static_wake_list.first;
+    wake_node* dropped = process_state().static_wake_list.first;
     EXPECT_EQ(dropped, nullptr);
     add_static_wakes(one);
-    ASSERT_NE(static_wake_list.first, nullptr);
-    EXPECT_EQ(static_wake_list.first->code, 0x5000u);
+    ASSERT_NE(process_state().static_wake_list.first, nullptr);
+    EXPECT_EQ(process_state().static_wake_list.first->code, 0x5000u);
 }
 
 TEST_F(waits_test, static_wakes_outside_the_code_are_refused_and_the_empty_mark_is_skipped) {
     capture_hooks hooks;
     set_code_range(0x10000, 0x20000);
-    skipped_dependent = 0x7fff;
+    sim_state().table.skipped_dependent = 0x7fff;
     const uint32_t skipped[] = {0x7fff, 0x10004, 0};
     add_static_wakes(skipped);
-    ASSERT_NE(static_wake_list.first, nullptr);
-    EXPECT_EQ(static_wake_list.first->code, 0x10004u);
+    ASSERT_NE(process_state().static_wake_list.first, nullptr);
+    EXPECT_EQ(process_state().static_wake_list.first->code, 0x10004u);
     std::string message;
     const uint32_t data[] = {0x30000, 0};
     EXPECT_FALSE(run_with_recovery_point([&] { add_static_wakes(data); }, &message));
     EXPECT_EQ(message, "S0001 : Internal error: add_static_wake");
     set_code_range(0, ~uint32_t(0));
-    skipped_dependent = ~uint32_t(0);
+    sim_state().table.skipped_dependent = ~uint32_t(0);
 }
 
 }  // namespace

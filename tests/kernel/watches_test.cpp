@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel_state.h"
 #include "signal_design.h"
 #include "signal_update.h"
 #include "simtypes.h"
