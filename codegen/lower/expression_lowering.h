@@ -41,7 +41,7 @@ public:
 
   // ---- what statements and processes take (ExpressionLowering)
   Expression* value(expr_t* e, symbol_t* type) override;
-  Expression* assigned_value(expr_t* e, symbol_t* type) override { return range_checked(value(e, type), type, e); }
+  Expression* assigned_value(expr_t* e, symbol_t* type) override;
   Expression* condition(expr_t* e) override;
   Expression* signal_value_address(symbol_t* name) override;
   Expression* time_address(expr_t* e) override;

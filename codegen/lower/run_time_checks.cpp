@@ -288,6 +288,12 @@ bool ExpressionLowerer::index_known_in_range(expr_t* index, range_t* range) {
   return low(own) >= low(range) && high(own) <= high(range);
 }
 
+Expression* ExpressionLowerer::assigned_value(expr_t* e, symbol_t* type) {
+  Expression* v = range_checked(value(e, type), type, e);
+  if (cx_.driving_port_subtype && !is_composite(type)) v = range_checked(v, cx_.driving_port_subtype, e);
+  return v;
+}
+
 Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr_t* source, bool from_position) {
   range_t* r = v && type ? static_subtype_range(type) : nullptr;
   if (!r || !static_direction(r)) return v;
