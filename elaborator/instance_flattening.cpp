@@ -320,6 +320,39 @@ void insert_port_check(stmt_t* insertion, scope_t* decls, symbol_t* formal, symb
     insert_after(insertion, statement);
 }
 
+// The subtype of what a port's actual names: the association's, else that
+// of the name (an array element, or the port of an enclosing instance that
+// keeps its subtype); null when unknown.
+symbol_t* actual_subtype(symbol_t* association, symbol_t* actual) {
+    if (symbol_t* type = association ? assoc_type(association) : nullptr) return type;
+    while (actual && actual->kind == SK_ALIAS && !checked_port_aliases.count(actual)) actual = alias_name(actual);
+    if (!actual) return nullptr;
+    if (actual->kind == SK_ALIAS) return alias_type(actual);
+    if (actual->kind == SK_INDEXED_NAME) {
+        symbol_t* array = strip_subtypes(actual_subtype(nullptr, name_prefix(actual)));
+        return array && array->kind == SK_CONSTRAINED_ARRAY ? array_element(array) : nullptr;
+    }
+    return actual->kind == SK_SIGNAL ? ident_type(actual) : nullptr;
+}
+
+// An out port of a scalar subtype narrower than its actual's, whose actual
+// takes values from other drivers too (a resolved signal, or a part of a
+// signal): what it drives cannot be checked by reading the actual, so the
+// port's name keeps its subtype and the assignments check it. The port's
+// subtype lies within the actual's, so that check covers the actual's.
+bool drives_shared_actual(symbol_t* formal, symbol_t* association, symbol_t* actual) {
+    symbol_t* object = actual ? object_of_name(actual) : nullptr;
+    if (!object || object->kind != SK_SIGNAL || (formal->flags & SF_MODE) != MODE_OUT) return false;
+    if (object == actual && !is_resolved(ident_type(object))) return false;
+    symbol_t* type = ident_type(formal);
+    symbol_t* base = strip_subtypes(type);
+    if (!base || base->kind == SK_RECORD_TYPE || base->kind == SK_CONSTRAINED_ARRAY ||
+        base->kind == SK_UNCONSTRAINED_ARRAY || !constraint_of(type))
+        return false;
+    symbol_t* shared = actual_subtype(association, actual);
+    return shared && port_needs_check(type, shared) && !port_needs_check(shared, type);
+}
+
 void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt_t* insertion,
                     std::vector<std::pair<symbol_t*, symbol_t*>>& driven) {
     for (list_cell_t *f = formals, *m = map; f && m; f = f->next, m = m->next) {
@@ -384,7 +417,16 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
         symbol_t* alias = new_named(SK_ALIAS, formal->name, decls);
         set_alias_type(alias, base);
         set_alias_name(alias, symbol_substitute(formal));
-        if (base && base->kind == SK_CONSTRAINED_ARRAY) set_symbol_substitute(formal, alias);
+        if (base && base->kind == SK_CONSTRAINED_ARRAY) {
+            set_symbol_substitute(formal, alias);
+        } else if (!converts && drives_shared_actual(formal, a, symbol_substitute(formal))) {
+            // What the port drives is checked against its own subtype where
+            // it is assigned: the actual's value, which other drivers share,
+            // cannot be.
+            set_alias_type(alias, ident_type(formal));
+            set_symbol_substitute(formal, alias);
+            checked_port_aliases.insert(alias);
+        }
     }
 }
 

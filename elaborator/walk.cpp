@@ -19,6 +19,7 @@
 
 symbol_t* open_placeholder = nullptr;
 std::unordered_set<const symbol_t*> open_outputs;
+std::unordered_set<const symbol_t*> checked_port_aliases;
 stmt_t* walk_previous = nullptr;
 stmt_t* walk_current = nullptr;
 std::vector<symbol_t*> blocks_walked;

@@ -62,6 +62,11 @@ extern symbol_t* open_placeholder;
 // its block, and the concurrent assignments to it are removed in phase 10
 // (only its own processes read what they drive, through 'DRIVING_VALUE).
 extern std::unordered_set<const symbol_t*> open_outputs;
+// Aliases that stand for an out port of flattened instances whose actual
+// other drivers share: they keep the port's subtype, so that what the
+// block's processes drive is checked against it, and are not reduced to
+// the name they stand for.
+extern std::unordered_set<const symbol_t*> checked_port_aliases;
 
 // Walk state, read by the later stages that rewrite statements.
 extern stmt_t* walk_previous;        // node before the statement being walked

@@ -363,7 +363,8 @@ void scan_id(symbol_t** cell) {
     case SK_ALIAS:
         if (alias_name(s)) scan_id(&alias_name_cell(s));
         if (alias_type(s)) scan_id(&alias_type_cell(s));
-        if (elab_phase == PHASE_REDUCE && alias_name(s) && !alias_keeps_bounds(s)) *cell = alias_name(s);
+        if (elab_phase == PHASE_REDUCE && alias_name(s) && !alias_keeps_bounds(s) && !checked_port_aliases.count(s))
+            *cell = alias_name(s);
         break;
     case SK_SELECTED_NAME:
         scan_id(&name_prefix_cell(s));

@@ -127,16 +127,25 @@ const unsigned char k_tsub[] = {
     0xc3,                                   // ret
 };
 
-// _tmul_i; jump targets are offsets from the start of the template.
+// _tmul_i; jump targets are offsets from the start of the template. The
+// x87 unit computes with a 64-bit mantissa, so that every product inside
+// 64 bits is exact, then gets its own control word back.
 const unsigned char k_tmul_i[] = {
     0x55,                                   // push ebp
     0x89, 0xe5,                             // mov ebp,esp
+    0x83, 0xec, 0x04,                       // sub esp,0x4
+    0xd9, 0x7d, 0xfc,                       // fnstcw word [ebp-0x4]
+    0x66, 0x8b, 0x45, 0xfc,                 // mov ax,word [ebp-0x4]
+    0x66, 0x0d, 0x00, 0x03,                 // or ax,0x300
+    0x66, 0x89, 0x45, 0xfe,                 // mov word [ebp-0x2],ax
+    0xd9, 0x6d, 0xfe,                       // fldcw word [ebp-0x2]
     0x8b, 0x45, 0x0c,                       // mov eax,dword [ebp+0xc]
     0xdb, 0x45, 0x10,                       // fild dword [ebp+0x10]
     0xdf, 0x28,                             // fild qword [eax]
     0xde, 0xc9,                             // fmulp st(1),st
     0x8b, 0x45, 0x08,                       // mov eax,dword [ebp+0x8]
     0xdf, 0x38,                             // fistp qword [eax]
+    0xd9, 0x6d, 0xfc,                       // fldcw word [ebp-0x4]
     0xc9,                                   // leave
     0xc3,                                   // ret
 };
@@ -155,16 +164,26 @@ const unsigned char k_tmul_r[] = {
     0xc3,                                   // ret
 };
 
-// _tdiv_i; jump targets are offsets from the start of the template.
+// _tdiv_i; jump targets are offsets from the start of the template. The
+// quotient is exact to 64 bits and truncated toward zero, as integer
+// division is: the x87 unit computes with a 64-bit mantissa rounding toward
+// zero, then gets its own control word back.
 const unsigned char k_tdiv_i[] = {
     0x55,                                   // push ebp
     0x89, 0xe5,                             // mov ebp,esp
+    0x83, 0xec, 0x04,                       // sub esp,0x4
+    0xd9, 0x7d, 0xfc,                       // fnstcw word [ebp-0x4]
+    0x66, 0x8b, 0x45, 0xfc,                 // mov ax,word [ebp-0x4]
+    0x66, 0x0d, 0x00, 0x0f,                 // or ax,0xf00
+    0x66, 0x89, 0x45, 0xfe,                 // mov word [ebp-0x2],ax
+    0xd9, 0x6d, 0xfe,                       // fldcw word [ebp-0x2]
     0x8b, 0x45, 0x0c,                       // mov eax,dword [ebp+0xc]
     0xdb, 0x45, 0x10,                       // fild dword [ebp+0x10]
     0xdf, 0x28,                             // fild qword [eax]
     0xde, 0xf1,                             // fdivrp st(1),st
     0x8b, 0x45, 0x08,                       // mov eax,dword [ebp+0x8]
     0xdf, 0x38,                             // fistp qword [eax]
+    0xd9, 0x6d, 0xfc,                       // fldcw word [ebp-0x4]
     0xc9,                                   // leave
     0xc3,                                   // ret
 };

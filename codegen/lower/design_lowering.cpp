@@ -466,6 +466,9 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
     }
   }
   for (symbol_t* d : declarations) {
+    stmt_t* saved = cx.current_statement;
+    auto holder = cx.statement_of_region.find(d);
+    if (holder != cx.statement_of_region.end()) cx.current_statement = holder->second;
     switch (d->kind) {
     case SK_PROCESS: case SK_GENERATE_LABEL: case SK_REGION:
       if (scope_t* list = region_scope(d)) generated |= init_declarations(cx, list);
@@ -480,6 +483,7 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
       break;
     default: break;
     }
+    cx.current_statement = saved;
   }
   return generated;
 }

@@ -221,7 +221,7 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
   }
   if (result && e->negated) {
     if (type_class(type) == kTimeClass)
-      result = negate_time(e->op == OP_LEAF ? nullptr : target, result);
+      result = checked_time_negation(e->op == OP_LEAF ? nullptr : target, result, e);
     else
       result = checked_sign_change("negate", result);
   }
@@ -291,7 +291,12 @@ Expression* ExpressionLowerer::short_circuit(expr_t* e, Expression* l, symbol_t*
 Expression* ExpressionLowerer::abs_op(expr_t* e, symbol_t** type_out) {
   Expression* operand = lower(nullptr, e->left ? e->left : e->right, type_out);
   if (!operand) return nullptr;
-  if (type_class(*type_out) == kTimeClass) return abs_time(operand);
+  if (type_class(*type_out) == kTimeClass) {
+    // TIME'LOW is the one value whose magnitude does not fit.
+    operand = pin(operand);
+    halt_if_time_low(clone_expression(operand));
+    return abs_time(operand);
+  }
   // Integers stay in integer arithmetic: every 32-bit magnitude is exact.
   return checked_sign_change("absolute_value", operand);
 }
@@ -356,7 +361,8 @@ Expression* ExpressionLowerer::multiply_op(Expression* target, expr_t* e, symbol
     Expression* other = cl == kTimeClass ? r : l;
     bool real = (cl == kTimeClass ? cr : cl) == kRealClass;
     *type_out = cl == kTimeClass ? left_type : right_type;
-    return time_call(target, real ? "_tmul_r" : "_tmul_i", time, convert(other, real ? real_type() : int_type()));
+    if (real) return time_call(target, "_tmul_r", time, convert(other, real_type()));
+    return checked_time_product(target, time, convert(other, int_type()), cl == kTimeClass ? e->right : e->left);
   }
   if (cl == kRealClass && cr == kScalarClass) r = convert(r, real_type());
   if (cl == kScalarClass && cr == kRealClass) l = convert(l, real_type());
@@ -375,7 +381,8 @@ Expression* ExpressionLowerer::divide_op(Expression* target, expr_t* e, symbol_t
   if (cr == kTimeClass) return call_value("_tdiv_t", int_type(), {l, r});
   if (cl == kTimeClass) {
     bool real = cr == kRealClass;
-    return time_call(target, real ? "_tdiv_r" : "_tdiv_i", l, convert(r, real ? real_type() : int_type()));
+    if (real) return time_call(target, "_tdiv_r", l, convert(r, real_type()));
+    return checked_time_quotient(target, l, convert(r, int_type()), e->right);
   }
   bool scaled = is_physical_non_time(left_type) && cr == kRealClass;
   if (scaled) l = convert(l, real_type());
@@ -388,7 +395,7 @@ Expression* ExpressionLowerer::add_op(Expression* target, expr_t* e, symbol_t** 
   symbol_t* right_type = nullptr;
   Expression *l, *r;
   if (!operands(e, &l, type_out, &r, &right_type)) return nullptr;
-  if (type_class(*type_out) == kTimeClass) return time_call(target, e->op == OP_ADD ? "_tadd" : "_tsub", l, r);
+  if (type_class(*type_out) == kTimeClass) return checked_time_sum(target, e, l, r);
   return checked_arithmetic(e->op == OP_ADD ? "add" : "subtract", l, r);
 }
 

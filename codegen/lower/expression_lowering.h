@@ -41,7 +41,7 @@ public:
 
   // ---- what statements and processes take (ExpressionLowering)
   Expression* value(expr_t* e, symbol_t* type) override;
-  Expression* assigned_value(expr_t* e, symbol_t* type) override { return range_checked(value(e, type), type, e); }
+  Expression* assigned_value(expr_t* e, symbol_t* type) override;
   Expression* condition(expr_t* e) override;
   Expression* signal_value_address(symbol_t* name) override;
   Expression* time_address(expr_t* e) override;
@@ -183,6 +183,20 @@ public:
   // An integer add, subtract, multiply or divide of 32-bit operands whose result
   // does not fit stops the design (value out of range).
   Expression* checked_arithmetic(const char* opcode, Expression* l, Expression* r);
+  // TIME sums, differences, products and quotients by an integer, and
+  // negations whose result lies outside the 64-bit count stop the design
+  // (value out of range); `e` and the factor or divisor expressions tell
+  // operands known when the code is generated, whose checks are left out.
+  Expression* checked_time_sum(Expression* target, expr_t* e, Expression* l, Expression* r);
+  Expression* checked_time_product(Expression* target, Expression* time, Expression* factor, expr_t* factor_expr);
+  Expression* checked_time_quotient(Expression* target, Expression* time, Expression* divisor, expr_t* divisor_expr);
+  Expression* checked_time_negation(Expression* target, Expression* time, expr_t* e);
+  // Stops the design when the TIME at an address is TIME'LOW (and `also`,
+  // when given, holds).
+  void halt_if_time_low(Expression* time, Expression* also = nullptr);
+  Expression* is_time_low(Expression* time);  // reads the address twice: pass a pinned one
+  Expression* time_result_into(Expression* target, Expression* result);
+  Expression* time_constant(long long value);
   // Opens a length check of an array copy: when the counts differ the
   // design stops (array length mismatch), else the copy appended until
   // the matching pop_if runs. False (nothing opened) when either count is

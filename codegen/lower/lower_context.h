@@ -136,6 +136,13 @@ public:
 
   // ---- lowering state shared by the statement, process and design lowering
   stmt_t* current_statement = nullptr;
+  // The statement that holds a process's or block's declarations: a
+  // failing initial value names its line, declarations having none.
+  std::unordered_map<symbol_t*, stmt_t*> statement_of_region;
+  // While a waveform of a port that drives its resolved actual through a
+  // driver of the actual's type is lowered: the port's own subtype, which
+  // the values are checked against too.
+  symbol_t* driving_port_subtype = nullptr;
   bool in_process = false;
   symbol_t* current_process = nullptr;
   bool in_subprogram = false;

@@ -288,6 +288,12 @@ bool ExpressionLowerer::index_known_in_range(expr_t* index, range_t* range) {
   return low(own) >= low(range) && high(own) <= high(range);
 }
 
+Expression* ExpressionLowerer::assigned_value(expr_t* e, symbol_t* type) {
+  Expression* v = range_checked(value(e, type), type, e);
+  if (cx_.driving_port_subtype && !is_composite(type)) v = range_checked(v, cx_.driving_port_subtype, e);
+  return v;
+}
+
 Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr_t* source, bool from_position) {
   range_t* r = v && type ? static_subtype_range(type) : nullptr;
   if (!r || !static_direction(r)) return v;
@@ -449,4 +455,180 @@ Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression
   delete l;
   delete r;
   return result;
+}
+
+// ---------------------------------------------------------------- TIME results
+
+namespace {
+
+// The value of an operand that is a literal or constant, known when the
+// code is generated; a generic is not, its instances may differ.
+bool known_value(expr_t* e, double* v) {
+  while (e && e->op == OP_WRAPPER && !e->negated) e = e->left ? e->left : e->right;
+  return e && e->op == OP_LEAF && e->leaf && e->leaf->kind == SK_CONSTANT && leaf_value(e, v);
+}
+
+// The sign of a known operand: -1, 0 or 1; 2 when it is known only at run time.
+int static_sign(expr_t* e) {
+  double v = 0;
+  if (!known_value(e, &v)) return 2;
+  return v < 0 ? -1 : v > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+Expression* ExpressionLowerer::is_time_low(Expression* time) {
+  return binary("logical_and", int_type(),
+                binary("is_equal_to", int_type(), time_word(clone_expression(time), 1), int_value(INT_MIN)),
+                binary("is_equal_to", int_type(), time_word(time, 0), int_value(0)));
+}
+
+void ExpressionLowerer::halt_if_time_low(Expression* time, Expression* also) {
+  Expression* low = is_time_low(pin(time));
+  cx_.push_if(also ? binary("logical_and", int_type(), also, low) : low);
+  halt_call(kHaltValueRange);
+  cx_.pop_if();
+}
+
+Expression* ExpressionLowerer::checked_time_negation(Expression* target, Expression* time, expr_t* e) {
+  double v = 0;
+  // TIME'LOW is the one value without a negation; a static operand is known.
+  if (!known_value(e, &v) || v >= 9.2e18 || v <= -9.2e18) {
+    time = pin(time);
+    halt_if_time_low(clone_expression(time));
+  }
+  return negate_time(target, time);
+}
+
+// A TIME result into the target, or the result's own temporary when there
+// is no target. The checked operations compute into a temporary first, so
+// that a target that is also an operand is read before it is written.
+Expression* ExpressionLowerer::time_result_into(Expression* target, Expression* result) {
+  if (!target) return result;
+  target = pin(target);
+  for (int word : {0, 1}) {
+    Expression* at = convert(clone_expression(target), pointer_to(int_type()));
+    if (word) at = add(at, int_value(4));
+    cx_.append_stmt(cx_.builder().store(at, time_word(clone_expression(result), word)));
+  }
+  delete result;
+  return target;
+}
+
+Expression* ExpressionLowerer::checked_time_sum(Expression* target, expr_t* e, Expression* l, Expression* r) {
+  bool sum = e->op == OP_ADD;
+  l = pin(l);
+  r = pin(r);
+  Expression* result = time_call(nullptr, sum ? "_tadd" : "_tsub", clone_expression(l), clone_expression(r));
+  auto high = [&](Expression* time) { return time_word(clone_expression(time), 1); };
+  auto flip = [&](Expression* word) { return binary("bitwise_xor", int_type(), word, int_value(-1)); };
+  auto negative = [&](Expression* word) { return binary("is_less_than", int_type(), word, int_value(0)); };
+  // The second addend's sign (for a difference, that of the negated
+  // subtrahend) when it is known, else the first's.
+  int sign = static_sign(e->right);
+  Expression* other = l;
+  if (sign == 2) {
+    sign = sum ? static_sign(e->left) : 2;
+    other = r;
+  } else if (!sum) {
+    sign = -sign;
+  }
+  Expression* failed = nullptr;
+  if (sign == 1)  // a positive addend: the other one not negative, the result negative
+    failed = negative(binary("bitwise_and", int_type(), flip(high(other)), high(result)));
+  else if (sign == -1)  // a negative addend: the other one negative, the result not
+    failed = negative(binary("bitwise_and", int_type(), high(other), flip(high(result))));
+  else if (sign == 2)
+    // Overflow when the operands' signs (the result's sign for a
+    // difference) agree and the result's sign differs.
+    failed = negative(binary("bitwise_and", int_type(), binary("bitwise_xor", int_type(), high(l), high(result)),
+                             binary("bitwise_xor", int_type(), high(sum ? r : l), high(sum ? result : r))));
+  if (failed) {
+    cx_.push_if(failed);
+    halt_call(kHaltValueRange);
+    cx_.pop_if();
+  }
+  delete l;
+  delete r;
+  return time_result_into(target, result);
+}
+
+namespace {
+
+long long factor_value(expr_t* e, bool* known) {
+  double v = 0;
+  *known = known_value(e, &v);
+  return *known ? static_cast<long long>(v) : 0;
+}
+
+bool power_of_two(unsigned long long u) { return u && !(u & (u - 1)); }
+
+}  // namespace
+
+Expression* ExpressionLowerer::time_constant(long long value) {
+  VariableSymbol* tmp = cx_.new_tmp(cx_.qualified(cx_.runtime().time_type()));
+  Expression* words = convert(cx_.builder().sym_addr(tmp), pointer_to(int_type()));
+  auto bits = static_cast<unsigned long long>(value);
+  cx_.append_stmt(cx_.builder().store(clone_expression(words), int_value(static_cast<int>(bits & 0xffffffffu))));
+  cx_.append_stmt(cx_.builder().store(add(words, int_value(4)), int_value(static_cast<int>(bits >> 32))));
+  return cx_.builder().sym_addr(tmp);
+}
+
+// The product is made in extended floating point, exact for every result
+// inside 64 bits; one outside is stored as TIME'LOW's bit pattern. That
+// pattern is a true product only when the factor is a power of two (or its
+// negation, -1 aside) and the time is TIME'LOW divided by it.
+Expression* ExpressionLowerer::checked_time_product(Expression* target, Expression* time, Expression* factor,
+                                                    expr_t* factor_expr) {
+  bool known = false;
+  long long c = factor_value(factor_expr, &known);
+  if (known && (c == 0 || c == 1)) return time_call(target, "_tmul_i", time, factor);
+  time = pin(time);
+  factor = pin(factor);
+  Expression* result = time_call(nullptr, "_tmul_i", clone_expression(time), clone_expression(factor));
+  if (known) {
+    unsigned long long magnitude = c < 0 ? 0ULL - static_cast<unsigned long long>(c) : static_cast<unsigned long long>(c);
+    if (c == -1 || !power_of_two(magnitude)) {
+      halt_if_time_low(clone_expression(result));
+    } else {
+      Expression* exact = time_constant(LLONG_MIN / c);
+      halt_if_time_low(clone_expression(result), time_relation(OP_NOT_EQUAL, exact, clone_expression(time)));
+    }
+  } else {
+    cx_.push_if(is_time_low(clone_expression(result)));
+    Expression* magnitude = unary("absolute_value", int_type(), clone_expression(factor));
+    VariableSymbol* m = cx_.new_tmp(cx_.qualified(int_type()));
+    cx_.append_stmt(cx_.builder().store_var(m, magnitude));
+    Expression* not_power =
+        binary("is_not_equal_to", int_type(),
+               binary("bitwise_and", int_type(), cx_.load(m), binary("subtract", int_type(), cx_.load(m), int_value(1))),
+               int_value(0));
+    Expression* quotient = time_call(nullptr, "_tdiv_i", time_constant(LLONG_MIN), clone_expression(factor));
+    Expression* failed = binary("logical_or", int_type(),
+                                binary("logical_or", int_type(),
+                                       binary("is_equal_to", int_type(), clone_expression(factor), int_value(-1)),
+                                       not_power),
+                                time_relation(OP_NOT_EQUAL, quotient, clone_expression(time)));
+    cx_.push_if(failed);
+    halt_call(kHaltValueRange);
+    cx_.pop_if();
+    cx_.pop_if();
+  }
+  delete time;
+  delete factor;
+  return time_result_into(target, result);
+}
+
+// TIME'LOW / -1 is the one quotient outside TIME's range.
+Expression* ExpressionLowerer::checked_time_quotient(Expression* target, Expression* time, Expression* divisor,
+                                                     expr_t* divisor_expr) {
+  bool known = false;
+  long long c = factor_value(divisor_expr, &known);
+  if (!known || c == -1) {
+    time = pin(time);
+    divisor = pin(divisor);
+    halt_if_time_low(clone_expression(time),
+                     known ? nullptr : binary("is_equal_to", int_type(), clone_expression(divisor), int_value(-1)));
+  }
+  return time_call(target, "_tdiv_i", time, divisor);
 }

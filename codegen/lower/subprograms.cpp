@@ -341,7 +341,11 @@ void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
   cx.sloc_mark(line, kSlocSubprogramOrLoop, file);
 
   cx.push_level();
+  // A failing initial value of a local names the body's first statement.
+  stmt_t* saved_statement = cx.current_statement;
+  cx.current_statement = first;
   std::vector<VariableSymbol*> allocated = initialize_locals(cx, *x, scope);
+  cx.current_statement = saved_statement;
   cx.return_label = cx.new_label();
   gen_statement_part(cx, body);
   cx.pop_level();

@@ -152,6 +152,30 @@ TEST(X86Templates, TimeMultiplyAndDivide) {
   EXPECT_EQ(r, 1000000000LL);
   div_i(&r, &ten, -5);
   EXPECT_EQ(r, -2);
+  // Quotients are truncated toward zero, products and quotients are exact
+  // to 64 bits under the kernel's 53-bit precision, and the unit keeps its
+  // control word for everything else.
+  const uint16_t kernel_control = 0x027F;
+  uint16_t saved_control = 0, control = 0;
+  asm volatile("fnstcw %0" : "=m"(saved_control));
+  asm volatile("fldcw %0" : : "m"(kernel_control));
+  const int64_t odd = (1LL << 60) + 1;
+  mul_i(&r, &odd, 3);
+  EXPECT_EQ(r, 3 * odd);
+  const int64_t seven = 7, minus_seven = -7, high = INT64_MAX;
+  div_i(&r, &seven, 2);
+  EXPECT_EQ(r, 3);
+  div_i(&r, &minus_seven, 2);
+  EXPECT_EQ(r, -3);
+  div_i(&r, &seven, -2);
+  EXPECT_EQ(r, -3);
+  div_i(&r, &high, 2);
+  EXPECT_EQ(r, INT64_MAX / 2);
+  asm volatile("fnstcw %0" : "=m"(control));
+  EXPECT_EQ(control, kernel_control);
+  mul_r(&r, &ten, 0.27f);
+  EXPECT_EQ(r, 3);
+  asm volatile("fldcw %0" : : "m"(saved_control));
   div_r(&r, &ten, 0.5f);
   EXPECT_EQ(r, 20);
   EXPECT_EQ(div_t(&ten, &three), 3);

@@ -222,3 +222,45 @@ begin
     wait;
   end process;
 end rtl;
+
+-- A failing initial value of a subprogram's local names the body's first
+-- statement; that of a block's signal names the block statement.
+entity range_initial_local is
+end range_initial_local;
+architecture rtl of range_initial_local is
+  subtype small is integer range 0 to 10;
+  function tripled(x : integer) return integer is
+    variable r : small := x * 3;
+  begin
+    return r;
+  end tripled;
+begin
+  process
+    variable n : integer := 3;
+  begin
+    report "got " & integer'image(tripled(n));
+    report "got " & integer'image(tripled(n + 1));
+    report "not reached";
+    wait;
+  end process;
+end rtl;
+
+entity range_initial_block is
+end range_initial_block;
+architecture rtl of range_initial_block is
+  subtype small is integer range 0 to 10;
+  function plus_one(x : integer) return integer is
+  begin
+    return x + 1;
+  end plus_one;
+begin
+  inner : block
+    signal s : small := plus_one(10);
+  begin
+    process
+    begin
+      report "not reached";
+      wait;
+    end process;
+  end block;
+end rtl;
