@@ -72,7 +72,8 @@ TEST(ValidVhdl, FixturesAnalyse) {
         // same run; an architecture's attribute declared in a package; calls
         // through aliases of subprograms not visible by their own names;
         // attributes of types named by expanded names; ranges of elements of
-        // arrays of arrays named by indexed names.
+        // arrays of arrays named by indexed names; file logical names that
+        // are expressions of generics, function results and parameters.
         {{"file_implicit_io.vhd"}, false, true},
         {{"text_file_write.vhd"}, false, true},
         {{"operator_selected_name.vhd"}, false, true},
@@ -93,6 +94,7 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"subprogram_alias_call.vhd"}, false, true},
         {{"expanded_type_attributes.vhd"}, false, true},
         {{"element_ranges.vhd"}, false, true},
+        {{"file_name_expressions.vhd"}, false, true},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
