@@ -73,7 +73,8 @@ TEST(ValidVhdl, FixturesAnalyse) {
         // through aliases of subprograms not visible by their own names;
         // attributes of types named by expanded names; ranges of elements of
         // arrays of arrays named by indexed names; file logical names that
-        // are expressions of generics, function results and parameters.
+        // are expressions of generics, function results and parameters;
+        // aggregates typed by their context alone.
         {{"file_implicit_io.vhd"}, false, true},
         {{"text_file_write.vhd"}, false, true},
         {{"operator_selected_name.vhd"}, false, true},
@@ -95,6 +96,7 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"expanded_type_attributes.vhd"}, false, true},
         {{"element_ranges.vhd"}, false, true},
         {{"file_name_expressions.vhd"}, false, true},
+        {{"context_aggregates.vhd"}, false, true},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
