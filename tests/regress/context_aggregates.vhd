@@ -1,18 +1,40 @@
 -- Aggregates whose type comes from their context alone: named and positional,
 -- nested in records and arrays, with elements of generics, constants and
--- expressions of them, as initial values, assignment sources, actuals and
--- return values.
+-- expressions of them, as initial values, generic defaults and actuals,
+-- assignment sources, call actuals and return values.
+package context_types is
+  type pair is array (1 to 2) of integer;
+  type rec is record
+    a : integer;
+    b : pair;
+  end record;
+end;
+
+use work.context_types.all;
+
+entity generic_aggregates_shown is
+  generic (g : rec := (1, (2, 2 + 1)); h : pair := (1 => 5, 2 => 5 + 1); at : time);
+end;
+
+architecture a of generic_aggregates_shown is
+begin
+  process
+  begin
+    wait for at;
+    report "generics " & integer'image(g.a) & " (" & integer'image(g.b(1)) & "," & integer'image(g.b(2))
+      & ") (" & integer'image(h(1)) & "," & integer'image(h(2)) & ")";
+    wait;
+  end process;
+end;
+
+use work.context_types.all;
+
 entity context_aggregates is
   generic (k : integer := 3; m : integer := 4);
 end;
 
 architecture a of context_aggregates is
-  type pair is array (1 to 2) of integer;
   type nest is array (1 to 2) of pair;
-  type rec is record
-    a : integer;
-    b : pair;
-  end record;
   type rec_first is record
     p : pair;
     n : integer;
@@ -53,6 +75,11 @@ architecture a of context_aggregates is
     return (x, (x, x + 1));
   end;
 begin
+  defaults : entity work.generic_aggregates_shown generic map (at => 2 ns);
+  mapped : entity work.generic_aggregates_shown
+    generic map (g => (k, (k, m + 1)), h => (1 => k, 2 => m + 1), at => 3 ns);
+  positional : entity work.generic_aggregates_shown generic map ((a => m, b => (k + 1, m)), (m, k), 4 ns);
+
   process
     variable v : pair;
     variable n : nest;
