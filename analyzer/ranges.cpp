@@ -331,13 +331,15 @@ range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
         }
         pop_type_context();
     } else {
-        // A type mark name stops before `(`: an object's indexed name or
-        // slice continues here, and may end in an attribute (`m(i)'range`
-        // of an array of arrays).
-        if (subprogram)
+        // A type mark name stops before `(`: a function call, or an
+        // object's indexed name or slice, continues here and may end in an
+        // attribute (`m(i)'range` of an array of arrays, `f(n)'range`).
+        if (subprogram) {
             name = resolve_call(nullptr, name, follow);
-        else if (token.code == TK_LPAREN && name->kind != SK_ATTRIBUTE_NAME && name->kind != SK_UNDEFINED)
+            if (token.code == TK_APOSTROPHE) name = name_part(name, follow);
+        } else if (token.code == TK_LPAREN && name->kind != SK_ATTRIBUTE_NAME && name->kind != SK_UNDEFINED) {
             name = name_part(name, follow);
+        }
         symbol_t* attr = name->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(name) : nullptr;
         if (attr && attr->name == ID_RANGE_ATTRIBUTE) {
             r = parse_range(new_range(), name);

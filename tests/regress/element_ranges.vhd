@@ -1,5 +1,6 @@
 -- Ranges and bounds of an element of an array of arrays, named by an indexed
--- name: loop ranges, index constraints, slices, choices and generate ranges.
+-- name, and of a function's result: loop ranges, index constraints, slices,
+-- choices and generate ranges.
 entity element_ranges is
 end;
 
@@ -11,6 +12,12 @@ architecture a of element_ranges is
   end record;
   constant cm : mat := (x"01", x"03", x"07", x"0F");
   signal s : words(5 to 6) := ("abc", "xyz");
+
+  function ones(n : positive) return bit_vector is
+    variable r : bit_vector(n + 1 downto 2) := (others => '1');
+  begin
+    return r;
+  end;
 begin
   g : for j in cm(1)'reverse_range generate
     process
@@ -55,6 +62,12 @@ begin
     report "record ones " & integer'image(n);
     for j in m(1)'low to m(1)'low + 1 loop
       report "bound loop " & integer'image(j);
+    end loop;
+    for j in ones(2)'range loop
+      report "result range " & integer'image(j);
+    end loop;
+    for j in ones(3)'reverse_range loop
+      report "result reverse range " & integer'image(j);
     end loop;
     wait;
   end process;
