@@ -509,15 +509,15 @@ void variable_declaration(set_t* follow) {
     accept(TK_SEMICOLON, follow);
 }
 
-// The logical name of a file: any string expression (of generics, constants
-// or function results), but no signal value outside a subprogram, since
-// the declaration is elaborated before any signal has one.
+// The logical name of a file: any string expression of generics, constants,
+// parameters or function results, but no signal's value, which a file
+// declared in a declarative region would read before signals have values.
 static expr_t* logical_name(set_t* follow) {
     symbol_t* n = nullptr;
     expr_t* x = parse_expression(&n, follow);
     if (!types_match(n, string_type)) report_error("C0080 : File logical name must be a string expression");
     list_cell_t* signals = nullptr;
-    if (x && x->op != 0 && !in_subprogram) collect_signals(&signals, x);
+    if (x && x->op != 0) collect_signals(&signals, x);
     if (signals) report_error("C0184: File logical name must be static");
     return x;
 }
