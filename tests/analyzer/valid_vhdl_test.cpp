@@ -74,7 +74,8 @@ TEST(ValidVhdl, FixturesAnalyse) {
         // attributes of types named by expanded names; ranges of elements of
         // arrays of arrays named by indexed names; file logical names that
         // are expressions of generics, function results and parameters;
-        // aggregates typed by their context alone.
+        // aggregates typed by their context alone; block generics given
+        // generics, constants known at run time and attribute values.
         {{"file_implicit_io.vhd"}, false, true},
         {{"text_file_write.vhd"}, false, true},
         {{"operator_selected_name.vhd"}, false, true},
@@ -97,6 +98,7 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"element_ranges.vhd"}, false, true},
         {{"file_name_expressions.vhd"}, false, true},
         {{"context_aggregates.vhd"}, false, true},
+        {{"block_generic_actuals.vhd"}, false, true},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
