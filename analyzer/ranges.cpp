@@ -336,7 +336,8 @@ range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
         // attribute (`m(i)'range` of an array of arrays, `f(n)'range`).
         if (subprogram) {
             name = resolve_call(nullptr, name, follow);
-            if (token.code == TK_APOSTROPHE) name = name_part(name, follow);
+            if (token.code == TK_APOSTROPHE || token.code == TK_LPAREN || token.code == TK_DOT)
+                name = name_part(name, follow);
         } else if (token.code == TK_LPAREN && name->kind != SK_ATTRIBUTE_NAME && name->kind != SK_UNDEFINED) {
             name = name_part(name, follow);
         }

@@ -13,6 +13,15 @@ architecture a of element_ranges is
   constant cm : mat := (x"01", x"03", x"07", x"0F");
   signal s : words(5 to 6) := ("abc", "xyz");
 
+  function scaled(n : natural) return mat is
+    variable r : mat;
+  begin
+    for i in r'range loop
+      r(i) := cm(i) sll n;
+    end loop;
+    return r;
+  end;
+
   function ones(n : positive) return bit_vector is
     variable r : bit_vector(n + 1 downto 2) := (others => '1');
   begin
@@ -68,6 +77,14 @@ begin
     end loop;
     for j in ones(3)'reverse_range loop
       report "result reverse range " & integer'image(j);
+    end loop;
+    for j in scaled(1)(2)'reverse_range loop
+      if scaled(1)(2)(j) = '1' then
+        report "result element bit " & integer'image(j);
+      end if;
+    end loop;
+    for j in scaled(0)(0)'length to scaled(0)(1)'length + 1 loop
+      report "result element bounds " & integer'image(j);
     end loop;
     wait;
   end process;
