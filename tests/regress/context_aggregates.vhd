@@ -35,6 +35,12 @@ end;
 
 architecture a of context_aggregates is
   type nest is array (1 to 2) of pair;
+  type square is array (1 to 2, 1 to 2) of integer;
+  type squares is array (1 to 2) of square;
+  type with_square is record
+    n : integer;
+    t : square;
+  end record;
   type rec_first is record
     p : pair;
     n : integer;
@@ -49,6 +55,8 @@ architecture a of context_aggregates is
   constant r3 : rec_first := ((c, m), k);
   constant rs : recs := ((k, (1, 2)), (a => c, b => (m, m + 1)));
   signal sr : rec := (c, (k + 1, m - 1));
+  constant sq : squares := (((1, 2), (3, k)), (1 => (k, 6), 2 => (7, m + 1)));
+  constant ws : with_square := (k, ((1, k), (k + 1, 4)));
 
   function image(p : pair) return string is
   begin
@@ -89,6 +97,8 @@ begin
     report "n1 " & image(n1(1)) & image(n1(2));
     report "r1 " & image(r1) & " r2 " & image(r2) & " r3 " & image(r3.p) & integer'image(r3.n);
     report "rs " & image(rs(0)) & " " & image(rs(1));
+    report "squares " & integer'image(sq(1)(2, 2)) & integer'image(sq(2)(1, 1)) & integer'image(sq(2)(2, 2))
+      & " " & integer'image(ws.n) & integer'image(ws.t(1, 2)) & integer'image(ws.t(2, 1));
     v := (1 => k, 2 => m + 1);
     report "v " & image(v);
     n := ((k, m), (1 => m, 2 => k * 2));
