@@ -341,6 +341,7 @@ range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
         } else if (token.code == TK_LPAREN && name->kind != SK_ATTRIBUTE_NAME && name->kind != SK_UNDEFINED) {
             name = name_part(name, follow);
         }
+        if (!name) name = error_type;
         symbol_t* attr = name->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(name) : nullptr;
         if (attr && attr->name == ID_RANGE_ATTRIBUTE) {
             r = parse_range(new_range(), name);
