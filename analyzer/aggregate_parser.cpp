@@ -203,10 +203,11 @@ static symbol_t* element_value(aggregate_element_t* element, set_t* follow) {
     accept(TK_ARROW, follow);
     symbol_t* context = record_element_type(element->choices);
     if (!context) context = array_element_context();
-    if (context) push_type_context(context);
     symbol_t* type = nullptr;
-    element->expr = parse_expression(&type, follow);
-    if (context) pop_type_context();
+    {
+        element_type_context pushed(context);
+        element->expr = parse_expression(&type, follow);
+    }
     element->type = type;
     return type;
 }
@@ -252,10 +253,11 @@ symbol_t* element_association(aggregate_element_t* element, int32_t position, se
     if (!begins_named_element()) {
         follow_set f(follow, {TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
         symbol_t* type = nullptr;
-        symbol_t* context = positional_element_context(position);
-        if (context) push_type_context(context);
-        expr_t* e = parse_expression(&type, f);
-        if (context) pop_type_context();
+        expr_t* e;
+        {
+            element_type_context context(positional_element_context(position));
+            e = parse_expression(&type, f);
+        }
         symbol_t* t = element_after_first(e, element, follow);
         if (!t) element->type = type;
         return t ? t : type;
@@ -269,7 +271,28 @@ symbol_t* element_association(aggregate_element_t* element, int32_t position, se
 
 // ---- aggregates ----
 
-static symbol_t* finish_aggregate(aggregate_element_t* first, symbol_t* hint) {
+// The widest of the element types while each is compatible with it: the
+// element type of an array aggregate whose elements are typed alike, such
+// as INTEGER and the result of `m + 1`.
+class compatible_elements {
+public:
+    explicit compatible_elements(symbol_t* first) : best_(first) {}
+    void add(symbol_t* type) {
+        if (!compatible_) return;
+        if (!type_compatible(type, best_))
+            compatible_ = false;
+        else if (array_size(type) > array_size(best_))
+            best_ = type;
+    }
+    symbol_t* type() const { return compatible_ ? best_ : nullptr; }
+
+private:
+    symbol_t* best_;
+    bool compatible_ = true;
+};
+
+// `fallback`: a hint tried when `hint` resolves nothing.
+static symbol_t* finish_aggregate(aggregate_element_t* first, symbol_t* hint, symbol_t* fallback = nullptr) {
     check_dynamic_choices(first);
     symbol_t* aggregate = new_symbol(SK_AGGREGATE);
     set_aggregate_elements(aggregate, first);
@@ -279,6 +302,7 @@ static symbol_t* finish_aggregate(aggregate_element_t* first, symbol_t* hint) {
         int32_t saved_nesting = aggregate_nesting_depth;
         aggregate_nesting_depth = aggregate_depth > 0 ? aggregate_depth - 1 : 0;
         symbol_t* t = resolve_aggregate(hint, first);
+        if (!t && fallback && fallback != hint) t = resolve_aggregate(fallback, first);
         aggregate_nesting_depth = saved_nesting;
         if (!t) {
             report_error("C0098 : Couldn't resolve aggregate type");
@@ -300,15 +324,23 @@ symbol_t* parse_aggregate(set_t* follow) {
     aggregate_element_t* last = first;
     symbol_t* first_type = element_association(first, 0, f);
     bool same = true;
+    compatible_elements compatible(first_type);
     for (int32_t position = 1; token.code == TK_COMMA; ++position) {
         accept(TK_COMMA, f);
         aggregate_element_t* e = new_element();
         last->next = e;
         last = e;
-        if (!same_type_mark(element_association(e, position, f), first_type)) same = false;
+        symbol_t* type = element_association(e, position, f);
+        if (!same_type_mark(type, first_type)) same = false;
+        compatible.add(type);
     }
     accept(TK_RPAREN, follow);
-    symbol_t* aggregate = finish_aggregate(first, same ? first_type : nullptr);
+    // The fallback only for elements that are all well typed: an element
+    // that is no value (a label) leaves the aggregate unresolved.
+    bool typed = true;
+    for (aggregate_element_t* e = first; e; e = e->next)
+        if (!e->type || e->type == error_type) typed = false;
+    symbol_t* aggregate = finish_aggregate(first, same ? first_type : nullptr, typed ? compatible.type() : nullptr);
     --aggregate_depth;
     return aggregate;
 }
@@ -323,23 +355,16 @@ symbol_t* aggregate_after_first(symbol_t* first_type, expr_t* first_expr, set_t*
         t = first_type;
         first->type = first_type;
     }
-    symbol_t* best = t;
-    bool compatible = true;
+    compatible_elements compatible(t);
     for (int32_t position = 1; token.code == TK_COMMA; ++position) {
         accept(TK_COMMA, f);
         aggregate_element_t* e = new_element();
         last->next = e;
         last = e;
-        symbol_t* et = element_association(e, position, f);
-        if (!compatible) continue;
-        if (!type_compatible(et, best)) {
-            compatible = false;
-        } else if (array_size(et) > array_size(best)) {
-            best = et;
-        }
+        compatible.add(element_association(e, position, f));
     }
     accept(TK_RPAREN, follow);
-    symbol_t* aggregate = finish_aggregate(first, compatible ? best : nullptr);
+    symbol_t* aggregate = finish_aggregate(first, compatible.type());
     --aggregate_depth;
     return aggregate;
 }

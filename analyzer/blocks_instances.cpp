@@ -43,14 +43,33 @@ static int32_t formal_designator(const symbol_t* association) {
     return part ? (int32_t)part[2] : 0;
 }
 
+// A name whose value may change while the design runs: a signal, a file or
+// a variable that is not read-only, or an attribute of a signal's activity.
+// Constants, generics, bounds and other attribute values a generic can take.
+static bool names_changing_object(symbol_t* name) {
+    if (name && name->kind == SK_ATTRIBUTE_NAME && !is_implicit_signal_attribute(name)) {
+        symbol_t* attribute = attribute_name_attribute(name);
+        switch (attribute ? attribute->name : 0) {
+        case ID_EVENT: case ID_ACTIVE: case ID_LAST_EVENT: case ID_LAST_ACTIVE: case ID_LAST_VALUE:
+        case ID_DRIVING: case ID_DRIVING_VALUE:
+            break;
+        default:
+            return false;
+        }
+    }
+    symbol_t* object = name ? object_of_name(name) : nullptr;
+    if (!object) return true;
+    return object->kind == SK_SIGNAL || object->kind == SK_FILE_OBJECT ||
+           (object->kind == SK_VARIABLE && !(object->flags & SF_READ_ONLY));
+}
+
 static symbol_t* check_generic_actual(symbol_t* a, list_cell_t* generic_cell) {
     symbol_t* generic = generic_cell->elem;
     switch (a->payload[ASSOC_FORM]) {
     case FORM_NAME:
     case FORM_NAME_OR_EXPR: {
         symbol_t* name = word(a, ASSOC_NAME);
-        symbol_t* object = name ? object_of_name(name) : nullptr;
-        if (!object || object->kind != SK_CONSTANT)
+        if (names_changing_object(name))
             report_error("C0125 : A generic map aspect may only contain expression associations");
         return name ? ident_type(name) : error_type;
     }

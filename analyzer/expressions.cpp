@@ -869,6 +869,18 @@ symbol_t* record_element_context(int32_t position) {
     return e && e->elem ? ident_type(e->elem) : nullptr;
 }
 
+element_type_context::element_type_context(symbol_t* type) : type_(type), saved_depth_(aggregate_depth) {
+    if (!type_) return;
+    push_type_context(type_);
+    aggregate_depth = 0;
+}
+
+element_type_context::~element_type_context() {
+    if (!type_) return;
+    pop_type_context();
+    aggregate_depth = saved_depth_;
+}
+
 // A string or bit-string literal under an expected array whose elements are
 // arrays: it can only be the first element of an aggregate of that array.
 static bool begins_array_element_literal() {
@@ -899,11 +911,12 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
         // literal that fits several element types takes that one's.
         ++aggregate_depth;
         symbol_t* t = nullptr;
-        symbol_t* element = token.code == TK_LPAREN || begins_array_element_literal() ? array_element_context()
-                                                                                     : record_element_context(0);
-        if (element) push_type_context(element);
-        e = parse_expression(&t, f);
-        if (element) pop_type_context();
+        {
+            symbol_t* element = token.code == TK_LPAREN || begins_array_element_literal() ? array_element_context() : nullptr;
+            if (!element) element = record_element_context(0);
+            element_type_context context(element);
+            e = parse_expression(&t, f);
+        }
         --aggregate_depth;
         if (token.code == TK_RPAREN) {
             accept(TK_RPAREN, follow);

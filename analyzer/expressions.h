@@ -47,6 +47,21 @@ symbol_t* positional_element_context(int32_t position);
 // The type of the expected record's element at `position`, or null.
 symbol_t* record_element_context(int32_t position);
 
+// While an element of an aggregate is parsed, the element type (when known)
+// is the expected type, and an aggregate nested in the element counts its
+// depth from that type, not from the enclosing aggregate's.
+class element_type_context {
+public:
+    explicit element_type_context(symbol_t* type);
+    ~element_type_context();
+    element_type_context(const element_type_context&) = delete;
+    element_type_context& operator=(const element_type_context&) = delete;
+
+private:
+    symbol_t* type_;
+    int32_t saved_depth_;
+};
+
 expr_t* parse_expression(symbol_t** type, set_t* follow);
 // True when the next element of an aggregate begins with choices: `others`,
 // a choice followed by `=>`, or a name followed by `|` (record element

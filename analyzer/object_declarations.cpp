@@ -14,6 +14,7 @@
 #include "names.h"
 #include "object_header.h"
 #include "object_writer.h"  // records of other libraries
+#include "object_names.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "ranges.h"
@@ -508,12 +509,16 @@ void variable_declaration(set_t* follow) {
     accept(TK_SEMICOLON, follow);
 }
 
-// The logical name of a file: a static string expression.
+// The logical name of a file: any string expression of generics, constants,
+// parameters or function results, but no signal's value, which a file
+// declared in a declarative region would read before signals have values.
 static expr_t* logical_name(set_t* follow) {
     symbol_t* n = nullptr;
     expr_t* x = parse_expression(&n, follow);
     if (!types_match(n, string_type)) report_error("C0080 : File logical name must be a string expression");
-    if (x && x->op != 0) report_error("C0184: File logical name must be static");
+    list_cell_t* signals = nullptr;
+    if (x && x->op != 0) collect_signals(&signals, x);
+    if (signals) report_error("C0184: File logical name must be static");
     return x;
 }
 

@@ -330,18 +330,25 @@ range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
             r = type_mark_range(t);
         }
         pop_type_context();
-    } else if (name->kind == SK_ATTRIBUTE_NAME) {
-        symbol_t* attr = attribute_name_attribute(name);
-        if (attr && attr->name == ID_RANGE_ATTRIBUTE)
+    } else {
+        // A type mark name stops before `(`: a function call, or an
+        // object's indexed name or slice, continues here and may end in an
+        // attribute (`m(i)'range` of an array of arrays, `f(n)'range`).
+        if (subprogram) {
+            name = resolve_call(nullptr, name, follow);
+            if (token.code == TK_APOSTROPHE || token.code == TK_LPAREN || token.code == TK_DOT)
+                name = name_part(name, follow);
+        } else if (token.code == TK_LPAREN && name->kind != SK_ATTRIBUTE_NAME && name->kind != SK_UNDEFINED) {
+            name = name_part(name, follow);
+        }
+        if (!name) name = error_type;
+        symbol_t* attr = name->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(name) : nullptr;
+        if (attr && attr->name == ID_RANGE_ATTRIBUTE) {
             r = parse_range(new_range(), name);
-        else {
-            r = range_after_primary(leaf_expr(name), attrib_type(name), follow);
+        } else {
+            r = range_after_primary(leaf_expr(name), attr ? attrib_type(name) : ident_type(name), follow);
             tested = true;
         }
-    } else {
-        if (subprogram) name = resolve_call(nullptr, name, follow);
-        r = range_after_primary(leaf_expr(name), ident_type(name), follow);
-        tested = true;
     }
     discrete_only(r);
     if (!tested) check_empty_range(r);

@@ -256,6 +256,17 @@ static expr_t* attribute_leaf(symbol_t* prefix, int32_t id, expr_t* argument) {
     return leaf_expr(make_attribute_name(prefix, id, argument));
 }
 
+// The prefix's direction as known at run time, inverted for 'REVERSE_RANGE
+// (whose bounds are swapped, so its direction is the opposite one).
+static expr_t* prefix_direction(symbol_t* prefix, expr_t* argument, bool reverse) {
+    expr_t* d = attribute_leaf(prefix, DIRECTION_ATTRIBUTE_ID, argument);
+    if (!reverse) return d;
+    expr_t* inverted = new_expr_node();
+    inverted->op = OP_NOT;
+    inverted->left = d;
+    return inverted;
+}
+
 range_t* parse_range(range_t* r, symbol_t* attribute_name) {
     symbol_t* prefix = name_prefix(attribute_name);
     symbol_t* attr = attribute_name_attribute(attribute_name);
@@ -277,7 +288,7 @@ range_t* parse_range(range_t* r, symbol_t* attribute_name) {
         expr_t* right = attribute_leaf(prefix, ID_RIGHT, argument);
         r->left_expr = reverse ? right : left;
         r->right_expr = reverse ? left : right;
-        r->direction = attribute_leaf(prefix, DIRECTION_ATTRIBUTE_ID, argument);
+        r->direction = prefix_direction(prefix, argument, reverse);
         return r;
     }
     if (index && index->kind == SK_SUBTYPE && constraint_of(index)) {
@@ -307,7 +318,7 @@ range_t* parse_range(range_t* r, symbol_t* attribute_name) {
             bool ascending = reinterpret_cast<value_t*>(d->leaf->payload)->number != 0;
             r->direction = ascending != reverse ? one_expr : zero_expr;
         } else if (!is_type_symbol(prefix)) {
-            r->direction = attribute_leaf(prefix, DIRECTION_ATTRIBUTE_ID, argument);
+            r->direction = prefix_direction(prefix, argument, reverse);
         } else {
             expr_t* less = new_expr_node();
             less->op = OP_LESS;

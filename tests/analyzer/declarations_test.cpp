@@ -110,6 +110,9 @@ TEST(ObjectDeclarations, MessagesAndLines) {
         {"file f : text is 3;", "t.vhd(1): Error C0080 : File logical name must be a string expression\n"},
         {"signal n : string(1 to 2);\nfile f : text is n & \"b\";", E2 + "C0184: File logical name must be static\n"},
         {"file f : text is \"a\" & \"b\";", ""},
+        // Any string expression names a file, but no signal's value.
+        {"constant n : string := \"a\";\nfunction e return string;\nfile f : text is n & e & \"b\";", ""},
+        {"function e return string;\nfile f : text open write_mode is e & \".log\";", ""},
         {"file f : text;", ""},
         // A constant of an unconstrained array type whose bounds come from a
         // value known only at run time is valid.

@@ -242,6 +242,11 @@ TEST(StatementMessages, OneFaultyDesignPerMessage) {
          {"11: Error C0227 : Deprecated feature unsupported : reject"}},
         {"begin\n  s <= guarded a;\nend rtl;\n", {"10: Error C0126 : Containing block has no guard expression"}},
         {"begin\n  with a select s <= ;\nend rtl;\n", {"10: Error C0049 : Syntax error; Empty selected waveform"}},
+        // A block generic takes no value that changes while the design runs.
+        {"begin\n  blk : block generic (g : bit); generic map (g => s); begin end block;\nend rtl;\n",
+         {"10: Error C0125 : A generic map aspect may only contain expression associations"}},
+        {"  shared variable sv : integer;\nbegin\n  blk : block generic (g : integer); generic map (sv); begin end block;\nend rtl;\n",
+         {"11: Error C0125 : A generic map aspect may only contain expression associations"}},
     };
     for (const MessageRow& row : rows) {
         ScratchDir dir;
@@ -285,6 +290,12 @@ TEST(StatementMessages, ValidFormsAreAccepted) {
         // a qualified expression as a range bound
         "  type idx is range 1 to 5;\n  type arr is array (idx'(1) to idx'(2)) of bit;\n"
         "  type byb is array (bit'('0') to bit'('1')) of integer;\nbegin\nend rtl;\n",
+        // block generics given constants, a constant known at run time only,
+        // an element of one and an attribute value
+        "  constant n : integer := v8'length * 2;\n  constant r : rec := ('1', '0');\nbegin\n"
+        "  blk : block generic (g : bit; h : integer; l : integer);\n"
+        "    generic map (g => r.f, h => n, l => v8'length);\n  begin\n"
+        "    c : block generic (gg : bit); generic map (g); begin end block;\n  end block;\nend rtl;\n",
     };
     for (const std::string& text : rows) {
         ScratchDir dir;

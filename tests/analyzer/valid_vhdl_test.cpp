@@ -71,7 +71,11 @@ TEST(ValidVhdl, FixturesAnalyse) {
         // associated with conversions; an entity of an earlier file of the
         // same run; an architecture's attribute declared in a package; calls
         // through aliases of subprograms not visible by their own names;
-        // attributes of types named by expanded names.
+        // attributes of types named by expanded names; ranges of elements of
+        // arrays of arrays named by indexed names; file logical names that
+        // are expressions of generics, function results and parameters;
+        // aggregates typed by their context alone; block generics given
+        // generics, constants known at run time and attribute values.
         {{"file_implicit_io.vhd"}, false, true},
         {{"text_file_write.vhd"}, false, true},
         {{"operator_selected_name.vhd"}, false, true},
@@ -91,6 +95,10 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"architecture_attribute.vhd"}, false, true},
         {{"subprogram_alias_call.vhd"}, false, true},
         {{"expanded_type_attributes.vhd"}, false, true},
+        {{"element_ranges.vhd"}, false, true},
+        {{"file_name_expressions.vhd"}, false, true},
+        {{"context_aggregates.vhd"}, false, true},
+        {{"block_generic_actuals.vhd"}, false, true},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

@@ -433,6 +433,16 @@ TEST_F(Folding, RangeAttributes) {
     EXPECT_EQ(RK_EXPR, r->kind);
     EXPECT_EQ(ID_LEFT, reinterpret_cast<symbol_t*>(r->left_expr->leaf->payload[1])->name);
     EXPECT_EQ(ID_RIGHT, reinterpret_cast<symbol_t*>(r->right_expr->leaf->payload[1])->name);
+    EXPECT_EQ(0, r->direction->op);
+    // 'REVERSE_RANGE of it: the bounds swapped and the direction inverted,
+    // or the range would be empty.
+    testing::internal::CaptureStdout();
+    r = parse_range(new_range(), attribute_name(bits, ID_REVERSE_RANGE));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ID_RIGHT, reinterpret_cast<symbol_t*>(r->left_expr->leaf->payload[1])->name);
+    EXPECT_EQ(ID_LEFT, reinterpret_cast<symbol_t*>(r->right_expr->leaf->payload[1])->name);
+    ASSERT_EQ(OP_NOT, r->direction->op);
+    EXPECT_EQ(0, r->direction->left->op);
     // Another attribute where a range is needed.
     testing::internal::CaptureStdout();
     parse_range(new_range(), attribute_name(boolean_type, ID_LEFT));
