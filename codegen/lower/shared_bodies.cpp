@@ -457,7 +457,7 @@ namespace {
 // the body's objects. The port map gives the actuals of the body's ports;
 // the generics their own map, or (`generics` null) the port map after the
 // ports and one association per object of the body's declarations.
-void bind_shared_instance(LowerContext& cx, SharedBody& body, symbol_t* instance, list_cell_t* ports,
+void bind_shared_instance(LowerContext& cx, stmt_t* s, SharedBody& body, symbol_t* instance, list_cell_t* ports,
                           list_cell_t* generics, bool generics_in_ports) {
   scope_t* scope = ident_scope(instance);
   if (!scope) {
@@ -593,7 +593,7 @@ SharedBody* named_body(LowerContext& cx, symbol_t* block, symbol_t* instance, co
 void lower_instance_reference(LowerContext& cx, stmt_t* s) {
   symbol_t* instance = instance_ref_instance(s);
   if (SharedBody* body = named_body(cx, instance_ref_architecture(s), instance, "lower_instance_reference"))
-    bind_shared_instance(cx, *body, instance, block_port_map(instance), block_generic_map(instance), false);
+    bind_shared_instance(cx, s, *body, instance, block_port_map(instance), block_generic_map(instance), false);
 }
 
 void lower_instance_binding(LowerContext& cx, stmt_t* s) {
@@ -613,7 +613,7 @@ void lower_instance_binding(LowerContext& cx, stmt_t* s) {
   // are made from the place of that block.
   std::vector<symbol_t*> inner;
   for (int i = 0; i < 2 && !cx.path().empty(); ++i) inner.push_back(cx.pop_path());
-  bind_shared_instance(cx, *body, binding, block_port_map(binding), nullptr, true);
+  bind_shared_instance(cx, s, *body, binding, block_port_map(binding), nullptr, true);
   for (auto entry = inner.rbegin(); entry != inner.rend(); ++entry) cx.push_path(*entry);
 }
 
