@@ -57,6 +57,13 @@ void add_storage_ports(scope_t* decls, list_cell_t** ports) {
 // its declared type.
 void generic_to_variable(symbol_t* g) {
     symbol_t* type = ident_type(g);
+    // A generic of an unconstrained type whose default gave it its bounds:
+    // the variable takes each instance's actual, of its own length, and is
+    // not a read-only variable that the elaboration would fold to the default.
+    if (g->flags & SF_READ_ONLY) {
+        if (type && type->kind == SK_CONSTRAINED_ARRAY && array_unconstrained(type)) type = array_unconstrained(type);
+        g->flags &= ~SF_READ_ONLY;
+    }
     expr_t* value = value_payload(g)->default_expr;
     g->kind = SK_VARIABLE;
     alloc_payload(g);
