@@ -1,5 +1,6 @@
 #include "shared_bodies.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -123,7 +124,8 @@ bool context_free(expr_t* initial) {
   if (initial->op != OP_LEAF) return context_free(initial->left) && context_free(initial->right);
   symbol_t* leaf = initial->leaf;
   if (!leaf) return false;
-  if (leaf->kind == SK_CONSTANT || leaf->kind == SK_ENUM_LITERAL) return true;
+  // A generic the body's instances leave open has the same value in each.
+  if (leaf->kind == SK_CONSTANT || leaf->kind == SK_ENUM_LITERAL || leaf->kind == SK_GENERIC) return true;
   // An aggregate of such values (a record's or array's initial value).
   if (leaf->kind != SK_AGGREGATE || !leaf->payload) return false;
   for (aggregate_element_t* element = aggregate_elements(leaf); element; element = element->next) {
@@ -214,7 +216,14 @@ void make_body_initialisation(LowerContext& cx, SharedBody& body, scope_t* scope
   cx.begin_procedure(procedure);
   cx.push_level();
   cx.append_stmt(reload_call(cx, body));
-  for (const auto& initial : body.initial_values) cx.expressions().assign_variable(initial.first, initial.second);
+  for (const auto& initial : body.initial_values) {
+    // A signal the body drives through drivers of its own starts from the
+    // resolution of their initial values, which are given here too.
+    bool resolved = std::any_of(body.fields.begin(), body.fields.end(), [&](const Field& field) {
+      return field.kind == FieldKind::kDriver && field.signal == initial.first;
+    });
+    if (!resolved) cx.expressions().assign_variable(initial.first, initial.second);
+  }
   for (symbol_t* file : body.opened_files) open_file_object(cx, file);
   cx.append_stmt(create_return_statement(cx.env(), nullptr));
   cx.end_procedure();
@@ -378,6 +387,61 @@ Expression* generic_copy(LowerContext& cx, symbol_t* generic, symbol_t* associat
   return static_array_record(cx, copy, copy_address(cx, copy), type);
 }
 
+// The actual each generic of the body that the instance maps has, when it
+// reads nothing of the body (a literal or a constant). The associations
+// are taken as `bind_shared_instance` takes them.
+std::map<symbol_t*, expr_t*> static_generic_actuals(const SharedBody& body, list_cell_t* ports, list_cell_t* generics,
+                                                    bool generics_in_ports) {
+  std::map<symbol_t*, expr_t*> actuals;
+  auto next = [](list_cell_t*& list) {
+    symbol_t* association = list ? list->elem : nullptr;
+    if (list) list = list->next;
+    return association;
+  };
+  for (const Field& field : body.fields) {
+    symbol_t* association = nullptr;
+    if (field.kind == FieldKind::kPort || (generics_in_ports && (field.kind == FieldKind::kSignal ||
+                                                                 field.kind == FieldKind::kVariable)))
+      next(ports);
+    else if (field.kind == FieldKind::kGeneric)
+      association = generics_in_ports ? next(ports) : next(generics);
+    if (!association || !association->payload) continue;
+    int form = assoc_form(association);
+    expr_t* actual = form == FORM_NAME ? leaf_expr(assoc_name(association))
+                     : form == FORM_OPEN ? nullptr
+                                         : assoc_expr(association);
+    if (actual && context_free(actual)) actuals[field.object] = actual;
+  }
+  return actuals;
+}
+
+// An initial value of the body's object with the instance's generic
+// actuals in place of the generics it reads; null when it reads anything
+// else of the body. It gives the instance's copy its value before the
+// resolution at initialisation.
+expr_t* with_generic_actuals(expr_t* e, const std::map<symbol_t*, expr_t*>& actuals) {
+  expr_t* replaced = e;
+  if (e->op == OP_LEAF) {
+    auto found = actuals.find(e->leaf);
+    if (found == actuals.end()) return context_free(e) ? e : nullptr;
+    replaced = found->second;
+    if (!e->negated) return replaced;
+  }
+  expr_t* left = e->op != OP_LEAF && e->left ? with_generic_actuals(e->left, actuals) : nullptr;
+  expr_t* right = e->op != OP_LEAF && e->right ? with_generic_actuals(e->right, actuals) : nullptr;
+  if (e->op != OP_LEAF && ((e->left && !left) || (e->right && !right))) return nullptr;
+  if (e->op != OP_LEAF && left == e->left && right == e->right) return e;
+  expr_t* copy = new_expr_node();
+  *copy = *replaced;
+  if (e->op == OP_LEAF) {
+    copy->negated ^= e->negated;
+  } else {
+    copy->left = left;
+    copy->right = right;
+  }
+  return copy;
+}
+
 // The instance-name form "...:u1@e(a)" or the path-name form "...:u1" of
 // the instance at the current place; the names inside the body follow it.
 std::string instance_prefix(LowerContext& cx, const SharedBody& body, symbol_t* instance, PathForm form) {
@@ -478,6 +542,7 @@ void bind_shared_instance(LowerContext& cx, stmt_t* s, SharedBody& body, symbol_
   std::map<symbol_t*, symbol_t*> signal_copies;
   std::vector<PortCheck> port_checks;
   std::map<symbol_t*, symbol_t*> port_associations;
+  const std::map<symbol_t*, expr_t*> generic_actuals = static_generic_actuals(body, ports, generics, generics_in_ports);
   for (const Field& field : body.fields) {
     Expression* value = nullptr;
     switch (field.kind) {
@@ -515,8 +580,8 @@ void bind_shared_instance(LowerContext& cx, stmt_t* s, SharedBody& body, symbol_
         break;
       }
       expr_t* initial = object_default(field.object);
-      symbol_t* copy = instance_copy(cx, field.object, ident_type(field.object),
-                                     context_free(initial) ? initial : nullptr, scope);
+      if (initial && !context_free(initial)) initial = with_generic_actuals(initial, generic_actuals);
+      symbol_t* copy = instance_copy(cx, field.object, ident_type(field.object), initial, scope);
       if (field.kind == FieldKind::kSignal) signal_copies[field.object] = copy;
       if (field.kind == FieldKind::kDriver) {
         auto signal = signal_copies.find(field.signal);
