@@ -442,6 +442,21 @@ expr_t* with_generic_actuals(expr_t* e, const std::map<symbol_t*, expr_t*>& actu
   return copy;
 }
 
+// The port as the instance sees it: of a default read from generics, a
+// copy whose default reads the instance's actuals instead.
+symbol_t* port_of_instance(symbol_t* formal, const std::map<symbol_t*, expr_t*>& actuals) {
+  expr_t* initial = object_default(formal);
+  expr_t* own = initial && !context_free(initial) ? with_generic_actuals(initial, actuals) : nullptr;
+  if (!own) return formal;
+  symbol_t* copy = new_symbol(formal->kind);
+  memcpy(copy->payload, formal->payload, sizeof(word_t) * static_cast<size_t>(payload_words[formal->kind]));
+  copy->name = formal->name;
+  copy->unit = formal->unit;
+  copy->flags = formal->flags;
+  set_object_default(copy, own);
+  return copy;
+}
+
 // The instance-name form "...:u1@e(a)" or the path-name form "...:u1" of
 // the instance at the current place; the names inside the body follow it.
 std::string instance_prefix(LowerContext& cx, const SharedBody& body, symbol_t* instance, PathForm form) {
@@ -557,7 +572,7 @@ void bind_shared_instance(LowerContext& cx, stmt_t* s, SharedBody& body, symbol_
       // own signal that stands for an open or expression actual.
       symbol_t* actual = own ? own : driven_actual(cx, field.object, association);
       if (driven && actual) signal_copies[field.object] = actual;
-      if (actual && actual != own) add_driving_port(cx, scope, field.object, actual);
+      if (actual && actual != own) add_driving_port(cx, scope, port_of_instance(field.object, generic_actuals), actual);
       break;
     }
     case FieldKind::kSignal: case FieldKind::kDriver: case FieldKind::kVariable: {
