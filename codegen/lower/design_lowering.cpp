@@ -419,7 +419,7 @@ void declare_object(LowerContext& cx, symbol_t* declaration) {
   }
   case SK_SIGNAL: {
     symbol_t* type = ident_type(declaration);
-    if (!is_constrained_type(type) && !cx.in_shared_body)
+    if (!is_constrained_type(type))
       if (symbol_t* bound = bound_signal_type(cx, declaration, type)) {
         set_object_type(declaration, bound);
         type = bound;
