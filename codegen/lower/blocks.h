@@ -46,6 +46,8 @@ bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversi
 // block: a process per value check, run at initialisation and whenever the
 // actual changes; a length mismatch stops the design at initialisation.
 void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<PortCheck>& checks);
+// A concurrent assignment `target <= value;` appended to the list.
+void append_assignment(stmt_t* list, symbol_t* target, expr_t* value);
 // Notes a port of the block whose scope this is and its whole actual
 // signal: of mode out, inout or buffer, the port gives the actual its
 // default.

@@ -251,7 +251,8 @@ symbol_t* inside_conversion(expr_t* actual) {
   return argument;
 }
 
-// A concurrent assignment `target <= value;` appended to the list.
+}  // namespace
+
 void append_assignment(stmt_t* list, symbol_t* target, expr_t* value) {
   stmt_t* s = new_stmt(STMT_COND_ASSIGN, 0, 0);
   set_assign_target(s, target);
@@ -264,6 +265,8 @@ void append_assignment(stmt_t* list, symbol_t* target, expr_t* value) {
   while (*tail) tail = &(*tail)->next;
   *tail = s;
 }
+
+namespace {
 
 // The formal, a signal of its own, takes the actual's value from the start
 // and on every change.

@@ -43,7 +43,9 @@ constexpr uint32_t kDescriptorSignal = 0x800000;
 constexpr uint32_t kContextInstance = 0x10;
 // Block flag: the block's first statement binds it to a shared body (-D0).
 constexpr uint32_t kBlockWithBinding = 0x20;
-constexpr uint32_t kModeOut = 2, kModeInout = 3;
+constexpr uint32_t kModeIn = 1, kModeOut = 2, kModeInout = 3;
+// Signal usage bit: driven (here by the assignment that follows its actual).
+constexpr uint32_t kFollowsActual = 0x100000;
 // Association flags: a conversion function applies to the actual or the formal.
 constexpr uint32_t kConversions = 0x10 | 0x20;
 // The record's first two pointers: the instance's instance-name and
@@ -246,12 +248,13 @@ Field* name_field(LowerContext& cx, const std::string& relative, PathForm form) 
 
 // A copy of a body's object that one instance owns, declared in the
 // instance's block.
-symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr_t* initial, scope_t* scope) {
+symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr_t* initial, scope_t* scope,
+                        uint32_t usage = 0) {
   symbol_t* copy = new_symbol(object->kind);
   memcpy(copy->payload, object->payload, sizeof(word_t) * static_cast<size_t>(payload_words[object->kind]));
   copy->name = object->name;
   copy->unit = object->unit;
-  copy->flags = object->flags & ~(kInterfaceObject | kThroughContext | kDescriptorSignal | kIndirectObject);
+  copy->flags = (object->flags & ~(kInterfaceObject | kThroughContext | kDescriptorSignal | kIndirectObject)) | usage;
   set_object_type(copy, type);
   set_object_default(copy, initial);
   prepend_declaration(scope, copy);
@@ -329,6 +332,30 @@ Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* associ
   if (!type || !is_constrained_type(type)) return nullptr;
   expr_t* initial = form == FORM_OPEN ? object_default(formal) : expression;
   *own = instance_copy(cx, formal, type, initial, scope);
+  return own_descriptor(cx, *own);
+}
+
+// A port of mode in or out associated part by part (the elaborator makes
+// an aggregate of the actuals): a signal of the instance's own (in `own`)
+// that follows the aggregate, or whose value the aggregate's signals take,
+// by an assignment appended to `conversions`. Null for another association.
+Expression* aggregate_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope,
+                           stmt_t* conversions, symbol_t** own) {
+  if (!association || !association->payload || assoc_form(association) != FORM_NAME ||
+      (association->flags & kConversions))
+    return nullptr;
+  symbol_t* actual = assoc_name(association);
+  symbol_t* type = ident_type(formal);
+  uint32_t mode = formal->flags & SF_MODE;
+  if (!actual || actual->kind != SK_AGGREGATE || (mode != kModeIn && mode != kModeOut) || !is_constrained_type(type))
+    return nullptr;
+  if (mode == kModeIn) {
+    *own = instance_copy(cx, formal, type, leaf_expr(actual), scope, kFollowsActual);
+    append_assignment(conversions, *own, leaf_expr(actual));
+  } else {
+    *own = instance_copy(cx, formal, type, object_default(formal), scope, kSignalRead);
+    append_assignment(conversions, actual, leaf_expr(*own));
+  }
   return own_descriptor(cx, *own);
 }
 
@@ -556,6 +583,7 @@ void bind_shared_instance(LowerContext& cx, stmt_t* s, SharedBody& body, symbol_
   // of the body's signals, the actuals of the ports the body drives.
   std::map<symbol_t*, symbol_t*> signal_copies;
   std::vector<PortCheck> port_checks;
+  stmt_t* conversions = new_stmt_list();
   std::map<symbol_t*, symbol_t*> port_associations;
   const std::map<symbol_t*, expr_t*> generic_actuals = static_generic_actuals(body, ports, generics, generics_in_ports);
   for (const Field& field : body.fields) {
@@ -567,6 +595,7 @@ void bind_shared_instance(LowerContext& cx, stmt_t* s, SharedBody& body, symbol_
       bool driven = body.driven_ports.count(field.object) != 0;
       symbol_t* own = nullptr;
       value = port_descriptor(cx, field.object, association, scope, !driven, &own);
+      if (!value) value = aggregate_port(cx, field.object, association, scope, conversions, &own);
       if (association) add_port_checks(cx, field.object, ident_type(field.object), association, &port_checks);
       // The body's drivers of the port drive its actual, or the instance's
       // own signal that stands for an open or expression actual.
@@ -621,6 +650,7 @@ void bind_shared_instance(LowerContext& cx, stmt_t* s, SharedBody& body, symbol_
     values.push_back(value);
   }
   lower_port_checks(cx, s, port_checks);
+  gen_statement_part(cx, conversions);
 
   PointerType* pointer = void_pointer(cx);
   long count = static_cast<long>(values.size()) + kNameFields;
