@@ -406,7 +406,8 @@ void flatten_instance(stmt_t* s) {
         std::set<int> fixed;
         if (architecture && architecture->kind == SK_ARCHITECTURE)
             set_instance_binding_architecture(binding,
-                                              shared_instance(entity, architecture, block_generic_map(block), &fixed));
+                                              shared_instance(entity, architecture, block_generic_map(block),
+                                                              block_port_map(block), &fixed));
         list_cell_t** tail = &storage;
         collect_storage(decls, &tail);
         int position = 0;

@@ -29,6 +29,9 @@ struct shared_copy {
     // The values of the generics that bound the body's signal types, by
     // position: the copy holds them as its own, the instances do not map them.
     std::map<int, int32_t> fixed;
+    // The subtypes of the actuals of its ports of unconstrained types, by
+    // position: the copy's ports have them.
+    std::map<int, symbol_t*> port_subtypes;
 };
 std::map<symbol_t*, std::vector<shared_copy>> instance_cache;
 
@@ -102,6 +105,52 @@ std::map<int, int32_t> fixed_values(symbol_t* entity, symbol_t* architecture, li
     return fixed;
 }
 
+// The subtypes of the actuals of the ports of unconstrained array types.
+std::map<int, symbol_t*> actual_subtypes(symbol_t* entity, list_cell_t* port_map) {
+    std::map<int, symbol_t*> subtypes;
+    list_cell_t* m = port_map;
+    int i = 0;
+    for (list_cell_t* p = entity_ports(entity); p; p = p->next, m = m ? m->next : nullptr, ++i) {
+        symbol_t* declared = p->elem && p->elem->payload ? strip_subtypes(ident_type(p->elem)) : nullptr;
+        if (!declared || declared->kind != SK_UNCONSTRAINED_ARRAY || !m || is_open(m)) continue;
+        symbol_t* a = m->elem;
+        symbol_t* type = assoc_form(a) == FORM_NAME && assoc_name(a) ? ident_type(assoc_name(a)) : assoc_type(a);
+        if (type && is_constrained_type(type)) subtypes[i] = type;
+    }
+    return subtypes;
+}
+
+int32_t static_number(expr_t* e, int32_t otherwise) {
+    value_t* v = e ? try_eval_expr(e) : nullptr;
+    return v && v->kind == VK_DISCRETE ? v->number : otherwise;
+}
+
+// Two array subtypes of the same base and static index bounds.
+bool same_bounds(symbol_t* a, symbol_t* b) {
+    if (a == b) return true;
+    a = strip_subtypes(a);
+    b = strip_subtypes(b);
+    if (!a || !b || a->kind != SK_CONSTRAINED_ARRAY || b->kind != SK_CONSTRAINED_ARRAY ||
+        array_element(a) != array_element(b))
+        return false;
+    list_cell_t *x = array_indexes(a), *y = array_indexes(b);
+    for (; x && y; x = x->next, y = y->next) {
+        range_t* r = x->elem && x->elem->kind == SK_SUBTYPE ? subtype_constraint(x->elem) : nullptr;
+        range_t* s = y->elem && y->elem->kind == SK_SUBTYPE ? subtype_constraint(y->elem) : nullptr;
+        if (!r || !s || r->kind != RK_INTEGER || s->kind != RK_INTEGER || r->left != s->left || r->right != s->right ||
+            static_number(r->direction, -1) != static_number(s->direction, -2))
+            return false;
+    }
+    return !x && !y;
+}
+
+bool same_subtypes(const std::map<int, symbol_t*>& a, const std::map<int, symbol_t*>& b) {
+    if (a.size() != b.size()) return false;
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
+        if (x->first != y->first || !same_bounds(x->second, y->second)) return false;
+    return true;
+}
+
 // The copy's generic holds the instance's value, as an open one its default.
 void fix_generic(symbol_t* g, int32_t number) {
     auto* value = static_cast<value_t*>(alloc_mem(payload_words[SK_GENERIC] * (int32_t)sizeof(word_t)));
@@ -168,7 +217,7 @@ void drop_formals_and_instances(scope_t* decls) {
 }
 
 symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map,
-                           const std::map<int, int32_t>& fixed) {
+                           const std::map<int, int32_t>& fixed, const std::map<int, symbol_t*>& port_subtypes) {
     symbol_t* block = new_symbol(SK_BLOCK);
     block->name = entity->name;
     block->flags |= SF_INTERFACE_DONE | ((entity->flags | architecture->flags) & (SF_VITAL_LEVEL1 | SF_VITAL_LEVEL0));
@@ -194,6 +243,11 @@ symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t
     };
     set_block_generics(block, copy_formals(formal_lists[0]));
     set_block_ports(block, copy_formals(formal_lists[1]));
+    int port = 0;
+    for (list_cell_t* p = block_ports(block); p; p = p->next, ++port) {
+        auto subtype = port_subtypes.find(port);
+        if (subtype != port_subtypes.end() && p->elem) set_object_type(p->elem, subtype->second);
+    }
     stmt_t* statement = new_stmt(STMT_BLOCK, 0, 0);
     set_block_symbol(statement, block);
     set_block_instance(statement, architecture);
@@ -244,16 +298,19 @@ symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t
 
 }  // namespace
 
-symbol_t* shared_instance(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map, std::set<int>* fixed) {
+symbol_t* shared_instance(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map, list_cell_t* port_map,
+                          std::set<int>* fixed) {
     std::map<int, int32_t> values = fixed_values(entity, architecture, generic_map);
+    std::map<int, symbol_t*> subtypes = actual_subtypes(entity, port_map);
     if (fixed)
         for (const auto& v : values) fixed->insert(v.first);
     std::vector<shared_copy>& copies = instance_cache[architecture];
     for (const shared_copy& c : copies)
-        if (same_pattern(c.pattern, generic_map) && c.fixed == values) return c.block;
+        if (same_pattern(c.pattern, generic_map) && c.fixed == values && same_subtypes(c.port_subtypes, subtypes))
+            return c.block;
     list_cell_t* pattern = copy_name_list(generic_map);
-    symbol_t* block = make_shared_copy(entity, architecture, generic_map, values);
-    instance_cache[architecture].push_back({pattern, block, values});
+    symbol_t* block = make_shared_copy(entity, architecture, generic_map, values, subtypes);
+    instance_cache[architecture].push_back({pattern, block, values, subtypes});
     return block;
 }
 
@@ -265,7 +322,8 @@ void resolve_cached_instance(stmt_t* reference) {
     symbol_t* entity = find_unit_symbol(architecture_entity(architecture));
     std::set<int> fixed;
     set_instance_ref_architecture(reference,
-                                  shared_instance(entity, architecture, instance_generic_map(instance), &fixed));
+                                  shared_instance(entity, architecture, instance_generic_map(instance),
+                                                  instance_port_map(instance), &fixed));
     int position = 0;
     for (list_cell_t** c = &instance_generic_map_cell(instance); *c; ++position) {
         if (is_open(*c) || fixed.count(position))

@@ -276,6 +276,8 @@ void follow_actual(symbol_t* formal, expr_t* actual, stmt_t* conversions) {
   append_assignment(conversions, formal, actual);
 }
 
+}  // namespace
+
 // A port with a conversion function: a signal of its own (of the formal's
 // type) between the conversions. An actual-side conversion gives it the
 // converted actual, initially and on every change; a formal-side one
@@ -304,6 +306,8 @@ bool bind_converted_port(symbol_t* formal, symbol_t* association, scope_t* scope
   add_declaration(scope, formal);
   return true;
 }
+
+namespace {
 
 // Whether every value of the inner subtype belongs to the outer one; true
 // when the outer's range is not known here (no check can be made).

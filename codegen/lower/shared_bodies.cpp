@@ -341,9 +341,19 @@ Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* associ
 // by an assignment appended to `conversions`. Null for another association.
 Expression* aggregate_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope,
                            stmt_t* conversions, symbol_t** own) {
-  if (!association || !association->payload || assoc_form(association) != FORM_NAME ||
-      (association->flags & kConversions))
-    return nullptr;
+  if (association && association->payload && (association->flags & kConversions)) {
+    // Converted: the instance's own signal between the conversions.
+    symbol_t* copy = new_symbol(formal->kind);
+    memcpy(copy->payload, formal->payload, sizeof(word_t) * static_cast<size_t>(payload_words[formal->kind]));
+    copy->name = formal->name;
+    copy->unit = formal->unit;
+    copy->flags = formal->flags & ~(kInterfaceObject | kThroughContext | kDescriptorSignal | kIndirectObject);
+    if (!bind_converted_port(copy, association, scope, conversions)) return nullptr;
+    declare_object(cx, copy);
+    *own = copy;
+    return own_descriptor(cx, copy);
+  }
+  if (!association || !association->payload || assoc_form(association) != FORM_NAME) return nullptr;
   symbol_t* actual = assoc_name(association);
   symbol_t* type = ident_type(formal);
   uint32_t mode = formal->flags & SF_MODE;
