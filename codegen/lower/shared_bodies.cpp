@@ -246,15 +246,25 @@ Field* name_field(LowerContext& cx, const std::string& relative, PathForm form) 
 
 // ---------------------------------------------------------------- instances
 
-// A copy of a body's object that one instance owns, declared in the
-// instance's block.
-symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr_t* initial, scope_t* scope,
-                        uint32_t usage = 0) {
+// A symbol with the object's payload, name and the flags kept.
+symbol_t* object_copy(symbol_t* object, uint32_t dropped_flags) {
   symbol_t* copy = new_symbol(object->kind);
   memcpy(copy->payload, object->payload, sizeof(word_t) * static_cast<size_t>(payload_words[object->kind]));
   copy->name = object->name;
   copy->unit = object->unit;
-  copy->flags = (object->flags & ~(kInterfaceObject | kThroughContext | kDescriptorSignal | kIndirectObject)) | usage;
+  copy->flags = object->flags & ~dropped_flags;
+  return copy;
+}
+
+// The flags of a body's object that an instance's own copy does not have.
+constexpr uint32_t kBodyFlags = kInterfaceObject | kThroughContext | kDescriptorSignal | kIndirectObject;
+
+// A copy of a body's object that one instance owns, declared in the
+// instance's block.
+symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr_t* initial, scope_t* scope,
+                        uint32_t usage = 0) {
+  symbol_t* copy = object_copy(object, kBodyFlags);
+  copy->flags |= usage;
   set_object_type(copy, type);
   set_object_default(copy, initial);
   prepend_declaration(scope, copy);
@@ -265,11 +275,7 @@ symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr
 // An instance's own file object: closed until the body's initialisation
 // opens it with the instance's record.
 symbol_t* file_copy(LowerContext& cx, symbol_t* file, scope_t* scope) {
-  symbol_t* copy = new_symbol(SK_FILE_OBJECT);
-  memcpy(copy->payload, file->payload, sizeof(word_t) * static_cast<size_t>(payload_words[file->kind]));
-  copy->name = file->name;
-  copy->unit = file->unit;
-  copy->flags = file->flags & ~(kInterfaceObject | kThroughContext | kIndirectObject);
+  symbol_t* copy = object_copy(file, kInterfaceObject | kThroughContext | kIndirectObject);
   set_file_name_expr(copy, nullptr);
   prepend_declaration(scope, copy);
   declare_object(cx, copy);
@@ -343,11 +349,7 @@ Expression* aggregate_port(LowerContext& cx, symbol_t* formal, symbol_t* associa
                            stmt_t* conversions, symbol_t** own) {
   if (association && association->payload && (association->flags & kConversions)) {
     // Converted: the instance's own signal between the conversions.
-    symbol_t* copy = new_symbol(formal->kind);
-    memcpy(copy->payload, formal->payload, sizeof(word_t) * static_cast<size_t>(payload_words[formal->kind]));
-    copy->name = formal->name;
-    copy->unit = formal->unit;
-    copy->flags = formal->flags & ~(kInterfaceObject | kThroughContext | kDescriptorSignal | kIndirectObject);
+    symbol_t* copy = object_copy(formal, kBodyFlags);
     if (!bind_converted_port(copy, association, scope, conversions)) return nullptr;
     declare_object(cx, copy);
     *own = copy;
@@ -485,11 +487,7 @@ symbol_t* port_of_instance(symbol_t* formal, const std::map<symbol_t*, expr_t*>&
   expr_t* initial = object_default(formal);
   expr_t* own = initial && !context_free(initial) ? with_generic_actuals(initial, actuals) : nullptr;
   if (!own) return formal;
-  symbol_t* copy = new_symbol(formal->kind);
-  memcpy(copy->payload, formal->payload, sizeof(word_t) * static_cast<size_t>(payload_words[formal->kind]));
-  copy->name = formal->name;
-  copy->unit = formal->unit;
-  copy->flags = formal->flags;
+  symbol_t* copy = object_copy(formal, 0);
   set_object_default(copy, own);
   return copy;
 }
