@@ -77,10 +77,13 @@ value_t* static_actual(symbol_t* association) {
 }
 
 // The subtype an object of the formal's type takes for this actual: the
-// formal's own when constrained, else the actual's.
+// formal's own when constrained (by the instance's generics too), else the
+// actual's.
 symbol_t* constrained_type(symbol_t* formal, symbol_t* association) {
   symbol_t* type = ident_type(formal);
   if (is_constrained_type(type)) return type;
+  // Bounds from the instance's generics, bound before its ports.
+  if (symbol_t* bound = folded_array_type(type)) return bound;
   symbol_t* actual_type = nullptr;
   if (form_of(association) != FORM_OPEN) actual_type = word(association, ASSOC_TYPE);
   if (symbol_t* actual = named_actual(association)) actual_type = ident_type(actual);

@@ -1,6 +1,7 @@
 -- Ports and a signal whose bounds come from a generic, in instances of one
 -- entity that map it to different values or leave it at its default: each
--- instance's signals have its own length and bounds.
+-- instance's signals have its own length and bounds, also where its
+-- actuals have the other direction.
 entity shared_generic_bounds_unit is
   generic (n : natural := 2);
   port (v : in bit_vector(0 to n - 1); w : out bit_vector(n - 1 downto 0));
@@ -20,10 +21,10 @@ end;
 entity shared_generic_bounds is end;
 architecture t of shared_generic_bounds is
   signal a : bit_vector(0 to 3) := "0100";
-  signal b : bit_vector(0 to 7) := "00000010";
+  signal b : bit_vector(7 downto 0) := "01000000";
   signal c : bit_vector(0 to 1) := "10";
   signal x : bit_vector(3 downto 0);
-  signal y : bit_vector(7 downto 0);
+  signal y : bit_vector(0 to 7);
   signal z : bit_vector(1 downto 0);
 begin
   u1 : entity work.shared_generic_bounds_unit generic map (n => 4) port map (v => a, w => x);
