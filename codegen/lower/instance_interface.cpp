@@ -401,6 +401,8 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
   }
   if (actual && object_of_name(actual)->kind == SK_SIGNAL) {
     add_port_checks(cx, formal, declared, association, checks);  // before the port's mode goes
+    // The port, which becomes an alias of the part, gives the part its default.
+    add_driving_port(cx, scope, clone_symbol(formal), actual);
     alias_signal_part(formal, actual, type);
     remove_declaration(scope, formal);  // no storage of its own
     return true;
@@ -469,7 +471,7 @@ bool init_driving_ports(LowerContext& cx, scope_t* scope) {
   for (const auto& port : found->second) {
     symbol_t* formal = port.first;
     symbol_t* signal = port.second;
-    if (!signal || !ex || !cx.drivers_of[signal].empty()) continue;
+    if (!signal || !ex || !cx.drivers_of[object_of_name(signal)].empty()) continue;
     if (expr_t* initial = object_default(formal)) {
       ex->assign_variable(signal, initial);
     } else {

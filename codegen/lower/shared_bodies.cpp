@@ -371,6 +371,18 @@ Expression* aggregate_port(LowerContext& cx, symbol_t* formal, symbol_t* associa
   return own_descriptor(cx, *own);
 }
 
+// The part of a signal a port association names (not through a conversion).
+symbol_t* named_part(symbol_t* association) {
+  if (!association || !association->payload || assoc_form(association) != FORM_NAME ||
+      (association->flags & kConversions))
+    return nullptr;
+  symbol_t* name = assoc_name(association);
+  if (!name || (name->kind != SK_INDEXED_NAME && name->kind != SK_SLICE_NAME && name->kind != SK_SELECTED_NAME))
+    return nullptr;
+  symbol_t* signal = object_of_name(name);
+  return signal && signal->kind == SK_SIGNAL ? name : nullptr;
+}
+
 // The signal a port's drivers in the body drive for an instance: its
 // actual when that is a whole signal of the port's size; null otherwise.
 symbol_t* driven_actual(LowerContext& cx, symbol_t* formal, symbol_t* association) {
@@ -610,6 +622,9 @@ void bind_shared_instance(LowerContext& cx, stmt_t* s, SharedBody& body, symbol_
       symbol_t* actual = own ? own : driven_actual(cx, field.object, association);
       if (driven && actual) signal_copies[field.object] = actual;
       if (actual && actual != own) add_driving_port(cx, scope, port_of_instance(field.object, generic_actuals), actual);
+      // A part of a signal as the actual: the port's default is the part's.
+      symbol_t* part = !actual && !own ? named_part(association) : nullptr;
+      if (part) add_driving_port(cx, scope, port_of_instance(field.object, generic_actuals), part);
       break;
     }
     case FieldKind::kSignal: case FieldKind::kDriver: case FieldKind::kVariable: {
