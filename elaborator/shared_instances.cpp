@@ -66,23 +66,24 @@ void generics_in_type(symbol_t* type, std::set<symbol_t*>& found, int depth = 0)
     }
 }
 
-void generics_in_signals(scope_t* decls, std::set<symbol_t*>& found) {
+void generics_in_objects(scope_t* decls, std::set<symbol_t*>& found) {
     for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
         symbol_t* s = l->symbol;
         if (!s || !s->payload) continue;
-        if (s->kind == SK_BLOCK) generics_in_signals(region_decls(s), found);
-        if (s->kind == SK_SIGNAL) generics_in_type(ident_type(s), found);
+        if (s->kind == SK_BLOCK || s->kind == SK_PROCESS) generics_in_objects(region_decls(s), found);
+        if (s->kind == SK_SIGNAL || s->kind == SK_VARIABLE || s->kind == SK_CONSTANT) generics_in_type(ident_type(s), found);
     }
 }
 
 // The positions of the entity's generics that bound the types of its
-// ports or of the architecture's signals: a body shared by instances that
-// map them differently would need signals of each instance's size.
+// ports or of the architecture's objects (its processes' too): a body
+// shared by instances that map them differently would need objects of
+// each instance's size.
 std::set<int> bounding_generics(symbol_t* entity, symbol_t* architecture) {
     std::set<symbol_t*> found;
     for (list_cell_t* c = entity_ports(entity); c; c = c->next)
         if (c->elem && c->elem->payload) generics_in_type(ident_type(c->elem), found);
-    generics_in_signals(ident_scope(architecture), found);
+    generics_in_objects(ident_scope(architecture), found);
     std::set<int> positions;
     int i = 0;
     for (list_cell_t* g = entity_generics(entity); g; g = g->next, ++i)
