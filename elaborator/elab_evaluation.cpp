@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "attributes.h"
+#include "call_resolution.h"  // association forms
 #include "folding.h"
 #include "ident_table.h"
 #include "messages.h"
@@ -544,7 +545,21 @@ value_t* eval_ident(symbol_t* s) {
         symbol_t* type = strip_subtypes(aggregate_type(s));
         return type && type->kind == SK_RECORD_TYPE ? eval_record_aggregate(s) : eval_array_aggregate(s);
     }
-    case SK_CALL: return eval_call(call_subprogram(s), call_args(s));
+    case SK_CALL: {
+        // A conversion to INTEGER or REAL written in an association is a
+        // call of the predefined conversion function: it folds like one.
+        symbol_t* function = call_subprogram(s);
+        list_cell_t* args = call_args(s);
+        if (function && (function->name == TO_REAL_CONVERSION_ID || function->name == TO_INTEGER_CONVERSION_ID) &&
+            args && args->elem && args->elem->payload && !args->next) {
+            symbol_t* a = args->elem;
+            expr_t* conversion = new_expr_node();
+            conversion->op = function->name == TO_REAL_CONVERSION_ID ? OP_TO_REAL : OP_TO_INTEGER;
+            conversion->left = assoc_form(a) == FORM_NAME ? leaf_expr(assoc_name(a)) : assoc_expr(a);
+            return eval_expr2const(conversion);
+        }
+        return eval_call(function, args);
+    }
     default: abandon_evaluation();
     }
 }

@@ -445,12 +445,16 @@ void flatten_instance(stmt_t* s) {
     if (binding) {
         symbol_t* entity = instance_binding_entity(binding);
         symbol_t* architecture = instance_binding_architecture(binding);
+        std::set<int> fixed;
         if (architecture && architecture->kind == SK_ARCHITECTURE)
-            set_instance_binding_architecture(binding, shared_instance(entity, architecture, block_generic_map(block)));
+            set_instance_binding_architecture(binding,
+                                              shared_instance(entity, architecture, block_generic_map(block),
+                                                              block_port_map(block), &fixed));
         list_cell_t** tail = &storage;
         collect_storage(decls, &tail);
-        for (list_cell_t* c = block_generic_map(block); c; c = c->next)
-            if (c->elem && c->elem->payload && form_of(c->elem) != FORM_OPEN) {
+        int position = 0;
+        for (list_cell_t* c = block_generic_map(block); c; c = c->next, ++position)
+            if (c->elem && c->elem->payload && form_of(c->elem) != FORM_OPEN && !fixed.count(position)) {
                 *tail = new_list_cell(copy_name(c->elem), nullptr);
                 tail = &(*tail)->next;
             }

@@ -3,6 +3,7 @@
 // with a binding statement share) resolved through the instance cache to
 // one copy of the architecture per pattern of open generics.
 #pragma once
+#include <set>
 #include "records.h"
 #include "scopes.h"
 #include "statement_records.h"
@@ -18,8 +19,13 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
 
 // The block symbol of the copy of the architecture that instances with this
 // pattern of open generics share; made, declared in the top architecture
-// and put at the head of its statements the first time.
-symbol_t* shared_instance(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map);
+// and put at the head of its statements the first time. Generics that
+// bound the body's signal types are the copy's own: instances that give
+// them other values have copies of their own, and `fixed` receives their
+// positions (the instance does not map them). So do ports of unconstrained
+// types: the copy's take the subtypes of the port map's actuals.
+symbol_t* shared_instance(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map, list_cell_t* port_map,
+                          std::set<int>* fixed = nullptr);
 // Phase 9 step of an instance reference (35): its unit becomes the shared
 // copy, and the open associations leave the instance's generic map.
 void resolve_cached_instance(stmt_t* reference);

@@ -181,7 +181,11 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
         // With statements of its own the block also gets its own copies of
         // the architecture's subprograms and their bodies: they read this
         // instance's generics and signals and name this instance's path.
-        int deep = unit_detail != 0 ? 1 : 0;
+        // An instance of the top architecture (a recursion) is a block with
+        // statements of its own even when other instances share bodies: a
+        // shared copy of the top would hold the instances that copy it.
+        const bool own_statements = unit_detail != 0 || top;
+        int deep = own_statements ? 1 : 0;
         mark_decls(original, deep);
         mark_formals(entity, true);
         copying_for_instance = 1;
@@ -199,7 +203,7 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
                     c->elem->kind = SK_GENERIC;
                     c->elem->flags |= 1;  // mode in
                 }
-        if (unit_detail != 0) {
+        if (own_statements) {
             stmt_t* body = copy_body(unit_statements(architecture));
             statements->next = body ? body->next : nullptr;
             copy_subprogram_bodies(original, CopiedBodyPlace::kUnitList);
@@ -210,7 +214,7 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     }
 
     stmt_t* nested_insertion = statements;
-    if (unit_detail == 0) {
+    if (unit_detail == 0 && !top) {
         // The block names the architecture it shares through a binding
         // statement at its head.
         block->flags |= BF_HAS_BINDING;

@@ -1,11 +1,14 @@
 // The instance cache: for each architecture, the copies of it that
 // instances share, one per pattern of open generics.
 #include <map>
+#include <set>
 #include <vector>
 
 #include "call_resolution.h"  // association words
 #include "copying.h"
 #include "design_file_writer.h"
+#include "elab_evaluation.h"
+#include "folding.h"
 #include "elab_scopes.h"
 #include "elaborator.h"
 #include "instance_flattening.h"
@@ -23,10 +26,141 @@ const uint32_t SF_PASSED_AS_PORT = 0x100;
 struct shared_copy {
     list_cell_t* pattern;  // a copy of the generic map of the instance that caused it
     symbol_t* block;
+    // The values of the generics that bound the body's signal types, by
+    // position: the copy holds them as its own, the instances do not map them.
+    std::map<int, int32_t> fixed;
+    // The subtypes of the actuals of its ports of unconstrained types, by
+    // position: the copy's ports have them.
+    std::map<int, symbol_t*> port_subtypes;
 };
 std::map<symbol_t*, std::vector<shared_copy>> instance_cache;
 
 bool is_open(const list_cell_t* c) { return !c->elem || !c->elem->payload || assoc_form(c->elem) == FORM_OPEN; }
+
+void generics_in_expr(expr_t* e, std::set<symbol_t*>& found) {
+    if (!e) return;
+    if (e->op == OP_LEAF) {
+        if (e->leaf && e->leaf->kind == SK_GENERIC) found.insert(e->leaf);
+        return;
+    }
+    generics_in_expr(e->left, found);
+    generics_in_expr(e->right, found);
+}
+
+// The generics the index bounds of an array type read.
+void generics_in_type(symbol_t* type, std::set<symbol_t*>& found, int depth = 0) {
+    for (; type && type->payload && depth < 32; ++depth) {
+        if (type->kind == SK_SUBTYPE) {
+            range_t* r = subtype_constraint(type);
+            if (r && r->kind == RK_EXPR) {
+                generics_in_expr(r->left_expr, found);
+                generics_in_expr(r->right_expr, found);
+            }
+            type = subtype_base(type);
+        } else if (type->kind == SK_CONSTRAINED_ARRAY) {
+            for (list_cell_t* c = array_indexes(type); c; c = c->next) generics_in_type(c->elem, found, depth + 1);
+            type = array_element(type);
+        } else {
+            return;
+        }
+    }
+}
+
+void generics_in_objects(scope_t* decls, std::set<symbol_t*>& found) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s || !s->payload) continue;
+        if (s->kind == SK_BLOCK || s->kind == SK_PROCESS) generics_in_objects(region_decls(s), found);
+        if (s->kind == SK_SIGNAL || s->kind == SK_VARIABLE || s->kind == SK_CONSTANT) generics_in_type(ident_type(s), found);
+    }
+}
+
+// The positions of the entity's generics that bound the types of its
+// ports or of the architecture's objects (its processes' too): a body
+// shared by instances that map them differently would need objects of
+// each instance's size.
+std::set<int> bounding_generics(symbol_t* entity, symbol_t* architecture) {
+    std::set<symbol_t*> found;
+    for (list_cell_t* c = entity_ports(entity); c; c = c->next)
+        if (c->elem && c->elem->payload) generics_in_type(ident_type(c->elem), found);
+    generics_in_objects(ident_scope(architecture), found);
+    std::set<int> positions;
+    int i = 0;
+    for (list_cell_t* g = entity_generics(entity); g; g = g->next, ++i)
+        if (found.count(g->elem)) positions.insert(i);
+    return positions;
+}
+
+// The static discrete values that the map gives the bounding generics.
+std::map<int, int32_t> fixed_values(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map) {
+    std::map<int, int32_t> fixed;
+    std::set<int> bounding = bounding_generics(entity, architecture);
+    int i = 0;
+    for (list_cell_t* m = generic_map; m; m = m->next, ++i) {
+        if (!bounding.count(i) || is_open(m)) continue;
+        int form = assoc_form(m->elem);
+        expr_t* actual = form == FORM_NAME ? leaf_expr(assoc_name(m->elem)) : assoc_expr(m->elem);
+        value_t* v = actual ? try_eval_expr(actual) : nullptr;
+        if (v && v->kind == VK_DISCRETE) fixed[i] = v->number;
+    }
+    return fixed;
+}
+
+// The subtypes of the actuals of the ports of unconstrained array types.
+std::map<int, symbol_t*> actual_subtypes(symbol_t* entity, list_cell_t* port_map) {
+    std::map<int, symbol_t*> subtypes;
+    list_cell_t* m = port_map;
+    int i = 0;
+    for (list_cell_t* p = entity_ports(entity); p; p = p->next, m = m ? m->next : nullptr, ++i) {
+        symbol_t* declared = p->elem && p->elem->payload ? strip_subtypes(ident_type(p->elem)) : nullptr;
+        if (!declared || declared->kind != SK_UNCONSTRAINED_ARRAY || !m || is_open(m)) continue;
+        symbol_t* a = m->elem;
+        symbol_t* type = assoc_form(a) == FORM_NAME && assoc_name(a) ? ident_type(assoc_name(a)) : assoc_type(a);
+        if (type && is_constrained_type(type)) subtypes[i] = type;
+    }
+    return subtypes;
+}
+
+int32_t static_number(expr_t* e, int32_t otherwise) {
+    value_t* v = e ? try_eval_expr(e) : nullptr;
+    return v && v->kind == VK_DISCRETE ? v->number : otherwise;
+}
+
+// Two array subtypes of the same base and static index bounds.
+bool same_bounds(symbol_t* a, symbol_t* b) {
+    if (a == b) return true;
+    a = strip_subtypes(a);
+    b = strip_subtypes(b);
+    if (!a || !b || a->kind != SK_CONSTRAINED_ARRAY || b->kind != SK_CONSTRAINED_ARRAY ||
+        array_element(a) != array_element(b))
+        return false;
+    list_cell_t *x = array_indexes(a), *y = array_indexes(b);
+    for (; x && y; x = x->next, y = y->next) {
+        range_t* r = x->elem && x->elem->kind == SK_SUBTYPE ? subtype_constraint(x->elem) : nullptr;
+        range_t* s = y->elem && y->elem->kind == SK_SUBTYPE ? subtype_constraint(y->elem) : nullptr;
+        if (!r || !s || r->kind != RK_INTEGER || s->kind != RK_INTEGER || r->left != s->left || r->right != s->right ||
+            static_number(r->direction, -1) != static_number(s->direction, -2))
+            return false;
+    }
+    return !x && !y;
+}
+
+bool same_subtypes(const std::map<int, symbol_t*>& a, const std::map<int, symbol_t*>& b) {
+    if (a.size() != b.size()) return false;
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
+        if (x->first != y->first || !same_bounds(x->second, y->second)) return false;
+    return true;
+}
+
+// The copy's generic holds the instance's value, as an open one its default.
+void fix_generic(symbol_t* g, int32_t number) {
+    auto* value = static_cast<value_t*>(alloc_mem(payload_words[SK_GENERIC] * (int32_t)sizeof(word_t)));
+    *value = *value_payload(g);
+    value->kind = VK_DISCRETE;
+    value->number = number;
+    value->default_expr = nullptr;
+    g->payload = reinterpret_cast<word_t*>(value);
+}
 
 // Same length, and open at the same positions.
 bool same_pattern(const list_cell_t* a, const list_cell_t* b) {
@@ -57,6 +191,13 @@ void add_storage_ports(scope_t* decls, list_cell_t** ports) {
 // its declared type.
 void generic_to_variable(symbol_t* g) {
     symbol_t* type = ident_type(g);
+    // A generic of an unconstrained type whose default gave it its bounds:
+    // the variable takes each instance's actual, of its own length, and is
+    // not a read-only variable that the elaboration would fold to the default.
+    if (g->flags & SF_READ_ONLY) {
+        if (type && type->kind == SK_CONSTRAINED_ARRAY && array_unconstrained(type)) type = array_unconstrained(type);
+        g->flags &= ~SF_READ_ONLY;
+    }
     expr_t* value = value_payload(g)->default_expr;
     g->kind = SK_VARIABLE;
     alloc_payload(g);
@@ -76,7 +217,8 @@ void drop_formals_and_instances(scope_t* decls) {
     }
 }
 
-symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map) {
+symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map,
+                           const std::map<int, int32_t>& fixed, const std::map<int, symbol_t*>& port_subtypes) {
     symbol_t* block = new_symbol(SK_BLOCK);
     block->name = entity->name;
     block->flags |= SF_INTERFACE_DONE | ((entity->flags | architecture->flags) & (SF_VITAL_LEVEL1 | SF_VITAL_LEVEL0));
@@ -102,6 +244,11 @@ symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t
     };
     set_block_generics(block, copy_formals(formal_lists[0]));
     set_block_ports(block, copy_formals(formal_lists[1]));
+    int port = 0;
+    for (list_cell_t* p = block_ports(block); p; p = p->next, ++port) {
+        auto subtype = port_subtypes.find(port);
+        if (subtype != port_subtypes.end() && p->elem) set_object_type(p->elem, subtype->second);
+    }
     stmt_t* statement = new_stmt(STMT_BLOCK, 0, 0);
     set_block_symbol(statement, block);
     set_block_instance(statement, architecture);
@@ -122,8 +269,14 @@ symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t
     // the handling would take for the delays.
     std::vector<symbol_t*> mapped;
     list_cell_t* m = generic_map;
-    for (list_cell_t* g = block_generics(block); g; g = g->next, m = m ? m->next : nullptr) {
+    int position = 0;
+    for (list_cell_t* g = block_generics(block); g; g = g->next, m = m ? m->next : nullptr, ++position) {
         if (!g->elem || !m || is_open(m)) continue;
+        auto value = fixed.find(position);
+        if (value != fixed.end()) {
+            fix_generic(g->elem, value->second);
+            continue;
+        }
         generic_to_variable(g->elem);
         mapped.push_back(g->elem);
     }
@@ -146,13 +299,19 @@ symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t
 
 }  // namespace
 
-symbol_t* shared_instance(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map) {
+symbol_t* shared_instance(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map, list_cell_t* port_map,
+                          std::set<int>* fixed) {
+    std::map<int, int32_t> values = fixed_values(entity, architecture, generic_map);
+    std::map<int, symbol_t*> subtypes = actual_subtypes(entity, port_map);
+    if (fixed)
+        for (const auto& v : values) fixed->insert(v.first);
     std::vector<shared_copy>& copies = instance_cache[architecture];
     for (const shared_copy& c : copies)
-        if (same_pattern(c.pattern, generic_map)) return c.block;
+        if (same_pattern(c.pattern, generic_map) && c.fixed == values && same_subtypes(c.port_subtypes, subtypes))
+            return c.block;
     list_cell_t* pattern = copy_name_list(generic_map);
-    symbol_t* block = make_shared_copy(entity, architecture, generic_map);
-    instance_cache[architecture].push_back({pattern, block});
+    symbol_t* block = make_shared_copy(entity, architecture, generic_map, values, subtypes);
+    instance_cache[architecture].push_back({pattern, block, values, subtypes});
     return block;
 }
 
@@ -162,9 +321,13 @@ void resolve_cached_instance(stmt_t* reference) {
     // Walked a second time when its copy was placed in front of it.
     if (!architecture || architecture->kind != SK_ARCHITECTURE || !instance || !instance->payload) return;
     symbol_t* entity = find_unit_symbol(architecture_entity(architecture));
-    set_instance_ref_architecture(reference, shared_instance(entity, architecture, instance_generic_map(instance)));
-    for (list_cell_t** c = &instance_generic_map_cell(instance); *c;) {
-        if (is_open(*c))
+    std::set<int> fixed;
+    set_instance_ref_architecture(reference,
+                                  shared_instance(entity, architecture, instance_generic_map(instance),
+                                                  instance_port_map(instance), &fixed));
+    int position = 0;
+    for (list_cell_t** c = &instance_generic_map_cell(instance); *c; ++position) {
+        if (is_open(*c) || fixed.count(position))
             *c = (*c)->next;
         else
             c = &(*c)->next;

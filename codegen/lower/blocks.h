@@ -46,6 +46,12 @@ bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversi
 // block: a process per value check, run at initialisation and whenever the
 // actual changes; a length mismatch stops the design at initialisation.
 void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<PortCheck>& checks);
+// A port with a conversion function on either side, declared in `scope`
+// as a signal of its own between the conversions, which are appended to
+// `conversions`; false when the association cannot be bound so.
+bool bind_converted_port(symbol_t* formal, symbol_t* association, scope_t* scope, stmt_t* conversions);
+// A concurrent assignment `target <= value;` appended to the list.
+void append_assignment(stmt_t* list, symbol_t* target, expr_t* value);
 // Notes a port of the block whose scope this is and its whole actual
 // signal: of mode out, inout or buffer, the port gives the actual its
 // default.

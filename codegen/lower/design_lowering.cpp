@@ -341,8 +341,8 @@ bool folded_bound(expr_t* e, int32_t* out) {
   return true;
 }
 
-// An array type whose index ranges are expressions that fold now (the
-// generics of an instance have their values): a copy with those bounds.
+}  // namespace
+
 symbol_t* folded_array_type(symbol_t* type) {
   symbol_t* array = strip_subtypes(type);
   if (!array || array->kind != SK_CONSTRAINED_ARRAY) return nullptr;
@@ -375,8 +375,6 @@ symbol_t* folded_array_type(symbol_t* type) {
   set_array_indexes(copy, indexes);
   return is_constrained_type(copy) ? copy : nullptr;
 }
-
-}  // namespace
 
 // The subtype of a signal whose type was left unbounded until now: bounds
 // from the generics of its instance, or for an unconstrained port of the
@@ -419,7 +417,7 @@ void declare_object(LowerContext& cx, symbol_t* declaration) {
   }
   case SK_SIGNAL: {
     symbol_t* type = ident_type(declaration);
-    if (!is_constrained_type(type) && !cx.in_shared_body)
+    if (!is_constrained_type(type))
       if (symbol_t* bound = bound_signal_type(cx, declaration, type)) {
         set_object_type(declaration, bound);
         type = bound;

@@ -62,6 +62,10 @@ VariableSymbol* declare_local_object(LowerContext& cx, symbol_t* object, symbol_
 // true when anything needed initialising.
 bool init_declarations(LowerContext& cx, scope_t* scope);
 ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, scope_t* scope);
+// An array type whose index ranges are expressions that fold now (the
+// generics of an instance have their values): a copy with those bounds;
+// null otherwise.
+symbol_t* folded_array_type(symbol_t* type);
 // The subtype with static bounds a signal of an unbounded type takes now
 // (from its instance's generics, or its default), or null.
 symbol_t* bound_signal_type(LowerContext& cx, symbol_t* signal, symbol_t* type);

@@ -77,10 +77,13 @@ value_t* static_actual(symbol_t* association) {
 }
 
 // The subtype an object of the formal's type takes for this actual: the
-// formal's own when constrained, else the actual's.
+// formal's own when constrained (by the instance's generics too), else the
+// actual's.
 symbol_t* constrained_type(symbol_t* formal, symbol_t* association) {
   symbol_t* type = ident_type(formal);
   if (is_constrained_type(type)) return type;
+  // Bounds from the instance's generics, bound before its ports.
+  if (symbol_t* bound = folded_array_type(type)) return bound;
   symbol_t* actual_type = nullptr;
   if (form_of(association) != FORM_OPEN) actual_type = word(association, ASSOC_TYPE);
   if (symbol_t* actual = named_actual(association)) actual_type = ident_type(actual);
@@ -251,7 +254,8 @@ symbol_t* inside_conversion(expr_t* actual) {
   return argument;
 }
 
-// A concurrent assignment `target <= value;` appended to the list.
+}  // namespace
+
 void append_assignment(stmt_t* list, symbol_t* target, expr_t* value) {
   stmt_t* s = new_stmt(STMT_COND_ASSIGN, 0, 0);
   set_assign_target(s, target);
@@ -265,6 +269,8 @@ void append_assignment(stmt_t* list, symbol_t* target, expr_t* value) {
   *tail = s;
 }
 
+namespace {
+
 // The formal, a signal of its own, takes the actual's value from the start
 // and on every change.
 void follow_actual(symbol_t* formal, expr_t* actual, stmt_t* conversions) {
@@ -272,6 +278,8 @@ void follow_actual(symbol_t* formal, expr_t* actual, stmt_t* conversions) {
   set_object_default(formal, actual);
   append_assignment(conversions, formal, actual);
 }
+
+}  // namespace
 
 // A port with a conversion function: a signal of its own (of the formal's
 // type) between the conversions. An actual-side conversion gives it the
@@ -301,6 +309,8 @@ bool bind_converted_port(symbol_t* formal, symbol_t* association, scope_t* scope
   add_declaration(scope, formal);
   return true;
 }
+
+namespace {
 
 // Whether every value of the inner subtype belongs to the outer one; true
 // when the outer's range is not known here (no check can be made).
@@ -391,6 +401,8 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
   }
   if (actual && object_of_name(actual)->kind == SK_SIGNAL) {
     add_port_checks(cx, formal, declared, association, checks);  // before the port's mode goes
+    // The port, which becomes an alias of the part, gives the part its default.
+    add_driving_port(cx, scope, clone_symbol(formal), actual);
     alias_signal_part(formal, actual, type);
     remove_declaration(scope, formal);  // no storage of its own
     return true;
@@ -459,7 +471,7 @@ bool init_driving_ports(LowerContext& cx, scope_t* scope) {
   for (const auto& port : found->second) {
     symbol_t* formal = port.first;
     symbol_t* signal = port.second;
-    if (!signal || !ex || !cx.drivers_of[signal].empty()) continue;
+    if (!signal || !ex || !cx.drivers_of[object_of_name(signal)].empty()) continue;
     if (expr_t* initial = object_default(formal)) {
       ex->assign_variable(signal, initial);
     } else {

@@ -1,5 +1,6 @@
 #include "shared_bodies.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -42,7 +43,9 @@ constexpr uint32_t kDescriptorSignal = 0x800000;
 constexpr uint32_t kContextInstance = 0x10;
 // Block flag: the block's first statement binds it to a shared body (-D0).
 constexpr uint32_t kBlockWithBinding = 0x20;
-constexpr uint32_t kModeOut = 2, kModeInout = 3;
+constexpr uint32_t kModeIn = 1, kModeOut = 2, kModeInout = 3;
+// Signal usage bit: driven (here by the assignment that follows its actual).
+constexpr uint32_t kFollowsActual = 0x100000;
 // Association flags: a conversion function applies to the actual or the formal.
 constexpr uint32_t kConversions = 0x10 | 0x20;
 // The record's first two pointers: the instance's instance-name and
@@ -123,7 +126,8 @@ bool context_free(expr_t* initial) {
   if (initial->op != OP_LEAF) return context_free(initial->left) && context_free(initial->right);
   symbol_t* leaf = initial->leaf;
   if (!leaf) return false;
-  if (leaf->kind == SK_CONSTANT || leaf->kind == SK_ENUM_LITERAL) return true;
+  // A generic the body's instances leave open has the same value in each.
+  if (leaf->kind == SK_CONSTANT || leaf->kind == SK_ENUM_LITERAL || leaf->kind == SK_GENERIC) return true;
   // An aggregate of such values (a record's or array's initial value).
   if (leaf->kind != SK_AGGREGATE || !leaf->payload) return false;
   for (aggregate_element_t* element = aggregate_elements(leaf); element; element = element->next) {
@@ -214,7 +218,14 @@ void make_body_initialisation(LowerContext& cx, SharedBody& body, scope_t* scope
   cx.begin_procedure(procedure);
   cx.push_level();
   cx.append_stmt(reload_call(cx, body));
-  for (const auto& initial : body.initial_values) cx.expressions().assign_variable(initial.first, initial.second);
+  for (const auto& initial : body.initial_values) {
+    // A signal the body drives through drivers of its own starts from the
+    // resolution of their initial values, which are given here too.
+    bool resolved = std::any_of(body.fields.begin(), body.fields.end(), [&](const Field& field) {
+      return field.kind == FieldKind::kDriver && field.signal == initial.first;
+    });
+    if (!resolved) cx.expressions().assign_variable(initial.first, initial.second);
+  }
   for (symbol_t* file : body.opened_files) open_file_object(cx, file);
   cx.append_stmt(create_return_statement(cx.env(), nullptr));
   cx.end_procedure();
@@ -235,14 +246,25 @@ Field* name_field(LowerContext& cx, const std::string& relative, PathForm form) 
 
 // ---------------------------------------------------------------- instances
 
-// A copy of a body's object that one instance owns, declared in the
-// instance's block.
-symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr_t* initial, scope_t* scope) {
+// A symbol with the object's payload, name and the flags kept.
+symbol_t* object_copy(symbol_t* object, uint32_t dropped_flags) {
   symbol_t* copy = new_symbol(object->kind);
   memcpy(copy->payload, object->payload, sizeof(word_t) * static_cast<size_t>(payload_words[object->kind]));
   copy->name = object->name;
   copy->unit = object->unit;
-  copy->flags = object->flags & ~(kInterfaceObject | kThroughContext | kDescriptorSignal | kIndirectObject);
+  copy->flags = object->flags & ~dropped_flags;
+  return copy;
+}
+
+// The flags of a body's object that an instance's own copy does not have.
+constexpr uint32_t kBodyFlags = kInterfaceObject | kThroughContext | kDescriptorSignal | kIndirectObject;
+
+// A copy of a body's object that one instance owns, declared in the
+// instance's block.
+symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr_t* initial, scope_t* scope,
+                        uint32_t usage = 0) {
+  symbol_t* copy = object_copy(object, kBodyFlags);
+  copy->flags |= usage;
   set_object_type(copy, type);
   set_object_default(copy, initial);
   prepend_declaration(scope, copy);
@@ -253,11 +275,7 @@ symbol_t* instance_copy(LowerContext& cx, symbol_t* object, symbol_t* type, expr
 // An instance's own file object: closed until the body's initialisation
 // opens it with the instance's record.
 symbol_t* file_copy(LowerContext& cx, symbol_t* file, scope_t* scope) {
-  symbol_t* copy = new_symbol(SK_FILE_OBJECT);
-  memcpy(copy->payload, file->payload, sizeof(word_t) * static_cast<size_t>(payload_words[file->kind]));
-  copy->name = file->name;
-  copy->unit = file->unit;
-  copy->flags = file->flags & ~(kInterfaceObject | kThroughContext | kIndirectObject);
+  symbol_t* copy = object_copy(file, kInterfaceObject | kThroughContext | kIndirectObject);
   set_file_name_expr(copy, nullptr);
   prepend_declaration(scope, copy);
   declare_object(cx, copy);
@@ -323,6 +341,48 @@ Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* associ
   return own_descriptor(cx, *own);
 }
 
+// A port of mode in or out associated part by part (the elaborator makes
+// an aggregate of the actuals): a signal of the instance's own (in `own`)
+// that follows the aggregate, or whose value the aggregate's signals take,
+// by an assignment appended to `conversions`. Null for another association.
+Expression* aggregate_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope,
+                           stmt_t* conversions, symbol_t** own) {
+  if (association && association->payload && (association->flags & kConversions)) {
+    // Converted: the instance's own signal between the conversions.
+    symbol_t* copy = object_copy(formal, kBodyFlags);
+    if (!bind_converted_port(copy, association, scope, conversions)) return nullptr;
+    declare_object(cx, copy);
+    *own = copy;
+    return own_descriptor(cx, copy);
+  }
+  if (!association || !association->payload || assoc_form(association) != FORM_NAME) return nullptr;
+  symbol_t* actual = assoc_name(association);
+  symbol_t* type = ident_type(formal);
+  uint32_t mode = formal->flags & SF_MODE;
+  if (!actual || actual->kind != SK_AGGREGATE || (mode != kModeIn && mode != kModeOut) || !is_constrained_type(type))
+    return nullptr;
+  if (mode == kModeIn) {
+    *own = instance_copy(cx, formal, type, leaf_expr(actual), scope, kFollowsActual);
+    append_assignment(conversions, *own, leaf_expr(actual));
+  } else {
+    *own = instance_copy(cx, formal, type, object_default(formal), scope, kSignalRead);
+    append_assignment(conversions, actual, leaf_expr(*own));
+  }
+  return own_descriptor(cx, *own);
+}
+
+// The part of a signal a port association names (not through a conversion).
+symbol_t* named_part(symbol_t* association) {
+  if (!association || !association->payload || assoc_form(association) != FORM_NAME ||
+      (association->flags & kConversions))
+    return nullptr;
+  symbol_t* name = assoc_name(association);
+  if (!name || (name->kind != SK_INDEXED_NAME && name->kind != SK_SLICE_NAME && name->kind != SK_SELECTED_NAME))
+    return nullptr;
+  symbol_t* signal = object_of_name(name);
+  return signal && signal->kind == SK_SIGNAL ? name : nullptr;
+}
+
 // The signal a port's drivers in the body drive for an instance: its
 // actual when that is a whole signal of the port's size; null otherwise.
 symbol_t* driven_actual(LowerContext& cx, symbol_t* formal, symbol_t* association) {
@@ -376,6 +436,72 @@ Expression* generic_copy(LowerContext& cx, symbol_t* generic, symbol_t* associat
   symbol_t* copy = instance_copy(cx, generic, type, actual, scope);
   if (is_constrained_type(declared)) return copy_address(cx, copy);
   return static_array_record(cx, copy, copy_address(cx, copy), type);
+}
+
+// The actual each generic of the body that the instance maps has, when it
+// reads nothing of the body (a literal or a constant). The associations
+// are taken as `bind_shared_instance` takes them.
+std::map<symbol_t*, expr_t*> static_generic_actuals(const SharedBody& body, list_cell_t* ports, list_cell_t* generics,
+                                                    bool generics_in_ports) {
+  std::map<symbol_t*, expr_t*> actuals;
+  auto next = [](list_cell_t*& list) {
+    symbol_t* association = list ? list->elem : nullptr;
+    if (list) list = list->next;
+    return association;
+  };
+  for (const Field& field : body.fields) {
+    symbol_t* association = nullptr;
+    if (field.kind == FieldKind::kPort || (generics_in_ports && (field.kind == FieldKind::kSignal ||
+                                                                 field.kind == FieldKind::kVariable)))
+      next(ports);
+    else if (field.kind == FieldKind::kGeneric)
+      association = generics_in_ports ? next(ports) : next(generics);
+    if (!association || !association->payload) continue;
+    int form = assoc_form(association);
+    expr_t* actual = form == FORM_NAME ? leaf_expr(assoc_name(association))
+                     : form == FORM_OPEN ? nullptr
+                                         : assoc_expr(association);
+    if (actual && context_free(actual)) actuals[field.object] = actual;
+  }
+  return actuals;
+}
+
+// An initial value of the body's object with the instance's generic
+// actuals in place of the generics it reads; null when it reads anything
+// else of the body. It gives the instance's copy its value before the
+// resolution at initialisation.
+expr_t* with_generic_actuals(expr_t* e, const std::map<symbol_t*, expr_t*>& actuals) {
+  expr_t* replaced = e;
+  if (e->op == OP_LEAF) {
+    auto found = actuals.find(e->leaf);
+    if (found == actuals.end()) return context_free(e) ? e : nullptr;
+    replaced = found->second;
+    if (!e->negated) return replaced;
+  }
+  expr_t* left = e->op != OP_LEAF && e->left ? with_generic_actuals(e->left, actuals) : nullptr;
+  expr_t* right = e->op != OP_LEAF && e->right ? with_generic_actuals(e->right, actuals) : nullptr;
+  if (e->op != OP_LEAF && ((e->left && !left) || (e->right && !right))) return nullptr;
+  if (e->op != OP_LEAF && left == e->left && right == e->right) return e;
+  expr_t* copy = new_expr_node();
+  *copy = *replaced;
+  if (e->op == OP_LEAF) {
+    copy->negated ^= e->negated;
+  } else {
+    copy->left = left;
+    copy->right = right;
+  }
+  return copy;
+}
+
+// The port as the instance sees it: of a default read from generics, a
+// copy whose default reads the instance's actuals instead.
+symbol_t* port_of_instance(symbol_t* formal, const std::map<symbol_t*, expr_t*>& actuals) {
+  expr_t* initial = object_default(formal);
+  expr_t* own = initial && !context_free(initial) ? with_generic_actuals(initial, actuals) : nullptr;
+  if (!own) return formal;
+  symbol_t* copy = object_copy(formal, 0);
+  set_object_default(copy, own);
+  return copy;
 }
 
 // The instance-name form "...:u1@e(a)" or the path-name form "...:u1" of
@@ -478,7 +604,9 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
   // of the body's signals, the actuals of the ports the body drives.
   std::map<symbol_t*, symbol_t*> signal_copies;
   std::vector<PortCheck> port_checks;
+  stmt_t* conversions = new_stmt_list();
   std::map<symbol_t*, symbol_t*> port_associations;
+  const std::map<symbol_t*, expr_t*> generic_actuals = static_generic_actuals(body, ports, generics, generics_in_ports);
   for (const Field& field : body.fields) {
     Expression* value = nullptr;
     switch (field.kind) {
@@ -488,12 +616,16 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       bool driven = body.driven_ports.count(field.object) != 0;
       symbol_t* own = nullptr;
       value = port_descriptor(cx, field.object, association, scope, !driven, &own);
+      if (!value) value = aggregate_port(cx, field.object, association, scope, conversions, &own);
       if (association) add_port_checks(cx, field.object, ident_type(field.object), association, &port_checks);
       // The body's drivers of the port drive its actual, or the instance's
       // own signal that stands for an open or expression actual.
       symbol_t* actual = own ? own : driven_actual(cx, field.object, association);
       if (driven && actual) signal_copies[field.object] = actual;
-      if (actual && actual != own) add_driving_port(cx, scope, field.object, actual);
+      if (actual && actual != own) add_driving_port(cx, scope, port_of_instance(field.object, generic_actuals), actual);
+      // A part of a signal as the actual: the port's default is the part's.
+      symbol_t* part = !actual && !own ? named_part(association) : nullptr;
+      if (part) add_driving_port(cx, scope, port_of_instance(field.object, generic_actuals), part);
       break;
     }
     case FieldKind::kSignal: case FieldKind::kDriver: case FieldKind::kVariable: {
@@ -516,8 +648,8 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
         break;
       }
       expr_t* initial = object_default(field.object);
-      symbol_t* copy = instance_copy(cx, field.object, ident_type(field.object),
-                                     context_free(initial) ? initial : nullptr, scope);
+      if (initial && !context_free(initial)) initial = with_generic_actuals(initial, generic_actuals);
+      symbol_t* copy = instance_copy(cx, field.object, ident_type(field.object), initial, scope);
       if (field.kind == FieldKind::kSignal) signal_copies[field.object] = copy;
       if (field.kind == FieldKind::kDriver) {
         auto signal = signal_copies.find(field.signal);
@@ -542,6 +674,7 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
     values.push_back(value);
   }
   lower_port_checks(cx, s, port_checks);
+  gen_statement_part(cx, conversions);
 
   PointerType* pointer = void_pointer(cx);
   long count = static_cast<long>(values.size()) + kNameFields;
