@@ -8,6 +8,7 @@
 #include "object_names.h"
 #include "payload_access.h"
 #include "processes.h"
+#include "shared_bodies.h"
 #include "signal_descriptors.h"
 #include "signal_parts.h"
 #include "types.h"
@@ -83,7 +84,9 @@ void wait_addresses(LowerContext& cx, symbol_t* name, std::vector<Expression*>* 
   symbol_t* type = name ? signal_name_type(name) : nullptr;
   std::vector<int> offsets;
   // An implicit signal ('DELAYED) is a signal of its own: watched whole.
-  bool composite_part = ex && name && name != signal && name->kind != SK_ATTRIBUTE_NAME &&
+  // A port of a shared body may stand for a part of its actual signal.
+  bool composite_part = ex && name && (name != signal || is_shared_body_port(cx, signal)) &&
+                        name->kind != SK_ATTRIBUTE_NAME &&
                         signal->kind == SK_SIGNAL && type && ExpressionLowerer::is_composite(type) &&
                         !ExpressionLowerer::is_time(type);
   if (!composite_part) {
@@ -122,7 +125,7 @@ namespace {
 // The byte size of the value of the name, 0 when it has no static size.
 int static_value_size(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name) {
   symbol_t* signal = object_of_name(name);
-  if (!signal || (signal->flags & kDescriptorSignal)) return 0;
+  if (!signal || ((signal->flags & kDescriptorSignal) && !is_shared_body_port(cx, signal))) return 0;
   if (name->kind == SK_ALIAS && !alias_type(name)) return static_value_size(cx, ex, alias_name(name));
   if (name->kind == SK_SLICE_NAME && !slice_type(name)) {
     range_t* r = slice_range(name);
@@ -138,8 +141,10 @@ int static_value_size(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name) {
 
 // Whether the kernel wakes a wait on the name for every event of its signal
 // although the name is a part of it: its first scalar is the signal's start.
+// A port of a shared body may be such a part for some of its instances.
 bool shares_signal_address(LowerContext& cx, symbol_t* name) {
   symbol_t* signal = object_of_name(name);
+  if (name && signal && is_shared_body_port(cx, signal)) return true;
   if (!name || name == signal || name->kind == SK_ATTRIBUTE_NAME || !signal || signal->kind != SK_SIGNAL ||
       (signal->flags & kDescriptorSignal) || !is_static_part(name))
     return false;
@@ -147,8 +152,10 @@ bool shares_signal_address(LowerContext& cx, symbol_t* name) {
 }
 
 // A copy that outlives the wait: a procedure that waits keeps its frame,
-// a process returns to the kernel and keeps only its static storage.
-VariableSymbol* copy_variable(LowerContext& cx, ArrayType* type) {
+// a process returns to the kernel and keeps only its static storage, which
+// for a process of a shared body is each instance's own.
+VariableSymbol* copy_variable(LowerContext& cx, ArrayType* type, int bytes) {
+  if (!cx.in_subprogram && cx.in_shared_body) return shared_body_storage(cx, bytes);
   VariableSymbol* copy = cx.new_tmp(cx.qualified(type));
   if (cx.in_subprogram) return copy;
   VariableDefinition* definition =
@@ -156,6 +163,11 @@ VariableSymbol* copy_variable(LowerContext& cx, ArrayType* type) {
   copy->set_definition(definition);
   cx.current_definition_block()->append_variable_definition(definition);
   return copy;
+}
+
+Expression* copy_address(LowerContext& cx, const WaitSnapshot& snapshot, size_t i) {
+  VariableSymbol* copy = snapshot.copies[i].second;
+  return snapshot.through_pointer ? cx.load(copy) : cx.builder().sym_addr(copy);
 }
 
 }  // namespace
@@ -175,9 +187,12 @@ WaitSnapshot wait_snapshot(LowerContext& cx, const std::vector<symbol_t*>& names
   DataType* byte = cx.runtime().char_type();
   for (size_t i = 0; i < names.size(); ++i) {
     ArrayType* type = cx.types()->get_array_type_from_bounds(cx.qualified(byte), IInteger(0L), IInteger(sizes[i] - 1L));
-    snapshot.copies.push_back({names[i], copy_variable(cx, type)});
+    VariableSymbol* copy = copy_variable(cx, type, sizes[i]);
+    if (!copy) return WaitSnapshot();
+    snapshot.copies.push_back({names[i], copy});
   }
   snapshot.sizes = sizes;
+  snapshot.through_pointer = !cx.in_subprogram && cx.in_shared_body;
   return snapshot;
 }
 
@@ -186,7 +201,7 @@ void save_snapshot(LowerContext& cx, const WaitSnapshot& snapshot) {
   for (size_t i = 0; i < snapshot.copies.size(); ++i) {
     Expression* value = cx.expressions().signal_value_address(snapshot.copies[i].first);
     if (!value) continue;
-    Expression* copy = convert_if_needed(cx.builder().sym_addr(snapshot.copies[i].second), pointer);
+    Expression* copy = convert_if_needed(copy_address(cx, snapshot, i), pointer);
     cx.append_stmt(
         cx.call_entry("_memcpy", {copy, convert_if_needed(value, pointer), cx.int_const(snapshot.sizes[i])}));
   }
@@ -200,7 +215,7 @@ Expression* unchanged_since(LowerContext& cx, const WaitSnapshot& snapshot) {
     Expression* value = cx.expressions().signal_value_address(snapshot.copies[i].first);
     if (!value) continue;
     CallExpression* compare = create_call_expression(cx.env(), int_type, cx.runtime().callee("_memcmp"));
-    compare->append_argument(convert_if_needed(cx.builder().sym_addr(snapshot.copies[i].second), pointer));
+    compare->append_argument(convert_if_needed(copy_address(cx, snapshot, i), pointer));
     compare->append_argument(convert_if_needed(value, pointer));
     compare->append_argument(cx.int_const(snapshot.sizes[i]));
     Expression* same =

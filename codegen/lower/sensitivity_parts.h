@@ -20,12 +20,14 @@ void wait_addresses(LowerContext& cx, symbol_t* name, std::vector<Expression*>* 
 
 // A part whose first scalar lies at the start of its signal (s(0) of
 // s(0 to 7)) shares its address with the whole signal, so the kernel wakes
-// a wait on it after every event of the signal. A wait whose list holds
+// a wait on it after every event of the signal; so may a port of a shared
+// body, whose actual may be such a part. A wait whose list holds
 // such a part keeps a copy of the value of every name of the list while it
 // waits, and on waking goes back to waiting when none of them changed.
 struct WaitSnapshot {
   std::vector<std::pair<symbol_t*, VariableSymbol*>> copies;  // name, its copy
   std::vector<int> sizes;                                      // bytes of each
+  bool through_pointer = false;  // each copy's variable holds its address
 };
 // The copies a wait on the names needs; empty when no name shares the
 // address of its signal, or when a name's value has no static size (the

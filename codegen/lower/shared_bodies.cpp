@@ -52,7 +52,7 @@ constexpr uint32_t kConversions = 0x10 | 0x20;
 // path-name prefixes.
 constexpr int kNameFields = 2;
 
-enum class FieldKind { kPort, kSignal, kDriver, kVariable, kGeneric, kName };
+enum class FieldKind { kPort, kSignal, kDriver, kVariable, kGeneric, kName, kStorage };
 
 struct Field {
   FieldKind kind;
@@ -61,6 +61,7 @@ struct Field {
   VariableSymbol* pointer;  // the global the body reaches it through
   std::string text;         // kName: the name relative to the instance
   PathForm form;
+  int bytes = 0;            // kStorage: its size
 };
 
 struct SharedBody {
@@ -666,6 +667,15 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       value = string_literal(cx, prefixes[field.form] + field.text);
       names = true;
       break;
+    case FieldKind::kStorage: {
+      ArrayType* type = cx.types()->get_array_type_from_bounds(cx.qualified(cx.runtime().char_type()), IInteger(0L),
+                                                               IInteger(field.bytes - 1L));
+      VariableSymbol* own = cx.new_global(
+          "_store" + std::to_string(values.size()) + "_" + hex(cx.object_id(instance)), cx.qualified(type));
+      cx.define_global(own, nullptr);
+      value = cx.builder().sym_addr(own);
+      break;
+    }
     }
     if (!value) {
       report_unbound(cx, instance, field.object, generics_in_ports);
@@ -784,4 +794,19 @@ symbol_t* shared_body_name_object(LowerContext& cx, const std::string& relative,
     cx.variable_of[field->object] = field->pointer;
   }
   return field->object;
+}
+
+bool is_shared_body_port(const LowerContext& cx, symbol_t* signal) {
+  if (!cx.in_shared_body || !current_body) return false;
+  return std::any_of(current_body->fields.begin(), current_body->fields.end(), [&](const Field& field) {
+    return field.kind == FieldKind::kPort && field.object == signal;
+  });
+}
+
+VariableSymbol* shared_body_storage(LowerContext& cx, int bytes) {
+  if (!cx.in_shared_body || !current_body) return nullptr;
+  std::string name = "_store" + std::to_string(current_body->fields.size()) + "_" + hex(cx.object_id(current_body->block));
+  Field& field = add_field(cx, *current_body, FieldKind::kStorage, nullptr, name);
+  field.bytes = bytes;
+  return field.pointer;
 }

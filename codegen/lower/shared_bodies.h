@@ -11,8 +11,9 @@
 // descriptor of the instance's own copy of each signal of the body and of
 // each driver of such a signal, the instance's own copy of each variable,
 // file object and generic the instances set (an unconstrained generic
-// through an array record of its bounds), and each
-// instance's text of the path and instance names built inside the body.
+// through an array record of its bounds), each
+// instance's text of the path and instance names built inside the body,
+// and each instance's storage for the values its processes' waits keep.
 // The body's code reads these pointers from global variables of its own,
 // loaded from the running process's record when the process starts and
 // after every wait: processes run one at a time, and each runs from a
@@ -59,3 +60,9 @@ Expression* shared_body_name(LowerContext& cx, const std::string& relative, Path
 // The same as an object of type STRING, for a name that an expression
 // reads; null outside a shared body.
 symbol_t* shared_body_name_object(LowerContext& cx, const std::string& relative, PathForm form);
+// Whether the signal is a port of the shared body being lowered.
+bool is_shared_body_port(const LowerContext& cx, symbol_t* signal);
+// Inside a shared body: storage of `bytes` bytes that each instance has
+// its own of, as the global of the body that holds its address (loaded
+// from the running process's record); null elsewhere.
+VariableSymbol* shared_body_storage(LowerContext& cx, int bytes);

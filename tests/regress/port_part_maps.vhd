@@ -1,6 +1,8 @@
 -- Ports mapped to parts of signals, bound by the code generator (no
 -- substitution by the elaborator): a slice mapped to a formal of the other
--- direction, watched by a process of the instance; a slice driven through
+-- direction, watched by a process of the instance (a slice at the start of
+-- its signal, and one inside it, whose last element changes alone); a
+-- slice driven through
 -- an out port; a record element driven through an out port.
 entity swap is
   port (i : in bit_vector(0 to 3);
@@ -51,6 +53,7 @@ architecture a of port_part_maps is
 begin
   u1 : entity work.swap port map (i => s(7 downto 4), o => t(3 downto 0));
   u2 : entity work.setter port map (x => r.b);
+  u3 : entity work.swap port map (i => s(5 downto 2), o => open);
   process
   begin
     wait for 2 ns;
@@ -63,6 +66,8 @@ begin
     s <= x"5A";  -- the whole signal: the slice changes
     wait for 1 ns;
     report "t = " & bits(t);
+    s(2) <= '1';  -- the last element of u3's slice only
+    wait for 1 ns;
     wait;
   end process;
 end a;
