@@ -5,6 +5,7 @@
 #include "folding.h"
 #include "ident_table.h"
 #include "payload_access.h"
+#include "types.h"
 #include "walk.h"
 
 namespace {
@@ -41,10 +42,35 @@ symbol_t* static_generic_value(symbol_t* generic, symbol_t* association) {
     return nullptr;
 }
 
+// The actual name a port of an unconstrained array type is associated
+// with (not through a conversion): the port has its bounds. Null for
+// another port or association.
+symbol_t* bounds_giving_actual(symbol_t* port, symbol_t* association) {
+    if (!port || port->kind != SK_SIGNAL || !port->payload || (port->flags & SF_SUBSTITUTE)) return nullptr;
+    symbol_t* type = ident_type(port);
+    if (!type || strip_subtypes(type)->kind != SK_UNCONSTRAINED_ARRAY) return nullptr;
+    if (!association || !association->payload || assoc_form(association) != FORM_NAME || (association->flags & 0x30))
+        return nullptr;
+    symbol_t* actual = assoc_name(association);
+    // The actual is itself such a port of a block around: what it stands for.
+    while (actual && (actual->flags & SF_SUBSTITUTE) && symbol_substitute(actual)) actual = symbol_substitute(actual);
+    return actual;
+}
+
 }  // namespace
 
 enclosing_generic_values::enclosing_generic_values(const std::vector<symbol_t*>& blocks) {
     for (symbol_t* block : blocks) {
+        // A port of an unconstrained array type stands for its actual, whose
+        // bounds are the port's ('RANGE, 'LEFT... of the port).
+        list_cell_t* port_map = block_port_map(block);
+        for (list_cell_t* p = block_ports(block); p; p = p->next, port_map = port_map ? port_map->next : nullptr) {
+            symbol_t* actual = bounds_giving_actual(p->elem, port_map ? port_map->elem : nullptr);
+            if (!actual) continue;
+            p->elem->flags |= SF_SUBSTITUTE;
+            set_symbol_substitute(p->elem, actual);
+            marked_.push_back(p->elem);
+        }
         list_cell_t* map = block_generic_map(block);
         for (list_cell_t* g = block_generics(block); g; g = g->next, map = map ? map->next : nullptr) {
             symbol_t* generic = g->elem;
@@ -60,7 +86,7 @@ enclosing_generic_values::enclosing_generic_values(const std::vector<symbol_t*>&
 }
 
 enclosing_generic_values::~enclosing_generic_values() {
-    for (symbol_t* generic : marked_) {
+    for (symbol_t* generic : marked_) {  // and ports
         generic->flags &= ~SF_SUBSTITUTE;
         set_symbol_substitute(generic, nullptr);
     }

@@ -13,6 +13,8 @@
 // While it lives, the generics of the instance blocks (outermost first)
 // stand for their values: those whose actual, or default when left open,
 // is static once the generics of the blocks outside them are known.
+// Ports of unconstrained array types associated with names stand for
+// those names, whose bounds they have.
 // Expressions copied meanwhile (copy_expr, copy_range) hold the values.
 class enclosing_generic_values {
 public:
