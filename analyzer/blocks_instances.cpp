@@ -1,5 +1,8 @@
 #include "blocks_instances.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "analyzer.h"
 #include "binary_records.h"
 #include "binding.h"
@@ -43,9 +46,14 @@ static int32_t formal_designator(const symbol_t* association) {
     return part ? (int32_t)part[2] : 0;
 }
 
+// The parameters of the for generates being parsed, innermost last: each
+// is a variable that every block the generate makes holds as a constant.
+static std::vector<symbol_t*> open_generate_parameters;
+
 // A name whose value may change while the design runs: a signal, a file or
 // a variable that is not read-only, or an attribute of a signal's activity.
-// Constants, generics, bounds and other attribute values a generic can take.
+// Constants, generics, generate parameters, bounds and other attribute
+// values a generic can take.
 static bool names_changing_object(symbol_t* name) {
     if (name && name->kind == SK_ATTRIBUTE_NAME && !is_implicit_signal_attribute(name)) {
         symbol_t* attribute = attribute_name_attribute(name);
@@ -60,7 +68,9 @@ static bool names_changing_object(symbol_t* name) {
     symbol_t* object = name ? object_of_name(name) : nullptr;
     if (!object) return true;
     return object->kind == SK_SIGNAL || object->kind == SK_FILE_OBJECT ||
-           (object->kind == SK_VARIABLE && !(object->flags & SF_READ_ONLY));
+           (object->kind == SK_VARIABLE && !(object->flags & SF_READ_ONLY) &&
+            std::find(open_generate_parameters.begin(), open_generate_parameters.end(), object) ==
+                open_generate_parameters.end());
 }
 
 static symbol_t* check_generic_actual(symbol_t* a, list_cell_t* generic_cell) {
@@ -287,6 +297,7 @@ static void generate_scheme(symbol_t* generate, set_t* follow) {
         int32_t name = accept_name(g);
         if (name < 0) name = ID_ANONYMOUS;
         symbol_t* parameter = define_symbol(name, SK_VARIABLE);
+        open_generate_parameters.push_back(parameter);
         accept(ID_IN, g);
         range_t* range = discrete_range(follow);
         set_generate_range(generate, range);
@@ -324,6 +335,7 @@ symbol_t* generate_statement(int32_t label, set_t* follow) {
     save_use_scopes();
     follow_set f(follow, {ID_GENERATE, ID_BEGIN, ID_END, TK_SEMICOLON},
                  {first_block_declarative_item, first_concurrent_statement});
+    size_t open_parameters = open_generate_parameters.size();
     generate_scheme(generate, f);
     accept(ID_GENERATE, f);
     if (vhdl93) {
@@ -342,6 +354,7 @@ symbol_t* generate_statement(int32_t label, set_t* follow) {
     }
     accept(TK_SEMICOLON, follow);
     restore_use_scopes();
+    open_generate_parameters.resize(open_parameters);
     return generate;
 }
 
