@@ -5,6 +5,7 @@
 #include "asmsuif_386/asm_state.h"
 #include "design_lowering.h"
 #include "factory.h"
+#include "folding.h"
 #include "ident_table.h"
 #include "ir_utils.h"
 #include "kernel_abi.h"
@@ -15,6 +16,7 @@
 #include "scopes.h"
 #include "sensitivity_parts.h"
 #include "shared_bodies.h"
+#include "signal_descriptors.h"
 #include "statements.h"
 
 namespace {
@@ -92,6 +94,29 @@ std::vector<symbol_t*> signals_read(expr_t* e) {
   }
   // The collector adds newest first.
   return std::vector<symbol_t*>(names.rbegin(), names.rend());
+}
+
+void collect_static_prefixes(expr_t* e, std::vector<symbol_t*>* names) {
+  if (!e) return;
+  if (e->op != OP_LEAF) {
+    collect_static_prefixes(e->left, names);
+    collect_static_prefixes(e->right, names);
+    return;
+  }
+  symbol_t* name = e->leaf;
+  symbol_t* signal = name ? object_of_name(name) : nullptr;
+  if (name && name != signal && name->kind != SK_ATTRIBUTE_NAME && signal && signal->kind == SK_SIGNAL &&
+      is_static_part(name)) {
+    names->push_back(name);
+    return;
+  }
+  for (symbol_t* read : signals_read(e)) names->push_back(read);
+}
+
+std::vector<symbol_t*> static_prefixes_read(expr_t* e) {
+  std::vector<symbol_t*> names;
+  collect_static_prefixes(e, &names);
+  return names;
 }
 
 std::string process_procedure_name(LowerContext& cx, symbol_t* process, int32_t file, int line) {
@@ -192,7 +217,7 @@ Expression* gen_wait_list(LowerContext& cx, const std::vector<symbol_t*>& names)
 void lower_wait_on(LowerContext& cx, int32_t file, int line, const std::vector<symbol_t*>& sensitivity,
                    expr_t* condition, expr_t* timeout) {
   std::vector<symbol_t*> names = sensitivity;
-  if (names.empty() && condition) names = signals_read(condition);
+  if (names.empty() && condition) names = static_prefixes_read(condition);
   CodeLabelSymbol* resume = cx.new_label();
   const char* entry = cx.in_subprogram || cx.in_shared_body ? "_do_sp_wait" : "_do_std_wait";
   Expression* list = gen_wait_list(cx, names);

@@ -54,3 +54,7 @@ void lower_process_statement(LowerContext& cx, stmt_t* statement);
 std::vector<symbol_t*> names_of(list_cell_t* list);
 // The signals an expression reads, in the order they appear.
 std::vector<symbol_t*> signals_read(expr_t* e);
+// The same as the longest static prefixes of the names that read them: a
+// part of a signal of static position (or an alias of one, as a port of an
+// instance may be) stands for itself, another name for its whole signal.
+std::vector<symbol_t*> static_prefixes_read(expr_t* e);
