@@ -841,7 +841,7 @@ void lower_waveform(LowerContext& cx, symbol_t* target, bool transport, stmt_cha
       continue;
     }
     if (sensitivity)
-      for (symbol_t* signal : signals_read(value)) sensitivity->push_back(signal);
+      for (symbol_t* signal : static_prefixes_read(value)) sensitivity->push_back(signal);
     gen_assign(cx, target, after ? kAssignValueAfter : kAssignValue, flags, value, after);
   }
   cx.driving_port_subtype = saved_port_subtype;

@@ -298,7 +298,7 @@ void lower_conditional_assignment(LowerContext& cx, stmt_t* s) {
     Expression* c = cx.expressions().condition(condition);
     cx.push_if(c ? c : cx.int_const(0));
     ++open;
-    for (symbol_t* signal : signals_read(condition)) sensitivity.push_back(signal);
+    for (symbol_t* signal : static_prefixes_read(condition)) sensitivity.push_back(signal);
     lower_waveform(cx, target, transport, waveform, kAssignNullDelta, &sensitivity);
     cx.push_else();
   }
@@ -311,7 +311,7 @@ void lower_selected_assignment(LowerContext& cx, stmt_t* s) {
   symbol_t* process = begin_assignment_process(cx, s);
   bool transport = assign_options(s) & ASSIGN_TRANSPORT;
   symbol_t* target = selected_assign_target(s);
-  std::vector<symbol_t*> sensitivity = signals_read(selected_assign_selector(s));
+  std::vector<symbol_t*> sensitivity = static_prefixes_read(selected_assign_selector(s));
   bool guarded = begin_guard(cx, assign_options(s), target);
   lower_alternatives(
       cx, s, selected_assign_selector(s), selected_assign_type(s), selected_assign_waveforms(s), kHaltSelected,
