@@ -1,7 +1,7 @@
 -- A for generate over the range of an unconstrained port: after
 -- elaboration the port has its actual's bounds, and one block is made per
 -- index of them, ascending and descending; through a port of an instance
--- around it whose actual is a slice.
+-- around it whose actual is a slice. An if generate on the port's length.
 entity count_ones is
   port (v : in bit_vector);
 end count_ones;
@@ -16,6 +16,9 @@ begin
   end generate;
   r : for k in v'reverse_range generate
     assert false report "reverse " & integer'image(k) severity note;
+  end generate;
+  l : if v'length > 2 generate
+    assert false report "long, from " & integer'image(v'left) severity note;
   end generate;
 end a;
 
