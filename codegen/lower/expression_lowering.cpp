@@ -378,10 +378,10 @@ Expression* ExpressionLowerer::divide_op(Expression* target, expr_t* e, symbol_t
   if (!operands(e, &l, &left_type, &r, &right_type)) return nullptr;
   int cl = type_class(left_type), cr = type_class(right_type);
   *type_out = is_physical(left_type) && is_physical(right_type) ? integer_type : left_type;
-  if (cr == kTimeClass) return call_value("_tdiv_t", int_type(), {l, r});
+  if (cr == kTimeClass) return call_value("_tdiv_t", int_type(), {l, checked_divisor(r, kTimeClass, e->right)});
   if (cl == kTimeClass) {
     bool real = cr == kRealClass;
-    if (real) return time_call(target, "_tdiv_r", l, convert(r, real_type()));
+    if (real) return time_call(target, "_tdiv_r", l, checked_divisor(convert(r, real_type()), kRealClass, e->right));
     return checked_time_quotient(target, l, convert(r, int_type()), e->right);
   }
   bool scaled = is_physical_non_time(left_type) && cr == kRealClass;

@@ -1,0 +1,58 @@
+-- A TIME divided by zero (an INTEGER, a REAL or a TIME divisor) stops the
+-- design as an integer division by zero does: the process goes no further.
+-- Nonzero divisors, a TIME divisor whose low word is zero among them, give
+-- their quotients. One top entity per divisor kind.
+entity time_divider is
+  generic (which : integer := -1);
+end time_divider;
+architecture rtl of time_divider is
+begin
+  process
+    variable t : time := 900 ns;
+    variable three : integer := 3;
+    variable half : real := 0.5;
+    variable high_word : time := 65536 fs * 65536;  -- low word zero
+    variable zero : integer := 0;
+    variable zero_real : real := 0.0;
+    variable zero_time : time := 0 fs;
+    variable q : time;
+    variable n : integer;
+  begin
+    report "by integer " & time'image(t / three);
+    report "by literal " & time'image(t / 2);
+    report "by real " & time'image(t / half);
+    n := (high_word * 2) / high_word;
+    report "by time " & integer'image(n);
+    n := t / 300 ns;
+    report "by literal time " & integer'image(n);
+    case which is
+      when 0 => q := t / zero;
+      when 1 => q := t / zero_real;
+      when 2 => n := t / zero_time;
+      when 3 => q := t / 0;
+      when others => null;
+    end case;
+    report "end";
+    wait;
+  end process;
+end rtl;
+
+entity zero_divisor_pass is end;
+architecture rtl of zero_divisor_pass is
+begin u : entity work.time_divider; end;
+
+entity zero_divisor_integer is end;
+architecture rtl of zero_divisor_integer is
+begin u : entity work.time_divider generic map (0); end;
+
+entity zero_divisor_real is end;
+architecture rtl of zero_divisor_real is
+begin u : entity work.time_divider generic map (1); end;
+
+entity zero_divisor_time is end;
+architecture rtl of zero_divisor_time is
+begin u : entity work.time_divider generic map (2); end;
+
+entity zero_divisor_literal is end;
+architecture rtl of zero_divisor_literal is
+begin u : entity work.time_divider generic map (3); end;
