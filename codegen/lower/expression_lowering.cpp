@@ -387,6 +387,7 @@ Expression* ExpressionLowerer::divide_op(Expression* target, expr_t* e, symbol_t
   bool scaled = is_physical_non_time(left_type) && cr == kRealClass;
   if (scaled) l = convert(l, real_type());
   if (cl == kRealClass && cr == kScalarClass) r = convert(r, real_type());
+  if (cr == kRealClass) r = checked_divisor(r, kRealClass, e->right);
   Expression* quotient = checked_arithmetic("divide", l, r);
   return scaled ? convert(quotient, int_type()) : quotient;
 }

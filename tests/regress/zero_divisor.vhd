@@ -1,11 +1,11 @@
--- A TIME divided by zero (an INTEGER, a REAL or a TIME divisor) stops the
--- design as an integer division by zero does: the process goes no further.
--- Nonzero divisors, a TIME divisor whose low word is zero among them, give
--- their quotients. One top entity per divisor kind.
-entity time_divider is
+-- A TIME divided by zero (an INTEGER, a REAL or a TIME divisor) and a REAL
+-- divided by 0.0 stop the design as an integer division by zero does: the
+-- process goes no further. Nonzero divisors, a TIME divisor whose low word
+-- is zero among them, give their quotients. One top entity per divisor kind.
+entity divider is
   generic (which : integer := -1);
-end time_divider;
-architecture rtl of time_divider is
+end divider;
+architecture rtl of divider is
 begin
   process
     variable t : time := 900 ns;
@@ -25,11 +25,13 @@ begin
     report "by time " & integer'image(n);
     n := t / 300 ns;
     report "by literal time " & integer'image(n);
+    report "real by real " & real'image(3.0 / half);
     case which is
       when 0 => q := t / zero;
       when 1 => q := t / zero_real;
       when 2 => n := t / zero_time;
       when 3 => q := t / 0;
+      when 4 => half := 1.0 / zero_real;
       when others => null;
     end case;
     report "end";
@@ -39,20 +41,24 @@ end rtl;
 
 entity zero_divisor_pass is end;
 architecture rtl of zero_divisor_pass is
-begin u : entity work.time_divider; end;
+begin u : entity work.divider; end;
 
 entity zero_divisor_integer is end;
 architecture rtl of zero_divisor_integer is
-begin u : entity work.time_divider generic map (0); end;
+begin u : entity work.divider generic map (0); end;
 
 entity zero_divisor_real is end;
 architecture rtl of zero_divisor_real is
-begin u : entity work.time_divider generic map (1); end;
+begin u : entity work.divider generic map (1); end;
 
 entity zero_divisor_time is end;
 architecture rtl of zero_divisor_time is
-begin u : entity work.time_divider generic map (2); end;
+begin u : entity work.divider generic map (2); end;
 
 entity zero_divisor_literal is end;
 architecture rtl of zero_divisor_literal is
-begin u : entity work.time_divider generic map (3); end;
+begin u : entity work.divider generic map (3); end;
+
+entity zero_divisor_real_by_real is end;
+architecture rtl of zero_divisor_real_by_real is
+begin u : entity work.divider generic map (4); end;
