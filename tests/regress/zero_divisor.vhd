@@ -1,6 +1,6 @@
--- A TIME divided by zero (an INTEGER, a REAL or a TIME divisor) and a REAL
--- divided by 0.0 stop the design as an integer division by zero does: the
--- process goes no further. Nonzero divisors, a TIME divisor whose low word
+-- A TIME divided by zero (an INTEGER, a REAL or a TIME divisor), a REAL
+-- divided by 0.0 and an INTEGER mod or rem 0 stop the design at their line
+-- as an integer division by zero does: the process goes no further. Nonzero divisors, a TIME divisor whose low word
 -- is zero among them, give their quotients. One top entity per divisor kind.
 entity divider is
   generic (which : integer := -1);
@@ -26,12 +26,15 @@ begin
     n := t / 300 ns;
     report "by literal time " & integer'image(n);
     report "real by real " & real'image(3.0 / half);
+    report "mod and rem " & integer'image((-7) mod three) & " " & integer'image((-7) rem three);
     case which is
       when 0 => q := t / zero;
       when 1 => q := t / zero_real;
       when 2 => n := t / zero_time;
       when 3 => q := t / 0;
       when 4 => half := 1.0 / zero_real;
+      when 5 => n := 7 mod zero;
+      when 6 => n := 7 rem zero;
       when others => null;
     end case;
     report "end";
@@ -62,3 +65,11 @@ begin u : entity work.divider generic map (3); end;
 entity zero_divisor_real_by_real is end;
 architecture rtl of zero_divisor_real_by_real is
 begin u : entity work.divider generic map (4); end;
+
+entity zero_divisor_mod is end;
+architecture rtl of zero_divisor_mod is
+begin u : entity work.divider generic map (5); end;
+
+entity zero_divisor_rem is end;
+architecture rtl of zero_divisor_rem is
+begin u : entity work.divider generic map (6); end;
