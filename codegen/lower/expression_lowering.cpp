@@ -185,8 +185,7 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
     symbol_t* right_type = nullptr;
     Expression *l, *r;
     if (!operands(e, &l, &type, &r, &right_type)) return target;
-    // The division of the routine would fault too, but at its own address.
-    r = checked_divisor(convert(r, int_type()), kScalarClass, e->right);
+    r = remainder_divisor(convert(r, int_type()), e->right);
     result = call_value(e->op == OP_MOD ? "_mod" : "_rem", l->get_result_type(), {convert(l, int_type()), r});
     result = convert(result, l->get_result_type());
     break;

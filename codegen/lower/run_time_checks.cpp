@@ -649,6 +649,21 @@ Expression* ExpressionLowerer::checked_divisor(Expression* divisor, int divisor_
   return divisor;
 }
 
+// The divisor of mod and rem: a zero stops the design at the expression's
+// line; -1 is replaced by 1, which gives the same result, 0, where the
+// routines' division of INTEGER'LOW by -1 would fault.
+Expression* ExpressionLowerer::remainder_divisor(Expression* divisor, expr_t* divisor_expr) {
+  divisor = checked_divisor(divisor, kScalarClass, divisor_expr);
+  double v = 0;
+  if (known_value(divisor_expr, &v) && v != -1) return divisor;
+  VariableSymbol* held = cx_.new_tmp(cx_.qualified(int_type()));
+  cx_.append_stmt(cx_.builder().store_var(held, divisor));
+  cx_.push_if(binary("is_equal_to", int_type(), cx_.load(held), int_value(-1)));
+  cx_.append_stmt(cx_.builder().store_var(held, int_value(1)));
+  cx_.pop_if();
+  return cx_.load(held);
+}
+
 // TIME'LOW / -1 is the one quotient outside TIME's range.
 Expression* ExpressionLowerer::checked_time_quotient(Expression* target, Expression* time, Expression* divisor,
                                                      expr_t* divisor_expr) {

@@ -1,7 +1,9 @@
 -- A TIME divided by zero (an INTEGER, a REAL or a TIME divisor), a REAL
 -- divided by 0.0 and an INTEGER mod or rem 0 stop the design at their line
--- as an integer division by zero does: the process goes no further. Nonzero divisors, a TIME divisor whose low word
--- is zero among them, give their quotients. One top entity per divisor kind.
+-- as an integer division by zero does: the process goes no further.
+-- Nonzero divisors, a TIME divisor whose low word is zero among them, give
+-- their quotients; INTEGER'LOW mod and rem -1 are 0. One top entity per
+-- divisor kind.
 entity divider is
   generic (which : integer := -1);
 end divider;
@@ -12,6 +14,8 @@ begin
     variable three : integer := 3;
     variable half : real := 0.5;
     variable high_word : time := 65536 fs * 65536;  -- low word zero
+    variable low : integer := integer'low;
+    variable minus_one : integer := -1;
     variable zero : integer := 0;
     variable zero_real : real := 0.0;
     variable zero_time : time := 0 fs;
@@ -27,6 +31,7 @@ begin
     report "by literal time " & integer'image(n);
     report "real by real " & real'image(3.0 / half);
     report "mod and rem " & integer'image((-7) mod three) & " " & integer'image((-7) rem three);
+    report "low mod and rem -1 " & integer'image(low mod minus_one) & " " & integer'image(low rem minus_one);
     case which is
       when 0 => q := t / zero;
       when 1 => q := t / zero_real;
