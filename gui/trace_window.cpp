@@ -10,7 +10,8 @@
 sim_time display_end_time() {
     const simulator& sim = simulator::instance();
     if (!sim.loaded()) return 0;
-    return sim.reached_time() == time_never ? sim.now() : sim.reached_time();
+    const sim_time reached = sim.reached_time();
+    return reached == time_never ? sim.now() : reached;
 }
 
 TicksWin::TicksWin(TraceWin* owner)

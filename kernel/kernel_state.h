@@ -13,5 +13,13 @@ inline uint32_t* kernel_word_at(uint32_t offset) { return kernel_table + offset 
 inline void set_kernel_word(uint32_t offset, uint32_t value) { *kernel_word_at(offset) = value; }
 inline uint32_t get_kernel_word(uint32_t offset) { return *kernel_word_at(offset); }
 
-inline sim_time current_time() { return load_time(kernel_table); }
-inline void set_current_time(sim_time t) { store_time(kernel_table, t); }
+// The kernel thread writes the current time while a front end may read it
+// on its own thread: each access is a single 64-bit load or store of the
+// 8-byte aligned first word pair (the image base is page aligned), so no
+// reader sees the low word of one time with the high word of another.
+inline sim_time current_time() {
+    return __atomic_load_n(reinterpret_cast<const sim_time*>(kernel_table), __ATOMIC_ACQUIRE);
+}
+inline void set_current_time(sim_time t) {
+    __atomic_store_n(reinterpret_cast<sim_time*>(kernel_table), t, __ATOMIC_RELEASE);
+}

@@ -113,7 +113,7 @@ void run_step(sim_time duration) {
     const sim_time stop = run_state().reached_time + duration;
     run_state().stop_time = stop < duration ? time_never : stop;
     if (run_state().stop_time < current_time()) {
-        run_state().reached_time = run_state().stop_time;
+        run_state().reached_time = run_state().stop_time.load();
         run_state().kernel_state = kernel_abi::kStateReady;
         return;
     }

@@ -55,8 +55,9 @@ struct run_part {
     // 1: the run list holds dependents procedures; 2: woken or postponed
     // processes; 3: update the signals and, when nothing is due, advance time.
     int32_t cycle_phase = 3;
-    // The current time at the end of the previous step (or initialisation).
-    sim_time reached_time = 0;
+    // The current time at the end of the previous step (or initialisation);
+    // a front end reads it on another thread, so it is one 64-bit word.
+    std::atomic<sim_time> reached_time{0};
     // Read by the front end for the progress of a step, on another thread.
     std::atomic<sim_time> stop_time{0};
     std::atomic<sim_time> run_start_time{0};
@@ -235,8 +236,8 @@ extern "C" uint32_t* kernel_table;
 
 struct table_part {
     // Stands in for a design's kernel table until one is bound, so that the
-    // current time can always be read.
-    uint32_t no_design_table[64] = {};
+    // current time can always be read; aligned as the current time needs.
+    alignas(8) uint32_t no_design_table[64] = {};
     // Marks an empty entry in dependents lists: the image base minus 1.
     uint32_t skipped_dependent = ~uint32_t(0);
     // The context of initialisation entries that have none of their own.

@@ -185,8 +185,8 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
     symbol_t* right_type = nullptr;
     Expression *l, *r;
     if (!operands(e, &l, &type, &r, &right_type)) return target;
-    result = call_value(e->op == OP_MOD ? "_mod" : "_rem", l->get_result_type(),
-                        {convert(l, int_type()), convert(r, int_type())});
+    r = remainder_divisor(convert(r, int_type()), e->right);
+    result = call_value(e->op == OP_MOD ? "_mod" : "_rem", l->get_result_type(), {convert(l, int_type()), r});
     result = convert(result, l->get_result_type());
     break;
   }
@@ -378,15 +378,16 @@ Expression* ExpressionLowerer::divide_op(Expression* target, expr_t* e, symbol_t
   if (!operands(e, &l, &left_type, &r, &right_type)) return nullptr;
   int cl = type_class(left_type), cr = type_class(right_type);
   *type_out = is_physical(left_type) && is_physical(right_type) ? integer_type : left_type;
-  if (cr == kTimeClass) return call_value("_tdiv_t", int_type(), {l, r});
+  if (cr == kTimeClass) return call_value("_tdiv_t", int_type(), {l, checked_divisor(r, kTimeClass, e->right)});
   if (cl == kTimeClass) {
     bool real = cr == kRealClass;
-    if (real) return time_call(target, "_tdiv_r", l, convert(r, real_type()));
+    if (real) return time_call(target, "_tdiv_r", l, checked_divisor(convert(r, real_type()), kRealClass, e->right));
     return checked_time_quotient(target, l, convert(r, int_type()), e->right);
   }
   bool scaled = is_physical_non_time(left_type) && cr == kRealClass;
   if (scaled) l = convert(l, real_type());
   if (cl == kRealClass && cr == kScalarClass) r = convert(r, real_type());
+  if (cr == kRealClass) r = checked_divisor(r, kRealClass, e->right);
   Expression* quotient = checked_arithmetic("divide", l, r);
   return scaled ? convert(quotient, int_type()) : quotient;
 }

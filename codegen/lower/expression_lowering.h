@@ -191,6 +191,11 @@ public:
   Expression* checked_time_product(Expression* target, Expression* time, Expression* factor, expr_t* factor_expr);
   Expression* checked_time_quotient(Expression* target, Expression* time, Expression* divisor, expr_t* divisor_expr);
   Expression* checked_time_negation(Expression* target, Expression* time, expr_t* e);
+  // A divisor that is zero at run time stops the design with the fault of
+  // an integer division by zero; `divisor_class` tells how zero is tested.
+  Expression* checked_divisor(Expression* divisor, int divisor_class, expr_t* divisor_expr);
+  // The divisor given to the mod and rem routines (see run_time_checks.cpp).
+  Expression* remainder_divisor(Expression* divisor, expr_t* divisor_expr);
   // Stops the design when the TIME at an address is TIME'LOW (and `also`,
   // when given, holds).
   void halt_if_time_low(Expression* time, Expression* also = nullptr);

@@ -619,9 +619,55 @@ Expression* ExpressionLowerer::checked_time_product(Expression* target, Expressi
   return time_result_into(target, result);
 }
 
+// A zero divisor stops the design the way an integer division by zero
+// does: an integer division by zero is made on purpose, so the fault
+// reports the same text at the same place and ends the process. The zero
+// goes through a variable so that the quotient is never folded.
+Expression* ExpressionLowerer::checked_divisor(Expression* divisor, int divisor_class, expr_t* divisor_expr) {
+  double v = 0;
+  bool known = known_value(divisor_expr, &v);
+  if (known && v != 0) return divisor;
+  divisor = pin(divisor);
+  Expression* zero = nullptr;
+  if (!known) {
+    if (divisor_class == kTimeClass)
+      zero = binary("is_equal_to", int_type(),
+                    binary("bitwise_or", int_type(), time_word(clone_expression(divisor), 0),
+                           time_word(clone_expression(divisor), 1)),
+                    int_value(0));
+    else if (divisor_class == kRealClass)
+      zero = binary("is_equal_to", int_type(), clone_expression(divisor), real_value(0.0));
+    else
+      zero = binary("is_equal_to", int_type(), clone_expression(divisor), int_value(0));
+    cx_.push_if(zero);
+  }
+  VariableSymbol* held_zero = cx_.new_tmp(cx_.qualified(int_type()));
+  cx_.append_stmt(cx_.builder().store_var(held_zero, int_value(0)));
+  VariableSymbol* quotient = cx_.new_tmp(cx_.qualified(int_type()));
+  cx_.append_stmt(cx_.builder().store_var(quotient, binary("divide", int_type(), int_value(1), cx_.load(held_zero))));
+  if (zero) cx_.pop_if();
+  return divisor;
+}
+
+// The divisor of mod and rem: a zero stops the design at the expression's
+// line; -1 is replaced by 1, which gives the same result, 0, where the
+// routines' division of INTEGER'LOW by -1 would fault.
+Expression* ExpressionLowerer::remainder_divisor(Expression* divisor, expr_t* divisor_expr) {
+  divisor = checked_divisor(divisor, kScalarClass, divisor_expr);
+  double v = 0;
+  if (known_value(divisor_expr, &v) && v != -1) return divisor;
+  VariableSymbol* held = cx_.new_tmp(cx_.qualified(int_type()));
+  cx_.append_stmt(cx_.builder().store_var(held, divisor));
+  cx_.push_if(binary("is_equal_to", int_type(), cx_.load(held), int_value(-1)));
+  cx_.append_stmt(cx_.builder().store_var(held, int_value(1)));
+  cx_.pop_if();
+  return cx_.load(held);
+}
+
 // TIME'LOW / -1 is the one quotient outside TIME's range.
 Expression* ExpressionLowerer::checked_time_quotient(Expression* target, Expression* time, Expression* divisor,
                                                      expr_t* divisor_expr) {
+  divisor = checked_divisor(divisor, kScalarClass, divisor_expr);
   bool known = false;
   long long c = factor_value(divisor_expr, &known);
   if (!known || c == -1) {

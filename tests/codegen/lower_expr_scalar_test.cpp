@@ -5,6 +5,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <regex>
+#include <string>
 
 #include "lower_expr_run.h"
 
@@ -31,6 +34,9 @@ TEST(LowerExprScalar, IntegerTable) {
       {"-7 mod -2", OP_MOD, -7, -2, -1},
       {"7 rem -2", OP_REM, 7, -2, 1},
       {"-7 rem 2", OP_REM, -7, 2, -1},
+      {"integer'low mod -1", OP_MOD, INT_MIN, -1, 0},
+      {"integer'low rem -1", OP_REM, INT_MIN, -1, 0},
+      {"7 mod -1", OP_MOD, 7, -1, 0},
       {"2 ** 10", OP_POWER, 2, 10, 1024},
       {"-3 ** 3", OP_POWER, -3, 3, -27},
       {"5 = 5", OP_EQUAL, 5, 5, 1},
@@ -153,6 +159,43 @@ TEST(LowerExprScalar, TimeArithmetic) {
   }
   image.run(quotient.procedure);
   EXPECT_EQ(*static_cast<int32_t*>(image.address(quotient.result)), 3);
+}
+
+// A divisor of a TIME or REAL quotient is tested for zero unless it is a
+// nonzero literal; the test makes the integer division 1 / 0 on purpose.
+TEST(LowerExprScalar, ZeroDivisorTestsOnlyWhereTheDivisorMayBeZero) {
+  Lowering l;
+  struct Case {
+    const char* what;
+    expr_t* left;
+    expr_t* divisor;
+    symbol_t* type;
+    size_t tests;  // conditional divisions made on purpose
+    size_t unconditional;
+  };
+  const Case cases[] = {
+      {"time / variable", leaf(l.time_variable(9)), leaf(l.int_variable(3)), time_type, 1, 0},
+      {"time / 3", leaf(l.time_variable(9)), leaf(int_constant(3)), time_type, 0, 0},
+      {"time / 0", leaf(l.time_variable(9)), leaf(int_constant(0)), time_type, 0, 1},
+      {"time / real variable", leaf(l.time_variable(9)), leaf(l.real_variable(0.5)), time_type, 1, 0},
+      {"time / 0.5", leaf(l.time_variable(9)), leaf(constant_of(real_type, VK_REAL, 0, 0.5)), time_type, 0, 0},
+      {"time / time variable", leaf(l.time_variable(9)), leaf(l.time_variable(3)), integer_type, 1, 0},
+      {"time / 1 ns", leaf(l.time_variable(9)), leaf(time_constant(1e6)), integer_type, 0, 0},
+      {"real / real variable", leaf(l.real_variable(1.0)), leaf(l.real_variable(4.0)), real_type, 1, 0},
+      {"real / 4.0", leaf(l.real_variable(1.0)), leaf(constant_of(real_type, VK_REAL, 0, 4.0)), real_type, 0, 0},
+  };
+  auto matches = [](const std::string& text, const char* pattern) {
+    std::regex re(pattern);
+    return static_cast<size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+  };
+  for (const Case& c : cases) {
+    const std::string text = "\n" + render(l.assign(binary(OP_DIVIDE, c.left, c.divisor), c.type).procedure);
+    EXPECT_EQ(matches(text, R"(\nif \(is_equal_to [^\n]*\n  _tmp[0-9]+ := 0\n  _tmp[0-9]+ := \(divide 1 _tmp)"), c.tests)
+        << c.what << text;
+    EXPECT_EQ(matches(text, R"(\n_tmp[0-9]+ := 0\n_tmp[0-9]+ := \(divide 1 _tmp)"), c.unconditional) << c.what << text;
+    EXPECT_EQ(occurrences(text, "(divide 1 "), c.tests + c.unconditional) << c.what << text;
+  }
+  ASSERT_TRUE(l.world.messages.empty()) << l.world.messages[0];
 }
 
 TEST(LowerExprScalar, TimeComparisons) {
