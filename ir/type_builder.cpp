@@ -389,10 +389,23 @@ ArrayType* TypeBuilder::get_sized_array_type(IInteger bit_size, int bit_alignmen
   // Arrays hold their element as a qualified type; a bare data type is
   // taken as its unqualified form so that equal requests meet.
   QualifiedType* element = to_qualified_type(element_type);
-  ArrayType* found = find_in<ArrayType>(table, [&](ArrayType* t) {
-    return same_size(t, bit_size, bit_alignment) && t->get_element_type() == element &&
-           bounds_equal(t->get_lower_bound(), lower_bound) && bounds_equal(t->get_upper_bound(), upper_bound);
-  });
+  // The external table, where most types live and which lasts as long as
+  // the file set, is indexed; the small tables of procedures are walked.
+  FileSetBlock* file_set = env() ? env()->get_file_set_block() : nullptr;
+  const bool indexed = file_set && table == file_set->get_external_symbol_table();
+  const std::string key =
+      indexed ? constant_array_key(bit_size, bit_alignment, element, lower_bound, upper_bound) : std::string();
+  ArrayType* found = nullptr;
+  if (!key.empty()) {
+    std::map<std::string, ArrayType*>& index = constant_arrays_of(table);
+    auto entry = index.find(key);
+    if (entry != index.end()) found = entry->second;
+  }
+  if (!found && key.empty())
+    found = find_in<ArrayType>(table, [&](ArrayType* t) {
+      return same_size(t, bit_size, bit_alignment) && t->get_element_type() == element &&
+             bounds_equal(t->get_lower_bound(), lower_bound) && bounds_equal(t->get_upper_bound(), upper_bound);
+    });
   if (found) {
     // The bounds may be the found type's own nodes only when the caller
     // passed them back in; those must stay.
@@ -403,7 +416,41 @@ ArrayType* TypeBuilder::get_sized_array_type(IInteger bit_size, int bit_alignmen
   ArrayType* type = create_array_type(env(), bit_size, bit_alignment, element, lower_bound,
                                       upper_bound, IdString());
   table->append_symbol_table_object(type);
+  // The new type joins the index at the next request.
   return type;
+}
+
+std::string TypeBuilder::constant_array_key(const IInteger& bit_size, int bit_alignment, const QualifiedType* element,
+                                            const Expression* lower_bound, const Expression* upper_bound) const {
+  const IntConstant* lower = ir_cast<IntConstant>(lower_bound);
+  const IntConstant* upper = ir_cast<IntConstant>(upper_bound);
+  if (!lower || !upper) return std::string();
+  return std::to_string(reinterpret_cast<uintptr_t>(element)) + ' ' + bit_size.to_string() + ' ' +
+         std::to_string(bit_alignment) + ' ' + lower->get_value().to_string() + ' ' + upper->get_value().to_string();
+}
+
+std::map<std::string, ArrayType*>& TypeBuilder::constant_arrays_of(SymbolTable* table) {
+  const std::list<SymbolTableObject*>& objects = table->get_symbol_table_object_iterator();
+  if (table != indexed_table_ || objects.size() < indexed_objects_) {
+    constant_arrays_.clear();
+    indexed_table_ = table;
+    indexed_objects_ = 0;
+  }
+  // Objects appended since the last request (by this builder or by others,
+  // such as a reader of a file) join the index, oldest first, so that the
+  // first of equal types is the one a walk of the table would find.
+  std::vector<ArrayType*> added;
+  size_t count = objects.size() - indexed_objects_;
+  for (auto it = objects.rbegin(); count > 0; ++it, --count)
+    if (*it && (*it)->get_class_code() == ArrayType::CODE) added.push_back(static_cast<ArrayType*>(*it));
+  for (auto it = added.rbegin(); it != added.rend(); ++it) {
+    ArrayType* t = *it;
+    const std::string key = constant_array_key(t->get_bit_size(), t->get_bit_alignment(), t->get_element_type(),
+                                               t->get_lower_bound(), t->get_upper_bound());
+    if (!key.empty()) constant_arrays_.emplace(key, t);
+  }
+  indexed_objects_ = objects.size();
+  return constant_arrays_;
 }
 
 MultiDimArrayType* TypeBuilder::get_multi_dim_array_type(Type* element_type, std::vector<Expression*>& lower_bounds,

@@ -8,6 +8,8 @@
 // The builder is an object factory registered in the environment under
 // "TypeBuilder" by the module TypeBuilderModule (init_typebuilder).
 #include <list>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "ir_nodes.h"
@@ -94,6 +96,20 @@ public:
 
   // Follows base_type while the node is a QualifiedType; null stays null.
   static Type* unqualify(Type* type);
+
+private:
+  // Array types of the external table whose bounds are integer constants,
+  // by their properties, so that a request finds an existing one without
+  // walking the table (a large design holds many types there, and every
+  // procedure asks for some). Types are only ever appended to a table; the
+  // index starts over when it meets another external table or one with
+  // fewer objects than it has seen.
+  std::map<std::string, ArrayType*> constant_arrays_;
+  SymbolTable* indexed_table_ = nullptr;
+  size_t indexed_objects_ = 0;
+  std::string constant_array_key(const IInteger& bit_size, int bit_alignment, const QualifiedType* element,
+                                 const Expression* lower_bound, const Expression* upper_bound) const;
+  std::map<std::string, ArrayType*>& constant_arrays_of(SymbolTable* table);
 };
 
 // Registers the module "TypeBuilder" once per environment.

@@ -119,6 +119,30 @@ TEST(IrTypeBuilder, DerivedTypesLiveInTheTableOfTheirBase) {
   EXPECT_EQ(q->get_pointer_type_cache(), world.types->get_pointer_type(q));
 }
 
+// Array types of constant bounds are found through an index of the
+// external table: a type appended there by other code than the builder is
+// found all the same, the first of equal types wins as a walk of the table
+// would give, and a table that starts over is not answered from the old one.
+TEST(IrTypeBuilder, ConstantArraysAreFoundWhoeverAppendedThem) {
+  IrWorld world;
+  BasicSymbolTable* external = world.file_set->get_external_symbol_table();
+  QualifiedType* element = world.q(world.int32());
+  ArrayType* made = world.types->get_array_type_from_bounds(element, 0, 7);
+  // Another writer appends an equal type and a new one after the index saw the table.
+  ArrayType* equal = create_array_type(&world.env, IInteger(8 * 32), 32, element, world.constant(0),
+                                       world.constant(7), IdString());
+  external->append_symbol_table_object(equal);
+  ArrayType* foreign = create_array_type(&world.env, IInteger(3 * 32), 32, element, world.constant(2),
+                                         world.constant(4), IdString());
+  external->append_symbol_table_object(foreign);
+  for (int i = 0; i < 200; ++i) world.types->get_array_type_from_bounds(element, 100, 100 + i);
+  EXPECT_EQ(world.types->get_array_type_from_bounds(element, 0, 7), made);
+  EXPECT_EQ(world.types->get_array_type_from_bounds(element, 2, 4), foreign);
+  EXPECT_EQ(world.types->get_array_type_from_bounds(element, 100, 150),
+            world.types->get_array_type_from_bounds(element, 100, 150));
+  EXPECT_NE(world.types->get_array_type_from_bounds(element, 0, 8), made);
+}
+
 TEST(IrTypeBuilder, EnumerationNeverAnswersAnIntegerRequest) {
   IrWorld world;
   EnumeratedType* e = create_enumerated_type(&world.env, IInteger(32), 32, true, IdString());
