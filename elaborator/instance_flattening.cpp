@@ -353,12 +353,29 @@ bool drives_shared_actual(symbol_t* formal, symbol_t* association, symbol_t* act
     return shared && port_needs_check(type, shared) && !port_needs_check(shared, type);
 }
 
+// A port that stays a port of its block, bound by the code generator as an
+// instance's port: one converted on both sides, whose driving value (the
+// formal's) and effective value (the converted actual's) one substituted
+// name cannot both be.
+bool kept_as_port(symbol_t* a) {
+    return (a->flags & 0x20) && assoc_formal(a) && form_of(a) != FORM_NAME;
+}
+
 void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt_t* insertion,
-                    std::vector<std::pair<symbol_t*, symbol_t*>>& driven) {
+                    std::vector<std::pair<symbol_t*, symbol_t*>>& driven, list_cell_t** kept_formals,
+                    list_cell_t** kept_map) {
     for (list_cell_t *f = formals, *m = map; f && m; f = f->next, m = m->next) {
         symbol_t* formal = f->elem;
         symbol_t* a = m->elem;
         if (!formal || !a || !a->payload) continue;
+        if (kept_as_port(a)) {
+            if (!kept_formals) continue;
+            *kept_formals = new_list_cell(formal, nullptr);
+            kept_formals = &(*kept_formals)->next;
+            *kept_map = new_list_cell(a, nullptr);
+            kept_map = &(*kept_map)->next;
+            continue;
+        }
         formal->flags |= SF_SUBSTITUTE;
         // A converted port is a signal of its own type, checked where the
         // conversion's result is assigned.
@@ -394,10 +411,10 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
             symbol_t* signal = new_named(SK_SIGNAL, formal->name, decls);
             set_object_type(signal, type);
             expr_t* value = assoc_expr(a);
-            if (a->flags & 0x10)
-                insert_assignment(insertion, signal, value);
-            else
-                set_object_default(signal, value);
+            // The converted actual is also the signal's initial value, as
+            // the effective value of the port starts from it.
+            if (a->flags & 0x10) insert_assignment(insertion, signal, copy_expr(value));
+            set_object_default(signal, value);
             set_symbol_substitute(formal, signal);
             break;
         }
@@ -462,7 +479,10 @@ void flatten_instance(stmt_t* s) {
 
     map_inst_generics(block->name, block_generics(block), block_generic_map(block), decls);
     std::vector<std::pair<symbol_t*, symbol_t*>> driven;
-    map_inst_ports(block_ports(block), block_port_map(block), decls, statements, driven);
+    list_cell_t* kept_formals = nullptr;
+    list_cell_t* kept_map = nullptr;
+    map_inst_ports(block_ports(block), block_port_map(block), decls, statements, driven,
+                   binding ? nullptr : &kept_formals, &kept_map);
     remove_mapped(decls);
 
     int32_t phase = elab_phase;
@@ -493,8 +513,10 @@ void flatten_instance(stmt_t* s) {
     // flag 4: that marks a shared copy, whose VITAL handling has run when it
     // was made, while this block's runs in the reduction phase after this.
     set_block_generics(block, nullptr);
-    set_block_ports(block, nullptr);
+    set_block_ports(block, kept_formals);
     set_block_generic_map(block, nullptr);
-    set_block_port_map(block, nullptr);
+    set_block_port_map(block, kept_map);
+    // Ports kept: the interface is done all the same.
+    if (kept_formals) block->flags |= SF_INTERFACE_DONE;
     origin = saved_origin;
 }
