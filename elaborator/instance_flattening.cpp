@@ -357,8 +357,18 @@ bool drives_shared_actual(symbol_t* formal, symbol_t* association, symbol_t* act
 // instance's port: one converted on both sides, whose driving value (the
 // formal's) and effective value (the converted actual's) one substituted
 // name cannot both be.
-bool kept_as_port(symbol_t* a) {
-    return (a->flags & 0x20) && assoc_formal(a) && form_of(a) != FORM_NAME;
+// So is an out or buffer port with a default whose actual is a part of a
+// signal: its default is that part's initial value, which the binding
+// gives it.
+bool kept_as_port(symbol_t* formal, symbol_t* a) {
+    if ((a->flags & 0x20) && assoc_formal(a) && form_of(a) != FORM_NAME) return true;
+    const int32_t mode = formal->flags & SF_MODE;
+    if ((mode != MODE_OUT && mode != MODE_BUFFER) || (a->flags & 0x30) || form_of(a) != FORM_NAME ||
+        !object_default(formal))
+        return false;
+    symbol_t* actual = association_actual(a);
+    symbol_t* object = actual ? object_of_name(actual) : nullptr;
+    return object && object->kind == SK_SIGNAL && !whole_signal(actual);
 }
 
 void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt_t* insertion,
@@ -368,7 +378,7 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
         symbol_t* formal = f->elem;
         symbol_t* a = m->elem;
         if (!formal || !a || !a->payload) continue;
-        if (kept_as_port(a)) {
+        if (kept_as_port(formal, a)) {
             if (!kept_formals) continue;
             *kept_formals = new_list_cell(formal, nullptr);
             kept_formals = &(*kept_formals)->next;
