@@ -357,15 +357,13 @@ bool drives_shared_actual(symbol_t* formal, symbol_t* association, symbol_t* act
 // instance's port: one converted on both sides, whose driving value (the
 // formal's) and effective value (the converted actual's) one substituted
 // name cannot both be.
-// So is an out or buffer port with a default whose actual is a part of a
-// signal: its default is that part's initial value, which the binding
-// gives it.
+// So is an out or buffer port whose actual is a part of a signal: its
+// default (its type's left value without one) is that part's initial
+// value, which the binding gives it.
 bool kept_as_port(symbol_t* formal, symbol_t* a) {
     if ((a->flags & 0x20) && assoc_formal(a) && form_of(a) != FORM_NAME) return true;
     const int32_t mode = formal->flags & SF_MODE;
-    if ((mode != MODE_OUT && mode != MODE_BUFFER) || (a->flags & 0x30) || form_of(a) != FORM_NAME ||
-        !object_default(formal))
-        return false;
+    if ((mode != MODE_OUT && mode != MODE_BUFFER) || (a->flags & 0x30) || form_of(a) != FORM_NAME) return false;
     symbol_t* actual = association_actual(a);
     symbol_t* object = actual ? object_of_name(actual) : nullptr;
     return object && object->kind == SK_SIGNAL && !whole_signal(actual);
