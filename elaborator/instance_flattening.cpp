@@ -73,6 +73,14 @@ symbol_t* conversion_function(symbol_t* conversion) {
     return conversion;
 }
 
+// A call of the function with one actual, the value of the type.
+expr_t* converted_value(symbol_t* function, expr_t* value, symbol_t* type) {
+    symbol_t* call = new_symbol(SK_CALL);
+    set_call_subprogram(call, function);
+    set_call_args(call, new_list_cell(expression_association(value, type), nullptr));
+    return leaf_of(call);
+}
+
 // A call of the function with one actual, the object.
 expr_t* converted(symbol_t* function, symbol_t* object) {
     symbol_t* call = new_symbol(SK_CALL);
@@ -399,7 +407,13 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
             set_object_type(signal, type);
             symbol_t* target = association_actual(a);
             if (a->flags & 0x10) target = inside_conversion(target);
-            insert_assignment(insertion, target, converted(conversion_function(word_at(designator, DESIGNATOR_OPERAND)), signal));
+            symbol_t* function = conversion_function(word_at(designator, DESIGNATOR_OPERAND));
+            insert_assignment(insertion, target, converted(function, signal));
+            // An unresolved signal that only the port drives starts from the
+            // converted default, as the port's driver does.
+            symbol_t* whole = whole_signal(target);
+            if (whole && is_driving_mode(formal) && object_default(formal) && !is_resolved(ident_type(whole)))
+                set_object_default(whole, converted_value(function, copy_expr(object_default(formal)), type));
             set_assoc_name(a, signal);
             a->flags &= ~0x30u;
         }
