@@ -361,6 +361,9 @@ bool drives_shared_actual(symbol_t* formal, symbol_t* association, symbol_t* act
     return shared && port_needs_check(type, shared) && !port_needs_check(shared, type);
 }
 
+// An association with conversions on both the formal and the actual side.
+bool converted_on_both_sides(symbol_t* a) { return (a->flags & 0x20) && assoc_formal(a) && form_of(a) != FORM_NAME; }
+
 // A port that stays a port of its block, bound by the code generator as an
 // instance's port: one converted on both sides, whose driving value (the
 // formal's) and effective value (the converted actual's) one substituted
@@ -369,7 +372,7 @@ bool drives_shared_actual(symbol_t* formal, symbol_t* association, symbol_t* act
 // default (its type's left value without one) is that part's initial
 // value, which the binding gives it.
 bool kept_as_port(symbol_t* formal, symbol_t* a) {
-    if ((a->flags & 0x20) && assoc_formal(a) && form_of(a) != FORM_NAME) return true;
+    if (converted_on_both_sides(a)) return true;
     const int32_t mode = formal->flags & SF_MODE;
     if ((mode != MODE_OUT && mode != MODE_BUFFER) || (a->flags & 0x30) || form_of(a) != FORM_NAME) return false;
     symbol_t* actual = association_actual(a);
@@ -384,7 +387,9 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
         symbol_t* formal = f->elem;
         symbol_t* a = m->elem;
         if (!formal || !a || !a->payload) continue;
-        if (kept_as_port(formal, a)) {
+        // Under a binding to a shared body, the binding's map (which holds
+        // the same associations) converts a formal-side converted port.
+        if (kept_formals ? kept_as_port(formal, a) : (a->flags & 0x20) && assoc_formal(a)) {
             if (!kept_formals) continue;
             *kept_formals = new_list_cell(formal, nullptr);
             kept_formals = &(*kept_formals)->next;
