@@ -59,15 +59,10 @@ static void give_generic_value(symbol_t* generic) {
     if (!value) return;
     symbol_t* type = declared->type;
     value->default_expr = default_expr;
-    if (type && has_unconstrained_part(type)) {
-        generic->flags |= 0x20;
-        if (value->type && value->type->kind == SK_CONSTRAINED_ARRAY && value->type->payload)
-            set_array_unconstrained(value->type, type);
-        else
-            value->type = type;
-    } else {
-        value->type = type;
-    }
+    // A generic of an unconstrained type keeps that type: its bounds are
+    // the actual's of each instance, not the default's.
+    if (type && has_unconstrained_part(type)) generic->flags |= 0x20;
+    value->type = type;
     generic->payload = reinterpret_cast<word_t*>(value);
 }
 

@@ -63,6 +63,9 @@ void make_constant_value(symbol_t* s);
 // a constant holding the value when the call can be computed, otherwise
 // the design computes it when it runs.
 void generic_to_constant(symbol_t* generic);
+// A generic of an unconstrained array type left open takes the bounds of
+// its static default.
+void give_default_bounds(symbol_t* generic);
 // The value a user function returns for the actuals. May abandon.
 value_t* eval_call(symbol_t* function, list_cell_t* actuals);
 // The value bound to a formal or local object in the running call, or null.

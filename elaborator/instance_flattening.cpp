@@ -73,6 +73,14 @@ symbol_t* conversion_function(symbol_t* conversion) {
     return conversion;
 }
 
+// A call of the function with one actual, the value of the type.
+expr_t* converted_value(symbol_t* function, expr_t* value, symbol_t* type) {
+    symbol_t* call = new_symbol(SK_CALL);
+    set_call_subprogram(call, function);
+    set_call_args(call, new_list_cell(expression_association(value, type), nullptr));
+    return leaf_of(call);
+}
+
 // A call of the function with one actual, the object.
 expr_t* converted(symbol_t* function, symbol_t* object) {
     symbol_t* call = new_symbol(SK_CALL);
@@ -353,12 +361,42 @@ bool drives_shared_actual(symbol_t* formal, symbol_t* association, symbol_t* act
     return shared && port_needs_check(type, shared) && !port_needs_check(shared, type);
 }
 
+// An association with conversions on both the formal and the actual side.
+bool converted_on_both_sides(symbol_t* a) { return (a->flags & 0x20) && assoc_formal(a) && form_of(a) != FORM_NAME; }
+
+// A port that stays a port of its block, bound by the code generator as an
+// instance's port: one converted on both sides, whose driving value (the
+// formal's) and effective value (the converted actual's) one substituted
+// name cannot both be.
+// So is an out or buffer port whose actual is a part of a signal: its
+// default (its type's left value without one) is that part's initial
+// value, which the binding gives it.
+bool kept_as_port(symbol_t* formal, symbol_t* a) {
+    if (converted_on_both_sides(a)) return true;
+    const int32_t mode = formal->flags & SF_MODE;
+    if ((mode != MODE_OUT && mode != MODE_BUFFER) || (a->flags & 0x30) || form_of(a) != FORM_NAME) return false;
+    symbol_t* actual = association_actual(a);
+    symbol_t* object = actual ? object_of_name(actual) : nullptr;
+    return object && object->kind == SK_SIGNAL && !whole_signal(actual);
+}
+
 void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt_t* insertion,
-                    std::vector<std::pair<symbol_t*, symbol_t*>>& driven) {
+                    std::vector<std::pair<symbol_t*, symbol_t*>>& driven, list_cell_t** kept_formals,
+                    list_cell_t** kept_map) {
     for (list_cell_t *f = formals, *m = map; f && m; f = f->next, m = m->next) {
         symbol_t* formal = f->elem;
         symbol_t* a = m->elem;
         if (!formal || !a || !a->payload) continue;
+        // Under a binding to a shared body, the binding's map (which holds
+        // the same associations) converts a formal-side converted port.
+        if (kept_formals ? kept_as_port(formal, a) : (a->flags & 0x20) && assoc_formal(a)) {
+            if (!kept_formals) continue;
+            *kept_formals = new_list_cell(formal, nullptr);
+            kept_formals = &(*kept_formals)->next;
+            *kept_map = new_list_cell(a, nullptr);
+            kept_map = &(*kept_map)->next;
+            continue;
+        }
         formal->flags |= SF_SUBSTITUTE;
         // A converted port is a signal of its own type, checked where the
         // conversion's result is assigned.
@@ -374,7 +412,13 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
             set_object_type(signal, type);
             symbol_t* target = association_actual(a);
             if (a->flags & 0x10) target = inside_conversion(target);
-            insert_assignment(insertion, target, converted(conversion_function(word_at(designator, DESIGNATOR_OPERAND)), signal));
+            symbol_t* function = conversion_function(word_at(designator, DESIGNATOR_OPERAND));
+            insert_assignment(insertion, target, converted(function, signal));
+            // An unresolved signal that only the port drives starts from the
+            // converted default, as the port's driver does.
+            symbol_t* whole = whole_signal(target);
+            if (whole && is_driving_mode(formal) && object_default(formal) && !is_resolved(ident_type(whole)))
+                set_object_default(whole, converted_value(function, copy_expr(object_default(formal)), type));
             set_assoc_name(a, signal);
             a->flags &= ~0x30u;
         }
@@ -394,10 +438,10 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
             symbol_t* signal = new_named(SK_SIGNAL, formal->name, decls);
             set_object_type(signal, type);
             expr_t* value = assoc_expr(a);
-            if (a->flags & 0x10)
-                insert_assignment(insertion, signal, value);
-            else
-                set_object_default(signal, value);
+            // The converted actual is also the signal's initial value, as
+            // the effective value of the port starts from it.
+            if (a->flags & 0x10) insert_assignment(insertion, signal, copy_expr(value));
+            set_object_default(signal, value);
             set_symbol_substitute(formal, signal);
             break;
         }
@@ -462,7 +506,10 @@ void flatten_instance(stmt_t* s) {
 
     map_inst_generics(block->name, block_generics(block), block_generic_map(block), decls);
     std::vector<std::pair<symbol_t*, symbol_t*>> driven;
-    map_inst_ports(block_ports(block), block_port_map(block), decls, statements, driven);
+    list_cell_t* kept_formals = nullptr;
+    list_cell_t* kept_map = nullptr;
+    map_inst_ports(block_ports(block), block_port_map(block), decls, statements, driven,
+                   binding ? nullptr : &kept_formals, &kept_map);
     remove_mapped(decls);
 
     int32_t phase = elab_phase;
@@ -493,8 +540,10 @@ void flatten_instance(stmt_t* s) {
     // flag 4: that marks a shared copy, whose VITAL handling has run when it
     // was made, while this block's runs in the reduction phase after this.
     set_block_generics(block, nullptr);
-    set_block_ports(block, nullptr);
+    set_block_ports(block, kept_formals);
     set_block_generic_map(block, nullptr);
-    set_block_port_map(block, nullptr);
+    set_block_port_map(block, kept_map);
+    // Ports kept: the interface is done all the same.
+    if (kept_formals) block->flags |= SF_INTERFACE_DONE;
     origin = saved_origin;
 }

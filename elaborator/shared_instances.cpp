@@ -271,7 +271,11 @@ symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t
     list_cell_t* m = generic_map;
     int position = 0;
     for (list_cell_t* g = block_generics(block); g; g = g->next, m = m ? m->next : nullptr, ++position) {
-        if (!g->elem || !m || is_open(m)) continue;
+        if (!g->elem) continue;
+        if (!m || is_open(m)) {
+            give_default_bounds(g->elem);
+            continue;
+        }
         auto value = fixed.find(position);
         if (value != fixed.end()) {
             fix_generic(g->elem, value->second);

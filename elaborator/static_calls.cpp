@@ -338,11 +338,22 @@ void make_constant_value(symbol_t* s) {
     s->kind = SK_CONSTANT;
 }
 
+void give_default_bounds(symbol_t* generic) {
+    value_t* value = generic->payload ? value_payload(generic) : nullptr;
+    symbol_t* declared = value && value->type ? strip_subtypes(value->type) : nullptr;
+    if (!declared || declared->kind != SK_UNCONSTRAINED_ARRAY || !value->default_expr ||
+        !is_static_expr(value->default_expr))
+        return;
+    const value_t* held = static_constant(value->default_expr);
+    if (held && held->type && held->type->kind == SK_CONSTRAINED_ARRAY) value->type = held->type;
+}
+
 void generic_to_constant(symbol_t* generic) {
     auto* value = value_payload(generic);
     expr_t* default_expr = value ? value->default_expr : nullptr;
     generic->flags &= ~SF_MODE;
     if (!default_expr || is_static_expr(default_expr)) {
+        give_default_bounds(generic);
         generic->kind = SK_CONSTANT;
         return;
     }

@@ -206,7 +206,10 @@ bool fits_type(const value_t* value, symbol_t* type) {
 bool keep_default(symbol_t* formal, scope_t* scope) {
   auto* value = reinterpret_cast<value_t*>(formal->payload);
   symbol_t* type = ident_type(formal);
-  if (!value->default_expr || fits_type(value, type)) return true;
+  // A generic of an unconstrained array type takes its default's bounds.
+  symbol_t* base = type ? strip_subtypes(type) : nullptr;
+  bool unconstrained = base && base->kind == SK_UNCONSTRAINED_ARRAY;
+  if (!value->default_expr || (fits_type(value, type) && !unconstrained)) return true;
   symbol_t* as_actual = new_symbol(SK_ASSOCIATION);
   as_actual->payload[ASSOC_FORM] = FORM_EXPR;
   as_actual->payload[ASSOC_EXPR] = reinterpret_cast<word_t>(value->default_expr);
@@ -217,7 +220,7 @@ bool keep_default(symbol_t* formal, scope_t* scope) {
     *value = *folded;
     value->object_number = 0;
     value->default_expr = default_expr;
-    value->type = type;
+    value->type = unconstrained && folded->type && folded->type->kind == SK_CONSTRAINED_ARRAY ? folded->type : type;
     return true;
   }
   return take_run_time_value(formal, as_actual, scope);
