@@ -1,12 +1,16 @@
 -- Subprograms of an instantiated architecture that name its ports, signals,
 -- generics and constants directly rather than through parameters: each
 -- instance's calls reach its own objects, with the body shared or not. A
--- function reading an in port, a procedure reading a port and a signal,
--- a procedure waiting on a port and a procedure of a process driving an
--- out port.
+-- function of the entity and one of the architecture reading an in port, a
+-- procedure reading a port, its attribute and a signal, a procedure waiting
+-- on a port and a procedure of a process driving an out port.
 entity cell is
   generic (tag : integer := 0);
   port (c : in integer; q : out integer := 0);
+  impure function tenfold return integer is
+  begin
+    return 10 * c;
+  end tenfold;
 end cell;
 
 architecture rtl of cell is
@@ -19,7 +23,8 @@ architecture rtl of cell is
   procedure show (what : string) is
   begin
     report what & " tag " & integer'image(tag) & " c " & integer'image(c)
-      & " seen " & integer'image(seen);
+      & " seen " & integer'image(seen) & " tenfold " & integer'image(tenfold)
+      & " last " & integer'image(c'last_value);
   end show;
   procedure await_change is
   begin
