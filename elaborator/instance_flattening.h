@@ -30,6 +30,12 @@ symbol_t* shared_instance(symbol_t* entity, symbol_t* architecture, list_cell_t*
 // copy, and the open associations leave the instance's generic map.
 void resolve_cached_instance(stmt_t* reference);
 
+// Once every instance has its shared copy: the bodies of the shared
+// architectures' own subprograms leave the design. Their architectures'
+// statements, the only place that calls them, never run, and they read
+// ports and signals that only the copies give a place.
+void drop_shared_originals();
+
 // The one symbol that stands for an `open` actual of an output.
 symbol_t* the_open_placeholder();
 // Forgets the instance cache (a new run, or a test).

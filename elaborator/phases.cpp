@@ -15,6 +15,7 @@
 #include "elab_scopes.h"
 #include "elaborator.h"
 #include "ident_table.h"
+#include "instance_flattening.h"
 #include "lib_search.h"
 #include "library_lookup.h"
 #include "messages.h"
@@ -396,6 +397,7 @@ bool elaborate_design(const char* entity_name_text, const char* architecture_nam
         if (!p.enabled) continue;
         if (p.phase == 6) inlined = true;
         run_late_phase(p.phase, inlined);
+        if (p.phase == 9) drop_shared_originals();
     }
 
     if (!inlined && opt_fs)
