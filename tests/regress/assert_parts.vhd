@@ -2,7 +2,8 @@
 -- the longest static prefixes of the signal names they read: each runs
 -- again only on events of the element, slice or record field it names,
 -- not on events of the other parts of the same signal. So does one on an
--- element of a port whose actual is a slice.
+-- element of a port whose actual is a slice, and a postponed one on the
+-- first element, which shares its address with the whole signal.
 entity part_watcher is
   port (v : in bit_vector(0 to 3));
 end part_watcher;
@@ -30,6 +31,7 @@ architecture a of assert_parts is
 begin
   assert bits(3) = '0' report "element bits(3) is '1' at " & time'image(now);
   assert bits(4 to 5) = "00" report "slice bits(4 to 5) is not ""00"" at " & time'image(now);
+  postponed assert bits(0) = '0' report "postponed element bits(0) is '1' at " & time'image(now);
   assert rec.hi = '0' report "field rec.hi is '1' at " & time'image(now);
   watch(bits(6), "watch(bits(6))");
   u : entity work.part_watcher port map (v => bits(4 to 7));
@@ -44,7 +46,7 @@ begin
     wait for 1 ns;
     bits(6) <= '1';    -- the call
     wait for 1 ns;
-    bits(0) <= '1';    -- none
+    bits(0) <= '1';    -- the postponed element
     wait for 1 ns;
     bits(7) <= '1';    -- none
     wait for 1 ns;
