@@ -51,7 +51,8 @@ static int32_t designator_name(symbol_t* association) {
 }
 
 // A named actual: an implicit signal attribute is a signal of its own,
-// other attribute names add nothing, any other name its signal.
+// other attribute names add nothing, a static name of a part of a signal
+// the part, any other name its signal.
 static void add_named_signal(symbol_t* name, list_cell_t** list) {
     if (!name) return;
     if (name->kind == SK_ATTRIBUTE_NAME) {
@@ -59,7 +60,11 @@ static void add_named_signal(symbol_t* name, list_cell_t** list) {
         return;
     }
     symbol_t* object = object_of_name(name);
-    if (object->kind == SK_SIGNAL) add_sensitivity(object, list);
+    if (object->kind != SK_SIGNAL) return;
+    if (name != object && is_static_part(name))
+        *list = new_list_cell(name, *list);
+    else
+        add_sensitivity(object, list);
 }
 
 void add_wait_signals(symbol_t* association, list_cell_t** list) {
@@ -69,9 +74,9 @@ void add_wait_signals(symbol_t* association, list_cell_t** list) {
         if (association->payload[ASSOC_NAME])
             add_named_signal(word(association, ASSOC_NAME), list);
         else
-            collect_signals(list, word<expr_t>(association, ASSOC_EXPR));
+            collect_static_prefixes(list, word<expr_t>(association, ASSOC_EXPR));
         break;
-    case FORM_EXPR: collect_signals(list, word<expr_t>(association, ASSOC_EXPR)); break;
+    case FORM_EXPR: collect_static_prefixes(list, word<expr_t>(association, ASSOC_EXPR)); break;
     case FORM_OPEN: break;
     default: fatal_error("C0034 : Internal error: add_wait_signals.1");
     }

@@ -253,7 +253,7 @@ void assertion_statement(int concurrent, set_t* follow) {
     if (no_errors()) {
         list_cell_t* sensitivity = nullptr;
         if (concurrent) {
-            collect_signals(&sensitivity, condition);
+            collect_static_prefixes(&sensitivity, condition);
             out_statement_process(sensitivity);
         }
         out_header(STMT_ASSERT, token_line);

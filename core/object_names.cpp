@@ -92,6 +92,39 @@ void collect_signals(list_cell_t** list, expr_t* e) {
     }
 }
 
+bool is_static_part(symbol_t* name) {
+    if (!name) return false;
+    switch (name->kind) {
+    case SK_SIGNAL: case SK_VARIABLE: case SK_CONSTANT: return true;
+    case SK_ALIAS: return is_static_part(alias_name(name));
+    case SK_SELECTED_NAME: return (name->flags & SF_NAME_SUFFIX) && is_static_part(name_prefix(name));
+    case SK_INDEXED_NAME:
+        for (index_cell_t* cell = indexed_indexes(name); cell; cell = cell->next)
+            if (!is_static_expr(cell->expr)) return false;
+        return is_static_part(name_prefix(name));
+    case SK_SLICE_NAME:
+        return slice_range(name) && slice_range(name)->kind != RK_EXPR && is_static_part(name_prefix(name));
+    default: return false;
+    }
+}
+
+void collect_static_prefixes(list_cell_t** list, expr_t* e) {
+    if (!e) return;
+    if (e->op != 0) {
+        collect_static_prefixes(list, e->left);
+        collect_static_prefixes(list, e->right);
+        return;
+    }
+    symbol_t* name = e->leaf;
+    symbol_t* signal = name ? object_of_name(name) : nullptr;
+    if (name && name != signal && name->kind != SK_ATTRIBUTE_NAME && signal && signal->kind == SK_SIGNAL &&
+        is_static_part(name)) {
+        add_signal(list, name);
+        return;
+    }
+    collect_signals(list, e);
+}
+
 void collect_signals_list(list_cell_t** list, symbol_t* aggregate) {
     for (aggregate_element_t* el = aggregate_elements(aggregate); el; el = el->next) collect_signals(list, el->expr);
 }

@@ -19,6 +19,13 @@ symbol_t* object_of_name(symbol_t* name);
 void collect_signals(list_cell_t** list, expr_t* e);
 void collect_signals_list(list_cell_t** list, symbol_t* aggregate);
 void wait_actual(list_cell_t** list, list_cell_t* associations);
+// Whether the part the name denotes is static: every index and slice range
+// of it is a static expression (a whole object is).
+bool is_static_part(symbol_t* name);
+// As collect_signals, but a static name of a part of a signal (an element,
+// a slice, a record element) is added itself and not its whole signal: a
+// concurrent statement waits on the longest static prefixes it reads.
+void collect_static_prefixes(list_cell_t** list, expr_t* e);
 // Adds the signal of the name to a sensitivity list unless it is there.
 void add_sensitivity(symbol_t* name, list_cell_t** sensitivity);
 // 'DELAYED, 'STABLE, 'QUIET and 'TRANSACTION names denote signals of their own.

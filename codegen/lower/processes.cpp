@@ -83,40 +83,28 @@ std::vector<symbol_t*> names_of(list_cell_t* list) {
   return names;
 }
 
-std::vector<symbol_t*> signals_read(expr_t* e) {
-  list_cell_t* found = nullptr;
-  if (e) collect_signals(&found, e);
+// The names of the cells in the order they were added (the collectors add
+// newest first); frees the cells.
+static std::vector<symbol_t*> reversed_names(list_cell_t* found) {
   std::vector<symbol_t*> names = names_of(found);
   while (found) {  // the cells only: the signals are the design's
     list_cell_t* next = found->next;
     free(found);
     found = next;
   }
-  // The collector adds newest first.
   return std::vector<symbol_t*>(names.rbegin(), names.rend());
 }
 
-void collect_static_prefixes(expr_t* e, std::vector<symbol_t*>* names) {
-  if (!e) return;
-  if (e->op != OP_LEAF) {
-    collect_static_prefixes(e->left, names);
-    collect_static_prefixes(e->right, names);
-    return;
-  }
-  symbol_t* name = e->leaf;
-  symbol_t* signal = name ? object_of_name(name) : nullptr;
-  if (name && name != signal && name->kind != SK_ATTRIBUTE_NAME && signal && signal->kind == SK_SIGNAL &&
-      is_static_part(name)) {
-    names->push_back(name);
-    return;
-  }
-  for (symbol_t* read : signals_read(e)) names->push_back(read);
+std::vector<symbol_t*> signals_read(expr_t* e) {
+  list_cell_t* found = nullptr;
+  if (e) collect_signals(&found, e);
+  return reversed_names(found);
 }
 
 std::vector<symbol_t*> static_prefixes_read(expr_t* e) {
-  std::vector<symbol_t*> names;
-  collect_static_prefixes(e, &names);
-  return names;
+  list_cell_t* found = nullptr;
+  if (e) collect_static_prefixes(&found, e);
+  return reversed_names(found);
 }
 
 std::string process_procedure_name(LowerContext& cx, symbol_t* process, int32_t file, int line) {

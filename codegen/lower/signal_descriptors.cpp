@@ -40,21 +40,6 @@ index_cell_t* indexes_of(symbol_t* name) { return reinterpret_cast<index_cell_t*
 
 }  // namespace
 
-bool is_static_part(symbol_t* name) {
-  if (!name) return false;
-  switch (name->kind) {
-  case SK_SIGNAL: case SK_VARIABLE: case SK_CONSTANT: return true;
-  case SK_ALIAS: return is_static_part(alias_name(name));
-  case SK_SELECTED_NAME: return (name->flags & SF_NAME_SUFFIX) && is_static_part(name_prefix(name));
-  case SK_INDEXED_NAME:
-    for (index_cell_t* cell = indexes_of(name); cell; cell = cell->next)
-      if (!is_static_expr(cell->expr)) return false;
-    return is_static_part(name_prefix(name));
-  case SK_SLICE_NAME: return slice_range(name) && slice_range(name)->kind != RK_EXPR && is_static_part(name_prefix(name));
-  default: return false;
-  }
-}
-
 int calc_address(LowerContext& cx, symbol_t* name, int offset) {
   if (!name) return calc_error(cx, offset);
   switch (name->kind) {

@@ -4,6 +4,7 @@
 // and the static offsets of named parts of objects that descriptors of
 // parts are built from.
 #include "ir_nodes.h"
+#include "object_names.h"
 #include "records.h"
 
 class LowerContext;
@@ -20,8 +21,6 @@ constexpr int kDriverActiveFlags = 8;
 int calc_address(LowerContext& cx, symbol_t* name, int offset = 0);
 // The byte size of the value of the part a name denotes.
 int part_size(LowerContext& cx, symbol_t* name);
-// Whether `calc_address` of the name is static (reports nothing).
-bool is_static_part(symbol_t* name);
 
 // The static initial value of a driver's signal-information block: every
 // flags byte of the block of the type (requirement code 1) active.
