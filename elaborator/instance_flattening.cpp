@@ -230,6 +230,17 @@ range_t* constraint_of(symbol_t* type) {
     return nullptr;
 }
 
+// The discrete value of an expression that folds now.
+bool folded_number(expr_t* e, double* out) {
+    value_t* value = nullptr;
+    int is_static = 0;
+    if (!e) return false;
+    compactor(e, &value, &is_static);
+    if (!is_static || !value || value->kind != VK_DISCRETE) return false;
+    *out = value->number;
+    return true;
+}
+
 // A bound's integer value when it folds now (the instance's generics are
 // constants by the time ports are mapped).
 bool bound_value(const range_t* r, bool left, double* out) {
@@ -241,22 +252,17 @@ bool bound_value(const range_t* r, bool left, double* out) {
         *out = left ? r->left_real : r->right_real;
         return true;
     }
-    expr_t* e = left ? r->left_expr : r->right_expr;
-    value_t* value = nullptr;
-    int is_static = 0;
-    if (!e) return false;
-    compactor(e, &value, &is_static);
-    if (!is_static || !value || value->kind != VK_DISCRETE) return false;
-    *out = value->number;
-    return true;
+    return folded_number(left ? r->left_expr : r->right_expr, out);
 }
 
 // The low and high bounds of a range whose bounds and direction fold now.
 bool range_bounds(const range_t* r, double* low, double* high) {
-    double left = 0, right = 0;
+    double left = 0, right = 0, direction = 1;
     if (!r || !bound_value(r, true, &left) || !bound_value(r, false, &right)) return false;
-    if (r->direction && !is_static_expr(r->direction)) return false;
-    const bool ascending = !r->direction || static_value(r->direction) != 0.0;
+    // A direction read from an array generic's attributes folds once the
+    // instance's generics are constants.
+    if (r->direction && !folded_number(r->direction, &direction)) return false;
+    const bool ascending = direction != 0.0;
     *low = ascending ? left : right;
     *high = ascending ? right : left;
     return true;

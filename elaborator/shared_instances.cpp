@@ -32,6 +32,9 @@ struct shared_copy {
     // The subtypes of the actuals of its ports of unconstrained types, by
     // position: the copy's ports have them.
     std::map<int, symbol_t*> port_subtypes;
+    // The subtypes of the actuals of its bounding generics of unconstrained
+    // array types, by position: the copy's generics have them.
+    std::map<int, symbol_t*> generic_subtypes;
 };
 std::map<symbol_t*, std::vector<shared_copy>> instance_cache;
 
@@ -40,7 +43,10 @@ bool is_open(const list_cell_t* c) { return !c->elem || !c->elem->payload || ass
 void generics_in_expr(expr_t* e, std::set<symbol_t*>& found) {
     if (!e) return;
     if (e->op == OP_LEAF) {
-        if (e->leaf && e->leaf->kind == SK_GENERIC) found.insert(e->leaf);
+        symbol_t* leaf = e->leaf;
+        // 'LENGTH, 'LEFT, 'HIGH... of an array generic read its bounds.
+        while (leaf && leaf->kind == SK_ATTRIBUTE_NAME && leaf->payload) leaf = name_prefix(leaf);
+        if (leaf && leaf->kind == SK_GENERIC) found.insert(leaf);
         return;
     }
     generics_in_expr(e->left, found);
@@ -104,6 +110,26 @@ std::map<int, int32_t> fixed_values(symbol_t* entity, symbol_t* architecture, li
         if (v && v->kind == VK_DISCRETE) fixed[i] = v->number;
     }
     return fixed;
+}
+
+// The subtypes of the static actuals that the map gives the bounding
+// generics of unconstrained array types.
+std::map<int, symbol_t*> generic_actual_subtypes(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map) {
+    std::map<int, symbol_t*> subtypes;
+    std::set<int> bounding = bounding_generics(entity, architecture);
+    list_cell_t* g = entity_generics(entity);
+    int i = 0;
+    for (list_cell_t* m = generic_map; m && g; m = m->next, g = g->next, ++i) {
+        symbol_t* declared = g->elem && g->elem->payload ? strip_subtypes(ident_type(g->elem)) : nullptr;
+        bool unconstrained = declared && (declared->kind == SK_UNCONSTRAINED_ARRAY ||
+                                          (declared->kind == SK_CONSTRAINED_ARRAY && array_unconstrained(declared)));
+        if (!bounding.count(i) || !unconstrained || is_open(m)) continue;
+        int form = assoc_form(m->elem);
+        expr_t* actual = form == FORM_NAME ? leaf_expr(assoc_name(m->elem)) : assoc_expr(m->elem);
+        value_t* v = actual ? try_eval_expr(actual) : nullptr;
+        if (v && v->type && v->type->kind == SK_CONSTRAINED_ARRAY) subtypes[i] = v->type;
+    }
+    return subtypes;
 }
 
 // The subtypes of the actuals of the ports of unconstrained array types.
@@ -218,7 +244,8 @@ void drop_formals_and_instances(scope_t* decls) {
 }
 
 symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map,
-                           const std::map<int, int32_t>& fixed, const std::map<int, symbol_t*>& port_subtypes) {
+                           const std::map<int, int32_t>& fixed, const std::map<int, symbol_t*>& port_subtypes,
+                           const std::map<int, symbol_t*>& generic_subtypes) {
     symbol_t* block = new_symbol(SK_BLOCK);
     block->name = entity->name;
     block->flags |= SF_INTERFACE_DONE | ((entity->flags | architecture->flags) & (SF_VITAL_LEVEL1 | SF_VITAL_LEVEL0));
@@ -282,6 +309,8 @@ symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t
             continue;
         }
         generic_to_variable(g->elem);
+        auto subtype = generic_subtypes.find(position);
+        if (subtype != generic_subtypes.end()) set_object_type(g->elem, subtype->second);
         mapped.push_back(g->elem);
     }
     if (optimize == 1 && (block->flags & (SF_VITAL_LEVEL1 | SF_VITAL_LEVEL0))) walk_seams.vital_level1(decls, body);
@@ -307,15 +336,17 @@ symbol_t* shared_instance(symbol_t* entity, symbol_t* architecture, list_cell_t*
                           std::set<int>* fixed) {
     std::map<int, int32_t> values = fixed_values(entity, architecture, generic_map);
     std::map<int, symbol_t*> subtypes = actual_subtypes(entity, port_map);
+    std::map<int, symbol_t*> generic_subtypes = generic_actual_subtypes(entity, architecture, generic_map);
     if (fixed)
         for (const auto& v : values) fixed->insert(v.first);
     std::vector<shared_copy>& copies = instance_cache[architecture];
     for (const shared_copy& c : copies)
-        if (same_pattern(c.pattern, generic_map) && c.fixed == values && same_subtypes(c.port_subtypes, subtypes))
+        if (same_pattern(c.pattern, generic_map) && c.fixed == values && same_subtypes(c.port_subtypes, subtypes) &&
+            same_subtypes(c.generic_subtypes, generic_subtypes))
             return c.block;
     list_cell_t* pattern = copy_name_list(generic_map);
-    symbol_t* block = make_shared_copy(entity, architecture, generic_map, values, subtypes);
-    instance_cache[architecture].push_back({pattern, block, values, subtypes});
+    symbol_t* block = make_shared_copy(entity, architecture, generic_map, values, subtypes, generic_subtypes);
+    instance_cache[architecture].push_back({pattern, block, values, subtypes, generic_subtypes});
     return block;
 }
 
