@@ -1,6 +1,7 @@
 -- Ports and signals whose bounds come from the attributes of a generic of
 -- an unconstrained array type, in instances whose actuals have different
--- lengths and directions or that leave the generic at its default.
+-- lengths and directions, of the same bounds but other values, or that leave
+-- the generic at its default.
 entity shared_generic_array_bounds_unit is
   generic (init : bit_vector := "01");
   port (q : out bit_vector(init'range));
@@ -27,14 +28,16 @@ architecture t of shared_generic_array_bounds is
   signal x : bit_vector(0 to 3);
   signal y : bit_vector(7 downto 2);
   signal z : bit_vector(0 to 1);
+  signal w : bit_vector(0 to 3);
 begin
   u1 : entity work.shared_generic_array_bounds_unit generic map (init => "1000") port map (q => x);
   u2 : entity work.shared_generic_array_bounds_unit generic map (init => k) port map (q => y);
+  u4 : entity work.shared_generic_array_bounds_unit generic map (init => "0110") port map (q => w);
   u3 : entity work.shared_generic_array_bounds_unit port map (q => z);
   process begin
     wait for 3 ns;
     report "x=0111 " & boolean'image(x = "0111") & " y=001110 " & boolean'image(y = "001110") &
-           " z=10 " & boolean'image(z = "10");
+           " z=10 " & boolean'image(z = "10") & " w=1001 " & boolean'image(w = "1001");
     wait;
   end process;
 end;
