@@ -164,7 +164,8 @@ void visit_operand(symbol_t* s) {
 }
 
 // The signals a guard expression reads run the callback that keeps the
-// block's GUARD signal up to date.
+// block's GUARD signal up to date; a part read tells by its flags whether
+// it is active.
 void mark_expression_reads(expr_t* e) {
     if (!e) return;
     if (e->op != 0) {
@@ -175,7 +176,7 @@ void mark_expression_reads(expr_t* e) {
     symbol_t* leaf = e->leaf;
     while (leaf && leaf->kind == SK_ATTRIBUTE_NAME) leaf = name_prefix(leaf);
     symbol_t* o = leaf && leaf->payload ? object_of_name(leaf) : nullptr;
-    if (o && o->kind == SK_SIGNAL) o->flags |= kUsageRead;
+    if (o && o->kind == SK_SIGNAL) o->flags |= kUsageRead | (leaf == e->leaf && leaf != o ? kUsageRequireFlags : 0);
 }
 
 void mark_guard_reads(scope_t* scope) {

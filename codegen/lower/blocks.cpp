@@ -52,7 +52,7 @@ bool begin_guard(LowerContext& cx, int32_t options, symbol_t* target) {
 }
 
 void end_guard(LowerContext& cx, std::vector<symbol_t*>* sensitivity) {
-  for (symbol_t* signal : signals_read(current_guard_expression(cx))) sensitivity->push_back(signal);
+  for (symbol_t* signal : static_prefixes_read(current_guard_expression(cx))) sensitivity->push_back(signal);
   cx.pop_if();
 }
 

@@ -49,7 +49,8 @@ void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<Por
 // A port with a conversion function on either side, declared in `scope`
 // as a signal of its own between the conversions, which are appended to
 // `conversions`; false when the association cannot be bound so.
-bool bind_converted_port(symbol_t* formal, symbol_t* association, scope_t* scope, stmt_t* conversions);
+bool bind_converted_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope,
+                         stmt_t* conversions);
 // A concurrent assignment `target <= value;` appended to the list.
 void append_assignment(stmt_t* list, symbol_t* target, expr_t* value);
 // Notes a port of the block whose scope this is and its whole actual

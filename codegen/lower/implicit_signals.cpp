@@ -45,8 +45,9 @@ struct Implicit {
 std::map<LowerContext*, std::vector<Implicit>> queued;
 
 struct Guard {
-  symbol_t* read;   // a signal its expression reads
-  symbol_t* guard;  // the GUARD signal of a block
+  symbol_t* read;                // a signal its expression reads
+  symbol_t* guard;               // the GUARD signal of a block
+  std::vector<symbol_t*> parts;  // the static prefixes of the signal read
 };
 
 // The GUARD signals that follow their expressions, per lowering.
@@ -293,9 +294,14 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
 void follow_guard_expression(LowerContext& cx, symbol_t* guard) {
   expr_t* expression = object_default(guard);
   if (!expression) return;
-  for (symbol_t* signal : signals_read(expression)) {
-    if (signal->kind != SK_SIGNAL) continue;
-    guards[&cx].push_back(Guard{signal, guard});
+  std::vector<Guard>& list = guards[&cx];
+  for (symbol_t* part : static_prefixes_read(expression)) {
+    symbol_t* signal = object_of_name(part);
+    if (!signal || signal->kind != SK_SIGNAL) continue;
+    auto same = [&](const Guard& g) { return g.read == signal && g.guard == guard; };
+    auto found = std::find_if(list.begin(), list.end(), same);
+    if (found == list.end()) found = list.insert(list.end(), Guard{signal, guard, {}});
+    found->parts.push_back(part);
     cx.attribute_dependents = code_attribute_dependents;
     queue_dependent(cx, signal);
   }
@@ -303,12 +309,25 @@ void follow_guard_expression(LowerContext& cx, symbol_t* guard) {
 
 bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
   bool made = false;
-  // A GUARD signal takes its expression's value in the cycle that changes it.
+  // A GUARD signal takes its expression's value in the cycles where a part
+  // of the signal that the expression reads is active, once per cycle.
   for (const Guard& g : guards[&cx]) {
     if (g.read != signal || !cx.variable_of.count(g.guard)) continue;
     Expression* value = cx.expressions().condition(object_default(g.guard));
-    if (!value) continue;
+    // The callback runs on every transaction of the signal: a whole signal
+    // read needs no test.
+    bool whole = std::find(g.parts.begin(), g.parts.end(), signal) != g.parts.end();
+    Expression* active = nullptr;
+    for (symbol_t* part : whole ? std::vector<symbol_t*>{} : g.parts) {
+      Expression* one = cx.expressions().condition(leaf_expr(predefined_attribute_name(part, ID_ACTIVE)));
+      if (!one) continue;
+      active = active ? create_binary_expression(cx.env(), one->get_result_type(), IdString("logical_or"), active, one)
+                      : one;
+    }
+    if (!value || (!whole && !active)) continue;
+    if (active) cx.push_if(active);
     assign_immediately(cx, g.guard, value);
+    if (active) cx.pop_if();
     made = true;
   }
   for (const Implicit& i : queued[&cx]) {

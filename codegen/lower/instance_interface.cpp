@@ -291,7 +291,8 @@ void follow_actual(symbol_t* formal, expr_t* actual, stmt_t* conversions) {
 // an inout port converted both ways that the block does not drive passes
 // on its default (its driving value), not the value it reads; one that the
 // block drives has two drivers.
-bool bind_converted_port(symbol_t* formal, symbol_t* association, scope_t* scope, stmt_t* conversions) {
+bool bind_converted_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope,
+                         stmt_t* conversions) {
   if (!is_constrained_type(ident_type(formal))) return false;
   expr_t* actual = actual_expression(association);
   if (association->flags & kFormalConversion) {
@@ -304,6 +305,13 @@ bool bind_converted_port(symbol_t* formal, symbol_t* association, scope_t* scope
     bool undriven = (association->flags & kActualConversion) && !(formal->flags & kSignalDriven) && initial;
     if (!undriven) formal->flags |= kSignalRead;
     append_assignment(conversions, target, converted(conversion, formal, undriven ? initial : nullptr));
+    // A whole actual that only the port drives starts from the converted
+    // port default, as the port's driver does.
+    if (target->kind == SK_SIGNAL && initial) {
+      symbol_t* driving = clone_symbol(formal);
+      set_object_default(driving, converted(conversion, formal, initial));
+      add_driving_port(cx, scope, driving, target);
+    }
   }
   if (association->flags & kActualConversion) {
     if (!actual) return false;
@@ -370,7 +378,7 @@ namespace {
 bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope, stmt_t* conversions,
                std::vector<PortCheck>* checks) {
   if (association->flags & (kActualConversion | kFormalConversion))
-    return bind_converted_port(formal, association, scope, conversions);
+    return bind_converted_port(cx, formal, association, scope, conversions);
   symbol_t* declared = ident_type(formal);
   symbol_t* type = constrained_type(formal, association);
   if (!type) return false;

@@ -351,7 +351,7 @@ Expression* aggregate_port(LowerContext& cx, symbol_t* formal, symbol_t* associa
   if (association && association->payload && (association->flags & kConversions)) {
     // Converted: the instance's own signal between the conversions.
     symbol_t* copy = object_copy(formal, kBodyFlags);
-    if (!bind_converted_port(copy, association, scope, conversions)) return nullptr;
+    if (!bind_converted_port(cx, copy, association, scope, conversions)) return nullptr;
     declare_object(cx, copy);
     *own = copy;
     return own_descriptor(cx, copy);
