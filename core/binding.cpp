@@ -67,7 +67,7 @@ bool is_anonymous_spec(const symbol_t* s) { return s && s->kind == SK_CONFIG_SPE
 void add_config_spec(symbol_t* config_spec) {
     if (!is_anonymous_spec(config_spec)) return;
     symbol_t* component = spec_component(config_spec);
-    // A specification without a component is never chosen.
+    // A configuration specification without a component is never chosen.
     if (!component) return;
     spec_entry_t entry{config_spec, entries_made++};
     switch (config_spec->flags & SF_SPEC_FORM) {
