@@ -4,6 +4,7 @@
 #include "design_lowering.h"
 #include "drivers.h"
 #include "factory.h"
+#include "folding.h"
 #include "implicit_signals.h"
 #include "lower_context.h"
 #include "object_names.h"
@@ -34,10 +35,12 @@ bool resolved_subtype(symbol_t* type) {
 
 }  // namespace
 
+// A guarded assignment reads its block's GUARD signal, implicit or declared
+// by the block itself, and wakes on it rather than on what its expression reads.
 bool begin_guard(LowerContext& cx, int32_t options, symbol_t* target) {
-  expr_t* guard = current_guard_expression(cx);
+  symbol_t* guard = cx.current_guard;
   if (!(options & ASSIGN_GUARDED) || !guard) return false;
-  Expression* condition = cx.expressions().condition(guard);
+  Expression* condition = cx.expressions().condition(leaf_expr(guard));
   if (!condition) condition = cx.int_const(0);
   symbol_t* object = object_of_name(target);
   if (resolved_subtype(ident_type(object))) {
@@ -52,13 +55,8 @@ bool begin_guard(LowerContext& cx, int32_t options, symbol_t* target) {
 }
 
 void end_guard(LowerContext& cx, std::vector<symbol_t*>* sensitivity) {
-  for (symbol_t* signal : static_prefixes_read(current_guard_expression(cx))) sensitivity->push_back(signal);
+  sensitivity->push_back(cx.current_guard);
   cx.pop_if();
-}
-
-expr_t* current_guard_expression(const LowerContext& cx) {
-  symbol_t* guard = cx.current_guard;
-  return object_default(guard);
 }
 
 void lower_block(LowerContext& cx, stmt_t* s) {

@@ -61,12 +61,11 @@ void add_driving_port(LowerContext& cx, scope_t* scope, symbol_t* formal, symbol
 // scope this is their ports' defaults as initial values; true when code
 // was appended.
 bool init_driving_ports(LowerContext& cx, scope_t* scope);
-// The guard expression of the innermost guarded block, or null.
-expr_t* current_guard_expression(const LowerContext& cx);
 // Opens the guard of a concurrent signal assignment with these options
 // (ASSIGN_GUARDED) to the target inside a guarded block: the assignment
-// runs while the guard is true; a resolved target is disconnected by a null
-// transaction while it is false. False when the assignment is not guarded.
+// runs while the block's GUARD signal is true; a resolved target is
+// disconnected by a null transaction while it is false. False when the
+// assignment is not guarded.
 bool begin_guard(LowerContext& cx, int32_t options, symbol_t* target);
-// Closes an open guard; the guard's signals join the sensitivity.
+// Closes an open guard; the GUARD signal joins the sensitivity.
 void end_guard(LowerContext& cx, std::vector<symbol_t*>* sensitivity);
