@@ -16,14 +16,13 @@
 #include "statements.h"
 #include "types.h"
 
-namespace {
-
-// The guard signal a guarded block declares, or null.
 symbol_t* guard_signal_of(scope_t* scope) {
   for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next)
     if (link->symbol && link->symbol->kind == SK_SIGNAL && link->symbol->name == kGuardSignalName) return link->symbol;
   return nullptr;
 }
+
+namespace {
 
 // Whether the type is a subtype that names a resolution function, or is
 // reached through subtypes from one.

@@ -61,6 +61,9 @@ void add_driving_port(LowerContext& cx, scope_t* scope, symbol_t* formal, symbol
 // scope this is their ports' defaults as initial values; true when code
 // was appended.
 bool init_driving_ports(LowerContext& cx, scope_t* scope);
+// The signal named GUARD that the scope declares, a guarded block's own or
+// one declared explicitly, or null.
+symbol_t* guard_signal_of(scope_t* scope);
 // Opens the guard of a concurrent signal assignment with these options
 // (ASSIGN_GUARDED) to the target inside a guarded block: the assignment
 // runs while the block's GUARD signal is true; a resolved target is

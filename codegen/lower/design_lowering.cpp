@@ -179,7 +179,9 @@ void lower_architecture(LowerContext& cx, symbol_t* entity, symbol_t* architectu
   cx.push_path(entity);
   cx.block_counter = cx.entity_block_counter[entity];
   declare_list(cx, ident_scope(architecture));
+  cx.current_guard = guard_signal_of(ident_scope(architecture));
   gen_statement_part(cx, statements);
+  cx.current_guard = nullptr;
   lower_pending_bodies(cx);
   code_dependents(cx);
   cx.lowered_units[architecture] = true;

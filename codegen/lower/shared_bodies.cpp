@@ -551,7 +551,10 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
     set_block_scope(block, scope);
   }
   declare_list(cx, scope);
+  symbol_t* saved_guard = cx.current_guard;
+  cx.current_guard = guard_signal_of(scope);
   gen_statement_part(cx, block_statements(s));
+  cx.current_guard = saved_guard;
   // The body's subprograms run with the record of the instance that calls
   // them: lowered now, their names are relative to it too.
   bool in_process = cx.in_process;
