@@ -9,6 +9,7 @@
 #include "design_file_writer.h"
 #include "elab_evaluation.h"
 #include "folding.h"
+#include "generic_values.h"
 #include "elab_scopes.h"
 #include "elaborator.h"
 #include "instance_flattening.h"
@@ -97,6 +98,15 @@ std::set<int> bounding_generics(symbol_t* entity, symbol_t* architecture) {
     return positions;
 }
 
+// The value of a generic actual, when static by itself or once the
+// generics of the instance blocks around it take their own actuals.
+value_t* static_actual_value(expr_t* actual) {
+    if (!actual) return nullptr;
+    if (value_t* v = try_eval_expr(actual)) return v;
+    enclosing_generic_values values(blocks_walked);
+    return try_eval_expr(copy_expr(actual));
+}
+
 // The static discrete values that the map gives the bounding generics.
 std::map<int, int32_t> fixed_values(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map) {
     std::map<int, int32_t> fixed;
@@ -106,7 +116,7 @@ std::map<int, int32_t> fixed_values(symbol_t* entity, symbol_t* architecture, li
         if (!bounding.count(i) || is_open(m)) continue;
         int form = assoc_form(m->elem);
         expr_t* actual = form == FORM_NAME ? leaf_expr(assoc_name(m->elem)) : assoc_expr(m->elem);
-        value_t* v = actual ? try_eval_expr(actual) : nullptr;
+        value_t* v = static_actual_value(actual);
         if (v && v->kind == VK_DISCRETE) fixed[i] = v->number;
     }
     return fixed;
@@ -126,7 +136,7 @@ std::map<int, symbol_t*> generic_actual_subtypes(symbol_t* entity, symbol_t* arc
         if (!bounding.count(i) || !unconstrained || is_open(m)) continue;
         int form = assoc_form(m->elem);
         expr_t* actual = form == FORM_NAME ? leaf_expr(assoc_name(m->elem)) : assoc_expr(m->elem);
-        value_t* v = actual ? try_eval_expr(actual) : nullptr;
+        value_t* v = static_actual_value(actual);
         if (v && v->type && v->type->kind == SK_CONSTRAINED_ARRAY) subtypes[i] = v->type;
     }
     return subtypes;
