@@ -6,6 +6,7 @@
 
 #include "kernel_memory.h"
 #include "output_file.h"
+#include "path_separators.h"
 #include "registry.h"
 
 namespace {
@@ -17,18 +18,10 @@ bool have_install_path = false;
 bool search_help = true;
 std::vector<std::string> read_paths;
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
-
-// Paths are accepted with either separator; the system takes '/'.
-void native_path(std::string& path) {
-    for (char& c : path)
-        if (c == '\\') c = '/';
-}
-
 // Joins with '/', and turns '\\' separators into '/'.
 std::string join(const std::string& folder, const char* name) {
     std::string path = !folder.empty() && is_separator(folder.back()) ? folder + name : folder + '/' + name;
-    native_path(path);
+    native_path(&path[0]);
     return path;
 }
 
@@ -70,7 +63,7 @@ void set_search_help_folder(bool on) { search_help = on; }
 
 std::vector<std::string> search_candidates(const char* name) {
     std::string itself = name;
-    native_path(itself);
+    native_path(&itself[0]);
     std::vector<std::string> candidates{itself};
     if (const char* library_path = read_registry_value("LibraryPath"))
         for (const std::string& folder : split_search_path(library_path)) candidates.push_back(join(folder, name));
