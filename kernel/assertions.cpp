@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "hooks.h"
 #include "kernel_abi.h"
 #include "kernel_state.h"
+#include "process.h"
 #include "process_stack.h"
+#include "source_lines.h"
 
 namespace {
 
@@ -58,6 +61,59 @@ void halt_design() {
     run_state().kernel_state = kernel_abi::kStateHalted;
 }
 
+namespace {
+
+// The source file (without its directory) and line of a code address of
+// the design, when the image has a line table.
+bool design_position(uint32_t code_address, const char** name, int32_t* line) {
+    const char* file;
+    int kind;
+    if (!code_address || !in_design_code(code_address) || !has_line_table() ||
+        !code_to_line(code_address, line, &file, &kind))
+        return false;
+    const char* slash = strrchr(file, '/');
+    *name = slash ? slash + 1 : file;
+    return true;
+}
+
+// The texts are built in a static buffer: the fault handler reports on its
+// own stack, and a process left at its error runs no destructors.
+constexpr size_t error_text_size = 1024;
+char* error_text() {
+    static char text[error_text_size];
+    return text;
+}
+
+}  // namespace
+
+void halt_with_message(const char* what, uint32_t code_address) {
+    const char* file;
+    int32_t line;
+    if (design_position(code_address, &file, &line))
+        snprintf(error_text(), error_text_size, "S0012 : Simulation halted %s:%d %s", file, line, what);
+    else
+        snprintf(error_text(), error_text_size, "S0012 : Simulation halted %s", what);
+    halt_design();
+    sim_error(error_text());
+}
+
+void fail_design(const char* what) {
+    halt_with_message(what, design_call_site());
+    leave_failed_process();
+}
+
+void fail_design_operation(const char* text, uint32_t code_address) {
+    const char* file;
+    int32_t line;
+    if (design_position(code_address, &file, &line))
+        snprintf(error_text(), error_text_size, "%s at %s:%d", text, file, line);
+    else
+        snprintf(error_text(), error_text_size, "%s", text);
+    halt_design();
+    sim_error(error_text());
+    leave_failed_process();
+}
+
 void assert_violation(const string_value* message, const string_value* location, int32_t severity, int32_t line) {
     if (severity < sim_options().severity_threshold && severity < 3) return;
     if (severity < 0 || severity > 3) sim_fatal("S0001 : Internal error: assert_violation");
@@ -78,12 +134,10 @@ void _halt(const string_value* location, int32_t reason_word, int32_t line) {
         sim_error(text.c_str());
     }
     run_state().kernel_state = kernel_abi::kStateHalted;
-    // An index, a slice or a value out of range leaves the process nothing
-    // sound to go on with; a case without a choice and a length mismatch
-    // whose copy is skipped let it complete.
-    if ((reason_word & kHaltEndsProcess) || reason == kHaltSliceRange || reason == kHaltIndex ||
-        reason == kHaltValueRange)
-        leave_failed_process();
+    // Going on past a failed check would use a value that does not exist (a
+    // slice of the wrong length, an element outside the array, a case
+    // alternative never chosen): the process ends at the failed statement.
+    leave_failed_process();
 }
 
 void vital_report(int32_t severity, const char* text) {

@@ -18,8 +18,9 @@ extern "C" {
 void assert_violation(const string_value* message, const string_value* location, int32_t severity, int32_t line);
 // A run-time check of generated code failed: reason 0 case statement, 1
 // selected assignment, 2 slice range, 3 array index, 4 array length, 5 a
-// scalar value out of its range. From reason 2 on the running process
-// ends there, except for a length mismatch, whose copy is skipped.
+// scalar value out of its range, 6 waveform elements out of order. The
+// design halts and the running process ends there: nothing after the
+// failed statement runs.
 void _halt(const string_value* location, int32_t reason, int32_t line);
 }
 
@@ -28,3 +29,15 @@ void vital_report(int32_t severity, const char* text);
 
 // Halts the design: the halt flag and the state halted.
 void halt_design();
+// Reports an error of the design that the kernel found, as "S0012 :
+// Simulation halted FILE:LINE what" when the line table names the code
+// address (else without the position), and halts the design.
+void halt_with_message(const char* what, uint32_t code_address);
+// An error that a kernel routine called by the design detected (a value
+// that does not exist, a file that is not open): reported with the source
+// line of the design's call, the design halts and the running process ends
+// where it is. Returns only when no process is running.
+void fail_design(const char* what);
+// The same for an error with a text of its own ("S0010 : ..."): the text,
+// then " at FILE:LINE" when the line table names the code address.
+void fail_design_operation(const char* text, uint32_t code_address);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "assertions.h"
 #include "hooks.h"
 #include "image_format.h"
 #include "image_loader.h"
@@ -13,6 +14,7 @@
 #include "kernel_init.h"
 #include "kernel_memory.h"
 #include "name_table.h"
+#include "process_stack.h"
 #include "sim_time.h"
 #include "simtypes.h"
 
@@ -49,9 +51,11 @@ void parse_value(const string_value* type_name, const string_value* text, simtyp
     *type = type_named(type_name);
     char* c = string_to_cstr(text);
     if (!text_to_value(*type, c, value)) {
-        std::string message = "'VALUE: \"" + std::string(c) + "\" is not a value of the type";
+        // Built on the stack: the failure may end the process here.
+        char message[300];
+        snprintf(message, sizeof message, "'VALUE: \"%.250s\" is not a value of the type", c);
         free(c);
-        report_design_failure(message.c_str());
+        report_design_failure(message);
         return;
     }
     free(c);
@@ -212,7 +216,7 @@ array_object* _concat(const int32_t* block) {
     bool same = array_dimensions(left) == array_dimensions(right);
     for (uint32_t i = 0; same && i < array_dimensions(left); ++i) same = left->dims[i].length == right->dims[i].length;
     if (!same) {
-        sim_error("S0019 : Improper arguments to concatenation operator");
+        fail_design_operation("S0019 : Improper arguments to concatenation operator", design_call_site());
         return nullptr;
     }
     array_object* a = new_array_object(4, {1, 0, 1, 2});

@@ -42,26 +42,6 @@ bool inside_fault_path(const void* context) {
 // null access value (plus the offset of a record element).
 constexpr uintptr_t null_page_end = 0x10000;
 
-const char* base_name(const char* path) {
-    const char* slash = strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
-
-// Reports a fault of the design's own code and halts the design; the
-// handler then returns into abandon_process, which ends the process.
-void report_design_fault(const char* what, uint32_t code_address) {
-    static char text[512];
-    int32_t line;
-    const char* file;
-    int kind;
-    if (in_design_code(code_address) && has_line_table() && code_to_line(code_address, &line, &file, &kind))
-        snprintf(text, sizeof text, "S0012 : Simulation halted %s:%d %s", base_name(file), line, what);
-    else
-        snprintf(text, sizeof text, "S0012 : Simulation halted %s", what);
-    halt_design();
-    sim_error(text);
-}
-
 void on_fault(int signal_number, siginfo_t* info, void* context) {
     // A fault with no kernel entry to return to is not ours: let the
     // default action take the program down as it would without us.
@@ -82,7 +62,8 @@ void on_fault(int signal_number, siginfo_t* info, void* context) {
     auto* registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
     if (const char* what = design_fault(signal_number, info->si_code, info->si_addr,
                                         static_cast<uint32_t>(registers[REG_ESP]))) {
-        report_design_fault(what, static_cast<uint32_t>(registers[REG_EIP]));
+        // The handler then returns into abandon_process, which ends the process.
+        halt_with_message(what, static_cast<uint32_t>(registers[REG_EIP]));
         // Leave on the kernel's stack: a process that overflowed its own
         // has no room left for the routine's first call.
         registers[REG_ESP] = static_cast<greg_t>(coroutine_state.kernel_sp);

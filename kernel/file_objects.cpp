@@ -19,6 +19,7 @@
 #include "kernel_state.h"
 #include "name_table.h"
 #include "process.h"
+#include "process_stack.h"
 #include "simtypes.h"
 #include "source_lines.h"
 
@@ -254,10 +255,7 @@ bool open_record(file_record* r, bool with_status) {
         if (r->stream) fclose(r->stream);
         r->stream = nullptr;
         r->open = false;
-        if (!with_status) {
-            sim_error(message.c_str());
-            halt_design();
-        }
+        if (!with_status) file_operation_failed(message, nullptr);
         return false;
     };
     if (mode != kFileWrite && strcasecmp(name, "std_input") == 0) {
@@ -331,8 +329,8 @@ bool before_read(file_record* r, const void* caller) {
 // moves to the end, so a loop `while not endfile(f)` that goes on reading
 // stops instead of failing at the same place forever.
 void read_failed(file_record* r, const void* caller) {
-    file_operation_failed(past_end_text(r), caller);
     if (!r->standard) fseek(r->stream, 0, SEEK_END);
+    file_operation_failed(past_end_text(r), caller);
 }
 
 // A constrained array arrives as the address of a cell holding its address.
@@ -345,12 +343,12 @@ uint8_t* value_address(simtype_t* type, const void* argument) {
 void file_open(uint8_t* status, int32_t id, const string_value* name, int32_t kind) {
     file_record* r = find_file(id);
     if (!r) {
-        sim_error("S0016 : Invalid file descriptor (FILE_OPEN)");
+        file_operation_failed("S0016 : Invalid file descriptor (FILE_OPEN)", nullptr);
         return;
     }
     if (r->open) {
         if (status) *status = 1;
-        else sim_error("S0028 : File already open (FILE_OPEN)");
+        else file_operation_failed("S0028 : File already open (FILE_OPEN)", nullptr);
         return;
     }
     free(r->name);
@@ -374,18 +372,11 @@ bool at_end_of_file(file_record* r) {
 }
 
 void file_operation_failed(const std::string& text, const void* return_address) {
-    std::string message = text;
-    // The byte before the return address is the call's own.
-    const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(return_address)) - 1;
-    int32_t line;
-    const char* file;
-    int kind;
-    if (in_design_code(address) && has_line_table() && code_to_line(address, &line, &file, &kind)) {
-        const char* slash = strrchr(file, '/');
-        message += " at " + std::string(slash ? slash + 1 : file) + ":" + std::to_string(line);
-    }
-    sim_error(message.c_str());
-    halt_design();
+    // The byte before the return address is the call's own; without a
+    // caller of the design the frame chain names the design's call.
+    uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(return_address)) - 1;
+    if (!return_address || !in_design_code(address)) address = design_call_site();
+    fail_design_operation(text.c_str(), address);
 }
 
 file_record* find_file(int32_t id) {
@@ -441,7 +432,7 @@ int32_t _open_file(const string_value* name, int32_t mode_word, const string_val
 int32_t _close_file(int32_t id) {
     file_record* r;
     if (!unlink(id, &r)) {
-        sim_error("S0016 : Invalid file descriptor (Close)");
+        file_operation_failed("S0016 : Invalid file descriptor (Close)", nullptr);
         return 0;
     }
     free_record(r);  // never closes a standard stream
@@ -451,7 +442,7 @@ int32_t _close_file(int32_t id) {
 void _closefile93(int32_t id) {
     file_record* r = find_file(id);
     if (!r) {
-        sim_error("S0016 : Invalid file descriptor (FILE_CLOSE)");
+        file_operation_failed("S0016 : Invalid file descriptor (FILE_CLOSE)", nullptr);
         return;
     }
     if (!r->standard && r->stream) fclose(r->stream);

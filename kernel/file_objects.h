@@ -39,7 +39,8 @@ file_record* find_file(int32_t id);
 bool at_end_of_file(file_record* r);
 // A file operation of the design failed: the text, followed by the source
 // position of the call when the image has a line table (the call's return
-// address in generated code), is reported and the design halts.
+// address in generated code, else the design's call found on the stack),
+// is reported, the design halts and the running process ends there.
 void file_operation_failed(const std::string& text, const void* return_address);
 // True once a read of standard input has met its end.
 bool std_input_at_end();

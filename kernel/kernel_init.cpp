@@ -266,7 +266,7 @@ void init_kernel(const char* setup, int restart) {
     uint32_t* base = reinterpret_cast<uint32_t*>(image_base());
     const bool completed = run_with_recovery_point([&] {
         if (!base || !image_file()) bad_entry();
-        set_design_failure_action(halt_design);
+        set_design_failure_action(fail_design);
         sim_state().table.skipped_dependent = address_of(base) - 1;
         bind_kernel_table(base);
         // What a previous run left is released.

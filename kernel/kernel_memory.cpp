@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
+
+#include "assertions.h"
 #include "hooks.h"
 #include "simulation_state.h"
 
@@ -57,11 +60,38 @@ extern "C" void* _getmem(int32_t n) {
 
 extern "C" void _freemem(void* p) { free(p); }
 
+namespace {
+
+// How many released values, and how many of their bytes, wait before they
+// are freed.
+constexpr size_t released_window = 1024;
+constexpr size_t released_window_bytes = 16u << 20;
+
+void free_oldest_released() {
+    void* oldest = state().released.front();
+    state().released.pop_front();
+    state().released_set.erase(oldest);
+    state().released_bytes -= malloc_usable_size(oldest);
+    free(oldest);
+}
+
+}  // namespace
+
 extern "C" void _deallocate(void** access_value) {
-    if (*access_value) {
-        free(*access_value);
-        *access_value = nullptr;
+    void* value = *access_value;
+    if (!value) return;
+    // Another access value still designating a value that was deallocated:
+    // freeing it again would corrupt the heap.
+    if (state().released_set.count(value)) {
+        fail_design("Deallocation of a value already deallocated");
+        return;
     }
+    *access_value = nullptr;
+    state().released.push_back(value);
+    state().released_set.insert(value);
+    state().released_bytes += malloc_usable_size(value);
+    while (state().released.size() > released_window || state().released_bytes > released_window_bytes)
+        free_oldest_released();
 }
 
 void init_tmpmem() {
@@ -134,6 +164,7 @@ size_t tmpmem_block_count() {
 }
 
 arena_part::~arena_part() {
+    for (void* value : released) free(value);
     while (first_block) {
         arena_block* next = first_block->next;
         free(first_block->data);

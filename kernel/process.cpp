@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "assertions.h"
 #include "hooks.h"
 #include "kernel_memory.h"
 #include "kernel_state.h"
@@ -206,7 +207,14 @@ static sim_time timeout_at(sim_time delay) {
     return delay > time_never - now ? time_never : now + delay;
 }
 
+// A timeout clause of a negative time is an error of the design: the
+// process would otherwise never resume.
+static void check_wait_delay(sim_time delay) {
+    if (static_cast<int64_t>(delay) < 0) fail_design("Wait for a negative time");
+}
+
 void _do_std_wait(uint32_t address, const uint32_t* depends, const uint32_t* timeout) {
+    if (timeout) check_wait_delay(load_time(timeout));
     process_record* process = _thiswait;
     process->code = address;
     if (process->depends != depends) {
@@ -243,6 +251,7 @@ void _set_wait() {
     if (load_time(process->time) == time_never) {
         process->flags = (process->flags & ~kernel_abi::kWaitTimed) | kernel_abi::kWaitWaiting;
     } else {
+        check_wait_delay(load_time(process->time));
         process->flags |= kernel_abi::kWaitTimed;
         store_time(process->time, timeout_at(load_time(process->time)));
         insert_timeout(process);

@@ -194,6 +194,20 @@ void leave_failed_process() {
     if (on_process_stack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)))) abandon_process();
 }
 
+uint32_t design_call_site() {
+    // The kernel keeps its frame pointers: each frame holds the caller's
+    // frame pointer and then the return address.
+    uintptr_t frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    while (on_process_stack(frame) && frame + 8 <= coroutine_state.stack_top) {
+        const uint32_t* words = reinterpret_cast<const uint32_t*>(frame);
+        // The byte before the return address belongs to the call itself.
+        if (in_design_code(words[1] - 1)) return words[1] - 1;
+        if (words[0] <= frame) break;
+        frame = words[0];
+    }
+    return 0;
+}
+
 extern "C" void wait_not_allowed() {
     halt_design();
     if (_thiswait->flags & kernel_abi::kWaitInFunction)

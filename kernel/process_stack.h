@@ -67,6 +67,11 @@ bool on_process_stack(uintptr_t address);
 // must not go on with the value that failed, so the running process ends
 // here. Returns when no process is running.
 void leave_failed_process();
+// The address of the call instruction in design code through which the
+// running kernel routine was entered, found by walking the kernel's frame
+// chain up to the first return address in the design's code; 0 when no
+// process is running or none is found.
+uint32_t design_call_site();
 // Reached from _do_sp_wait when a procedure called by a process with a
 // sensitivity list, or by a function, waits: the design halts and the
 // process ends.

@@ -24,7 +24,7 @@ const time_unit time_units[] = {
     {"ms", 1, 12}, {"sec", 1, 15}, {"min", 6, 16}, {"hr", 36, 17},
 };
 
-void (*design_failure_action)() = nullptr;
+void (*design_failure_action)(const char*) = nullptr;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -232,11 +232,13 @@ void time_min(const int64_t* a, const int64_t* b, int64_t* out) { *out = *a < *b
 
 double time_to_double(const int64_t* a) { return static_cast<double>(*a); }
 
-void set_design_failure_action(void (*action)()) { design_failure_action = action; }
+void set_design_failure_action(void (*action)(const char*)) { design_failure_action = action; }
 
 void report_design_failure(const char* text) {
-    sim_error(text);
-    if (design_failure_action) design_failure_action();
+    if (design_failure_action)
+        design_failure_action(text);
+    else
+        sim_error(text);
 }
 
 extern "C" int32_t _exp_i(int32_t base, int32_t exponent) {

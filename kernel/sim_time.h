@@ -42,10 +42,12 @@ void time_max(const int64_t* a, const int64_t* b, int64_t* out);
 void time_min(const int64_t* a, const int64_t* b, int64_t* out);
 double time_to_double(const int64_t* a);
 
-// What happens after a run-time failure of the design's arithmetic has been
-// reported: the run loop installs the action that halts the run.
-void set_design_failure_action(void (*action)());
-// Reports text through sim_error and calls the installed action.
+// What a run-time failure of the design's arithmetic does: the kernel
+// installs the action that reports it with the design's source line, halts
+// the run and ends the running process. Without an action the text goes to
+// sim_error alone.
+void set_design_failure_action(void (*action)(const char* text));
+// Hands the text of a failure to the installed action.
 void report_design_failure(const char* text);
 
 // Entries of generated code. TIME values are passed by address.

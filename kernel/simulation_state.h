@@ -15,11 +15,13 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -226,6 +228,13 @@ struct arena_part {
     // The first block is made on first use and kept; the current block is the last one.
     arena_block* first_block = nullptr;
     arena_block* current_block = nullptr;
+
+    // Values released by DEALLOCATE, oldest first, freed only once they
+    // leave this window: while an address is here no allocation can hand
+    // it out again, so a second DEALLOCATE of it is known for what it is.
+    std::deque<void*> released;
+    std::unordered_set<void*> released_set;
+    size_t released_bytes = 0;
 };
 
 // ---- the kernel table ----

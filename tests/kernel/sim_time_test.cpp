@@ -168,7 +168,10 @@ int failure_actions = 0;
 TEST(ArithmeticEntries, DivisionByZeroAndOverflowAreReportedAndHalt) {
     capture_hooks hooks;
     failure_actions = 0;
-    set_design_failure_action([] { ++failure_actions; });
+    set_design_failure_action([](const char* text) {
+        sim_error(text);
+        ++failure_actions;
+    });
     int64_t t = 10000000, zero = 0, r = 77;
     EXPECT_EQ(_tdiv_t(&t, &zero), 0);
     _tdiv_r(&r, &t, 0.0f);

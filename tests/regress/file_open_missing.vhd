@@ -1,5 +1,5 @@
 -- FILE_OPEN without a status on a file that cannot be opened reports the
--- open failure and halts the run once the process suspends.
+-- open failure; the run halts and the process ends at the call.
 use std.textio.all;
 entity file_open_missing is
 end file_open_missing;
@@ -10,7 +10,7 @@ begin
   begin
     report "opening";
     file_open(f, "/no/such/dir/input.txt", read_mode);
-    report "the process goes on to its wait";
+    report "FAILED: the process ran past its error";
     wait;
   end process;
 end a;

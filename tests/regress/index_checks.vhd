@@ -153,7 +153,7 @@ begin
     s <= w;
     report "assigned 4 elements";
     s <= x;
-    report "the process step still completes";
+    report "FAILED: the process ran past its error";
     wait for 1 ns;
     report "not reached";
     wait;
@@ -194,7 +194,7 @@ begin
     v := (1 to n => '1');
     report "four elements from a range choice";
     v := (1 to n + 1 => '1');
-    report "the process step still completes, behind = " & bit'image(behind(1));
+    report "FAILED: the process ran past its error, behind = " & bit'image(behind(1));
     wait;
   end process;
 end rtl;

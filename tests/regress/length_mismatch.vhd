@@ -1,5 +1,5 @@
 -- An array assignment whose source length differs from the target's is a
--- run-time error: the run halts and the target keeps its value.
+-- run-time error: the run halts and the process ends at the assignment.
 entity length_mismatch is
 end length_mismatch;
 
@@ -13,7 +13,7 @@ begin
     target := source(0 to n);
     report "equal lengths copied";
     target := source(0 to n + 1);
-    report "the process step still completes";
+    report "FAILED: the process ran past its error";
     wait;
   end process;
 end rtl;

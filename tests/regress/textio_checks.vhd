@@ -15,7 +15,7 @@ begin
     readline(data, l);
     report "read both lines";
     readline(data, l);
-    report "the process step still completes";
+    report "FAILED: the process ran past its error";
     wait;
   end process;
 end rtl;
@@ -39,7 +39,7 @@ begin
     read(l, i, good);
     report "good " & boolean'image(good) & " on abc";
     read(l, i);
-    report "the process step still completes";
+    report "FAILED: the process ran past its error";
     wait;
   end process;
 end rtl;
@@ -57,7 +57,7 @@ begin
     report "open, at end: " & boolean'image(endfile(data));
     file_close(data);
     if endfile(data) then
-      report "the process step still completes";
+      report "FAILED: the process ran past its error";
     end if;
     wait;
   end process;
