@@ -223,6 +223,9 @@ void init_pass(const dword_reader& next, uint32_t code_low, uint32_t code_high, 
 void finish_initialisation() {
     run_state().cycle_phase = 3;
     process_part& processes = process_state();
+    // The transactions of the initialisation have been applied: a process
+    // that waits for 0 ns resumes with the processes they woke.
+    if (first_timeout() <= current_time()) wake_timeouts();
     if (!processes.run_list.empty() || !processes.static_wake_list.empty() || !processes.woken_list.empty() ||
         !processes.postponed_list.empty()) {
         run_state().cycle_phase = 1;

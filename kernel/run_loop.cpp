@@ -67,9 +67,10 @@ void update_step() {
     clear_active_flags();
     update_signals();
     apply_due_transactions();
-    // A process waiting for 0 ns resumes in another delta of this time; the
-    // postponed processes wait for the last delta of the time.
-    if (!something_to_run() && first_timeout() <= current_time()) wake_timeouts();
+    // A process waiting for 0 ns resumes in the next delta of this time,
+    // with the processes that this update wakes; the postponed processes
+    // wait for the last delta of the time.
+    if (first_timeout() <= current_time()) wake_timeouts();
     if (something_to_run()) {
         start_delta();
         return;

@@ -422,7 +422,9 @@ void apply_whole(update_record* w) {
 void take_update(update_record* r, void (*visit)(update_record*), void (*visit_whole)(update_record*)) {
     hash_bucket(r->address) = nullptr;
     state().assigned_bits.clear(r->address, static_cast<uint32_t>(is_whole(r) ? r->typesize : 1));
-    if (is_whole(r)) {
+    if (r->model & kernel_abi::kModelRejected) {
+        // Rejected by an inertial assignment later in the cycle.
+    } else if (is_whole(r)) {
         if (visit_whole) {
             visit_whole(r);
         } else {
@@ -460,6 +462,16 @@ void take_updates(void (*visit)(update_record*), void (*visit_whole)(update_reco
 }
 
 size_t pending_update_count() { return state().update_count; }
+
+void reject_zero_delay_update(const uint8_t* address, const uint8_t* value, bool null_value, int32_t size,
+                              bool marked) {
+    update_record* r = find_element_update(address);
+    if (!r || (r->model & kernel_abi::kModelRejected)) return;
+    const bool null_update = r->model & kernel_abi::kModelNull;
+    bool same = marked && null_update == null_value;
+    if (same && !null_value) same = r->typesize == size && size <= 4 && memcmp(&r->dummy, value, static_cast<size_t>(size)) == 0;
+    if (!same) r->model |= kernel_abi::kModelRejected;
+}
 
 void update_signals() { take_updates(apply_update, apply_whole); }
 

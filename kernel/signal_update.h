@@ -59,6 +59,11 @@ void _quick_schedule_array(int32_t model, uint8_t* address, const uint8_t* value
 
 // The update phase: applies the zero-delay assignments of the cycle.
 void update_signals();
+// An inertial assignment to the driver at `address`: its zero-delay update
+// of this cycle (a scalar one), when there is one, is rejected unless
+// `marked` (every transaction between them stays) and it has the new value.
+void reject_zero_delay_update(const uint8_t* address, const uint8_t* value, bool null_value, int32_t size,
+                              bool marked);
 // Applies one due transaction.
 void apply_transaction(transaction_record* record);
 // Clears the active and event bits set in the previous cycle.

@@ -230,7 +230,8 @@ transaction_record* preempt_transport(const uint8_t* address, sim_time time) {
 }
 
 transaction_record* preempt_inertial(const uint8_t* address, const uint8_t* value, bool null_value,
-                                     transaction_record* predecessor) {
+                                     transaction_record* predecessor, bool* marked) {
+    if (marked) *marked = true;
     if (!predecessor) return nullptr;
     const sim_time now = current_time();
     // Marking runs back from the new transaction over the driver's older
@@ -251,6 +252,7 @@ transaction_record* preempt_inertial(const uint8_t* address, const uint8_t* valu
             remove_transaction(x);
         }
     }
+    if (marked) *marked = marking;
     return result;
 }
 
@@ -260,8 +262,15 @@ extern "C" void _schedule_4_x(transaction_record* record) {
     const sim_time delay = time_of(record);
     store_time(record->time, delay > time_never - now ? time_never : now + delay);
     transaction_record* predecessor = preempt_transport(record->address, time_of(record));
-    if (!(record->model & (kernel_abi::kModelTransport | kernel_abi::kModelMultiElement)))
-        predecessor = preempt_inertial(record->address, record->value, is_null_transaction(record), predecessor);
+    if (!(record->model & (kernel_abi::kModelTransport | kernel_abi::kModelMultiElement))) {
+        bool marked;
+        const bool null_value = is_null_transaction(record);
+        predecessor = preempt_inertial(record->address, record->value, null_value, predecessor, &marked);
+        // The driver's zero-delay assignment of this cycle lies in the
+        // rejection interval too: it goes unless it keeps the chain of the
+        // new value.
+        reject_zero_delay_update(record->address, record->value, null_value, record->typesize, marked);
+    }
     insert_transaction(record, predecessor);
 }
 

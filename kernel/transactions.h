@@ -73,9 +73,11 @@ void cancel_drivers(const uint8_t* address, int32_t count);
 transaction_record* preempt_transport(const uint8_t* address, sim_time time);
 // Inertial rejection of the transactions up to `predecessor`; returns the
 // predecessor to insert after. `null_value` tells that the new transaction
-// is a null transaction.
+// is a null transaction. `marked`, when given, tells whether every older
+// transaction of the driver stayed, so that one older still (the driver's
+// zero-delay update of this cycle) stays when it too has the new value.
 transaction_record* preempt_inertial(const uint8_t* address, const uint8_t* value, bool null_value,
-                                     transaction_record* predecessor);
+                                     transaction_record* predecessor, bool* marked = nullptr);
 // Applies and removes every transaction due at the current time.
 void apply_due_transactions();
 

@@ -602,6 +602,7 @@ enum ModelBit : int32_t {
   kModelDriver = 0x10,       // target is a driver signal of a resolved signal
   kModelPeriodic = 0x100,    // added by the kernel to a periodic stimulus
   kModelWholeArray = 0x200,  // added by the kernel: one update record holds a whole byte array
+  kModelRejected = 0x400,    // added by the kernel: a zero-delay update that a later inertial assignment rejected
 };
 constexpr int kModelRequirementShift = 16;  // bits 16-18: the requirement code
 constexpr int32_t kModelRequirementMask = 0x7 << kModelRequirementShift;
