@@ -466,6 +466,17 @@ size_t pending_update_count() { return state().update_count; }
 void reject_zero_delay_update(const uint8_t* address, const uint8_t* value, bool null_value, int32_t size,
                               bool marked) {
     update_record* r = find_element_update(address);
+    if (!r && state().longest_whole && state().assigned_bits.test(address)) {
+        // An element of a whole array's update: a kept element stays in the
+        // whole record, a rejected one needs a record of its own.
+        update_record* whole = find_whole(address);
+        if (!whole) return;
+        if (marked && !null_value && !(whole->model & kernel_abi::kModelNull) && size == 1 &&
+            whole->value[address - whole->address] == *value)
+            return;
+        split_whole(whole);
+        r = find_element_update(address);
+    }
     if (!r || (r->model & kernel_abi::kModelRejected)) return;
     const bool null_update = r->model & kernel_abi::kModelNull;
     bool same = marked && null_update == null_value;

@@ -238,15 +238,18 @@ transaction_record* preempt_inertial(const uint8_t* address, const uint8_t* valu
     // ones (all of them in the pulse rejection interval): an older
     // transaction stays while it and every one after it carry the new value
     // (a null one stays behind a new null). From the first that does not,
-    // every older one goes, except those due now, which make the driver's
-    // current value.
+    // every older one goes. During the initialisation those due now stay:
+    // they make the driver's initial value. In a run every transaction due
+    // now has been applied before the processes run, so one due now is a
+    // zero-delay assignment of this cycle and is rejected like the others.
+    const bool initialising = run_state().init_counter >= 0;
     transaction_record* result = nullptr;
     bool marking = true;
     for (transaction_record* x = predecessor, *before; x; x = before) {
         before = x->driver_prev;
         if (x->address != address) continue;
         if (marking) marking = is_null_transaction(x) ? null_value : !null_value && same_value(x, value);
-        if (marking || time_of(x) == now) {
+        if (marking || (initialising && time_of(x) == now)) {
             if (!result) result = x;
         } else {
             remove_transaction(x);

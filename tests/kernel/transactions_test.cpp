@@ -66,7 +66,9 @@ TEST_F(transactions_test, preemption_table) {
         {"inertial earlier removes a later one", {{'1', 5, 0}, {'0', 3, 0}}, "0@3"},
         {"inertial keeps an equal earlier value", {{'1', 5, 0}, {'1', 10, 0}}, "1@5 1@10"},
         {"inertial removes a different earlier value", {{'0', 5, 0}, {'1', 10, 0}}, "1@10"},
-        {"inertial keeps a value due now", {{'0', 0, 0}, {'1', 10, 0}}, "0@0 1@10"},
+        // A value due now in a run is a zero-delay assignment of this cycle.
+        {"inertial rejects a different value due now", {{'0', 0, 0}, {'1', 10, 0}}, "1@10"},
+        {"inertial keeps an equal value due now", {{'1', 0, 0}, {'1', 10, 0}}, "1@0 1@10"},
         {"inertial removes from the first different value on",
          {{'0', 3, kernel_abi::kModelTransport}, {'0', 5, kernel_abi::kModelTransport}, {'1', 10, 0}},
          "1@10"},
@@ -100,6 +102,14 @@ TEST_F(transactions_test, preemption_table) {
         EXPECT_EQ(pending(driver_), c.expected);
         EXPECT_TRUE(transaction_queue_consistent());
     }
+}
+
+TEST_F(transactions_test, during_the_initialisation_a_value_due_now_is_the_initial_value_and_stays) {
+    run_state().init_counter = 0;
+    schedule(driver_, '0', 0, 0);
+    schedule(driver_, '1', 10 * ns, 0);
+    run_state().init_counter = -1;
+    EXPECT_EQ(pending(driver_), "0@0 1@10");
 }
 
 TEST_F(transactions_test, preemption_touches_only_its_own_driver) {

@@ -88,3 +88,37 @@ begin
     report "u = " & integer'image(u) & " at " & time'image(now);
   end process;
 end rtl;
+
+-- The same rejection for a TIME signal (its transactions are queued even
+-- without a delay) and for the elements of bit vectors.
+entity inertial_reject_kinds is
+end inertial_reject_kinds;
+architecture rtl of inertial_reject_kinds is
+  signal t : time := 0 ns;
+  signal v4 : bit_vector(0 to 3) := "0000";
+  signal v8 : bit_vector(0 to 7) := "00000000";
+  signal b : bit := '0';
+begin
+  process
+  begin
+    wait for 1 ns;
+    t <= 5 ns;
+    t <= 7 ns after 2 ns;
+    v4 <= "0101";
+    v4 <= "1100" after 2 ns;
+    v8 <= "01010101";
+    v8 <= "11001100" after 2 ns;
+    b <= '1';
+    b <= '1' after 2 ns;
+    wait;
+  end process;
+  process (t) begin report "t = " & time'image(t) & " at " & time'image(now); end process;
+  process (v4) begin
+    report "v4 = " & bit'image(v4(0)) & bit'image(v4(1)) & bit'image(v4(2)) & bit'image(v4(3)) & " at " & time'image(now);
+  end process;
+  process (v8) begin
+    report "v8 = " & bit'image(v8(0)) & bit'image(v8(1)) & bit'image(v8(2)) & bit'image(v8(3)) &
+      bit'image(v8(4)) & bit'image(v8(5)) & bit'image(v8(6)) & bit'image(v8(7)) & " at " & time'image(now);
+  end process;
+  process (b) begin report "b = " & bit'image(b) & " at " & time'image(now); end process;
+end rtl;
