@@ -242,18 +242,31 @@ void report_design_failure(const char* text) {
 }
 
 extern "C" int32_t _exp_i(int32_t base, int32_t exponent) {
-    if (exponent < 0) return 0;
-    // Square and multiply: the same result modulo 2^32 as repeated products.
-    uint32_t result = 1, factor = static_cast<uint32_t>(base);
-    for (uint32_t e = static_cast<uint32_t>(exponent); e; e >>= 1) {
-        if (e & 1) result *= factor;
-        factor *= factor;
+    if (exponent < 0) {
+        report_design_failure("Negative exponent of an integer");
+        return 0;
+    }
+    if (base == 0) return exponent == 0 ? 1 : 0;
+    if (base == 1) return 1;
+    if (base == -1) return (exponent & 1) ? -1 : 1;
+    // Any other base leaves the 32-bit range within 32 factors.
+    int64_t result = 1;
+    for (int32_t e = 0; e < exponent; ++e) {
+        result *= base;
+        if (result < INT32_MIN || result > INT32_MAX) {
+            report_design_failure("Value out of range");
+            return 0;
+        }
     }
     return static_cast<int32_t>(result);
 }
 
 extern "C" float _exp_f(float base, int32_t exponent) {
-    return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
+    const float result = static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
+    // A finite base whose power leaves the range of REAL.
+    if (std::isinf(result) && std::isfinite(base) && !(base == 0.0f && exponent < 0))
+        report_design_failure("Value out of range");
+    return result;
 }
 
 extern "C" void _tmul_r(int64_t* result, const int64_t* t, float x) {

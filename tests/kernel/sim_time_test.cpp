@@ -132,10 +132,12 @@ TEST(TimeHelpers, SignedSixtyFourBitOperations) {
 
 TEST(ArithmeticEntries, Exponentiation) {
     EXPECT_EQ(_exp_i(2, 10), 1024);
-    EXPECT_EQ(_exp_i(3, -1), 0);
     EXPECT_EQ(_exp_i(7, 0), 1);
     EXPECT_EQ(_exp_i(-2, 3), -8);
-    EXPECT_EQ(_exp_i(2, 32), 0);  // 32-bit arithmetic
+    EXPECT_EQ(_exp_i(2, 30), 1073741824);
+    EXPECT_EQ(_exp_i(-2, 31), INT32_MIN);
+    EXPECT_EQ(_exp_i(-1, 2000000001), -1);
+    EXPECT_EQ(_exp_i(0, 0), 1);
     EXPECT_EQ(_exp_i(1, 2000000000), 1);
     EXPECT_FLOAT_EQ(_exp_f(2.0f, 3), 8.0f);
     EXPECT_FLOAT_EQ(_exp_f(2.0f, -2), 0.25f);
@@ -184,6 +186,20 @@ TEST(ArithmeticEntries, DivisionByZeroAndOverflowAreReportedAndHalt) {
     EXPECT_EQ(hooks.errors, (std::vector<std::string>{"Division by zero", "Division by zero",
                                                       "Time value out of range", "Integer value out of range"}));
     EXPECT_EQ(failure_actions, 4);
+}
+
+TEST(ArithmeticEntries, IntegerPowersOutOfRangeAndNegativeExponentsAreReported) {
+    capture_hooks hooks;
+    set_design_failure_action([](const char* text) { sim_error(text); });
+    EXPECT_EQ(_exp_i(2, 31), 0);
+    EXPECT_EQ(_exp_i(2, 40), 0);
+    EXPECT_EQ(_exp_i(-2, 32), 0);
+    EXPECT_EQ(_exp_i(1, -1), 0);
+    _exp_f(10.0f, 39);
+    EXPECT_FLOAT_EQ(_exp_f(10.0f, 38), 1.0e38f);
+    set_design_failure_action(nullptr);
+    EXPECT_EQ(hooks.errors, (std::vector<std::string>{"Value out of range", "Value out of range", "Value out of range",
+                                                      "Negative exponent of an integer", "Value out of range"}));
 }
 
 }  // namespace

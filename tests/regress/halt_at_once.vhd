@@ -175,3 +175,39 @@ begin
     wait;
   end process;
 end rtl;
+
+entity halt_power_overflow is
+end halt_power_overflow;
+architecture rtl of halt_power_overflow is
+  signal big : integer := 40;
+begin
+  process
+    variable v : integer;
+  begin
+    wait for 1 ns;
+    v := 2 ** (big - 10);
+    report "2 ** 30 = " & integer'image(v);
+    v := (-2) ** (big - 9);
+    report "(-2) ** 31 = " & integer'image(v);
+    v := (-1) ** (big + 1);
+    report "(-1) ** 41 = " & integer'image(v);
+    v := 2 ** big;
+    report "FAILED: the process ran past its error, v = " & integer'image(v);
+    wait;
+  end process;
+end rtl;
+
+entity halt_negative_exponent is
+end halt_negative_exponent;
+architecture rtl of halt_negative_exponent is
+  signal e : integer := -1;
+begin
+  process
+    variable v : integer;
+  begin
+    wait for 1 ns;
+    v := 1 ** e;
+    report "FAILED: the process ran past its error, v = " & integer'image(v);
+    wait;
+  end process;
+end rtl;
