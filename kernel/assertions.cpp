@@ -84,33 +84,36 @@ char* error_text() {
     return text;
 }
 
-}  // namespace
-
-void halt_with_message(const char* what, uint32_t code_address) {
+// Forms the text of an error found at a code address of the design: an
+// error of its own text ("S0010 : ...") gets " at FILE:LINE" after it, any
+// other "S0012 : Simulation halted FILE:LINE" before it; the design halts.
+void report_and_halt(const char* text, uint32_t code_address, bool own_text) {
     const char* file;
     int32_t line;
-    if (design_position(code_address, &file, &line))
-        snprintf(error_text(), error_text_size, "S0012 : Simulation halted %s:%d %s", file, line, what);
+    const bool known = design_position(code_address, &file, &line);
+    if (own_text && known)
+        snprintf(error_text(), error_text_size, "%s at %s:%d", text, file, line);
+    else if (own_text)
+        snprintf(error_text(), error_text_size, "%s", text);
+    else if (known)
+        snprintf(error_text(), error_text_size, "S0012 : Simulation halted %s:%d %s", file, line, text);
     else
-        snprintf(error_text(), error_text_size, "S0012 : Simulation halted %s", what);
+        snprintf(error_text(), error_text_size, "S0012 : Simulation halted %s", text);
     halt_design();
     sim_error(error_text());
 }
 
+}  // namespace
+
+void halt_with_message(const char* what, uint32_t code_address) { report_and_halt(what, code_address, false); }
+
 void fail_design(const char* what) {
-    halt_with_message(what, design_call_site());
+    report_and_halt(what, design_call_site(), false);
     leave_failed_process();
 }
 
 void fail_design_operation(const char* text, uint32_t code_address) {
-    const char* file;
-    int32_t line;
-    if (design_position(code_address, &file, &line))
-        snprintf(error_text(), error_text_size, "%s at %s:%d", text, file, line);
-    else
-        snprintf(error_text(), error_text_size, "%s", text);
-    halt_design();
-    sim_error(error_text());
+    report_and_halt(text, code_address, true);
     leave_failed_process();
 }
 
