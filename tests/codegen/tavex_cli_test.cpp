@@ -163,26 +163,38 @@ TEST(TavexFullDisk, SaysSoAndKeepsTheEarlierImage) {
     std::string unshare = find_on_path("unshare");
     if (unshare.empty()) GTEST_SKIP() << "no unshare";
     const std::string earlier_image = std::string("\x8a\x4b\x31\x1a\xeb\x05old", 9);
+    // Room for the earlier image and the assembler's scratch file, but not
+    // for the new image beside them: the pages of a whole image and one more.
+    size_t image_size = 0;
+    {
+        ScratchDir good;
+        good.write("design.zq", fixture("types.zq"));
+        ASSERT_EQ(tavex(good, {"-n", "design.zq", "out.vx"}).exit_code, 0);
+        image_size = good.read("out.vx").size();
+    }
+    const std::string image_room = std::to_string((image_size + 4095) / 4096 * 4 + 4) + "k";
     struct Case {
         const char* option;
+        std::string size;  // of the file system
         const char* said;  // the line that names the file and the cause
     };
     const Case cases[] = {
-        {"-n", "Error C0144 : Error writing file disk/[^ ]+: No space left on device\n"},
-        {"-g", "Error C0144 : Error writing file disk/[^ ]+: No space left on device\n"},
+        // One page, which the earlier image fills: the scratch file gets no byte.
+        {"-n", "4k", "Error C0144 : Error writing file disk/[^ ]+: No space left on device\n"},
+        {"-g", "4k", "Error C0144 : Error writing file disk/[^ ]+: No space left on device\n"},
+        {"-n", image_room, "Error C0144 : Error writing file disk/out.vx: No space left on device\n"},
         // The listing is written first; the pass that writes it stops the run.
-        {"-d", "Cannot write listing file disk/out.vo: No space left on device\n"},
+        {"-d", "4k", "Cannot write listing file disk/out.vo: No space left on device\n"},
     };
     for (const Case& c : cases) {
         const char* option = c.option;
-        SCOPED_TRACE(option);
+        SCOPED_TRACE(std::string(option) + " " + c.size);
         ScratchDir dir;
         dir.write("design.zq", fixture("types.zq"));
         dir.write("earlier.vx", earlier_image);
         dir.mkdir("disk");
-        // One page: the earlier image fills it.
         const std::string script =
-            "mount -t tmpfs -o size=4k tmpfs disk || exit 77\n"
+            "mount -t tmpfs -o size=" + c.size + " tmpfs disk || exit 77\n"
             "cp earlier.vx disk/out.vx || exit 77\n"
             "\"$0\" \"$1\" design.zq disk/out.vx\n"
             "echo \"exit $?\"\n"
