@@ -330,6 +330,10 @@ static void read_number(token_t* t) {
         }
         if (!is_digit(cur_char)) report_error(missing_digits);
         int32_t exponent = read_digits();
+        // A decimal integer literal stays an integer: a minus sign in its
+        // exponent would make it a fraction.
+        if (negative && base == 10 && t->code == TK_INTEGER_NUMBER)
+            report_error("C0240 : Negative exponent in integer literal");
         if (negative) {
             t->real *= std::pow((double)base, -(double)exponent);
             t->code = TK_REAL_NUMBER;

@@ -13,7 +13,10 @@ int main(int argc, char** argv) {
     simulator& sim = simulator::instance();
     sim.start_up();
     batch_options options;
-    if (!parse_batch_options(argc, argv, &options)) return 1;
+    if (!parse_batch_options(argc, argv, &options)) {
+        flush_standard_output();
+        return 1;
+    }
     simulation_options settings;
     settings.severity_threshold = options.severity_threshold;
     settings.vital_checks_disabled = options.vital_checks_disabled;
@@ -29,7 +32,7 @@ int main(int argc, char** argv) {
     sim.close_design_files();
     if (!sim.dump_file_name().empty()) sim.write_dump_file(sim.dump_file_name().c_str());
     if (sim.state() == kernel_abi::kStateHalted) sim_fatal("Halted");
-    fflush(stdout);
+    if (!flush_standard_output()) return 1;
     // Errors in the setup file or its stimulus files were reported as they
     // came; a scripted run still has to see that not all was applied.
     return sim.setup_error_count() ? 1 : 0;

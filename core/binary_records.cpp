@@ -15,10 +15,14 @@ const char write_error[] = "C0144 : Error writing object file";
 const char read_error[] = "C0190 : Error reading object file";
 
 [[noreturn]] void fail_write() { fatal_error(write_error); }
-// Names the file when it is known, as the reader's other errors do.
+// A file that ends early or holds a text too long is damaged; only a
+// failure of the read itself is a read error. Both name the file when it is
+// known.
 [[noreturn]] void fail_read() {
     if (object_file_being_read.empty()) fatal_error(read_error);
-    fatal_error(format_message("%s %s", read_error, object_file_being_read.c_str()));
+    if (object_stream && ferror(object_stream))
+        fatal_error(format_message("%s %s", read_error, object_file_being_read.c_str()));
+    invalid_object_file();
 }
 
 void write_item(FILE* f, const void* bytes, size_t size) {
@@ -61,6 +65,12 @@ void read_text_bytes(Store store) {
 }
 
 }  // namespace
+
+[[noreturn]] void invalid_object_file() {
+    const char* name = object_file_being_read.c_str();
+    fatal_error(format_message("C0179 : Invalid object file %s%s(damaged or written by another version)", name,
+                               *name ? " " : ""));
+}
 
 void put_int_le(uint8_t out[4], int32_t value) {
     uint32_t v = (uint32_t)value;

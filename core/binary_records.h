@@ -30,6 +30,14 @@ extern FILE* code_file;
 // Set by open_object_file (and by tools that open such files themselves).
 extern std::string object_file_being_read;
 
+// The one message for an input file whose contents do not hold together:
+// fatal "C0179 : Invalid object file <name> (damaged or written by another
+// version)", naming object_file_being_read. A file cut short, a count, id
+// or number out of range, a record or statement of an unknown kind and a
+// reference that resolves to nothing all end here; "Internal error" stays
+// for faults of the tools themselves.
+[[noreturn]] void invalid_object_file();
+
 // The longest text a file may hold, its NUL included. A longer one is a read
 // error; writers refuse it too, so every file written can be read back.
 enum { BINARY_TEXT_MAX = 65536 };
@@ -92,9 +100,10 @@ void bprintf(FILE* f, const char* fmt, const A&... values) {
 
 // Reads the fields under the format from object_stream into the targets: a
 // char for c, an int32_t for d and l, a double for f, a std::string for s
-// (bounded by BINARY_TEXT_MAX). Fatal "C0190 : Error reading object file"
-// (followed by object_file_being_read when known) on a short read or an
-// over-long text, "C0034 : Internal error: bscanf" on a
+// (bounded by BINARY_TEXT_MAX). A short read or an over-long text is fatal:
+// invalid_object_file() when the file's name is known, else "C0190 : Error
+// reading object file"; a failing read names the file with C0190.
+// "C0034 : Internal error: bscanf" on a
 // bad format or a target that does not match its conversion.
 template <typename... A>
 void bscanf(const char* fmt, A*... targets) {

@@ -302,7 +302,7 @@ void read_predefined_ref(int32_t number) {
     } else {
         s = lookup_kind(name, kind);
         if (!s) s = lookup_name(name);
-        if (!s) fatal_error("C0034: Internal error: read_obect");
+        if (!s) invalid_object_file();
     }
     register_object(number, REC_SYMBOL, s);
 }
@@ -314,13 +314,10 @@ struct frame_guard {
 
 }  // namespace
 
-[[noreturn]] void invalid_object_file() {
-    fatal_error(format_message("C0179 : Invalid object file %s", object_file_being_read.c_str()));
-}
-
+// An object number defined twice.
 [[noreturn]] void overwrite(int32_t number) {
     (void)number;
-    fatal_error("C0034 : Internal error: overwrite");
+    invalid_object_file();
 }
 
 symbol_t* object_symbol(int32_t number) {
@@ -334,7 +331,7 @@ int32_t map_name(int32_t file_id) {
             if (c->file_id == file_id) return c->memory_id;
         if (file_id >= 0 && file_id < FIRST_FILE_MAPPED_ID) return file_id;
     }
-    fatal_error("C0034 : Internal error: map_name");
+    invalid_object_file();
 }
 
 void build_name_map() {
@@ -395,7 +392,7 @@ FILE* open_object_file(const char* name, std::string* source_name) {
 // symbols form no cycle, whatever the file holds.
 void read_object(int32_t code) {
     int32_t number = read_int();
-    if (number == 0) fatal_error("C0034 : Internal error: read_object");
+    if (number == 0) invalid_object_file();
     slot_t* slot = slot_of(number, true);
     if (slot->code != 0 && !(code == REC_SYMBOL && slot->code == REC_FORWARD_SYMBOL)) overwrite(number);
     void* object = nullptr;
@@ -469,7 +466,7 @@ void read_object(int32_t code) {
         break;
     }
     default: {
-        if (!payload_record_code_ok(code)) fatal_error("C0034 : Internal error in read_object");
+        if (!payload_record_code_ok(code)) invalid_object_file();
         word_t* payload = new_words(payload_words[code]);
         read_payload(code, payload);
         object = payload;

@@ -55,8 +55,8 @@ void free_object_maps();
 // object that is not a symbol.
 symbol_t* object_symbol(int32_t number);
 
-// Fatal "C0179 : Invalid object file" naming the file being read.
-[[noreturn]] void invalid_object_file();
+// invalid_object_file() (binary_records.h) is the fatal error of every
+// damaged file.
 
 // Deepest nesting of expressions and names a reader follows
 // (OPERAND_DEPTH_LIMIT); a deeper one is taken as a damaged file rather than

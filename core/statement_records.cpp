@@ -65,12 +65,12 @@ void write_list_end(FILE* f) { write_int(f, STMT_LIST_END); }
 
 int32_t read_stmt_kind() {
     int32_t kind = read_int();
-    if (kind != STMT_LIST_END && !stmt_kind_readable(kind)) fatal_error("C0034 : Internal error in read_stmt");
+    if (kind != STMT_LIST_END && !stmt_kind_readable(kind)) invalid_object_file();
     return kind;
 }
 
 int32_t read_unit_tag() {
     int32_t tag = read_int();
-    if (!unit_tag_ok(tag)) fatal_error("C0034 : Internal error in read_units");
+    if (!unit_tag_ok(tag)) invalid_object_file();
     return tag;
 }

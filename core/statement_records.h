@@ -187,9 +187,8 @@ stmt_t* new_stmt_list();
 void write_unit_tag(FILE* f, int32_t tag);
 void write_stmt_head(FILE* f, int32_t kind, int32_t position);
 void write_list_end(FILE* f);
-// Reads a statement kind or the list end; fatal "C0034 : Internal error in
-// read_stmt" for anything else.
+// Reads a statement kind or the list end; anything else is a damaged file
+// (invalid_object_file).
 int32_t read_stmt_kind();
-// Reads a unit tag; fatal "C0034 : Internal error in read_units" for an
-// unknown one.
+// Reads a unit tag; an unknown one is a damaged file (invalid_object_file).
 int32_t read_unit_tag();

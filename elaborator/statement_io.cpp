@@ -103,7 +103,7 @@ stmt_chain_t* read_arms(int32_t tag, ReadHead read_head) {
     for (;;) {
         int32_t t = read_int();
         if (t == STMT_LIST_END) break;
-        if (t != tag) fatal_error("C0034 : Internal error in read_stmt");
+        if (t != tag) invalid_object_file();
         void* head = read_head();
         *tail = new_chain(head, read_stmt());
         tail = &(*tail)->next;

@@ -1,26 +1,36 @@
 #!/usr/bin/env python3
-"""Runs the code generator over damaged design files and the batch simulator
-over damaged design images, and reports every run that ended by a signal or
-hung. Needs a built tree (build/bin).
+"""Runs the tools over damaged copies of their input files and reports every
+run that ended by a signal or hung, and every run of a compiler tool that
+refused its damaged input with an "Internal error" instead of the one
+message of a damaged file. Needs a built tree (build/bin).
 
 The inputs are made from the example test bench (examples/counter_tb.vhd):
 it is analysed, elaborated and compiled once, then each run gets a copy of
-its design file (for tavex) or design image (for kv) with a few bytes
-changed: a byte set to a random value, or a 4-byte word set to a value that
-counts and indexes trip over (0, -1, 0x7FFFFFFF, 0x80000000, a large id).
+one file with a few bytes changed (a byte set to a random value, or a 4-byte
+word set to a value that counts and indexes trip over: 0, -1, 0x7FFFFFFF,
+0x80000000, a large id), and one run in five a copy cut short:
+
+  brisken   the test bench's object file (counter_tb.an)
+  shelvar   the same object file, entered into a library index
+  tavex     the elaborated design file (counter_tb.zq)
+  kv        the design image (counter_tb.vx)
 
   scripts/damaged-inputs.py                 # 300 runs of each tool
   scripts/damaged-inputs.py --tool tavex --runs 1000 --seed 7
   scripts/damaged-inputs.py --keep found/   # copies of the inputs that failed
+  scripts/damaged-inputs.py --messages      # the first error line of each kind
 
-A run that exits (with any code) is a pass: damaged input is meant to be
-refused with a message. A signal or a hang is a fault; the script exits with
-1 when it saw one. Same seed, same inputs.
+A run that exits is a pass when it succeeded or refused the input with a
+message; for brisken, shelvar and tavex that message must not be an
+"Internal error" (a damaged file is the user's problem, not the tool's).
+A signal, a hang or such an internal error is a fault; the script exits
+with 1 when it saw one. Same seed, same inputs.
 """
 import argparse
 import concurrent.futures
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -35,14 +45,26 @@ def tool(name):
     return os.path.join(BIN, name)
 
 
+COMPILER_TOOLS = ("brisken", "shelvar", "tavex")
+
+
 def run(args, cwd, timeout):
-    """(exit code or -signal, hung) of one run; its output is dropped."""
+    """(exit code or -signal, hung, output) of one run."""
     try:
-        p = subprocess.run(args, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        p = subprocess.run(args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                            stdin=subprocess.DEVNULL, timeout=timeout, start_new_session=True)
-        return p.returncode, False
+        return p.returncode, False, p.stdout.decode("latin-1")
     except subprocess.TimeoutExpired:
-        return None, True
+        return None, True, ""
+
+
+def first_error(output):
+    """The first line that reports an error, with numbers and folders made
+    alike, so that runs can be counted by the kind of message."""
+    for line in output.splitlines():
+        if "Error" in line or "rror" in line or "nvalid" in line or "S0" in line:
+            return re.sub(r"\d+", "N", line.replace(os.getcwd(), ""))[:120]
+    return ""
 
 
 def build_inputs(work):
@@ -53,20 +75,34 @@ def build_inputs(work):
              ["velmor", "-Owork.lib", "counter_tb.vhd"], ["brisken", "counter_tb.zq", "counter_tb.an", "counter_tb"],
              ["tavex", "counter_tb.zq", "counter_tb.vx"]]
     for step in steps:
-        code, _ = run([tool(step[0])] + step[1:], work, 120)
+        code, _, _ = run([tool(step[0])] + step[1:], work, 120)
         if code != 0:
             sys.exit("setting up failed: " + " ".join(step))
-    with open(os.path.join(work, "counter_tb.zq"), "rb") as f:
-        design = f.read()
-    with open(os.path.join(work, "counter_tb.vx"), "rb") as f:
-        image = f.read()
-    return design, image
+    inputs = {}
+    for name in ("counter_pkg.an", "counter.an", "counter_tb.an", "counter_tb.zq", "counter_tb.vx"):
+        with open(os.path.join(work, name), "rb") as f:
+            inputs[name] = f.read()
+    return inputs
+
+
+# Per tool: the file damaged, the command line, and the files the run needs
+# besides it.
+RUNS = {
+    "brisken": ("counter_tb.an", ["brisken", "out.zq", "counter_tb.an", "counter_tb"],
+                ["counter_pkg.an", "counter.an"]),
+    "shelvar": ("counter_tb.an", ["shelvar", "work", "counter_tb"], []),
+    "tavex": ("counter_tb.zq", ["tavex", "counter_tb.zq", "out.vx"], []),
+    "kv": ("counter_tb.vx", ["kv", "-q", "200ns", "counter_tb.vx"], []),
+}
 
 
 def damage(data, rng):
     """A copy of `data` with one to three changes, and a text saying which."""
     out = bytearray(data)
     changes = []
+    if rng.random() < 0.2:
+        at = rng.randrange(len(out))
+        return bytes(out[:at]), "cut at %d" % at
     for _ in range(rng.randint(1, 3)):
         at = rng.randrange(len(out))
         if rng.random() < 0.5 or at + 4 > len(out):
@@ -80,61 +116,74 @@ def damage(data, rng):
     return bytes(out), ", ".join(changes)
 
 
-def one_run(name, damaged, what, n, work, timeout, keep):
-    """The fault text of one damaged input's run, or None; with the exit code."""
+def one_run(name, damaged, what, n, work, timeout, keep, inputs):
+    """The fault text of one damaged input's run, or None; with the exit code
+    and the first error line."""
     case = os.path.join(work, "case%d" % n)
     os.mkdir(case)
-    if name == "tavex":
-        path, args = "damaged.zq", [tool("tavex"), "damaged.zq", "damaged.vx"]
-    else:
-        path, args = "damaged.vx", [tool("kv"), "-q", "200ns", "damaged.vx"]
+    path, command, beside = RUNS[name]
+    args = [tool(command[0])] + command[1:]
+    for other in beside:
+        with open(os.path.join(case, other), "wb") as f:
+            f.write(inputs[other])
     with open(os.path.join(case, path), "wb") as f:
         f.write(damaged)
-    code, hung = run(args, case, timeout)
+    code, hung, output = run(args, case, timeout)
+    error = first_error(output.replace(case + os.sep, "").replace(case, ""))
     fault = None
     if hung or code < 0:
         fault = "%s run %d: %s (%s)" % (name, n, "hung" if hung else "signal %d" % -code, what)
+    elif name in COMPILER_TOOLS and "Internal error" in output:
+        fault = "%s run %d: %s (%s)" % (name, n, error, what)
+    if fault:
         if keep:
             os.makedirs(keep, exist_ok=True)
             shutil.copy(os.path.join(case, path), os.path.join(keep, "%s-%d-%s" % (name, n, path)))
     shutil.rmtree(case, ignore_errors=True)
-    return fault, code
+    return fault, code, error
 
 
-def campaign(name, data, runs, rng, work, timeout, keep, jobs):
+def campaign(name, inputs, runs, rng, work, timeout, keep, jobs, messages):
     """Runs the tool over `runs` damaged copies; returns the faults seen."""
-    inputs = [damage(data, rng) for _ in range(runs)]
+    damaged = [damage(inputs[RUNS[name][0]], rng) for _ in range(runs)]
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        results = list(pool.map(lambda a: one_run(name, a[1][0], a[1][1], a[0], work, timeout, keep),
-                                enumerate(inputs)))
-    faults = [f for f, _ in results if f]
+        results = list(pool.map(lambda a: one_run(name, a[1][0], a[1][1], a[0], work, timeout, keep, inputs),
+                                enumerate(damaged)))
+    faults = [f for f, _, _ in results if f]
     exits = {}
-    for f, code in results:
+    kinds = {}
+    for f, code, error in results:
         if not f:
             exits[code] = exits.get(code, 0) + 1
+        if code:
+            kinds[error] = kinds.get(error, 0) + 1
     shown = ", ".join("exit %d: %d" % (c, k) for c, k in sorted(exits.items()))
     print("%s: %d runs, %d faults (%s)" % (name, runs, len(faults), shown))
+    if messages:
+        for error, count in sorted(kinds.items(), key=lambda e: -e[1]):
+            print("  %5d  %s" % (count, error or "(no error line)"))
     return faults
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--tool", choices=["tavex", "kv", "both"], default="both")
+    parser.add_argument("--tool", choices=sorted(RUNS) + ["all"], default="all")
     parser.add_argument("--runs", type=int, default=300, help="damaged inputs per tool")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--timeout", type=float, default=60, help="seconds before a run counts as hung")
     parser.add_argument("--keep", help="folder for copies of the inputs that failed")
     parser.add_argument("--jobs", type=int, default=2, help="runs at the same time")
+    parser.add_argument("--messages", action="store_true", help="count the runs by their first error line")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     work = tempfile.mkdtemp(prefix="damaged-inputs-")
     try:
-        design, image = build_inputs(work)
+        inputs = build_inputs(work)
         faults = []
-        if args.tool in ("tavex", "both"):
-            faults += campaign("tavex", design, args.runs, rng, work, args.timeout, args.keep, args.jobs)
-        if args.tool in ("kv", "both"):
-            faults += campaign("kv", image, args.runs, rng, work, args.timeout, args.keep, args.jobs)
+        for name in ("brisken", "shelvar", "tavex", "kv"):
+            if args.tool in (name, "all"):
+                faults += campaign(name, inputs, args.runs, rng, work, args.timeout, args.keep, args.jobs,
+                                   args.messages)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for f in faults:

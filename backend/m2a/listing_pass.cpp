@@ -1,6 +1,8 @@
 #include "m2a/listing_pass.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "cfg/graph.h"
@@ -69,14 +71,18 @@ void ListingSuifPass::close(bool keep) {
     return;
   }
   bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+  int cause = written ? 0 : errno;
   written = std::fclose(file_) == 0 && written;
+  if (!written && cause == 0) cause = errno;
   file_ = nullptr;
   std::string path = output_name().c_str();
   bool renamed = keep && written && std::rename(temporary_.c_str(), path.c_str()) == 0;
+  if (keep && written && !renamed) cause = errno;
   if (!renamed) unlink(temporary_.c_str());
   forget_on_failure(temporary_);
   temporary_.clear();
-  claim(!keep || renamed, "Cannot write listing file %s", path.c_str());
+  // The cause (a full disk) is named with the file.
+  claim(!keep || renamed, "Cannot write listing file %s: %s", path.c_str(), std::strerror(cause ? cause : EIO));
 }
 
 void print_procedure_listing(FILE* file, ProcedureDefinition* proc_def) {

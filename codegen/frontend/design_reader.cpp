@@ -84,10 +84,19 @@ design_roots_t read_design(FILE* file, const char* name) {
             if (stream != file) fclose(stream);
         }
     } guard{stream, file};
+    // The unit list holds the file's units newest first: the package that
+    // gathers the design's other symbols, the top entity, the top
+    // architecture. Any other list is a damaged file like the rest.
+    symbol_t* found[3] = {};
     try {
         units = load_object_file();
         cg.code_units = code_units_of(read_design_units());
         if (fgetc(stream) != EOF) invalid_object_file();
+        decl_link_t* l = units ? units->first : nullptr;
+        for (int i = 0; i < 3 && l; ++i, l = l->next) found[i] = l->symbol;
+        if (!found[0] || found[0]->kind != SK_PACKAGE || !found[1] || found[1]->kind != SK_ENTITY || !found[2] ||
+            found[2]->kind != SK_ARCHITECTURE)
+            invalid_object_file();
     } catch (const fatal_exit&) {
         design_file_being_read.clear();
         object_stream = nullptr;
@@ -99,19 +108,9 @@ design_roots_t read_design(FILE* file, const char* name) {
     roots.read = true;
 
     note_design_usage(cg.code_units);
-
-    // The unit list holds the file's units newest first: the package that
-    // gathers the design's other symbols, the top entity, the top
-    // architecture.
-    decl_link_t* l = units ? units->first : nullptr;
-    symbol_t* found[3] = {};
-    for (int i = 0; i < 3 && l; ++i, l = l->next) found[i] = l->symbol;
-    if (found[0] && found[0]->kind == SK_PACKAGE && found[1] && found[1]->kind == SK_ENTITY && found[2] &&
-        found[2]->kind == SK_ARCHITECTURE) {
-        roots.valid = true;
-        roots.package = found[0];
-        roots.entity = found[1];
-        roots.architecture = found[2];
-    }
+    roots.valid = true;
+    roots.package = found[0];
+    roots.entity = found[1];
+    roots.architecture = found[2];
     return roots;
 }

@@ -11,6 +11,7 @@
 struct design_roots_t {
     bool read = false;         // the whole file was read
     bool valid = false;        // package, entity and architecture, in that order
+                               // (a file read whole always has them)
     symbol_t* package = nullptr;
     symbol_t* entity = nullptr;
     symbol_t* architecture = nullptr;

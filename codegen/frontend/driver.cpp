@@ -1,7 +1,9 @@
 #include "driver.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -68,6 +70,14 @@ void print_cg_message(const char* what, const char* msg) {
 
 void print_usage() { print_line(cg_usage_line); }
 
+}  // namespace
+
+void report_file_write_error(const char* path, int cause) {
+    report_error(format_message("C0144 : Error writing file %s: %s", path, strerror(cause)));
+}
+
+namespace {
+
 void print_banner() {
     print_line(format_message("VHDL ZQ %s Code Generator Version %s", get_target_name(), "4.0"));
     print_line("Build Jul 27 2001.");
@@ -113,13 +123,22 @@ bool output_replaceable(const std::string& output) {
     return n == 0 || (n == sizeof head && memcmp(head, image_format::kSignature, sizeof head) == 0);
 }
 
-// A run that fails must not leave an image of an earlier run behind. Only
-// an output the options accepted is removed: a refused name is never
-// touched.
-void remove_stale_output() {
-    if (!cg.output_accepted) return;
-    if (same_file(cg.output_path.c_str(), cg.input_name.c_str())) return;
-    unlink(cg.output_path.c_str());
+// Whether the listing may take the place of what its name holds now:
+// nothing, an empty file, or a listing of an earlier run (it begins with
+// the directive that names the first source file). Notes, sources or any
+// other file of that name are never written over.
+bool listing_replaceable(const std::string& listing) {
+    if (same_file(listing.c_str(), cg.input_name.c_str())) return false;
+    struct stat info;
+    if (stat(listing.c_str(), &info) != 0) return errno == ENOENT;
+    if (!is_regular_file(listing.c_str())) return false;
+    FILE* f = fopen(listing.c_str(), "rb");
+    if (!f) return false;
+    static const char head[] = "\t.file\t\"";
+    char got[sizeof head - 1];
+    size_t n = fread(got, 1, sizeof got, f);
+    fclose(f);
+    return n == 0 || (n == sizeof got && memcmp(got, head, sizeof got) == 0);
 }
 
 void cg_defaults() {
@@ -167,8 +186,7 @@ void generate_image(symbol_t* entity, symbol_t* architecture, const lowered_desi
     collect_init_lists(ident_scope(architecture));
     add_lowered_processes(lowered);
     write_image(cg.output.stream, ident_name(entity->name));
-    if (error_count == 0 && !commit_output_file(&cg.output))
-        report_error(format_message("C0145 : Cannot create output file %s.", cg.output_path.c_str()));
+    if (error_count == 0 && !commit_output_file(&cg.output)) report_file_write_error(cg.output_path.c_str(), errno);
 }
 
 }  // namespace
@@ -276,11 +294,14 @@ int cg_options(int count, char** args) {
     cg.output_path = args[i + 1];
     cg.listing_path = listing_path_of(cg.output_path);
     cg.scratch_dir = directory_of(cg.output_path);
+    if (cg.verbose && !listing_replaceable(cg.listing_path)) {
+        print_line(format_message("C0145 : Cannot create output file %s.", cg.listing_path.c_str()));
+        return 0;
+    }
     if (!output_replaceable(cg.output_path) || !open_output_file(&cg.output, cg.output_path.c_str())) {
         print_line(format_message("C0145 : Cannot create output file %s.", cg.output_path.c_str()));
         return 0;
     }
-    cg.output_accepted = true;
     options_failed = false;
     return 1;
 }
@@ -306,7 +327,6 @@ void cg_run() {
     number_subprograms();
     fclose(cg.input);
     cg.input = nullptr;
-    if (roots.read && !roots.valid) report_error("Invalid object file");
 
     lowered_design_t lowered;
     if (error_count == 0 && design_lowering) lowered = design_lowering(roots.package, roots.entity, roots.architecture);
@@ -326,8 +346,9 @@ void cg_cleanup() {
     }
     if (cg.input) fclose(cg.input);
     cg.input = nullptr;
+    // A failed run leaves whatever the output name held before: the image
+    // was written to a temporary file, which goes.
     discard_output_file(&cg.output);
-    if (cg_exit_code() != 0) remove_stale_output();
 }
 
 int cg_exit_code() { return options_failed || error_count != 0 ? 1 : 0; }

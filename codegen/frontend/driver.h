@@ -34,7 +34,6 @@ struct cg_state_t {
     std::string output_path;
     std::string listing_path;     // the output name with the extension "vo"
     output_file_t output;         // the image, renamed into place on success
-    bool output_accepted = false; // the output name may be replaced or removed
     std::string scratch_dir;      // where the scratch files go
     std::string code_records_path;  // records the lowering appends; never read
     FILE* code_records = nullptr;
@@ -53,8 +52,12 @@ void reset_cg_state();
 int cg_options(int count, char** args);
 void cg_init();
 void cg_run();
-// Closes and removes the scratch files and, after errors, the output.
+// Closes and removes the scratch files and the image's temporary file; the
+// output name keeps what it held unless the run succeeded.
 void cg_cleanup();
+// Reports a failed write of a file with its cause, as
+// "C0144 : Error writing file <path>: No space left on device".
+void report_file_write_error(const char* path, int cause);
 // 1 when an error was counted or the command line failed, else 0.
 int cg_exit_code();
 

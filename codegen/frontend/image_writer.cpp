@@ -1,6 +1,7 @@
 #include "image_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 
 #include "asmsuif_386/asm_state.h"
@@ -134,7 +135,6 @@ void write_init_lists(byte_sink_t& out) {
     context_processes.clear();
 }
 
-void report_write_error() { report_error("C0144 : Error writing file"); }
 
 }  // namespace
 
@@ -274,5 +274,5 @@ void write_image(FILE* out, const char* design_name) {
     write_init_lists(image);
 
     if (fwrite(image.bytes.data(), 1, image.bytes.size(), out) != image.bytes.size() || fflush(out) != 0)
-        report_write_error();
+        report_file_write_error(cg.output_path.c_str(), errno);
 }

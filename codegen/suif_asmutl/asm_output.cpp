@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "asmsuif_386/asm_state.h"
@@ -24,8 +26,25 @@ class SlocNote : public Note {
 namespace {
 
 FrontEndHooks g_hooks;
-FILE* g_code_file = nullptr;
-FILE* g_debug_file = nullptr;
+// An output file of the assembler and the cause of its first failed
+// write (0 while every write went through).
+struct AsmFile {
+  FILE* stream = nullptr;
+  std::string path;
+  int failure = 0;
+  long length = 0;  // bytes handed to it, written or not
+};
+AsmFile g_code, g_debug;
+FILE*& g_code_file = g_code.stream;
+FILE*& g_debug_file = g_debug.stream;
+
+void put_debug(int c) {
+  if (fputc(c, g_debug_file) == EOF && !g_debug.failure) g_debug.failure = errno ? errno : EIO;
+}
+
+// Closes the file; a write or the close that failed (a full disk) is
+// reported with the file's name and the cause.
+void close_asm_file(AsmFile& f);
 bool g_debug_enabled = false;
 uint32_t g_prev_offset = 0, g_prev_line = 0, g_prev_file = 0;
 int g_line_entries = 0;
@@ -52,14 +71,14 @@ HookSink g_sink;
 
 void write_delta(uint32_t d) {
   if (d < 0xFE) {
-    fputc(static_cast<int>(d), g_debug_file);
+    put_debug(static_cast<int>(d));
   } else if (d <= 0xFFFF) {
-    fputc(0xFE, g_debug_file);
-    fputc(d & 0xFF, g_debug_file);
-    fputc(d >> 8, g_debug_file);
+    put_debug(0xFE);
+    put_debug(d & 0xFF);
+    put_debug(d >> 8);
   } else {
-    fputc(0xFF, g_debug_file);
-    for (int i = 0; i < 4; ++i) fputc((d >> (8 * i)) & 0xFF, g_debug_file);
+    put_debug(0xFF);
+    for (int i = 0; i < 4; ++i) put_debug((d >> (8 * i)) & 0xFF);
   }
 }
 
@@ -85,9 +104,13 @@ void set_debug_lines(bool enabled) { g_debug_enabled = enabled; }
 void asm_begin(const char* code_path, const char* debug_path, FileSetBlock* file_set) {
   g_asm = AsmState();
   g_asm.sink = &g_sink;
+  g_code = AsmFile();
+  g_debug = AsmFile();
+  g_code.path = code_path;
   g_code_file = fopen(code_path, "wb");
   if (!g_code_file) report_error("C0145 : Cannot create output file %s.", code_path);
   if (g_debug_enabled) {
+    if (debug_path) g_debug.path = debug_path;
     g_debug_file = debug_path ? fopen(debug_path, "wb") : nullptr;
     if (!g_debug_file) report_error("C0145 : Cannot create temporary file $$debug.bin.");
     g_prev_offset = g_prev_line = g_prev_file = 0;
@@ -109,15 +132,32 @@ void asm_begin(const char* code_path, const char* debug_path, FileSetBlock* file
   }
 }
 
-void asm_end() {
-  if (g_debug_file) fclose(g_debug_file);
-  g_debug_file = nullptr;
-  if (g_code_file) fclose(g_code_file);
-  g_code_file = nullptr;
+namespace {
+
+void close_asm_file(AsmFile& f) {
+  if (!f.stream) return;
+  int cause = f.failure;
+  if (fflush(f.stream) != 0 && !cause) cause = errno ? errno : EIO;
+  if (ferror(f.stream) && !cause) cause = EIO;
+  if (fclose(f.stream) != 0 && !cause) cause = errno ? errno : EIO;
+  f.stream = nullptr;
+  if (cause) report_error("C0144 : Error writing file %s: %s", f.path.c_str(), strerror(cause));
 }
 
+}  // namespace
+
+void asm_end() {
+  close_asm_file(g_debug);
+  close_asm_file(g_code);
+}
+
+// A failed write is reported once, when the file is closed; until then the
+// length counts every byte the assembler laid out, so that its own checks
+// of the layout hold on a full disk too.
 void write_code(const void* bytes, size_t count) {
-  if (g_code_file && count) fwrite(bytes, 1, count, g_code_file);
+  if (!g_code_file || !count) return;
+  g_code.length += static_cast<long>(count);
+  if (fwrite(bytes, 1, count, g_code_file) != count && !g_code.failure) g_code.failure = errno ? errno : EIO;
 }
 
 void write_zeros(size_t count) {
@@ -129,7 +169,7 @@ void write_zeros(size_t count) {
   }
 }
 
-long code_file_length() { return g_code_file ? ftell(g_code_file) : -1; }
+long code_file_length() { return g_code_file ? g_code.length : -1; }
 
 void sym_address_back(Symbol* symbol, int offset) {
   if (!g_hooks.design_object) return;
@@ -168,7 +208,7 @@ void debug_line(Instr* instr, int offset) {
   write_delta(static_cast<uint32_t>(offset) - g_prev_offset);
   write_delta(static_cast<uint32_t>(sloc->line) - g_prev_line);
   write_delta(static_cast<uint32_t>(sloc->file_id) - g_prev_file);
-  fputc(sloc->kind & 0xFF, g_debug_file);
+  put_debug(sloc->kind & 0xFF);
   g_prev_offset = static_cast<uint32_t>(offset);
   g_prev_line = static_cast<uint32_t>(sloc->line);
   g_prev_file = static_cast<uint32_t>(sloc->file_id);

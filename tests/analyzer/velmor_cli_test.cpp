@@ -97,6 +97,31 @@ TEST(VelmorCommandLine, ErrorsNameTheSourceWhereItWasFound) {
     EXPECT_EQ(r.exit_code, 1);
 }
 
+// An integer literal cannot hold a fraction: a negative exponent in one is an
+// error with the file and line, and no object file is written; after a
+// point the same exponent is a real literal as it should be.
+TEST(VelmorLiterals, NegativeExponentOnlyAfterAPoint) {
+    const std::string source =
+        "entity lit is\nend;\narchitecture a of lit is\nbegin\n"
+        "  process begin\n    report integer'image(%s);\n    wait;\n  end process;\nend;\n";
+    struct Case {
+        const char* literal;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"1E-5", false}, Case{"25e-1", false}, Case{"1E5", true}, Case{"integer(1.0E-5)", true}}) {
+        ScratchDir dir;
+        std::string text = source;
+        text.replace(text.find("%s"), 2, c.literal);
+        dir.write("lit.vhd", text);
+        RunResult r = velmor(dir, {"lit.vhd"});
+        EXPECT_EQ(r.exit_code, c.accepted ? 0 : 1) << c.literal << "\n" << r.out;
+        EXPECT_EQ(r.out.find("lit.vhd(6): Error C0240 : Negative exponent in integer literal\n") != std::string::npos,
+                  !c.accepted)
+            << c.literal << "\n" << r.out;
+        EXPECT_EQ(dir.exists("lit.an"), c.accepted) << c.literal;
+    }
+}
+
 // The source is looked for as named, then along -L, else along the registry
 // value LibraryPath, then in lib/ under the registry value InstallPath.
 TEST(VelmorLibrarySearch, OptionOverRegistryPathOverInstallPath) {

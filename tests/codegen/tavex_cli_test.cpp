@@ -112,6 +112,103 @@ TEST(TavexCommandLine, ExistingOutputReplacedOnlyWhenAnImage) {
     }
 }
 
+// With -d the listing goes to the output name with the extension "vo". A
+// file of that name is replaced only when it is empty or a listing of an
+// earlier run; notes, a source or anything else is refused before the run,
+// and neither it nor an earlier image is touched.
+TEST(TavexCommandLine, ListingReplacedOnlyWhenAListing) {
+    const std::string earlier_image = std::string("\x8a\x4b\x31\x1a\xeb\x05old", 9);
+    struct Case {
+        const char* what;
+        std::string content;  // of out.vo before the run
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"notes", "my notes on the counter\n", false},
+        {"a source", "entity counter is\nend counter;\n", false},
+        {"one byte", "\t", false},
+        {"empty", "", true},
+        {"an earlier listing", "\t.file\t\"types.vhd\"\n\t.text\n", true},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("design.zq", fixture("types.zq"));
+        dir.write("out.vx", earlier_image);
+        dir.write("out.vo", c.content);
+        RunResult r = tavex(dir, {"-d", "design.zq", "out.vx"});
+        if (c.replaced) {
+            if (r.out.find("pass m2a is not available") != std::string::npos)
+                GTEST_SKIP() << "this build has no listing pass";
+            EXPECT_EQ(r.exit_code, 0) << c.what << "\n" << r.out;
+            EXPECT_EQ(dir.read("out.vo").substr(0, 7), "\t.file\t") << c.what;
+            EXPECT_NE(dir.read("out.vx"), earlier_image) << c.what;
+        } else {
+            EXPECT_EQ(r.exit_code, 1) << c.what << "\n" << r.out;
+            EXPECT_EQ(r.out, banner + "C0145 : Cannot create output file out.vo.\n") << c.what;
+            EXPECT_EQ(dir.read("out.vo"), c.content) << c.what;
+            EXPECT_EQ(dir.read("out.vx"), earlier_image) << c.what;
+        }
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"design.zq", "out.vo", "out.vx"})) << c.what;
+    }
+}
+
+// A full disk: the output folder is a small file system of its own (a
+// tmpfs mounted in a private mount namespace by unshare, so that no mount
+// outlives the test and no privilege is needed where user namespaces are
+// allowed; as root it always works). The run says "No space left on
+// device" with the name of the file it could not write, exits with 1, and
+// the image of the earlier run stays as it was with nothing beside it.
+// Skipped where unshare or the mount is not available.
+TEST(TavexFullDisk, SaysSoAndKeepsTheEarlierImage) {
+    std::string unshare = find_on_path("unshare");
+    if (unshare.empty()) GTEST_SKIP() << "no unshare";
+    const std::string earlier_image = std::string("\x8a\x4b\x31\x1a\xeb\x05old", 9);
+    // Room for the earlier image and the assembler's scratch file, but not
+    // for the new image beside them: the pages of a whole image and one more.
+    size_t image_size = 0;
+    {
+        ScratchDir good;
+        good.write("design.zq", fixture("types.zq"));
+        ASSERT_EQ(tavex(good, {"-n", "design.zq", "out.vx"}).exit_code, 0);
+        image_size = good.read("out.vx").size();
+    }
+    const std::string image_room = std::to_string((image_size + 4095) / 4096 * 4 + 4) + "k";
+    struct Case {
+        const char* option;
+        std::string size;  // of the file system
+        const char* said;  // the line that names the file and the cause
+    };
+    const Case cases[] = {
+        // One page, which the earlier image fills: the scratch file gets no byte.
+        {"-n", "4k", "Error C0144 : Error writing file disk/[^ ]+: No space left on device\n"},
+        {"-g", "4k", "Error C0144 : Error writing file disk/[^ ]+: No space left on device\n"},
+        {"-n", image_room, "Error C0144 : Error writing file disk/out.vx: No space left on device\n"},
+        // The listing is written first; the pass that writes it stops the run.
+        {"-d", "4k", "Cannot write listing file disk/out.vo: No space left on device\n"},
+    };
+    for (const Case& c : cases) {
+        const char* option = c.option;
+        SCOPED_TRACE(std::string(option) + " " + c.size);
+        ScratchDir dir;
+        dir.write("design.zq", fixture("types.zq"));
+        dir.write("earlier.vx", earlier_image);
+        dir.mkdir("disk");
+        const std::string script =
+            "mount -t tmpfs -o size=" + c.size + " tmpfs disk || exit 77\n"
+            "cp earlier.vx disk/out.vx || exit 77\n"
+            "\"$0\" \"$1\" design.zq disk/out.vx\n"
+            "echo \"exit $?\"\n"
+            "cmp -s earlier.vx disk/out.vx && echo kept\n"
+            "ls -A disk\n";
+        RunResult r = run_tool(unshare, {"-rm", "sh", "-c", script, tool_path("tavex"), option}, dir.path());
+        if (r.exit_code == 77 || r.out.find("exit ") == std::string::npos)
+            GTEST_SKIP() << "cannot mount a small file system here: " << r.err;
+        EXPECT_NE(r.out.find("exit 1\nkept\nout.vx\n"), std::string::npos) << r.out;
+        EXPECT_TRUE(std::regex_search(r.out + r.err, std::regex(c.said))) << r.out << r.err;
+        EXPECT_EQ(r.out.find("Internal error"), std::string::npos) << r.out;
+    }
+}
+
 TEST(TavexCommandLine, RunWithoutErrorsWritesTheImageOnly) {
     ScratchDir dir;
     dir.write("design.zq", fixture("types.zq"));
@@ -174,8 +271,8 @@ TEST(TavexCommandLine, InputFoundAlongTheSearchPath) {
 }
 
 // A damaged design file (truncated, an unknown record code, an id out of
-// range) is one error naming it, exit code 1, no image, and an image of an
-// earlier run is removed.
+// range) is one error naming it and saying it is damaged, exit code 1, no
+// new image; the image of an earlier run stays as it was.
 TEST(TavexDamagedInput, Table) {
     const std::string good = fixture("types.zq");
     auto with_int = [&](size_t at, int32_t value) {
@@ -247,7 +344,8 @@ TEST(TavexDamagedInput, Table) {
         std::string bytes;
         std::string message;
     };
-    const std::string invalid = "design.zq : Error C0179 : Invalid object file design.zq";
+    const std::string invalid =
+        "design.zq : Error C0179 : Invalid object file design.zq (damaged or written by another version)\n";
     const Case cases[] = {
         // A dimension count other than the number of index subtypes.
         {"array without dimensions", with_int(grid_dimensions, 0), invalid},
@@ -256,34 +354,36 @@ TEST(TavexDamagedInput, Table) {
         // An index that is no scalar type.
         {"access type as an index", with_int(first_index + 12, access_type), invalid},
         {"record type as an index", with_int(first_index + 12, record_type), invalid},
-        {"empty", "", "design.zq : Error C0190 : Error reading object file design.zq"},
-        {"truncated", good.substr(0, good.size() / 2), "design.zq : Error C0190 : Error reading object file design.zq"},
-        {"truncated code stream", good.substr(0, good.size() - 4), "design.zq : Error C0190 : Error reading object file design.zq"},
-        {"name count beyond the file", with_int(0, 0x7FFFFFF0), "design.zq : Error C0190 : Error reading object file design.zq"},
-        {"unit payload out of range", with_int(units + 4 + 16, 0x7FFFFFFF), "design.zq : Error C0179 : Invalid object file design.zq"},
-        {"unit number out of range", with_int(units + 4, -5), "design.zq : Error C0179 : Invalid object file design.zq"},
-        {"unknown unit kind", with_int(units + 4 + 8, 13), "design.zq : Error C0179 : Invalid object file design.zq"},
-        {"bytes after the end", good + "x", "design.zq : Error C0179 : Invalid object file design.zq"},
-        {"units not package, entity, architecture", swapped, "\nError Invalid object file\n"},
-        {"unknown record code", with_record(std::string("\x3f\0\0\0\xfe\xff\0\0", 8)),
-         "design.zq : Error C0034 : Internal error in read_object"},
+        {"empty", "", invalid},
+        {"truncated", good.substr(0, good.size() / 2), invalid},
+        {"truncated code stream", good.substr(0, good.size() - 4), invalid},
+        {"name count beyond the file", with_int(0, 0x7FFFFFF0), invalid},
+        {"unit payload out of range", with_int(units + 4 + 16, 0x7FFFFFFF), invalid},
+        {"unit number out of range", with_int(units + 4, -5), invalid},
+        {"unknown unit kind", with_int(units + 4 + 8, 13), invalid},
+        {"bytes after the end", good + "x", invalid},
+        {"units not package, entity, architecture", swapped, invalid},
+        {"unknown record code", with_record(std::string("\x3f\0\0\0\xfe\xff\0\0", 8)), invalid},
         // A declaration link (45) naming a symbol that no record defines.
         {"reference to an undefined object",
          with_record(std::string("\x2d\0\0\0\xff\xff\x00\x00\xf0\xff\xff\x00\x00\0\0\0", 16)),
-         "design.zq : Error C0179 : Invalid object file design.zq"},
+         invalid},
         {"object number out of range",
          with_record(std::string("\x2d\0\0\0\xff\xff\xff\x7f\x01\0\0\0\x00\0\0\0", 16)),
-         "design.zq : Error C0179 : Invalid object file design.zq"},
+         invalid},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         dir.write("design.zq", c.bytes);
-        dir.write("out.vx", std::string("\x8a\x4b\x31\x1a\xeb\x05 image of an earlier run", 29));
+        const std::string earlier("\x8a\x4b\x31\x1a\xeb\x05 image of an earlier run", 29);
+        dir.write("out.vx", earlier);
         RunResult r = tavex(dir, {"design.zq", "out.vx"});
         EXPECT_EQ(r.exit_code, 1) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out.find("Internal error"), std::string::npos) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find("1 error(s)"), std::string::npos) << c.what << "\n" << r.out;
-        EXPECT_EQ(dir.files(), std::vector<std::string>{"design.zq"}) << c.what;
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"design.zq", "out.vx"})) << c.what;
+        EXPECT_EQ(dir.read("out.vx"), earlier) << c.what;
     }
 }
 

@@ -91,6 +91,10 @@ std::string subtype_records(int32_t type_mark_field) {
 
 std::string expression_record(const std::string& tree) { return le(55) + le(30) + tree; }
 
+std::string damaged_message(const std::string& path) {
+    return "C0179 : Invalid object file " + path + " (damaged or written by another version)";
+}
+
 class CorruptObjectFile : public ::testing::Test {
 protected:
     void SetUp() override { objects::start(); }
@@ -112,7 +116,8 @@ TEST_F(CorruptObjectFile, HandMadeFileReads) {
 struct BadCase {
     const char* what;
     std::string bytes;
-    const char* message;   // expected in the first line
+    const char* message;   // expected in the first line; null: the one message of
+                           // a damaged file, naming it
     bool at_open;          // refused by the header check (a counted error)
 };
 
@@ -128,38 +133,38 @@ std::vector<BadCase> bad_cases() {
         {"wrong signature", "\x0D\xA3\x04\x42\xD8" + valid.substr(5), "C0179 : Invalid object file", true},
         {"wrong version", header(8) + valid.substr(header().size()), "C0180 : Incompatible object file", true},
         {"source name without its end", unterminated, "C0179 : Invalid object file", true},
-        {"huge identifier count", header() + le(1 << 30) + le(501) + "P" + '\0', "C0190 : Error reading object file", false},
-        {"negative identifier count", header() + le(-1), "C0190 : Error reading object file", false},
-        {"huge unit count", header() + le(0) + le(1 << 30) + ints({10, 501, 31, 0, 11, 0, 0}), "C0190 : Error reading object file", false},
-        {"object number 2^24", package_file(ints({48, 1 << 24, 0, 0, 0, 0, 0, 1})), "C0179 : Invalid object file", false},
-        {"negative object number", package_file(ints({48, -5, 0, 0, 0, 0, 0, 1})), "C0179 : Invalid object file", false},
-        {"object number 0", package_file(ints({48, 0, 0, 0, 0, 0, 0, 1})), "C0034 : Internal error: read_object", false},
+        {"huge identifier count", header() + le(1 << 30) + le(501) + "P" + '\0', nullptr, false},
+        {"negative identifier count", header() + le(-1), nullptr, false},
+        {"huge unit count", header() + le(0) + le(1 << 30) + ints({10, 501, 31, 0, 11, 0, 0}), nullptr, false},
+        {"object number 2^24", package_file(ints({48, 1 << 24, 0, 0, 0, 0, 0, 1})), nullptr, false},
+        {"negative object number", package_file(ints({48, -5, 0, 0, 0, 0, 0, 1})), nullptr, false},
+        {"object number 0", package_file(ints({48, 0, 0, 0, 0, 0, 0, 1})), nullptr, false},
         {"number used twice", package_file(ints({48, 20, 0, 0, 0, 0, 0, 1, 48, 20, 0, 0, 0, 0, 0, 1})),
-         "C0034 : Internal error: overwrite", false},
-        {"unit number used by a record", package_file(ints({48, 10, 0, 0, 0, 0, 0, 1})), "C0034 : Internal error: overwrite", false},
-        {"unknown record code 14", package_file(ints({14, 20})), "C0034 : Internal error in read_object", false},
-        {"unknown record code 99", package_file(ints({99, 20})), "C0034 : Internal error in read_object", false},
-        {"symbol field naming a range", package_file(subtype_records(20), 23), "C0179 : Invalid object file", false},
-        {"reference to an undefined number", package_file(subtype_records(77), 23), "C0179 : Invalid object file", false},
+         nullptr, false},
+        {"unit number used by a record", package_file(ints({48, 10, 0, 0, 0, 0, 0, 1})), nullptr, false},
+        {"unknown record code 14", package_file(ints({14, 20})), nullptr, false},
+        {"unknown record code 99", package_file(ints({99, 20})), nullptr, false},
+        {"symbol field naming a range", package_file(subtype_records(20), 23), nullptr, false},
+        {"reference to an undefined number", package_file(subtype_records(77), 23), nullptr, false},
         {"payload of another kind", package_file(ints({48, 20, 0, 0, 0, 0, 0, 1, 47, 22, 502, 4, 0, 20, 0, 0})),
-         "C0179 : Invalid object file", false},
-        {"link naming itself", package_file(ints({45, 23, 0, 23}), 23), "C0179 : Invalid object file", false},
-        {"unit payload without an object", package_file("", 0, 99), "C0179 : Invalid object file", false},
-        {"unit payload of another kind", package_file(ints({48, 20, 0, 0, 0, 0, 0, 1}), 0, 20), "C0179 : Invalid object file", false},
-        {"forward symbol never filled", package_file(ints({12, 40})), "C0179 : Invalid object file", false},
+         nullptr, false},
+        {"link naming itself", package_file(ints({45, 23, 0, 23}), 23), nullptr, false},
+        {"unit payload without an object", package_file("", 0, 99), nullptr, false},
+        {"unit payload of another kind", package_file(ints({48, 20, 0, 0, 0, 0, 0, 1}), 0, 20), nullptr, false},
+        {"forward symbol never filled", package_file(ints({12, 40})), nullptr, false},
         {"identifier id missing from the table", package_file(ints({47, 22, 777, 4, 0, 0, 0, 0})),
-         "C0034 : Internal error: map_name", false},
+         nullptr, false},
         {"predefined reference that resolves to nothing", package_file(ints({51, 40, 499, 2})),
-         "C0034: Internal error: read_obect", false},
-        {"undefined tag-0 operand", package_file(expression_record(ints({0, 0, 0, 999}))), "C0179 : Invalid object file", false},
+         nullptr, false},
+        {"undefined tag-0 operand", package_file(expression_record(ints({0, 0, 0, 999}))), nullptr, false},
         {"tag-0 operand naming a range", package_file(ints({48, 20, 0, 0, 0, 0, 0, 1}) + expression_record(ints({0, 0, 0, 20}))),
-         "C0179 : Invalid object file", false},
-        {"unknown operand tag", package_file(expression_record(ints({0, 0, 77}))), "C0179 : Invalid object file", false},
-        {"unknown operator code", package_file(expression_record(ints({99, 0}))), "C0179 : Invalid object file", false},
-        {"expression nested past any real one", package_file(expression_record(deep)), "C0179 : Invalid object file", false},
-        {"value count past the end", package_file(ints({16, 21, 5, 0, 0, 1000000, 1})), "C0190 : Error reading object file", false},
-        {"text without its end", package_file("") .substr(0, header().size() + 8) + "PPPP", "C0190 : Error reading object file", false},
-        {"no end record", package_file("").substr(0, package_file("").size() - 8), "C0190 : Error reading object file", false},
+         nullptr, false},
+        {"unknown operand tag", package_file(expression_record(ints({0, 0, 77}))), nullptr, false},
+        {"unknown operator code", package_file(expression_record(ints({99, 0}))), nullptr, false},
+        {"expression nested past any real one", package_file(expression_record(deep)), nullptr, false},
+        {"value count past the end", package_file(ints({16, 21, 5, 0, 0, 1000000, 1})), nullptr, false},
+        {"text without its end", package_file("") .substr(0, header().size() + 8) + "PPPP", nullptr, false},
+        {"no end record", package_file("").substr(0, package_file("").size() - 8), nullptr, false},
     };
 }
 
@@ -171,14 +176,16 @@ TEST_F(CorruptObjectFile, EachGivesTheErrorAndAFailure) {
         EXPECT_FALSE(o.loaded);
         EXPECT_EQ(o.opened, !c.at_open);
         EXPECT_EQ(o.fatal, !c.at_open);
-        EXPECT_NE(o.message.find(c.message), std::string::npos) << o.message;
+        std::string expected = c.message ? std::string(c.message) : damaged_message(scratch.at("bad.an"));
+        EXPECT_NE(o.message.find(expected), std::string::npos) << o.message;
+        EXPECT_EQ(o.message.find("Internal error"), std::string::npos) << o.message;
         EXPECT_GT(error_count, 0);
     }
 }
 
 TEST_F(CorruptObjectFile, InvalidFileMessageNamesTheFile) {
     Outcome o = outcome_of(package_file(subtype_records(77), 23));
-    EXPECT_NE(o.message.find("C0179 : Invalid object file " + scratch.at("bad.an")), std::string::npos) << o.message;
+    EXPECT_NE(o.message.find(damaged_message(scratch.at("bad.an"))), std::string::npos) << o.message;
 }
 
 TEST_F(CorruptObjectFile, VersionMessageNamesTheFile) {

@@ -158,13 +158,15 @@ TEST_F(StatementRecords, NamedWordsReadWhatTheyWrite) {
     EXPECT_EQ(selected_assign_waveforms(assign), nullptr);
 }
 
-TEST_F(StatementRecords, UnknownKindsAndTagsAreInternalErrors) {
+// A kind or tag that no writer makes comes from a damaged file.
+TEST_F(StatementRecords, UnknownKindsAndTagsAreDamagedFiles) {
+    const std::string damaged = "Error C0179 : Invalid object file (damaged or written by another version)";
     for (int32_t kind : {5, 10, 15, 20, 22, 25, 29, 32, 33, 36, 0, -2}) {
         if (object_stream) fclose(object_stream);
         object_stream = tmpfile();
         write_int(object_stream, kind);
         rewind(object_stream);
-        EXPECT_EQ(fatal_message([] { read_stmt_kind(); }), "Error C0034 : Internal error in read_stmt") << kind;
+        EXPECT_EQ(fatal_message([] { read_stmt_kind(); }), damaged) << kind;
     }
     const std::set<int32_t> tags = {21, 22, 25, 26, 27, 28, 29};
     for (int32_t tag = -1; tag <= 31; ++tag) {
@@ -175,7 +177,7 @@ TEST_F(StatementRecords, UnknownKindsAndTagsAreInternalErrors) {
         if (tags.count(tag)) {
             EXPECT_EQ(read_unit_tag(), tag);
         } else {
-            EXPECT_EQ(fatal_message([] { read_unit_tag(); }), "Error C0034 : Internal error in read_units") << tag;
+            EXPECT_EQ(fatal_message([] { read_unit_tag(); }), damaged) << tag;
         }
     }
 }

@@ -16,8 +16,8 @@ const std::string usage = "usage: brisken [options] <output> <library/object fil
 // What a run prints once its object file is open and its output created,
 // when the file holds nothing after its header.
 std::string unreadable(const std::string& loaded, const std::string& path) {
-    return "Design elaboration:\nloading " + loaded + "\n" + path + " : Error C0190 : Error reading object file " +
-           path + ".\n" + path + " : Error Aborting compile.\n";
+    return "Design elaboration:\nloading " + loaded + "\n" + path + " : Error C0179 : Invalid object file " +
+           path + " (damaged or written by another version).\n" + path + " : Error Aborting compile.\n";
 }
 const std::string not_elaborated = unreadable("top.an", "top.an");
 const std::string top87_unreadable = unreadable("top87.an", "top87.an");

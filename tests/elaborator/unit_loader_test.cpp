@@ -344,8 +344,8 @@ TEST_F(UnitLoader, OperandsOfAnotherKindAreRefused) {
 }
 
 // Through brisken: a truncated object file, the top one or one that a
-// package use loads, ends the run with exit code 1 and "C0190 : Error
-// reading object file" naming the file, and leaves no output file.
+// package use loads, ends the run with exit code 1 and the message of a
+// damaged file naming it, and leaves no output file.
 TEST_F(UnitLoader, TruncatedFileThroughBrisken) {
     struct Case {
         const char* what;
@@ -373,7 +373,8 @@ TEST_F(UnitLoader, TruncatedFileThroughBrisken) {
 
         RunResult r = run_tool(tool_path("brisken"), {"out.zq", "pkg_user", "pkg_user"}, dir.path());
         EXPECT_EQ(r.exit_code, 1) << c.what << "\n" << r.out;
-        EXPECT_NE(r.out.find(c.named + " : Error C0190 : Error reading object file " + c.named + ".\n"),
+        EXPECT_NE(r.out.find(c.named + " : Error C0179 : Invalid object file " + c.named +
+                              " (damaged or written by another version).\n"),
                   std::string::npos)
             << c.what << "\n" << r.out;
         EXPECT_EQ(dir.files(), (std::vector<std::string>{"kinds_pkg.an", "kinds_pkg.vhd", "pkg_user.an",

@@ -1,6 +1,8 @@
 // The batch simulator end to end: its command line, and small design images
 // whose processes report at given times, run through load, initialisation
 // and the simulation cycle.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -217,6 +219,28 @@ TEST_F(kv_test, command_line_errors) {
         RunResult r = kv(c.args);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(lines_of(r.out), c.lines);
+    }
+}
+
+// Standard output on a full disk (/dev/full): whichever way the run ends,
+// kv says on standard error why its output is lost and exits with 1.
+TEST_F(kv_test, standard_output_on_a_full_disk_is_reported) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    design("d.vx", {{0, 0, -3, "starting"}, {20, 1, -7, "at twenty"}});
+    design("halts.vx", {{5, 3, 4, "stop"}});
+    const std::vector<std::vector<std::string>> cases = {
+        {"100ns", "d.vx"},      // a run that completes
+        {"100ns", "halts.vx"},  // a failure halts the design
+        {"10ns", "missing.vx"}, // a fatal error
+        {"-x", "10ns", "d.vx"}, // an invalid option
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" > /dev/full", tool_path("kv")};
+        shell.insert(shell.end(), args.begin(), args.end());
+        RunResult r = run_tool("/bin/sh", shell, dir_.path());
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_EQ(r.err, "kv: cannot write standard output: No space left on device\n");
     }
 }
 

@@ -184,15 +184,15 @@ TEST_F(Shelvar, ACorruptObjectFileLeavesTheIndexUntouched) {
     };
     const Case cases[] = {
         {"truncated in the records", object.substr(0, 200), {"work", "bad"},
-         "Updating work.lib...\n  reading bad.an\nError C0190 : Error reading object file bad.an.\n"},
+         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file bad.an (damaged or written by another version).\n"},
         {"cut before the end record", object.substr(0, end_record), {"work", "bad"},
-         "Updating work.lib...\n  reading bad.an\nError C0190 : Error reading object file bad.an.\n"},
+         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file bad.an (damaged or written by another version).\n"},
         {"cut inside the last record", object.substr(0, end_record - 2), {"work", "bad"},
-         "Updating work.lib...\n  reading bad.an\nError C0190 : Error reading object file bad.an.\n"},
+         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file bad.an (damaged or written by another version).\n"},
         {"an unknown record code", unknown_record, {"work", "bad"},
-         "Updating work.lib...\n  reading bad.an\nError C0034 : Internal error in read_object.\n"},
+         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file bad.an (damaged or written by another version).\n"},
         {"an object number defined twice", number_twice, {"work", "bad"},
-         "Updating work.lib...\n  reading bad.an\nError C0034 : Internal error: overwrite.\n"},
+         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file bad.an (damaged or written by another version).\n"},
         {"not an object file", "garbage", {"work", "bad"},
          "Error C0179 : Invalid object file.\nCould not open object file bad.\n"},
         // With the extension given, both attempts open the same file.
