@@ -356,7 +356,7 @@ void draw_time_axis(draw_context& dc, const waveform_view& view, int width, bool
         // fifth, tenth... tick is labelled, the same ones whatever the scroll
         // position: those whose time is a multiple of that many spacings.
         const double tick_pixels = (a.spacing > 0 ? double(a.spacing) : a.spacing_tenths / 10.0) / a.r;
-        const int gap = dc.char_width();
+        const int gap = std::max(2, dc.char_width() / 2);
         int64_t every = 1;
         for (int64_t m = 1; m < (int64_t(1) << 60); m *= 10) {
             if (m * tick_pixels >= widest + gap) { every = m; break; }

@@ -4,7 +4,9 @@
 // the counter as labelled segments with crossings, and the watch line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ornvale_designs.h"
 #include "ornvale_picture.h"
@@ -42,6 +44,45 @@ TEST(OrnvaleTrace, TheClockShowsAsLevelsTheCountWithCrossingsAndTheWatchLine) {
     // The watch line is written in blue.
     EXPECT_GT(count_pixels(pic, [&](int x, int y) { return pic.blue(x, y); }), 30);
     EXPECT_EQ(dir.read("stderr.txt").find("Message:"), std::string::npos) << report;
+}
+
+// Value text stands between a row's rails: the pixel row just above the
+// lower rail holds nothing of the count's labels, only the crossings'
+// diagonals (text placed by its top left must not sink onto the rail).
+TEST(OrnvaleTrace, ValueTextStandsClearOfTheLowerRail) {
+    SKIP_WITHOUT_DISPLAY("import", "convert");
+    ScratchDir dir;
+    build_design(dir, "counter", clock_counter_design);
+    dir.write("counter.env", "count trace\n200ns view\n");
+    dir.write("counter.tcl", "simfor 200ns\nclose [open ran.txt w]\n");
+    dir.write(".wxkvr", wide_layout);
+    RunResult r = run_screenshot_session(dir, "ran.txt", {"counter.vx", "counter.env"}, {});
+    const std::string report = r.out + "\nprogram's errors:\n" + dir.read("stderr.txt");
+    ASSERT_NE(r.out.find("ready\n"), std::string::npos) << report;
+    keep_artifact(dir, "screenshot.png", "value_text_between_rails.png");
+    picture pic;
+    ASSERT_TRUE(pic.load(dir.at("screenshot.ppm")));
+    auto count = best_row(pic, [&](int x, int y) { return crossing(pic, x, y); });
+    ASSERT_GE(count.second, 8) << "count crossings";
+    const int top = count.first;
+    std::vector<int> crossings;
+    for (int x = 8; x + 8 < pic.width; ++x)
+        if (crossing(pic, x, top)) crossings.push_back(x);
+    const auto near_crossing = [&](int x) {
+        for (int c : crossings)
+            if (std::abs(c - x) <= 4) return true;
+        return false;
+    };
+    // The labels' own pixels between the rails, and those on the line above
+    // the lower rail.
+    int text = 0, sunk = 0;
+    for (int x = crossings.front(); x < crossings.back(); ++x) {
+        if (near_crossing(x)) continue;
+        for (int y = top + 2; y <= top + 12; ++y) text += pic.dark(x, y);
+        sunk += pic.dark(x, top + 14);
+    }
+    EXPECT_GT(text, 40) << "the labels are drawn";
+    EXPECT_EQ(sunk, 0) << "label pixels on the line above the lower rail";
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ TEST(Waveform, EveryAxisLabelNamesTheTimeOfItsTick) {
 }
 
 // Labels wider than the ticks are apart go on every second, fifth or tenth
-// tick, evenly, a character apart at least: 400 ns over 400 pixels ticks
+// tick, evenly, half a character apart at least: 400 ns over 400 pixels ticks
 // every 40 ns and labels 0, 80, 160, 240 and 320 ns.
 TEST(Waveform, CrowdedAxisLabelsAreEvenlyThinnedAndNeverTouch) {
     waveform_view v;
