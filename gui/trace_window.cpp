@@ -2,16 +2,24 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "dc_context.h"
+#include "kernel_abi.h"
 #include "simulator.h"
 
 sim_time display_end_time() {
     const simulator& sim = simulator::instance();
     if (!sim.loaded()) return 0;
     const sim_time reached = sim.reached_time();
-    return reached == time_never ? sim.now() : reached;
+    if (reached == time_never) return sim.now();
+    // A step ended by the watchdog or by an exception never set the time it
+    // reached, but recorded the waves up to the time it had come to: they
+    // are drawn to there.
+    const int32_t state = sim.state();
+    if (state == kernel_abi::kStateHalted || state == kernel_abi::kStateDefunct) return std::max(reached, sim.now());
+    return reached;
 }
 
 TicksWin::TicksWin(TraceWin* owner)

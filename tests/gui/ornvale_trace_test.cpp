@@ -85,4 +85,49 @@ TEST(OrnvaleTrace, ValueTextStandsClearOfTheLowerRail) {
     EXPECT_EQ(sunk, 0) << "label pixels on the line above the lower rail";
 }
 
+// A run the watchdog ended (a process looping without a wait from 40 ns on)
+// still draws what it recorded before: the clock's edges up to there; the
+// next run says the simulation was halted, not that it is complete.
+TEST(OrnvaleTrace, WavesRecordedBeforeTheWatchdogEndedTheRunAreDrawn) {
+    SKIP_WITHOUT_DISPLAY("import", "convert");
+    ScratchDir dir;
+    build_design(dir, "spin",
+                 "entity spin is end spin;\n"
+                 "architecture a of spin is\n"
+                 "  signal clk : bit := '0';\n"
+                 "  signal n : integer := 0;\n"
+                 "begin\n"
+                 "  clk <= not clk after 5 ns;\n"
+                 "  process (clk) variable k : integer := 0; begin\n"
+                 "    if clk = '1' then\n"
+                 "      n <= n + 1;\n"
+                 "      if n = 4 then\n"
+                 "        loop k := (k + 1) mod 1000; end loop;\n"
+                 "      end if;\n"
+                 "    end if;\n"
+                 "  end process;\n"
+                 "end a;\n");
+    dir.write("spin.env", "clk trace\n100ns view\n");
+    dir.write("spin.tcl",
+              "catch {simfor 100ns}\n"
+              "set f [open after.txt w]\n"
+              "simfor 10ns\n"
+              "puts $f \"[get_time] [value /n]\"\n"
+              "close $f\n"
+              "close [open ran.txt w]\n");
+    dir.write(".wxkvr", wide_layout);
+    RunResult r = run_screenshot_session(dir, "ran.txt", {"spin.vx", "spin.env"}, {});
+    const std::string report = r.out + "\nprogram's errors:\n" + dir.read("stderr.txt");
+    ASSERT_NE(r.out.find("ready\n"), std::string::npos) << report;
+    keep_artifact(dir, "screenshot.png", "waves_after_the_watchdog.png");
+    EXPECT_NE(dir.read("stderr.txt").find("Simulator terminated (not responding)."), std::string::npos) << report;
+    EXPECT_EQ(dir.read("after.txt"), "45 ns 4\n") << report;
+    EXPECT_NE(dir.read("stderr.txt").find("Tcl: Error: Simulation is halted\n"), std::string::npos) << report;
+    picture pic;
+    ASSERT_TRUE(pic.load(dir.at("screenshot.ppm")));
+    // Edges every 5 ns up to 45 ns: nine.
+    auto clock = best_row(pic, [&](int x, int y) { return level_edge(pic, x, y); });
+    EXPECT_GE(clock.second, 8) << "clock edges";
+}
+
 }  // namespace
