@@ -11,6 +11,7 @@
 
 #include "line_image.h"
 #include "run_tool.h"
+#include "kernel_state.h"
 #include "source_lines.h"
 
 namespace {
@@ -147,6 +148,67 @@ TEST_F(debug_vhdl_test, a_breakpoint_in_real_arithmetic_leaves_the_results_as_th
     step_to(0, kReport);
     remove_breakpoint(at(kReal).c_str());
     EXPECT_NE(run_to_end().find(kResult), std::string::npos) << hooks_.printed.size();
+}
+
+// A clocked process with a sensitivity list: a step from a breakpoint goes
+// to the statement right after it, through the if and the case of the same
+// activation, and from the activation's end on to the process's next
+// activation.
+class clocked_step_test : public line_image_test {
+protected:
+    void SetUp() override {
+        line_image_test::SetUp();
+        dir_.write("clocked.vhd", read_file(std::string(TESTS_SOURCE_DIR) + "/kernel/fixtures/stepping_clocked.vhd"));
+        const std::vector<std::vector<std::string>> steps = {
+            {"velmor", "clocked.vhd"},
+            {"brisken", "clocked.zq", "clocked.an", "clocked"},
+            {"tavex", "-g", "clocked.zq", "clocked.vx"},
+        };
+        for (const auto& s : steps) {
+            const RunResult r = run_tool(tool_path(s[0]), {s.begin() + 1, s.end()}, dir_.path());
+            ASSERT_EQ(r.exit_code, 0) << s[0] << ": " << r.out << r.err;
+        }
+        ASSERT_EQ(load_bin(dir_.at("clocked.vx").c_str()), 1);
+        init_kernel(nullptr, 0);
+        int count = 0;
+        const char** files = source_file_list(&count);
+        ASSERT_EQ(count, 1);
+        file_ = files[0];
+        free(files);
+    }
+    std::string at(int line) const { return file_ + ":" + std::to_string(line); }
+    // One step; the position and time it stopped at, as "line@time".
+    std::string step(int into) {
+        step_source(into);
+        if (!stopped_at_breakpoint()) return "not stopped";
+        const std::string p = position();
+        return p.substr(p.rfind(':') + 1) + "@" + std::to_string(current_time() / ns);
+    }
+    std::string file_;
+};
+
+// Lines of tests/kernel/fixtures/stepping_clocked.vhd.
+enum : int { kEdge = 16, kSteps = 17, kIfSteps = 18, kCount = 19, kCase = 21, kIdle = 22, kBusy = 23 };
+
+TEST_F(clocked_step_test, a_step_goes_to_the_next_statement_of_the_same_activation) {
+    add(at(kSteps).c_str());
+    run_for(100 * ns);
+    ASSERT_TRUE(stopped_at_breakpoint());
+    EXPECT_EQ(position(), at(kSteps));
+    EXPECT_EQ(step(0), std::to_string(kIfSteps) + "@5");
+    EXPECT_EQ(step(0), std::to_string(kCase) + "@5");  // steps = 1: the if's branch is not taken
+    EXPECT_EQ(step(0), std::to_string(kIdle) + "@5");
+}
+
+TEST_F(clocked_step_test, steps_without_a_breakpoint_stop_in_every_activation) {
+    std::vector<std::string> stops;
+    for (int k = 0; k < 12; ++k) stops.push_back(step(1));
+    // The first rising edge at 5 ns, statement by statement; the end of the
+    // activation stops where the process loops back (its "begin" line); the
+    // falling edge at 10 ns runs the first if only; then the rising edge at
+    // 15 ns. No activation and no statement is passed over.
+    EXPECT_EQ(stops, (std::vector<std::string>{"15@5", "16@5", "17@5", "18@5", "21@5", "22@5", "15@5", "16@10",
+                                               "15@10", "16@15", "17@15", "18@15"}));
 }
 
 }  // namespace
