@@ -17,6 +17,19 @@ namespace {
 
 using namespace ornvale_picture;
 
+// Runs `top`.vx with its setup file in the wide layout until its start
+// script makes ran.txt; the screenshot is kept as `kept_as`. What the
+// session reported, with the program's standard error, for failures.
+std::string run_traced(const ScratchDir& dir, const std::string& top, const std::string& kept_as) {
+    dir.write(".wxkvr", wide_layout);
+    RunResult r = run_screenshot_session(dir, "ran.txt", {top + ".vx", top + ".env"}, {});
+    const std::string report = r.out + "\nprogram's errors:\n" + dir.read("stderr.txt");
+    EXPECT_NE(r.out.find("ready\n"), std::string::npos) << report;
+    EXPECT_EQ(r.out.find("not ready"), std::string::npos) << report;
+    keep_artifact(dir, "screenshot.png", kept_as);
+    return report;
+}
+
 TEST(OrnvaleTrace, TheClockShowsAsLevelsTheCountWithCrossingsAndTheWatchLine) {
     SKIP_WITHOUT_DISPLAY("import", "convert");
     ScratchDir dir;
@@ -24,12 +37,7 @@ TEST(OrnvaleTrace, TheClockShowsAsLevelsTheCountWithCrossingsAndTheWatchLine) {
     dir.write("counter.env", "clk trace\ncount trace\ncount watch\n200ns view\n");
     dir.write("counter.tcl", "simfor 200ns\nclose [open ran.txt w]\n");
     // A wide frame with the panes side by side and a narrow name column.
-    dir.write(".wxkvr", "[skvr]\ngeometry=1200x700+0+0\nMDIMode=tile\ntraceLayout=8\n");
-    RunResult r = run_screenshot_session(dir, "ran.txt", {"counter.vx", "counter.env"}, {});
-    const std::string report = r.out + "\nprogram's errors:\n" + dir.read("stderr.txt");
-    ASSERT_NE(r.out.find("ready\n"), std::string::npos) << report;
-    EXPECT_EQ(r.out.find("not ready"), std::string::npos) << report;
-    keep_artifact(dir, "screenshot.png", "trace_and_watch.png");
+    const std::string report = run_traced(dir, "counter", "trace_and_watch.png");
 
     picture pic;
     ASSERT_TRUE(pic.load(dir.at("screenshot.ppm")));
@@ -55,11 +63,7 @@ TEST(OrnvaleTrace, ValueTextStandsClearOfTheLowerRail) {
     build_design(dir, "counter", clock_counter_design);
     dir.write("counter.env", "count trace\n200ns view\n");
     dir.write("counter.tcl", "simfor 200ns\nclose [open ran.txt w]\n");
-    dir.write(".wxkvr", wide_layout);
-    RunResult r = run_screenshot_session(dir, "ran.txt", {"counter.vx", "counter.env"}, {});
-    const std::string report = r.out + "\nprogram's errors:\n" + dir.read("stderr.txt");
-    ASSERT_NE(r.out.find("ready\n"), std::string::npos) << report;
-    keep_artifact(dir, "screenshot.png", "value_text_between_rails.png");
+    run_traced(dir, "counter", "value_text_between_rails.png");
     picture pic;
     ASSERT_TRUE(pic.load(dir.at("screenshot.ppm")));
     auto count = best_row(pic, [&](int x, int y) { return crossing(pic, x, y); });
@@ -115,11 +119,7 @@ TEST(OrnvaleTrace, WavesRecordedBeforeTheWatchdogEndedTheRunAreDrawn) {
               "puts $f \"[get_time] [value /n]\"\n"
               "close $f\n"
               "close [open ran.txt w]\n");
-    dir.write(".wxkvr", wide_layout);
-    RunResult r = run_screenshot_session(dir, "ran.txt", {"spin.vx", "spin.env"}, {});
-    const std::string report = r.out + "\nprogram's errors:\n" + dir.read("stderr.txt");
-    ASSERT_NE(r.out.find("ready\n"), std::string::npos) << report;
-    keep_artifact(dir, "screenshot.png", "waves_after_the_watchdog.png");
+    const std::string report = run_traced(dir, "spin", "waves_after_the_watchdog.png");
     EXPECT_NE(dir.read("stderr.txt").find("Simulator terminated (not responding)."), std::string::npos) << report;
     EXPECT_EQ(dir.read("after.txt"), "45 ns 4\n") << report;
     EXPECT_NE(dir.read("stderr.txt").find("Tcl: Error: Simulation is halted\n"), std::string::npos) << report;

@@ -21,7 +21,6 @@ using namespace line_image;
 // What the design reports when it runs undisturbed.
 const char* const kResult = "Report note: n=12 total=6 c=-7.958333";
 
-const std::string kFixture = std::string(TESTS_SOURCE_DIR) + "/kernel/fixtures/stepping.vhd";
 
 // Line numbers of tests/kernel/fixtures/stepping.vhd.
 enum : int {
@@ -38,30 +37,37 @@ enum : int {
     kPastTheEnd = 40,
 };
 
+// Compiles a fixture of tests/kernel/fixtures (named `top`.vhd, its entity
+// `top`) through the chain with a line table into `dir`, loads and
+// initialises it; the one source file of its line table.
+void load_fixture(const ScratchDir& dir, const std::string& top, std::string* file) {
+    dir.write(top + ".vhd", read_file(std::string(TESTS_SOURCE_DIR) + "/kernel/fixtures/" + top + ".vhd"));
+    const std::vector<std::vector<std::string>> steps = {
+        {"velmor", top + ".vhd"},
+        {"brisken", top + ".zq", top + ".an", top},
+        {"tavex", "-g", top + ".zq", top + ".vx"},
+    };
+    for (const auto& s : steps) {
+        const RunResult r = run_tool(tool_path(s[0]), {s.begin() + 1, s.end()}, dir.path());
+        ASSERT_EQ(r.exit_code, 0) << s[0] << ": " << r.out << r.err;
+    }
+    ASSERT_EQ(load_bin(dir.at(top + ".vx").c_str()), 1);
+    init_kernel(nullptr, 0);
+    ASSERT_TRUE(has_line_table());
+    int count = 0;
+    const char** files = source_file_list(&count);
+    ASSERT_EQ(count, 1);
+    *file = files[0];
+    free(files);
+}
+
 class debug_vhdl_test : public line_image_test {
 protected:
     // Compiles the fixture through the chain with a line table, once per test.
     void SetUp() override {
         line_image_test::SetUp();
-        dir_.write("stepping.vhd", read_file(kFixture));
-        const std::vector<std::vector<std::string>> steps = {
-            {"velmor", "stepping.vhd"},
-            {"brisken", "stepping.zq", "stepping.an", "stepping"},
-            {"tavex", "-g", "stepping.zq", "stepping.vx"},
-        };
-        for (const auto& s : steps) {
-            const RunResult r = run_tool(tool_path(s[0]), {s.begin() + 1, s.end()}, dir_.path());
-            ASSERT_EQ(r.exit_code, 0) << s[0] << ": " << r.out << r.err;
-        }
-        ASSERT_EQ(load_bin(dir_.at("stepping.vx").c_str()), 1);
-        init_kernel(nullptr, 0);
+        ASSERT_NO_FATAL_FAILURE(load_fixture(dir_, "stepping", &file_));
         ASSERT_TRUE(hooks_.fatals.empty()) << hooks_.fatals.front();
-        ASSERT_TRUE(has_line_table());
-        int count = 0;
-        const char** files = source_file_list(&count);
-        ASSERT_EQ(count, 1);
-        file_ = files[0];
-        free(files);
         EXPECT_EQ(file_.substr(file_.rfind('/') + 1), "stepping.vhd");
     }
 
@@ -158,23 +164,7 @@ class clocked_step_test : public line_image_test {
 protected:
     void SetUp() override {
         line_image_test::SetUp();
-        dir_.write("clocked.vhd", read_file(std::string(TESTS_SOURCE_DIR) + "/kernel/fixtures/stepping_clocked.vhd"));
-        const std::vector<std::vector<std::string>> steps = {
-            {"velmor", "clocked.vhd"},
-            {"brisken", "clocked.zq", "clocked.an", "clocked"},
-            {"tavex", "-g", "clocked.zq", "clocked.vx"},
-        };
-        for (const auto& s : steps) {
-            const RunResult r = run_tool(tool_path(s[0]), {s.begin() + 1, s.end()}, dir_.path());
-            ASSERT_EQ(r.exit_code, 0) << s[0] << ": " << r.out << r.err;
-        }
-        ASSERT_EQ(load_bin(dir_.at("clocked.vx").c_str()), 1);
-        init_kernel(nullptr, 0);
-        int count = 0;
-        const char** files = source_file_list(&count);
-        ASSERT_EQ(count, 1);
-        file_ = files[0];
-        free(files);
+        ASSERT_NO_FATAL_FAILURE(load_fixture(dir_, "stepping_clocked", &file_));
     }
     std::string at(int line) const { return file_ + ":" + std::to_string(line); }
     // One step; the position and time it stopped at, as "line@time".
