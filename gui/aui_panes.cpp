@@ -7,6 +7,19 @@
 
 aui_pane_frames::aui_pane_frames(wxAuiManager& aui, wxWindow* area) : aui_(aui), area_(area) {
     wxEvtHandler::AddFilter(this);
+    // A maximised pane's restore button gives back the tiled layout: the
+    // layout from before the maximising may be the panes' first, unarranged
+    // one (a start in the maximised arrangement never tiled them). The
+    // manager restores the pane after this event; the tiling follows.
+    aui_.Bind(wxEVT_AUI_PANE_RESTORE, [this](wxAuiManagerEvent& event) {
+        event.Skip();
+        area_->CallAfter([this] { restored_to_tiles(); });
+    });
+}
+
+void aui_pane_frames::restored_to_tiles() {
+    if (host_) host_->set_arrangement(arrangement::tiled);
+    tile_children();
 }
 
 aui_pane_frames::~aui_pane_frames() { wxEvtHandler::RemoveFilter(this); }
@@ -95,6 +108,8 @@ void aui_pane_frames::restore_child(pane& p) {
     if (!child || !aui_.GetPane(child).IsMaximized()) return;
     aui_.RestorePane(aui_.GetPane(child));
     aui_.Update();
+    // Back to the tiled layout, not to whatever the panes had before.
+    tile_children();
 }
 
 void aui_pane_frames::tile_children() {

@@ -44,6 +44,8 @@ public:
     int FilterEvent(wxEvent& event) override;
 
 private:
+    // After a pane's restore button: the tiled arrangement.
+    void restored_to_tiles();
     // The pane whose child holds `window`, or none.
     pane* pane_holding(wxWindow* window) const;
 

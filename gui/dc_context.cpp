@@ -2,7 +2,9 @@
 
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "text_view.h"
 
@@ -58,13 +60,31 @@ void dc_context::rectangle(int x, int y, int width, int height) {
 
 void dc_context::text(const std::string& s, int x, int y, int clip_right) {
     const wxString text = wxString::FromUTF8(s);
+    // The painters place text by the top of its character cell as a font
+    // of its point size fills it: capitals and digits begin just below y.
+    // The device's text origin is the top of a line box whose ascent holds
+    // extra room above the capitals; without taking it off, text sits a few
+    // pixels low, on the lower rail of a row and through the line under the
+    // name column's header.
+    const int top = y - extra_ascent();
     if (clip_right == INT_MAX) {
-        dc_.DrawText(text, x, y);
+        dc_.DrawText(text, x, top);
         return;
     }
     if (clip_right <= x) return;
-    wxDCClipper clip(dc_, wxRect(x, y, clip_right - x, dc_.GetCharHeight() + 2));
-    dc_.DrawText(text, x, y);
+    wxDCClipper clip(dc_, wxRect(x, top, clip_right - x, dc_.GetCharHeight() + 2));
+    dc_.DrawText(text, x, top);
+}
+
+int dc_context::extra_ascent() {
+    const wxFont font = dc_.GetFont();
+    // The pixel size of the point size on a 96-dots-per-inch screen; the
+    // window library's pixel size is the line height here.
+    const int pixels = font.IsOk() ? static_cast<int>(std::lround(font.GetFractionalPointSize() * 96.0 / 72.0)) : 0;
+    if (pixels <= 0) return 0;
+    const wxFontMetrics m = dc_.GetFontMetrics();
+    // A cell's baseline is four fifths of the font's pixel size below its top.
+    return std::max(0, m.ascent - static_cast<int>(std::lround(pixels * 0.8)));
 }
 
 int dc_context::text_width(const std::string& s) { return dc_.GetTextExtent(wxString::FromUTF8(s)).GetWidth(); }

@@ -21,6 +21,9 @@ public:
     int char_width() override;
 
 private:
+    // How far the device's text origin lies above the top of the cell the
+    // painters place text by.
+    int extra_ascent();
     wxDC& dc_;
     wxColour background_;
 };

@@ -57,6 +57,8 @@ std::string state_text(bool image_loaded, bool busy, int32_t state) {
     case kernel_abi::kStateReady:
         return "";
     case kernel_abi::kStateHalted:
+        // A failure, the watchdog or an exception ended it: not a normal end.
+        return "Simulation is halted";
     case kernel_abi::kStateComplete:
         return "Simulation is complete";
     case kernel_abi::kStateDefunct:

@@ -246,7 +246,17 @@ public:
                 if (pre_) end = line.text.size();
                 else
                     while (end < line.text.size() && !is_space(line.text[end])) ++end;
-                place_word(line.text.substr(start, end - start));
+                // A style that begins or ends inside a word ("(<tt>a</tt>)")
+                // changes the font there: the word is set in pieces, the
+                // blank only after the last.
+                const int first = line.first + static_cast<int>(start), last = line.first + static_cast<int>(end);
+                int from = first;
+                while (from < last) {
+                    const int to = next_boundary(from, last);
+                    if (from > first) reach(from);
+                    place_word(line.text.substr(from - line.first, to - from), to == last);
+                    from = to;
+                }
                 i = end;
             }
             reach(line.first + static_cast<int>(line.text.size()));
@@ -286,11 +296,25 @@ private:
         return p;
     }
 
-    void place_word(const std::string& word) {
+    // The first place after `from` and before `to` where a format begins or
+    // ends, else `to`.
+    int next_boundary(int from, int to) const {
+        int next = to;
+        for (const help_format& f : page_.formats) {
+            if (f.start > from && f.start < next) next = f.start;
+            if (f.end > from && f.end < next) next = f.end;
+        }
+        return next;
+    }
+
+    // A word, or a piece of one that the next piece continues without a
+    // blank (and without a line break before it).
+    void place_word(const std::string& word, bool word_ends = true) {
         int w = measure_.width(word, style_, heading_, pre_);
-        if (!pre_ && x_ > left && x_ + w > width_) new_line();
+        if (!pre_ && x_ > left && x_ + w > width_ && !in_word_) new_line();
         add(placed(help_placed::word, word, x_, w, text_height()));
-        x_ += w + (pre_ ? 0 : measure_.width(" ", style_, heading_, pre_));
+        x_ += w + (pre_ || !word_ends ? 0 : measure_.width(" ", style_, heading_, pre_));
+        in_word_ = !word_ends;
     }
 
     // Applies every record that starts or ends at or before the position.
@@ -366,6 +390,7 @@ private:
     int x_ = left, y_ = 0, line_height_ = 0;
     int style_ = 0, heading_ = 0;
     bool pre_ = false;
+    bool in_word_ = false;
     std::string target_;
 };
 

@@ -191,7 +191,10 @@ BrowserFrame::BrowserFrame(wxWindow* parent, const wxString& title, const wxStri
     });
     foot_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "BrowseFoot");
     use_display_colours(foot_);
-    close_ = new wxButton(foot_, wxID_ANY, "Close", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    // As narrow as its label: the legend of the selection browser fills the
+    // middle of the panel.
+    close_ = new wxButton(foot_, wxID_ANY, "Close", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT, wxDefaultValidator,
+                          "button");
     close_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { close_clicked(); });
     foot_->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxPaintDC dc(foot_);
@@ -226,7 +229,7 @@ void BrowserFrame::lay_out() {
     foot_->SetSize(0, h - b, w, b);
     // At the right end, clear of the legend in the middle.
     const wxSize button = close_->GetSize();
-    close_->SetPosition(wxPoint(std::max(0, w - button.x - 6), std::max(2, (b - button.y) / 2)));
+    close_->SetPosition(wxPoint(close_button_x(w, button.x, footer_end()), std::max(2, (b - button.y) / 2)));
 }
 
 void BrowserFrame::set_map(std::unique_ptr<select_block> root) {
@@ -253,6 +256,21 @@ SelectionBrowser::SelectionBrowser(wxWindow* parent, std::function<void(select_s
         event.Veto();
         Hide();
     });
+    lay_out();
+}
+
+namespace {
+wxFont legend_font() {
+    wxFont small = display_font();
+    small.SetPointSize(8);
+    return small;
+}
+}  // namespace
+
+int SelectionBrowser::footer_end() {
+    wxClientDC dc(this);
+    dc.SetFont(legend_font());
+    return GetClientSize().x / 2 + 35 + dc.GetTextExtent("Watch").x;
 }
 
 void SelectionBrowser::signal_clicked(select_signal& entry, int column) {
@@ -261,9 +279,7 @@ void SelectionBrowser::signal_clicked(select_signal& entry, int column) {
 
 void SelectionBrowser::draw_footer(wxDC& dc) {
     const int a = GetClientSize().x / 2;
-    wxFont small = display_font();
-    small.SetPointSize(8);
-    dc.SetFont(small);
+    dc.SetFont(legend_font());
     dc.SetTextForeground(*wxBLACK);
     dc.DrawText("Right button:", a - 86, 4);
     dc.DrawText("QuickInspect", a - 86, 18);

@@ -81,6 +81,8 @@ public:
     virtual void close_clicked() {}
     virtual void signal_context(select_signal& /*entry*/) {}
     virtual void draw_footer(wxDC& /*dc*/) {}
+    // Where the footer's drawing ends on the right (0 for nothing drawn).
+    virtual int footer_end() { return 0; }
 
     SignalList* signal_list() { return signals_; }
 
@@ -109,6 +111,7 @@ public:
     void close_clicked() override { Hide(); }
     void signal_context(select_signal& entry) override { inspect_(entry); }
     void draw_footer(wxDC& dc) override;
+    int footer_end() override;
 
 private:
     std::function<void(select_signal&, int)> toggled_;

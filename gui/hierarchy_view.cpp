@@ -129,3 +129,8 @@ list_extents signal_list_extents(const std::vector<select_signal>& entries, int 
     e.rows = std::max(static_cast<int>(entries.size()) + 1, client_height / signal_row_height(metrics) + 1);
     return e;
 }
+
+int close_button_x(int width, int button_width, int legend_end) {
+    const int right_aligned = width - button_width - 6;
+    return std::max(std::max(0, right_aligned), legend_end > 0 ? legend_end + 6 : 0);
+}

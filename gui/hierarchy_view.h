@@ -78,5 +78,10 @@ signal_click click_signal_list(std::vector<select_signal>& entries, int columns,
                                const list_metrics& metrics);
 // At least the client area: (client width / character width + 1) columns
 // and (client height / row height + 1) rows.
+// x of the browser's "Close" button in a foot panel `width` wide: at the
+// right end, 6 pixels in, but never over the legend that ends at
+// `legend_end` (0 for none).
+int close_button_x(int width, int button_width, int legend_end);
+
 list_extents signal_list_extents(const std::vector<select_signal>& entries, int columns, int client_width,
                                  int client_height, const list_metrics& metrics);

@@ -60,7 +60,7 @@ void paint_traces_for_output(wxDC& dc, TraceWin& trace, int names_width) {
     dc.SetLogicalOrigin(-names_width, 0);
     draw_time_axis(context, view, view.client_width, false, 0);
     // The rows from the scroll position on, below the axis.
-    dc.SetLogicalOrigin(view.h_offset - names_width, view.v_offset - axis_height);
+    dc.SetLogicalOrigin(static_cast<wxCoord>(view.h_offset) - names_width, view.v_offset - axis_height);
     draw_traces(context, displays().traces(), view, 1000, 0);
     dc.SetLogicalOrigin(0, 0);
 }

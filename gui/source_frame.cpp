@@ -117,5 +117,5 @@ int source_stopped_here(const std::string& position) {
 }
 
 void source_design_loaded(bool reload) {
-    if (source && !reload) source->view().clear_breakpoint_marks();
+    if (source) source->view().design_loaded(reload);
 }

@@ -160,6 +160,11 @@ void source_view::clear_breakpoint_marks() {
     host_.lines_changed();
 }
 
+void source_view::design_loaded(bool reload) {
+    if (!reload) clear_breakpoint_marks();
+    if (marked_stop_ > 0 || stop_line_ > 0) clear_stop_line();
+}
+
 std::vector<std::string> debug_source_files() {
     std::vector<std::string> files;
     int count = 0;

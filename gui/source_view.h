@@ -47,6 +47,10 @@ public:
     // A new design: the kernel dropped the user's breakpoints, and their
     // marks go too.
     void clear_breakpoint_marks();
+    // A design was loaded, or loaded again: no process stands anywhere yet,
+    // so the old stop line goes; a new load also drops the breakpoint marks
+    // (a reload plants the breakpoints again).
+    void design_loaded(bool reload);
 
     const std::string& shown_path() const { return shown_; }
     int stop_line() const { return marked_stop_; }

@@ -2,16 +2,24 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "dc_context.h"
+#include "kernel_abi.h"
 #include "simulator.h"
 
 sim_time display_end_time() {
     const simulator& sim = simulator::instance();
     if (!sim.loaded()) return 0;
     const sim_time reached = sim.reached_time();
-    return reached == time_never ? sim.now() : reached;
+    if (reached == time_never) return sim.now();
+    // A step ended by the watchdog or by an exception never set the time it
+    // reached, but recorded the waves up to the time it had come to: they
+    // are drawn to there.
+    const int32_t state = sim.state();
+    if (state == kernel_abi::kStateHalted || state == kernel_abi::kStateDefunct) return std::max(reached, sim.now());
+    return reached;
 }
 
 TicksWin::TicksWin(TraceWin* owner)
@@ -66,6 +74,12 @@ void WaveWin::sync_view() {
 }
 
 void WaveWin::on_paint(wxPaintEvent&) {
+    // The client width changes without a size event when a scroll bar comes
+    // or goes: the scroll position, counted in pixels of the old width, is
+    // set again for the new one so that the left edge keeps its time.
+    const int width = GetClientSize().x;
+    if (owner_->planned_width() > 0 && width != owner_->planned_width())
+        CallAfter([this] { owner_->update_view(false, 1.0); });
     wxPaintDC dc(this);
     DoPrepareDC(dc);
     begin_painting(dc);
@@ -179,11 +193,22 @@ void TraceWin::set_name_column(int columns) {
 
 void TraceWin::update_view(bool to_end, double scale) {
     if (!simulator::instance().loaded()) return;
-    int vx = 0, vy = 0;
+    int vx = 0, vy = 0, ppu_x = 1, ppu_y = row_height;
     waves_->GetViewStart(&vx, &vy);
-    view_.client_width = waves_->GetClientSize().x;
+    waves_->GetScrollPixelsPerUnit(&ppu_x, &ppu_y);
+    const int width = waves_->GetClientSize().x;
+    view_.client_width = width;
     view_.end_time = display_end_time();
-    const scroll_setting s = plan_scroll(view_, waves_->GetClientSize().y, to_end, scale, vx, vy,
+    // The position in units of the new width: the pixels scrolled at the
+    // width last planned for, stretched to this width, so that the time at
+    // the left edge stays (a time t is at t × width / view range).
+    double position = vx;
+    if (planned_width_ > 0 && width > 0 && ppu_x > 0) {
+        const int unit = std::max(1, width / 10);
+        position = double(vx) * ppu_x * (double(width) / planned_width_) / unit;
+    }
+    planned_width_ = width;
+    const scroll_setting s = plan_scroll(view_, waves_->GetClientSize().y, to_end, scale, position, vy,
                                          static_cast<int>(displays().traces().size()));
     waves_->SetScrollbars(s.unit, row_height, s.h_units, s.v_units, s.h_position, s.v_position);
     waves_->sync_view();

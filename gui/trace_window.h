@@ -14,7 +14,7 @@ class TraceWin;
 class TicksWin : public wxWindow {
 public:
     explicit TicksWin(TraceWin* owner);
-    int offset = 0;  // the waveform area's horizontal scroll offset
+    int64_t offset = 0;  // the waveform area's horizontal scroll offset
 
 private:
     void on_paint(wxPaintEvent& event);
@@ -67,10 +67,13 @@ public:
     TicksWin* ticks() { return ticks_; }
     WaveWin* waves() { return waves_; }
     NamesWin* names() { return names_; }
+    // The waveform area's width the scroll bars were last set for.
+    int planned_width() const { return planned_width_; }
 
 private:
     void lay_out();
     waveform_view view_;
+    int planned_width_ = 0;
     int name_columns_;
     TicksWin* ticks_;
     WaveWin* waves_;

@@ -286,53 +286,97 @@ void draw_traces(draw_context& dc, const display_list& traces, const waveform_vi
     }
 }
 
+axis_plan plan_time_axis(double view_range, int64_t h_offset, int width) {
+    axis_plan a;
+    if (!(width > 0 && view_range > 0)) return a;
+    a.r = view_range / width;
+    // The power of ten below the range's own, counted without log10, whose
+    // rounding at exact powers of ten would pick the wrong one.
+    int p = 0;
+    for (double d = 10; d <= view_range && p < 18; d *= 10) ++p;
+    const int e = std::max(0, p - 1);
+    int64_t step = 1;
+    for (int i = 0; i < e; ++i) step *= 10;
+    const int64_t n = static_cast<int64_t>(std::floor(view_range / double(step)));
+    // The spacing is n steps over ten: whole femtoseconds from a step of
+    // 10 fs on, so that ticks and labels are counted exactly.
+    a.spacing_tenths = n * step;
+    a.spacing = step >= 10 ? n * step / 10 : 0;
+    const double left = std::max(0.0, double(h_offset) * a.r);
+    a.first = static_cast<int64_t>(std::floor(left / double(step))) * step;
+    const int64_t spacing = a.spacing > 0 ? a.spacing : std::max<int64_t>(1, a.spacing_tenths / 10);
+    int zeros = 0;
+    for (int64_t s = spacing; s > 0 && s % 10 == 0 && zeros < 18; s /= 10) ++zeros;
+    if (a.spacing == 0 && a.spacing_tenths % 10 != 0) zeros = 0;
+    a.unit = zeros > 14 ? time_unit{"sec", 15}
+             : zeros > 11 ? time_unit{"ms", 12}
+             : zeros > 8  ? time_unit{"us", 9}
+             : zeros > 5  ? time_unit{"ns", 6}
+             : zeros > 2  ? time_unit{"ps", 3}
+                          : time_unit{"fs", 0};
+    a.scale = 1;
+    for (int i = 0; i < a.unit.exponent; ++i) a.scale *= 10;
+    return a;
+}
+
+int64_t axis_plan::tick_time(int k) const {
+    if (spacing > 0) return first + k * spacing;
+    // Below 100 fs a spacing may be a fraction of a femtosecond.
+    return first + static_cast<int64_t>(std::floor(k * (spacing_tenths / 10.0)));
+}
+
 void draw_time_axis(draw_context& dc, const waveform_view& view, int width, bool frame, int x_offset) {
-    if (width > 0 && view.view_range > 0) {
-        const double range = view.view_range;
-        const double r = range / width;
-        const int e = static_cast<int>(std::trunc(std::log10(range))) - 1;
-        const double step = std::pow(10.0, e);
-        const double spacing = std::floor(range / step) * step * 0.1;
-        const double t0 = std::floor(view.h_offset * r / step) * step;
-        int zeros = 0;
-        for (long long s = std::llround(spacing); s > 0 && s % 10 == 0 && zeros < 18; s /= 10) ++zeros;
-        const time_unit unit = zeros > 14 ? time_unit{"sec", 15}
-                               : zeros > 11 ? time_unit{"ms", 12}
-                               : zeros > 8  ? time_unit{"us", 9}
-                               : zeros > 5  ? time_unit{"ns", 6}
-                               : zeros > 2  ? time_unit{"ps", 3}
-                                            : time_unit{"fs", 0};
-        const double scale = std::pow(10.0, unit.exponent);
-        const long long increment = static_cast<long long>(spacing / scale);
-        long long label = static_cast<long long>(t0 / scale);
+    const axis_plan a = plan_time_axis(view.view_range, view.h_offset, width);
+    if (a.r > 0) {
         dc.set_pen(draw_pen::black);
         dc.set_text_colour(draw_text_colour::black);
         // Each tick is counted from the first, so that a spacing too small
         // to change a large time cannot stall the walk; a width's worth of
-        // ticks is the most there can be.
-        int labels_end = INT_MIN;  // a label never covers the one before it
-        std::vector<std::pair<std::string, int>> labels;
-        for (int k = 0; k <= width + 1; ++k, label += increment) {
-            const double xd = (t0 + k * spacing) / r + x_offset - view.h_offset;
+        // ticks is the most there can be. Each is labelled with its own time
+        // in whole units, which the unit divides.
+        struct tick {
+            int x;
+            int k;
+            std::string label;
+        };
+        std::vector<tick> ticks;
+        int widest = 0;
+        for (int k = 0; k <= width + 1; ++k) {
+            const int64_t t = a.tick_time(k);
+            const double xd = double(t) / a.r - double(view.h_offset) + x_offset;
             if (!(xd - x_offset + 6 < width)) break;
-            const int x = static_cast<int>(xd);
+            const int x = static_cast<int>(std::floor(xd));
             if (x < 0) continue;
             dc.line(x + 6, 5, x + 6, 15);
-            const std::string text = std::to_string(label) + unit.name;
-            const int text_end = x + 10 + dc.text_width(text);
-            if (text_end - x_offset < width && x + 10 > labels_end) {
-                labels.emplace_back(text, x + 10);
-                labels_end = text_end;
-            }
+            std::string text = std::to_string(t / a.scale) + a.unit.name;
+            widest = std::max(widest, dc.text_width(text));
+            ticks.push_back({x, k, std::move(text)});
+        }
+        // Where labels are wider than the ticks are apart, every second,
+        // fifth, tenth... tick is labelled, the same ones whatever the scroll
+        // position: those whose time is a multiple of that many spacings.
+        const double tick_pixels = (a.spacing > 0 ? double(a.spacing) : a.spacing_tenths / 10.0) / a.r;
+        const int gap = std::max(2, dc.char_width() / 2);
+        int64_t every = 1;
+        for (int64_t m = 1; m < (int64_t(1) << 60); m *= 10) {
+            if (m * tick_pixels >= widest + gap) { every = m; break; }
+            if (2 * m * tick_pixels >= widest + gap) { every = 2 * m; break; }
+            if (5 * m * tick_pixels >= widest + gap) { every = 5 * m; break; }
         }
         // The labels go over the ticks, each on a cleared box, so that a tick
         // that falls inside a wide label does not run through its text.
-        for (auto& [text, x] : labels) {
+        for (const tick& t : ticks) {
+            const int64_t index = a.spacing > 0 ? a.tick_time(t.k) / a.spacing
+                                                : std::llround(a.tick_time(t.k) * 10.0 / a.spacing_tenths);
+            if (index % every != 0) continue;
+            const int x = t.x + 10;
+            const int w = dc.text_width(t.label);
+            if (!(x + w - x_offset < width)) continue;
             dc.set_pen(draw_pen::background);
             dc.set_brush(draw_brush::background);
-            dc.rectangle(x - 1, 1, std::min(dc.text_width(text) + 2, x_offset + width - x + 1), 16);
+            dc.rectangle(x - 1, 1, std::min(w + 2, x_offset + width - x + 1), 16);
             dc.set_pen(draw_pen::black);
-            dc.text(text, x, 1, x_offset + width);
+            dc.text(t.label, x, 1, x_offset + width);
         }
     }
     if (frame) raised_header_frame(dc, width);
@@ -417,7 +461,7 @@ int mark_time(draw_context& dc, const display_list& traces, waveform_view& view,
 }
 
 scroll_setting plan_scroll(const waveform_view& view, int client_height, bool to_end, double scale,
-                           int h_position, int v_position, int trace_count) {
+                           double h_position, int v_position, int trace_count) {
     scroll_setting s{};
     const int width = std::max(0, view.client_width);
     // A pane narrower than 10 pixels still scrolls by whole pixels.

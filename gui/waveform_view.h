@@ -28,7 +28,7 @@ struct time_marker {
 struct waveform_view {
     double view_range = initial_view_range;  // femtoseconds across the visible width
     sim_time end_time = 0;                   // the last time drawn: the time reached
-    int h_offset = 0;                        // horizontal scroll offset, pixels
+    int64_t h_offset = 0;                    // horizontal scroll offset, pixels
     int v_offset = 0;                        // vertical scroll offset, pixels
     int client_width = 0;                    // visible width of the waveform area
     int top = 0;
@@ -52,6 +52,19 @@ uint32_t time_to_x(sim_time t, double r);
 // visible (at most max_rows), then the markers.
 void draw_traces(draw_context& dc, const display_list& traces, const waveform_view& view, int max_rows,
                  int y_offset);
+// The time axis: ticks `spacing` femtoseconds apart from `first`, the
+// first multiple of the step at or after the left edge's time, labelled in
+// `unit` (10^exponent femtoseconds, `scale`), which divides every tick time.
+struct axis_plan {
+    double r = 0;                // femtoseconds per pixel; 0: nothing to draw
+    int64_t first = 0;           // femtoseconds
+    int64_t spacing = 0;         // femtoseconds; 0 when below 10 fs
+    int64_t spacing_tenths = 0;  // the spacing in tenths of a femtosecond below 10 fs
+    time_unit unit{"fs", 0};
+    int64_t scale = 1;
+    int64_t tick_time(int k) const;
+};
+axis_plan plan_time_axis(double view_range, int64_t h_offset, int width);
 void draw_time_axis(draw_context& dc, const waveform_view& view, int width, bool frame, int x_offset);
 // The name column: a header, then the names from the skip'th trace on.
 void draw_names(draw_context& dc, const display_list& traces, int width, int height, int skip);
@@ -72,7 +85,7 @@ struct scroll_setting {
     int v_position;
 };
 scroll_setting plan_scroll(const waveform_view& view, int client_height, bool to_end, double scale,
-                           int h_position, int v_position, int trace_count);
+                           double h_position, int v_position, int trace_count);
 
 // The name column width, in characters, after a drag of its edge to line_x
 // (screen x; minimum is the leftmost place the line may take).

@@ -22,7 +22,12 @@ public:
     bool planted() const { return planted_; }
 
     void plan(size_t p) {
-        while (p + 1 < e_.size() && (kind(p) == kStmtPlain || kind(p) == kStmtEndIf) && same_address(p, p + 1)) ++p;
+        // An if or case whose mark shares the address marks where it starts,
+        // right after the statement p: the step goes to that if, so the walk
+        // stops short of it.
+        while (p + 1 < e_.size() && (kind(p) == kStmtPlain || kind(p) == kStmtEndIf) && same_address(p, p + 1) &&
+               !(kind(p) == kStmtPlain && kind(p + 1) == kStmtIf))
+            ++p;
         switch (kind(p)) {
         case kStmtPlain:
         case kStmtProcessStart:
@@ -158,6 +163,15 @@ private:
             // These mark where code starts (a branch, the code after an if
             // or case), not where a statement ends: the stop is right there.
             plant_address(e_[p].address, e_[p].line);
+            // A branch may jump past the code after its if or case to the end
+            // of an enclosing one, or to the loop back of the process at the
+            // end of its activation: the step stops at whichever comes first.
+            if (kind(p) == kStmtEndIf) {
+                size_t q = p + 1;
+                while (q < e_.size() && same_address(q, p)) ++q;
+                if (q < e_.size() && kind(q) == kStmtEndIf) plant_at(q);
+                else if (q < e_.size() && kind(q) == kStmtLoopEnd) loop_back(q);
+            }
         } else {
             size_t j = p;
             while (j > 0 && same_address(j - 1, p)) --j;

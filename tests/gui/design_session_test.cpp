@@ -57,7 +57,7 @@ TEST(DesignSession, StateTextsOfTheSignalAccessCommands) {
                                          {true, true, kernel_abi::kStateReady, "Simulator is busy"},
                                          {true, false, kernel_abi::kStateRunning, "Simulator is busy"},
                                          {true, false, kernel_abi::kStateReady, ""},
-                                         {true, false, kernel_abi::kStateHalted, "Simulation is complete"},
+                                         {true, false, kernel_abi::kStateHalted, "Simulation is halted"},
                                          {true, false, kernel_abi::kStateComplete, "Simulation is complete"},
                                          {true, false, kernel_abi::kStateDefunct, "Simulation is defunct"},
                                          {true, false, 3, "Unexpected error"}})

@@ -127,3 +127,17 @@ TEST(HelpPage, HistoryGoesBackButNotPastTheFirstPage) {
 }
 
 }  // namespace
+
+// A style that begins or ends inside a word takes effect there: in
+// "(<tt>top.tcl</tt> beside" the name is fixed-pitch from its first letter,
+// the parenthesis before it and the next word are not.
+TEST(HelpPage, FixedPitchTextStartsAndEndsWhereItsTagsAre) {
+    read_result got = read("<body>\ndesign (<tt>top.tcl</tt> beside <tt>top.vx</tt>) run\n");
+    help_measure m = fixed_measure();
+    help_layout layout = lay_out_help_page(got.page, 1000, m);
+    std::vector<std::string> where;
+    for (const help_placed& p : layout.items)
+        where.push_back(p.text + "@" + std::to_string(p.x) + (p.style & 8 ? " fixed" : ""));
+    EXPECT_EQ(where, (std::vector<std::string>{"design@6", "(@62", "top.tcl@70 fixed", "beside@134", "top.vx@190 fixed",
+                                               ")@238", "run@254"}));
+}

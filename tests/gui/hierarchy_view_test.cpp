@@ -166,3 +166,14 @@ TEST(SignalList, ExtentsFillAtLeastTheClientArea) {
 }
 
 }  // namespace
+
+// The browser's Close button sits at the right end of its panel, but never
+// over the legend: at the default 300 pixels a wide button moves right of
+// the legend's end rather than over "Watch".
+TEST(BrowserFoot, TheCloseButtonKeepsClearOfTheLegend) {
+    EXPECT_EQ(close_button_x(300, 60, 220), 234);
+    EXPECT_EQ(close_button_x(300, 90, 220), 226);
+    EXPECT_EQ(close_button_x(600, 90, 370), 504);
+    EXPECT_EQ(close_button_x(300, 60, 0), 234);
+    EXPECT_EQ(close_button_x(40, 60, 0), 0);
+}

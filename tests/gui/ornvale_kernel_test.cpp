@@ -57,7 +57,7 @@ TEST(OrnvaleKernel, ARunawayProcessIsStoppedAndTheProgramGoesOn) {
     // The run is ended; the message names where the process was resumed (its
     // wait); further runs are refused, not hung.
     EXPECT_EQ(r.out, "(:spin(a):5) Report note: looping\n10 ns\nafter: \n");
-    EXPECT_NE(r.err.find("Tcl: Error: Simulation is complete\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Tcl: Error: Simulation is halted\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Message: Simulator terminated (not responding).\nCheck for infinite loop at " +
                          dir.at("spin.vhd") + "(4)."),
               std::string::npos)
@@ -107,7 +107,7 @@ TEST(OrnvaleKernel, ANullAccessInTheDesignIsAnExceptionAndTheWindowSurvives) {
     RunResult r = run_ornvale(dir, {"nul.vx"});
     EXPECT_EQ(abnormal_end(r), "");
     EXPECT_EQ(r.out, "10 ns\nafter:  10 ns\n");
-    EXPECT_NE(r.err.find("Tcl: Error: Simulation is complete\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Tcl: Error: Simulation is halted\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Message: Simulator exception near " + dir.at("nul.vhd") + "(6)."), std::string::npos)
         << r.err;
     EXPECT_EQ(r.exit_code, 4) << r.err;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "ornvale_designs.h"
@@ -100,6 +101,44 @@ TEST(OrnvalePanes, AMaximisedTracePaneComesBackMaximisedAfterARestart) {
     ASSERT_TRUE(restarted.load(dir.at("restarted.ppm")));
     EXPECT_GT(longest_vertical_line(maximised, 60, 110), 300);
     EXPECT_GT(longest_vertical_line(restarted, 60, 110), 300);
+}
+
+// Started in the maximised arrangement (its start script made the Tk pane,
+// which is maximised as the newest), the restore button gives back the
+// tiled layout: the panes share the whole frame, none is squeezed and no
+// stretch of the frame is left empty.
+TEST(OrnvalePanes, RestoringAfterAStartInTheMaximisedArrangementTilesThePanes) {
+    SKIP_WITHOUT_DISPLAY("xdotool", "import", "convert");
+    ScratchDir dir;
+    counter_in_wide_layout(dir, "clk trace\n");
+    dir.write(".wxkvr", "[skvr]\ngeometry=1200x700+0+0\nMDIMode=maximize\ntraceLayout=8\n");
+    // The maximised pane's restore button is at the right end of its caption.
+    dir.write("counter.tcl",
+              "simfor 200ns\n" + start_helper("shot maximised; click 1176 75; shot restored; menu alt+f x"));
+    RunResult r = run_ornvale(dir, {"counter.vx", "counter.env"});
+    ASSERT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    keep_artifact(dir, "restored.png", "restored_from_maximised.png");
+    picture maximised, restored;
+    ASSERT_TRUE(maximised.load(dir.at("maximised.ppm")));
+    ASSERT_TRUE(restored.load(dir.at("restored.ppm")));
+    // Tiled, the Trace pane spans the middle half of the frame: its waveform
+    // area at x 800 has the colour of its name column at x 440. The Tk pane
+    // fills the right end: the colour there is that of the TextIO pane's
+    // inside, not the frame's empty background.
+    const auto same = [&](int x, int y, int x2, int y2) {
+        const unsigned char* a = restored.at(x, y);
+        const unsigned char* b = restored.at(x2, y2);
+        return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+    };
+    int wide = 0, filled = 0, probes = 0;
+    for (int y = 300; y < 600; y += 10, ++probes) {
+        wide += same(800, y, 440, y);
+        for (int x = 1010; x < 1180; x += 20) filled += same(x, y, 100, y);
+    }
+    EXPECT_GT(wide, probes * 9 / 10) << "the Trace pane reaches x 800";
+    EXPECT_GT(filled, probes * 9 * 9 / 10) << "a pane fills the right end";
+    EXPECT_GT(longest_vertical_line(restored, 470, 520), 300);
 }
 
 }  // namespace

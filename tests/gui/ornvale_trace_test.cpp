@@ -4,7 +4,9 @@
 // the counter as labelled segments with crossings, and the watch line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ornvale_designs.h"
 #include "ornvale_picture.h"
@@ -15,6 +17,19 @@ namespace {
 
 using namespace ornvale_picture;
 
+// Runs `top`.vx with its setup file in the wide layout until its start
+// script makes ran.txt; the screenshot is kept as `kept_as`. What the
+// session reported, with the program's standard error, for failures.
+std::string run_traced(const ScratchDir& dir, const std::string& top, const std::string& kept_as) {
+    dir.write(".wxkvr", wide_layout);
+    RunResult r = run_screenshot_session(dir, "ran.txt", {top + ".vx", top + ".env"}, {});
+    const std::string report = r.out + "\nprogram's errors:\n" + dir.read("stderr.txt");
+    EXPECT_NE(r.out.find("ready\n"), std::string::npos) << report;
+    EXPECT_EQ(r.out.find("not ready"), std::string::npos) << report;
+    keep_artifact(dir, "screenshot.png", kept_as);
+    return report;
+}
+
 TEST(OrnvaleTrace, TheClockShowsAsLevelsTheCountWithCrossingsAndTheWatchLine) {
     SKIP_WITHOUT_DISPLAY("import", "convert");
     ScratchDir dir;
@@ -22,12 +37,7 @@ TEST(OrnvaleTrace, TheClockShowsAsLevelsTheCountWithCrossingsAndTheWatchLine) {
     dir.write("counter.env", "clk trace\ncount trace\ncount watch\n200ns view\n");
     dir.write("counter.tcl", "simfor 200ns\nclose [open ran.txt w]\n");
     // A wide frame with the panes side by side and a narrow name column.
-    dir.write(".wxkvr", "[skvr]\ngeometry=1200x700+0+0\nMDIMode=tile\ntraceLayout=8\n");
-    RunResult r = run_screenshot_session(dir, "ran.txt", {"counter.vx", "counter.env"}, {});
-    const std::string report = r.out + "\nprogram's errors:\n" + dir.read("stderr.txt");
-    ASSERT_NE(r.out.find("ready\n"), std::string::npos) << report;
-    EXPECT_EQ(r.out.find("not ready"), std::string::npos) << report;
-    keep_artifact(dir, "screenshot.png", "trace_and_watch.png");
+    const std::string report = run_traced(dir, "counter", "trace_and_watch.png");
 
     picture pic;
     ASSERT_TRUE(pic.load(dir.at("screenshot.ppm")));
@@ -42,6 +52,82 @@ TEST(OrnvaleTrace, TheClockShowsAsLevelsTheCountWithCrossingsAndTheWatchLine) {
     // The watch line is written in blue.
     EXPECT_GT(count_pixels(pic, [&](int x, int y) { return pic.blue(x, y); }), 30);
     EXPECT_EQ(dir.read("stderr.txt").find("Message:"), std::string::npos) << report;
+}
+
+// Value text stands between a row's rails: the pixel row just above the
+// lower rail holds nothing of the count's labels, only the crossings'
+// diagonals (text placed by its top left must not sink onto the rail).
+TEST(OrnvaleTrace, ValueTextStandsClearOfTheLowerRail) {
+    SKIP_WITHOUT_DISPLAY("import", "convert");
+    ScratchDir dir;
+    build_design(dir, "counter", clock_counter_design);
+    dir.write("counter.env", "count trace\n200ns view\n");
+    dir.write("counter.tcl", "simfor 200ns\nclose [open ran.txt w]\n");
+    run_traced(dir, "counter", "value_text_between_rails.png");
+    picture pic;
+    ASSERT_TRUE(pic.load(dir.at("screenshot.ppm")));
+    auto count = best_row(pic, [&](int x, int y) { return crossing(pic, x, y); });
+    ASSERT_GE(count.second, 8) << "count crossings";
+    const int top = count.first;
+    std::vector<int> crossings;
+    for (int x = 8; x + 8 < pic.width; ++x)
+        if (crossing(pic, x, top)) crossings.push_back(x);
+    const auto near_crossing = [&](int x) {
+        for (int c : crossings)
+            if (std::abs(c - x) <= 4) return true;
+        return false;
+    };
+    // The labels' own pixels between the rails, and those on the line above
+    // the lower rail.
+    int text = 0, sunk = 0;
+    for (int x = crossings.front(); x < crossings.back(); ++x) {
+        if (near_crossing(x)) continue;
+        for (int y = top + 2; y <= top + 12; ++y) text += pic.dark(x, y);
+        sunk += pic.dark(x, top + 14);
+    }
+    EXPECT_GT(text, 40) << "the labels are drawn";
+    EXPECT_EQ(sunk, 0) << "label pixels on the line above the lower rail";
+}
+
+// A run the watchdog ended (a process looping without a wait from 40 ns on)
+// still draws what it recorded before: the clock's edges up to there; the
+// next run says the simulation was halted, not that it is complete.
+TEST(OrnvaleTrace, WavesRecordedBeforeTheWatchdogEndedTheRunAreDrawn) {
+    SKIP_WITHOUT_DISPLAY("import", "convert");
+    ScratchDir dir;
+    build_design(dir, "spin",
+                 "entity spin is end spin;\n"
+                 "architecture a of spin is\n"
+                 "  signal clk : bit := '0';\n"
+                 "  signal n : integer := 0;\n"
+                 "begin\n"
+                 "  clk <= not clk after 5 ns;\n"
+                 "  process (clk) variable k : integer := 0; begin\n"
+                 "    if clk = '1' then\n"
+                 "      n <= n + 1;\n"
+                 "      if n = 4 then\n"
+                 "        loop k := (k + 1) mod 1000; end loop;\n"
+                 "      end if;\n"
+                 "    end if;\n"
+                 "  end process;\n"
+                 "end a;\n");
+    dir.write("spin.env", "clk trace\n100ns view\n");
+    dir.write("spin.tcl",
+              "catch {simfor 100ns}\n"
+              "set f [open after.txt w]\n"
+              "simfor 10ns\n"
+              "puts $f \"[get_time] [value /n]\"\n"
+              "close $f\n"
+              "close [open ran.txt w]\n");
+    const std::string report = run_traced(dir, "spin", "waves_after_the_watchdog.png");
+    EXPECT_NE(dir.read("stderr.txt").find("Simulator terminated (not responding)."), std::string::npos) << report;
+    EXPECT_EQ(dir.read("after.txt"), "45 ns 4\n") << report;
+    EXPECT_NE(dir.read("stderr.txt").find("Tcl: Error: Simulation is halted\n"), std::string::npos) << report;
+    picture pic;
+    ASSERT_TRUE(pic.load(dir.at("screenshot.ppm")));
+    // Edges every 5 ns up to 45 ns: nine.
+    auto clock = best_row(pic, [&](int x, int y) { return level_edge(pic, x, y); });
+    EXPECT_GE(clock.second, 8) << "clock edges";
 }
 
 }  // namespace

@@ -221,4 +221,20 @@ TEST_F(debug_session_test, StepIntoFromTheStartVisitsTheFirstStatementThenTheFun
     step_to(0, kCall);  // out of the function's last statement to the caller
 }
 
+// After Reload no process stands anywhere: the old stop line goes, the
+// breakpoint marks stay (the reload plants the breakpoints again).
+TEST_F(debug_session_test, AReloadTakesTheOldStopLineAway) {
+    load();
+    toggle_at(kCall);
+    ASSERT_TRUE(session.run_for(100000000));
+    ASSERT_TRUE(stopped_at_breakpoint());
+    EXPECT_EQ(view.stop_line(), kCall);
+    ASSERT_TRUE(session.reload_design());
+    view.design_loaded(true);
+    EXPECT_LE(view.stop_line(), 0);
+    EXPECT_EQ(stop_lines(), 0);
+    EXPECT_TRUE(breakpoint_marked(kCall));
+    EXPECT_EQ(host.statuses.back(), "No line");
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 
 #include "display_types.h"
 #include "recording_context.h"
@@ -145,20 +147,78 @@ TEST(Waveform, TheAxisOfOneMicrosecondOver500PixelsTicksEvery100ns) {
     // The raised frame.
     EXPECT_TRUE(dc.has("line 499 18 1 18"));
 
-    // Labels wider than the spacing leave out those that would cover the one before.
+    // Labels far wider than the spacing go on every fifth tick.
     waveform_view narrow;
     narrow.client_width = 200;
     recording_context crowded;
     draw_time_axis(crowded, narrow, 200, false, 0);
     EXPECT_EQ(crowded.starting("line").size(), 10u);
-    EXPECT_EQ(crowded.starting("text"), (std::vector<std::string>{"text 0ns 10 1 clip 200", "text 200ns 50 1 clip 200",
-                                                                  "text 500ns 110 1 clip 200"}));
+    EXPECT_EQ(crowded.starting("text"),
+              (std::vector<std::string>{"text 0ns 10 1 clip 200", "text 500ns 110 1 clip 200"}));
 
     // Scrolled by 100 pixels: the first tick is 200 ns at x 6.
     recording_context scrolled;
     v.h_offset = 100;
     draw_time_axis(scrolled, v, 500, false, 0);
     EXPECT_EQ(scrolled.starting("text")[0], "text 200ns 10 1 clip 500");
+}
+
+// Each label names the time of its tick: the time at the tick's x (a time t
+// is at t / r - offset + 6) is within a pixel of the label's value, for
+// view ranges from 10 ns to 10 s scrolled up to 1 s, including the offsets
+// of a run to 2 ms and of one cancelled at 45573990 ns.
+TEST(Waveform, EveryAxisLabelNamesTheTimeOfItsTick) {
+    const int width = 986;
+    std::vector<double> ranges;
+    for (double decade = 1e7; decade <= 1e16; decade *= 10)
+        for (double m : {1.0, 2.0, 2.5, 4.0, 5.0, 7.0})
+            if (decade * m <= 1e16) ranges.push_back(decade * m);
+    const double offsets[] = {0, 123 * ns, 2000200 * ns - 400 * ns, 45573990 * ns - 1e9, 999999 * ns, 1e15};
+    for (double range : ranges) {
+        for (double left : offsets) {
+            waveform_view v;
+            v.view_range = range;
+            v.client_width = width;
+            const double r = range / width;
+            v.h_offset = static_cast<int64_t>(left / r);
+            SCOPED_TRACE(std::to_string(range) + " fs wide from " + std::to_string(left) + " fs");
+            recording_context dc;
+            draw_time_axis(dc, v, width, false, 0);
+            int labels = 0;
+            for (const std::string& call : dc.starting("text ")) {
+                char text[64];
+                int x = 0;
+                ASSERT_EQ(sscanf(call.c_str(), "text %63s %d", text, &x), 2) << call;
+                char* unit = nullptr;
+                const double value = strtod(text, &unit);
+                const std::string u = unit;
+                const double scale = u == "fs" ? 1 : u == "ps" ? 1e3 : u == "ns" ? 1e6 : u == "us" ? 1e9
+                                     : u == "ms" ? 1e12 : 1e15;
+                // The tick is at the label's x - 10 + 6.
+                const double tick_time = (x - 4 + 0.5 + double(v.h_offset) - 6) * r;
+                EXPECT_NEAR(value * scale, tick_time, r) << call;
+                EXPECT_TRUE(dc.has("line " + std::to_string(x - 4) + " 5 " + std::to_string(x - 4) + " 15")) << call;
+                ++labels;
+            }
+            EXPECT_GE(labels, 2);
+            EXPECT_GE(dc.starting("line").size(), 4u);
+        }
+    }
+}
+
+// Labels wider than the ticks are apart go on every second, fifth or tenth
+// tick, evenly, half a character apart at least: 400 ns over 400 pixels ticks
+// every 40 ns and labels 0, 80, 160, 240 and 320 ns.
+TEST(Waveform, CrowdedAxisLabelsAreEvenlyThinnedAndNeverTouch) {
+    waveform_view v;
+    v.view_range = 400 * ns;
+    v.client_width = 400;
+    recording_context dc;
+    draw_time_axis(dc, v, 400, false, 0);
+    EXPECT_EQ(dc.starting("line").size(), 10u);
+    EXPECT_EQ(dc.starting("text"),
+              (std::vector<std::string>{"text 0ns 10 1 clip 400", "text 80ns 90 1 clip 400", "text 160ns 170 1 clip 400",
+                                        "text 240ns 250 1 clip 400", "text 320ns 330 1 clip 400"}));
 }
 
 // A tick under a wide label does not run through its text: the labels are
@@ -174,10 +234,10 @@ TEST(Waveform, AxisLabelsGoOverTheTicksOnAClearedBox) {
         if (dc.calls[k].rfind("text", 0) == 0) first_label = std::min(first_label, k);
     }
     EXPECT_LT(last_tick, first_label);
-    // "text 200ns 50 ...": five characters of 8 pixels from x 50.
-    auto label = std::find(dc.calls.begin(), dc.calls.end(), "text 200ns 50 1 clip 200");
+    // "text 500ns 110 ...": five characters of 8 pixels from x 110.
+    auto label = std::find(dc.calls.begin(), dc.calls.end(), "text 500ns 110 1 clip 200");
     ASSERT_NE(label, dc.calls.end());
-    EXPECT_TRUE(std::find(dc.calls.begin(), label, "rect 49 1 42 16") != label);
+    EXPECT_TRUE(std::find(dc.calls.begin(), label, "rect 109 1 42 16") != label);
 }
 
 TEST(Waveform, NarrowPanesAndAZeroViewRangeNeitherCrashNorHang) {

@@ -11,6 +11,7 @@
 
 #include "line_image.h"
 #include "run_tool.h"
+#include "kernel_state.h"
 #include "source_lines.h"
 
 namespace {
@@ -20,7 +21,6 @@ using namespace line_image;
 // What the design reports when it runs undisturbed.
 const char* const kResult = "Report note: n=12 total=6 c=-7.958333";
 
-const std::string kFixture = std::string(TESTS_SOURCE_DIR) + "/kernel/fixtures/stepping.vhd";
 
 // Line numbers of tests/kernel/fixtures/stepping.vhd.
 enum : int {
@@ -37,30 +37,37 @@ enum : int {
     kPastTheEnd = 40,
 };
 
+// Compiles a fixture of tests/kernel/fixtures (named `top`.vhd, its entity
+// `top`) through the chain with a line table into `dir`, loads and
+// initialises it; the one source file of its line table.
+void load_fixture(const ScratchDir& dir, const std::string& top, std::string* file) {
+    dir.write(top + ".vhd", read_file(std::string(TESTS_SOURCE_DIR) + "/kernel/fixtures/" + top + ".vhd"));
+    const std::vector<std::vector<std::string>> steps = {
+        {"velmor", top + ".vhd"},
+        {"brisken", top + ".zq", top + ".an", top},
+        {"tavex", "-g", top + ".zq", top + ".vx"},
+    };
+    for (const auto& s : steps) {
+        const RunResult r = run_tool(tool_path(s[0]), {s.begin() + 1, s.end()}, dir.path());
+        ASSERT_EQ(r.exit_code, 0) << s[0] << ": " << r.out << r.err;
+    }
+    ASSERT_EQ(load_bin(dir.at(top + ".vx").c_str()), 1);
+    init_kernel(nullptr, 0);
+    ASSERT_TRUE(has_line_table());
+    int count = 0;
+    const char** files = source_file_list(&count);
+    ASSERT_EQ(count, 1);
+    *file = files[0];
+    free(files);
+}
+
 class debug_vhdl_test : public line_image_test {
 protected:
     // Compiles the fixture through the chain with a line table, once per test.
     void SetUp() override {
         line_image_test::SetUp();
-        dir_.write("stepping.vhd", read_file(kFixture));
-        const std::vector<std::vector<std::string>> steps = {
-            {"velmor", "stepping.vhd"},
-            {"brisken", "stepping.zq", "stepping.an", "stepping"},
-            {"tavex", "-g", "stepping.zq", "stepping.vx"},
-        };
-        for (const auto& s : steps) {
-            const RunResult r = run_tool(tool_path(s[0]), {s.begin() + 1, s.end()}, dir_.path());
-            ASSERT_EQ(r.exit_code, 0) << s[0] << ": " << r.out << r.err;
-        }
-        ASSERT_EQ(load_bin(dir_.at("stepping.vx").c_str()), 1);
-        init_kernel(nullptr, 0);
+        ASSERT_NO_FATAL_FAILURE(load_fixture(dir_, "stepping", &file_));
         ASSERT_TRUE(hooks_.fatals.empty()) << hooks_.fatals.front();
-        ASSERT_TRUE(has_line_table());
-        int count = 0;
-        const char** files = source_file_list(&count);
-        ASSERT_EQ(count, 1);
-        file_ = files[0];
-        free(files);
         EXPECT_EQ(file_.substr(file_.rfind('/') + 1), "stepping.vhd");
     }
 
@@ -147,6 +154,51 @@ TEST_F(debug_vhdl_test, a_breakpoint_in_real_arithmetic_leaves_the_results_as_th
     step_to(0, kReport);
     remove_breakpoint(at(kReal).c_str());
     EXPECT_NE(run_to_end().find(kResult), std::string::npos) << hooks_.printed.size();
+}
+
+// A clocked process with a sensitivity list: a step from a breakpoint goes
+// to the statement right after it, through the if and the case of the same
+// activation, and from the activation's end on to the process's next
+// activation.
+class clocked_step_test : public line_image_test {
+protected:
+    void SetUp() override {
+        line_image_test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(load_fixture(dir_, "stepping_clocked", &file_));
+    }
+    std::string at(int line) const { return file_ + ":" + std::to_string(line); }
+    // One step; the position and time it stopped at, as "line@time".
+    std::string step(int into) {
+        step_source(into);
+        if (!stopped_at_breakpoint()) return "not stopped";
+        const std::string p = position();
+        return p.substr(p.rfind(':') + 1) + "@" + std::to_string(current_time() / ns);
+    }
+    std::string file_;
+};
+
+// Lines of tests/kernel/fixtures/stepping_clocked.vhd.
+enum : int { kEdge = 16, kSteps = 17, kIfSteps = 18, kCount = 19, kCase = 21, kIdle = 22, kBusy = 23 };
+
+TEST_F(clocked_step_test, a_step_goes_to_the_next_statement_of_the_same_activation) {
+    add(at(kSteps).c_str());
+    run_for(100 * ns);
+    ASSERT_TRUE(stopped_at_breakpoint());
+    EXPECT_EQ(position(), at(kSteps));
+    EXPECT_EQ(step(0), std::to_string(kIfSteps) + "@5");
+    EXPECT_EQ(step(0), std::to_string(kCase) + "@5");  // steps = 1: the if's branch is not taken
+    EXPECT_EQ(step(0), std::to_string(kIdle) + "@5");
+}
+
+TEST_F(clocked_step_test, steps_without_a_breakpoint_stop_in_every_activation) {
+    std::vector<std::string> stops;
+    for (int k = 0; k < 12; ++k) stops.push_back(step(1));
+    // The first rising edge at 5 ns, statement by statement; the end of the
+    // activation stops where the process loops back (its "begin" line); the
+    // falling edge at 10 ns runs the first if only; then the rising edge at
+    // 15 ns. No activation and no statement is passed over.
+    EXPECT_EQ(stops, (std::vector<std::string>{"15@5", "16@5", "17@5", "18@5", "21@5", "22@5", "15@5", "16@10",
+                                               "15@10", "16@15", "17@15", "18@15"}));
 }
 
 }  // namespace
