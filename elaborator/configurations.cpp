@@ -473,6 +473,12 @@ void configure_instance(decl_link_t* link) {
             binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(default_map(component_generics(component)));
         if (binding && !binding[BINDING_PORT_MAP])
             binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_map(component_ports(component)));
+        // A configuration analysed from a file of its own names a copy of
+        // the component that its file holds, whose port types read the
+        // component's generics through references no loaded unit declares:
+        // the specification takes the component the instance is declared with.
+        if (component && component->kind == SK_COMPONENT && component_of(config_spec) != component)
+            set_word(config_spec->payload, payload_word::spec_component, component);
         set_instance_spec(instance, config_spec);
         if (is_applied(config_spec)) {
             associate_instance_ports(instance);
