@@ -11,6 +11,7 @@
 #include "elab_messages.h"
 #include "elab_scopes.h"
 #include "generic_values.h"
+#include "instances.h"
 #include "ident_table.h"
 #include "messages.h"
 #include "payload_access.h"
@@ -83,6 +84,7 @@ stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t
     set_block_instance(s, instance_slot);
     set_block_statements(s, body ? body : new_stmt_list());
     walk_declarations(copy);
+    report_unbound_in_block(copy);
     return s;
 }
 

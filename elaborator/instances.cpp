@@ -36,6 +36,13 @@ std::map<stmt_t*, std::vector<symbol_t*>> instance_paths;
 // the generate statement of each generate body.
 std::map<stmt_t*, std::vector<symbol_t*>> instance_blocks;
 std::map<stmt_t*, stmt_t*> generate_of_body;
+// Unbound instances inside generates that binding could not decide on
+// (file and line): reported when a block copy of their generate is made,
+// so an instance in a generate that makes no block needs no binding.
+std::map<std::pair<int32_t, int32_t>, bool> unbound_in_generates;  // in the top architecture
+// The top is an architecture, not a configuration: an unbound instance of
+// its own is reported as the analyzer reports the others.
+bool top_is_architecture = false;
 // The instances placed so far: two queue entries of one architecture (one
 // instance names it, another binds it by default) place each instance once.
 std::set<symbol_t*> placed_instances;
@@ -311,14 +318,38 @@ symbol_t* indexed_default_architecture(symbol_t* entity) {
     return nullptr;
 }
 
+// An instance that exists after elaboration and has no binding; one of
+// the top architecture's own regions is reported as the analyzer reports
+// the top's other unbound instances.
+void report_unbound(const symbol_t* instance, bool in_top) {
+    if (in_top && top_is_architecture) {
+        print_line("Error C0188 : The architecture has unbound generics or instantiations.");
+        ++error_count;
+        return;
+    }
+    report_at(instance, std::string(format_message("C0183 : Instance %s", ident_name(instance->name))) +
+                            " is not fully bound");
+}
+
 // Binds one instance declared in `decls`: its architecture is queued to be
 // placed after `insertion` once its object file is loaded.
 void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
     word_t* binding = binding_of_instance(instance);
     symbol_t* unit = binding ? word_at(binding, BINDING_UNIT) : nullptr;
     if (!unit) {
-        report_at(instance, std::string(format_message("C0183 : Instance %s", ident_name(instance->name))) +
-                                " is not fully bound");
+        // An instance exists only where the generates around it make a
+        // block: one in a generate whose condition is false (or whose range
+        // is null) for the generics around it needs no binding.
+        auto generate = generate_of_body.find(insertion);
+        if (generate != generate_of_body.end()) {
+            bool holds = false;
+            if (!generate_holds(generate->second, instance_blocks[insertion], &holds)) {
+                unbound_in_generates[{instance->library, instance_line(instance)}] = !instance_paths.count(insertion);
+                return;
+            }
+            if (!holds) return;
+        }
+        report_unbound(instance, !instance_paths.count(insertion));
         return;
     }
     if (unit->library) note_file_ref(unit->library);
@@ -369,7 +400,10 @@ void add_nested_components(stmt_t* statements) {
             instance_paths[body] = instance_paths[statements];
         if (instance_blocks.count(statements) && !instance_blocks.count(body))
             instance_blocks[body] = instance_blocks[statements];
-        if (s->kind == STMT_GENERATE) generate_of_body[body] = s;
+        if (s->kind == STMT_GENERATE)
+            generate_of_body[body] = s;
+        else if (generate_of_body.count(statements))
+            generate_of_body[body] = generate_of_body[statements];
         add_components(region_decls(region), body);
     }
 }
@@ -455,7 +489,29 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
     return 1;
 }
 
+void report_unbound_in_block(scope_t* decls) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s || !s->payload) continue;
+        if (s->kind == SK_BLOCK) {
+            report_unbound_in_block(block_scope(s));
+            continue;
+        }
+        if (s->kind != SK_INSTANCE) continue;
+        word_t* binding = binding_of_instance(s);
+        auto deferred = unbound_in_generates.find({s->library, instance_line(s)});
+        if ((binding && word_at(binding, BINDING_UNIT)) || deferred == unbound_in_generates.end()) continue;
+        bool in_top = deferred->second;
+        unbound_in_generates.erase(deferred);
+        report_unbound(s, in_top);
+    }
+}
+
+void set_top_is_architecture(bool architecture) { top_is_architecture = architecture; }
+
 void reset_instances() {
+    unbound_in_generates.clear();
+    top_is_architecture = false;
     instance_paths.clear();
     instance_blocks.clear();
     generate_of_body.clear();

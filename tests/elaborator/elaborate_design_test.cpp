@@ -89,7 +89,7 @@ TEST_F(Elaborate, FlatDesignWithPackages) {
 // most recently analysed architecture, an entity analysed into another
 // object file, and the refusals. No refused run leaves an output.
 TEST_F(Elaborate, TopUnitSelection) {
-    analyse({"two_archs.vhd", "open_generic.vhd", "split_entity.vhd", "split_arch.vhd"});
+    analyse({"two_archs.vhd", "open_generic.vhd", "unbound_top_generate.vhd", "split_entity.vhd", "split_arch.vhd"});
     struct Case {
         std::vector<std::string> names;  // entity [architecture]
         std::string object_file;
@@ -110,6 +110,9 @@ TEST_F(Elaborate, TopUnitSelection) {
         // A configuration as the top unit elaborates the architecture it configures.
         {{"pick_cfg"}, "two_archs.an", "done\n", "first"},
         {{"needs_width"}, "open_generic.an",
+         "Error C0188 : The architecture has unbound generics or instantiations.\n" + failed, ""},
+        // An unbound instance of the top in a generate that makes a block.
+        {{"top_generate"}, "unbound_top_generate.an",
          "Error C0188 : The architecture has unbound generics or instantiations.\n" + failed, ""},
         {{"split"}, "split_arch.an", "loading " + dir.at("split_entity.an") + "\ndone\n", "rtl"},
         {{"split", "rtl"}, "split_arch.an", "loading " + dir.at("split_entity.an") + "\ndone\n", "rtl"},
