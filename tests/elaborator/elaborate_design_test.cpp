@@ -178,6 +178,23 @@ TEST_F(Elaborate, PackageNewerThanItsUser) {
     EXPECT_FALSE(dir.exists("ext.zq"));
 }
 
+// A package analysed again after the body of its own file: the body must
+// be analysed again too, as the time stamps show; analysed again it loads.
+TEST_F(Elaborate, PackageBodyOlderThanItsPackage) {
+    analyse({"body_pkg.vhd", "body_pkg_body.vhd", "body_user.vhd"});
+    struct utimbuf old_times = {1000000000, 1000000000};
+    ASSERT_EQ(utime(dir.at("body_pkg_body.an").c_str(), &old_times), 0);
+    RunResult r = brisken({"user.zq", "body_user.an", "body_user"});
+    EXPECT_EQ(progress(r), "Design elaboration:\nloading body_user.an\nloading " + dir.at("body_pkg") +
+                               "\nError C0186 : " + dir.at("body_pkg_body") + " must be remade to be consistent with " +
+                               dir.at("body_pkg.an") + ".\nError Aborting compile.\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_FALSE(dir.exists("user.zq"));
+    analyse({"body_pkg_body.vhd"});
+    RunResult again = brisken({"user.zq", "body_user.an", "body_user"});
+    EXPECT_EQ(again.exit_code, 0) << again.out;
+}
+
 // The example design on the IEEE library: the IEEE packages are loaded from
 // the build's library, their declarations that the design's object files
 // hold copies of are written once, as the loaded ones.
