@@ -1,7 +1,11 @@
 #include "generic_values.h"
 
+#include <algorithm>
+#include <set>
+
 #include "call_resolution.h"  // association words
 #include "copying.h"
+#include "elab_evaluation.h"
 #include "folding.h"
 #include "ident_table.h"
 #include "payload_access.h"
@@ -118,4 +122,170 @@ bool generate_holds(stmt_t* generate, const std::vector<symbol_t*>& blocks, bool
         return false;
     *holds = value != 0;
     return true;
+}
+
+namespace {
+
+bool reads_generic(const expr_t* e) {
+    if (!e) return false;
+    if (e->op == OP_LEAF) return e->leaf && e->leaf->kind == SK_GENERIC;
+    return reads_generic(e->left) || reads_generic(e->right);
+}
+
+}  // namespace
+
+void give_static_generic_actuals(symbol_t* block, const std::vector<symbol_t*>& outer) {
+    // Actuals static by themselves stay as they are.
+    std::vector<list_cell_t*> cells;
+    list_cell_t* map = block_generic_map(block);
+    for (list_cell_t* g = block_generics(block); g; g = g->next, map = map ? map->next : nullptr) {
+        symbol_t* association = map ? map->elem : nullptr;
+        if (!map || !association || !association->payload || !g->elem || g->elem->kind != SK_GENERIC) continue;
+        int32_t form = assoc_form(association);
+        if (form != FORM_EXPR && form != FORM_NAME_OR_EXPR && form != FORM_NAME) continue;
+        expr_t* actual = form == FORM_NAME ? nullptr : assoc_expr(association);
+        if (form == FORM_NAME) {
+            actual = new_expr_node();
+            actual->leaf = assoc_name(association);
+        }
+        if (!reads_generic(actual)) continue;
+        cells.push_back(map);
+    }
+    if (cells.empty()) return;
+    enclosing_generic_values values(outer);
+    list_cell_t* generic = block_generics(block);
+    map = block_generic_map(block);
+    for (; generic && map; generic = generic->next, map = map->next) {
+        if (std::find(cells.begin(), cells.end(), map) == cells.end()) continue;
+        symbol_t* value = static_generic_value(generic->elem, map->elem);
+        if (!value || value->kind != SK_CONSTANT || value->name != ID_ANONYMOUS || value_payload(value)->kind != VK_DISCRETE)
+            continue;
+        symbol_t* association = clone_symbol(map->elem);
+        expr_t* leaf = new_expr_node();
+        leaf->leaf = value;
+        association->payload[payload_word::assoc_form] = FORM_EXPR;
+        set_word(association->payload, payload_word::assoc_expr, leaf);
+        map->elem = association;
+    }
+}
+
+namespace {
+
+// A constant whose value was not known when it was analysed (a read-only
+// variable until the elaborator gives it its value), of a scalar type.
+bool is_unvalued_constant(const symbol_t* s) {
+    return s && s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY) && s->payload && object_default(s) &&
+           !is_composite_type(object_type(s));
+}
+
+}  // namespace
+
+namespace {
+
+using symbol_set = std::set<const symbol_t*>;
+
+bool reads_any(const expr_t* e, const symbol_set& named) {
+    if (!e) return false;
+    if (e->op == OP_LEAF) return named.count(e->leaf) != 0;
+    return reads_any(e->left, named) || reads_any(e->right, named);
+}
+
+bool range_reads(const range_t* r, const symbol_set& named) {
+    return r && r->kind == RK_EXPR && (reads_any(r->left_expr, named) || reads_any(r->right_expr, named));
+}
+
+// Whether the bounds of a type (its index and element subtypes) read them.
+bool type_reads(symbol_t* type, const symbol_set& named, int depth = 0) {
+    for (; type && type->payload && depth < 32; ++depth) {
+        if (type->kind == SK_SUBTYPE) {
+            if (range_reads(subtype_constraint(type), named)) return true;
+            type = subtype_base(type);
+        } else if (type->kind == SK_CONSTRAINED_ARRAY) {
+            for (list_cell_t* c = array_indexes(type); c; c = c->next)
+                if (type_reads(c->elem, named, depth + 1)) return true;
+            type = array_element(type);
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Object types and instance generic actuals of the declarations (and of
+// the regions in them) that read them.
+bool decls_read(scope_t* decls, const symbol_set& named) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s || !s->payload || s->kind == SK_SUBPROGRAM) continue;
+        if (s->kind == SK_SIGNAL || s->kind == SK_VARIABLE || s->kind == SK_CONSTANT) {
+            if (type_reads(ident_type(s), named)) return true;
+        } else if (s->kind == SK_INSTANCE) {
+            for (list_cell_t* c = instance_generic_map(s); c; c = c->next) {
+                symbol_t* a = c->elem;
+                if (!a || !a->payload) continue;
+                int32_t form = assoc_form(a);
+                if (form == FORM_NAME && named.count(assoc_name(a))) return true;
+                if ((form == FORM_EXPR || form == FORM_NAME_OR_EXPR) && reads_any(assoc_expr(a), named)) return true;
+            }
+        } else if (s->kind == SK_BLOCK || s->kind == SK_PROCESS || s->kind == SK_GENERATE_LABEL || s->kind == SK_REGION) {
+            if (decls_read(region_decls(s), named)) return true;
+        }
+    }
+    return false;
+}
+
+// Generate ranges and conditions of the statements (and of the blocks and
+// generates in them) that read them.
+bool generates_read(stmt_t* statements, const symbol_set& named) {
+    for (stmt_t* s = statements ? statements->next : nullptr; s; s = s->next) {
+        if (s->kind == STMT_BLOCK && generates_read(block_statements(s), named)) return true;
+        if (s->kind != STMT_GENERATE) continue;
+        if (range_reads(loop_parameter_range(s), named) || reads_any(loop_condition(s), named)) return true;
+        if (generates_read(loop_statements(s), named)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool declares_unvalued_constants(scope_t* decls) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next)
+        if (is_unvalued_constant(l->symbol)) return true;
+    return false;
+}
+
+bool bounds_from_unvalued_constants(scope_t* decls, stmt_t* statements) {
+    symbol_set named;
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next)
+        if (is_unvalued_constant(l->symbol)) named.insert(l->symbol);
+    if (named.empty()) return false;
+    // A constant read by another such constant stands for it too.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (decl_link_t* l = decls->first; l; l = l->next)
+            if (is_unvalued_constant(l->symbol) && !named.count(l->symbol) &&
+                reads_any(object_default(l->symbol), named)) {
+                named.insert(l->symbol);
+                grown = true;
+            }
+    }
+    return decls_read(decls, named) || generates_read(statements, named);
+}
+
+void value_block_constants(scope_t* decls, scope_t* original, const std::vector<symbol_t*>& blocks) {
+    if (!declares_unvalued_constants(decls)) return;
+    // Declarations the block shares with the architecture keep reading the
+    // generics when the design runs.
+    std::set<const symbol_t*> shared;
+    for (decl_link_t* l = original ? original->first : nullptr; l; l = l->next) shared.insert(l->symbol);
+    enclosing_generic_values values(blocks);
+    // In declaration order: a constant may read the ones declared before it.
+    std::vector<symbol_t*> in_order;
+    for (decl_link_t* l = decls->first; l; l = l->next)
+        if (is_unvalued_constant(l->symbol) && !shared.count(l->symbol)) in_order.insert(in_order.begin(), l->symbol);
+    for (symbol_t* constant : in_order) {
+        expr_t* declared = object_default(constant);
+        set_object_default(constant, copy_expr(declared));
+        if (make_constant(constant) != 0) set_object_default(constant, declared);
+    }
 }
