@@ -138,3 +138,21 @@ stmt_t* unroll_generate(stmt_t* generate) {
     tail->next = generate->next;
     return head->next;
 }
+
+namespace {
+
+bool holds_instance_blocks(stmt_t* statements) {
+    for (stmt_t* s = statements ? statements->next : nullptr; s; s = s->next) {
+        if (s->kind == STMT_BLOCK && (block_instance(s) || holds_instance_blocks(block_statements(s)))) return true;
+        if (s->kind == STMT_GENERATE && holds_instance_blocks(loop_statements(s))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool expands_before_flattening(stmt_t* generate) {
+    if (!loop_parameter_range(generate) || !holds_instance_blocks(loop_statements(generate))) return false;
+    bool holds = false;
+    return generate_holds(generate, blocks_walked, &holds);
+}

@@ -13,6 +13,7 @@
 #include "ident_table.h"
 #include "messages.h"
 #include "object_names.h"
+#include "reductions.h"
 #include "payload_access.h"
 #include "types.h"
 #include "walk_seams.h"
@@ -263,7 +264,11 @@ void scan_statement(stmt_t* s) {
         break;
     case STMT_GENERATE:
         // Generates are always expanded: the code generator takes none.
-        scan_loop(s, elab_phase == PHASE_REDUCE, walk_seams.unroll_generate);
+        scan_loop(s,
+                  elab_phase == PHASE_REDUCE ||
+                      (elab_phase == PHASE_FLATTEN && (opt_fn || opt_fb) && unit_detail != 0 &&
+                       expands_before_flattening(s)),
+                  walk_seams.unroll_generate);
         break;
     case STMT_BLOCK:
         scan_block(s);
