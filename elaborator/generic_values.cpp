@@ -184,31 +184,94 @@ namespace {
 
 using symbol_set = std::set<const symbol_t*>;
 
-bool reads_any(const expr_t* e, const symbol_set& named) {
+// Whether the expression reads one of `named` (or any generic, when
+// `generics` is set).
+bool reads_any(const expr_t* e, const symbol_set& named, bool generics = false) {
     if (!e) return false;
-    if (e->op == OP_LEAF) return named.count(e->leaf) != 0;
-    return reads_any(e->left, named) || reads_any(e->right, named);
+    if (e->op == OP_LEAF) return named.count(e->leaf) != 0 || (generics && e->leaf && e->leaf->kind == SK_GENERIC);
+    return reads_any(e->left, named, generics) || reads_any(e->right, named, generics);
 }
 
-bool range_reads(const range_t* r, const symbol_set& named) {
-    return r && r->kind == RK_EXPR && (reads_any(r->left_expr, named) || reads_any(r->right_expr, named));
+bool range_reads(const range_t* r, const symbol_set& named, bool generics = false) {
+    return r && r->kind == RK_EXPR && (reads_any(r->left_expr, named, generics) || reads_any(r->right_expr, named, generics));
 }
 
 // Whether the bounds of a type (its index and element subtypes) read them.
-bool type_reads(symbol_t* type, const symbol_set& named, int depth = 0) {
+bool type_reads(symbol_t* type, const symbol_set& named, bool generics = false, int depth = 0) {
     for (; type && type->payload && depth < 32; ++depth) {
         if (type->kind == SK_SUBTYPE) {
-            if (range_reads(subtype_constraint(type), named)) return true;
+            if (range_reads(subtype_constraint(type), named, generics)) return true;
             type = subtype_base(type);
         } else if (type->kind == SK_CONSTRAINED_ARRAY) {
             for (list_cell_t* c = array_indexes(type); c; c = c->next)
-                if (type_reads(c->elem, named, depth + 1)) return true;
+                if (type_reads(c->elem, named, generics, depth + 1)) return true;
             type = array_element(type);
         } else {
             return false;
         }
     }
     return false;
+}
+
+// Array types whose element subtypes read generics, and constants whose
+// subtypes do: the code generator takes their bounds only when static.
+bool generic_bounded_types(scope_t* decls) {
+    const symbol_set none;
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s || !s->payload) continue;
+        if (s->kind == SK_CONSTRAINED_ARRAY && type_reads(array_element(s), none, true)) return true;
+        if (s->kind == SK_CONSTANT && type_reads(ident_type(s), none, true)) return true;
+    }
+    return false;
+}
+
+// The static counterpart of a type whose bounds read generics that have
+// values: an anonymous type is copied with static bounds, a named type of
+// the block's own gets them in place; a type shared with the architecture
+// stays as it is.
+symbol_t* static_type(symbol_t* type, const symbol_set& shared, int depth = 0) {
+    const symbol_set none;
+    if (!type || !type->payload || depth > 32 || shared.count(type) || !type_reads(type, none, true)) return type;
+    bool own = type->name != ID_ANONYMOUS;
+    if (type->kind == SK_SUBTYPE) {
+        range_t* r = subtype_constraint(type);
+        range_t* fixed = r;
+        static_bounds bounds;
+        if (r && r->kind == RK_EXPR && range_reads(r, none, true)) {
+            range_t* copy = copy_range(r);
+            if (static_range_bounds(copy, &bounds) && copy->base && value_class(copy->base) == VK_DISCRETE) {
+                copy->kind = RK_INTEGER;
+                copy->left = (int32_t)bounds.left;
+                copy->right = (int32_t)bounds.right;
+                fixed = copy;
+            }
+        }
+        symbol_t* base = static_type(subtype_base(type), shared, depth + 1);
+        if (fixed == r && base == subtype_base(type)) return type;
+        symbol_t* result = own ? type : clone_symbol(type);
+        set_subtype_constraint(result, fixed);
+        set_subtype_base(result, base);
+        return result;
+    }
+    if (type->kind == SK_CONSTRAINED_ARRAY) {
+        bool changed = false;
+        list_cell_t* indexes = nullptr;
+        list_cell_t** tail = &indexes;
+        for (list_cell_t* c = array_indexes(type); c; c = c->next) {
+            symbol_t* index = static_type(c->elem, shared, depth + 1);
+            changed = changed || index != c->elem;
+            *tail = new_list_cell(index, nullptr);
+            tail = &(*tail)->next;
+        }
+        symbol_t* element = static_type(array_element(type), shared, depth + 1);
+        if (!changed && element == array_element(type)) return type;
+        symbol_t* result = own ? type : clone_symbol(type);
+        set_array_indexes(result, indexes);
+        set_array_element(result, element);
+        return result;
+    }
+    return type;
 }
 
 // Object types and instance generic actuals of the declarations (and of
@@ -258,6 +321,7 @@ bool bounds_from_unvalued_constants(scope_t* decls, stmt_t* statements) {
     symbol_set named;
     for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next)
         if (is_unvalued_constant(l->symbol)) named.insert(l->symbol);
+    if (generic_bounded_types(decls)) return true;
     if (named.empty()) return false;
     // A constant read by another such constant stands for it too.
     for (bool grown = true; grown;) {
@@ -273,12 +337,23 @@ bool bounds_from_unvalued_constants(scope_t* decls, stmt_t* statements) {
 }
 
 void value_block_constants(scope_t* decls, scope_t* original, const std::vector<symbol_t*>& blocks) {
-    if (!declares_unvalued_constants(decls)) return;
     // Declarations the block shares with the architecture keep reading the
     // generics when the design runs.
     std::set<const symbol_t*> shared;
     for (decl_link_t* l = original ? original->first : nullptr; l; l = l->next) shared.insert(l->symbol);
     enclosing_generic_values values(blocks);
+    // Types, then the objects of the block's own, take static bounds.
+    for (decl_link_t* l = decls->first; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s || !s->payload || shared.count(s)) continue;
+        if (s->kind == SK_CONSTRAINED_ARRAY || s->kind == SK_SUBTYPE) static_type(s, shared);
+    }
+    for (decl_link_t* l = decls->first; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s || !s->payload || shared.count(s)) continue;
+        if (s->kind == SK_SIGNAL || s->kind == SK_VARIABLE) set_object_type(s, static_type(object_type(s), shared));
+        else if (s->kind == SK_CONSTANT) value_payload(s)->type = static_type(value_payload(s)->type, shared);
+    }
     // In declaration order: a constant may read the ones declared before it.
     std::vector<symbol_t*> in_order;
     for (decl_link_t* l = decls->first; l; l = l->next)
