@@ -126,6 +126,12 @@ bool generate_holds(stmt_t* generate, const std::vector<symbol_t*>& blocks, bool
 
 namespace {
 
+bool holds_aggregate(const expr_t* e) {
+    if (!e) return false;
+    if (e->op == OP_LEAF) return e->leaf && e->leaf->kind == SK_AGGREGATE;
+    return holds_aggregate(e->left) || holds_aggregate(e->right);
+}
+
 bool reads_generic(const expr_t* e) {
     if (!e) return false;
     if (e->op == OP_LEAF) return e->leaf && e->leaf->kind == SK_GENERIC;
@@ -148,7 +154,13 @@ void give_static_generic_actuals(symbol_t* block, const std::vector<symbol_t*>& 
             actual = new_expr_node();
             actual->leaf = assoc_name(association);
         }
-        if (!reads_generic(actual)) continue;
+        // Only discrete values are given (what bounds types).
+        symbol_t* type = value_payload(g->elem)->type;
+        if (!type || value_class(type) != VK_DISCRETE) continue;
+        // A literal or a constant's name is static by itself.
+        bool plain = actual && actual->op == OP_LEAF && actual->leaf &&
+                     (actual->leaf->kind == SK_CONSTANT || actual->leaf->kind == SK_ENUM_LITERAL);
+        if (!actual || (plain && !reads_generic(actual))) continue;
         cells.push_back(map);
     }
     if (cells.empty()) return;
@@ -158,6 +170,24 @@ void give_static_generic_actuals(symbol_t* block, const std::vector<symbol_t*>& 
     for (; generic && map; generic = generic->next, map = map->next) {
         if (std::find(cells.begin(), cells.end(), map) == cells.end()) continue;
         symbol_t* value = static_generic_value(generic->elem, map->elem);
+        if (!value) {
+            // Calls and attributes ('VALUE, 'IMAGE...) have values at
+            // elaboration.
+            expr_t* actual = assoc_expr(map->elem);
+            if (assoc_form(map->elem) == FORM_NAME) {
+                actual = new_expr_node();
+                actual->leaf = assoc_name(map->elem);
+            }
+            value_t* v = actual && !holds_aggregate(actual) ? try_eval_expr(copy_expr(actual)) : nullptr;
+            if (v && v->kind == VK_DISCRETE) {
+                value = new_symbol(SK_CONSTANT);
+                value->name = ID_ANONYMOUS;
+                value_t* held = value_payload(value);
+                held->kind = VK_DISCRETE;
+                held->number = v->number;
+                held->type = value_payload(generic->elem)->type;
+            }
+        }
         if (!value || value->kind != SK_CONSTANT || value->name != ID_ANONYMOUS || value_payload(value)->kind != VK_DISCRETE)
             continue;
         symbol_t* association = clone_symbol(map->elem);
@@ -362,5 +392,56 @@ void value_block_constants(scope_t* decls, scope_t* original, const std::vector<
         expr_t* declared = object_default(constant);
         set_object_default(constant, copy_expr(declared));
         if (make_constant(constant) != 0) set_object_default(constant, declared);
+    }
+}
+
+namespace {
+
+// The actual of an association of a generic of an array type when it is
+// an expression (not a literal or name); null otherwise.
+expr_t* array_expression_actual(symbol_t* generic, symbol_t* association) {
+    if (!generic || generic->kind != SK_GENERIC || !generic->payload || !association || !association->payload)
+        return nullptr;
+    int32_t form = assoc_form(association);
+    expr_t* actual = form == FORM_EXPR || form == FORM_NAME_OR_EXPR ? assoc_expr(association) : nullptr;
+    symbol_t* type = strip_subtypes(value_payload(generic)->type);
+    if (!actual || actual->op == OP_LEAF || holds_aggregate(actual) || !type ||
+        (type->kind != SK_UNCONSTRAINED_ARRAY && type->kind != SK_CONSTRAINED_ARRAY))
+        return nullptr;
+    return actual;
+}
+
+}  // namespace
+
+bool maps_array_expressions(list_cell_t* generics, list_cell_t* map) {
+    for (; generics && map; generics = generics->next, map = map->next)
+        if (array_expression_actual(generics->elem, map->elem)) return true;
+    return false;
+}
+
+void fold_array_generic_actuals(symbol_t* block) {
+    list_cell_t* map = block_generic_map(block);
+    for (list_cell_t* g = block_generics(block); g && map; g = g->next, map = map->next) {
+        symbol_t* association = map->elem;
+        expr_t* actual = array_expression_actual(g->elem, association);
+        if (!actual) continue;
+        value_t* v = try_eval_expr(copy_expr(actual));
+        if (!v || (v->kind != VK_STRING && v->kind != VK_DISCRETE_ARRAY) || !v->type) continue;
+        // The value as an array of its own bounds, as a folded
+        // concatenation holds it.
+        value_t none{};
+        none.kind = VK_DISCRETE_ARRAY;
+        none.type = v->type;
+        value_t* held = new_value();
+        if (!arraycat(held, v, &none)) continue;
+        symbol_t* constant = new_symbol(SK_CONSTANT);
+        constant->name = ID_ANONYMOUS;
+        *value_payload(constant) = *held;
+        expr_t* leaf = new_expr_node();
+        leaf->leaf = constant;
+        symbol_t* own = clone_symbol(association);
+        own->payload[payload_word::assoc_form] = FORM_EXPR;
+        set_word(own->payload, payload_word::assoc_expr, leaf);
+        map->elem = own;
     }
 }

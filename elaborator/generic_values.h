@@ -55,3 +55,11 @@ bool bounds_from_unvalued_constants(scope_t* decls, stmt_t* statements);
 // Those the block shares with the architecture's declarations (`original`)
 // are left as they are.
 void value_block_constants(scope_t* decls, scope_t* original, const std::vector<symbol_t*>& blocks);
+// The actuals of an instance block's generics of array types that are
+// expressions with values at elaboration ('IMAGE, 'VALUE, concatenations,
+// a generate's parameter) become those values, in associations of the
+// block's own.
+void fold_array_generic_actuals(symbol_t* block);
+// Whether a generic map gives a generic of an array type an expression:
+// the instance is then placed as a block also when units are shared.
+bool maps_array_expressions(list_cell_t* generics, list_cell_t* map);

@@ -486,7 +486,8 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
         fill_open_actuals(instance, entity, decls);
         bool shared = unit_detail == 1 && !(loaded->flags & UF_ALWAYS_BLOCK) && !declares_instances(unit_decls(loaded)) &&
                       !has_instance_generate(unit_statements(loaded)) &&
-                      !bounds_from_unvalued_constants(unit_decls(loaded), unit_statements(loaded));
+                      !bounds_from_unvalued_constants(unit_decls(loaded), unit_statements(loaded)) &&
+                      !maps_array_expressions(entity_generics(entity), instance_generic_map(instance));
         stmt_t* statement = shared
                                 ? place_as_reference(instance, entity, loaded, insertion)
                                 : place_as_block(instance, entity, loaded, decls, insertion);

@@ -13,6 +13,7 @@
 #include "ident_table.h"
 #include "messages.h"
 #include "object_names.h"
+#include "generic_values.h"
 #include "reductions.h"
 #include "payload_access.h"
 #include "types.h"
@@ -166,6 +167,7 @@ void scan_block(stmt_t* s) {
     scan_id(&block_symbol_cell(s));
     scan_names(block_generic_map(block));
     scan_names(block_port_map(block));
+    if (elab_phase == PHASE_REDUCE && block_instance(s) && block_generics(block)) fold_array_generic_actuals(block);
     blocks_walked.push_back(block);
     scan(block_statements(s));
     blocks_walked.pop_back();
