@@ -413,9 +413,31 @@ expr_t* array_expression_actual(symbol_t* generic, symbol_t* association) {
 
 }  // namespace
 
-bool maps_array_expressions(list_cell_t* generics, list_cell_t* map) {
+namespace {
+
+// Whether the expression calls a function or reads an attribute ('VALUE).
+bool calls(const expr_t* e) {
+    if (!e) return false;
+    if (e->op == OP_LEAF) return e->leaf && (e->leaf->kind == SK_CALL || e->leaf->kind == SK_ATTRIBUTE_NAME);
+    return calls(e->left) || calls(e->right);
+}
+
+// An association whose actual is computed by calls or attributes.
+bool computed_actual(symbol_t* association) {
+    if (!association || !association->payload) return false;
+    int32_t form = assoc_form(association);
+    if (form == FORM_NAME) {
+        symbol_t* name = assoc_name(association);
+        return name && (name->kind == SK_CALL || name->kind == SK_ATTRIBUTE_NAME);
+    }
+    return (form == FORM_EXPR || form == FORM_NAME_OR_EXPR) && calls(assoc_expr(association));
+}
+
+}  // namespace
+
+bool maps_elaboration_values(list_cell_t* generics, list_cell_t* map) {
     for (; generics && map; generics = generics->next, map = map->next)
-        if (array_expression_actual(generics->elem, map->elem)) return true;
+        if (array_expression_actual(generics->elem, map->elem) || computed_actual(map->elem)) return true;
     return false;
 }
 

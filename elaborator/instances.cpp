@@ -487,7 +487,7 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
         bool shared = unit_detail == 1 && !(loaded->flags & UF_ALWAYS_BLOCK) && !declares_instances(unit_decls(loaded)) &&
                       !has_instance_generate(unit_statements(loaded)) &&
                       !bounds_from_unvalued_constants(unit_decls(loaded), unit_statements(loaded)) &&
-                      !maps_array_expressions(entity_generics(entity), instance_generic_map(instance));
+                      !maps_elaboration_values(entity_generics(entity), instance_generic_map(instance));
         stmt_t* statement = shared
                                 ? place_as_reference(instance, entity, loaded, insertion)
                                 : place_as_block(instance, entity, loaded, decls, insertion);

@@ -371,6 +371,20 @@ TEST_F(Instances, BindingFailures) {
     }
 }
 
+// A generic actual is evaluated at elaboration: a 'VALUE text that is no
+// value of the type stops the elaboration at the instance, whether bodies
+// are shared or not.
+TEST_F(Instances, BadValueTextOfGenericActual) {
+    analyse({"bad_value.vhd"});
+    for (const char* mode : {"-D2", "-D1", "-fn"}) {
+        RunResult r = brisken({mode, "out.zq", "bad_value.an", "bad_value"});
+        EXPECT_EQ(r.exit_code, 1) << mode;
+        EXPECT_TRUE(contains(r.out, "bad_value.an(15) : Error C0233 : Error parsing value argument \"abc\".\n"))
+            << mode << r.out;
+        EXPECT_FALSE(dir.exists("out.zq")) << mode;
+    }
+}
+
 // -fn substitutes an instance's interface: the generic becomes a constant
 // of the folded value, a name actual replaces its formal, an expression
 // actual becomes a signal with that initial value, a formal read through a
