@@ -324,7 +324,10 @@ int check_instances(scope_t* scope) {
         if (!s) continue;
         switch (s->kind) {
         case SK_BLOCK: ok &= check_instances(block_scope(s)); break;
-        case SK_GENERATE_LABEL: case SK_REGION: ok &= check_instances(region_scope(s)); break;
+        // An instance inside a generate exists only when the generate makes
+        // a block: whether it needs a binding is the elaborator's to decide.
+        case SK_GENERATE_LABEL: check_instances(region_scope(s)); break;
+        case SK_REGION: ok &= check_instances(region_scope(s)); break;
         case SK_INSTANCE: bind_instance(s, &ok); break;
         default: break;
         }

@@ -455,6 +455,36 @@ int32_t item_line(scope_t* decls, const symbol_t* config_spec) {
 
 list_cell_t* default_map(list_cell_t* formals) { return formals ? make_assoc_list(formals) : nullptr; }
 
+// The analyzer routed the instance's generic map through the default
+// binding it found: the map lists the default entity's generics in order,
+// without formal designators. A configuration declaration binding another
+// way routes the map of the component's generics: each takes the
+// association of the entity generic of its name (an open one without).
+void unroute_default_generics(symbol_t* instance, symbol_t* component, const symbol_t* previous) {
+    word_t* binding = previous ? binding_of(previous) : nullptr;
+    symbol_t* entity = binding ? word_at(binding, BINDING_UNIT) : nullptr;
+    if (!entity || entity->kind != SK_ENTITY || !component) return;
+    list_cell_t* map = instance_generic_map(instance);
+    int32_t count = 0;
+    list_cell_t* generic = entity_generics(entity);
+    for (list_cell_t* c = map; c; c = c->next, generic = generic ? generic->next : nullptr, ++count)
+        if (!generic || !c->elem || !c->elem->payload || word_at<word_t>(c->elem->payload, payload_word::assoc_formal))
+            return;
+    if (generic || count == 0) return;
+    list_cell_t* out = nullptr;
+    list_cell_t** tail = &out;
+    for (list_cell_t* g = component_generics(component); g; g = g->next) {
+        symbol_t* association = nullptr;
+        list_cell_t* c = map;
+        for (list_cell_t* e = entity_generics(entity); e && c; e = e->next, c = c->next)
+            if (g->elem && e->elem && e->elem->name == g->elem->name) association = c->elem;
+        list_cell_t* cell = association ? new_list_cell(association, nullptr) : default_map(new_list_cell(g->elem, nullptr));
+        *tail = cell;
+        tail = &cell->next;
+    }
+    set_instance_generic_map(instance, out);
+}
+
 void configure_instance(decl_link_t* link) {
     symbol_t* original = link->symbol;
     symbol_t* instance = clone_symbol(original);
@@ -473,6 +503,15 @@ void configure_instance(decl_link_t* link) {
             binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(default_map(component_generics(component)));
         if (binding && !binding[BINDING_PORT_MAP])
             binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_map(component_ports(component)));
+        // A configuration analysed from a file of its own names a copy of
+        // the component that its file holds, whose port types read the
+        // component's generics through references no loaded unit declares:
+        // the specification takes the component the instance is declared with.
+        if (component && component->kind == SK_COMPONENT && component_of(config_spec) != component)
+            set_word(config_spec->payload, payload_word::spec_component, component);
+        symbol_t* previous = instance_spec(instance);
+        if (is_applied(config_spec) && previous && previous != config_spec && !routed_instances.count(original))
+            unroute_default_generics(instance, component, previous);
         set_instance_spec(instance, config_spec);
         if (is_applied(config_spec)) {
             associate_instance_ports(instance);

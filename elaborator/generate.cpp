@@ -11,6 +11,7 @@
 #include "elab_messages.h"
 #include "elab_scopes.h"
 #include "generic_values.h"
+#include "instances.h"
 #include "ident_table.h"
 #include "messages.h"
 #include "payload_access.h"
@@ -83,6 +84,7 @@ stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t
     set_block_instance(s, instance_slot);
     set_block_statements(s, body ? body : new_stmt_list());
     walk_declarations(copy);
+    report_unbound_in_block(copy);
     return s;
 }
 
@@ -135,4 +137,22 @@ stmt_t* unroll_generate(stmt_t* generate) {
     if (tail == head) return nullptr;
     tail->next = generate->next;
     return head->next;
+}
+
+namespace {
+
+bool holds_instance_blocks(stmt_t* statements) {
+    for (stmt_t* s = statements ? statements->next : nullptr; s; s = s->next) {
+        if (s->kind == STMT_BLOCK && (block_instance(s) || holds_instance_blocks(block_statements(s)))) return true;
+        if (s->kind == STMT_GENERATE && holds_instance_blocks(loop_statements(s))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool expands_before_flattening(stmt_t* generate) {
+    if (!loop_parameter_range(generate) || !holds_instance_blocks(loop_statements(generate))) return false;
+    bool holds = false;
+    return generate_holds(generate, blocks_walked, &holds);
 }

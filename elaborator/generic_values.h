@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records.h"
+#include "scopes.h"
 #include "reductions.h"
 #include "statement_records.h"
 
@@ -35,3 +36,32 @@ bool generate_condition(expr_t* condition, int64_t* value, const std::vector<sym
 // not null), given the generics of the blocks; false when that is not
 // known statically.
 bool generate_holds(stmt_t* generate, const std::vector<symbol_t*>& blocks, bool* holds);
+// The actuals of an instance block's generic map that are static once the
+// generics of the blocks around it (outermost first) have their values
+// become those values, in associations of the block's own: the block's
+// signal and port types bounded by its generics are then static.
+void give_static_generic_actuals(symbol_t* block, const std::vector<symbol_t*>& outer);
+// Whether the declarations hold constants of scalar types whose values
+// were not known at analysis (they read generics, say).
+bool declares_unvalued_constants(scope_t* decls);
+// Whether such constants bound the types of the declarations' objects,
+// give generic actuals of their instances, or the ranges and conditions
+// of the generates among the statements: instances of the unit then need
+// declarations and statements of their own.
+bool bounds_from_unvalued_constants(scope_t* decls, stmt_t* statements);
+// Such constants of an instance block's own declarations take the values
+// their expressions have once the generics of the blocks (outermost first,
+// the block's own last) have theirs.
+// Those the block shares with the architecture's declarations (`original`)
+// are left as they are.
+void value_block_constants(scope_t* decls, scope_t* original, const std::vector<symbol_t*>& blocks);
+// The actuals of an instance block's generics of array types that are
+// expressions with values at elaboration ('IMAGE, 'VALUE, concatenations,
+// a generate's parameter) become those values, in associations of the
+// block's own.
+void fold_array_generic_actuals(symbol_t* block);
+// Whether a generic map gives a generic of an array type an expression,
+// or any generic a value computed by calls or attributes ('VALUE): the
+// instance is then placed as a block also when units are shared, and the
+// values are taken at elaboration.
+bool maps_elaboration_values(list_cell_t* generics, list_cell_t* map);

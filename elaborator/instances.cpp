@@ -36,6 +36,13 @@ std::map<stmt_t*, std::vector<symbol_t*>> instance_paths;
 // the generate statement of each generate body.
 std::map<stmt_t*, std::vector<symbol_t*>> instance_blocks;
 std::map<stmt_t*, stmt_t*> generate_of_body;
+// Unbound instances inside generates that binding could not decide on
+// (file and line): reported when a block copy of their generate is made,
+// so an instance in a generate that makes no block needs no binding.
+std::map<std::pair<int32_t, int32_t>, bool> unbound_in_generates;  // in the top architecture
+// The top is an architecture, not a configuration: an unbound instance of
+// its own is reported as the analyzer reports the others.
+bool top_is_architecture = false;
 // The instances placed so far: two queue entries of one architecture (one
 // instance names it, another binds it by default) place each instance once.
 std::set<symbol_t*> placed_instances;
@@ -142,6 +149,32 @@ void mark_formals(symbol_t* entity, bool mark) {
             }
 }
 
+// An architecture that instantiates components (in its blocks and generate
+// statements too) is placed as a block also when units are shared: one
+// record per instance cannot name the signals of every instance of an
+// enclosing shared body, so only the innermost level is shared.
+bool declares_instances(scope_t* decls) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (s && (s->kind == SK_INSTANCE || declares_instances(region_decls(s)))) return true;
+    }
+    return false;
+}
+
+// A generate whose range or condition is not static by itself (it reads
+// the instance's generics) is expanded per instance: its architecture is
+// placed as a block also when units are shared.
+bool has_instance_generate(stmt_t* statements) {
+    for (stmt_t* s = statements ? statements->next : nullptr; s; s = s->next) {
+        if (s->kind == STMT_BLOCK && has_instance_generate(block_statements(s))) return true;
+        if (s->kind != STMT_GENERATE) continue;
+        bool holds = false;
+        if (!generate_holds(s, {}, &holds)) return true;
+        if (has_instance_generate(loop_statements(s))) return true;
+    }
+    return false;
+}
+
 // The instance placed as a block: the first instance of an architecture
 // uses its declarations and statements, every later one copies them.
 stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architecture, scope_t* decls,
@@ -163,7 +196,14 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     // The top architecture's own declarations and statements are the top's:
     // an instance of it (a recursion) always gets copies.
     bool top = is_top_architecture(architecture);
-    bool first = !top && !(architecture->flags & UF_BOUND_ONCE) && !(entity->flags & UF_BOUND_ONCE);
+    // Constants computed from generics take each instance's values in
+    // declarations and statements of the instance's own; so do generates
+    // over its generics when bodies are otherwise shared (-D0), and the
+    // instances placed in the unit (only the innermost level is shared).
+    bool valued = bounds_from_unvalued_constants(unit_decls(architecture), unit_statements(architecture)) ||
+                  (unit_detail == 0 && (has_instance_generate(unit_statements(architecture)) ||
+                                        declares_instances(unit_decls(architecture))));
+    bool first = !top && !valued && !(architecture->flags & UF_BOUND_ONCE) && !(entity->flags & UF_BOUND_ONCE);
     if (first) {
         join_entity(entity, architecture);
         entity->flags |= UF_BOUND_ONCE;
@@ -175,7 +215,7 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     } else {
         if (!top && !(architecture->flags & UF_BOUND_ONCE)) {
             join_entity(entity, architecture);
-            if (unit_detail == 0) first_binding_of(architecture, false);
+            if (unit_detail == 0 && !valued) first_binding_of(architecture, false);
         }
         scope_t* original = unit_decls(architecture);
         // With statements of its own the block also gets its own copies of
@@ -184,7 +224,7 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
         // An instance of the top architecture (a recursion) is a block with
         // statements of its own even when other instances share bodies: a
         // shared copy of the top would hold the instances that copy it.
-        const bool own_statements = unit_detail != 0 || top;
+        const bool own_statements = unit_detail != 0 || top || valued;
         int deep = own_statements ? 1 : 0;
         mark_decls(original, deep);
         mark_formals(entity, true);
@@ -214,7 +254,7 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     }
 
     stmt_t* nested_insertion = statements;
-    if (unit_detail == 0 && !top) {
+    if (unit_detail == 0 && !top && !valued) {
         // The block names the architecture it shares through a binding
         // statement at its head.
         block->flags |= BF_HAS_BINDING;
@@ -236,40 +276,17 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     instance_paths[statements] = path;
     if (nested_insertion != statements) instance_paths[nested_insertion] = path;
     std::vector<symbol_t*> blocks = instance_blocks[insertion];
+    give_static_generic_actuals(block, blocks);
     blocks.push_back(block);
     instance_blocks[statements] = blocks;
     if (nested_insertion != statements) instance_blocks[nested_insertion] = blocks;
 
     scope_t* block_decls = block_scope(block);
+    if (valued && block_decls != unit_decls(architecture))
+        value_block_constants(block_decls, unit_decls(architecture), blocks);
     add_components(block_decls, nested_insertion);
     walk_phase1(block_decls, statements);
     return statement;
-}
-
-// An architecture that instantiates components (in its blocks and generate
-// statements too) is placed as a block also when units are shared: one
-// record per instance cannot name the signals of every instance of an
-// enclosing shared body, so only the innermost level is shared.
-bool declares_instances(scope_t* decls) {
-    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
-        symbol_t* s = l->symbol;
-        if (s && (s->kind == SK_INSTANCE || declares_instances(region_decls(s)))) return true;
-    }
-    return false;
-}
-
-// A generate whose range or condition is not static by itself (it reads
-// the instance's generics) is expanded per instance: its architecture is
-// placed as a block also when units are shared.
-bool has_instance_generate(stmt_t* statements) {
-    for (stmt_t* s = statements ? statements->next : nullptr; s; s = s->next) {
-        if (s->kind == STMT_BLOCK && has_instance_generate(block_statements(s))) return true;
-        if (s->kind != STMT_GENERATE) continue;
-        bool holds = false;
-        if (!generate_holds(s, {}, &holds)) return true;
-        if (has_instance_generate(loop_statements(s))) return true;
-    }
-    return false;
 }
 
 stmt_t* place_as_reference(symbol_t* instance, symbol_t* entity, symbol_t* architecture, stmt_t* insertion) {
@@ -311,14 +328,38 @@ symbol_t* indexed_default_architecture(symbol_t* entity) {
     return nullptr;
 }
 
+// An instance that exists after elaboration and has no binding; one of
+// the top architecture's own regions is reported as the analyzer reports
+// the top's other unbound instances.
+void report_unbound(const symbol_t* instance, bool in_top) {
+    if (in_top && top_is_architecture) {
+        print_line("Error C0188 : The architecture has unbound generics or instantiations.");
+        ++error_count;
+        return;
+    }
+    report_at(instance, std::string(format_message("C0183 : Instance %s", ident_name(instance->name))) +
+                            " is not fully bound");
+}
+
 // Binds one instance declared in `decls`: its architecture is queued to be
 // placed after `insertion` once its object file is loaded.
 void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
     word_t* binding = binding_of_instance(instance);
     symbol_t* unit = binding ? word_at(binding, BINDING_UNIT) : nullptr;
     if (!unit) {
-        report_at(instance, std::string(format_message("C0183 : Instance %s", ident_name(instance->name))) +
-                                " is not fully bound");
+        // An instance exists only where the generates around it make a
+        // block: one in a generate whose condition is false (or whose range
+        // is null) for the generics around it needs no binding.
+        auto generate = generate_of_body.find(insertion);
+        if (generate != generate_of_body.end()) {
+            bool holds = false;
+            if (!generate_holds(generate->second, instance_blocks[insertion], &holds)) {
+                unbound_in_generates[{instance->library, instance_line(instance)}] = !instance_paths.count(insertion);
+                return;
+            }
+            if (!holds) return;
+        }
+        report_unbound(instance, !instance_paths.count(insertion));
         return;
     }
     if (unit->library) note_file_ref(unit->library);
@@ -369,7 +410,10 @@ void add_nested_components(stmt_t* statements) {
             instance_paths[body] = instance_paths[statements];
         if (instance_blocks.count(statements) && !instance_blocks.count(body))
             instance_blocks[body] = instance_blocks[statements];
-        if (s->kind == STMT_GENERATE) generate_of_body[body] = s;
+        if (s->kind == STMT_GENERATE)
+            generate_of_body[body] = s;
+        else if (generate_of_body.count(statements))
+            generate_of_body[body] = generate_of_body[statements];
         add_components(region_decls(region), body);
     }
 }
@@ -441,7 +485,9 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
         placed_instances.insert(instance);
         fill_open_actuals(instance, entity, decls);
         bool shared = unit_detail == 1 && !(loaded->flags & UF_ALWAYS_BLOCK) && !declares_instances(unit_decls(loaded)) &&
-                      !has_instance_generate(unit_statements(loaded));
+                      !has_instance_generate(unit_statements(loaded)) &&
+                      !bounds_from_unvalued_constants(unit_decls(loaded), unit_statements(loaded)) &&
+                      !maps_elaboration_values(entity_generics(entity), instance_generic_map(instance));
         stmt_t* statement = shared
                                 ? place_as_reference(instance, entity, loaded, insertion)
                                 : place_as_block(instance, entity, loaded, decls, insertion);
@@ -455,7 +501,29 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
     return 1;
 }
 
+void report_unbound_in_block(scope_t* decls) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s || !s->payload) continue;
+        if (s->kind == SK_BLOCK) {
+            report_unbound_in_block(block_scope(s));
+            continue;
+        }
+        if (s->kind != SK_INSTANCE) continue;
+        word_t* binding = binding_of_instance(s);
+        auto deferred = unbound_in_generates.find({s->library, instance_line(s)});
+        if ((binding && word_at(binding, BINDING_UNIT)) || deferred == unbound_in_generates.end()) continue;
+        bool in_top = deferred->second;
+        unbound_in_generates.erase(deferred);
+        report_unbound(s, in_top);
+    }
+}
+
+void set_top_is_architecture(bool architecture) { top_is_architecture = architecture; }
+
 void reset_instances() {
+    unbound_in_generates.clear();
+    top_is_architecture = false;
     instance_paths.clear();
     instance_blocks.clear();
     generate_of_body.clear();

@@ -38,5 +38,10 @@ std::string instance_place(const symbol_t* instance);
 // The statements of a loaded entity or architecture (its unit node's list).
 stmt_t* unit_statements(symbol_t* unit);
 
+// Reports the unbound instances among a block copy's declarations (and in
+// the blocks in it) whose generate binding could not decide on.
+void report_unbound_in_block(scope_t* decls);
+// The top unit is an architecture (not a configuration declaration).
+void set_top_is_architecture(bool architecture);
 // Forgets what the binding remembers between runs (a new run, or a test).
 void reset_instances();

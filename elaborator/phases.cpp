@@ -16,6 +16,7 @@
 #include "elaborator.h"
 #include "ident_table.h"
 #include "instance_flattening.h"
+#include "instances.h"
 #include "lib_search.h"
 #include "library_lookup.h"
 #include "messages.h"
@@ -244,6 +245,7 @@ bool top_unit_found(symbol_t* top, symbol_t** entity, symbol_t** architecture, i
         *entity = entity_of(*architecture);
         return *architecture && *entity;
     }
+    set_top_is_architecture(true);
     if (architecture_top_ok(top) == 0) {
         print_line("Error C0188 : The architecture has unbound generics or instantiations.");
         return false;

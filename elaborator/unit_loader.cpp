@@ -158,6 +158,15 @@ void read_separate_package_bodies(const std::string& path, const scope_t* decls)
         FILE* f = open_object_file(body.c_str(), &source);
         if (!f)
             fatal_error(format_message("C0142 : Library file %s could not be opened", without_extension(body).c_str()));
+        // A body analysed before its package was analysed again names
+        // declarations the package may no longer have.
+        file_time_t body_time = current_file_time;
+        get_file_time(&body_time, body.c_str());
+        if (!time_check_off && body_time < current_file_time) {
+            fclose(f);
+            fatal_error(format_message("C0186 : %s must be remade to be consistent with %s",
+                                       without_extension(body).c_str(), path.c_str()));
+        }
         print_line(format_message("loading %s", without_extension(body).c_str()));
         fflush(stdout);
         // Statements of the package's own file keep naming its source.

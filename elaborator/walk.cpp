@@ -13,6 +13,8 @@
 #include "ident_table.h"
 #include "messages.h"
 #include "object_names.h"
+#include "generic_values.h"
+#include "reductions.h"
 #include "payload_access.h"
 #include "types.h"
 #include "walk_seams.h"
@@ -165,6 +167,7 @@ void scan_block(stmt_t* s) {
     scan_id(&block_symbol_cell(s));
     scan_names(block_generic_map(block));
     scan_names(block_port_map(block));
+    if (elab_phase == PHASE_REDUCE && block_instance(s) && block_generics(block)) fold_array_generic_actuals(block);
     blocks_walked.push_back(block);
     scan(block_statements(s));
     blocks_walked.pop_back();
@@ -263,7 +266,11 @@ void scan_statement(stmt_t* s) {
         break;
     case STMT_GENERATE:
         // Generates are always expanded: the code generator takes none.
-        scan_loop(s, elab_phase == PHASE_REDUCE, walk_seams.unroll_generate);
+        scan_loop(s,
+                  elab_phase == PHASE_REDUCE ||
+                      (elab_phase == PHASE_FLATTEN && (opt_fn || opt_fb) && unit_detail != 0 &&
+                       expands_before_flattening(s)),
+                  walk_seams.unroll_generate);
         break;
     case STMT_BLOCK:
         scan_block(s);

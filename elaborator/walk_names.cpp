@@ -13,6 +13,7 @@
 #include "payload_access.h"
 #include "reductions.h"
 #include "static_values.h"
+#include "unit_loader.h"
 #include "walk.h"
 #include "walk_seams.h"
 
@@ -46,6 +47,12 @@ symbol_t* external_reference_target(symbol_t* ref) {
         symbol_t* target = declaration_like(global, ref);
         if (!target && top_entity_node && top_entity_node->symbol)
             target = declaration_like(ident_scope(top_entity_node->symbol), ref);
+        // A generic or port of an entity of another file, read by the copy
+        // of its interface that an instantiating unit holds (a port type
+        // bounded by a generic, a port default): the loaded entity's own.
+        if (!target)
+            if (unit_node* entity = find_unit(SK_ENTITY, ref->unit, ref->library))
+                target = declaration_like(ident_scope(entity->symbol), ref);
         if (!target) return nullptr;
         set_symbol_substitute(ref, target);
         ref->flags |= SF_EXTERNAL_RESOLVED;

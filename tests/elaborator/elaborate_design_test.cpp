@@ -89,7 +89,7 @@ TEST_F(Elaborate, FlatDesignWithPackages) {
 // most recently analysed architecture, an entity analysed into another
 // object file, and the refusals. No refused run leaves an output.
 TEST_F(Elaborate, TopUnitSelection) {
-    analyse({"two_archs.vhd", "open_generic.vhd", "split_entity.vhd", "split_arch.vhd"});
+    analyse({"two_archs.vhd", "open_generic.vhd", "unbound_top_generate.vhd", "split_entity.vhd", "split_arch.vhd"});
     struct Case {
         std::vector<std::string> names;  // entity [architecture]
         std::string object_file;
@@ -110,6 +110,9 @@ TEST_F(Elaborate, TopUnitSelection) {
         // A configuration as the top unit elaborates the architecture it configures.
         {{"pick_cfg"}, "two_archs.an", "done\n", "first"},
         {{"needs_width"}, "open_generic.an",
+         "Error C0188 : The architecture has unbound generics or instantiations.\n" + failed, ""},
+        // An unbound instance of the top in a generate that makes a block.
+        {{"top_generate"}, "unbound_top_generate.an",
          "Error C0188 : The architecture has unbound generics or instantiations.\n" + failed, ""},
         {{"split"}, "split_arch.an", "loading " + dir.at("split_entity.an") + "\ndone\n", "rtl"},
         {{"split", "rtl"}, "split_arch.an", "loading " + dir.at("split_entity.an") + "\ndone\n", "rtl"},
@@ -173,6 +176,23 @@ TEST_F(Elaborate, PackageNewerThanItsUser) {
                            "consistent with " + dir.at("ext_pkg.an") + ".\nError Aborting compile.\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_FALSE(dir.exists("ext.zq"));
+}
+
+// A package analysed again after the body of its own file: the body must
+// be analysed again too, as the time stamps show; analysed again it loads.
+TEST_F(Elaborate, PackageBodyOlderThanItsPackage) {
+    analyse({"body_pkg.vhd", "body_pkg_body.vhd", "body_user.vhd"});
+    struct utimbuf old_times = {1000000000, 1000000000};
+    ASSERT_EQ(utime(dir.at("body_pkg_body.an").c_str(), &old_times), 0);
+    RunResult r = brisken({"user.zq", "body_user.an", "body_user"});
+    EXPECT_EQ(progress(r), "Design elaboration:\nloading body_user.an\nloading " + dir.at("body_pkg") +
+                               "\nError C0186 : " + dir.at("body_pkg_body") + " must be remade to be consistent with " +
+                               dir.at("body_pkg.an") + ".\nError Aborting compile.\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_FALSE(dir.exists("user.zq"));
+    analyse({"body_pkg_body.vhd"});
+    RunResult again = brisken({"user.zq", "body_user.an", "body_user"});
+    EXPECT_EQ(again.exit_code, 0) << again.out;
 }
 
 // The example design on the IEEE library: the IEEE packages are loaded from

@@ -348,7 +348,7 @@ TEST_F(Instances, ThreeLevelsThroughABlockAndAGenerate) {
 // Instances that cannot be bound or placed: a counted error naming the
 // instance's file and line, exit 1, no design file.
 TEST_F(Instances, BindingFailures) {
-    analyse({"unbound.vhd", "noarch.vhd", "ring.vhd"});
+    analyse({"unbound.vhd", "unbound_generate.vhd", "noarch.vhd", "ring.vhd"});
     struct Case {
         const char* object;
         const char* top;
@@ -356,6 +356,8 @@ TEST_F(Instances, BindingFailures) {
     };
     const Case cases[] = {
         {"unbound.an", "unbound", "unbound.an(10) : Error C0183 : Instance g is not fully bound.\n"},
+        {"unbound_generate.an", "unbound_generate",
+         "unbound_generate.an(12) : Error C0183 : Instance c is not fully bound.\n"},
         {"noarch.an", "noarch", "noarch.an(12) : Error C0237 : Architecture of lonely not found.\n"},
         {"ring.an", "ring", "ring.an(19) : Error C0201 : Architecture contains an instatiation of itself.\n"},
     };
@@ -366,6 +368,20 @@ TEST_F(Instances, BindingFailures) {
                                         "There were errors, elaboration failed.\n"))
             << r.out;
         EXPECT_FALSE(dir.exists("out.zq")) << c.top;
+    }
+}
+
+// A generic actual is evaluated at elaboration: a 'VALUE text that is no
+// value of the type stops the elaboration at the instance, whether bodies
+// are shared or not.
+TEST_F(Instances, BadValueTextOfGenericActual) {
+    analyse({"bad_value.vhd"});
+    for (const char* mode : {"-D2", "-D1", "-fn"}) {
+        RunResult r = brisken({mode, "out.zq", "bad_value.an", "bad_value"});
+        EXPECT_EQ(r.exit_code, 1) << mode;
+        EXPECT_TRUE(contains(r.out, "bad_value.an(15) : Error C0233 : Error parsing value argument \"abc\".\n"))
+            << mode << r.out;
+        EXPECT_FALSE(dir.exists("out.zq")) << mode;
     }
 }
 
