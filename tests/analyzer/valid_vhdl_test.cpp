@@ -99,6 +99,8 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"file_name_expressions.vhd"}, false, true},
         {{"context_aggregates.vhd"}, false, true},
         {{"block_generic_actuals.vhd"}, false, true},
+        // ':=' straight after a number.
+        {{"assign_after_number.vhd"}},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
