@@ -402,6 +402,26 @@ static int32_t adding_op(int32_t token_code) {
     }
 }
 
+// A string or bit-string literal that took its array type from the context
+// before the other operand of `&` was read takes that operand's array type
+// instead when the context's type does not go with it: with `h` overloaded
+// for std_logic_vector and unsigned, `h("1" & u)` concatenates unsigneds.
+static symbol_t* literal_retyped_for(const expr_t* e, symbol_t* literal_type, symbol_t* other) {
+    symbol_t* literal = e && e->op == 0 && !e->negated ? e->leaf : nullptr;
+    if (!literal || literal->kind != SK_CONSTANT || literal->name != ID_ANONYMOUS) return nullptr;
+    const value_t* v = value_payload(literal);
+    symbol_t* l = strip_subtypes(literal_type);
+    symbol_t* r = strip_subtypes(other);
+    if (v->kind != VK_DISCRETE_ARRAY || !v->text || v->type != literal_type || !l || !r || !is_array(l) || !is_array(r))
+        return nullptr;
+    symbol_t* target = unconstrained_base(r);
+    if (!target || same_array_type(l, r) || l->kind != SK_CONSTRAINED_ARRAY ||
+        !types_match(array_element(l), array_element(r)))
+        return nullptr;
+    set_array_unconstrained(l, target);
+    return l;
+}
+
 expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t* follow) {
     expr_t* current = node(OP_WRAPPER, first);
     symbol_t* left_type = first_type;
@@ -414,6 +434,8 @@ expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t
             current->right = parse_term(&right_type, f);
         }
         if (op == OP_CONCAT) {
+            if (current->left == first)
+                if (symbol_t* retyped = literal_retyped_for(first, left_type, right_type)) left_type = retyped;
             current = node(OP_WRAPPER, current);
             left_type = concat_type(left_type, right_type);
             continue;
