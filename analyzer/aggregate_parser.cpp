@@ -150,6 +150,7 @@ choice_t* parse_choice(symbol_t* expected, set_t* follow) {
                 type = ident_type(n);
             }
             expr_t* e = adding_chain(first, type, &type, f);
+            if (begins_relation_operator()) e = relation_after(e, type, &type, f);
             if (token.code == ID_TO || token.code == ID_DOWNTO)
                 c = range_choice(range_from_left_bound(e, type, follow));
             else
@@ -158,6 +159,8 @@ choice_t* parse_choice(symbol_t* expected, set_t* follow) {
     } else if (set_member(first_expression, token.code)) {
         symbol_t* type = nullptr;
         expr_t* e = parse_simple_expression(&type, f);
+        // A relation as a choice, as over BOOLEAN: `when c = "ab" =>`.
+        if (begins_relation_operator()) e = relation_after(e, type, &type, f);
         if (token.code == ID_TO || token.code == ID_DOWNTO)
             c = range_choice(range_from_left_bound(e, type, follow));
         else

@@ -299,6 +299,12 @@ expr_t* parse_relation(symbol_t** type, set_t* follow) {
         follow_set f(follow, {}, {relational_operators});
         left = vhdl93 ? parse_shift_expression(&left_type, f) : parse_simple_expression(&left_type, f);
     }
+    return relation_after(left, left_type, type, follow);
+}
+
+bool begins_relation_operator() { return relational_op(token.code) != 0; }
+
+expr_t* relation_after(expr_t* left, symbol_t* left_type, symbol_t** type, set_t* follow) {
     int32_t op = relational_op(token.code);
     if (!op) {
         *type = left_type;
