@@ -101,6 +101,9 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"block_generic_actuals.vhd"}, false, true},
         // ':=' straight after a number.
         {{"assign_after_number.vhd"}},
+        // A string literal qualified by a type of a package named by an
+        // expanded name.
+        {{"expanded_name_qualified_string.vhd"}, true},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
