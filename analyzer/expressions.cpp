@@ -854,17 +854,50 @@ static expr_t* operator_call(int32_t op, symbol_t** type, set_t* follow) {
     return operator_arguments(op, type, follow);
 }
 
+// The position of the next actual of an operator in call notation: its
+// place in the list, or, for an actual named by a formal (`"<"(l => x,
+// r => y)`), the place of that formal in the operator's overloads.
+static int32_t operator_actual_position(int32_t op, int32_t position, set_t* follow) {
+    if (token.code != TK_NAME) return position;
+    peek_token(1);
+    if (peeked_token(1).code != TK_ARROW) return position;
+    int32_t id = token_value();
+    accept(TK_NAME, follow);
+    accept(TK_ARROW, follow);
+    int32_t found = -1;
+    for (list_cell_t* c = overload_candidates(nullptr, op2index(op)); c && found < 0; c = c->next) {
+        int32_t i = 0;
+        for (list_cell_t* p = c->elem ? subprogram_params(c->elem) : nullptr; p && found < 0; p = p->next, ++i)
+            if (p->elem && p->elem->name == id) found = i;
+    }
+    if (found < 0 || found > 1) {
+        report_error(format_message("C0044 : %s is an undefined identifier", ident_name(id)));
+        return position;
+    }
+    return found;
+}
+
 static expr_t* operator_arguments(int32_t op, symbol_t** type, set_t* follow) {
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
     accept(TK_LPAREN, f);
-    symbol_t* left_type = nullptr;
-    symbol_t* right_type = nullptr;
-    expr_t* n = node(op, parse_expression(&left_type, f));
-    if (token.code == TK_COMMA) {
+    expr_t* actuals[2] = {nullptr, nullptr};
+    symbol_t* types[2] = {nullptr, nullptr};
+    for (int32_t position = 0; position < 2; ++position) {
+        int32_t at = operator_actual_position(op, position, f);
+        symbol_t* t = nullptr;
+        expr_t* e = parse_expression(&t, f);
+        if (!actuals[at]) {
+            actuals[at] = e;
+            types[at] = t;
+        }
+        if (token.code != TK_COMMA) break;
         accept(TK_COMMA, f);
-        n->right = parse_expression(&right_type, f);
     }
     accept(TK_RPAREN, follow);
+    symbol_t* left_type = types[0];
+    symbol_t* right_type = types[1];
+    expr_t* n = node(op, actuals[0]);
+    n->right = actuals[1];
     if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
         *type = call_result_type(call);
         return leaf_expr(call);
