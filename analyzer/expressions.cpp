@@ -304,6 +304,22 @@ expr_t* parse_relation(symbol_t** type, set_t* follow) {
 
 bool begins_relation_operator() { return relational_op(token.code) != 0; }
 
+// A function call on the left of a relation whose result does not go with
+// the right operand is resolved again with the right operand's type as the
+// context: of functions that differ only in their result type, the other
+// operand picks one (`pick("x") = green`). The result type of the call
+// chosen, or null when none fits.
+static symbol_t* call_retyped_for(expr_t* e, symbol_t* wanted) {
+    symbol_t* call = e && e->op == 0 && !e->negated ? e->leaf : nullptr;
+    if (!call || call->kind != SK_CALL || !call_subprogram(call)) return nullptr;
+    push_type_context(wanted);
+    symbol_t* chosen = resolve_denoted(nullptr, call_subprogram(call), call_args(call), 1);
+    pop_type_context();
+    if (!chosen || !subprogram_result(chosen) || !type_compatible(subprogram_result(chosen), wanted)) return nullptr;
+    set_call_subprogram(call, chosen);
+    return subprogram_result(chosen);
+}
+
 expr_t* relation_after(expr_t* left, symbol_t* left_type, symbol_t** type, set_t* follow) {
     int32_t op = relational_op(token.code);
     if (!op) {
@@ -315,6 +331,8 @@ expr_t* relation_after(expr_t* left, symbol_t* left_type, symbol_t** type, set_t
     accept(token.code, follow);
     symbol_t* right_type = nullptr;
     n->right = vhdl93 ? parse_shift_expression(&right_type, follow) : parse_simple_expression(&right_type, follow);
+    if (left_type && right_type && !type_compatible(left_type, right_type))
+        if (symbol_t* retyped = call_retyped_for(left, right_type)) left_type = retyped;
     if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
         n = leaf_expr(call);
         *type = call_result_type(call);
