@@ -372,6 +372,14 @@ symbol_t* aggregate_after_first(symbol_t* first_type, expr_t* first_expr, set_t*
     return aggregate;
 }
 
+bool names_record_elements(const aggregate_element_t* elements) {
+    for (const aggregate_element_t* a = elements; a; a = a->next) {
+        const choice_t* c = a->choices;
+        if (!c || c->next || c->kind != CHOICE_SIMPLE || !c->symbol) return false;
+    }
+    return elements != nullptr;
+}
+
 symbol_t* target_aggregate(set_t* follow) {
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
     accept(TK_LPAREN, f);
@@ -402,9 +410,13 @@ symbol_t* target_aggregate(set_t* follow) {
     symbol_t* aggregate = new_symbol(SK_AGGREGATE);
     set_aggregate_elements(aggregate, first);
     symbol_t* t = nullptr;
+    bool named_elements = false;
     if (check_aggregate_form(first)) {
         t = resolve_aggregate(same ? first_type : nullptr, first);
-        if (!t) t = aggregate_type(same ? 1 : 0, targets, count);
+        if (!t) {
+            t = aggregate_type(same ? 1 : 0, targets, count);
+            named_elements = t && t->kind == SK_RECORD_TYPE && names_record_elements(first);
+        }
     } else {
         report_error("C0099 : Improper aggregate");
         t = error_type;
@@ -412,6 +424,9 @@ symbol_t* target_aggregate(set_t* follow) {
     if (!t) {
         report_error("C0098 : Couldn't resolve aggregate type");
         t = error_type;
+    } else if (named_elements) {
+        // Choices that name record elements are checked once the value
+        // gives the record type.
     } else if (t != error_type && !check_aggregate_target(t, first)) {
         report_error("C0099 : Improper aggregate for a target");
     }
