@@ -150,6 +150,7 @@ choice_t* parse_choice(symbol_t* expected, set_t* follow) {
                 type = ident_type(n);
             }
             expr_t* e = adding_chain(first, type, &type, f);
+            if (begins_relation_operator()) e = relation_after(e, type, &type, f);
             if (token.code == ID_TO || token.code == ID_DOWNTO)
                 c = range_choice(range_from_left_bound(e, type, follow));
             else
@@ -158,6 +159,8 @@ choice_t* parse_choice(symbol_t* expected, set_t* follow) {
     } else if (set_member(first_expression, token.code)) {
         symbol_t* type = nullptr;
         expr_t* e = parse_simple_expression(&type, f);
+        // A relation as a choice, as over BOOLEAN: `when c = "ab" =>`.
+        if (begins_relation_operator()) e = relation_after(e, type, &type, f);
         if (token.code == ID_TO || token.code == ID_DOWNTO)
             c = range_choice(range_from_left_bound(e, type, follow));
         else
@@ -369,6 +372,14 @@ symbol_t* aggregate_after_first(symbol_t* first_type, expr_t* first_expr, set_t*
     return aggregate;
 }
 
+bool names_record_elements(const aggregate_element_t* elements) {
+    for (const aggregate_element_t* a = elements; a; a = a->next) {
+        const choice_t* c = a->choices;
+        if (!c || c->next || c->kind != CHOICE_SIMPLE || !c->symbol) return false;
+    }
+    return elements != nullptr;
+}
+
 symbol_t* target_aggregate(set_t* follow) {
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
     accept(TK_LPAREN, f);
@@ -399,9 +410,13 @@ symbol_t* target_aggregate(set_t* follow) {
     symbol_t* aggregate = new_symbol(SK_AGGREGATE);
     set_aggregate_elements(aggregate, first);
     symbol_t* t = nullptr;
+    bool named_elements = false;
     if (check_aggregate_form(first)) {
         t = resolve_aggregate(same ? first_type : nullptr, first);
-        if (!t) t = aggregate_type(same ? 1 : 0, targets, count);
+        if (!t) {
+            t = aggregate_type(same ? 1 : 0, targets, count);
+            named_elements = t && t->kind == SK_RECORD_TYPE && names_record_elements(first);
+        }
     } else {
         report_error("C0099 : Improper aggregate");
         t = error_type;
@@ -409,6 +424,9 @@ symbol_t* target_aggregate(set_t* follow) {
     if (!t) {
         report_error("C0098 : Couldn't resolve aggregate type");
         t = error_type;
+    } else if (named_elements) {
+        // Choices that name record elements are checked once the value
+        // gives the record type.
     } else if (t != error_type && !check_aggregate_target(t, first)) {
         report_error("C0099 : Improper aggregate for a target");
     }

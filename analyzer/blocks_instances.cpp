@@ -219,7 +219,7 @@ static void block_header(symbol_t* block, set_t* follow) {
         follow_set f(follow, {ID_PORT, TK_SEMICOLON});
         set_block_ports(block, port_clause(f));
         if (token.code == ID_PORT) {
-            set_block_port_map(block, outside_block([&] { return port_map_aspect(f, 0); }));
+            set_block_port_map(block, outside_block([&] { return port_map_aspect(f, 0, block_ports(block)); }));
             accept(TK_SEMICOLON, f);
             check_port_associations(block_ports(block), block_port_map(block));
         } else {
@@ -373,7 +373,8 @@ symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow) {
     follow_set f(follow, {ID_GENERIC, ID_PORT, TK_SEMICOLON});
     list_cell_t* generics = unit && unit->kind == SK_COMPONENT ? component_generics(unit) : nullptr;
     if (token.code == ID_GENERIC) set_instance_generic_map(instance, generic_map_aspect(f, 0, generics));
-    if (token.code == ID_PORT) set_instance_port_map(instance, port_map_aspect(f, 0));
+    list_cell_t* ports = unit && unit->kind == SK_COMPONENT ? component_ports(unit) : nullptr;
+    if (token.code == ID_PORT) set_instance_port_map(instance, port_map_aspect(f, 0, ports));
     accept(TK_SEMICOLON, follow);
     return instance;
 }

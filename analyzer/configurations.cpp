@@ -104,14 +104,16 @@ static bool static_expression_actual(symbol_t* a) {
     return true;
 }
 
-list_cell_t* port_map_aspect(set_t* follow, int declare_undefined) {
+// `formals`: the ports of the instantiated unit when they are known, so that
+// each actual is read in the context of its port's type.
+list_cell_t* port_map_aspect(set_t* follow, int declare_undefined, list_cell_t* formals) {
     follow_set f(follow, {ID_MAP, TK_LPAREN, TK_RPAREN});
     accept(ID_PORT, f);
     accept(ID_MAP, f);
     accept(TK_LPAREN, f);
     int32_t saved = parsing_association;
     parsing_association = 1;
-    list_cell_t* list = association_list(f, declare_undefined, nullptr);
+    list_cell_t* list = association_list(f, declare_undefined, formals);
     parsing_association = saved;
     bool refused = false;
     for (list_cell_t* c = list; c; c = c->next) {

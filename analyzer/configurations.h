@@ -12,7 +12,7 @@ void component_declaration(set_t* follow);
 // actuals become name associations.
 list_cell_t* generic_map_aspect(set_t* follow, int declare_undefined, list_cell_t* formals);
 // The association list of `port map (...)`, with its actuals checked.
-list_cell_t* port_map_aspect(set_t* follow, int declare_undefined);
+list_cell_t* port_map_aspect(set_t* follow, int declare_undefined, list_cell_t* formals = nullptr);
 void configuration_specification(set_t* follow);
 symbol_t* component_specification(set_t* follow);
 // A binding record: flag word, entity or configuration, architecture,

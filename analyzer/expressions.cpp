@@ -299,6 +299,28 @@ expr_t* parse_relation(symbol_t** type, set_t* follow) {
         follow_set f(follow, {}, {relational_operators});
         left = vhdl93 ? parse_shift_expression(&left_type, f) : parse_simple_expression(&left_type, f);
     }
+    return relation_after(left, left_type, type, follow);
+}
+
+bool begins_relation_operator() { return relational_op(token.code) != 0; }
+
+// A function call on the left of a relation whose result does not go with
+// the right operand is resolved again with the right operand's type as the
+// context: of functions that differ only in their result type, the other
+// operand picks one (`pick("x") = green`). The result type of the call
+// chosen, or null when none fits.
+static symbol_t* call_retyped_for(expr_t* e, symbol_t* wanted) {
+    symbol_t* call = e && e->op == 0 && !e->negated ? e->leaf : nullptr;
+    if (!call || call->kind != SK_CALL || !call_subprogram(call)) return nullptr;
+    push_type_context(wanted);
+    symbol_t* chosen = resolve_denoted(nullptr, call_subprogram(call), call_args(call), 1);
+    pop_type_context();
+    if (!chosen || !subprogram_result(chosen) || !type_compatible(subprogram_result(chosen), wanted)) return nullptr;
+    set_call_subprogram(call, chosen);
+    return subprogram_result(chosen);
+}
+
+expr_t* relation_after(expr_t* left, symbol_t* left_type, symbol_t** type, set_t* follow) {
     int32_t op = relational_op(token.code);
     if (!op) {
         *type = left_type;
@@ -309,6 +331,8 @@ expr_t* parse_relation(symbol_t** type, set_t* follow) {
     accept(token.code, follow);
     symbol_t* right_type = nullptr;
     n->right = vhdl93 ? parse_shift_expression(&right_type, follow) : parse_simple_expression(&right_type, follow);
+    if (left_type && right_type && !type_compatible(left_type, right_type))
+        if (symbol_t* retyped = call_retyped_for(left, right_type)) left_type = retyped;
     if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
         n = leaf_expr(call);
         *type = call_result_type(call);
@@ -402,6 +426,26 @@ static int32_t adding_op(int32_t token_code) {
     }
 }
 
+// A string or bit-string literal that took its array type from the context
+// before the other operand of `&` was read takes that operand's array type
+// instead when the context's type does not go with it: with `h` overloaded
+// for std_logic_vector and unsigned, `h("1" & u)` concatenates unsigneds.
+static symbol_t* literal_retyped_for(const expr_t* e, symbol_t* literal_type, symbol_t* other) {
+    symbol_t* literal = e && e->op == 0 && !e->negated ? e->leaf : nullptr;
+    if (!literal || literal->kind != SK_CONSTANT || literal->name != ID_ANONYMOUS) return nullptr;
+    const value_t* v = value_payload(literal);
+    symbol_t* l = strip_subtypes(literal_type);
+    symbol_t* r = strip_subtypes(other);
+    if (v->kind != VK_DISCRETE_ARRAY || !v->text || v->type != literal_type || !l || !r || !is_array(l) || !is_array(r))
+        return nullptr;
+    symbol_t* target = unconstrained_base(r);
+    if (!target || same_array_type(l, r) || l->kind != SK_CONSTRAINED_ARRAY ||
+        !types_match(array_element(l), array_element(r)))
+        return nullptr;
+    set_array_unconstrained(l, target);
+    return l;
+}
+
 expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t* follow) {
     expr_t* current = node(OP_WRAPPER, first);
     symbol_t* left_type = first_type;
@@ -414,6 +458,8 @@ expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t
             current->right = parse_term(&right_type, f);
         }
         if (op == OP_CONCAT) {
+            if (current->left == first)
+                if (symbol_t* retyped = literal_retyped_for(first, left_type, right_type)) left_type = retyped;
             current = node(OP_WRAPPER, current);
             left_type = concat_type(left_type, right_type);
             continue;
@@ -826,17 +872,50 @@ static expr_t* operator_call(int32_t op, symbol_t** type, set_t* follow) {
     return operator_arguments(op, type, follow);
 }
 
+// The position of the next actual of an operator in call notation: its
+// place in the list, or, for an actual named by a formal (`"<"(l => x,
+// r => y)`), the place of that formal in the operator's overloads.
+static int32_t operator_actual_position(int32_t op, int32_t position, set_t* follow) {
+    if (token.code != TK_NAME) return position;
+    peek_token(1);
+    if (peeked_token(1).code != TK_ARROW) return position;
+    int32_t id = token_value();
+    accept(TK_NAME, follow);
+    accept(TK_ARROW, follow);
+    int32_t found = -1;
+    for (list_cell_t* c = overload_candidates(nullptr, op2index(op)); c && found < 0; c = c->next) {
+        int32_t i = 0;
+        for (list_cell_t* p = c->elem ? subprogram_params(c->elem) : nullptr; p && found < 0; p = p->next, ++i)
+            if (p->elem && p->elem->name == id) found = i;
+    }
+    if (found < 0 || found > 1) {
+        report_error(format_message("C0044 : %s is an undefined identifier", ident_name(id)));
+        return position;
+    }
+    return found;
+}
+
 static expr_t* operator_arguments(int32_t op, symbol_t** type, set_t* follow) {
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
     accept(TK_LPAREN, f);
-    symbol_t* left_type = nullptr;
-    symbol_t* right_type = nullptr;
-    expr_t* n = node(op, parse_expression(&left_type, f));
-    if (token.code == TK_COMMA) {
+    expr_t* actuals[2] = {nullptr, nullptr};
+    symbol_t* types[2] = {nullptr, nullptr};
+    for (int32_t position = 0; position < 2; ++position) {
+        int32_t at = operator_actual_position(op, position, f);
+        symbol_t* t = nullptr;
+        expr_t* e = parse_expression(&t, f);
+        if (!actuals[at]) {
+            actuals[at] = e;
+            types[at] = t;
+        }
+        if (token.code != TK_COMMA) break;
         accept(TK_COMMA, f);
-        n->right = parse_expression(&right_type, f);
     }
     accept(TK_RPAREN, follow);
+    symbol_t* left_type = types[0];
+    symbol_t* right_type = types[1];
+    expr_t* n = node(op, actuals[0]);
+    n->right = actuals[1];
     if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
         *type = call_result_type(call);
         return leaf_expr(call);

@@ -72,6 +72,12 @@ expr_t* logical_chain(expr_t* node, symbol_t* left_type, symbol_t** type, set_t*
 // operands: the whole expression.
 expr_t* logical_operations(expr_t* relation, symbol_t* relation_type, symbol_t** type, set_t* follow);
 expr_t* parse_relation(symbol_t** type, set_t* follow);
+// The rest of a relation whose left operand was read: its relational
+// operator and right operand, or the left operand itself when no relational
+// operator follows.
+expr_t* relation_after(expr_t* left, symbol_t* left_type, symbol_t** type, set_t* follow);
+// Whether the current token is a relational operator.
+bool begins_relation_operator();
 expr_t* parse_shift_expression(symbol_t** type, set_t* follow);
 expr_t* parse_simple_expression(symbol_t** type, set_t* follow);
 expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t* follow);

@@ -710,9 +710,23 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
         } else {
             report_error("C0085 : Formal designator must be a formal name or conversion function");
         }
-        push_context_of(p);
+        // A type conversion written around a formal of an array type
+        // (`t(formal) => actual`): the actual is of the type mark, and
+        // the association holds the formal's type, of the same form.
+        symbol_t* converted_formal = nullptr;
+        symbol_t* mark = word(a, ASSOC_TYPE);
+        if (form == FORM_NAME && !conversion && p && association_formals && mark && ident_type(p) &&
+            !type_compatible(mark, ident_type(p)) && same_form_arrays(mark, ident_type(p)))
+            converted_formal = ident_type(p);
+        if (converted_formal)
+            push_type_context(mark);
+        else
+            push_context_of(p);
         actual_part(a, follow);
         pop_type_context();
+        if (converted_formal && assoc_form(a) == FORM_NAME && word(a, ASSOC_TYPE) &&
+            type_compatible(word(a, ASSOC_TYPE), mark))
+            set_word(a, ASSOC_TYPE, converted_formal);
     }
     symbol_t* actual = word(a, ASSOC_NAME);
     if (a->payload[ASSOC_FORM] == FORM_NAME && actual && object_of_name(actual) == formal_name_placeholder) {

@@ -265,6 +265,10 @@ static void read_based_literal(int32_t base, int close, token_t* t) {
         int d = based_digit_value(cur_char);
         if (d < 0) {
             report_error(format_message("C0132 : Invalid digit for based literal, base %d", base));
+            // A literal that is not closed ends at the first character that
+            // is no letter: what follows is read as tokens again, so one
+            // missing mark gives one error.
+            if (!is_letter(cur_char)) break;
             d = 0;
         } else if (d >= base) {
             report_error(format_message("C0132 : Invalid digit for base %d", base));
@@ -284,6 +288,7 @@ static void read_based_literal(int32_t base, int close, token_t* t) {
             int d = based_digit_value(cur_char);
             if (d < 0 || d >= base) {
                 report_error(format_message("C0132 : Invalid digit for based literal, base %d", base));
+                if (d < 0 && !is_letter(cur_char)) break;
                 if (d < 0) d = 0;
             }
             scale *= base;
@@ -294,6 +299,15 @@ static void read_based_literal(int32_t base, int close, token_t* t) {
     }
     if (cur_char == close) get_char();
     t->real = value;
+}
+
+// Whether the ':' in cur_char after the digits of a number opens a based
+// literal: it replaces '#' only when a digit (or a letter or '_', read as a
+// faulty digit) follows, so "2:=1" is the number 2 followed by ':='.
+static bool colon_opens_based_literal() {
+    int next = read_source_byte();
+    if (next >= 0) push_back_byte(next);
+    return based_digit_value(next) >= 0 || is_letter(next) || next == '_';
 }
 
 // A numeric literal; cur_char is its first digit.
@@ -313,9 +327,7 @@ static void read_number(token_t* t) {
             get_char();
             skip_underlines(false);
         }
-    } else if (cur_char == '#' || cur_char == ':') {
-        // No other token follows a number directly with ':', so it can only
-        // be the replacement of '#'.
+    } else if (cur_char == '#' || (cur_char == ':' && colon_opens_based_literal())) {
         int close = cur_char;
         get_char();
         base = n;

@@ -212,20 +212,22 @@ static bool begins_subtype_slice() {
 static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
     follow_set f(follow, {TK_RPAREN, TK_COMMA, ID_TO, ID_DOWNTO});
     accept(TK_LPAREN, f);
+    // The indexes and bounds are expressions, also inside the name of a
+    // target (`v(5 downto f(2)) := ...`): the calls in them are functions.
+    int32_t saved_context = procedure_call_context;
+    procedure_call_context = 0;
     if (begins_subtype_slice()) {
         range_t* r = discrete_range(f);
+        procedure_call_context = saved_context;
         accept(TK_RPAREN, follow);
         return slice_node(prefix, r);
     }
     symbol_t* array = prefix_array(prefix);
     list_cell_t* index = array ? array_indexes(array) : nullptr;
-    int32_t saved_context = procedure_call_context;
-    procedure_call_context = 0;
     if (index) push_type_context(index_type_of(index->elem));
     symbol_t* first_type = nullptr;
     expr_t* first = parse_expression(&first_type, f);
     if (index) pop_type_context();
-    procedure_call_context = saved_context;
 
     symbol_t* result;
     if (first && first->op == 0 && first->leaf && first->leaf->kind == SK_ATTRIBUTE_NAME &&
@@ -277,6 +279,7 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
         }
         result = slice_node(prefix, r);
     }
+    procedure_call_context = saved_context;
     accept(TK_RPAREN, follow);
     return result;
 }

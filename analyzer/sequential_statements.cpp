@@ -1,5 +1,7 @@
 #include "sequential_statements.h"
 
+#include <vector>
+
 #include "aggregate_parser.h"
 #include "aggregates.h"
 #include "binary_records.h"
@@ -425,11 +427,48 @@ static void retype_target_aggregate(symbol_t* target, symbol_t* type) {
     if (resolved) set_aggregate_type(target, resolved);
 }
 
+// A target aggregate whose choices name the elements of the value's record
+// type (`(d => x, a => y) := r`), its elements put in the record's order as
+// in the positional form. Reports the aggregate when its choices do not
+// name each element once.
+static void order_record_target(symbol_t* target) {
+    aggregate_element_t* elements = aggregate_elements(target);
+    symbol_t* record = strip_subtypes(aggregate_type(target));
+    std::vector<aggregate_element_t*> ordered;
+    if (record && record->kind == SK_RECORD_TYPE && record->name != ID_ANONYMOUS) {
+        for (list_cell_t* e = record_elements(record); e; e = e->next) {
+            for (aggregate_element_t* a = elements; a; a = a->next)
+                if (a->choices->symbol == e->elem) ordered.push_back(a);
+        }
+    }
+    size_t count = 0;
+    for (aggregate_element_t* a = elements; a; a = a->next) ++count;
+    size_t fields = 0;
+    for (list_cell_t* e = record && record->kind == SK_RECORD_TYPE ? record_elements(record) : nullptr; e; e = e->next)
+        ++fields;
+    if (ordered.size() != count || count != fields) {
+        report_error("C0035 : Improper aggregate for a target");
+        report_error("C0099 : Improper aggregate for a target");
+        return;
+    }
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        ordered[i]->choices = nullptr;
+        ordered[i]->next = i + 1 < ordered.size() ? ordered[i + 1] : nullptr;
+    }
+    set_aggregate_elements(target, ordered.front());
+}
+
 // Checks the value of an assignment against its target.
 static void check_assigned_value(symbol_t* target, symbol_t* type) {
     if (!type) return;
+    // Choices naming record elements left the target's record type to the
+    // value.
+    symbol_t* before = target->kind == SK_AGGREGATE ? strip_subtypes(aggregate_type(target)) : nullptr;
+    bool named_record = before && before->kind == SK_RECORD_TYPE && before->name == ID_ANONYMOUS &&
+                        names_record_elements(aggregate_elements(target));
     if (target->kind == SK_AGGREGATE && !type_compatible(type, target_type(target)))
         retype_target_aggregate(target, type);
+    if (named_record) order_record_target(target);
     symbol_t* wanted = target_type(target);
     common_type(type, wanted, 1);
     if (!same_array_lengths(wanted, type)) report_error("C0167 : Target and expression do not have the same length");

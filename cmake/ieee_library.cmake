@@ -4,22 +4,35 @@
 # the installation). std_logic_1164 goes
 # into stdlogic.an, the name under which the code generator recognises its
 # functions; numeric_std, numeric_bit and math_real each into their own
-# object file.
+# object file. The library also holds the arithmetic, conversion, reduction
+# and text packages that most existing designs use beside std_logic_1164
+# (std_logic_arith, std_logic_unsigned, std_logic_signed, std_logic_misc,
+# std_logic_textio), each in its own object file of the same name.
 # A package's declaration and body are analysed as one design file, so each
 # object file holds both units.
 set(IEEE_SOURCE_DIR /usr/lib/ghdl/src/ieee CACHE PATH "Directory of the IEEE package sources (v93/ and math_real*.vhdl)")
+set(IEEE_ARITH_SOURCE_DIR /usr/lib/ghdl/src/synopsys CACHE PATH "Directory of the std_logic_arith, std_logic_unsigned, std_logic_signed, std_logic_misc and std_logic_textio sources")
 
 if(NOT EXISTS ${IEEE_SOURCE_DIR}/v93/std_logic_1164.vhdl)
   message(FATAL_ERROR "IEEE package sources not found in ${IEEE_SOURCE_DIR}/v93 (run scripts/install-deps.sh, or set IEEE_SOURCE_DIR)")
 endif()
+if(NOT EXISTS ${IEEE_ARITH_SOURCE_DIR}/std_logic_arith.vhdl)
+  message(FATAL_ERROR "std_logic_arith source not found in ${IEEE_ARITH_SOURCE_DIR} (run scripts/install-deps.sh, or set IEEE_ARITH_SOURCE_DIR)")
+endif()
 
-# Object file name, then the package's declaration and body sources, in the
-# order of analysis: each package may use the ones before it.
+# Object file name, then the sources of the package's declaration and body
+# (one file when it holds both), in the order of analysis: each package may
+# use the ones before it.
 set(ieee_packages
   "stdlogic|${IEEE_SOURCE_DIR}/v93/std_logic_1164.vhdl|${IEEE_SOURCE_DIR}/v93/std_logic_1164-body.vhdl"
   "numeric_std|${IEEE_SOURCE_DIR}/v93/numeric_std.vhdl|${IEEE_SOURCE_DIR}/v93/numeric_std-body.vhdl"
   "numeric_bit|${IEEE_SOURCE_DIR}/v93/numeric_bit.vhdl|${IEEE_SOURCE_DIR}/v93/numeric_bit-body.vhdl"
-  "math_real|${IEEE_SOURCE_DIR}/math_real.vhdl|${IEEE_SOURCE_DIR}/math_real-body.vhdl")
+  "math_real|${IEEE_SOURCE_DIR}/math_real.vhdl|${IEEE_SOURCE_DIR}/math_real-body.vhdl"
+  "std_logic_arith|${IEEE_ARITH_SOURCE_DIR}/std_logic_arith.vhdl"
+  "std_logic_unsigned|${IEEE_ARITH_SOURCE_DIR}/std_logic_unsigned.vhdl"
+  "std_logic_signed|${IEEE_ARITH_SOURCE_DIR}/std_logic_signed.vhdl"
+  "std_logic_misc|${IEEE_ARITH_SOURCE_DIR}/std_logic_misc.vhdl|${IEEE_ARITH_SOURCE_DIR}/std_logic_misc-body.vhdl"
+  "std_logic_textio|${IEEE_ARITH_SOURCE_DIR}/std_logic_textio.vhdl")
 
 # The design files (declaration and body joined) are made in the build tree;
 # the sources are never copied into the project.
@@ -31,15 +44,16 @@ set(ieee_previous)
 set(ieee_install_steps "")
 foreach(entry ${ieee_packages})
   string(REPLACE "|" ";" parts "${entry}")
-  list(GET parts 0 object)
-  list(GET parts 1 declaration)
-  list(GET parts 2 body)
+  list(POP_FRONT parts object)
   set(design_file ${ieee_work_dir}/${object}.vhd)
   set(object_file ${SUITE_LIB_DIR}/${object}.an)
-  file(READ ${declaration} declaration_text)
-  file(READ ${body} body_text)
-  file(WRITE ${design_file} "${declaration_text}${body_text}")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${declaration} ${body})
+  set(design_text "")
+  foreach(source ${parts})
+    file(READ ${source} source_text)
+    string(APPEND design_text "${source_text}")
+  endforeach()
+  file(WRITE ${design_file} "${design_text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${parts})
   add_custom_command(
     OUTPUT ${object_file}
     COMMAND ${CMAKE_COMMAND} -E env OXBURY_REGISTRY=${CMAKE_BINARY_DIR}/etc/oxbury/registry.ini

@@ -48,6 +48,19 @@ static symbol_t* index_at(symbol_t* type, int32_t pos, symbol_t** holder = nullp
     return nullptr;
 }
 
+// Whether the length of an index range is known during analysis: bounds
+// that depend on generics are not.
+static bool static_length(symbol_t* index) { return get_range_kind(index, nullptr) != RK_EXPR; }
+
+// Whether every index after position pos has a static length.
+static bool static_lengths_below(symbol_t* type, int32_t pos) {
+    for (int32_t i = pos + 1;; ++i) {
+        symbol_t* index = index_at(type, i);
+        if (!index) return true;
+        if (!static_length(index)) return false;
+    }
+}
+
 static int32_t constant_number(const symbol_t* s) { return reinterpret_cast<const value_t*>(s->payload)->number; }
 
 // ---- counting the choices ----
@@ -198,7 +211,9 @@ int match_array_aggregate(symbol_t* element_type, symbol_t* candidate, aggregate
             symbol_t* theirs = index_at(c, pos++);
             list_cell_t* first = indexes_of(level);
             if (!theirs || !first) return 0;
-            if (get_length(first->elem, nullptr) != get_length(theirs, nullptr)) return 0;
+            if (static_length(first->elem) && static_length(theirs) &&
+                get_length(first->elem, nullptr) != get_length(theirs, nullptr))
+                return 0;
         }
         return 1;
     }
@@ -409,7 +424,7 @@ symbol_t* redimension_array(symbol_t* element_type, symbol_t* candidate, aggrega
     if (c->kind == SK_CONSTRAINED_ARRAY && e && e->kind == SK_CONSTRAINED_ARRAY) {
         if (c_dims != d + 1 + type_dimensions(e)) return nullptr;
         if (!w.others_seen && w.count != get_length(index_at(c, d), nullptr)) return nullptr;
-        if (elements_below(c, d) != array_size(e)) return nullptr;
+        if (static_lengths_below(c, d) && elements_below(c, d) != array_size(e)) return nullptr;
     } else if (is_array(e)) {
         if (c_dims != d + 1 + type_dimensions(e)) return nullptr;
     } else {

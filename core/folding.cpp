@@ -557,10 +557,6 @@ int compare_static_arrays(const value_t* a, const value_t* b) {
     return a->number < b->number ? -1 : 1;
 }
 
-static bool is_array_type(const symbol_t* t) {
-    return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
-}
-
 static int32_t element_count(const value_t* v) {
     switch (v->kind) {
     case VK_REAL_ARRAY: case VK_DISCRETE_ARRAY: case VK_PHYSICAL_ARRAY: return v->number;

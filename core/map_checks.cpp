@@ -149,6 +149,16 @@ symbol_t* actual_proper(symbol_t* a) {
     return actuals && actuals->elem ? actuals->elem : a;
 }
 
+// A type conversion of a name between array types of the same form
+// (`std_logic_vector(u)` as an actual, or `t(formal)` as a formal part)
+// keeps the name itself in the association, which holds the type the
+// conversion gives.
+static bool converted_name_fits(symbol_t* formal, symbol_t* a, symbol_t* name_type) {
+    if (a->payload[ASSOC_FORM] != FORM_NAME) return false;
+    symbol_t* converted = word(a, ASSOC_TYPE);
+    return converted && type_compatible(ident_type(formal), converted) && same_form_arrays(converted, name_type);
+}
+
 // Types of one association: through the formal's conversion function when
 // there is one (its parameter takes the formal, its result goes to the
 // actual), else the formal's type against the actual's.
@@ -168,7 +178,7 @@ void check_types(symbol_t* formal, symbol_t* a, const char* what) {
         return;
     }
     symbol_t* type = association_type(a);
-    if (type && !type_compatible(ident_type(formal), type))
+    if (type && !type_compatible(ident_type(formal), type) && !converted_name_fits(formal, a, type))
         report_error(format_message("C0050 : Type mismatch of formal %s \"%s\" with actual of instance %s", what,
                                     formal_name, instance_name()));
 }

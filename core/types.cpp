@@ -324,3 +324,18 @@ symbol_t* context_type_match(symbol_t* type) {
 }
 
 void clear_type_context() { type_context = nullptr; }
+
+bool is_array_type(const symbol_t* t) {
+    return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
+}
+
+bool same_form_arrays(symbol_t* a, symbol_t* b) {
+    symbol_t* x = strip_subtypes(a);
+    symbol_t* y = strip_subtypes(b);
+    if (!is_array_type(x) || !is_array_type(y)) return false;
+    list_cell_t* i = array_indexes(x);
+    list_cell_t* j = array_indexes(y);
+    for (; i && j; i = i->next, j = j->next) {
+    }
+    return !i && !j && types_match(array_element(x), array_element(y));
+}

@@ -32,6 +32,11 @@ symbol_t* common_type(symbol_t* a, symbol_t* b, int report);
 symbol_t* match_types(symbol_t* a, symbol_t* b, int report);
 int type_compatible(symbol_t* a, symbol_t* b);
 int types_match(symbol_t* a, symbol_t* b);
+// Whether the symbol is an array type (constrained or not).
+bool is_array_type(const symbol_t* t);
+// Whether two array types have the same number of dimensions and matching
+// element types: a type conversion between them keeps the value's form.
+bool same_form_arrays(symbol_t* a, symbol_t* b);
 int type_or_element_matches(symbol_t* a, symbol_t* b);
 symbol_t* ident_type(symbol_t* s);
 // The expected type of a literal of class 131 (BOOLEAN), 263 (INTEGER) or

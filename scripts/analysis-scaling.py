@@ -50,6 +50,16 @@ def suffixes_after_error(n):
     return architecture("  constant c : integer := ;", "  x" + "(1)" * n + " <= 1;")
 
 
+def processes_with_calls(n):
+    functions = ("  function inc(x : integer) return integer is begin return x + 1; end;\n"
+                 "  function maximum(a, b : integer) return integer is\n"
+                 "  begin if a > b then return a; end if; return b; end;\n")
+    signals = "".join(f"  signal s{i} : integer := 0;\n" for i in range(n + 1))
+    processes = "".join(f"  p{i} : process (s{i}) begin s{i + 1} <= inc(s{i}) + maximum(s{i}, 2); end process;\n"
+                        for i in range(n))
+    return architecture(functions + signals, processes)
+
+
 # (what grows, generator, sizes, sizes with --quick)
 SERIES = [
     ("design units", many_units, [5000, 10000, 20000, 40000, 100000], [5000, 10000, 20000, 40000]),
@@ -59,6 +69,7 @@ SERIES = [
     ("nested subprograms", nested_subprograms, [1000, 3000, 10000, 20000], [1000, 3000]),
     ("+ chain terms", adding_chain, [300, 1000, 3000], [300, 1000, 3000]),
     ("( suffixes after an error", suffixes_after_error, [1000, 3000, 10000, 32000], [1000, 3000, 10000]),
+    ("processes with calls", processes_with_calls, [400, 800, 1600, 3200], [400, 800, 1600]),
 ]
 
 

@@ -137,6 +137,8 @@ const std::vector<TokenCase> token_cases = {
     {"hex", "16#FF# 16#f_f#", 1, "INT:255 INT:255", "", false},
     {"based real", "16#F.8#", 1, "REAL:15.5", "", false},
     {"':' replaces both '#' of a based literal", "16:FF: 2:1.1:E1 x:", 1, "INT:255 REAL:3 NAME:x :", "", false},
+    {"':' before '=' ends the number", "2:=1 c:=2:=3", 1, "INT:2 := INT:1 NAME:c := INT:2 := INT:3", "", false},
+    {"':' before a blank ends the number", "3: x", 1, "INT:3 : NAME:x", "", false},
     {"exponent in the base", "2#1010#E2 2#1010#e-1", 1, "INT:40 REAL:5", "", false},
     {"digit not below the base", "2#102#", 1, "INT:6", "t.vhd(1): Error C0132 : Invalid digit for base 2\n", false},
     {"character that is no digit", "16#1G#", 1, "INT:16",
@@ -147,6 +149,12 @@ const std::vector<TokenCase> token_cases = {
      true},
     {"base 0", "0#1#", 1, "", "t.vhd(1): Error C0143 : Invalid base\nt.vhd(1): Error Aborting compile\n", true},
     {"missing closing sharp at the end", "16#FF", 1, "INT:255", "", false},
+    // A literal left open ends at the first character that is no letter,
+    // with one error; the tokens after it are read as such.
+    {"missing closing sharp before a semicolon", "16#FF; x := 1;", 1, "INT:255 ; NAME:x := INT:1 ;",
+     "t.vhd(1): Error C0132 : Invalid digit for based literal, base 16\n", false},
+    {"missing closing sharp in a fraction", "2#1.1 y", 1, "REAL:1.5 NAME:y",
+     "t.vhd(1): Error C0132 : Invalid digit for based literal, base 2\n", false},
     // Strings and bit strings.
     {"doubled quotes", "\"a\"\"b\"", 1, "STR:a\"b", "", false},
     {"empty string", "\"\"", 1, "STR:", "", false},

@@ -360,7 +360,9 @@ TEST(IeeeLibrary, PackagesAreInTheBuildLibrary) {
     ASSERT_FALSE(index.empty()) << "the build has not made " << lib << "ieee.lib";
     const std::vector<std::pair<std::string, std::string>> units = {
         {"stdlogic.an", "std_logic_1164"}, {"numeric_std.an", "numeric_std"}, {"numeric_bit.an", "numeric_bit"},
-        {"math_real.an", "math_real"}};
+        {"math_real.an", "math_real"}, {"std_logic_arith.an", "std_logic_arith"},
+        {"std_logic_unsigned.an", "std_logic_unsigned"}, {"std_logic_signed.an", "std_logic_signed"},
+        {"std_logic_misc.an", "std_logic_misc"}, {"std_logic_textio.an", "std_logic_textio"}};
     EXPECT_EQ((uint8_t)index[0], units.size());
     for (const auto& u : units) {
         EXPECT_NE(index.find(lib + u.first + "\xA8" + u.second + "\xA9" + "P"), std::string::npos) << u.second;

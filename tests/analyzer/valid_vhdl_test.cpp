@@ -99,6 +99,11 @@ TEST(ValidVhdl, FixturesAnalyse) {
         {{"file_name_expressions.vhd"}, false, true},
         {{"context_aggregates.vhd"}, false, true},
         {{"block_generic_actuals.vhd"}, false, true},
+        // ':=' straight after a number.
+        {{"assign_after_number.vhd"}},
+        // A string literal qualified by a type of a package named by an
+        // expanded name.
+        {{"expanded_name_qualified_string.vhd"}, true},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
