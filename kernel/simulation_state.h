@@ -214,6 +214,7 @@ struct scheduler_state {
 struct arena_block {
     char* data;
     size_t used;
+    size_t size;
     arena_block* next;
 };
 
@@ -226,6 +227,9 @@ struct arena_part {
     // The first block is made on first use and kept; the current block is the last one.
     arena_block* first_block = nullptr;
     arena_block* current_block = nullptr;
+    // Bytes of the blocks in the chain now, and the most they ever held.
+    size_t held_bytes = 0;
+    size_t peak_bytes = 0;
 };
 
 // ---- the kernel table ----
