@@ -20,6 +20,14 @@
 
 namespace {
 
+// Help images are XPM files, read by the image library's own XPM reader.
+// Without it the toolkit hands them to the system's image loaders, which a
+// machine may lack (their list is built when the toolkit is installed).
+wxBitmap help_bitmap(const wxString& file) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_XPM)) wxImage::AddHandler(new wxXPMHandler);
+    return wxBitmap(file, wxBITMAP_TYPE_XPM);
+}
+
 // The fonts by heading level (0 body) and italics, and the fixed-pitch one.
 struct help_fonts {
     wxFont text[4][2];
@@ -32,7 +40,7 @@ struct help_fonts {
                 text[level][italic] = wxFont(wxFontInfo(sizes[level]).Family(wxFONTFAMILY_ROMAN).Italic(italic != 0));
         fixed = wxFont(wxFontInfo(12).Family(wxFONTFAMILY_MODERN));
         char* found = simulator::find_file_path("ball.xpm");
-        if (found) bullet = wxBitmap(wxString::FromUTF8(found), wxBITMAP_TYPE_XPM);
+        if (found) bullet = help_bitmap(wxString::FromUTF8(found));
         free(found);
         if (!bullet.IsOk()) show_message("Cannot open help file ball.xpm");
     }
@@ -84,7 +92,7 @@ private:
 
     const wxBitmap& image(const std::string& file) {
         auto it = images_.find(file);
-        if (it == images_.end()) it = images_.emplace(file, wxBitmap(wxString::FromUTF8(file), wxBITMAP_TYPE_XPM)).first;
+        if (it == images_.end()) it = images_.emplace(file, help_bitmap(wxString::FromUTF8(file))).first;
         return it->second;
     }
 

@@ -1,5 +1,6 @@
 #include "kernel_thread.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <csignal>
 #include <cstdlib>
@@ -9,6 +10,11 @@
 #include <stdexcept>
 #include <time.h>
 #include <ucontext.h>
+#if defined(__i386__)
+#include <asm/ldt.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include <mutex>
 
@@ -38,9 +44,40 @@ uintptr_t instruction_pointer(void* context) {
 #endif
 }
 
+// Sets this thread's storage descriptor again, so that a return from a
+// signal handler reloads the thread's own storage. The C library reaches a
+// thread's thread-local storage through a segment whose descriptor a native
+// system keeps per thread; an emulator may keep one table for all threads,
+// which holds the base of the thread that set the slot last (the newest
+// thread), and reloads the segment from it when a handler returns: the
+// kernel thread would go on with another thread's storage. The descriptor is
+// set from the segment's base as the handler finds it (the thread control
+// block points at itself); on a native system it is the same as before.
+void keep_own_storage_descriptor() {
+#if defined(__i386__)
+    unsigned selector;
+    __asm__ volatile("mov %%gs, %0" : "=r"(selector));
+    if (selector < 8 || (selector & 4)) return;  // no slot of the descriptor table
+    uint32_t base;
+    __asm__ volatile("mov %%gs:0, %0" : "=r"(base));
+    struct user_desc descriptor;
+    memset(&descriptor, 0, sizeof descriptor);
+    descriptor.entry_number = selector >> 3;
+    descriptor.base_addr = base;
+    descriptor.limit = 0xfffff;
+    descriptor.seg_32bit = 1;
+    descriptor.limit_in_pages = 1;
+    descriptor.useable = 1;
+    syscall(SYS_set_thread_area, &descriptor);
+#endif
+}
+
 // Ends the kernel thread only at a safe point or in the design's code;
 // elsewhere the signal is ignored and the GUI thread sends it again.
 void end_thread_handler(int, siginfo_t*, void* context) {
+    const int saved_errno = errno;
+    keep_own_storage_descriptor();
+    errno = saved_errno;
     if (!exit_point_set) return;
     if (!at_safe_point && !(current_driver && current_driver->interruptible_at(instruction_pointer(context)))) return;
     siglongjmp(exit_point, 1);

@@ -21,7 +21,10 @@ arena_block* new_arena_block(size_t size) {
     arena_block* block = static_cast<arena_block*>(safe_malloc(sizeof(arena_block)));
     block->data = static_cast<char*>(safe_malloc(size));
     block->used = 0;
+    block->size = size;
     block->next = nullptr;
+    state().held_bytes += size;
+    if (state().held_bytes > state().peak_bytes) state().peak_bytes = state().held_bytes;
     return block;
 }
 
@@ -125,6 +128,7 @@ void free_blocks_after(arena_block* last) {
     arena_block* block = last->next;
     while (block) {
         arena_block* next = block->next;
+        state().held_bytes -= block->size;
         free(block->data);
         free(block);
         block = next;
@@ -162,6 +166,8 @@ size_t tmpmem_block_count() {
     for (arena_block* block = state().first_block; block; block = block->next) ++count;
     return count;
 }
+
+size_t tmpmem_peak_bytes() { return state().peak_bytes; }
 
 arena_part::~arena_part() {
     for (void* value : released) free(value);

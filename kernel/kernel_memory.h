@@ -48,3 +48,6 @@ void init_tmpmem();
 void reset_tmpmem();
 // Number of blocks in the arena's chain (the first one included).
 size_t tmpmem_block_count();
+// The most bytes the arena's blocks ever held together: a design whose loops
+// give back their temporaries keeps it small however long they run.
+size_t tmpmem_peak_bytes();

@@ -216,6 +216,7 @@ struct scheduler_state {
 struct arena_block {
     char* data;
     size_t used;
+    size_t size;
     arena_block* next;
 };
 
@@ -235,6 +236,9 @@ struct arena_part {
     std::deque<void*> released;
     std::unordered_set<void*> released_set;
     size_t released_bytes = 0;
+    // Bytes of the blocks in the chain now, and the most they ever held.
+    size_t held_bytes = 0;
+    size_t peak_bytes = 0;
 };
 
 // ---- the kernel table ----

@@ -321,6 +321,33 @@ TEST_F(KernelThread, AHungKernelIsEndedOnlyOnceItReachesSafeCode) {
     EXPECT_FALSE(thread.alive());
 }
 
+// A stop that arrives outside the design's code returns to the kernel, which
+// must go on with its own thread-local storage, also when a thread was made
+// after it (under an emulator the returning handler reloads the storage's
+// segment from a table the threads share).
+thread_local int kernel_thread_mark = 0;
+
+TEST_F(KernelThread, StopsIgnoredOutsideTheDesignsCodeLeaveTheKernelItsOwnThreadStorage) {
+    std::atomic<int> steps_outside{0}, marks_lost{0};
+    kernel.interruptible = false;
+    kernel.on_run = [&] {
+        kernel_thread_mark = 42;
+        std::thread([] { kernel_thread_mark = 7; }).join();
+        for (int i = 0; i < 200; ++i) {
+            clock.advance(1000);
+            pause_briefly();
+            if (kernel_thread_mark != 42 || kernel_thread::on_kernel_thread() != &thread) ++marks_lost;
+            ++steps_outside;
+        }
+        kernel.interruptible = true;
+        for (;;) pause_briefly();
+    };
+    EXPECT_EQ(thread.run(1), request_outcome::not_responding);
+    EXPECT_EQ(steps_outside, 200);
+    EXPECT_EQ(marks_lost, 0);
+    EXPECT_FALSE(thread.alive());
+}
+
 TEST_F(KernelThread, AKernelThatNeverReachesSafeCodeIsLeftAloneAndRefusesEverything) {
     std::atomic<bool> release{false};
     kernel.interruptible = false;

@@ -50,10 +50,22 @@ end_program() {
     fi
 }
 
+# True unless the program's main thread, which draws, is running or waiting
+# for the processor: one that waits in its event loop has drawn what it was
+# asked to. Where the program is not known (a helper started by it), true.
+main_thread_idle() {
+    local stat
+    [ -n "${pid:-}" ] || return 0
+    read -r stat <"/proc/$pid/stat" 2>/dev/null || return 0
+    stat=${stat##*) }
+    [ "${stat%% *}" != R ]
+}
+
 # Keeps the screen in FILE (a .png) once the program has finished drawing:
-# three screenshots a second apart agree (a starved program may leave the
-# screen unchanged for a second while it still has to paint). After
-# SECONDS_ALLOWED the last screenshot is kept as it is.
+# three screenshots a second apart agree and the program's main thread was
+# idle at each (a starved program may leave the screen unchanged for seconds
+# while it still has to paint). After SECONDS_ALLOWED the last screenshot is
+# kept as it is.
 # Usage: keep_settled_screen FILE SECONDS_ALLOWED
 keep_settled_screen() {
     local deadline=$((SECONDS + $2)) before same=0
@@ -62,7 +74,7 @@ keep_settled_screen() {
         sleep 1
         before=$(md5sum <"$1")
         import -window root "$1"
-        if [ "$before" = "$(md5sum <"$1")" ]; then same=$((same + 1)); else same=0; fi
+        if [ "$before" = "$(md5sum <"$1")" ] && main_thread_idle; then same=$((same + 1)); else same=0; fi
     done
 }
 

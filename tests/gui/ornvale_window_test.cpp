@@ -241,7 +241,12 @@ TEST(OrnvaleWindow, HelpOnlyShowsTheHomePageOfTheInstalledHelp) {
 TEST(OrnvaleWindow, HelpOnlyShowsTheBuildsOwnHelp) {
     SKIP_WITHOUT_DISPLAY_TOOLS();
     ScratchDir home;
-    session s = run_session(home, {}, {"-helponly"}, "", {{"WINDOW_NAME", "^OX VHDL Help$"}, {"EXIT_SECONDS", "0"}});
+    // With no image loaders of the system (an empty loader list) the images
+    // are read all the same: the program reads XPM itself.
+    home.write("no-loaders.cache", "");
+    session s = run_session(home, {}, {"-helponly"}, "",
+                            {{"WINDOW_NAME", "^OX VHDL Help$"}, {"EXIT_SECONDS", "0"},
+                             {"GDK_PIXBUF_MODULE_FILE", home.at("no-loaders.cache")}});
     keep_screenshot(home, "help_installed");
     ASSERT_TRUE(s.has("window")) << describe(s);
     ASSERT_EQ(s.facts["window"].size(), 4u) << describe(s);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -102,6 +103,22 @@ TEST_F(Tmpmem, ResetKeepsOnlyTheFirstBlockAndStartsItAgain) {
     reset_tmpmem();
     EXPECT_EQ(tmpmem_block_count(), 1u);
     EXPECT_EQ(_tmpmem(10), first);
+}
+
+TEST_F(Tmpmem, ThePeakIsTheMostTheBlocksEverHeldTogether) {
+    const size_t before = tmpmem_peak_bytes();
+    void* mark = _tmpmark();
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 10; ++i) _tmpmem(5000);  // the first block and 9 more
+        _tmprelease(mark);
+    }
+    EXPECT_EQ(tmpmem_peak_bytes(), std::max(before, 10 * tmpmem_block_size));
+    _tmpmem(20000);
+    reset_tmpmem();
+    EXPECT_EQ(tmpmem_peak_bytes(), std::max(before, 10 * tmpmem_block_size));
+    for (int i = 0; i < 10; ++i) _tmpmem(5000);
+    _tmpmem(100000);  // a block of its own size
+    EXPECT_EQ(tmpmem_peak_bytes(), std::max(before, 10 * tmpmem_block_size + 100000));
 }
 
 TEST_F(Tmpmem, ReleaseToAMarkGivesBackEverythingMadeAfterIt) {

@@ -1,7 +1,7 @@
--- A long loop whose statements make temporaries (numeric_std results, a
--- function's vector result, a concatenation) in one process activation: run
--- under a small address-space limit, it ends only if each iteration gives its
--- temporaries back. Nested loops, `next` and a while loop take the same path.
+-- Long loops making temporaries (numeric_std results, a function's vector
+-- result, a concatenation) in one activation; nested loops, `next` and a while
+-- loop. Under a small address-space limit (and by the kernel's arena check) it
+-- ends only if each iteration gives its temporaries back.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
