@@ -16,6 +16,9 @@ is run alone to name the one that differs.
   run.py --expected tests/difftest/expected_differences.txt
                                               leave out what that list names
   run.py --list                               the kinds and features
+  run.py --expected FILE --confirm            also check that each class the
+                                              list leaves out still differs
+                                              on the seeds its line gives
 
 Exit status: 0 when every program agreed, 1 when one differed, 2 on bad
 usage, 77 when the reference simulator is not installed.
@@ -121,7 +124,7 @@ def first_problem(output):
 def run_reference(work, timeout):
     code, out = run(["ghdl", "-a", "--std=93", "p.vhd"], work, timeout)
     if code != 0:
-        return None, "reference analysis: " + first_problem(out)
+        return None, "reference analysis: " + (out.splitlines() or [""])[0]
     code, out = run(["ghdl", "--elab-run", "--std=93", "top", "--stop-time=" + STOP_TIME], work, timeout)
     if code != 0:
         return None, "reference run (%s): %s" % (code, first_problem(out))
@@ -239,15 +242,91 @@ def parse_seeds(spec):
 
 
 def read_expected(path):
-    """The kinds and features an expected-differences list leaves out: the
-    first word of each line that is not blank or a comment."""
-    names = []
+    """The classes an expected-differences list leaves out, each with the
+    seeds that show its difference: a line names a kind or feature, then
+    its seeds (numbers separated by commas), then the fault it meets."""
+    entries = []
     with open(path) as f:
-        for line in f:
+        for number, line in enumerate(f, 1):
             words = line.split()
-            if words and not words[0].startswith("#"):
-                names.append(words[0])
-    return names
+            if not words or words[0].startswith("#"):
+                continue
+            if len(words) < 3 or not re.match(r"^[\d,-]+$", words[1]):
+                raise ValueError("%s:%d: a line is: class, seeds, reason" % (path, number))
+            entries.append((words[0], parse_seeds(words[1])))
+    return entries
+
+
+def run_seeds(seeds, enabled, args, report=True):
+    """Runs the seeds; prints and saves each program that differs. The
+    counts by status and the seeds of each class."""
+    counts = {"agree": 0, "differ": 0, "invalid": 0}
+    by_class = {}
+
+    def one(seed):
+        keep = os.path.join(args.out, "work-%d" % seed) if args.keep else None
+        r = check(seed, enabled, None, args.bin, args.timeout, keep)
+        if r["status"] == "differ" and args.localize and r.get("problem"):
+            r["localized"] = localize(r, enabled, args.bin, args.timeout)
+        return r
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        for r in pool.map(one, seeds):
+            counts[r["status"]] += 1
+            if r["status"] == "agree":
+                if report and not args.quiet:
+                    print("seed %d: agree" % r["seed"])
+                continue
+            if report:
+                path = save(r, args.out)
+                print(describe(r))
+                print("  saved as %s" % path)
+            for c in classes(r) if r["status"] == "differ" else ["invalid: " + r["problem"][:120]]:
+                by_class.setdefault(c, []).append(r["seed"])
+            sys.stdout.flush()
+    return counts, by_class
+
+
+def summary(seeds, counts, by_class):
+    print("\n%d programs: %d agreed, %d differed, %d refused by the reference"
+          % (len(seeds), counts["agree"], counts["differ"], counts["invalid"]))
+    for c, ss in sorted(by_class.items(), key=lambda kv: -len(kv[1])):
+        print("  %4d  %s  (seeds %s%s)" % (len(ss), c, ", ".join(map(str, ss[:8])), ", ..." if len(ss) > 8 else ""))
+
+
+def alone(name):
+    """What a class of an expected-differences list is run with: the kinds of
+    program and that class, no other feature, so that the programs of its
+    seeds stay the same while the list shrinks."""
+    return set(vhdlgen.KINDS) | {name}
+
+
+def confirm(entries, args):
+    """Runs each left-out class alone on the seeds its line gives: a class
+    none of whose seeds differs any more is named, so that its line leaves
+    the list."""
+    stale = []
+    for name, seeds in entries:
+        counts, _ = run_seeds(seeds, alone(name), args, report=False)
+        print("%s: %d of %d programs differ" % (name, counts["differ"], len(seeds)))
+        if counts["differ"] == 0:
+            stale.append(name)
+    for name in stale:
+        print("%s no longer differs on its seeds: remove it from the expected differences" % name)
+    return not stale
+
+
+def find_seeds(entries, seeds, args):
+    """For each left-out class, the first seeds whose programs differ with
+    that class alone."""
+    for name, _ in entries:
+        found = []
+        for chunk in range(0, len(seeds), 8):
+            _, by_class = run_seeds(seeds[chunk:chunk + 8], alone(name), args, report=False)
+            found += sorted(set(s for ss in by_class.values() for s in ss))
+            if len(found) >= 2:
+                break
+        print("%-20s %s" % (name, ",".join(map(str, found[:3])) or "(none)"))
+        sys.stdout.flush()
 
 
 def main():
@@ -265,7 +344,12 @@ def main():
     ap.add_argument("--localize", action="store_true", help="run each fragment of a program that stops alone")
     ap.add_argument("--timeout", type=int, default=120, help="seconds for each step")
     ap.add_argument("--list", action="store_true", help="list the kinds and features")
+    ap.add_argument("--confirm", action="store_true",
+                    help="with --expected: check that each listed class still differs on its seeds")
+    ap.add_argument("--find-seeds", action="store_true",
+                    help="with --expected: print seeds (among --seeds) that show each listed class")
     ap.add_argument("--print", dest="print_seed", type=int, help="print the program of a seed")
+    ap.add_argument("--only", help="with --print: only the fragments of these indexes, e.g. 0,2")
     ap.add_argument("-q", "--quiet", action="store_true", help="print only differences and the summary")
     args = ap.parse_args()
 
@@ -276,7 +360,11 @@ def main():
     enabled = set(vhdlgen.ALL if not args.groups else args.groups.split(","))
     excluded = set(x for x in args.exclude.split(",") if x)
     if args.expected:
-        excluded |= set(read_expected(args.expected))
+        try:
+            excluded |= set(name for name, _ in read_expected(args.expected))
+        except ValueError as e:
+            print(e, file=sys.stderr)
+            return 2
     unknown = (enabled | excluded) - set(vhdlgen.ALL)
     if unknown:
         print("unknown kinds or features: %s (see --list)" % ", ".join(sorted(unknown)), file=sys.stderr)
@@ -286,7 +374,8 @@ def main():
         print("no kind of program left", file=sys.stderr)
         return 2
     if args.print_seed is not None:
-        sys.stdout.write(vhdlgen.generate(args.print_seed, enabled)[0])
+        only = set(int(x) for x in args.only.split(",")) if args.only else None
+        sys.stdout.write(vhdlgen.generate(args.print_seed, enabled, only)[0])
         return 0
     if shutil.which("ghdl") is None:
         print("difftest: the reference simulator ghdl is not installed; nothing compared")
@@ -299,32 +388,16 @@ def main():
     if excluded:
         print("left out: %s" % ", ".join(sorted(excluded)))
 
-    counts = {"agree": 0, "differ": 0, "invalid": 0}
-    by_class = {}
-    def one(seed):
-        keep = os.path.join(args.out, "work-%d" % seed) if args.keep else None
-        r = check(seed, enabled, None, args.bin, args.timeout, keep)
-        if r["status"] == "differ" and args.localize and r.get("problem"):
-            r["localized"] = localize(r, enabled, args.bin, args.timeout)
-        return r
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        for r in pool.map(one, seeds):
-            counts[r["status"]] += 1
-            if r["status"] == "agree":
-                if not args.quiet:
-                    print("seed %d: agree" % r["seed"])
-                continue
-            path = save(r, args.out)
-            print(describe(r))
-            print("  saved as %s" % path)
-            for c in classes(r) if r["status"] == "differ" else ["invalid: " + r["problem"][:120]]:
-                by_class.setdefault(c, []).append(r["seed"])
-            sys.stdout.flush()
-    print("\n%d programs: %d agreed, %d differed, %d refused by the reference"
-          % (len(seeds), counts["agree"], counts["differ"], counts["invalid"]))
-    for c, ss in sorted(by_class.items(), key=lambda kv: -len(kv[1])):
-        print("  %4d  %s  (seeds %s%s)" % (len(ss), c, ", ".join(map(str, ss[:8])), ", ..." if len(ss) > 8 else ""))
-    return 0 if counts["differ"] == 0 and counts["invalid"] == 0 else 1
+    if args.find_seeds and args.expected:
+        find_seeds(read_expected(args.expected), seeds, args)
+        return 0
+    counts, by_class = run_seeds(seeds, enabled, args)
+    summary(seeds, counts, by_class)
+    ok = counts["differ"] == 0 and counts["invalid"] == 0
+    if args.confirm and args.expected:
+        print("\nthe expected differences, each class alone on its seeds:")
+        ok = confirm(read_expected(args.expected), args) and ok
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

@@ -39,7 +39,10 @@ KINDS = {
 # Features a fragment uses only when enabled.
 FEATURES = {
     "dynamic_slice": "slices whose bounds are computed at run time",
-    "call_bound": "slice bounds that call a function",
+    "call_bound": "slice bounds that call a function (in slices of computed bounds)",
+    "literal_operand": "a character literal as operand of a scalar logical operator or of a concatenation, its type given by the other operand",
+    "op_result_range": "a std_logic_vector logical operator's result given to an unconstrained parameter that depends on its index range",
+    "element_concat": "concatenation of an element and a vector",
     "overlap_slice": "assignment between overlapping slices of one variable",
     "conversion_operand": "logical operator with an operand that is a type conversion of a function result",
     "whole_out": "whole-value assignment to an unconstrained out or inout parameter",
@@ -254,8 +257,8 @@ class Fragment:
         if depth <= 0 or r.random() < 0.3:
             return self.int_leaf(scope, depth)
         op = r.choice(["+", "-", "*", "/", "mod", "rem", "abs", "neg", "+", "-", "call"])
-        if op == "call" and not self.no_calls:
-            got = self.call_int(scope, depth - 1)
+        if op == "call":
+            got = None if self.no_calls else self.call_int(scope, depth - 1)
             if got:
                 return got
             op = "+"
@@ -398,7 +401,7 @@ class Fragment:
             return "color'val(%s mod 4)" % e
         return "color'val((color'pos(%s) + %d) mod 4)" % (r.choice(vs).name, r.randint(1, 3))
 
-    def scalar_elem(self, scope, ty, depth):
+    def scalar_elem(self, scope, ty, depth, operand=False):
         """A std_logic (ty 'sl') or bit (ty 'bit') expression."""
         r = self.r
         vec_ty = ("slv", "uns", "sgn") if ty == "sl" else ("bv",)
@@ -413,10 +416,12 @@ class Fragment:
         if c == "var" and scal:
             return r.choice(scal).name
         if c == "op":
-            return "(%s %s %s)" % (self.scalar_elem(scope, ty, depth - 1), r.choice(["and", "or", "xor", "nand"]),
-                                   self.scalar_elem(scope, ty, depth - 1))
+            return "(%s %s %s)" % (self.scalar_elem(scope, ty, depth - 1, True), r.choice(["and", "or", "xor", "nand"]),
+                                   self.scalar_elem(scope, ty, depth - 1, True))
         if c == "not":
-            return "(not %s)" % self.scalar_elem(scope, ty, depth - 1)
+            return "(not %s)" % self.scalar_elem(scope, ty, depth - 1, True)
+        if operand and not self.on("literal_operand"):
+            return "%s'('%s')" % ("bit" if ty == "bit" else "std_logic", r.choice("01"))
         return "'%s'" % r.choice("01")
 
     # -- vector expressions of an exact width -------------------------------
@@ -461,7 +466,7 @@ class Fragment:
             if not vs:
                 return None
             v = r.choice(vs)
-            if self.on("dynamic_slice", 0.4) and depth > 0:
+            if depth > 0 and (self.on("dynamic_slice", 0.4) or self.on("call_bound", 0.2)):
                 e, _ = self.bound_expr(scope, depth - 1)
                 k = "(%s mod %d)" % (e, v.width - w + 1)
                 lo = "%s + %d" % (k, v.low) if v.low else k
@@ -478,9 +483,9 @@ class Fragment:
         if c == "not":
             return "(not %s)" % self.vec_expr(scope, ty, w, depth - 1, operand=True)
         if c == "concat":
-            if r.random() < 0.3:
+            if r.random() < 0.3 and self.on("element_concat"):
                 sty = "bit" if ty == "bv" else "sl"
-                e = self.scalar_elem(scope, sty, depth - 1)
+                e = self.scalar_elem(scope, sty, depth - 1, True)
                 rest = self.vec_expr(scope, ty, w - 1, depth - 1, operand=True)
                 return "(%s & %s)" % (e, rest) if r.random() < 0.5 else "(%s & %s)" % (rest, e)
             k = r.randint(1, w - 1)
@@ -660,7 +665,7 @@ class Fragment:
                                               self.scalar_elem(scope, "bit" if v.ty == "bv" else "sl", depth)))
             else:
                 w = r.randint(1, v.width - 1)
-                if self.on("overlap_slice", 0.3) and w >= 2:
+                if w >= 2 and v.readable and self.on("overlap_slice", 0.3):
                     lo = r.randint(v.low, v.high - w)
                     src = slice_text(v.name, lo + 1, lo + w, v.descending)
                     dst = slice_text(v.name, lo, lo + w - 1, v.descending)
@@ -671,12 +676,17 @@ class Fragment:
                     e, _ = self.bound_expr(scope, depth - 1)
                     k = "(%s mod %d)" % (e, v.width - w + 1)
                     lo = "%s + %d" % (k, v.low) if v.low else k
+                    rhs = self.vec_expr(scope, v.ty, w, depth)
+                    if reads_slice_of(rhs, v.name) and not self.on("overlap_slice"):
+                        rhs = self.vec_literal(v.ty, w)
                     out.append("%s := %s;" % (slice_text(v.name, lo, "%s + %d" % (k, v.low + w - 1), v.descending),
-                                              self.vec_expr(scope, v.ty, w, depth)))
+                                              rhs))
                 else:
                     lo = r.randint(v.low, v.high - w + 1)
-                    out.append("%s := %s;" % (slice_text(v.name, lo, lo + w - 1, v.descending),
-                                              self.vec_expr(scope, v.ty, w, depth)))
+                    rhs = self.vec_expr(scope, v.ty, w, depth)
+                    if reads_slice_of(rhs, v.name) and not self.on("overlap_slice"):
+                        rhs = self.vec_literal(v.ty, w)  # a slice of the target itself may overlap it
+                    out.append("%s := %s;" % (slice_text(v.name, lo, lo + w - 1, v.descending), rhs))
         elif v.ty == "rec" and r.random() < 0.6:
             f = r.choice(["a", "b", "c", "d", "b3", "bs"])
             if f == "a":
@@ -984,7 +994,7 @@ class Fragment:
         r = self.r
         cands = []
         for v in scope:
-            if not v.writable or v.signal or v.name in self.avoid:
+            if not v.writable or v.signal or v.name in self.avoid or p.mode == "inout" and not v.readable:
                 continue
             if p.ty == "int" and v.ty == "int":
                 cands.append((v.name, v.name))
@@ -1043,7 +1053,11 @@ class Fragment:
                 if p.mode == "in":
                     if p.ty in VEC_TYPES:
                         w = p.width if not p.unconstrained else (width or r.choice([1, 3, 4, 8]))
-                        actuals[p.name] = self.vec_expr(scope, p.ty, w, depth)
+                        e = self.vec_expr(scope, p.ty, w, depth)
+                        if p.unconstrained and p.ty == "slv" and top_operator(e) in LOGICAL \
+                                and not self.on("op_result_range"):
+                            e = self.vec_literal(p.ty, w)
+                        actuals[p.name] = e
                     else:
                         actuals[p.name] = self.value_for(scope, p, depth, whole=False)
                         if actuals[p.name] is None:
@@ -1176,6 +1190,8 @@ class Fragment:
             body += self.statements(dvars + sigs + conc, r.randint(0, 2), 2, nest=1)
             targets = r.sample(sigs, r.randint(1, len(sigs)))
             maxd = 0
+            if self.on("preempt", 0.3):
+                targets.append(targets[0])  # a second assignment to one signal in the same cycle
             for s in targets:
                 line, d = self.signal_assignment(scope, s)
                 body.append(line)
@@ -1262,6 +1278,55 @@ class Fragment:
         ds = sorted(r.sample(range(1, 7), r.randint(2, 3)))
         els = ", ".join("%s after %d ns" % (self.value_for(scope, v, 1, whole=False), d) for d in ds)
         return "%s <= %s;" % (s.name, els), ds[-1]
+
+
+LOGICAL = ("and", "or", "xor", "nand", "nor", "xnor", "not")
+
+
+def top_operator(text):
+    """The operator of a parenthesised expression "(a op b)" or "(op a)"."""
+    if not (text.startswith("(") and text.endswith(")")):
+        return None
+    depth, word = 0, ""
+    for ch in text[1:-1]:
+        if ch == "(":
+            depth += 1
+        elif ch == ")":
+            depth -= 1
+        elif depth == 0:
+            if ch.isalpha():
+                word += ch
+                continue
+            if word in LOGICAL:
+                return word
+        word = ""
+    return None
+
+
+def unwrap(text):
+    """The operand of a type conversion or qualification that is the whole
+    text, else None."""
+    for mark in ("std_logic_vector", "bit_vector", "unsigned", "signed"):
+        for head in (mark + "(", mark + "'("):
+            if text.startswith(head) and text.endswith(")"):
+                depth = 0
+                for i, ch in enumerate(text[len(head) - 1:], len(head) - 1):
+                    depth += {"(": 1, ")": -1}.get(ch, 0)
+                    if depth == 0:
+                        return text[len(head):-1] if i == len(text) - 1 else None
+    return None
+
+
+def reads_slice_of(text, name):
+    """True when the expression is a slice of the variable, perhaps
+    converted: an assignment of it to a slice of the same variable may
+    overlap."""
+    while True:
+        inner = unwrap(text)
+        if inner is None:
+            break
+        text = inner
+    return text.startswith(name + "(") and text.endswith(")")
 
 
 def qualify(ty, text):
