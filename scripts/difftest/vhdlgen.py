@@ -338,6 +338,14 @@ class Fragment:
         finally:
             self.no_calls = saved
 
+    def computed_slice(self, scope, v, w, depth):
+        """A slice of width w of the vector v whose bounds are computed at
+        run time."""
+        e, _ = self.bound_expr(scope, depth)
+        k = "(%s mod %d)" % (e, v.width - w + 1)
+        lo = "%s + %d" % (k, v.low) if v.low else k
+        return slice_text(v.name, lo, "%s + %d" % (k, v.low + w - 1), v.descending)
+
     def fold_int(self, text, bound, limit=INT_BOUND):
         """An expression of magnitude at most `limit` made from any integer expression."""
         if bound <= limit:
@@ -467,11 +475,7 @@ class Fragment:
                 return None
             v = r.choice(vs)
             if depth > 0 and (self.on("dynamic_slice", 0.4) or self.on("call_bound", 0.2)):
-                e, _ = self.bound_expr(scope, depth - 1)
-                k = "(%s mod %d)" % (e, v.width - w + 1)
-                lo = "%s + %d" % (k, v.low) if v.low else k
-                hi = "%s + %d" % (k, v.low + w - 1)
-                return slice_text(v.name, lo, hi, v.descending)
+                return self.computed_slice(scope, v, w, depth - 1)
             lo = r.randint(v.low, v.high - w + 1)
             return slice_text(v.name, lo, lo + w - 1, v.descending)
         if c == "lit":
@@ -673,14 +677,11 @@ class Fragment:
                         src, dst = dst, src
                     out.append("%s := %s;" % (dst, src))
                 elif self.on("dynamic_slice", 0.3):
-                    e, _ = self.bound_expr(scope, depth - 1)
-                    k = "(%s mod %d)" % (e, v.width - w + 1)
-                    lo = "%s + %d" % (k, v.low) if v.low else k
+                    target = self.computed_slice(scope, v, w, depth - 1)
                     rhs = self.vec_expr(scope, v.ty, w, depth)
                     if reads_slice_of(rhs, v.name) and not self.on("overlap_slice"):
                         rhs = self.vec_literal(v.ty, w)
-                    out.append("%s := %s;" % (slice_text(v.name, lo, "%s + %d" % (k, v.low + w - 1), v.descending),
-                                              rhs))
+                    out.append("%s := %s;" % (target, rhs))
                 else:
                     lo = r.randint(v.low, v.high - w + 1)
                     rhs = self.vec_expr(scope, v.ty, w, depth)
@@ -1016,10 +1017,8 @@ class Fragment:
                     cands.append((v.name, v.name))
                 else:
                     if self.on("dynamic_slice", 0.4):
-                        e, _ = self.bound_expr([x for x in scope if x.name != v.name], depth)
-                        k = "(%s mod %d)" % (e, v.width - ww + 1)
-                        cands.append((slice_text(v.name, "%s + %d" % (k, v.low), "%s + %d" % (k, v.low + ww - 1),
-                                                 v.descending), v.name))
+                        cands.append((self.computed_slice([x for x in scope if x.name != v.name], v, ww, depth),
+                                      v.name))
                     else:
                         lo = r.randint(v.low, v.high - ww + 1)
                         cands.append((slice_text(v.name, lo, lo + ww - 1, v.descending), v.name))
