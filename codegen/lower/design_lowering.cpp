@@ -224,8 +224,6 @@ int lower_design(LowerContext& cx, const DesignUnits& units, const SubprogramLow
 lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, symbol_t* architecture) {
   DeclaredRuntime runtime;
   LowerContext cx(rt.env, runtime, cg.readable_names);
-  ExpressionLowerer expressions(cx);
-  cx.set_expressions(&expressions);
   // Messages name the statement being lowered.
   cx.report = [&cx](const std::string& message) {
     current_statement = cx.current_statement;
@@ -385,8 +383,8 @@ symbol_t* bound_signal_type(LowerContext& cx, symbol_t* signal, symbol_t* type) 
   if (symbol_t* folded = folded_array_type(type)) return folded;
   symbol_t* base = strip_subtypes(type);
   expr_t* initial = object_default(signal);
-  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
-  if (!ex || !base || base->kind != SK_UNCONSTRAINED_ARRAY || !initial || !is_plain_leaf(initial) || !initial->leaf ||
+  auto* ex = &cx.expressions();
+  if (!base || base->kind != SK_UNCONSTRAINED_ARRAY || !initial || !is_plain_leaf(initial) || !initial->leaf ||
       initial->leaf->kind != SK_CONSTANT)
     return nullptr;
   auto* v = reinterpret_cast<value_t*>(initial->leaf->payload);

@@ -411,7 +411,7 @@ void resolve_whole_composite(LowerContext& cx, ExpressionLowerer& ex, symbol_t* 
 // directly: it is the signal's initial value, before any process runs.
 void resolve_drivers(LowerContext& cx, symbol_t* signal, bool initial) {
   if (cx.error_count()) return;
-  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  auto* ex = &cx.expressions();
   symbol_t* type = ident_type(signal);
   symbol_t* function = resolution_of(type);
   symbol_t* element_type = type;
@@ -422,15 +422,15 @@ void resolve_drivers(LowerContext& cx, symbol_t* signal, bool initial) {
     elementwise = true;
   }
   // An array or a record resolved as a whole.
-  bool whole = is_array_type(type) ? ex && ex->is_static_array(type) : base_type_of(type)->kind == SK_RECORD_TYPE;
-  if (function && ex && !elementwise && whole) {
+  bool whole = is_array_type(type) ? ex->is_static_array(type) : base_type_of(type)->kind == SK_RECORD_TYPE;
+  if (function && !elementwise && whole) {
     std::vector<ScalarPart> parts = scalar_parts(cx, *ex, signal, type);
     if (!parts.empty()) {
       resolve_whole_composite(cx, *ex, signal, function, initial, parts);
       return;
     }
   }
-  if (!function || !ex || is_array_type(element_type) || base_type_of(element_type)->kind == SK_RECORD_TYPE) {
+  if (!function || is_array_type(element_type) || base_type_of(element_type)->kind == SK_RECORD_TYPE) {
     cx.error("Internal error: resolve_drivers");
     return;
   }

@@ -230,8 +230,8 @@ std::vector<symbol_t*> last_value_signals(LowerContext& cx) {
 // the last value of every signal that keeps one, its initial value.
 void code_initial_values(LowerContext& cx, const std::vector<Implicit>& implicits) {
   std::vector<symbol_t*> keep_last_value = last_value_signals(cx);
-  auto* lowerer = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
-  if (implicits.empty() && (keep_last_value.empty() || !lowerer)) return;
+  auto* lowerer = &cx.expressions();
+  if (implicits.empty() && keep_last_value.empty()) return;
   symbol_t* process = new_symbol(SK_PROCESS);
   ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(process, 'P', "implicit_signals"));
   cx.procedure_of[process] = procedure;

@@ -446,8 +446,7 @@ bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversi
 }
 
 void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<PortCheck>& checks) {
-  auto* x = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
-  if (!x) return;
+  auto* x = &cx.expressions();
   for (const PortCheck& check : checks) {
     symbol_t* process = new_symbol(SK_PROCESS);
     begin_process_procedure(cx, process, instance->file, instance->line);
@@ -477,12 +476,12 @@ void add_driving_port(LowerContext& cx, scope_t* scope, symbol_t* formal, symbol
 bool init_driving_ports(LowerContext& cx, scope_t* scope) {
   auto found = cx.driving_ports.find(scope);
   if (found == cx.driving_ports.end()) return false;
-  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  auto* ex = &cx.expressions();
   bool generated = false;
   for (const auto& port : found->second) {
     symbol_t* formal = port.first;
     symbol_t* signal = port.second;
-    if (!signal || !ex || !cx.drivers_of[object_of_name(signal)].empty()) continue;
+    if (!signal || !cx.drivers_of[object_of_name(signal)].empty()) continue;
     if (expr_t* initial = object_default(formal)) {
       ex->assign_variable(signal, initial);
     } else {

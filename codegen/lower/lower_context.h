@@ -6,12 +6,12 @@
 // design objects.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "expressions.h"
 #include "ir_builder.h"
 #include "ir_nodes.h"
 #include "records.h"
@@ -20,12 +20,17 @@
 #include "suif_env.h"
 #include "type_builder.h"
 
+class ExpressionLowerer;
 struct SinfoLayout;
 struct scope_t;
 
 class LowerContext {
 public:
-  LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_names = false);
+  // Makes the expression lowering of a context; tests give one that stands
+  // in for it.
+  using ExpressionsMaker = std::unique_ptr<ExpressionLowerer> (*)(LowerContext&);
+  LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_names = false,
+               ExpressionsMaker make_expressions = nullptr);
   ~LowerContext();
   LowerContext(const LowerContext&) = delete;
   LowerContext& operator=(const LowerContext&) = delete;
@@ -36,10 +41,8 @@ public:
   // The IR builder over the file set block's external symbol table.
   IrBuilder& builder() { return *builder_; }
   bool readable_names() const { return readable_names_; }
-  ExpressionLowering& expressions() { return *expressions_; }
-  // Installs the expression lowering; the context keeps its own scalar one
-  // until another is installed.
-  void set_expressions(ExpressionLowering* lowering) { expressions_ = lowering; }
+  // The lowering of expressions, names and calls over this context.
+  ExpressionLowerer& expressions() { return *expressions_; }
 
   // ---- errors: reported with the text as given and counted; the run goes on.
   void error(const std::string& message);
@@ -225,8 +228,6 @@ private:
   bool readable_names_;
   TypeBuilder* types_;
   IrBuilder* builder_;
-  ScalarExpressions scalar_expressions_;
-  ExpressionLowering* expressions_;
   FileBlock* design_block_ = nullptr;
   int error_count_ = 0;
   int tmp_counter_ = 0;
@@ -244,4 +245,7 @@ private:
   std::vector<std::vector<std::pair<symbol_t*, size_t>>> levels_;
 
   std::vector<symbol_t*> path_;
+
+  // Made last: it holds this context.
+  std::unique_ptr<ExpressionLowerer> expressions_;
 };

@@ -285,10 +285,10 @@ std::vector<symbol_t*> add_wait_signals(LowerContext& cx, symbol_t* association)
 }
 
 void lower_call_statement(LowerContext& cx, stmt_t* s) {
-  auto* x = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  auto* x = &cx.expressions();
   symbol_t* subprogram = procedure_call_subprogram(s);
   list_cell_t* associations = procedure_call_actuals(s);
-  if (!x || !subprogram || subprogram->kind != SK_SUBPROGRAM) {
+  if (!subprogram || subprogram->kind != SK_SUBPROGRAM) {
     cx.error("C0034 : Internal error gen_statement_part");
     return;
   }

@@ -9,6 +9,7 @@
 #include "ident_table.h"
 #include "ir_utils.h"
 #include "kernel_abi.h"
+#include "expression_lowering.h"
 #include "lower_context.h"
 #include "machine/note.h"
 #include "object_names.h"

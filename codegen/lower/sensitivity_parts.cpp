@@ -79,13 +79,13 @@ bool part_offsets(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, std::
 }  // namespace
 
 void wait_addresses(LowerContext& cx, symbol_t* name, std::vector<Expression*>* addresses) {
-  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  auto* ex = &cx.expressions();
   symbol_t* signal = object_of_name(name);
   symbol_t* type = name ? signal_name_type(name) : nullptr;
   std::vector<int> offsets;
   // An implicit signal ('DELAYED) is a signal of its own: watched whole.
   // A port of a shared body may stand for a part of its actual signal.
-  bool composite_part = ex && name && (name != signal || is_shared_body_port(cx, signal)) &&
+  bool composite_part = name && (name != signal || is_shared_body_port(cx, signal)) &&
                         name->kind != SK_ATTRIBUTE_NAME &&
                         signal->kind == SK_SIGNAL && type && ExpressionLowerer::is_composite(type) &&
                         !ExpressionLowerer::is_time(type);
@@ -174,10 +174,10 @@ Expression* copy_address(LowerContext& cx, const WaitSnapshot& snapshot, size_t 
 
 WaitSnapshot wait_snapshot(LowerContext& cx, const std::vector<symbol_t*>& names) {
   WaitSnapshot snapshot;
-  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  auto* ex = &cx.expressions();
   bool needed = false;
   for (symbol_t* name : names) needed = needed || shares_signal_address(cx, name);
-  if (!ex || !needed) return snapshot;
+  if (!needed) return snapshot;
   std::vector<int> sizes;
   for (symbol_t* name : names) {
     int size = name ? static_value_size(cx, *ex, name) : 0;

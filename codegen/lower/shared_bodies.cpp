@@ -20,6 +20,7 @@
 #include "ir_utils.h"
 #include "object_names.h"
 #include "kernel_abi.h"
+#include "expression_lowering.h"
 #include "lower_context.h"
 #include "payload_access.h"
 #include "predefined.h"

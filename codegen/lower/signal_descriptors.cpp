@@ -304,15 +304,13 @@ Expression* formal_view(ExpressionLowerer& x, Expression* value, symbol_t* actua
   return value;
 }
 
-ExpressionLowerer* lowerer(LowerContext& cx) { return dynamic_cast<ExpressionLowerer*>(&cx.expressions()); }
-
 }  // namespace
 
 Expression* get_param_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type, symbol_t* actual_type) {
   symbol_t* signal = object_of_name(actual);
-  ExpressionLowerer* x = lowerer(cx);
+  ExpressionLowerer* x = &cx.expressions();
   SignalPart part;
-  if (!x || !signal || signal->kind != SK_SIGNAL || !signal_part(cx, *x, actual, &part)) {
+  if (!signal || signal->kind != SK_SIGNAL || !signal_part(cx, *x, actual, &part)) {
     cx.error("C0034 : Internal error: get_param_sd");
     return nullptr;
   }
@@ -348,8 +346,8 @@ Expression* get_param_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_ty
 
 Expression* get_sub_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type, symbol_t* actual_type) {
   symbol_t* parameter = object_of_name(actual);
-  ExpressionLowerer* x = lowerer(cx);
-  if (!x || !parameter || !(parameter->flags & kDescriptorSignal) || !variable_of(cx, parameter)) {
+  ExpressionLowerer* x = &cx.expressions();
+  if (!parameter || !(parameter->flags & kDescriptorSignal) || !variable_of(cx, parameter)) {
     cx.error("C0034 : Internal error: get_sub_sd");
     return nullptr;
   }

@@ -12,6 +12,7 @@
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "loop_temporaries.h"
+#include "expression_lowering.h"
 #include "lower_context.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -520,9 +521,6 @@ void lower_statement(LowerContext& cx, stmt_t* s) {
   case STMT_GENERATE: gen_statement_part(cx, loop_statements(s)); return;
   case STMT_COND_ASSIGN: lower_conditional_assignment(cx, s); return;
   case STMT_SELECTED_ASSIGN: lower_selected_assignment(cx, s); return;
-  case STMT_PROCEDURE_CALL: case STMT_RETURN: case STMT_BLOCK: case STMT_INSTANCE_BINDING: case STMT_INSTANCE_REF:
-    if (cx.expressions().other_statement(s)) return;
-    break;
   default: break;
   }
   cx.error("C0034 : Internal error gen_statement_part");

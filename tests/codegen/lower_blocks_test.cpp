@@ -38,7 +38,10 @@ struct PathWorld : LowerWorld {
   symbol_t* anonymous = new_symbol(SK_PROCESS);
   symbol_t* s = object(SK_SIGNAL, "S", bit_type);
 
-  PathWorld() { set_word(e, 6, a); }
+  explicit PathWorld(LowerContext::ExpressionsMaker expressions = ScalarExpressions::make)
+      : LowerWorld(false, expressions) {
+    set_word(e, 6, a);
+  }
 };
 
 TEST(PathNames, BuildPathTable) {
@@ -135,12 +138,11 @@ TEST(PathNames, NameAttributesReduceToStringLiterals) {
 // ---------------------------------------------------------------- blocks
 
 struct BlockWorld : PathWorld {
-  ExpressionLowerer expressions{cx};
+  ExpressionLowerer& expressions = cx.expressions();
   scope_t* scope = new_scope();
   symbol_t* inner = object(SK_SIGNAL, "inner", bit_type);
 
-  BlockWorld() {
-    cx.set_expressions(&expressions);
+  BlockWorld() : PathWorld(full_expressions) {
     set_word(u1_block, 5, scope);
     add_to(scope, inner);
     cx.push_path(rtl);

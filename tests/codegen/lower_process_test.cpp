@@ -30,7 +30,8 @@ struct ProcessWorld : LowerWorld {
 
   int arrays_before = count_named(cx.builder().get_symbol_table(), "_depends");
 
-  ProcessWorld() {
+  explicit ProcessWorld(LowerContext::ExpressionsMaker expressions = ScalarExpressions::make)
+      : LowerWorld(false, expressions) {
     declare_global_object(cx, s, bit_type);
     declare_global_object(cx, c, boolean_type);
   }
@@ -176,12 +177,11 @@ TEST(LowerProcess, WaitInASharedBodyProcessWaitsAsASubprogramButResumesAsAProces
 // Parts of signals need the full expression lowering: v is a signal
 // declared (7 downto 0).
 struct PartWorld : ProcessWorld {
-  ExpressionLowerer expressions{cx};
+  ExpressionLowerer& expressions = cx.expressions();
   symbol_t* bits = array_of("byte", bit_type, {int_range(7, 0, false)});
   symbol_t* v = object(SK_SIGNAL, "v", bits);
 
-  PartWorld() {
-    cx.set_expressions(&expressions);
+  PartWorld() : ProcessWorld(full_expressions) {
     declare_global_object(cx, v, bits);
   }
   symbol_t* slice(int left, int right) {

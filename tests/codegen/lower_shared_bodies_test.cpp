@@ -33,7 +33,7 @@ void add_to(scope_t* scope, symbol_t* s) {
 // and one process p that copies state to q and waits; the architecture
 // `top` holds the signals s1 and s2 the instances map q to.
 struct SharedWorld : LowerWorld {
-  ExpressionLowerer expressions{cx};
+  ExpressionLowerer& expressions = cx.expressions();
   symbol_t* top = named(new_symbol(SK_ARCHITECTURE), "top");
   symbol_t* rtl = named(new_symbol(SK_ARCHITECTURE), "rtl");
   symbol_t* body = named(new_symbol(SK_BLOCK), "toggler");
@@ -43,8 +43,7 @@ struct SharedWorld : LowerWorld {
   symbol_t* s1 = object(SK_SIGNAL, "s1", bit_type);
   symbol_t* s2 = object(SK_SIGNAL, "s2", bit_type);
 
-  SharedWorld() {
-    cx.set_expressions(&expressions);
+  SharedWorld() : LowerWorld(false, full_expressions) {
     set_word(top, 3, new_scope());
     cx.current_unit = top;
     body->flags |= kSharedBody;

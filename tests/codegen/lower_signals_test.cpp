@@ -84,11 +84,10 @@ VariableSymbol* addressed_variable(Expression* address) {
 // The world of these tests: the full expression lowering, a 16-element
 // vector of bytes, and procedures lowered as processes.
 struct SignalWorld : LowerWorld {
-  ExpressionLowerer expressions{cx};
+  ExpressionLowerer& expressions = cx.expressions();
   symbol_t* bits16 = array_of(nullptr, bit_type, {int_range(15, 0, false)}, standard("bit_vector"));
   symbol_t* s = object(SK_SIGNAL, "s", bits16, requirement_flags(1));
-  SignalWorld() {
-    cx.set_expressions(&expressions);
+  SignalWorld() : LowerWorld(false, full_expressions) {
     declare_global_object(cx, s, bits16);
   }
 };

@@ -15,10 +15,9 @@
 namespace {
 
 struct SubprogramWorld : LowerWorld, LoweringFixture {
-  ExpressionLowerer expressions{cx};
+  ExpressionLowerer& expressions = cx.expressions();
 
-  explicit SubprogramWorld(const char* fixture = "subprograms.zq") : LoweringFixture(fixture) {
-    cx.set_expressions(&expressions);
+  explicit SubprogramWorld(const char* fixture = "subprograms.zq") : LowerWorld(false, full_expressions), LoweringFixture(fixture) {
     if (roots.valid) lower_design(cx, units, subprogram_hooks());
   }
 
