@@ -507,7 +507,7 @@ ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, co
 // After every declaration is initialised and before any process runs:
 // each resolved signal takes the resolution of its drivers' initial values.
 void make_resolution_procedure(LowerContext& cx) {
-  if (!cx.resolved_signals.empty()) make_init_procedure(cx, new_symbol(SK_PROCESS), [&] { resolve_initial_values(cx); });
+  if (!cx.drivers().resolved().empty()) make_init_procedure(cx, new_symbol(SK_PROCESS), [&] { resolve_initial_values(cx); });
 }
 
 ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, scope_t* scope) {

@@ -20,6 +20,7 @@
 #include "suif_env.h"
 #include "type_builder.h"
 
+class DriverTable;
 class ExpressionLowerer;
 struct SinfoLayout;
 struct scope_t;
@@ -43,6 +44,8 @@ public:
   bool readable_names() const { return readable_names_; }
   // The lowering of expressions, names and calls over this context.
   ExpressionLowerer& expressions() { return *expressions_; }
+  // The drivers of signals and who drives what (drivers.h).
+  DriverTable& drivers() { return *drivers_; }
 
   // ---- errors: reported with the text as given and counted; the run goes on.
   void error(const std::string& message);
@@ -175,14 +178,6 @@ public:
   std::unordered_map<symbol_t*, symbol_t*> entity_name_constant;
   std::unordered_map<symbol_t*, int> entity_block_counter;
   std::unordered_map<symbol_t*, bool> lowered_units;
-  // Drivers of resolved signals (drivers.cpp): each signal's drivers,
-  // newest first; the indexed and slice names a driver's process assigns;
-  // the last (process or concurrent statement, driver) pair of a signal;
-  // the byte extents of an unresolved signal that each process drives; the
-  // dependents lists of the units being lowered.
-  std::unordered_map<symbol_t*, std::vector<symbol_t*>> drivers_of;
-  std::unordered_map<symbol_t*, std::vector<symbol_t*>> partial_targets;
-  std::unordered_map<symbol_t*, std::pair<const void*, symbol_t*>> last_driver;
   // Subprograms nested in subprograms (uplevel.cpp): the subprogram that
   // declares each, the link parameter of each, the frame of each that
   // declares some, and the (subprogram, frame entry) of each object kept
@@ -192,17 +187,6 @@ public:
   std::unordered_map<symbol_t*, VariableSymbol*> link_parameter;
   std::unordered_map<symbol_t*, VariableSymbol*> frame;
   std::unordered_map<symbol_t*, std::pair<symbol_t*, int>> frame_slot;
-  // The resolved signals whose callbacks were made, in order: their
-  // drivers' initial values are resolved once at initialisation.
-  std::vector<symbol_t*> resolved_signals;
-  // A port that shares its actual signal's storage, and that signal: the
-  // processes driving the port are drivers of the actual.
-  std::unordered_map<symbol_t*, symbol_t*> storage_owner;
-  // The ports of mode out, inout or buffer and their whole actual signals,
-  // by the scope of their block: the actual starts from the port's default.
-  std::unordered_map<scope_t*, std::vector<std::pair<symbol_t*, symbol_t*>>> driving_ports;
-  std::unordered_map<symbol_t*, std::vector<std::pair<const void*, std::pair<int, int>>>> driven_extents;
-  std::vector<std::vector<symbol_t*>> dependents;
   // The static signal descriptors of each signal (signal_descriptors.cpp):
   // the signal or port each was made for and its variable; the signal's
   // own has the signal itself.
@@ -246,6 +230,7 @@ private:
 
   std::vector<symbol_t*> path_;
 
+  std::unique_ptr<DriverTable> drivers_;
   // Made last: it holds this context.
   std::unique_ptr<ExpressionLowerer> expressions_;
 };

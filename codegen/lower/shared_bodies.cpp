@@ -293,10 +293,9 @@ Expression* own_descriptor(LowerContext& cx, symbol_t* signal) { return get_sd(c
 void resolve_context_drivers(LowerContext& cx, symbol_t* body_driver, symbol_t* driver, symbol_t* signal) {
   auto depends = cx.t_depends_of.find(signal);
   if (depends != cx.t_depends_of.end()) cx.t_depends_of[driver] = depends->second;
-  std::vector<symbol_t*>& drivers = cx.drivers_of[signal];
-  if (drivers.empty()) queue_dependent(cx, signal);
-  drivers.insert(drivers.begin(), driver);
-  cx.partial_targets[driver] = cx.partial_targets[body_driver];
+  if (cx.drivers().of(signal).empty()) queue_dependent(cx, signal);
+  cx.drivers().add(signal, driver);
+  cx.drivers().copy_targets(body_driver, driver);
 }
 
 // The descriptor of a port's actual name: the whole signal's own, or a
@@ -716,7 +715,7 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
   set_block_operand(instance, body.block);
   // A binding's block is declared in its instance's block already.
   if (!generics_in_ports) prepend_declaration(ident_scope(cx.current_unit), instance);
-  if (scope->first || cx.driving_ports.count(scope)) uninitialised_instances.push_back(scope);
+  if (scope->first || cx.drivers().driving_ports(scope)) uninitialised_instances.push_back(scope);
 }
 
 // The shared body a reference or binding names; null after an error.

@@ -512,8 +512,8 @@ TEST(LowerBlocks, GuardDisconnectsTheProcessesOwnDriver) {
   declare_global_object(w.cx, r, resolved);
   std::string text = w.lower_assignment(r);
   ASSERT_TRUE(w.messages.empty()) << w.messages.front();
-  ASSERT_EQ(w.cx.drivers_of[r].size(), 1u);
-  std::string driver = w.cx.variable_of.at(w.cx.drivers_of[r][0])->get_name().c_str();
+  ASSERT_EQ(w.cx.drivers().of(r).size(), 1u);
+  std::string driver = w.cx.variable_of.at(w.cx.drivers().of(r)[0])->get_name().c_str();
   std::string signal = w.cx.variable_of.at(r)->get_name().c_str();
   ASSERT_NE(driver, signal);
   size_t otherwise = text.find("else");

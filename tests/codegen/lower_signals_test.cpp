@@ -296,8 +296,8 @@ TEST(LowerSignals, EachProcessAssignsADriverOfItsOwn) {
   symbol_t* second = w.target_in(w.p2, w.r);
   ASSERT_NE(first, w.r);
   ASSERT_NE(second, first);
-  ASSERT_EQ(w.cx.drivers_of[w.r].size(), 2u);
-  EXPECT_EQ(w.cx.drivers_of[w.r][0], second) << "newest first";
+  ASSERT_EQ(w.cx.drivers().of(w.r).size(), 2u);
+  EXPECT_EQ(w.cx.drivers().of(w.r)[0], second) << "newest first";
   for (symbol_t* driver : {first, second}) {
     EXPECT_EQ(driver->kind, SK_SIGNAL);
     EXPECT_TRUE(driver->flags & kDriverSignal);
