@@ -12,6 +12,7 @@
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "sinfo_layout.h"
+#include "uplevel.h"
 #include "suif_asmutl/asm_output.h"
 
 namespace {
@@ -23,7 +24,7 @@ const char* const kRuntimeFileBlock = "_internals";
 LowerContext::LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_names, ExpressionsMaker make_expressions)
     : env_(env), runtime_(runtime), readable_names_(readable_names), types_(get_type_builder(env)),
       builder_(new IrBuilder(env->get_file_set_block()->get_external_symbol_table())),
-      drivers_(std::make_unique<DriverTable>()),
+      drivers_(std::make_unique<DriverTable>()), frame_table_(std::make_unique<FrameTable>()),
       expressions_(make_expressions ? make_expressions(*this) : std::make_unique<ExpressionLowerer>(*this)) {
   report = [](const std::string& message) { printf("%s\n", message.c_str()); };
 }

@@ -22,6 +22,7 @@
 
 class DriverTable;
 class ExpressionLowerer;
+class FrameTable;
 struct SinfoLayout;
 struct scope_t;
 
@@ -46,6 +47,9 @@ public:
   ExpressionLowerer& expressions() { return *expressions_; }
   // The drivers of signals and who drives what (drivers.h).
   DriverTable& drivers() { return *drivers_; }
+  // The nesting of subprograms and their frames (uplevel.h).
+  FrameTable& frames() { return *frame_table_; }
+  const FrameTable& frames() const { return *frame_table_; }
 
   // ---- errors: reported with the text as given and counted; the run goes on.
   void error(const std::string& message);
@@ -178,15 +182,6 @@ public:
   std::unordered_map<symbol_t*, symbol_t*> entity_name_constant;
   std::unordered_map<symbol_t*, int> entity_block_counter;
   std::unordered_map<symbol_t*, bool> lowered_units;
-  // Subprograms nested in subprograms (uplevel.cpp): the subprogram that
-  // declares each, the link parameter of each, the frame of each that
-  // declares some, and the (subprogram, frame entry) of each object kept
-  // in a frame.
-  bool nesting_known = false;
-  std::unordered_map<symbol_t*, symbol_t*> enclosing;
-  std::unordered_map<symbol_t*, VariableSymbol*> link_parameter;
-  std::unordered_map<symbol_t*, VariableSymbol*> frame;
-  std::unordered_map<symbol_t*, std::pair<symbol_t*, int>> frame_slot;
   // The static signal descriptors of each signal (signal_descriptors.cpp):
   // the signal or port each was made for and its variable; the signal's
   // own has the signal itself.
@@ -231,6 +226,7 @@ private:
   std::vector<symbol_t*> path_;
 
   std::unique_ptr<DriverTable> drivers_;
+  std::unique_ptr<FrameTable> frame_table_;
   // Made last: it holds this context.
   std::unique_ptr<ExpressionLowerer> expressions_;
 };
