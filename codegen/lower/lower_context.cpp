@@ -11,6 +11,7 @@
 #include "ident_table.h"
 #include "ir_types.h"
 #include "ir_utils.h"
+#include "signal_descriptors.h"
 #include "sinfo_layout.h"
 #include "uplevel.h"
 #include "suif_asmutl/asm_output.h"
@@ -24,7 +25,7 @@ const char* const kRuntimeFileBlock = "_internals";
 LowerContext::LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_names, ExpressionsMaker make_expressions)
     : env_(env), runtime_(runtime), readable_names_(readable_names), types_(get_type_builder(env)),
       builder_(new IrBuilder(env->get_file_set_block()->get_external_symbol_table())),
-      drivers_(std::make_unique<DriverTable>()), frame_table_(std::make_unique<FrameTable>()),
+      drivers_(std::make_unique<DriverTable>()), descriptors_(std::make_unique<DescriptorTable>()), frame_table_(std::make_unique<FrameTable>()),
       expressions_(make_expressions ? make_expressions(*this) : std::make_unique<ExpressionLowerer>(*this)) {
   report = [](const std::string& message) { printf("%s\n", message.c_str()); };
 }

@@ -20,6 +20,7 @@
 #include "suif_env.h"
 #include "type_builder.h"
 
+class DescriptorTable;
 class DriverTable;
 class ExpressionLowerer;
 class FrameTable;
@@ -47,6 +48,8 @@ public:
   ExpressionLowerer& expressions() { return *expressions_; }
   // The drivers of signals and who drives what (drivers.h).
   DriverTable& drivers() { return *drivers_; }
+  // The static signal descriptors (signal_descriptors.h).
+  DescriptorTable& descriptors() { return *descriptors_; }
   // The nesting of subprograms and their frames (uplevel.h).
   FrameTable& frames() { return *frame_table_; }
   const FrameTable& frames() const { return *frame_table_; }
@@ -182,11 +185,6 @@ public:
   std::unordered_map<symbol_t*, symbol_t*> entity_name_constant;
   std::unordered_map<symbol_t*, int> entity_block_counter;
   std::unordered_map<symbol_t*, bool> lowered_units;
-  // The static signal descriptors of each signal (signal_descriptors.cpp):
-  // the signal or port each was made for and its variable; the signal's
-  // own has the signal itself.
-  std::unordered_map<symbol_t*, std::vector<std::pair<symbol_t*, VariableSymbol*>>> descriptors_of;
-  int sub_descriptor_counter = 0;
   // Appends the code of a queued signal's implicit signals to its callback
   // procedure (the attribute lowering installs it); true when it made any.
   std::function<bool(LowerContext&, symbol_t*)> attribute_dependents;
@@ -226,6 +224,7 @@ private:
   std::vector<symbol_t*> path_;
 
   std::unique_ptr<DriverTable> drivers_;
+  std::unique_ptr<DescriptorTable> descriptors_;
   std::unique_ptr<FrameTable> frame_table_;
   // Made last: it holds this context.
   std::unique_ptr<ExpressionLowerer> expressions_;

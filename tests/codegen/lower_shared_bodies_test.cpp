@@ -8,6 +8,7 @@
 #include "lower_world.h"
 #include "object_names.h"
 #include "shared_bodies.h"
+#include "signal_descriptors.h"
 #include "symbol_words.h"
 
 namespace {
@@ -84,7 +85,7 @@ struct SharedWorld : LowerWorld {
     return fields;
   }
   std::string descriptor_of(symbol_t* signal) {
-    return "(convert &" + LowerRenderer::name(cx.descriptors_of.at(signal).front().second) + ")";
+    return "(convert &" + LowerRenderer::name(cx.descriptors().own(signal)) + ")";
   }
 };
 
