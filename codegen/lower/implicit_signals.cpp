@@ -214,7 +214,7 @@ void code_delayed(LowerContext& cx, const Implicit& i) {
   cx.in_process = saved_in_process;
   cx.current_process = saved_process;
   end_process_procedure(cx);
-  cx.context_processes.push_back(process);
+  cx.units().add_context_process(process);
 }
 
 // The signals that keep a last value, in the order of their object ids.
@@ -235,7 +235,7 @@ void code_initial_values(LowerContext& cx, const std::vector<Implicit>& implicit
   symbol_t* process = new_symbol(SK_PROCESS);
   ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(process, 'P', "implicit_signals"));
   cx.procedure_of[process] = procedure;
-  cx.init_processes.push_back(process);
+  cx.units().add_init_process(process);
   cx.begin_procedure(procedure);
   for (const Implicit& i : implicits) {
     VariableSymbol* variable = cx.variable_of[i.signal];

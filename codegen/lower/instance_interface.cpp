@@ -460,7 +460,7 @@ void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<Por
     }
     lower_wait_on(cx, instance->file, instance->line, sensitivity, nullptr, nullptr);
     end_process_procedure(cx);
-    cx.context_processes.push_back(process);
+    cx.units().add_context_process(process);
   }
 }
 

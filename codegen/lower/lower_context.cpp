@@ -4,6 +4,7 @@
 #include <list>
 
 #include "asmsuif_386/asm_state.h"
+#include "design_lowering.h"
 #include "drivers.h"
 #include "expression_lowering.h"
 #include "factory.h"
@@ -25,7 +26,8 @@ const char* const kRuntimeFileBlock = "_internals";
 LowerContext::LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_names, ExpressionsMaker make_expressions)
     : env_(env), runtime_(runtime), readable_names_(readable_names), types_(get_type_builder(env)),
       builder_(new IrBuilder(env->get_file_set_block()->get_external_symbol_table())),
-      drivers_(std::make_unique<DriverTable>()), descriptors_(std::make_unique<DescriptorTable>()), frame_table_(std::make_unique<FrameTable>()),
+      drivers_(std::make_unique<DriverTable>()), descriptors_(std::make_unique<DescriptorTable>()),
+      units_(std::make_unique<UnitTable>()), frame_table_(std::make_unique<FrameTable>()),
       expressions_(make_expressions ? make_expressions(*this) : std::make_unique<ExpressionLowerer>(*this)) {
   report = [](const std::string& message) { printf("%s\n", message.c_str()); };
 }

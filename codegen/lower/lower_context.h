@@ -24,6 +24,7 @@ class DescriptorTable;
 class DriverTable;
 class ExpressionLowerer;
 class FrameTable;
+class UnitTable;
 struct SinfoLayout;
 struct scope_t;
 
@@ -48,6 +49,9 @@ public:
   ExpressionLowerer& expressions() { return *expressions_; }
   // The drivers of signals and who drives what (drivers.h).
   DriverTable& drivers() { return *drivers_; }
+  // The units lowered and the processes made for initialisation
+  // (design_lowering.h).
+  UnitTable& units() { return *units_; }
   // The static signal descriptors (signal_descriptors.h).
   DescriptorTable& descriptors() { return *descriptors_; }
   // The nesting of subprograms and their frames (uplevel.h).
@@ -174,17 +178,6 @@ public:
   symbol_t* current_guard = nullptr;
   bool path_attribute_used = false;
   symbol_t* current_unit = nullptr;
-  // Processes of concurrent statements to run at initialisation, in the
-  // order they were made, and the initialisation procedures of the units.
-  std::vector<symbol_t*> context_processes;
-  std::vector<symbol_t*> init_processes;
-  // What the design lowering records of objects and units until the image
-  // addresses replace it: an object's block number (1 in a shared body),
-  // an entity's name constant and block counter, the lowered architectures.
-  std::unordered_map<symbol_t*, int> block_number;
-  std::unordered_map<symbol_t*, symbol_t*> entity_name_constant;
-  std::unordered_map<symbol_t*, int> entity_block_counter;
-  std::unordered_map<symbol_t*, bool> lowered_units;
   // Appends the code of a queued signal's implicit signals to its callback
   // procedure (the attribute lowering installs it); true when it made any.
   std::function<bool(LowerContext&, symbol_t*)> attribute_dependents;
@@ -225,6 +218,7 @@ private:
 
   std::unique_ptr<DriverTable> drivers_;
   std::unique_ptr<DescriptorTable> descriptors_;
+  std::unique_ptr<UnitTable> units_;
   std::unique_ptr<FrameTable> frame_table_;
   // Made last: it holds this context.
   std::unique_ptr<ExpressionLowerer> expressions_;

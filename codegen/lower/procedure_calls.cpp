@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "call_resolution.h"
+#include "design_lowering.h"
 #include "element_actuals.h"
 #include "expression_lowering.h"
 #include "factory.h"
@@ -316,5 +317,5 @@ void lower_call_statement(LowerContext& cx, stmt_t* s) {
   lower_wait_on(cx, s->file, s->line, sensitivity, nullptr, nullptr);
   cx.sloc_mark(s->line, kSlocBodyEnd, s->file);
   end_process_procedure(cx);
-  cx.context_processes.push_back(process);
+  cx.units().add_context_process(process);
 }

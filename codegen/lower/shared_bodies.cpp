@@ -542,7 +542,7 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   bool saved_path_attribute = cx.path_attribute_used;
   cx.in_shared_body = true;
   current_body = body;
-  size_t first_process = cx.context_processes.size();
+  size_t first_process = cx.units().context_processes().size();
   size_t first_body = pending_body_count();
 
   scope_t* scope = ident_scope(block);
@@ -564,9 +564,7 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   cx.current_process = process;
   // The processes of concurrent statements run with each instance's record
   // like the body's process statements.
-  for (size_t i = first_process; i < cx.context_processes.size(); ++i)
-    prepend_declaration(scope, cx.context_processes[i]);
-  cx.context_processes.resize(first_process);
+  for (symbol_t* process : cx.units().take_context_processes(first_process)) prepend_declaration(scope, process);
   if (!body->initial_values.empty() || !body->opened_files.empty()) make_body_initialisation(cx, *body, scope);
 
   cx.in_shared_body = false;

@@ -87,7 +87,7 @@ void lower_assertion(LowerContext& cx, stmt_t* s) {
   if (concurrent) {
     lower_wait_on(cx, s->file, s->line, signals_read(assert_condition(s)), nullptr, nullptr);
     end_process_procedure(cx);
-    cx.context_processes.push_back(process);
+    cx.units().add_context_process(process);
   }
 }
 
@@ -279,7 +279,7 @@ void end_assignment_process(LowerContext& cx, stmt_t* s, symbol_t* process, std:
   lower_wait_on(cx, s->file, s->line, unique, nullptr, nullptr);
   if (!mark_first) cx.sloc_mark(s->line, kSlocBodyEnd, s->file);
   end_process_procedure(cx);
-  cx.context_processes.push_back(process);
+  cx.units().add_context_process(process);
 }
 
 void lower_conditional_assignment(LowerContext& cx, stmt_t* s) {

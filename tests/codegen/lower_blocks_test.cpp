@@ -373,7 +373,7 @@ TEST(LowerInstanceInterface, ConvertedPortsAreSignalsBetweenConcurrentAssignment
   set_word(out_actual, ASSOC_FORMAL, designator);
   expr_t* converted_in = binary(OP_EQUAL, leaf(w.x), leaf(enum_literal(bit_type, 1)));
   w.map(association(FORM_OPEN, nullptr, nullptr), out_actual, association(FORM_EXPR, converted_in, nullptr, 0x10));
-  size_t processes = w.cx.context_processes.size();
+  size_t processes = w.cx.units().context_processes().size();
   w.lower(statements({}));
   EXPECT_TRUE(w.messages.empty()) << w.messages.front();
   std::vector<symbol_t*> declared = w.declared();
@@ -382,10 +382,10 @@ TEST(LowerInstanceInterface, ConvertedPortsAreSignalsBetweenConcurrentAssignment
     ASSERT_EQ(w.cx.variable_of.count(port), 1u) << LowerContext::name_of(port);
     EXPECT_NE(w.cx.variable_of.at(port), w.cx.variable_of.at(w.x)) << LowerContext::name_of(port);
   }
-  ASSERT_EQ(w.cx.context_processes.size(), processes + 2) << "one process per conversion";
+  ASSERT_EQ(w.cx.units().context_processes().size(), processes + 2) << "one process per conversion";
   size_t calls = 0;
-  for (size_t i = processes; i < w.cx.context_processes.size(); ++i)
-    calls += occurrences(render(w.cx.procedure_of.at(w.cx.context_processes[i])), "_convert");
+  for (size_t i = processes; i < w.cx.units().context_processes().size(); ++i)
+    calls += occurrences(render(w.cx.procedure_of.at(w.cx.units().context_processes()[i])), "_convert");
   EXPECT_EQ(calls, 1u) << "the formal's conversion is called once";
   EXPECT_NE(w.o->flags & kSignalRead, 0u) << "the formal's conversion waits on it";
   EXPECT_EQ(reinterpret_cast<expr_t*>(w.en->payload[2]), converted_in) << "an in port starts from its converted actual";
@@ -456,8 +456,8 @@ struct GuardWorld : BlockWorld {
                                                           target, chain(waveform, nullptr)});
     lower(statements({assignment}));
     EXPECT_EQ(cx.current_guard, nullptr) << "the guard ends with its block";
-    if (cx.context_processes.empty()) return "";
-    return render(cx.procedure_of.at(cx.context_processes.back()));
+    if (cx.units().context_processes().empty()) return "";
+    return render(cx.procedure_of.at(cx.units().context_processes().back()));
   }
 };
 

@@ -121,9 +121,9 @@ TEST(SharedBodies, EachInstanceHasARecordPointingAtItsOwnSignals) {
   }
   EXPECT_EQ(declarations_of(ident_scope(w.top)).size(), 2u);
   // Their own signals are initialised after the unit's objects.
-  EXPECT_TRUE(w.cx.init_processes.empty());
+  EXPECT_TRUE(w.cx.units().init_processes().empty());
   initialise_shared_instances(w.cx);
-  EXPECT_EQ(w.cx.init_processes.size(), 2u);
+  EXPECT_EQ(w.cx.units().init_processes().size(), 2u);
 }
 
 TEST(SharedBodies, NamesInsideTheBodyAreEachInstancesOwn) {
