@@ -8,6 +8,7 @@
 #include "design_lowering.h"
 #include "design_reader.h"
 #include "expression_lowering.h"
+#include "implicit_signals.h"
 #include "factory.h"
 #include "ident_table.h"
 #include "ir_types.h"
@@ -569,7 +570,7 @@ void code_dependents(LowerContext& cx) {
       resolve_drivers(cx, signal, false);
       if (!(signal->flags & kThroughContext)) cx.drivers().add_resolved(signal);
     }
-    if (cx.attribute_dependents) cx.attribute_dependents(cx, signal);
+    code_attribute_dependents(cx, signal);
     cx.append_stmt(create_return_statement(cx.env(), nullptr));
     cx.end_procedure();
     cx.pop_level();

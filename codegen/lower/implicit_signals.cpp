@@ -285,7 +285,6 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
   // The prefix's callback, made with the unit's dependents, keeps
   // 'STABLE, 'QUIET and 'TRANSACTION up to date.
   if (id != ID_DELAYED) {
-    cx.attribute_dependents = code_attribute_dependents;
     queue_dependent(cx, signal);
   }
   return implicit;
@@ -302,7 +301,6 @@ void follow_guard_expression(LowerContext& cx, symbol_t* guard) {
     auto found = std::find_if(list.begin(), list.end(), same);
     if (found == list.end()) found = list.insert(list.end(), Guard{signal, guard, {}});
     found->parts.push_back(part);
-    cx.attribute_dependents = code_attribute_dependents;
     queue_dependent(cx, signal);
   }
 }

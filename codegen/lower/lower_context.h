@@ -178,9 +178,6 @@ public:
   symbol_t* current_guard = nullptr;
   bool path_attribute_used = false;
   symbol_t* current_unit = nullptr;
-  // Appends the code of a queued signal's implicit signals to its callback
-  // procedure (the attribute lowering installs it); true when it made any.
-  std::function<bool(LowerContext&, symbol_t*)> attribute_dependents;
   // Continue and break labels of the loop a loop label names, while it is lowered.
   std::unordered_map<symbol_t*, std::pair<CodeLabelSymbol*, CodeLabelSymbol*>> loop_labels;
 
