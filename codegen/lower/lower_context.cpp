@@ -26,6 +26,7 @@ const char* const kRuntimeFileBlock = "_internals";
 LowerContext::LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_names, ExpressionsMaker make_expressions)
     : env_(env), runtime_(runtime), readable_names_(readable_names), types_(get_type_builder(env)),
       builder_(new IrBuilder(env->get_file_set_block()->get_external_symbol_table())),
+      ir_types_(std::make_unique<IrTypeTable>()), sinfo_layouts_(std::make_unique<SinfoLayoutTable>()),
       drivers_(std::make_unique<DriverTable>()), descriptors_(std::make_unique<DescriptorTable>()),
       units_(std::make_unique<UnitTable>()), frame_table_(std::make_unique<FrameTable>()),
       expressions_(make_expressions ? make_expressions(*this) : std::make_unique<ExpressionLowerer>(*this)) {
@@ -33,7 +34,6 @@ LowerContext::LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_nam
 }
 
 LowerContext::~LowerContext() {
-  for (auto& entry : sinfo_layouts) delete entry.second;
   delete builder_;
 }
 

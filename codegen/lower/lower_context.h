@@ -24,6 +24,8 @@ class DescriptorTable;
 class DriverTable;
 class ExpressionLowerer;
 class FrameTable;
+class IrTypeTable;
+class SinfoLayoutTable;
 class UnitTable;
 struct SinfoLayout;
 struct scope_t;
@@ -49,6 +51,10 @@ public:
   ExpressionLowerer& expressions() { return *expressions_; }
   // The drivers of signals and who drives what (drivers.h).
   DriverTable& drivers() { return *drivers_; }
+  // The IR types made (ir_types.h) and the signal-information layouts
+  // (sinfo_layout.h).
+  IrTypeTable& ir_types() { return *ir_types_; }
+  SinfoLayoutTable& sinfo_layouts() { return *sinfo_layouts_; }
   // The units lowered and the processes made for initialisation
   // (design_lowering.h).
   UnitTable& units() { return *units_; }
@@ -136,19 +142,12 @@ public:
   std::unordered_map<symbol_t*, ProcedureDefinition*> procedure_of;
   std::unordered_map<symbol_t*, symbol_t*> path_word;
   std::unordered_map<symbol_t*, size_t> path_depth;  // the path stack's size at the declaration
-  std::unordered_map<symbol_t*, QualifiedType*> ir_type_of;
   std::unordered_map<symbol_t*, VariableSymbol*> sinfo_of;
   std::unordered_map<symbol_t*, VariableSymbol*> t_depends_of;
-  std::map<std::string, QualifiedType*> array_type_cache;  // anonymous constrained arrays
-  std::map<std::pair<symbol_t*, int>, QualifiedType*> requirement_type_cache;
-  std::unordered_map<symbol_t*, SinfoLayout*> sinfo_layouts;
   // Shared procedures the assignments call, made on first use, by name.
   std::map<std::string, ProcedureDefinition*> shared_procedures;
   // Constant tables the generated code indexes, made on first use, by name.
   std::map<std::string, VariableSymbol*> shared_tables;
-  QualifiedType* fill_types[8] = {};
-  int unconstrained_counter = 0;
-  int requirements_counter = 0;
   int constvar_counter = 0;
 
   // ---- lowering state shared by the statement, process and design lowering
@@ -213,6 +212,8 @@ private:
 
   std::vector<symbol_t*> path_;
 
+  std::unique_ptr<IrTypeTable> ir_types_;
+  std::unique_ptr<SinfoLayoutTable> sinfo_layouts_;
   std::unique_ptr<DriverTable> drivers_;
   std::unique_ptr<DescriptorTable> descriptors_;
   std::unique_ptr<UnitTable> units_;
