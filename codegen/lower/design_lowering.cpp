@@ -62,7 +62,7 @@ ValueBlock* value_of(LowerContext& cx, DataType* type, long long value) {
 }
 
 void set_block_number(LowerContext& cx, symbol_t* object) {
-  cx.units().set_block_number(object, cx.in_shared_body ? 1 : cx.block_counter);
+  cx.units().set_block_number(object, cx.shared().active() ? 1 : cx.block_counter);
 }
 
 void add_pending_body(LowerContext& cx, symbol_t* subprogram) {
@@ -411,7 +411,7 @@ void declare_object(LowerContext& cx, symbol_t* declaration) {
       else
         declare_global_object(cx, declaration, type);
     }
-    if (!(cx.in_shared_body && (declaration->flags & kInterfaceObject))) set_block_number(cx, declaration);
+    if (!(cx.shared().active() && (declaration->flags & kInterfaceObject))) set_block_number(cx, declaration);
     return;
   }
   case SK_SIGNAL: {

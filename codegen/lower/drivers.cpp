@@ -98,7 +98,7 @@ symbol_t* make_driver(LowerContext& cx, symbol_t* signal) {
   }
   // A signal of a shared body: each instance has its own copy of the
   // driver, reached through its record, and resolves its own copies.
-  if (cx.in_shared_body && (signal->flags & kThroughContext)) {
+  if (cx.shared().active() && (signal->flags & kThroughContext)) {
     add_shared_driver(cx, signal, driver);
     cx.drivers().add(signal, driver);
     return driver;
@@ -533,11 +533,11 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
   }
   // An inout port of a shared body drives its actual through a driver of
   // each instance's own: the body reads the port as the resolved actual.
-  bool shared_inout = cx.in_shared_body && (signal->flags & kThroughContext) && (signal->flags & kInterfaceObject) &&
+  bool shared_inout = cx.shared().active() && (signal->flags & kThroughContext) && (signal->flags & kInterfaceObject) &&
                       (signal->flags & SF_MODE) == kModeInout;
   if (!(signal->flags & kMultiplyDriven) && !shared_inout) return name;
   // In a shared body a single driver drives the signal itself.
-  if (cx.in_shared_body && (signal->flags & kThroughContext) && !has_several_drivers(signal) && !shared_inout)
+  if (cx.shared().active() && (signal->flags & kThroughContext) && !has_several_drivers(signal) && !shared_inout)
     return name;
   const void* owner = current_owner(cx);
   symbol_t* driver = cx.drivers().last_driver(signal, owner);

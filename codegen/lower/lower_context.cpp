@@ -12,6 +12,7 @@
 #include "ident_table.h"
 #include "ir_types.h"
 #include "ir_utils.h"
+#include "shared_bodies.h"
 #include "signal_descriptors.h"
 #include "sinfo_layout.h"
 #include "uplevel.h"
@@ -28,7 +29,7 @@ LowerContext::LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_nam
       builder_(new IrBuilder(env->get_file_set_block()->get_external_symbol_table())),
       ir_types_(std::make_unique<IrTypeTable>()), sinfo_layouts_(std::make_unique<SinfoLayoutTable>()),
       drivers_(std::make_unique<DriverTable>()), descriptors_(std::make_unique<DescriptorTable>()),
-      units_(std::make_unique<UnitTable>()), frame_table_(std::make_unique<FrameTable>()),
+      units_(std::make_unique<UnitTable>()), shared_(std::make_unique<SharedBodyState>()), frame_table_(std::make_unique<FrameTable>()),
       expressions_(make_expressions ? make_expressions(*this) : std::make_unique<ExpressionLowerer>(*this)) {
   report = [](const std::string& message) { printf("%s\n", message.c_str()); };
 }

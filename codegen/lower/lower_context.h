@@ -25,6 +25,7 @@ class DriverTable;
 class ExpressionLowerer;
 class FrameTable;
 class IrTypeTable;
+class SharedBodyState;
 class SinfoLayoutTable;
 class UnitTable;
 struct SinfoLayout;
@@ -55,6 +56,9 @@ public:
   // (sinfo_layout.h).
   IrTypeTable& ir_types() { return *ir_types_; }
   SinfoLayoutTable& sinfo_layouts() { return *sinfo_layouts_; }
+  // Whether a shared instance body is being lowered (shared_bodies.h).
+  SharedBodyState& shared() { return *shared_; }
+  const SharedBodyState& shared() const { return *shared_; }
   // The units lowered and the processes made for initialisation
   // (design_lowering.h).
   UnitTable& units() { return *units_; }
@@ -167,7 +171,6 @@ public:
   symbol_t* current_subprogram = nullptr;
   VariableSymbol* return_variable = nullptr;
   CodeLabelSymbol* return_label = nullptr;
-  bool in_shared_body = false;
   CodeLabelSymbol* resume_label = nullptr;
   CodeLabelSymbol* continue_label = nullptr;
   CodeLabelSymbol* break_label = nullptr;
@@ -217,6 +220,7 @@ private:
   std::unique_ptr<DriverTable> drivers_;
   std::unique_ptr<DescriptorTable> descriptors_;
   std::unique_ptr<UnitTable> units_;
+  std::unique_ptr<SharedBodyState> shared_;
   std::unique_ptr<FrameTable> frame_table_;
   // Made last: it holds this context.
   std::unique_ptr<ExpressionLowerer> expressions_;

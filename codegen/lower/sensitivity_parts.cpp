@@ -155,7 +155,7 @@ bool shares_signal_address(LowerContext& cx, symbol_t* name) {
 // a process returns to the kernel and keeps only its static storage, which
 // for a process of a shared body is each instance's own.
 VariableSymbol* copy_variable(LowerContext& cx, ArrayType* type, int bytes) {
-  if (!cx.in_subprogram && cx.in_shared_body) return shared_body_storage(cx, bytes);
+  if (!cx.in_subprogram && cx.shared().active()) return shared_body_storage(cx, bytes);
   VariableSymbol* copy = cx.new_tmp(cx.qualified(type));
   if (cx.in_subprogram) return copy;
   VariableDefinition* definition =
@@ -192,7 +192,7 @@ WaitSnapshot wait_snapshot(LowerContext& cx, const std::vector<symbol_t*>& names
     snapshot.copies.push_back({names[i], copy});
   }
   snapshot.sizes = sizes;
-  snapshot.through_pointer = !cx.in_subprogram && cx.in_shared_body;
+  snapshot.through_pointer = !cx.in_subprogram && cx.shared().active();
   return snapshot;
 }
 

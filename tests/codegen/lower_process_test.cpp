@@ -4,6 +4,7 @@
 #include "expression_lowering.h"
 #include "lower_world.h"
 #include "processes.h"
+#include "shared_bodies.h"
 #include "statements.h"
 
 namespace {
@@ -167,7 +168,7 @@ TEST(LowerProcess, WaitInASubprogramOnASignalParameterBuildsItsArrayAtRunTime) {
 
 TEST(LowerProcess, WaitInASharedBodyProcessWaitsAsASubprogramButResumesAsAProcess) {
   ProcessWorld w;
-  w.cx.in_shared_body = true;
+  w.cx.shared().enter();
   std::string text = w.lower({statement(STMT_WAIT, 12, {cells({w.s}), nullptr, nullptr})});
   EXPECT_NE(text.find("call _do_sp_wait(&L4, &_depends, 0)\n  return\n  label L4\n  call &_resume_instr()"),
             std::string::npos)
