@@ -243,8 +243,7 @@ void declare_list(LowerContext& cx, scope_t* scope) {
   for (symbol_t* declaration : declarations_of(scope)) {
     if (cx.in_subprogram && (declaration->flags & kInterfaceObject)) continue;
     declare_object(cx, declaration);
-    cx.path_word[declaration] = cx.path().empty() ? nullptr : cx.path().back();
-    cx.path_depth[declaration] = cx.path().size();
+    cx.note_declared_path(declaration);
   }
 }
 

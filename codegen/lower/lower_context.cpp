@@ -275,3 +275,35 @@ symbol_t* LowerContext::pop_path() {
   path_.pop_back();
   return top;
 }
+
+void LowerContext::note_declared_path(symbol_t* declaration) {
+  declared_path_[declaration] = {path_.empty() ? nullptr : path_.back(), path_.size()};
+}
+
+symbol_t* LowerContext::declared_path_word(symbol_t* declaration) const {
+  auto found = declared_path_.find(declaration);
+  return found != declared_path_.end() ? found->second.first : nullptr;
+}
+
+bool LowerContext::declared_path_depth(symbol_t* declaration, size_t* depth) const {
+  auto found = declared_path_.find(declaration);
+  if (found == declared_path_.end()) return false;
+  *depth = found->second.second;
+  return true;
+}
+
+// ---------------------------------------------------------------- loops
+
+const range_t* LowerContext::loop_range(const symbol_t* parameter) const {
+  auto found = loop_range_.find(parameter);
+  return found != loop_range_.end() ? found->second : nullptr;
+}
+
+bool LowerContext::loop_label_targets(symbol_t* label, CodeLabelSymbol** continue_label,
+                                      CodeLabelSymbol** break_label) const {
+  auto found = loop_labels_.find(label);
+  if (found == loop_labels_.end()) return false;
+  *continue_label = found->second.first;
+  *break_label = found->second.second;
+  return true;
+}

@@ -137,15 +137,26 @@ public:
   void push_path(symbol_t* symbol) { path_.push_back(symbol); }
   symbol_t* pop_path();
   const std::vector<symbol_t*>& path() const { return path_; }
+  // Records where on the path a declaration stands: the innermost entry
+  // and the path's size there.
+  void note_declared_path(symbol_t* declaration);
+  symbol_t* declared_path_word(symbol_t* declaration) const;
+  bool declared_path_depth(symbol_t* declaration, size_t* depth) const;
+
+  // ---- loops: the range of each for loop's parameter (index checks leave
+  // out an index that runs over its array's own range), and the continue
+  // and break labels of the loop a loop label names while it is lowered.
+  void set_loop_range(const symbol_t* parameter, range_t* range) { loop_range_[parameter] = range; }
+  const range_t* loop_range(const symbol_t* parameter) const;
+  void open_loop_label(symbol_t* label, CodeLabelSymbol* continue_label, CodeLabelSymbol* break_label) {
+    loop_labels_[label] = {continue_label, break_label};
+  }
+  void close_loop_label(symbol_t* label) { loop_labels_.erase(label); }
+  bool loop_label_targets(symbol_t* label, CodeLabelSymbol** continue_label, CodeLabelSymbol** break_label) const;
 
   // ---- IR slots and caches of design objects
   std::unordered_map<symbol_t*, VariableSymbol*> variable_of;
-  // The range of each for loop's parameter (index checks leave out an
-  // index that runs over its array's own range).
-  std::unordered_map<const symbol_t*, range_t*> loop_range_of;
   std::unordered_map<symbol_t*, ProcedureDefinition*> procedure_of;
-  std::unordered_map<symbol_t*, symbol_t*> path_word;
-  std::unordered_map<symbol_t*, size_t> path_depth;  // the path stack's size at the declaration
   std::unordered_map<symbol_t*, VariableSymbol*> sinfo_of;
   std::unordered_map<symbol_t*, VariableSymbol*> t_depends_of;
   // Shared procedures the assignments call, made on first use, by name.
@@ -180,8 +191,6 @@ public:
   symbol_t* current_guard = nullptr;
   bool path_attribute_used = false;
   symbol_t* current_unit = nullptr;
-  // Continue and break labels of the loop a loop label names, while it is lowered.
-  std::unordered_map<symbol_t*, std::pair<CodeLabelSymbol*, CodeLabelSymbol*>> loop_labels;
 
 private:
   struct Frame {
@@ -214,6 +223,9 @@ private:
   std::vector<std::vector<std::pair<symbol_t*, size_t>>> levels_;
 
   std::vector<symbol_t*> path_;
+  std::unordered_map<symbol_t*, std::pair<symbol_t*, size_t>> declared_path_;
+  std::unordered_map<const symbol_t*, range_t*> loop_range_;
+  std::unordered_map<symbol_t*, std::pair<CodeLabelSymbol*, CodeLabelSymbol*>> loop_labels_;
 
   std::unique_ptr<IrTypeTable> ir_types_;
   std::unique_ptr<SinfoLayoutTable> sinfo_layouts_;

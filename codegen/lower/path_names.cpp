@@ -153,9 +153,9 @@ std::string path_attribute_text(LowerContext& cx, symbol_t* prefix, PathForm for
   }
   // An object: the path where it was declared, which encloses the current
   // place; an object declared elsewhere is named from the current place.
-  auto depth = cx.path_depth.find(prefix);
   size_t end = path.size();
-  if (depth != cx.path_depth.end() && depth->second <= path.size()) end = depth->second;
+  size_t depth = 0;
+  if (cx.declared_path_depth(prefix, &depth) && depth <= path.size()) end = depth;
   std::vector<symbol_t*> declared(path.begin(), path.begin() + static_cast<long>(end));
   return build_path(declared, declared.size(), prefix, form, cx.shared().active());
 }

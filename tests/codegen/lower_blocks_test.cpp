@@ -101,7 +101,7 @@ TEST(PathNames, MessagesNameTheInnermostDesignEntity) {
 TEST(PathNames, AttributesOfObjectsNameThePlaceOfTheirDeclaration) {
   PathWorld w;
   for (symbol_t* s : {w.rtl, w.top, w.u1_block, w.u1}) w.cx.push_path(s);
-  w.cx.path_depth[w.s] = w.cx.path().size();
+  w.cx.note_declared_path(w.s);
   w.cx.push_path(w.p);
   EXPECT_FALSE(w.cx.path_attribute_used);
   EXPECT_EQ(path_attribute_text(w.cx, w.s, kPathNameForm), ":top:u1:s");
@@ -163,8 +163,10 @@ TEST(LowerBlocks, BlockDeclaresItsObjectsBetweenItsPathEntries) {
   w.lower(statements({}));
   EXPECT_TRUE(w.messages.empty());
   EXPECT_EQ(w.cx.variable_of.count(w.inner), 1u);
-  EXPECT_EQ(w.cx.path_word[w.inner], w.u1);
-  EXPECT_EQ(w.cx.path_depth[w.inner], 4u);
+  EXPECT_EQ(w.cx.declared_path_word(w.inner), w.u1);
+  size_t depth = 0;
+  EXPECT_TRUE(w.cx.declared_path_depth(w.inner, &depth));
+  EXPECT_EQ(depth, 4u);
   EXPECT_EQ(w.cx.path().size(), 2u) << "the block's entries are popped";
 }
 
