@@ -531,3 +531,13 @@ std::vector<symbol_t*> UnitTable::take_context_processes(size_t first) {
   context_processes_.resize(first);
   return taken;
 }
+
+void UnitTable::set_block_number(symbol_t* object, int block) { block_number_[object] = block; }
+
+void UnitTable::set_entity_name(symbol_t* entity, symbol_t* name) { entity_name_[entity] = name; }
+
+void UnitTable::set_entity_block_counter(symbol_t* entity, int counter) { entity_block_counter_[entity] = counter; }
+
+void UnitTable::add_context_process(symbol_t* process) { context_processes_.push_back(process); }
+
+void UnitTable::add_init_process(symbol_t* process) { init_processes_.push_back(process); }

@@ -22,20 +22,20 @@ class LowerContext;
 // initialisation procedures. The context owns one (cx.units()).
 class UnitTable {
 public:
-  void set_block_number(symbol_t* object, int block) { block_number_[object] = block; }
-  void set_entity_name(symbol_t* entity, symbol_t* name) { entity_name_[entity] = name; }
-  void set_entity_block_counter(symbol_t* entity, int counter) { entity_block_counter_[entity] = counter; }
+  void set_block_number(symbol_t* object, int block);
+  void set_entity_name(symbol_t* entity, symbol_t* name);
+  void set_entity_block_counter(symbol_t* entity, int counter);
   // The block counter after the entity's statements; 0 before.
   int entity_block_counter(symbol_t* entity) const;
   // Marks the unit lowered; false when it was already.
   bool mark_lowered(symbol_t* unit);
 
-  void add_context_process(symbol_t* process) { context_processes_.push_back(process); }
+  void add_context_process(symbol_t* process);
   const std::vector<symbol_t*>& context_processes() const { return context_processes_; }
   // Takes the context processes made since there were `first` of them out
   // of the list: a shared body declares them in its own block.
   std::vector<symbol_t*> take_context_processes(size_t first);
-  void add_init_process(symbol_t* process) { init_processes_.push_back(process); }
+  void add_init_process(symbol_t* process);
   const std::vector<symbol_t*>& init_processes() const { return init_processes_; }
 
 private:

@@ -681,3 +681,7 @@ bool DriverTable::close_dependents(std::vector<symbol_t*>* list) {
   dependents_.pop_back();
   return true;
 }
+
+void DriverTable::add_resolved(symbol_t* signal) { resolved_.push_back(signal); }
+
+void DriverTable::open_dependents() { dependents_.emplace_back(); }

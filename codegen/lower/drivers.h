@@ -55,11 +55,11 @@ public:
 
   // The resolved signals whose callbacks resolve their drivers, in the
   // order they were made: their initial values are resolved once.
-  void add_resolved(symbol_t* signal) { resolved_.push_back(signal); }
+  void add_resolved(symbol_t* signal);
   const std::vector<symbol_t*>& resolved() const { return resolved_; }
 
   // The dependents lists of the units being lowered, innermost last.
-  void open_dependents() { dependents_.emplace_back(); }
+  void open_dependents();
   // Queues the signal on the innermost list unless some list has it.
   void queue_dependent(symbol_t* signal);
   // Takes the innermost list; false when none is open.

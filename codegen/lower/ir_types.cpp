@@ -279,3 +279,13 @@ QualifiedType* IrTypeTable::of(symbol_t* type) const {
   auto found = of_.find(type);
   return found != of_.end() ? found->second : nullptr;
 }
+
+void IrTypeTable::set(symbol_t* type, QualifiedType* ir) { of_[type] = ir; }
+
+void IrTypeTable::forget(symbol_t* type) { of_.erase(type); }
+
+QualifiedType*& IrTypeTable::anonymous_array(const std::string& shape) { return anonymous_arrays_[shape]; }
+
+QualifiedType*& IrTypeTable::fill(int bytes) { return fill_[bytes]; }
+
+int IrTypeTable::next_unconstrained_number() { return unconstrained_count_++; }

@@ -19,14 +19,14 @@ class LowerContext;
 class IrTypeTable {
 public:
   QualifiedType* of(symbol_t* type) const;
-  void set(symbol_t* type, QualifiedType* ir) { of_[type] = ir; }
-  void forget(symbol_t* type) { of_.erase(type); }
+  void set(symbol_t* type, QualifiedType* ir);
+  void forget(symbol_t* type);
   // The slot of an anonymous constrained array of the shape (null until made).
-  QualifiedType*& anonymous_array(const std::string& shape) { return anonymous_arrays_[shape]; }
+  QualifiedType*& anonymous_array(const std::string& shape);
   size_t anonymous_array_count() const { return anonymous_arrays_.size(); }
   // The slot of the filler type of 1 to 7 bytes (null until made).
-  QualifiedType*& fill(int bytes) { return fill_[bytes]; }
-  int next_unconstrained_number() { return unconstrained_count_++; }
+  QualifiedType*& fill(int bytes);
+  int next_unconstrained_number();
 
 private:
   std::unordered_map<symbol_t*, QualifiedType*> of_;

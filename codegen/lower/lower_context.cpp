@@ -307,3 +307,11 @@ bool LowerContext::loop_label_targets(symbol_t* label, CodeLabelSymbol** continu
   *break_label = found->second.second;
   return true;
 }
+
+void LowerContext::set_loop_range(const symbol_t* parameter, range_t* range) { loop_range_[parameter] = range; }
+
+void LowerContext::open_loop_label(symbol_t* label, CodeLabelSymbol* continue_label, CodeLabelSymbol* break_label) {
+  loop_labels_[label] = {continue_label, break_label};
+}
+
+void LowerContext::close_loop_label(symbol_t* label) { loop_labels_.erase(label); }

@@ -146,12 +146,10 @@ public:
   // ---- loops: the range of each for loop's parameter (index checks leave
   // out an index that runs over its array's own range), and the continue
   // and break labels of the loop a loop label names while it is lowered.
-  void set_loop_range(const symbol_t* parameter, range_t* range) { loop_range_[parameter] = range; }
+  void set_loop_range(const symbol_t* parameter, range_t* range);
   const range_t* loop_range(const symbol_t* parameter) const;
-  void open_loop_label(symbol_t* label, CodeLabelSymbol* continue_label, CodeLabelSymbol* break_label) {
-    loop_labels_[label] = {continue_label, break_label};
-  }
-  void close_loop_label(symbol_t* label) { loop_labels_.erase(label); }
+  void open_loop_label(symbol_t* label, CodeLabelSymbol* continue_label, CodeLabelSymbol* break_label);
+  void close_loop_label(symbol_t* label);
   bool loop_label_targets(symbol_t* label, CodeLabelSymbol** continue_label, CodeLabelSymbol** break_label) const;
 
   // ---- IR slots and caches of design objects

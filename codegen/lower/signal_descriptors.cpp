@@ -389,3 +389,5 @@ VariableSymbol* DescriptorTable::own(symbol_t* signal) const {
 }
 
 void DescriptorTable::set_own(symbol_t* signal, VariableSymbol* descriptor) { own_[signal] = descriptor; }
+
+int DescriptorTable::next_part_number() { return part_count_++; }

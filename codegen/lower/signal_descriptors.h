@@ -21,7 +21,7 @@ public:
   VariableSymbol* own(symbol_t* signal) const;
   void set_own(symbol_t* signal, VariableSymbol* descriptor);
   // The number of the next run-time descriptor of a part ("_sub_sd%d").
-  int next_part_number() { return part_count_++; }
+  int next_part_number();
 
 private:
   std::unordered_map<symbol_t*, VariableSymbol*> own_;

@@ -365,3 +365,9 @@ QualifiedType* SinfoLayoutTable::requirement_type(symbol_t* type, int code) cons
   auto found = requirement_types_.find({type, code});
   return found != requirement_types_.end() ? found->second : nullptr;
 }
+
+void SinfoLayoutTable::add(symbol_t* type, SinfoLayout* layout) { layouts_[type].reset(layout); }
+
+void SinfoLayoutTable::set_requirement_type(symbol_t* type, int code, QualifiedType* ir) { requirement_types_[{type, code}] = ir; }
+
+void SinfoLayoutTable::next_requirements_number() { ++requirements_count_; }

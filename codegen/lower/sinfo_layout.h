@@ -29,14 +29,14 @@ struct SinfoLayout {
 class SinfoLayoutTable {
 public:
   const SinfoLayout* of(symbol_t* type) const;
-  void add(symbol_t* type, SinfoLayout* layout) { layouts_[type].reset(layout); }
+  void add(symbol_t* type, SinfoLayout* layout);
   // Whether a type other than this one has a layout under the name.
   bool name_taken(symbol_t* type, const std::string& name) const;
   bool has_requirement_type(symbol_t* type, int code) const { return requirement_types_.count({type, code}) != 0; }
   QualifiedType* requirement_type(symbol_t* type, int code) const;
-  void set_requirement_type(symbol_t* type, int code, QualifiedType* ir) { requirement_types_[{type, code}] = ir; }
+  void set_requirement_type(symbol_t* type, int code, QualifiedType* ir);
   int requirements_number() const { return requirements_count_; }
-  void next_requirements_number() { ++requirements_count_; }
+  void next_requirements_number();
 
 private:
   std::unordered_map<symbol_t*, std::unique_ptr<SinfoLayout>> layouts_;
