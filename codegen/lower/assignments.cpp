@@ -612,7 +612,7 @@ void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t fla
   int code = requirement_code(signal);
   bool descriptor = signal->flags & kDescriptorSignal;
   symbol_t* type = signal_name_type(target);
-  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  auto* ex = &cx.expressions();
 
   // A whole scalar signal held directly: its own addresses.
   if (target == signal && !descriptor && !is_composite(type) && !is_time(type)) {
@@ -628,13 +628,9 @@ void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t fla
     scalar_assign(cx, a, type, mode, flags | (code << 16), value, delay);
     return;
   }
-  // Parts, composites, times and signals behind a descriptor need the full
-  // expression lowering.
+  // Parts, composites, times and signals behind a descriptor.
   SignalPart part;
-  if (!ex || !signal_part(cx, *ex, target, &part)) {
-    if (!ex) cx.error("C0034 : Internal error: gen_signal_assign");
-    return;
-  }
+  if (!signal_part(cx, *ex, target, &part)) return;
   type = part.type;
   Expression* base_address = descriptor ? ex->pin(as_char_pointer(cx, cx.expressions().signal_value_address(signal)))
                                         : nullptr;

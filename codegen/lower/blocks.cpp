@@ -6,6 +6,7 @@
 #include "factory.h"
 #include "folding.h"
 #include "implicit_signals.h"
+#include "expression_lowering.h"
 #include "lower_context.h"
 #include "object_names.h"
 #include "payload_access.h"

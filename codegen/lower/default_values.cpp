@@ -183,8 +183,8 @@ bool init_run_time_default(LowerContext& cx, symbol_t* object) {
   symbol_t* type = ident_type(object);
   symbol_t* array = strip_subtypes(deciding_type(type));
   auto found = cx.variable_of.find(object);
-  auto* x = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
-  if (!x || !array || array->kind != SK_CONSTRAINED_ARRAY || x->is_static_array(type) || found == cx.variable_of.end() ||
+  auto* x = &cx.expressions();
+  if (!array || array->kind != SK_CONSTRAINED_ARRAY || x->is_static_array(type) || found == cx.variable_of.end() ||
       !found->second)
     return false;
   initialize_var_def(*x, cx.builder().sym_addr(found->second), type);

@@ -62,7 +62,7 @@ ValueBlock* value_of(LowerContext& cx, DataType* type, long long value) {
 }
 
 void set_block_number(LowerContext& cx, symbol_t* object) {
-  cx.block_number[object] = cx.in_shared_body ? 1 : cx.block_counter;
+  cx.units().set_block_number(object, cx.shared().active() ? 1 : cx.block_counter);
 }
 
 void add_pending_body(LowerContext& cx, symbol_t* subprogram) {
@@ -102,8 +102,7 @@ void lower_pending_bodies(LowerContext& cx, size_t first) {
         continue;
       }
       done[i] = true;
-      if (cx.lowered_units[body.subprogram]) continue;
-      cx.lowered_units[body.subprogram] = true;
+      if (!cx.units().mark_lowered(body.subprogram)) continue;
       cx.in_process = body.in_process;
       cx.current_process = body.process;
       cx.current_unit = body.unit;
@@ -159,7 +158,7 @@ void lower_entity(LowerContext& cx, symbol_t* entity, stmt_t* statements) {
   value->kind = VK_STRING;
   value->text = const_cast<char*>(ident_name(entity->name));
   value->type = string_type;
-  cx.entity_name_constant[entity] = name;
+  cx.units().set_entity_name(entity, name);
   // The top entity's ports and generics are declared like plain objects.
   for (int word : {4, 5})
     for (auto* cell = reinterpret_cast<list_cell_t*>(entity->payload[word]); cell; cell = cell->next)
@@ -170,21 +169,21 @@ void lower_entity(LowerContext& cx, symbol_t* entity, stmt_t* statements) {
   open_dependents(cx);
   declare_list(cx, ident_scope(entity));
   gen_statement_part(cx, statements);
-  cx.entity_block_counter[entity] = cx.block_counter;
+  cx.units().set_entity_block_counter(entity, cx.block_counter);
   cx.pop_path();
 }
 
 void lower_architecture(LowerContext& cx, symbol_t* entity, symbol_t* architecture, stmt_t* statements) {
   cx.push_path(architecture);
   cx.push_path(entity);
-  cx.block_counter = cx.entity_block_counter[entity];
+  cx.block_counter = cx.units().entity_block_counter(entity);
   declare_list(cx, ident_scope(architecture));
   cx.current_guard = guard_signal_of(ident_scope(architecture));
   gen_statement_part(cx, statements);
   cx.current_guard = nullptr;
   lower_pending_bodies(cx);
   code_dependents(cx);
-  cx.lowered_units[architecture] = true;
+  cx.units().mark_lowered(architecture);
   make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(entity));
   make_init_procedure(cx, new_symbol(SK_PROCESS), ident_scope(architecture));
   initialise_shared_instances(cx);
@@ -224,8 +223,6 @@ int lower_design(LowerContext& cx, const DesignUnits& units, const SubprogramLow
 lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, symbol_t* architecture) {
   DeclaredRuntime runtime;
   LowerContext cx(rt.env, runtime, cg.readable_names);
-  ExpressionLowerer expressions(cx);
-  cx.set_expressions(&expressions);
   // Messages name the statement being lowered.
   cx.report = [&cx](const std::string& message) {
     current_statement = cx.current_statement;
@@ -239,15 +236,14 @@ lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, sym
   if (code_unit_t* unit = find_code_unit(entity)) units.entity_statements = unit->statements;
   if (code_unit_t* unit = find_code_unit(architecture)) units.architecture_statements = unit->statements;
   lower_design(cx, units, subprogram_hooks());
-  return lowered_design_t{cx.init_processes, cx.context_processes};
+  return lowered_design_t{cx.units().init_processes(), cx.units().context_processes()};
 }
 
 void declare_list(LowerContext& cx, scope_t* scope) {
   for (symbol_t* declaration : declarations_of(scope)) {
     if (cx.in_subprogram && (declaration->flags & kInterfaceObject)) continue;
     declare_object(cx, declaration);
-    cx.path_word[declaration] = cx.path().empty() ? nullptr : cx.path().back();
-    cx.path_depth[declaration] = cx.path().size();
+    cx.note_declared_path(declaration);
   }
 }
 
@@ -385,8 +381,8 @@ symbol_t* bound_signal_type(LowerContext& cx, symbol_t* signal, symbol_t* type) 
   if (symbol_t* folded = folded_array_type(type)) return folded;
   symbol_t* base = strip_subtypes(type);
   expr_t* initial = object_default(signal);
-  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
-  if (!ex || !base || base->kind != SK_UNCONSTRAINED_ARRAY || !initial || !is_plain_leaf(initial) || !initial->leaf ||
+  auto* ex = &cx.expressions();
+  if (!base || base->kind != SK_UNCONSTRAINED_ARRAY || !initial || !is_plain_leaf(initial) || !initial->leaf ||
       initial->leaf->kind != SK_CONSTANT)
     return nullptr;
   auto* v = reinterpret_cast<value_t*>(initial->leaf->payload);
@@ -414,7 +410,7 @@ void declare_object(LowerContext& cx, symbol_t* declaration) {
       else
         declare_global_object(cx, declaration, type);
     }
-    if (!(cx.in_shared_body && (declaration->flags & kInterfaceObject))) set_block_number(cx, declaration);
+    if (!(cx.shared().active() && (declaration->flags & kInterfaceObject))) set_block_number(cx, declaration);
     return;
   }
   case SK_SIGNAL: {
@@ -494,7 +490,7 @@ namespace {
 ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, const std::function<void()>& body) {
   ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(process, 'P', LowerContext::name_of(process)));
   cx.procedure_of[process] = procedure;
-  cx.init_processes.push_back(process);
+  cx.units().add_init_process(process);
   cx.begin_procedure(procedure);
   cx.push_level();
   body();
@@ -509,9 +505,39 @@ ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, co
 // After every declaration is initialised and before any process runs:
 // each resolved signal takes the resolution of its drivers' initial values.
 void make_resolution_procedure(LowerContext& cx) {
-  if (!cx.resolved_signals.empty()) make_init_procedure(cx, new_symbol(SK_PROCESS), [&] { resolve_initial_values(cx); });
+  if (!cx.drivers().resolved().empty()) make_init_procedure(cx, new_symbol(SK_PROCESS), [&] { resolve_initial_values(cx); });
 }
 
 ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, scope_t* scope) {
   return make_init_procedure(cx, process, [&] { init_declarations(cx, scope); });
 }
+
+// ---------------------------------------------------------------- the unit table
+
+int UnitTable::entity_block_counter(symbol_t* entity) const {
+  auto found = entity_block_counter_.find(entity);
+  return found != entity_block_counter_.end() ? found->second : 0;
+}
+
+bool UnitTable::mark_lowered(symbol_t* unit) {
+  bool& lowered = lowered_[unit];
+  if (lowered) return false;
+  lowered = true;
+  return true;
+}
+
+std::vector<symbol_t*> UnitTable::take_context_processes(size_t first) {
+  std::vector<symbol_t*> taken(context_processes_.begin() + static_cast<long>(first), context_processes_.end());
+  context_processes_.resize(first);
+  return taken;
+}
+
+void UnitTable::set_block_number(symbol_t* object, int block) { block_number_[object] = block; }
+
+void UnitTable::set_entity_name(symbol_t* entity, symbol_t* name) { entity_name_[entity] = name; }
+
+void UnitTable::set_entity_block_counter(symbol_t* entity, int counter) { entity_block_counter_[entity] = counter; }
+
+void UnitTable::add_context_process(symbol_t* process) { context_processes_.push_back(process); }
+
+void UnitTable::add_init_process(symbol_t* process) { init_processes_.push_back(process); }

@@ -4,6 +4,7 @@
 // statement parts lowered, and one initialisation procedure per unit that
 // gives the declared objects their initial values.
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "ir_nodes.h"
@@ -12,6 +13,39 @@
 #include "statement_records.h"
 
 class LowerContext;
+
+// What the lowering of the design records of its units until the image
+// addresses replace it: the block number of each object (1 in a shared
+// body), each entity's name constant and block counter, the units already
+// lowered, and the processes the image runs at initialisation: those of
+// concurrent statements in the order they were made and the units'
+// initialisation procedures. The context owns one (cx.units()).
+class UnitTable {
+public:
+  void set_block_number(symbol_t* object, int block);
+  void set_entity_name(symbol_t* entity, symbol_t* name);
+  void set_entity_block_counter(symbol_t* entity, int counter);
+  // The block counter after the entity's statements; 0 before.
+  int entity_block_counter(symbol_t* entity) const;
+  // Marks the unit lowered; false when it was already.
+  bool mark_lowered(symbol_t* unit);
+
+  void add_context_process(symbol_t* process);
+  const std::vector<symbol_t*>& context_processes() const { return context_processes_; }
+  // Takes the context processes made since there were `first` of them out
+  // of the list: a shared body declares them in its own block.
+  std::vector<symbol_t*> take_context_processes(size_t first);
+  void add_init_process(symbol_t* process);
+  const std::vector<symbol_t*>& init_processes() const { return init_processes_; }
+
+private:
+  std::unordered_map<symbol_t*, int> block_number_;
+  std::unordered_map<symbol_t*, symbol_t*> entity_name_;
+  std::unordered_map<symbol_t*, int> entity_block_counter_;
+  std::unordered_map<symbol_t*, bool> lowered_;
+  std::vector<symbol_t*> context_processes_;
+  std::vector<symbol_t*> init_processes_;
+};
 
 struct DesignUnits {
   symbol_t* global = nullptr;        // the package holding every other unit's symbols

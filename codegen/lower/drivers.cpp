@@ -8,6 +8,7 @@
 #include "design_lowering.h"
 #include "design_reader.h"
 #include "expression_lowering.h"
+#include "implicit_signals.h"
 #include "factory.h"
 #include "ident_table.h"
 #include "ir_types.h"
@@ -95,20 +96,19 @@ symbol_t* make_driver(LowerContext& cx, symbol_t* signal) {
     set_signal_dependents(driver, nullptr);
     set_signal_drivers(driver, nullptr);
   }
-  std::vector<symbol_t*>& drivers = cx.drivers_of[signal];
   // A signal of a shared body: each instance has its own copy of the
   // driver, reached through its record, and resolves its own copies.
-  if (cx.in_shared_body && (signal->flags & kThroughContext)) {
+  if (cx.shared().active() && (signal->flags & kThroughContext)) {
     add_shared_driver(cx, signal, driver);
-    drivers.insert(drivers.begin(), driver);
+    cx.drivers().add(signal, driver);
     return driver;
   }
   declare_global_object(cx, driver, ident_type(signal));
   auto depends = cx.t_depends_of.find(signal);
   if (depends != cx.t_depends_of.end()) cx.t_depends_of[driver] = depends->second;
   if (scope_t* scope = driver_scope(cx)) scope->first = new decl_link_t{0, driver, scope->first, nullptr};
-  if (drivers.empty()) queue_dependent(cx, signal);
-  drivers.insert(drivers.begin(), driver);
+  if (cx.drivers().of(signal).empty()) queue_dependent(cx, signal);
+  cx.drivers().add(signal, driver);
   return driver;
 }
 
@@ -125,14 +125,8 @@ std::pair<int, int> extent_of(LowerContext& cx, symbol_t* name, symbol_t* signal
 void check_single_driver(LowerContext& cx, symbol_t* name, symbol_t* signal) {
   std::pair<int, int> extent = extent_of(cx, name, signal);
   const void* owner = current_owner(cx);
-  auto& extents = cx.driven_extents[signal];
-  bool reported = false;
-  for (const auto& other : extents)
-    if (!reported && other.first != owner && other.second.first < extent.second && extent.first < other.second.second) {
-      cx.error("C0234 : " + LowerContext::name_of(signal) + " has multiple drivers and is not resolved");
-      reported = true;
-    }
-  extents.push_back({owner, extent});
+  if (cx.drivers().drive_extent(signal, owner, extent))
+    cx.error("C0234 : " + LowerContext::name_of(signal) + " has multiple drivers and is not resolved");
 }
 
 // The elements of an array driver that its process assigns, in storage
@@ -147,7 +141,7 @@ bool driven_elements(LowerContext& cx, symbol_t* driver, std::vector<bool>* mark
   int total = part_size(cx, driver);
   if (element_size <= 0 || total <= 0) return false;
   marks->assign(static_cast<size_t>(total / element_size), false);
-  for (symbol_t* target : cx.partial_targets[driver]) {
+  for (symbol_t* target : cx.drivers().targets_of(driver)) {
     if (!is_static_part(target)) return false;
     int offset = calc_address(cx, target);
     int end = offset + part_size(cx, target);
@@ -160,7 +154,7 @@ bool driven_elements(LowerContext& cx, symbol_t* driver, std::vector<bool>* mark
 // Whether every element of the signal has a driver.
 bool drivers_cover_all(LowerContext& cx, symbol_t* signal) {
   std::vector<bool> covered;
-  for (symbol_t* driver : cx.drivers_of[signal]) {
+  for (symbol_t* driver : cx.drivers().of(signal)) {
     std::vector<bool> marks;
     if (!driven_elements(cx, driver, &marks)) return true;
     if (covered.empty()) covered.assign(marks.size(), false);
@@ -359,7 +353,7 @@ std::vector<ScalarPart> scalar_parts(LowerContext& cx, ExpressionLowerer& ex, sy
 void resolve_whole_composite(LowerContext& cx, ExpressionLowerer& ex, symbol_t* signal, symbol_t* function, bool initial,
                              const std::vector<ScalarPart>& parts) {
   symbol_t* type = ident_type(signal);
-  const std::vector<symbol_t*>& drivers = cx.drivers_of[signal];
+  const std::vector<symbol_t*>& drivers = cx.drivers().of(signal);
   int size = byte_size(gen_suif_type(cx, type));
   ArrayType* vect_type = cx.types()->get_array_type_from_bounds(
       cx.qualified(cx.runtime().char_type()), IInteger(0L), IInteger(static_cast<long>(drivers.size()) * size - 1));
@@ -411,7 +405,7 @@ void resolve_whole_composite(LowerContext& cx, ExpressionLowerer& ex, symbol_t* 
 // directly: it is the signal's initial value, before any process runs.
 void resolve_drivers(LowerContext& cx, symbol_t* signal, bool initial) {
   if (cx.error_count()) return;
-  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  auto* ex = &cx.expressions();
   symbol_t* type = ident_type(signal);
   symbol_t* function = resolution_of(type);
   symbol_t* element_type = type;
@@ -422,19 +416,19 @@ void resolve_drivers(LowerContext& cx, symbol_t* signal, bool initial) {
     elementwise = true;
   }
   // An array or a record resolved as a whole.
-  bool whole = is_array_type(type) ? ex && ex->is_static_array(type) : base_type_of(type)->kind == SK_RECORD_TYPE;
-  if (function && ex && !elementwise && whole) {
+  bool whole = is_array_type(type) ? ex->is_static_array(type) : base_type_of(type)->kind == SK_RECORD_TYPE;
+  if (function && !elementwise && whole) {
     std::vector<ScalarPart> parts = scalar_parts(cx, *ex, signal, type);
     if (!parts.empty()) {
       resolve_whole_composite(cx, *ex, signal, function, initial, parts);
       return;
     }
   }
-  if (!function || !ex || is_array_type(element_type) || base_type_of(element_type)->kind == SK_RECORD_TYPE) {
+  if (!function || is_array_type(element_type) || base_type_of(element_type)->kind == SK_RECORD_TYPE) {
     cx.error("Internal error: resolve_drivers");
     return;
   }
-  const std::vector<symbol_t*>& drivers = cx.drivers_of[signal];
+  const std::vector<symbol_t*>& drivers = cx.drivers().of(signal);
   DataType* ir = ex->ir_data_type(element_type);
   bool time = ExpressionLowerer::is_time(element_type);
   int size = time ? 8 : byte_size(ir);
@@ -531,8 +525,7 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
   if (!object || object->kind != SK_SIGNAL || cx.in_subprogram) return name;
   // A port sharing its actual's storage drives the actual: its process is
   // one more driver of that signal, resolved with the others.
-  auto shared = cx.storage_owner.find(object);
-  symbol_t* signal = shared != cx.storage_owner.end() ? shared->second : object;
+  symbol_t* signal = cx.drivers().storage_owner(object);
   symbol_t* type = ident_type(signal);
   if (!is_resolved(type)) {
     check_single_driver(cx, name, signal);
@@ -540,42 +533,32 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
   }
   // An inout port of a shared body drives its actual through a driver of
   // each instance's own: the body reads the port as the resolved actual.
-  bool shared_inout = cx.in_shared_body && (signal->flags & kThroughContext) && (signal->flags & kInterfaceObject) &&
+  bool shared_inout = cx.shared().active() && (signal->flags & kThroughContext) && (signal->flags & kInterfaceObject) &&
                       (signal->flags & SF_MODE) == kModeInout;
   if (!(signal->flags & kMultiplyDriven) && !shared_inout) return name;
   // In a shared body a single driver drives the signal itself.
-  if (cx.in_shared_body && (signal->flags & kThroughContext) && !has_several_drivers(signal) && !shared_inout)
+  if (cx.shared().active() && (signal->flags & kThroughContext) && !has_several_drivers(signal) && !shared_inout)
     return name;
   const void* owner = current_owner(cx);
-  auto cached = cx.last_driver.find(signal);
-  symbol_t* driver;
-  if (cached != cx.last_driver.end() && cached->second.first == owner) {
-    driver = cached->second.second;
-  } else {
+  symbol_t* driver = cx.drivers().last_driver(signal, owner);
+  if (!driver) {
     driver = make_driver(cx, signal);
     // A port's driver starts from the port's default.
     if (object != signal && object_default(object)) set_object_default(driver, object_default(object));
-    cx.last_driver[signal] = {owner, driver};
+    cx.drivers().set_last_driver(signal, owner, driver);
   }
   symbol_t* result = substitute_object(name, object, driver);
-  cx.partial_targets[driver].insert(cx.partial_targets[driver].begin(), result);
+  cx.drivers().add_target(driver, result);
   return result;
 }
 
-void open_dependents(LowerContext& cx) { cx.dependents.emplace_back(); }
+void open_dependents(LowerContext& cx) { cx.drivers().open_dependents(); }
 
-void queue_dependent(LowerContext& cx, symbol_t* signal) {
-  if (cx.dependents.empty()) cx.dependents.emplace_back();
-  for (const auto& list : cx.dependents)
-    for (symbol_t* queued : list)
-      if (queued == signal) return;
-  cx.dependents.back().push_back(signal);
-}
+void queue_dependent(LowerContext& cx, symbol_t* signal) { cx.drivers().queue_dependent(signal); }
 
 void code_dependents(LowerContext& cx) {
-  if (cx.dependents.empty()) return;
-  std::vector<symbol_t*> list = cx.dependents.back();
-  cx.dependents.pop_back();
+  std::vector<symbol_t*> list;
+  if (!cx.drivers().close_dependents(&list)) return;
   for (symbol_t* signal : list) {
     // Only a signal with a transaction-dependents variable runs a callback;
     // the variable is defined once, by its callback.
@@ -583,11 +566,11 @@ void code_dependents(LowerContext& cx) {
     if (signal->kind != SK_SIGNAL || depends == cx.t_depends_of.end() || depends->second->get_definition()) continue;
     make_callback_procedure(cx, new_symbol(SK_SUBPROGRAM), signal);
     cx.push_level();
-    if (!cx.drivers_of[signal].empty()) {
+    if (!cx.drivers().of(signal).empty()) {
       resolve_drivers(cx, signal, false);
-      if (!(signal->flags & kThroughContext)) cx.resolved_signals.push_back(signal);
+      if (!(signal->flags & kThroughContext)) cx.drivers().add_resolved(signal);
     }
-    if (cx.attribute_dependents) cx.attribute_dependents(cx, signal);
+    code_attribute_dependents(cx, signal);
     cx.append_stmt(create_return_statement(cx.env(), nullptr));
     cx.end_procedure();
     cx.pop_level();
@@ -623,9 +606,82 @@ bool init_driver_sinfo(LowerContext& cx, symbol_t* driver) {
 }
 
 void resolve_initial_values(LowerContext& cx) {
-  for (symbol_t* signal : cx.resolved_signals) {
+  for (symbol_t* signal : cx.drivers().resolved()) {
     cx.push_level();
     resolve_drivers(cx, signal, true);
     cx.pop_level();
   }
 }
+
+// ---------------------------------------------------------------- the driver table
+
+const std::vector<symbol_t*>& DriverTable::of(symbol_t* signal) { return drivers_[signal]; }
+
+bool DriverTable::add(symbol_t* signal, symbol_t* driver) {
+  std::vector<symbol_t*>& drivers = drivers_[signal];
+  drivers.insert(drivers.begin(), driver);
+  return drivers.size() == 1;
+}
+
+const std::vector<symbol_t*>& DriverTable::targets_of(symbol_t* driver) { return targets_[driver]; }
+
+void DriverTable::add_target(symbol_t* driver, symbol_t* name) {
+  std::vector<symbol_t*>& targets = targets_[driver];
+  targets.insert(targets.begin(), name);
+}
+
+void DriverTable::copy_targets(symbol_t* original, symbol_t* copy) { targets_[copy] = targets_[original]; }
+
+symbol_t* DriverTable::last_driver(symbol_t* signal, const void* owner) const {
+  auto found = last_driver_.find(signal);
+  return found != last_driver_.end() && found->second.first == owner ? found->second.second : nullptr;
+}
+
+void DriverTable::set_last_driver(symbol_t* signal, const void* owner, symbol_t* driver) {
+  last_driver_[signal] = {owner, driver};
+}
+
+symbol_t* DriverTable::storage_owner(symbol_t* object) const {
+  auto found = storage_owner_.find(object);
+  return found != storage_owner_.end() ? found->second : object;
+}
+
+void DriverTable::share_storage(symbol_t* formal, symbol_t* actual) { storage_owner_[formal] = storage_owner(actual); }
+
+void DriverTable::add_driving_port(scope_t* scope, symbol_t* formal, symbol_t* actual) {
+  driving_ports_[scope].push_back({formal, actual});
+}
+
+const std::vector<std::pair<symbol_t*, symbol_t*>>* DriverTable::driving_ports(scope_t* scope) const {
+  auto found = driving_ports_.find(scope);
+  return found == driving_ports_.end() ? nullptr : &found->second;
+}
+
+bool DriverTable::drive_extent(symbol_t* signal, const void* owner, std::pair<int, int> extent) {
+  auto& extents = extents_[signal];
+  bool overlaps = false;
+  for (const auto& other : extents)
+    if (other.first != owner && other.second.first < extent.second && extent.first < other.second.second)
+      overlaps = true;
+  extents.push_back({owner, extent});
+  return overlaps;
+}
+
+void DriverTable::queue_dependent(symbol_t* signal) {
+  if (dependents_.empty()) dependents_.emplace_back();
+  for (const auto& list : dependents_)
+    for (symbol_t* queued : list)
+      if (queued == signal) return;
+  dependents_.back().push_back(signal);
+}
+
+bool DriverTable::close_dependents(std::vector<symbol_t*>* list) {
+  if (dependents_.empty()) return false;
+  *list = dependents_.back();
+  dependents_.pop_back();
+  return true;
+}
+
+void DriverTable::add_resolved(symbol_t* signal) { resolved_.push_back(signal); }
+
+void DriverTable::open_dependents() { dependents_.emplace_back(); }

@@ -6,11 +6,75 @@
 // the active drivers, resolves them and applies the result at once. A
 // signal of an unresolved type with drivers in two processes is an error.
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "ir_nodes.h"
 #include "records.h"
 
 class LowerContext;
+struct scope_t;
+
+// What the lowering knows of who drives which signal: the drivers made for
+// each resolved signal, the names each driver's process assigns, the ports
+// that drive their actuals, the extents of unresolved signals each process
+// drives, and the signals whose callbacks resolve drivers. The context owns
+// one (cx.drivers()); the lowering of assignments, ports and units fills it.
+class DriverTable {
+public:
+  // The drivers of a signal, newest first.
+  const std::vector<symbol_t*>& of(symbol_t* signal);
+  // Adds the newest driver of the signal; true when it is its first.
+  bool add(symbol_t* signal, symbol_t* driver);
+
+  // The names (the driver substituted) that a driver's process assigns,
+  // newest first; a copy of a driver assigns what the original does.
+  const std::vector<symbol_t*>& targets_of(symbol_t* driver);
+  void add_target(symbol_t* driver, symbol_t* name);
+  void copy_targets(symbol_t* original, symbol_t* copy);
+
+  // The driver of the signal that the owner (a process or concurrent
+  // statement) assigned last; null when another owner made the last one.
+  symbol_t* last_driver(symbol_t* signal, const void* owner) const;
+  void set_last_driver(symbol_t* signal, const void* owner, symbol_t* driver);
+
+  // A port that shares its actual signal's storage drives that signal: the
+  // signal whose storage an object is, the object itself for most.
+  symbol_t* storage_owner(symbol_t* object) const;
+  void share_storage(symbol_t* formal, symbol_t* actual);
+
+  // The ports of mode out, inout or buffer with their whole actual
+  // signals, by the scope of their block; null when the scope has none.
+  void add_driving_port(scope_t* scope, symbol_t* formal, symbol_t* actual);
+  const std::vector<std::pair<symbol_t*, symbol_t*>>* driving_ports(scope_t* scope) const;
+
+  // Records that the owner drives the bytes [first, second) of an
+  // unresolved signal; true when another owner drives some of them.
+  bool drive_extent(symbol_t* signal, const void* owner, std::pair<int, int> extent);
+
+  // The resolved signals whose callbacks resolve their drivers, in the
+  // order they were made: their initial values are resolved once.
+  void add_resolved(symbol_t* signal);
+  const std::vector<symbol_t*>& resolved() const { return resolved_; }
+
+  // The dependents lists of the units being lowered, innermost last.
+  void open_dependents();
+  // Queues the signal on the innermost list unless some list has it.
+  void queue_dependent(symbol_t* signal);
+  // Takes the innermost list; false when none is open.
+  bool close_dependents(std::vector<symbol_t*>* list);
+
+private:
+  std::unordered_map<symbol_t*, std::vector<symbol_t*>> drivers_;
+  std::unordered_map<symbol_t*, std::vector<symbol_t*>> targets_;
+  std::unordered_map<symbol_t*, std::pair<const void*, symbol_t*>> last_driver_;
+  std::unordered_map<symbol_t*, symbol_t*> storage_owner_;
+  std::unordered_map<scope_t*, std::vector<std::pair<symbol_t*, symbol_t*>>> driving_ports_;
+  std::unordered_map<symbol_t*, std::vector<std::pair<const void*, std::pair<int, int>>>> extents_;
+  std::vector<symbol_t*> resolved_;
+  std::vector<std::vector<symbol_t*>> dependents_;
+};
 
 // Symbol flag of a signal whose drivers are in different processes.
 constexpr uint32_t kMultiplyDriven = 0x200000;

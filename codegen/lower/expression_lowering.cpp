@@ -40,6 +40,18 @@ bool is_boolean_or_bit(symbol_t* type) {
 
 }  // namespace
 
+const char* relational_opcode(int32_t op) {
+  switch (op) {
+  case OP_EQUAL: return "is_equal_to";
+  case OP_NOT_EQUAL: return "is_not_equal_to";
+  case OP_LESS: return "is_less_than";
+  case OP_LESS_EQUAL: return "is_less_than_or_equal_to";
+  case OP_GREATER: return "is_greater_than";
+  case OP_GREATER_EQUAL: return "is_greater_than_or_equal_to";
+  default: return nullptr;
+  }
+}
+
 ExpressionLowerer::ExpressionLowerer(LowerContext& context) : cx_(context) {}
 
 // ---------------------------------------------------------------- facts of types

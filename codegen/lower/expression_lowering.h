@@ -35,20 +35,31 @@ enum ValueClass {
   kRecordClass = 9
 };
 
-class ExpressionLowerer : public ExpressionLowering {
+class ExpressionLowerer {
 public:
   explicit ExpressionLowerer(LowerContext& context);
+  virtual ~ExpressionLowerer() = default;
 
-  // ---- what statements and processes take (ExpressionLowering)
-  Expression* value(expr_t* e, symbol_t* type) override;
-  Expression* assigned_value(expr_t* e, symbol_t* type) override;
-  Expression* condition(expr_t* e) override;
-  Expression* signal_value_address(symbol_t* name) override;
-  Expression* time_address(expr_t* e) override;
-  void assign_variable(symbol_t* target, expr_t* value) override;
-  Expression* string_argument(expr_t* e) override;
-  Expression* instance_name() override;
-  bool other_statement(stmt_t*) override { return false; }
+  // ---- what statements and processes take (tests of the statement
+  // lowering stand in for these with scalar-only ones)
+  // The value of a scalar expression of the VHDL type.
+  virtual Expression* value(expr_t* e, symbol_t* type);
+  // The value of a scalar expression given to an object of the subtype
+  // (assigned or initial), checked against the subtype's range.
+  virtual Expression* assigned_value(expr_t* e, symbol_t* type);
+  // A condition: a BOOLEAN expression as an IR value (0 false).
+  virtual Expression* condition(expr_t* e);
+  // The address of the value of the signal (or signal part) a name denotes;
+  // null when the name denotes no signal.
+  virtual Expression* signal_value_address(symbol_t* name);
+  // The address of a TIME value (a wait's timeout).
+  virtual Expression* time_address(expr_t* e);
+  // A variable assignment of the value to the target name.
+  virtual void assign_variable(symbol_t* target, expr_t* value);
+  // A STRING argument of a kernel entry from an expression (a report text).
+  virtual Expression* string_argument(expr_t* e);
+  // The instance-name string of the current place.
+  virtual Expression* instance_name();
 
   // ---- expressions
   // The IR expression of the node. With a target address a composite or

@@ -214,7 +214,7 @@ void code_delayed(LowerContext& cx, const Implicit& i) {
   cx.in_process = saved_in_process;
   cx.current_process = saved_process;
   end_process_procedure(cx);
-  cx.context_processes.push_back(process);
+  cx.units().add_context_process(process);
 }
 
 // The signals that keep a last value, in the order of their object ids.
@@ -230,12 +230,12 @@ std::vector<symbol_t*> last_value_signals(LowerContext& cx) {
 // the last value of every signal that keeps one, its initial value.
 void code_initial_values(LowerContext& cx, const std::vector<Implicit>& implicits) {
   std::vector<symbol_t*> keep_last_value = last_value_signals(cx);
-  auto* lowerer = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
-  if (implicits.empty() && (keep_last_value.empty() || !lowerer)) return;
+  auto* lowerer = &cx.expressions();
+  if (implicits.empty() && keep_last_value.empty()) return;
   symbol_t* process = new_symbol(SK_PROCESS);
   ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(process, 'P', "implicit_signals"));
   cx.procedure_of[process] = procedure;
-  cx.init_processes.push_back(process);
+  cx.units().add_init_process(process);
   cx.begin_procedure(procedure);
   for (const Implicit& i : implicits) {
     VariableSymbol* variable = cx.variable_of[i.signal];
@@ -285,7 +285,6 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
   // The prefix's callback, made with the unit's dependents, keeps
   // 'STABLE, 'QUIET and 'TRANSACTION up to date.
   if (id != ID_DELAYED) {
-    cx.attribute_dependents = code_attribute_dependents;
     queue_dependent(cx, signal);
   }
   return implicit;
@@ -302,7 +301,6 @@ void follow_guard_expression(LowerContext& cx, symbol_t* guard) {
     auto found = std::find_if(list.begin(), list.end(), same);
     if (found == list.end()) found = list.insert(list.end(), Guard{signal, guard, {}});
     found->parts.push_back(part);
-    cx.attribute_dependents = code_attribute_dependents;
     queue_dependent(cx, signal);
   }
 }

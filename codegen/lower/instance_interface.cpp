@@ -17,6 +17,7 @@
 #include "expression_lowering.h"
 #include "folding.h"
 #include "ir_types.h"
+#include "drivers.h"
 #include "lower_context.h"
 #include "object_names.h"
 #include "operand_encoding.h"
@@ -124,8 +125,7 @@ void remove_declaration(scope_t* scope, symbol_t* declaration) {
 // The formal shares the actual signal's storage.
 void share_signal(LowerContext& cx, symbol_t* formal, symbol_t* actual) {
   formal->flags |= actual->flags & kSignalUsage;
-  auto owner = cx.storage_owner.find(actual);
-  cx.storage_owner[formal] = owner != cx.storage_owner.end() ? owner->second : actual;
+  cx.drivers().share_storage(formal, actual);
   for (auto* map : {&cx.variable_of, &cx.sinfo_of, &cx.t_depends_of}) {
     auto found = map->find(actual);
     if (found != map->end()) (*map)[formal] = found->second;
@@ -446,8 +446,7 @@ bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversi
 }
 
 void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<PortCheck>& checks) {
-  auto* x = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
-  if (!x) return;
+  auto* x = &cx.expressions();
   for (const PortCheck& check : checks) {
     symbol_t* process = new_symbol(SK_PROCESS);
     begin_process_procedure(cx, process, instance->file, instance->line);
@@ -461,7 +460,7 @@ void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<Por
     }
     lower_wait_on(cx, instance->file, instance->line, sensitivity, nullptr, nullptr);
     end_process_procedure(cx);
-    cx.context_processes.push_back(process);
+    cx.units().add_context_process(process);
   }
 }
 
@@ -471,18 +470,18 @@ void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<Por
 // from it. A resolved actual's drivers start from it by `driver_target`.
 void add_driving_port(LowerContext& cx, scope_t* scope, symbol_t* formal, symbol_t* actual) {
   uint32_t mode = formal->flags & SF_MODE;
-  if (mode == kModeOut || mode == kModeInout || mode == kModeBuffer) cx.driving_ports[scope].push_back({formal, actual});
+  if (mode == kModeOut || mode == kModeInout || mode == kModeBuffer) cx.drivers().add_driving_port(scope, formal, actual);
 }
 
 bool init_driving_ports(LowerContext& cx, scope_t* scope) {
-  auto found = cx.driving_ports.find(scope);
-  if (found == cx.driving_ports.end()) return false;
-  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  const auto* ports = cx.drivers().driving_ports(scope);
+  if (!ports) return false;
+  auto* ex = &cx.expressions();
   bool generated = false;
-  for (const auto& port : found->second) {
+  for (const auto& port : *ports) {
     symbol_t* formal = port.first;
     symbol_t* signal = port.second;
-    if (!signal || !ex || !cx.drivers_of[object_of_name(signal)].empty()) continue;
+    if (!signal || !cx.drivers().of(object_of_name(signal)).empty()) continue;
     if (expr_t* initial = object_default(formal)) {
       ex->assign_variable(signal, initial);
     } else {

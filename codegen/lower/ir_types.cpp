@@ -70,25 +70,25 @@ QualifiedType* array_type(LowerContext& cx, symbol_t* array) {
   }
   if (is_static) {
     std::string key = anonymous_array_key(cx, array);
-    QualifiedType*& cached = cx.array_type_cache[key];
+    QualifiedType*& cached = cx.ir_types().anonymous_array(key);
     if (!cached) cached = constrained_array_type(cx, array);
     array->flags |= kStaticArrayFlag;
     return cached;
   }
   if (symbol_t* base = array_unconstrained(array)) return gen_suif_type(cx, base);
-  return dynamic_array_type(cx, "_unconstrained" + std::to_string(cx.unconstrained_counter++), array);
+  return dynamic_array_type(cx, "_unconstrained" + std::to_string(cx.ir_types().next_unconstrained_number()), array);
 }
 
 QualifiedType* record_type(LowerContext& cx, symbol_t* record) {
   StructType* ir = cx.builder().new_struct_type(IdString(ident_name(record->name)));
   // Known before its elements, so that an element of an access type that
   // designates this record ends the recursion here.
-  cx.ir_type_of[record] = cx.qualified(ir);
+  cx.ir_types().set(record, cx.qualified(ir));
   for (list_cell_t* cell = record_elements(record); cell; cell = cell->next) {
     symbol_t* element = cell->elem;
     QualifiedType* field = gen_suif_type(cx, object_type(element));
     if (!field) {
-      cx.ir_type_of.erase(record);
+      cx.ir_types().forget(record);
       return nullptr;
     }
     cx.builder().add_field(ir, IdString(ident_name(element->name)), field);
@@ -120,9 +120,9 @@ QualifiedType* make_type(LowerContext& cx, symbol_t* t) {
     // An access type may designate itself (`type a is access a;`), directly
     // or through other access types: while its designated type is being
     // made, it stands for an untyped pointer, which ends the recursion.
-    cx.ir_type_of[t] = cx.qualified(rt.void_pointer_type());
+    cx.ir_types().set(t, cx.qualified(rt.void_pointer_type()));
     QualifiedType* designated = gen_suif_type(cx, access_designated(t));
-    cx.ir_type_of.erase(t);
+    cx.ir_types().forget(t);
     return designated ? cx.qualified(cx.types()->get_pointer_type(designated)) : nullptr;
   }
   case SK_FILE_TYPE: return cx.qualified(rt.int_type());
@@ -138,10 +138,9 @@ QualifiedType* make_type(LowerContext& cx, symbol_t* t) {
 
 QualifiedType* gen_suif_type(LowerContext& cx, symbol_t* type) {
   if (!type) return nullptr;
-  auto found = cx.ir_type_of.find(type);
-  if (found != cx.ir_type_of.end()) return found->second;
+  if (QualifiedType* known = cx.ir_types().of(type)) return known;
   QualifiedType* made = make_type(cx, type);
-  if (made) cx.ir_type_of[type] = made;
+  if (made) cx.ir_types().set(type, made);
   return made;
 }
 
@@ -159,7 +158,7 @@ QualifiedType* dynamic_array_type(LowerContext& cx, const std::string& name, sym
 }
 
 QualifiedType* fill_type(LowerContext& cx, int bytes) {
-  QualifiedType*& fill = cx.fill_types[bytes];
+  QualifiedType*& fill = cx.ir_types().fill(bytes);
   if (!fill) {
     DataType* c = cx.runtime().char_type();
     fill = cx.qualified(bytes == 1 ? c : cx.types()->get_array_type_from_bounds(cx.qualified(c), IInteger(0L),
@@ -275,3 +274,18 @@ int enum_literal_count(symbol_t* enumeration) {
   for (list_cell_t* cell = enum_literals(enumeration); cell; cell = cell->next) ++n;
   return n;
 }
+
+QualifiedType* IrTypeTable::of(symbol_t* type) const {
+  auto found = of_.find(type);
+  return found != of_.end() ? found->second : nullptr;
+}
+
+void IrTypeTable::set(symbol_t* type, QualifiedType* ir) { of_[type] = ir; }
+
+void IrTypeTable::forget(symbol_t* type) { of_.erase(type); }
+
+QualifiedType*& IrTypeTable::anonymous_array(const std::string& shape) { return anonymous_arrays_[shape]; }
+
+QualifiedType*& IrTypeTable::fill(int bytes) { return fill_[bytes]; }
+
+int IrTypeTable::next_unconstrained_number() { return unconstrained_count_++; }

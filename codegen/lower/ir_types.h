@@ -2,11 +2,38 @@
 // The IR type of every VHDL type the lowering touches, made once per type
 // symbol and cached by the symbol itself (never by its text, so that two
 // types of one name in different packages stay apart).
+#include <map>
+#include <string>
+#include <unordered_map>
+
 #include "ir_nodes.h"
 #include "records.h"
 #include "static_values.h"
 
 class LowerContext;
+
+// The IR types made so far: by type symbol, anonymous constrained arrays
+// by their shape, the filler types by size, and the numbering of the
+// records of anonymous unconstrained arrays. The context owns one
+// (cx.ir_types()); gen_suif_type fills it.
+class IrTypeTable {
+public:
+  QualifiedType* of(symbol_t* type) const;
+  void set(symbol_t* type, QualifiedType* ir);
+  void forget(symbol_t* type);
+  // The slot of an anonymous constrained array of the shape (null until made).
+  QualifiedType*& anonymous_array(const std::string& shape);
+  size_t anonymous_array_count() const { return anonymous_arrays_.size(); }
+  // The slot of the filler type of 1 to 7 bytes (null until made).
+  QualifiedType*& fill(int bytes);
+  int next_unconstrained_number();
+
+private:
+  std::unordered_map<symbol_t*, QualifiedType*> of_;
+  std::map<std::string, QualifiedType*> anonymous_arrays_;
+  QualifiedType* fill_[8] = {};
+  int unconstrained_count_ = 0;
+};
 
 // Flag of an array type symbol whose elements are laid out statically.
 constexpr uint32_t kStaticArrayFlag = 0x20;

@@ -4,12 +4,18 @@
 #include <list>
 
 #include "asmsuif_386/asm_state.h"
+#include "design_lowering.h"
+#include "drivers.h"
+#include "expression_lowering.h"
 #include "factory.h"
 #include "frontend_services.h"
 #include "ident_table.h"
 #include "ir_types.h"
 #include "ir_utils.h"
+#include "shared_bodies.h"
+#include "signal_descriptors.h"
 #include "sinfo_layout.h"
+#include "uplevel.h"
 #include "suif_asmutl/asm_output.h"
 
 namespace {
@@ -18,15 +24,17 @@ constexpr int32_t kAnonymousName = 126;
 const char* const kRuntimeFileBlock = "_internals";
 }  // namespace
 
-LowerContext::LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_names)
+LowerContext::LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_names, ExpressionsMaker make_expressions)
     : env_(env), runtime_(runtime), readable_names_(readable_names), types_(get_type_builder(env)),
-      builder_(new IrBuilder(env->get_file_set_block()->get_external_symbol_table())), scalar_expressions_(*this),
-      expressions_(&scalar_expressions_) {
+      builder_(new IrBuilder(env->get_file_set_block()->get_external_symbol_table())),
+      ir_types_(std::make_unique<IrTypeTable>()), sinfo_layouts_(std::make_unique<SinfoLayoutTable>()),
+      drivers_(std::make_unique<DriverTable>()), descriptors_(std::make_unique<DescriptorTable>()),
+      units_(std::make_unique<UnitTable>()), shared_(std::make_unique<SharedBodyState>()), frame_table_(std::make_unique<FrameTable>()),
+      expressions_(make_expressions ? make_expressions(*this) : std::make_unique<ExpressionLowerer>(*this)) {
   report = [](const std::string& message) { printf("%s\n", message.c_str()); };
 }
 
 LowerContext::~LowerContext() {
-  for (auto& entry : sinfo_layouts) delete entry.second;
   delete builder_;
 }
 
@@ -267,3 +275,43 @@ symbol_t* LowerContext::pop_path() {
   path_.pop_back();
   return top;
 }
+
+void LowerContext::note_declared_path(symbol_t* declaration) {
+  declared_path_[declaration] = {path_.empty() ? nullptr : path_.back(), path_.size()};
+}
+
+symbol_t* LowerContext::declared_path_word(symbol_t* declaration) const {
+  auto found = declared_path_.find(declaration);
+  return found != declared_path_.end() ? found->second.first : nullptr;
+}
+
+bool LowerContext::declared_path_depth(symbol_t* declaration, size_t* depth) const {
+  auto found = declared_path_.find(declaration);
+  if (found == declared_path_.end()) return false;
+  *depth = found->second.second;
+  return true;
+}
+
+// ---------------------------------------------------------------- loops
+
+const range_t* LowerContext::loop_range(const symbol_t* parameter) const {
+  auto found = loop_range_.find(parameter);
+  return found != loop_range_.end() ? found->second : nullptr;
+}
+
+bool LowerContext::loop_label_targets(symbol_t* label, CodeLabelSymbol** continue_label,
+                                      CodeLabelSymbol** break_label) const {
+  auto found = loop_labels_.find(label);
+  if (found == loop_labels_.end()) return false;
+  *continue_label = found->second.first;
+  *break_label = found->second.second;
+  return true;
+}
+
+void LowerContext::set_loop_range(const symbol_t* parameter, range_t* range) { loop_range_[parameter] = range; }
+
+void LowerContext::open_loop_label(symbol_t* label, CodeLabelSymbol* continue_label, CodeLabelSymbol* break_label) {
+  loop_labels_[label] = {continue_label, break_label};
+}
+
+void LowerContext::close_loop_label(symbol_t* label) { loop_labels_.erase(label); }

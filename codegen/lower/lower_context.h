@@ -6,12 +6,12 @@
 // design objects.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "expressions.h"
 #include "ir_builder.h"
 #include "ir_nodes.h"
 #include "records.h"
@@ -20,12 +20,24 @@
 #include "suif_env.h"
 #include "type_builder.h"
 
+class DescriptorTable;
+class DriverTable;
+class ExpressionLowerer;
+class FrameTable;
+class IrTypeTable;
+class SharedBodyState;
+class SinfoLayoutTable;
+class UnitTable;
 struct SinfoLayout;
 struct scope_t;
 
 class LowerContext {
 public:
-  LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_names = false);
+  // Makes the expression lowering of a context; tests give one that stands
+  // in for it.
+  using ExpressionsMaker = std::unique_ptr<ExpressionLowerer> (*)(LowerContext&);
+  LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_names = false,
+               ExpressionsMaker make_expressions = nullptr);
   ~LowerContext();
   LowerContext(const LowerContext&) = delete;
   LowerContext& operator=(const LowerContext&) = delete;
@@ -36,10 +48,25 @@ public:
   // The IR builder over the file set block's external symbol table.
   IrBuilder& builder() { return *builder_; }
   bool readable_names() const { return readable_names_; }
-  ExpressionLowering& expressions() { return *expressions_; }
-  // Installs the expression lowering; the context keeps its own scalar one
-  // until another is installed.
-  void set_expressions(ExpressionLowering* lowering) { expressions_ = lowering; }
+  // The lowering of expressions, names and calls over this context.
+  ExpressionLowerer& expressions() { return *expressions_; }
+  // The drivers of signals and who drives what (drivers.h).
+  DriverTable& drivers() { return *drivers_; }
+  // The IR types made (ir_types.h) and the signal-information layouts
+  // (sinfo_layout.h).
+  IrTypeTable& ir_types() { return *ir_types_; }
+  SinfoLayoutTable& sinfo_layouts() { return *sinfo_layouts_; }
+  // Whether a shared instance body is being lowered (shared_bodies.h).
+  SharedBodyState& shared() { return *shared_; }
+  const SharedBodyState& shared() const { return *shared_; }
+  // The units lowered and the processes made for initialisation
+  // (design_lowering.h).
+  UnitTable& units() { return *units_; }
+  // The static signal descriptors (signal_descriptors.h).
+  DescriptorTable& descriptors() { return *descriptors_; }
+  // The nesting of subprograms and their frames (uplevel.h).
+  FrameTable& frames() { return *frame_table_; }
+  const FrameTable& frames() const { return *frame_table_; }
 
   // ---- errors: reported with the text as given and counted; the run goes on.
   void error(const std::string& message);
@@ -110,28 +137,30 @@ public:
   void push_path(symbol_t* symbol) { path_.push_back(symbol); }
   symbol_t* pop_path();
   const std::vector<symbol_t*>& path() const { return path_; }
+  // Records where on the path a declaration stands: the innermost entry
+  // and the path's size there.
+  void note_declared_path(symbol_t* declaration);
+  symbol_t* declared_path_word(symbol_t* declaration) const;
+  bool declared_path_depth(symbol_t* declaration, size_t* depth) const;
+
+  // ---- loops: the range of each for loop's parameter (index checks leave
+  // out an index that runs over its array's own range), and the continue
+  // and break labels of the loop a loop label names while it is lowered.
+  void set_loop_range(const symbol_t* parameter, range_t* range);
+  const range_t* loop_range(const symbol_t* parameter) const;
+  void open_loop_label(symbol_t* label, CodeLabelSymbol* continue_label, CodeLabelSymbol* break_label);
+  void close_loop_label(symbol_t* label);
+  bool loop_label_targets(symbol_t* label, CodeLabelSymbol** continue_label, CodeLabelSymbol** break_label) const;
 
   // ---- IR slots and caches of design objects
   std::unordered_map<symbol_t*, VariableSymbol*> variable_of;
-  // The range of each for loop's parameter (index checks leave out an
-  // index that runs over its array's own range).
-  std::unordered_map<const symbol_t*, range_t*> loop_range_of;
   std::unordered_map<symbol_t*, ProcedureDefinition*> procedure_of;
-  std::unordered_map<symbol_t*, symbol_t*> path_word;
-  std::unordered_map<symbol_t*, size_t> path_depth;  // the path stack's size at the declaration
-  std::unordered_map<symbol_t*, QualifiedType*> ir_type_of;
   std::unordered_map<symbol_t*, VariableSymbol*> sinfo_of;
   std::unordered_map<symbol_t*, VariableSymbol*> t_depends_of;
-  std::map<std::string, QualifiedType*> array_type_cache;  // anonymous constrained arrays
-  std::map<std::pair<symbol_t*, int>, QualifiedType*> requirement_type_cache;
-  std::unordered_map<symbol_t*, SinfoLayout*> sinfo_layouts;
   // Shared procedures the assignments call, made on first use, by name.
   std::map<std::string, ProcedureDefinition*> shared_procedures;
   // Constant tables the generated code indexes, made on first use, by name.
   std::map<std::string, VariableSymbol*> shared_tables;
-  QualifiedType* fill_types[8] = {};
-  int unconstrained_counter = 0;
-  int requirements_counter = 0;
   int constvar_counter = 0;
 
   // ---- lowering state shared by the statement, process and design lowering
@@ -151,7 +180,6 @@ public:
   symbol_t* current_subprogram = nullptr;
   VariableSymbol* return_variable = nullptr;
   CodeLabelSymbol* return_label = nullptr;
-  bool in_shared_body = false;
   CodeLabelSymbol* resume_label = nullptr;
   CodeLabelSymbol* continue_label = nullptr;
   CodeLabelSymbol* break_label = nullptr;
@@ -161,55 +189,6 @@ public:
   symbol_t* current_guard = nullptr;
   bool path_attribute_used = false;
   symbol_t* current_unit = nullptr;
-  // Processes of concurrent statements to run at initialisation, in the
-  // order they were made, and the initialisation procedures of the units.
-  std::vector<symbol_t*> context_processes;
-  std::vector<symbol_t*> init_processes;
-  // What the design lowering records of objects and units until the image
-  // addresses replace it: an object's block number (1 in a shared body),
-  // an entity's name constant and block counter, the lowered architectures.
-  std::unordered_map<symbol_t*, int> block_number;
-  std::unordered_map<symbol_t*, symbol_t*> entity_name_constant;
-  std::unordered_map<symbol_t*, int> entity_block_counter;
-  std::unordered_map<symbol_t*, bool> lowered_units;
-  // Drivers of resolved signals (drivers.cpp): each signal's drivers,
-  // newest first; the indexed and slice names a driver's process assigns;
-  // the last (process or concurrent statement, driver) pair of a signal;
-  // the byte extents of an unresolved signal that each process drives; the
-  // dependents lists of the units being lowered.
-  std::unordered_map<symbol_t*, std::vector<symbol_t*>> drivers_of;
-  std::unordered_map<symbol_t*, std::vector<symbol_t*>> partial_targets;
-  std::unordered_map<symbol_t*, std::pair<const void*, symbol_t*>> last_driver;
-  // Subprograms nested in subprograms (uplevel.cpp): the subprogram that
-  // declares each, the link parameter of each, the frame of each that
-  // declares some, and the (subprogram, frame entry) of each object kept
-  // in a frame.
-  bool nesting_known = false;
-  std::unordered_map<symbol_t*, symbol_t*> enclosing;
-  std::unordered_map<symbol_t*, VariableSymbol*> link_parameter;
-  std::unordered_map<symbol_t*, VariableSymbol*> frame;
-  std::unordered_map<symbol_t*, std::pair<symbol_t*, int>> frame_slot;
-  // The resolved signals whose callbacks were made, in order: their
-  // drivers' initial values are resolved once at initialisation.
-  std::vector<symbol_t*> resolved_signals;
-  // A port that shares its actual signal's storage, and that signal: the
-  // processes driving the port are drivers of the actual.
-  std::unordered_map<symbol_t*, symbol_t*> storage_owner;
-  // The ports of mode out, inout or buffer and their whole actual signals,
-  // by the scope of their block: the actual starts from the port's default.
-  std::unordered_map<scope_t*, std::vector<std::pair<symbol_t*, symbol_t*>>> driving_ports;
-  std::unordered_map<symbol_t*, std::vector<std::pair<const void*, std::pair<int, int>>>> driven_extents;
-  std::vector<std::vector<symbol_t*>> dependents;
-  // The static signal descriptors of each signal (signal_descriptors.cpp):
-  // the signal or port each was made for and its variable; the signal's
-  // own has the signal itself.
-  std::unordered_map<symbol_t*, std::vector<std::pair<symbol_t*, VariableSymbol*>>> descriptors_of;
-  int sub_descriptor_counter = 0;
-  // Appends the code of a queued signal's implicit signals to its callback
-  // procedure (the attribute lowering installs it); true when it made any.
-  std::function<bool(LowerContext&, symbol_t*)> attribute_dependents;
-  // Continue and break labels of the loop a loop label names, while it is lowered.
-  std::unordered_map<symbol_t*, std::pair<CodeLabelSymbol*, CodeLabelSymbol*>> loop_labels;
 
 private:
   struct Frame {
@@ -225,8 +204,6 @@ private:
   bool readable_names_;
   TypeBuilder* types_;
   IrBuilder* builder_;
-  ScalarExpressions scalar_expressions_;
-  ExpressionLowering* expressions_;
   FileBlock* design_block_ = nullptr;
   int error_count_ = 0;
   int tmp_counter_ = 0;
@@ -244,4 +221,17 @@ private:
   std::vector<std::vector<std::pair<symbol_t*, size_t>>> levels_;
 
   std::vector<symbol_t*> path_;
+  std::unordered_map<symbol_t*, std::pair<symbol_t*, size_t>> declared_path_;
+  std::unordered_map<const symbol_t*, range_t*> loop_range_;
+  std::unordered_map<symbol_t*, std::pair<CodeLabelSymbol*, CodeLabelSymbol*>> loop_labels_;
+
+  std::unique_ptr<IrTypeTable> ir_types_;
+  std::unique_ptr<SinfoLayoutTable> sinfo_layouts_;
+  std::unique_ptr<DriverTable> drivers_;
+  std::unique_ptr<DescriptorTable> descriptors_;
+  std::unique_ptr<UnitTable> units_;
+  std::unique_ptr<SharedBodyState> shared_;
+  std::unique_ptr<FrameTable> frame_table_;
+  // Made last: it holds this context.
+  std::unique_ptr<ExpressionLowerer> expressions_;
 };

@@ -122,7 +122,7 @@ std::string message_instance_name(const LowerContext& cx) {
   // on the stack, or a component instance; what lies above it (processes,
   // loops, subprograms) is not named. In a shared body that is the
   // instance, which the body's path does not hold.
-  size_t stop = cx.in_shared_body ? 0 : path.size();
+  size_t stop = cx.shared().active() ? 0 : path.size();
   for (size_t i = path.size(); i-- > 0;) {
     symbol_t* s = path[i];
     if (!s) continue;
@@ -132,32 +132,32 @@ std::string message_instance_name(const LowerContext& cx) {
       break;
     }
   }
-  return build_path(path, stop, nullptr, kInstanceNameForm, cx.in_shared_body);
+  return build_path(path, stop, nullptr, kInstanceNameForm, cx.shared().active());
 }
 
 std::string path_attribute_text(LowerContext& cx, symbol_t* prefix, PathForm form) {
   cx.path_attribute_used = true;
   const std::vector<symbol_t*>& path = cx.path();
-  if (!prefix) return build_path(path, path.size(), nullptr, form, cx.in_shared_body);
+  if (!prefix) return build_path(path, path.size(), nullptr, form, cx.shared().active());
   switch (prefix->kind) {
   case SK_SUBPROGRAM: case SK_BLOCK: case SK_PROCESS: case SK_GENERATE_LABEL: case SK_LOOP_LABEL:
-    return build_path(path, stop_for(path, prefix), prefix, form, cx.in_shared_body);
+    return build_path(path, stop_for(path, prefix), prefix, form, cx.shared().active());
   case SK_ARCHITECTURE: case SK_ENTITY: {
     // A shared body's path starts at its instance: its own entity and
     // architecture are not on it, they name the instance itself.
     size_t stop = stop_for(path, prefix);
-    if (cx.in_shared_body && stop == path.size()) stop = 0;
-    return build_path(path, stop, prefix, form, cx.in_shared_body);
+    if (cx.shared().active() && stop == path.size()) stop = 0;
+    return build_path(path, stop, prefix, form, cx.shared().active());
   }
   default: break;
   }
   // An object: the path where it was declared, which encloses the current
   // place; an object declared elsewhere is named from the current place.
-  auto depth = cx.path_depth.find(prefix);
   size_t end = path.size();
-  if (depth != cx.path_depth.end() && depth->second <= path.size()) end = depth->second;
+  size_t depth = 0;
+  if (cx.declared_path_depth(prefix, &depth) && depth <= path.size()) end = depth;
   std::vector<symbol_t*> declared(path.begin(), path.begin() + static_cast<long>(end));
-  return build_path(declared, declared.size(), prefix, form, cx.in_shared_body);
+  return build_path(declared, declared.size(), prefix, form, cx.shared().active());
 }
 
 Expression* path_attribute(LowerContext& cx, symbol_t* prefix, PathForm form) {

@@ -56,8 +56,8 @@ Expression* predefined_callee(LowerContext& cx, int key) {
 bool open_file_object(LowerContext& cx, symbol_t* file) {
   if (vhdl93 && (file->flags & kInterfaceObject)) return false;
   auto found = cx.variable_of.find(file);
-  auto* x = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
-  if (found == cx.variable_of.end() || !found->second || !x) return false;
+  auto* x = &cx.expressions();
+  if (found == cx.variable_of.end() || !found->second) return false;
   expr_t* name = file_name_expr(file);
   uint32_t mode = file->flags & 7;
   Expression* text = nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "call_resolution.h"
+#include "design_lowering.h"
 #include "element_actuals.h"
 #include "expression_lowering.h"
 #include "factory.h"
@@ -285,10 +286,10 @@ std::vector<symbol_t*> add_wait_signals(LowerContext& cx, symbol_t* association)
 }
 
 void lower_call_statement(LowerContext& cx, stmt_t* s) {
-  auto* x = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  auto* x = &cx.expressions();
   symbol_t* subprogram = procedure_call_subprogram(s);
   list_cell_t* associations = procedure_call_actuals(s);
-  if (!x || !subprogram || subprogram->kind != SK_SUBPROGRAM) {
+  if (!subprogram || subprogram->kind != SK_SUBPROGRAM) {
     cx.error("C0034 : Internal error gen_statement_part");
     return;
   }
@@ -316,5 +317,5 @@ void lower_call_statement(LowerContext& cx, stmt_t* s) {
   lower_wait_on(cx, s->file, s->line, sensitivity, nullptr, nullptr);
   cx.sloc_mark(s->line, kSlocBodyEnd, s->file);
   end_process_procedure(cx);
-  cx.context_processes.push_back(process);
+  cx.units().add_context_process(process);
 }

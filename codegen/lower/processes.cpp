@@ -9,6 +9,7 @@
 #include "ident_table.h"
 #include "ir_utils.h"
 #include "kernel_abi.h"
+#include "expression_lowering.h"
 #include "lower_context.h"
 #include "machine/note.h"
 #include "object_names.h"
@@ -207,7 +208,7 @@ void lower_wait_on(LowerContext& cx, int32_t file, int line, const std::vector<s
   std::vector<symbol_t*> names = sensitivity;
   if (names.empty() && condition) names = static_prefixes_read(condition);
   CodeLabelSymbol* resume = cx.new_label();
-  const char* entry = cx.in_subprogram || cx.in_shared_body ? "_do_sp_wait" : "_do_std_wait";
+  const char* entry = cx.in_subprogram || cx.shared().active() ? "_do_sp_wait" : "_do_std_wait";
   Expression* list = gen_wait_list(cx, names);
   Expression* time = timeout ? cx.expressions().time_address(timeout) : nullptr;
   WaitSnapshot snapshot = wait_snapshot(cx, names);

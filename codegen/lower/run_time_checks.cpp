@@ -241,8 +241,7 @@ symbol_t* bound_object(expr_t* e, int* id, int* dimension) {
 bool ExpressionLowerer::index_over_own_range(expr_t* index, symbol_t* prefix, int dimension) {
   index = unwrapped(index);
   if (!index || index->op != OP_LEAF || !index->leaf || index->negated || !has_fixed_bounds(prefix)) return false;
-  auto found = cx_.loop_range_of.find(index->leaf);
-  const range_t* loop = found == cx_.loop_range_of.end() ? nullptr : found->second;
+  const range_t* loop = cx_.loop_range(index->leaf);
   if (!loop) return false;
   // A loop over an object's 'RANGE or 'REVERSE_RANGE (its 'LEFT and 'RIGHT
   // either way round), or from its 'LOW to its 'HIGH or back, runs over

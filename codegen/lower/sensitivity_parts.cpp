@@ -79,13 +79,13 @@ bool part_offsets(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, std::
 }  // namespace
 
 void wait_addresses(LowerContext& cx, symbol_t* name, std::vector<Expression*>* addresses) {
-  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  auto* ex = &cx.expressions();
   symbol_t* signal = object_of_name(name);
   symbol_t* type = name ? signal_name_type(name) : nullptr;
   std::vector<int> offsets;
   // An implicit signal ('DELAYED) is a signal of its own: watched whole.
   // A port of a shared body may stand for a part of its actual signal.
-  bool composite_part = ex && name && (name != signal || is_shared_body_port(cx, signal)) &&
+  bool composite_part = name && (name != signal || is_shared_body_port(cx, signal)) &&
                         name->kind != SK_ATTRIBUTE_NAME &&
                         signal->kind == SK_SIGNAL && type && ExpressionLowerer::is_composite(type) &&
                         !ExpressionLowerer::is_time(type);
@@ -155,7 +155,7 @@ bool shares_signal_address(LowerContext& cx, symbol_t* name) {
 // a process returns to the kernel and keeps only its static storage, which
 // for a process of a shared body is each instance's own.
 VariableSymbol* copy_variable(LowerContext& cx, ArrayType* type, int bytes) {
-  if (!cx.in_subprogram && cx.in_shared_body) return shared_body_storage(cx, bytes);
+  if (!cx.in_subprogram && cx.shared().active()) return shared_body_storage(cx, bytes);
   VariableSymbol* copy = cx.new_tmp(cx.qualified(type));
   if (cx.in_subprogram) return copy;
   VariableDefinition* definition =
@@ -174,10 +174,10 @@ Expression* copy_address(LowerContext& cx, const WaitSnapshot& snapshot, size_t 
 
 WaitSnapshot wait_snapshot(LowerContext& cx, const std::vector<symbol_t*>& names) {
   WaitSnapshot snapshot;
-  auto* ex = dynamic_cast<ExpressionLowerer*>(&cx.expressions());
+  auto* ex = &cx.expressions();
   bool needed = false;
   for (symbol_t* name : names) needed = needed || shares_signal_address(cx, name);
-  if (!ex || !needed) return snapshot;
+  if (!needed) return snapshot;
   std::vector<int> sizes;
   for (symbol_t* name : names) {
     int size = name ? static_value_size(cx, *ex, name) : 0;
@@ -192,7 +192,7 @@ WaitSnapshot wait_snapshot(LowerContext& cx, const std::vector<symbol_t*>& names
     snapshot.copies.push_back({names[i], copy});
   }
   snapshot.sizes = sizes;
-  snapshot.through_pointer = !cx.in_subprogram && cx.in_shared_body;
+  snapshot.through_pointer = !cx.in_subprogram && cx.shared().active();
   return snapshot;
 }
 

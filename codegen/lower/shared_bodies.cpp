@@ -20,6 +20,7 @@
 #include "ir_utils.h"
 #include "object_names.h"
 #include "kernel_abi.h"
+#include "expression_lowering.h"
 #include "lower_context.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -235,7 +236,7 @@ void make_body_initialisation(LowerContext& cx, SharedBody& body, scope_t* scope
 }
 
 Field* name_field(LowerContext& cx, const std::string& relative, PathForm form) {
-  if (!cx.in_shared_body || !current_body) return nullptr;
+  if (!cx.shared().active() || !current_body) return nullptr;
   for (Field& field : current_body->fields)
     if (field.kind == FieldKind::kName && field.text == relative && field.form == form) return &field;
   std::string name = "_name" + std::to_string(current_body->fields.size()) + "_" + hex(cx.object_id(current_body->block));
@@ -292,10 +293,9 @@ Expression* own_descriptor(LowerContext& cx, symbol_t* signal) { return get_sd(c
 void resolve_context_drivers(LowerContext& cx, symbol_t* body_driver, symbol_t* driver, symbol_t* signal) {
   auto depends = cx.t_depends_of.find(signal);
   if (depends != cx.t_depends_of.end()) cx.t_depends_of[driver] = depends->second;
-  std::vector<symbol_t*>& drivers = cx.drivers_of[signal];
-  if (drivers.empty()) queue_dependent(cx, signal);
-  drivers.insert(drivers.begin(), driver);
-  cx.partial_targets[driver] = cx.partial_targets[body_driver];
+  if (cx.drivers().of(signal).empty()) queue_dependent(cx, signal);
+  cx.drivers().add(signal, driver);
+  cx.drivers().copy_targets(body_driver, driver);
 }
 
 // The descriptor of a port's actual name: the whole signal's own, or a
@@ -524,7 +524,7 @@ void report_unbound(LowerContext& cx, symbol_t* instance, symbol_t* object, bool
 
 void lower_shared_body(LowerContext& cx, stmt_t* s) {
   symbol_t* block = block_symbol(s);
-  if (cx.in_shared_body) {
+  if (cx.shared().active()) {
     cx.error("C0034 : Internal error lower_block: a shared body inside a shared body");
     return;
   }
@@ -540,9 +540,9 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   std::vector<symbol_t*> path = cx.path();
   while (!cx.path().empty()) cx.pop_path();
   bool saved_path_attribute = cx.path_attribute_used;
-  cx.in_shared_body = true;
+  cx.shared().enter();
   current_body = body;
-  size_t first_process = cx.context_processes.size();
+  size_t first_process = cx.units().context_processes().size();
   size_t first_body = pending_body_count();
 
   scope_t* scope = ident_scope(block);
@@ -564,12 +564,10 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   cx.current_process = process;
   // The processes of concurrent statements run with each instance's record
   // like the body's process statements.
-  for (size_t i = first_process; i < cx.context_processes.size(); ++i)
-    prepend_declaration(scope, cx.context_processes[i]);
-  cx.context_processes.resize(first_process);
+  for (symbol_t* process : cx.units().take_context_processes(first_process)) prepend_declaration(scope, process);
   if (!body->initial_values.empty() || !body->opened_files.empty()) make_body_initialisation(cx, *body, scope);
 
-  cx.in_shared_body = false;
+  cx.shared().leave();
   current_body = nullptr;
   cx.path_attribute_used = saved_path_attribute;
   for (symbol_t* entry : path) cx.push_path(entry);
@@ -577,7 +575,7 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
 }
 
 std::vector<symbol_t*> shared_body_units(const LowerContext& cx) {
-  if (!cx.in_shared_body || !current_body) return {};
+  if (!cx.shared().active() || !current_body) return {};
   return {current_body->block, current_body->architecture};
 }
 
@@ -715,7 +713,7 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
   set_block_operand(instance, body.block);
   // A binding's block is declared in its instance's block already.
   if (!generics_in_ports) prepend_declaration(ident_scope(cx.current_unit), instance);
-  if (scope->first || cx.driving_ports.count(scope)) uninitialised_instances.push_back(scope);
+  if (scope->first || cx.drivers().driving_ports(scope)) uninitialised_instances.push_back(scope);
 }
 
 // The shared body a reference or binding names; null after an error.
@@ -728,7 +726,7 @@ SharedBody* named_body(LowerContext& cx, symbol_t* block, symbol_t* instance, co
     return nullptr;
   }
   auto found = bodies.find(block);
-  if (!instance || found == bodies.end() || cx.in_shared_body) {
+  if (!instance || found == bodies.end() || cx.shared().active()) {
     cx.error(std::string("C0034 : Internal error ") + routine);
     return nullptr;
   }
@@ -770,7 +768,7 @@ void initialise_shared_instances(LowerContext& cx) {
 }
 
 void reload_shared_context(LowerContext& cx) {
-  if (cx.in_shared_body && current_body) cx.append_stmt(reload_call(cx, *current_body));
+  if (cx.shared().active() && current_body) cx.append_stmt(reload_call(cx, *current_body));
 }
 
 void add_shared_driver(LowerContext& cx, symbol_t* signal, symbol_t* driver) {
@@ -800,16 +798,20 @@ symbol_t* shared_body_name_object(LowerContext& cx, const std::string& relative,
 }
 
 bool is_shared_body_port(const LowerContext& cx, symbol_t* signal) {
-  if (!cx.in_shared_body || !current_body) return false;
+  if (!cx.shared().active() || !current_body) return false;
   return std::any_of(current_body->fields.begin(), current_body->fields.end(), [&](const Field& field) {
     return field.kind == FieldKind::kPort && field.object == signal;
   });
 }
 
 VariableSymbol* shared_body_storage(LowerContext& cx, int bytes) {
-  if (!cx.in_shared_body || !current_body) return nullptr;
+  if (!cx.shared().active() || !current_body) return nullptr;
   std::string name = "_store" + std::to_string(current_body->fields.size()) + "_" + hex(cx.object_id(current_body->block));
   Field& field = add_field(cx, *current_body, FieldKind::kStorage, nullptr, name);
   field.bytes = bytes;
   return field.pointer;
 }
+
+void SharedBodyState::enter() { active_ = true; }
+
+void SharedBodyState::leave() { active_ = false; }

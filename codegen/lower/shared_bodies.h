@@ -28,6 +28,20 @@
 
 class LowerContext;
 
+// Whether the lowering is inside a shared instance body: its objects and
+// drivers are then reached through the record of the instance that runs
+// it. The context owns one (cx.shared()); the body lowering enters and
+// leaves it.
+class SharedBodyState {
+public:
+  bool active() const { return active_; }
+  void enter();
+  void leave();
+
+private:
+  bool active_ = false;
+};
+
 // Lowers the block statement of a shared body (flag 4; its instance word
 // is the architecture).
 void lower_shared_body(LowerContext& cx, stmt_t* statement);

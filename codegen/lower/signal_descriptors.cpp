@@ -238,10 +238,9 @@ void define_own_descriptor(LowerContext& cx, symbol_t* signal, VariableSymbol* d
 }  // namespace
 
 void init_signal_descriptors(LowerContext& cx, symbol_t* signal) {
-  auto entries = cx.descriptors_of.find(signal);
-  if (entries == cx.descriptors_of.end() || !variable_of(cx, signal)) return;
-  for (const auto& entry : entries->second)
-    if (entry.first == signal && !entry.second->get_definition()) define_own_descriptor(cx, signal, entry.second);
+  VariableSymbol* own = cx.descriptors().own(signal);
+  if (!own || !variable_of(cx, signal)) return;
+  if (!own->get_definition()) define_own_descriptor(cx, signal, own);
 }
 
 Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
@@ -250,14 +249,12 @@ Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
     cx.error("C0034 : Internal error: get_sd");
     return nullptr;
   }
-  std::vector<std::pair<symbol_t*, VariableSymbol*>>& entries = cx.descriptors_of[signal];
   bool own = actual == signal && view == signal;
   if (own)
-    for (const auto& entry : entries)
-      if (entry.first == signal) return cx.builder().sym_addr(entry.second);
+    if (VariableSymbol* made = cx.descriptors().own(signal)) return cx.builder().sym_addr(made);
   VariableSymbol* descriptor = new_descriptor(cx, view);
   if (own) {
-    entries.push_back({signal, descriptor});
+    cx.descriptors().set_own(signal, descriptor);
     if (variable_of(cx, signal)) define_own_descriptor(cx, signal, descriptor);
     return cx.builder().sym_addr(descriptor);
   }
@@ -304,15 +301,13 @@ Expression* formal_view(ExpressionLowerer& x, Expression* value, symbol_t* actua
   return value;
 }
 
-ExpressionLowerer* lowerer(LowerContext& cx) { return dynamic_cast<ExpressionLowerer*>(&cx.expressions()); }
-
 }  // namespace
 
 Expression* get_param_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type, symbol_t* actual_type) {
   symbol_t* signal = object_of_name(actual);
-  ExpressionLowerer* x = lowerer(cx);
+  ExpressionLowerer* x = &cx.expressions();
   SignalPart part;
-  if (!x || !signal || signal->kind != SK_SIGNAL || !signal_part(cx, *x, actual, &part)) {
+  if (!signal || signal->kind != SK_SIGNAL || !signal_part(cx, *x, actual, &part)) {
     cx.error("C0034 : Internal error: get_param_sd");
     return nullptr;
   }
@@ -348,14 +343,14 @@ Expression* get_param_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_ty
 
 Expression* get_sub_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type, symbol_t* actual_type) {
   symbol_t* parameter = object_of_name(actual);
-  ExpressionLowerer* x = lowerer(cx);
-  if (!x || !parameter || !(parameter->flags & kDescriptorSignal) || !variable_of(cx, parameter)) {
+  ExpressionLowerer* x = &cx.expressions();
+  if (!parameter || !(parameter->flags & kDescriptorSignal) || !variable_of(cx, parameter)) {
     cx.error("C0034 : Internal error: get_sub_sd");
     return nullptr;
   }
   bool whole = actual == parameter;
   if (whole && is_fat(formal_type) == is_fat(actual_type)) return cx.load(variable_of(cx, parameter));
-  VariableSymbol* local = cx.new_local("_sub_sd" + std::to_string(cx.sub_descriptor_counter++), cx.qualified(rt.sd_t));
+  VariableSymbol* local = cx.new_local("_sub_sd" + std::to_string(cx.descriptors().next_part_number()), cx.qualified(rt.sd_t));
   auto incoming = [&](const char* field) { return descriptor_field(cx, parameter, field); };
   Expression* value = cx.expressions().signal_value_address(actual);
   if (!value) return nullptr;
@@ -385,3 +380,14 @@ Expression* get_sub_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type
   set_field(cx, local, "requirements", incoming("requirements"));
   return cx.builder().sym_addr(local);
 }
+
+// ---------------------------------------------------------------- the descriptor table
+
+VariableSymbol* DescriptorTable::own(symbol_t* signal) const {
+  auto found = own_.find(signal);
+  return found != own_.end() ? found->second : nullptr;
+}
+
+void DescriptorTable::set_own(symbol_t* signal, VariableSymbol* descriptor) { own_[signal] = descriptor; }
+
+int DescriptorTable::next_part_number() { return part_count_++; }

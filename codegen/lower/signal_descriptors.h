@@ -3,11 +3,30 @@
 // does not hold itself — a port of a shared body, a signal parameter —
 // and the static offsets of named parts of objects that descriptors of
 // parts are built from.
+#include <unordered_map>
+
 #include "ir_nodes.h"
 #include "object_names.h"
 #include "records.h"
 
 class LowerContext;
+
+// The static descriptors the lowering made: each signal's own (its value,
+// block and dependents, no base), and the count that names the
+// descriptors of parts built at run time. The context owns one
+// (cx.descriptors()).
+class DescriptorTable {
+public:
+  // The signal's own descriptor, or null before it is made.
+  VariableSymbol* own(symbol_t* signal) const;
+  void set_own(symbol_t* signal, VariableSymbol* descriptor);
+  // The number of the next run-time descriptor of a part ("_sub_sd%d").
+  int next_part_number();
+
+private:
+  std::unordered_map<symbol_t*, VariableSymbol*> own_;
+  int part_count_ = 0;
+};
 
 // The active bit of a driver's flags byte: the driver is connected.
 constexpr int kDriverActiveFlags = 8;

@@ -51,8 +51,7 @@ std::string layout_key(LowerContext& cx, symbol_t* type) {
   snprintf(id, sizeof id, "%x", cx.object_id(type));
   std::string name = LowerContext::name_of(type);
   if (name.empty()) return std::string("_anon") + id;
-  for (auto& entry : cx.sinfo_layouts)
-    if (entry.first != type && LowerContext::name_of(entry.first) == name) return name + "_" + id;
+  if (cx.sinfo_layouts().name_taken(type, name)) return name + "_" + id;
   return name;
 }
 
@@ -121,7 +120,7 @@ QualifiedType* scalar_block(LowerContext& cx, QualifiedType* value, int code) {
   case 4: return value;
   default: break;
   }
-  StructType* record = cx.builder().new_struct_type(IdString(("_requirements" + std::to_string(cx.requirements_counter)).c_str()));
+  StructType* record = cx.builder().new_struct_type(IdString(("_requirements" + std::to_string(cx.sinfo_layouts().requirements_number())).c_str()));
   QualifiedType* time = cx.qualified(rt.time_type());
   if (code & kRequireFlags) cx.builder().add_field(record, IdString("flags"), cx.qualified(rt.char_type()));
   if (code & kRequireTimestamps) {
@@ -177,7 +176,7 @@ QualifiedType* make_requirement_type(LowerContext& cx, symbol_t* type, int code)
   }
   QualifiedType* value = gen_suif_type(cx, type);
   QualifiedType* block = scalar_block(cx, value, code);
-  ++cx.requirements_counter;
+  cx.sinfo_layouts().next_requirements_number();
   return block;
 }
 
@@ -213,15 +212,14 @@ void init_sinfo_tables(LowerContext& cx) {
 
 const SinfoLayout& sinfo_layout(LowerContext& cx, symbol_t* type) {
   type = base_type_of(type);
-  auto found = cx.sinfo_layouts.find(type);
-  if (found != cx.sinfo_layouts.end()) return *found->second;
+  if (const SinfoLayout* known = cx.sinfo_layouts().of(type)) return *known;
   SinfoLayout* layout = build_layout(cx, type);
   if (is_record(type) || is_array(type)) {
     std::string key = layout_key(cx, type);
-    cx.sinfo_layouts[type] = layout;
+    cx.sinfo_layouts().add(type, layout);
     layout->table = define_int_table(cx, key + "_table", layout->offsets);
   } else {
-    cx.sinfo_layouts[type] = layout;
+    cx.sinfo_layouts().add(type, layout);
   }
   return *layout;
 }
@@ -246,11 +244,9 @@ int sinfo_array_element_offset(LowerContext& cx, symbol_t* signal, symbol_t* arr
 QualifiedType* get_requirement_type(LowerContext& cx, symbol_t* type, int code) {
   if (code == 0 || !type) return nullptr;
   type = base_type_of(type);
-  auto key = std::make_pair(type, code);
-  auto found = cx.requirement_type_cache.find(key);
-  if (found != cx.requirement_type_cache.end()) return found->second;
+  if (cx.sinfo_layouts().has_requirement_type(type, code)) return cx.sinfo_layouts().requirement_type(type, code);
   QualifiedType* made = make_requirement_type(cx, type, code);
-  cx.requirement_type_cache[key] = made;
+  cx.sinfo_layouts().set_requirement_type(type, code, made);
   return made;
 }
 
@@ -351,3 +347,27 @@ Expression* t_depends_address(LowerContext& cx, symbol_t* signal) {
   if (found == cx.t_depends_of.end()) return cx.typed_const(int_pointer, 0);
   return convert_if_needed(cx.builder().sym_addr(found->second), int_pointer);
 }
+
+// ---------------------------------------------------------------- the layout table
+
+const SinfoLayout* SinfoLayoutTable::of(symbol_t* type) const {
+  auto found = layouts_.find(type);
+  return found != layouts_.end() ? found->second.get() : nullptr;
+}
+
+bool SinfoLayoutTable::name_taken(symbol_t* type, const std::string& name) const {
+  for (const auto& entry : layouts_)
+    if (entry.first != type && LowerContext::name_of(entry.first) == name) return true;
+  return false;
+}
+
+QualifiedType* SinfoLayoutTable::requirement_type(symbol_t* type, int code) const {
+  auto found = requirement_types_.find({type, code});
+  return found != requirement_types_.end() ? found->second : nullptr;
+}
+
+void SinfoLayoutTable::add(symbol_t* type, SinfoLayout* layout) { layouts_[type].reset(layout); }
+
+void SinfoLayoutTable::set_requirement_type(symbol_t* type, int code, QualifiedType* ir) { requirement_types_[{type, code}] = ir; }
+
+void SinfoLayoutTable::next_requirements_number() { ++requirements_count_; }

@@ -4,7 +4,11 @@
 // requirement code. The four tables indexed by code, the block layout of
 // every type (per code, so that signals of one type and different codes
 // never share a wrong layout) and the IR record type of a block.
+#include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ir_nodes.h"
@@ -17,6 +21,27 @@ struct SinfoLayout {
   std::vector<int> offsets;         // records: 8 per element; arrays: 16
   int size[8] = {};
   int align[8] = {};
+};
+
+// The block layouts made so far, by base type, the IR block types by
+// (type, requirement code), and the numbering of the "_requirements%d"
+// records. The context owns one (cx.sinfo_layouts()).
+class SinfoLayoutTable {
+public:
+  const SinfoLayout* of(symbol_t* type) const;
+  void add(symbol_t* type, SinfoLayout* layout);
+  // Whether a type other than this one has a layout under the name.
+  bool name_taken(symbol_t* type, const std::string& name) const;
+  bool has_requirement_type(symbol_t* type, int code) const { return requirement_types_.count({type, code}) != 0; }
+  QualifiedType* requirement_type(symbol_t* type, int code) const;
+  void set_requirement_type(symbol_t* type, int code, QualifiedType* ir);
+  int requirements_number() const { return requirements_count_; }
+  void next_requirements_number();
+
+private:
+  std::unordered_map<symbol_t*, std::unique_ptr<SinfoLayout>> layouts_;
+  std::map<std::pair<symbol_t*, int>, QualifiedType*> requirement_types_;
+  int requirements_count_ = 0;
 };
 
 // Header size, flags offset, last-active and last-event offsets by code.

@@ -12,6 +12,7 @@
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "loop_temporaries.h"
+#include "expression_lowering.h"
 #include "lower_context.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -86,7 +87,7 @@ void lower_assertion(LowerContext& cx, stmt_t* s) {
   if (concurrent) {
     lower_wait_on(cx, s->file, s->line, signals_read(assert_condition(s)), nullptr, nullptr);
     end_process_procedure(cx);
-    cx.context_processes.push_back(process);
+    cx.units().add_context_process(process);
   }
 }
 
@@ -278,7 +279,7 @@ void end_assignment_process(LowerContext& cx, stmt_t* s, symbol_t* process, std:
   lower_wait_on(cx, s->file, s->line, unique, nullptr, nullptr);
   if (!mark_first) cx.sloc_mark(s->line, kSlocBodyEnd, s->file);
   end_process_procedure(cx);
-  cx.context_processes.push_back(process);
+  cx.units().add_context_process(process);
 }
 
 void lower_conditional_assignment(LowerContext& cx, stmt_t* s) {
@@ -363,7 +364,7 @@ Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_labe
   }
   declare_object(cx, parameter);
   range_t* range = loop_range(subtype);
-  cx.loop_range_of[parameter] = range;
+  cx.set_loop_range(parameter, range);
   auto found = cx.variable_of.find(parameter);
   if (!range || found == cx.variable_of.end()) {
     cx.error("C0034 : Internal error: iteration_scheme");
@@ -461,7 +462,7 @@ void lower_loop(LowerContext& cx, stmt_t* s) {
   if (it.ok) {
     CodeLabelSymbol* step_label = nullptr;
     if (!it.step.empty()) cx.continue_label = step_label = cx.new_label();
-    if (label) cx.loop_labels[label] = {cx.continue_label, loop_break};
+    if (label) cx.open_loop_label(label, cx.continue_label, loop_break);
     StatementList* body = cx.current_list();
     const int body_at = body->get_statement_count();
     cx.sloc_mark(s->line, kSlocLoopBody, s->file);
@@ -478,7 +479,7 @@ void lower_loop(LowerContext& cx, stmt_t* s) {
   }
   cx.continue_label = saved_continue;
   cx.break_label = saved_break;
-  if (label) cx.loop_labels.erase(label);
+  if (label) cx.close_loop_label(label);
   cx.pop_path();
 }
 
@@ -486,8 +487,10 @@ void lower_next_exit(LowerContext& cx, stmt_t* s) {
   symbol_t* label = loop_exit_label(s);
   bool next = s->kind == STMT_NEXT;
   CodeLabelSymbol* target = next ? cx.continue_label : cx.break_label;
-  auto found = label ? cx.loop_labels.find(label) : cx.loop_labels.end();
-  if (found != cx.loop_labels.end()) target = next ? found->second.first : found->second.second;
+  CodeLabelSymbol* continue_target = nullptr;
+  CodeLabelSymbol* break_target = nullptr;
+  if (label && cx.loop_label_targets(label, &continue_target, &break_target))
+    target = next ? continue_target : break_target;
   if (!target) {
     cx.error("C0034 : Internal error gen_statement_part");
     return;
@@ -520,9 +523,6 @@ void lower_statement(LowerContext& cx, stmt_t* s) {
   case STMT_GENERATE: gen_statement_part(cx, loop_statements(s)); return;
   case STMT_COND_ASSIGN: lower_conditional_assignment(cx, s); return;
   case STMT_SELECTED_ASSIGN: lower_selected_assignment(cx, s); return;
-  case STMT_PROCEDURE_CALL: case STMT_RETURN: case STMT_BLOCK: case STMT_INSTANCE_BINDING: case STMT_INSTANCE_REF:
-    if (cx.expressions().other_statement(s)) return;
-    break;
   default: break;
   }
   cx.error("C0034 : Internal error gen_statement_part");

@@ -35,8 +35,6 @@ constexpr int kModeIn = 1, kModeOut = 2, kModeInout = 3;
 
 int mode_of(const symbol_t* parameter) { return static_cast<int>(parameter->flags & 7); }
 
-ExpressionLowerer* lowerer(LowerContext& cx) { return dynamic_cast<ExpressionLowerer*>(&cx.expressions()); }
-
 PointerType* pointer_to(LowerContext& cx, Type* type) { return cx.types()->get_pointer_type(cx.qualified(type)); }
 
 // The IR type of the innermost element of an array type.
@@ -53,8 +51,8 @@ DataType* element_ir_type(LowerContext& cx, symbol_t* array) {
 enum class Shape { kScalar, kFlatArray, kByAddress };
 
 Shape shape_of(LowerContext& cx, symbol_t* type) {
-  ExpressionLowerer* x = lowerer(cx);
-  if (!x || !type) return Shape::kScalar;
+  ExpressionLowerer* x = &cx.expressions();
+  if (!type) return Shape::kScalar;
   if (x->is_static_array(type)) return Shape::kFlatArray;
   if (ExpressionLowerer::is_composite(type)) return Shape::kByAddress;
   return Shape::kScalar;
@@ -305,11 +303,7 @@ ProcedureDefinition* make_procedure(LowerContext& cx, symbol_t* subprogram) {
 
 void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
   if (subprogram_signature_key(subprogram) < 0) return;
-  ExpressionLowerer* x = lowerer(cx);
-  if (!x) {
-    cx.error("C0034 : Internal error: lower_subprogram_body");
-    return;
-  }
+  ExpressionLowerer* x = &cx.expressions();
   auto found = cx.procedure_of.find(subprogram);
   ProcedureDefinition* procedure = found != cx.procedure_of.end() ? found->second : make_procedure(cx, subprogram);
   scope_t* scope = subprogram_scope(subprogram);
@@ -365,8 +359,8 @@ void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
 
 void lower_return(LowerContext& cx, stmt_t* s) {
   cx.sloc_mark(s->line, kSlocReturn, s->file);
-  ExpressionLowerer* x = lowerer(cx);
-  if (!cx.return_label || !x) {
+  ExpressionLowerer* x = &cx.expressions();
+  if (!cx.return_label) {
     cx.error("C0034 : Internal error gen_statement_part");
     return;
   }

@@ -22,13 +22,6 @@ Expression* frame_entry(LowerContext& cx, ExpressionLowerer& x, Expression* fram
   return cx.builder().load(at);
 }
 
-// Whether the subprogram's declarations hold a subprogram nested in it.
-bool declares_subprograms(const LowerContext& cx, symbol_t* subprogram) {
-  for (const auto& [nested, parent] : cx.enclosing)
-    if (parent == subprogram) return true;
-  return false;
-}
-
 // The objects a frame keeps: parameters and local objects with storage,
 // signals and files aside.
 bool kept_in_frame(const LowerContext& cx, symbol_t* object) {
@@ -39,28 +32,67 @@ bool kept_in_frame(const LowerContext& cx, symbol_t* object) {
 
 }  // namespace
 
-symbol_t* enclosing_subprogram(const LowerContext& cx, symbol_t* subprogram) {
-  auto found = cx.enclosing.find(subprogram);
-  return found != cx.enclosing.end() ? found->second : nullptr;
-}
+// ---------------------------------------------------------------- the frame table
 
-void find_nesting(LowerContext& cx) {
-  if (cx.nesting_known) return;
-  cx.nesting_known = true;
+void FrameTable::find_nesting() {
+  if (nesting_known_) return;
+  nesting_known_ = true;
   for (code_unit_t* u = cg.code_units; u; u = u->next) {
     symbol_t* outer = u->unit;
     if (!outer || outer->kind != SK_SUBPROGRAM || !outer->payload) continue;
     for (symbol_t* d : declarations_of(subprogram_scope(outer)))
-      if (d->kind == SK_SUBPROGRAM && d != outer) cx.enclosing[d] = outer;
+      if (d->kind == SK_SUBPROGRAM && d != outer) enclosing_[d] = outer;
   }
 }
 
+symbol_t* FrameTable::enclosing(symbol_t* subprogram) const {
+  auto found = enclosing_.find(subprogram);
+  return found != enclosing_.end() ? found->second : nullptr;
+}
+
+bool FrameTable::declares_subprograms(symbol_t* subprogram) const {
+  for (const auto& [nested, parent] : enclosing_)
+    if (parent == subprogram) return true;
+  return false;
+}
+
+VariableSymbol* FrameTable::link_parameter(symbol_t* subprogram) const {
+  auto found = link_parameter_.find(subprogram);
+  return found != link_parameter_.end() ? found->second : nullptr;
+}
+
+void FrameTable::set_link_parameter(symbol_t* subprogram, VariableSymbol* link) { link_parameter_[subprogram] = link; }
+
+VariableSymbol* FrameTable::frame(symbol_t* subprogram) const {
+  auto found = frame_.find(subprogram);
+  return found != frame_.end() ? found->second : nullptr;
+}
+
+void FrameTable::set_frame(symbol_t* subprogram, VariableSymbol* frame) { frame_[subprogram] = frame; }
+
+std::pair<symbol_t*, int> FrameTable::slot(symbol_t* object) const {
+  auto found = slot_.find(object);
+  return found != slot_.end() ? found->second : std::pair<symbol_t*, int>(nullptr, 0);
+}
+
+void FrameTable::set_slot(symbol_t* object, symbol_t* subprogram, int entry) { slot_[object] = {subprogram, entry}; }
+
+// ---------------------------------------------------------------- frames in generated code
+
+symbol_t* enclosing_subprogram(const LowerContext& cx, symbol_t* subprogram) {
+  return cx.frames().enclosing(subprogram);
+}
+
+void find_nesting(LowerContext& cx) { cx.frames().find_nesting(); }
+
 bool is_nested(const LowerContext& cx, symbol_t* subprogram) { return enclosing_subprogram(cx, subprogram) != nullptr; }
 
-void set_link_parameter(LowerContext& cx, symbol_t* subprogram, VariableSymbol* link) { cx.link_parameter[subprogram] = link; }
+void set_link_parameter(LowerContext& cx, symbol_t* subprogram, VariableSymbol* link) {
+  cx.frames().set_link_parameter(subprogram, link);
+}
 
 void open_frame(LowerContext& cx, ExpressionLowerer& x, symbol_t* subprogram, scope_t* scope) {
-  if (!declares_subprograms(cx, subprogram)) return;
+  if (!cx.frames().declares_subprograms(subprogram)) return;
   std::vector<symbol_t*> objects;
   for (list_cell_t* cell = subprogram_params(subprogram); cell; cell = cell->next)
     if (cell->elem && (cell->elem->flags & kInterfaceObject) && kept_in_frame(cx, cell->elem)) objects.push_back(cell->elem);
@@ -70,25 +102,25 @@ void open_frame(LowerContext& cx, ExpressionLowerer& x, symbol_t* subprogram, sc
   ArrayType* type = cx.types()->get_array_type_from_bounds(cx.qualified(vp), IInteger(0L),
                                                            IInteger(static_cast<long>(objects.size())));
   VariableSymbol* frame = cx.new_local("_frame", cx.qualified(type));
-  cx.frame[subprogram] = frame;
+  cx.frames().set_frame(subprogram, frame);
   auto store = [&](int n, Expression* value) {
     Expression* at = x.convert(cx.builder().sym_addr(frame), address_pointer(cx, x));
     if (n) at = x.binary("add", address_pointer(cx, x), at, x.int_value(4 * n));
     cx.append_stmt(cx.builder().store(at, x.convert(value, vp)));
   };
-  auto link = cx.link_parameter.find(subprogram);
-  store(0, link != cx.link_parameter.end() ? static_cast<Expression*>(cx.load(link->second)) : cx.typed_const(vp, 0));
+  VariableSymbol* link = cx.frames().link_parameter(subprogram);
+  store(0, link ? static_cast<Expression*>(cx.load(link)) : cx.typed_const(vp, 0));
   for (size_t i = 0; i < objects.size(); ++i) {
     Expression* address = x.name_address(objects[i]);
     if (!address) continue;
     store(static_cast<int>(i + 1), address);
-    cx.frame_slot[objects[i]] = {subprogram, static_cast<int>(i + 1)};
+    cx.frames().set_slot(objects[i], subprogram, static_cast<int>(i + 1));
   }
 }
 
 bool is_uplevel(const LowerContext& cx, symbol_t* object) {
-  auto found = cx.frame_slot.find(object);
-  return found != cx.frame_slot.end() && cx.in_subprogram && found->second.first != cx.current_subprogram;
+  symbol_t* owner = cx.frames().slot(object).first;
+  return owner && cx.in_subprogram && owner != cx.current_subprogram;
 }
 
 namespace {
@@ -98,13 +130,12 @@ namespace {
 Expression* frame_of(LowerContext& cx, ExpressionLowerer& x, symbol_t* owner) {
   symbol_t* current = cx.current_subprogram;
   if (current == owner) {
-    auto own = cx.frame.find(owner);
-    return own != cx.frame.end() ? x.convert(cx.builder().sym_addr(own->second), cx.runtime().void_pointer_type())
-                                 : nullptr;
+    VariableSymbol* own = cx.frames().frame(owner);
+    return own ? x.convert(cx.builder().sym_addr(own), cx.runtime().void_pointer_type()) : nullptr;
   }
-  auto link = cx.link_parameter.find(current);
-  if (link == cx.link_parameter.end()) return nullptr;
-  Expression* frame = cx.load(link->second);
+  VariableSymbol* link = cx.frames().link_parameter(current);
+  if (!link) return nullptr;
+  Expression* frame = cx.load(link);
   for (symbol_t* s = enclosing_subprogram(cx, current); s != owner; s = enclosing_subprogram(cx, s)) {
     if (!s) {
       delete frame;
@@ -119,7 +150,7 @@ Expression* frame_of(LowerContext& cx, ExpressionLowerer& x, symbol_t* owner) {
 
 Expression* uplevel_address(LowerContext& cx, ExpressionLowerer& x, symbol_t* object, DataType* type) {
   if (!is_uplevel(cx, object)) return nullptr;
-  const auto& [owner, slot] = cx.frame_slot[object];
+  const auto [owner, slot] = cx.frames().slot(object);
   Expression* frame = frame_of(cx, x, owner);
   return frame ? x.convert(frame_entry(cx, x, frame, slot), x.pointer_to(type)) : nullptr;
 }

@@ -6,12 +6,44 @@
 // other entries are the addresses of its parameters and local objects. A
 // nested subprogram takes one more parameter, its link: the frame of the
 // subprogram that declares it, which every call passes.
+#include <unordered_map>
+#include <utility>
+
 #include "ir_nodes.h"
 #include "records.h"
 
 class ExpressionLowerer;
 class LowerContext;
 struct scope_t;
+
+// The nesting of the design's subprograms and their frames: which
+// subprogram declares each, the link parameter of each nested one, the
+// frame variable of each that declares some, and the frame entry that
+// keeps each object of a frame. The context owns one (cx.frames()).
+class FrameTable {
+public:
+  // Finds, once, which subprograms of the design are declared in which.
+  void find_nesting();
+  // The subprogram that declares the subprogram, or null.
+  symbol_t* enclosing(symbol_t* subprogram) const;
+  bool declares_subprograms(symbol_t* subprogram) const;
+
+  VariableSymbol* link_parameter(symbol_t* subprogram) const;
+  void set_link_parameter(symbol_t* subprogram, VariableSymbol* link);
+  VariableSymbol* frame(symbol_t* subprogram) const;
+  void set_frame(symbol_t* subprogram, VariableSymbol* frame);
+  // The subprogram whose frame keeps the object and its entry there;
+  // (null, 0) when no frame keeps it.
+  std::pair<symbol_t*, int> slot(symbol_t* object) const;
+  void set_slot(symbol_t* object, symbol_t* subprogram, int entry);
+
+private:
+  bool nesting_known_ = false;
+  std::unordered_map<symbol_t*, symbol_t*> enclosing_;
+  std::unordered_map<symbol_t*, VariableSymbol*> link_parameter_;
+  std::unordered_map<symbol_t*, VariableSymbol*> frame_;
+  std::unordered_map<symbol_t*, std::pair<symbol_t*, int>> slot_;
+};
 
 // The subprogram that declares the nested subprogram, or null.
 symbol_t* enclosing_subprogram(const LowerContext& cx, symbol_t* subprogram);

@@ -1,7 +1,7 @@
 #pragma once
 // Calls of VITAL subprograms that the elaborator's rewrite marks with a
 // fixed key and that the kernel carries out natively.
-#include "expressions.h"
+#include "records.h"
 #include "ir_nodes.h"
 
 class ExpressionLowerer;

@@ -152,13 +152,15 @@ TEST(LowerAssignments, ByteAssignmentsShareTheirProcedure) {
   EXPECT_NE(with_block.find("*_primed_assign->flagaddr := sinfo\n"), std::string::npos) << with_block;
 }
 
-TEST(LowerAssignments, PartsOfSignalsAreReportedNotLowered) {
+TEST(LowerAssignments, ArraySignalsGoThroughTheWholeExpressionLowering) {
   AssignWorld w;
   symbol_t* v = object(SK_SIGNAL, "vec", array_of(nullptr, bit_type, {int_range(0, 3)}));
   declare_global_object(w.cx, v, ident_type(v));
-  w.lower({signal_assign(v, DELAY_INERTIAL, waveform({{int_constant(0), nullptr}}))});
-  ASSERT_EQ(w.messages.size(), 1u);
-  EXPECT_EQ(w.messages[0], "C0034 : Internal error: gen_signal_assign");
+  std::string text = w.lower({signal_assign(v, DELAY_INERTIAL, waveform({{int_constant(0), nullptr}}))});
+  EXPECT_TRUE(w.messages.empty());
+  // The whole signal is scheduled by the array entry: its 4 elements.
+  EXPECT_NE(text.find("call &_delta_schedule_array0((convert &_#S_), "), std::string::npos) << text;
+  EXPECT_NE(text.find(", &_zero, 4)\nmark @40:0\n"), std::string::npos) << text;
 }
 
 TEST(LowerAssignments, VariableAssignmentStoresTheValue) {

@@ -38,7 +38,10 @@ struct PathWorld : LowerWorld {
   symbol_t* anonymous = new_symbol(SK_PROCESS);
   symbol_t* s = object(SK_SIGNAL, "S", bit_type);
 
-  PathWorld() { set_word(e, 6, a); }
+  explicit PathWorld(LowerContext::ExpressionsMaker expressions = ScalarExpressions::make)
+      : LowerWorld(false, expressions) {
+    set_word(e, 6, a);
+  }
 };
 
 TEST(PathNames, BuildPathTable) {
@@ -98,7 +101,7 @@ TEST(PathNames, MessagesNameTheInnermostDesignEntity) {
 TEST(PathNames, AttributesOfObjectsNameThePlaceOfTheirDeclaration) {
   PathWorld w;
   for (symbol_t* s : {w.rtl, w.top, w.u1_block, w.u1}) w.cx.push_path(s);
-  w.cx.path_depth[w.s] = w.cx.path().size();
+  w.cx.note_declared_path(w.s);
   w.cx.push_path(w.p);
   EXPECT_FALSE(w.cx.path_attribute_used);
   EXPECT_EQ(path_attribute_text(w.cx, w.s, kPathNameForm), ":top:u1:s");
@@ -135,12 +138,11 @@ TEST(PathNames, NameAttributesReduceToStringLiterals) {
 // ---------------------------------------------------------------- blocks
 
 struct BlockWorld : PathWorld {
-  ExpressionLowerer expressions{cx};
+  ExpressionLowerer& expressions = cx.expressions();
   scope_t* scope = new_scope();
   symbol_t* inner = object(SK_SIGNAL, "inner", bit_type);
 
-  BlockWorld() {
-    cx.set_expressions(&expressions);
+  BlockWorld() : PathWorld(full_expressions) {
     set_word(u1_block, 5, scope);
     add_to(scope, inner);
     cx.push_path(rtl);
@@ -161,8 +163,10 @@ TEST(LowerBlocks, BlockDeclaresItsObjectsBetweenItsPathEntries) {
   w.lower(statements({}));
   EXPECT_TRUE(w.messages.empty());
   EXPECT_EQ(w.cx.variable_of.count(w.inner), 1u);
-  EXPECT_EQ(w.cx.path_word[w.inner], w.u1);
-  EXPECT_EQ(w.cx.path_depth[w.inner], 4u);
+  EXPECT_EQ(w.cx.declared_path_word(w.inner), w.u1);
+  size_t depth = 0;
+  EXPECT_TRUE(w.cx.declared_path_depth(w.inner, &depth));
+  EXPECT_EQ(depth, 4u);
   EXPECT_EQ(w.cx.path().size(), 2u) << "the block's entries are popped";
 }
 
@@ -371,7 +375,7 @@ TEST(LowerInstanceInterface, ConvertedPortsAreSignalsBetweenConcurrentAssignment
   set_word(out_actual, ASSOC_FORMAL, designator);
   expr_t* converted_in = binary(OP_EQUAL, leaf(w.x), leaf(enum_literal(bit_type, 1)));
   w.map(association(FORM_OPEN, nullptr, nullptr), out_actual, association(FORM_EXPR, converted_in, nullptr, 0x10));
-  size_t processes = w.cx.context_processes.size();
+  size_t processes = w.cx.units().context_processes().size();
   w.lower(statements({}));
   EXPECT_TRUE(w.messages.empty()) << w.messages.front();
   std::vector<symbol_t*> declared = w.declared();
@@ -380,10 +384,10 @@ TEST(LowerInstanceInterface, ConvertedPortsAreSignalsBetweenConcurrentAssignment
     ASSERT_EQ(w.cx.variable_of.count(port), 1u) << LowerContext::name_of(port);
     EXPECT_NE(w.cx.variable_of.at(port), w.cx.variable_of.at(w.x)) << LowerContext::name_of(port);
   }
-  ASSERT_EQ(w.cx.context_processes.size(), processes + 2) << "one process per conversion";
+  ASSERT_EQ(w.cx.units().context_processes().size(), processes + 2) << "one process per conversion";
   size_t calls = 0;
-  for (size_t i = processes; i < w.cx.context_processes.size(); ++i)
-    calls += occurrences(render(w.cx.procedure_of.at(w.cx.context_processes[i])), "_convert");
+  for (size_t i = processes; i < w.cx.units().context_processes().size(); ++i)
+    calls += occurrences(render(w.cx.procedure_of.at(w.cx.units().context_processes()[i])), "_convert");
   EXPECT_EQ(calls, 1u) << "the formal's conversion is called once";
   EXPECT_NE(w.o->flags & kSignalRead, 0u) << "the formal's conversion waits on it";
   EXPECT_EQ(reinterpret_cast<expr_t*>(w.en->payload[2]), converted_in) << "an in port starts from its converted actual";
@@ -454,8 +458,8 @@ struct GuardWorld : BlockWorld {
                                                           target, chain(waveform, nullptr)});
     lower(statements({assignment}));
     EXPECT_EQ(cx.current_guard, nullptr) << "the guard ends with its block";
-    if (cx.context_processes.empty()) return "";
-    return render(cx.procedure_of.at(cx.context_processes.back()));
+    if (cx.units().context_processes().empty()) return "";
+    return render(cx.procedure_of.at(cx.units().context_processes().back()));
   }
 };
 
@@ -510,8 +514,8 @@ TEST(LowerBlocks, GuardDisconnectsTheProcessesOwnDriver) {
   declare_global_object(w.cx, r, resolved);
   std::string text = w.lower_assignment(r);
   ASSERT_TRUE(w.messages.empty()) << w.messages.front();
-  ASSERT_EQ(w.cx.drivers_of[r].size(), 1u);
-  std::string driver = w.cx.variable_of.at(w.cx.drivers_of[r][0])->get_name().c_str();
+  ASSERT_EQ(w.cx.drivers().of(r).size(), 1u);
+  std::string driver = w.cx.variable_of.at(w.cx.drivers().of(r)[0])->get_name().c_str();
   std::string signal = w.cx.variable_of.at(r)->get_name().c_str();
   ASSERT_NE(driver, signal);
   size_t otherwise = text.find("else");

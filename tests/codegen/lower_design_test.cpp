@@ -20,7 +20,7 @@ struct DesignWorld : LowerWorld, LoweringFixture {
   ProcedureDefinition* process(const char* label) {
     for (auto& entry : cx.procedure_of)
       if (entry.first->kind == SK_PROCESS && LowerContext::name_of(entry.first) == label &&
-          std::find(cx.init_processes.begin(), cx.init_processes.end(), entry.first) == cx.init_processes.end())
+          std::find(cx.units().init_processes().begin(), cx.units().init_processes().end(), entry.first) == cx.units().init_processes().end())
         return entry.second;
     return nullptr;
   }
@@ -44,7 +44,7 @@ TEST(LowerDesign, EveryProcessAndUnitGetsItsProcedure) {
   EXPECT_EQ(LowerRenderer::name(w.process("")->get_procedure_symbol()), "_#P_loops_41");
   std::string assertion = render(w.process(""));
   EXPECT_NE(assertion.find("call _assert_violation("), std::string::npos) << assertion;
-  EXPECT_EQ(w.cx.init_processes.size(), 2u);
+  EXPECT_EQ(w.cx.units().init_processes().size(), 2u);
   // Both signals have their global variables.
   int signals = 0;
   for (auto& entry : w.cx.variable_of) signals += entry.first->kind == SK_SIGNAL;

@@ -4,6 +4,7 @@
 #include "expression_lowering.h"
 #include "lower_world.h"
 #include "processes.h"
+#include "shared_bodies.h"
 #include "statements.h"
 
 namespace {
@@ -30,7 +31,8 @@ struct ProcessWorld : LowerWorld {
 
   int arrays_before = count_named(cx.builder().get_symbol_table(), "_depends");
 
-  ProcessWorld() {
+  explicit ProcessWorld(LowerContext::ExpressionsMaker expressions = ScalarExpressions::make)
+      : LowerWorld(false, expressions) {
     declare_global_object(cx, s, bit_type);
     declare_global_object(cx, c, boolean_type);
   }
@@ -166,7 +168,7 @@ TEST(LowerProcess, WaitInASubprogramOnASignalParameterBuildsItsArrayAtRunTime) {
 
 TEST(LowerProcess, WaitInASharedBodyProcessWaitsAsASubprogramButResumesAsAProcess) {
   ProcessWorld w;
-  w.cx.in_shared_body = true;
+  w.cx.shared().enter();
   std::string text = w.lower({statement(STMT_WAIT, 12, {cells({w.s}), nullptr, nullptr})});
   EXPECT_NE(text.find("call _do_sp_wait(&L4, &_depends, 0)\n  return\n  label L4\n  call &_resume_instr()"),
             std::string::npos)
@@ -176,12 +178,11 @@ TEST(LowerProcess, WaitInASharedBodyProcessWaitsAsASubprogramButResumesAsAProces
 // Parts of signals need the full expression lowering: v is a signal
 // declared (7 downto 0).
 struct PartWorld : ProcessWorld {
-  ExpressionLowerer expressions{cx};
+  ExpressionLowerer& expressions = cx.expressions();
   symbol_t* bits = array_of("byte", bit_type, {int_range(7, 0, false)});
   symbol_t* v = object(SK_SIGNAL, "v", bits);
 
-  PartWorld() {
-    cx.set_expressions(&expressions);
+  PartWorld() : ProcessWorld(full_expressions) {
     declare_global_object(cx, v, bits);
   }
   symbol_t* slice(int left, int right) {

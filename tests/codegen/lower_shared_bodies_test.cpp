@@ -8,6 +8,7 @@
 #include "lower_world.h"
 #include "object_names.h"
 #include "shared_bodies.h"
+#include "signal_descriptors.h"
 #include "symbol_words.h"
 
 namespace {
@@ -33,7 +34,7 @@ void add_to(scope_t* scope, symbol_t* s) {
 // and one process p that copies state to q and waits; the architecture
 // `top` holds the signals s1 and s2 the instances map q to.
 struct SharedWorld : LowerWorld {
-  ExpressionLowerer expressions{cx};
+  ExpressionLowerer& expressions = cx.expressions();
   symbol_t* top = named(new_symbol(SK_ARCHITECTURE), "top");
   symbol_t* rtl = named(new_symbol(SK_ARCHITECTURE), "rtl");
   symbol_t* body = named(new_symbol(SK_BLOCK), "toggler");
@@ -43,8 +44,7 @@ struct SharedWorld : LowerWorld {
   symbol_t* s1 = object(SK_SIGNAL, "s1", bit_type);
   symbol_t* s2 = object(SK_SIGNAL, "s2", bit_type);
 
-  SharedWorld() {
-    cx.set_expressions(&expressions);
+  SharedWorld() : LowerWorld(false, full_expressions) {
     set_word(top, 3, new_scope());
     cx.current_unit = top;
     body->flags |= kSharedBody;
@@ -85,7 +85,7 @@ struct SharedWorld : LowerWorld {
     return fields;
   }
   std::string descriptor_of(symbol_t* signal) {
-    return "(convert &" + LowerRenderer::name(cx.descriptors_of.at(signal).front().second) + ")";
+    return "(convert &" + LowerRenderer::name(cx.descriptors().own(signal)) + ")";
   }
 };
 
@@ -121,9 +121,9 @@ TEST(SharedBodies, EachInstanceHasARecordPointingAtItsOwnSignals) {
   }
   EXPECT_EQ(declarations_of(ident_scope(w.top)).size(), 2u);
   // Their own signals are initialised after the unit's objects.
-  EXPECT_TRUE(w.cx.init_processes.empty());
+  EXPECT_TRUE(w.cx.units().init_processes().empty());
   initialise_shared_instances(w.cx);
-  EXPECT_EQ(w.cx.init_processes.size(), 2u);
+  EXPECT_EQ(w.cx.units().init_processes().size(), 2u);
 }
 
 TEST(SharedBodies, NamesInsideTheBodyAreEachInstancesOwn) {

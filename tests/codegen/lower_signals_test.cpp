@@ -84,11 +84,10 @@ VariableSymbol* addressed_variable(Expression* address) {
 // The world of these tests: the full expression lowering, a 16-element
 // vector of bytes, and procedures lowered as processes.
 struct SignalWorld : LowerWorld {
-  ExpressionLowerer expressions{cx};
+  ExpressionLowerer& expressions = cx.expressions();
   symbol_t* bits16 = array_of(nullptr, bit_type, {int_range(15, 0, false)}, standard("bit_vector"));
   symbol_t* s = object(SK_SIGNAL, "s", bits16, requirement_flags(1));
-  SignalWorld() {
-    cx.set_expressions(&expressions);
+  SignalWorld() : LowerWorld(false, full_expressions) {
     declare_global_object(cx, s, bits16);
   }
 };
@@ -297,8 +296,8 @@ TEST(LowerSignals, EachProcessAssignsADriverOfItsOwn) {
   symbol_t* second = w.target_in(w.p2, w.r);
   ASSERT_NE(first, w.r);
   ASSERT_NE(second, first);
-  ASSERT_EQ(w.cx.drivers_of[w.r].size(), 2u);
-  EXPECT_EQ(w.cx.drivers_of[w.r][0], second) << "newest first";
+  ASSERT_EQ(w.cx.drivers().of(w.r).size(), 2u);
+  EXPECT_EQ(w.cx.drivers().of(w.r)[0], second) << "newest first";
   for (symbol_t* driver : {first, second}) {
     EXPECT_EQ(driver->kind, SK_SIGNAL);
     EXPECT_TRUE(driver->flags & kDriverSignal);

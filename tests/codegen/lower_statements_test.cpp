@@ -186,8 +186,8 @@ TEST(LowerStatements, ConcurrentAssertionGetsAProcessWaitingOnItsSignals) {
   symbol_t* ok = object(SK_SIGNAL, "ok", boolean_type);
   declare_global_object(w.cx, ok, boolean_type);
   gen_statement_part(w.cx, statements({statement(STMT_ASSERT, 12, {leaf(ok), nullptr, nullptr})}));
-  ASSERT_EQ(w.cx.context_processes.size(), 1u);
-  ProcedureDefinition* p = w.cx.procedure_of.at(w.cx.context_processes[0]);
+  ASSERT_EQ(w.cx.units().context_processes().size(), 1u);
+  ProcedureDefinition* p = w.cx.procedure_of.at(w.cx.units().context_processes()[0]);
   EXPECT_EQ(LowerRenderer::name(p->get_procedure_symbol()), "_#P_design_12");
   std::string text = render(p);
   EXPECT_TRUE(std::regex_search(text, std::regex("call _assert_violation\\(0, &_constvar[0-9]+, 2, 12\\) @12:0")))

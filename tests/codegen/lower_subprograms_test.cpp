@@ -9,16 +9,16 @@
 #include "expression_lowering.h"
 #include "lower_fixture.h"
 #include "lower_world.h"
+#include "uplevel.h"
 #include "processes.h"
 #include "subprograms.h"
 
 namespace {
 
 struct SubprogramWorld : LowerWorld, LoweringFixture {
-  ExpressionLowerer expressions{cx};
+  ExpressionLowerer& expressions = cx.expressions();
 
-  explicit SubprogramWorld(const char* fixture = "subprograms.zq") : LoweringFixture(fixture) {
-    cx.set_expressions(&expressions);
+  explicit SubprogramWorld(const char* fixture = "subprograms.zq") : LowerWorld(false, full_expressions), LoweringFixture(fixture) {
     if (roots.valid) lower_design(cx, units, subprogram_hooks());
   }
 
@@ -248,10 +248,10 @@ TEST(LowerSubprograms, ANestedFunctionReachesTheEnclosingFrame) {
   EXPECT_TRUE(is_pointer(inner->get_formal_parameter(1)));
   symbol_t* outer = w.subprogram("outer");
   ASSERT_NE(outer, nullptr);
-  EXPECT_EQ(w.cx.enclosing.at(w.subprogram("inner")), outer);
-  ASSERT_TRUE(w.cx.frame.count(outer));
+  EXPECT_EQ(w.cx.frames().enclosing(w.subprogram("inner")), outer);
+  ASSERT_TRUE(w.cx.frames().frame(outer));
   // The frame holds its link, then the parameter n and the local base.
-  EXPECT_EQ(w.cx.frame_slot.at(parameter(outer, "n")), std::make_pair(outer, 1));
+  EXPECT_EQ(w.cx.frames().slot(parameter(outer, "n")), std::make_pair(outer, 1));
 }
 
 // The tables of a resolution function are indexed by an enumeration type

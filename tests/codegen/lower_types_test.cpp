@@ -63,7 +63,7 @@ TEST(LowerTypes, AnonymousArraysShareByBaseBoundsAndDirection) {
   // The other direction is cached under its own key; its layout (and so,
   // through the type builder, its IR node) is the same.
   EXPECT_EQ(gen_suif_type(w.cx, down), qa);
-  EXPECT_EQ(w.cx.array_type_cache.size(), 2u);
+  EXPECT_EQ(w.cx.ir_types().anonymous_array_count(), 2u);
   EXPECT_EQ(bits(qa), 64);
   EXPECT_TRUE(a->flags & kStaticArrayFlag);
   EXPECT_TRUE(down->flags & kStaticArrayFlag);

@@ -25,6 +25,7 @@
 #include "predefined.h"
 #include "records.h"
 #include "runtime_decls.h"
+#include "scalar_expressions.h"
 #include "scopes.h"
 #include "statement_records.h"
 #include "statements.h"
@@ -39,13 +40,17 @@ inline void lower_session() {
   (void)cleaned_at_exit;
 }
 
+// The context's expression lowering is the scalar stand-in unless a world
+// asks for the full one (`full_expressions`).
+constexpr LowerContext::ExpressionsMaker full_expressions = nullptr;
+
 struct LowerWorld {
   DeclaredRuntime runtime;
   LowerContext cx;
   std::vector<std::string> messages;
 
-  explicit LowerWorld(bool readable_names = false)
-      : runtime((lower_session(), DeclaredRuntime())), cx(rt.env, runtime, readable_names) {
+  explicit LowerWorld(bool readable_names = false, LowerContext::ExpressionsMaker expressions = ScalarExpressions::make)
+      : runtime((lower_session(), DeclaredRuntime())), cx(rt.env, runtime, readable_names, expressions) {
     cx.report = [this](const std::string& m) { messages.push_back(m); };
     cx.design_file_block();
   }

@@ -1,6 +1,16 @@
+#pragma once
+// A stand-in for the expression lowering in tests of statements, waits and
+// processes: scalar leaves, arithmetic and relations only, as simple IR that
+// the test interpreter runs. Literals, constants and generics fold to
+// constants; variables, loop parameters and signals are loaded from their
+// storage; the logical, arithmetic and relational operators map to IR
+// opcodes.
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
+#include "expression_lowering.h"
+#include "expressions.h"
 #include "factory.h"
 #include "folding.h"
 #include "ir_types.h"
@@ -12,21 +22,30 @@
 #include "string_literals.h"
 #include "types.h"
 
-const char* relational_opcode(int32_t op) {
-  switch (op) {
-  case OP_EQUAL: return "is_equal_to";
-  case OP_NOT_EQUAL: return "is_not_equal_to";
-  case OP_LESS: return "is_less_than";
-  case OP_LESS_EQUAL: return "is_less_than_or_equal_to";
-  case OP_GREATER: return "is_greater_than";
-  case OP_GREATER_EQUAL: return "is_greater_than_or_equal_to";
-  default: return nullptr;
+class ScalarExpressions : public ExpressionLowerer {
+public:
+  explicit ScalarExpressions(LowerContext& context) : ExpressionLowerer(context), cx_(context) {}
+  Expression* value(expr_t* e, symbol_t* type) override;
+  Expression* assigned_value(expr_t* e, symbol_t* type) override { return value(e, type); }
+  Expression* condition(expr_t* e) override;
+  Expression* signal_value_address(symbol_t* name) override;
+  Expression* time_address(expr_t* e) override;
+  void assign_variable(symbol_t* target, expr_t* value) override;
+  Expression* string_argument(expr_t* e) override;
+  Expression* instance_name() override;
+
+  static std::unique_ptr<ExpressionLowerer> make(LowerContext& context) {
+    return std::make_unique<ScalarExpressions>(context);
   }
-}
 
-namespace {
+private:
+  Expression* leaf(symbol_t* s, symbol_t* type);
+  LowerContext& cx_;
+};
 
-const char* arithmetic_opcode(int32_t op) {
+namespace scalar_expressions_detail {
+
+inline const char* arithmetic_opcode(int32_t op) {
   switch (op) {
   case OP_ADD: return "add";
   case OP_SUBTRACT: return "subtract";
@@ -40,14 +59,15 @@ const char* arithmetic_opcode(int32_t op) {
 }
 
 // The VHDL type of an operand: that of its first leaf.
-symbol_t* operand_type(expr_t* e) {
+inline symbol_t* operand_type(expr_t* e) {
   while (e && e->op != OP_LEAF) e = e->left ? e->left : e->right;
   return e ? ident_type(e->leaf) : nullptr;
 }
 
-}  // namespace
+}  // namespace scalar_expressions_detail
 
-Expression* ScalarExpressions::leaf(symbol_t* s, symbol_t* type) {
+
+inline Expression* ScalarExpressions::leaf(symbol_t* s, symbol_t* type) {
   if (!s) return nullptr;
   switch (s->kind) {
   case SK_ENUM_LITERAL: case SK_CONSTANT: case SK_GENERIC: {
@@ -67,7 +87,7 @@ Expression* ScalarExpressions::leaf(symbol_t* s, symbol_t* type) {
   return nullptr;
 }
 
-Expression* ScalarExpressions::value(expr_t* e, symbol_t* type) {
+inline Expression* ScalarExpressions::value(expr_t* e, symbol_t* type) {
   if (!e) return nullptr;
   Expression* result = nullptr;
   if (e->op == OP_LEAF) {
@@ -79,15 +99,15 @@ Expression* ScalarExpressions::value(expr_t* e, symbol_t* type) {
     if (!operand) return nullptr;
     result = create_unary_expression(cx_.env(), operand->get_result_type(), IdString("logical_not"), operand);
   } else if (const char* relation = relational_opcode(e->op)) {
-    symbol_t* operands = operand_type(e->left);
+    symbol_t* operands = scalar_expressions_detail::operand_type(e->left);
     Expression* left = value(e->left, operands);
     Expression* right = value(e->right, operands);
     if (!left || !right) return nullptr;
     right = convert_if_needed(right, left->get_result_type());
     DataType* boolean = unqualified_data_type(gen_suif_type(cx_, boolean_type));
     result = create_binary_expression(cx_.env(), boolean, IdString(relation), left, right);
-  } else if (const char* arithmetic = arithmetic_opcode(e->op)) {
-    symbol_t* operands = type ? type : operand_type(e->left);
+  } else if (const char* arithmetic = scalar_expressions_detail::arithmetic_opcode(e->op)) {
+    symbol_t* operands = type ? type : scalar_expressions_detail::operand_type(e->left);
     Expression* left = value(e->left, operands);
     Expression* right = value(e->right, operands);
     if (!left || !right) return nullptr;
@@ -102,9 +122,9 @@ Expression* ScalarExpressions::value(expr_t* e, symbol_t* type) {
   return result;
 }
 
-Expression* ScalarExpressions::condition(expr_t* e) { return value(e, boolean_type); }
+inline Expression* ScalarExpressions::condition(expr_t* e) { return value(e, boolean_type); }
 
-Expression* ScalarExpressions::signal_value_address(symbol_t* name) {
+inline Expression* ScalarExpressions::signal_value_address(symbol_t* name) {
   symbol_t* signal = object_of_name(name);
   if (!signal || signal->kind != SK_SIGNAL || signal != name) return nullptr;
   auto found = cx_.variable_of.find(signal);
@@ -112,7 +132,7 @@ Expression* ScalarExpressions::signal_value_address(symbol_t* name) {
   return cx_.builder().sym_addr(found->second);
 }
 
-Expression* ScalarExpressions::time_address(expr_t* e) {
+inline Expression* ScalarExpressions::time_address(expr_t* e) {
   if (e && e->op == OP_LEAF && e->leaf) {
     symbol_t* s = e->leaf;
     if (s->kind == SK_VARIABLE || s->kind == SK_SIGNAL) {
@@ -140,7 +160,7 @@ Expression* ScalarExpressions::time_address(expr_t* e) {
   return nullptr;
 }
 
-void ScalarExpressions::assign_variable(symbol_t* target, expr_t* e) {
+inline void ScalarExpressions::assign_variable(symbol_t* target, expr_t* e) {
   auto found = cx_.variable_of.find(target);
   if (found == cx_.variable_of.end() || !found->second) {
     cx_.error("C0034 : Internal error: expression");
@@ -152,7 +172,7 @@ void ScalarExpressions::assign_variable(symbol_t* target, expr_t* e) {
   cx_.append_stmt(cx_.builder().store_var(variable, convert_if_needed(v, unqualified_data_type(variable->get_type()))));
 }
 
-Expression* ScalarExpressions::string_argument(expr_t* e) {
+inline Expression* ScalarExpressions::string_argument(expr_t* e) {
   // A string literal: its text, or the positions of its characters; no
   // report text passes the null pointer.
   while (e && e->op == OP_WRAPPER) e = e->left;
@@ -169,4 +189,4 @@ Expression* ScalarExpressions::string_argument(expr_t* e) {
   return cx_.typed_const(cx_.runtime().void_pointer_type(), 0);
 }
 
-Expression* ScalarExpressions::instance_name() { return message_instance_name_literal(cx_); }
+inline Expression* ScalarExpressions::instance_name() { return message_instance_name_literal(cx_); }
