@@ -92,6 +92,13 @@ inline void copy_value(uint8_t* address, const uint8_t* value, size_t n) {
         memcpy(address, value, n);
 }
 
+// An event on `address` wakes its waiters; an address that never had one
+// (most elements of vectors) costs one bit test and no call.
+inline void wake(const uint8_t* address) {
+    if (process_state().watched_bits.test(address))
+        wake_waiters(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)));
+}
+
 // The value of an assignment or transaction reaches its signal. Returns
 // whether it was an event. `base_driver_bit` also keeps the driver bit of
 // the base signal's flags byte.
@@ -124,9 +131,8 @@ bool apply_value(int32_t model, int32_t size, const uint8_t* value, uint8_t* add
     }
     if (!is_absent(base) && base && (code & 3)) update_requirements(code & 3, base, event, nullptr, 0);
     if (event) {
-        wake_waiters(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)));
-        if (!is_absent(address2))
-            wake_waiters(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address2)));
+        wake(address);
+        if (!is_absent(address2)) wake(address2);
         add_static_wakes(depends);
     }
     return event;
@@ -405,10 +411,9 @@ void apply_whole(update_record* w) {
         if (!event) continue;
         if (driver) *flags |= kernel_abi::kSignalDriverOn;
         *address = value;
-        wake_waiters(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)));
+        wake(address);
         // Waking the base signal's waiters again would find none.
-        if (!any && !is_absent(w->address2))
-            wake_waiters(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(w->address2)));
+        if (!any && !is_absent(w->address2)) wake(w->address2);
         any = true;
     }
     uint8_t* base = w->baseflag;

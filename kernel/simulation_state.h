@@ -123,6 +123,11 @@ struct process_part {
     // Watched addresses by a multiplicative hash of the whole address, so
     // that the neighbouring elements of one vector spread over the buckets.
     watch_point* point_table[watch_point_buckets] = {};
+    // Set for the addresses (modulo the bit count) that ever had a watch
+    // point since the initialisation: a clear bit tells an event at once
+    // that nobody waits on its address, so the elements of a vector that
+    // only the whole signal's waiters watch cost no hash lookup.
+    bucket_bits<65536> watched_bits;
     // Timed processes in ascending time; among equal times the newest first.
     process_record* timeout_head = nullptr;
     static_wake_entry* static_wake_table[static_wake_buckets] = {};
