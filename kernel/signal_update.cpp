@@ -54,6 +54,35 @@ void free_update_blocks() {
     state().overflow_current = nullptr;
 }
 
+// The size class of a whole record's value buffer of `length` bytes, or
+// value_classes when it is too long to be kept.
+uint32_t value_class(int32_t length) {
+    uint32_t c = 0;
+    while (c < update_part::value_classes && (8 << c) < length) ++c;
+    return c;
+}
+
+uint8_t* take_value_buffer(int32_t length) {
+    const uint32_t c = value_class(length);
+    if (c == update_part::value_classes) return static_cast<uint8_t*>(safe_malloc(static_cast<size_t>(length)));
+    uint8_t*& head = state().free_values[c];
+    if (!head) return static_cast<uint8_t*>(safe_malloc(size_t(8) << c));
+    uint8_t* buffer = head;
+    memcpy(&head, buffer, sizeof head);
+    return buffer;
+}
+
+void give_value_buffer(uint8_t* buffer, int32_t length) {
+    const uint32_t c = value_class(length);
+    if (c == update_part::value_classes) {
+        free(buffer);
+        return;
+    }
+    uint8_t*& head = state().free_values[c];
+    memcpy(buffer, &head, sizeof head);
+    head = buffer;
+}
+
 // Makes the record after the accepted ones current.
 void advance_primed_record() {
     ++state().update_count;
@@ -249,7 +278,7 @@ void split_whole(update_record* whole) {
         element_of_whole(&copy, i, element);
         add_to_cycle(element);
     }
-    free(copy.value);
+    give_value_buffer(copy.value, copy.typesize);
     *_primed_assign = primed;
 }
 
@@ -368,7 +397,7 @@ extern "C" void _quick_schedule_array(int32_t model, uint8_t* address, const uin
         whole->flagaddr = blocks ? element_blocks : nullptr;
         whole->baseflag = blocks ? base_block : absent_address();
         whole->address2 = base;
-        whole->value = static_cast<uint8_t*>(safe_malloc(static_cast<size_t>(length)));
+        whole->value = take_value_buffer(length);
         whole->dummy = stride;
         whole->depends = nullptr;
         add_to_cycle(whole);
@@ -442,7 +471,10 @@ void take_update(update_record* r, void (*visit)(update_record*), void (*visit_w
     } else {
         visit(r);
     }
-    if (r->typesize > 4) free(r->value);
+    if (is_whole(r))
+        give_value_buffer(r->value, r->typesize);
+    else if (r->typesize > 4)
+        free(r->value);
 }
 
 }  // namespace
@@ -580,6 +612,14 @@ update_part::update_part() {
 update_part::~update_part() {
     take_updates([](update_record*) {}, [](update_record*) {});
     free_update_blocks();
+    for (uint8_t* head : free_values) {
+        while (head) {
+            uint8_t* next;
+            memcpy(&next, head, sizeof next);
+            free(head);
+            head = next;
+        }
+    }
     while (active_current) {
         active_block* previous = active_current->previous;
         free(active_current);

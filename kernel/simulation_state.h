@@ -166,6 +166,12 @@ struct transaction_part {
     transaction_record* driver_table[driver_buckets] = {};
     // Set for the driver buckets that hold a transaction.
     bucket_bits<driver_buckets> filled_drivers;
+    // Records for longer values given back, by the room of their value (16,
+    // 32, ... 4096 bytes), linked through list_next: the transactions of a
+    // vector assigned with a delay reuse them instead of a heap allocation
+    // each.
+    static constexpr uint32_t long_classes = 9;
+    transaction_record* free_long[long_classes] = {};
 };
 
 // ---- signal update ----
@@ -207,6 +213,12 @@ struct update_part {
     // design's signals seldom share a bit.
     bucket_bits<65536> assigned_bits;
     active_block* active_current = nullptr;
+    // Value buffers of whole array records given back, by size class (8,
+    // 16, ... 4096 bytes; a free buffer's first word links the next one):
+    // a vector assigned every cycle reuses its buffer instead of a heap
+    // allocation per assignment.
+    static constexpr uint32_t value_classes = 10;
+    uint8_t* free_values[value_classes] = {};
 };
 
 // What init_kernel starts over for every initialisation of a loaded design.

@@ -82,11 +82,28 @@ void remove_time_node(transaction_record* record) {
     state().node_pool.give(node);
 }
 
+// The class of the records for values of `size` bytes (above 4), or
+// long_classes when such records are not kept.
+uint32_t long_class(int32_t size) {
+    uint32_t c = 0;
+    while (c < transaction_part::long_classes && (16 << c) < size) ++c;
+    return c;
+}
+
+// A record's class is that of the size it was made for; a value that is
+// smaller (never larger) finds at least the room of its own class.
 void recycle(transaction_record* record) {
-    if (record->typesize <= 4)
+    if (record->typesize <= 4) {
         state().small_record_pool.give(record);
-    else
+        return;
+    }
+    const uint32_t c = long_class(record->typesize);
+    if (c == transaction_part::long_classes) {
         free(record);
+        return;
+    }
+    record->list_next = state().free_long[c];
+    state().free_long[c] = record;
 }
 
 bool same_value(const transaction_record* x, const uint8_t* value) {
@@ -101,6 +118,12 @@ extern "C" transaction_record* _allocate_event(int32_t size) {
     transaction_record* record;
     if (size <= 4) {
         record = state().small_record_pool.take();
+    } else if (const uint32_t c = long_class(size); c < transaction_part::long_classes) {
+        record = state().free_long[c];
+        if (record)
+            state().free_long[c] = record->list_next;
+        else
+            record = static_cast<transaction_record*>(safe_malloc(transaction_value_offset + (size_t(16) << c)));
     } else {
         record = static_cast<transaction_record*>(safe_malloc(transaction_value_offset + static_cast<size_t>(size)));
     }
@@ -334,6 +357,13 @@ void apply_due_transactions() {
 // Pending transactions give back what they hold; the pools free the records.
 transaction_part::~transaction_part() {
     while (list_head) remove_transaction(list_head);
+    for (transaction_record* head : free_long) {
+        while (head) {
+            transaction_record* next = head->list_next;
+            free(head);
+            head = next;
+        }
+    }
 }
 
 namespace {
