@@ -502,8 +502,11 @@ size_t pending_update_count() { return state().update_count; }
 
 void reject_zero_delay_update(const uint8_t* address, const uint8_t* value, bool null_value, int32_t size,
                               bool marked) {
+    // A byte without a record of this cycle, the common case, has its bit
+    // clear.
+    if (!state().assigned_bits.test(address)) return;
     update_record* r = find_element_update(address);
-    if (!r && state().longest_whole && state().assigned_bits.test(address)) {
+    if (!r && state().longest_whole) {
         // An element of a whole array's update: a kept element stays in the
         // whole record, a rejected one needs a record of its own.
         update_record* whole = find_whole(address);
@@ -524,6 +527,21 @@ void reject_zero_delay_update(const uint8_t* address, const uint8_t* value, bool
 void update_signals() { take_updates(apply_update, apply_whole); }
 
 void apply_transaction(transaction_record* x) {
+    constexpr int32_t plain_byte_excludes = kernel_abi::kModelNull | kernel_abi::kModelDriver |
+                                            kernel_abi::kModelRequirementMask | kernel_abi::kModelPeriodic;
+    if (x->typesize == 1 && !(x->model & plain_byte_excludes)) {
+        // A one-byte value (a bit, a std_logic, an element) with no driver
+        // bit, no signal-information block to keep and no period: what
+        // apply_value does comes down to this.
+        if (*x->value != *x->address) {
+            *x->address = *x->value;
+            wake(x->address);
+            if (!is_absent(x->resume_addr)) wake(x->resume_addr);
+            add_static_wakes(x->depends);
+        }
+        add_static_wakes(x->t_depends);
+        return;
+    }
     apply_value(x->model, x->typesize, x->value, x->address, x->flagaddr, x->baseflag,
                                    x->resume_addr, x->depends, true);
     add_static_wakes(x->t_depends);

@@ -191,7 +191,7 @@ void insert_transaction(transaction_record* record, transaction_record* predeces
         record->driver_next = bucket;
         if (bucket) bucket->driver_prev = record;
         bucket = record;
-        state().filled_drivers.set(record->address, 1);
+        state().filled_drivers.set_one(record->address);
     }
 }
 
@@ -215,7 +215,7 @@ void remove_transaction(transaction_record* record) {
         record->driver_prev->driver_next = record->driver_next;
     } else {
         driver_bucket(record->address) = record->driver_next;
-        if (!record->driver_next) state().filled_drivers.clear(record->address, 1);
+        if (!record->driver_next) state().filled_drivers.clear_one(record->address);
     }
     if (record->driver_next) record->driver_next->driver_prev = record->driver_prev;
     recycle(record);
@@ -287,8 +287,21 @@ extern "C" void _schedule_4_x(transaction_record* record) {
     const sim_time now = current_time();
     const sim_time delay = time_of(record);
     store_time(record->time, delay > time_never - now ? time_never : now + delay);
+    const bool inertial = !(record->model & (kernel_abi::kModelTransport | kernel_abi::kModelMultiElement));
+    if (!driver_bucket(record->address)) {
+        // No driver of this bucket has anything pending (mostly a scalar
+        // whose last transaction was just applied): nothing to preempt, the
+        // record heads its driver chain.
+        // A zero-delay assignment of this cycle to the driver has its byte
+        // marked; mostly there is none and no call is made.
+        if (inertial && sim_state().scheduler.updates.assigned_bits.test(record->address))
+            reject_zero_delay_update(record->address, record->value, is_null_transaction(record), record->typesize,
+                                     true);
+        insert_transaction(record, nullptr);
+        return;
+    }
     transaction_record* predecessor = preempt_transport(record->address, time_of(record));
-    if (!(record->model & (kernel_abi::kModelTransport | kernel_abi::kModelMultiElement))) {
+    if (inertial) {
         bool marked;
         const bool null_value = is_null_transaction(record);
         predecessor = preempt_inertial(record->address, record->value, null_value, predecessor, &marked);
