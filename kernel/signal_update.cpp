@@ -431,6 +431,20 @@ void apply_whole(update_record* w) {
     const bool driver = w->model & kernel_abi::kModelDriver;
     const int32_t code = kernel_abi::model_requirement(w->model);
     bool any = false;
+    if (!driver && !code) {
+        // Neither driver bits nor signal-information blocks: an event is a
+        // byte that differs.
+        uint8_t* address = w->address;
+        const uint8_t* values = w->value;
+        for (int32_t i = 0; i < w->typesize; ++i) {
+            if (values[i] == address[i]) continue;
+            address[i] = values[i];
+            wake(address + i);
+            if (!any && !is_absent(w->address2)) wake(w->address2);
+            any = true;
+        }
+        return;
+    }
     for (int32_t i = 0; i < w->typesize; ++i) {
         uint8_t* address = w->address + i;
         uint8_t* flags = w->flagaddr ? w->flagaddr + w->dummy * i : nullptr;
