@@ -37,6 +37,15 @@ struct bucket_bits {
         for_range(address, length, [&seen](uint32_t& w, uint32_t mask) { seen |= w & mask; });
         return seen != 0;
     }
+    // The bit of the one byte at `address`.
+    void set_one(const void* address) {
+        const uint32_t i = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) & (buckets - 1);
+        words[i >> 5] |= 1u << (i & 31);
+    }
+    void clear_one(const void* address) {
+        const uint32_t i = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) & (buckets - 1);
+        words[i >> 5] &= ~(1u << (i & 31));
+    }
     bool test(const void* address) const {
         const uint32_t i = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) & (buckets - 1);
         return words[i >> 5] & (1u << (i & 31));

@@ -32,6 +32,7 @@ watch_point* find_or_add_point(uint32_t address) {
     for (watch_point* point = head; point; point = point->next)
         if (point->address == address) return point;
     watch_point* point = state().point_pool.take();
+    state().watched_bits.set_one(reinterpret_cast<const void*>(static_cast<uintptr_t>(address)));
     point->address = address;
     point->first = nullptr;
     point->next = head;

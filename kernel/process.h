@@ -113,6 +113,8 @@ void insert_timeout(process_record* process);
 void remove_timeout(process_record* process);
 
 // Wakes the processes waiting on the signal whose value is at `address`.
+// Callers skip the addresses whose bit in process_part::watched_bits is
+// clear: nobody ever waited there.
 void wake_waiters(uint32_t address);
 // Wakes the processes whose timeout is due at the current time.
 void wake_timeouts();

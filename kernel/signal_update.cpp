@@ -54,6 +54,35 @@ void free_update_blocks() {
     state().overflow_current = nullptr;
 }
 
+// The size class of a whole record's value buffer of `length` bytes, or
+// value_classes when it is too long to be kept.
+uint32_t value_class(int32_t length) {
+    uint32_t c = 0;
+    while (c < update_part::value_classes && (8 << c) < length) ++c;
+    return c;
+}
+
+uint8_t* take_value_buffer(int32_t length) {
+    const uint32_t c = value_class(length);
+    if (c == update_part::value_classes) return static_cast<uint8_t*>(safe_malloc(static_cast<size_t>(length)));
+    uint8_t*& head = state().free_values[c];
+    if (!head) return static_cast<uint8_t*>(safe_malloc(size_t(8) << c));
+    uint8_t* buffer = head;
+    memcpy(&head, buffer, sizeof head);
+    return buffer;
+}
+
+void give_value_buffer(uint8_t* buffer, int32_t length) {
+    const uint32_t c = value_class(length);
+    if (c == update_part::value_classes) {
+        free(buffer);
+        return;
+    }
+    uint8_t*& head = state().free_values[c];
+    memcpy(buffer, &head, sizeof head);
+    head = buffer;
+}
+
 // Makes the record after the accepted ones current.
 void advance_primed_record() {
     ++state().update_count;
@@ -92,6 +121,13 @@ inline void copy_value(uint8_t* address, const uint8_t* value, size_t n) {
         memcpy(address, value, n);
 }
 
+// An event on `address` wakes its waiters; an address that never had one
+// (most elements of vectors) costs one bit test and no call.
+inline void wake(const uint8_t* address) {
+    if (process_state().watched_bits.test(address))
+        wake_waiters(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)));
+}
+
 // The value of an assignment or transaction reaches its signal. Returns
 // whether it was an event. `base_driver_bit` also keeps the driver bit of
 // the base signal's flags byte.
@@ -124,9 +160,8 @@ bool apply_value(int32_t model, int32_t size, const uint8_t* value, uint8_t* add
     }
     if (!is_absent(base) && base && (code & 3)) update_requirements(code & 3, base, event, nullptr, 0);
     if (event) {
-        wake_waiters(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)));
-        if (!is_absent(address2))
-            wake_waiters(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address2)));
+        wake(address);
+        if (!is_absent(address2)) wake(address2);
         add_static_wakes(depends);
     }
     return event;
@@ -243,7 +278,7 @@ void split_whole(update_record* whole) {
         element_of_whole(&copy, i, element);
         add_to_cycle(element);
     }
-    free(copy.value);
+    give_value_buffer(copy.value, copy.typesize);
     *_primed_assign = primed;
 }
 
@@ -362,7 +397,7 @@ extern "C" void _quick_schedule_array(int32_t model, uint8_t* address, const uin
         whole->flagaddr = blocks ? element_blocks : nullptr;
         whole->baseflag = blocks ? base_block : absent_address();
         whole->address2 = base;
-        whole->value = static_cast<uint8_t*>(safe_malloc(static_cast<size_t>(length)));
+        whole->value = take_value_buffer(length);
         whole->dummy = stride;
         whole->depends = nullptr;
         add_to_cycle(whole);
@@ -396,6 +431,20 @@ void apply_whole(update_record* w) {
     const bool driver = w->model & kernel_abi::kModelDriver;
     const int32_t code = kernel_abi::model_requirement(w->model);
     bool any = false;
+    if (!driver && !code) {
+        // Neither driver bits nor signal-information blocks: an event is a
+        // byte that differs.
+        uint8_t* address = w->address;
+        const uint8_t* values = w->value;
+        for (int32_t i = 0; i < w->typesize; ++i) {
+            if (values[i] == address[i]) continue;
+            address[i] = values[i];
+            wake(address + i);
+            if (!any && !is_absent(w->address2)) wake(w->address2);
+            any = true;
+        }
+        return;
+    }
     for (int32_t i = 0; i < w->typesize; ++i) {
         uint8_t* address = w->address + i;
         uint8_t* flags = w->flagaddr ? w->flagaddr + w->dummy * i : nullptr;
@@ -405,10 +454,9 @@ void apply_whole(update_record* w) {
         if (!event) continue;
         if (driver) *flags |= kernel_abi::kSignalDriverOn;
         *address = value;
-        wake_waiters(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)));
+        wake(address);
         // Waking the base signal's waiters again would find none.
-        if (!any && !is_absent(w->address2))
-            wake_waiters(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(w->address2)));
+        if (!any && !is_absent(w->address2)) wake(w->address2);
         any = true;
     }
     uint8_t* base = w->baseflag;
@@ -437,7 +485,10 @@ void take_update(update_record* r, void (*visit)(update_record*), void (*visit_w
     } else {
         visit(r);
     }
-    if (r->typesize > 4) free(r->value);
+    if (is_whole(r))
+        give_value_buffer(r->value, r->typesize);
+    else if (r->typesize > 4)
+        free(r->value);
 }
 
 }  // namespace
@@ -465,8 +516,11 @@ size_t pending_update_count() { return state().update_count; }
 
 void reject_zero_delay_update(const uint8_t* address, const uint8_t* value, bool null_value, int32_t size,
                               bool marked) {
+    // A byte without a record of this cycle, the common case, has its bit
+    // clear.
+    if (!state().assigned_bits.test(address)) return;
     update_record* r = find_element_update(address);
-    if (!r && state().longest_whole && state().assigned_bits.test(address)) {
+    if (!r && state().longest_whole) {
         // An element of a whole array's update: a kept element stays in the
         // whole record, a rejected one needs a record of its own.
         update_record* whole = find_whole(address);
@@ -487,6 +541,21 @@ void reject_zero_delay_update(const uint8_t* address, const uint8_t* value, bool
 void update_signals() { take_updates(apply_update, apply_whole); }
 
 void apply_transaction(transaction_record* x) {
+    constexpr int32_t plain_byte_excludes = kernel_abi::kModelNull | kernel_abi::kModelDriver |
+                                            kernel_abi::kModelRequirementMask | kernel_abi::kModelPeriodic;
+    if (x->typesize == 1 && !(x->model & plain_byte_excludes)) {
+        // A one-byte value (a bit, a std_logic, an element) with no driver
+        // bit, no signal-information block to keep and no period: what
+        // apply_value does comes down to this.
+        if (*x->value != *x->address) {
+            *x->address = *x->value;
+            wake(x->address);
+            if (!is_absent(x->resume_addr)) wake(x->resume_addr);
+            add_static_wakes(x->depends);
+        }
+        add_static_wakes(x->t_depends);
+        return;
+    }
     apply_value(x->model, x->typesize, x->value, x->address, x->flagaddr, x->baseflag,
                                    x->resume_addr, x->depends, true);
     add_static_wakes(x->t_depends);
@@ -575,6 +644,14 @@ update_part::update_part() {
 update_part::~update_part() {
     take_updates([](update_record*) {}, [](update_record*) {});
     free_update_blocks();
+    for (uint8_t* head : free_values) {
+        while (head) {
+            uint8_t* next;
+            memcpy(&next, head, sizeof next);
+            free(head);
+            head = next;
+        }
+    }
     while (active_current) {
         active_block* previous = active_current->previous;
         free(active_current);

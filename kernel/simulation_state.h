@@ -123,6 +123,11 @@ struct process_part {
     // Watched addresses by a multiplicative hash of the whole address, so
     // that the neighbouring elements of one vector spread over the buckets.
     watch_point* point_table[watch_point_buckets] = {};
+    // Set for the addresses (modulo the bit count) that ever had a watch
+    // point since the initialisation: a clear bit tells an event at once
+    // that nobody waits on its address, so the elements of a vector that
+    // only the whole signal's waiters watch cost no hash lookup.
+    bucket_bits<65536> watched_bits;
     // Timed processes in ascending time; among equal times the newest first.
     process_record* timeout_head = nullptr;
     static_wake_entry* static_wake_table[static_wake_buckets] = {};
@@ -161,6 +166,12 @@ struct transaction_part {
     transaction_record* driver_table[driver_buckets] = {};
     // Set for the driver buckets that hold a transaction.
     bucket_bits<driver_buckets> filled_drivers;
+    // Records for longer values given back, by the room of their value (16,
+    // 32, ... 4096 bytes), linked through list_next: the transactions of a
+    // vector assigned with a delay reuse them instead of a heap allocation
+    // each.
+    static constexpr uint32_t long_classes = 9;
+    transaction_record* free_long[long_classes] = {};
 };
 
 // ---- signal update ----
@@ -202,6 +213,12 @@ struct update_part {
     // design's signals seldom share a bit.
     bucket_bits<65536> assigned_bits;
     active_block* active_current = nullptr;
+    // Value buffers of whole array records given back, by size class (8,
+    // 16, ... 4096 bytes; a free buffer's first word links the next one):
+    // a vector assigned every cycle reuses its buffer instead of a heap
+    // allocation per assignment.
+    static constexpr uint32_t value_classes = 10;
+    uint8_t* free_values[value_classes] = {};
 };
 
 // What init_kernel starts over for every initialisation of a loaded design.

@@ -82,11 +82,28 @@ void remove_time_node(transaction_record* record) {
     state().node_pool.give(node);
 }
 
+// The class of the records for values of `size` bytes (above 4), or
+// long_classes when such records are not kept.
+uint32_t long_class(int32_t size) {
+    uint32_t c = 0;
+    while (c < transaction_part::long_classes && (16 << c) < size) ++c;
+    return c;
+}
+
+// A record's class is that of the size it was made for; a value that is
+// smaller (never larger) finds at least the room of its own class.
 void recycle(transaction_record* record) {
-    if (record->typesize <= 4)
+    if (record->typesize <= 4) {
         state().small_record_pool.give(record);
-    else
+        return;
+    }
+    const uint32_t c = long_class(record->typesize);
+    if (c == transaction_part::long_classes) {
         free(record);
+        return;
+    }
+    record->list_next = state().free_long[c];
+    state().free_long[c] = record;
 }
 
 bool same_value(const transaction_record* x, const uint8_t* value) {
@@ -101,6 +118,12 @@ extern "C" transaction_record* _allocate_event(int32_t size) {
     transaction_record* record;
     if (size <= 4) {
         record = state().small_record_pool.take();
+    } else if (const uint32_t c = long_class(size); c < transaction_part::long_classes) {
+        record = state().free_long[c];
+        if (record)
+            state().free_long[c] = record->list_next;
+        else
+            record = static_cast<transaction_record*>(safe_malloc(transaction_value_offset + (size_t(16) << c)));
     } else {
         record = static_cast<transaction_record*>(safe_malloc(transaction_value_offset + static_cast<size_t>(size)));
     }
@@ -168,7 +191,7 @@ void insert_transaction(transaction_record* record, transaction_record* predeces
         record->driver_next = bucket;
         if (bucket) bucket->driver_prev = record;
         bucket = record;
-        state().filled_drivers.set(record->address, 1);
+        state().filled_drivers.set_one(record->address);
     }
 }
 
@@ -192,7 +215,7 @@ void remove_transaction(transaction_record* record) {
         record->driver_prev->driver_next = record->driver_next;
     } else {
         driver_bucket(record->address) = record->driver_next;
-        if (!record->driver_next) state().filled_drivers.clear(record->address, 1);
+        if (!record->driver_next) state().filled_drivers.clear_one(record->address);
     }
     if (record->driver_next) record->driver_next->driver_prev = record->driver_prev;
     recycle(record);
@@ -264,8 +287,21 @@ extern "C" void _schedule_4_x(transaction_record* record) {
     const sim_time now = current_time();
     const sim_time delay = time_of(record);
     store_time(record->time, delay > time_never - now ? time_never : now + delay);
+    const bool inertial = !(record->model & (kernel_abi::kModelTransport | kernel_abi::kModelMultiElement));
+    if (!driver_bucket(record->address)) {
+        // No driver of this bucket has anything pending (mostly a scalar
+        // whose last transaction was just applied): nothing to preempt, the
+        // record heads its driver chain.
+        // A zero-delay assignment of this cycle to the driver has its byte
+        // marked; mostly there is none and no call is made.
+        if (inertial && sim_state().scheduler.updates.assigned_bits.test(record->address))
+            reject_zero_delay_update(record->address, record->value, is_null_transaction(record), record->typesize,
+                                     true);
+        insert_transaction(record, nullptr);
+        return;
+    }
     transaction_record* predecessor = preempt_transport(record->address, time_of(record));
-    if (!(record->model & (kernel_abi::kModelTransport | kernel_abi::kModelMultiElement))) {
+    if (inertial) {
         bool marked;
         const bool null_value = is_null_transaction(record);
         predecessor = preempt_inertial(record->address, record->value, null_value, predecessor, &marked);
@@ -334,6 +370,13 @@ void apply_due_transactions() {
 // Pending transactions give back what they hold; the pools free the records.
 transaction_part::~transaction_part() {
     while (list_head) remove_transaction(list_head);
+    for (transaction_record* head : free_long) {
+        while (head) {
+            transaction_record* next = head->list_next;
+            free(head);
+            head = next;
+        }
+    }
 }
 
 namespace {

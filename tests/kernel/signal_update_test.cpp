@@ -159,6 +159,34 @@ TEST_F(signal_update_test, a_whole_vector_is_one_record_that_a_later_element_ass
     EXPECT_EQ(woken_count(), 1);
 }
 
+TEST_F(signal_update_test, an_element_that_starts_to_be_waited_on_later_wakes_its_waiter) {
+    byte_vector v;
+    const uint8_t ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    const uint8_t twos[8] = {2, 2, 2, 2, 2, 2, 2, 2};
+    v.assign(0, ones, 8);
+    update_signals();
+    EXPECT_EQ(woken_count(), 0);
+    watcher_of(&v.value[4]);
+    v.assign(0, twos, 8);
+    update_signals();
+    EXPECT_EQ(memcmp(v.value, twos, 8), 0);
+    EXPECT_EQ(woken_count(), 1);
+}
+
+TEST_F(signal_update_test, a_vector_assigned_in_every_cycle_reuses_its_value_buffer) {
+    byte_vector v;
+    const uint8_t ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    const uint8_t twos[8] = {2, 2, 2, 2, 2, 2, 2, 2};
+    update_record* first = sim_state().scheduler.updates.first_block;
+    v.assign(0, ones, 8);
+    const uint8_t* buffer = first->value;
+    update_signals();
+    v.assign(0, twos, 8);
+    EXPECT_EQ(first->value, buffer);
+    update_signals();
+    EXPECT_EQ(memcmp(v.value, twos, 8), 0);
+}
+
 TEST_F(signal_update_test, a_whole_vector_after_element_or_overlapping_records_goes_element_by_element) {
     byte_vector v;
     const uint8_t ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};

@@ -154,6 +154,23 @@ TEST_F(transactions_test, a_time_value_travels_in_a_record_of_its_own_size) {
     EXPECT_EQ(first_transaction(), nullptr);
 }
 
+TEST_F(transactions_test, a_record_of_a_long_value_is_reused_for_the_next_value_of_its_size_class) {
+    uint8_t target[32] = {};
+    uint8_t value[32];
+    for (int i = 0; i < 32; ++i) value[i] = static_cast<uint8_t>(i + 1);
+    transaction_record* r = new_transaction(target, value, 20, 0, kernel_abi::kModelTransport);
+    _schedule_4_x(r);
+    apply_due_transactions();
+    EXPECT_EQ(memcmp(target, value, 20), 0);
+    // 17 to 32 bytes share one class: the record has room for 32.
+    transaction_record* again = new_transaction(target, value, 32, 0, kernel_abi::kModelTransport);
+    EXPECT_EQ(again, r);
+    _schedule_4_x(again);
+    apply_due_transactions();
+    EXPECT_EQ(memcmp(target, value, 32), 0);
+    EXPECT_EQ(first_transaction(), nullptr);
+}
+
 // Random inserts and removals against a reference ordered by time and then
 // by insertion, with every link, tree node and the cursor checked.
 TEST_F(transactions_test, random_inserts_and_removals_keep_the_queue_ordered) {
