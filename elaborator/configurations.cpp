@@ -375,7 +375,16 @@ void apply_iteration_configuration(word_t* node, scope_t* decls, const iteration
             instances.push_back(l->symbol);
     for (word_t* item : items_in_order(node)) {
         symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
-        if (!config_spec || config_spec->kind != SK_CONFIG_SPEC) continue;
+        if (config_spec && config_spec->kind != SK_CONFIG_SPEC) {
+            // A block configuration of a block statement of the generate:
+            // its component configurations bind the block's instances for
+            // the same iterations.
+            symbol_t* block = enclosing_region(decls, config_spec);
+            scope_t* inner = block && block->kind == SK_BLOCK ? ident_scope(block) : nullptr;
+            if (inner && !word_at<range_t>(item, CONFIG_RANGE)) apply_iteration_configuration(item, inner, named);
+            continue;
+        }
+        if (!config_spec) continue;
         flag_applied(config_spec);
         configure_bound_unit(config_spec, item);
         for (symbol_t* instance : instances) {
