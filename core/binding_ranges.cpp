@@ -81,39 +81,97 @@ expr_t* subst_generic_refs(int32_t count, symbol_t** ids, symbol_t** names, expr
     return e;
 }
 
-symbol_t* subst_range_generics(symbol_t* aggregate, symbol_t* instance) {
-    symbol_t* type = aggregate ? aggregate_type(aggregate) : nullptr;
-    if (!type || type->kind != SK_CONSTRAINED_ARRAY) return aggregate;
+namespace {
+
+// What stands for each generic of the instance's component in its
+// rewritten generic map.
+struct instance_replacements {
+    int32_t count = 0;
+    symbol_t** ids = nullptr;
+    symbol_t** names = nullptr;
+    expr_t** exprs = nullptr;
+
+    explicit instance_replacements(symbol_t* instance) {
+        symbol_t* component = instance_unit(instance);
+        list_cell_t* generics = component ? component_generics(component) : nullptr;
+        count = length_of(generics);
+        if (count == 0) return;
+        ids = static_cast<symbol_t**>(alloc_mem(count * (int32_t)sizeof(symbol_t*)));
+        names = static_cast<symbol_t**>(alloc_mem(count * (int32_t)sizeof(symbol_t*)));
+        exprs = static_cast<expr_t**>(alloc_mem(count * (int32_t)sizeof(expr_t*)));
+        int32_t i = 0;
+        for (list_cell_t* c = generics; c; c = c->next, ++i) {
+            ids[i] = c->elem;
+            if (c->elem) replacement_of(c->elem, instance, &names[i], &exprs[i]);
+        }
+    }
+    expr_t* subst(expr_t* e) { return count ? subst_generic_refs(count, ids, names, exprs, e) : e; }
+};
+
+}  // namespace
+
+expr_t* subst_instance_generics(expr_t* e, symbol_t* instance) { return instance_replacements(instance).subst(e); }
+
+namespace {
+
+// The constrained array type whose first index range is an expression,
+// with that range copied through `subst`; null for another type. The type,
+// its first index subtype and the range are copied: the originals belong
+// to a port and serve every instance.
+template <typename Subst>
+symbol_t* with_substituted_range(symbol_t* type, Subst subst) {
+    if (!type || type->kind != SK_CONSTRAINED_ARRAY) return nullptr;
     list_cell_t* first_index = array_indexes(type);
     symbol_t* index = first_index ? first_index->elem : nullptr;
     range_t* range = index && index->kind == SK_SUBTYPE ? subtype_constraint(index) : nullptr;
-    if (!range || range->kind != RK_EXPR) return aggregate;
-    symbol_t* component = instance_unit(instance);
-    list_cell_t* generics = component ? component_generics(component) : nullptr;
-    int32_t count = length_of(generics);
-    if (count == 0) return aggregate;
-
-    auto** ids = static_cast<symbol_t**>(alloc_mem(count * (int32_t)sizeof(symbol_t*)));
-    auto** names = static_cast<symbol_t**>(alloc_mem(count * (int32_t)sizeof(symbol_t*)));
-    auto** exprs = static_cast<expr_t**>(alloc_mem(count * (int32_t)sizeof(expr_t*)));
-    int32_t i = 0;
-    for (list_cell_t* c = generics; c; c = c->next, ++i) {
-        ids[i] = c->elem;
-        if (c->elem) replacement_of(c->elem, instance, &names[i], &exprs[i]);
-    }
-
-    // The aggregate, its type, the first index subtype and its range are
-    // copied: the originals belong to the component's port and serve every
-    // instance.
+    if (!range || range->kind != RK_EXPR) return nullptr;
     auto* new_range = static_cast<range_t*>(alloc_mem(sizeof(range_t)));
     *new_range = *range;
-    new_range->left_expr = subst_generic_refs(count, ids, names, exprs, range->left_expr);
-    new_range->right_expr = subst_generic_refs(count, ids, names, exprs, range->right_expr);
+    new_range->left_expr = subst(range->left_expr);
+    new_range->right_expr = subst(range->right_expr);
     symbol_t* new_index = clone_symbol(index);
     set_subtype_constraint(new_index, new_range);
     symbol_t* new_type = clone_symbol(type);
     set_array_indexes(new_type, new_list_cell(new_index, first_index->next));
+    return new_type;
+}
+
+}  // namespace
+
+symbol_t* subst_range_generics(symbol_t* aggregate, symbol_t* instance) {
+    symbol_t* type = aggregate ? aggregate_type(aggregate) : nullptr;
+    if (!type || type->kind != SK_CONSTRAINED_ARRAY) return aggregate;
+    instance_replacements replacements(instance);
+    if (replacements.count == 0) return aggregate;
+    symbol_t* new_type = with_substituted_range(type, [&](expr_t* e) { return replacements.subst(e); });
+    if (!new_type) return aggregate;
     symbol_t* copy = clone_symbol(aggregate);
     set_aggregate_type(copy, new_type);
     return copy;
+}
+
+symbol_t* with_entity_generic_bounds(symbol_t* type, list_cell_t* entity_generics, list_cell_t* routed_map) {
+    int32_t count = length_of(entity_generics);
+    if (count == 0) return nullptr;
+    auto** ids = static_cast<symbol_t**>(alloc_mem(count * (int32_t)sizeof(symbol_t*)));
+    auto** names = static_cast<symbol_t**>(alloc_mem(count * (int32_t)sizeof(symbol_t*)));
+    auto** exprs = static_cast<expr_t**>(alloc_mem(count * (int32_t)sizeof(expr_t*)));
+    list_cell_t* m = routed_map;
+    int32_t i = 0;
+    for (list_cell_t* g = entity_generics; g; g = g->next, m = m ? m->next : nullptr, ++i) {
+        ids[i] = names[i] = g->elem;
+        exprs[i] = nullptr;
+        symbol_t* a = m ? m->elem : nullptr;
+        if (!g->elem || !a || !a->payload) continue;
+        switch (a->payload[ASSOC_FORM]) {
+        case FORM_NAME: names[i] = word(a, ASSOC_NAME); break;
+        case FORM_EXPR: case FORM_NAME_OR_EXPR: exprs[i] = word<expr_t>(a, ASSOC_EXPR); break;
+        case FORM_OPEN:
+            if (g->elem->kind == SK_GENERIC) exprs[i] = reinterpret_cast<value_t*>(g->elem->payload)->default_expr;
+            break;
+        default: break;
+        }
+        if (!names[i]) names[i] = g->elem;
+    }
+    return with_substituted_range(type, [&](expr_t* e) { return subst_generic_refs(count, ids, names, exprs, e); });
 }

@@ -13,6 +13,10 @@
 #include "static_values.h"
 #include "types.h"
 
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Association word 4: the conversion function of the formal.
@@ -81,11 +85,38 @@ expr_t* instance_generic_value(symbol_t* instance, list_cell_t* local_generics, 
 // A binding's generic actual with each name of a component generic
 // replaced by the value the instance gives that generic (`g1 => g1 + g1`
 // in a component configuration); the tree is copied where it changes.
+// The values an instance gave its component's generics before its generic
+// map was routed onto the entity's generics (whose order and designators
+// the routed map no longer keeps), with that routed map.
+struct component_generic_values {
+    list_cell_t* routed = nullptr;
+    std::vector<std::pair<const symbol_t*, expr_t*>> values;
+};
+std::unordered_map<const symbol_t*, component_generic_values> routed_generic_values;
+
+void note_component_generic_values(symbol_t* instance, list_cell_t* local_generics) {
+    component_generic_values& noted = routed_generic_values[instance];
+    noted.values.clear();
+    for (list_cell_t* g = local_generics; g; g = g->next)
+        if (g->elem) noted.values.push_back({g->elem, instance_generic_value(instance, local_generics, g->elem)});
+}
+
+// The value the instance gives a generic of its component, also once its
+// generic map was routed.
+expr_t* component_generic_value(symbol_t* instance, list_cell_t* local_generics, const symbol_t* generic) {
+    auto noted = routed_generic_values.find(instance);
+    if (noted == routed_generic_values.end() || noted->second.routed != instance_generic_map(instance))
+        return instance_generic_value(instance, local_generics, generic);
+    for (const auto& [formal, value] : noted->second.values)
+        if (formal == generic) return value;
+    return nullptr;
+}
+
 expr_t* with_instance_generics(expr_t* e, symbol_t* instance, list_cell_t* local_generics) {
     if (!e) return nullptr;
     if (e->op == OP_LEAF) {
         symbol_t* generic = e->leaf ? component_formal(local_generics, e->leaf) : nullptr;
-        expr_t* value = generic ? instance_generic_value(instance, local_generics, generic) : nullptr;
+        expr_t* value = generic ? component_generic_value(instance, local_generics, generic) : nullptr;
         if (!value) return e;
         expr_t* copy = new_expr_node();
         *copy = *value;
@@ -193,13 +224,22 @@ void check_port_types(symbol_t* port, symbol_t* a) {
 
 // An aggregate actual (an individual association) takes the port's type
 // when the port's first index range is known.
-void type_aggregate_actual(symbol_t* a, symbol_t* port_type) {
+void type_aggregate_actual(symbol_t* a, symbol_t* port_type, symbol_t* instance, list_cell_t* entity_generics) {
     symbol_t* aggregate = word(a, ASSOC_NAME);
     if (a->payload[ASSOC_FORM] != FORM_NAME || !aggregate || aggregate->kind != SK_AGGREGATE) return;
     symbol_t* array = strip_subtypes(port_type);
     if (!array || (array->kind != SK_CONSTRAINED_ARRAY && array->kind != SK_UNCONSTRAINED_ARRAY)) return;
     list_cell_t* index = array_indexes(array);
-    if (!index || !index->elem || get_range_kind(index->elem, nullptr) == RK_EXPR) return;
+    if (!index || !index->elem) return;
+    if (get_range_kind(index->elem, nullptr) == RK_EXPR) {
+        // Bounds read the entity's generics: the aggregate of the actuals
+        // (a port associated part by part) takes the bounds the instance's
+        // generic map gives, once that map is routed onto those generics.
+        auto noted = routed_generic_values.find(instance);
+        if (noted == routed_generic_values.end() || noted->second.routed != instance_generic_map(instance)) return;
+        port_type = with_entity_generic_bounds(port_type, entity_generics, instance_generic_map(instance));
+        if (!port_type) return;
+    }
     set_word(a, ASSOC_TYPE, port_type);
     set_aggregate_type(aggregate, port_type);
 }
@@ -300,6 +340,7 @@ void map_generic_binding(symbol_t* instance) {
     list_cell_t* local_generics = component_generics(component);
     list_cell_t* binding_map = reinterpret_cast<list_cell_t*>(binding[BINDING_GENERIC_MAP]);
     clear_pending(formal_generics);
+    note_component_generic_values(instance, local_generics);
 
     int32_t n = 1;
     for (list_cell_t* c = instance_generic_map(instance); c; c = c->next, ++n) {
@@ -390,6 +431,7 @@ void map_generic_binding(symbol_t* instance) {
     list_cell_t* map = nullptr;
     copy_assoc_list(&map, formal_generics);
     set_instance_generic_map(instance, map);
+    routed_generic_values[instance].routed = map;
 }
 
 static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* entity) {
@@ -420,7 +462,7 @@ static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* enti
         list_cell_t* cell = new_list_cell(a, nullptr);
         const word_t* part = word<word_t>(a, ASSOC_FORMAL);
         if (!part || part[1] != 1) set_word(a, ASSOC_FORMAL, nullptr);
-        type_aggregate_actual(a, ident_type(e));
+        type_aggregate_actual(a, ident_type(e), instance, entity_generics(entity));
         check_port_types(e, a);
         pend(e, cell);
     }
@@ -443,15 +485,21 @@ static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* enti
         symbol_t* through = binding_association_of(binding_map, port, &m);
         symbol_t* e = through ? find_assoc(formal_ports, through, m) : nullptr;
         if (!e || e->pending_assoc) continue;
-        expr_t* default_expr = object_default(port);
+        // The default reads the component's generics with the values the
+        // instance gives them (the port's subtype already does).
+        expr_t* default_expr = with_instance_generics(object_default(port), instance, component_generics(component));
+        symbol_t* type = ident_type(port);
         if (default_expr->op == 0 && default_expr->leaf && default_expr->leaf->kind == SK_AGGREGATE) {
             symbol_t* aggregate = subst_range_generics(default_expr->leaf, instance);
             if (aggregate != default_expr->leaf) {
+                // An aggregate of the port's subtype has the bounds the
+                // instance gives the port.
+                if (aggregate_type(default_expr->leaf) == type) type = aggregate_type(aggregate);
                 default_expr = new_expr_node();
                 default_expr->leaf = aggregate;
             }
         }
-        pend(e, new_association(FORM_EXPR, default_expr, nullptr, ident_type(port)));
+        pend(e, new_association(FORM_EXPR, default_expr, nullptr, type));
     }
 
     // An open port of mode in needs a default (a linkage port is not of mode in).

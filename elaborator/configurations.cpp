@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "binding.h"
+#include "binding_ranges.h"
 #include "call_resolution.h"
 #include "copying.h"
 #include "elab_messages.h"
@@ -250,8 +251,23 @@ void merge_map(list_cell_t** primary, list_cell_t* incremental, list_cell_t* for
     }
 }
 
+// A configuration specification merged with incremental bindings (its
+// configured copy): the specification the analyzer routed instances
+// through, and the incremental bindings.
+struct incremental_merge {
+    const symbol_t* primary = nullptr;
+    std::vector<const symbol_t*> incrementals;
+};
+std::map<const symbol_t*, incremental_merge> incremental_merges;
+
 void merge_into(decl_link_t* link, symbol_t* incremental) {
+    incremental_merge merge;
+    auto earlier = incremental_merges.find(link->symbol);
+    if (earlier != incremental_merges.end()) merge = earlier->second;
+    else merge.primary = link->symbol;
+    merge.incrementals.push_back(incremental);
     symbol_t* config_spec = own_spec(link);
+    incremental_merges[config_spec] = merge;
     word_t* primary = binding_of(config_spec);
     word_t* extra = binding_of(incremental);
     symbol_t* component = component_of(config_spec);
@@ -359,7 +375,16 @@ void apply_iteration_configuration(word_t* node, scope_t* decls, const iteration
             instances.push_back(l->symbol);
     for (word_t* item : items_in_order(node)) {
         symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
-        if (!config_spec || config_spec->kind != SK_CONFIG_SPEC) continue;
+        if (config_spec && config_spec->kind != SK_CONFIG_SPEC) {
+            // A block configuration of a block statement of the generate:
+            // its component configurations bind the block's instances for
+            // the same iterations.
+            symbol_t* block = enclosing_region(decls, config_spec);
+            scope_t* inner = block && block->kind == SK_BLOCK ? ident_scope(block) : nullptr;
+            if (inner && !word_at<range_t>(item, CONFIG_RANGE)) apply_iteration_configuration(item, inner, named);
+            continue;
+        }
+        if (!config_spec) continue;
         flag_applied(config_spec);
         configure_bound_unit(config_spec, item);
         for (symbol_t* instance : instances) {
@@ -485,6 +510,41 @@ void unroute_default_generics(symbol_t* instance, symbol_t* component, const sym
     set_instance_generic_map(instance, out);
 }
 
+// An instance the analyzer routed through a configuration specification
+// that a configuration declaration adds generic values to (incremental
+// binding without a port map): the routed generic map takes the added
+// associations at their entity generics; the routed port map stays.
+// False when the routed maps cannot take them so.
+bool add_incremental_generics(symbol_t* instance, symbol_t* config_spec, const symbol_t* previous) {
+    auto merged = incremental_merges.find(config_spec);
+    if (merged == incremental_merges.end() || merged->second.primary != previous) return false;
+    for (const symbol_t* incremental : merged->second.incrementals)
+        if (!binding_of(incremental) || word_at<list_cell_t>(binding_of(incremental), BINDING_PORT_MAP)) return false;
+    symbol_t* entity = bound_entity(binding_of(config_spec));
+    if (!entity) return false;
+    list_cell_t* map = copy_cells(instance_generic_map(instance));
+    set_instance_spec(instance, config_spec);
+    for (const symbol_t* incremental : merged->second.incrementals) {
+        int32_t i = 0;
+        for (list_cell_t* c = word_at<list_cell_t>(binding_of(incremental), BINDING_GENERIC_MAP); c; c = c->next, ++i) {
+            symbol_t* a = c->elem;
+            if (!a || !a->payload) continue;
+            int32_t name = designator(a);
+            int32_t position = name ? formal_position(entity_generics(entity), name) : i;
+            list_cell_t* cell = map;
+            for (int32_t k = 0; cell && k < position; ++k) cell = cell->next;
+            if (position < 0 || !cell) continue;  // reported where the maps were merged
+            symbol_t* added = clone_symbol(a);
+            set_word(added->payload, payload_word::assoc_formal, nullptr);
+            if (assoc_form(added) != FORM_NAME)
+                set_word(added->payload, payload_word::assoc_expr, subst_instance_generics(assoc_expr(added), instance));
+            cell->elem = added;
+        }
+    }
+    set_instance_generic_map(instance, map);
+    return true;
+}
+
 void configure_instance(decl_link_t* link) {
     symbol_t* original = link->symbol;
     symbol_t* instance = clone_symbol(original);
@@ -510,6 +570,12 @@ void configure_instance(decl_link_t* link) {
         if (component && component->kind == SK_COMPONENT && component_of(config_spec) != component)
             set_word(config_spec->payload, payload_word::spec_component, component);
         symbol_t* previous = instance_spec(instance);
+        if (is_applied(config_spec) && !routed_instances.count(original) &&
+            add_incremental_generics(instance, config_spec, previous)) {
+            routed_instances.insert(instance);
+            context_text.clear();
+            return;
+        }
         if (is_applied(config_spec) && previous && previous != config_spec && !routed_instances.count(original))
             unroute_default_generics(instance, component, previous);
         set_instance_spec(instance, config_spec);

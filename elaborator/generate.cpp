@@ -55,18 +55,22 @@ stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t
     scope_t* copy = copy_decls(decls, 0);
     copy_subtypes(decls);
     redirect_decls(copy);
-    // Instances placed for other iterations are left out of this copy.
+    // Instances placed for other iterations are left out of this copy, also
+    // those of the block statements inside it.
     std::vector<std::pair<stmt_t*, stmt_t*>> dropped;
-    stmt_t* prev = parameter ? loop_statements(generate) : nullptr;
-    while (prev && prev->next) {
-        stmt_t* s = prev->next;
-        if (placed_for_iteration(s, number)) {
-            prev = s;
-            continue;
+    auto drop = [&](stmt_t* prev, auto& inner) -> void {
+        while (prev && prev->next) {
+            stmt_t* s = prev->next;
+            if (placed_for_iteration(s, number)) {
+                if (s->kind == STMT_BLOCK && !block_instance(s)) inner(block_statements(s), inner);
+                prev = s;
+                continue;
+            }
+            prev->next = s->next;
+            dropped.push_back({prev, s});
         }
-        prev->next = s->next;
-        dropped.push_back({prev, s});
-    }
+    };
+    drop(parameter ? loop_statements(generate) : nullptr, drop);
     stmt_t* body = copy_body(loop_statements(generate));
     for (auto d = dropped.rbegin(); d != dropped.rend(); ++d) d->first->next = d->second;
     mark_block_formals(decls, false);

@@ -433,11 +433,20 @@ bool computed_actual(symbol_t* association) {
     return (form == FORM_EXPR || form == FORM_NAME_OR_EXPR) && calls(assoc_expr(association));
 }
 
+// A generic left open whose default is computed by calls.
+bool open_with_computed_default(symbol_t* generic, symbol_t* association) {
+    if (!generic || generic->kind != SK_GENERIC || !generic->payload) return false;
+    if (association && association->payload && assoc_form(association) != FORM_OPEN) return false;
+    return calls(value_payload(generic)->default_expr);
+}
+
 }  // namespace
 
 bool maps_elaboration_values(list_cell_t* generics, list_cell_t* map) {
     for (; generics && map; generics = generics->next, map = map->next)
-        if (array_expression_actual(generics->elem, map->elem) || computed_actual(map->elem)) return true;
+        if (array_expression_actual(generics->elem, map->elem) || computed_actual(map->elem) ||
+            open_with_computed_default(generics->elem, map->elem))
+            return true;
     return false;
 }
 

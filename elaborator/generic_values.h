@@ -61,7 +61,8 @@ void value_block_constants(scope_t* decls, scope_t* original, const std::vector<
 // block's own.
 void fold_array_generic_actuals(symbol_t* block);
 // Whether a generic map gives a generic of an array type an expression,
-// or any generic a value computed by calls or attributes ('VALUE): the
+// or any generic a value computed by calls or attributes ('VALUE), also
+// as the default of a generic left open: the
 // instance is then placed as a block also when units are shared, and the
 // values are taken at elaboration.
 bool maps_elaboration_values(list_cell_t* generics, list_cell_t* map);

@@ -185,6 +185,18 @@ void map_inst_generics(int32_t instance_name, list_cell_t* formals, list_cell_t*
         case FORM_NAME_OR_EXPR: case FORM_EXPR: {
             formal->flags |= SF_SUBSTITUTE | SF_MAPPED;
             value_t* value = static_actual(&assoc_expr_cell(a));
+            if (!value && is_unconstrained_array(ident_type(formal))) {
+                // A value of an array type that elaboration does not compute
+                // (a call returning one): a constant of the block initialised
+                // with it at run time, as a constant declared with a value
+                // that is not static is, taking its bounds from that value.
+                symbol_t* constant = new_named(SK_VARIABLE, formal->name, decls);
+                set_object_type(constant, ident_type(formal));
+                set_object_default(constant, assoc_expr(a));
+                constant->flags |= SF_READ_ONLY;
+                substitute(formal, constant);
+                break;
+            }
             if (!value) {
                 std::string formal_name = ident_name(formal->name);
                 print_error(format_message("C0232 : Unable to statically determine value of generic %s of %s",

@@ -200,9 +200,12 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     // declarations and statements of the instance's own; so do generates
     // over its generics when bodies are otherwise shared (-D0), and the
     // instances placed in the unit (only the innermost level is shared).
+    // So does an instance whose generic actuals are computed (a call
+    // returning an array gives a constant of the block's own under -D0).
     bool valued = bounds_from_unvalued_constants(unit_decls(architecture), unit_statements(architecture)) ||
                   (unit_detail == 0 && (has_instance_generate(unit_statements(architecture)) ||
-                                        declares_instances(unit_decls(architecture))));
+                                        declares_instances(unit_decls(architecture)) ||
+                                        maps_elaboration_values(entity_generics(entity), instance_generic_map(instance))));
     bool first = !top && !valued && !(architecture->flags & UF_BOUND_ONCE) && !(entity->flags & UF_BOUND_ONCE);
     if (first) {
         join_entity(entity, architecture);
