@@ -24,7 +24,6 @@ constexpr int64_t most_element_children = 256;
 
 hierarchy_part& state() { return sim_state().hierarchy; }
 
-[[noreturn]] void bad_hierarchy() { sim_fatal("S0001 : Internal error: read_hierarchy"); }
 [[noreturn]] void bad_address() { sim_fatal("S0001 : Internal error: relocate_hierarchy"); }
 
 interface_t* new_node(uint32_t name_id, const std::string& path, uint8_t kind) {
@@ -142,7 +141,7 @@ void merge_children(interface_t* block, interface_t* chain) {
 
 // Reads one level up to its end record into *level (each node at the head).
 void read_level(image_reader& in, interface_t** level, const std::string& prefix, int depth) {
-    if (depth > deepest_block) bad_hierarchy();
+    if (depth > deepest_block) in.damaged();
     for (;;) {
         uint8_t tag = in.read_byte();
         if (tag == (depth == 0 ? kHierarchyEnd : kBlockEnd)) return;
@@ -186,34 +185,81 @@ void read_level(image_reader& in, interface_t** level, const std::string& prefix
             info->type = read_simtype(in);
             if (info->flags & kFlagArray) make_element_children(node);
         } else {
-            bad_hierarchy();
+            in.damaged();
         }
     }
 }
 
+// An address word is 0 (none) or an image offset plus 1.
+bool word_fits(uintptr_t word) { return word == 0 || word - 1 < image_size(); }
+
+// The related lists hold dependents procedures: code of the image.
+bool list_fits(const int32_t* list) {
+    if (list == state().shared_empty_list) return true;
+    for (const int32_t* entry = list; *entry; ++entry) {
+        uint32_t offset = static_cast<uint32_t>(*entry) - 1;
+        if (offset < image_data_size() || offset >= image_size()) return false;
+    }
+    return true;
+}
+
+// The element type of an array object's type; none when the type is no
+// array.
+simtype_t* element_type_or_none(simtype_t* type) {
+    simtype_t* array = resolve_simtype(type);
+    if (array && (array->kind == kTypeConstrainedArray || array->kind == kTypeUnconstrainedArray))
+        return resolve_simtype(array->element);
+    if (array && array->kind == kTypeString) return find_simtype(id_of_name("character"), 0, false);
+    return nullptr;
+}
+
+simtype_t* element_type_of(simtype_t* type) {
+    simtype_t* element = element_type_or_none(type);
+    if (!element) bad_address();
+    return element;
+}
+
 // An address word turned into an address; 0 stays "none".
 uintptr_t relocate_word(uintptr_t word) {
+    if (!word_fits(word)) bad_address();
     if (word == 0) return 0;
-    if (word - 1 >= image_size()) bad_address();
     return reinterpret_cast<uintptr_t>(image_base()) + word - 1;
 }
 
 void relocate_list(int32_t* list) {
     if (list == state().shared_empty_list) return;
+    if (!list_fits(list)) bad_address();
     for (int32_t* entry = list; *entry; ++entry) {
         uint32_t offset = static_cast<uint32_t>(*entry) - 1;
-        // Entries are dependents procedures: code of the image.
-        if (offset < image_data_size() || offset >= image_size()) bad_address();
         *entry = static_cast<int32_t>(reinterpret_cast<uintptr_t>(image_base()) + offset);
     }
 }
 
-simtype_t* element_type_of(simtype_t* type) {
-    simtype_t* array = resolve_simtype(type);
-    if (array && (array->kind == kTypeConstrainedArray || array->kind == kTypeUnconstrainedArray))
-        return resolve_simtype(array->element);
-    if (array && array->kind == kTypeString) return find_simtype(id_of_name("character"), 0, true);
-    bad_address();
+// Whether every word that relocation turns into an address lies in the
+// image, and every element child of an array object in its storage.
+bool level_fits(const interface_t* node) {
+    for (; node; node = node->next_sibling) {
+        if (node->kind == interface_block) {
+            if (!level_fits(node->first_child)) return false;
+            continue;
+        }
+        const object_info_t* info = node->info;
+        if (node->kind != interface_object || !info || (info->flags & kFlagCellPort)) continue;
+        if (!word_fits(info->value_address) || !word_fits(info->sinfo_address) || !list_fits(info->related1) ||
+            !list_fits(info->related2))
+            return false;
+        if (!(info->flags & kFlagArray)) continue;
+        simtype_t* element = element_type_or_none(info->type);
+        if (!element) return false;
+        if (info->value_address == 0) continue;
+        const uint64_t size = value_size(element, nullptr);
+        for (const interface_t* child = node->first_child; child; child = child->next_sibling) {
+            if (child->info->flags & kFlagHexView) continue;
+            const uint64_t end = uint64_t(info->value_address) - 1 + (uint64_t(child->info->value_address) + 1) * size;
+            if (end > image_size()) return false;
+        }
+    }
+    return true;
 }
 
 void fix_element_children(interface_t* array) {
@@ -259,6 +305,10 @@ void relocate_level(interface_t* node) {
 int32_t* empty_related_list() { return state().shared_empty_list; }
 
 void read_hierarchy(image_reader& in) { read_level(in, &state().top_level, "", 0); }
+
+void check_hierarchy(image_reader& in) {
+    if (!state().relocated && (!simtypes_sound() || !level_fits(state().top_level))) in.damaged();
+}
 
 interface_t* hierarchy_list() { return state().top_level; }
 

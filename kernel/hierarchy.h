@@ -20,6 +20,11 @@ void free_hierarchy();
 // Turns the address words of the hierarchy into addresses, once per loaded
 // image; needs the image and the resolved type descriptors.
 void relocate_hierarchy();
+// Before relocation, once the image and the type descriptors are read: ends
+// the kernel entry with the damaged-file message of `in` unless every address
+// word of the hierarchy, and every element of its array objects, lies in the
+// image.
+void check_hierarchy(image_reader& in);
 bool hierarchy_relocated();
 
 extern "C" {

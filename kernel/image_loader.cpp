@@ -69,13 +69,13 @@ void check_signature(image_reader& in) {
 }
 
 void read_image_bytes(image_reader& in) {
-    if (design().base) internal_error("load_bin");
+    if (design().base) in.damaged();  // a second image section
     design().data_size = in.read_dword();
     design().size = in.read_dword();
     // The kernel table must be there, and the globals inside the image.
     if (design().size < kernel_abi::kKernelTableSize || design().data_size < kernel_abi::kKernelTableSize ||
         design().data_size > design().size)
-        internal_error("load_bin");
+        in.damaged();
     in.need(design().size);
     design().base = static_cast<char*>(map_writable(design().size));
     if (!design().base) fatal_out_of_memory();
@@ -84,7 +84,7 @@ void read_image_bytes(image_reader& in) {
 
 void read_rebase_list(image_reader& in) {
     for (uint32_t offset; (offset = in.read_dword()) != kListEnd;) {
-        if (!field_fits(offset)) internal_error("read_rebase_list");
+        if (!field_fits(offset)) in.damaged();
         store_field(offset, load_field(offset) + static_cast<uint32_t>(reinterpret_cast<uintptr_t>(design().base)));
     }
 }
@@ -93,7 +93,7 @@ void link_import_symbols(image_reader& in) {
     for (uint32_t offset; (offset = in.read_dword()) != kListEnd;) {
         int32_t kind = in.read_int();
         if (!kernel_abi::is_import_kind(kind) || !field_fits(offset) || !import_bindings[kind])
-            internal_error("link_import_symbols");
+            in.damaged();
         uint32_t target = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(import_bindings[kind]));
         if (kernel_abi::is_data_import(kind)) {
             store_field(offset, load_field(offset) + target);
@@ -134,6 +134,7 @@ void load_image(const char* name) {
     design().file = new image_reader(f, name);
     image_reader& in = *design().file;
     check_signature(in);
+    in.check_trailer();
     design().name = save_string(in.read_text().c_str());
     for (uint32_t tag; (tag = in.read_dword()) != kSectionEnd;) {
         switch (tag) {
@@ -151,10 +152,10 @@ void load_image(const char* name) {
             read_hierarchy(in);
             break;
         default:
-            internal_error("load_bin");
+            in.damaged();
         }
     }
-    if (!design().base) internal_error("load_bin");
+    if (!design().base) in.damaged();
     seal_code();
 }
 

@@ -27,11 +27,16 @@ public:
     int32_t read_int() { return static_cast<int32_t>(read_dword()); }
     // Text up to and including its NUL byte (the NUL is not kept).
     std::string read_text();
+    // When the file ends with the check trailer: ends the entry unless the sum
+    // of the bytes before it agrees, and leaves the trailer out of the bytes
+    // read. A file without the trailer is left as it is.
+    void check_trailer();
     // Ends the entry unless n more bytes are there.
     void need(uint64_t n);
 
-    // The message of a truncated or foreign file.
-    [[noreturn]] void truncated();
+    // The one message of a damaged, truncated or foreign file: names the file
+    // and says it is damaged or was written by another version.
+    [[noreturn]] void damaged();
 
 private:
     FILE* file_;

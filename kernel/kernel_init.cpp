@@ -123,7 +123,12 @@ void drivers_from_updates() {
     take_updates([](update_record* u) { insert_transaction(transaction_from_update(u), nullptr); });
 }
 
-[[noreturn]] void bad_entry() { sim_fatal("S0001 : Internal error: init_kernel"); }
+// An initialisation entry outside the image, or lists that end early: while
+// the image file is read, the file is damaged.
+[[noreturn]] void bad_entry() {
+    if (image_reader* in = image_file()) in->damaged();
+    sim_fatal("S0001 : Internal error: init_kernel");
+}
 
 
 // Runs one entry with the current process, or a fresh record for it. A
@@ -286,9 +291,10 @@ void init_kernel(const char* setup, int restart) {
                 read_simtypes(in);
                 resolve_simtypes();
             } else {
-                bad_entry();
+                in.damaged();
             }
         }
+        check_hierarchy(in);
         run_state().kernel_state = kernel_abi::kStateRunning;
         init_pass(
             [&in](int32_t* word) {

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "hooks.h"
 #include "image_format.h"
@@ -45,10 +48,8 @@ void free_list(simtype_t*& list) {
     }
 }
 
-[[noreturn]] void bad_description() { sim_fatal("S0001 : Internal error: read_simtype"); }
-
 simtype_t* read_description(image_reader& in, int depth) {
-    if (depth > deepest_description) bad_description();
+    if (depth > deepest_description) in.damaged();
     simtype_t* t = new_descriptor(&state().all_list);
     uint32_t word = in.read_dword();
     t->kind = header_kind(word);
@@ -57,7 +58,7 @@ simtype_t* read_description(image_reader& in, int depth) {
     t->unit = in.read_dword();
     switch (t->kind) {
     case kTypeEndOfList:
-        if (depth > 0) bad_description();
+        if (depth > 0) in.damaged();
         break;
     case kTypeInteger:
     case kTypeReal:
@@ -100,7 +101,7 @@ simtype_t* read_description(image_reader& in, int depth) {
     case kTypeConstrainedArray:
     case kTypeUnconstrainedArray:
         t->dimension_count = in.read_dword();
-        if (t->dimension_count == 0 || t->dimension_count > most_dimensions) bad_description();
+        if (t->dimension_count == 0 || t->dimension_count > most_dimensions) in.damaged();
         if (t->kind == kTypeConstrainedArray) {
             in.need(uint64_t(t->dimension_count) * sizeof(DimensionBounds));
             t->dimensions =
@@ -118,7 +119,7 @@ simtype_t* read_description(image_reader& in, int depth) {
         t->element = read_description(in, depth + 1);
         break;
     default:
-        bad_description();
+        in.damaged();
     }
     return t;
 }
@@ -167,13 +168,67 @@ simtype_t* standard_integer() {
     sim_fatal("S0005 : Internal error : find_simtype");
 }
 
+// The descriptor a reference or derived descriptor names, without resolving
+// it; null when the image has none.
+simtype_t* named_target(const simtype_t* t) {
+    if (t->kind == kTypeReference) return find_simtype(t->name_id, t->unit, false);
+    if (!is_physical(t)) return find_simtype(t->parent_id, 0, false);
+    for (simtype_t* s = state().standard_list; s; s = s->next_all)
+        if (s->kind == kTypeInteger) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+// A depth-first walk with the descriptors being walked marked; each is
+// walked once.
+bool simtypes_sound() {
+    std::unordered_map<const simtype_t*, int> mark;  // 1 being walked, 2 done
+    std::vector<std::pair<const simtype_t*, std::vector<const simtype_t*>>> stack;
+    auto holds = [](const simtype_t* t) {
+        std::vector<const simtype_t*> inner;
+        if (t->kind == kTypeReference || t->kind == kTypeDerived) {
+            inner.push_back(named_target(t));
+        } else if (t->kind == kTypeRecord) {
+            for (const simtype_field* f = t->fields; f; f = f->next) inner.push_back(f->type);
+        } else if (t->kind == kTypeConstrainedArray || t->kind == kTypeUnconstrainedArray) {
+            inner.push_back(t->element);
+        }
+        return inner;
+    };
+    for (const simtype_t* start = state().all_list; start; start = start->next_all) {
+        if (mark[start]) continue;
+        mark[start] = 1;
+        stack.push_back({start, holds(start)});
+        while (!stack.empty()) {
+            auto& top = stack.back();
+            if (top.second.empty()) {
+                mark[top.first] = 2;
+                stack.pop_back();
+                continue;
+            }
+            const simtype_t* next = top.second.back();
+            top.second.pop_back();
+            if (!next) return false;
+            int& m = mark[next];
+            if (m == 1) return false;
+            if (m == 2) continue;
+            m = 1;
+            stack.push_back({next, holds(next)});
+        }
+    }
+    return true;
+}
+
+namespace {
+
 const kernel_abi::_uvect_t* uvect_of(const void* value) { return static_cast<const kernel_abi::_uvect_t*>(value); }
 
 }  // namespace
 
 simtype_t* read_simtype(image_reader& in) {
     simtype_t* t = read_description(in, 0);
-    if (t->kind == kTypeEndOfList) bad_description();
+    if (t->kind == kTypeEndOfList) in.damaged();
     return t;
 }
 
@@ -191,6 +246,7 @@ void read_simtypes(image_reader& in) {
         t->next_top = state().top_list;
         state().top_list = t;
     }
+    if (!simtypes_sound()) in.damaged();
 }
 
 void resolve_simtypes() {

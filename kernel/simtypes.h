@@ -18,6 +18,11 @@ simtype_t* read_simtype(image_reader& in);
 void read_simtypes(image_reader& in);
 // Fills every resolved pointer.
 void resolve_simtypes();
+// Whether every reference of the descriptors read names a descriptor, and no
+// type holds itself (through references, record elements and array elements;
+// an access or file type holds only a pointer): what resolving and sizing
+// the types of a damaged image would otherwise loop or recurse on.
+bool simtypes_sound();
 // Frees every descriptor.
 void free_simtypes();
 

@@ -55,10 +55,10 @@ void read_line_table(image_reader& in) {
         line += read_delta(in);
         file += read_delta(in);
         const uint8_t kind = in.read_byte();
-        if (offset > image_size()) sim_fatal("S0001 : Internal error: init_kernel");
+        if (offset > image_size()) in.damaged();
         line_file_group& g = group_of(file);
         const uint32_t address = base + offset;
-        if (!g.entries.empty() && address < g.entries.back().address) sim_fatal("S0001 : Internal error: init_kernel");
+        if (!g.entries.empty() && address < g.entries.back().address) in.damaged();
         if (g.entries.empty()) g.lowest = address;
         g.highest = address;
         g.entries.push_back({address, static_cast<int32_t>(line), kind});

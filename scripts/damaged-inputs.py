@@ -21,10 +21,12 @@ word set to a value that counts and indexes trip over: 0, -1, 0x7FFFFFFF,
   scripts/damaged-inputs.py --messages      # the first error line of each kind
 
 A run that exits is a pass when it succeeded or refused the input with a
-message; for brisken, shelvar and tavex that message must not be an
-"Internal error" (a damaged file is the user's problem, not the tool's).
-A signal, a hang or such an internal error is a fault; the script exits
-with 1 when it saw one. Same seed, same inputs.
+message; that message must not be an "Internal error" (a damaged file is
+the user's problem, not the tool's). For kv this holds for every run: the
+loader compares the image's check sum before any of its code runs, so a
+fault of the damaged design's code ("access violation") counts as well. A
+signal, a hang or such an internal error is a fault; the script exits with
+1 when it saw one. Same seed, same inputs.
 """
 import argparse
 import concurrent.futures
@@ -45,7 +47,8 @@ def tool(name):
     return os.path.join(BIN, name)
 
 
-COMPILER_TOOLS = ("brisken", "shelvar", "tavex")
+# The tools whose damaged-input runs must not end in an "Internal error".
+CHECKED_TOOLS = ("brisken", "shelvar", "tavex", "kv")
 
 
 def run(args, cwd, timeout):
@@ -133,7 +136,7 @@ def one_run(name, damaged, what, n, work, timeout, keep, inputs):
     fault = None
     if hung or code < 0:
         fault = "%s run %d: %s (%s)" % (name, n, "hung" if hung else "signal %d" % -code, what)
-    elif name in COMPILER_TOOLS and "Internal error" in output:
+    elif name in CHECKED_TOOLS and "Internal error" in output:
         fault = "%s run %d: %s (%s)" % (name, n, error, what)
     if fault:
         if keep:

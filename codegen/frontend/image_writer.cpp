@@ -272,6 +272,9 @@ void write_image(FILE* out, const char* design_name) {
     }
     image.u32(kInitEnd);
     write_init_lists(image);
+    const uint32_t sum = check_sum(0, image.bytes.data(), image.bytes.size());
+    image.u32(kCheckTag);
+    image.u32(sum);
 
     if (fwrite(image.bytes.data(), 1, image.bytes.size(), out) != image.bytes.size() || fflush(out) != 0)
         report_file_write_error(cg.output_path.c_str(), errno);

@@ -15,7 +15,9 @@
 //   4. the initialisation records, each a dword tag and a body: the type
 //      descriptions, then the line table only when it was requested, then
 //      the dword 0 (read by the kernel's initialisation);
-//   5. the initialisation lists, with no tag, ending with the dword -1.
+//   5. the initialisation lists, with no tag, ending with the dword -1;
+//   6. the check trailer: kCheckTag, then the CRC-32 of every byte before
+//      the trailer (see below).
 //
 // A reader checks every count, length and offset against the file and the
 // image size, and rejects a truncated file; it never writes outside the
@@ -349,6 +351,35 @@ struct ContextPair {
   int32_t context;    // image offset of the process's context variable
 };
 static_assert(sizeof(ContextPair) == 8 && offsetof(ContextPair, context) == 4, "context pair is two dwords");
+
+// ---------------------------------------------------------------------------
+// Check trailer: the last kCheckTrailerSize bytes of the file, the dword
+// kCheckTag and the dword CRC-32 (the common reflected polynomial
+// 0xEDB88320, start and final value 0xFFFFFFFF) of every byte before them.
+// Damage to the code and data bytes cannot be seen from their form; the
+// loader compares the sum before it reads anything else and refuses a file
+// whose sum differs. A file without the trailer is read unchecked.
+// ---------------------------------------------------------------------------
+constexpr uint32_t kCheckTag = 0x4D555343;  // "CSUM"
+constexpr uint32_t kCheckTrailerSize = 8;
+
+// Continues a CRC-32 over n more bytes; start with 0.
+inline uint32_t check_sum(uint32_t sum, const uint8_t* bytes, size_t n) {
+  struct table_t {
+    uint32_t entry[256];
+    table_t() {
+      for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        entry[i] = c;
+      }
+    }
+  };
+  static const table_t table;
+  uint32_t c = ~sum;
+  for (size_t i = 0; i < n; ++i) c = table.entry[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
+  return ~c;
+}
 
 }  // namespace image_format
 

@@ -69,6 +69,7 @@ protected:
         ASSERT_EQ(in.read_dword(), uint32_t(kInitTypes));
         read_simtypes(in);
         resolve_simtypes();
+        check_hierarchy(in);
         close_image_file();
         relocate_hierarchy();
     }
@@ -156,7 +157,7 @@ TEST_F(Hierarchy, RelatedListsAndSliceRangesAreKept) {
     EXPECT_EQ(a->info->base_flag_address, no_address);
 }
 
-TEST_F(Hierarchy, AddressWordsOutsideTheImageAreRefusedAtRelocation) {
+TEST_F(Hierarchy, AddressWordsOutsideTheImageAreRefusedBeforeRelocation) {
     object_record far = integer_object(303, 0x100000);
     object_record related = integer_object(304, 0x300);
     related.related1 = {address_word(0x300)};  // data, not code
@@ -166,7 +167,7 @@ TEST_F(Hierarchy, AddressWordsOutsideTheImageAreRefusedAtRelocation) {
         ASSERT_EQ(load(), 1);
         std::string message;
         EXPECT_FALSE(run_with_recovery_point([this] { initialise(); }, &message));
-        EXPECT_EQ(message, "S0001 : Internal error: relocate_hierarchy");
+        EXPECT_EQ(message, "S0011 : " + dir.at("h.vx") + " is not a executable VHDL program (damaged or written by another version)");
     }
 }
 

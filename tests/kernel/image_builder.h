@@ -16,6 +16,8 @@ namespace test_image {
 class image_builder {
 public:
     std::string bytes() const { return w_.bytes(); }
+    // The parts of the image as they stand, for a test that changes them.
+    const image_writer& writer() const { return w_; }
 
 protected:
     image_builder() {

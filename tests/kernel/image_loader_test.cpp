@@ -45,6 +45,8 @@ protected:
         return load_bin(path.c_str());
     }
     std::string fatal() const { return hooks.fatals.empty() ? "(none)" : hooks.fatals.back(); }
+    // The message of a damaged image, naming the file last loaded.
+    std::string damaged() const { return "S0011 : " + path + " is not a executable VHDL program (damaged or written by another version)"; }
     uint32_t field(uint32_t offset) const {
         uint32_t v;
         memcpy(&v, image_base() + offset, 4);
@@ -170,33 +172,21 @@ TEST_F(ImageLoader, CodeAddressesOutsideTheCodeAreRefused) {
 struct bad_image_case {
     const char* what;
     void (*change)(image_writer&);
-    const char* message;
 };
 
 TEST_F(ImageLoader, BadFixupsAndSectionsAreRefused) {
     const bad_image_case cases[] = {
-        {"rebase past the end", [](image_writer& w) { w.rebase = {uint32_t(w.image.size() - 3)}; },
-         "S0001 : Internal error: read_rebase_list"},
-        {"rebase far past the end", [](image_writer& w) { w.rebase = {0x7FFFFFF0}; },
-         "S0001 : Internal error: read_rebase_list"},
-        {"import past the end", [](image_writer& w) { w.imports = {{uint32_t(w.image.size()), 22}}; },
-         "S0001 : Internal error: link_import_symbols"},
-        {"import kind 27", [](image_writer& w) { w.imports = {{code_at, 27}}; },
-         "S0001 : Internal error: link_import_symbols"},
-        {"import kind -1", [](image_writer& w) { w.imports = {{code_at, -1}}; },
-         "S0001 : Internal error: link_import_symbols"},
-        {"import kind nobody bound", [](image_writer& w) { w.imports = {{code_at, kernel_abi::kImportForeignThunk}}; },
-         "S0001 : Internal error: link_import_symbols"},
-        {"globals past the image", [](image_writer& w) { w.data_size = uint32_t(w.image.size() + 1); },
-         "S0001 : Internal error: load_bin"},
-        {"image smaller than the kernel table", [](image_writer& w) { w.image.resize(100), w.data_size = 100; },
-         "S0001 : Internal error: load_bin"},
-        {"unknown hierarchy record", [](image_writer& w) { w.hierarchy = "X"; },
-         "S0001 : Internal error: read_hierarchy"},
-        {"block end at the top level", [](image_writer& w) { w.hierarchy = "E"; },
-         "S0001 : Internal error: read_hierarchy"},
-        {"unknown type kind", [](image_writer& w) { w.hierarchy = object(object_of_type(type_header(9, 126))); },
-         "S0001 : Internal error: read_simtype"},
+        {"rebase past the end", [](image_writer& w) { w.rebase = {uint32_t(w.image.size() - 3)}; }},
+        {"rebase far past the end", [](image_writer& w) { w.rebase = {0x7FFFFFF0}; }},
+        {"import past the end", [](image_writer& w) { w.imports = {{uint32_t(w.image.size()), 22}}; }},
+        {"import kind 27", [](image_writer& w) { w.imports = {{code_at, 27}}; }},
+        {"import kind -1", [](image_writer& w) { w.imports = {{code_at, -1}}; }},
+        {"import kind nobody bound", [](image_writer& w) { w.imports = {{code_at, kernel_abi::kImportForeignThunk}}; }},
+        {"globals past the image", [](image_writer& w) { w.data_size = uint32_t(w.image.size() + 1); }},
+        {"image smaller than the kernel table", [](image_writer& w) { w.image.resize(100), w.data_size = 100; }},
+        {"unknown hierarchy record", [](image_writer& w) { w.hierarchy = "X"; }},
+        {"block end at the top level", [](image_writer& w) { w.hierarchy = "E"; }},
+        {"unknown type kind", [](image_writer& w) { w.hierarchy = object(object_of_type(type_header(9, 126))); }},
     };
     for (const bad_image_case& c : cases) {
         image_writer bad;
@@ -205,7 +195,7 @@ TEST_F(ImageLoader, BadFixupsAndSectionsAreRefused) {
         c.change(bad);
         hooks.fatals.clear();
         EXPECT_EQ(load(bad.bytes()), 0) << c.what;
-        EXPECT_EQ(fatal(), c.message) << c.what;
+        EXPECT_EQ(fatal(), damaged()) << c.what;
     }
 }
 
@@ -216,12 +206,12 @@ TEST_F(ImageLoader, UnknownSectionTagsAndAMissingImageAreRefused) {
         bytes.replace(names_at, 4, dword(tag));
         hooks.fatals.clear();
         EXPECT_EQ(load(bytes), 0) << tag;
-        EXPECT_EQ(fatal(), "S0001 : Internal error: load_bin") << tag;
+        EXPECT_EQ(fatal(), damaged()) << tag;
     }
     std::string no_image = std::string(reinterpret_cast<const char*>(image_format::kSignature), 5) + byte(5) +
                            "top" + byte(0) + dword(0);
     EXPECT_EQ(load(no_image), 0);
-    EXPECT_EQ(fatal(), "S0001 : Internal error: load_bin");
+    EXPECT_EQ(fatal(), damaged());
 }
 
 TEST_F(ImageLoader, TruncationAnywhereIsAnErrorNamingTheFileNeverAHang) {
@@ -248,7 +238,7 @@ TEST_F(ImageLoader, TruncationAnywhereIsAnErrorNamingTheFileNeverAHang) {
         if (size >= load_end) continue;
         hooks.fatals.clear();
         ASSERT_EQ(load(bytes.substr(0, size)), 0) << size;
-        EXPECT_EQ(fatal(), "S0011 : " + path + " is not a executable VHDL program") << size;
+        EXPECT_EQ(fatal(), damaged()) << size;
     }
     EXPECT_EQ(load(bytes.substr(0, load_end)), 1);
 }
@@ -263,7 +253,7 @@ TEST_F(ImageLoader, HugeCountsAreCheckedAgainstTheFile) {
     size_t image_at = bytes.find(dword(image_format::kSectionImage) + dword(w.data_size));
     big.replace(image_at + 8, 4, dword(0x7FFFFFFF));
     EXPECT_EQ(load(big), 0);
-    EXPECT_EQ(fatal(), "S0011 : " + path + " is not a executable VHDL program");
+    EXPECT_EQ(fatal(), damaged());
 }
 
 TEST_F(ImageLoader, UnloadFreesEverything) {

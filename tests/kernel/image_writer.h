@@ -185,6 +185,13 @@ public:
     }
 };
 
+// The file's bytes followed by the check trailer (the tag and the sum of
+// every byte before it), as the code generator ends an image.
+inline std::string with_check_trailer(const std::string& file) {
+    const uint32_t sum = image_format::check_sum(0, reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    return file + dword(image_format::kCheckTag) + dword(sum);
+}
+
 // An unnamed temporary file holding bytes, read from its start.
 inline FILE* file_holding(const std::string& bytes) {
     FILE* f = tmpfile();

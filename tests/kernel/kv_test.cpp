@@ -3,6 +3,7 @@
 // and the simulation cycle.
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,136 @@ TEST_F(kv_test, a_corrupt_image_is_refused) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.signal, 0);
     EXPECT_FALSE(r.out.empty());
+}
+
+// Damaged images, each refused before any of its code runs with the one
+// message of a damaged file, naming it, and exit code 1.
+TEST_F(kv_test, damaged_images_are_refused_with_one_message) {
+    using namespace test_image;
+    const design_image good({{0, 0, 1, "x"}});
+    const image_writer& base = good.writer();
+    const uint32_t end_of_image = static_cast<uint32_t>(base.image.size());
+    auto object_with = [](uint32_t value_word, uint8_t flags, const std::string& type) {
+        object_record r;
+        r.name_id = 300;
+        r.value_word = value_word;
+        r.flags = flags;
+        r.right = 3;
+        r.type = type;
+        return object(r);
+    };
+    const uint8_t array_flags = image_format::kClassInteger | image_format::kFlagArray;
+    const std::string int_type = scalar_type(image_format::kTypeInteger, 263);
+    struct damaged_case {
+        const char* what;
+        std::function<std::string(image_writer)> file;
+    };
+    const damaged_case cases[] = {
+        {"cut in half", [](image_writer w) { std::string b = w.bytes(); return b.substr(0, b.size() / 2); }},
+        {"a code byte changed under the check trailer",
+         [&](image_writer w) {
+             std::vector<size_t> parts;
+             std::string b = with_check_trailer(w.bytes(nullptr, &parts));
+             size_t at = parts[4] + w.data_size;  // the first code byte
+             b[at] = static_cast<char>(b[at] ^ 0x40);
+             return b;
+         }},
+        {"the check sum changed",
+         [](image_writer w) {
+             std::string b = with_check_trailer(w.bytes());
+             b[b.size() - 1] = static_cast<char>(b[b.size() - 1] ^ 1);
+             return b;
+         }},
+        {"an unknown load section",
+         [](image_writer w) {
+             std::vector<size_t> parts;
+             std::string b = w.bytes(nullptr, &parts);
+             b.replace(parts[5], 4, dword(9));  // the rebase section's tag
+             return b;
+         }},
+        {"two image sections",
+         [](image_writer w) {
+             std::vector<size_t> parts;
+             std::string b = w.bytes(nullptr, &parts);
+             // The image section, from its tag to its last byte, twice.
+             return b.substr(0, parts[5]) + b.substr(parts[3], parts[5] - parts[3]) + b.substr(parts[5]);
+         }},
+        {"data size past the image size",
+         [&](image_writer w) {
+             w.data_size = end_of_image + 4;
+             return w.bytes();
+         }},
+        {"a rebase offset past the image",
+         [&](image_writer w) {
+             w.rebase.push_back(end_of_image - 2);
+             return w.bytes();
+         }},
+        {"an import of an unknown kind",
+         [](image_writer w) {
+             w.imports.emplace_back(w.data_size, 99);
+             return w.bytes();
+         }},
+        {"a hierarchy record of an unknown kind",
+         [](image_writer w) {
+             w.hierarchy = "Z";
+             return w.bytes();
+         }},
+        {"a type description of an unknown kind",
+         [&](image_writer w) {
+             w.hierarchy = object_with(0, image_format::kClassInteger, type_header(99, 700));
+             return w.bytes();
+         }},
+        {"an object's address past the image",
+         [&](image_writer w) {
+             w.hierarchy = object_with(end_of_image + 1, image_format::kClassInteger, int_type);
+             return w.bytes();
+         }},
+        {"an array object's elements past the image",
+         [&](image_writer w) {
+             w.hierarchy = object_with(end_of_image - 4, array_flags,
+                                       array_type(126, {{1, 0, 3}}, int_type));
+             return w.bytes();
+         }},
+        {"an array object whose type is no array",
+         [&](image_writer w) {
+             w.hierarchy = object_with(w.data_size - 16, array_flags, int_type);
+             return w.bytes();
+         }},
+        {"a reference to a type the image does not describe",
+         [&](image_writer w) {
+             w.hierarchy = object_with(0, image_format::kClassInteger, reference_type(700));
+             return w.bytes();
+         }},
+        {"a record type that holds itself",
+         [&](image_writer w) {
+             w.types = record_type(700, {{701, reference_type(700)}});
+             w.hierarchy = object_with(0, image_format::kClassInteger, reference_type(700));
+             return w.bytes();
+         }},
+        {"an initialisation entry outside the code",
+         [](image_writer w) {
+             w.init_lists = dword(8) + dword(uint32_t(-2)) + dword(uint32_t(-1));
+             return w.bytes();
+         }},
+        {"initialisation lists without their end",
+         [](image_writer w) {
+             w.init_lists = dword(uint32_t(-2));
+             return w.bytes();
+         }},
+    };
+    const std::vector<std::string> refused = {
+        "S0011 : d.vx is not a executable VHDL program (damaged or written by another version)."};
+    for (const damaged_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir_.write("d.vx", c.file(base));
+        RunResult r = kv({"-q", "10ns", "d.vx"});
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(lines_of(r.out), refused);
+    }
+    // The same image with its check trailer runs.
+    dir_.write("d.vx", with_check_trailer(good.bytes()));
+    EXPECT_EQ(kv({"-q", "10ns", "d.vx"}).exit_code, 0);
 }
 
 TEST_F(kv_test, faults_of_generated_code_are_reported_not_fatal_to_the_simulator) {

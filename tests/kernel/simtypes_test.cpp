@@ -224,7 +224,7 @@ TEST_F(SimTypes, TypesInACycleEndInAnErrorNotAHang) {
     add_name("back", 901);
     std::string message;
     EXPECT_FALSE(run_with_recovery_point([&] { read_top(derived_type(900, 901) + derived_type(901, 900)); }, &message));
-    EXPECT_EQ(message, "S0001 : Internal error: resolve_simtype");
+    EXPECT_EQ(message, "S0011 : types.vx is not a executable VHDL program (damaged or written by another version)");
 }
 
 TEST_F(SimTypes, APhysicalTypeDerivedFromItselfHoldsIntegers) {
@@ -243,14 +243,15 @@ TEST_F(SimTypes, APhysicalTypeDerivedFromItselfHoldsIntegers) {
 }
 
 TEST_F(SimTypes, CorruptDescriptionsAreRefused) {
-    EXPECT_EQ(fatal_reading(type_header(9, 126)), "S0001 : Internal error: read_simtype");
-    EXPECT_EQ(fatal_reading(type_header(kTypeConstrainedArray, 126) + dword(0)), "S0001 : Internal error: read_simtype");
+    const std::string damaged = "S0011 : types.vx is not a executable VHDL program (damaged or written by another version)";
+    EXPECT_EQ(fatal_reading(type_header(9, 126)), damaged);
+    EXPECT_EQ(fatal_reading(type_header(kTypeConstrainedArray, 126) + dword(0)), damaged);
     EXPECT_EQ(fatal_reading(type_header(kTypeConstrainedArray, 126) + dword(100000)),
-              "S0001 : Internal error: read_simtype");
-    EXPECT_EQ(fatal_reading(enum_type(601, {1000, 1001}).substr(0, 20)), "S0011 : types.vx is not a executable VHDL program");
+              damaged);
+    EXPECT_EQ(fatal_reading(enum_type(601, {1000, 1001}).substr(0, 20)), damaged);
     std::string deep;
     for (int i = 0; i < 2000; ++i) deep += access_type(126, "");
-    EXPECT_EQ(fatal_reading(deep + integer_type()), "S0001 : Internal error: read_simtype");
+    EXPECT_EQ(fatal_reading(deep + integer_type()), damaged);
 }
 
 }  // namespace

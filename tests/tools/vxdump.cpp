@@ -290,6 +290,13 @@ void dump() {
         pairs += " " + std::to_string(entry) + "," + std::to_string(context);
     }
     printf("%s\n%s\n", run.c_str(), pairs.c_str());
+    // The check trailer: its tag and the sum of every byte before it.
+    const size_t summed = in.at;
+    if (in.bytes.size() - in.at == kCheckTrailerSize) {
+        if (in.u32() != kCheckTag) throw malformed("bytes after the initialisation lists");
+        if (in.u32() != check_sum(0, in.bytes.data(), summed)) throw malformed("check sum differs");
+        printf("check sum\n");
+    }
     if (in.at != in.bytes.size()) throw malformed("bytes after the initialisation lists");
 }
 
