@@ -163,7 +163,9 @@ TEST(OrnvaleBrowse, TheBrowserListsThePortsOfAnInstance) {
                  "  u1 : sub port map (d => v);\n"
                  "end a;\n");
     dir.write("ports.env", "200ns view\n");
-    dir.write("ports.tcl", kStartScript);
+    // The console's ls in u1 lists the port too (a vector, marked "+").
+    dir.write("ports.tcl", std::string("cd u1\nset listed [open ls.txt w]\nputs $listed [ls]\nclose $listed\ncd ..\n") +
+                               kStartScript);
     dir.write(".wxkvr", kSettings);
     // The block tree's rows from (3, 37), 5 pixels down, one 16-pixel row
     // each, a child two characters further right: u1 is the second row.
@@ -185,6 +187,7 @@ TEST(OrnvaleBrowse, TheBrowserListsThePortsOfAnInstance) {
     EXPECT_TRUE(run.has("shown Trace/Watch Selection")) << report;
     EXPECT_TRUE(run.has("made ran2.txt")) << report;
     EXPECT_EQ(count_of(run.errors, "Message:"), 0u) << report;
+    EXPECT_EQ(dir.read("ls.txt"), "d+\n") << report;
     keep(dir, "listed", "browser_instance_ports.png");
     picture traced;
     ASSERT_TRUE(traced.load(dir.at("traced.ppm")));
