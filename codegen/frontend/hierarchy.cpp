@@ -224,7 +224,10 @@ std::vector<hierarchy_node_t*> build_hierarchy(scope_t* declarations) {
         case SK_ALIAS:
             // An alias of a whole signal, such as the name a port keeps when
             // the instance is flattened into its actual.
-            if (symbol_t* signal = whole_signal_storage(s)) {
+            // A port given an expression keeps its name twice when flattened:
+            // as the signal made for the expression, and as an alias of it.
+            if (symbol_t* signal = whole_signal_storage(s);
+                signal && !(signal->name == s->name && declared_in(declarations, signal))) {
                 // An alias of an unconstrained array type takes the bounds of
                 // its signal.
                 symbol_t* type = alias_type(s);

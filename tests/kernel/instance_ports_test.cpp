@@ -51,7 +51,8 @@ TEST(instance_ports_test, a_port_traced_by_its_path_has_its_actual_signals_histo
                   "count trace\n"
                   "u1.a trace\n"
                   "u1.p trace\n"
-                  "u1.q trace\n") +
+                  "u1.q trace\n"
+                  "u1.k trace\n") +
                       (shared_inner ? "" : "u1.deeper.d trace\nu1.deeper.n trace\n"));
         const RunResult r = run_tool(tool_path("kv"), {"-q", "30ns", "instance_ports.vx", "ports.env"}, dir.path());
         ASSERT_EQ(abnormal_end(r), "");
@@ -60,12 +61,21 @@ TEST(instance_ports_test, a_port_traced_by_its_path_has_its_actual_signals_histo
         const dump_contents d = read_dump(dir.read("ports.dmp"));
         ASSERT_TRUE(d.well_formed);
         EXPECT_EQ(history(d, "clk"), " 0=0 5=1 10=0 15=1 20=0 25=1 30=0");
-        // Integers are dumped offset by 2^31.
+        // count is driven through the inout ports, whose driving value starts
+        // from their default, INTEGER'LEFT (the dump holds the value's bits).
         EXPECT_EQ(history(d, "count"), " 0=2147483648 5=2147483649 15=2147483650 25=2147483651");
         EXPECT_NE(history(d, "data"), "(not dumped)");
         EXPECT_EQ(history(d, "u1.a"), history(d, "clk"));
         EXPECT_EQ(history(d, "u1.p"), history(d, "data"));
         EXPECT_EQ(history(d, "u1.q"), history(d, "count"));
+        EXPECT_EQ(history(d, "u1.k"), " 0=7");
+        // Each port is listed once.
+        const std::string listing = run_tool(tool_path("vxdump"), {"instance_ports.vx"}, dir.path()).out;
+        for (const char* port : {"S a ", "S p ", "S q ", "S k "}) {
+            const size_t first = listing.find(port);
+            EXPECT_NE(first, std::string::npos) << port << listing;
+            EXPECT_EQ(listing.find(port, first + 1), std::string::npos) << port << listing;
+        }
         // Under -D1 the inner instance runs a shared body and has no block
         // of its own in the hierarchy.
         if (shared_inner) continue;
