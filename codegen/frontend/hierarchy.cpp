@@ -30,6 +30,9 @@ enum : uint32_t {
 
 std::vector<std::vector<hierarchy_node_t*>> roots;
 std::unordered_map<uint32_t, std::array<uint32_t, 8>> image_words;
+// Ports of instance blocks that have no storage of their own: the signal
+// whose storage each shares.
+std::unordered_map<const symbol_t*, symbol_t*> shared_storage;
 
 // Direction and bounds of an array object as the hierarchy shows them: a
 // multi-dimensional array is one ascending run of all its elements.
@@ -62,11 +65,74 @@ hierarchy_node_t* object_node(symbol_t* s, symbol_t* type) {
     return node;
 }
 
-hierarchy_node_t* block_node(int32_t name, scope_t* declarations) {
+// A signal, or a name standing for a whole signal (a port or an alias),
+// shown under the name's own name and type at the signal's storage.
+hierarchy_node_t* signal_node(symbol_t* named, symbol_t* type, symbol_t* signal) {
+    hierarchy_node_t* n = object_node(named, type);
+    n->flags |= (uint8_t)((signal->flags & 3) << 6);
+    n->requirement = (uint32_t)requirement_code(signal);
+    n->value_word = image_word(signal, 4);
+    n->sinfo_word = image_word(signal, 5);
+    return n;
+}
+
+// The signal whose storage a name denotes as a whole: through aliases of
+// whole signals and ports that share their actual's storage; null for a
+// part of a signal or anything else.
+symbol_t* whole_signal_storage(symbol_t* name) {
+    for (int depth = 0; name && depth < 1000; ++depth) {
+        if (name->kind == SK_ALIAS) {
+            name = alias_name(name);
+            continue;
+        }
+        if (name->kind != SK_SIGNAL) return nullptr;
+        auto shared = shared_storage.find(name);
+        return shared == shared_storage.end() ? name : shared->second;
+    }
+    return nullptr;
+}
+
+bool declared_in(scope_t* scope, const symbol_t* s) {
+    for (decl_link_t* l = scope ? scope->first : nullptr; l; l = l->next)
+        if (l->symbol == s) return true;
+    return false;
+}
+
+// The signal a port association names as a whole, or null.
+symbol_t* actual_signal(symbol_t* association) {
+    if (!association || !association->payload) return nullptr;
+    if (assoc_form(association) == 0) return whole_signal_storage(assoc_name(association));
+    expr_t* e = assoc_expr(association);
+    return e && e->op == 0 && !e->negated ? whole_signal_storage(e->leaf) : nullptr;
+}
+
+// The ports of an instance block that share their actual signal's storage
+// (the ports with storage of their own are among its declarations): each
+// is shown as that signal under the port's name. Recorded before the
+// block's children are built, whose ports may be associated with these.
+std::vector<hierarchy_node_t*> shared_port_nodes(symbol_t* block, scope_t* declarations) {
+    std::vector<hierarchy_node_t*> nodes;
+    for (auto *f = block_ports(block), *a = block_port_map(block); f && a; f = f->next, a = a->next) {
+        symbol_t* formal = f->elem;
+        if (!formal || formal->kind != SK_SIGNAL || formal->name == ID_ANONYMOUS || declared_in(declarations, formal))
+            continue;
+        symbol_t* signal = actual_signal(a->elem);
+        if (!signal) continue;
+        shared_storage[formal] = signal;
+        nodes.insert(nodes.begin(), signal_node(formal, object_type(formal), signal));
+    }
+    return nodes;
+}
+
+hierarchy_node_t* block_node(int32_t name, scope_t* declarations, symbol_t* block = nullptr) {
     auto* node = new hierarchy_node_t;
     node->kind = hierarchy_node_t::BLOCK;
     node->name = name;
+    std::vector<hierarchy_node_t*> ports;
+    if (block) ports = shared_port_nodes(block, declarations);
     node->children = build_hierarchy(declarations);
+    // The ports are declared before the block's own declarations.
+    node->children.insert(node->children.end(), ports.begin(), ports.end());
     return node;
 }
 
@@ -153,18 +219,26 @@ std::vector<hierarchy_node_t*> build_hierarchy(scope_t* declarations) {
             break;
         case SK_SIGNAL:
             if (s->flags & HIDDEN_SIGNAL) break;
-            {
-                hierarchy_node_t* n = object_node(s, object_type(s));
-                n->flags |= (uint8_t)((s->flags & 3) << 6);
-                n->requirement = (uint32_t)requirement_code(s);
-                n->value_word = image_word(s, 4);
-                n->sinfo_word = image_word(s, 5);
-                add(n);
+            add(signal_node(s, object_type(s), s));
+            break;
+        case SK_ALIAS:
+            // An alias of a whole signal, such as the name a port keeps when
+            // the instance is flattened into its actual.
+            // A port given an expression keeps its name twice when flattened:
+            // as the signal made for the expression, and as an alias of it.
+            if (symbol_t* signal = whole_signal_storage(s);
+                signal && !(signal->name == s->name && declared_in(declarations, signal))) {
+                // An alias of an unconstrained array type takes the bounds of
+                // its signal.
+                symbol_t* type = alias_type(s);
+                symbol_t* base = type ? strip_subtypes(type) : nullptr;
+                if (!base || base->kind == SK_UNCONSTRAINED_ARRAY) type = object_type(signal);
+                add(signal_node(s, type, signal));
             }
             break;
         case SK_BLOCK:
             if (s->flags & (SHARED_BODY_BLOCK | SKIPPED_BLOCK)) break;
-            add(block_node(block_name(s), declarations_of(s)));
+            add(block_node(block_name(s), declarations_of(s), s));
             break;
         case SK_GENERATE_LABEL:
             if (s->flags & FOR_GENERATE) {
@@ -188,7 +262,10 @@ void add_hierarchy_root(scope_t* declarations) { roots.insert(roots.begin(), bui
 
 const std::vector<std::vector<hierarchy_node_t*>>& hierarchy_roots() { return roots; }
 
-void reset_hierarchy_roots() { roots.clear(); }
+void reset_hierarchy_roots() {
+    roots.clear();
+    shared_storage.clear();
+}
 
 void write_hierarchy_nodes(byte_sink_t& out, const std::vector<hierarchy_node_t*>& nodes) {
     for (const hierarchy_node_t* n : nodes) write_node(out, n);

@@ -138,6 +138,63 @@ TEST(OrnvaleBrowse, TickedTracesShowWavesARecordGivesTheMessageAndAnInspectorClo
     EXPECT_GE(crossings(traced), 8);
 }
 
+// An instance's ports are listed with its block: the instance u1 has no
+// signals of its own, only the port d, associated with the shifting vector
+// v; selecting u1 and ticking the trace box of its first entry traces d.
+TEST(OrnvaleBrowse, TheBrowserListsThePortsOfAnInstance) {
+    SKIP_WITHOUT_DISPLAY("import", "convert", "xdotool");
+    ScratchDir dir;
+    build_design(dir, "ports",
+                 "entity sub is\n"
+                 "  port (d : in bit_vector(7 downto 0));\n"
+                 "end sub;\n"
+                 "architecture a of sub is\n"
+                 "begin\n"
+                 "end a;\n"
+                 "entity ports is end ports;\n"
+                 "architecture a of ports is\n"
+                 "  component sub port (d : in bit_vector(7 downto 0)); end component;\n"
+                 "  signal v : bit_vector(7 downto 0) := \"00000000\";\n"
+                 "begin\n"
+                 "  process begin\n"
+                 "    wait for 10 ns;\n"
+                 "    v <= v(6 downto 0) & not v(7);\n"
+                 "  end process;\n"
+                 "  u1 : sub port map (d => v);\n"
+                 "end a;\n");
+    dir.write("ports.env", "200ns view\n");
+    // The console's ls in u1 lists the port too (a vector, marked "+").
+    dir.write("ports.tcl", std::string("cd u1\nset listed [open ls.txt w]\nputs $listed [ls]\nclose $listed\ncd ..\n") +
+                               kStartScript);
+    dir.write(".wxkvr", kSettings);
+    // The block tree's rows from (3, 37), 5 pixels down, one 16-pixel row
+    // each, a child two characters further right: u1 is the second row.
+    const actions_run run = run_actions(dir,
+                                        "menu alt+d t\n"
+                                        "wait Trace/Watch Selection\n"
+                                        "shot tree\n"
+                                        "click 60 64 1 Trace/Watch Selection\n"
+                                        "settle\n"
+                                        "shot listed\n"
+                                        "click 180 50 1 Trace/Watch Selection\n"
+                                        "settle\n"
+                                        "touch go.txt\n"
+                                        "made ran2.txt\n"
+                                        "shot traced\n",
+                                        {"ports.vx", "ports.env"});
+    const std::string report = run.report + "\nprogram's errors:\n" + run.errors;
+    ASSERT_TRUE(run.has("ready")) << report;
+    EXPECT_TRUE(run.has("shown Trace/Watch Selection")) << report;
+    EXPECT_TRUE(run.has("made ran2.txt")) << report;
+    EXPECT_EQ(count_of(run.errors, "Message:"), 0u) << report;
+    EXPECT_EQ(dir.read("ls.txt"), "d+\n") << report;
+    keep(dir, "listed", "browser_instance_ports.png");
+    picture traced;
+    ASSERT_TRUE(traced.load(dir.at("traced.ppm")));
+    // d follows v, which changes every 10 ns: its labelled segments show.
+    EXPECT_GE(best_row(traced, [&](int x, int y) { return crossing(traced, x, y); }).second, 8) << report;
+}
+
 TEST(OrnvaleBrowse, F7OpensTheSourceViewWithTheStopLineAndF8MovesIt) {
     SKIP_WITHOUT_DISPLAY("import", "convert", "xdotool");
     ScratchDir dir;

@@ -18,7 +18,7 @@ TEST(OrnvaleCommands, EveryCommandGivesItsResultsAndErrors) {
     build_design(dir, "cmds", read_file(fixtures + "cmds.vhd"));
     RunResult r = run_ornvale(dir, {"cmds.vx"});
     EXPECT_EQ(abnormal_end(r), "");
-    EXPECT_EQ(r.out, "126 passed, 0 failed\nafter reload: 4 passed, 0 failed\n");
+    EXPECT_EQ(r.out, "130 passed, 0 failed\nafter reload: 4 passed, 0 failed\n");
     // The transcript's error lines come in the order of the table's rows.
     std::string errors;
     for (const std::string& line : lines_of(r.err))

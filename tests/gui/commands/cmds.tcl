@@ -86,8 +86,13 @@ check {vec_uint {'1' 'X'}} UNKNOWN
 # The hierarchy cursor.
 check pwd /
 check {cd ..} /
-check ls "clk\ncount\nv+\ns+\nr\nfree\ny\nb1/"
-check lsblock b1/
+check ls "u1/\nclk\ncount\nv+\ns+\nr\nfree\ny\nb1/"
+check lsblock "u1/\nb1/"
+# An instance's block holds its ports.
+check {cd u1} /u1
+check ls "i\no"
+check {value i} {'0'}
+check {cd ..} /
 check {cd B1} /b1
 check ls "q+\nn\nb2/"
 check {cd n} {n is not a block or array}
