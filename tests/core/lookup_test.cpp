@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "call_resolution.h"
 #include "lookup.h"
 #include "object_names.h"
 #include "scope_fixture.h"
@@ -437,6 +438,28 @@ TEST_F(LookupTest, ScanLookupKeepsListOrderInLongLists) {
         pop_use_scope();
         open_region(pkg);
         EXPECT_EQ(scan(), (std::vector<symbol_t*>{f4, f2, f1}));
+    }
+}
+
+// Of two overloads that fit a call equally well, the one met first along
+// the declaration lists is chosen: the newest of a frame, also in a frame
+// whose list is long enough to be kept by name.
+TEST_F(LookupTest, TiedOverloadsKeepTheFirstInListOrder) {
+    for (int padding : {0, 300}) {
+        SCOPED_TRACE(padding);
+        start_environment();
+        symbol_t* pkg = region("p", SK_PACKAGE);
+        open_region(pkg);
+        function("f", 1, integer_type, {integer_type});
+        for (int i = 0; i < padding; ++i) define_symbol_nocheck(id(("c" + std::to_string(i)).c_str()), SK_CONSTANT);
+        symbol_t* f2 = function("f", 2, integer_type, {integer_type});
+        list_cell_t* call = new_list_cell(expression_association(nullptr, integer_type), nullptr);
+        EXPECT_EQ(resolve_overload(nullptr, id("f"), call, 1), f2);
+        pop_scope();
+        open_region(pkg);
+        EXPECT_EQ(resolve_overload(nullptr, id("f"), call, 1), f2);
+        symbol_t* f3 = function("f", 3, integer_type, {integer_type});
+        EXPECT_EQ(resolve_overload(nullptr, id("f"), call, 1), f3);
     }
 }
 
