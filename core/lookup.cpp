@@ -55,16 +55,23 @@ static void start_at(scope_frame_t* frame, int32_t name, bool scanning) {
 
 void start_lookup(int32_t name) { start_at(declarative_frames, name, false); }
 
+// The next symbol of the name in a frame's by-name vector, which is read
+// from its end; null when none is left.
+static symbol_t* next_kept(const std::vector<symbol_t*>& kept, int32_t& left, int32_t name) {
+    while (left > 0) {
+        symbol_t* s = kept[--left];
+        if (s->name == name) return s;
+    }
+    return nullptr;
+}
+
 symbol_t* next_lookup(int32_t name) {
     // Frames without hash chains are searched through their declaration lists.
     if (!scope_rules.hashed_frames) return next_scan_lookup(name);
     lookup_iterator_t& it = lookup_iterator;
     while (it.pass < PASS_DONE) {
         if (it.same_name) {
-            while (it.same_left > 0) {
-                symbol_t* s = (*it.same_name)[--it.same_left];
-                if (s->name == name) return s;
-            }
+            if (symbol_t* s = next_kept(*it.same_name, it.same_left, name)) return s;
         } else {
             while (it.cursor) {
                 symbol_t* s = it.cursor->link->symbol;
@@ -91,10 +98,7 @@ symbol_t* next_scan_lookup(int32_t name) {
     }
     while (it.pass < PASS_DONE) {
         if (it.listed) {
-            while (it.listed_left > 0) {
-                symbol_t* s = (*it.listed)[--it.listed_left];
-                if (s->name == name) return s;
-            }
+            if (symbol_t* s = next_kept(*it.listed, it.listed_left, name)) return s;
         } else {
             while (it.scan_cursor) {
                 symbol_t* s = it.scan_cursor->symbol;

@@ -10,6 +10,8 @@ the analyzer resolves several overloaded calls per process among the many
 declarations that the file makes visible. The clock and reset are made
 inside the architecture, so the design also runs through the whole chain.
 """
+import importlib.util
+import os
 import sys
 
 # The next value of r<i> from r<i-1> (p) and r<i> (c), by i mod 4.
@@ -67,19 +69,12 @@ def design(n):
 
 
 def main(argv):
-    if len(argv) != 3:
-        sys.stderr.write("usage: gen-processes.py N out.vhd\n")
-        return 2
-    try:
-        n = int(argv[1])
-    except ValueError:
-        n = 0
-    if n < 1:
-        sys.stderr.write("gen-processes.py: N must be a positive whole number, not '%s'\n" % argv[1])
-        return 2
-    with open(argv[2], "w") as out:
-        out.write(design(n))
-    return 0
+    # The command line is gen-chain.py's.
+    here = os.path.dirname(os.path.abspath(__file__))
+    spec = importlib.util.spec_from_file_location("gen_chain", os.path.join(here, "gen-chain.py"))
+    gen_chain = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(gen_chain)
+    return gen_chain.write_design(argv, "gen-processes.py", design)
 
 
 if __name__ == "__main__":
