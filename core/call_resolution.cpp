@@ -201,6 +201,9 @@ static void each_candidate(symbol_t* prefix, int32_t name, Consider consider) {
         for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next)
             if (link->symbol && link->symbol->name == name) subprogram(link->symbol);
     } else {
+        // The list iterator meets them frame by frame in the order of the
+        // declaration lists (newest first), which decides between overloads
+        // that fit equally; a long list is read from its by-name index.
         lookup_state_guard guard;
         start_scan_lookup();
         while (symbol_t* s = next_scan_lookup(name)) subprogram(s);
