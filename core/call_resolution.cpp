@@ -1,9 +1,7 @@
 #include "call_resolution.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "ident_table.h"
 #include "lookup.h"
@@ -203,26 +201,12 @@ static void each_candidate(symbol_t* prefix, int32_t name, Consider consider) {
         for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next)
             if (link->symbol && link->symbol->name == name) subprogram(link->symbol);
     } else {
-        // The hashed lookup of the name gives each frame's declarations of
-        // it newest first; they are considered in the order of declaration,
-        // frame by frame, as a walk of the declaration lists would meet them.
+        // The list iterator meets them frame by frame in the order of the
+        // declaration lists (newest first), which decides between overloads
+        // that fit equally; a long list is read from its by-name index.
         lookup_state_guard guard;
-        std::vector<symbol_t*> found;
-        start_lookup(name);
-        size_t frame_start = 0;
-        scope_frame_t* frame = lookup_iterator.frame;
-        int32_t pass = lookup_iterator.pass;
-        while (symbol_t* s = next_lookup(name)) {
-            if (lookup_iterator.frame != frame || lookup_iterator.pass != pass) {
-                std::reverse(found.begin() + (std::ptrdiff_t)frame_start, found.end());
-                frame_start = found.size();
-                frame = lookup_iterator.frame;
-                pass = lookup_iterator.pass;
-            }
-            found.push_back(s);
-        }
-        std::reverse(found.begin() + (std::ptrdiff_t)frame_start, found.end());
-        for (symbol_t* s : found) subprogram(s);
+        start_scan_lookup();
+        while (symbol_t* s = next_scan_lookup(name)) subprogram(s);
     }
 }
 

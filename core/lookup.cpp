@@ -8,7 +8,7 @@
 #include "static_values.h"
 #include "types.h"
 
-lookup_iterator_t lookup_iterator = {3, 0, nullptr, nullptr, nullptr, 0, nullptr, 0};
+lookup_iterator_t lookup_iterator = {3, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, false, nullptr, 0, 0};
 lookup_rules_t lookup_rules = {nullptr, nullptr};
 
 enum { PASS_DECLARATIVE = 0, PASS_USE_VISIBLE = 1, PASS_NONE = 2, PASS_DONE = 3 };
@@ -21,8 +21,14 @@ static void enter_frame(scope_frame_t* frame) {
     // A large frame's chains grow with its declarations; its index does not
     // need walking. Entries added during the lookup are not seen, as with a
     // chain, whose new cells go before the cursor.
-    it.same_name = frame ? indexed_symbols(frame, it.name) : nullptr;
+    it.same_name = frame && !it.scanning ? indexed_symbols(frame, it.name) : nullptr;
     it.same_left = it.same_name ? (int32_t)it.same_name->size() : 0;
+    // The list iterator in a frame with a long list takes the symbols of
+    // the name from the frame's list index, which holds the list as it is
+    // now: links put at its head later are not seen, as with the cursor.
+    it.listed = frame && it.scanning ? listed_symbols(frame, it.name) : nullptr;
+    it.listed_left = it.listed ? (int32_t)it.listed->size() : 0;
+    it.scan_walked = 0;
 }
 
 // Moves to the next frame to search: outward on the current stack, then
@@ -38,7 +44,8 @@ static void next_frame() {
     enter_frame(f);
 }
 
-static void start_at(scope_frame_t* frame, int32_t name) {
+static void start_at(scope_frame_t* frame, int32_t name, bool scanning) {
+    lookup_iterator.scanning = scanning;
     lookup_iterator.pass = PASS_DECLARATIVE;
     lookup_iterator.bucket = bucket_of(name);
     lookup_iterator.name = name;
@@ -46,7 +53,17 @@ static void start_at(scope_frame_t* frame, int32_t name) {
     if (!frame) next_frame();
 }
 
-void start_lookup(int32_t name) { start_at(declarative_frames, name); }
+void start_lookup(int32_t name) { start_at(declarative_frames, name, false); }
+
+// The next symbol of the name in a frame's by-name vector, which is read
+// from its end; null when none is left.
+static symbol_t* next_kept(const std::vector<symbol_t*>& kept, int32_t& left, int32_t name) {
+    while (left > 0) {
+        symbol_t* s = kept[--left];
+        if (s->name == name) return s;
+    }
+    return nullptr;
+}
 
 symbol_t* next_lookup(int32_t name) {
     // Frames without hash chains are searched through their declaration lists.
@@ -54,10 +71,7 @@ symbol_t* next_lookup(int32_t name) {
     lookup_iterator_t& it = lookup_iterator;
     while (it.pass < PASS_DONE) {
         if (it.same_name) {
-            while (it.same_left > 0) {
-                symbol_t* s = (*it.same_name)[--it.same_left];
-                if (s->name == name) return s;
-            }
+            if (symbol_t* s = next_kept(*it.same_name, it.same_left, name)) return s;
         } else {
             while (it.cursor) {
                 symbol_t* s = it.cursor->link->symbol;
@@ -70,15 +84,29 @@ symbol_t* next_lookup(int32_t name) {
     return nullptr;
 }
 
-void start_scan_lookup() { start_at(declarative_frames, 0); }
+// The list iterator needs no name to start: the first call names what is
+// looked up, and the frame the iterator starts in is entered then. (An
+// iteration looks up one name; a call with another name searches the
+// current frame again from its start.)
+void start_scan_lookup() { start_at(declarative_frames, ID_ANONYMOUS, true); }
 
 symbol_t* next_scan_lookup(int32_t name) {
     lookup_iterator_t& it = lookup_iterator;
+    if (it.scanning && it.name != name) {
+        it.name = name;
+        enter_frame(it.frame);
+    }
     while (it.pass < PASS_DONE) {
-        while (it.scan_cursor) {
-            symbol_t* s = it.scan_cursor->symbol;
-            it.scan_cursor = it.scan_cursor->next;
-            if (s && s->name == name) return s;
+        if (it.listed) {
+            if (symbol_t* s = next_kept(*it.listed, it.listed_left, name)) return s;
+        } else {
+            while (it.scan_cursor) {
+                symbol_t* s = it.scan_cursor->symbol;
+                it.scan_cursor = it.scan_cursor->next;
+                ++it.scan_walked;
+                if (s && s->name == name) return s;
+            }
+            if (it.frame && it.scanning) note_list_length(it.frame, it.scan_walked);
         }
         next_frame();
     }
@@ -162,7 +190,7 @@ symbol_t* lookup_outer(int32_t name) {
     while (bottom && bottom->outer) bottom = bottom->outer;
     symbol_t* first = nullptr;
     symbol_t* wanted = nullptr;
-    start_at(bottom, name);
+    start_at(bottom, name, false);
     while (symbol_t* s = next_lookup(name)) {
         if (!first) first = s;
         if (!wanted && s->kind == wanted_kind) wanted = s;

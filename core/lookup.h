@@ -22,6 +22,14 @@ struct lookup_iterator_t {
     // first as along the chain; null for a frame searched through its chain.
     const std::vector<symbol_t*>* same_name;
     int32_t same_left;
+    // List iterator in a frame that keeps its list by name: the symbols of
+    // the name in the reverse of list order and how many are left to
+    // examine; null for a frame whose list is walked link by link, with
+    // `scan_walked` counting the links met so far.
+    bool scanning;
+    const std::vector<symbol_t*>* listed;
+    int32_t listed_left;
+    int32_t scan_walked;
 };
 extern lookup_iterator_t lookup_iterator;
 

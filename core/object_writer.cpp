@@ -542,6 +542,9 @@ void dump_decl_list(scope_t* scope) {
         }
     }
     scope->first = reverse_list(scope->first);
+    // Reversed twice the list is as it was; a lookup made between the two
+    // would have indexed it reversed.
+    scope_list_changed(scope);
 }
 
 void dump_operand_cells(list_cell_t* first) {

@@ -453,6 +453,7 @@ void build_standard() {
     build_textio_package();
     scope_t* standard = package_scope(standard_package);
     standard->first = reverse_list(standard->first);
+    scope_list_changed(standard);
     vital_level0_id = intern_name_id("VITAL_LEVEL0");
     vital_level1_id = intern_name_id("VITAL_LEVEL1");
 }

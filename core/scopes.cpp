@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -64,12 +65,95 @@ const std::vector<symbol_t*>* indexed_symbols(scope_frame_t* frame, int32_t name
     return found == frame->name_index->by_name.end() ? &none : &found->second;
 }
 
+// A frame's declaration list kept by name: for each name its symbols in the
+// reverse of list order, so that the links that later come to the list's
+// head are appended. `head` is the list's first link when the index was last
+// brought up to date. An index made anew replaces the old one, which stays
+// (as `replaced`) until the frame closes: a lookup in progress may still be
+// reading its vectors.
+struct frame_scan_index_t {
+    decl_link_t* head = nullptr;
+    bool stale = false;
+    std::unordered_map<int32_t, std::vector<symbol_t*>> by_name;
+    frame_scan_index_t* replaced = nullptr;
+};
+
+// Lists shorter than this are walked: an index would cost more to keep.
+constexpr int32_t scan_index_threshold = 64;
+
+// Every frame that keeps a list index, for scope_list_changed.
+static std::vector<scope_frame_t*> indexed_frames;
+
+static void index_links(frame_scan_index_t* index, decl_link_t* from, decl_link_t* until) {
+    std::vector<symbol_t*> in_order;
+    for (decl_link_t* link = from; link != until; link = link->next)
+        if (link->symbol) in_order.push_back(link->symbol);
+    for (auto it = in_order.rbegin(); it != in_order.rend(); ++it) index->by_name[(*it)->name].push_back(*it);
+}
+
+static void make_scan_index(scope_frame_t* frame) {
+    auto* index = new frame_scan_index_t;
+    index->replaced = frame->scan_index;
+    if (!frame->scan_index) indexed_frames.push_back(frame);
+    frame->scan_index = index;
+    index->head = frame->scope ? frame->scope->first : nullptr;
+    index_links(index, index->head, nullptr);
+}
+
+// Brings the index up to date with links put at the list's head; a list
+// whose old head is no longer on it is indexed anew.
+static void update_scan_index(scope_frame_t* frame) {
+    frame_scan_index_t* index = frame->scan_index;
+    decl_link_t* head = frame->scope ? frame->scope->first : nullptr;
+    if (index->stale) {
+        make_scan_index(frame);
+        return;
+    }
+    if (head == index->head) return;
+    decl_link_t* link = head;
+    while (link && link != index->head) link = link->next;
+    if (link != index->head) {
+        make_scan_index(frame);
+        return;
+    }
+    index_links(index, head, index->head);
+    index->head = head;
+}
+
+static void free_scan_index(scope_frame_t* frame) {
+    if (!frame->scan_index) return;
+    while (frame_scan_index_t* index = frame->scan_index) {
+        frame->scan_index = index->replaced;
+        delete index;
+    }
+    auto at = std::find(indexed_frames.begin(), indexed_frames.end(), frame);
+    if (at != indexed_frames.end()) indexed_frames.erase(at);
+}
+
+const std::vector<symbol_t*>* listed_symbols(scope_frame_t* frame, int32_t name) {
+    static const std::vector<symbol_t*> none;
+    if (!frame->scan_index) return nullptr;
+    update_scan_index(frame);
+    auto found = frame->scan_index->by_name.find(name);
+    return found == frame->scan_index->by_name.end() ? &none : &found->second;
+}
+
+void note_list_length(scope_frame_t* frame, int32_t length) {
+    if (scope_rules.hashed_frames && !frame->scan_index && length >= scan_index_threshold) make_scan_index(frame);
+}
+
+void scope_list_changed(scope_t* scope) {
+    for (scope_frame_t* frame : indexed_frames)
+        if (!scope || frame->scope == scope) frame->scan_index->stale = true;
+}
+
 static void add_to_bucket(scope_frame_t* frame, decl_link_t* link) {
     auto* cell = static_cast<bucket_cell_t*>(alloc_node(sizeof(bucket_cell_t)));
     int32_t b = bucket_of(link->symbol->name);
     cell->link = link;
     cell->next = frame->buckets[b];
     frame->buckets[b] = cell;
+    if (frame->cell_count < (int32_t)std::size(frame->first_buckets)) frame->first_buckets[frame->cell_count] = b;
     ++frame->cell_count;
     if (frame->name_index) {
         // The new cell heads its chain: it is the newest of its name.
@@ -79,13 +163,19 @@ static void add_to_bucket(scope_frame_t* frame, decl_link_t* link) {
     }
 }
 
+static void free_chain(bucket_cell_t*& head) {
+    while (head) {
+        bucket_cell_t* next = head->next;
+        free(head);
+        head = next;
+    }
+}
+
 static void free_buckets(scope_frame_t* frame) {
-    for (bucket_cell_t*& head : frame->buckets) {
-        while (head) {
-            bucket_cell_t* next = head->next;
-            free(head);
-            head = next;
-        }
+    if (frame->cell_count <= (int32_t)std::size(frame->first_buckets)) {
+        for (int32_t i = 0; i < frame->cell_count; ++i) free_chain(frame->buckets[frame->first_buckets[i]]);
+    } else {
+        for (bucket_cell_t*& head : frame->buckets) free_chain(head);
     }
     frame->cell_count = 0;
     delete frame->name_index;
@@ -113,6 +203,7 @@ static void pop_frame(scope_frame_t** stack) {
     if (!top) return;
     *stack = top->outer;
     free_buckets(top);
+    free_scan_index(top);
     free(top);
 }
 
@@ -170,6 +261,8 @@ void append_scope(scope_t* a, scope_t* b) {
     decl_link_t** tail = &a->first;
     while (*tail) tail = &(*tail)->next;
     *tail = b->first;
+    // Every list that ends in a's tail now goes on into b.
+    scope_list_changed(nullptr);
 }
 
 void drop_hidden_decls(scope_t* scope) {
@@ -180,6 +273,7 @@ void drop_hidden_decls(scope_t* scope) {
         else
             at = &(*at)->next;
     }
+    scope_list_changed(scope);
 }
 
 // The last declaration of the name in the frame's chain, or null.
@@ -329,6 +423,7 @@ void init_scopes() {
     }
     declarative_frames = nullptr;
     use_visible_frames = nullptr;
+    indexed_frames.clear();
     extra_frames = nullptr;
     saved_use_tops = nullptr;
     hidden_decl_mode = 0;

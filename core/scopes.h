@@ -33,6 +33,7 @@ struct bucket_cell_t {
 };
 
 struct frame_name_index_t;
+struct frame_scan_index_t;
 
 struct scope_frame_t {
     scope_t* scope;
@@ -44,6 +45,13 @@ struct scope_frame_t {
     // new name does not walk a chain that grows with the file.
     int32_t cell_count;
     frame_name_index_t* name_index;  // null until cell_count is large
+    // The buckets of the first cells, so that closing a frame with few
+    // declarations (a process, a call's parameters) need not look at all.
+    int32_t first_buckets[32];
+    // The frame's declaration list by name, in list order, for lookups that
+    // must meet declarations as a walk of the list would; null until a walk
+    // of the list has found it long.
+    frame_scan_index_t* scan_index;
 };
 
 inline int32_t bucket_of(int32_t name) { return name & (SCOPE_BUCKETS - 1); }
@@ -51,6 +59,19 @@ inline int32_t bucket_of(int32_t name) { return name & (SCOPE_BUCKETS - 1); }
 // The symbols of the name in a frame that keeps them by name, oldest first
 // (the reverse of chain order); null when the frame keeps no index.
 const std::vector<symbol_t*>* indexed_symbols(scope_frame_t* frame, int32_t name);
+
+// The symbols of the name in the frame's declaration list, in the reverse
+// of list order (the list's last link first); null when the frame keeps no
+// such index. The list is brought up to date with the index first: links
+// put at its head since the last call are added.
+const std::vector<symbol_t*>* listed_symbols(scope_frame_t* frame, int32_t name);
+// A walk of the frame's whole list met `length` links: a long list gets an
+// index, so that later walks need not be made.
+void note_list_length(scope_frame_t* frame, int32_t length);
+// A scope's list was changed other than at its head (appended to, links
+// dropped, reversed): the indexes of the frames that open it are made
+// anew. A null scope stands for every scope.
+void scope_list_changed(scope_t* scope);
 
 // Innermost frame of each stack; the declarative stack's bottom frame is
 // the library-level frame.

@@ -3,7 +3,9 @@
 # simulator) on the benchmark designs and prints, for each stage, its wall
 # time, its CPU time (user + system) and its peak memory. The designs are
 # those of scripts/bench/ and generated scaling designs: rings of 100, 1,000
-# and 10,000 register instances (scripts/gen-chain.py). A design that a stage
+# and 10,000 register instances (scripts/gen-chain.py), and large design
+# files of 400 to 3,200 distinct processes in one architecture
+# (scripts/gen-processes.py), which only the analyzer is run on. A design that a stage
 # cannot handle yet is reported with the stage's first message and the
 # script goes on with the next one.
 #
@@ -11,7 +13,8 @@
 # The tools and the IEEE library are brought up to date in that build
 # directory first; with BENCH_NO_BUILD=1 they are used as they are.
 # BENCH_ONLY="compute chain1000" runs only the designs named; a name chainN
-# that is not in the list below is a ring of N instances made on demand.
+# that is not in the list below is a ring of N instances made on demand, a
+# name procsN a file of N processes.
 # BENCH_EMULATE=1 runs every stage under the i386 user-mode emulator
 # (qemu-i386-static), as on machines whose kernel cannot run 32-bit programs.
 set -uo pipefail
@@ -33,9 +36,10 @@ if [ "${BENCH_EMULATE:-0}" = 1 ]; then
     emulator=("$(command -v qemu-i386-static)") || { echo "bench: qemu-i386-static not found" >&2; exit 1; }
 fi
 
-# design (file name without .vhd, also its top entity), simulated time,
-# where the source comes from (a file of scripts/bench/, or gen:N for a ring
-# of N instances whose top is chain_top)
+# design (file name without .vhd, also its top entity), simulated time (-:
+# the analyzer alone), where the source comes from (a file of scripts/bench/,
+# gen:N for a ring of N instances whose top is chain_top, procs:N for a file
+# of N processes whose top is procs_top)
 designs=(
     "events 10us file"
     "compute 1ns file"
@@ -46,10 +50,17 @@ designs=(
     "chain100 2us gen:100"
     "chain1000 2us gen:1000"
     "chain10000 2us gen:10000"
+    "procs400 - procs:400"
+    "procs800 - procs:800"
+    "procs1600 - procs:1600"
+    "procs3200 - procs:3200"
 )
 for name in ${BENCH_ONLY:-}; do
     if [[ $name =~ ^chain([0-9]+)$ ]] && [[ " ${designs[*]} " != *" $name "* ]]; then
         designs+=("$name 2us gen:${BASH_REMATCH[1]}")
+    fi
+    if [[ $name =~ ^procs([0-9]+)$ ]] && [[ " ${designs[*]} " != *" $name "* ]]; then
+        designs+=("$name - procs:${BASH_REMATCH[1]}")
     fi
 done
 
@@ -89,9 +100,17 @@ for entry in "${designs[@]}"; do
     entity=$design
     if [ "$source" = file ]; then
         cp "$top/scripts/bench/$design.vhd" "$work/$design/"
+    elif [[ $source == procs:* ]]; then
+        python3 "$top/scripts/gen-processes.py" "${source#procs:}" "$work/$design/$design.vhd" || exit 1
+        entity=procs_top
     else
         python3 "$top/scripts/gen-chain.py" "${source#gen:}" "$work/$design/$design.vhd" || exit 1
         entity=chain_top
+    fi
+    if [ "$time" = - ]; then
+        echo "$design (analyzer only, $(wc -l <"$work/$design/$design.vhd") lines):"
+        run_stage "$design" velmor "$design.an" "$bin/velmor" "$design.vhd" "$design.an" || failed+=("$design")
+        continue
     fi
     echo "$design (kv $time):"
     if run_stage "$design" velmor "$design.an" "$bin/velmor" "$design.vhd" "$design.an" &&

@@ -51,20 +51,25 @@ def chain(n):
     return "\n".join(lines)
 
 
-def main(argv):
+def write_design(argv, program, generate):
+    """Writes generate(N) to the file named by argv (program N out.vhd)."""
     if len(argv) != 3:
-        sys.stderr.write("usage: gen-chain.py N out.vhd\n")
+        sys.stderr.write("usage: %s N out.vhd\n" % program)
         return 2
     try:
         n = int(argv[1])
     except ValueError:
         n = 0
     if n < 1:
-        sys.stderr.write("gen-chain.py: N must be a positive whole number, not '%s'\n" % argv[1])
+        sys.stderr.write("%s: N must be a positive whole number, not '%s'\n" % (program, argv[1]))
         return 2
     with open(argv[2], "w") as out:
-        out.write(chain(n))
+        out.write(generate(n))
     return 0
+
+
+def main(argv):
+    return write_design(argv, "gen-chain.py", chain)
 
 
 if __name__ == "__main__":

@@ -4,8 +4,10 @@
 // the objects behind names with the signal collectors.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "call_resolution.h"
 #include "lookup.h"
 #include "object_names.h"
 #include "scope_fixture.h"
@@ -362,6 +364,103 @@ TEST_F(LookupTest, ScanLookupWalksDeclarationLists) {
     wanted_kind = SK_SUBPROGRAM;
     EXPECT_EQ(lookup_outer(id("x")), outer_x);
     EXPECT_EQ(lookup_name(id("x")), x2);
+}
+
+// The list iterator meets the declarations of a name in the order of the
+// declaration lists whether a list is short (walked) or long (kept by name
+// once walked): declarations made while the frame was open before those
+// present when it was opened, newest first, and every later change of a
+// list (a declaration at its head, one added to a list that no declarative
+// frame opens, hidden declarations dropped, a list appended) seen by the
+// next iteration, a declaration made during an iteration only by the next.
+TEST_F(LookupTest, ScanLookupKeepsListOrderInLongLists) {
+    for (int padding : {0, 300}) {
+        SCOPED_TRACE(padding);
+        start_environment();
+        auto pad = [&](const char* prefix) {
+            for (int i = 0; i < padding; ++i)
+                define_symbol_nocheck(id((prefix + std::to_string(i)).c_str()), SK_CONSTANT);
+        };
+        auto subprogram = [] {
+            symbol_t* s = new_symbol(SK_SUBPROGRAM);
+            s->name = id("f");
+            return s;
+        };
+        auto scan = [] {
+            std::vector<symbol_t*> out;
+            start_scan_lookup();
+            while (symbol_t* s = next_scan_lookup(id("f"))) out.push_back(s);
+            return out;
+        };
+        symbol_t* q = region("q", SK_PACKAGE);
+        open_region(q);
+        pad("q");
+        symbol_t* g = define_symbol_nocheck(id("f"), SK_SUBPROGRAM);
+        pop_scope();
+        push_use_scope(ident_scope(q), q);
+        symbol_t* pkg = region("p", SK_PACKAGE);
+        open_region(pkg);
+        symbol_t* f1 = define_symbol_nocheck(id("f"), SK_SUBPROGRAM);
+        pad("p");
+        symbol_t* f2 = define_symbol_nocheck(id("f"), SK_SUBPROGRAM);
+        pop_scope();
+        open_region(pkg);
+        symbol_t* f3 = define_symbol_nocheck(id("f"), SK_SUBPROGRAM);
+        EXPECT_EQ(scan(), (std::vector<symbol_t*>{f3, f2, f1, g}));
+        EXPECT_EQ(scan(), (std::vector<symbol_t*>{f3, f2, f1, g}));
+
+        std::vector<symbol_t*> order;
+        symbol_t* f4 = nullptr;
+        start_scan_lookup();
+        while (symbol_t* s = next_scan_lookup(id("f"))) {
+            order.push_back(s);
+            if (!f4) f4 = define_symbol_nocheck(id("f"), SK_SUBPROGRAM);
+        }
+        EXPECT_EQ(order, (std::vector<symbol_t*>{f3, f2, f1, g}));
+        EXPECT_EQ(scan(), (std::vector<symbol_t*>{f4, f3, f2, f1, g}));
+
+        symbol_t* g2 = subprogram();
+        use_scope(ident_scope(q), g2);
+        EXPECT_EQ(scan(), (std::vector<symbol_t*>{f4, f3, f2, f1, g2, g}));
+
+        f3->flags |= SF_HIDDEN;
+        drop_hidden_decls(ident_scope(pkg));
+        EXPECT_EQ(scan(), (std::vector<symbol_t*>{f4, f2, f1, g2, g}));
+
+        scope_t* more = new_scope();
+        symbol_t* g3 = subprogram();
+        use_scope(more, g3);
+        append_scope(ident_scope(q), more);
+        EXPECT_EQ(scan(), (std::vector<symbol_t*>{f4, f2, f1, g2, g, g3}));
+
+        // Closing the frames forgets their indexes; opening again starts anew.
+        pop_scope();
+        pop_use_scope();
+        open_region(pkg);
+        EXPECT_EQ(scan(), (std::vector<symbol_t*>{f4, f2, f1}));
+    }
+}
+
+// Of two overloads that fit a call equally well, the one met first along
+// the declaration lists is chosen: the newest of a frame, also in a frame
+// whose list is long enough to be kept by name.
+TEST_F(LookupTest, TiedOverloadsKeepTheFirstInListOrder) {
+    for (int padding : {0, 300}) {
+        SCOPED_TRACE(padding);
+        start_environment();
+        symbol_t* pkg = region("p", SK_PACKAGE);
+        open_region(pkg);
+        function("f", 1, integer_type, {integer_type});
+        for (int i = 0; i < padding; ++i) define_symbol_nocheck(id(("c" + std::to_string(i)).c_str()), SK_CONSTANT);
+        symbol_t* f2 = function("f", 2, integer_type, {integer_type});
+        list_cell_t* call = new_list_cell(expression_association(nullptr, integer_type), nullptr);
+        EXPECT_EQ(resolve_overload(nullptr, id("f"), call, 1), f2);
+        pop_scope();
+        open_region(pkg);
+        EXPECT_EQ(resolve_overload(nullptr, id("f"), call, 1), f2);
+        symbol_t* f3 = function("f", 3, integer_type, {integer_type});
+        EXPECT_EQ(resolve_overload(nullptr, id("f"), call, 1), f3);
+    }
 }
 
 // A lookup started while another iterates must leave that iteration as it
