@@ -17,6 +17,7 @@
 #include "factory.h"
 #include "folding.h"
 #include "messages.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "runtime_decls.h"
 #include "ident_table.h"
@@ -78,7 +79,7 @@ void add_pending_body(LowerContext& cx, symbol_t* subprogram) {
     if (earlier.subprogram == subprogram && earlier.path.size() < cx.path().size()) earlier.path = cx.path();
   pending_bodies.push_back(PendingBody{subprogram, cx.in_process, cx.current_process, cx.current_unit, cx.path()});
   bool predefined = subprogram_signature_key(subprogram) < 0;
-  if (predefined || cx.procedure_of.count(subprogram) || !subprogram_lowering || !subprogram_lowering->make_procedure)
+  if (predefined || cx.objects().has_procedure(subprogram) || !subprogram_lowering || !subprogram_lowering->make_procedure)
     return;
   subprogram_lowering->make_procedure(cx, subprogram);
 }
@@ -121,9 +122,9 @@ namespace {
 // Initialises one object's value: the static default or constant through
 // its variable definition, anything else by an assignment at run time.
 bool init_value(LowerContext& cx, symbol_t* object, expr_t* initial) {
-  auto found = cx.variable_of.find(object);
-  if (found == cx.variable_of.end() || !found->second) return false;
-  VariableSymbol* variable = found->second;
+  VariableSymbol* found = cx.objects().variable(object);
+  if (!found) return false;
+  VariableSymbol* variable = found;
   VariableDefinition* definition = variable->get_definition();
   // An array laid out at run time gets its bounds, storage and default first.
   bool run_time = init_run_time_default(cx, object);
@@ -255,7 +256,7 @@ VariableSymbol* declare_global_object(LowerContext& cx, symbol_t* object, symbol
   VariableSymbol* variable = cx.builder().new_var(IdString(cx.object_name(object, signal ? 'S' : 'V', name).c_str()), ir,
                                                   true);
   cx.define_global(variable, nullptr);
-  cx.variable_of[object] = variable;
+  cx.objects().set_variable(object, variable);
   if (!signal) return variable;
   int code = requirement_code(object);
   if (code) {
@@ -263,13 +264,13 @@ VariableSymbol* declare_global_object(LowerContext& cx, symbol_t* object, symbol
     if (block) {
       VariableSymbol* sinfo = cx.builder().new_var(IdString(cx.sinfo_name(object, name).c_str()), block, true);
       cx.define_global(sinfo, sinfo_initial_block(cx, type, code));
-      cx.sinfo_of[object] = sinfo;
+      cx.objects().set_sinfo(object, sinfo);
     }
   }
   if (object->flags & kSignalRead) {
     std::string depends = "_" + LowerContext::name_of(object) + "_t_depends";
-    cx.t_depends_of[object] =
-        cx.builder().new_var(IdString(depends.c_str()), cx.qualified(cx.runtime().t_depends_type()), true);
+    cx.objects().set_t_depends(
+        object, cx.builder().new_var(IdString(depends.c_str()), cx.qualified(cx.runtime().t_depends_type()), true));
     // Its callback procedure, made with the unit's dependents, defines it.
     queue_dependent(cx, object);
   }
@@ -278,11 +279,11 @@ VariableSymbol* declare_global_object(LowerContext& cx, symbol_t* object, symbol
 
 ProcedureDefinition* make_callback_procedure(LowerContext& cx, symbol_t* subprogram, symbol_t* signal) {
   ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(subprogram, 'U', LowerContext::name_of(signal)));
-  cx.procedure_of[subprogram] = procedure;
+  cx.objects().set_procedure(subprogram, procedure);
   cx.begin_procedure(procedure);
-  auto found = cx.t_depends_of.find(signal);
-  if (found == cx.t_depends_of.end()) return procedure;
-  VariableSymbol* depends = found->second;
+  VariableSymbol* found = cx.objects().t_depends(signal);
+  if (!cx.objects().has_t_depends(signal)) return procedure;
+  VariableSymbol* depends = found;
   DataType* type = unqualified_data_type(depends->get_type());
   ProcedureSymbol* symbol = procedure->get_procedure_symbol();
   MultiValueBlock* block = create_multi_value_block(cx.env(), type);
@@ -306,7 +307,7 @@ VariableSymbol* declare_local_object(LowerContext& cx, symbol_t* object, symbol_
     variable->set_definition(definition);
     cx.current_definition_block()->append_variable_definition(definition);
   }
-  cx.variable_of[object] = variable;
+  cx.objects().set_variable(object, variable);
   return variable;
 }
 
@@ -489,7 +490,7 @@ namespace {
 // An initialisation procedure run before the processes, its body appended by `body`.
 ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, const std::function<void()>& body) {
   ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(process, 'P', LowerContext::name_of(process)));
-  cx.procedure_of[process] = procedure;
+  cx.objects().set_procedure(process, procedure);
   cx.units().add_init_process(process);
   cx.begin_procedure(procedure);
   cx.push_level();

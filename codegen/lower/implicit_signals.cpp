@@ -17,6 +17,7 @@
 #include "kernel_abi.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "processes.h"
@@ -94,8 +95,8 @@ Expression* minus_one(LowerContext& cx) {
 }
 
 Expression* dependents_of(LowerContext& cx, symbol_t* signal) {
-  auto found = cx.t_depends_of.find(signal);
-  VariableSymbol* list = found != cx.t_depends_of.end() ? found->second : cx.runtime().zero();
+  VariableSymbol* found = cx.objects().t_depends(signal);
+  VariableSymbol* list = cx.objects().has_t_depends(signal) ? found : cx.runtime().zero();
   return convert_if_needed(cx.builder().sym_addr(list), cx.runtime().int_type());
 }
 
@@ -104,10 +105,10 @@ Expression* dependents_of(LowerContext& cx, symbol_t* signal) {
 // second address (named as the record names it), no dependents.
 template <class Record>
 void store_target(LowerContext& cx, Record record, symbol_t* signal, const char* second_address) {
-  store_field(cx, record(), "address", cx.builder().sym_addr(cx.variable_of[signal]));
-  auto sinfo = cx.sinfo_of.find(signal);
-  if (sinfo != cx.sinfo_of.end()) {
-    store_field(cx, record(), "flagaddr", cx.builder().sym_addr(sinfo->second));
+  store_field(cx, record(), "address", cx.builder().sym_addr(cx.objects().variable(signal)));
+  VariableSymbol* sinfo = cx.objects().sinfo(signal);
+  if (cx.objects().has_sinfo(signal)) {
+    store_field(cx, record(), "flagaddr", cx.builder().sym_addr(sinfo));
     store_field(cx, record(), "baseflag", minus_one(cx));
   }
   store_field(cx, record(), second_address, minus_one(cx));
@@ -191,7 +192,7 @@ void code_stable_or_quiet(LowerContext& cx, const Implicit& i) {
 // 'TRANSACTION toggles on every transaction of its prefix.
 void code_transaction(LowerContext& cx, const Implicit& i) {
   DataType* bit = unqualified_data_type(gen_suif_type(cx, ident_type(i.signal)));
-  Expression* now = cx.load(cx.variable_of[i.signal]);
+  Expression* now = cx.load(cx.objects().variable(i.signal));
   assign_immediately(cx, i.signal,
                      create_binary_expression(cx.env(), bit, IdString("bitwise_xor"), now, cx.typed_const(bit, 1)));
 }
@@ -220,8 +221,8 @@ void code_delayed(LowerContext& cx, const Implicit& i) {
 // The signals that keep a last value, in the order of their object ids.
 std::vector<symbol_t*> last_value_signals(LowerContext& cx) {
   std::vector<symbol_t*> signals;
-  for (auto& entry : cx.sinfo_of)
-    if (requirement_code(entry.first) & kernel_abi::kRequireLastValue) signals.push_back(entry.first);
+  for (symbol_t* signal : cx.objects().signals_with_sinfo())
+    if (requirement_code(signal) & kernel_abi::kRequireLastValue) signals.push_back(signal);
   std::sort(signals.begin(), signals.end(), [](symbol_t* a, symbol_t* b) { return a->id < b->id; });
   return signals;
 }
@@ -234,11 +235,11 @@ void code_initial_values(LowerContext& cx, const std::vector<Implicit>& implicit
   if (implicits.empty() && keep_last_value.empty()) return;
   symbol_t* process = new_symbol(SK_PROCESS);
   ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(process, 'P', "implicit_signals"));
-  cx.procedure_of[process] = procedure;
+  cx.objects().set_procedure(process, procedure);
   cx.units().add_init_process(process);
   cx.begin_procedure(procedure);
   for (const Implicit& i : implicits) {
-    VariableSymbol* variable = cx.variable_of[i.signal];
+    VariableSymbol* variable = cx.objects().variable(i.signal);
     switch (attribute_of(i.node)) {
     case ID_DELAYED: {
       Expression* value = cx.expressions().signal_value_address(name_prefix(i.node));
@@ -310,7 +311,7 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
   // A GUARD signal takes its expression's value in the cycles where a part
   // of the signal that the expression reads is active, once per cycle.
   for (const Guard& g : guards[&cx]) {
-    if (g.read != signal || !cx.variable_of.count(g.guard)) continue;
+    if (g.read != signal || !cx.objects().has_variable(g.guard)) continue;
     Expression* value = cx.expressions().condition(object_default(g.guard));
     // The callback runs on every transaction of the signal: a whole signal
     // read needs no test.

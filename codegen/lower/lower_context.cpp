@@ -4,6 +4,7 @@
 #include <list>
 
 #include "asmsuif_386/asm_state.h"
+#include "definitions.h"
 #include "design_lowering.h"
 #include "drivers.h"
 #include "expression_lowering.h"
@@ -12,6 +13,7 @@
 #include "ident_table.h"
 #include "ir_types.h"
 #include "ir_utils.h"
+#include "objects.h"
 #include "shared_bodies.h"
 #include "signal_descriptors.h"
 #include "sinfo_layout.h"
@@ -27,6 +29,7 @@ const char* const kRuntimeFileBlock = "_internals";
 LowerContext::LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_names, ExpressionsMaker make_expressions)
     : env_(env), runtime_(runtime), readable_names_(readable_names), types_(get_type_builder(env)),
       builder_(new IrBuilder(env->get_file_set_block()->get_external_symbol_table())),
+      object_table_(std::make_unique<ObjectTable>()), definitions_(std::make_unique<DefinitionTable>()),
       ir_types_(std::make_unique<IrTypeTable>()), sinfo_layouts_(std::make_unique<SinfoLayoutTable>()),
       drivers_(std::make_unique<DriverTable>()), descriptors_(std::make_unique<DescriptorTable>()),
       units_(std::make_unique<UnitTable>()), shared_(std::make_unique<SharedBodyState>()), frame_table_(std::make_unique<FrameTable>()),

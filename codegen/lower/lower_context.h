@@ -20,11 +20,13 @@
 #include "suif_env.h"
 #include "type_builder.h"
 
+class DefinitionTable;
 class DescriptorTable;
 class DriverTable;
 class ExpressionLowerer;
 class FrameTable;
 class IrTypeTable;
+class ObjectTable;
 class SharedBodyState;
 class SinfoLayoutTable;
 class UnitTable;
@@ -50,6 +52,11 @@ public:
   bool readable_names() const { return readable_names_; }
   // The lowering of expressions, names and calls over this context.
   ExpressionLowerer& expressions() { return *expressions_; }
+  // The IR slots of design objects (objects.h).
+  ObjectTable& objects() { return *object_table_; }
+  const ObjectTable& objects() const { return *object_table_; }
+  // Shared procedures and constant tables made once by name (definitions.h).
+  DefinitionTable& definitions() { return *definitions_; }
   // The drivers of signals and who drives what (drivers.h).
   DriverTable& drivers() { return *drivers_; }
   // The IR types made (ir_types.h) and the signal-information layouts
@@ -152,17 +159,6 @@ public:
   void close_loop_label(symbol_t* label);
   bool loop_label_targets(symbol_t* label, CodeLabelSymbol** continue_label, CodeLabelSymbol** break_label) const;
 
-  // ---- IR slots and caches of design objects
-  std::unordered_map<symbol_t*, VariableSymbol*> variable_of;
-  std::unordered_map<symbol_t*, ProcedureDefinition*> procedure_of;
-  std::unordered_map<symbol_t*, VariableSymbol*> sinfo_of;
-  std::unordered_map<symbol_t*, VariableSymbol*> t_depends_of;
-  // Shared procedures the assignments call, made on first use, by name.
-  std::map<std::string, ProcedureDefinition*> shared_procedures;
-  // Constant tables the generated code indexes, made on first use, by name.
-  std::map<std::string, VariableSymbol*> shared_tables;
-  int constvar_counter = 0;
-
   // ---- lowering state shared by the statement, process and design lowering
   stmt_t* current_statement = nullptr;
   // The statement that holds a process's or block's declarations: a
@@ -225,6 +221,8 @@ private:
   std::unordered_map<const symbol_t*, range_t*> loop_range_;
   std::unordered_map<symbol_t*, std::pair<CodeLabelSymbol*, CodeLabelSymbol*>> loop_labels_;
 
+  std::unique_ptr<ObjectTable> object_table_;
+  std::unique_ptr<DefinitionTable> definitions_;
   std::unique_ptr<IrTypeTable> ir_types_;
   std::unique_ptr<SinfoLayoutTable> sinfo_layouts_;
   std::unique_ptr<DriverTable> drivers_;

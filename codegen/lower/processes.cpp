@@ -13,6 +13,7 @@
 #include "lower_context.h"
 #include "machine/note.h"
 #include "object_names.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "scopes.h"
 #include "sensitivity_parts.h"
@@ -117,7 +118,7 @@ std::string process_procedure_name(LowerContext& cx, symbol_t* process, int32_t 
 ProcedureDefinition* begin_process_procedure(LowerContext& cx, symbol_t* process, int32_t file, int line,
                                              bool sensitivity_list) {
   ProcedureDefinition* procedure = cx.new_procedure(process_procedure_name(cx, process, file, line));
-  cx.procedure_of[process] = procedure;
+  cx.objects().set_procedure(process, procedure);
   cx.begin_procedure(procedure);
   CodeLabelSymbol* trailer = cx.new_label();
   cx.resume_label = cx.new_label();

@@ -10,6 +10,7 @@
 
 #include "blocks.h"
 #include "call_resolution.h"
+#include "definitions.h"
 #include "design_lowering.h"
 #include "drivers.h"
 #include "factory.h"
@@ -22,6 +23,7 @@
 #include "kernel_abi.h"
 #include "expression_lowering.h"
 #include "lower_context.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "runtime_decls.h"
@@ -105,11 +107,12 @@ PointerType* void_pointer(LowerContext& cx) { return cx.runtime().void_pointer_t
 
 // The kernel's pointer to the running process's context record.
 VariableSymbol* rcontext(LowerContext& cx) {
-  VariableSymbol*& variable = cx.shared_tables["_rcontext"];
+  VariableSymbol* variable = cx.definitions().table("_rcontext");
   if (!variable) {
     variable = create_variable_symbol(cx.env(), cx.qualified(void_pointer(cx)), IdString("_rcontext"), false);
     cx.env()->get_file_set_block()->get_external_symbol_table()->add_symbol(variable);
     set_import_sym(variable, kernel_abi::kImportRcontext);
+    cx.definitions().add_table("_rcontext", variable);
   }
   return variable;
 }
@@ -164,7 +167,7 @@ void add_object_field(LowerContext& cx, SharedBody& body, symbol_t* object) {
     return;
   Field& field = add_field(cx, body, kind, object, LowerContext::name_of(object) + "_" + hex(cx.object_id(object)));
   object->flags |= kThroughContext | (object->kind == SK_SIGNAL ? kDescriptorSignal : kIndirectObject);
-  cx.variable_of[object] = field.pointer;
+  cx.objects().set_variable(object, field.pointer);
   if (object->kind == SK_FILE_OBJECT) {
     if (file_name_expr(object)) body.opened_files.push_back(object);
     return;
@@ -216,7 +219,7 @@ void make_body_initialisation(LowerContext& cx, SharedBody& body, scope_t* scope
   symbol_t* process = new_symbol(SK_PROCESS);
   ProcedureDefinition* procedure =
       cx.new_procedure(cx.object_name(process, 'P', LowerContext::name_of(body.block) + "_init"));
-  cx.procedure_of[process] = procedure;
+  cx.objects().set_procedure(process, procedure);
   cx.begin_procedure(procedure);
   cx.push_level();
   cx.append_stmt(reload_call(cx, body));
@@ -291,8 +294,8 @@ Expression* own_descriptor(LowerContext& cx, symbol_t* signal) { return get_sd(c
 // callback, which resolves the instance's drivers only. Drivers made
 // later come first, as the body's own list has them.
 void resolve_context_drivers(LowerContext& cx, symbol_t* body_driver, symbol_t* driver, symbol_t* signal) {
-  auto depends = cx.t_depends_of.find(signal);
-  if (depends != cx.t_depends_of.end()) cx.t_depends_of[driver] = depends->second;
+  VariableSymbol* depends = cx.objects().t_depends(signal);
+  if (cx.objects().has_t_depends(signal)) cx.objects().set_t_depends(driver, depends);
   if (cx.drivers().of(signal).empty()) queue_dependent(cx, signal);
   cx.drivers().add(signal, driver);
   cx.drivers().copy_targets(body_driver, driver);
@@ -310,15 +313,15 @@ Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name
   uint32_t mode = formal->flags & SF_MODE;
   if (name && drives && (mode == kModeOut || mode == kModeInout)) name = driver_target(cx, name);
   symbol_t* signal = name ? object_of_name(name) : nullptr;
-  if (!signal || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) || !cx.variable_of.count(signal))
+  if (!signal || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) || !cx.objects().has_variable(signal))
     return nullptr;
   if (name == signal) return own_descriptor(cx, signal);
   return is_static_part(name) ? get_sd(cx, formal, name) : nullptr;
 }
 
 Expression* copy_address(LowerContext& cx, symbol_t* copy) {
-  auto found = cx.variable_of.find(copy);
-  return found != cx.variable_of.end() && found->second ? cx.builder().sym_addr(found->second) : nullptr;
+  VariableSymbol* found = cx.objects().variable(copy);
+  return found ? cx.builder().sym_addr(found) : nullptr;
 }
 
 // The descriptor a port reaches its actual through: the actual signal's
@@ -792,7 +795,7 @@ symbol_t* shared_body_name_object(LowerContext& cx, const std::string& relative,
     field->object = new_symbol(SK_VARIABLE);
     set_object_type(field->object, string_type);
     field->object->flags |= kThroughContext | kIndirectObject;
-    cx.variable_of[field->object] = field->pointer;
+    cx.objects().set_variable(field->object, field->pointer);
   }
   return field->object;
 }
