@@ -820,10 +820,10 @@ void lower_waveform(LowerContext& cx, symbol_t* target, bool transport, stmt_cha
   target = driver_target(cx, target);
   // A port that drives its resolved actual through a driver of the
   // actual's type still checks what it drives against its own subtype.
-  symbol_t* saved_port_subtype = cx.driving_port_subtype;
+  symbol_t* saved_port_subtype = cx.driving_port_subtype();
   symbol_t* driven = signal_name_type(target);
   if (declared && driven && declared != driven && !ExpressionLowerer::is_composite(declared))
-    cx.driving_port_subtype = declared;
+    cx.set_driving_port_subtype(declared);
   int32_t flags = transport ? kModelTransport : 0;
   // Every element of a waveform of two or more elements is marked, except
   // the first of an inertial one: its time bounds the pulse rejection
@@ -843,7 +843,7 @@ void lower_waveform(LowerContext& cx, symbol_t* target, bool transport, stmt_cha
       for (symbol_t* signal : static_prefixes_read(value)) sensitivity->push_back(signal);
     gen_assign(cx, target, after ? kAssignValueAfter : kAssignValue, flags, value, after);
   }
-  cx.driving_port_subtype = saved_port_subtype;
+  cx.set_driving_port_subtype(saved_port_subtype);
 }
 
 void lower_signal_assignment(LowerContext& cx, stmt_t* s) {

@@ -225,11 +225,11 @@ lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, sym
   DeclaredRuntime runtime;
   LowerContext cx(rt.env, runtime, cg.readable_names);
   // Messages name the statement being lowered.
-  cx.report = [&cx](const std::string& message) {
+  cx.set_report([&cx](const std::string& message) {
     current_statement = cx.current_statement;
     report_error(message.c_str());
     current_statement = nullptr;
-  };
+  });
   DesignUnits units;
   units.global = global;
   units.entity = entity;
@@ -464,8 +464,7 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
   }
   for (symbol_t* d : declarations) {
     stmt_t* saved = cx.current_statement;
-    auto holder = cx.statement_of_region.find(d);
-    if (holder != cx.statement_of_region.end()) cx.current_statement = holder->second;
+    if (stmt_t* holder = cx.region_statement(d)) cx.current_statement = holder;
     switch (d->kind) {
     case SK_PROCESS: case SK_GENERATE_LABEL: case SK_REGION:
       if (scope_t* list = region_scope(d)) generated |= init_declarations(cx, list);

@@ -34,7 +34,7 @@ LowerContext::LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_nam
       drivers_(std::make_unique<DriverTable>()), descriptors_(std::make_unique<DescriptorTable>()),
       units_(std::make_unique<UnitTable>()), shared_(std::make_unique<SharedBodyState>()), frame_table_(std::make_unique<FrameTable>()),
       expressions_(make_expressions ? make_expressions(*this) : std::make_unique<ExpressionLowerer>(*this)) {
-  report = [](const std::string& message) { printf("%s\n", message.c_str()); };
+  report_ = [](const std::string& message) { printf("%s\n", message.c_str()); };
 }
 
 LowerContext::~LowerContext() {
@@ -43,7 +43,7 @@ LowerContext::~LowerContext() {
 
 void LowerContext::error(const std::string& message) {
   ++error_count_;
-  if (report) report(message);
+  if (report_) report_(message);
 }
 
 FileBlock* LowerContext::design_file_block() {
@@ -318,3 +318,10 @@ void LowerContext::open_loop_label(symbol_t* label, CodeLabelSymbol* continue_la
 }
 
 void LowerContext::close_loop_label(symbol_t* label) { loop_labels_.erase(label); }
+
+void LowerContext::note_region_statement(symbol_t* region, stmt_t* statement) { region_statement_[region] = statement; }
+
+stmt_t* LowerContext::region_statement(symbol_t* region) const {
+  auto found = region_statement_.find(region);
+  return found == region_statement_.end() ? nullptr : found->second;
+}

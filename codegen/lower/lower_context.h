@@ -78,7 +78,8 @@ public:
   // ---- errors: reported with the text as given and counted; the run goes on.
   void error(const std::string& message);
   int error_count() const { return error_count_; }
-  std::function<void(const std::string&)> report;
+  // Where errors go; by default they are printed, one a line.
+  void set_report(std::function<void(const std::string&)> report) { report_ = std::move(report); }
 
   // ---- the design file block: the one registered under the anonymous name,
   // else one made, named by that name's text and appended to the file set.
@@ -163,11 +164,13 @@ public:
   stmt_t* current_statement = nullptr;
   // The statement that holds a process's or block's declarations: a
   // failing initial value names its line, declarations having none.
-  std::unordered_map<symbol_t*, stmt_t*> statement_of_region;
+  void note_region_statement(symbol_t* region, stmt_t* statement);
+  stmt_t* region_statement(symbol_t* region) const;
   // While a waveform of a port that drives its resolved actual through a
   // driver of the actual's type is lowered: the port's own subtype, which
-  // the values are checked against too.
-  symbol_t* driving_port_subtype = nullptr;
+  // the values are checked against too; else null.
+  symbol_t* driving_port_subtype() const { return driving_port_subtype_; }
+  void set_driving_port_subtype(symbol_t* subtype) { driving_port_subtype_ = subtype; }
   bool in_process = false;
   symbol_t* current_process = nullptr;
   bool in_subprogram = false;
@@ -202,6 +205,7 @@ private:
   IrBuilder* builder_;
   FileBlock* design_block_ = nullptr;
   int error_count_ = 0;
+  std::function<void(const std::string&)> report_;
   int tmp_counter_ = 0;
 
   std::unordered_map<uint32_t, symbol_t*> objects_;  // the objects named so far
@@ -220,6 +224,8 @@ private:
   std::unordered_map<symbol_t*, std::pair<symbol_t*, size_t>> declared_path_;
   std::unordered_map<const symbol_t*, range_t*> loop_range_;
   std::unordered_map<symbol_t*, std::pair<CodeLabelSymbol*, CodeLabelSymbol*>> loop_labels_;
+  std::unordered_map<symbol_t*, stmt_t*> region_statement_;
+  symbol_t* driving_port_subtype_ = nullptr;
 
   std::unique_ptr<ObjectTable> object_table_;
   std::unique_ptr<DefinitionTable> definitions_;

@@ -244,7 +244,7 @@ void lower_wait(LowerContext& cx, int32_t file, int line, list_cell_t* sensitivi
 
 void lower_process_statement(LowerContext& cx, stmt_t* statement) {
   symbol_t* process = process_symbol(statement);
-  cx.statement_of_region[process] = statement;
+  cx.note_region_statement(process, statement);
   list_cell_t* sensitivity = process_sensitivity(statement);
   stmt_t* body = process_statements(statement);
   cx.push_path(process);
