@@ -1,7 +1,6 @@
 #include "implicit_signals.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -37,22 +36,8 @@ constexpr int kResultSlot = 2;
 // design's uses of the implicit signal itself require of it.
 constexpr uint32_t kCarriedUsage = kUsageRequirementMask | kUsageRead;
 
-struct Implicit {
-  symbol_t* node;    // the attribute name
-  symbol_t* signal;  // its implicit signal
-};
-
-// The implicit signals made so far, per lowering, in the order made.
-std::map<LowerContext*, std::vector<Implicit>> queued;
-
-struct Guard {
-  symbol_t* read;                // a signal its expression reads
-  symbol_t* guard;               // the GUARD signal of a block
-  std::vector<symbol_t*> parts;  // the static prefixes of the signal read
-};
-
-// The GUARD signals that follow their expressions, per lowering.
-std::map<LowerContext*, std::vector<Guard>> guards;
+using Implicit = ImplicitSignalTable::Implicit;
+using Guard = ImplicitSignalTable::Guard;
 
 int attribute_of(symbol_t* node) { return attribute_name_attribute(node)->name; }
 
@@ -282,7 +267,7 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
   set_object_type(implicit, type);
   if (!declare_global_object(cx, implicit, type)) return nullptr;
   set_word(node, kResultSlot, implicit);
-  queued[&cx].push_back(Implicit{node, implicit});
+  cx.implicit_signals().add_implicit(node, implicit);
   // The prefix's callback, made with the unit's dependents, keeps
   // 'STABLE, 'QUIET and 'TRANSACTION up to date.
   if (id != ID_DELAYED) {
@@ -294,14 +279,10 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
 void follow_guard_expression(LowerContext& cx, symbol_t* guard) {
   expr_t* expression = object_default(guard);
   if (!expression) return;
-  std::vector<Guard>& list = guards[&cx];
   for (symbol_t* part : static_prefixes_read(expression)) {
     symbol_t* signal = object_of_name(part);
     if (!signal || signal->kind != SK_SIGNAL) continue;
-    auto same = [&](const Guard& g) { return g.read == signal && g.guard == guard; };
-    auto found = std::find_if(list.begin(), list.end(), same);
-    if (found == list.end()) found = list.insert(list.end(), Guard{signal, guard, {}});
-    found->parts.push_back(part);
+    cx.implicit_signals().add_guard_read(signal, guard, part);
     queue_dependent(cx, signal);
   }
 }
@@ -310,7 +291,7 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
   bool made = false;
   // A GUARD signal takes its expression's value in the cycles where a part
   // of the signal that the expression reads is active, once per cycle.
-  for (const Guard& g : guards[&cx]) {
+  for (const Guard& g : cx.implicit_signals().guards()) {
     if (g.read != signal || !cx.objects().has_variable(g.guard)) continue;
     Expression* value = cx.expressions().condition(object_default(g.guard));
     // The callback runs on every transaction of the signal: a whole signal
@@ -329,7 +310,7 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
     if (active) cx.pop_if();
     made = true;
   }
-  for (const Implicit& i : queued[&cx]) {
+  for (const Implicit& i : cx.implicit_signals().implicits()) {
     if (object_of_name(name_prefix(i.node)) != signal) continue;
     switch (attribute_of(i.node)) {
     case ID_STABLE: case ID_QUIET: code_stable_or_quiet(cx, i); made = true; break;
@@ -341,9 +322,23 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
 }
 
 void code_implicit_signals(LowerContext& cx) {
-  std::vector<Implicit> implicits = std::move(queued[&cx]);
-  queued.erase(&cx);
+  std::vector<Implicit> implicits = cx.implicit_signals().take_implicits();
   for (const Implicit& i : implicits)
     if (attribute_of(i.node) == ID_DELAYED) code_delayed(cx, i);
   code_initial_values(cx, implicits);
+}
+
+void ImplicitSignalTable::add_implicit(symbol_t* node, symbol_t* signal) { implicits_.push_back(Implicit{node, signal}); }
+
+std::vector<ImplicitSignalTable::Implicit> ImplicitSignalTable::take_implicits() {
+  std::vector<Implicit> taken = std::move(implicits_);
+  implicits_.clear();
+  return taken;
+}
+
+void ImplicitSignalTable::add_guard_read(symbol_t* signal, symbol_t* guard, symbol_t* part) {
+  auto same = [&](const Guard& g) { return g.read == signal && g.guard == guard; };
+  auto found = std::find_if(guards_.begin(), guards_.end(), same);
+  if (found == guards_.end()) found = guards_.insert(guards_.end(), Guard{signal, guard, {}});
+  found->parts.push_back(part);
 }

@@ -11,6 +11,7 @@
 #include "factory.h"
 #include "frontend_services.h"
 #include "ident_table.h"
+#include "implicit_signals.h"
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "objects.h"
@@ -30,6 +31,7 @@ LowerContext::LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_nam
     : env_(env), runtime_(runtime), readable_names_(readable_names), types_(get_type_builder(env)),
       builder_(new IrBuilder(env->get_file_set_block()->get_external_symbol_table())),
       object_table_(std::make_unique<ObjectTable>()), definitions_(std::make_unique<DefinitionTable>()),
+      implicit_signals_(std::make_unique<ImplicitSignalTable>()),
       ir_types_(std::make_unique<IrTypeTable>()), sinfo_layouts_(std::make_unique<SinfoLayoutTable>()),
       drivers_(std::make_unique<DriverTable>()), descriptors_(std::make_unique<DescriptorTable>()),
       units_(std::make_unique<UnitTable>()), shared_(std::make_unique<SharedBodyState>()), frame_table_(std::make_unique<FrameTable>()),

@@ -25,6 +25,7 @@ class DescriptorTable;
 class DriverTable;
 class ExpressionLowerer;
 class FrameTable;
+class ImplicitSignalTable;
 class IrTypeTable;
 class ObjectTable;
 class SharedBodyState;
@@ -57,6 +58,9 @@ public:
   const ObjectTable& objects() const { return *object_table_; }
   // Shared procedures and constant tables made once by name (definitions.h).
   DefinitionTable& definitions() { return *definitions_; }
+  // The implicit signals and the GUARD signals that follow their
+  // expressions (implicit_signals.h).
+  ImplicitSignalTable& implicit_signals() { return *implicit_signals_; }
   // The drivers of signals and who drives what (drivers.h).
   DriverTable& drivers() { return *drivers_; }
   // The IR types made (ir_types.h) and the signal-information layouts
@@ -229,6 +233,7 @@ private:
 
   std::unique_ptr<ObjectTable> object_table_;
   std::unique_ptr<DefinitionTable> definitions_;
+  std::unique_ptr<ImplicitSignalTable> implicit_signals_;
   std::unique_ptr<IrTypeTable> ir_types_;
   std::unique_ptr<SinfoLayoutTable> sinfo_layouts_;
   std::unique_ptr<DriverTable> drivers_;
