@@ -39,15 +39,7 @@ namespace {
 
 const SubprogramLowering* subprogram_lowering = nullptr;
 
-// One pending subprogram body with the context it was declared in; the
-// path stack of its declaration names the places inside it.
-struct PendingBody {
-  symbol_t* subprogram;
-  bool in_process;
-  symbol_t* process;
-  symbol_t* unit;
-  std::vector<symbol_t*> path;
-};
+using PendingBody = UnitTable::PendingBody;
 
 // Makes the path stack the given one; returns the one it replaced.
 std::vector<symbol_t*> replace_path(LowerContext& cx, const std::vector<symbol_t*>& path) {
@@ -56,7 +48,6 @@ std::vector<symbol_t*> replace_path(LowerContext& cx, const std::vector<symbol_t
   for (symbol_t* s : path) cx.push_path(s);
   return replaced;
 }
-std::vector<PendingBody> pending_bodies;
 
 ValueBlock* value_of(LowerContext& cx, DataType* type, long long value) {
   return create_expression_value_block(cx.env(), cx.typed_const(type, value));
@@ -67,17 +58,7 @@ void set_block_number(LowerContext& cx, symbol_t* object) {
 }
 
 void add_pending_body(LowerContext& cx, symbol_t* subprogram) {
-  if (cx.in_process)
-    for (PendingBody& earlier : pending_bodies)
-      if (earlier.unit == cx.current_unit && !earlier.in_process) {
-        earlier.in_process = true;
-        earlier.process = cx.current_process;
-      }
-  // The global package lists every subprogram first; the declaration in
-  // its block or process, deeper on the path, is the one that names it.
-  for (PendingBody& earlier : pending_bodies)
-    if (earlier.subprogram == subprogram && earlier.path.size() < cx.path().size()) earlier.path = cx.path();
-  pending_bodies.push_back(PendingBody{subprogram, cx.in_process, cx.current_process, cx.current_unit, cx.path()});
+  cx.units().add_pending_body(PendingBody{subprogram, cx.in_process, cx.current_process, cx.current_unit, cx.path()});
   bool predefined = subprogram_signature_key(subprogram) < 0;
   if (predefined || cx.objects().has_procedure(subprogram) || !subprogram_lowering || !subprogram_lowering->make_procedure)
     return;
@@ -86,18 +67,16 @@ void add_pending_body(LowerContext& cx, symbol_t* subprogram) {
 
 }  // namespace
 
-size_t pending_body_count() { return pending_bodies.size(); }
-
 void lower_pending_bodies(LowerContext& cx, size_t first) {
   symbol_t* saved_unit = cx.current_unit;
-  std::vector<bool> done(pending_bodies.size(), false);
+  std::vector<bool> done(cx.units().pending_body_count(), false);
   for (int pass = 0;; ++pass) {
     bool waiting = false;
-    for (size_t i = first; i < pending_bodies.size(); ++i) {
+    for (size_t i = first; i < cx.units().pending_body_count(); ++i) {
       // A body declares its nested subprograms while it is lowered.
-      done.resize(pending_bodies.size(), false);
+      done.resize(cx.units().pending_body_count(), false);
       if (done[i]) continue;
-      PendingBody body = pending_bodies[i];
+      PendingBody body = cx.units().pending_body(i);
       if (subprogram_level(body.subprogram) > pass) {
         waiting = true;
         continue;
@@ -114,7 +93,7 @@ void lower_pending_bodies(LowerContext& cx, size_t first) {
     if (!waiting) break;
   }
   cx.current_unit = saved_unit;
-  pending_bodies.resize(first);
+  cx.units().drop_pending_bodies(first);
 }
 
 namespace {
@@ -541,3 +520,19 @@ void UnitTable::set_entity_block_counter(symbol_t* entity, int counter) { entity
 void UnitTable::add_context_process(symbol_t* process) { context_processes_.push_back(process); }
 
 void UnitTable::add_init_process(symbol_t* process) { init_processes_.push_back(process); }
+
+void UnitTable::add_pending_body(const PendingBody& body) {
+  if (body.in_process)
+    for (PendingBody& earlier : pending_bodies_)
+      if (earlier.unit == body.unit && !earlier.in_process) {
+        earlier.in_process = true;
+        earlier.process = body.process;
+      }
+  // The global package lists every subprogram first; the declaration in
+  // its block or process, deeper on the path, is the one that names it.
+  for (PendingBody& earlier : pending_bodies_)
+    if (earlier.subprogram == body.subprogram && earlier.path.size() < body.path.size()) earlier.path = body.path;
+  pending_bodies_.push_back(body);
+}
+
+void UnitTable::drop_pending_bodies(size_t first) { pending_bodies_.resize(first); }

@@ -546,7 +546,7 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   cx.shared().enter();
   current_body = body;
   size_t first_process = cx.units().context_processes().size();
-  size_t first_body = pending_body_count();
+  size_t first_body = cx.units().pending_body_count();
 
   scope_t* scope = ident_scope(block);
   if (!scope) {
