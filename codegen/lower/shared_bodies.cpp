@@ -67,6 +67,9 @@ struct Field {
   int bytes = 0;            // kStorage: its size
 };
 
+
+}  // namespace
+
 struct SharedBody {
   symbol_t* block = nullptr;
   symbol_t* architecture = nullptr;
@@ -87,10 +90,7 @@ struct SharedBody {
   std::vector<symbol_t*> opened_files;
 };
 
-std::map<symbol_t*, SharedBody*> bodies;
-SharedBody* current_body = nullptr;
-// The blocks of the instances whose own objects wait to be initialised.
-std::vector<scope_t*> uninitialised_instances;
+namespace {
 
 std::string hex(uint32_t value) {
   char text[16];
@@ -239,11 +239,11 @@ void make_body_initialisation(LowerContext& cx, SharedBody& body, scope_t* scope
 }
 
 Field* name_field(LowerContext& cx, const std::string& relative, PathForm form) {
-  if (!cx.shared().active() || !current_body) return nullptr;
-  for (Field& field : current_body->fields)
+  if (!cx.shared().active() || !cx.shared().current()) return nullptr;
+  for (Field& field : cx.shared().current()->fields)
     if (field.kind == FieldKind::kName && field.text == relative && field.form == form) return &field;
-  std::string name = "_name" + std::to_string(current_body->fields.size()) + "_" + hex(cx.object_id(current_body->block));
-  Field& field = add_field(cx, *current_body, FieldKind::kName, nullptr, name);
+  std::string name = "_name" + std::to_string(cx.shared().current()->fields.size()) + "_" + hex(cx.object_id(cx.shared().current()->block));
+  Field& field = add_field(cx, *cx.shared().current(), FieldKind::kName, nullptr, name);
   field.text = relative;
   field.form = form;
   return &field;
@@ -531,8 +531,7 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
     cx.error("C0034 : Internal error lower_block: a shared body inside a shared body");
     return;
   }
-  auto* body = new SharedBody;
-  bodies[block] = body;
+  SharedBody* body = cx.shared().make_body(block);
   body->block = block;
   body->architecture = block_instance(s);
   body->reload = cx.new_procedure("_" + LowerContext::name_of(block) + "_" + hex(cx.object_id(block)) + "_reload");
@@ -543,8 +542,7 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   std::vector<symbol_t*> path = cx.path();
   while (!cx.path().empty()) cx.pop_path();
   bool saved_path_attribute = cx.path_attribute_used;
-  cx.shared().enter();
-  current_body = body;
+  cx.shared().enter(body);
   size_t first_process = cx.units().context_processes().size();
   size_t first_body = cx.units().pending_body_count();
 
@@ -571,15 +569,14 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   if (!body->initial_values.empty() || !body->opened_files.empty()) make_body_initialisation(cx, *body, scope);
 
   cx.shared().leave();
-  current_body = nullptr;
   cx.path_attribute_used = saved_path_attribute;
   for (symbol_t* entry : path) cx.push_path(entry);
   fill_reload(cx, *body);
 }
 
 std::vector<symbol_t*> shared_body_units(const LowerContext& cx) {
-  if (!cx.shared().active() || !current_body) return {};
-  return {current_body->block, current_body->architecture};
+  if (!cx.shared().active() || !cx.shared().current()) return {};
+  return {cx.shared().current()->block, cx.shared().current()->architecture};
 }
 
 namespace {
@@ -716,7 +713,7 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
   set_block_operand(instance, body.block);
   // A binding's block is declared in its instance's block already.
   if (!generics_in_ports) prepend_declaration(ident_scope(cx.current_unit), instance);
-  if (scope->first || cx.drivers().driving_ports(scope)) uninitialised_instances.push_back(scope);
+  if (scope->first || cx.drivers().driving_ports(scope)) cx.shared().add_uninitialised_instance(scope);
 }
 
 // The shared body a reference or binding names; null after an error.
@@ -728,12 +725,12 @@ SharedBody* named_body(LowerContext& cx, symbol_t* block, symbol_t* instance, co
              " (elaborate with -fn)");
     return nullptr;
   }
-  auto found = bodies.find(block);
-  if (!instance || found == bodies.end() || cx.shared().active()) {
+  SharedBody* found = cx.shared().body(block);
+  if (!instance || !found || cx.shared().active()) {
     cx.error(std::string("C0034 : Internal error ") + routine);
     return nullptr;
   }
-  return found->second;
+  return found;
 }
 
 }  // namespace
@@ -766,21 +763,21 @@ void lower_instance_binding(LowerContext& cx, stmt_t* s) {
 }
 
 void initialise_shared_instances(LowerContext& cx) {
-  for (scope_t* scope : uninitialised_instances) make_init_procedure(cx, new_symbol(SK_PROCESS), scope);
-  uninitialised_instances.clear();
+  for (scope_t* scope : cx.shared().take_uninitialised_instances())
+    make_init_procedure(cx, new_symbol(SK_PROCESS), scope);
 }
 
 void reload_shared_context(LowerContext& cx) {
-  if (cx.shared().active() && current_body) cx.append_stmt(reload_call(cx, *current_body));
+  if (cx.shared().active() && cx.shared().current()) cx.append_stmt(reload_call(cx, *cx.shared().current()));
 }
 
 void add_shared_driver(LowerContext& cx, symbol_t* signal, symbol_t* driver) {
-  if (!current_body) return;
+  if (!cx.shared().current()) return;
   // A port's driver is no port of the body.
   driver->flags &= ~kInterfaceObject;
-  add_object_field(cx, *current_body, driver);
-  current_body->fields.back().signal = signal;
-  if (signal->flags & kInterfaceObject) current_body->driven_ports.insert(signal);
+  add_object_field(cx, *cx.shared().current(), driver);
+  cx.shared().current()->fields.back().signal = signal;
+  if (signal->flags & kInterfaceObject) cx.shared().current()->driven_ports.insert(signal);
 }
 
 Expression* shared_body_name(LowerContext& cx, const std::string& relative, PathForm form) {
@@ -801,20 +798,48 @@ symbol_t* shared_body_name_object(LowerContext& cx, const std::string& relative,
 }
 
 bool is_shared_body_port(const LowerContext& cx, symbol_t* signal) {
-  if (!cx.shared().active() || !current_body) return false;
-  return std::any_of(current_body->fields.begin(), current_body->fields.end(), [&](const Field& field) {
+  if (!cx.shared().active() || !cx.shared().current()) return false;
+  return std::any_of(cx.shared().current()->fields.begin(), cx.shared().current()->fields.end(), [&](const Field& field) {
     return field.kind == FieldKind::kPort && field.object == signal;
   });
 }
 
 VariableSymbol* shared_body_storage(LowerContext& cx, int bytes) {
-  if (!cx.shared().active() || !current_body) return nullptr;
-  std::string name = "_store" + std::to_string(current_body->fields.size()) + "_" + hex(cx.object_id(current_body->block));
-  Field& field = add_field(cx, *current_body, FieldKind::kStorage, nullptr, name);
+  if (!cx.shared().active() || !cx.shared().current()) return nullptr;
+  std::string name = "_store" + std::to_string(cx.shared().current()->fields.size()) + "_" + hex(cx.object_id(cx.shared().current()->block));
+  Field& field = add_field(cx, *cx.shared().current(), FieldKind::kStorage, nullptr, name);
   field.bytes = bytes;
   return field.pointer;
 }
 
-void SharedBodyState::enter() { active_ = true; }
+SharedBodyState::SharedBodyState() = default;
+SharedBodyState::~SharedBodyState() = default;
 
-void SharedBodyState::leave() { active_ = false; }
+void SharedBodyState::enter(SharedBody* body) {
+  active_ = true;
+  current_ = body;
+}
+
+void SharedBodyState::leave() {
+  active_ = false;
+  current_ = nullptr;
+}
+
+SharedBody* SharedBodyState::make_body(symbol_t* block) {
+  made_.push_back(std::make_unique<SharedBody>());
+  bodies_[block] = made_.back().get();
+  return made_.back().get();
+}
+
+SharedBody* SharedBodyState::body(symbol_t* block) const {
+  auto found = bodies_.find(block);
+  return found == bodies_.end() ? nullptr : found->second;
+}
+
+void SharedBodyState::add_uninitialised_instance(scope_t* scope) { uninitialised_instances_.push_back(scope); }
+
+std::vector<scope_t*> SharedBodyState::take_uninitialised_instances() {
+  std::vector<scope_t*> taken = std::move(uninitialised_instances_);
+  uninitialised_instances_.clear();
+  return taken;
+}
