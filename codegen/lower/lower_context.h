@@ -1,11 +1,12 @@
 #pragma once
-// The shared state of the lowering: the one file block that receives every
-// definition, the builder stacks that say where the next statement, label
-// and local go, temporaries and their per-statement reuse pool, the path
-// stack, the identities printed into generated names, and the IR slots of
-// design objects.
+// The emission state of the lowering: the one file block that receives
+// every definition, the builder stacks that say where the next statement,
+// label and local go, temporaries and their per-statement reuse pool, the
+// path stack, the identities printed into generated names, and the unit,
+// process, subprogram and labels of what is being lowered. The side tables
+// (objects' IR slots, drivers, frames, descriptors, units, ...) are objects
+// of their own files, reached through the typed getters below.
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
