@@ -13,6 +13,7 @@
 #include "ir_types.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
@@ -153,7 +154,7 @@ void assign_to_aggregate(LowerContext& cx, symbol_t* aggregate, int mode, int32_
   }
   symbol_t* holder = new_symbol(SK_VARIABLE);
   set_object_type(holder, type);
-  cx.variable_of[holder] = cx.new_tmp(ir);
+  cx.objects().set_variable(holder, cx.new_tmp(ir));
   cx.expressions().assign_variable(holder, value);
   assign_parts_of(cx, aggregate, holder, mode, flags, delay);
 }

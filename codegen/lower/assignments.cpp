@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "definitions.h"
 #include "factory.h"
 #include "folding.h"
 #include "ident_table.h"
@@ -16,6 +17,7 @@
 #include "expression_lowering.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "processes.h"
 #include "runtime_decls.h"
@@ -117,8 +119,8 @@ Expression* model_word(LowerContext& cx, const Assignment& a) {
 
 Expression* t_depends_of(LowerContext& cx, const Assignment& a) {
   if (behind_descriptor(a)) return descriptor_field(cx, a.base, "t_depends");
-  auto depends = cx.t_depends_of.find(a.signal);
-  return cx.builder().sym_addr(depends != cx.t_depends_of.end() ? depends->second : cx.runtime().zero());
+  VariableSymbol* depends = cx.objects().t_depends(a.signal);
+  return cx.builder().sym_addr(cx.objects().has_t_depends(a.signal) ? depends : cx.runtime().zero());
 }
 
 int value_size(LowerContext& cx, const Assignment& a) {
@@ -168,9 +170,10 @@ std::vector<std::pair<std::string, QualifiedType*>> delta_parameters(
 // is then one call.
 ProcedureDefinition* delta_schedule_bit(LowerContext& cx, int code, int32_t model, DataType* byte) {
   std::string name = "_delta_schedule_bit" + std::to_string(code * 32 + (model & 31));
-  ProcedureDefinition*& procedure = cx.shared_procedures[name];
-  if (procedure) return procedure;
-  procedure = cx.new_procedure(name, delta_parameters(cx, code, {{"val", cx.qualified(byte)}}, "t_depends", false));
+  if (ProcedureDefinition* made = cx.definitions().procedure(name)) return made;
+  ProcedureDefinition* procedure =
+      cx.new_procedure(name, delta_parameters(cx, code, {{"val", cx.qualified(byte)}}, "t_depends", false));
+  cx.definitions().add_procedure(name, procedure);
 
   cx.begin_nested_procedure(procedure);
   auto formal = [&](int n) { return cx.load(procedure->get_formal_parameter(n)); };
@@ -201,13 +204,13 @@ ProcedureDefinition* delta_schedule_bit(LowerContext& cx, int code, int32_t mode
 ProcedureDefinition* delta_schedule_array(LowerContext& cx, symbol_t* signal, symbol_t* array, int32_t flags) {
   int code = requirement_code(signal);
   std::string name = "_delta_schedule_array" + std::to_string(code * 32 + (flags & 31));
-  ProcedureDefinition*& procedure = cx.shared_procedures[name];
-  if (procedure) return procedure;
+  if (ProcedureDefinition* made = cx.definitions().procedure(name)) return made;
   std::vector<std::pair<std::string, QualifiedType*>> parameters =
       delta_parameters(cx, code, {{"src", cx.qualified(char_pointer_type(cx))}}, "t_depend", true);
   int first = code ? sinfo_array_element_offset(cx, signal, array, 0) : 0;
   int stride = code ? sinfo_array_element_offset(cx, signal, array, 1) - first : 0;
-  procedure = cx.new_procedure(name, parameters);
+  ProcedureDefinition* procedure = cx.new_procedure(name, parameters);
+  cx.definitions().add_procedure(name, procedure);
 
   cx.begin_nested_procedure(procedure);
   auto formal = [&](int n) { return cx.load(procedure->get_formal_parameter(n)); };
@@ -230,8 +233,7 @@ ProcedureDefinition* delta_schedule_array(LowerContext& cx, symbol_t* signal, sy
 // entry of the path: "_quick_schedule_sd" and "_assign_immediately_sd"
 // hand over the primed record, "_schedule_x_sd" an event.
 ProcedureDefinition* descriptor_procedure(LowerContext& cx, const char* name) {
-  ProcedureDefinition*& procedure = cx.shared_procedures[name];
-  if (procedure) return procedure;
+  if (ProcedureDefinition* made = cx.definitions().procedure(name)) return made;
   bool event = std::string(name) == "_schedule_x_sd";
   QualifiedType* char_pointer = cx.qualified(char_pointer_type(cx));
   std::vector<std::pair<std::string, QualifiedType*>> parameters;
@@ -239,7 +241,8 @@ ProcedureDefinition* descriptor_procedure(LowerContext& cx, const char* name) {
   parameters.push_back({"sd", cx.qualified(cx.types()->get_pointer_type(cx.qualified(rt.sd_t)))});
   parameters.push_back({"element", cx.qualified(cx.runtime().int_type())});
   parameters.push_back({"base", char_pointer});
-  procedure = cx.new_procedure(name, parameters);
+  ProcedureDefinition* procedure = cx.new_procedure(name, parameters);
+  cx.definitions().add_procedure(name, procedure);
 
   cx.begin_nested_procedure(procedure);
   int first = event ? 1 : 0;
@@ -623,8 +626,8 @@ void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t fla
       cx.error("C0034 : Internal error: gen_signal_assign");
       return;
     }
-    auto sinfo = cx.sinfo_of.find(signal);
-    if (code && sinfo != cx.sinfo_of.end()) a.sinfo = cx.builder().sym_addr(sinfo->second);
+    VariableSymbol* sinfo = cx.objects().sinfo(signal);
+    if (code && cx.objects().has_sinfo(signal)) a.sinfo = cx.builder().sym_addr(sinfo);
     scalar_assign(cx, a, type, mode, flags | (code << 16), value, delay);
     return;
   }
@@ -737,14 +740,14 @@ void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, exp
   // A whole scalar variable is stored here; anything else, and a
   // parameter that holds the address of its actual, is the expression
   // lowering's.
-  auto variable = cx.variable_of.find(target);
+  VariableSymbol* variable = cx.objects().variable(target);
   symbol_t* type = ident_type(target);
   bool by_address = target->flags & kIndirectObject;
-  if (variable != cx.variable_of.end() && variable->second && type && !is_composite(type) && !is_time(type) &&
+  if (variable && type && !is_composite(type) && !is_time(type) &&
       !by_address && !is_uplevel(cx, target)) {
     Expression* v = cx.expressions().assigned_value(value, type);
-    if (v) cx.append_stmt(cx.builder().store_var(variable->second,
-                                                 convert_if_needed(v, unqualified_data_type(variable->second->get_type()))));
+    if (v) cx.append_stmt(cx.builder().store_var(variable,
+                                                 convert_if_needed(v, unqualified_data_type(variable->get_type()))));
     return;
   }
   cx.expressions().assign_variable(target, value);
@@ -817,10 +820,10 @@ void lower_waveform(LowerContext& cx, symbol_t* target, bool transport, stmt_cha
   target = driver_target(cx, target);
   // A port that drives its resolved actual through a driver of the
   // actual's type still checks what it drives against its own subtype.
-  symbol_t* saved_port_subtype = cx.driving_port_subtype;
+  symbol_t* saved_port_subtype = cx.driving_port_subtype();
   symbol_t* driven = signal_name_type(target);
   if (declared && driven && declared != driven && !ExpressionLowerer::is_composite(declared))
-    cx.driving_port_subtype = declared;
+    cx.set_driving_port_subtype(declared);
   int32_t flags = transport ? kModelTransport : 0;
   // Every element of a waveform of two or more elements is marked, except
   // the first of an inertial one: its time bounds the pulse rejection
@@ -840,7 +843,7 @@ void lower_waveform(LowerContext& cx, symbol_t* target, bool transport, stmt_cha
       for (symbol_t* signal : static_prefixes_read(value)) sensitivity->push_back(signal);
     gen_assign(cx, target, after ? kAssignValueAfter : kAssignValue, flags, value, after);
   }
-  cx.driving_port_subtype = saved_port_subtype;
+  cx.set_driving_port_subtype(saved_port_subtype);
 }
 
 void lower_signal_assignment(LowerContext& cx, stmt_t* s) {

@@ -20,6 +20,7 @@
 #include "kernel_abi.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "objects.h"
 #include "part_attributes.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -528,13 +529,13 @@ Expression* ExpressionLowerer::sinfo_offset(symbol_t* signal, symbol_t* name) {
 // signal; null after an error.
 Expression* ExpressionLowerer::sinfo_block(symbol_t* signal, symbol_t* name) {
   if (signal->flags & kDescriptorObject) return descriptor_part_block(*this, signal, name);
-  auto found = cx_.sinfo_of.find(signal);
-  if (found == cx_.sinfo_of.end()) {
+  VariableSymbol* found = cx_.objects().sinfo(signal);
+  if (!cx_.objects().has_sinfo(signal)) {
     cx_.error("C0034 : Internal error: inner_sinfo");
     return nullptr;
   }
   PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
-  Expression* block = convert(cx_.builder().sym_addr(found->second), byte_pointer);
+  Expression* block = convert(cx_.builder().sym_addr(found), byte_pointer);
   Expression* offset = sinfo_offset(signal, name);
   if (!offset) return nullptr;
   return binary("add", byte_pointer, block, offset);
@@ -663,12 +664,12 @@ Expression* ExpressionLowerer::last_value(symbol_t* prefix, symbol_t* signal, sy
 // Before its first transaction a signal's last value is its initial value.
 void ExpressionLowerer::init_last_value(symbol_t* signal) {
   int code = requirement_code(signal);
-  auto variable = cx_.variable_of.find(signal);
-  if (!(code & kRequireLastValue) || variable == cx_.variable_of.end()) return;
+  VariableSymbol* variable = cx_.objects().variable(signal);
+  if (!(code & kRequireLastValue) || !cx_.objects().has_variable(signal)) return;
   Expression* block = sinfo_block(signal, signal);
   if (!block) return;
   PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
-  copy_last_value(convert(cx_.builder().sym_addr(variable->second), byte_pointer), block, name_type(signal), code, true);
+  copy_last_value(convert(cx_.builder().sym_addr(variable), byte_pointer), block, name_type(signal), code, true);
 }
 
 // Copies the last values of every scalar of a block to the destination

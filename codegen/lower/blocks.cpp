@@ -63,7 +63,7 @@ void lower_block(LowerContext& cx, stmt_t* s) {
   symbol_t* block = block_symbol(s);
   symbol_t* instance = block_instance(s);
   if (!block || (block->flags & kBlockNotLowered)) return;
-  cx.statement_of_region[block] = s;
+  cx.note_region_statement(block, s);
   // A shared body stands in its architecture's place; its instances run it
   // with their own contexts.
   if ((block->flags & kSharedBody) && instance && instance->kind == SK_ARCHITECTURE) {

@@ -3,6 +3,7 @@
 // actuals to the representation of their formals.
 #include <cstring>
 
+#include "objects.h"
 #include "suif_asmutl/asm_output.h"
 #include "call_resolution.h"
 #include "expression_lowering.h"
@@ -78,8 +79,8 @@ Expression* ExpressionLowerer::call(Expression* target, symbol_t* subprogram, li
   }
   Expression* callee = nullptr;
   if (code < 0) {
-    auto slot = cx_.variable_of.find(subprogram);
-    if (slot != cx_.variable_of.end() && slot->second) callee = cx_.load(slot->second);
+    VariableSymbol* slot = cx_.objects().variable(subprogram);
+    if (slot) callee = cx_.load(slot);
     else callee = predefined_callee(cx_, code);
   } else if (subprogram->flags & kForeignSubprogram) {
     value_t name{};
@@ -90,9 +91,9 @@ Expression* ExpressionLowerer::call(Expression* target, symbol_t* subprogram, li
     callee = call_value("_foreign_thunk", cx_.runtime().void_pointer_type(),
                         {int_value(static_cast<long long>(strlen(name.text))), convert(text, cx_.runtime().void_pointer_type())});
   } else {
-    auto procedure = cx_.procedure_of.find(subprogram);
-    if (procedure != cx_.procedure_of.end() && procedure->second)
-      callee = cx_.builder().sym_addr(procedure->second->get_procedure_symbol());
+    ProcedureDefinition* procedure = cx_.objects().procedure(subprogram);
+    if (procedure)
+      callee = cx_.builder().sym_addr(procedure->get_procedure_symbol());
   }
   if (!callee) {
     cx_.error("C0034 : Internal error: suif_call_expr");

@@ -9,6 +9,7 @@
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "lower_context.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "static_values.h"
 #include "types.h"
@@ -182,11 +183,11 @@ void initialize_var_def(ExpressionLowerer& x, Expression* address, symbol_t* typ
 bool init_run_time_default(LowerContext& cx, symbol_t* object) {
   symbol_t* type = ident_type(object);
   symbol_t* array = strip_subtypes(deciding_type(type));
-  auto found = cx.variable_of.find(object);
+  VariableSymbol* found = cx.objects().variable(object);
   auto* x = &cx.expressions();
-  if (!array || array->kind != SK_CONSTRAINED_ARRAY || x->is_static_array(type) || found == cx.variable_of.end() ||
-      !found->second)
+  if (!array || array->kind != SK_CONSTRAINED_ARRAY || x->is_static_array(type) || !cx.objects().has_variable(object) ||
+      !found)
     return false;
-  initialize_var_def(*x, cx.builder().sym_addr(found->second), type);
+  initialize_var_def(*x, cx.builder().sym_addr(found), type);
   return true;
 }

@@ -17,6 +17,7 @@
 #include "factory.h"
 #include "folding.h"
 #include "messages.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "runtime_decls.h"
 #include "ident_table.h"
@@ -38,15 +39,7 @@ namespace {
 
 const SubprogramLowering* subprogram_lowering = nullptr;
 
-// One pending subprogram body with the context it was declared in; the
-// path stack of its declaration names the places inside it.
-struct PendingBody {
-  symbol_t* subprogram;
-  bool in_process;
-  symbol_t* process;
-  symbol_t* unit;
-  std::vector<symbol_t*> path;
-};
+using PendingBody = UnitTable::PendingBody;
 
 // Makes the path stack the given one; returns the one it replaced.
 std::vector<symbol_t*> replace_path(LowerContext& cx, const std::vector<symbol_t*>& path) {
@@ -55,7 +48,6 @@ std::vector<symbol_t*> replace_path(LowerContext& cx, const std::vector<symbol_t
   for (symbol_t* s : path) cx.push_path(s);
   return replaced;
 }
-std::vector<PendingBody> pending_bodies;
 
 ValueBlock* value_of(LowerContext& cx, DataType* type, long long value) {
   return create_expression_value_block(cx.env(), cx.typed_const(type, value));
@@ -66,37 +58,25 @@ void set_block_number(LowerContext& cx, symbol_t* object) {
 }
 
 void add_pending_body(LowerContext& cx, symbol_t* subprogram) {
-  if (cx.in_process)
-    for (PendingBody& earlier : pending_bodies)
-      if (earlier.unit == cx.current_unit && !earlier.in_process) {
-        earlier.in_process = true;
-        earlier.process = cx.current_process;
-      }
-  // The global package lists every subprogram first; the declaration in
-  // its block or process, deeper on the path, is the one that names it.
-  for (PendingBody& earlier : pending_bodies)
-    if (earlier.subprogram == subprogram && earlier.path.size() < cx.path().size()) earlier.path = cx.path();
-  pending_bodies.push_back(PendingBody{subprogram, cx.in_process, cx.current_process, cx.current_unit, cx.path()});
+  cx.units().add_pending_body(PendingBody{subprogram, cx.in_process, cx.current_process, cx.current_unit, cx.path()});
   bool predefined = subprogram_signature_key(subprogram) < 0;
-  if (predefined || cx.procedure_of.count(subprogram) || !subprogram_lowering || !subprogram_lowering->make_procedure)
+  if (predefined || cx.objects().has_procedure(subprogram) || !subprogram_lowering || !subprogram_lowering->make_procedure)
     return;
   subprogram_lowering->make_procedure(cx, subprogram);
 }
 
 }  // namespace
 
-size_t pending_body_count() { return pending_bodies.size(); }
-
 void lower_pending_bodies(LowerContext& cx, size_t first) {
   symbol_t* saved_unit = cx.current_unit;
-  std::vector<bool> done(pending_bodies.size(), false);
+  std::vector<bool> done(cx.units().pending_body_count(), false);
   for (int pass = 0;; ++pass) {
     bool waiting = false;
-    for (size_t i = first; i < pending_bodies.size(); ++i) {
+    for (size_t i = first; i < cx.units().pending_body_count(); ++i) {
       // A body declares its nested subprograms while it is lowered.
-      done.resize(pending_bodies.size(), false);
+      done.resize(cx.units().pending_body_count(), false);
       if (done[i]) continue;
-      PendingBody body = pending_bodies[i];
+      PendingBody body = cx.units().pending_body(i);
       if (subprogram_level(body.subprogram) > pass) {
         waiting = true;
         continue;
@@ -113,7 +93,7 @@ void lower_pending_bodies(LowerContext& cx, size_t first) {
     if (!waiting) break;
   }
   cx.current_unit = saved_unit;
-  pending_bodies.resize(first);
+  cx.units().drop_pending_bodies(first);
 }
 
 namespace {
@@ -121,9 +101,9 @@ namespace {
 // Initialises one object's value: the static default or constant through
 // its variable definition, anything else by an assignment at run time.
 bool init_value(LowerContext& cx, symbol_t* object, expr_t* initial) {
-  auto found = cx.variable_of.find(object);
-  if (found == cx.variable_of.end() || !found->second) return false;
-  VariableSymbol* variable = found->second;
+  VariableSymbol* found = cx.objects().variable(object);
+  if (!found) return false;
+  VariableSymbol* variable = found;
   VariableDefinition* definition = variable->get_definition();
   // An array laid out at run time gets its bounds, storage and default first.
   bool run_time = init_run_time_default(cx, object);
@@ -224,11 +204,11 @@ lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, sym
   DeclaredRuntime runtime;
   LowerContext cx(rt.env, runtime, cg.readable_names);
   // Messages name the statement being lowered.
-  cx.report = [&cx](const std::string& message) {
+  cx.set_report([&cx](const std::string& message) {
     current_statement = cx.current_statement;
     report_error(message.c_str());
     current_statement = nullptr;
-  };
+  });
   DesignUnits units;
   units.global = global;
   units.entity = entity;
@@ -255,7 +235,7 @@ VariableSymbol* declare_global_object(LowerContext& cx, symbol_t* object, symbol
   VariableSymbol* variable = cx.builder().new_var(IdString(cx.object_name(object, signal ? 'S' : 'V', name).c_str()), ir,
                                                   true);
   cx.define_global(variable, nullptr);
-  cx.variable_of[object] = variable;
+  cx.objects().set_variable(object, variable);
   if (!signal) return variable;
   int code = requirement_code(object);
   if (code) {
@@ -263,13 +243,13 @@ VariableSymbol* declare_global_object(LowerContext& cx, symbol_t* object, symbol
     if (block) {
       VariableSymbol* sinfo = cx.builder().new_var(IdString(cx.sinfo_name(object, name).c_str()), block, true);
       cx.define_global(sinfo, sinfo_initial_block(cx, type, code));
-      cx.sinfo_of[object] = sinfo;
+      cx.objects().set_sinfo(object, sinfo);
     }
   }
   if (object->flags & kSignalRead) {
     std::string depends = "_" + LowerContext::name_of(object) + "_t_depends";
-    cx.t_depends_of[object] =
-        cx.builder().new_var(IdString(depends.c_str()), cx.qualified(cx.runtime().t_depends_type()), true);
+    cx.objects().set_t_depends(
+        object, cx.builder().new_var(IdString(depends.c_str()), cx.qualified(cx.runtime().t_depends_type()), true));
     // Its callback procedure, made with the unit's dependents, defines it.
     queue_dependent(cx, object);
   }
@@ -278,11 +258,11 @@ VariableSymbol* declare_global_object(LowerContext& cx, symbol_t* object, symbol
 
 ProcedureDefinition* make_callback_procedure(LowerContext& cx, symbol_t* subprogram, symbol_t* signal) {
   ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(subprogram, 'U', LowerContext::name_of(signal)));
-  cx.procedure_of[subprogram] = procedure;
+  cx.objects().set_procedure(subprogram, procedure);
   cx.begin_procedure(procedure);
-  auto found = cx.t_depends_of.find(signal);
-  if (found == cx.t_depends_of.end()) return procedure;
-  VariableSymbol* depends = found->second;
+  VariableSymbol* found = cx.objects().t_depends(signal);
+  if (!cx.objects().has_t_depends(signal)) return procedure;
+  VariableSymbol* depends = found;
   DataType* type = unqualified_data_type(depends->get_type());
   ProcedureSymbol* symbol = procedure->get_procedure_symbol();
   MultiValueBlock* block = create_multi_value_block(cx.env(), type);
@@ -306,7 +286,7 @@ VariableSymbol* declare_local_object(LowerContext& cx, symbol_t* object, symbol_
     variable->set_definition(definition);
     cx.current_definition_block()->append_variable_definition(definition);
   }
-  cx.variable_of[object] = variable;
+  cx.objects().set_variable(object, variable);
   return variable;
 }
 
@@ -463,8 +443,7 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
   }
   for (symbol_t* d : declarations) {
     stmt_t* saved = cx.current_statement;
-    auto holder = cx.statement_of_region.find(d);
-    if (holder != cx.statement_of_region.end()) cx.current_statement = holder->second;
+    if (stmt_t* holder = cx.region_statement(d)) cx.current_statement = holder;
     switch (d->kind) {
     case SK_PROCESS: case SK_GENERATE_LABEL: case SK_REGION:
       if (scope_t* list = region_scope(d)) generated |= init_declarations(cx, list);
@@ -489,7 +468,7 @@ namespace {
 // An initialisation procedure run before the processes, its body appended by `body`.
 ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, const std::function<void()>& body) {
   ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(process, 'P', LowerContext::name_of(process)));
-  cx.procedure_of[process] = procedure;
+  cx.objects().set_procedure(process, procedure);
   cx.units().add_init_process(process);
   cx.begin_procedure(procedure);
   cx.push_level();
@@ -541,3 +520,19 @@ void UnitTable::set_entity_block_counter(symbol_t* entity, int counter) { entity
 void UnitTable::add_context_process(symbol_t* process) { context_processes_.push_back(process); }
 
 void UnitTable::add_init_process(symbol_t* process) { init_processes_.push_back(process); }
+
+void UnitTable::add_pending_body(const PendingBody& body) {
+  if (body.in_process)
+    for (PendingBody& earlier : pending_bodies_)
+      if (earlier.unit == body.unit && !earlier.in_process) {
+        earlier.in_process = true;
+        earlier.process = body.process;
+      }
+  // The global package lists every subprogram first; the declaration in
+  // its block or process, deeper on the path, is the one that names it.
+  for (PendingBody& earlier : pending_bodies_)
+    if (earlier.subprogram == body.subprogram && earlier.path.size() < body.path.size()) earlier.path = body.path;
+  pending_bodies_.push_back(body);
+}
+
+void UnitTable::drop_pending_bodies(size_t first) { pending_bodies_.resize(first); }

@@ -38,6 +38,24 @@ public:
   void add_init_process(symbol_t* process);
   const std::vector<symbol_t*>& init_processes() const { return init_processes_; }
 
+  // One pending subprogram body with the context it was declared in; the
+  // path stack of its declaration names the places inside it.
+  struct PendingBody {
+    symbol_t* subprogram;
+    bool in_process;
+    symbol_t* process;
+    symbol_t* unit;
+    std::vector<symbol_t*> path;
+  };
+  // Queues the body. A process declared in the unit afterwards takes the
+  // unit's earlier bodies; a deeper declaration of a queued subprogram
+  // gives its path.
+  void add_pending_body(const PendingBody& body);
+  size_t pending_body_count() const { return pending_bodies_.size(); }
+  const PendingBody& pending_body(size_t index) const { return pending_bodies_[index]; }
+  // Drops the bodies queued after the first `first`.
+  void drop_pending_bodies(size_t first);
+
 private:
   std::unordered_map<symbol_t*, int> block_number_;
   std::unordered_map<symbol_t*, symbol_t*> entity_name_;
@@ -45,6 +63,7 @@ private:
   std::unordered_map<symbol_t*, bool> lowered_;
   std::vector<symbol_t*> context_processes_;
   std::vector<symbol_t*> init_processes_;
+  std::vector<PendingBody> pending_bodies_;
 };
 
 struct DesignUnits {
@@ -78,7 +97,6 @@ std::vector<symbol_t*> declarations_of(scope_t* scope);
 void declare_list(LowerContext& cx, scope_t* scope);
 // The subprogram bodies declared so far wait to be lowered after their
 // unit's statements; these lower those from the `first` one on now.
-size_t pending_body_count();
 void lower_pending_bodies(LowerContext& cx, size_t first = 0);
 void declare_object(LowerContext& cx, symbol_t* declaration);
 // The global variable of a design object (and, for a signal, its signal

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assignments.h"
+#include "definitions.h"
 #include "design_lowering.h"
 #include "design_reader.h"
 #include "expression_lowering.h"
@@ -15,6 +16,7 @@
 #include "ir_utils.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "processes.h"
 #include "runtime_decls.h"
@@ -104,8 +106,8 @@ symbol_t* make_driver(LowerContext& cx, symbol_t* signal) {
     return driver;
   }
   declare_global_object(cx, driver, ident_type(signal));
-  auto depends = cx.t_depends_of.find(signal);
-  if (depends != cx.t_depends_of.end()) cx.t_depends_of[driver] = depends->second;
+  VariableSymbol* depends = cx.objects().t_depends(signal);
+  if (cx.objects().has_t_depends(signal)) cx.objects().set_t_depends(driver, depends);
   if (scope_t* scope = driver_scope(cx)) scope->first = new decl_link_t{0, driver, scope->first, nullptr};
   if (cx.drivers().of(signal).empty()) queue_dependent(cx, signal);
   cx.drivers().add(signal, driver);
@@ -193,8 +195,7 @@ Expression* element_offset(LowerContext& cx, VariableSymbol* i, int first, int s
 // The resolution table of std_ulogic, made on first use.
 VariableSymbol* resolution_table(LowerContext& cx) {
   static const char* const name = "_resolved1164_table";
-  auto found = cx.shared_tables.find(name);
-  if (found != cx.shared_tables.end()) return found->second;
+  if (VariableSymbol* made = cx.definitions().table(name)) return made;
   DataType* byte = cx.runtime().char_type();
   ArrayType* type = cx.types()->get_array_type_from_bounds(cx.qualified(byte), IInteger(0L), IInteger(80L));
   VariableSymbol* table = cx.new_global(name, cx.qualified(type));
@@ -206,7 +207,7 @@ VariableSymbol* resolution_table(LowerContext& cx) {
                            create_expression_value_block(cx.env(), cx.typed_const(byte, value)));
     }
   cx.define_global(table, block);
-  cx.shared_tables[name] = table;
+  cx.definitions().add_table(name, table);
   return table;
 }
 
@@ -251,9 +252,9 @@ long long resolution_left(symbol_t* parameter) {
 // at `values` as an ascending array from the index subtype's lowest value.
 Expression* call_resolution(LowerContext& cx, ExpressionLowerer& ex, symbol_t* function, VariableSymbol* values,
                             VariableSymbol* count, symbol_t* element_type) {
-  auto procedure = cx.procedure_of.find(function);
+  ProcedureDefinition* procedure = cx.objects().procedure(function);
   list_cell_t* parameters = subprogram_params(function);
-  if (procedure == cx.procedure_of.end() || !procedure->second || !parameters || !parameters->elem) {
+  if (!procedure || !parameters || !parameters->elem) {
     cx.error("C0034 : Internal error: resolve_drivers");
     return nullptr;
   }
@@ -266,7 +267,7 @@ Expression* call_resolution(LowerContext& cx, ExpressionLowerer& ex, symbol_t* f
                   cx.int_const(static_cast<int>(left)),
                   left == 1 ? cx.load(count) : int_op(cx, "add", cx.load(count), cx.int_const(static_cast<int>(left - 1))),
                   cx.load(count));
-  ProcedureSymbol* symbol = procedure->second->get_procedure_symbol();
+  ProcedureSymbol* symbol = procedure->get_procedure_symbol();
   // A composite result comes back as the procedure returns it, by address.
   DataType* result = ExpressionLowerer::is_time(element_type) ? ex.pointer_to(ex.int_type())
                      : is_array_type(element_type)
@@ -562,8 +563,8 @@ void code_dependents(LowerContext& cx) {
   for (symbol_t* signal : list) {
     // Only a signal with a transaction-dependents variable runs a callback;
     // the variable is defined once, by its callback.
-    auto depends = cx.t_depends_of.find(signal);
-    if (signal->kind != SK_SIGNAL || depends == cx.t_depends_of.end() || depends->second->get_definition()) continue;
+    VariableSymbol* depends = cx.objects().t_depends(signal);
+    if (signal->kind != SK_SIGNAL || !cx.objects().has_t_depends(signal) || depends->get_definition()) continue;
     make_callback_procedure(cx, new_symbol(SK_SUBPROGRAM), signal);
     cx.push_level();
     if (!cx.drivers().of(signal).empty()) {
@@ -579,12 +580,12 @@ void code_dependents(LowerContext& cx) {
 
 bool init_driver_sinfo(LowerContext& cx, symbol_t* driver) {
   if (!(driver->flags & kDriverSignal)) return false;
-  auto sinfo = cx.sinfo_of.find(driver);
-  if (sinfo == cx.sinfo_of.end() || !sinfo->second) return false;
+  VariableSymbol* sinfo = cx.objects().sinfo(driver);
+  if (!sinfo) return false;
   std::vector<bool> marks;
   symbol_t* type = ident_type(driver);
   if (!driven_elements(cx, driver, &marks)) {
-    if (VariableDefinition* definition = sinfo->second->get_definition())
+    if (VariableDefinition* definition = sinfo->get_definition())
       definition->set_initial_value(sinfo_default_block(cx, type));
     return false;
   }
@@ -593,7 +594,7 @@ bool init_driver_sinfo(LowerContext& cx, symbol_t* driver) {
   DataType* byte = cx.runtime().char_type();
   PointerType* byte_pointer = cx.types()->get_pointer_type(cx.qualified(byte));
   auto mark = [&](int offset) {
-    Expression* at = byte_offset(cx, cx.builder().sym_addr(sinfo->second), cx.int_const(offset));
+    Expression* at = byte_offset(cx, cx.builder().sym_addr(sinfo), cx.int_const(offset));
     cx.append_stmt(cx.builder().store(convert_if_needed(at, byte_pointer), cx.typed_const(byte, kDriverActiveFlags)));
   };
   mark(0);

@@ -10,6 +10,7 @@
 #include "folding.h"
 #include "ir_types.h"
 #include "lower_context.h"
+#include "objects.h"
 #include "operand_encoding.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -69,7 +70,7 @@ bool hold_converted(LowerContext& cx, ExpressionLowerer& x, list_cell_t* formals
   symbol_t* type = ident_type(formal);
   symbol_t* holder = new_symbol(SK_VARIABLE);
   set_object_type(holder, type);
-  cx.variable_of[holder] = x.setup_tmp(type);
+  cx.objects().set_variable(holder, x.setup_tmp(type));
   if ((formal->flags & kModeMask) == kModeInout)
     cx.expressions().assign_variable(holder, actual_conversion ? actual : leaf_expr(object));
   out->object = object;
@@ -106,7 +107,7 @@ symbol_t* holder_of(LowerContext& cx, ExpressionLowerer& x, symbol_t* aggregate,
     return nullptr;
   symbol_t* holder = new_symbol(SK_VARIABLE);
   set_object_type(holder, type);
-  cx.variable_of[holder] = x.setup_tmp(type);
+  cx.objects().set_variable(holder, x.setup_tmp(type));
   cx.expressions().assign_variable(holder, leaf_expr(aggregate));
   return holder;
 }

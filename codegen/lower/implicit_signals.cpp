@@ -1,7 +1,6 @@
 #include "implicit_signals.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "kernel_abi.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "processes.h"
@@ -36,22 +36,8 @@ constexpr int kResultSlot = 2;
 // design's uses of the implicit signal itself require of it.
 constexpr uint32_t kCarriedUsage = kUsageRequirementMask | kUsageRead;
 
-struct Implicit {
-  symbol_t* node;    // the attribute name
-  symbol_t* signal;  // its implicit signal
-};
-
-// The implicit signals made so far, per lowering, in the order made.
-std::map<LowerContext*, std::vector<Implicit>> queued;
-
-struct Guard {
-  symbol_t* read;                // a signal its expression reads
-  symbol_t* guard;               // the GUARD signal of a block
-  std::vector<symbol_t*> parts;  // the static prefixes of the signal read
-};
-
-// The GUARD signals that follow their expressions, per lowering.
-std::map<LowerContext*, std::vector<Guard>> guards;
+using Implicit = ImplicitSignalTable::Implicit;
+using Guard = ImplicitSignalTable::Guard;
 
 int attribute_of(symbol_t* node) { return attribute_name_attribute(node)->name; }
 
@@ -94,8 +80,8 @@ Expression* minus_one(LowerContext& cx) {
 }
 
 Expression* dependents_of(LowerContext& cx, symbol_t* signal) {
-  auto found = cx.t_depends_of.find(signal);
-  VariableSymbol* list = found != cx.t_depends_of.end() ? found->second : cx.runtime().zero();
+  VariableSymbol* found = cx.objects().t_depends(signal);
+  VariableSymbol* list = cx.objects().has_t_depends(signal) ? found : cx.runtime().zero();
   return convert_if_needed(cx.builder().sym_addr(list), cx.runtime().int_type());
 }
 
@@ -104,10 +90,10 @@ Expression* dependents_of(LowerContext& cx, symbol_t* signal) {
 // second address (named as the record names it), no dependents.
 template <class Record>
 void store_target(LowerContext& cx, Record record, symbol_t* signal, const char* second_address) {
-  store_field(cx, record(), "address", cx.builder().sym_addr(cx.variable_of[signal]));
-  auto sinfo = cx.sinfo_of.find(signal);
-  if (sinfo != cx.sinfo_of.end()) {
-    store_field(cx, record(), "flagaddr", cx.builder().sym_addr(sinfo->second));
+  store_field(cx, record(), "address", cx.builder().sym_addr(cx.objects().variable(signal)));
+  VariableSymbol* sinfo = cx.objects().sinfo(signal);
+  if (cx.objects().has_sinfo(signal)) {
+    store_field(cx, record(), "flagaddr", cx.builder().sym_addr(sinfo));
     store_field(cx, record(), "baseflag", minus_one(cx));
   }
   store_field(cx, record(), second_address, minus_one(cx));
@@ -191,7 +177,7 @@ void code_stable_or_quiet(LowerContext& cx, const Implicit& i) {
 // 'TRANSACTION toggles on every transaction of its prefix.
 void code_transaction(LowerContext& cx, const Implicit& i) {
   DataType* bit = unqualified_data_type(gen_suif_type(cx, ident_type(i.signal)));
-  Expression* now = cx.load(cx.variable_of[i.signal]);
+  Expression* now = cx.load(cx.objects().variable(i.signal));
   assign_immediately(cx, i.signal,
                      create_binary_expression(cx.env(), bit, IdString("bitwise_xor"), now, cx.typed_const(bit, 1)));
 }
@@ -220,8 +206,8 @@ void code_delayed(LowerContext& cx, const Implicit& i) {
 // The signals that keep a last value, in the order of their object ids.
 std::vector<symbol_t*> last_value_signals(LowerContext& cx) {
   std::vector<symbol_t*> signals;
-  for (auto& entry : cx.sinfo_of)
-    if (requirement_code(entry.first) & kernel_abi::kRequireLastValue) signals.push_back(entry.first);
+  for (symbol_t* signal : cx.objects().signals_with_sinfo())
+    if (requirement_code(signal) & kernel_abi::kRequireLastValue) signals.push_back(signal);
   std::sort(signals.begin(), signals.end(), [](symbol_t* a, symbol_t* b) { return a->id < b->id; });
   return signals;
 }
@@ -234,11 +220,11 @@ void code_initial_values(LowerContext& cx, const std::vector<Implicit>& implicit
   if (implicits.empty() && keep_last_value.empty()) return;
   symbol_t* process = new_symbol(SK_PROCESS);
   ProcedureDefinition* procedure = cx.new_procedure(cx.object_name(process, 'P', "implicit_signals"));
-  cx.procedure_of[process] = procedure;
+  cx.objects().set_procedure(process, procedure);
   cx.units().add_init_process(process);
   cx.begin_procedure(procedure);
   for (const Implicit& i : implicits) {
-    VariableSymbol* variable = cx.variable_of[i.signal];
+    VariableSymbol* variable = cx.objects().variable(i.signal);
     switch (attribute_of(i.node)) {
     case ID_DELAYED: {
       Expression* value = cx.expressions().signal_value_address(name_prefix(i.node));
@@ -281,7 +267,7 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
   set_object_type(implicit, type);
   if (!declare_global_object(cx, implicit, type)) return nullptr;
   set_word(node, kResultSlot, implicit);
-  queued[&cx].push_back(Implicit{node, implicit});
+  cx.implicit_signals().add_implicit(node, implicit);
   // The prefix's callback, made with the unit's dependents, keeps
   // 'STABLE, 'QUIET and 'TRANSACTION up to date.
   if (id != ID_DELAYED) {
@@ -293,14 +279,10 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
 void follow_guard_expression(LowerContext& cx, symbol_t* guard) {
   expr_t* expression = object_default(guard);
   if (!expression) return;
-  std::vector<Guard>& list = guards[&cx];
   for (symbol_t* part : static_prefixes_read(expression)) {
     symbol_t* signal = object_of_name(part);
     if (!signal || signal->kind != SK_SIGNAL) continue;
-    auto same = [&](const Guard& g) { return g.read == signal && g.guard == guard; };
-    auto found = std::find_if(list.begin(), list.end(), same);
-    if (found == list.end()) found = list.insert(list.end(), Guard{signal, guard, {}});
-    found->parts.push_back(part);
+    cx.implicit_signals().add_guard_read(signal, guard, part);
     queue_dependent(cx, signal);
   }
 }
@@ -309,8 +291,8 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
   bool made = false;
   // A GUARD signal takes its expression's value in the cycles where a part
   // of the signal that the expression reads is active, once per cycle.
-  for (const Guard& g : guards[&cx]) {
-    if (g.read != signal || !cx.variable_of.count(g.guard)) continue;
+  for (const Guard& g : cx.implicit_signals().guards()) {
+    if (g.read != signal || !cx.objects().has_variable(g.guard)) continue;
     Expression* value = cx.expressions().condition(object_default(g.guard));
     // The callback runs on every transaction of the signal: a whole signal
     // read needs no test.
@@ -328,7 +310,7 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
     if (active) cx.pop_if();
     made = true;
   }
-  for (const Implicit& i : queued[&cx]) {
+  for (const Implicit& i : cx.implicit_signals().implicits()) {
     if (object_of_name(name_prefix(i.node)) != signal) continue;
     switch (attribute_of(i.node)) {
     case ID_STABLE: case ID_QUIET: code_stable_or_quiet(cx, i); made = true; break;
@@ -340,9 +322,23 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
 }
 
 void code_implicit_signals(LowerContext& cx) {
-  std::vector<Implicit> implicits = std::move(queued[&cx]);
-  queued.erase(&cx);
+  std::vector<Implicit> implicits = cx.implicit_signals().take_implicits();
   for (const Implicit& i : implicits)
     if (attribute_of(i.node) == ID_DELAYED) code_delayed(cx, i);
   code_initial_values(cx, implicits);
+}
+
+void ImplicitSignalTable::add_implicit(symbol_t* node, symbol_t* signal) { implicits_.push_back(Implicit{node, signal}); }
+
+std::vector<ImplicitSignalTable::Implicit> ImplicitSignalTable::take_implicits() {
+  std::vector<Implicit> taken = std::move(implicits_);
+  implicits_.clear();
+  return taken;
+}
+
+void ImplicitSignalTable::add_guard_read(symbol_t* signal, symbol_t* guard, symbol_t* part) {
+  auto same = [&](const Guard& g) { return g.read == signal && g.guard == guard; };
+  auto found = std::find_if(guards_.begin(), guards_.end(), same);
+  if (found == guards_.end()) found = guards_.insert(guards_.end(), Guard{signal, guard, {}});
+  found->parts.push_back(part);
 }

@@ -6,9 +6,39 @@
 // after each transaction on the signal: it keeps 'STABLE, 'QUIET and
 // 'TRANSACTION up to date. 'DELAYED is a process of its own that assigns
 // the prefix's value to its signal with a transport delay.
+#include <vector>
+
 #include "records.h"
 
 class LowerContext;
+
+// The implicit signals made so far, in the order made, and the GUARD
+// signals that follow their expressions. The context owns one
+// (cx.implicit_signals()).
+class ImplicitSignalTable {
+public:
+  struct Implicit {
+    symbol_t* node;    // the attribute name
+    symbol_t* signal;  // its implicit signal
+  };
+  struct Guard {
+    symbol_t* read;                // a signal its expression reads
+    symbol_t* guard;               // the GUARD signal of a block
+    std::vector<symbol_t*> parts;  // the static prefixes of the signal read
+  };
+
+  void add_implicit(symbol_t* node, symbol_t* signal);
+  const std::vector<Implicit>& implicits() const { return implicits_; }
+  // The implicit signals queued so far; the queue starts again empty.
+  std::vector<Implicit> take_implicits();
+  // The guard's expression reads this part of the signal.
+  void add_guard_read(symbol_t* signal, symbol_t* guard, symbol_t* part);
+  const std::vector<Guard>& guards() const { return guards_; }
+
+private:
+  std::vector<Implicit> implicits_;
+  std::vector<Guard> guards_;
+};
 
 // The implicit signal of the attribute name (made and queued on first
 // use); null after an error.

@@ -20,6 +20,7 @@
 #include "drivers.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "objects.h"
 #include "operand_encoding.h"
 #include "payload_access.h"
 #include "processes.h"
@@ -126,10 +127,7 @@ void remove_declaration(scope_t* scope, symbol_t* declaration) {
 void share_signal(LowerContext& cx, symbol_t* formal, symbol_t* actual) {
   formal->flags |= actual->flags & kSignalUsage;
   cx.drivers().share_storage(formal, actual);
-  for (auto* map : {&cx.variable_of, &cx.sinfo_of, &cx.t_depends_of}) {
-    auto found = map->find(actual);
-    if (found != map->end()) (*map)[formal] = found->second;
-  }
+  cx.objects().share(formal, actual);
 }
 
 // A port associated with a part of a signal (an element, a slice, a record
@@ -403,7 +401,7 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
   // its actual, so it is left to the elaborator's substitution.
   if (form_of(association) == FORM_NAME && (!actual || actual->kind == SK_AGGREGATE)) return false;
   if (actual && actual->kind == SK_SIGNAL) {
-    if (!cx.variable_of.count(actual)) return false;
+    if (!cx.objects().has_variable(actual)) return false;
     share_signal(cx, formal, actual);
     remove_declaration(scope, formal);  // no storage of its own
     add_port_checks(cx, formal, declared, association, checks);

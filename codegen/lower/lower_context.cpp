@@ -4,14 +4,17 @@
 #include <list>
 
 #include "asmsuif_386/asm_state.h"
+#include "definitions.h"
 #include "design_lowering.h"
 #include "drivers.h"
 #include "expression_lowering.h"
 #include "factory.h"
 #include "frontend_services.h"
 #include "ident_table.h"
+#include "implicit_signals.h"
 #include "ir_types.h"
 #include "ir_utils.h"
+#include "objects.h"
 #include "shared_bodies.h"
 #include "signal_descriptors.h"
 #include "sinfo_layout.h"
@@ -27,11 +30,13 @@ const char* const kRuntimeFileBlock = "_internals";
 LowerContext::LowerContext(SuifEnv* env, RuntimeView& runtime, bool readable_names, ExpressionsMaker make_expressions)
     : env_(env), runtime_(runtime), readable_names_(readable_names), types_(get_type_builder(env)),
       builder_(new IrBuilder(env->get_file_set_block()->get_external_symbol_table())),
+      object_table_(std::make_unique<ObjectTable>()), definitions_(std::make_unique<DefinitionTable>()),
+      implicit_signals_(std::make_unique<ImplicitSignalTable>()),
       ir_types_(std::make_unique<IrTypeTable>()), sinfo_layouts_(std::make_unique<SinfoLayoutTable>()),
       drivers_(std::make_unique<DriverTable>()), descriptors_(std::make_unique<DescriptorTable>()),
       units_(std::make_unique<UnitTable>()), shared_(std::make_unique<SharedBodyState>()), frame_table_(std::make_unique<FrameTable>()),
       expressions_(make_expressions ? make_expressions(*this) : std::make_unique<ExpressionLowerer>(*this)) {
-  report = [](const std::string& message) { printf("%s\n", message.c_str()); };
+  report_ = [](const std::string& message) { printf("%s\n", message.c_str()); };
 }
 
 LowerContext::~LowerContext() {
@@ -40,7 +45,7 @@ LowerContext::~LowerContext() {
 
 void LowerContext::error(const std::string& message) {
   ++error_count_;
-  if (report) report(message);
+  if (report_) report_(message);
 }
 
 FileBlock* LowerContext::design_file_block() {
@@ -315,3 +320,10 @@ void LowerContext::open_loop_label(symbol_t* label, CodeLabelSymbol* continue_la
 }
 
 void LowerContext::close_loop_label(symbol_t* label) { loop_labels_.erase(label); }
+
+void LowerContext::note_region_statement(symbol_t* region, stmt_t* statement) { region_statement_[region] = statement; }
+
+stmt_t* LowerContext::region_statement(symbol_t* region) const {
+  auto found = region_statement_.find(region);
+  return found == region_statement_.end() ? nullptr : found->second;
+}

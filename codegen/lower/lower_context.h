@@ -1,11 +1,12 @@
 #pragma once
-// The shared state of the lowering: the one file block that receives every
-// definition, the builder stacks that say where the next statement, label
-// and local go, temporaries and their per-statement reuse pool, the path
-// stack, the identities printed into generated names, and the IR slots of
-// design objects.
+// The emission state of the lowering: the one file block that receives
+// every definition, the builder stacks that say where the next statement,
+// label and local go, temporaries and their per-statement reuse pool, the
+// path stack, the identities printed into generated names, and the unit,
+// process, subprogram and labels of what is being lowered. The side tables
+// (objects' IR slots, drivers, frames, descriptors, units, ...) are objects
+// of their own files, reached through the typed getters below.
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,11 +21,14 @@
 #include "suif_env.h"
 #include "type_builder.h"
 
+class DefinitionTable;
 class DescriptorTable;
 class DriverTable;
 class ExpressionLowerer;
 class FrameTable;
+class ImplicitSignalTable;
 class IrTypeTable;
+class ObjectTable;
 class SharedBodyState;
 class SinfoLayoutTable;
 class UnitTable;
@@ -50,6 +54,14 @@ public:
   bool readable_names() const { return readable_names_; }
   // The lowering of expressions, names and calls over this context.
   ExpressionLowerer& expressions() { return *expressions_; }
+  // The IR slots of design objects (objects.h).
+  ObjectTable& objects() { return *object_table_; }
+  const ObjectTable& objects() const { return *object_table_; }
+  // Shared procedures and constant tables made once by name (definitions.h).
+  DefinitionTable& definitions() { return *definitions_; }
+  // The implicit signals and the GUARD signals that follow their
+  // expressions (implicit_signals.h).
+  ImplicitSignalTable& implicit_signals() { return *implicit_signals_; }
   // The drivers of signals and who drives what (drivers.h).
   DriverTable& drivers() { return *drivers_; }
   // The IR types made (ir_types.h) and the signal-information layouts
@@ -71,7 +83,8 @@ public:
   // ---- errors: reported with the text as given and counted; the run goes on.
   void error(const std::string& message);
   int error_count() const { return error_count_; }
-  std::function<void(const std::string&)> report;
+  // Where errors go; by default they are printed, one a line.
+  void set_report(std::function<void(const std::string&)> report) { report_ = std::move(report); }
 
   // ---- the design file block: the one registered under the anonymous name,
   // else one made, named by that name's text and appended to the file set.
@@ -152,26 +165,17 @@ public:
   void close_loop_label(symbol_t* label);
   bool loop_label_targets(symbol_t* label, CodeLabelSymbol** continue_label, CodeLabelSymbol** break_label) const;
 
-  // ---- IR slots and caches of design objects
-  std::unordered_map<symbol_t*, VariableSymbol*> variable_of;
-  std::unordered_map<symbol_t*, ProcedureDefinition*> procedure_of;
-  std::unordered_map<symbol_t*, VariableSymbol*> sinfo_of;
-  std::unordered_map<symbol_t*, VariableSymbol*> t_depends_of;
-  // Shared procedures the assignments call, made on first use, by name.
-  std::map<std::string, ProcedureDefinition*> shared_procedures;
-  // Constant tables the generated code indexes, made on first use, by name.
-  std::map<std::string, VariableSymbol*> shared_tables;
-  int constvar_counter = 0;
-
   // ---- lowering state shared by the statement, process and design lowering
   stmt_t* current_statement = nullptr;
   // The statement that holds a process's or block's declarations: a
   // failing initial value names its line, declarations having none.
-  std::unordered_map<symbol_t*, stmt_t*> statement_of_region;
+  void note_region_statement(symbol_t* region, stmt_t* statement);
+  stmt_t* region_statement(symbol_t* region) const;
   // While a waveform of a port that drives its resolved actual through a
   // driver of the actual's type is lowered: the port's own subtype, which
-  // the values are checked against too.
-  symbol_t* driving_port_subtype = nullptr;
+  // the values are checked against too; else null.
+  symbol_t* driving_port_subtype() const { return driving_port_subtype_; }
+  void set_driving_port_subtype(symbol_t* subtype) { driving_port_subtype_ = subtype; }
   bool in_process = false;
   symbol_t* current_process = nullptr;
   bool in_subprogram = false;
@@ -206,6 +210,7 @@ private:
   IrBuilder* builder_;
   FileBlock* design_block_ = nullptr;
   int error_count_ = 0;
+  std::function<void(const std::string&)> report_;
   int tmp_counter_ = 0;
 
   std::unordered_map<uint32_t, symbol_t*> objects_;  // the objects named so far
@@ -224,7 +229,12 @@ private:
   std::unordered_map<symbol_t*, std::pair<symbol_t*, size_t>> declared_path_;
   std::unordered_map<const symbol_t*, range_t*> loop_range_;
   std::unordered_map<symbol_t*, std::pair<CodeLabelSymbol*, CodeLabelSymbol*>> loop_labels_;
+  std::unordered_map<symbol_t*, stmt_t*> region_statement_;
+  symbol_t* driving_port_subtype_ = nullptr;
 
+  std::unique_ptr<ObjectTable> object_table_;
+  std::unique_ptr<DefinitionTable> definitions_;
+  std::unique_ptr<ImplicitSignalTable> implicit_signals_;
   std::unique_ptr<IrTypeTable> ir_types_;
   std::unique_ptr<SinfoLayoutTable> sinfo_layouts_;
   std::unique_ptr<DriverTable> drivers_;

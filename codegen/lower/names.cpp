@@ -10,6 +10,7 @@
 #include "ir_utils.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "objects.h"
 #include "path_names.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -43,8 +44,8 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
   switch (leaf->kind) {
   case SK_ENUM_LITERAL: case SK_CONSTANT: case SK_GENERIC: {
     // A constant computed at run time has storage; a static one folds.
-    auto found = cx_.variable_of.find(leaf);
-    if (found != cx_.variable_of.end() && found->second) break;
+    VariableSymbol* found = cx_.objects().variable(leaf);
+    if (found) break;
     auto* v = reinterpret_cast<value_t*>(leaf->payload);
     if (v->kind == VK_ACCESS) return cx_.typed_const(ir_data_type(type), 0);
     if (v->kind == VK_STRING && !is_static_array(type) && type_out) {
@@ -100,12 +101,12 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
 }
 
 Expression* ExpressionLowerer::object_address(symbol_t* object) {
-  auto found = cx_.variable_of.find(object);
-  if (found == cx_.variable_of.end() || !found->second) {
+  VariableSymbol* found = cx_.objects().variable(object);
+  if (!found) {
     cx_.error("C0034 : Internal error: suif_address_expr");
     return nullptr;
   }
-  VariableSymbol* variable = found->second;
+  VariableSymbol* variable = found;
   // A parameter or local of an enclosing subprogram is reached through the
   // frames of the subprograms around the one being lowered.
   if (is_uplevel(cx_, object)) return uplevel_address(cx_, *this, object, ir_data_type(name_type(object)));
@@ -131,7 +132,7 @@ Expression* ExpressionLowerer::name_address(symbol_t* name) {
   switch (name->kind) {
   case SK_VARIABLE: case SK_SIGNAL: case SK_FILE_OBJECT: return object_address(name);
   case SK_CONSTANT: case SK_GENERIC:
-    if (cx_.variable_of.count(name) && cx_.variable_of[name]) return object_address(name);
+    if (cx_.objects().has_variable(name) && cx_.objects().variable(name)) return object_address(name);
     return value_address(ident(nullptr, name, nullptr), name_type(name));
   case SK_ALIAS: {
     Expression* address = name_address(alias_name(name));

@@ -2,6 +2,7 @@
 // operations, the file operations and FILE_OPEN/FILE_CLOSE, DEALLOCATE and
 // the VITAL checks, each reached through the kernel-table word of its
 // entry; and the opening of declared file objects.
+#include "objects.h"
 #include "subprograms.h"
 
 #include "expression_lowering.h"
@@ -55,9 +56,9 @@ Expression* predefined_callee(LowerContext& cx, int key) {
 
 bool open_file_object(LowerContext& cx, symbol_t* file) {
   if (vhdl93 && (file->flags & kInterfaceObject)) return false;
-  auto found = cx.variable_of.find(file);
+  VariableSymbol* found = cx.objects().variable(file);
   auto* x = &cx.expressions();
-  if (found == cx.variable_of.end() || !found->second) return false;
+  if (!found) return false;
   expr_t* name = file_name_expr(file);
   uint32_t mode = file->flags & 7;
   Expression* text = nullptr;
@@ -80,7 +81,7 @@ bool open_file_object(LowerContext& cx, symbol_t* file) {
   open->append_argument(text);
   open->append_argument(cx.int_const(static_cast<int>(mode)));
   open->append_argument(type_name);
-  VariableSymbol* variable = found->second;
+  VariableSymbol* variable = found;
   // A file object of a shared body is reached through its instance's pointer.
   if (file->flags & kIndirectObject) {
     Expression* handle = x->name_address(file);

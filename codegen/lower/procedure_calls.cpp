@@ -15,6 +15,7 @@
 #include "kernel_abi.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "processes.h"
@@ -152,9 +153,9 @@ Expression* callee_of(LowerContext& cx, ExpressionLowerer& x, symbol_t* subprogr
   int key = subprogram_signature_key(subprogram);
   if (key < 0) return predefined_callee(cx, key);
   if (subprogram->flags & kForeignSubprogram) return foreign_callee(cx, x, subprogram);
-  auto found = cx.procedure_of.find(subprogram);
-  if (found == cx.procedure_of.end() || !found->second) return nullptr;
-  return cx.builder().sym_addr(found->second->get_procedure_symbol());
+  ProcedureDefinition* found = cx.objects().procedure(subprogram);
+  if (!found) return nullptr;
+  return cx.builder().sym_addr(found->get_procedure_symbol());
 }
 
 // The formal name of a named association; 0 for a positional one.

@@ -13,6 +13,7 @@
 #include "lower_context.h"
 #include "machine/note.h"
 #include "object_names.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "scopes.h"
 #include "sensitivity_parts.h"
@@ -117,7 +118,7 @@ std::string process_procedure_name(LowerContext& cx, symbol_t* process, int32_t 
 ProcedureDefinition* begin_process_procedure(LowerContext& cx, symbol_t* process, int32_t file, int line,
                                              bool sensitivity_list) {
   ProcedureDefinition* procedure = cx.new_procedure(process_procedure_name(cx, process, file, line));
-  cx.procedure_of[process] = procedure;
+  cx.objects().set_procedure(process, procedure);
   cx.begin_procedure(procedure);
   CodeLabelSymbol* trailer = cx.new_label();
   cx.resume_label = cx.new_label();
@@ -243,7 +244,7 @@ void lower_wait(LowerContext& cx, int32_t file, int line, list_cell_t* sensitivi
 
 void lower_process_statement(LowerContext& cx, stmt_t* statement) {
   symbol_t* process = process_symbol(statement);
-  cx.statement_of_region[process] = statement;
+  cx.note_region_statement(process, statement);
   list_cell_t* sensitivity = process_sensitivity(statement);
   stmt_t* body = process_statements(statement);
   cx.push_path(process);

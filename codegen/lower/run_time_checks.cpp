@@ -289,7 +289,7 @@ bool ExpressionLowerer::index_known_in_range(expr_t* index, range_t* range) {
 
 Expression* ExpressionLowerer::assigned_value(expr_t* e, symbol_t* type) {
   Expression* v = range_checked(value(e, type), type, e);
-  if (cx_.driving_port_subtype && !is_composite(type)) v = range_checked(v, cx_.driving_port_subtype, e);
+  if (cx_.driving_port_subtype() && !is_composite(type)) v = range_checked(v, cx_.driving_port_subtype(), e);
   return v;
 }
 

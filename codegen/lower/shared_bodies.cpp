@@ -10,6 +10,7 @@
 
 #include "blocks.h"
 #include "call_resolution.h"
+#include "definitions.h"
 #include "design_lowering.h"
 #include "drivers.h"
 #include "factory.h"
@@ -22,6 +23,7 @@
 #include "kernel_abi.h"
 #include "expression_lowering.h"
 #include "lower_context.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "runtime_decls.h"
@@ -65,6 +67,9 @@ struct Field {
   int bytes = 0;            // kStorage: its size
 };
 
+
+}  // namespace
+
 struct SharedBody {
   symbol_t* block = nullptr;
   symbol_t* architecture = nullptr;
@@ -85,10 +90,7 @@ struct SharedBody {
   std::vector<symbol_t*> opened_files;
 };
 
-std::map<symbol_t*, SharedBody*> bodies;
-SharedBody* current_body = nullptr;
-// The blocks of the instances whose own objects wait to be initialised.
-std::vector<scope_t*> uninitialised_instances;
+namespace {
 
 std::string hex(uint32_t value) {
   char text[16];
@@ -105,11 +107,12 @@ PointerType* void_pointer(LowerContext& cx) { return cx.runtime().void_pointer_t
 
 // The kernel's pointer to the running process's context record.
 VariableSymbol* rcontext(LowerContext& cx) {
-  VariableSymbol*& variable = cx.shared_tables["_rcontext"];
+  VariableSymbol* variable = cx.definitions().table("_rcontext");
   if (!variable) {
     variable = create_variable_symbol(cx.env(), cx.qualified(void_pointer(cx)), IdString("_rcontext"), false);
     cx.env()->get_file_set_block()->get_external_symbol_table()->add_symbol(variable);
     set_import_sym(variable, kernel_abi::kImportRcontext);
+    cx.definitions().add_table("_rcontext", variable);
   }
   return variable;
 }
@@ -164,7 +167,7 @@ void add_object_field(LowerContext& cx, SharedBody& body, symbol_t* object) {
     return;
   Field& field = add_field(cx, body, kind, object, LowerContext::name_of(object) + "_" + hex(cx.object_id(object)));
   object->flags |= kThroughContext | (object->kind == SK_SIGNAL ? kDescriptorSignal : kIndirectObject);
-  cx.variable_of[object] = field.pointer;
+  cx.objects().set_variable(object, field.pointer);
   if (object->kind == SK_FILE_OBJECT) {
     if (file_name_expr(object)) body.opened_files.push_back(object);
     return;
@@ -216,7 +219,7 @@ void make_body_initialisation(LowerContext& cx, SharedBody& body, scope_t* scope
   symbol_t* process = new_symbol(SK_PROCESS);
   ProcedureDefinition* procedure =
       cx.new_procedure(cx.object_name(process, 'P', LowerContext::name_of(body.block) + "_init"));
-  cx.procedure_of[process] = procedure;
+  cx.objects().set_procedure(process, procedure);
   cx.begin_procedure(procedure);
   cx.push_level();
   cx.append_stmt(reload_call(cx, body));
@@ -236,11 +239,11 @@ void make_body_initialisation(LowerContext& cx, SharedBody& body, scope_t* scope
 }
 
 Field* name_field(LowerContext& cx, const std::string& relative, PathForm form) {
-  if (!cx.shared().active() || !current_body) return nullptr;
-  for (Field& field : current_body->fields)
+  if (!cx.shared().active() || !cx.shared().current()) return nullptr;
+  for (Field& field : cx.shared().current()->fields)
     if (field.kind == FieldKind::kName && field.text == relative && field.form == form) return &field;
-  std::string name = "_name" + std::to_string(current_body->fields.size()) + "_" + hex(cx.object_id(current_body->block));
-  Field& field = add_field(cx, *current_body, FieldKind::kName, nullptr, name);
+  std::string name = "_name" + std::to_string(cx.shared().current()->fields.size()) + "_" + hex(cx.object_id(cx.shared().current()->block));
+  Field& field = add_field(cx, *cx.shared().current(), FieldKind::kName, nullptr, name);
   field.text = relative;
   field.form = form;
   return &field;
@@ -291,8 +294,8 @@ Expression* own_descriptor(LowerContext& cx, symbol_t* signal) { return get_sd(c
 // callback, which resolves the instance's drivers only. Drivers made
 // later come first, as the body's own list has them.
 void resolve_context_drivers(LowerContext& cx, symbol_t* body_driver, symbol_t* driver, symbol_t* signal) {
-  auto depends = cx.t_depends_of.find(signal);
-  if (depends != cx.t_depends_of.end()) cx.t_depends_of[driver] = depends->second;
+  VariableSymbol* depends = cx.objects().t_depends(signal);
+  if (cx.objects().has_t_depends(signal)) cx.objects().set_t_depends(driver, depends);
   if (cx.drivers().of(signal).empty()) queue_dependent(cx, signal);
   cx.drivers().add(signal, driver);
   cx.drivers().copy_targets(body_driver, driver);
@@ -310,15 +313,15 @@ Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name
   uint32_t mode = formal->flags & SF_MODE;
   if (name && drives && (mode == kModeOut || mode == kModeInout)) name = driver_target(cx, name);
   symbol_t* signal = name ? object_of_name(name) : nullptr;
-  if (!signal || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) || !cx.variable_of.count(signal))
+  if (!signal || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) || !cx.objects().has_variable(signal))
     return nullptr;
   if (name == signal) return own_descriptor(cx, signal);
   return is_static_part(name) ? get_sd(cx, formal, name) : nullptr;
 }
 
 Expression* copy_address(LowerContext& cx, symbol_t* copy) {
-  auto found = cx.variable_of.find(copy);
-  return found != cx.variable_of.end() && found->second ? cx.builder().sym_addr(found->second) : nullptr;
+  VariableSymbol* found = cx.objects().variable(copy);
+  return found ? cx.builder().sym_addr(found) : nullptr;
 }
 
 // The descriptor a port reaches its actual through: the actual signal's
@@ -528,8 +531,7 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
     cx.error("C0034 : Internal error lower_block: a shared body inside a shared body");
     return;
   }
-  auto* body = new SharedBody;
-  bodies[block] = body;
+  SharedBody* body = cx.shared().make_body(block);
   body->block = block;
   body->architecture = block_instance(s);
   body->reload = cx.new_procedure("_" + LowerContext::name_of(block) + "_" + hex(cx.object_id(block)) + "_reload");
@@ -540,10 +542,9 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   std::vector<symbol_t*> path = cx.path();
   while (!cx.path().empty()) cx.pop_path();
   bool saved_path_attribute = cx.path_attribute_used;
-  cx.shared().enter();
-  current_body = body;
+  cx.shared().enter(body);
   size_t first_process = cx.units().context_processes().size();
-  size_t first_body = pending_body_count();
+  size_t first_body = cx.units().pending_body_count();
 
   scope_t* scope = ident_scope(block);
   if (!scope) {
@@ -568,15 +569,14 @@ void lower_shared_body(LowerContext& cx, stmt_t* s) {
   if (!body->initial_values.empty() || !body->opened_files.empty()) make_body_initialisation(cx, *body, scope);
 
   cx.shared().leave();
-  current_body = nullptr;
   cx.path_attribute_used = saved_path_attribute;
   for (symbol_t* entry : path) cx.push_path(entry);
   fill_reload(cx, *body);
 }
 
 std::vector<symbol_t*> shared_body_units(const LowerContext& cx) {
-  if (!cx.shared().active() || !current_body) return {};
-  return {current_body->block, current_body->architecture};
+  if (!cx.shared().active() || !cx.shared().current()) return {};
+  return {cx.shared().current()->block, cx.shared().current()->architecture};
 }
 
 namespace {
@@ -713,7 +713,7 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
   set_block_operand(instance, body.block);
   // A binding's block is declared in its instance's block already.
   if (!generics_in_ports) prepend_declaration(ident_scope(cx.current_unit), instance);
-  if (scope->first || cx.drivers().driving_ports(scope)) uninitialised_instances.push_back(scope);
+  if (scope->first || cx.drivers().driving_ports(scope)) cx.shared().add_uninitialised_instance(scope);
 }
 
 // The shared body a reference or binding names; null after an error.
@@ -725,12 +725,12 @@ SharedBody* named_body(LowerContext& cx, symbol_t* block, symbol_t* instance, co
              " (elaborate with -fn)");
     return nullptr;
   }
-  auto found = bodies.find(block);
-  if (!instance || found == bodies.end() || cx.shared().active()) {
+  SharedBody* found = cx.shared().body(block);
+  if (!instance || !found || cx.shared().active()) {
     cx.error(std::string("C0034 : Internal error ") + routine);
     return nullptr;
   }
-  return found->second;
+  return found;
 }
 
 }  // namespace
@@ -763,21 +763,21 @@ void lower_instance_binding(LowerContext& cx, stmt_t* s) {
 }
 
 void initialise_shared_instances(LowerContext& cx) {
-  for (scope_t* scope : uninitialised_instances) make_init_procedure(cx, new_symbol(SK_PROCESS), scope);
-  uninitialised_instances.clear();
+  for (scope_t* scope : cx.shared().take_uninitialised_instances())
+    make_init_procedure(cx, new_symbol(SK_PROCESS), scope);
 }
 
 void reload_shared_context(LowerContext& cx) {
-  if (cx.shared().active() && current_body) cx.append_stmt(reload_call(cx, *current_body));
+  if (cx.shared().active() && cx.shared().current()) cx.append_stmt(reload_call(cx, *cx.shared().current()));
 }
 
 void add_shared_driver(LowerContext& cx, symbol_t* signal, symbol_t* driver) {
-  if (!current_body) return;
+  if (!cx.shared().current()) return;
   // A port's driver is no port of the body.
   driver->flags &= ~kInterfaceObject;
-  add_object_field(cx, *current_body, driver);
-  current_body->fields.back().signal = signal;
-  if (signal->flags & kInterfaceObject) current_body->driven_ports.insert(signal);
+  add_object_field(cx, *cx.shared().current(), driver);
+  cx.shared().current()->fields.back().signal = signal;
+  if (signal->flags & kInterfaceObject) cx.shared().current()->driven_ports.insert(signal);
 }
 
 Expression* shared_body_name(LowerContext& cx, const std::string& relative, PathForm form) {
@@ -792,26 +792,54 @@ symbol_t* shared_body_name_object(LowerContext& cx, const std::string& relative,
     field->object = new_symbol(SK_VARIABLE);
     set_object_type(field->object, string_type);
     field->object->flags |= kThroughContext | kIndirectObject;
-    cx.variable_of[field->object] = field->pointer;
+    cx.objects().set_variable(field->object, field->pointer);
   }
   return field->object;
 }
 
 bool is_shared_body_port(const LowerContext& cx, symbol_t* signal) {
-  if (!cx.shared().active() || !current_body) return false;
-  return std::any_of(current_body->fields.begin(), current_body->fields.end(), [&](const Field& field) {
+  if (!cx.shared().active() || !cx.shared().current()) return false;
+  return std::any_of(cx.shared().current()->fields.begin(), cx.shared().current()->fields.end(), [&](const Field& field) {
     return field.kind == FieldKind::kPort && field.object == signal;
   });
 }
 
 VariableSymbol* shared_body_storage(LowerContext& cx, int bytes) {
-  if (!cx.shared().active() || !current_body) return nullptr;
-  std::string name = "_store" + std::to_string(current_body->fields.size()) + "_" + hex(cx.object_id(current_body->block));
-  Field& field = add_field(cx, *current_body, FieldKind::kStorage, nullptr, name);
+  if (!cx.shared().active() || !cx.shared().current()) return nullptr;
+  std::string name = "_store" + std::to_string(cx.shared().current()->fields.size()) + "_" + hex(cx.object_id(cx.shared().current()->block));
+  Field& field = add_field(cx, *cx.shared().current(), FieldKind::kStorage, nullptr, name);
   field.bytes = bytes;
   return field.pointer;
 }
 
-void SharedBodyState::enter() { active_ = true; }
+SharedBodyState::SharedBodyState() = default;
+SharedBodyState::~SharedBodyState() = default;
 
-void SharedBodyState::leave() { active_ = false; }
+void SharedBodyState::enter(SharedBody* body) {
+  active_ = true;
+  current_ = body;
+}
+
+void SharedBodyState::leave() {
+  active_ = false;
+  current_ = nullptr;
+}
+
+SharedBody* SharedBodyState::make_body(symbol_t* block) {
+  made_.push_back(std::make_unique<SharedBody>());
+  bodies_[block] = made_.back().get();
+  return made_.back().get();
+}
+
+SharedBody* SharedBodyState::body(symbol_t* block) const {
+  auto found = bodies_.find(block);
+  return found == bodies_.end() ? nullptr : found->second;
+}
+
+void SharedBodyState::add_uninitialised_instance(scope_t* scope) { uninitialised_instances_.push_back(scope); }
+
+std::vector<scope_t*> SharedBodyState::take_uninitialised_instances() {
+  std::vector<scope_t*> taken = std::move(uninitialised_instances_);
+  uninitialised_instances_.clear();
+  return taken;
+}

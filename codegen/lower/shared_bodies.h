@@ -18,6 +18,8 @@
 // loaded from the running process's record when the process starts and
 // after every wait: processes run one at a time, and each runs from a
 // resume point up to its next wait.
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@
 #include "statement_records.h"
 
 class LowerContext;
+struct SharedBody;
+struct scope_t;
 
 // Whether the lowering is inside a shared instance body: its objects and
 // drivers are then reached through the record of the instance that runs
@@ -34,12 +38,28 @@ class LowerContext;
 // leaves it.
 class SharedBodyState {
 public:
+  SharedBodyState();
+  ~SharedBodyState();
   bool active() const { return active_; }
-  void enter();
+  // Enters the body being lowered (which is then the current one) and
+  // leaves it.
+  void enter(SharedBody* body = nullptr);
   void leave();
+  SharedBody* current() const { return current_; }
+  // A new body for the block, found again by it.
+  SharedBody* make_body(symbol_t* block);
+  // The body made for the block, or null.
+  SharedBody* body(symbol_t* block) const;
+  // The blocks of the instances whose own objects wait to be initialised.
+  void add_uninitialised_instance(scope_t* scope);
+  std::vector<scope_t*> take_uninitialised_instances();
 
 private:
   bool active_ = false;
+  SharedBody* current_ = nullptr;
+  std::vector<std::unique_ptr<SharedBody>> made_;
+  std::map<symbol_t*, SharedBody*> bodies_;
+  std::vector<scope_t*> uninitialised_instances_;
 };
 
 // Lowers the block statement of a shared body (flag 4; its instance word

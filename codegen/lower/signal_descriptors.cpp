@@ -12,6 +12,7 @@
 #include "kernel_abi.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "processes.h"
 #include "runtime_decls.h"
@@ -174,19 +175,16 @@ Expression* static_address(LowerContext& cx, VariableSymbol* variable, int offse
 Expression* static_minus_one(LowerContext& cx) { return convert_if_needed(cx.int_const(-1), void_pointer(cx)); }
 Expression* static_null(LowerContext& cx) { return cx.typed_const(void_pointer(cx), 0); }
 
-VariableSymbol* variable_of(LowerContext& cx, symbol_t* object) {
-  auto found = cx.variable_of.find(object);
-  return found == cx.variable_of.end() ? nullptr : found->second;
-}
+VariableSymbol* variable_of(LowerContext& cx, symbol_t* object) { return cx.objects().variable(object); }
 
 VariableSymbol* sinfo_variable(LowerContext& cx, symbol_t* signal) {
-  auto found = cx.sinfo_of.find(signal);
-  return requirement_code(signal) && found != cx.sinfo_of.end() ? found->second : nullptr;
+  VariableSymbol* found = cx.objects().sinfo(signal);
+  return requirement_code(signal) && cx.objects().has_sinfo(signal) ? found : nullptr;
 }
 
 Expression* t_depends_static(LowerContext& cx, symbol_t* signal) {
-  auto found = cx.t_depends_of.find(signal);
-  return cx.builder().sym_addr(found != cx.t_depends_of.end() ? found->second : cx.runtime().zero());
+  VariableSymbol* found = cx.objects().t_depends(signal);
+  return cx.builder().sym_addr(cx.objects().has_t_depends(signal) ? found : cx.runtime().zero());
 }
 
 // The fields of `_sd_t` in order, 32 bits each.

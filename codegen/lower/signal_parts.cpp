@@ -8,6 +8,7 @@
 #include "ir_utils.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "processes.h"
 #include "runtime_decls.h"
@@ -149,9 +150,9 @@ symbol_t* signal_name_type(symbol_t* name) {
 }
 
 Expression* descriptor_pointer(LowerContext& cx, symbol_t* signal) {
-  auto found = cx.variable_of.find(signal);
-  if (found == cx.variable_of.end() || !found->second) return nullptr;
-  return convert_if_needed(cx.load(found->second), cx.types()->get_pointer_type(cx.qualified(rt.sd_t)));
+  VariableSymbol* found = cx.objects().variable(signal);
+  if (!found) return nullptr;
+  return convert_if_needed(cx.load(found), cx.types()->get_pointer_type(cx.qualified(rt.sd_t)));
 }
 
 Expression* descriptor_field(LowerContext& cx, symbol_t* signal, const char* field) {
@@ -162,9 +163,9 @@ Expression* descriptor_field(LowerContext& cx, symbol_t* signal, const char* fie
 Expression* signal_sinfo_address(LowerContext& cx, symbol_t* signal) {
   if (signal->flags & kDescriptorSignal) return as_char_pointer(cx, descriptor_field(cx, signal, "sinfo"));
   if (!requirement_code(signal)) return nullptr;
-  auto found = cx.sinfo_of.find(signal);
-  if (found == cx.sinfo_of.end()) return nullptr;
-  return as_char_pointer(cx, cx.builder().sym_addr(found->second));
+  VariableSymbol* found = cx.objects().sinfo(signal);
+  if (!cx.objects().has_sinfo(signal)) return nullptr;
+  return as_char_pointer(cx, cx.builder().sym_addr(found));
 }
 
 bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, SignalPart* part) {

@@ -9,6 +9,7 @@
 #include "kernel_abi.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "static_values.h"
 #include "types.h"
@@ -324,9 +325,9 @@ bool behind_descriptor(LowerContext& cx, symbol_t* signal) {
 
 Expression* baseflag_of(LowerContext& cx, symbol_t* signal) {
   if (behind_descriptor(cx, signal)) return null_char_pointer(cx);
-  auto found = cx.sinfo_of.find(signal);
-  if (found == cx.sinfo_of.end()) return null_char_pointer(cx);
-  Expression* block = cx.builder().sym_addr(found->second);
+  VariableSymbol* found = cx.objects().sinfo(signal);
+  if (!cx.objects().has_sinfo(signal)) return null_char_pointer(cx);
+  Expression* block = cx.builder().sym_addr(found);
   symbol_t* type = base_type_of(ident_type(signal));
   if ((requirement_code(signal) & ~kRequireLastValue) != 0 && (is_record(type) || is_array(type)))
     block = cx.builder().field_addr(block, IdString(is_record(type) ? "_record" : "_array"));
@@ -335,17 +336,17 @@ Expression* baseflag_of(LowerContext& cx, symbol_t* signal) {
 
 Expression* address2_of(LowerContext& cx, symbol_t* signal) {
   if (behind_descriptor(cx, signal)) return null_char_pointer(cx);
-  auto found = cx.variable_of.find(signal);
-  if (found == cx.variable_of.end()) return null_char_pointer(cx);
-  return char_pointer(cx, cx.builder().sym_addr(found->second));
+  VariableSymbol* found = cx.objects().variable(signal);
+  if (!cx.objects().has_variable(signal)) return null_char_pointer(cx);
+  return char_pointer(cx, cx.builder().sym_addr(found));
 }
 
 Expression* t_depends_address(LowerContext& cx, symbol_t* signal) {
   PointerType* int_pointer = cx.types()->get_pointer_type(cx.qualified(cx.runtime().int_type()));
   if (behind_descriptor(cx, signal)) return cx.typed_const(int_pointer, 0);
-  auto found = cx.t_depends_of.find(signal);
-  if (found == cx.t_depends_of.end()) return cx.typed_const(int_pointer, 0);
-  return convert_if_needed(cx.builder().sym_addr(found->second), int_pointer);
+  VariableSymbol* found = cx.objects().t_depends(signal);
+  if (!cx.objects().has_t_depends(signal)) return cx.typed_const(int_pointer, 0);
+  return convert_if_needed(cx.builder().sym_addr(found), int_pointer);
 }
 
 // ---------------------------------------------------------------- the layout table

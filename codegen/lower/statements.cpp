@@ -14,6 +14,7 @@
 #include "loop_temporaries.h"
 #include "expression_lowering.h"
 #include "lower_context.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "processes.h"
@@ -175,7 +176,7 @@ symbol_t* array_selector(LowerContext& cx, expr_t* selector_expr, symbol_t* type
   symbol_t* selector = new_symbol(SK_VARIABLE);
   selector->name = ID_ANONYMOUS;
   set_object_type(selector, type);
-  cx.variable_of[selector] = cx.new_tmp(storage);
+  cx.objects().set_variable(selector, cx.new_tmp(storage));
   cx.expressions().assign_variable(selector, selector_expr);
   return selector;
 }
@@ -365,13 +366,13 @@ Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_labe
   declare_object(cx, parameter);
   range_t* range = loop_range(subtype);
   cx.set_loop_range(parameter, range);
-  auto found = cx.variable_of.find(parameter);
-  if (!range || found == cx.variable_of.end()) {
+  VariableSymbol* found = cx.objects().variable(parameter);
+  if (!range || !cx.objects().has_variable(parameter)) {
     cx.error("C0034 : Internal error: iteration_scheme");
     it.ok = false;
     return it;
   }
-  VariableSymbol* index = found->second;
+  VariableSymbol* index = found;
   DataType* type = unqualified_data_type(index->get_type());
   Expression* left;
   Expression* right;

@@ -1,5 +1,6 @@
 #include "string_literals.h"
 
+#include "definitions.h"
 #include "factory.h"
 #include "ident_table.h"
 #include "ir_utils.h"
@@ -12,7 +13,7 @@ Expression* string_literal(LowerContext& cx, const std::string& text) {
   long count = static_cast<long>(text.size()) + 1;
   ArrayType* chars_type =
       cx.types()->get_array_type_from_bounds(cx.qualified(character), IInteger(0L), IInteger(count - 1));
-  VariableSymbol* chars = cx.new_global("_constvar" + std::to_string(cx.constvar_counter++), cx.qualified(chars_type));
+  VariableSymbol* chars = cx.new_global(cx.definitions().next_constant_name(), cx.qualified(chars_type));
   MultiValueBlock* chars_block = create_multi_value_block(cx.env(), chars_type);
   for (long i = 0; i < count; ++i) {
     int c = i < count - 1 ? static_cast<signed char>(text[static_cast<size_t>(i)]) : 0;
@@ -23,7 +24,7 @@ Expression* string_literal(LowerContext& cx, const std::string& text) {
   // The array value: five words, the direction word's low byte 1 (ascending).
   DataType* word = cx.runtime().int_type();
   ArrayType* value_type = cx.types()->get_array_type_from_bounds(cx.qualified(word), IInteger(0L), IInteger(4L));
-  VariableSymbol* value = cx.new_global("_constvar" + std::to_string(cx.constvar_counter++), cx.qualified(value_type));
+  VariableSymbol* value = cx.new_global(cx.definitions().next_constant_name(), cx.qualified(value_type));
   MultiValueBlock* block = create_multi_value_block(cx.env(), value_type);
   int length = static_cast<int>(text.size());
   block->add_sub_block(IInteger(0L), create_expression_value_block(

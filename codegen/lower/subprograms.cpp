@@ -16,6 +16,7 @@
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "lower_context.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "processes.h"
 #include "runtime_decls.h"
@@ -150,21 +151,21 @@ std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLower
       continue;
     }
     if (d->kind != SK_VARIABLE) continue;
-    auto found = cx.variable_of.find(d);
-    if (found == cx.variable_of.end() || !found->second) continue;
+    VariableSymbol* found = cx.objects().variable(d);
+    if (!found) continue;
     symbol_t* type = ident_type(d);
     symbol_t* base = strip_subtypes(type);
     if (!base || base->kind == SK_FILE_TYPE) continue;
     if (base->kind == SK_CONSTRAINED_ARRAY && !x.is_static_array(type)) {
-      allocate_local_array(cx, x, found->second, type);
-      allocated.push_back(found->second);
+      allocate_local_array(cx, x, found, type);
+      allocated.push_back(found);
     }
     if (expr_t* initial = object_default(d)) {
       x.assign_variable(d, initial);
       // An unconstrained constant holds a copy of its value in storage of its own.
-      if (base->kind == SK_UNCONSTRAINED_ARRAY && !is_constrained_type(type)) allocated.push_back(found->second);
+      if (base->kind == SK_UNCONSTRAINED_ARRAY && !is_constrained_type(type)) allocated.push_back(found);
     } else if (base->kind != SK_CONSTRAINED_ARRAY || x.is_static_array(type))
-      initialize_default(cx, x, found->second, type);
+      initialize_default(cx, x, found, type);
   }
   return allocated;
 }
@@ -179,9 +180,9 @@ void release_locals(LowerContext& cx, ExpressionLowerer& x, scope_t* scope, cons
   }
   for (symbol_t* d : declarations_of(scope)) {
     if (d->kind != SK_FILE_OBJECT || (d->flags & kInterfaceObject)) continue;
-    auto found = cx.variable_of.find(d);
-    if (found != cx.variable_of.end() && found->second)
-      cx.append_stmt(cx.call_entry("_close_file", {x.convert(cx.load(found->second), cx.runtime().int_type())}));
+    VariableSymbol* found = cx.objects().variable(d);
+    if (found)
+      cx.append_stmt(cx.call_entry("_close_file", {x.convert(cx.load(found), cx.runtime().int_type())}));
   }
 }
 
@@ -278,7 +279,7 @@ ProcedureDefinition* make_procedure(LowerContext& cx, symbol_t* subprogram) {
         create_parameter_symbol(cx.env(), types[i], IdString(LowerContext::name_of(parameter).c_str()), false);
     definition->get_symbol_table()->add_symbol(formal);
     definition->append_formal_parameter(formal);
-    cx.variable_of[parameter] = formal;
+    cx.objects().set_variable(parameter, formal);
     int mode = mode_of(parameter);
     if (parameter->kind == SK_SIGNAL && (mode == kModeOut || mode == kModeInout)) {
       symbol_t* shadow = new_symbol(SK_SIGNAL);
@@ -286,7 +287,7 @@ ProcedureDefinition* make_procedure(LowerContext& cx, symbol_t* subprogram) {
       shadow->flags = parameter->flags & ~kDescriptorAddress;
       shadow->payload = parameter->payload;
       set_word(parameter, kShadowWord, shadow);
-      cx.variable_of[shadow] = formal;
+      cx.objects().set_variable(shadow, formal);
     }
   }
   if (is_nested(cx, subprogram)) {
@@ -297,15 +298,15 @@ ProcedureDefinition* make_procedure(LowerContext& cx, symbol_t* subprogram) {
   }
   symbol->set_definition(definition);
   block->get_definition_block()->append_procedure_definition(definition);
-  cx.procedure_of[subprogram] = definition;
+  cx.objects().set_procedure(subprogram, definition);
   return definition;
 }
 
 void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
   if (subprogram_signature_key(subprogram) < 0) return;
   ExpressionLowerer* x = &cx.expressions();
-  auto found = cx.procedure_of.find(subprogram);
-  ProcedureDefinition* procedure = found != cx.procedure_of.end() ? found->second : make_procedure(cx, subprogram);
+  ProcedureDefinition* found = cx.objects().procedure(subprogram);
+  ProcedureDefinition* procedure = cx.objects().has_procedure(subprogram) ? found : make_procedure(cx, subprogram);
   scope_t* scope = subprogram_scope(subprogram);
   stmt_t* body = body_statements(subprogram);
 

@@ -18,7 +18,7 @@ class LowerContext;
 SubprogramLowering subprogram_hooks();
 
 // The IR procedure of a subprogram, with its parameters, appended to the
-// design file block; not begun. Records it in `cx.procedure_of`.
+// design file block; not begun. Records it in `cx.objects()`.
 ProcedureDefinition* make_procedure(LowerContext& cx, symbol_t* subprogram);
 // Lowers the body of a subprogram into its procedure; predefined
 // subprograms have none.

@@ -1,6 +1,7 @@
 // Temporaries of the expression lowering: plain ones, arrays whose bounds
 // are set at run time, "_constvar%d" constants, "_result%d" pinned call
 // results and "_aryptr" pinned array values.
+#include "definitions.h"
 #include "expression_lowering.h"
 
 #include "factory.h"
@@ -90,7 +91,7 @@ Expression* ExpressionLowerer::pin_array_pointer(Expression* v, symbol_t* type) 
 }
 
 VariableSymbol* ExpressionLowerer::make_constvar(QualifiedType* type, ValueBlock* block) {
-  VariableSymbol* constant = cx_.new_global("_constvar" + std::to_string(cx_.constvar_counter++), type);
+  VariableSymbol* constant = cx_.new_global(cx_.definitions().next_constant_name(), type);
   cx_.define_global(constant, block);
   return constant;
 }

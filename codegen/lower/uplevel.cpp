@@ -8,6 +8,7 @@
 #include "factory.h"
 #include "ir_utils.h"
 #include "lower_context.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "scopes.h"
 
@@ -26,8 +27,8 @@ Expression* frame_entry(LowerContext& cx, ExpressionLowerer& x, Expression* fram
 // signals and files aside.
 bool kept_in_frame(const LowerContext& cx, symbol_t* object) {
   if (!object || (object->kind != SK_VARIABLE && object->kind != SK_CONSTANT)) return false;
-  auto found = cx.variable_of.find(object);
-  return found != cx.variable_of.end() && found->second;
+  VariableSymbol* found = cx.objects().variable(object);
+  return found;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assignments.h"
+#include "definitions.h"
 #include "design_lowering.h"
 #include "lower_world.h"
 #include "statements.h"
@@ -135,9 +136,9 @@ TEST(LowerAssignments, ByteAssignmentsShareTheirProcedure) {
   std::string text = w.lower({assign_bit(w.b, 1), assign_bit(w.b, 0), assign_bit(flags, 1)});
   EXPECT_EQ(occurrences(text, "call &_delta_schedule_bit2("), 2u) << text;
   EXPECT_NE(text.find("call &_delta_schedule_bit34((convert &_#S_), &_sinfo_"), std::string::npos) << text;
-  ASSERT_EQ(w.cx.shared_procedures.size(), 2u);
+  ASSERT_EQ(w.cx.definitions().procedures().size(), 2u);
 
-  std::string plain = render(w.cx.shared_procedures.at("_delta_schedule_bit2"));
+  std::string plain = render(w.cx.definitions().procedures().at("_delta_schedule_bit2"));
   EXPECT_EQ(plain,
             "*_primed_assign->dummy := (convert val)\n"
             "*_primed_assign->typesize := 1\n"
@@ -147,7 +148,7 @@ TEST(LowerAssignments, ByteAssignmentsShareTheirProcedure) {
             "*_primed_assign->depends := &_zero\n"
             "call &_quick_schedule_4_0((convert t_depends))\n"
             "return\n");
-  std::string with_block = render(w.cx.shared_procedures.at("_delta_schedule_bit34"));
+  std::string with_block = render(w.cx.definitions().procedures().at("_delta_schedule_bit34"));
   EXPECT_NE(with_block.find("*_primed_assign->model := 65538\n"), std::string::npos) << with_block;
   EXPECT_NE(with_block.find("*_primed_assign->flagaddr := sinfo\n"), std::string::npos) << with_block;
 }

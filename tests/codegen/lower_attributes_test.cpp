@@ -8,6 +8,7 @@
 
 #include "design_lowering.h"
 #include "lower_expr_run.h"
+#include "objects.h"
 
 using namespace expr_run;
 
@@ -111,7 +112,7 @@ TEST(LowerAttributes, SignalAttributesReadTheBlockTheKernelWrites) {
   LoadedImage image;
   ASSERT_TRUE(image.loaded());
   for (size_t i = 0; i < built.size(); ++i) {
-    auto* block = static_cast<uint8_t*>(image.address(l.cx().sinfo_of[signals[i]]));
+    auto* block = static_cast<uint8_t*>(image.address(l.cx().objects().sinfo(signals[i])));
     if (cases[i].type == bit_type || cases[i].id != ID_LAST_VALUE)
       block[cases[i].offset] = static_cast<uint8_t>(cases[i].value);
     else
@@ -132,7 +133,7 @@ TEST(LowerAttributes, EventOfASignalBehindADescriptorReadsTheDescriptorsBlock) {
   symbol_t* port = object(SK_SIGNAL, "port", bit_type, requirement_flags(3) | 0x800000);
   VariableSymbol* holder = l.cx().new_global("_test_sd", l.cx().qualified(l.cx().runtime().void_pointer_type()));
   l.cx().define_global(holder, nullptr);
-  l.cx().variable_of[port] = holder;
+  l.cx().objects().set_variable(port, holder);
   auto event = l.assign(leaf(attribute_name(port, ID_EVENT, boolean_type)), boolean_type);
   auto active = l.assign(leaf(attribute_name(port, ID_ACTIVE, boolean_type)), boolean_type);
   ASSERT_TRUE(l.world.messages.empty()) << l.world.messages[0];

@@ -8,6 +8,7 @@
 #include "expression_lowering.h"
 #include "lower_world.h"
 #include "call_resolution.h"
+#include "objects.h"
 #include "operand_encoding.h"
 #include "path_names.h"
 #include "types.h"
@@ -162,7 +163,7 @@ TEST(LowerBlocks, BlockDeclaresItsObjectsBetweenItsPathEntries) {
   BlockWorld w;
   w.lower(statements({}));
   EXPECT_TRUE(w.messages.empty());
-  EXPECT_EQ(w.cx.variable_of.count(w.inner), 1u);
+  EXPECT_EQ(w.cx.objects().has_variable(w.inner), 1u);
   EXPECT_EQ(w.cx.declared_path_word(w.inner), w.u1);
   size_t depth = 0;
   EXPECT_TRUE(w.cx.declared_path_depth(w.inner, &depth));
@@ -174,7 +175,7 @@ TEST(LowerBlocks, BlockNotLoweredProducesNothing) {
   BlockWorld w;
   w.u1_block->flags |= kBlockNotLowered;
   w.lower(statements({}));
-  EXPECT_EQ(w.cx.variable_of.count(w.inner), 0u);
+  EXPECT_EQ(w.cx.objects().has_variable(w.inner), 0u);
   EXPECT_TRUE(w.messages.empty());
 }
 
@@ -183,7 +184,7 @@ TEST(LowerBlocks, ElaboratorsInterfaceMarkIsNotTakenForASharedBody) {
   w.u1_block->flags |= kSharedBody;
   w.lower(statements({}));
   EXPECT_EQ(w.u1_block->flags & kSharedBody, 0u);
-  EXPECT_EQ(w.cx.variable_of.count(w.inner), 1u);
+  EXPECT_EQ(w.cx.objects().has_variable(w.inner), 1u);
 }
 
 // With -D0 alone the elaborator binds an instance to its architecture,
@@ -272,13 +273,13 @@ TEST(LowerInstanceInterface, FormalsTakeTheirActuals) {
   EXPECT_EQ(value->number, 5);
   EXPECT_EQ(value->type, integer_type);
   // o is x: no storage of its own and not declared in the block.
-  EXPECT_EQ(w.cx.variable_of.at(w.o), w.cx.variable_of.at(w.x));
+  EXPECT_EQ(w.cx.objects().variable(w.o), w.cx.objects().variable(w.x));
   std::vector<symbol_t*> declared = w.declared();
   EXPECT_EQ(std::count(declared.begin(), declared.end(), w.o), 0);
   // en is a signal of its own whose initial value is the expression.
   EXPECT_EQ(std::count(declared.begin(), declared.end(), w.en), 1);
-  ASSERT_EQ(w.cx.variable_of.count(w.en), 1u);
-  EXPECT_NE(w.cx.variable_of.at(w.en), w.cx.variable_of.at(w.x));
+  ASSERT_EQ(w.cx.objects().has_variable(w.en), 1u);
+  EXPECT_NE(w.cx.objects().variable(w.en), w.cx.objects().variable(w.x));
   EXPECT_NE(w.en->payload[2], 0);
 }
 
@@ -299,7 +300,7 @@ TEST(LowerInstanceInterface, PortOfAPartOfASignalIsAnAliasOfThePart) {
   EXPECT_EQ(object_of_name(w.o), w.x);
   std::vector<symbol_t*> declared = w.declared();
   EXPECT_EQ(std::count(declared.begin(), declared.end(), w.o), 0);
-  EXPECT_EQ(w.cx.variable_of.count(w.o), 0u);
+  EXPECT_EQ(w.cx.objects().has_variable(w.o), 0u);
 }
 
 TEST(LowerInstanceInterface, OpenFormalsKeepTheirDefaults) {
@@ -307,8 +308,8 @@ TEST(LowerInstanceInterface, OpenFormalsKeepTheirDefaults) {
   w.lower(statements({}));
   ASSERT_TRUE(w.messages.empty()) << w.messages.front();
   EXPECT_EQ(reinterpret_cast<value_t*>(w.width->payload)->number, 8);
-  EXPECT_EQ(w.cx.variable_of.count(w.o), 1u);
-  EXPECT_NE(w.cx.variable_of.at(w.o), w.cx.variable_of.at(w.x));
+  EXPECT_EQ(w.cx.objects().has_variable(w.o), 1u);
+  EXPECT_NE(w.cx.objects().variable(w.o), w.cx.objects().variable(w.x));
   EXPECT_EQ(w.o->payload[2], 0) << "no initial value of its own";
 }
 
@@ -322,7 +323,7 @@ TEST(LowerInstanceInterface, GenericWithRunTimeActualIsAnObjectOfItsOwn) {
   EXPECT_EQ(w.width->kind, SK_VARIABLE);
   EXPECT_EQ(ident_type(w.width), integer_type);
   EXPECT_EQ(reinterpret_cast<expr_t*>(w.width->payload[2]), actual) << "initialised with the actual";
-  EXPECT_EQ(w.cx.variable_of.count(w.width), 1u);
+  EXPECT_EQ(w.cx.objects().has_variable(w.width), 1u);
   // Declared before the block's own objects, whose initial values may read it.
   ASSERT_FALSE(w.declared().empty());
   EXPECT_EQ(w.declared().front(), w.width);
@@ -356,7 +357,7 @@ TEST(LowerInstanceInterface, UnconstrainedPortTakesItsActualsSubtype) {
   w.lower(statements({}));
   ASSERT_TRUE(w.messages.empty()) << w.messages.front();
   EXPECT_EQ(ident_type(w.o), nibble);
-  EXPECT_EQ(w.cx.variable_of.at(w.o), w.cx.variable_of.at(bus));
+  EXPECT_EQ(w.cx.objects().variable(w.o), w.cx.objects().variable(bus));
 }
 
 // Ports with conversion functions: o (out) drives x through a conversion
@@ -367,7 +368,7 @@ TEST(LowerInstanceInterface, ConvertedPortsAreSignalsBetweenConcurrentAssignment
   symbol_t* convert = named(new_symbol(SK_SUBPROGRAM), "convert");
   set_word(convert, 3, cells({object(SK_CONSTANT, "b", bit_type, 1)}));
   set_word(convert, 4, bit_type);
-  w.cx.procedure_of[convert] = w.cx.new_procedure("_convert");
+  w.cx.objects().set_procedure(convert, w.cx.new_procedure("_convert"));
   auto* designator = static_cast<word_t*>(alloc_node(DESIGNATOR_WORDS * sizeof(word_t)));
   designator[DESIGNATOR_NAME] = static_cast<word_t>(w.o->name);
   designator[DESIGNATOR_OPERAND] = reinterpret_cast<word_t>(convert);
@@ -381,13 +382,13 @@ TEST(LowerInstanceInterface, ConvertedPortsAreSignalsBetweenConcurrentAssignment
   std::vector<symbol_t*> declared = w.declared();
   for (symbol_t* port : {w.o, w.en}) {
     EXPECT_EQ(std::count(declared.begin(), declared.end(), port), 1) << LowerContext::name_of(port);
-    ASSERT_EQ(w.cx.variable_of.count(port), 1u) << LowerContext::name_of(port);
-    EXPECT_NE(w.cx.variable_of.at(port), w.cx.variable_of.at(w.x)) << LowerContext::name_of(port);
+    ASSERT_EQ(w.cx.objects().has_variable(port), 1u) << LowerContext::name_of(port);
+    EXPECT_NE(w.cx.objects().variable(port), w.cx.objects().variable(w.x)) << LowerContext::name_of(port);
   }
   ASSERT_EQ(w.cx.units().context_processes().size(), processes + 2) << "one process per conversion";
   size_t calls = 0;
   for (size_t i = processes; i < w.cx.units().context_processes().size(); ++i)
-    calls += occurrences(render(w.cx.procedure_of.at(w.cx.units().context_processes()[i])), "_convert");
+    calls += occurrences(render(w.cx.objects().procedure(w.cx.units().context_processes()[i])), "_convert");
   EXPECT_EQ(calls, 1u) << "the formal's conversion is called once";
   EXPECT_NE(w.o->flags & kSignalRead, 0u) << "the formal's conversion waits on it";
   EXPECT_EQ(reinterpret_cast<expr_t*>(w.en->payload[2]), converted_in) << "an in port starts from its converted actual";
@@ -434,7 +435,7 @@ TEST(LowerInstanceInterface, UnboundFormsAreReported) {
     ASSERT_EQ(w.messages.size(), 1u) << c.what;
     EXPECT_EQ(w.messages[0], "C0034 : Internal error lower_block: interface of u1 not substituted (elaborate with -fn)")
         << c.what;
-    EXPECT_EQ(w.cx.variable_of.count(w.inner), 0u) << c.what << ": the block is not lowered";
+    EXPECT_EQ(w.cx.objects().has_variable(w.inner), 0u) << c.what << ": the block is not lowered";
   }
 }
 
@@ -459,7 +460,7 @@ struct GuardWorld : BlockWorld {
     lower(statements({assignment}));
     EXPECT_EQ(cx.current_guard, nullptr) << "the guard ends with its block";
     if (cx.units().context_processes().empty()) return "";
-    return render(cx.procedure_of.at(cx.units().context_processes().back()));
+    return render(cx.objects().procedure(cx.units().context_processes().back()));
   }
 };
 
@@ -515,8 +516,8 @@ TEST(LowerBlocks, GuardDisconnectsTheProcessesOwnDriver) {
   std::string text = w.lower_assignment(r);
   ASSERT_TRUE(w.messages.empty()) << w.messages.front();
   ASSERT_EQ(w.cx.drivers().of(r).size(), 1u);
-  std::string driver = w.cx.variable_of.at(w.cx.drivers().of(r)[0])->get_name().c_str();
-  std::string signal = w.cx.variable_of.at(r)->get_name().c_str();
+  std::string driver = w.cx.objects().variable(w.cx.drivers().of(r)[0])->get_name().c_str();
+  std::string signal = w.cx.objects().variable(r)->get_name().c_str();
   ASSERT_NE(driver, signal);
   size_t otherwise = text.find("else");
   ASSERT_NE(otherwise, std::string::npos) << text;

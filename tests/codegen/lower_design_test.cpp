@@ -9,6 +9,7 @@
 #include "lower_fixture.h"
 #include "lower_interpreter.h"
 #include "lower_world.h"
+#include "objects.h"
 #include "processes.h"
 
 namespace {
@@ -18,7 +19,7 @@ struct DesignWorld : LowerWorld, LoweringFixture {
 
   // The procedure of the process statement with that label.
   ProcedureDefinition* process(const char* label) {
-    for (auto& entry : cx.procedure_of)
+    for (auto& entry : cx.objects().procedures())
       if (entry.first->kind == SK_PROCESS && LowerContext::name_of(entry.first) == label &&
           std::find(cx.units().init_processes().begin(), cx.units().init_processes().end(), entry.first) == cx.units().init_processes().end())
         return entry.second;
@@ -47,7 +48,7 @@ TEST(LowerDesign, EveryProcessAndUnitGetsItsProcedure) {
   EXPECT_EQ(w.cx.units().init_processes().size(), 2u);
   // Both signals have their global variables.
   int signals = 0;
-  for (auto& entry : w.cx.variable_of) signals += entry.first->kind == SK_SIGNAL;
+  for (auto& entry : w.cx.objects().variables()) signals += entry.first->kind == SK_SIGNAL;
   EXPECT_EQ(signals, 2);
 }
 
@@ -67,12 +68,12 @@ TEST(LowerDesign, CounterProcessRunsItsLoopsAndCaseUpToItsFirstWait) {
     ASSERT_NE(count, nullptr);
     ASSERT_NE(kind, nullptr);
     symbol_t* sel = nullptr;
-    for (auto& entry : w.cx.variable_of)
+    for (auto& entry : w.cx.objects().variables())
       if (entry.first->kind == SK_SIGNAL && LowerContext::name_of(entry.first) == "sel") sel = entry.first;
     ASSERT_NE(sel, nullptr);
 
     MiniInterpreter m;
-    m.vars[w.cx.variable_of.at(sel)] = c.sel;
+    m.vars[w.cx.objects().variable(sel)] = c.sel;
     EXPECT_THROW(m.run(static_cast<Statement*>(counter->get_body())), MiniInterpreter::Returned) << c.sel;
     EXPECT_EQ(m.vars[count], 256 + 3) << c.sel;
     EXPECT_EQ(m.vars[kind], c.kind) << c.sel;
@@ -107,7 +108,7 @@ TEST(LowerDesign, InitialisationGivesTheCounterItsInitialValue) {
   ASSERT_NE(initial, nullptr);
   EXPECT_EQ(get_int_constant_value(initial->get_expression()).c_int(), 0);
   // The signal sel without initial value starts at integer'left.
-  for (auto& entry : w.cx.variable_of)
+  for (auto& entry : w.cx.objects().variables())
     if (entry.first->kind == SK_SIGNAL && LowerContext::name_of(entry.first) == "sel") {
       auto* block = ir_cast<ExpressionValueBlock>(entry.second->get_definition()->get_initial_value());
       ASSERT_NE(block, nullptr);

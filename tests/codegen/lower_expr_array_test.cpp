@@ -5,6 +5,7 @@
 
 #include "call_resolution.h"
 #include "lower_expr_run.h"
+#include "objects.h"
 
 using namespace expr_run;
 
@@ -285,9 +286,9 @@ TEST(LowerExprArray, RecursiveCallWithUnconstrainedFormal) {
     ParameterSymbol* p = create_parameter_symbol(cx.env(), *it++, IdString(names[formal == n]), false);
     body->get_symbol_table()->add_symbol(p);
     body->append_formal_parameter(p);
-    cx.variable_of[formal] = p;
+    cx.objects().set_variable(formal, p);
   }
-  cx.procedure_of[f] = body;
+  cx.objects().set_procedure(f, body);
 
   cx.begin_procedure(body);
   symbol_t* zero = int_constant(0);
@@ -295,14 +296,14 @@ TEST(LowerExprArray, RecursiveCallWithUnconstrainedFormal) {
   cx.append_stmt(create_return_statement(cx.env(), cx.int_const(0)));
   cx.pop_if();
   symbol_t* local = object(SK_VARIABLE, "local", quad);
-  cx.variable_of[local] = cx.new_local("local", gen_suif_type(cx, quad));
+  cx.objects().set_variable(local, cx.new_local("local", gen_suif_type(cx, quad)));
   value_t zeros{};
   zeros.kind = VK_DISCRETE_ARRAY;
   zeros.number = 4;
   int32_t none[4] = {0, 0, 0, 0};
   zeros.numbers = none;
   zeros.type = quad;
-  l.x.store_constant(cx.builder().sym_addr(cx.variable_of[local]), &zeros);
+  l.x.store_constant(cx.builder().sym_addr(cx.objects().variable(local)), &zeros);
   expr_t* n_minus_1 = binary(OP_SUBTRACT, leaf(n), leaf(int_constant(1)));
   list_cell_t* actuals = cells({name_association(local, quad), expression_association(n_minus_1, integer_type)});
   symbol_t* inner = new_symbol(SK_CALL);

@@ -19,6 +19,7 @@
 #include "kernel_abi.h"
 #include "kernel_memory.h"
 #include "lower_world.h"
+#include "objects.h"
 #include "pipeline.h"
 #include "scratch_dir.h"
 #include "sim_time.h"
@@ -148,7 +149,7 @@ public:
     s->name = name_id(("v" + std::to_string(counter_++)).c_str());
     VariableSymbol* global = cx().new_global("_test_" + std::to_string(counter_++), gen_suif_type(cx(), type));
     cx().define_global(global, initial);
-    cx().variable_of[s] = global;
+    cx().objects().set_variable(s, global);
     return s;
   }
   ValueBlock* int_block(DataType* type, long long v) {
@@ -188,7 +189,7 @@ public:
     x.assign_variable(result, e);
     cx().append_stmt(create_return_statement(cx().env(), nullptr));
     cx().end_procedure();
-    return {p, cx().variable_of[result]};
+    return {p, cx().objects().variable(result)};
   }
   // Builds statements of a procedure of its own with the given body.
   template <typename F>

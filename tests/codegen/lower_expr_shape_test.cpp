@@ -6,6 +6,7 @@
 #include "call_resolution.h"
 #include "expression_lowering.h"
 #include "lower_expr_run.h"
+#include "objects.h"
 #include "types.h"
 
 using namespace expr_run;
@@ -70,7 +71,7 @@ TEST(LowerExprShape, OpenInputTakesItsDefault) {
   formal->payload[2] = reinterpret_cast<word_t>(leaf(int_constant(4242)));
   f->payload[3] = reinterpret_cast<word_t>(cells({formal}));
   set_word(f, 4, integer_type);
-  l.cx().procedure_of[f] = l.cx().new_procedure("_f");
+  l.cx().objects().set_procedure(f, l.cx().new_procedure("_f"));
   symbol_t* call = new_symbol(SK_CALL);
   set_word(call, 0, f);
   std::string text = shape(l, leaf(call), integer_type);
@@ -105,9 +106,9 @@ TEST(LowerExprShape, ErrorsOfNamesAndActuals) {
     symbol_t* formal = object(c.formal_kind, c.formal_name, integer_type, c.mode);
     f->payload[3] = reinterpret_cast<word_t>(cells({formal}));
     set_word(f, 4, integer_type);
-    l.cx().procedure_of[f] = l.cx().new_procedure("_p");
+    l.cx().objects().set_procedure(f, l.cx().new_procedure("_p"));
     symbol_t* actual = c.signal_actual ? object(SK_SIGNAL, "s", integer_type) : l.int_variable(1);
-    if (c.signal_actual) l.cx().variable_of[actual] = l.cx().new_global("_s", gen_suif_type(l.cx(), integer_type));
+    if (c.signal_actual) l.cx().objects().set_variable(actual, l.cx().new_global("_s", gen_suif_type(l.cx(), integer_type)));
     symbol_t* association = c.expression_actual
                                 ? expression_association(binary(OP_ADD, leaf(actual), leaf(int_constant(1))), integer_type)
                                 : name_association(actual, integer_type);

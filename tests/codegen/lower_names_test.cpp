@@ -3,6 +3,7 @@
 #include "design_lowering.h"
 #include "frontend_services.h"
 #include "lower_world.h"
+#include "objects.h"
 #include "processes.h"
 
 namespace {
@@ -28,11 +29,11 @@ TEST(LowerNames, SignalNamesCarryAnIdThatMapsBackToTheObject) {
     EXPECT_EQ(name_of(variable).size(), 13u) << "no VHDL name without readable names";
   }
   // Only the signal with a requirement code has a signal-information record.
-  ASSERT_EQ(w.cx.sinfo_of.count(first), 1u);
-  EXPECT_EQ(w.cx.sinfo_of.count(second), 0u);
+  ASSERT_EQ(w.cx.objects().has_sinfo(first), 1u);
+  EXPECT_EQ(w.cx.objects().has_sinfo(second), 0u);
   uint32_t id = 0;
   char kind = 0;
-  ASSERT_TRUE(parse_design_object_name(name_of(w.cx.sinfo_of[first]), &id, &kind));
+  ASSERT_TRUE(parse_design_object_name(name_of(w.cx.objects().sinfo(first)), &id, &kind));
   EXPECT_EQ(w.cx.object_of_id(id), first);
   EXPECT_EQ(w.cx.object_of_id(0), nullptr);
   EXPECT_EQ(w.cx.object_of_id(0x7fffffff), nullptr);
@@ -43,9 +44,9 @@ TEST(LowerNames, ReadableNamesEndInTheIdentifier) {
   symbol_t* s = object(SK_SIGNAL, "clk", bit_type, requirement_flags(1) | kSignalRead);
   VariableSymbol* v = declare_global_object(w.cx, s, bit_type);
   EXPECT_EQ(name_of(v).substr(11), "S_clk");
-  EXPECT_EQ(name_of(w.cx.sinfo_of[s]).substr(0, 9), "_sinfo_0x");
-  EXPECT_EQ(name_of(w.cx.sinfo_of[s]).substr(17), "S_clk");
-  EXPECT_EQ(name_of(w.cx.t_depends_of[s]), "_clk_t_depends");
+  EXPECT_EQ(name_of(w.cx.objects().sinfo(s)).substr(0, 9), "_sinfo_0x");
+  EXPECT_EQ(name_of(w.cx.objects().sinfo(s)).substr(17), "S_clk");
+  EXPECT_EQ(name_of(w.cx.objects().t_depends(s)), "_clk_t_depends");
   symbol_t* x = object(SK_VARIABLE, "x", integer_type);
   EXPECT_EQ(name_of(declare_global_object(w.cx, x, integer_type)).substr(11), "V_x");
 }
@@ -96,7 +97,7 @@ TEST(LowerNames, SignalOfUnconstrainedTypeIsReportedAndStillGetsItsVariable) {
   declare_object(w.cx, s);
   ASSERT_EQ(w.messages.size(), 1u);
   EXPECT_EQ(w.messages[0], "C0203 : Signal type not statically bound (bus)");
-  EXPECT_EQ(w.cx.variable_of.count(s), 1u);
+  EXPECT_EQ(w.cx.objects().has_variable(s), 1u);
   declare_object(w.cx, object(SK_SIGNAL, nullptr, standard("bit_vector")));
   EXPECT_EQ(w.messages.back(), "C0203 : Signal type not statically bound");
 }
@@ -109,7 +110,7 @@ TEST(LowerNames, CallbackProcedureIsRecordedInTheSignalsDependents) {
   LowerWorld w(true);
   symbol_t* s = object(SK_SIGNAL, "clk", bit_type, kSignalRead);
   declare_global_object(w.cx, s, bit_type);
-  VariableSymbol* depends = w.cx.t_depends_of.at(s);
+  VariableSymbol* depends = w.cx.objects().t_depends(s);
   EXPECT_EQ(depends->get_definition(), nullptr) << "defined only with its callback";
   symbol_t* callback = new_symbol(SK_SUBPROGRAM);
   ProcedureDefinition* p = make_callback_procedure(w.cx, callback, s);

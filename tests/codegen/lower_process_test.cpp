@@ -3,6 +3,7 @@
 #include "design_lowering.h"
 #include "expression_lowering.h"
 #include "lower_world.h"
+#include "objects.h"
 #include "processes.h"
 #include "shared_bodies.h"
 #include "statements.h"
@@ -39,7 +40,7 @@ struct ProcessWorld : LowerWorld {
   // Lowers a process statement with the body and sensitivity list given.
   std::string lower(std::initializer_list<stmt_t*> body, list_cell_t* sensitivity = nullptr) {
     lower_process_statement(cx, statement(STMT_PROCESS, 10, {process, sensitivity, statements(body)}));
-    return render(cx.procedure_of.at(process));
+    return render(cx.objects().procedure(process));
   }
 };
 
@@ -63,7 +64,7 @@ TEST(LowerProcess, ProcessProcedureLayout) {
             "end while\n"
             "return\n"
             "label L2\n");
-  EXPECT_EQ(LowerRenderer::name(w.cx.procedure_of.at(w.process)->get_procedure_symbol()), "_#P_p");
+  EXPECT_EQ(LowerRenderer::name(w.cx.objects().procedure(w.process)->get_procedure_symbol()), "_#P_p");
   EXPECT_TRUE(w.messages.empty());
 }
 

@@ -7,6 +7,7 @@
 #include "expression_lowering.h"
 #include "lower_world.h"
 #include "object_names.h"
+#include "objects.h"
 #include "shared_bodies.h"
 #include "signal_descriptors.h"
 #include "symbol_words.h"
@@ -97,8 +98,8 @@ TEST(SharedBodies, EachInstanceHasARecordPointingAtItsOwnSignals) {
   ASSERT_TRUE(w.messages.empty()) << w.messages.front();
 
   // One procedure for the process, reaching q and state through pointers.
-  EXPECT_EQ(w.cx.procedure_of.count(w.p), 1u);
-  std::string text = render(w.cx.procedure_of.at(w.p));
+  EXPECT_EQ(w.cx.objects().has_procedure(w.p), 1u);
+  std::string text = render(w.cx.objects().procedure(w.p));
   EXPECT_EQ(occurrences(text, "call &_toggler_"), 2u) << "pointers loaded at the start and after the wait\n" << text;
   EXPECT_NE(w.q->flags & 0x800000, 0u);
   EXPECT_NE(w.state->flags & 0x800000, 0u);

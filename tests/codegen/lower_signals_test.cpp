@@ -9,11 +9,13 @@
 #include <functional>
 
 #include "assignments.h"
+#include "definitions.h"
 #include "design_lowering.h"
 #include "drivers.h"
 #include "expression_lowering.h"
 #include "lower_world.h"
 #include "object_names.h"
+#include "objects.h"
 #include "processes.h"
 #include "runtime_decls.h"
 #include "signal_descriptors.h"
@@ -130,8 +132,8 @@ TEST(LowerSignals, PortViewsPointIntoTheActual) {
   symbol_t* bit_port = object(SK_SIGNAL, "q", bit_type);
   symbol_t* nibble = array_of(nullptr, bit_type, {int_range(3, 0, false)});
   symbol_t* nibble_port = object(SK_SIGNAL, "n", nibble);
-  std::string value = "&" + std::string(w.cx.variable_of[w.s]->get_name().c_str());
-  std::string sinfo = "&" + std::string(w.cx.sinfo_of[w.s]->get_name().c_str());
+  std::string value = "&" + std::string(w.cx.objects().variable(w.s)->get_name().c_str());
+  std::string sinfo = "&" + std::string(w.cx.objects().sinfo(w.s)->get_name().c_str());
   auto render_name = [](std::string text) {
     for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 1)) text.replace(at, 10, "#");
     return text;
@@ -224,7 +226,7 @@ TEST(LowerSignals, ByteVectorValuesGoToTheKernelWhole) {
   EXPECT_NE(text.find("S_) 5) 0), 1, &_sinfo_"), std::string::npos) << text;
   EXPECT_NE(text.find("S_->_array, (convert &_#S_), &_zero)\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("_quick_schedule_4_0"), std::string::npos) << text;
-  std::string shared = render(w.cx.shared_procedures.at("_delta_schedule_array32"));
+  std::string shared = render(w.cx.definitions().procedures().at("_delta_schedule_array32"));
   EXPECT_EQ(shared,
             "call _quick_schedule_array(65536, dst, src, len, (add sinfo 1), 1, sinfo, dst, t_depend)\n"
             "return\n");
@@ -247,13 +249,13 @@ TEST(LowerSignals, AssignmentsBehindADescriptorGoThroughItsProcedures) {
   for (const Case& c : cases) {
     SignalWorld w;
     symbol_t* p = object(SK_SIGNAL, "p", integer_type, kDescriptorSignal);
-    w.cx.variable_of[p] = w.cx.new_global("_#V_p", w.cx.qualified(w.cx.types()->get_pointer_type(w.cx.qualified(rt.sd_t))));
+    w.cx.objects().set_variable(p, w.cx.new_global("_#V_p", w.cx.qualified(w.cx.types()->get_pointer_type(w.cx.qualified(rt.sd_t)))));
     std::string text =
         render(lower_as_process(w.cx, {signal_assign(p, int_constant(5), c.after ? time_constant(1e6) : nullptr)}));
     for (const std::string& e : c.present) EXPECT_NE(text.find(e), std::string::npos) << c.what << ": " << e << "\n" << text;
     EXPECT_EQ(text.find("baseflag"), std::string::npos) << c.what << ": set by the procedure\n" << text;
-    ASSERT_EQ(w.cx.shared_procedures.count(c.procedure), 1u) << c.what;
-    std::string body = render(w.cx.shared_procedures.at(c.procedure));
+    ASSERT_EQ(w.cx.definitions().procedures().count(c.procedure), 1u) << c.what;
+    std::string body = render(w.cx.definitions().procedures().at(c.procedure));
     // The element flag chooses the part's own block and the given base.
     EXPECT_NE(body.find("if (is_not_equal_to element 0)"), std::string::npos) << body;
     EXPECT_NE(body.find("->baseflag := (convert *sd->sinfo)\n"), std::string::npos) << body;
@@ -277,7 +279,7 @@ struct ResolvedWorld : SignalWorld {
     r = object(SK_SIGNAL, "r", resolved_bit, flags);
     open_dependents(cx);  // as the unit does before its declarations
     declare_global_object(cx, r, resolved_bit);
-    cx.procedure_of[f] = cx.new_procedure("pick");
+    cx.objects().set_procedure(f, cx.new_procedure("pick"));
   }
   symbol_t* target_in(symbol_t* process, symbol_t* name) {
     cx.in_process = true;
@@ -302,7 +304,7 @@ TEST(LowerSignals, EachProcessAssignsADriverOfItsOwn) {
     EXPECT_EQ(driver->kind, SK_SIGNAL);
     EXPECT_TRUE(driver->flags & kDriverSignal);
     EXPECT_EQ(requirement_code(driver), 1) << "a flags byte only";
-    EXPECT_EQ(w.cx.t_depends_of[driver], w.cx.t_depends_of[w.r]) << "the signal's callback runs after its drivers";
+    EXPECT_EQ(w.cx.objects().t_depends(driver), w.cx.objects().t_depends(w.r)) << "the signal's callback runs after its drivers";
   }
   // A signal driven by one process keeps its own assignments.
   ResolvedWorld single(0x100000);
@@ -316,7 +318,7 @@ TEST(LowerSignals, TheCallbackResolvesTheActiveDrivers) {
   w.target_in(w.p2, w.r);
   code_dependents(w.cx);
   ProcedureDefinition* callback = nullptr;
-  for (auto& entry : w.cx.procedure_of)
+  for (auto& entry : w.cx.objects().procedures())
     if (std::string(entry.second->get_procedure_symbol()->get_name().c_str()).find("U_r") != std::string::npos)
       callback = entry.second;
   ASSERT_NE(callback, nullptr);
@@ -363,7 +365,7 @@ TEST(LowerSignals, PartialDriversMarkOnlyTheirElements) {
         << offset << "\n" << text;
   EXPECT_EQ(occurrences(text, ":= 8\n"), 3u) << text;
   // An element with a variable index: every flags byte starts active.
-  std::vector<std::string> fields = block_fields(w.cx.sinfo_of[dynamic]);
+  std::vector<std::string> fields = block_fields(w.cx.objects().sinfo(dynamic));
   EXPECT_EQ(fields, std::vector<std::string>(5, "8"));
 }
 

@@ -8,6 +8,7 @@
 #include "design_lowering.h"
 #include "lower_interpreter.h"
 #include "lower_world.h"
+#include "objects.h"
 #include "processes.h"
 #include "statements.h"
 
@@ -29,9 +30,9 @@ struct StatementWorld : LowerWorld {
   // Runs the lowered procedure with x set; returns count.
   long long run(long long x_value = 0) {
     MiniInterpreter m;
-    m.vars[cx.variable_of.at(x)] = x_value;
+    m.vars[cx.objects().variable(x)] = x_value;
     m.run(static_cast<Statement*>(procedure->get_body()));
-    return m.vars[cx.variable_of.at(count)];
+    return m.vars[cx.objects().variable(count)];
   }
   stmt_t* increment() { return assign(count, binary(OP_ADD, leaf(count), leaf(int_constant(1)))); }
   stmt_t* assign(symbol_t* target, expr_t* value) { return statement(STMT_VARIABLE_ASSIGN, 20, {target, value}); }
@@ -187,7 +188,7 @@ TEST(LowerStatements, ConcurrentAssertionGetsAProcessWaitingOnItsSignals) {
   declare_global_object(w.cx, ok, boolean_type);
   gen_statement_part(w.cx, statements({statement(STMT_ASSERT, 12, {leaf(ok), nullptr, nullptr})}));
   ASSERT_EQ(w.cx.units().context_processes().size(), 1u);
-  ProcedureDefinition* p = w.cx.procedure_of.at(w.cx.units().context_processes()[0]);
+  ProcedureDefinition* p = w.cx.objects().procedure(w.cx.units().context_processes()[0]);
   EXPECT_EQ(LowerRenderer::name(p->get_procedure_symbol()), "_#P_design_12");
   std::string text = render(p);
   EXPECT_TRUE(std::regex_search(text, std::regex("call _assert_violation\\(0, &_constvar[0-9]+, 2, 12\\) @12:0")))

@@ -9,6 +9,7 @@
 #include "expression_lowering.h"
 #include "lower_fixture.h"
 #include "lower_world.h"
+#include "objects.h"
 #include "uplevel.h"
 #include "processes.h"
 #include "subprograms.h"
@@ -23,16 +24,16 @@ struct SubprogramWorld : LowerWorld, LoweringFixture {
   }
 
   symbol_t* subprogram(const char* name) {
-    for (auto& entry : cx.procedure_of)
+    for (auto& entry : cx.objects().procedures())
       if (entry.first->kind == SK_SUBPROGRAM && LowerContext::name_of(entry.first) == name) return entry.first;
     return nullptr;
   }
   ProcedureDefinition* procedure(const char* name) {
     symbol_t* s = subprogram(name);
-    return s ? cx.procedure_of.at(s) : nullptr;
+    return s ? cx.objects().procedure(s) : nullptr;
   }
   ProcedureDefinition* process(const char* label) {
-    for (auto& entry : cx.procedure_of)
+    for (auto& entry : cx.objects().procedures())
       if (entry.first->kind == SK_PROCESS && LowerContext::name_of(entry.first) == label) return entry.second;
     return nullptr;
   }
@@ -90,7 +91,7 @@ TEST(LowerSubprograms, ParametersArePassedByValueOrByAddressByModeAndType) {
     ASSERT_NE(formal, nullptr) << cases[i].name;
     EXPECT_EQ(is_pointer(p->get_formal_parameter(i)), cases[i].by_address) << cases[i].name;
     EXPECT_EQ((formal->flags & 0x10000) != 0, cases[i].by_address) << cases[i].name;
-    EXPECT_EQ(w.cx.variable_of.at(formal), p->get_formal_parameter(i)) << cases[i].name;
+    EXPECT_EQ(w.cx.objects().variable(formal), p->get_formal_parameter(i)) << cases[i].name;
   }
   // The out formal is written through its address, after the sum's
   // overflow check.
@@ -136,7 +137,7 @@ TEST(LowerSubprograms, SignalFormalsArePassedAsDescriptors) {
   ASSERT_NE(shadow, nullptr);
   EXPECT_EQ(shadow->kind, SK_SIGNAL);
   EXPECT_EQ(shadow->flags & 0x8, 0u);
-  EXPECT_EQ(w.cx.variable_of.at(shadow), p->get_formal_parameter(1));
+  EXPECT_EQ(w.cx.objects().variable(shadow), p->get_formal_parameter(1));
 }
 
 // The storage a body allocated for a local array is freed behind the
@@ -222,7 +223,7 @@ TEST(LowerSubprograms, AConcurrentCallIsAProcessWaitingOnItsInputs) {
   SubprogramWorld w;
   ASSERT_TRUE(w.roots.valid);
   std::string found;
-  for (auto& entry : w.cx.procedure_of) {
+  for (auto& entry : w.cx.objects().procedures()) {
     std::string text = entry.first->kind == SK_PROCESS ? render(entry.second) : "";
     if (text.find("call &_#U_watch(") != std::string::npos) found = text;
   }

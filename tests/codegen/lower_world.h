@@ -51,7 +51,7 @@ struct LowerWorld {
 
   explicit LowerWorld(bool readable_names = false, LowerContext::ExpressionsMaker expressions = ScalarExpressions::make)
       : runtime((lower_session(), DeclaredRuntime())), cx(rt.env, runtime, readable_names, expressions) {
-    cx.report = [this](const std::string& m) { messages.push_back(m); };
+    cx.set_report([this](const std::string& m) { messages.push_back(m); });
     cx.design_file_block();
   }
 };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "definitions.h"
 #include "expression_lowering.h"
 #include "expressions.h"
 #include "factory.h"
@@ -17,6 +18,7 @@
 #include "ir_utils.h"
 #include "lower_context.h"
 #include "object_names.h"
+#include "objects.h"
 #include "predefined.h"
 #include "static_values.h"
 #include "string_literals.h"
@@ -77,9 +79,9 @@ inline Expression* ScalarExpressions::leaf(symbol_t* s, symbol_t* type) {
     return cx_.typed_const(unqualified_data_type(ir), v->number);
   }
   case SK_VARIABLE: case SK_SIGNAL: {
-    auto found = cx_.variable_of.find(s);
-    if (found == cx_.variable_of.end() || !found->second) break;
-    return cx_.load(found->second);
+    VariableSymbol* found = cx_.objects().variable(s);
+    if (!found) break;
+    return cx_.load(found);
   }
   default: break;
   }
@@ -127,17 +129,17 @@ inline Expression* ScalarExpressions::condition(expr_t* e) { return value(e, boo
 inline Expression* ScalarExpressions::signal_value_address(symbol_t* name) {
   symbol_t* signal = object_of_name(name);
   if (!signal || signal->kind != SK_SIGNAL || signal != name) return nullptr;
-  auto found = cx_.variable_of.find(signal);
-  if (found == cx_.variable_of.end() || !found->second) return nullptr;
-  return cx_.builder().sym_addr(found->second);
+  VariableSymbol* found = cx_.objects().variable(signal);
+  if (!found) return nullptr;
+  return cx_.builder().sym_addr(found);
 }
 
 inline Expression* ScalarExpressions::time_address(expr_t* e) {
   if (e && e->op == OP_LEAF && e->leaf) {
     symbol_t* s = e->leaf;
     if (s->kind == SK_VARIABLE || s->kind == SK_SIGNAL) {
-      auto found = cx_.variable_of.find(s);
-      if (found != cx_.variable_of.end() && found->second) return cx_.builder().sym_addr(found->second);
+      VariableSymbol* found = cx_.objects().variable(s);
+      if (found) return cx_.builder().sym_addr(found);
     }
     if (s->kind == SK_CONSTANT || s->kind == SK_PRIMARY_UNIT || s->kind == SK_SECONDARY_UNIT) {
       // A static time: the femtosecond count as a signed 64-bit integer,
@@ -146,7 +148,7 @@ inline Expression* ScalarExpressions::time_address(expr_t* e) {
       uint64_t count = time_count(fs);
       DataType* time = cx_.runtime().time_type();
       VariableSymbol* constant =
-          cx_.new_global("_constvar" + std::to_string(cx_.constvar_counter++), cx_.qualified(time));
+          cx_.new_global(cx_.definitions().next_constant_name(), cx_.qualified(time));
       MultiValueBlock* block = create_multi_value_block(cx_.env(), time);
       block->add_sub_block(IInteger(0L), create_expression_value_block(
                                              cx_.env(), cx_.int_const(static_cast<int>(count & 0xffffffffu))));
@@ -161,12 +163,12 @@ inline Expression* ScalarExpressions::time_address(expr_t* e) {
 }
 
 inline void ScalarExpressions::assign_variable(symbol_t* target, expr_t* e) {
-  auto found = cx_.variable_of.find(target);
-  if (found == cx_.variable_of.end() || !found->second) {
+  VariableSymbol* found = cx_.objects().variable(target);
+  if (!found) {
     cx_.error("C0034 : Internal error: expression");
     return;
   }
-  VariableSymbol* variable = found->second;
+  VariableSymbol* variable = found;
   Expression* v = value(e, ident_type(target));
   if (!v) return;
   cx_.append_stmt(cx_.builder().store_var(variable, convert_if_needed(v, unqualified_data_type(variable->get_type()))));
