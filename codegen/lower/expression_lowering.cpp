@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "design_lowering.h"
 #include "factory.h"
 #include "folding.h"
 #include "ident_table.h"
@@ -552,8 +553,12 @@ void ExpressionLowerer::assign_variable(symbol_t* target, expr_t* e) {
     memcpy_stmt(address, v, int_value(byte_size(gen_suif_type(cx_, type))));
     return;
   }
+  // A variable parameter of an unconstrained type keeps its actual's bounds
+  // and storage: the value is copied into them.
+  symbol_t* object = object_of_name(target);
+  bool parameter = object && object->kind == SK_VARIABLE && (object->flags & kInterfaceObject);
   symbol_t* base = strip_subtypes(type);
-  if (base && base->kind == SK_UNCONSTRAINED_ARRAY && !is_constrained_type(type)) {
+  if (base && base->kind == SK_UNCONSTRAINED_ARRAY && !is_constrained_type(type) && !parameter) {
     adopt_array(address, v, value_type ? value_type : type);
     return;
   }
