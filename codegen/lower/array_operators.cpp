@@ -147,7 +147,10 @@ Expression* ExpressionLowerer::element_value(expr_t* e, Expression* index) {
   case OP_WRAPPER: return element_value(e->left ? e->left : e->right, index);
   default: break;
   }
-  if (e->op == OP_LEAF && is_std_logic_call(e->leaf)) return std_logic_element(e->leaf, index);
+  // A std_logic call made of table lookups is rebuilt on elements; one
+  // that is an ordinary call (`to_bitvector(s)`) has its value indexed.
+  if (e->op == OP_LEAF && is_std_logic_call(e->leaf) && std_logic_operands_.count(e->leaf))
+    return std_logic_element(e->leaf, index);
   auto found = lowered_.find(e);
   symbol_t* type = lowered_type_[e];
   if (found == lowered_.end() || !found->second || !is_array(type)) {
