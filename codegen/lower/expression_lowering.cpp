@@ -152,7 +152,12 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
     symbol_t* right_type = nullptr;
     Expression* l = lower(nullptr, e->left, &type, operand_mode);
     if (is_array(type)) {
+      // The result has the bounds of the left operand: it shapes the loop.
+      symbol_t* left_shape = last_array_type_;
+      Expression* left_value = last_array_value_;
       lower(nullptr, e->right, &right_type, operand_mode);
+      last_array_type_ = left_shape;
+      last_array_value_ = left_value;
       result = mode == 2 ? nullptr : array_logical(target, strip_subtypes(type), e, &type);
       break;
     }

@@ -14,6 +14,11 @@ architecture rtl of logical_operands is
     return v;
   end same;
 
+  function left_of(v : bit_vector) return integer is
+  begin
+    return v'left;
+  end left_of;
+
   function img(v : std_logic_vector) return string is
     variable s : string(1 to v'length);
     variable j : integer := 1;
@@ -48,6 +53,7 @@ begin
     variable by : bit_vector(7 downto 0) := "01100110";
     variable br : bit_vector(7 downto 0);
     variable b4 : bit_vector(3 downto 0);
+    variable b8 : bit_vector(0 to 7) := "00111100";
     variable k : integer := 2;
   begin
     -- Conversions of function results, right and left.
@@ -88,6 +94,10 @@ begin
     report "nand slice right " & img(b4);
     b4 := bx(k + 1 downto k - 2) or by(k + 3 downto k);
     report "or slices " & img(b4);
+    -- The result has the left operand's bounds.
+    report "left of slices " & integer'image(left_of(bx(3 downto 0) or b8(4 to 7)));
+    report "left of call right " & integer'image(left_of(bx or same(by)));
+    report "left of call left " & integer'image(left_of(same(b8) and bx));
     wait;
   end process;
 
