@@ -90,9 +90,12 @@ symbol_t* ExpressionLowerer::one_to(symbol_t* element, symbol_t* unconstrained, 
 
 // ---------------------------------------------------------------- element loops
 
-Expression* ExpressionLowerer::array_logical(Expression* target, symbol_t* base_type, expr_t* e) {
+Expression* ExpressionLowerer::array_logical(Expression* target, symbol_t* base_type, expr_t* e, symbol_t** type_out) {
   symbol_t* result_type = target && current_target_type_ ? current_target_type_ : last_array_type_;
   if (!result_type) result_type = base_type;
+  // The result is read in the form of this type (a static array's data or
+  // an array record), whatever the form of the left operand.
+  *type_out = result_type;
   Expression* result = target;
   if (!result) {
     Expression* shape = last_array_value_ ? clone_expression(last_array_value_) : nullptr;
@@ -144,9 +147,12 @@ Expression* ExpressionLowerer::element_value(expr_t* e, Expression* index) {
   case OP_WRAPPER: return element_value(e->left ? e->left : e->right, index);
   default: break;
   }
-  if (e->op == OP_LEAF && is_std_logic_call(e->leaf)) return std_logic_element(e->leaf, index);
+  // A std_logic call made of table lookups is rebuilt on elements; one
+  // that is an ordinary call (`to_bitvector(s)`) has its value indexed.
+  if (e->op == OP_LEAF && is_std_logic_call(e->leaf) && std_logic_operands_.count(e->leaf))
+    return std_logic_element(e->leaf, index);
   auto found = lowered_.find(e);
-  symbol_t* type = e->op == OP_LEAF ? name_type(e->leaf) : lowered_type_[e];
+  symbol_t* type = lowered_type_[e];
   if (found == lowered_.end() || !found->second || !is_array(type)) {
     cx_.error("C0034 : Internal error: array_element_expr");
     delete index;

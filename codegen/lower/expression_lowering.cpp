@@ -153,8 +153,13 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
     symbol_t* right_type = nullptr;
     Expression* l = lower(nullptr, e->left, &type, operand_mode);
     if (is_array(type)) {
+      // The result has the bounds of the left operand: it shapes the loop.
+      symbol_t* left_shape = last_array_type_;
+      Expression* left_value = last_array_value_;
       lower(nullptr, e->right, &right_type, operand_mode);
-      result = mode == 2 ? nullptr : array_logical(target, strip_subtypes(type), e);
+      last_array_type_ = left_shape;
+      last_array_value_ = left_value;
+      result = mode == 2 ? nullptr : array_logical(target, strip_subtypes(type), e, &type);
       break;
     }
     if (e->op != OP_XOR && e->op != OP_XNOR && is_boolean_or_bit(type)) {
@@ -176,7 +181,7 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
   case OP_NOT: {
     Expression* operand = lower(nullptr, e->left ? e->left : e->right, &type, 2);
     if (is_array(type)) {
-      result = mode == 2 ? nullptr : array_logical(target, strip_subtypes(type), e);
+      result = mode == 2 ? nullptr : array_logical(target, strip_subtypes(type), e, &type);
       break;
     }
     if (!operand) return target;
@@ -239,16 +244,20 @@ Expression* ExpressionLowerer::lower(Expression* target, expr_t* e, symbol_t** t
       result = checked_sign_change("negate", result);
   }
   if (type_out) *type_out = type;
-  lowered_[e] = result;
-  if (e->op != OP_LEAF) {
-    lowered_type_[e] = type;
-    // An array valued operand that is no leaf (`not (a & b)`) shapes the
-    // element loop as a leaf does.
-    if (mode == 2 && result && is_array(type)) {
-      last_array_type_ = type;
-      last_array_value_ = result;
-    }
+  if (mode == 2 && result && is_array(type)) {
+    // An array operand of an element loop is evaluated here, once and in
+    // its turn: a call's result is held, so that the loop indexes the
+    // value rather than calling again for each element.
+    result = pin(pin_array_pointer(pin_call_result(result), type));
+    // The last array operand lowered, a leaf or not (`not (a & b)`),
+    // shapes the element loop.
+    last_array_type_ = type;
+    last_array_value_ = result;
   }
+  lowered_[e] = result;
+  // The type as lowering reported it: a conversion or a slice of computed
+  // bounds has other bounds, or another form, than its name's type.
+  lowered_type_[e] = type;
   return result;
 }
 
@@ -260,12 +269,7 @@ Expression* ExpressionLowerer::leaf(Expression* target, expr_t* e, symbol_t** ty
   }
   // A negated leaf is built without the target: the negation comes after.
   if (is_std_logic_call(s)) return std_logic_call(e->negated ? nullptr : target, s, mode, type_out);
-  Expression* result = ident(e->negated ? nullptr : target, s, type_out);
-  if (mode == 2 && is_array(*type_out)) {
-    last_array_type_ = *type_out;
-    last_array_value_ = result;
-  }
-  return result;
+  return ident(e->negated ? nullptr : target, s, type_out);
 }
 
 // ---------------------------------------------------------------- logical operators

@@ -304,7 +304,9 @@ private:
   Expression* array_low_or_high(Expression* v, symbol_t* type, int n, bool high);
 
   // Array operators (array_operators.cpp).
-  Expression* array_logical(Expression* target, symbol_t* base_type, expr_t* e);
+  // The element loop of a logical operator on arrays; its result has the
+  // type given through type_out (the target's, else the last array operand's).
+  Expression* array_logical(Expression* target, symbol_t* base_type, expr_t* e, symbol_t** type_out);
   Expression* element_value(expr_t* e, Expression* index);
   Expression* concatenation(Expression* target, expr_t* e, symbol_t** type_out);
   Expression* shift(Expression* target, expr_t* e, symbol_t** type_out);

@@ -105,7 +105,10 @@ Expression* ExpressionLowerer::std_logic_call(Expression* target, symbol_t* call
     if (mode == 2) return nullptr;
     expr_t node{};
     node.leaf = call;
-    return array_logical(target, strip_subtypes(argument_type), &node);
+    symbol_t* result_type = nullptr;
+    Expression* v = array_logical(target, strip_subtypes(argument_type), &node, &result_type);
+    if (type_out) *type_out = result_type;
+    return v;
   }
   if (type_out) *type_out = subprogram_result(subprogram);
   return table_lookup(table, l, r, subprogram_result(subprogram));

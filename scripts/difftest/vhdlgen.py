@@ -52,6 +52,7 @@ FEATURES = {
     "preempt": "signal assignments while earlier transactions are pending (inertial rejection, preemption) and inertial concurrent assignments",
     "vector_last_value": "'last_value of a vector signal",
     "active": "'active of a signal",
+    "others_call": "a function call as the others choice of an array aggregate that also names elements",
 }
 
 ALL = list(KINDS) + list(FEATURES)
@@ -208,6 +209,7 @@ class Fragment:
         self.subprogram_text = []
         self.avoid = set()    # variables no expression may read (actuals of out parameters)
         self.no_calls = False  # no function calls in the expression being made
+        self.no_vector_calls = False  # nor calls of functions returning vectors
 
     # -- helpers ---------------------------------------------------------
     def on(self, feature, p=1.0):
@@ -454,7 +456,7 @@ class Fragment:
         if ty == "bv" and w == 4 and self.readable(scope, "rec"):
             forms += ["composite"]
         fns = [f for f in self.functions if f[2] == (ty, w) or f[2] == (ty, None)]
-        if fns:
+        if fns and not self.no_vector_calls:
             forms += ["call", "call"]
         if depth <= 0:
             forms = [f for f in forms if f in ("var", "slice", "lit", "composite")]
@@ -642,7 +644,14 @@ class Fragment:
             others = [o for o in self.readable(scope, "mem") if o is not v]
             if others and r.random() < 0.3:
                 return r.choice(others).name
-            elems = [self.vec_expr(scope, "slv", 8, depth - 1) for _ in range(4)]
+            # The first element also serves as the others choice below: a
+            # function call there is made only with others_call on.
+            saved = self.no_calls, self.no_vector_calls
+            if not self.on("others_call"):
+                self.no_calls = self.no_vector_calls = True
+            elems = [self.vec_expr(scope, "slv", 8, depth - 1)]
+            self.no_calls, self.no_vector_calls = saved
+            elems += [self.vec_expr(scope, "slv", 8, depth - 1) for _ in range(3)]
             if r.random() < 0.5:
                 return "(%s)" % ", ".join(elems)
             return "(1 => %s, 3 => %s, others => %s)" % (elems[1], elems[3], elems[0])
