@@ -144,7 +144,9 @@ Expression* ExpressionLowerer::element_value(expr_t* e, Expression* index) {
   case OP_WRAPPER: return element_value(e->left ? e->left : e->right, index);
   default: break;
   }
-  if (e->op == OP_LEAF && is_std_logic_call(e->leaf)) return std_logic_element(e->leaf, index);
+  // A table call is rebuilt on elements; any other call (to_bitvector as
+  // the operand of to_stdlogicvector) is read from its value like a name.
+  if (e->op == OP_LEAF && std_logic_operands_.count(e->leaf)) return std_logic_element(e->leaf, index);
   auto found = lowered_.find(e);
   symbol_t* type = e->op == OP_LEAF ? name_type(e->leaf) : lowered_type_[e];
   if (found == lowered_.end() || !found->second || !is_array(type)) {

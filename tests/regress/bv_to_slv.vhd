@@ -83,6 +83,10 @@ begin
     -- single bits
     v5 := to_stdulogic(vb(3));
     report "bit: " & std_ulogic'image(v5) & " " & std_ulogic'image(to_x01(sb(0))) & " " & std_ulogic'image(to_stdulogic(c(0)));
+    -- the result of another conversion of the same package
+    v1 := to_stdlogicvector(to_bitvector(v1(3 downto 2) & "01"));
+    v3 := to_x01(to_bitvector(std_logic_vector'("1H0L")));
+    report "nested: " & img(std_ulogic_vector(v1)) & " " & img(v3);
     wait;
   end process;
 end architecture;
