@@ -50,7 +50,7 @@ const uint8_t to_x01_table[9] = {X, X, F, T, X, X, F, T, X};
 const uint8_t to_x01z_table[9] = {X, X, F, T, Z, X, F, T, X};
 const uint8_t to_ux01_table[9] = {U, X, F, T, X, X, F, T, X};
 const uint8_t to_bit_table[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-const uint8_t to_stdulogic_table[2] = {0, 1};
+const uint8_t to_stdulogic_table[2] = {F, T};
 
 TypeBuilder* type_builder() { return get_type_builder(rt.env); }
 

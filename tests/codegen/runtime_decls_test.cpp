@@ -140,7 +140,7 @@ TEST(RuntimeInterface, StdLogicTables) {
         {"_nor1164_table", F * 9 + F, T},  {"_xor1164_table", T * 9 + H, F}, {"_xnor1164_table", T * 9 + F, F},
         {"_not1164_table", L, T},          {"_is_x_table", D, 1},            {"_is_x_table", H, 0},
         {"_to_x01z_table", Z, Z},          {"_to_ux01_table", U, U},         {"_to_bit_table", H, 1},
-        {"_to_stdulogic_table", 1, T - 2},
+        {"_to_stdulogic_table", 0, F},       {"_to_stdulogic_table", 1, T},
     };
     for (const Case& c : cases) EXPECT_EQ(table_entry(c.table, c.index), c.value) << c.table << " " << c.index;
     for (const char* table : {"_and1164_table", "_nand1164_table", "_xnor1164_table"})
