@@ -72,9 +72,19 @@ wait_for() {
 # Opens a menu of the main frame with its Alt key and picks an item by its
 # letter once the menu shows (new windows appear): a loaded machine may
 # take seconds to show it, and a letter sent before is lost. The letter is
-# sent again while the menu stays open.
+# sent again while the menu stays open; a menu that takes none of three
+# letters (the window that appeared was not the menu, or the menu lost the
+# keyboard) is closed with Escape and opened again.
 menu() {
-    local before menu_windows deadline=$((SECONDS + step_seconds))
+    local deadline=$((SECONDS + step_seconds))
+    until menu_once "$1" "$2" "$deadline"; do
+        [ $SECONDS -ge $deadline ] && give_up "menu $1 did not take $2; windows: $(screen_state)"
+        xdotool key --clearmodifiers Escape
+        sleep 1
+    done
+}
+menu_once() {
+    local before menu_windows deadline=$3 tries=0
     before=$(visible_windows)
     # A key that reached a busy frame may be lost: it is sent again while
     # the menu stays closed.
@@ -90,6 +100,8 @@ menu() {
     menu_windows=$(comm -13 <(tr ' ' '\n' <<<"$before" | sort) <(visible_windows | tr ' ' '\n' | sort))
     while menu_open $menu_windows; do
         [ $SECONDS -ge $deadline ] && give_up "menu $1 did not take $2; windows: $(screen_state)"
+        [ $tries -ge 3 ] && return 1
+        tries=$((tries + 1))
         xdotool key --clearmodifiers "$2"
         local closing=$((SECONDS + 10))
         while menu_open $menu_windows && [ $SECONDS -lt $closing ]; do sleep 0.3; done
