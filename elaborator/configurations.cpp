@@ -252,7 +252,7 @@ void merge_map(list_cell_t** primary, list_cell_t* incremental, list_cell_t* for
 }
 
 // A configuration specification merged with incremental bindings (its
-// configured copy): the specification the analyzer routed instances
+// configured copy): the configuration specification the analyzer routed instances
 // through, and the incremental bindings.
 struct incremental_merge {
     const symbol_t* primary = nullptr;
@@ -566,7 +566,7 @@ void configure_instance(decl_link_t* link) {
         // A configuration analysed from a file of its own names a copy of
         // the component that its file holds, whose port types read the
         // component's generics through references no loaded unit declares:
-        // the specification takes the component the instance is declared with.
+        // the configuration specification takes the component the instance is declared with.
         if (component && component->kind == SK_COMPONENT && component_of(config_spec) != component)
             set_word(config_spec->payload, payload_word::spec_component, component);
         symbol_t* previous = instance_spec(instance);

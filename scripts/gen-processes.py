@@ -71,9 +71,9 @@ def design(n):
 def main(argv):
     # The command line is gen-chain.py's.
     here = os.path.dirname(os.path.abspath(__file__))
-    spec = importlib.util.spec_from_file_location("gen_chain", os.path.join(here, "gen-chain.py"))
-    gen_chain = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(gen_chain)
+    module_spec = importlib.util.spec_from_file_location("gen_chain", os.path.join(here, "gen-chain.py"))
+    gen_chain = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(gen_chain)
     return gen_chain.write_design(argv, "gen-processes.py", design)
 
 

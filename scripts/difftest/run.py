@@ -230,9 +230,9 @@ def describe(res):
     return "\n".join(lines)
 
 
-def parse_seeds(spec):
+def parse_seeds(text):
     seeds = []
-    for part in spec.split(","):
+    for part in text.split(","):
         if "-" in part:
             a, b = part.split("-")
             seeds += range(int(a), int(b) + 1)

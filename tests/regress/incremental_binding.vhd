@@ -1,5 +1,5 @@
--- A configuration adds a generic value to an instance that a configuration
--- specification binds (incremental binding), the instance's port being
+-- A configuration adds a generic value to an instance that a configuration specification
+-- binds (incremental binding), the instance's port being
 -- associated element by element; an entity instance whose port, bounded
 -- by a generic, is associated element by element too.
 entity ib_gate is
