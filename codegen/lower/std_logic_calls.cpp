@@ -88,12 +88,6 @@ Expression* ExpressionLowerer::std_logic_call(Expression* target, symbol_t* call
   if (!table || !first) {
     Expression* v = this->call(target, subprogram, args);
     if (type_out) *type_out = subprogram_result(subprogram);
-    // An array result shapes the temporaries of an element pass over it,
-    // as the value of a name does.
-    if (mode == 2 && is_array(subprogram_result(subprogram))) {
-      last_array_type_ = subprogram_result(subprogram);
-      last_array_value_ = v;
-    }
     return v;
   }
   // A conversion that changes nothing: the argument itself.
