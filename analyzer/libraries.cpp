@@ -188,6 +188,12 @@ static void load_object(FILE* f, library_t* lib, library_object_t* object) {
     map_libraries = 0;
     scope_t* units = load_object_file();
     map_libraries = 1;
+    // A package read with its body holds the body's declarations too (they
+    // carry the hidden flag); outside the body only the declarations of the
+    // package declaration are visible, through a use clause or a selected name.
+    for (decl_link_t* l = units->first; l; l = l->next)
+        if (l->symbol && l->symbol->kind == SK_PACKAGE && l->symbol->payload)
+            if (scope_t* declarations = ident_scope(l->symbol)) drop_hidden_decls(declarations);
     append_scope(lib->scope, units);
     free_object_maps();
     fclose(f);

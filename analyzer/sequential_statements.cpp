@@ -98,6 +98,18 @@ static expr_t* severity_literal(int32_t id) {
     return literal ? leaf_expr(literal) : nullptr;
 }
 
+// The expression after `severity`, read with SEVERITY_LEVEL as its context
+// type, so that a literal ERROR (or NOTE, ...) declared beside the
+// predefined one does not take its place.
+static expr_t* severity_expression(set_t* follow) {
+    symbol_t* note = find_in_scope(ident_scope(standard_package), ID_NOTE);
+    push_type_context(note ? ident_type(note) : nullptr);
+    symbol_t* type = nullptr;
+    expr_t* e = parse_expression(&type, follow);
+    pop_type_context();
+    return e;
+}
+
 // ---- statement lists -------------------------------------------------------------------
 
 int statement_list(int32_t wait_allowed, set_t* follow) {
@@ -249,8 +261,7 @@ void assertion_statement(int concurrent, set_t* follow) {
     }
     if (token.code == ID_SEVERITY) {
         accept(ID_SEVERITY, f);
-        symbol_t* type = nullptr;
-        severity = parse_expression(&type, f);
+        severity = severity_expression(f);
     }
     if (no_errors()) {
         list_cell_t* sensitivity = nullptr;
@@ -274,8 +285,7 @@ void report_statement(set_t* follow) {
     expr_t* severity;
     if (token.code == ID_SEVERITY) {
         accept(ID_SEVERITY, f);
-        symbol_t* type = nullptr;
-        severity = parse_expression(&type, f);
+        severity = severity_expression(f);
     } else {
         severity = severity_literal(ID_NOTE);
     }

@@ -118,8 +118,19 @@ void fail_design_operation(const char* text, uint32_t code_address) {
 }
 
 void assert_violation(const string_value* message, const string_value* location, int32_t severity, int32_t line) {
+    if (severity < 0 || severity > 3) {
+        // Only a design whose severity expression left SEVERITY_LEVEL gets
+        // here: its fault, reported at the statement; the design halts.
+        const std::string where = string_value_text(location);
+        const long long shown_line = line < 0 ? -static_cast<long long>(line) : line;
+        snprintf(error_text(), error_text_size, "S0012 : Simulation halted %s%lld Severity level %d out of range",
+                 where.c_str(), shown_line, static_cast<int>(severity));
+        halt_design();
+        sim_error(error_text());
+        leave_failed_process();
+        return;
+    }
     if (severity < sim_options().severity_threshold && severity < 3) return;
-    if (severity < 0 || severity > 3) sim_fatal("S0001 : Internal error: assert_violation");
     const char* pattern = line >= 0 ? assertion_formats[severity] : report_formats[severity];
     const long long shown_line = line < 0 ? -static_cast<long long>(line) : line;
     show(severity, format(pattern, string_value_text(location).c_str(), shown_line,

@@ -273,6 +273,28 @@ TEST(DesignUnits, WorkNamesTheOutputLibrary) {
                                                   entity_line(dir.at("le2.an"), "le2", true)}));
 }
 
+// A package read from its object file together with its body shows only
+// the declarations of the package declaration, through a use clause and
+// through selected names.
+TEST(DesignUnits, DeclarationsOfAPackageBodyStayInTheBody) {
+    ScratchDir dir;
+    copy_fixtures(dir, "", {"body_decls_pkg.vhd", "body_decls_use.vhd", "body_decls_selected.vhd"});
+    ASSERT_EQ(velmor(dir, {"-Owork.lib", "body_decls_pkg.vhd"}).exit_code, 0);
+    RunResult r = velmor(dir, {"-Owork.lib", "body_decls_use.vhd"});
+    EXPECT_EQ(r.out, banner +
+                         "Compiling entity body_decls_use\n"
+                         "body_decls_use.vhd(4): Error C0044 : helper is an undefined identifier\n"
+                         " 1 error(s)\n");
+    EXPECT_EQ(r.exit_code, 1);
+    r = velmor(dir, {"-Owork.lib", "body_decls_selected.vhd"});
+    EXPECT_EQ(r.out, banner +
+                         "Compiling entity body_decls_selected\n"
+                         "body_decls_selected.vhd(2): Error C0044 : Undefined suffix in selected name: MVL9plus\n"
+                         "body_decls_selected.vhd(2): Error C0044 : Undefined suffix in selected name: ERROR\n"
+                         " 2 error(s)\n");
+    EXPECT_EQ(r.exit_code, 1);
+}
+
 TEST(DesignUnits, OneFileLibrary) {
     ScratchDir dir;
     copy_fixtures(dir, "", {"le.vhd", "use_one_file.vhd"});

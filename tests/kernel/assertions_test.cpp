@@ -79,11 +79,28 @@ TEST_F(assertions_test, a_report_after_a_failure_keeps_the_design_halted) {
     EXPECT_EQ(hooks_.printed.size(), 3u);
 }
 
-TEST_F(assertions_test, a_severity_out_of_range_is_an_internal_error) {
-    const string_value message = text("m"), location = text("");
-    std::string fatal;
-    EXPECT_FALSE(run_with_recovery_point([&] { assert_violation(&message, &location, 4, 1); }, &fatal));
-    EXPECT_EQ(fatal, "S0001 : Internal error: assert_violation");
+// A severity outside SEVERITY_LEVEL is the design's fault: it halts the run
+// with the statement's position, whatever the threshold, and prints nothing.
+TEST_F(assertions_test, a_severity_out_of_range_halts_the_design) {
+    const string_value message = text("m"), location = text("tb.vhd:");
+    for (int32_t severity : {4, 9, -1}) {
+        for (int32_t line : {6, -6}) {
+            SCOPED_TRACE(std::to_string(severity) + " " + std::to_string(line));
+            SetUp();
+            sim_options().severity_threshold = 3;
+            hooks_.printed.clear();
+            hooks_.errors.clear();
+            std::string fatal;
+            EXPECT_TRUE(run_with_recovery_point([&] { assert_violation(&message, &location, severity, line); }, &fatal));
+            EXPECT_EQ(fatal, "");
+            EXPECT_TRUE(hooks_.printed.empty());
+            ASSERT_EQ(hooks_.errors.size(), 1u);
+            EXPECT_EQ(hooks_.errors[0], "S0012 : Simulation halted tb.vhd:6 Severity level " + std::to_string(severity) +
+                                            " out of range");
+            EXPECT_TRUE(run_state().halt_flag);
+            EXPECT_EQ(run_state().kernel_state, kernel_abi::kStateHalted);
+        }
+    }
 }
 
 TEST_F(assertions_test, halt_reasons_and_long_messages) {
