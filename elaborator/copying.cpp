@@ -248,9 +248,13 @@ void copy_statement_payload(stmt_t* from, stmt_t* to) {
         return;
     }
     case STMT_INSTANCE_BINDING: {
+        // The binding's block is declared beside the instance's block: in a
+        // copied declaration list (a generate's iteration) the statement
+        // names that list's copy, which the code generator finds there.
         symbol_t* block = instance_binding_block(from);
         if (block && block->payload) {
-            block = clone_symbol(block);
+            symbol_t* copy = copy_symbol(block);
+            block = copy != block ? copy : clone_symbol(block);
             set_block_port_map(block, copy_name_list(block_port_map(block)));
         }
         set_instance_binding_block(to, block);

@@ -156,7 +156,7 @@ bool holds_instance_blocks(stmt_t* statements) {
 }  // namespace
 
 bool expands_before_flattening(stmt_t* generate) {
-    if (!loop_parameter_range(generate) || !holds_instance_blocks(loop_statements(generate))) return false;
+    if (!holds_instance_blocks(loop_statements(generate))) return false;
     bool holds = false;
     return generate_holds(generate, blocks_walked, &holds);
 }

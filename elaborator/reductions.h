@@ -74,9 +74,10 @@ void index_aggregate(symbol_t** cell);
 
 // Phase 3: a generate statement expanded into blocks (see generate.cpp).
 stmt_t* unroll_generate(stmt_t* generate);
-// A for generate whose statements hold instances is expanded before they
-// are flattened, so that their maps read the parameter's values, once its
-// range is static.
+// A generate whose statements hold instances is expanded before they are
+// flattened, once its range or condition is static: the maps of a for
+// generate's instances read the parameter's values, and the instances of a
+// branch not taken do not exist, so they set no signal's initial value.
 bool expands_before_flattening(stmt_t* generate);
 // Phase 5: a loop with static bounds replaced by copies of its body.
 stmt_t* unroll_loop(stmt_t* loop);

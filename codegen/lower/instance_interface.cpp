@@ -170,14 +170,25 @@ bool take_static_value(symbol_t* formal, symbol_t* association) {
   return true;
 }
 
+bool unconstrained_array(symbol_t* type) {
+  symbol_t* base = type ? strip_subtypes(type) : nullptr;
+  return base && base->kind == SK_UNCONSTRAINED_ARRAY;
+}
+
 // Any other generic becomes an object of its own, declared first in the
 // block and given the actual's value when the block is initialised.
 bool take_run_time_value(symbol_t* formal, symbol_t* association, scope_t* scope) {
   symbol_t* type = constrained_type(formal, association);
   expr_t* actual = actual_expression(association);
+  // A value of an unconstrained array type computed when the block starts
+  // (a call) gives the object its bounds, as it does a constant declared
+  // with such a value; the object is read-only, as the generic is.
+  bool takes_bounds = !type && actual && unconstrained_array(ident_type(formal));
+  if (takes_bounds) type = ident_type(formal);
   if (!type || !actual) return false;
   formal->kind = SK_VARIABLE;
   formal->flags &= ~(SF_MODE | kInterfaceObject);
+  if (takes_bounds) formal->flags |= SF_READ_ONLY;
   for (int w = 0; w < payload_words[SK_VARIABLE]; ++w) formal->payload[w] = 0;
   set_object_type(formal, type);
   set_object_default(formal, actual);
@@ -205,8 +216,7 @@ bool keep_default(symbol_t* formal, scope_t* scope) {
   auto* value = reinterpret_cast<value_t*>(formal->payload);
   symbol_t* type = ident_type(formal);
   // A generic of an unconstrained array type takes its default's bounds.
-  symbol_t* base = type ? strip_subtypes(type) : nullptr;
-  bool unconstrained = base && base->kind == SK_UNCONSTRAINED_ARRAY;
+  bool unconstrained = unconstrained_array(type);
   if (!value->default_expr || (fits_type(value, type) && !unconstrained)) return true;
   symbol_t* as_actual = new_symbol(SK_ASSOCIATION);
   as_actual->payload[ASSOC_FORM] = FORM_EXPR;
