@@ -475,6 +475,48 @@ static void type_levels(aggregate_element_t* cells, symbol_t* array_type, int32_
     }
 }
 
+// The indexes, outermost first, of an element of an element of an array
+// formal (`P(1)(2)`: 1 then 2), each level an indexed name of one index
+// down to the formal itself; null for any other name.
+static index_cell_t* nested_indexes(symbol_t* formal) {
+    index_cell_t* levels = nullptr;
+    symbol_t* n = formal;
+    for (; n && n->kind == SK_INDEXED_NAME; n = name_prefix(n)) {
+        index_cell_t* index = indexed_indexes(n);
+        if (!index || index->next) return nullptr;
+        auto* level = static_cast<index_cell_t*>(alloc_mem(sizeof(index_cell_t)));
+        level->expr = index->expr;
+        level->next = levels;
+        levels = level;
+    }
+    return n && n != name_prefix(formal) && levels && levels->next ? levels : nullptr;
+}
+
+// The element type an array type has after the levels of indexes.
+static symbol_t* element_after(symbol_t* type, index_cell_t* levels) {
+    for (; levels && type; levels = levels->next) {
+        symbol_t* array = strip_subtypes(type);
+        if (!array || (array->kind != SK_CONSTRAINED_ARRAY && array->kind != SK_UNCONSTRAINED_ARRAY)) return nullptr;
+        type = array_element(array);
+    }
+    return type;
+}
+
+// Types the aggregates that place_element made for the levels of nested
+// indexes: each is of the element type of the array one level out.
+static void type_nested_levels(aggregate_element_t* cells, symbol_t* array_type) {
+    symbol_t* array = strip_subtypes(array_type);
+    if (!array || (array->kind != SK_CONSTRAINED_ARRAY && array->kind != SK_UNCONSTRAINED_ARRAY)) return;
+    symbol_t* element = array_element(array);
+    for (aggregate_element_t* level = cells; level; level = level->next) {
+        symbol_t* inner = level->expr && level->expr->op == 0 ? level->expr->leaf : nullptr;
+        if (!inner || inner->kind != SK_AGGREGATE || aggregate_type(inner)) continue;
+        type_nested_levels(aggregate_elements(inner), element);
+        set_aggregate_type(inner, element ? element : error_type);
+        level->type = element ? element : error_type;
+    }
+}
+
 // The subtype of the unconstrained array type over the range.
 static symbol_t* slice_subtype(symbol_t* array, range_t* range) {
     if (!range) return nullptr;
@@ -512,13 +554,16 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
     symbol_t* run_prefix = nullptr;
     double offset = 0;
     expr_t* run_direction = nullptr;
-    bool run = true, all_open = true, several_dimensions = false;
+    bool run = true, all_open = true, several_dimensions = false, nested = false;
     int32_t count = 0;
     for (bool first = true;; first = false) {
         auto* cell = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
         cell->choices = sub_element_choice(formal, base_type);
-        // A record element takes an actual of the element's type.
+        // A record element takes an actual of the element's type, an
+        // element of an element one of that element's type.
         if (symbol_t* element = selected_element(formal, base_type)) context = ident_type(element);
+        index_cell_t* levels = nested_indexes(formal);
+        if (levels) context = element_after(base_type, levels);
         push_type_context(context);
         actual_part(a, follow);
         pop_type_context();
@@ -569,7 +614,11 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
             cell->type = ident_type(n);
         }
         index_cell_t* indexes = formal->kind == SK_INDEXED_NAME ? indexed_indexes(formal) : nullptr;
-        if (indexes && indexes->next) {
+        if (levels) {
+            nested = true;
+            run = false;
+            place_element(&cells, levels, cell);
+        } else if (indexes && indexes->next) {
             several_dimensions = true;
             run = false;
             place_element(&cells, indexes, cell);
@@ -604,6 +653,7 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
             symbol_t* aggregate = new_symbol(SK_AGGREGATE);
             set_aggregate_elements(aggregate, cells);
             if (several_dimensions) type_levels(cells, base_type, 0);
+            if (nested) type_nested_levels(cells, base_type);
             // A formal of a constrained type takes each part at the index
             // that names it; an unconstrained one has the bounds the parts give.
             bool formal_bounds = record || several_dimensions || is_constrained_type(base_type);
@@ -615,7 +665,7 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
         set_actual(a, FORM_OPEN, nullptr, nullptr, nullptr);
     }
     symbol_t* whole = word(a, ASSOC_NAME);
-    if (a->payload[ASSOC_FORM] == FORM_NAME && whole && whole->kind == SK_AGGREGATE && !several_dimensions) {
+    if (a->payload[ASSOC_FORM] == FORM_NAME && whole && whole->kind == SK_AGGREGATE && !several_dimensions && !nested) {
         aggregate_element_t* only = aggregate_elements(whole);
         if (only && !only->next) {
             expr_t* v = only->expr;

@@ -11,6 +11,7 @@
 #include "elaborator.h"
 #include "folding.h"
 #include "ident_table.h"
+#include "instances.h"
 #include "messages.h"
 #include "object_names.h"
 #include "generic_values.h"
@@ -159,7 +160,9 @@ void scan_block(stmt_t* s) {
         scan(block_statements(s));
         return;
     }
-    bool has_interface = block_generics(block) || block_ports(block);
+    // An instance that shares its architecture's body (-D0) is flattened
+    // for that body also when it has no generics or ports.
+    bool has_interface = block_generics(block) || block_ports(block) || (block->flags & BF_HAS_BINDING);
     if (elab_phase == PHASE_FLATTEN && has_interface && !(block->flags & SF_INTERFACE_DONE))
         walk_seams.flatten_instance(s);
     if (s->kind != STMT_BLOCK) return;

@@ -69,11 +69,19 @@ def design_files(source):
     return files
 
 
+class ToolFailed(RuntimeError):
+    """A tool that ended with a non-zero status (negative: ended by a signal)."""
+
+    def __init__(self, tool, args, returncode, output):
+        super().__init__("%s %s failed (%d):\n%s" % (tool, " ".join(args), returncode, output))
+        self.tool, self.returncode, self.output = tool, returncode, output
+
+
 def run(tool_dir, tool, args, cwd, env=None):
     r = subprocess.run([os.path.join(tool_dir, "bin", tool)] + args, cwd=cwd, env=env,
                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     if r.returncode != 0:
-        raise RuntimeError("%s %s failed (%d):\n%s" % (tool, " ".join(args), r.returncode, r.stdout.decode(errors="replace")))
+        raise ToolFailed(tool, args, r.returncode, r.stdout.decode(errors="replace"))
 
 
 # The installation whose registry file and IEEE library both chains use:

@@ -122,6 +122,7 @@ public:
   // ---- names
   Expression* ident(Expression* target, symbol_t* leaf, symbol_t** type_out);
   Expression* name_address(symbol_t* name);
+  Expression* attribute_address(symbol_t* name);
 
   // ---- calls
   Expression* call(Expression* target, symbol_t* subprogram, list_cell_t* associations);

@@ -144,7 +144,7 @@ Expression* ExpressionLowerer::name_address(symbol_t* name) {
       symbol_t* signal = implicit_signal(cx_, name);
       return signal ? object_address(signal) : nullptr;
     }
-    return value_address(ident(nullptr, name, nullptr), name_type(name));
+    return attribute_address(name);
   case SK_SELECTED_NAME: return selected_address(name);
   case SK_INDEXED_NAME: return indexed_address(name);
   case SK_SLICE_NAME: return slice_address(name);
@@ -155,6 +155,20 @@ Expression* ExpressionLowerer::name_address(symbol_t* name) {
     return value_address(value, type);
   }
   }
+}
+
+// The value of an attribute name, at an address that its readers take as
+// of the attribute's type: the value of a user-defined attribute of an
+// unconstrained array type has the bounds of its specification's value,
+// which go into an array record beside its data.
+Expression* ExpressionLowerer::attribute_address(symbol_t* name) {
+  symbol_t* value_type = nullptr;
+  Expression* value = ident(nullptr, name, &value_type);
+  symbol_t* type = name_type(name);
+  if (!value_type) value_type = type;
+  Expression* address = value_address(value, value_type);
+  if (address && is_array(type) && !is_static_array(type)) return to_uvect(address, value_type, type);
+  return address;
 }
 
 // An alias of an array with a subtype of its own reads the aliased
