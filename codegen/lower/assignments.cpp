@@ -8,6 +8,7 @@
 #include "factory.h"
 #include "folding.h"
 #include "ident_table.h"
+#include "predefined.h"
 #include "image_format.h"
 #include "ir_types.h"
 #include "ir_utils.h"
@@ -754,12 +755,14 @@ void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, exp
 }
 
 // The delay of a waveform element when it is known here: none is 0, a
-// literal or constant its value.
-static bool known_delay(expr_t* after, double* delay) {
+// literal or static constant its value. A constant with storage (a constant
+// parameter of a subprogram, one computed at run time) is read there.
+static bool known_delay(LowerContext& cx, expr_t* after, double* delay) {
   if (!after) {
     *delay = 0;
     return true;
   }
+  if (after->op == OP_LEAF && after->leaf && cx.objects().variable(after->leaf)) return false;
   return leaf_value(after, delay);
 }
 
@@ -772,6 +775,16 @@ static bool read_only_delay(expr_t* e) {
   if (leaf_value(e, &value)) return true;
   symbol_t* s = e->leaf;
   return s && (s->kind == SK_VARIABLE || s->kind == SK_SIGNAL || s->kind == SK_CONSTANT || s->kind == SK_GENERIC);
+}
+
+// A leaf of the value 0 fs, for an element without after clause.
+static expr_t* zero_time() {
+  value_t zero{};
+  zero.kind = VK_PHYSICAL;
+  zero.type = time_type;
+  expr_t* leaf = new_expr_node();
+  leaf->leaf = value_constant(&zero);
+  return leaf;
 }
 
 static void halt_waveform_order(LowerContext& cx) {
@@ -787,20 +800,19 @@ static void halt_waveform_order(LowerContext& cx) {
 static void check_waveform_order(LowerContext& cx, stmt_chain_t* waveform) {
   double previous = 0, delay = 0;
   auto* previous_after = static_cast<expr_t*>(waveform->second);
-  bool known = known_delay(previous_after, &previous);
+  bool known = known_delay(cx, previous_after, &previous);
   for (stmt_chain_t* element = waveform->next; element; element = element->next) {
     auto* after = static_cast<expr_t*>(element->second);
-    bool now_known = known_delay(after, &delay);
+    bool now_known = known_delay(cx, after, &delay);
     if (known && now_known && delay <= previous) {
       halt_waveform_order(cx);
       return;
     }
-    if ((!known || !now_known) && previous_after && after && read_only_delay(previous_after) &&
-        read_only_delay(after)) {
+    if ((!known || !now_known) && after && read_only_delay(previous_after) && read_only_delay(after)) {
       expr_t* out_of_order = new_expr_node();
       out_of_order->op = OP_LESS_EQUAL;
       out_of_order->left = after;
-      out_of_order->right = previous_after;
+      out_of_order->right = previous_after ? previous_after : zero_time();
       if (Expression* c = cx.expressions().condition(out_of_order)) {
         cx.push_if(c);
         halt_waveform_order(cx);
