@@ -537,6 +537,21 @@ Expression* ExpressionLowerer::signal_value_address(symbol_t* name) {
 
 Expression* ExpressionLowerer::time_address(expr_t* e) { return lower_address(e); }
 
+// Whether the value is a name of a part of the object (a slice, an
+// element, the whole, through aliases and qualified expressions), so that
+// its elements are read from the object's own storage.
+static bool names_part_of(expr_t* e, symbol_t* object) {
+  while (e && e->op == OP_WRAPPER && !e->negated) e = e->left ? e->left : e->right;
+  if (!e || e->op != OP_LEAF || !e->leaf || !object) return false;
+  switch (e->leaf->kind) {
+  case SK_VARIABLE: case SK_ALIAS: case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME:
+  case SK_ATTRIBUTE_NAME:
+    return object_of_name(e->leaf) == object;
+  default:
+    return false;
+  }
+}
+
 void ExpressionLowerer::assign_variable(symbol_t* target, expr_t* e) {
   symbol_t* type = name_type(target);
   Expression* address = name_address(target);
@@ -565,6 +580,14 @@ void ExpressionLowerer::assign_variable(symbol_t* target, expr_t* e) {
   if (base && base->kind == SK_UNCONSTRAINED_ARRAY && !is_constrained_type(type) && !parameter) {
     adopt_array(address, v, value_type ? value_type : type);
     return;
+  }
+  if (names_part_of(e, object)) {
+    // A part of the target's own array (an overlapping slice): the whole
+    // value is taken first, so no element is read after it was written.
+    v = pin(pin_array_pointer(pin_call_result(v), value_type));
+    VariableSymbol* copy = tmp_like(clone_expression(v), value_type, value_type);
+    copy_array(cx_.builder().sym_addr(copy), value_type, v, value_type);
+    v = cx_.builder().sym_addr(copy);
   }
   copy_array(address, type, v, value_type);
 }
