@@ -128,6 +128,7 @@ choice_t* parse_choice(symbol_t* expected, set_t* follow) {
     }
     if (token.code == TK_NAME) {
         symbol_t* name = type_mark_name(f, 0);
+        check_attribute_prefix_declared(name);
         bool tick = token.code == TK_APOSTROPHE;
         if (name && ((is_type_kind(name) || name->kind == SK_SUBTYPE) && !tick)) {
             c = range_choice(discrete_range_from_name(name, follow));

@@ -18,6 +18,7 @@
 #include "object_names.h"
 #include "payload_access.h"
 #include "predefined.h"
+#include "ranges.h"
 #include "scopes.h"
 #include "token_sets.h"
 #include "types.h"
@@ -194,14 +195,17 @@ symbol_t* concat_type(symbol_t* left, symbol_t* right) {
             la = false;
     }
     if (!la && !ra) return new_array_type(common_type(left, right, 1));
+    // An element and an array: the array's type (UNSIGNED stays UNSIGNED,
+    // also when it is the result of a call, whose type is the unconstrained
+    // array type itself).
     if (la && !ra) {
         symbol_t* element = common_type(array_element(l), right, 1);
-        if (l->kind == SK_CONSTRAINED_ARRAY && array_unconstrained(l)) return array_unconstrained(l);
+        if (symbol_t* u = unconstrained_base(l)) return u;
         return new_array_type(element);
     }
     if (!la && ra) {
         symbol_t* element = common_type(left, array_element(r), 1);
-        if (r->kind == SK_CONSTRAINED_ARRAY && array_unconstrained(r)) return array_unconstrained(r);
+        if (symbol_t* u = unconstrained_base(r)) return u;
         return new_array_type(element);
     }
     common_type(left, right, 1);
@@ -260,6 +264,34 @@ expr_t* logical_operations(expr_t* relation, symbol_t* relation_type, symbol_t**
     return e;
 }
 
+static symbol_t* copy_of_value(symbol_t* literal);
+
+// A literal on the left of a logical operator or of `&` took the context's
+// type before the right operand was read; when the right operand (or its
+// element) is of another enumeration type that has a literal of that name,
+// the literal is of that type: `'0' or v(2)` and `'1' & v(2 downto 0)` with
+// v a bit_vector, under a call whose first candidate wants std_logic. The
+// new type, or null.
+static symbol_t* left_literal_retyped(expr_t* e, symbol_t* literal_type, symbol_t* other) {
+    symbol_t* lt = strip_subtypes(literal_type);
+    symbol_t* ot = strip_subtypes(other);
+    int32_t name = 0;
+    if (!lt || !ot || lt == ot || ot->kind != SK_ENUM_TYPE || !enum_literal_name(e, lt, &name)) return nullptr;
+    for (list_cell_t* c = enum_literals(ot); c; c = c->next)
+        if (c->elem && c->elem->name == name) {
+            e->leaf = copy_of_value(c->elem);
+            return other;
+        }
+    return nullptr;
+}
+
+// What an operand of `&` gives the other one to agree with: an array's
+// element type, or the operand's own type.
+static symbol_t* concat_element(symbol_t* operand) {
+    symbol_t* t = strip_subtypes(operand);
+    return t && is_array(t) ? array_element(t) : operand;
+}
+
 expr_t* logical_chain(expr_t* current, symbol_t* left_type, symbol_t** type, set_t* follow) {
     int32_t first = logical_op(token.code);
     bool single = first == OP_NAND || first == OP_NOR;
@@ -276,6 +308,7 @@ expr_t* logical_chain(expr_t* current, symbol_t* left_type, symbol_t** type, set
             accept(token.code, f);
             current->right = parse_relation(&right_type, f);
         }
+        if (symbol_t* retyped = left_literal_retyped(current->left, left_type, right_type)) left_type = retyped;
         if (symbol_t* call = try_user_operator(current, left_type, right_type)) {
             current->op = OP_WRAPPER;
             current->left = leaf_expr(call);
@@ -458,8 +491,11 @@ expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t
             current->right = parse_term(&right_type, f);
         }
         if (op == OP_CONCAT) {
-            if (current->left == first)
+            if (current->left == first) {
                 if (symbol_t* retyped = literal_retyped_for(first, left_type, right_type)) left_type = retyped;
+                else if (symbol_t* element = left_literal_retyped(first, left_type, concat_element(right_type)))
+                    left_type = element;
+            }
             current = node(OP_WRAPPER, current);
             left_type = concat_type(left_type, right_type);
             continue;

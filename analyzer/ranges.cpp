@@ -73,9 +73,7 @@ static void rest_of_range(range_t* r, expr_t* left, symbol_t* left_type, symbol_
     if (kind == RK_EXPR) r->kind = RK_EXPR;
 }
 
-// The enumeration literal that a bound names: the literal itself or the
-// constant made from it, with the literal's name and its type.
-static bool literal_bound(expr_t* e, symbol_t* type, int32_t* name) {
+bool enum_literal_name(expr_t* e, symbol_t* type, int32_t* name) {
     if (!e || e->op != 0 || e->negated || !e->leaf || !type || type->kind != SK_ENUM_TYPE) return false;
     symbol_t* s = e->leaf;
     if (s->kind == SK_ENUM_LITERAL) {
@@ -111,7 +109,7 @@ static void unify_literal_bounds(range_t* r, symbol_t** left_type, symbol_t** ri
     symbol_t* lt = strip_subtypes(*left_type);
     symbol_t* rt = strip_subtypes(*right_type);
     int32_t left_name = 0, right_name = 0;
-    if (lt == rt || !literal_bound(r->left_expr, lt, &left_name) || !literal_bound(r->right_expr, rt, &right_name))
+    if (lt == rt || !enum_literal_name(r->left_expr, lt, &left_name) || !enum_literal_name(r->right_expr, rt, &right_name))
         return;
     symbol_t* common = nullptr;
     {
@@ -306,6 +304,14 @@ static range_t* range_after_primary(expr_t* primary, symbol_t* primary_type, set
     return range_from_left_bound(left, type, follow);
 }
 
+// The loose type-mark reader keeps a name it does not know (an aggregate's
+// element name); as the prefix of an attribute it is only an undeclared name.
+void check_attribute_prefix_declared(symbol_t* name) {
+    symbol_t* prefix = name && name->kind == SK_ATTRIBUTE_NAME ? name_prefix(name) : nullptr;
+    if (prefix && prefix->kind == SK_UNDEFINED)
+        report_error(format_message("C0044 : %s is an undefined identifier", ident_name(prefix->name)));
+}
+
 range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
     if (!name) name = error_type;
     range_t* r;
@@ -343,6 +349,7 @@ range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
         }
         if (!name) name = error_type;
         symbol_t* attr = name->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(name) : nullptr;
+        check_attribute_prefix_declared(name);
         if (attr && attr->name == ID_RANGE_ATTRIBUTE) {
             r = parse_range(new_range(), name);
         } else {

@@ -321,6 +321,25 @@ static value_t* fold_divide(const value_t* l, const value_t* r) {
         return v;
     }
     double divisor = as_double(r);
+    if (l->kind == VK_PHYSICAL && r->kind == VK_PHYSICAL) {
+        // TIME / TIME is a universal integer: the quotient of the two counts
+        // of base units, truncated toward zero, divided as 64-bit integers
+        // (a quotient of doubles could round up to the next integer).
+        v->kind = VK_DISCRETE;
+        v->type = univ_integer_type;
+        const double limit = 9223372036854775807.0;
+        const int64_t count = std::fabs(divisor) < limit ? (int64_t)divisor : 0;
+        if (divisor == 0.0 || (count == 0 && std::fabs(divisor) < 1.0)) {
+            v->number = 1;
+            report_error("C0033 : Divide by Zero");
+        } else if (count != 0 && std::fabs(l->real) < limit) {
+            v->number = checked_int32((int64_t)l->real / count);
+        } else {
+            v->number = checked_double_to_int32(std::trunc(l->real / divisor));
+        }
+        v->real = v->number;
+        return v;
+    }
     if (divisor == 0.0) {
         v->real = 1.0;
         report_error("C0033 : Divide by Zero");

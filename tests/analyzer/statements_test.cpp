@@ -205,6 +205,19 @@ TEST(StatementMessages, OneFaultyDesignPerMessage) {
         {"begin\n  process (a)\n    variable v : integer;\n  begin\n    case v is\n      when nosuch => null;\n"
          "      when others => null;\n    end case;\n  end process;\nend rtl;\n",
          {"14: Error C0044 : nosuch is an undefined identifier"}},
+        // an undeclared name as the prefix of a range attribute: a loop range
+        // (also in a procedure of a process), a case choice, an aggregate choice
+        {in_process("    for i in zz'range loop null; end loop;\n"), {"11: Error C0044 : zz is an undefined identifier"}},
+        {"begin\n  process\n    procedure p(x : in bit_vector) is\n    begin\n      for i in zz'reverse_range loop\n"
+         "      end loop;\n    end procedure;\n  begin\n    wait;\n  end process;\nend rtl;\n",
+         {"13: Error C0044 : zz is an undefined identifier"}},
+        {"begin\n  process (a)\n    variable v : integer;\n  begin\n    case v is\n      when zz'range => null;\n"
+         "      when others => null;\n    end case;\n  end process;\nend rtl;\n",
+         {"14: Error C0044 : zz is an undefined identifier"}},
+        {"begin\n  process (a)\n    variable v : bit_vector(0 to 3);\n  begin\n    v := (zz'range => '1');\n"
+         "  end process;\nend rtl;\n",
+         {"13: Error C0044 : zz is an undefined identifier",
+          "13: Error C0167 : Target and expression do not have the same length"}},
         {in_process("    l1 : loop exit; end loop;\n    next l1;\n"),
          {"12: Error C0116 : Next statement must be in the body of the named loop"}},
         {in_process("    next nolabel;\n"),
