@@ -373,6 +373,15 @@ void apply_iteration_configuration(word_t* node, scope_t* decls, const iteration
     for (decl_link_t* l = decls->first; l; l = l->next)
         if (l->symbol && l->symbol->kind == SK_INSTANCE && l->symbol->payload && !iteration_specs.count(l->symbol))
             instances.push_back(l->symbol);
+    // `others` takes the instances no component configuration of this
+    // block configuration names by label.
+    std::set<const symbol_t*> labelled;
+    for (word_t* item : items_in_order(node)) {
+        symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
+        if (config_spec && config_spec->kind == SK_CONFIG_SPEC && list_form(config_spec) == FORM_LABELS)
+            for (symbol_t* instance : instances)
+                if (names_instance(config_spec, instance)) labelled.insert(instance);
+    }
     for (word_t* item : items_in_order(node)) {
         symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
         if (config_spec && config_spec->kind != SK_CONFIG_SPEC) {
@@ -389,6 +398,7 @@ void apply_iteration_configuration(word_t* node, scope_t* decls, const iteration
         configure_bound_unit(config_spec, item);
         for (symbol_t* instance : instances) {
             if (!names_instance(config_spec, instance)) continue;
+            if (list_form(config_spec) == FORM_OTHERS && labelled.count(instance)) continue;
             symbol_t* copy = clone_symbol(instance);
             add_to_scope(decls, copy);
             iteration_specs[copy] = config_spec;
