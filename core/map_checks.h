@@ -24,7 +24,9 @@ struct map_binding_texts_t {
 };
 const map_binding_texts_t analyzer_map_binding_texts = {
     "C0135 : Generic actual %d could not be associated with component declaration of %s",
-    "C0135 : Generic actual %d could not be associated with configuration specification of %s",
+    // A component generic the binding does not name is not passed on: the
+    // entity's generic takes its own default.
+    nullptr,
     "C0055 : Formal generics without default expressions were left open (instance %s)",
     "C0135 : Port actual %d could not be associated with component declaration of %s",
     nullptr,
