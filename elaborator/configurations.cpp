@@ -520,6 +520,17 @@ void unroute_default_generics(symbol_t* instance, symbol_t* component, const sym
     set_instance_generic_map(instance, out);
 }
 
+// The cell of a map in the formals' order that an association of an
+// incremental binding addresses (by its formal's name, else by its
+// position); null when there is none.
+list_cell_t* addressed_cell(list_cell_t* map, list_cell_t* formals, const symbol_t* association, int32_t position) {
+    int32_t name = designator(association);
+    if (name) position = formal_position(formals, name);
+    list_cell_t* cell = position < 0 ? nullptr : map;
+    for (int32_t k = 0; cell && k < position; ++k) cell = cell->next;
+    return cell;
+}
+
 // The routed port map of an instance with the associations an incremental
 // binding adds: each entity port it names, left open by the primary
 // binding, takes the instance's actual of the component port given as its
@@ -537,13 +548,9 @@ list_cell_t* incremental_port_map(symbol_t* instance, const symbol_t* original, 
     for (list_cell_t* c = added; c; c = c->next, ++i) {
         symbol_t* a = c->elem;
         if (!a || !a->payload) continue;
-        int32_t name = designator(a);
-        int32_t position = name ? formal_position(entity_ports(entity), name) : i;
-        list_cell_t* cell = map;
-        for (int32_t k = 0; cell && k < position; ++k) cell = cell->next;
+        list_cell_t* cell = addressed_cell(map, entity_ports(entity), a, i);
         // Reported where the maps were merged.
-        if (position < 0 || !cell || (cell->elem && cell->elem->payload && assoc_form(cell->elem) != FORM_OPEN))
-            continue;
+        if (!cell || (cell->elem && cell->elem->payload && assoc_form(cell->elem) != FORM_OPEN)) continue;
         symbol_t* local = assoc_form(a) == FORM_NAME ? assoc_name(a) : nullptr;
         bool component_port = false;
         for (list_cell_t* p = component ? component_ports(component) : nullptr; p && local; p = p->next)
@@ -558,6 +565,7 @@ list_cell_t* incremental_port_map(symbol_t* instance, const symbol_t* original, 
                 }
             // Routed to another entity port too, or left open by the instance.
             if (!kept) {
+                int32_t position = 0;
                 for (list_cell_t* p = component_ports(component); p; p = p->next)
                     if (p->elem && p->elem->name == local->name &&
                         binding_association_of(word_at<list_cell_t>(binding_of(instance_spec(original)), BINDING_PORT_MAP),
@@ -599,11 +607,8 @@ bool add_incremental_bindings(symbol_t* instance, const symbol_t* original, symb
         for (list_cell_t* c = word_at<list_cell_t>(binding_of(incremental), BINDING_GENERIC_MAP); c; c = c->next, ++i) {
             symbol_t* a = c->elem;
             if (!a || !a->payload) continue;
-            int32_t name = designator(a);
-            int32_t position = name ? formal_position(entity_generics(entity), name) : i;
-            list_cell_t* cell = map;
-            for (int32_t k = 0; cell && k < position; ++k) cell = cell->next;
-            if (position < 0 || !cell) continue;  // reported where the maps were merged
+            list_cell_t* cell = addressed_cell(map, entity_generics(entity), a, i);
+            if (!cell) continue;  // reported where the maps were merged
             symbol_t* added = clone_symbol(a);
             set_word(added->payload, payload_word::assoc_formal, nullptr);
             if (assoc_form(added) != FORM_NAME)
