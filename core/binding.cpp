@@ -264,6 +264,36 @@ void complete_binding(symbol_t* config_spec, symbol_t* component, bool default_b
             default_binding_map(component_ports(component), entity ? entity_ports(entity) : nullptr));
 }
 
+namespace {
+
+// The routed port map followed, for each component port the binding does
+// not name, by a marker naming that port and the instance's association.
+list_cell_t* with_unrouted_ports(symbol_t* instance) {
+    auto unrouted = unrouted_ports.find(instance);
+    if (unrouted == unrouted_ports.end()) return instance_port_map(instance);
+    list_cell_t* first = nullptr;
+    list_cell_t** tail = &first;
+    auto append = [&](symbol_t* s) {
+        *tail = new_list_cell(s, nullptr);
+        tail = &(*tail)->next;
+    };
+    for (list_cell_t* c = instance_port_map(instance); c; c = c->next) append(c->elem);
+    for (const unrouted_port_t& u : unrouted->second) {
+        symbol_t* marker = new_symbol(SK_ASSOCIATION);
+        marker->payload[ASSOC_FORM] = FORM_UNROUTED_PORT;
+        auto* designator = static_cast<word_t*>(alloc_node(DESIGNATOR_WORDS * sizeof(word_t)));
+        designator[DESIGNATOR_NAME] = static_cast<word_t>(u.port_name);
+        set_word(marker, ASSOC_FORMAL, designator);
+        append(marker);
+        append(u.association);
+    }
+    unrouted_ports.erase(unrouted);
+    return first;
+}
+
+}  // namespace
+
+
 // ---- the pass ---------------------------------------------------------------------------
 
 static void bind_instance(symbol_t* instance, int* ok) {
@@ -301,7 +331,7 @@ static void bind_instance(symbol_t* instance, int* ok) {
         write_stmt_head(code_file, STMT_INSTANTIATION, 0);
         dump_expr(instance);
         dump_expr_list(instance_generic_map(instance));
-        dump_expr_list(instance_port_map(instance));
+        dump_expr_list(with_unrouted_ports(instance));
     }
     // The maps are dropped but not freed: the operand writer may still hold
     // their symbols, and a binding shared by several instances must stay

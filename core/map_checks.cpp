@@ -434,12 +434,15 @@ void map_generic_binding(symbol_t* instance) {
     routed_generic_values[instance].routed = map;
 }
 
+std::unordered_map<const symbol_t*, std::vector<unrouted_port_t>> unrouted_ports;
+
 static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* entity) {
     symbol_t* component = instance_unit(instance);
     list_cell_t* formal_ports = entity_ports(entity);
     list_cell_t* local_ports = component_ports(component);
     list_cell_t* binding_map = reinterpret_cast<list_cell_t*>(binding[BINDING_PORT_MAP]);
     clear_pending(formal_ports);
+    unrouted_ports.erase(instance);
 
     int32_t p = 0;
     for (list_cell_t* c = instance_port_map(instance); c; c = c->next, ++p) {
@@ -455,6 +458,8 @@ static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* enti
         if (!through) {
             if (map_binding_texts.port_not_in_binding)
                 report_error(format_message(map_binding_texts.port_not_in_binding, p + 1, instance_name()));
+            else
+                unrouted_ports[instance].push_back({formal->name, a});
             continue;
         }
         symbol_t* e = find_assoc(formal_ports, through, q);

@@ -3,6 +3,9 @@
 // formal, checking it, and rewriting the map as one association per entity
 // formal, in the entity's order.
 #pragma once
+#include <unordered_map>
+#include <vector>
+
 #include "records.h"
 
 // The new map: for each formal in order the association cell pending on it
@@ -24,7 +27,9 @@ struct map_binding_texts_t {
 };
 const map_binding_texts_t analyzer_map_binding_texts = {
     "C0135 : Generic actual %d could not be associated with component declaration of %s",
-    "C0135 : Generic actual %d could not be associated with configuration specification of %s",
+    // A component generic the binding does not name is not passed on: the
+    // entity's generic takes its own default.
+    nullptr,
     "C0055 : Formal generics without default expressions were left open (instance %s)",
     "C0135 : Port actual %d could not be associated with component declaration of %s",
     nullptr,
@@ -39,6 +44,19 @@ void check_formal_lengths(list_cell_t* formals, list_cell_t* map);
 // tool that does not check lengths.
 extern int (*same_array_lengths_hook)(symbol_t* a, symbol_t* b);
 void map_port_binding(symbol_t* instance);
+// The instance's actuals of component ports that its binding does not name
+// (the analyzer drops them from the routed map): a configuration's
+// incremental binding may still associate such a port with an entity port
+// the primary binding left open. Kept per instance as {component port's
+// name, association}; the analyzer writes them after the routed port map.
+struct unrouted_port_t {
+    int32_t port_name;
+    symbol_t* association;
+};
+extern std::unordered_map<const symbol_t*, std::vector<unrouted_port_t>> unrouted_ports;
+// The association form that, in an instantiation's port map, stands before
+// each such actual and names the component port as its formal.
+enum { FORM_UNROUTED_PORT = 4 };
 // The entity of a binding record; a configuration leads to it through the
 // architecture of its top block configuration. Null when there is none.
 symbol_t* bound_entity(const word_t* binding);

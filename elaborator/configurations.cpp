@@ -373,6 +373,15 @@ void apply_iteration_configuration(word_t* node, scope_t* decls, const iteration
     for (decl_link_t* l = decls->first; l; l = l->next)
         if (l->symbol && l->symbol->kind == SK_INSTANCE && l->symbol->payload && !iteration_specs.count(l->symbol))
             instances.push_back(l->symbol);
+    // `others` takes the instances no component configuration of this
+    // block configuration names by label.
+    std::set<const symbol_t*> labelled;
+    for (word_t* item : items_in_order(node)) {
+        symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
+        if (config_spec && config_spec->kind == SK_CONFIG_SPEC && list_form(config_spec) == FORM_LABELS)
+            for (symbol_t* instance : instances)
+                if (names_instance(config_spec, instance)) labelled.insert(instance);
+    }
     for (word_t* item : items_in_order(node)) {
         symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
         if (config_spec && config_spec->kind != SK_CONFIG_SPEC) {
@@ -389,6 +398,7 @@ void apply_iteration_configuration(word_t* node, scope_t* decls, const iteration
         configure_bound_unit(config_spec, item);
         for (symbol_t* instance : instances) {
             if (!names_instance(config_spec, instance)) continue;
+            if (list_form(config_spec) == FORM_OTHERS && labelled.count(instance)) continue;
             symbol_t* copy = clone_symbol(instance);
             add_to_scope(decls, copy);
             iteration_specs[copy] = config_spec;
@@ -510,18 +520,86 @@ void unroute_default_generics(symbol_t* instance, symbol_t* component, const sym
     set_instance_generic_map(instance, out);
 }
 
+// The cell of a map in the formals' order that an association of an
+// incremental binding addresses (by its formal's name, else by its
+// position); null when there is none.
+list_cell_t* addressed_cell(list_cell_t* map, list_cell_t* formals, const symbol_t* association, int32_t position) {
+    int32_t name = designator(association);
+    if (name) position = formal_position(formals, name);
+    list_cell_t* cell = position < 0 ? nullptr : map;
+    for (int32_t k = 0; cell && k < position; ++k) cell = cell->next;
+    return cell;
+}
+
+// The routed port map of an instance with the associations an incremental
+// binding adds: each entity port it names, left open by the primary
+// binding, takes the instance's actual of the component port given as its
+// actual (kept apart when the instance was routed), or the binding's own
+// actual when that is no component port. Null when a component port the
+// binding names was routed to another entity port as well.
+list_cell_t* incremental_port_map(symbol_t* instance, const symbol_t* original, list_cell_t* routed,
+                                  list_cell_t* added, symbol_t* entity) {
+    list_cell_t* map = copy_cells(routed);
+    const std::vector<unrouted_port_t>* unrouted = nullptr;
+    auto found = unrouted_ports.find(original);
+    if (found != unrouted_ports.end()) unrouted = &found->second;
+    symbol_t* component = instance_unit(instance);
+    int32_t i = 0;
+    for (list_cell_t* c = added; c; c = c->next, ++i) {
+        symbol_t* a = c->elem;
+        if (!a || !a->payload) continue;
+        list_cell_t* cell = addressed_cell(map, entity_ports(entity), a, i);
+        // Reported where the maps were merged.
+        if (!cell || (cell->elem && cell->elem->payload && assoc_form(cell->elem) != FORM_OPEN)) continue;
+        symbol_t* local = assoc_form(a) == FORM_NAME ? assoc_name(a) : nullptr;
+        bool component_port = false;
+        for (list_cell_t* p = component ? component_ports(component) : nullptr; p && local; p = p->next)
+            component_port = component_port || (p->elem && p->elem->name == local->name);
+        symbol_t* actual = nullptr;
+        if (component_port) {
+            bool kept = false;
+            for (const unrouted_port_t& u : unrouted ? *unrouted : std::vector<unrouted_port_t>{})
+                if (u.port_name == local->name) {
+                    actual = clone_symbol(u.association);
+                    kept = true;
+                }
+            // Routed to another entity port too, or left open by the instance.
+            if (!kept) {
+                int32_t position = 0;
+                for (list_cell_t* p = component_ports(component); p; p = p->next)
+                    if (p->elem && p->elem->name == local->name &&
+                        binding_association_of(word_at<list_cell_t>(binding_of(instance_spec(original)), BINDING_PORT_MAP),
+                                               p->elem, &position))
+                        return nullptr;
+                continue;
+            }
+        } else {
+            actual = clone_symbol(a);
+        }
+        set_word(actual->payload, payload_word::assoc_formal, nullptr);
+        cell->elem = actual;
+    }
+    return map;
+}
+
 // An instance the analyzer routed through a configuration specification
-// that a configuration declaration adds generic values to (incremental
-// binding without a port map): the routed generic map takes the added
-// associations at their entity generics; the routed port map stays.
-// False when the routed maps cannot take them so.
-bool add_incremental_generics(symbol_t* instance, symbol_t* config_spec, const symbol_t* previous) {
+// that a configuration declaration adds to (incremental binding): the
+// routed generic map takes the added associations at their entity
+// generics, the routed port map those of added ports. False when the
+// routed maps cannot take them so.
+bool add_incremental_bindings(symbol_t* instance, const symbol_t* original, symbol_t* config_spec,
+                              const symbol_t* previous) {
     auto merged = incremental_merges.find(config_spec);
     if (merged == incremental_merges.end() || merged->second.primary != previous) return false;
     for (const symbol_t* incremental : merged->second.incrementals)
-        if (!binding_of(incremental) || word_at<list_cell_t>(binding_of(incremental), BINDING_PORT_MAP)) return false;
+        if (!binding_of(incremental)) return false;
     symbol_t* entity = bound_entity(binding_of(config_spec));
     if (!entity) return false;
+    list_cell_t* ports = instance_port_map(instance);
+    for (const symbol_t* incremental : merged->second.incrementals) {
+        list_cell_t* added = word_at<list_cell_t>(binding_of(incremental), BINDING_PORT_MAP);
+        if (added && !(ports = incremental_port_map(instance, original, ports, added, entity))) return false;
+    }
     list_cell_t* map = copy_cells(instance_generic_map(instance));
     set_instance_spec(instance, config_spec);
     for (const symbol_t* incremental : merged->second.incrementals) {
@@ -529,11 +607,8 @@ bool add_incremental_generics(symbol_t* instance, symbol_t* config_spec, const s
         for (list_cell_t* c = word_at<list_cell_t>(binding_of(incremental), BINDING_GENERIC_MAP); c; c = c->next, ++i) {
             symbol_t* a = c->elem;
             if (!a || !a->payload) continue;
-            int32_t name = designator(a);
-            int32_t position = name ? formal_position(entity_generics(entity), name) : i;
-            list_cell_t* cell = map;
-            for (int32_t k = 0; cell && k < position; ++k) cell = cell->next;
-            if (position < 0 || !cell) continue;  // reported where the maps were merged
+            list_cell_t* cell = addressed_cell(map, entity_generics(entity), a, i);
+            if (!cell) continue;  // reported where the maps were merged
             symbol_t* added = clone_symbol(a);
             set_word(added->payload, payload_word::assoc_formal, nullptr);
             if (assoc_form(added) != FORM_NAME)
@@ -542,6 +617,7 @@ bool add_incremental_generics(symbol_t* instance, symbol_t* config_spec, const s
         }
     }
     set_instance_generic_map(instance, map);
+    set_instance_port_map(instance, ports);
     return true;
 }
 
@@ -571,7 +647,7 @@ void configure_instance(decl_link_t* link) {
             set_word(config_spec->payload, payload_word::spec_component, component);
         symbol_t* previous = instance_spec(instance);
         if (is_applied(config_spec) && !routed_instances.count(original) &&
-            add_incremental_generics(instance, config_spec, previous)) {
+            add_incremental_bindings(instance, original, config_spec, previous)) {
             routed_instances.insert(instance);
             context_text.clear();
             return;

@@ -2,6 +2,7 @@
 
 #include "binary_records.h"
 #include "ident_table.h"
+#include "map_checks.h"
 #include "messages.h"
 #include "object_reader.h"
 #include "object_writer.h"
@@ -207,6 +208,22 @@ bool read_fields(stmt_t* s) {
         list_cell_t* generics = operand_list();
         list_cell_t* ports = operand_list();
         set_instance_generic_map(instance, generics);
+        // After the routed map: the actuals of component ports the binding
+        // does not name, each behind a marker naming the port.
+        std::vector<unrouted_port_t>& unrouted = unrouted_ports[instance];
+        unrouted.clear();
+        for (list_cell_t** c = &ports; *c; c = &(*c)->next) {
+            symbol_t* marker = (*c)->elem;
+            if (!marker || marker->kind != SK_ASSOCIATION || !marker->payload ||
+                assoc_form(marker) != FORM_UNROUTED_PORT)
+                continue;
+            for (list_cell_t* m = *c; m && m->next; m = m->next->next) {
+                const word_t* designator = m->elem && m->elem->payload ? assoc_formal(m->elem) : nullptr;
+                if (designator) unrouted.push_back({(int32_t)designator[DESIGNATOR_NAME], m->next->elem});
+            }
+            *c = nullptr;
+            break;
+        }
         set_instance_port_map(instance, ports);
         return false;
     }
