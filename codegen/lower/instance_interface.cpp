@@ -171,13 +171,20 @@ bool take_static_value(symbol_t* formal, symbol_t* association) {
 }
 
 // Any other generic becomes an object of its own, declared first in the
-// block and given the actual's value when the block is initialised.
+// block and given the actual's value when the block is initialised. One of
+// an unconstrained array type whose value has no static bounds (a call
+// returning an array) takes its bounds from that value, as a read-only
+// variable does under the elaborator's -fn.
 bool take_run_time_value(symbol_t* formal, symbol_t* association, scope_t* scope) {
   symbol_t* type = constrained_type(formal, association);
+  symbol_t* declared = strip_subtypes(ident_type(formal));
+  bool unconstrained = !type && declared && declared->kind == SK_UNCONSTRAINED_ARRAY;
+  if (unconstrained) type = ident_type(formal);
   expr_t* actual = actual_expression(association);
   if (!type || !actual) return false;
   formal->kind = SK_VARIABLE;
   formal->flags &= ~(SF_MODE | kInterfaceObject);
+  if (unconstrained) formal->flags |= SF_READ_ONLY;
   for (int w = 0; w < payload_words[SK_VARIABLE]; ++w) formal->payload[w] = 0;
   set_object_type(formal, type);
   set_object_default(formal, actual);
