@@ -86,13 +86,25 @@ static bool names_a_signal(symbol_t* name) {
     return object && object->kind == SK_SIGNAL;
 }
 
-// An aggregate whose present element values are all leaves naming signals.
+// Whether the aggregate is of the element type of the array aggregate
+// around it: a level of the parts of an array of arrays (`p(1)(2) => s`).
+static bool is_element_level(symbol_t* inner, symbol_t* outer) {
+    symbol_t* array = strip_subtypes(aggregate_type(outer));
+    return inner->kind == SK_AGGREGATE && array &&
+           (array->kind == SK_CONSTRAINED_ARRAY || array->kind == SK_UNCONSTRAINED_ARRAY) &&
+           aggregate_type(inner) == array_element(array);
+}
+
+// An aggregate whose present element values are all leaves naming signals,
+// or levels of such for the elements of an array of arrays.
 static bool is_signal_aggregate(symbol_t* name) {
     if (!name || name->kind != SK_AGGREGATE) return false;
     for (auto* el = aggregate_elements(name); el; el = el->next) {
         const expr_t* value = el->expr;
         if (!value) continue;
-        if (value->op != 0 || !value->leaf || !names_a_signal(value->leaf)) return false;
+        if (value->op != 0 || !value->leaf) return false;
+        if (names_a_signal(value->leaf)) continue;
+        if (!is_element_level(value->leaf, name) || !is_signal_aggregate(value->leaf)) return false;
     }
     return true;
 }

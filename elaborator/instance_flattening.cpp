@@ -503,6 +503,13 @@ void flatten_instance(stmt_t* s) {
     origin = s;
 
     stmt_t* binding = (block->flags & BF_HAS_BINDING) ? binding_statement(statements) : nullptr;
+    // A bound instance is flattened once: then its binding names the
+    // shared body and its interface is cleared.
+    symbol_t* bound = binding ? instance_binding_architecture(binding) : nullptr;
+    if (binding && !block_generics(block) && !block_ports(block) && !(bound && bound->kind == SK_ARCHITECTURE)) {
+        origin = saved_origin;
+        return;
+    }
     list_cell_t* storage = nullptr;
     if (binding) {
         symbol_t* entity = instance_binding_entity(binding);
@@ -512,8 +519,12 @@ void flatten_instance(stmt_t* s) {
             set_instance_binding_architecture(binding,
                                               shared_instance(entity, architecture, block_generic_map(block),
                                                               block_port_map(block), &fixed));
+        // The storage the shared body declares, in its order: a VITAL
+        // body's copy was rewritten when it was made, with objects that the
+        // instance's own declarations get only later.
+        symbol_t* body = instance_binding_architecture(binding);
         list_cell_t** tail = &storage;
-        collect_storage(decls, &tail);
+        collect_storage(body && body->kind == SK_BLOCK && block_scope(body) ? block_scope(body) : decls, &tail);
         int position = 0;
         for (list_cell_t* c = block_generic_map(block); c; c = c->next, ++position)
             if (c->elem && c->elem->payload && form_of(c->elem) != FORM_OPEN && !fixed.count(position)) {

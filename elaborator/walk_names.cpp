@@ -530,34 +530,45 @@ void scan_target(symbol_t** cell) {
         *cell = only->expr->leaf;
 }
 
+// Adds to the list each actual of an aggregate of port actuals, through the
+// aggregates of its levels (`p(1)(2) => s`), and the signals that an
+// actual's conversion reads.
+static void add_aggregate_actuals(list_cell_t** rebuilt, symbol_t* aggregate) {
+    for (auto* e = aggregate_elements(aggregate); e; e = e->next) {
+        if (!e->expr) fatal_error("C0034 : Internal error: scan_signal_list");
+        symbol_t* leaf = e->expr->op == OP_LEAF && !e->expr->negated ? e->expr->leaf : nullptr;
+        if (leaf && leaf->kind == SK_AGGREGATE && leaf->payload) {
+            add_aggregate_actuals(rebuilt, leaf);
+            continue;
+        }
+        if (leaf && leaf->kind != SK_CALL) {
+            *rebuilt = new_list_cell(leaf, *rebuilt);
+            scan_id(&(*rebuilt)->elem);
+            continue;
+        }
+        list_cell_t* read = nullptr;
+        collect_signals(&read, e->expr);
+        for (list_cell_t* r = read; r; r = r->next) {
+            *rebuilt = new_list_cell(r->elem, *rebuilt);
+            scan_id(&(*rebuilt)->elem);
+        }
+    }
+}
+
 list_cell_t* scan_signal_list(list_cell_t* list) {
     list_cell_t* rebuilt = nullptr;
-    auto add = [&rebuilt](symbol_t* signal) {
-        rebuilt = new_list_cell(signal, rebuilt);
-        scan_id(&rebuilt->elem);
-    };
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* s = c->elem;
         bool reduce = elab_phase == PHASE_REDUCE && s && s->payload;
         if (reduce && s->kind == SK_ALIAS && alias_name(s)) s = alias_name(s);
         if (reduce && s->kind == SK_AGGREGATE) {
             // A port associated part by part stands for the aggregate of its
-            // actuals: the process waits on each of them, and on the signals
-            // that an actual's conversion reads.
-            for (auto* e = aggregate_elements(s); e; e = e->next) {
-                if (!e->expr) fatal_error("C0034 : Internal error: scan_signal_list");
-                if (e->expr->op == OP_LEAF && e->expr->leaf && !e->expr->negated &&
-                    e->expr->leaf->kind != SK_CALL) {
-                    add(e->expr->leaf);
-                    continue;
-                }
-                list_cell_t* read = nullptr;
-                collect_signals(&read, e->expr);
-                for (list_cell_t* r = read; r; r = r->next) add(r->elem);
-            }
+            // actuals: the process waits on each of them.
+            add_aggregate_actuals(&rebuilt, s);
             continue;
         }
-        add(s);
+        rebuilt = new_list_cell(s, rebuilt);
+        scan_id(&rebuilt->elem);
     }
     return rebuilt;
 }

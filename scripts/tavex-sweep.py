@@ -10,7 +10,9 @@ reads them (their elaborator and code generator options, data files, design
 file lists and the VITAL library); the row's own -fn/-D0/-D1 give way to the
 mode being run. Conformance cases are the compliant and simulator_failure
 cases of ../shared/conformance, elaborated from the unit the conformance test
-picks. Faults are printed grouped by tool and message, then counted per mode.
+picks. Faults are printed grouped by tool and message, then the designs a
+tool refused with an ordinary message (the first error line), then the
+counts per mode.
 
 usage: scripts/tavex-sweep.py [-j N] [--build DIR] [--work DIR]
                               [--only regress|conformance] [--mode NAME]...
@@ -91,7 +93,12 @@ def run_tool(build, tool, args, cwd):
 
 
 class Failed(Exception):
-    """A stage that did not make its output (a refusal ends the chain)."""
+    """A stage that did not make its output (a refusal ends the chain): the
+    tool and its first error line."""
+
+    def __init__(self, tool, output):
+        lines = [l.strip() for l in output.splitlines() if "Error" in l] or [l.strip() for l in output.splitlines() if l.strip()]
+        super().__init__("%s: %s" % (tool, lines[0] if lines else "no output"))
 
 
 def regress_chain(build, case, mode, d):
@@ -105,14 +112,18 @@ def regress_chain(build, case, mode, d):
         fault = fault_in(e.tool, e.returncode, e.output)
         if fault:
             return [fault]
-        raise Failed()
+        raise Failed(e.tool, e.output)
     return tavex(build, case["gen"], d)
 
 
 def tavex(build, gen, d):
     code, out = run_tool(build, "tavex", gen + ["design.zq", "design.vx"], d)
     fault = fault_in("tavex", code, out)
-    return [fault] if fault else []
+    if fault:
+        return [fault]
+    if code != 0:
+        raise Failed("tavex", out)
+    return []
 
 
 CONFORMANCE = os.path.join(top, "..", "shared", "conformance", "vests", "billowitch")
@@ -160,7 +171,7 @@ def conformance_chain(build, case, mode, d):
         if fault:
             return [fault]
         if code != 0:
-            raise Failed()
+            raise Failed(tool, out)
     return tavex(build, [], d)
 
 
@@ -174,12 +185,12 @@ def sweep_one(build, work, job):
             faults = regress_chain(build, case, mode, d)
         else:
             faults = conformance_chain(build, case, mode, d)
-        state = "fault" if faults else "made"
-    except Failed:
-        faults, state = [], "refused"
+        state, refusal = "fault" if faults else "made", None
+    except Failed as e:
+        faults, state, refusal = [], "refused", str(e)
     if not faults:
         shutil.rmtree(d, ignore_errors=True)
-    return kind, case["name"], mode, state, faults
+    return kind, case["name"], mode, state, faults, refusal
 
 
 def main():
@@ -214,14 +225,21 @@ def main():
 
     groups = defaultdict(list)
     counts = {mode: defaultdict(int) for mode in modes}
-    for kind, name, mode, state, faults in results:
+    refusals = []
+    for kind, name, mode, state, faults, refusal in results:
         counts[mode][state] += 1
+        if refusal:
+            refusals.append((name, mode, refusal))
         for fault in faults:
             groups[shape_of(fault)].append((name, mode, fault))
     for shape, hits in sorted(groups.items(), key=lambda item: -len(item[1])):
         print("== %s (%d)" % (shape, len(hits)))
         for name, mode, fault in sorted(hits):
             print("   %-50s %-8s %s" % (name, mode, fault))
+    if refusals:
+        print("== refused with a message (not faults)")
+        for name, mode, refusal in sorted(refusals):
+            print("   %-50s %-8s %s" % (name, mode, refusal))
     print()
     print("%-8s %8s %8s %8s %8s" % ("mode", "runs", "made", "refused", "faults"))
     for mode in modes:

@@ -45,6 +45,8 @@ begin
     report integer'image(weights'table(6));
     report integer'image(sum(mem'table));
     report integer'image(sum(weights'table));
+    report character'image(integer'image(4217)(k + 1));
+    report character'image(bit'image(s)(2));
     wait;
   end process;
   s <= '1' when attribute_array_index'attr1(3) = 'p' else '0';

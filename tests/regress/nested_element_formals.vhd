@@ -2,6 +2,7 @@
 -- through nested element formals (`p(1)(2) => v`): inout and out modes,
 -- three levels, a whole row beside elements of another, an unconstrained
 -- outer array, and an in parameter.
+library ieee; use ieee.std_logic_1164.all;
 entity nested_element_formals is end;
 architecture a of nested_element_formals is
   type row is array (1 to 2) of integer;
@@ -36,6 +37,15 @@ architecture a of nested_element_formals is
     return integer'image(a) & " " & integer'image(b) & " " & integer'image(c) & " " & integer'image(d);
   end;
   signal sm : mat := ((1, 2), (3, 4));
+  -- A constrained subtype of an unconstrained array of std_logic_vector.
+  type slv_rows is array (natural range <>) of std_logic_vector(1 to 2);
+  subtype slv_pair is slv_rows(1 to 2);
+  procedure flip (p : inout slv_pair) is
+    variable t : std_logic;
+  begin
+    t := p(1)(1); p(1)(1) := p(2)(2); p(2)(2) := t;
+    p(1)(2) := not p(1)(2);
+  end;
 begin
   process
     variable v11, v12, v21, v22 : integer;
@@ -58,6 +68,17 @@ begin
     report "total " & integer'image(total(p(1)(1) => v11, p(1)(2) => v12, p(2)(1) => v21, p(2)(2) => v22));
     twist(p(0) => c(1), p(1)(1) => c(0)(1), p(1)(2)(1) => x, p(1)(2)(2) => y);
     report "twist " & image(c(1)(1)(1), c(0)(1)(2), x, y);
+    wait;
+  end process;
+  process
+    variable l11, l12, l21, l22 : std_logic;
+    variable w : std_logic_vector(1 to 2) := "01";
+  begin
+    l11 := '1'; l12 := '0'; l21 := 'X'; l22 := 'Z';
+    flip(p(1)(1) => l22, p(1)(2) => l21, p(2)(1) => l12, p(2)(2) => l11);
+    report "flip " & std_logic'image(l11) & std_logic'image(l12) & std_logic'image(l21) & std_logic'image(l22);
+    flip(p(1) => w, p(2)(2) => l11, p(2)(1) => l12);
+    report "flip " & std_logic'image(w(1)) & std_logic'image(w(2)) & std_logic'image(l11) & std_logic'image(l12);
     wait;
   end process;
 end;

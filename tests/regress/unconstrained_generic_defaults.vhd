@@ -28,6 +28,7 @@ begin
   end process;
 end architecture;
 
+use work.ud_pkg.all;
 entity unconstrained_generic_defaults is
 end entity;
 architecture a of unconstrained_generic_defaults is
@@ -35,4 +36,5 @@ begin
   u1 : entity work.ud_sub;
   u2 : entity work.ud_sub generic map (k => 3, name => "xy");
   u3 : entity work.ud_sub generic map (name => open, bits => "0000", k => 4);
+  u4 : entity work.ud_sub generic map (name => make(5) & "!", k => 5);
 end architecture;
