@@ -86,8 +86,7 @@ static bool names_a_signal(symbol_t* name) {
     return object && object->kind == SK_SIGNAL;
 }
 
-// An aggregate whose present element values are all leaves naming signals.
-static bool is_signal_aggregate(symbol_t* name) {
+bool is_signal_aggregate(symbol_t* name) {
     if (!name || name->kind != SK_AGGREGATE) return false;
     for (auto* el = aggregate_elements(name); el; el = el->next) {
         const expr_t* value = el->expr;

@@ -117,7 +117,7 @@ symbol_t* make_driver(LowerContext& cx, symbol_t* signal) {
 // The bytes of the signal that a name assigns; the whole signal when the
 // name's part is not static (its process then drives all of it).
 std::pair<int, int> extent_of(LowerContext& cx, symbol_t* name, symbol_t* signal) {
-  if (!is_static_part(name)) return {0, part_size(cx, signal)};
+  if (!has_static_position(name)) return {0, part_size(cx, signal)};
   int offset = calc_address(cx, name);
   return {offset, offset + part_size(cx, name)};
 }
@@ -144,7 +144,7 @@ bool driven_elements(LowerContext& cx, symbol_t* driver, std::vector<bool>* mark
   if (element_size <= 0 || total <= 0) return false;
   marks->assign(static_cast<size_t>(total / element_size), false);
   for (symbol_t* target : cx.drivers().targets_of(driver)) {
-    if (!is_static_part(target)) return false;
+    if (!has_static_position(target)) return false;
     int offset = calc_address(cx, target);
     int end = offset + part_size(cx, target);
     for (int k = offset / element_size; k * element_size < end && k < static_cast<int>(marks->size()); ++k)

@@ -316,7 +316,7 @@ Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name
   if (!signal || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) || !cx.objects().has_variable(signal))
     return nullptr;
   if (name == signal) return own_descriptor(cx, signal);
-  return is_static_part(name) ? get_sd(cx, formal, name) : nullptr;
+  return has_static_position(name) ? get_sd(cx, formal, name) : nullptr;
 }
 
 Expression* copy_address(LowerContext& cx, symbol_t* copy) {

@@ -35,4 +35,26 @@ TEST(DriversChain, UnresolvedSignalWithTwoDriversIsAnError) {
     EXPECT_FALSE(dir.exists("design.vx"));
 }
 
+// The same rule through ports: an element that an architecture drives and
+// that it also passes to a child's out port has two drivers, whether the
+// elaborator substitutes the interfaces or the code generator binds them,
+// and whether the child runs a shared body.
+TEST(DriversChain, PortPartsThatOverlapAreTwoDriversInEveryMode) {
+    const std::vector<std::vector<std::string>> modes = {{}, {"-fn"}, {"-D1"}, {"-D0", "-fn"}};
+    for (const auto& mode : modes) {
+        ScratchDir dir;
+        dir.write("overlapping_port_drivers.vhd", fixture("overlapping_port_drivers.vhd"));
+        ASSERT_EQ(run_tool(tool_path("velmor"), {"overlapping_port_drivers.vhd", "design.an"}, dir.path()).exit_code, 0);
+        std::vector<std::string> args = mode;
+        for (const char* a : {"design.zq", "design.an", "overlapping_port_drivers"}) args.push_back(a);
+        ASSERT_EQ(run_tool(tool_path("brisken"), args, dir.path()).exit_code, 0);
+        RunResult r = run_tool(tool_path("tavex"), {"design.zq", "design.vx"}, dir.path());
+        std::string what = mode.empty() ? "default" : mode[0];
+        EXPECT_EQ(r.exit_code, 1) << what << "\n" << r.out;
+        EXPECT_EQ(occurrences(r.out, "Error C0234 : v has multiple drivers and is not resolved\n"), 1u) << what << "\n" << r.out;
+        EXPECT_EQ(occurrences(r.out, "Error"), 1u) << what << "\n" << r.out;
+        EXPECT_FALSE(dir.exists("design.vx")) << what;
+    }
+}
+
 }  // namespace
