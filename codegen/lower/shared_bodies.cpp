@@ -319,6 +319,33 @@ Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name
   return has_static_position(name) ? get_sd(cx, formal, name) : nullptr;
 }
 
+// One of several drivers the body has of a port whose actual is a part of
+// a resolved signal: a driver of that signal of the instance's own, one
+// per body driver, resolved with the signal's other drivers. It is active
+// on the elements of the part that its body driver assigns (the body's
+// targets, seen through the part), and the body reaches it as the part.
+Expression* part_driver_descriptor(LowerContext& cx, symbol_t* body_driver, symbol_t* port, symbol_t* part) {
+  while (part && part->kind == SK_ALIAS && part->payload) part = alias_name(part);
+  symbol_t* signal = part ? object_of_name(part) : nullptr;
+  if (!signal || signal->kind != SK_SIGNAL || !has_static_position(part)) return nullptr;
+  // A driver of each body driver's own: none is the last one made.
+  cx.drivers().set_last_driver(cx.drivers().storage_owner(signal), nullptr, nullptr);
+  symbol_t* driven = driver_target(cx, part);
+  symbol_t* driver = object_of_name(driven);
+  if (driver != signal) {
+    if (expr_t* initial = object_default(body_driver)) set_object_default(driver, initial);
+    symbol_t* view = new_symbol(SK_ALIAS);
+    set_alias_name(view, driven);
+    set_alias_type(view, ident_type(port));
+    std::vector<symbol_t*> targets;
+    for (symbol_t* target : cx.drivers().targets_of(body_driver))
+      targets.push_back(substitute_object(target, body_driver, view));
+    cx.drivers().set_targets(driver, targets);
+  }
+  // Viewed as the body's driver: each has a descriptor of its own.
+  return actual_descriptor(cx, body_driver, driven, false);
+}
+
 Expression* copy_address(LowerContext& cx, symbol_t* copy) {
   VariableSymbol* found = cx.objects().variable(copy);
   return found ? cx.builder().sym_addr(found) : nullptr;
@@ -634,15 +661,16 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       // The instance's block declares copies of the body's objects of its
       // own; the record points at copies made here.
       if (generics_in_ports && field.kind != FieldKind::kDriver) next(ports);
-      // The one driver the body has of a port whose actual is a part of a
+      // A driver the body has of a port whose actual is a part of a
       // signal: the instance's driver of that signal, seen as the part.
-      symbol_t* association = field.kind == FieldKind::kDriver && !signal_copies.count(field.signal) &&
-                                      !has_several_drivers(field.signal)
+      symbol_t* association = field.kind == FieldKind::kDriver && !signal_copies.count(field.signal)
                                   ? port_associations[field.signal]
                                   : nullptr;
       if (association && association->payload && assoc_form(association) == FORM_NAME &&
           !(association->flags & kConversions)) {
-        value = actual_descriptor(cx, field.signal, assoc_name(association), true);
+        value = has_several_drivers(field.signal)
+                    ? part_driver_descriptor(cx, field.object, field.signal, assoc_name(association))
+                    : actual_descriptor(cx, field.signal, assoc_name(association), true);
         break;
       }
       if (field.object->kind == SK_FILE_OBJECT) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "assignments.h"
 #include "descriptor_attributes.h"
 #include "expression_lowering.h"
 #include "design_lowering.h"
@@ -259,6 +260,20 @@ void init_signal_descriptors(LowerContext& cx, symbol_t* signal) {
   if (!own->get_definition()) define_own_descriptor(cx, signal, own);
 }
 
+namespace {
+
+// A shared body reaches the elements of its drivers of an array past the
+// array's own header block, as the blocks of a whole driver lie. A view
+// of a slice of an instance's driver therefore starts that many bytes
+// before the block of the slice's first element.
+int driver_view_header(LowerContext& cx, symbol_t* view, symbol_t* actual) {
+  if (!(view->flags & kDriverSignal) || !actual || actual->kind != SK_SLICE_NAME) return 0;
+  symbol_t* signal = object_of_name(actual);
+  return sinfo_layout(cx, signal_name_type(name_prefix(actual))).offsets[8 + requirement_code(signal)];
+}
+
+}  // namespace
+
 Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
   symbol_t* signal = object_of_name(actual);
   if (!signal || signal->kind != SK_SIGNAL) {
@@ -287,7 +302,8 @@ Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
   Expression* const fields[7] = {
       view_value && view != signal ? static_address(cx, view_value, 0) : static_address(cx, value, offset),
       static_address(cx, value, offset),
-      sinfo ? static_address(cx, sinfo, sinfo_offset_of_name(cx, actual)) : static_null(cx),
+      sinfo ? static_address(cx, sinfo, sinfo_offset_of_name(cx, actual) - driver_view_header(cx, view, actual))
+            : static_null(cx),
       whole ? static_minus_one(cx) : (sinfo ? static_address(cx, sinfo, 0) : static_null(cx)),
       whole ? static_minus_one(cx) : static_address(cx, value, 0),
       t_depends_static(cx, signal),
