@@ -389,7 +389,7 @@ Expression* aggregate_port(LowerContext& cx, symbol_t* formal, symbol_t* associa
   if (!association || !association->payload || assoc_form(association) != FORM_NAME) return nullptr;
   symbol_t* actual = assoc_name(association);
   symbol_t* type = ident_type(formal);
-  uint32_t mode = formal->flags & SF_MODE;
+  uint32_t mode = actual && actual->kind == SK_AGGREGATE ? part_by_part_mode(formal, actual) : 0;
   if (!actual || actual->kind != SK_AGGREGATE || (mode != kModeIn && mode != kModeOut) || !is_constrained_type(type))
     return nullptr;
   if (mode == kModeIn) {
@@ -646,6 +646,10 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       symbol_t* own = nullptr;
       value = port_descriptor(cx, field.object, association, scope, !driven, &own);
       if (!value) value = aggregate_port(cx, field.object, association, scope, conversions, &own);
+      if (!value && drives_resolved_part_by_part(field.object, association)) {
+        report_driven_part_by_part(cx, field.object, instance);
+        return;
+      }
       if (association) add_port_checks(cx, field.object, ident_type(field.object), association, &port_checks);
       // The body's drivers of the port drive its actual, or the instance's
       // own signal that stands for an open or expression actual.
@@ -749,8 +753,8 @@ SharedBody* named_body(LowerContext& cx, symbol_t* block, symbol_t* instance, co
   // Without the instance flattening the elaborator names the architecture:
   // the design file then holds no copy of the body to run.
   if (instance && block && block->kind == SK_ARCHITECTURE) {
-    cx.error(std::string("C0034 : Internal error ") + routine + ": no shared body for " + LowerContext::name_of(instance) +
-             " (elaborate with -fn)");
+    cx.error("C0242 : Instance " + LowerContext::name_of(instance) +
+             " runs a shared body that the design file does not hold (elaborate with -fn)");
     return nullptr;
   }
   SharedBody* found = cx.shared().body(block);
