@@ -122,8 +122,19 @@ static symbol_t* check_port_actual(symbol_t* a, list_cell_t* port_cell) {
     switch (a->payload[ASSOC_FORM]) {
     case FORM_NAME: {
         symbol_t* name = word(a, ASSOC_NAME);
-        symbol_t* object = name ? object_of_name(name) : nullptr;
         symbol_t* type = name ? ident_type(name) : error_type;
+        // A port associated element by element: an aggregate of the
+        // elements' actual signals, each of which must suit the port's mode.
+        if (is_signal_aggregate(name)) {
+            for (auto* el = aggregate_elements(name); el; el = el->next) {
+                symbol_t* object = el->expr ? object_of_name(el->expr->leaf) : nullptr;
+                int32_t actual_mode = object ? object->flags & 7 : 0;
+                if (actual_mode != 0 && !check_port_mode(port->flags & SF_MODE, actual_mode))
+                    report_error("C0122 : Actual port and formal port mode mismatch");
+            }
+            return ident_type(port);
+        }
+        symbol_t* object = name ? object_of_name(name) : nullptr;
         if (!object || object->kind != SK_SIGNAL) {
             report_error("C0121 : Only signals may appear in port map aspects");
             return type ? type : error_type;

@@ -97,7 +97,7 @@ static bool is_element_level(symbol_t* inner, symbol_t* outer) {
 
 // An aggregate whose present element values are all leaves naming signals,
 // or levels of such for the elements of an array of arrays.
-static bool is_signal_aggregate(symbol_t* name) {
+bool is_signal_aggregate(symbol_t* name) {
     if (!name || name->kind != SK_AGGREGATE) return false;
     for (auto* el = aggregate_elements(name); el; el = el->next) {
         const expr_t* value = el->expr;

@@ -11,6 +11,9 @@ void component_declaration(set_t* follow);
 // The association list of `generic map (...)`; named constant and variable
 // actuals become name associations.
 list_cell_t* generic_map_aspect(set_t* follow, int declare_undefined, list_cell_t* formals);
+// An aggregate whose present element values are all leaves naming signals:
+// the actual of a port associated element by element.
+bool is_signal_aggregate(symbol_t* name);
 // The association list of `port map (...)`, with its actuals checked.
 list_cell_t* port_map_aspect(set_t* follow, int declare_undefined, list_cell_t* formals = nullptr);
 void configuration_specification(set_t* follow);

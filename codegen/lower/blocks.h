@@ -51,6 +51,17 @@ void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<Por
 // `conversions`; false when the association cannot be bound so.
 bool bind_converted_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope,
                          stmt_t* conversions);
+// The mode a port associated part by part (with an aggregate of signals)
+// is bound as: an inout or buffer port whose actual signals are all of
+// unresolved types has no source for them but itself, so their values are
+// what it drives and it is bound as of mode out; any other mode as it is.
+uint32_t part_by_part_mode(symbol_t* formal, symbol_t* aggregate);
+// Whether the association gives a port of mode inout or buffer, element by
+// element, signals of which some are resolved: such a port is bound only
+// by the elaborator's substitution of the instance's interface (-fn),
+// and is reported so.
+bool drives_resolved_part_by_part(symbol_t* formal, symbol_t* association);
+void report_driven_part_by_part(LowerContext& cx, symbol_t* formal, symbol_t* instance);
 // A concurrent assignment `target <= value;` appended to the list.
 void append_assignment(stmt_t* list, symbol_t* target, expr_t* value);
 // Notes a port of the block whose scope this is and its whole actual

@@ -308,7 +308,8 @@ expr_t* with_generic_values(expr_t* e) {
   return copy;
 }
 
-// The integer value of a bound that folds now, when it does.
+}  // namespace
+
 bool folded_bound(expr_t* e, int32_t* out) {
   value_t* value = nullptr;
   int is_static = 0;
@@ -319,7 +320,22 @@ bool folded_bound(expr_t* e, int32_t* out) {
   return true;
 }
 
-}  // namespace
+range_t* folded_range(range_t* r) {
+  if (!r || r->kind != RK_EXPR) return r;
+  int32_t left, right, direction = 1;
+  if (!folded_bound(r->left_expr, &left) || !folded_bound(r->right_expr, &right) ||
+      (r->direction && !folded_bound(r->direction, &direction)))
+    return nullptr;
+  range_t* folded = new_range();
+  *folded = *r;
+  folded->object_number = 0;
+  folded->kind = RK_INTEGER;
+  folded->left = left;
+  folded->right = right;
+  folded->left_expr = folded->right_expr = nullptr;
+  folded->direction = direction ? one_expr : zero_expr;
+  return folded;
+}
 
 symbol_t* folded_array_type(symbol_t* type) {
   symbol_t* array = strip_subtypes(type);
@@ -331,18 +347,8 @@ symbol_t* folded_array_type(symbol_t* type) {
     range_t* r = index && index->kind == SK_SUBTYPE ? subtype_constraint(index) : nullptr;
     if (!r) return nullptr;
     if (r->kind == RK_EXPR) {
-      int32_t left, right, direction = 1;
-      if (!folded_bound(r->left_expr, &left) || !folded_bound(r->right_expr, &right) ||
-          (r->direction && !folded_bound(r->direction, &direction)))
-        return nullptr;
-      range_t* folded = new_range();
-      *folded = *r;
-      folded->object_number = 0;
-      folded->kind = RK_INTEGER;
-      folded->left = left;
-      folded->right = right;
-      folded->left_expr = folded->right_expr = nullptr;
-      folded->direction = direction ? one_expr : zero_expr;
+      range_t* folded = folded_range(r);
+      if (!folded) return nullptr;
       index = clone_symbol(index);
       set_subtype_constraint(index, folded);
     }

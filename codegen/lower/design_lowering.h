@@ -114,6 +114,12 @@ VariableSymbol* declare_local_object(LowerContext& cx, symbol_t* object, symbol_
 // true when anything needed initialising.
 bool init_declarations(LowerContext& cx, scope_t* scope);
 ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, scope_t* scope);
+// The integer value of an expression that folds now (the generics it reads
+// have static values for the instance being lowered), when it does.
+bool folded_bound(expr_t* e, int32_t* out);
+// A range: itself when its bounds are static, else a copy with bounds
+// that fold now; null when they do not.
+range_t* folded_range(range_t* range);
 // An array type whose index ranges are expressions that fold now (the
 // generics of an instance have their values): a copy with those bounds;
 // null otherwise.

@@ -62,26 +62,6 @@ const void* current_owner(LowerContext& cx) {
   return cx.current_statement;
 }
 
-// The name with the signal replaced by another: prefixes and aliases are
-// copied down to the signal, everything else is kept.
-symbol_t* substitute_object(symbol_t* name, symbol_t* signal, symbol_t* replacement) {
-  if (!name) return nullptr;
-  if (name == signal) return replacement;
-  switch (name->kind) {
-  case SK_ALIAS: {
-    symbol_t* copy = clone_symbol(name);
-    set_alias_name(copy, substitute_object(alias_name(name), signal, replacement));
-    return copy;
-  }
-  case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME: {
-    symbol_t* copy = clone_symbol(name);
-    set_name_prefix(copy, substitute_object(name_prefix(name), signal, replacement));
-    return copy;
-  }
-  default: return name;
-  }
-}
-
 scope_t* driver_scope(LowerContext& cx) {
   if (cx.in_process && region_scope(cx.current_process)) return region_scope(cx.current_process);
   return cx.current_unit ? ident_scope(cx.current_unit) : nullptr;
@@ -117,7 +97,7 @@ symbol_t* make_driver(LowerContext& cx, symbol_t* signal) {
 // The bytes of the signal that a name assigns; the whole signal when the
 // name's part is not static (its process then drives all of it).
 std::pair<int, int> extent_of(LowerContext& cx, symbol_t* name, symbol_t* signal) {
-  if (!is_static_part(name)) return {0, part_size(cx, signal)};
+  if (!has_static_position(name)) return {0, part_size(cx, signal)};
   int offset = calc_address(cx, name);
   return {offset, offset + part_size(cx, name)};
 }
@@ -144,7 +124,7 @@ bool driven_elements(LowerContext& cx, symbol_t* driver, std::vector<bool>* mark
   if (element_size <= 0 || total <= 0) return false;
   marks->assign(static_cast<size_t>(total / element_size), false);
   for (symbol_t* target : cx.drivers().targets_of(driver)) {
-    if (!is_static_part(target)) return false;
+    if (!has_static_position(target)) return false;
     int offset = calc_address(cx, target);
     int end = offset + part_size(cx, target);
     for (int k = offset / element_size; k * element_size < end && k < static_cast<int>(marks->size()); ++k)
@@ -515,6 +495,24 @@ void resolve_drivers(LowerContext& cx, symbol_t* signal, bool initial) {
 
 }  // namespace
 
+symbol_t* substitute_object(symbol_t* name, symbol_t* signal, symbol_t* replacement) {
+  if (!name) return nullptr;
+  if (name == signal) return replacement;
+  switch (name->kind) {
+  case SK_ALIAS: {
+    symbol_t* copy = clone_symbol(name);
+    set_alias_name(copy, substitute_object(alias_name(name), signal, replacement));
+    return copy;
+  }
+  case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME: {
+    symbol_t* copy = clone_symbol(name);
+    set_name_prefix(copy, substitute_object(name_prefix(name), signal, replacement));
+    return copy;
+  }
+  default: return name;
+  }
+}
+
 symbol_t* resolution_of(symbol_t* type) {
   for (symbol_t* t = type; t && t->kind == SK_SUBTYPE; t = subtype_base(t))
     if (subtype_resolution(t)) return subtype_resolution(t);
@@ -632,6 +630,8 @@ void DriverTable::add_target(symbol_t* driver, symbol_t* name) {
 }
 
 void DriverTable::copy_targets(symbol_t* original, symbol_t* copy) { targets_[copy] = targets_[original]; }
+
+void DriverTable::set_targets(symbol_t* driver, std::vector<symbol_t*> names) { targets_[driver] = std::move(names); }
 
 symbol_t* DriverTable::last_driver(symbol_t* signal, const void* owner) const {
   auto found = last_driver_.find(signal);

@@ -33,6 +33,7 @@ public:
   const std::vector<symbol_t*>& targets_of(symbol_t* driver);
   void add_target(symbol_t* driver, symbol_t* name);
   void copy_targets(symbol_t* original, symbol_t* copy);
+  void set_targets(symbol_t* driver, std::vector<symbol_t*> names);
 
   // The driver of the signal that the owner (a process or concurrent
   // statement) assigned last; null when another owner made the last one.
@@ -75,6 +76,10 @@ private:
   std::vector<symbol_t*> resolved_;
   std::vector<std::vector<symbol_t*>> dependents_;
 };
+
+// The name with the signal replaced by another: prefixes and aliases are
+// copied down to the signal, everything else is kept.
+symbol_t* substitute_object(symbol_t* name, symbol_t* signal, symbol_t* replacement);
 
 // Symbol flag of a signal whose drivers are in different processes.
 constexpr uint32_t kMultiplyDriven = 0x200000;

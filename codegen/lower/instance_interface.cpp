@@ -280,6 +280,21 @@ void append_assignment(stmt_t* list, symbol_t* target, expr_t* value) {
   *tail = s;
 }
 
+uint32_t part_by_part_mode(symbol_t* formal, symbol_t* aggregate) {
+  const uint32_t mode = formal->flags & SF_MODE;
+  if (mode != kModeInout && mode != kModeBuffer) return mode;
+  for (aggregate_element_t* element = aggregate_elements(aggregate); element; element = element->next) {
+    symbol_t* actual = element->expr && element->expr->op == 0 ? element->expr->leaf : nullptr;
+    symbol_t* signal = actual ? object_of_name(actual) : nullptr;
+    if (!signal || signal->kind != SK_SIGNAL) return mode;
+    symbol_t* type = ident_type(signal);
+    symbol_t* base = strip_subtypes(type);
+    bool array = base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY);
+    if (resolution_of(type) || (array && resolution_of(array_element(base)))) return mode;
+  }
+  return kModeOut;
+}
+
 namespace {
 
 // The formal, a signal of its own, takes the actual's value from the start
@@ -395,7 +410,7 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
   // A port of mode in or out associated part by part (an aggregate of its
   // actuals) is a signal of its own that follows the aggregate, or whose
   // value the aggregate's signals take.
-  const uint32_t mode = formal->flags & SF_MODE;
+  const uint32_t mode = actual && actual->kind == SK_AGGREGATE ? part_by_part_mode(formal, actual) : 0;
   if (form_of(association) == FORM_NAME && actual && actual->kind == SK_AGGREGATE && (mode == 1 || mode == 2)) {
     if (mode == 1) {
       follow_actual(formal, leaf_expr(actual), conversions);
@@ -438,19 +453,42 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
 bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversions, std::vector<PortCheck>* checks) {
   if (!ident_scope(block)) set_block_scope(block, new_scope());
   scope_t* scope = ident_scope(block);
-  bool bound = true;
+  bool bound = true, explained = true;
   for (auto *f = block_generics(block), *a = block_generic_map(block); f && a; f = f->next, a = a->next) {
     if (!f->elem || !a->elem || !a->elem->payload) continue;
-    bound &= bind_generic(f->elem, a->elem, scope);
+    bool generic_bound = bind_generic(f->elem, a->elem, scope);
+    bound &= generic_bound;
+    explained &= generic_bound;
   }
   for (auto *f = block_ports(block), *a = block_port_map(block); f && a; f = f->next, a = a->next) {
     if (!f->elem || !a->elem || !a->elem->payload) continue;
-    bound &= bind_port(cx, f->elem, a->elem, scope, conversions, checks);
+    if (bind_port(cx, f->elem, a->elem, scope, conversions, checks)) continue;
+    bound = false;
+    if (drives_resolved_part_by_part(f->elem, a->elem))
+      report_driven_part_by_part(cx, f->elem, block);
+    else
+      explained = false;
   }
-  if (!bound)
+  if (!explained)
     cx.error("C0034 : Internal error lower_block: interface of " + LowerContext::name_of(block) +
              " not substituted (elaborate with -fn)");
   return bound;
+}
+
+bool drives_resolved_part_by_part(symbol_t* formal, symbol_t* association) {
+  if (!association || !association->payload || form_of(association) != FORM_NAME ||
+      (association->flags & (kActualConversion | kFormalConversion)))
+    return false;
+  symbol_t* actual = named_actual(association);
+  if (!actual || actual->kind != SK_AGGREGATE) return false;
+  uint32_t mode = part_by_part_mode(formal, actual);
+  return mode == kModeInout || mode == kModeBuffer;
+}
+
+void report_driven_part_by_part(LowerContext& cx, symbol_t* formal, symbol_t* instance) {
+  cx.error("C0241 : Port " + LowerContext::name_of(formal) + " of " + LowerContext::name_of(instance) +
+           " drives resolved signals associated element by element: only the instance flattening binds it"
+           " (elaborate with -fn, without -D1 or -D0)");
 }
 
 void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<PortCheck>& checks) {

@@ -328,7 +328,11 @@ Expression* ExpressionLowerer::slice_address(symbol_t* name) {
   Expression* data = convert(array_data(prefix_value, prefix_type), byte_pointer);
   Expression* first = binary("add", byte_pointer, data,
                              binary("multiply", int_type(), position, int_value(element_bytes(array))));
-  symbol_t* type = slice_type(name) ? slice_type(name) : prefix_type;
+  // The slice's own type, as name_type gives it to the readers of the
+  // address (the prefix's type over the slice's range when the analyzer
+  // left none).
+  symbol_t* type = name_type(name);
+  if (!is_array(type)) type = prefix_type;
   if (is_static_array(type)) {
     delete left;
     return element_pointer(first, type);

@@ -316,7 +316,34 @@ Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name
   if (!signal || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) || !cx.objects().has_variable(signal))
     return nullptr;
   if (name == signal) return own_descriptor(cx, signal);
-  return is_static_part(name) ? get_sd(cx, formal, name) : nullptr;
+  return has_static_position(name) ? get_sd(cx, formal, name) : nullptr;
+}
+
+// One of several drivers the body has of a port whose actual is a part of
+// a resolved signal: a driver of that signal of the instance's own, one
+// per body driver, resolved with the signal's other drivers. It is active
+// on the elements of the part that its body driver assigns (the body's
+// targets, seen through the part), and the body reaches it as the part.
+Expression* part_driver_descriptor(LowerContext& cx, symbol_t* body_driver, symbol_t* port, symbol_t* part) {
+  while (part && part->kind == SK_ALIAS && part->payload) part = alias_name(part);
+  symbol_t* signal = part ? object_of_name(part) : nullptr;
+  if (!signal || signal->kind != SK_SIGNAL || !has_static_position(part)) return nullptr;
+  // A driver of each body driver's own: none is the last one made.
+  cx.drivers().set_last_driver(cx.drivers().storage_owner(signal), nullptr, nullptr);
+  symbol_t* driven = driver_target(cx, part);
+  symbol_t* driver = object_of_name(driven);
+  if (driver != signal) {
+    if (expr_t* initial = object_default(body_driver)) set_object_default(driver, initial);
+    symbol_t* view = new_symbol(SK_ALIAS);
+    set_alias_name(view, driven);
+    set_alias_type(view, ident_type(port));
+    std::vector<symbol_t*> targets;
+    for (symbol_t* target : cx.drivers().targets_of(body_driver))
+      targets.push_back(substitute_object(target, body_driver, view));
+    cx.drivers().set_targets(driver, targets);
+  }
+  // Viewed as the body's driver: each has a descriptor of its own.
+  return actual_descriptor(cx, body_driver, driven, false);
 }
 
 Expression* copy_address(LowerContext& cx, symbol_t* copy) {
@@ -362,7 +389,7 @@ Expression* aggregate_port(LowerContext& cx, symbol_t* formal, symbol_t* associa
   if (!association || !association->payload || assoc_form(association) != FORM_NAME) return nullptr;
   symbol_t* actual = assoc_name(association);
   symbol_t* type = ident_type(formal);
-  uint32_t mode = formal->flags & SF_MODE;
+  uint32_t mode = actual && actual->kind == SK_AGGREGATE ? part_by_part_mode(formal, actual) : 0;
   if (!actual || actual->kind != SK_AGGREGATE || (mode != kModeIn && mode != kModeOut) || !is_constrained_type(type))
     return nullptr;
   if (mode == kModeIn) {
@@ -619,6 +646,10 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       symbol_t* own = nullptr;
       value = port_descriptor(cx, field.object, association, scope, !driven, &own);
       if (!value) value = aggregate_port(cx, field.object, association, scope, conversions, &own);
+      if (!value && drives_resolved_part_by_part(field.object, association)) {
+        report_driven_part_by_part(cx, field.object, instance);
+        return;
+      }
       if (association) add_port_checks(cx, field.object, ident_type(field.object), association, &port_checks);
       // The body's drivers of the port drive its actual, or the instance's
       // own signal that stands for an open or expression actual.
@@ -634,15 +665,16 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       // The instance's block declares copies of the body's objects of its
       // own; the record points at copies made here.
       if (generics_in_ports && field.kind != FieldKind::kDriver) next(ports);
-      // The one driver the body has of a port whose actual is a part of a
+      // A driver the body has of a port whose actual is a part of a
       // signal: the instance's driver of that signal, seen as the part.
-      symbol_t* association = field.kind == FieldKind::kDriver && !signal_copies.count(field.signal) &&
-                                      !has_several_drivers(field.signal)
+      symbol_t* association = field.kind == FieldKind::kDriver && !signal_copies.count(field.signal)
                                   ? port_associations[field.signal]
                                   : nullptr;
       if (association && association->payload && assoc_form(association) == FORM_NAME &&
           !(association->flags & kConversions)) {
-        value = actual_descriptor(cx, field.signal, assoc_name(association), true);
+        value = has_several_drivers(field.signal)
+                    ? part_driver_descriptor(cx, field.object, field.signal, assoc_name(association))
+                    : actual_descriptor(cx, field.signal, assoc_name(association), true);
         break;
       }
       if (field.object->kind == SK_FILE_OBJECT) {
@@ -721,8 +753,8 @@ SharedBody* named_body(LowerContext& cx, symbol_t* block, symbol_t* instance, co
   // Without the instance flattening the elaborator names the architecture:
   // the design file then holds no copy of the body to run.
   if (instance && block && block->kind == SK_ARCHITECTURE) {
-    cx.error(std::string("C0034 : Internal error ") + routine + ": no shared body for " + LowerContext::name_of(instance) +
-             " (elaborate with -fn)");
+    cx.error("C0242 : Instance " + LowerContext::name_of(instance) +
+             " runs a shared body that the design file does not hold (elaborate with -fn)");
     return nullptr;
   }
   SharedBody* found = cx.shared().body(block);

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "assignments.h"
 #include "descriptor_attributes.h"
 #include "expression_lowering.h"
+#include "design_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
 #include "ir_types.h"
@@ -41,6 +43,22 @@ index_cell_t* indexes_of(symbol_t* name) { return reinterpret_cast<index_cell_t*
 
 }  // namespace
 
+bool has_static_position(symbol_t* name) {
+  if (!name) return false;
+  switch (name->kind) {
+  case SK_ALIAS: return has_static_position(alias_name(name));
+  case SK_SELECTED_NAME: return (name->flags & SF_NAME_SUFFIX) && has_static_position(name_prefix(name));
+  case SK_INDEXED_NAME:
+    for (index_cell_t* cell = indexes_of(name); cell; cell = cell->next) {
+      int32_t index = 0;
+      if (!folded_bound(cell->expr, &index)) return false;
+    }
+    return has_static_position(name_prefix(name));
+  case SK_SLICE_NAME: return folded_range(slice_range(name)) && has_static_position(name_prefix(name));
+  default: return is_static_part(name);
+  }
+}
+
 int calc_address(LowerContext& cx, symbol_t* name, int offset) {
   if (!name) return calc_error(cx, offset);
   switch (name->kind) {
@@ -65,13 +83,14 @@ int calc_address(LowerContext& cx, symbol_t* name, int offset) {
       int d = 0;
       for (index_cell_t* cell = indexes_of(name); cell; cell = cell->next, ++d) {
         range_t* r = index_range(array, d);
-        if (!r || !is_static_expr(cell->expr)) return calc_error(cx, offset);
-        position = position * range_length(r) + position_in(r, static_cast<long long>(static_value(cell->expr)));
+        int32_t index = 0;
+        if (!r || !folded_bound(cell->expr, &index)) return calc_error(cx, offset);
+        position = position * range_length(r) + position_in(r, index);
       }
     } else {
       range_t* r = index_range(array, 0);
-      range_t* s = slice_range(name);
-      if (!r || !s || s->kind == RK_EXPR) return calc_error(cx, offset);
+      range_t* s = folded_range(slice_range(name));
+      if (!r || !s) return calc_error(cx, offset);
       position = position_in(r, range_left(s));
     }
     return calc_address(cx, name_prefix(name), offset) +
@@ -83,9 +102,9 @@ int calc_address(LowerContext& cx, symbol_t* name, int offset) {
 
 int part_size(LowerContext& cx, symbol_t* name) {
   if (name && name->kind == SK_SLICE_NAME && !slice_type(name)) {
-    range_t* s = slice_range(name);
+    range_t* s = folded_range(slice_range(name));
     symbol_t* base = strip_subtypes(signal_name_type(name_prefix(name)));
-    if (s && s->kind != RK_EXPR && base) return static_cast<int>(range_length(s)) * ir_size(cx, array_element(base));
+    if (s && base) return static_cast<int>(range_length(s)) * ir_size(cx, array_element(base));
   }
   return ir_size(cx, signal_name_type(name));
 }
@@ -241,6 +260,20 @@ void init_signal_descriptors(LowerContext& cx, symbol_t* signal) {
   if (!own->get_definition()) define_own_descriptor(cx, signal, own);
 }
 
+namespace {
+
+// A shared body reaches the elements of its drivers of an array past the
+// array's own header block, as the blocks of a whole driver lie. A view
+// of a slice of an instance's driver therefore starts that many bytes
+// before the block of the slice's first element.
+int driver_view_header(LowerContext& cx, symbol_t* view, symbol_t* actual) {
+  if (!(view->flags & kDriverSignal) || !actual || actual->kind != SK_SLICE_NAME) return 0;
+  symbol_t* signal = object_of_name(actual);
+  return sinfo_layout(cx, signal_name_type(name_prefix(actual))).offsets[8 + requirement_code(signal)];
+}
+
+}  // namespace
+
 Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
   symbol_t* signal = object_of_name(actual);
   if (!signal || signal->kind != SK_SIGNAL) {
@@ -269,7 +302,8 @@ Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
   Expression* const fields[7] = {
       view_value && view != signal ? static_address(cx, view_value, 0) : static_address(cx, value, offset),
       static_address(cx, value, offset),
-      sinfo ? static_address(cx, sinfo, sinfo_offset_of_name(cx, actual)) : static_null(cx),
+      sinfo ? static_address(cx, sinfo, sinfo_offset_of_name(cx, actual) - driver_view_header(cx, view, actual))
+            : static_null(cx),
       whole ? static_minus_one(cx) : (sinfo ? static_address(cx, sinfo, 0) : static_null(cx)),
       whole ? static_minus_one(cx) : static_address(cx, value, 0),
       t_depends_static(cx, signal),

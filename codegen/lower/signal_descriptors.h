@@ -40,6 +40,10 @@ constexpr int kDriverActiveFlags = 8;
 int calc_address(LowerContext& cx, symbol_t* name, int offset = 0);
 // The byte size of the value of the part a name denotes.
 int part_size(LowerContext& cx, symbol_t* name);
+// Whether the part a name denotes has a static position within its
+// object (calc_address and part_size give it): is_static_part, with
+// indexes and slice bounds that fold now (folded_bound) as well.
+bool has_static_position(symbol_t* name);
 
 // The static initial value of a driver's signal-information block: every
 // flags byte of the block of the type (requirement code 1) active.

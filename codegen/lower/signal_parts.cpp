@@ -1,6 +1,7 @@
 #include "signal_parts.h"
 
 #include "descriptor_attributes.h"
+#include "design_lowering.h"
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
@@ -65,10 +66,8 @@ Expression* add_ints(LowerContext& cx, Expression* a, Expression* b) {
 Expression* position_in(LowerContext& cx, ExpressionLowerer& ex, range_t* range, expr_t* index) {
   bool up = range_ascending(range);
   long long left = range_left(range);
-  if (is_static_expr(index)) {
-    auto value = static_cast<long long>(static_value(index));
-    return cx.int_const(static_cast<int>(up ? value - left : left - value));
-  }
+  int32_t value = 0;
+  if (folded_bound(index, &value)) return cx.int_const(static_cast<int>(up ? value - left : left - value));
   Expression* v = ex.lower_value(index);
   if (!v) return nullptr;
   IntegerType* int_type = cx.runtime().int_type();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "design_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
 #include "ir_types.h"
@@ -281,8 +282,9 @@ int inner_sinfo_offset(LowerContext& cx, symbol_t* signal, symbol_t* name) {
     int dimension = 0;
     for (index_cell_t* cell = indexed_indexes(name); cell; cell = cell->next, ++dimension) {
       range_t* range = index_range(array, dimension);
-      if (!range || !is_static_expr(cell->expr)) return inner_offset_error(cx);
-      long long position = position_in(range, static_cast<long long>(static_value(cell->expr)));
+      int32_t index = 0;
+      if (!range || !folded_bound(cell->expr, &index)) return inner_offset_error(cx);
+      long long position = position_in(range, index);
       k = dimension == 0 ? position : k * range_length(range) + position;
     }
     return inner_sinfo_offset(cx, signal, prefix()) + sinfo_array_element_offset(cx, signal, array, static_cast<int>(k));
@@ -290,8 +292,8 @@ int inner_sinfo_offset(LowerContext& cx, symbol_t* signal, symbol_t* name) {
   case SK_SLICE_NAME: {
     symbol_t* array = ident_type(prefix());
     range_t* range = index_range(array, 0);
-    range_t* slice = slice_range(name);
-    if (!range || !slice || slice->kind == RK_EXPR) return inner_offset_error(cx);
+    range_t* slice = folded_range(slice_range(name));
+    if (!range || !slice) return inner_offset_error(cx);
     long long k = position_in(range, range_left(slice));
     return inner_sinfo_offset(cx, signal, prefix()) + sinfo_array_element_offset(cx, signal, array, static_cast<int>(k));
   }

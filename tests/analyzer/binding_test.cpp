@@ -169,6 +169,16 @@ TEST(Binding, MessagesOfBindingAndMapChecks) {
          "entity top is port (o : out bit); end top;\narchitecture s of top is\nbegin\n  b : block\n"
          "    port (i : in bit);\n    port map (i => o);\n  begin\n  end block b;\nend s;\n",
          1, {"Error C0122 : Actual port and formal port mode mismatch"}},
+        {"a block port associated element by element, then a whole port", {},
+         "entity top is port (o : out bit); end top;\narchitecture s of top is\n  signal x, y : bit;\n"
+         "  signal z : bit_vector(1 downto 0);\nbegin\n  b : block\n"
+         "    port (p : inout bit_vector(1 downto 0); q : out bit_vector(1 downto 0); r : out bit_vector(0 to 1));\n"
+         "    port map (p(0) => x, p(1) => y, q => z, r(0) => o, r(1) => x);\n  begin\n  end block b;\nend s;\n",
+         0, {}},
+        {"a block port element associated with a port of another mode", {},
+         "entity top is port (i : in bit); end top;\narchitecture s of top is\n  signal x : bit;\nbegin\n  b : block\n"
+         "    port (p : out bit_vector(1 downto 0));\n    port map (p(0) => x, p(1) => i);\n  begin\n  end block b;\nend s;\n",
+         1, {"Error C0122 : Actual port and formal port mode mismatch"}},
         {"a guarded block and generate statements", {},
          "entity top is port (x : in bit); end top;\narchitecture s of top is\n  signal t : bit;\nbegin\n"
          "  b : block (x = '1')\n  begin\n    t <= guarded x;\n  end block b;\n"

@@ -35,4 +35,63 @@ TEST(DriversChain, UnresolvedSignalWithTwoDriversIsAnError) {
     EXPECT_FALSE(dir.exists("design.vx"));
 }
 
+// The same rule through ports: an element that an architecture drives and
+// that it also passes to a child's out port has two drivers, whether the
+// elaborator substitutes the interfaces or the code generator binds them,
+// and whether the child runs a shared body.
+TEST(DriversChain, PortPartsThatOverlapAreTwoDriversInEveryMode) {
+    const std::vector<std::vector<std::string>> modes = {{}, {"-fn"}, {"-D1"}, {"-D0", "-fn"}};
+    for (const auto& mode : modes) {
+        ScratchDir dir;
+        dir.write("overlapping_port_drivers.vhd", fixture("overlapping_port_drivers.vhd"));
+        ASSERT_EQ(run_tool(tool_path("velmor"), {"overlapping_port_drivers.vhd", "design.an"}, dir.path()).exit_code, 0);
+        std::vector<std::string> args = mode;
+        for (const char* a : {"design.zq", "design.an", "overlapping_port_drivers"}) args.push_back(a);
+        ASSERT_EQ(run_tool(tool_path("brisken"), args, dir.path()).exit_code, 0);
+        RunResult r = run_tool(tool_path("tavex"), {"design.zq", "design.vx"}, dir.path());
+        std::string what = mode.empty() ? "default" : mode[0];
+        EXPECT_EQ(r.exit_code, 1) << what << "\n" << r.out;
+        EXPECT_EQ(occurrences(r.out, "Error C0234 : v has multiple drivers and is not resolved\n"), 1u) << what << "\n" << r.out;
+        EXPECT_EQ(occurrences(r.out, "Error"), 1u) << what << "\n" << r.out;
+        EXPECT_FALSE(dir.exists("design.vx")) << what;
+    }
+}
+
+// Modes that cannot bind a design say so with the instance's line: an
+// inout port associated element by element with resolved signals is bound
+// only by the elaborator's substitution, and under -D0 without it the
+// design file holds no body for the shared instances.
+TEST(DriversChain, ModesThatCannotBindADesignSaySo) {
+    const std::string refused = "(24): Error C0241 : Port p of u drives resolved signals associated element by element: "
+                                "only the instance flattening binds it (elaborate with -fn, without -D1 or -D0)\n";
+    struct Case {
+        std::string design;
+        std::vector<std::string> mode;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"resolved_subelement_inout", {}, {refused}},
+        {"resolved_subelement_inout", {"-D1"}, {refused}},
+        {"resolved_subelement_inout", {"-D0", "-fn"}, {refused}},
+        {"shared_part_drivers", {"-D0"},
+         {"(40): Error C0242 : Instance u0 runs a shared body that the design file does not hold (elaborate with -fn)\n",
+          "(41): Error C0242 : Instance u1 runs a shared body that the design file does not hold (elaborate with -fn)\n"}},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("design.vhd", read_file(std::string(TESTS_SOURCE_DIR) + "/regress/" + c.design + ".vhd"));
+        ASSERT_EQ(run_tool(tool_path("velmor"), {"design.vhd", "design.an"}, dir.path()).exit_code, 0);
+        std::vector<std::string> args = c.mode;
+        for (const std::string& a : {std::string("design.zq"), std::string("design.an"), c.design}) args.push_back(a);
+        ASSERT_EQ(run_tool(tool_path("brisken"), args, dir.path()).exit_code, 0);
+        RunResult r = run_tool(tool_path("tavex"), {"design.zq", "design.vx"}, dir.path());
+        std::string what = c.design;
+        for (const std::string& m : c.mode) what += " " + m;
+        EXPECT_EQ(r.exit_code, 1) << what << "\n" << r.out;
+        for (const std::string& message : c.messages) EXPECT_EQ(occurrences(r.out, message), 1u) << what << "\n" << r.out;
+        EXPECT_EQ(occurrences(r.out, "Error"), c.messages.size()) << what << "\n" << r.out;
+        EXPECT_FALSE(dir.exists("design.vx")) << what;
+    }
+}
+
 }  // namespace

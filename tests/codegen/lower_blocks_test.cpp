@@ -194,7 +194,7 @@ TEST(LowerBlocks, AnInstanceBindingToAnArchitectureAsksForTheFlattening) {
   symbol_t* binding = named(new_symbol(SK_BLOCK), "u1");
   w.lower(statements({statement(STMT_INSTANCE_BINDING, 12, {binding, w.a, w.e})}));
   ASSERT_EQ(w.messages.size(), 1u);
-  EXPECT_EQ(w.messages[0], "C0034 : Internal error lower_instance_binding: no shared body for u1 (elaborate with -fn)");
+  EXPECT_EQ(w.messages[0], "C0242 : Instance u1 runs a shared body that the design file does not hold (elaborate with -fn)");
 }
 
 // An instance in the block of an instance bound to a shared body (-D0
@@ -394,6 +394,27 @@ TEST(LowerInstanceInterface, ConvertedPortsAreSignalsBetweenConcurrentAssignment
   EXPECT_EQ(reinterpret_cast<expr_t*>(w.en->payload[2]), converted_in) << "an in port starts from its converted actual";
 }
 
+// An inout port associated element by element with unresolved signals
+// has no source for them but itself: a signal of its own whose value the
+// signals take.
+TEST(LowerInstanceInterface, InoutPortOfUnresolvedElementsIsASignalOfItsOwn) {
+  InterfaceWorld w;
+  w.o->flags = (w.o->flags & ~0xFu) | 3;
+  symbol_t* one = array_of(nullptr, bit_type, {int_range(0, 0, false)}, unconstrained_of("bit_vector", bit_type));
+  set_word(w.o, 1, one);
+  symbol_t* aggregate = new_symbol(SK_AGGREGATE);
+  set_aggregate_type(aggregate, one);
+  auto* element = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
+  element->expr = leaf(w.x);
+  set_aggregate_elements(aggregate, element);
+  w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, aggregate),
+        association(FORM_OPEN, nullptr, nullptr));
+  w.lower(statements({}));
+  EXPECT_TRUE(w.messages.empty()) << w.messages.front();
+  ASSERT_EQ(w.cx.objects().has_variable(w.o), 1u);
+  EXPECT_NE(w.cx.objects().variable(w.o), w.cx.objects().variable(w.x));
+}
+
 TEST(LowerInstanceInterface, UnboundFormsAreReported) {
   struct Case {
     const char* what;
@@ -403,13 +424,6 @@ TEST(LowerInstanceInterface, UnboundFormsAreReported) {
        [](InterfaceWorld& w) {
          set_word(w.o, 1, unconstrained_of("bit_vector", bit_type));
          w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_OPEN, nullptr, nullptr),
-               association(FORM_OPEN, nullptr, nullptr));
-       }},
-      {"an inout port associated with an aggregate of signals",
-       [](InterfaceWorld& w) {
-         w.o->flags = (w.o->flags & ~0xFu) | 3;
-         symbol_t* aggregate = new_symbol(SK_AGGREGATE);
-         w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, aggregate),
                association(FORM_OPEN, nullptr, nullptr));
        }},
       {"a port whose name actual is lost",

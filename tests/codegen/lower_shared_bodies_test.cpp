@@ -173,7 +173,7 @@ TEST(SharedBodies, AReferenceToAnArchitectureAsksForTheFlattening) {
   symbol_t* u1 = w.instance("u1", w.s1);
   gen_statement_part(w.cx, statements({statement(STMT_INSTANCE_REF, 9, {w.rtl, u1})}));
   ASSERT_EQ(w.messages.size(), 1u);
-  EXPECT_EQ(w.messages[0], "C0034 : Internal error lower_instance_reference: no shared body for u1 (elaborate with -fn)");
+  EXPECT_EQ(w.messages[0], "C0242 : Instance u1 runs a shared body that the design file does not hold (elaborate with -fn)");
 }
 
 }  // namespace
