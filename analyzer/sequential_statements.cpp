@@ -52,10 +52,13 @@ static void out_wait_forever() {
 }
 
 // The process record that a concurrent assertion or procedure call is
-// written as: an anonymous process symbol and its sensitivity list.
-static void out_statement_process(list_cell_t* sensitivity) {
+// written as: an anonymous process symbol and its sensitivity list. The
+// process of a call is marked: it stands for a process whose wait on those
+// signals follows the call, so the procedure may wait.
+static void out_statement_process(list_cell_t* sensitivity, bool call = false) {
     symbol_t* process = define_symbol_nocheck(ID_ANONYMOUS, SK_PROCESS);
     if (postponed) process->flags |= SF_KEY_IS_NAME;
+    if (call) process->flags |= SF_CALL_PROCESS;
     out_header(STMT_PROCESS, token_line);
     out_operand(process);
     out_list(sensitivity);
@@ -577,7 +580,7 @@ void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int c
         if (concurrent) {
             list_cell_t* formals = procedure->kind == SK_SUBPROGRAM ? subprogram_params(procedure) : nullptr;
             sensitivity = call_sensitivity(formals, actuals);
-            out_statement_process(sensitivity);
+            out_statement_process(sensitivity, true);
         }
         out_header(STMT_PROCEDURE_CALL, token_line);
         out_operand(procedure);

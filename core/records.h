@@ -85,6 +85,7 @@ enum symbol_flag : uint32_t {
     SF_NAME_SUFFIX = 0x1,        // selected name: suffix is a name, not `all`
     SF_FOR_GENERATE = 0x2,       // generate label: a for-generate
     SF_SPEC_FORM = 0x3,          // configuration specification: 1 others, 2 all
+    SF_CALL_PROCESS = 0x4,       // process: made for a concurrent procedure call
     SF_OBJECT_ALIAS = 0x8,       // alias of an object
     SF_MODE = 0xF,               // objects: 1 in, 2 out, 3 inout, 4 buffer, 5 linkage
     SF_LANGUAGE_ATTR = 0x10,     // attribute: language-defined; association: conversion

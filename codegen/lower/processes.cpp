@@ -253,7 +253,10 @@ void lower_process_statement(LowerContext& cx, stmt_t* statement) {
   cx.in_process = true;
   cx.current_process = process;
 
-  begin_process_procedure(cx, process, statement->file, statement->line, sensitivity != nullptr);
+  // The process of a concurrent procedure call waits on its signals after
+  // the call, as a process without sensitivity list: the procedure may wait.
+  bool sensitivity_list = sensitivity && !(process->flags & SF_CALL_PROCESS);
+  begin_process_procedure(cx, process, statement->file, statement->line, sensitivity_list);
   if (process->payload) declare_list(cx, region_scope(process));
   cx.sloc_mark(statement->line, kSlocProcessStart, statement->file);
   cx.push_level();
