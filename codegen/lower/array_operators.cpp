@@ -69,11 +69,16 @@ symbol_t* unconstrained_over(symbol_t* element) {
 
 // A constrained array type over INTEGER range 1 to n with the element type.
 symbol_t* ExpressionLowerer::one_to(symbol_t* element, symbol_t* unconstrained, long long n) {
+  return index_range_array(element, unconstrained, 1, n, true);
+}
+
+symbol_t* ExpressionLowerer::index_range_array(symbol_t* element, symbol_t* unconstrained, long long left,
+                                               long long right, bool ascending) {
   range_t* r = new_range();
   r->kind = RK_INTEGER;
-  r->left = 1;
-  r->right = static_cast<int32_t>(n);
-  r->direction = one_expr;
+  r->left = static_cast<int32_t>(left);
+  r->right = static_cast<int32_t>(right);
+  r->direction = ascending ? one_expr : zero_expr;
   r->base = integer_type;
   symbol_t* index = new_symbol(SK_SUBTYPE);
   index->name = 126;

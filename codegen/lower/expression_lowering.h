@@ -233,6 +233,9 @@ public:
 
   // A new constrained array type over INTEGER range 1 to n.
   static symbol_t* one_to(symbol_t* element, symbol_t* unconstrained, long long n);
+  // A new constrained array type over INTEGER range left to/downto right.
+  static symbol_t* index_range_array(symbol_t* element, symbol_t* unconstrained, long long left, long long right,
+                                     bool ascending);
 
   // ---- facts of types
   static int type_class(symbol_t* type);
@@ -348,6 +351,9 @@ private:
   Expression* std_logic_call(Expression* target, symbol_t* call, int mode, symbol_t** type_out);
   Expression* table_lookup(const char* table, Expression* l, Expression* r, symbol_t* result_type);
   Expression* std_logic_element(symbol_t* call, Expression* index);
+  // The vector value of a std_logic function with the index range of its
+  // package body's result.
+  Expression* std_logic_result(Expression* v, symbol_t* type, symbol_t* subprogram, symbol_t** type_out);
 
   // Calls (calls.cpp).
   Expression* actual(int mode, symbol_t* formal, symbol_t* association, symbol_t** type_out);

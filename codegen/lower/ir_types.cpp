@@ -79,11 +79,10 @@ QualifiedType* array_type(LowerContext& cx, symbol_t* array) {
   return dynamic_array_type(cx, "_unconstrained" + std::to_string(cx.ir_types().next_unconstrained_number()), array);
 }
 
-QualifiedType* record_type(LowerContext& cx, symbol_t* record) {
-  StructType* ir = cx.builder().new_struct_type(IdString(ident_name(record->name)));
-  // Known before its elements, so that an element of an access type that
-  // designates this record ends the recursion here.
-  cx.ir_types().set(record, cx.qualified(ir));
+// The elements of a record type go into its IR struct, which is already
+// known as the record's type (so that an element of an access type that
+// designates this record ends the recursion there).
+QualifiedType* fill_record_type(LowerContext& cx, symbol_t* record, StructType* ir) {
   for (list_cell_t* cell = record_elements(record); cell; cell = cell->next) {
     symbol_t* element = cell->elem;
     QualifiedType* field = gen_suif_type(cx, object_type(element));
@@ -95,6 +94,28 @@ QualifiedType* record_type(LowerContext& cx, symbol_t* record) {
   }
   pad_struct(cx, ir);
   return cx.qualified(ir);
+}
+
+QualifiedType* record_type(LowerContext& cx, symbol_t* record) {
+  StructType* ir = cx.builder().new_struct_type(IdString(ident_name(record->name)));
+  cx.ir_types().set(record, cx.qualified(ir));
+  return fill_record_type(cx, record, ir);
+}
+
+// An access type that designates a record type not made yet: the struct is
+// made first and the access type known as a pointer to it before the
+// record's elements, so that an element of this access type (a linked
+// list's next field) has the same pointer type as every other value of it.
+QualifiedType* access_to_new_record(LowerContext& cx, symbol_t* access, symbol_t* record) {
+  StructType* ir = cx.builder().new_struct_type(IdString(ident_name(record->name)));
+  cx.ir_types().set(record, cx.qualified(ir));
+  QualifiedType* pointer = cx.qualified(cx.types()->get_pointer_type(cx.qualified(ir)));
+  cx.ir_types().set(access, pointer);
+  if (!fill_record_type(cx, record, ir)) {
+    cx.ir_types().forget(access);
+    return nullptr;
+  }
+  return pointer;
 }
 
 QualifiedType* make_type(LowerContext& cx, symbol_t* t) {
@@ -120,6 +141,9 @@ QualifiedType* make_type(LowerContext& cx, symbol_t* t) {
     // An access type may designate itself (`type a is access a;`), directly
     // or through other access types: while its designated type is being
     // made, it stands for an untyped pointer, which ends the recursion.
+    symbol_t* record = base_type_of(access_designated(t));
+    if (record && record->kind == SK_RECORD_TYPE && !cx.ir_types().of(record))
+      return access_to_new_record(cx, t, record);
     cx.ir_types().set(t, cx.qualified(rt.void_pointer_type()));
     QualifiedType* designated = gen_suif_type(cx, access_designated(t));
     cx.ir_types().forget(t);

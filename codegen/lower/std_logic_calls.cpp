@@ -91,7 +91,13 @@ Expression* ExpressionLowerer::std_logic_call(Expression* target, symbol_t* call
     return v;
   }
   // A conversion that changes nothing: the argument itself.
-  if (!*table) return lower(target, first, type_out, mode);
+  if (!*table) {
+    symbol_t* type = nullptr;
+    Expression* v = lower(target, first, &type, mode);
+    if (!target && v) return std_logic_result(v, type, subprogram, type_out);
+    if (type_out) *type_out = type;
+    return v;
+  }
   Expression* l = lower(nullptr, first, &argument_type, 2);
   int32_t name = subprogram->name;
   bool two = name == ID_AND || name == ID_NAND || name == ID_OR || name == ID_NOR || name == ID_XOR || name == ID_XNOR;
@@ -107,6 +113,7 @@ Expression* ExpressionLowerer::std_logic_call(Expression* target, symbol_t* call
     node.leaf = call;
     symbol_t* result_type = nullptr;
     Expression* v = array_logical(target, strip_subtypes(argument_type), &node, &result_type);
+    if (!target) return std_logic_result(v, result_type, subprogram, type_out);
     if (type_out) *type_out = result_type;
     return v;
   }
@@ -140,4 +147,37 @@ Expression* ExpressionLowerer::std_logic_element(symbol_t* call, Expression* ind
   Expression* l = element_value(operands.first, operands.second ? clone_expression(index) : index);
   Expression* r = operands.second ? element_value(operands.second, index) : nullptr;
   return table_lookup(operands.table, l, r, operands.element);
+}
+
+// The package body gives the vector results of its logical operators and
+// strength conversions the index range 1 to N, and those of
+// to_stdlogicvector and to_stdulogicvector N-1 downto 0, whatever the
+// argument's range: the same elements under those bounds.
+Expression* ExpressionLowerer::std_logic_result(Expression* v, symbol_t* type, symbol_t* subprogram,
+                                                symbol_t** type_out) {
+  symbol_t* result = strip_subtypes(subprogram_result(subprogram));
+  if (type_out) *type_out = type;
+  if (!v || !is_array(type) || !is_array(result)) return v;
+  int function = subprogram->name - std_logic_name_base;
+  bool from_zero = function == kToStdulogicVector || function == kToStdlogicVector;
+  symbol_t* unconstrained = result->kind == SK_UNCONSTRAINED_ARRAY ? result : array_unconstrained(result);
+  symbol_t* element = array_element(result);
+  if (is_static_array(type)) {
+    long long n = ::range_length(index_range(type, 0));
+    if (type_out)
+      *type_out = from_zero ? index_range_array(element, unconstrained, n - 1, 0, false)
+                            : one_to(element, unconstrained, n);
+    return v;
+  }
+  v = pin(pin_array_pointer(pin_call_result(v), type));
+  Expression* record = cx_.builder().sym_addr(cx_.get_array_tmp(unconstrained));
+  Expression* n = pin(array_length(clone_expression(v), type, 1));
+  if (from_zero)
+    store_bounds(clone_expression(record), 1, int_value(0), binary("subtract", int_type(), clone_expression(n), int_value(1)),
+                 int_value(0), n);
+  else
+    store_bounds(clone_expression(record), 1, int_value(1), int_value(1), clone_expression(n), n);
+  store_data(clone_expression(record), array_data(v, type));
+  if (type_out) *type_out = unconstrained;
+  return record;
 }
