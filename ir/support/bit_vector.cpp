@@ -2,23 +2,34 @@
 
 #include <algorithm>
 
-void BitVector::grow(size_t words) {
-  if (words_.size() < words) words_.resize(words, tail_ ? 0xffffffffu : 0u);
+size_t BitVector::position(size_t index) const {
+  // Sets are mostly built and read in ascending order: the last word first.
+  if (words_.empty() || words_.back().index < index) return words_.size();
+  auto at = std::lower_bound(words_.begin(), words_.end(), index,
+                             [](const Word& w, size_t i) { return w.index < i; });
+  return static_cast<size_t>(at - words_.begin());
 }
 
 void BitVector::set_bit(size_t bit, bool value) {
-  if (bit / 32 >= words_.size()) {
-    if (value == tail_) return;
-    grow(bit / 32 + 1);
-  }
+  size_t index = bit / 32;
   uint32_t mask = 1u << (bit % 32);
-  if (value) words_[bit / 32] |= mask;
-  else words_[bit / 32] &= ~mask;
+  size_t at = position(index);
+  if (at == words_.size() || words_[at].index != index) {
+    if (value == tail_) return;
+    words_.insert(words_.begin() + static_cast<std::ptrdiff_t>(at), Word{index, fill() ^ mask});
+    return;
+  }
+  uint32_t& w = words_[at].bits;
+  if (value) w |= mask;
+  else w &= ~mask;
+  if (w == fill()) words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 bool BitVector::get_bit(size_t bit) const {
-  if (bit / 32 >= words_.size()) return tail_;
-  return (words_[bit / 32] >> (bit % 32)) & 1;
+  size_t index = bit / 32;
+  size_t at = position(index);
+  if (at == words_.size() || words_[at].index != index) return tail_;
+  return (words_[at].bits >> (bit % 32)) & 1;
 }
 
 void BitVector::clear() {
@@ -26,48 +37,81 @@ void BitVector::clear() {
   tail_ = false;
 }
 
+// Combines the two vectors word by word over the indices either stores;
+// words equal to the result's fill are not kept.
+template <typename Combine> void BitVector::combine(const BitVector& other, bool tail, Combine op) {
+  uint32_t mine = fill(), theirs = other.fill(), result_fill = tail ? 0xffffffffu : 0u;
+  std::vector<Word> result;
+  result.reserve(words_.size() + other.words_.size());
+  size_t i = 0, j = 0;
+  while (i < words_.size() || j < other.words_.size()) {
+    size_t index;
+    uint32_t a = mine, b = theirs;
+    if (j == other.words_.size() || (i < words_.size() && words_[i].index < other.words_[j].index)) {
+      index = words_[i].index;
+      a = words_[i++].bits;
+    } else if (i == words_.size() || other.words_[j].index < words_[i].index) {
+      index = other.words_[j].index;
+      b = other.words_[j++].bits;
+    } else {
+      index = words_[i].index;
+      a = words_[i++].bits;
+      b = other.words_[j++].bits;
+    }
+    uint32_t w = op(a, b);
+    if (w != result_fill) result.push_back(Word{index, w});
+  }
+  words_.swap(result);
+  tail_ = tail;
+}
+
 BitVector& BitVector::operator&=(const BitVector& other) {
-  grow(other.words_.size());
-  for (size_t i = 0; i < words_.size(); ++i)
-    words_[i] &= i < other.words_.size() ? other.words_[i] : (other.tail_ ? 0xffffffffu : 0u);
-  tail_ = tail_ && other.tail_;
+  combine(other, tail_ && other.tail_, [](uint32_t a, uint32_t b) { return a & b; });
   return *this;
 }
 
 BitVector& BitVector::operator|=(const BitVector& other) {
-  grow(other.words_.size());
-  for (size_t i = 0; i < words_.size(); ++i)
-    words_[i] |= i < other.words_.size() ? other.words_[i] : (other.tail_ ? 0xffffffffu : 0u);
-  tail_ = tail_ || other.tail_;
+  combine(other, tail_ || other.tail_, [](uint32_t a, uint32_t b) { return a | b; });
   return *this;
 }
 
 void BitVector::complement() {
-  for (auto& w : words_) w = ~w;
+  for (Word& w : words_) w.bits = ~w.bits;
   tail_ = !tail_;
 }
 
-bool BitVector::is_empty() const {
-  return !tail_ && std::all_of(words_.begin(), words_.end(), [](uint32_t w) { return w == 0; });
-}
+bool BitVector::is_empty() const { return !tail_ && words_.empty(); }
 
 std::vector<size_t> BitVector::bits_below(size_t limit) const {
   std::vector<size_t> bits;
-  for (size_t bit = 0; bit < limit; ++bit) {
-    if (bit / 32 >= words_.size() && !tail_) break;
-    if (get_bit(bit)) bits.push_back(bit);
+  // Word by word: a stored word costs one count of trailing zeros per set
+  // bit; the words between stored ones have bits only under a set tail.
+  size_t next = 0; // the first index not yet given
+  auto give = [&](size_t index, uint32_t w) {
+    for (; w; w &= w - 1) {
+      size_t bit = index * 32 + static_cast<size_t>(__builtin_ctz(w));
+      if (bit >= limit) return false;
+      bits.push_back(bit);
+    }
+    return true;
+  };
+  for (const Word& w : words_) {
+    if (w.index * 32 >= limit) break;
+    if (tail_)
+      for (; next < w.index; ++next)
+        if (!give(next, 0xffffffffu)) return bits;
+    if (!give(w.index, w.bits)) return bits;
+    next = w.index + 1;
   }
+  if (tail_)
+    for (; next * 32 < limit; ++next)
+      if (!give(next, 0xffffffffu)) return bits;
   return bits;
 }
 
 bool operator==(const BitVector& a, const BitVector& b) {
-  if (a.tail_ != b.tail_) return false;
-  size_t n = std::max(a.words_.size(), b.words_.size());
-  uint32_t fill = a.tail_ ? 0xffffffffu : 0u;
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t x = i < a.words_.size() ? a.words_[i] : fill;
-    uint32_t y = i < b.words_.size() ? b.words_[i] : fill;
-    if (x != y) return false;
-  }
+  if (a.tail_ != b.tail_ || a.words_.size() != b.words_.size()) return false;
+  for (size_t i = 0; i < a.words_.size(); ++i)
+    if (a.words_[i].index != b.words_[i].index || a.words_[i].bits != b.words_[i].bits) return false;
   return true;
 }

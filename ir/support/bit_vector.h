@@ -1,7 +1,11 @@
 #pragma once
 // Adaptive bit vector: a set of natural numbers that grows as bits are set.
-// Bits past the stored words all equal the tail bit, so a complement stays
-// exact without a fixed size.
+// Only the words that differ from the tail are stored, with their index in
+// ascending order; every other word equals the tail (all zeros or all ones),
+// so a complement stays exact without a fixed size and a set costs memory
+// and time in proportion to its words that hold something, not to its
+// highest bit (the register allocator keeps one set per flow-graph node over
+// all the candidates of a procedure).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,7 +31,15 @@ public:
   friend bool operator!=(const BitVector& a, const BitVector& b) { return !(a == b); }
 
 private:
-  std::vector<uint32_t> words_;
+  // The stored words, each unequal to the fill, by ascending index.
+  struct Word {
+    size_t index;
+    uint32_t bits;
+  };
+  std::vector<Word> words_;
   bool tail_ = false;
-  void grow(size_t words);
+  uint32_t fill() const { return tail_ ? 0xffffffffu : 0u; }
+  // The position of the first stored word whose index is not below `index`.
+  size_t position(size_t index) const;
+  template <typename Combine> void combine(const BitVector& other, bool tail, Combine op);
 };

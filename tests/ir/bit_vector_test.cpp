@@ -47,4 +47,34 @@ TEST(BitVector, ComplementIntersectionUnionAndCopies) {
   EXPECT_NE(e, a);
 }
 
+TEST(BitVector, FarApartBitsAndComplementsListInOrder) {
+  BitVector a;
+  a.set_bit(1000000);
+  a.set_bit(33);
+  a.set_bit(35);
+  EXPECT_EQ(a.bits_below(2000000), (std::vector<size_t>{33, 35, 1000000}));
+  EXPECT_EQ(a.bits_below(35), std::vector<size_t>{33});
+  BitVector b = a;
+  b.complement();
+  std::vector<size_t> first = b.bits_below(40);
+  EXPECT_EQ(first.size(), 38u);
+  EXPECT_EQ(first[32], 32u);
+  EXPECT_EQ(first[33], 34u);
+  EXPECT_FALSE(b.get_bit(1000000));
+  EXPECT_TRUE(b.get_bit(999999));
+  b.set_bit(33); // back to the tail: the word is no longer kept
+  b.set_bit(35);
+  b.set_bit(1000000);
+  BitVector every;
+  every.complement();
+  EXPECT_EQ(b, every);
+  a.clear_bit(1000000);
+  BitVector c;
+  c.set_bit(35);
+  c.set_bit(33);
+  EXPECT_EQ(a, c);
+  c |= every;
+  EXPECT_EQ(c, every);
+}
+
 } // namespace
