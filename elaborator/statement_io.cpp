@@ -210,8 +210,7 @@ bool read_fields(stmt_t* s) {
         set_instance_generic_map(instance, generics);
         // After the routed map: the actuals of component ports the binding
         // does not name, each behind a marker naming the port.
-        std::vector<unrouted_port_t>& unrouted = unrouted_ports[instance];
-        unrouted.clear();
+        unrouted_ports.erase(instance);
         for (list_cell_t** c = &ports; *c; c = &(*c)->next) {
             symbol_t* marker = (*c)->elem;
             if (!marker || marker->kind != SK_ASSOCIATION || !marker->payload ||
@@ -219,7 +218,7 @@ bool read_fields(stmt_t* s) {
                 continue;
             for (list_cell_t* m = *c; m && m->next; m = m->next->next) {
                 const word_t* designator = m->elem && m->elem->payload ? assoc_formal(m->elem) : nullptr;
-                if (designator) unrouted.push_back({(int32_t)designator[DESIGNATOR_NAME], m->next->elem});
+                if (designator) unrouted_ports[instance].push_back({(int32_t)designator[DESIGNATOR_NAME], m->next->elem});
             }
             *c = nullptr;
             break;
