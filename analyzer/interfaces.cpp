@@ -423,32 +423,44 @@ static bool same_index(expr_t* a, expr_t* b) {
     return a && b && is_locally_static(a) && is_locally_static(b) && static_value(a) == static_value(b);
 }
 
-// Places the cell of an element of a formal of several dimensions
-// (`P(1, 2) => v`) as a nested aggregate names it: the cells of one level
-// are keyed by one index, each holding an aggregate of the next level's
-// cells, the last level the actual itself.
-static void place_element(aggregate_element_t** cells, index_cell_t* index, aggregate_element_t* leaf) {
-    if (!index->next) {
-        leaf->choices->expr = index->expr;
+// Places a cell in the aggregates of the levels that hold it (each level
+// keyed by one index, from `levels` up to `stop`), made as they are first
+// needed; the cell keeps its own choice in the innermost.
+static void place_in_levels(aggregate_element_t** cells, index_cell_t* levels, index_cell_t* stop,
+                            aggregate_element_t* leaf) {
+    if (levels == stop) {
         leaf->next = *cells;
         *cells = leaf;
         return;
     }
     aggregate_element_t* level = *cells;
-    while (level && !same_index(level->choices->expr, index->expr)) level = level->next;
+    while (level && !(level->choices->kind == CHOICE_EXPR && level->expr && level->expr->op == 0 && level->expr->leaf &&
+                      level->expr->leaf->kind == SK_AGGREGATE && same_index(level->choices->expr, levels->expr)))
+        level = level->next;
     if (!level) {
         level = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
         level->choices = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
         level->choices->kind = CHOICE_EXPR;
-        level->choices->expr = index->expr;
+        level->choices->expr = levels->expr;
         level->expr = leaf_expr(new_symbol(SK_AGGREGATE));
         level->next = *cells;
         *cells = level;
     }
     symbol_t* inner = level->expr->leaf;
     aggregate_element_t* inner_cells = aggregate_elements(inner);
-    place_element(&inner_cells, index->next, leaf);
+    place_in_levels(&inner_cells, levels->next, stop, leaf);
     set_aggregate_elements(inner, inner_cells);
+}
+
+// Places the cell of an element of a formal of several dimensions
+// (`P(1, 2) => v`) as a nested aggregate names it: the cells of one level
+// are keyed by one index, each holding an aggregate of the next level's
+// cells, the last level the actual itself.
+static void place_element(aggregate_element_t** cells, index_cell_t* index, aggregate_element_t* leaf) {
+    index_cell_t* last = index;
+    while (last->next) last = last->next;
+    leaf->choices->expr = last->expr;
+    place_in_levels(cells, index, last, leaf);
 }
 
 // Types the aggregates that place_element made below the given depth of
@@ -475,12 +487,14 @@ static void type_levels(aggregate_element_t* cells, symbol_t* array_type, int32_
     }
 }
 
-// The indexes, outermost first, of an element of an element of an array
-// formal (`P(1)(2)`: 1 then 2), each level an indexed name of one index
-// down to the formal itself; null for any other name.
+// The indexes, outermost first, of the elements of an array formal that
+// hold the part a formal names inside them (`P(1)(2)` and `P(1)(1 to 2)`:
+// 1), each an indexed name of one index down to the formal itself; null
+// for a part of the formal itself or any other name.
 static index_cell_t* nested_indexes(symbol_t* formal) {
+    if (formal->kind != SK_INDEXED_NAME && formal->kind != SK_SLICE_NAME) return nullptr;
     index_cell_t* levels = nullptr;
-    symbol_t* n = formal;
+    symbol_t* n = name_prefix(formal);
     for (; n && n->kind == SK_INDEXED_NAME; n = name_prefix(n)) {
         index_cell_t* index = indexed_indexes(n);
         if (!index || index->next) return nullptr;
@@ -489,7 +503,8 @@ static index_cell_t* nested_indexes(symbol_t* formal) {
         level->next = levels;
         levels = level;
     }
-    return n && n != name_prefix(formal) && levels && levels->next ? levels : nullptr;
+    if (!n || n->kind == SK_SLICE_NAME || n->kind == SK_SELECTED_NAME) return nullptr;
+    return levels;
 }
 
 // The element type an array type has after the levels of indexes.
@@ -502,7 +517,7 @@ static symbol_t* element_after(symbol_t* type, index_cell_t* levels) {
     return type;
 }
 
-// Types the aggregates that place_element made for the levels of nested
+// Types the aggregates that place_in_levels made for the levels of nested
 // indexes: each is of the element type of the array one level out.
 static void type_nested_levels(aggregate_element_t* cells, symbol_t* array_type) {
     symbol_t* array = strip_subtypes(array_type);
@@ -563,7 +578,13 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
         // element of an element one of that element's type.
         if (symbol_t* element = selected_element(formal, base_type)) context = ident_type(element);
         index_cell_t* levels = nested_indexes(formal);
-        if (levels) context = element_after(base_type, levels);
+        if (levels) {
+            context = element_after(base_type, levels);
+            symbol_t* inner = strip_subtypes(context);
+            if (formal->kind == SK_INDEXED_NAME && inner &&
+                (inner->kind == SK_CONSTRAINED_ARRAY || inner->kind == SK_UNCONSTRAINED_ARRAY))
+                context = array_element(inner);
+        }
         push_type_context(context);
         actual_part(a, follow);
         pop_type_context();
@@ -617,7 +638,7 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
         if (levels) {
             nested = true;
             run = false;
-            place_element(&cells, levels, cell);
+            place_in_levels(&cells, levels, nullptr, cell);
         } else if (indexes && indexes->next) {
             several_dimensions = true;
             run = false;

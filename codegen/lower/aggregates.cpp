@@ -230,12 +230,17 @@ void ExpressionLowerer::fill_dimension(Expression* data, Expression* whole, symb
 
   aggregate_element_t* associations = associations_of(aggregate);
   // A lone range choice gives the aggregate its bounds: it covers the
-  // target from the first position on.
+  // target from the first position on, with its value in each position or
+  // (a slice of the parts of a formal, `p(1)(1 to 2) => r`) one value's
+  // elements.
   if (associations && !associations->next && associations->choices && !associations->choices->next &&
       associations->choices->kind == CHOICE_RANGE && associations->choices->range) {
     Expression* count = pin(range_length(associations->choices->range));
     bool checked = begin_length_check(clone_expression(count), array_length(clone_expression(whole), type, n));
-    store_run(int_value(0), count, associations->expr);
+    if (is_slice_value(associations->expr, type))
+      copy_parts(part_at(int_value(0)), whole, type, n, associations->expr, count);
+    else
+      store_run(int_value(0), count, associations->expr);
     if (checked) cx_.pop_if();
     delete stride;
     return;

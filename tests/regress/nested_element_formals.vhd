@@ -81,4 +81,20 @@ begin
     report "flip " & std_logic'image(w(1)) & std_logic'image(w(2)) & std_logic'image(l11) & std_logic'image(l12);
     wait;
   end process;
+  -- Slices of elements (`p(1)(1 to 2) => r`) beside elements and rows.
+  process
+    variable r1, r2 : row;
+    variable a, b : integer;
+  begin
+    r1 := (1, 2); r2 := (3, 4); a := 5; b := 6;
+    report "slices " & integer'image(total(p(1)(1 to 1) => r1(2 to 2), p(1)(2) => b, p(2) => r2));
+    report "slices " & integer'image(total(p(1)(1 to 2) => r1, p(2)(1) => a, p(2)(2) => b));
+    report "slices " & integer'image(total(p(1) => r1, p(2)(1 to 2) => r2));
+    swap(p(1)(1 to 2) => r1, p(2) => r2);
+    report "slices " & image(r1(1), r1(2), r2(1), r2(2));
+    r1 := (1, 2); r2 := (3, 4);
+    swap(p(1)(1) => a, p(1)(2 to 2) => r1(1 to 1), p(2) => r2);
+    report "slices " & image(a, r1(1), r2(1), r2(2));
+    wait;
+  end process;
 end;
