@@ -766,11 +766,12 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
         if (form == FORM_NAME || form == FORM_NAME_OR_EXPR) {
             if (formal && (formal->kind == SK_INDEXED_NAME || formal->kind == SK_SLICE_NAME))
                 return individual_association(a, formal, conversion, follow);
-            // A parameter of a record type associated element by element.
-            if (in_call_association && !conversion && formal && formal->kind == SK_SELECTED_NAME &&
-                name_prefix(formal) && name_prefix(formal)->kind != SK_SELECTED_NAME) {
+            // A parameter or port of a record type associated element by element.
+            if ((in_call_association || association_formals) && !conversion && formal &&
+                formal->kind == SK_SELECTED_NAME && name_prefix(formal) && name_prefix(formal)->kind != SK_SELECTED_NAME) {
                 symbol_t* parameter = call_formal_named(name_prefix(formal)->name, formal);
-                if (parameter && selected_element(formal, ident_type(parameter)))
+                if (parameter && (in_call_association || parameter->kind == SK_SIGNAL) &&
+                    selected_element(formal, ident_type(parameter)))
                     return individual_association(a, formal, conversion, follow);
             }
             symbol_t* base = formal;

@@ -36,6 +36,8 @@ std::map<stmt_t*, std::vector<symbol_t*>> instance_paths;
 // the generate statement of each generate body.
 std::map<stmt_t*, std::vector<symbol_t*>> instance_blocks;
 std::map<stmt_t*, stmt_t*> generate_of_body;
+// The generate statement around a generate statement, within one body.
+std::map<stmt_t*, stmt_t*> enclosing_generate;
 // Unbound instances inside generates that binding could not decide on
 // (file and line): reported when a block copy of their generate is made,
 // so an instance in a generate that makes no block needs no binding.
@@ -344,6 +346,20 @@ void report_unbound(const symbol_t* instance, bool in_top) {
                             " is not fully bound");
 }
 
+// Whether the generate and those around it in its body all make a block
+// for the generics of the instances around them (a for generate of a
+// range that holds inside an if generate that ends a recursion); false
+// when that is not known.
+bool generates_hold(stmt_t* generate, const std::vector<symbol_t*>& blocks, bool* holds) {
+    for (stmt_t* g = generate; g;) {
+        if (!generate_holds(g, blocks, holds)) return false;
+        if (!*holds) return true;
+        auto outer = enclosing_generate.find(g);
+        g = outer != enclosing_generate.end() ? outer->second : nullptr;
+    }
+    return true;
+}
+
 // Binds one instance declared in `decls`: its architecture is queued to be
 // placed after `insertion` once its object file is loaded.
 void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
@@ -413,6 +429,8 @@ void add_nested_components(stmt_t* statements) {
             instance_paths[body] = instance_paths[statements];
         if (instance_blocks.count(statements) && !instance_blocks.count(body))
             instance_blocks[body] = instance_blocks[statements];
+        if (s->kind == STMT_GENERATE && generate_of_body.count(statements))
+            enclosing_generate[s] = generate_of_body[statements];
         if (s->kind == STMT_GENERATE)
             generate_of_body[body] = s;
         else if (generate_of_body.count(statements))
@@ -478,7 +496,7 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
             auto generate = generate_of_body.find(insertion);
             const std::vector<symbol_t*>& blocks = instance_blocks[insertion];
             bool known = generate != generate_of_body.end() && blocks.size() < MAX_INSTANCE_DEPTH &&
-                         generate_holds(generate->second, blocks, &holds);
+                         generates_hold(generate->second, blocks, &holds);
             if (!known) print_error("C0201 : Architecture contains an instatiation of itself");
             if (!known || !holds) {
                 context_text.clear();
@@ -530,6 +548,7 @@ void reset_instances() {
     instance_paths.clear();
     instance_blocks.clear();
     generate_of_body.clear();
+    enclosing_generate.clear();
     placed_instances.clear();
     reset_iteration_configurations();
 }

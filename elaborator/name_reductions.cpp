@@ -250,8 +250,32 @@ aggregate_element_t* selected_element(symbol_t* aggregate, int64_t b, int64_t* d
 
 }  // namespace
 
+namespace {
+
+// A record aggregate selected by an element's name (a record port
+// associated element by element): the value of the element so named.
+void select_aggregate(symbol_t** cell) {
+    symbol_t* name = *cell;
+    symbol_t* aggregate = name_prefix(name);
+    if (!aggregate || aggregate->kind != SK_AGGREGATE || !aggregate->payload || !(name->flags & SF_NAME_SUFFIX)) return;
+    for (aggregate_element_t* e = aggregate_elements(aggregate); e; e = e->next) {
+        choice_t* choice = e->choices;
+        if (!choice || choice->next || choice->kind != CHOICE_SIMPLE || !choice->symbol ||
+            choice->symbol->kind != SK_RECORD_ELEMENT || choice->symbol->name != selected_suffix(name))
+            continue;
+        if (e->expr && e->expr->op == OP_LEAF && !e->expr->negated && e->expr->leaf) *cell = e->expr->leaf;
+        return;
+    }
+}
+
+}  // namespace
+
 void index_aggregate(symbol_t** cell) {
     symbol_t* name = *cell;
+    if (name && name->kind == SK_SELECTED_NAME && name->payload) {
+        select_aggregate(cell);
+        return;
+    }
     if (!name || name->kind != SK_INDEXED_NAME || !name->payload) return;
     symbol_t* aggregate = name_prefix(name);
     index_cell_t* index = indexed_indexes(name);

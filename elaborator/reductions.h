@@ -68,8 +68,9 @@ void reduce_alias_name(symbol_t** cell);
 // known only at run time (the code generator reads the elements with the
 // alias's bounds).
 bool alias_keeps_bounds(symbol_t* alias);
-// Phase 3, after an indexed name's parts are walked: an aggregate indexed
-// at a static position becomes the element that position selects.
+// Phase 3, after an indexed or selected name's parts are walked: an
+// aggregate indexed at a static position, or selected by the name of a
+// record element, becomes the element so chosen.
 void index_aggregate(symbol_t** cell);
 
 // Phase 3: a generate statement expanded into blocks (see generate.cpp).

@@ -375,6 +375,7 @@ void scan_id(symbol_t** cell) {
         break;
     case SK_SELECTED_NAME:
         scan_id(&name_prefix_cell(s));
+        if (elab_phase == PHASE_REDUCE) walk_seams.index_aggregate(cell);
         break;
     case SK_INDEXED_NAME:
         if (reduced_to_other_name(cell)) break;

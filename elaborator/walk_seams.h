@@ -56,8 +56,8 @@ struct walk_seams_t {
     // Phase 3: reductions of an indexed, slice or attribute name before its
     // parts are walked (may replace the name in the cell).
     void (*reduce_name)(symbol_t** cell);
-    // Phase 3: static indexing of an aggregate prefix, after the indexed
-    // name's parts are walked (may replace the name in the cell).
+    // Phase 3: static indexing or record selection of an aggregate prefix,
+    // after the name's parts are walked (may replace the name in the cell).
     void (*index_aggregate)(symbol_t** cell);
     // Phase 3: static evaluation of a variable with flag 0x20.
     void (*evaluate_variable)(symbol_t* variable);

@@ -21,15 +21,39 @@ begin
   end generate;
 end architecture;
 
+-- The same recursion through a component bound by default, the two
+-- children made by a for-generate inside the if-generate that ends it.
+entity ftree is
+  generic (h : natural);
+  port (i : in bit; o : out bit_vector(0 to 2**h - 1));
+end entity;
+architecture rec of ftree is
+  component ftree is
+    generic (h : natural);
+    port (i : in bit; o : out bit_vector(0 to 2**h - 1));
+  end component;
+begin
+  leaf : if h = 0 generate
+    o(0) <= not i;
+  end generate;
+  node : if h > 0 generate
+    g : for k in 0 to 1 generate
+      c : ftree generic map (h => h - 1) port map (i => i, o => o(k * 2**(h-1) to (k + 1) * 2**(h-1) - 1));
+    end generate;
+  end generate;
+end architecture;
+
 entity recursive_entity is
 end entity;
 architecture a of recursive_entity is
   signal s : bit;
   signal v : bit_vector(0 to 7);
   signal w : bit_vector(0 to 1);
+  signal f : bit_vector(0 to 3);
 begin
   t3 : entity work.rtree(rec) generic map (h => 3, base => 0) port map (i => s, o => v);
   t1 : entity work.rtree(rec) generic map (h => 1, base => 1) port map (i => s, o => w);
+  t2 : entity work.ftree(rec) generic map (h => 2) port map (i => s, o => f);
   process is
     function image(b : bit_vector) return string is
       variable text : string(1 to b'length);
@@ -41,10 +65,10 @@ begin
     end function;
   begin
     wait for 1 ns;
-    report "v = " & image(v) & ", w = " & image(w);
+    report "v = " & image(v) & ", w = " & image(w) & ", f = " & image(f);
     s <= '1';
     wait for 1 ns;
-    report "v = " & image(v) & ", w = " & image(w);
+    report "v = " & image(v) & ", w = " & image(w) & ", f = " & image(f);
     wait;
   end process;
 end architecture;
