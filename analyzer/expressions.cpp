@@ -266,23 +266,78 @@ expr_t* logical_operations(expr_t* relation, symbol_t* relation_type, symbol_t**
 
 static symbol_t* copy_of_value(symbol_t* literal);
 
-// A literal on the left of a logical operator or of `&` took the context's
+static const int32_t logical_operator_codes[] = {OP_AND, OP_OR, OP_XOR, OP_NAND, OP_NOR, OP_XNOR, OP_NOT};
+
+static bool is_logical_operator(int32_t op) {
+    for (int32_t code : logical_operator_codes)
+        if (op == code) return true;
+    return false;
+}
+
+// The operator code of a call of a user logical operator ("or" of
+// std_logic_1164), 0 for any other call.
+static int32_t logical_operator_of_call(symbol_t* call) {
+    symbol_t* f = call_subprogram(call);
+    if (!f) return 0;
+    for (int32_t code : logical_operator_codes)
+        if (f->name == op2index(code)) return code;
+    return 0;
+}
+
+// An operator node of `to` with its operands already of `to`: the user
+// operator that the type declares (std_logic_1164 "or"), else the
+// predefined one of BIT and BOOLEAN; null for a type with neither.
+static expr_t* logical_node_of(int32_t op, expr_t* left, expr_t* right, symbol_t* to) {
+    expr_t* n = node(op, left, right);
+    if (symbol_t* call = try_user_operator(n, to, right ? to : nullptr)) return leaf_expr(call);
+    return boolean_or_bit(to) ? n : nullptr;
+}
+
+// An expression made only of enumeration literals of `from` and logical
+// operators on them (`'1'`, `'1' or '0'`, `not ('0' and '1')`), typed from
+// the context, as the same expression of the enumeration type `to`; null for
+// any other expression or when `to` lacks one of the literals.
+static expr_t* literal_tree_retyped(expr_t* e, symbol_t* from, symbol_t* to) {
+    if (!e || e->negated) return nullptr;
+    if (e->op == OP_WRAPPER) return literal_tree_retyped(e->left, from, to);
+    if (e->op == 0) {
+        int32_t name = 0;
+        if (enum_literal_name(e, from, &name)) {
+            for (list_cell_t* c = enum_literals(to); c; c = c->next)
+                if (c->elem && c->elem->name == name) return leaf_expr(copy_of_value(c->elem));
+            return nullptr;
+        }
+        symbol_t* call = e->leaf;
+        int32_t op = call && call->kind == SK_CALL ? logical_operator_of_call(call) : 0;
+        list_cell_t* args = op ? call_args(call) : nullptr;
+        if (!args || (op == OP_NOT) != !args->next) return nullptr;
+        expr_t* left = literal_tree_retyped(assoc_expr(args->elem), from, to);
+        expr_t* right = args->next ? literal_tree_retyped(assoc_expr(args->next->elem), from, to) : nullptr;
+        if (!left || (args->next && !right)) return nullptr;
+        return logical_node_of(op, left, right, to);
+    }
+    if (!is_logical_operator(e->op)) return nullptr;
+    expr_t* left = literal_tree_retyped(e->left, from, to);
+    expr_t* right = e->right ? literal_tree_retyped(e->right, from, to) : nullptr;
+    if (!left || (e->right && !right)) return nullptr;
+    return logical_node_of(e->op, left, right, to);
+}
+
+// Literals on the left of a logical operator or of `&` took the context's
 // type before the right operand was read; when the right operand (or its
-// element) is of another enumeration type that has a literal of that name,
-// the literal is of that type: `'0' or v(2)` and `'1' & v(2 downto 0)` with
-// v a bit_vector, under a call whose first candidate wants std_logic. The
-// new type, or null.
-static symbol_t* left_literal_retyped(expr_t* e, symbol_t* literal_type, symbol_t* other) {
+// element) is of another enumeration type that has literals of those names,
+// they are of that type: `'0' or v(2)`, `'1' & v(2 downto 0)` and
+// `('1' or '0') & v` with v a bit_vector, under a call whose first
+// candidate wants std_logic. The operand in *slot is replaced; the new type,
+// or null.
+static symbol_t* left_literals_retyped(expr_t** slot, symbol_t* literal_type, symbol_t* other) {
     symbol_t* lt = strip_subtypes(literal_type);
     symbol_t* ot = strip_subtypes(other);
-    int32_t name = 0;
-    if (!lt || !ot || lt == ot || ot->kind != SK_ENUM_TYPE || !enum_literal_name(e, lt, &name)) return nullptr;
-    for (list_cell_t* c = enum_literals(ot); c; c = c->next)
-        if (c->elem && c->elem->name == name) {
-            e->leaf = copy_of_value(c->elem);
-            return other;
-        }
-    return nullptr;
+    if (!lt || !ot || lt == ot || lt->kind != SK_ENUM_TYPE || ot->kind != SK_ENUM_TYPE) return nullptr;
+    expr_t* retyped = literal_tree_retyped(*slot, lt, ot);
+    if (!retyped) return nullptr;
+    *slot = retyped;
+    return other;
 }
 
 // What an operand of `&` gives the other one to agree with: an array's
@@ -308,7 +363,7 @@ expr_t* logical_chain(expr_t* current, symbol_t* left_type, symbol_t** type, set
             accept(token.code, f);
             current->right = parse_relation(&right_type, f);
         }
-        if (symbol_t* retyped = left_literal_retyped(current->left, left_type, right_type)) left_type = retyped;
+        if (symbol_t* retyped = left_literals_retyped(&current->left, left_type, right_type)) left_type = retyped;
         if (symbol_t* call = try_user_operator(current, left_type, right_type)) {
             current->op = OP_WRAPPER;
             current->left = leaf_expr(call);
@@ -493,7 +548,7 @@ expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t
         if (op == OP_CONCAT) {
             if (current->left == first) {
                 if (symbol_t* retyped = literal_retyped_for(first, left_type, right_type)) left_type = retyped;
-                else if (symbol_t* element = left_literal_retyped(first, left_type, concat_element(right_type)))
+                else if (symbol_t* element = left_literals_retyped(&current->left, left_type, concat_element(right_type)))
                     left_type = element;
             }
             current = node(OP_WRAPPER, current);

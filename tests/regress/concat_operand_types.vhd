@@ -76,6 +76,11 @@ begin
     report "l=" & img(('1' xor bv(0)) & "01");
     report "n=" & img('1' & bv(v mod 2 + 2 downto v mod 2));
     report "o=" & img(('0' & bit_vector'("01")) xnor bv(2 downto 0));
+    -- logical operators on literals alone, then the other operand
+    report "p=" & img((('1' or '0') nand '0') & bv);
+    report "r=" & img((not ('0' and '1')) & (bv(3) & bit_vector'("01")));
+    report "t=" & img(('1' xor '1' xor '0') & bv(2 downto 0));
+    report "u=" & img(('1' and '0') & std_logic_vector'("10"));
     wait for 1 ns;
     report "m=" & integer'image(to_integer(su)) & " " & kind(su);
     wait;
