@@ -116,7 +116,7 @@ TEST(Expressions, PrecedenceTypingAndFolding) {
         {"a + b", "(a + b)", "boolean", "t.vhd(1): Error C0094 : Improper types for adding operators\n"},
         // Physical types.
         {"3 * 2 ns", "6000000 fs", "time", ""},
-        {"2 ns / 1 ns", "2 fs", "integer", ""},
+        {"2 ns / 1 ns", "2", "integer", ""},
         {"2 ns * 2 ns", "4000000000000 fs", "integer",
          "t.vhd(1): Error C0094 : Invalid operand type for multiplying operator\n"},
         {"-5 ns + 2 ns", "-3000000 fs", "time", ""},
