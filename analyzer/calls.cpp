@@ -106,6 +106,20 @@ expr_t* qualified_node(symbol_t* mark, expr_t* operand) {
     return leaf_expr(a);
 }
 
+// Whether a type mark is a scalar subtype with a range constraint of its
+// own or inherited: a value of its type may lie outside it, so the
+// qualified expression or conversion keeps the mark for the check.
+static bool constrains_scalar(symbol_t* mark) {
+    if (mark == integer_type || mark == real_type) return false;
+    symbol_t* base = strip_subtypes(mark);
+    if (!base || base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY ||
+        base->kind == SK_RECORD_TYPE || base->kind == SK_ACCESS_TYPE || base->kind == SK_FILE_TYPE)
+        return false;
+    for (symbol_t* t = mark; t && t->kind == SK_SUBTYPE; t = subtype_base(t))
+        if (subtype_constraint(t)) return true;
+    return false;
+}
+
 expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow) {
     push_type_context(type_mark);
     follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
@@ -145,7 +159,7 @@ expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow
         qualified = t;
     pop_type_context();
     *type = qualified;
-    if (!differs && qualified == t) return e;
+    if (!differs && qualified == t && !constrains_scalar(qualified)) return e;
     return qualified_node(qualified, e);
 }
 
@@ -191,6 +205,8 @@ expr_t* type_conversion(symbol_t* type_mark, symbol_t** type, set_t* follow) {
     symbol_t* mark = strip_subtypes(type_mark);
     if (result == e && mark && mark->kind == SK_CONSTRAINED_ARRAY && mark != strip_subtypes(t) && types_match(t, type_mark))
         result = qualified_node(type_mark, e);
+    else if (!actual_name && result && constrains_scalar(type_mark))
+        result = qualified_node(type_mark, result);
     accept(TK_RPAREN, follow);
     return result;
 }

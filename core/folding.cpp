@@ -68,6 +68,31 @@ static double as_double(const value_t* v) { return v->kind == VK_DISCRETE ? (dou
 
 // ---- leaves ----
 
+// Whether a static scalar value lies outside its type: outside the
+// nearest static range constraint, or past the literals of an
+// enumeration. Such a value is left to the run-time check.
+static bool outside_type(symbol_t* type, const value_t* v) {
+    for (symbol_t* t = type; t && t->kind == SK_SUBTYPE; t = subtype_base(t)) {
+        range_t* r = subtype_constraint(t);
+        if (!r) continue;
+        if (r->direction && !is_static_expr(r->direction)) return false;
+        bool up = !r->direction || static_value(r->direction) != 0.0;
+        if (r->kind == RK_INTEGER && v->kind == VK_DISCRETE) {
+            int32_t low = up ? r->left : r->right, high = up ? r->right : r->left;
+            if (low <= high && (v->number < low || v->number > high)) return true;
+        } else if (r->kind == RK_REAL && v->kind == VK_REAL) {
+            double low = up ? r->left_real : r->right_real, high = up ? r->right_real : r->left_real;
+            if (low <= high && (v->real < low || v->real > high)) return true;
+        }
+        break;
+    }
+    symbol_t* base = strip_subtypes(type);
+    if (!base || base->kind != SK_ENUM_TYPE || v->kind != VK_DISCRETE) return false;
+    int32_t count = 0;
+    for (list_cell_t* cell = enum_literals(base); cell; cell = cell->next) ++count;
+    return v->number < 0 || v->number >= count;
+}
+
 // Value of 'POS, 'VAL, 'SUCC, 'PRED, 'LEFTOF and 'RIGHTOF of a static
 // argument.
 static value_t* position_attribute(symbol_t* attribute_name, int32_t id) {
@@ -103,6 +128,9 @@ static value_t* position_attribute(symbol_t* attribute_name, int32_t id) {
     // The value stays of the prefix's type (a successor of a literal is a
     // literal of the same type).
     v->type = is_type_symbol(prefix) ? prefix : ident_type(prefix);
+    // Past the last literal of an enumeration: the run-time check stops
+    // the design there.
+    if (outside_type(strip_subtypes(v->type), v)) return nullptr;
     return v;
 }
 
@@ -130,6 +158,9 @@ static value_t* attribute_value(symbol_t* attribute_name) {
         if (!v) return nullptr;
         v = copy_value(v);
         v->type = prefix;
+        // A value outside the mark's subtype stays a qualified expression,
+        // which the generated code checks.
+        if (outside_type(prefix, v)) return nullptr;
         return v;
     }
     default:
@@ -345,6 +376,12 @@ static value_t* fold_divide(const value_t* l, const value_t* r) {
         report_error("C0033 : Divide by Zero");
     } else {
         v->real = l->real / divisor;
+    }
+    // A physical value divided by one of its type is an integer.
+    if (l->kind == VK_PHYSICAL && r->kind == VK_PHYSICAL) {
+        v->kind = VK_DISCRETE;
+        v->type = univ_integer_type;
+        v->number = checked_double_to_int32(std::trunc(v->real));
     }
     return v;
 }

@@ -5,7 +5,7 @@ IdString k_target_lib, k_generic_types, k_stack_frame_info, k_enable_exceptions,
     k_line, k_comment, k_mbr_index_def, k_instr_mbr_tgts, k_instr_opcode, k_instr_opcode_exts,
     k_proc_entry, k_regs_used, k_regs_defd, k_instr_ret, k_incomplete_proc_exit, k_header_trailer,
     k_builtin_args, k_param_reg, k_vr_count, k_stdarg_offset, k_dense, k_dense_inverse, k_sparse,
-    k_sparse_inverse, k_const_note;
+    k_sparse_inverse, k_const_note, k_overflow_flag;
 std::vector<IdString> nonprinting_notes;
 
 void intern_note_keys() {
@@ -36,6 +36,7 @@ void intern_note_keys() {
   k_sparse = "sparse";
   k_sparse_inverse = "sparse_inverse";
   k_const_note = "const";
+  k_overflow_flag = "overflow_flag";
   nonprinting_notes = {k_comment, k_instr_opcode_exts, k_line, k_proc_entry};
 }
 

@@ -360,6 +360,10 @@ Opnd S2mSuifPass::translate_binary(BinaryExpression* expression) {
   for (const BinaryOpcode& candidate : kBinaryOpcodes)
     if (opcode_is(name, candidate.name)) entry = &candidate;
   int opcode = entry ? entry->opcode : -1;
+  // Whether a signed product overflows: a multiply whose result is the
+  // processor's overflow flag.
+  bool overflow_flag = opcode_is(name, "multiply_overflows");
+  if (overflow_flag) opcode = MUL;
   if (opcode_is(name, "right_shift")) opcode = is_signed_integer(expression->get_source1()->get_result_type()) ? ASR : LSR;
   claim(opcode >= 0, "BinaryExpression with opcode `%s' found", name.c_str());
 
@@ -372,6 +376,7 @@ Opnd S2mSuifPass::translate_binary(BinaryExpression* expression) {
   Opnd src1 = translate_expression(first);
   Instr* instr = new_instr_alm(result, opcode, src1, src2);
   copy_notes(expression, instr);
+  if (overflow_flag) set_note(instr, k_overflow_flag, new Note());
   emit_instr(instr);
   return result;
 }

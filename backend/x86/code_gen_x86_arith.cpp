@@ -67,7 +67,23 @@ void CodeGenX86::translate_widened_arith(Instr* instr, int opcode, int fp_opcode
 
 void CodeGenX86::translate_add(Instr* instr) { translate_widened_arith(instr, kAdd, kFaddp, 1); }
 void CodeGenX86::translate_sub(Instr* instr) { translate_widened_arith(instr, kSub, kFsubrp, 1); }
-void CodeGenX86::translate_mul(Instr* instr) { translate_widened_arith(instr, kImul, kFmulp, 1); }
+void CodeGenX86::translate_mul(Instr* instr) {
+  if (!has_note(instr, k_overflow_flag)) {
+    translate_widened_arith(instr, kImul, kFmulp, 1);
+    return;
+  }
+  // The overflow flag of a 32-bit imul, as 0 or 1: the product itself is
+  // made by a multiply of its own.
+  delete take_note(instr, k_overflow_flag);
+  Opnd dst = get_dst(instr, 0);
+  set_dst(instr, 0, make_vr_opnd(type_s32()));
+  set_instr_opcode(instr, kImul);
+  set_dst(instr, 1, opnd_reg_eflags());
+  emit(make_two_address(instr));
+  Opnd flag = make_vr_opnd(type_u8());
+  emit(new_instr_alm(flag, kSeto, opnd_reg_eflags()));
+  emit(new_instr_alm(dst, kMovzx, flag));
+}
 void CodeGenX86::translate_neg(Instr* instr) { translate_widened_arith(instr, kNeg, kFchs, 0); }
 
 void CodeGenX86::translate_logic(Instr* instr, int opcode) {

@@ -16,7 +16,7 @@ enum Opcode : int {
   kLds = 18, kLea = 19, kLods = 24, kLodsb = 25, kLodsd = 26, kLodsw = 27,
   kMov = 28, kMovs = 29, kMovsb = 30, kMovsd = 31, kMovsl = 32, kMovsw = 33,
   kMovsx = 34, kMovzx = 35, kSetFirst = 36, kSete = 41, kSetl = 44, kSetle = 45,
-  kSetne = 51, kSetLast = 65,
+  kSetne = 51, kSeto = 60, kSetLast = 65,
   kStos = 66, kStosb = 67, kStosd = 68, kStosw = 69, kXchg = 70,
   kAdc = 73, kAdd = 74, kAnd = 75, kCbtw = 83, kCltd = 84, kCmp = 85,
   kCmpsb = 87, kCmpsw = 88, kDec = 93, kDiv = 94, kIdiv = 95, kImul = 96,

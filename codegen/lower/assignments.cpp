@@ -642,7 +642,7 @@ void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t fla
     Expression* v = nullptr;
     Expression* source_count = nullptr;
     if (with_value) {
-      v = is_time(type) ? ex->pin(cx.expressions().time_address(value))
+      v = is_time(type) ? ex->pin(ex->range_checked(cx.expressions().time_address(value), type, value))
                         : composite_value(cx, *ex, value, type, &source_count);
       if (!v) return;
     }

@@ -188,6 +188,10 @@ Expression* ExpressionLowerer::qualified_value(Expression* target, symbol_t* nod
   Expression* v = lower(target, attribute_name_parameter(node), &operand_type);
   symbol_t* mark = name_prefix(node);
   if (type_out) *type_out = operand_type;
+  // A scalar value must belong to the mark's subtype (a TIME is checked
+  // where it is held).
+  if (v && mark && !is_composite(mark) && !is_time(mark))
+    return range_checked(v, mark, attribute_name_parameter(node));
   if (!v || !mark || !is_array(operand_type) || !is_array(mark) || !is_static_array(mark) ||
       array_dimensions(mark) != 1 || array_dimensions(operand_type) != 1)
     return v;
@@ -393,8 +397,26 @@ Expression* ExpressionLowerer::position_attribute(Expression* target, symbol_t* 
     return time_call(target, up ? "_tadd" : "_tsub", v, constant(nullptr, &one));
   }
   DataType* t = v->get_result_type();
-  Expression* step = type_class(type) == kRealClass ? real_value(1.0) : cx_.typed_const(t, 1);
-  return binary(up ? "add" : "subtract", t, v, convert(step, t));
+  if (type_class(type) == kRealClass) return binary(up ? "add" : "subtract", t, v, convert(real_value(1.0), t));
+  // There is no value past the last one of the base type: an
+  // enumeration's first or last literal, else the end of the integers.
+  symbol_t* base = base_type_of(type);
+  if (!base || base->kind != SK_ENUM_TYPE)
+    return convert(checked_arithmetic(up ? "add" : "subtract", convert(v, int_type()), int_value(1)), t);
+  int last = up ? enum_literal_count(base) - 1 : 0;
+  bool known = false;
+  long long position = 0;
+  if (auto* c = ir_cast<IntConstant>(v)) {
+    known = true;
+    position = get_int_constant_value(c).c_long_long();
+  }
+  if (!known || position == last) {
+    v = pin(v);
+    cx_.push_if(binary("is_equal_to", int_type(), convert(clone_expression(v), int_type()), int_value(last)));
+    halt_call(kHaltValueRange);
+    cx_.pop_if();
+  }
+  return binary(up ? "add" : "subtract", t, v, convert(cx_.typed_const(t, 1), t));
 }
 
 // ---------------------------------------------------------------- string conversions

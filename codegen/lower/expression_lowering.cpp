@@ -569,6 +569,7 @@ void ExpressionLowerer::assign_variable(symbol_t* target, expr_t* e) {
   current_target_type_ = saved;
   if (!v) return;
   if (type_class(type) == kTimeClass || type_class(type) == kRecordClass) {
+    if (type_class(type) == kTimeClass) v = range_checked(v, type, e);
     memcpy_stmt(address, v, int_value(byte_size(gen_suif_type(cx_, type))));
     return;
   }

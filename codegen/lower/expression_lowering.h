@@ -189,6 +189,10 @@ public:
   // A floating point value to be converted to INTEGER: one that does not
   // round into INTEGER's range stops the design (value out of range).
   Expression* integer_range_checked(Expression* real);
+  // A REAL operator's result beyond the largest REAL (an infinity) stops
+  // the design (value out of range).
+  Expression* finite_checked(Expression* real);
+  Expression* time_range_checked(Expression* time, range_t* range);
   // Negation or absolute value: of a 32-bit integer, INTEGER'LOW has no
   // result that fits and stops the design (value out of range).
   Expression* checked_sign_change(const char* opcode, Expression* v);

@@ -6,9 +6,17 @@
 
 namespace {
 
+// A call of _halt, the failed run-time check: it makes no temporary.
+bool is_halt_call(AnnotableObject* node) {
+  auto* call = ir_cast<CallStatement>(node);
+  auto* load = call ? ir_cast<LoadVariableExpression>(call->get_callee_address()) : nullptr;
+  return load && load->get_source() && load->get_source()->get_name() == IdString("_halt");
+}
+
 // Whether the tree holds a call: every temporary comes from one (the arena
 // routine itself, a kernel routine or a subprogram that makes its result).
 bool holds_call(AnnotableObject* node) {
+  if (is_halt_call(node)) return false;
   if (ir_cast<CallStatement>(node) || ir_cast<CallExpression>(node)) return true;
   bool found = false;
   for_each_owned_child(node, [&](AnnotableObject* child) { found = found || holds_call(child); });

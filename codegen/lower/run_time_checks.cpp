@@ -2,6 +2,7 @@
 // scalar value outside its subtype or an integer result outside INTEGER
 // stops the design through the kernel's _halt entry. Checks whose outcome
 // is known when the code is generated are left out.
+#include <cfloat>
 #include <climits>
 
 #include "expression_lowering.h"
@@ -24,6 +25,14 @@ namespace {
 // Positions compared unsigned: a negative one is above every length.
 DataType* unsigned_word(LowerContext& cx) { return cx.types()->get_integer_type(IInteger(32L), 32, false); }
 
+
+// A value outside low .. high (low <= high), tested with one unsigned
+// compare: below low, x - low wraps above high - low.
+Expression* outside_bounds(ExpressionLowerer& x, LowerContext& cx, Expression* value, long long low, long long high) {
+  DataType* word = unsigned_word(cx);
+  Expression* offset = low ? x.binary("subtract", x.int_type(), value, x.int_value(low)) : value;
+  return x.binary("is_less_than", x.int_type(), cx.typed_const(word, high - low), x.convert(offset, word));
+}
 
 long long constant_of(Expression* e, bool* known) {
   if (!ir_cast<IntConstant>(e)) {
@@ -265,7 +274,9 @@ bool ExpressionLowerer::index_over_own_range(expr_t* index, symbol_t* prefix, in
 }
 
 bool ExpressionLowerer::index_known_in_range(expr_t* index, range_t* range) {
-  while (index && index->op == OP_WRAPPER) index = index->left ? index->left : index->right;
+  // A negated wrapper (-1) is the negation of what it holds.
+  index = unwrapped(index);
+  if (index && index->op == OP_WRAPPER) return false;
   if (!index || !range || range->kind == RK_EXPR || !static_direction(range)) return false;
   auto low = [](range_t* r) { return range_ascending(r) ? ::range_left(r) : ::range_right(r); };
   auto high = [](range_t* r) { return range_ascending(r) ? ::range_right(r) : ::range_left(r); };
@@ -274,7 +285,7 @@ bool ExpressionLowerer::index_known_in_range(expr_t* index, range_t* range) {
     auto value = static_cast<long long>(number);
     return value >= low(range) && value <= high(range);
   }
-  if (index->op != OP_LEAF || !index->leaf) return false;
+  if (index->op != OP_LEAF || !index->leaf || index->negated) return false;
   symbol_t* s = index->leaf;
   // Objects whose value was checked against their subtype when it was
   // given: not so an out or inout formal (its mode is in the low bits),
@@ -306,9 +317,7 @@ Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr
                         high == enum_literal_count(base) - 1);
     if (every_value || (source && index_known_in_range(source, r))) return v;
     v = pin(v);
-    Expression* value = convert(clone_expression(v), int_type());
-    failed = binary("logical_or", int_type(), binary("is_less_than", int_type(), value, int_value(low)),
-                    binary("is_less_than", int_type(), int_value(high), clone_expression(value)));
+    failed = outside_bounds(*this, cx_, convert(clone_expression(v), int_type()), low, high);
   } else if (r->kind == RK_REAL) {
     double low = range_ascending(r) ? r->left_real : r->right_real;
     double high = range_ascending(r) ? r->right_real : r->left_real;
@@ -320,6 +329,8 @@ Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr
     DataType* t = v->get_result_type();
     failed = binary("logical_or", int_type(), binary("is_less_than", int_type(), clone_expression(v), convert(real_value(low), t)),
                     binary("is_less_than", int_type(), convert(real_value(high), t), clone_expression(v)));
+  } else if (r->kind == RK_PHYSICAL && is_time(type)) {
+    return time_range_checked(v, r);
   } else {
     return v;
   }
@@ -327,6 +338,26 @@ Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr
   halt_call(kHaltValueRange);
   cx_.pop_if();
   return v;
+}
+
+// A TIME at an address against a subtype's bounds, which are counts of
+// femtoseconds; a bound at the end of TIME's range needs no test.
+Expression* ExpressionLowerer::time_range_checked(Expression* time, range_t* r) {
+  double low = range_ascending(r) ? r->left_real : r->right_real;
+  double high = range_ascending(r) ? r->right_real : r->left_real;
+  const double end = 9.2e18;
+  if (low > high || (low <= -end && high >= end)) return time;
+  time = pin(time);
+  Expression* failed = nullptr;
+  if (low > -end) failed = time_relation(OP_LESS, clone_expression(time), time_constant(static_cast<long long>(low)));
+  if (high < end) {
+    Expression* above = time_relation(OP_LESS, time_constant(static_cast<long long>(high)), clone_expression(time));
+    failed = failed ? binary("logical_or", int_type(), failed, above) : above;
+  }
+  cx_.push_if(failed);
+  halt_call(kHaltValueRange);
+  cx_.pop_if();
+  return time;
 }
 
 Expression* ExpressionLowerer::integer_range_checked(Expression* real) {
@@ -342,6 +373,21 @@ Expression* ExpressionLowerer::integer_range_checked(Expression* real) {
   halt_call(kHaltValueRange);
   cx_.pop_if();
   return real;
+}
+
+// A REAL result held in its own precision: one beyond the largest value
+// (an infinity) is an overflow. Constant operands fold into a constant,
+// which is known now.
+Expression* ExpressionLowerer::finite_checked(Expression* real) {
+  if (ir_cast<Constant>(real)) return real;
+  DataType* t = real->get_result_type();
+  VariableSymbol* held = cx_.new_tmp(cx_.qualified(t));
+  cx_.append_stmt(cx_.builder().store_var(held, real));
+  cx_.push_if(binary("is_less_than", int_type(), convert(real_value(FLT_MAX), t),
+                     unary("absolute_value", t, cx_.load(held))));
+  halt_call(kHaltValueRange);
+  cx_.pop_if();
+  return cx_.load(held);
 }
 
 namespace {
@@ -375,6 +421,7 @@ Expression* ExpressionLowerer::checked_sign_change(const char* opcode, Expressio
 Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression* l, Expression* r) {
   DataType* t = l->get_result_type();
   r = convert(r, t);
+  if (ir_cast<FloatingPointType>(t)) return finite_checked(binary(opcode, t, l, r));
   if (!is_word_integer(t)) return binary(opcode, t, l, r);
   auto once = [&](Expression* e) {
     if (is_simple(e)) return e;
@@ -392,7 +439,6 @@ Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression
   };
   auto op = [&](const char* code, Expression* a, Expression* b) { return binary(code, t, a, b); };
   auto test = [&](const char* code, Expression* a, long long b) { return binary(code, int_type(), a, int_value(b)); };
-  auto either = [&](Expression* a, Expression* b) { return binary("logical_or", int_type(), a, b); };
   const std::string code = opcode;
   Expression* failed = nullptr;
   Expression* constant = ir_cast<IntConstant>(r) ? r : code == "add" && ir_cast<IntConstant>(l) ? l : nullptr;
@@ -416,8 +462,8 @@ Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression
       failed = binary("logical_and", int_type(), test("is_equal_to", clone_expression(l), INT_MIN),
                       test("is_equal_to", clone_expression(r), -1));
   } else {
-    // A constant factor bounds the other one; else the product divided by
-    // one factor must give the other.
+    // A constant factor bounds the other one; else the multiply's overflow
+    // flag tells.
     Expression* factor = ir_cast<IntConstant>(r) ? r : ir_cast<IntConstant>(l) ? l : nullptr;
     Expression* other = factor == r ? l : r;
     if (factor) {
@@ -429,20 +475,11 @@ Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression
       } else {
         long long high = c > 0 ? INT_MAX / c : INT_MIN / c;
         long long low = c > 0 ? INT_MIN / c : INT_MAX / c;
-        failed = either(test("is_less_than", clone_expression(other), low),
-                        binary("is_less_than", int_type(), int_value(high), clone_expression(other)));
+        failed = outside_bounds(*this, cx_, clone_expression(other), low, high);
       }
     } else {
-      Expression* product = held_result();  // computed before the branches that read it
-      cx_.push_if(binary("logical_and", int_type(), test("is_not_equal_to", clone_expression(l), 0),
-                         test("is_not_equal_to", clone_expression(l), -1)));
-      cx_.push_if(binary("is_not_equal_to", int_type(), op("divide", product, clone_expression(l)),
-                         clone_expression(r)));
-      halt_call(kHaltValueRange);
-      cx_.pop_if();
-      cx_.pop_if();
-      failed = binary("logical_and", int_type(), test("is_equal_to", clone_expression(l), -1),
-                      test("is_equal_to", clone_expression(r), INT_MIN));
+      // The processor's overflow flag of the product.
+      failed = binary("multiply_overflows", int_type(), clone_expression(l), clone_expression(r));
     }
   }
   if (failed) {

@@ -199,6 +199,7 @@ void return_value(LowerContext& cx, ExpressionLowerer& x, symbol_t* result, expr
   bool call_leaf = is_plain_leaf(e) && e->leaf && e->leaf->kind == SK_CALL;
   Shape shape = shape_of(cx, result);
   if (ExpressionLowerer::is_time(result)) {
+    value = x.range_checked(value, result, e);
     cx.append_stmt(cx.builder().store_var(ret, x.convert(tmpmem(cx, x.int_value(8)), ret_type)));
     x.memcpy_stmt(cx.load(ret), value, x.int_value(8));
     return;
@@ -302,6 +303,42 @@ ProcedureDefinition* make_procedure(LowerContext& cx, symbol_t* subprogram) {
   return definition;
 }
 
+namespace {
+
+// Whether a statement list never runs past its end: it ends with a
+// return, an if whose every branch (an else among them) ends so, or a case
+// whose every alternative does (a case without a matching choice stops the
+// design).
+bool ends_in_return(const stmt_t* list) {
+  const stmt_t* last = nullptr;
+  for (const stmt_t* s = list ? list->next : nullptr; s; s = s->next) last = s;
+  if (!last) return false;
+  if (last->kind == STMT_RETURN) return true;
+  if (last->kind == STMT_IF) {
+    if (!ends_in_return(if_then(last))) return false;
+    for (stmt_chain_t* arm = if_arms(last); arm; arm = arm->next) {
+      if (!ends_in_return(static_cast<stmt_t*>(arm->second))) return false;
+      if (!arm->first) return true;
+    }
+    return false;
+  }
+  if (last->kind == STMT_CASE) {
+    for (stmt_chain_t* alternative = case_alternatives(last); alternative; alternative = alternative->next)
+      if (!ends_in_return(static_cast<stmt_t*>(alternative->second))) return false;
+    return true;
+  }
+  return false;
+}
+
+// The last statement of a list, for the line of an error at its end.
+stmt_t* last_statement(stmt_t* list) {
+  stmt_t* last = nullptr;
+  for (stmt_t* s = list ? list->next : nullptr; s; s = s->next) last = s;
+  return last;
+}
+
+}  // namespace
+
 void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
   if (subprogram_signature_key(subprogram) < 0) return;
   ExpressionLowerer* x = &cx.expressions();
@@ -343,6 +380,13 @@ void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
   cx.current_statement = saved_statement;
   cx.return_label = cx.new_label();
   gen_statement_part(cx, body);
+  // A function that runs past its last statement has no value to give:
+  // the design stops there, at the line of that statement.
+  if (cx.return_variable && !ends_in_return(body)) {
+    cx.current_statement = last_statement(body) ? last_statement(body) : first;
+    x->halt_call(kernel_abi::kHaltMissingReturn);
+    cx.current_statement = saved_statement;
+  }
   cx.pop_level();
 
   cx.append_stmt(create_label_location_statement(cx.env(), cx.return_label));

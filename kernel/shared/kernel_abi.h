@@ -680,6 +680,7 @@ enum HaltReason : int32_t {
   kHaltLengthMismatch = 4,
   kHaltValueRange = 5,
   kHaltWaveformOrder = 6,  // waveform elements not in ascending order of time
+  kHaltMissingReturn = 7,  // a function reached its end without a return statement
   kHaltEndsProcess = 0x100,
 };
 

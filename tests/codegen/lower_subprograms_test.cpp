@@ -167,9 +167,10 @@ TEST(LowerSubprograms, FunctionsReturnThroughTheirResultVariable) {
   SubprogramWorld w;
   ASSERT_TRUE(w.roots.valid);
   std::string twice = render(w.procedure("twice"));
-  // 2 * n overflows outside -2^30 .. 2^30 - 1.
-  EXPECT_NE(twice.find("_tmp10 := *&n\nif (is_not_equal_to (logical_or (is_less_than _tmp10 -1073741824) (is_less_than "
-                       "1073741823 _tmp10)) 0)\n  call _halt(&_constvar10, 5, 38)\nend if\n"
+  // 2 * n overflows outside -2^30 .. 2^30 - 1: one unsigned compare of
+  // n + 2^30 with 2^31 - 1.
+  EXPECT_NE(twice.find("_tmp10 := *&n\nif (is_less_than 2147483647 (convert (subtract _tmp10 -1073741824)))\n"
+                       "  call _halt(&_constvar10, 5, 38)\nend if\n"
                        "_ret := (multiply 2 _tmp10)\njump L1\nlabel L1\nmark @38:2\nreturn\n"),
             std::string::npos)
       << twice;
