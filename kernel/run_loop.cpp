@@ -151,6 +151,13 @@ void run_step(sim_time duration) {
 
 }  // namespace
 
+// Moving on to a later time starts a new update phase: what was active at
+// the time left behind (a transaction without event that woke nothing) is
+// not active at the next.
+static void leave_time(sim_time next) {
+    if (next != current_time()) clear_active_flags();
+}
+
 int advance_time() {
     const sim_time timeout = first_timeout();
     transaction_record* head = first_transaction();
@@ -158,6 +165,7 @@ int advance_time() {
         record_history();
         if (timeout != time_never) {
             run_state().previous_time = current_time();
+            leave_time(timeout);
             set_current_time(timeout);
             wake_timeouts();
             return 1;
@@ -170,6 +178,7 @@ int advance_time() {
     if (head && time_of(head) <= run_state().stop_time) {
         record_history();
         run_state().previous_time = current_time();
+        leave_time(time_of(head));
         set_current_time(time_of(head));
         apply_transaction(head);
         remove_transaction(head);

@@ -52,6 +52,21 @@ symbol_t* resolved_subtype(symbol_t* t) {
 // Whether one driver's value is the signal's value: the standard
 // resolution, and (kept on the path of a single driver) a resolution of
 // records or of arrays of composites or TIME values.
+// Signal kind bits of a signal symbol: 1 bus or resolved, 2 register.
+constexpr uint32_t kSignalKindBits = 0x30;
+constexpr uint32_t kRegisterSignal = 0x20;
+
+// Whether a waveform has a null element.
+bool has_null_element(stmt_chain_t* waveform) {
+    for (stmt_chain_t* c = waveform; c; c = c->next) {
+        auto* value = static_cast<expr_t*>(c->first);
+        if (!value || (value->op == 0 && value->leaf && value->leaf->kind == SK_CONSTANT &&
+                       value->leaf->name == NULL_CONSTANT_ID))
+            return true;
+    }
+    return false;
+}
+
 bool single_driver_is_value(symbol_t* type) {
     symbol_t* resolved = resolved_subtype(type);
     symbol_t* base = resolved ? strip_subtypes(resolved) : nullptr;
@@ -214,7 +229,7 @@ void visit_statement(stmt_t* s) {
         visit_tree(assign_reject(s));
         visit_waveform(assign_waveform(s));
         visit_operand(assign_target(s));
-        if (usage_process) mark_driver(assign_target(s));
+        if (usage_process) mark_driver(assign_target(s), has_null_element(assign_waveform(s)));
         break;
     case STMT_VARIABLE_ASSIGN:
         visit_operand(variable_assign_target(s));
@@ -271,14 +286,14 @@ void visit_statement(stmt_t* s) {
             visit_tree(static_cast<expr_t*>(c->second));
         }
         visit_operand(assign_target(s));
-        mark_driver(assign_target(s));
+        mark_driver(assign_target(s), (assign_options(s) & ASSIGN_GUARDED) != 0);
         break;
     case STMT_SELECTED_ASSIGN:
         visit_tree(selected_assign_reject(s));
         visit_tree(selected_assign_selector(s));
         for (auto* c = selected_assign_waveforms(s); c; c = c->next) visit_waveform(static_cast<stmt_chain_t*>(c->first));
         visit_operand(selected_assign_target(s));
-        mark_driver(selected_assign_target(s));
+        mark_driver(selected_assign_target(s), (assign_options(s) & ASSIGN_GUARDED) != 0);
         break;
     case STMT_INSTANCE_BINDING:
         if (symbol_t* block = instance_binding_block(s)) {
@@ -335,20 +350,26 @@ void note_attribute(symbol_t* attribute_name) {
     }
 }
 
-void mark_driver(symbol_t* name) {
+void mark_driver(symbol_t* name, bool disconnects) {
     if (!name) return;
     if (name->kind == SK_AGGREGATE) {
         for (auto* el = aggregate_elements(name); el; el = el->next)
-            if (el->expr && el->expr->op == 0) mark_driver(el->expr->leaf);
+            if (el->expr && el->expr->op == 0) mark_driver(el->expr->leaf, disconnects);
         return;
     }
     symbol_t* o = object_of_name(name);
     if (!o || o->kind != SK_SIGNAL || !o->payload || !is_resolved_type(object_type(o))) return;
-    if (usage_process && signal_last_driver(o) == usage_process) return;
+    // A resolution of the design's own is applied to a single driver too,
+    // and so is any resolution where a null transaction may turn the
+    // driver off (a register, or an assignment that disconnects).
+    bool keeps_driver = disconnects || (o->flags & kSignalKindBits) == kRegisterSignal;
+    if (usage_process && signal_last_driver(o) == usage_process) {
+        if (keeps_driver) o->flags |= kUsageMultiplyDriven | kUsageRead;
+        return;
+    }
     bool first = !(o->flags & kUsageDriven);
     if (!first) several_drivers.insert(o);
-    // A resolution of the design's own is applied to a single driver too.
-    if (first && single_driver_is_value(object_type(o)))
+    if (first && !keeps_driver && single_driver_is_value(object_type(o)))
         o->flags |= kUsageDriven;
     else
         o->flags |= kUsageDriven | kUsageMultiplyDriven | kUsageRead;

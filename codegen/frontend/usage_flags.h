@@ -27,7 +27,8 @@ bool is_standard_resolution(symbol_t* function);
 bool has_several_drivers(const symbol_t* signal);
 
 void note_attribute(symbol_t* attribute_name);
-void mark_driver(symbol_t* name);
+// `disconnects`: the assignment may carry a null transaction.
+void mark_driver(symbol_t* name, bool disconnects = false);
 void note_call(symbol_t* subprogram, list_cell_t* associations);
 void note_port_map(list_cell_t* formals, list_cell_t* associations);
 

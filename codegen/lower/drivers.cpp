@@ -243,10 +243,17 @@ Expression* call_resolution(LowerContext& cx, ExpressionLowerer& ex, symbol_t* f
   Expression* record = cx.builder().sym_addr(vector);
   ex.store_data(clone_expression(record), cx.builder().sym_addr(values));
   const long long left = resolution_left(parameters->elem);
-  ex.store_bounds(clone_expression(record), 1, cx.typed_const(cx.runtime().char_type(), 1),
-                  cx.int_const(static_cast<int>(left)),
-                  left == 1 ? cx.load(count) : int_op(cx, "add", cx.load(count), cx.int_const(static_cast<int>(left - 1))),
-                  cx.load(count));
+  Expression* first = cx.int_const(static_cast<int>(left));
+  Expression* last =
+      left == 1 ? cx.load(count) : int_op(cx, "add", cx.load(count), cx.int_const(static_cast<int>(left - 1)));
+  if (left == INT32_MIN) {
+    // No active driver (a bus all of whose drivers are off): the null range
+    // starts one above the lowest index, whose predecessor does not exist.
+    auto none = [&]() { return int_op(cx, "is_equal_to", cx.load(count), cx.int_const(0)); };
+    first = int_op(cx, "add", first, none());
+    last = int_op(cx, "add", last, none());
+  }
+  ex.store_bounds(clone_expression(record), 1, cx.typed_const(cx.runtime().char_type(), 1), first, last, cx.load(count));
   ProcedureSymbol* symbol = procedure->get_procedure_symbol();
   // A composite result comes back as the procedure returns it, by address.
   DataType* result = ExpressionLowerer::is_time(element_type) ? ex.pointer_to(ex.int_type())
