@@ -52,6 +52,21 @@ bool is_slice_value(expr_t* e, symbol_t* type) {
          type_compatible(array_element(value_type), element);
 }
 
+// A function call or an allocator somewhere in the expression (inside
+// operators and sub-aggregates): evaluating it once more than VHDL does
+// could be seen.
+bool may_act(expr_t* e) {
+  if (!e) return false;
+  if (e->op != OP_LEAF) return may_act(e->left) || may_act(e->right);
+  symbol_t* s = e->leaf;
+  if (!s) return false;
+  if (s->kind == SK_CALL || s->kind == SK_ALLOCATOR) return true;
+  if (s->kind == SK_AGGREGATE)
+    for (aggregate_element_t* a = associations_of(s); a; a = a->next)
+      if (may_act(a->expr)) return true;
+  return false;
+}
+
 }  // namespace
 
 Expression* ExpressionLowerer::aggregate_value(Expression* target, symbol_t* aggregate, symbol_t** type_out) {
@@ -256,9 +271,96 @@ void ExpressionLowerer::fill_dimension(Expression* data, Expression* whole, symb
   }
   bool positional = associations != nullptr;
   int positions = 0;
+  aggregate_element_t* others = nullptr;
+  bool acts = false, slice_values = false;
   for (aggregate_element_t* a = associations; a; a = a->next, ++positions) {
-    if (has_others(a)) store_run(int_value(0), array_length(clone_expression(whole), type, n), a->expr);
+    if (has_others(a)) others = a;
     if (a->choices) positional = false;
+    acts = acts || may_act(a->expr);
+    for (choice_t* c = a->choices; c; c = c->next)
+      slice_values = slice_values || (c->kind == CHOICE_RANGE && is_slice_value(a->expr, type));
+  }
+  if (others && others != associations && acts) {
+    // A call in an expression is made once per element it gives, in the
+    // order of the elements: one loop over the positions stores at each
+    // the expression of the association that names it, else the others
+    // expression. A range given by a slice is copied whole afterwards, the
+    // loop leaving its positions alone.
+    struct Run {
+      Expression* first;
+      Expression* count;  // null: the one position `first`
+    };
+    std::vector<std::pair<aggregate_element_t*, std::vector<Run>>> named;
+    int counter = 0;
+    for (aggregate_element_t* a = associations; a; a = a->next, ++counter) {
+      if (a == others) continue;
+      std::vector<Run> runs;
+      if (!a->choices) runs.push_back({int_value(counter), nullptr});
+      for (choice_t* c = a->choices; c; c = c->next) {
+        if (c->kind == CHOICE_SIMPLE || c->kind == CHOICE_EXPR) {
+          Expression* index = c->kind == CHOICE_EXPR ? lower_value(c->expr) : lower_value(leaf_expr(c->symbol));
+          if (index)
+            runs.push_back({pin(checked_position(choice_position(index, whole, type, n),
+                                                 array_length(clone_expression(whole), type, n), kHaltIndex)),
+                            nullptr});
+        } else if (c->kind == CHOICE_RANGE && c->range &&
+                   (c->range->kind == RK_INTEGER || c->range->kind == RK_EXPR)) {
+          Expression* left = pin(choice_position(range_left(c->range), whole, type, n));
+          Expression* right = pin(choice_position(range_right(c->range), whole, type, n));
+          Expression* first = call_value("_select_int", int_type(),
+                                         {binary("is_less_than", int_type(), clone_expression(left),
+                                                 clone_expression(right)), left, right});
+          runs.push_back({pin(first), pin(range_length(c->range))});
+          check_slice(clone_expression(runs.back().first), clone_expression(runs.back().count),
+                      array_length(clone_expression(whole), type, n));
+        }
+      }
+      named.emplace_back(a, std::move(runs));
+    }
+    VariableSymbol* i = cx_.new_tmp(cx_.qualified(int_type()));
+    auto covers = [&](const std::vector<Run>& runs) {
+      Expression* any = nullptr;
+      for (const Run& r : runs) {
+        Expression* in = nullptr;
+        if (!r.count) {
+          in = binary("is_equal_to", int_type(), cx_.load(i), clone_expression(r.first));
+        } else {
+          Expression* end = binary("add", int_type(), clone_expression(r.first), clone_expression(r.count));
+          in = binary("logical_and", int_type(),
+                      binary("is_greater_than_or_equal_to", int_type(), cx_.load(i), clone_expression(r.first)),
+                      binary("is_less_than", int_type(), cx_.load(i), end));
+        }
+        any = any ? binary("logical_or", int_type(), any, in) : in;
+      }
+      return any ? any : int_value(0);
+    };
+    cx_.append_stmt(cx_.builder().store_var(i, int_value(0)));
+    cx_.push_while(binary("is_less_than", int_type(), cx_.load(i), array_length(clone_expression(whole), type, n)),
+                   cx_.new_label(), cx_.new_label());
+    cx_.push_level();
+    int open = 0;
+    for (auto& [a, runs] : named) {
+      cx_.push_if(covers(runs));
+      ++open;
+      if (!slice_values) store_part(part_at(cx_.load(i)), whole, type, n, a->expr);
+      cx_.push_else();
+    }
+    store_part(part_at(cx_.load(i)), whole, type, n, others->expr);
+    for (; open; --open) cx_.pop_if();
+    cx_.pop_level();
+    cx_.append_stmt(cx_.builder().store_var(i, binary("add", int_type(), cx_.load(i), int_value(1))));
+    cx_.pop_statement_list();
+    for (auto& entry : named)
+      for (Run& r : entry.second) {
+        delete r.first;
+        delete r.count;
+      }
+    if (!slice_values) {
+      delete stride;
+      return;
+    }
+  } else if (others) {
+    store_run(int_value(0), array_length(clone_expression(whole), type, n), others->expr);
   }
   // Positional elements fill the target: as many as it has.
   bool checked = positional && begin_length_check(int_value(positions), array_length(clone_expression(whole), type, n));
