@@ -83,6 +83,21 @@ int target_byte_size() {
   return 8;
 }
 
+// An integer constant stored to memory of its own width (32 bits at most)
+// is the store's immediate source: no register is loaded with it first.
+Opnd immediate_store_value(StoreStatement* store) {
+  auto* constant = ir_cast<IntConstant>(store->get_value());
+  if (!constant) return Opnd();
+  Type* type = constant->get_result_type();
+  Type* address_type = store->get_destination_address()->get_result_type();
+  Type* target = is_pointer(address_type) ? get_referenced_type(address_type) : nullptr;
+  if (!target || !is_scalar(type) || is_floating_point(type) || !is_scalar(target) || is_floating_point(target))
+    return Opnd();
+  int bits = get_c_bit_size(type);
+  if ((bits != 8 && bits != 16 && bits != 32) || get_c_bit_size(target) != bits) return Opnd();
+  return make_immed_int_opnd(constant->get_value(), type);
+}
+
 }  // namespace
 
 InstrList* S2mSuifPass::translate_body(ExecutionObject* body) {
@@ -113,7 +128,8 @@ void S2mSuifPass::translate_statement(Statement* statement) {
   if (auto* eval = ir_cast<EvalStatement>(statement)) {
     for (Expression* expression : eval->get_expression_iterator()) translate_expression(expression);
   } else if (auto* store = ir_cast<StoreStatement>(statement)) {
-    Opnd value = translate_expression(store->get_value());
+    Opnd value = immediate_store_value(store);
+    if (is_null(value)) value = translate_expression(store->get_value());
     if (is_var(value) && ir_cast<GroupType>(unqualify(get_type(value)))) {
       Opnd loaded = make_vr_opnd(get_type(value));
       emit_instr(new_instr_alm(loaded, LOD, make_addr_sym_opnd(get_var(value))));

@@ -281,7 +281,8 @@ TEST(BeS2m, RecordAndUnionCopiesGoThroughMemory) {
 
 // A load or store through a variable's address plus constants (through
 // conversions between pointer types) is one memory operand on the symbol;
-// through a computed base the constants become the displacement.
+// through a computed base the constants become the displacement. An
+// integer constant of the stored width is the store's immediate source.
 TEST(BeS2m, ConstantOffsetsFoldIntoTheMemoryOperand) {
   world();
   ProcedureUnderTest p("offsets");
@@ -290,7 +291,8 @@ TEST(BeS2m, ConstantOffsetsFoldIntoTheMemoryOperand) {
   Expression* field = p.unary("convert", p.binary("add", p.unary("convert", p.address(s), pointer), p.constant(4), pointer), pointer);
   p.add(p.builder.store(field, p.constant(7)));
   p.add(p.builder.store(p.binary("add", p.constant(8), p.binary("add", p.load(q), p.constant(12), pointer), pointer), p.constant(1)));
-  EXPECT_EQ(p.translate(), "entry\nldc $vr0 <- 7\nstr [&s+4] <- $vr0\nldc $vr1 <- 1\nstr [q+20] <- $vr1\n");
+  p.add(p.builder.store(p.address(s), p.load(s)));
+  EXPECT_EQ(p.translate(), "entry\nstr [&s+4] <- 7\nstr [q+20] <- 1\nstr [&s+0] <- s\n");
   EXPECT_TRUE(is_addr_taken(s));
   defocus_procedure(p.proc);
 }
