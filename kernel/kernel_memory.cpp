@@ -146,6 +146,13 @@ extern "C" void* _tmpmark() {
 
 extern "C" void _tmprelease(void* mark) {
     char* at = static_cast<char*>(mark);
+    // A loop's temporaries mostly fit in the block the mark is in, which is
+    // then the current and last block: nothing to walk, nothing to free.
+    arena_block* current = state().current_block;
+    if (current && at >= current->data && at <= current->data + current->used) {
+        current->used = static_cast<size_t>(at - current->data);
+        return;
+    }
     for (arena_block* block = state().first_block; block; block = block->next) {
         if (at >= block->data && at <= block->data + block->used) {
             block->used = static_cast<size_t>(at - block->data);

@@ -3,9 +3,12 @@
 # simulator) on the benchmark designs and prints, for each stage, its wall
 # time, its CPU time (user + system) and its peak memory. The designs are
 # those of scripts/bench/ and generated scaling designs: rings of 100, 1,000
-# and 10,000 register instances (scripts/gen-chain.py), and large design
-# files of 400 to 3,200 distinct processes in one architecture
-# (scripts/gen-processes.py), which only the analyzer is run on. A design that a stage
+# and 10,000 register instances (scripts/gen-chain.py), large design files
+# of 400 to 3,200 distinct processes in one architecture
+# (scripts/gen-processes.py), which only the analyzer is run on, and for the
+# code generator 1,600 distinct processes (many1600), one process of 1,250,
+# 5,000 and 10,000 lines (longN) and a for-generate of 1,000 iterations of
+# one process (generate1000), all run through the whole chain. A design that a stage
 # cannot handle yet is reported with the stage's first message and the
 # script goes on with the next one.
 #
@@ -14,7 +17,8 @@
 # directory first; with BENCH_NO_BUILD=1 they are used as they are.
 # BENCH_ONLY="compute chain1000" runs only the designs named; a name chainN
 # that is not in the list below is a ring of N instances made on demand, a
-# name procsN a file of N processes.
+# name procsN a file of N processes, manyN the same through the chain, longN
+# one process of N lines, generateN a for-generate of N iterations.
 # BENCH_EMULATE=1 runs every stage under the i386 user-mode emulator
 # (qemu-i386-static), as on machines whose kernel cannot run 32-bit programs.
 set -uo pipefail
@@ -38,8 +42,9 @@ fi
 
 # design (file name without .vhd, also its top entity), simulated time (-:
 # the analyzer alone), where the source comes from (a file of scripts/bench/,
-# gen:N for a ring of N instances whose top is chain_top, procs:N for a file
-# of N processes whose top is procs_top)
+# gen:N for a ring of N instances whose top is chain_top; procs:N, long:N
+# and generate:N for the forms of scripts/gen-processes.py, whose top is
+# procs_top)
 designs=(
     "events 10us file"
     "compute 1ns file"
@@ -54,6 +59,11 @@ designs=(
     "procs800 - procs:800"
     "procs1600 - procs:1600"
     "procs3200 - procs:3200"
+    "many1600 100ns procs:1600"
+    "long1250 100ns long:1250"
+    "long5000 100ns long:5000"
+    "long10000 100ns long:10000"
+    "generate1000 100ns generate:1000"
 )
 for name in ${BENCH_ONLY:-}; do
     if [[ $name =~ ^chain([0-9]+)$ ]] && [[ " ${designs[*]} " != *" $name "* ]]; then
@@ -61,6 +71,10 @@ for name in ${BENCH_ONLY:-}; do
     fi
     if [[ $name =~ ^procs([0-9]+)$ ]] && [[ " ${designs[*]} " != *" $name "* ]]; then
         designs+=("$name - procs:${BASH_REMATCH[1]}")
+    fi
+    if [[ $name =~ ^(many|long|generate)([0-9]+)$ ]] && [[ " ${designs[*]} " != *" $name "* ]]; then
+        form=${BASH_REMATCH[1]/many/procs}
+        designs+=("$name 100ns $form:${BASH_REMATCH[2]}")
     fi
 done
 
@@ -102,6 +116,9 @@ for entry in "${designs[@]}"; do
         cp "$top/scripts/bench/$design.vhd" "$work/$design/"
     elif [[ $source == procs:* ]]; then
         python3 "$top/scripts/gen-processes.py" "${source#procs:}" "$work/$design/$design.vhd" || exit 1
+        entity=procs_top
+    elif [[ $source == long:* || $source == generate:* ]]; then
+        python3 "$top/scripts/gen-processes.py" "--${source%%:*}" "${source#*:}" "$work/$design/$design.vhd" || exit 1
         entity=procs_top
     else
         python3 "$top/scripts/gen-chain.py" "${source#gen:}" "$work/$design/$design.vhd" || exit 1

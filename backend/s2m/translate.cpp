@@ -83,6 +83,21 @@ int target_byte_size() {
   return 8;
 }
 
+// An integer constant stored to memory of its own width (32 bits at most)
+// is the store's immediate source: no register is loaded with it first.
+Opnd immediate_store_value(StoreStatement* store) {
+  auto* constant = ir_cast<IntConstant>(store->get_value());
+  if (!constant) return Opnd();
+  Type* type = constant->get_result_type();
+  Type* address_type = store->get_destination_address()->get_result_type();
+  Type* target = is_pointer(address_type) ? get_referenced_type(address_type) : nullptr;
+  if (!target || !is_scalar(type) || is_floating_point(type) || !is_scalar(target) || is_floating_point(target))
+    return Opnd();
+  int bits = get_c_bit_size(type);
+  if ((bits != 8 && bits != 16 && bits != 32) || get_c_bit_size(target) != bits) return Opnd();
+  return make_immed_int_opnd(constant->get_value(), type);
+}
+
 }  // namespace
 
 InstrList* S2mSuifPass::translate_body(ExecutionObject* body) {
@@ -113,7 +128,8 @@ void S2mSuifPass::translate_statement(Statement* statement) {
   if (auto* eval = ir_cast<EvalStatement>(statement)) {
     for (Expression* expression : eval->get_expression_iterator()) translate_expression(expression);
   } else if (auto* store = ir_cast<StoreStatement>(statement)) {
-    Opnd value = translate_expression(store->get_value());
+    Opnd value = immediate_store_value(store);
+    if (is_null(value)) value = translate_expression(store->get_value());
     if (is_var(value) && ir_cast<GroupType>(unqualify(get_type(value)))) {
       Opnd loaded = make_vr_opnd(get_type(value));
       emit_instr(new_instr_alm(loaded, LOD, make_addr_sym_opnd(get_var(value))));
@@ -475,9 +491,74 @@ Opnd S2mSuifPass::translate_array_reference(ArrayReferenceExpression* expression
   return result;
 }
 
+// The byte offset of an element at a constant index, when the reference
+// has one; the reference's base address goes to `base`.
+static bool constant_element_offset(ArrayReferenceExpression* reference, Expression** base, IInteger* offset) {
+  auto* index = ir_cast<IntConstant>(reference->get_index());
+  if (!index) return false;
+  Expression* base_address = reference->get_base_array_address();
+  Type* element = unqualify(get_referenced_type(base_address->get_result_type()));
+  if (auto* array = ir_cast<ArrayType>(element)) {
+    auto* lower = ir_cast<IntConstant>(array->get_lower_bound());
+    if (!lower || lower->get_value() != IInteger(0)) return false;
+    element = array->get_element_type();
+  }
+  int bits = get_c_bit_size(element);
+  if (bits < 0 || bits % target_byte_size() != 0) return false;
+  *offset = index->get_value() * IInteger(bits / target_byte_size());
+  *base = base_address;
+  return true;
+}
+
+// The memory operand of a load or store. Constant byte offsets (an added
+// constant, an element at a constant index) become the operand's
+// displacement, and a variable's address its symbol, so that an access to
+// a local's field is one instruction on the frame instead of an address
+// computed into registers first. The variable's address is taken, as when
+// it is computed, so the variable stays in memory.
 Opnd S2mSuifPass::translate_address(Expression* address) {
   Type* result_type = address->get_result_type();
   Type* dereferenced = is_pointer(result_type) ? get_referenced_type(result_type) : nullptr;
+  IInteger displacement(0);
+  for (;;) {
+    // A conversion from one pointer type to another moves the address as
+    // it is.
+    if (auto* unary = ir_cast<UnaryExpression>(address)) {
+      if (!opcode_is(unary->get_opcode(), "convert") || !is_pointer(unary->get_result_type()) ||
+          !is_pointer(unary->get_source()->get_result_type()))
+        break;
+      address = unary->get_source();
+      continue;
+    }
+    if (auto* binary = ir_cast<BinaryExpression>(address)) {
+      if (!opcode_is(binary->get_opcode(), "add")) break;
+      if (auto* constant = ir_cast<IntConstant>(binary->get_source2())) {
+        displacement = displacement + constant->get_value();
+        address = binary->get_source1();
+        continue;
+      }
+      if (auto* constant = ir_cast<IntConstant>(binary->get_source1())) {
+        displacement = displacement + constant->get_value();
+        address = binary->get_source2();
+        continue;
+      }
+      break;
+    }
+    Expression* base = nullptr;
+    IInteger offset;
+    auto* reference = ir_cast<ArrayReferenceExpression>(address);
+    if (!reference || !constant_element_offset(reference, &base, &offset)) break;
+    displacement = displacement + offset;
+    address = base;
+  }
+  if (auto* symbol_address = ir_cast<SymbolAddressExpression>(address))
+    if (ir_cast<VariableSymbol>(symbol_address->get_symbol())) {
+      set_addr_taken(symbol_address->get_symbol(), true);
+      return make_sym_disp_opnd(make_addr_sym_opnd(symbol_address->get_symbol()),
+                                make_immed_int_opnd(displacement, type_s32()), dereferenced);
+    }
   Opnd base = translate_expression(address);
-  return make_base_disp_opnd(base, make_immed_int_opnd(0, generic_types[slot_u8]), dereferenced);
+  if (displacement.is_zero())
+    return make_base_disp_opnd(base, make_immed_int_opnd(0, generic_types[slot_u8]), dereferenced);
+  return make_base_disp_opnd(base, make_immed_int_opnd(displacement, type_s32()), dereferenced);
 }

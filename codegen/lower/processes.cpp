@@ -41,11 +41,16 @@ void store_wait_field(LowerContext& cx, const char* field, Expression* value) {
 }
 
 // After a wait: back to the kernel, by return from a process or through
-// the suspend entry from a subprogram.
-void suspend(LowerContext& cx) {
-  if (cx.in_subprogram)
+// the suspend entry from a subprogram. A subprogram continues at its
+// resume label with the registers it had at the suspend entry: where the
+// label does not follow, a jump there (never taken) tells the register
+// allocator, so that what is live at the label is where the label expects
+// it at every suspend, not only at the one before it.
+void suspend(LowerContext& cx, CodeLabelSymbol* resume_elsewhere = nullptr) {
+  if (cx.in_subprogram) {
     cx.append_stmt(cx.call_entry("_subprogram_suspend", {}));
-  else
+    if (resume_elsewhere) cx.append_stmt(create_jump_statement(cx.env(), resume_elsewhere));
+  } else
     cx.append_stmt(create_return_statement(cx.env(), nullptr));
 }
 
@@ -73,7 +78,7 @@ void wait_again_if_unchanged(LowerContext& cx, const WaitSnapshot& snapshot, Cod
   }
   cx.push_if(unchanged);
   cx.append_stmt(cx.call_entry("_cont_wait", {label_address(cx, resume), cx.int_const(timed ? 1 : 0)}));
-  suspend(cx);
+  suspend(cx, resume);
   cx.pop_if();
 }
 
@@ -230,7 +235,7 @@ void lower_wait_on(LowerContext& cx, int32_t file, int line, const std::vector<s
       cx.push_if(create_unary_expression(cx.env(), c->get_result_type(), IdString("logical_not"), c));
       save_snapshot(cx, snapshot);
       cx.append_stmt(cx.call_entry("_cont_wait", {label_address(cx, resume), cx.int_const(timeout ? 1 : 0)}));
-      suspend(cx);
+      suspend(cx, resume);
       cx.pop_if();
     }
   }

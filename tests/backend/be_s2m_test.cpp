@@ -275,7 +275,25 @@ TEST(BeS2m, RecordAndUnionCopiesGoThroughMemory) {
   VariableSymbol *s = p.var("s", record), *t = p.var("t", record);
   p.add(p.store(s, p.load(t)));
   p.add(p.builder.store(p.address(s), p.load(t)));
-  EXPECT_EQ(p.translate(), "entry\nlod $vr0 <- &t\nstr &s <- $vr0\nlod $vr1 <- &t\nlda $vr2 <- &s\nstr [$vr2+0] <- $vr1\n");
+  EXPECT_EQ(p.translate(), "entry\nlod $vr0 <- &t\nstr &s <- $vr0\nlod $vr1 <- &t\nstr [&s+0] <- $vr1\n");
+  defocus_procedure(p.proc);
+}
+
+// A load or store through a variable's address plus constants (through
+// conversions between pointer types) is one memory operand on the symbol;
+// through a computed base the constants become the displacement. An
+// integer constant of the stored width is the store's immediate source.
+TEST(BeS2m, ConstantOffsetsFoldIntoTheMemoryOperand) {
+  world();
+  ProcedureUnderTest p("offsets");
+  VariableSymbol *s = p.var("s"), *q = p.var("q", get_sized_pointer_type(type_s32()));
+  Type* pointer = get_sized_pointer_type(type_s32());
+  Expression* field = p.unary("convert", p.binary("add", p.unary("convert", p.address(s), pointer), p.constant(4), pointer), pointer);
+  p.add(p.builder.store(field, p.constant(7)));
+  p.add(p.builder.store(p.binary("add", p.constant(8), p.binary("add", p.load(q), p.constant(12), pointer), pointer), p.constant(1)));
+  p.add(p.builder.store(p.address(s), p.load(s)));
+  EXPECT_EQ(p.translate(), "entry\nstr [&s+4] <- 7\nstr [q+20] <- 1\nstr [&s+0] <- s\n");
+  EXPECT_TRUE(is_addr_taken(s));
   defocus_procedure(p.proc);
 }
 

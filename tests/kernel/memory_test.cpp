@@ -140,6 +140,19 @@ TEST_F(Tmpmem, ReleaseToAMarkGivesBackEverythingMadeAfterIt) {
     EXPECT_EQ(_tmpmark(), later);
 }
 
+TEST_F(Tmpmem, ReleaseWithinTheCurrentBlockGivesBackOnlyWhatFollowsTheMark) {
+    _tmpmem(5000);
+    _tmpmem(5000);  // the mark lies in the second block, the current one
+    char* mark = static_cast<char*>(_tmpmark());
+    _tmpmem(100);
+    _tmpmem(200);
+    _tmprelease(mark);
+    EXPECT_EQ(tmpmem_block_count(), 2u);
+    EXPECT_EQ(_tmpmark(), mark);
+    _tmprelease(mark);  // nothing made since: nothing moves
+    EXPECT_EQ(_tmpmem(8), mark);
+}
+
 TEST_F(Tmpmem, AMarkFromBeforeAResetGivesBackNothingOutsideTheUsedPart) {
     _tmpmem(9000);
     _tmpmem(100);
