@@ -859,7 +859,7 @@ static void check_primary_leaf(expr_t* e) {
 }
 
 static int32_t operator_of_symbol(int32_t id);
-static expr_t* operator_arguments(int32_t op, symbol_t** type, set_t* follow);
+static expr_t* operator_arguments(int32_t op, symbol_t** type, set_t* follow, bool predefined = false);
 
 static expr_t* name_primary(symbol_t** type, set_t* follow) {
     int32_t id = token_value();
@@ -905,7 +905,7 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
     operator_suffix_allowed = saved_allowed;
     if (int32_t id = predefined_operator_suffix) {
         predefined_operator_suffix = 0;
-        if (int32_t op = operator_of_symbol(id)) return operator_arguments(op, type, follow);
+        if (int32_t op = operator_of_symbol(id)) return operator_arguments(op, type, follow, true);
         report_error(format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
         leaf = error_object();
     }
@@ -986,7 +986,10 @@ static int32_t operator_actual_position(int32_t op, int32_t position, set_t* fol
     return found;
 }
 
-static expr_t* operator_arguments(int32_t op, symbol_t** type, set_t* follow) {
+// `predefined`: the operator was named by an expanded name of a package
+// that declares no such function (`std.standard."<"(a, b)`): the
+// predefined operator, never an overload visible here.
+static expr_t* operator_arguments(int32_t op, symbol_t** type, set_t* follow, bool predefined) {
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
     accept(TK_LPAREN, f);
     expr_t* actuals[2] = {nullptr, nullptr};
@@ -1007,7 +1010,7 @@ static expr_t* operator_arguments(int32_t op, symbol_t** type, set_t* follow) {
     symbol_t* right_type = types[1];
     expr_t* n = node(op, actuals[0]);
     n->right = actuals[1];
-    if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
+    if (symbol_t* call = predefined ? nullptr : try_user_operator(n, left_type, right_type)) {
         *type = call_result_type(call);
         return leaf_expr(call);
     }

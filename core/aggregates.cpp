@@ -713,8 +713,21 @@ value_t* static_array_aggregate(symbol_t* aggregate) {
                 // Both ends inside before the walk, so a huge range costs nothing.
                 if (position_of(from) < 0 || position_of(from) >= n || position_of(to) < 0 || position_of(to) >= n)
                     return fail(true);
-                for (int64_t i = from;; i += range_up ? 1 : -1) {
-                    assign_const_aggregate(position_of(i), buffer, n, v, (int32_t)s);
+                // A range given an array of as many elements as it covers (a
+                // formal associated slice by slice) takes one per position.
+                int64_t count = (range_up ? to - from : from - to) + 1;
+                bool slice = (v->kind == VK_DISCRETE_ARRAY || v->kind == VK_REAL_ARRAY ||
+                              v->kind == VK_PHYSICAL_ARRAY) &&
+                             count > 1 && v->number == count * s;
+                for (int64_t i = from, k = 0;; i += range_up ? 1 : -1, ++k) {
+                    if (slice) {
+                        int64_t p = position_of(i);
+                        for (int64_t e = 0; e < s; ++e)
+                            buffer[p * s + e] = v->kind == VK_DISCRETE_ARRAY ? (double)v->numbers[k * s + e]
+                                                                              : v->reals[k * s + e];
+                    } else {
+                        assign_const_aggregate(position_of(i), buffer, n, v, (int32_t)s);
+                    }
                     if (i == to) break;
                 }
             }

@@ -11,6 +11,7 @@
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "lower_context.h"
+#include "objects.h"
 #include "payload_access.h"
 #include "types.h"
 
@@ -27,13 +28,31 @@ bool has_others(const aggregate_element_t* a) {
   return false;
 }
 
+// Whether the constants the expression reads have their values here: a
+// parameter, or a constant computed at run time, has storage instead.
+bool values_known(LowerContext& cx, expr_t* e) {
+  if (!e) return true;
+  if (e->op != OP_LEAF) return values_known(cx, e->left) && values_known(cx, e->right);
+  symbol_t* s = e->leaf;
+  if (s && s->kind == SK_ATTRIBUTE_NAME) s = name_prefix(s);
+  if (!s) return true;
+  if (s->kind == SK_CONSTANT || s->kind == SK_GENERIC)
+    return !(cx.objects().has_variable(s) && cx.objects().variable(s));
+  if (s->kind == SK_AGGREGATE)
+    for (aggregate_element_t* a = associations_of(s); a; a = a->next)
+      if (!values_known(cx, a->expr)) return false;
+  return true;
+}
+
 // An aggregate whose elements and choices are all static, which the static
 // evaluator can fold (it takes no choice given by an expression).
-bool foldable(symbol_t* aggregate) {
+bool foldable(LowerContext& cx, symbol_t* aggregate) {
   if (!is_static_aggregate(aggregate)) return false;
-  for (aggregate_element_t* a = associations_of(aggregate); a; a = a->next)
+  for (aggregate_element_t* a = associations_of(aggregate); a; a = a->next) {
+    if (!values_known(cx, a->expr)) return false;
     for (choice_t* c = a->choices; c; c = c->next)
       if (c->kind == CHOICE_EXPR) return false;
+  }
   return true;
 }
 
@@ -72,7 +91,7 @@ bool may_act(expr_t* e) {
 Expression* ExpressionLowerer::aggregate_value(Expression* target, symbol_t* aggregate, symbol_t** type_out) {
   symbol_t* type = ident_type(aggregate);
   symbol_t* base = strip_subtypes(type);
-  if (base && base->kind == SK_CONSTRAINED_ARRAY && is_static_array(type) && foldable(aggregate)) {
+  if (base && base->kind == SK_CONSTRAINED_ARRAY && is_static_array(type) && foldable(cx_, aggregate)) {
     value_t* v = static_array_aggregate_hook ? static_array_aggregate_hook(aggregate) : nullptr;
     if (v) {
       if (type_out) *type_out = type;

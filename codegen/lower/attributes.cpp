@@ -261,6 +261,10 @@ symbol_t* specification_in(scope_t* scope, int32_t name, symbol_t* prefix, int d
 // the record the analyzer found, when it has a value.
 symbol_t* ExpressionLowerer::attribute_specification(symbol_t* attribute, symbol_t* prefix) {
   std::vector<scope_t*> scopes;
+  // The subprogram being lowered declares the specifications of its
+  // parameters and locals.
+  if (cx_.in_subprogram && cx_.current_subprogram && cx_.current_subprogram->payload)
+    scopes.push_back(subprogram_scope(cx_.current_subprogram));
   if (cx_.current_process && cx_.current_process->payload) scopes.push_back(region_scope(cx_.current_process));
   // The blocks and instances being lowered, innermost first: an instance's
   // entity holds the specifications of its generics and ports.
