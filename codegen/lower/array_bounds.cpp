@@ -61,9 +61,22 @@ Expression* ExpressionLowerer::range_high(range_t* r) {
 Expression* ExpressionLowerer::range_length(range_t* r) {
   if (!r) return nullptr;
   if (r->kind == RK_INTEGER && static_direction(r)) return int_value(::range_length(r));
-  Expression* left = convert(range_left(r), int_type());
-  Expression* right = convert(range_right(r), int_type());
-  if (!left || !right) return nullptr;
+  return range_length(r, convert(range_left(r), int_type()), convert(range_right(r), int_type()));
+}
+
+// The same of bounds already lowered (each is used once more: a call in a
+// bound runs once).
+Expression* ExpressionLowerer::range_length(range_t* r, Expression* left, Expression* right) {
+  if (!r || !left || !right) {
+    delete left;
+    delete right;
+    return nullptr;
+  }
+  if (r->kind == RK_INTEGER && static_direction(r)) {
+    delete left;
+    delete right;
+    return int_value(::range_length(r));
+  }
   left = pin(left);
   right = pin(right);
   Expression* span;

@@ -79,6 +79,7 @@ public:
   Expression* range_low(range_t* r);
   Expression* range_high(range_t* r);
   Expression* range_length(range_t* r);
+  Expression* range_length(range_t* r, Expression* left, Expression* right);
   Expression* range_direction(range_t* r);  // 8-bit: 1 ascending
 
   // ---- array values (V the value expression, T its VHDL type, n from 1)

@@ -304,8 +304,11 @@ Expression* ExpressionLowerer::slice_address(symbol_t* name) {
     return nullptr;
   }
   if (!prefix_value) return nullptr;
-  // The first element: an indexed name at the slice's left bound.
+  // The first element: an indexed name at the slice's left bound. Each
+  // bound is lowered once: a function called in it runs once.
   Expression* left = pin(convert(range_left(r), int_type()));
+  Expression* right = pin(convert(range_right(r), int_type()));
+  Expression* length = pin(range_length(r, clone_expression(left), clone_expression(right)));
   Expression* position;
   if (is_static_array(array)) {
     range_t* pr = index_range(array, 0);
@@ -323,7 +326,7 @@ Expression* ExpressionLowerer::slice_address(symbol_t* name) {
   position = pin(position);
   Expression* prefix_length = is_static_array(array) ? int_value(::range_length(index_range(array, 0)))
                                                      : array_length(clone_expression(prefix_value), array, 1);
-  check_slice(clone_expression(position), range_length(r), prefix_length);
+  check_slice(clone_expression(position), clone_expression(length), prefix_length);
   PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
   Expression* data = convert(array_data(prefix_value, prefix_type), byte_pointer);
   Expression* first = binary("add", byte_pointer, data,
@@ -335,12 +338,14 @@ Expression* ExpressionLowerer::slice_address(symbol_t* name) {
   if (!is_array(type)) type = prefix_type;
   if (is_static_array(type)) {
     delete left;
+    delete right;
+    delete length;
     return element_pointer(first, type);
   }
   // A view of the slice: element data inside the prefix, the slice's bounds.
   VariableSymbol* view = tmp_of(type);
   Expression* record = cx_.builder().sym_addr(view);
   store_data(clone_expression(record), first);
-  store_bounds(clone_expression(record), 1, range_direction(r), left, range_right(r), range_length(r));
+  store_bounds(clone_expression(record), 1, range_direction(r), left, right, length);
   return record;
 }

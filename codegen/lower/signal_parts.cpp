@@ -96,13 +96,21 @@ Expression* position_at_run_time(LowerContext& cx, ExpressionLowerer& ex, Expres
 // the first element of a slice, in an array whose bounds come with its
 // value; null after an error.
 Expression* run_time_position(LowerContext& cx, ExpressionLowerer& ex, Expression* bounds, symbol_t* array,
-                              symbol_t* name) {
+                              symbol_t* name, Expression** slice_length) {
   if (name->kind == SK_SLICE_NAME) {
-    Expression* left = slice_range(name) ? ex.range_left(slice_range(name)) : nullptr;
-    if (!left) return nullptr;
+    // Each bound is lowered once: a function called in it runs once.
+    range_t* s = slice_range(name);
+    Expression* left = s ? ex.range_left(s) : nullptr;
+    Expression* right = left ? ex.range_right(s) : nullptr;
+    if (!left || !right) {
+      delete left;
+      return nullptr;
+    }
+    left = ex.pin(left);
+    Expression* length = ex.pin(ex.range_length(s, clone_expression(left), ex.pin(right)));
     Expression* first = ex.pin(position_at_run_time(cx, ex, bounds, array, 0, left));
-    ex.check_slice(clone_expression(first), ex.range_length(slice_range(name)),
-                   ex.array_length(clone_expression(bounds), array, 1));
+    ex.check_slice(clone_expression(first), clone_expression(length), ex.array_length(clone_expression(bounds), array, 1));
+    *slice_length = length;
     return first;
   }
   Expression* position = nullptr;
@@ -218,8 +226,9 @@ bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, Signal
       return part_error(cx);
     // The row-major position of the element (of the slice's first element).
     Expression* position = nullptr;
+    Expression* slice_length = nullptr;  // of a slice with bounds computed at run time
     if (bounds) {
-      position = run_time_position(cx, ex, bounds, array, name);
+      position = run_time_position(cx, ex, bounds, array, name, &slice_length);
     } else if (name->kind == SK_INDEXED_NAME) {
       int d = 0;
       for (auto* cell = indexed_indexes(name) ? reinterpret_cast<index_cell_t*>(indexed_indexes(name)) : nullptr; cell;
@@ -236,14 +245,22 @@ bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, Signal
       range_t* s = slice_range(name);
       if (!r || !s) return part_error(cx);
       if (s->kind == RK_EXPR) {
+        // Each bound is lowered once: a function called in it runs once.
         Expression* left = ex.range_left(s);
-        if (!left) return part_error(cx);
+        Expression* right = left ? ex.range_right(s) : nullptr;
+        if (!left || !right) {
+          delete left;
+          return part_error(cx);
+        }
         IntegerType* int_type = cx.runtime().int_type();
-        left = convert_if_needed(left, int_type);
+        left = ex.pin(convert_if_needed(left, int_type));
+        right = ex.pin(convert_if_needed(right, int_type));
+        slice_length = ex.pin(ex.range_length(s, clone_expression(left), right));
         Expression* l = cx.int_const(static_cast<int>(range_left(r)));
         position = ex.pin(range_ascending(r) ? create_binary_expression(cx.env(), int_type, IdString("subtract"), left, l)
                                              : create_binary_expression(cx.env(), int_type, IdString("subtract"), l, left));
-        ex.check_slice(clone_expression(position), ex.range_length(s), cx.int_const(static_cast<int>(range_length(r))));
+        ex.check_slice(clone_expression(position), clone_expression(slice_length),
+                       cx.int_const(static_cast<int>(range_length(r))));
       } else {
         long long left = range_left(s);
         position = cx.int_const(static_cast<int>(range_ascending(r) ? left - range_left(r) : range_left(r) - left));
@@ -276,8 +293,12 @@ bool signal_part(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name, Signal
     part->bounds = nullptr;
     if (name->kind == SK_SLICE_NAME && (!slice_type(name) || !ex.is_static_array(slice_type(name)))) {
       range_t* s = slice_range(name);
-      part->count = s->kind == RK_EXPR ? ex.range_length(s) : cx.int_const(static_cast<int>(range_length(s)));
+      part->count = slice_length                ? slice_length
+                    : s->kind == RK_EXPR ? ex.range_length(s)
+                                         : cx.int_const(static_cast<int>(range_length(s)));
+      slice_length = nullptr;
     }
+    delete slice_length;
     return true;
   }
   default: return part_error(cx);
