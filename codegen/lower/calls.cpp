@@ -222,9 +222,9 @@ Expression* ExpressionLowerer::actual(int mode, symbol_t* formal, symbol_t* asso
   current_target_type_ = saved;
   if (type_out) *type_out = type;
   if (!v || !type || signal_formal) return v;
-  // An input's scalar value is of the formal's subtype; an array of a
-  // constrained formal has its length.
-  if (mode == 1 && !is_composite(type) && !is_time(type))
+  // An input's scalar value (a TIME's at its address) is of the formal's
+  // subtype; an array of a constrained formal has its length.
+  if (mode == 1 && (!is_composite(type) || is_time(type)))
     v = range_checked(v, ident_type(formal), form == FORM_EXPR ? e : nullptr);
   if (is_array(type) && is_array(formal_type) && is_static_array(formal_type)) {
     v = pin_array_pointer(pin_call_result(v), type);

@@ -322,3 +322,22 @@ begin
     wait;
   end process;
 end rtl;
+
+entity check_time_parameter is
+end check_time_parameter;
+architecture rtl of check_time_parameter is
+  subtype short_time is time range 0 ns to 10 ns;
+  procedure show(t : short_time) is
+  begin
+    report "got " & time'image(t);
+  end show;
+  signal d : time := 10 ns;
+begin
+  process
+  begin
+    show(d);
+    show(d + 1 fs);
+    report "FAILED: the process ran past its error";
+    wait;
+  end process;
+end rtl;
