@@ -111,7 +111,8 @@ extern IdString k_target_lib, k_generic_types, k_stack_frame_info, k_enable_exce
     k_instr_opcode_exts, k_proc_entry, k_regs_used, k_regs_defd, k_instr_ret, k_incomplete_proc_exit,
     k_header_trailer, k_builtin_args, k_param_reg, k_vr_count, k_stdarg_offset, k_dense,
     k_dense_inverse, k_sparse, k_sparse_inverse, k_const_note,
-    // On a multiply: its result is 1 when the signed product overflows, else 0.
+    // On an add, sub or multiply: its result is 1 when the signed operation
+    // overflows, else 0.
     k_overflow_flag;
 // The keys that the listing printers leave out.
 extern std::vector<IdString> nonprinting_notes;

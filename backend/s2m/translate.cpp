@@ -376,10 +376,13 @@ Opnd S2mSuifPass::translate_binary(BinaryExpression* expression) {
   for (const BinaryOpcode& candidate : kBinaryOpcodes)
     if (opcode_is(name, candidate.name)) entry = &candidate;
   int opcode = entry ? entry->opcode : -1;
-  // Whether a signed product overflows: a multiply whose result is the
-  // processor's overflow flag.
-  bool overflow_flag = opcode_is(name, "multiply_overflows");
-  if (overflow_flag) opcode = MUL;
+  // Whether a signed sum, difference or product overflows: the operation
+  // whose result is the processor's overflow flag.
+  bool overflow_flag = true;
+  if (opcode_is(name, "add_overflows")) opcode = ADD;
+  else if (opcode_is(name, "subtract_overflows")) opcode = SUB;
+  else if (opcode_is(name, "multiply_overflows")) opcode = MUL;
+  else overflow_flag = false;
   if (opcode_is(name, "right_shift")) opcode = is_signed_integer(expression->get_source1()->get_result_type()) ? ASR : LSR;
   claim(opcode >= 0, "BinaryExpression with opcode `%s' found", name.c_str());
 

@@ -29,6 +29,7 @@ public:
   void translate_sub(Instr* instr) override;
   void translate_neg(Instr* instr) override;
   void translate_mul(Instr* instr) override;
+  bool translate_overflow_flag(Instr* instr, int opcode);
   void translate_div(Instr* instr) override;
   void translate_rem(Instr* instr) override;
   void translate_mod(Instr* instr) override;

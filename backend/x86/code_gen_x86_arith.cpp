@@ -65,24 +65,31 @@ void CodeGenX86::translate_widened_arith(Instr* instr, int opcode, int fp_opcode
   if (!is_null(narrow)) translate_cvt(new_instr_alm(narrow, suifvm::CVT, get_dst(two_address, 0)));
 }
 
-void CodeGenX86::translate_add(Instr* instr) { translate_widened_arith(instr, kAdd, kFaddp, 1); }
-void CodeGenX86::translate_sub(Instr* instr) { translate_widened_arith(instr, kSub, kFsubrp, 1); }
-void CodeGenX86::translate_mul(Instr* instr) {
-  if (!has_note(instr, k_overflow_flag)) {
-    translate_widened_arith(instr, kImul, kFmulp, 1);
-    return;
-  }
-  // The overflow flag of a 32-bit imul, as 0 or 1: the product itself is
-  // made by a multiply of its own.
+// With the overflow-flag note: the result is the flag of a 32-bit signed
+// add, sub or imul, as 0 or 1; the sum or product itself is made by an
+// instruction of its own.
+bool CodeGenX86::translate_overflow_flag(Instr* instr, int opcode) {
+  if (!has_note(instr, k_overflow_flag)) return false;
   delete take_note(instr, k_overflow_flag);
   Opnd dst = get_dst(instr, 0);
   set_dst(instr, 0, make_vr_opnd(type_s32()));
-  set_instr_opcode(instr, kImul);
+  set_instr_opcode(instr, opcode);
   set_dst(instr, 1, opnd_reg_eflags());
   emit(make_two_address(instr));
   Opnd flag = make_vr_opnd(type_u8());
   emit(new_instr_alm(flag, kSeto, opnd_reg_eflags()));
   emit(new_instr_alm(dst, kMovzx, flag));
+  return true;
+}
+
+void CodeGenX86::translate_add(Instr* instr) {
+  if (!translate_overflow_flag(instr, kAdd)) translate_widened_arith(instr, kAdd, kFaddp, 1);
+}
+void CodeGenX86::translate_sub(Instr* instr) {
+  if (!translate_overflow_flag(instr, kSub)) translate_widened_arith(instr, kSub, kFsubrp, 1);
+}
+void CodeGenX86::translate_mul(Instr* instr) {
+  if (!translate_overflow_flag(instr, kImul)) translate_widened_arith(instr, kImul, kFmulp, 1);
 }
 void CodeGenX86::translate_neg(Instr* instr) { translate_widened_arith(instr, kNeg, kFchs, 0); }
 

@@ -431,13 +431,6 @@ Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression
   };
   l = once(pin(l));
   r = once(pin(r));
-  // The result is held in a temporary only when a check reads it.
-  Expression* result = nullptr;
-  auto held_result = [&]() {
-    if (!result) result = once(binary(opcode, t, clone_expression(l), clone_expression(r)));
-    return clone_expression(result);
-  };
-  auto op = [&](const char* code, Expression* a, Expression* b) { return binary(code, t, a, b); };
   auto test = [&](const char* code, Expression* a, long long b) { return binary(code, int_type(), a, int_value(b)); };
   const std::string code = opcode;
   Expression* failed = nullptr;
@@ -450,12 +443,9 @@ Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression
     if (c > 0) failed = binary("is_less_than", int_type(), int_value(INT_MAX - c), clone_expression(other));
     if (c < 0) failed = test("is_less_than", clone_expression(other), INT_MIN - c);
   } else if (code == "add" || code == "subtract") {
-    // Overflow when the operands' signs (the result's sign for subtract)
-    // agree and the result's sign differs.
-    Expression* other = code == "add" ? op("bitwise_xor", clone_expression(r), held_result())
-                                      : op("bitwise_xor", clone_expression(l), clone_expression(r));
-    Expression* sign = op("bitwise_and", op("bitwise_xor", clone_expression(l), held_result()), other);
-    failed = test("is_less_than", sign, 0);
+    // The processor's overflow flag of the sum or difference.
+    failed = binary(code == "add" ? "add_overflows" : "subtract_overflows", int_type(), clone_expression(l),
+                    clone_expression(r));
   } else if (code == "divide") {
     // The one quotient that does not fit: INTEGER'LOW / -1.
     if (!ir_cast<IntConstant>(r) || get_int_constant_value(r).c_long_long() == -1)
@@ -487,10 +477,7 @@ Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression
     halt_call(kHaltValueRange);
     cx_.pop_if();
   }
-  if (!result) result = binary(opcode, t, clone_expression(l), clone_expression(r));
-  delete l;
-  delete r;
-  return result;
+  return binary(opcode, t, l, r);
 }
 
 // ---------------------------------------------------------------- TIME results
