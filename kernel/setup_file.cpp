@@ -197,7 +197,10 @@ bool takes_trace_file(const interface_t* object) { return !is_composite(object) 
 interface_t* hex_view_of(interface_t* object) {
     const object_info_t* info = object->info;
     simtype_t* type = resolve_simtype(info->type);
-    if (!is_composite(object) || !has_bit_elements(object) || !is_array_type(type) || type->dimension_count != 1)
+    // The hex view of a slice alias would show its whole signal: a slice is
+    // shown by its own elements.
+    if (object->has_range || !is_composite(object) || !has_bit_elements(object) || !is_array_type(type) ||
+        type->dimension_count != 1)
         return object;
     const int64_t count = info->direction ? int64_t(info->right) - info->left + 1 : int64_t(info->left) - info->right + 1;
     if (count < 5 || count > 32) return object;

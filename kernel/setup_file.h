@@ -31,6 +31,7 @@ interface_t* lookup_path(const char* text, int* consumed);
 // elements (else S0026).
 bool takes_trace_file(const interface_t* object);
 
-// The hex-view child of a one-dimensional bit vector of 5 to 32 elements,
-// else the object itself.
+// The hex-view child of a one-dimensional bit vector of 5 to 32 elements
+// (not of a slice alias: that child shows the whole signal), else the
+// object itself.
 interface_t* hex_view_of(interface_t* object);

@@ -25,14 +25,33 @@ enum : uint32_t {
     HIDDEN_SIGNAL = 0x4000,    // a signal the design does not show
     SHARED_BODY_BLOCK = 0x2,   // blocks of an instance of a shared body
     SKIPPED_BLOCK = 0x4,
+    CONTEXT_INSTANCE = 0x10,   // an instance that runs a shared body
     FOR_GENERATE = 0x2         // generate labels: a for-generate
 };
 
 std::vector<std::vector<hierarchy_node_t*>> roots;
 std::unordered_map<uint32_t, std::array<uint32_t, 8>> image_words;
-// Ports of instance blocks that have no storage of their own: the signal
-// whose storage each shares.
-std::unordered_map<const symbol_t*, symbol_t*> shared_storage;
+
+// Where the value a name denotes lives: in the storage of `signal`, at the
+// byte offsets of its first element's value and signal-information block.
+// A run is the whole of a signal or a slice of one: its elements are the
+// signal's from position `first` (counted from the signal's left bound) on.
+struct storage_t {
+    symbol_t* signal = nullptr;
+    int32_t value_offset = 0, sinfo_offset = 0;
+    bool slice = false;
+    int32_t first = 0, length = 0;
+    symbol_t* type = nullptr;  // a part's type; null for a whole signal
+};
+// Ports of instance blocks that have no storage of their own: the storage
+// of the signal (or part of one) each shares.
+std::unordered_map<const symbol_t*, storage_t> shared_storage;
+// The static parts of signals the lowering laid out.
+std::unordered_map<const symbol_t*, signal_part_t> signal_parts;
+
+bool is_part_name(const symbol_t* name) {
+    return name && (name->kind == SK_INDEXED_NAME || name->kind == SK_SELECTED_NAME || name->kind == SK_SLICE_NAME);
+}
 
 // Direction and bounds of an array object as the hierarchy shows them: a
 // multi-dimensional array is one ascending run of all its elements.
@@ -65,31 +84,72 @@ hierarchy_node_t* object_node(symbol_t* s, symbol_t* type) {
     return node;
 }
 
-// A signal, or a name standing for a whole signal (a port or an alias),
-// shown under the name's own name and type at the signal's storage.
-hierarchy_node_t* signal_node(symbol_t* named, symbol_t* type, symbol_t* signal) {
-    hierarchy_node_t* n = object_node(named, type);
+// A signal, or a name standing for a signal or part of one (a port or an
+// alias), shown under the name's own name and type at the storage it
+// denotes. A slice is shown as a slice of its signal: the signal's bounds
+// and type, the slice's position and length.
+hierarchy_node_t* signal_node(symbol_t* named, symbol_t* type, const storage_t& at) {
+    symbol_t* signal = at.signal;
+    hierarchy_node_t* n = object_node(named, at.slice ? object_type(signal) : type);
     n->flags |= (uint8_t)((signal->flags & 3) << 6);
     n->requirement = (uint32_t)requirement_code(signal);
-    n->value_word = image_word(signal, 4);
-    n->sinfo_word = image_word(signal, 5);
+    uint32_t value = image_word(signal, 4), sinfo = image_word(signal, 5);
+    if (at.slice) {
+        n->kind = hierarchy_node_t::SLICE_ALIAS;
+        n->slice_offset = at.first;
+        n->slice_length = at.length;
+    } else if (value) {
+        value += (uint32_t)at.value_offset;
+    }
+    n->value_word = value;
+    n->sinfo_word = sinfo ? sinfo + (uint32_t)at.sinfo_offset : 0;
     return n;
 }
 
-// The signal whose storage a name denotes as a whole: through aliases of
-// whole signals and ports that share their actual's storage; null for a
-// part of a signal or anything else.
-symbol_t* whole_signal_storage(symbol_t* name) {
-    for (int depth = 0; name && depth < 1000; ++depth) {
-        if (name->kind == SK_ALIAS) {
-            name = alias_name(name);
-            continue;
-        }
-        if (name->kind != SK_SIGNAL) return nullptr;
+// A slice is shown through the index range of a one-dimensional array
+// signal; a slice of anything else is left out.
+bool one_dimensional(symbol_t* signal) {
+    symbol_t* t = strip_subtypes(object_type(signal));
+    return t && t->kind == SK_CONSTRAINED_ARRAY && array_indexes(t) && !array_indexes(t)->next;
+}
+
+// The storage a name denotes: a signal, through aliases, ports that share
+// their actual's storage, and static parts the lowering laid out; false
+// for anything else.
+bool storage_of(symbol_t* name, storage_t* at, int depth = 0) {
+    if (!name || depth > 1000) return false;
+    if (name->kind == SK_ALIAS) return storage_of(alias_name(name), at, depth + 1);
+    if (name->kind == SK_SIGNAL) {
         auto shared = shared_storage.find(name);
-        return shared == shared_storage.end() ? name : shared->second;
+        if (shared != shared_storage.end()) {
+            *at = shared->second;
+            return true;
+        }
+        // A port not laid out, whose actual is not known here, has nothing
+        // to show.
+        *at = storage_t();
+        at->signal = name;
+        return image_word(name, 4) != 0;
     }
-    return nullptr;
+    if (!is_part_name(name)) return false;
+    auto part = signal_parts.find(name);
+    storage_t prefix;
+    if (part == signal_parts.end() || !storage_of(name_prefix(name), &prefix, depth + 1)) return false;
+    const signal_part_t& p = part->second;
+    // A slice of a whole signal or of a slice of it stays a run of the
+    // signal's elements.
+    const bool run = prefix.slice || (!prefix.type && one_dimensional(prefix.signal));
+    if (p.slice && !run) return false;
+    *at = prefix;
+    at->value_offset += p.value_offset;
+    at->sinfo_offset += p.sinfo_offset;
+    at->type = p.type;
+    at->slice = p.slice;
+    if (p.slice) {
+        at->first = prefix.first + p.position;
+        at->length = p.length;
+    }
+    return true;
 }
 
 bool declared_in(scope_t* scope, const symbol_t* s) {
@@ -98,28 +158,51 @@ bool declared_in(scope_t* scope, const symbol_t* s) {
     return false;
 }
 
-// The signal a port association names as a whole, or null.
-symbol_t* actual_signal(symbol_t* association) {
+// The name a port association gives as its actual, or null.
+symbol_t* actual_name(symbol_t* association) {
     if (!association || !association->payload) return nullptr;
-    if (assoc_form(association) == 0) return whole_signal_storage(assoc_name(association));
+    if (assoc_form(association) == 0) return assoc_name(association);
     expr_t* e = assoc_expr(association);
-    return e && e->op == 0 && !e->negated ? whole_signal_storage(e->leaf) : nullptr;
+    return e && e->op == 0 && !e->negated ? e->leaf : nullptr;
 }
 
-// The ports of an instance block that share their actual signal's storage
-// (the ports with storage of their own are among its declarations): each
-// is shown as that signal under the port's name. Recorded before the
-// block's children are built, whose ports may be associated with these.
+// An alias shown as what it names, under its own name and type; an alias
+// of an unconstrained array type takes the bounds of what it names.
+hierarchy_node_t* alias_node(symbol_t* alias, const storage_t& at) {
+    symbol_t* type = alias_type(alias);
+    symbol_t* base = type ? strip_subtypes(type) : nullptr;
+    if (!base || base->kind == SK_UNCONSTRAINED_ARRAY) type = at.type ? at.type : object_type(at.signal);
+    return type ? signal_node(alias, type, at) : nullptr;
+}
+
+// The ports of an instance block that share their actual's storage (the
+// ports with storage of their own are among its declarations): each is
+// shown as that signal, or part of it, under the port's name; a port the
+// elaborator made an alias of part of a signal stands for that part.
+// Recorded before the block's children are built, whose ports may be
+// associated with these.
 std::vector<hierarchy_node_t*> shared_port_nodes(symbol_t* block, scope_t* declarations) {
     std::vector<hierarchy_node_t*> nodes;
-    for (auto *f = block_ports(block), *a = block_port_map(block); f && a; f = f->next, a = a->next) {
+    // An instance that runs a shared body has the body's ports, which every
+    // instance of the body shares: they are shown under each instance and
+    // stand for no storage of their own.
+    symbol_t* formals = block;
+    if (!block_ports(block) && (block->flags & CONTEXT_INSTANCE) && block_operand(block) &&
+        block_operand(block)->kind == SK_BLOCK)
+        formals = block_operand(block);
+    for (auto *f = block_ports(formals), *a = block_port_map(block); f && a; f = f->next, a = a->next) {
         symbol_t* formal = f->elem;
-        if (!formal || formal->kind != SK_SIGNAL || formal->name == ID_ANONYMOUS || declared_in(declarations, formal))
-            continue;
-        symbol_t* signal = actual_signal(a->elem);
-        if (!signal) continue;
-        shared_storage[formal] = signal;
-        nodes.insert(nodes.begin(), signal_node(formal, object_type(formal), signal));
+        if (!formal || formal->name == ID_ANONYMOUS || declared_in(declarations, formal)) continue;
+        storage_t at;
+        hierarchy_node_t* node = nullptr;
+        if (formal->kind == SK_SIGNAL) {
+            if (!storage_of(actual_name(a->elem), &at)) continue;
+            if (formals == block) shared_storage[formal] = at;
+            node = signal_node(formal, object_type(formal), at);
+        } else if (formal->kind == SK_ALIAS) {
+            if (storage_of(formal, &at)) node = alias_node(formal, at);
+        }
+        if (node) nodes.insert(nodes.begin(), node);
     }
     return nodes;
 }
@@ -219,22 +302,21 @@ std::vector<hierarchy_node_t*> build_hierarchy(scope_t* declarations) {
             break;
         case SK_SIGNAL:
             if (s->flags & HIDDEN_SIGNAL) break;
-            add(signal_node(s, object_type(s), s));
+            {
+                storage_t own;
+                own.signal = s;
+                add(signal_node(s, object_type(s), own));
+            }
             break;
         case SK_ALIAS:
-            // An alias of a whole signal, such as the name a port keeps when
-            // the instance is flattened into its actual.
-            // A port given an expression keeps its name twice when flattened:
-            // as the signal made for the expression, and as an alias of it.
-            if (symbol_t* signal = whole_signal_storage(s);
-                signal && !(signal->name == s->name && declared_in(declarations, signal))) {
-                // An alias of an unconstrained array type takes the bounds of
-                // its signal.
-                symbol_t* type = alias_type(s);
-                symbol_t* base = type ? strip_subtypes(type) : nullptr;
-                if (!base || base->kind == SK_UNCONSTRAINED_ARRAY) type = object_type(signal);
-                add(signal_node(s, type, signal));
-            }
+            // An alias of a signal or of a static part of one, such as the
+            // name a port keeps when the instance is flattened into its
+            // actual. A port given an expression keeps its name twice when
+            // flattened: as the signal made for the expression, and as an
+            // alias of it.
+            if (storage_t at; storage_of(s, &at) &&
+                              !(at.signal->name == s->name && declared_in(declarations, at.signal)))
+                if (hierarchy_node_t* n = alias_node(s, at)) add(n);
             break;
         case SK_BLOCK:
             if (s->flags & (SHARED_BODY_BLOCK | SKIPPED_BLOCK)) break;
@@ -265,6 +347,38 @@ const std::vector<std::vector<hierarchy_node_t*>>& hierarchy_roots() { return ro
 void reset_hierarchy_roots() {
     roots.clear();
     shared_storage.clear();
+    signal_parts.clear();
+}
+
+void note_signal_part(const symbol_t* name, const signal_part_t& part) { signal_parts[name] = part; }
+
+void visit_signal_parts(scope_t* declarations, const std::function<void(symbol_t*)>& visit) {
+    // Prefixes first: the lowering lays out each name once.
+    std::function<void(symbol_t*)> visit_name = [&](symbol_t* name) {
+        for (int depth = 0; name && name->kind == SK_ALIAS && depth < 1000; ++depth) name = alias_name(name);
+        if (!is_part_name(name)) return;
+        visit_name(name_prefix(name));
+        visit(name);
+    };
+    for (decl_link_t* l = declarations ? declarations->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s) continue;
+        switch (s->kind) {
+        case SK_ALIAS:
+            visit_name(s);
+            break;
+        case SK_BLOCK:
+            for (auto* f = block_ports(s); f; f = f->next) visit_name(f->elem);
+            for (auto* a = block_port_map(s); a; a = a->next) visit_name(actual_name(a->elem));
+            visit_signal_parts(declarations_of(s), visit);
+            break;
+        case SK_GENERATE_LABEL: case SK_PROCESS:
+            visit_signal_parts(declarations_of(s), visit);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void write_hierarchy_nodes(byte_sink_t& out, const std::vector<hierarchy_node_t*>& nodes) {

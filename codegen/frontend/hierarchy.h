@@ -3,6 +3,7 @@
 // it lives in the image and its type description.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "records.h"
@@ -30,6 +31,24 @@ struct hierarchy_node_t {
 // The declaration list of a block, process, generate label, region or
 // design unit; null for any other symbol.
 scope_t* declarations_of(symbol_t* s);
+
+// Where a static part of a signal (an element, a record element, a slice)
+// lies in the value and signal-information block of the name it is part
+// of, as the lowering laid them out: byte offsets of the part's first
+// element, and for a slice its first element's position from the left
+// bound of the prefix's index range and its length. The lowering notes
+// each name that visit_signal_parts gives it, before the hierarchy is built.
+struct signal_part_t {
+    int32_t value_offset = 0, sinfo_offset = 0;
+    bool slice = false;
+    int32_t position = 0, length = 0;
+    symbol_t* type = nullptr;  // the part's type
+};
+void note_signal_part(const symbol_t* name, const signal_part_t& part);
+// Calls `visit` with each indexed, selected or slice name (and each of its
+// prefixes that is one) that the hierarchy of the declarations may show as
+// part of a signal: names of aliases and actuals of instance ports.
+void visit_signal_parts(scope_t* declarations, const std::function<void(symbol_t*)>& visit);
 
 // Builds the tree of a declaration list and pushes it on the roots, so the
 // root added last is written first.

@@ -16,7 +16,9 @@
 #include "drivers.h"
 #include "factory.h"
 #include "folding.h"
+#include "hierarchy.h"
 #include "messages.h"
+#include "object_names.h"
 #include "objects.h"
 #include "payload_access.h"
 #include "runtime_decls.h"
@@ -27,7 +29,9 @@
 #include "lower_context.h"
 #include "predefined.h"
 #include "processes.h"
+#include "scopes.h"
 #include "shared_bodies.h"
+#include "signal_parts.h"
 #include "signal_descriptors.h"
 #include "sinfo_layout.h"
 #include "statements.h"
@@ -200,6 +204,28 @@ int lower_design(LowerContext& cx, const DesignUnits& units, const SubprogramLow
   return 1;
 }
 
+namespace {
+
+// Lays out the static parts of signals that the image's hierarchy shows
+// as ports and aliases: where each lies in the name it is part of.
+void note_shown_signal_parts(LowerContext& cx, symbol_t* unit) {
+  visit_signal_parts(ident_scope(unit), [&cx](symbol_t* name) {
+    symbol_t* signal = object_of_name(name);
+    if (!signal || signal->kind != SK_SIGNAL || !has_static_position(name)) return;
+    symbol_t* prefix = name_prefix(name);
+    signal_part_t part;
+    part.value_offset = calc_address(cx, name) - calc_address(cx, prefix);
+    // A signal that keeps no block has no offsets in it.
+    if (requirement_code(signal))
+      part.sinfo_offset = sinfo_offset_of_name(cx, name) - sinfo_offset_of_name(cx, prefix);
+    part.type = signal_name_type(name);
+    if (name->kind == SK_SLICE_NAME && !(part.slice = slice_position(name, &part.position, &part.length))) return;
+    note_signal_part(name, part);
+  });
+}
+
+}  // namespace
+
 lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, symbol_t* architecture) {
   DeclaredRuntime runtime;
   LowerContext cx(rt.env, runtime, cg.readable_names);
@@ -216,6 +242,8 @@ lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, sym
   if (code_unit_t* unit = find_code_unit(entity)) units.entity_statements = unit->statements;
   if (code_unit_t* unit = find_code_unit(architecture)) units.architecture_statements = unit->statements;
   lower_design(cx, units, subprogram_hooks());
+  note_shown_signal_parts(cx, entity);
+  note_shown_signal_parts(cx, architecture);
   return lowered_design_t{cx.units().init_processes(), cx.units().context_processes()};
 }
 

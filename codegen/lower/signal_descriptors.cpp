@@ -59,6 +59,16 @@ bool has_static_position(symbol_t* name) {
   }
 }
 
+bool slice_position(symbol_t* slice, int32_t* position, int32_t* length) {
+  range_t* r = index_range(signal_name_type(name_prefix(slice)), 0);
+  range_t* s = folded_range(slice_range(slice));
+  if (!r || !s) return false;
+  const long long n = range_length(s);
+  *position = static_cast<int32_t>(position_in(r, range_left(s)));
+  *length = n < 0 ? 0 : static_cast<int32_t>(n);
+  return true;
+}
+
 int calc_address(LowerContext& cx, symbol_t* name, int offset) {
   if (!name) return calc_error(cx, offset);
   switch (name->kind) {

@@ -44,6 +44,10 @@ int part_size(LowerContext& cx, symbol_t* name);
 // object (calc_address and part_size give it): is_static_part, with
 // indexes and slice bounds that fold now (folded_bound) as well.
 bool has_static_position(symbol_t* name);
+// The position of a static slice's left element in its prefix's index
+// range (counted from the left bound) and its length (never negative);
+// false when the slice is not static.
+bool slice_position(symbol_t* slice, int32_t* position, int32_t* length);
 
 // The static initial value of a driver's signal-information block: every
 // flags byte of the block of the type (requirement code 1) active.

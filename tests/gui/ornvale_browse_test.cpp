@@ -140,30 +140,34 @@ TEST(OrnvaleBrowse, TickedTracesShowWavesARecordGivesTheMessageAndAnInspectorClo
 
 // An instance's ports are listed with its block: the instance u1 has no
 // signals of its own, only the port d, associated with the shifting vector
-// v; selecting u1 and ticking the trace box of its first entry traces d.
+// v, the port r with the slice v(2 downto 1) and e with the element v(0).
+// The browser lists d and e (a slice alias is not offered there, ls lists
+// it); selecting u1 and ticking the trace boxes of its two entries traces
+// d and e.
 TEST(OrnvaleBrowse, TheBrowserListsThePortsOfAnInstance) {
     SKIP_WITHOUT_DISPLAY("import", "convert", "xdotool");
     ScratchDir dir;
     build_design(dir, "ports",
                  "entity sub is\n"
-                 "  port (d : in bit_vector(7 downto 0));\n"
+                 "  port (d : in bit_vector(7 downto 0); r : in bit_vector(1 downto 0); e : in bit);\n"
                  "end sub;\n"
                  "architecture a of sub is\n"
                  "begin\n"
                  "end a;\n"
                  "entity ports is end ports;\n"
                  "architecture a of ports is\n"
-                 "  component sub port (d : in bit_vector(7 downto 0)); end component;\n"
+                 "  component sub port (d : in bit_vector(7 downto 0); r : in bit_vector(1 downto 0); e : in bit);\n"
+                 "  end component;\n"
                  "  signal v : bit_vector(7 downto 0) := \"00000000\";\n"
                  "begin\n"
                  "  process begin\n"
                  "    wait for 10 ns;\n"
                  "    v <= v(6 downto 0) & not v(7);\n"
                  "  end process;\n"
-                 "  u1 : sub port map (d => v);\n"
+                 "  u1 : sub port map (d => v, r => v(2 downto 1), e => v(0));\n"
                  "end a;\n");
     dir.write("ports.env", "200ns view\n");
-    // The console's ls in u1 lists the port too (a vector, marked "+").
+    // The console's ls in u1 lists the ports too (vectors marked "+").
     dir.write("ports.tcl", std::string("cd u1\nset listed [open ls.txt w]\nputs $listed [ls]\nclose $listed\ncd ..\n") +
                                kStartScript);
     dir.write(".wxkvr", kSettings);
@@ -178,6 +182,8 @@ TEST(OrnvaleBrowse, TheBrowserListsThePortsOfAnInstance) {
                                         "shot listed\n"
                                         "click 180 50 1 Trace/Watch Selection\n"
                                         "settle\n"
+                                        "click 180 66 1 Trace/Watch Selection\n"
+                                        "settle\n"
                                         "touch go.txt\n"
                                         "made ran2.txt\n"
                                         "shot traced\n",
@@ -187,12 +193,15 @@ TEST(OrnvaleBrowse, TheBrowserListsThePortsOfAnInstance) {
     EXPECT_TRUE(run.has("shown Trace/Watch Selection")) << report;
     EXPECT_TRUE(run.has("made ran2.txt")) << report;
     EXPECT_EQ(count_of(run.errors, "Message:"), 0u) << report;
-    EXPECT_EQ(dir.read("ls.txt"), "d+\n") << report;
+    EXPECT_EQ(dir.read("ls.txt"), "d+\nr+\ne\n") << report;
     keep(dir, "listed", "browser_instance_ports.png");
     picture traced;
     ASSERT_TRUE(traced.load(dir.at("traced.ppm")));
     // d follows v, which changes every 10 ns: its labelled segments show.
     EXPECT_GE(best_row(traced, [&](int x, int y) { return crossing(traced, x, y); }).second, 8) << report;
+    // e follows v(0), which rises at 10 ns and falls at 90 ns and rises at
+    // 170 ns: a level waveform with its edges.
+    EXPECT_GE(best_row(traced, [&](int x, int y) { return level_edge(traced, x, y); }).second, 3) << report;
 }
 
 TEST(OrnvaleBrowse, F7OpensTheSourceViewWithTheStopLineAndF8MovesIt) {

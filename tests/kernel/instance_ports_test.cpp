@@ -1,7 +1,9 @@
 // Ports of instances in the design image's hierarchy: a setup file may
 // trace an instance's port by its hierarchical name, and the port's
 // history is that of the signal it is associated with, in every
-// elaboration mode.
+// elaboration mode: of the whole signal, of the element it is associated
+// with, or, for a port associated with a slice, that of the signal the
+// slice alias shows part of.
 #include <string>
 #include <vector>
 
@@ -43,17 +45,26 @@ TEST(instance_ports_test, a_port_traced_by_its_path_has_its_actual_signals_histo
             const RunResult r = run_tool(tool_path(tool), args, dir.path());
             ASSERT_EQ(r.exit_code, 0) << tool << ": " << r.out << r.err;
         }
+        // Under -D1 the instance of leaf inside u1 runs a shared body and is
+        // not placed under u1 (left out here).
         const bool shared_inner = mode == std::vector<std::string>{"-D1"};
         dir.write("ports.env",
-                  std::string("~dump ports.dmp\n"
+                  "~dump ports.dmp\n"
                   "clk trace\n"
                   "data trace\n"
                   "count trace\n"
+                  "wide trace\n"
+                  "tally trace\n"
                   "u1.a trace\n"
                   "u1.p trace\n"
                   "u1.q trace\n"
-                  "u1.k trace\n") +
-                      (shared_inner ? "" : "u1.deeper.d trace\nu1.deeper.n trace\n"));
+                  "u1.k trace\n"
+                  "u1.r trace\n"
+                  "u1.e trace\n"
+                  "tl.d trace\n"
+                  "tl.n trace\n"
+                  "tl.s trace\n" +
+                      std::string(shared_inner ? "" : "u1.deeper.d trace\nu1.deeper.n trace\nu1.deeper.s trace\n"));
         const RunResult r = run_tool(tool_path("kv"), {"-q", "30ns", "instance_ports.vx", "ports.env"}, dir.path());
         ASSERT_EQ(abnormal_end(r), "");
         EXPECT_EQ(r.out, "");
@@ -69,18 +80,30 @@ TEST(instance_ports_test, a_port_traced_by_its_path_has_its_actual_signals_histo
         EXPECT_EQ(history(d, "u1.p"), history(d, "data"));
         EXPECT_EQ(history(d, "u1.q"), history(d, "count"));
         EXPECT_EQ(history(d, "u1.k"), " 0=7");
+        // wide is "0100" and "1011" in turn (its bytes, the left element
+        // first); u1.e is wide(2).
+        EXPECT_EQ(history(d, "wide"), " 0=256 10=16842753 20=256 30=16842753");
+        EXPECT_EQ(history(d, "u1.r"), history(d, "wide"));
+        EXPECT_EQ(history(d, "u1.e"), " 0=1 10=0 20=1 30=0");
         // Each port is listed once.
         const std::string listing = run_tool(tool_path("vxdump"), {"instance_ports.vx"}, dir.path()).out;
-        for (const char* port : {"S a ", "S p ", "S q ", "S k "}) {
+        // r shows wide(2 downto 1): from wide's second element on, two long.
+        EXPECT_NE(listing.find("L r req=0"), std::string::npos) << listing;
+        EXPECT_NE(listing.find("bounds=0,3,0 slice=1,2"), std::string::npos) << listing;
+        for (const char* port : {"S a ", "S p ", "S q ", "S k ", "L r ", "S e "}) {
             const size_t first = listing.find(port);
             EXPECT_NE(first, std::string::npos) << port << listing;
             EXPECT_EQ(listing.find(port, first + 1), std::string::npos) << port << listing;
         }
-        // Under -D1 the inner instance runs a shared body and has no block
-        // of its own in the hierarchy.
+        // tl's ports, under -D1 those of an instance of a shared body.
+        EXPECT_EQ(history(d, "tl.d"), history(d, "clk"));
+        EXPECT_EQ(history(d, "tl.n"), history(d, "tally"));
+        EXPECT_EQ(history(d, "tl.s"), " 0=0 10=1 20=0 30=1");
         if (shared_inner) continue;
         EXPECT_EQ(history(d, "u1.deeper.d"), history(d, "clk"));
         EXPECT_EQ(history(d, "u1.deeper.n"), history(d, "count"));
+        // s is r(0), that is wide(1).
+        EXPECT_EQ(history(d, "u1.deeper.s"), " 0=0 10=1 20=0 30=1");
     }
 }
 

@@ -167,6 +167,23 @@ TEST_F(stimulus_file_test, a_dump_holds_the_end_time_and_each_records_entries) {
                             "top.pair:\n");
 }
 
+// A slice alias of wide, part (wide(11 downto 4)), is watched by its own
+// elements: the hex view of its node would show the whole of wide.
+TEST_F(stimulus_file_test, a_slice_alias_is_watched_without_its_signals_hex_view) {
+    object_record part = bit_vector(311, 15, 0, wide_at);
+    part.slice = true;
+    part.slice_offset = 4;
+    part.slice_length = 8;
+    w.names.push_back({311, "part"});
+    // After the block's tag and name: the last declared child.
+    w.hierarchy.insert(5, object(part));
+    start();
+    ASSERT_NE(node("top.part"), nullptr);
+    EXPECT_TRUE(node("top.part")->has_range);
+    EXPECT_EQ(hex_view_of(node("top.part")), node("top.part"));
+    EXPECT_NE(hex_view_of(node("top.wide")), node("top.wide"));
+}
+
 TEST_F(stimulus_file_test, a_dump_without_records_is_the_end_time_alone) {
     start();
     run_for(25 * ns);
