@@ -1,5 +1,6 @@
 // The walk over names, declarations, expressions, ranges and choices.
 #include <cstddef>
+#include <unordered_set>
 
 #include "copying.h"  // region_decls
 #include "design_file_writer.h"
@@ -102,6 +103,33 @@ void resolve_entity_references(symbol_t* entity, scope_t* decls, stmt_t* stateme
     joined_entity = saved_entity;
 }
 
+// The parameters and local declarations of the subprograms that the scope
+// declares, nested subprograms' too.
+static void collect_subprogram_locals(scope_t* scope, std::unordered_set<symbol_t*>& locals, int depth) {
+    for (decl_link_t* l = scope && depth < 32 ? scope->first : nullptr; l; l = l->next) {
+        symbol_t* d = l->symbol;
+        if (!d || d->kind != SK_SUBPROGRAM || !d->payload) continue;
+        scope_t* own = subprogram_scope(d);
+        for (decl_link_t* m = own ? own->first : nullptr; m; m = m->next)
+            if (m->symbol) locals.insert(m->symbol);
+        collect_subprogram_locals(own, locals, depth + 1);
+    }
+}
+
+// A declaration of a subprogram of a package body shares the name, library
+// and unit of the package's declarations (`constant c` in a function and
+// in the body around it) but is a declaration of its own.
+static bool is_subprogram_local(symbol_t* s) {
+    static symbol_t* collected_for = nullptr;
+    static std::unordered_set<symbol_t*> locals;
+    if (collected_for != global_unit) {
+        locals.clear();
+        collect_subprogram_locals(ident_scope(global_unit), locals, 0);
+        collected_for = global_unit;
+    }
+    return locals.count(s) != 0;
+}
+
 symbol_t* counterpart_in_design(symbol_t* s) {
     if (s->kind == SK_EXTERNAL_REF) return external_reference_target(s);
     // Unnamed symbols (anonymous subtypes) share one name: matching by it
@@ -109,6 +137,7 @@ symbol_t* counterpart_in_design(symbol_t* s) {
     if (s->name == ID_ANONYMOUS) return nullptr;
     if (s->library == 0 || !declared_once(s->kind) || is_attribute_specification(s) || !global_unit) return nullptr;
     symbol_t* found = declaration_like(ident_scope(global_unit), s);
+    if (found && found != s && is_subprogram_local(s)) return nullptr;
     return found && found->kind == s->kind ? found : nullptr;
 }
 
