@@ -345,7 +345,15 @@ void note_attribute(symbol_t* attribute_name) {
     case ATTR_QUIET: case ATTR_TRANSACTION: target->flags |= kUsageRead; break;
     case ATTR_EVENT: case ATTR_ACTIVE: target->flags |= kUsageRequireFlags; break;
     case ATTR_LAST_EVENT: case ATTR_LAST_ACTIVE: target->flags |= kUsageRequireTimestamps; break;
-    case ATTR_LAST_VALUE: target->flags |= kUsageRequireLastValue; break;
+    case ATTR_LAST_VALUE: {
+        target->flags |= kUsageRequireLastValue;
+        // A composite's last value is the whole value before its last
+        // event: its scalars' last-event times tell which of them changed
+        // then.
+        symbol_t* type = target->kind == SK_SIGNAL ? strip_subtypes(ident_type(target)) : nullptr;
+        if (type && (type->kind == SK_RECORD_TYPE || is_array_kind(type))) target->flags |= kUsageRequireTimestamps;
+        break;
+    }
     default: break;
     }
 }

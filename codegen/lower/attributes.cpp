@@ -683,7 +683,13 @@ Expression* ExpressionLowerer::last_value(symbol_t* prefix, symbol_t* signal, sy
   }
   VariableSymbol* tmp = setup_tmp(type);
   PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
-  copy_last_value(convert(cx_.builder().sym_addr(tmp), byte_pointer), block, type, code, false);
+  Expression* latest = nullptr;
+  if (code & kRequireTimestamps) {
+    block = pin(block);
+    latest = last_value_base(*this, signal, prefix, type, clone_expression(block), cx_.builder().sym_addr(tmp));
+  }
+  copy_last_value(convert(cx_.builder().sym_addr(tmp), byte_pointer), block, type, code, false, latest);
+  delete latest;
   return cx_.builder().sym_addr(tmp);
 }
 
@@ -700,9 +706,10 @@ void ExpressionLowerer::init_last_value(symbol_t* signal) {
 
 // Copies the last values of every scalar of a block to the destination
 // laid out as a value of the type, or (into_block) the value at the
-// destination into the block's last values.
+// destination into the block's last values. With `latest` (the address of
+// a time, left to the caller) only the scalars whose last event was then.
 void ExpressionLowerer::copy_last_value(Expression* destination, Expression* block, symbol_t* type, int code,
-                                        bool into_block) {
+                                        bool into_block, Expression* latest) {
   PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
   symbol_t* base = base_type_of(type);
   if (is_record_type(base)) {
@@ -716,7 +723,7 @@ void ExpressionLowerer::copy_last_value(Expression* destination, Expression* blo
       int block_offset = sinfo_layout(cx_, base).offsets[index * 8 + code];
       copy_last_value(binary("add", byte_pointer, clone_expression(destination), int_value(field_offset)),
                       binary("add", byte_pointer, clone_expression(block), int_value(block_offset)),
-                      object_type(cell->elem), code, into_block);
+                      object_type(cell->elem), code, into_block, latest);
     }
     delete destination;
     delete block;
@@ -737,16 +744,23 @@ void ExpressionLowerer::copy_last_value(Expression* destination, Expression* blo
     Expression* into = binary("add", byte_pointer, destination, multiply(cx_.load(i), int_value(element_bytes(type))));
     Expression* from = binary("add", byte_pointer, block,
                               add(multiply(cx_.load(i), int_value(layout.offsets[code])), int_value(layout.offsets[8 + code])));
-    copy_last_value(into, from, element, code, into_block);
+    copy_last_value(into, from, element, code, into_block, latest);
     cx_.append_stmt(cx_.builder().store_var(i, add(cx_.load(i), int_value(1))));
     cx_.pop_statement_list();
     return;
   }
   QualifiedType* value = gen_suif_type(cx_, type);
   int bytes = value ? byte_size(value) : 0;
-  Expression* slot = binary("add", byte_pointer, block, int_value(last_value_offset(type, code)));
+  if (latest) block = pin(block);
+  Expression* slot = binary("add", byte_pointer, latest ? clone_expression(block) : block,
+                            int_value(last_value_offset(type, code)));
+  if (latest) {
+    Expression* stamp = add(block, int_value(sinfo_tables().last_event[code & 3]));
+    cx_.push_if(same_time(*this, stamp, clone_expression(latest)));
+  }
   if (into_block)
     memcpy_stmt(slot, destination, int_value(bytes));
   else
     memcpy_stmt(destination, slot, int_value(bytes));
+  if (latest) cx_.pop_if();
 }

@@ -90,9 +90,10 @@ Expression* last_value_slot(ExpressionLowerer& x, Expression* code, symbol_t* ty
 }
 
 // Copies the last values of every scalar of the block to the destination
-// laid out as a value of the type.
+// laid out as a value of the type; with `latest` (the address of a time,
+// left to the caller) only of the scalars whose last event was then.
 void copy_last_value(ExpressionLowerer& x, Expression* destination, Expression* block, symbol_t* type,
-                     Expression* code) {
+                     Expression* code, Expression* latest) {
   LowerContext& cx = x.context();
   symbol_t* base = base_type_of(type);
   if (base && base->kind == SK_RECORD_TYPE) {
@@ -107,7 +108,7 @@ void copy_last_value(ExpressionLowerer& x, Expression* destination, Expression* 
       Expression* element_block =
           table_entry(x, layout.table, x.add(x.int_value(index * 8), clone_expression(code)));
       copy_last_value(x, block_plus(x, clone_expression(destination), x.int_value(field_offset)),
-                      block_plus(x, clone_expression(block), element_block), object_type(cell->elem), code);
+                      block_plus(x, clone_expression(block), element_block), object_type(cell->elem), code, latest);
     }
     delete destination;
     delete block;
@@ -128,7 +129,7 @@ void copy_last_value(ExpressionLowerer& x, Expression* destination, Expression* 
     Expression* stride = table_entry(x, layout.table, clone_expression(code));
     Expression* first = table_entry(x, layout.table, x.add(x.int_value(8), clone_expression(code)));
     Expression* from = block_plus(x, block, x.add(x.multiply(cx.load(i), stride), first));
-    copy_last_value(x, into, from, element, code);
+    copy_last_value(x, into, from, element, code, latest);
     cx.append_stmt(cx.builder().store_var(i, x.add(cx.load(i), x.int_value(1))));
     cx.pop_statement_list();
     return;
@@ -136,7 +137,13 @@ void copy_last_value(ExpressionLowerer& x, Expression* destination, Expression* 
   QualifiedType* value = gen_suif_type(cx, type);
   Expression* slot = last_value_slot(x, clone_expression(code), type);
   if (!slot) return;
+  if (latest) {
+    block = x.pin(block);
+    Expression* stamp = code_table_entry(x, "_sinfo_last_event_table", clone_expression(code));
+    cx.push_if(same_time(x, block_plus(x, clone_expression(block), stamp), clone_expression(latest)));
+  }
   x.memcpy_stmt(destination, block_plus(x, block, slot), x.int_value(value ? byte_size(value) : 0));
+  if (latest) cx.pop_if();
 }
 
 }  // namespace
@@ -238,9 +245,38 @@ Expression* descriptor_last_value(ExpressionLowerer& x, symbol_t* signal, symbol
     return cx.builder().load(x.convert(at, x.pointer_to(x.ir_data_type(type))));
   }
   VariableSymbol* tmp = x.setup_tmp(type);
-  copy_last_value(x, x.convert(cx.builder().sym_addr(tmp), byte_pointer(x)), block, type, code);
+  Expression* latest = nullptr;
+  if (requirement_code(signal) & kernel_abi::kRequireTimestamps) {
+    block = x.pin(block);
+    latest = last_value_base(x, signal, name, type, clone_expression(block), cx.builder().sym_addr(tmp));
+  }
+  copy_last_value(x, x.convert(cx.builder().sym_addr(tmp), byte_pointer(x)), block, type, code, latest);
+  delete latest;
   delete code;
   return cx.builder().sym_addr(tmp);
+}
+
+Expression* same_time(ExpressionLowerer& x, Expression* a, Expression* b) {
+  a = x.pin(a);
+  b = x.pin(b);
+  auto word_equal = [&](int word) {
+    return x.binary("is_equal_to", x.int_type(), x.time_word(clone_expression(a), word),
+                    x.time_word(clone_expression(b), word));
+  };
+  Expression* same = x.binary("logical_and", x.int_type(), word_equal(0), word_equal(1));
+  delete a;
+  delete b;
+  return same;
+}
+
+Expression* last_value_base(ExpressionLowerer& x, symbol_t* signal, symbol_t* name, symbol_t* type, Expression* block,
+                            Expression* destination) {
+  Expression* latest = scalars_latest_stamp(x, signal, block, type, nullptr, true);
+  Expression* current = x.name_address(name);
+  QualifiedType* value = gen_suif_type(x.context(), type);
+  if (current) x.memcpy_stmt(destination, current, x.int_value(value ? byte_size(value) : 0));
+  else delete destination;
+  return latest;
 }
 
 namespace {

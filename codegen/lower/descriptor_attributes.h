@@ -46,3 +46,12 @@ Expression* scalars_latest_stamp(ExpressionLowerer& x, symbol_t* signal, Express
 // of a TIME, or the address of a temporary filled element by element for a
 // record or an array; null after an error.
 Expression* descriptor_last_value(ExpressionLowerer& x, symbol_t* signal, symbol_t* name, symbol_t* type);
+// Whether the times at two addresses are the same: an int, 0 or 1.
+Expression* same_time(ExpressionLowerer& x, Expression* a, Expression* b);
+// A composite part's last value is its whole value before its last event
+// (VHDL): the scalars whose last event was then give their last values, the
+// others their current ones. Copies the part's current value to the
+// destination and returns the address of the latest last-event time among
+// its scalars, laid out from `block`.
+Expression* last_value_base(ExpressionLowerer& x, symbol_t* signal, symbol_t* name, symbol_t* type, Expression* block,
+                            Expression* destination);

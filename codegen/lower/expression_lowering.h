@@ -346,7 +346,8 @@ private:
   Expression* sinfo_offset(symbol_t* signal, symbol_t* name);
   int last_value_offset(symbol_t* type, int code);
   Expression* last_value(symbol_t* prefix, symbol_t* signal, symbol_t** type_out);
-  void copy_last_value(Expression* destination, Expression* block, symbol_t* type, int code, bool into_block);
+  void copy_last_value(Expression* destination, Expression* block, symbol_t* type, int code, bool into_block,
+                       Expression* latest = nullptr);
 
   // std_logic functions as table lookups (std_logic_calls.cpp).
   bool is_std_logic_call(symbol_t* call);
