@@ -11,6 +11,7 @@
 #include "elab_messages.h"
 #include "elab_scopes.h"
 #include "elaborator.h"
+#include "instances.h"
 #include "ident_table.h"
 #include "lib_search.h"
 #include "messages.h"
@@ -46,6 +47,7 @@ static bool options_failed = false;
 void reset_elab_options() {
     vhdl93 = 1;
     unit_detail = 2;
+    element_port_maps = false;
     unit_detail_auto = 1;
     delay_select = 2;
     opt_sdf = 0;

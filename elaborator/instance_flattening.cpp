@@ -493,9 +493,10 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
 }
 
 void flatten_instance(stmt_t* s) {
-    // Phase 9 also runs for -D1 alone, only to share bodies.
-    if (!opt_fn && !opt_fb) return;
+    // Phase 9 also runs for -D1 alone, only to share bodies; a block whose
+    // ports are associated element by element is flattened in every mode.
     symbol_t* block = block_symbol(s);
+    if (!opt_fn && !opt_fb && !maps_element_by_element(block_port_map(block))) return;
     stmt_t* statements = block_statements(s);
     scope_t* decls = block_scope(block);
     if (!decls) set_block_scope(block, decls = new_scope());

@@ -207,7 +207,8 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     bool valued = bounds_from_unvalued_constants(unit_decls(architecture), unit_statements(architecture)) ||
                   (unit_detail == 0 && (has_instance_generate(unit_statements(architecture)) ||
                                         declares_instances(unit_decls(architecture)) ||
-                                        maps_elaboration_values(entity_generics(entity), instance_generic_map(instance))));
+                                        maps_elaboration_values(entity_generics(entity), instance_generic_map(instance)) ||
+                                        maps_element_by_element(instance_port_map(instance))));
     bool first = !top && !valued && !(architecture->flags & UF_BOUND_ONCE) && !(entity->flags & UF_BOUND_ONCE);
     if (first) {
         join_entity(entity, architecture);
@@ -441,6 +442,18 @@ void add_nested_components(stmt_t* statements) {
 
 }  // namespace
 
+bool element_port_maps = false;
+
+bool maps_element_by_element(list_cell_t* port_map) {
+    for (list_cell_t* c = port_map; c; c = c->next) {
+        symbol_t* a = c->elem;
+        if (!a || !a->payload || assoc_form(a) != 0) continue;
+        symbol_t* actual = assoc_name(a);
+        if (actual && actual->kind == SK_AGGREGATE && actual->payload) return true;
+    }
+    return false;
+}
+
 scope_t* own_links(scope_t* decls) {
     scope_t* out = new_scope();
     decl_link_t** tail = &out->first;
@@ -508,7 +521,8 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
         bool shared = unit_detail == 1 && !(loaded->flags & UF_ALWAYS_BLOCK) && !declares_instances(unit_decls(loaded)) &&
                       !has_instance_generate(unit_statements(loaded)) &&
                       !bounds_from_unvalued_constants(unit_decls(loaded), unit_statements(loaded)) &&
-                      !maps_elaboration_values(entity_generics(entity), instance_generic_map(instance));
+                      !maps_elaboration_values(entity_generics(entity), instance_generic_map(instance)) &&
+                      !maps_element_by_element(instance_port_map(instance));
         stmt_t* statement = shared
                                 ? place_as_reference(instance, entity, loaded, insertion)
                                 : place_as_block(instance, entity, loaded, decls, insertion);

@@ -29,6 +29,15 @@ void add_components(scope_t* decls, stmt_t* statements);
 // statements go after the insertion statement. 1 on success.
 int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion);
 
+// Whether a port map associates a port element by element (the analyzer
+// makes an aggregate of the actuals). Such a port stands for the aggregate
+// of its actual signals, read and driven in the same delta as they are:
+// only the substitution of the block's interface names them so, which is
+// made for such a block in every mode, and its instance shares no body.
+bool maps_element_by_element(list_cell_t* port_map);
+// Set once a block with such a port map is met: the flattening phase runs.
+extern bool element_port_maps;
+
 // A new list of links holding the same symbols as `decls`: a copy of a
 // region that shares its declarations.
 scope_t* own_links(scope_t* decls);

@@ -157,6 +157,10 @@ void reduce_event_of_aggregate(expr_t** cell) {
     symbol_t* attribute = attribute_of(event);
     if (!attribute || attribute->name != ID_EVENT) return;
     symbol_t* prefix = name_prefix(event);
+    // A port associated element by element is an alias of the aggregate.
+    while (prefix && prefix->kind == SK_ALIAS && prefix->payload && alias_name(prefix) &&
+           alias_name(prefix)->kind == SK_AGGREGATE)
+        prefix = alias_name(prefix);
     if (!prefix || prefix->kind != SK_AGGREGATE || !prefix->payload) return;
     auto* first = aggregate_elements(prefix);
     if (!first || !first->expr || first->expr->op != OP_LEAF || !first->expr->leaf) return;

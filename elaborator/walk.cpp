@@ -162,6 +162,7 @@ void scan_block(stmt_t* s) {
     }
     // An instance that shares its architecture's body (-D0) is flattened
     // for that body also when it has no generics or ports.
+    if (maps_element_by_element(block_port_map(block))) element_port_maps = true;
     bool has_interface = block_generics(block) || block_ports(block) || (block->flags & BF_HAS_BINDING);
     if (elab_phase == PHASE_FLATTEN && has_interface && !(block->flags & SF_INTERFACE_DONE))
         walk_seams.flatten_instance(s);

@@ -57,22 +57,16 @@ TEST(DriversChain, PortPartsThatOverlapAreTwoDriversInEveryMode) {
     }
 }
 
-// Modes that cannot bind a design say so with the instance's line: an
-// inout port associated element by element with resolved signals is bound
-// only by the elaborator's substitution, and under -D0 without it the
-// design file holds no body for the shared instances.
+// Modes that cannot bind a design say so with the instance's line: under
+// -D0 without the elaborator's substitution the design file holds no body
+// for the shared instances.
 TEST(DriversChain, ModesThatCannotBindADesignSaySo) {
-    const std::string refused = "(24): Error C0241 : Port p of u drives resolved signals associated element by element: "
-                                "only the instance flattening binds it (elaborate with -fn, without -D1 or -D0)\n";
     struct Case {
         std::string design;
         std::vector<std::string> mode;
         std::vector<std::string> messages;
     };
     const std::vector<Case> cases = {
-        {"resolved_subelement_inout", {}, {refused}},
-        {"resolved_subelement_inout", {"-D1"}, {refused}},
-        {"resolved_subelement_inout", {"-D0", "-fn"}, {refused}},
         {"shared_part_drivers", {"-D0"},
          {"(40): Error C0242 : Instance u0 runs a shared body that the design file does not hold (elaborate with -fn)\n",
           "(41): Error C0242 : Instance u1 runs a shared body that the design file does not hold (elaborate with -fn)\n"}},
