@@ -242,7 +242,7 @@ unit_node* specialize_subprogram(list_cell_t* actuals, symbol_t* subprogram, uni
     last_return_type = nullptr;
     walk_declarations(subprogram_scope(copy));
     scan(node->statements);
-    narrow_result_to_return(copy);
+    narrow_result_to_return(copy, node->statements);
     last_return_type = nullptr;
     elab_phase = saved_phase;
     body_walk_allowed = saved_allowed;

@@ -303,9 +303,29 @@ void scan_statement(stmt_t* s) {
 
 }  // namespace
 
-void narrow_result_to_return(symbol_t* function) {
+namespace {
+
+// Whether every `return` of a statement list (its nested lists too) gives
+// a value of the one type `type`.
+bool returns_all_of(stmt_t* list, symbol_t* type) {
+    for (stmt_t* s = list ? list->next : nullptr; s; s = s->next) {
+        if (s->kind == STMT_RETURN && return_type(s) != type) return false;
+        bool same = true;
+        each_nested_list(s, [&same, type](stmt_t* nested) { same = same && returns_all_of(nested, type); });
+        if (!same) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void narrow_result_to_return(symbol_t* function, stmt_t* body) {
     symbol_t* declared = subprogram_result(function);
-    if (declared && last_return_type && is_composite_type(declared)) set_subprogram_result(function, last_return_type);
+    if (!declared || !last_return_type || !is_composite_type(declared)) return;
+    // Returns of values of other lengths leave the result unconstrained:
+    // each call then has the bounds of the value its own return gave.
+    if (!returns_all_of(body, last_return_type)) return;
+    set_subprogram_result(function, last_return_type);
 }
 
 void scan(stmt_t* list) {

@@ -73,10 +73,11 @@ extern stmt_t* walk_previous;        // node before the statement being walked
 extern stmt_t* walk_current;         // the statement being walked (null in declarations)
 extern symbol_t* last_return_type;   // type of the latest `return` walked
 // After a function body is walked: a composite result takes the type of
-// the value its latest `return` gave (its constraint); a scalar result
-// keeps its declared subtype, which the code generator checks returned
-// values against.
-void narrow_result_to_return(symbol_t* function);
+// the value its latest `return` gave (its constraint) when every `return`
+// of the body gives a value of that type; a scalar result keeps its
+// declared subtype, which the code generator checks returned values
+// against.
+void narrow_result_to_return(symbol_t* function, stmt_t* body);
 extern int32_t walk_in_progress;     // a called body is being walked from another walk
 extern int32_t body_walk_allowed;    // 0 while a specialized copy is walked
 // The block symbols whose statements are being walked, outermost first.

@@ -204,7 +204,7 @@ unit_node* scan_call(word_t* call, list_cell_t* actuals, int specialize_flag) {
     if (body && body_walk_allowed && body->scan_mark != elab_phase) {
         last_return_type = nullptr;
         walk_body(body);
-        narrow_result_to_return(function);
+        narrow_result_to_return(function, body->statements);
     }
     last_return_type = nullptr;
     return body;
