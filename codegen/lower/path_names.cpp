@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "design_reader.h"
 #include "ident_table.h"
 #include "library_lookup.h"
 #include "lower_context.h"
@@ -71,6 +72,9 @@ size_t stop_for(const std::vector<symbol_t*>& path, symbol_t* prefix) {
 // file the declaration comes from; a file no index lists (a design
 // analysed alone) is of the working library.
 std::string logical_library_name(const symbol_t* s) {
+  // The design names std_logic_1164's object file by "stdlogic" alone; it
+  // is a file of the IEEE library.
+  if (std_logic_library_id && s->library == std_logic_library_id) return "ieee";
   std::string name = s->library ? library_name_of_object(ident_name(s->library)) : "";
   return name.empty() ? "work" : name;
 }

@@ -1,6 +1,7 @@
 -- 'PATH_NAME of declarations of a package: a constant, a type, a signal,
 -- a procedure and a function, named from a process, from a procedure and
--- from two instances of one entity (one body shared under -D1).
+-- from two instances of one entity (one body shared under -D1); a type and
+-- a function of the IEEE library.
 package pnp_pkg is
   type word is range 0 to 255;
   constant c : integer := 1;
@@ -23,6 +24,9 @@ begin
     wait;
   end process;
 end architecture;
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
 use work.pnp_pkg.all;
 entity path_name_packages is
 end entity;
@@ -41,6 +45,7 @@ begin
     report s'path_name;
     report proc'path_name;
     report f'path_name;
+    report std_ulogic'path_name & " " & to_unsigned'path_name;
     tell;
     wait;
   end process;
