@@ -68,8 +68,8 @@ int64_t modified(const std::string& path) {
     return (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-// Indexes do not change during a run: each object file's library is read once.
-std::map<std::string, std::vector<lib_entry_t>> libraries_read;
+// Indexes do not change during a run: each object file's library is read
+// once (libraries_found below).
 
 }  // namespace
 
@@ -88,20 +88,30 @@ lib_entry_t indexed_architecture(const std::vector<lib_entry_t>& library, const 
     return found;
 }
 
-std::vector<lib_entry_t> library_of_object(const std::string& object_file) {
+namespace {
+
+// The index (path and entries) of the first library index that lists the
+// object file, as library_of_object searches; an empty path when none does.
+struct found_library {
+    std::string index;
+    std::vector<lib_entry_t> entries;
+};
+std::map<std::string, found_library> libraries_found;
+
+const found_library* library_listing(const std::string& object_file) {
     std::string name = object_file;
     size_t dot = name.find_last_of('.'), slash = name.find_last_of("/\\");
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) name += ".an";
     char* found = find_lib_file(name.c_str());
-    if (!found) return {};
+    if (!found) return nullptr;
     std::string object_path = found;
     free(found);
-    auto known = libraries_read.find(object_path);
-    if (known != libraries_read.end()) return known->second;
+    auto known = libraries_found.find(object_path);
+    if (known != libraries_found.end()) return &known->second;
 
     std::vector<lib_entry_t> saved;
     saved.swap(lib_entries);
-    std::vector<lib_entry_t> result;
+    found_library result;
     for (const std::string& dir : index_directories(object_path)) {
         for (const std::string& index : index_files(dir)) {
             FILE* f = fopen(index.c_str(), "rb");
@@ -110,15 +120,32 @@ std::vector<lib_entry_t> library_of_object(const std::string& object_file) {
             read_lib_index(f);
             fclose(f);
             if (lists(lib_entries, object_path)) {
-                result = lib_entries;
+                result.index = index;
+                result.entries = lib_entries;
                 break;
             }
         }
-        if (!result.empty()) break;
+        if (!result.entries.empty()) break;
     }
     lib_entries.swap(saved);
-    libraries_read[object_path] = result;
-    return result;
+    return &(libraries_found[object_path] = result);
+}
+
+}  // namespace
+
+std::vector<lib_entry_t> library_of_object(const std::string& object_file) {
+    const found_library* found = library_listing(object_file);
+    return found ? found->entries : std::vector<lib_entry_t>();
+}
+
+std::string library_name_of_object(const std::string& object_file) {
+    const found_library* found = library_listing(object_file);
+    if (!found || found->index.empty()) return "";
+    std::string name = found->index;
+    size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 std::string indexed_object(const std::vector<lib_entry_t>& library, char kind, const std::string& unit,

@@ -16,6 +16,11 @@
 // index list (lib_entries) is left as it was.
 std::vector<lib_entry_t> library_of_object(const std::string& object_file);
 
+// The logical name of that library: its index's file name without
+// directory and extension (work.lib names `work`); "" when no index lists
+// the object file.
+std::string library_name_of_object(const std::string& object_file);
+
 // The architecture of the entity that the index lists: the one of the
 // name when a name is given, else the most recently analysed one (of the
 // newest object file; the index's order between those of one file). An

@@ -81,7 +81,9 @@ void write_code_stream(symbol_t* global) {
 void write_design() {
     if (!top_entity_node || !top_architecture_node || !global_unit)
         fatal_error("C0034 : Internal error: write_design");
-    std::string base = current_file_name;
+    // The design's own symbols belong to the top's object file (not to the
+    // file loaded last, a package of another library).
+    std::string base = object_file_name.empty() ? current_file_name : object_file_name;
     std::vector<char> cut(base.begin(), base.end());
     cut.push_back('\0');
     strip_ext(cut.data());

@@ -40,6 +40,20 @@ static symbol_t* declaration_like(scope_t* decls, const symbol_t* ref) {
 namespace {
 // The entity whose architecture is being joined to it (PHASE_ENTITY_REFS).
 symbol_t* joined_entity = nullptr;
+
+// The subprogram that an external reference names in its loaded package:
+// same name and signature key (the reference's id), or null.
+symbol_t* package_subprogram(const symbol_t* ref) {
+    unit_node* package = find_unit(SK_PACKAGE, ref->unit, ref->library);
+    scope_t* decls = package ? ident_scope(package->symbol) : nullptr;
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* d = l->symbol;
+        if (d && d->kind == SK_SUBPROGRAM && d->name == ref->name && d->payload &&
+            subprogram_signature_key(d) == ref->id)
+            return d;
+    }
+    return nullptr;
+}
 }  // namespace
 
 symbol_t* external_reference_target(symbol_t* ref) {
@@ -54,6 +68,9 @@ symbol_t* external_reference_target(symbol_t* ref) {
         if (!target)
             if (unit_node* entity = find_unit(SK_ENTITY, ref->unit, ref->library))
                 target = declaration_like(ident_scope(entity->symbol), ref);
+        // A subprogram of a package of another design file named but not
+        // called ('PATH_NAME of it): the package's declaration of it.
+        if (!target) target = package_subprogram(ref);
         if (!target) return nullptr;
         set_symbol_substitute(ref, target);
         ref->flags |= SF_EXTERNAL_RESOLVED;

@@ -192,6 +192,9 @@ int lower_design(LowerContext& cx, const DesignUnits& units, const SubprogramLow
   scope_t* entity_scope = ident_scope(units.entity);
   scope_t* global_scope = units.global ? ident_scope(units.global) : nullptr;
   if (global_scope && global_scope->first && entity_scope != global_scope) {
+    // The global package gathers the declarations of the packages used.
+    for (decl_link_t* l = global_scope->first; l; l = l->next)
+      if (l->symbol) cx.package_items.insert(l->symbol);
     decl_link_t** tail = &entity_scope->first;
     while (*tail) tail = &(*tail)->next;
     *tail = global_scope->first;

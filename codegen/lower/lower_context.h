@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -192,6 +193,8 @@ public:
   // attribute was lowered in the block being lowered.
   symbol_t* current_guard = nullptr;
   bool path_attribute_used = false;
+  // Declarations of the packages the design uses (the global package's).
+  std::unordered_set<const symbol_t*> package_items;
   symbol_t* current_unit = nullptr;
 
 private:

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "design_reader.h"
 #include "ident_table.h"
+#include "library_lookup.h"
 #include "lower_context.h"
 #include "object_names.h"
 #include "object_writer.h"
@@ -64,6 +66,49 @@ size_t stop_for(const std::vector<symbol_t*>& path, symbol_t* prefix) {
     }
   }
   return path.size();
+}
+
+// The library's logical name: that of the library index listing the object
+// file the declaration comes from; a file no index lists (a design
+// analysed alone) is of the working library.
+std::string logical_library_name(const symbol_t* s) {
+  // The design names std_logic_1164's object file by "stdlogic" alone; it
+  // is a file of the IEEE library.
+  if (std_logic_library_id && s->library == std_logic_library_id) return "ieee";
+  std::string name = s->library ? library_name_of_object(ident_name(s->library)) : "";
+  return name.empty() ? "work" : name;
+}
+
+// True when the name is that of a design unit the current place lies in:
+// the current unit, a unit, block or instance on the path, the entity and
+// architecture an instance on it is bound to, the units of a shared body.
+bool names_enclosing_unit(const LowerContext& cx, int32_t name) {
+  std::vector<symbol_t*> units = shared_body_units(cx);
+  units.push_back(cx.current_unit);
+  for (symbol_t* s : cx.path()) {
+    units.push_back(s);
+    if (s && s->kind == SK_INSTANCE) {
+      units.push_back(bound_entity(s));
+      units.push_back(bound_architecture(s));
+    }
+  }
+  for (const symbol_t* u : units)
+    if (u && (u->name == name || u->unit == name)) return true;
+  return false;
+}
+
+// ":library:package:name" for a declaration of a package the design uses
+// (":library:package:name:" for a subprogram, as for one on the path);
+// "" for any other declaration. The global package holds the other
+// declarations of the packages, and every subprogram: a subprogram is of a
+// package when no unit enclosing the current place declared it.
+std::string package_path(const LowerContext& cx, const symbol_t* prefix) {
+  bool item = prefix->kind == SK_SUBPROGRAM ? !names_enclosing_unit(cx, prefix->unit)
+                                            : !names_no_object(prefix) && cx.package_items.count(prefix) != 0;
+  if (!item) return "";
+  std::string text = ":" + logical_library_name(prefix) + ":" + ident_name(prefix->unit) + ":" + name_text(prefix);
+  if (prefix->kind == SK_SUBPROGRAM) text += ":";
+  return lower_case(text);
 }
 
 }  // namespace
@@ -139,6 +184,8 @@ std::string path_attribute_text(LowerContext& cx, symbol_t* prefix, PathForm for
   cx.path_attribute_used = true;
   const std::vector<symbol_t*>& path = cx.path();
   if (!prefix) return build_path(path, path.size(), nullptr, form, cx.shared().active());
+  std::string package = package_path(cx, prefix);
+  if (!package.empty()) return package;
   switch (prefix->kind) {
   case SK_SUBPROGRAM: case SK_BLOCK: case SK_PROCESS: case SK_GENERATE_LABEL: case SK_LOOP_LABEL:
     return build_path(path, stop_for(path, prefix), prefix, form, cx.shared().active());
@@ -161,7 +208,10 @@ std::string path_attribute_text(LowerContext& cx, symbol_t* prefix, PathForm for
 }
 
 Expression* path_attribute(LowerContext& cx, symbol_t* prefix, PathForm form) {
-  return name_literal(cx, path_attribute_text(cx, prefix, form), form);
+  std::string text = path_attribute_text(cx, prefix, form);
+  // A package's declaration has one name in every instance of a shared body.
+  if (prefix && !package_path(cx, prefix).empty()) return string_literal(cx, text);
+  return name_literal(cx, text, form);
 }
 
 Expression* name_literal(LowerContext& cx, const std::string& text, PathForm form) {
@@ -198,6 +248,7 @@ symbol_t* reduce_name_attribute(LowerContext& cx, symbol_t* node) {
   }
   PathForm form = attribute->name == kInstanceNameAttribute ? kInstanceNameForm : kPathNameForm;
   std::string text = path_attribute_text(cx, prefix, form);
+  if (prefix && !package_path(cx, prefix).empty()) return string_literal_node(text);
   if (symbol_t* in_shared_body = shared_body_name_object(cx, text, form)) return in_shared_body;
   return string_literal_node(text);
 }
