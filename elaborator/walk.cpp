@@ -322,6 +322,12 @@ bool returns_all_of(stmt_t* list, symbol_t* type) {
 void narrow_result_to_return(symbol_t* function, stmt_t* body) {
     symbol_t* declared = subprogram_result(function);
     if (!declared || !last_return_type || !is_composite_type(declared)) return;
+    // A result subtype with static bounds is what every call gives: a value
+    // of other bounds but the same length takes them (bv8'(7 downto 0)
+    // from a (0 to 7) variable), so the returns must not replace it.
+    symbol_t* base = strip_subtypes(declared);
+    bool array = base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY);
+    if (array && is_constrained_type(declared)) return;
     // Returns of values of other lengths leave the result unconstrained:
     // each call then has the bounds of the value its own return gave.
     if (!returns_all_of(body, last_return_type)) return;

@@ -205,7 +205,18 @@ void return_value(LowerContext& cx, ExpressionLowerer& x, symbol_t* result, expr
     return;
   }
   if (base->kind == SK_RECORD_TYPE || shape == Shape::kFlatArray) {
-    if (call_leaf) {
+    // A value with bounds of its own (a call returning an unconstrained
+    // array, a slice of computed bounds) gives its elements, which must be
+    // as many as the result subtype holds.
+    if (base->kind != SK_RECORD_TYPE && !x.is_static_array(value_type)) {
+      value = x.pin_array_pointer(x.pin_call_result(value), value_type);
+      x.check_association_length(x.array_element_count(clone_expression(value), value_type),
+                                 x.array_element_count(nullptr, result));
+    }
+    // A record returned by a call is already a copy in the arena; an array
+    // value of an operator or conversion lowered in place may live in this
+    // frame's temporaries, so its elements are copied.
+    if (call_leaf && base->kind == SK_RECORD_TYPE) {
       cx.append_stmt(cx.builder().store_var(ret, x.convert(value, ret_type)));
       return;
     }
