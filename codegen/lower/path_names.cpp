@@ -92,8 +92,14 @@ bool names_enclosing_unit(const LowerContext& cx, int32_t name) {
       units.push_back(bound_architecture(s));
     }
   }
-  for (const symbol_t* u : units)
-    if (u && (u->name == name || u->unit == name)) return true;
+  // A design unit's own record may carry the unit analysed before it, so
+  // only the names of units count, and the unit of the other places.
+  for (const symbol_t* u : units) {
+    if (!u) continue;
+    if (u->name == name) return true;
+    bool design_unit = u->kind == SK_ARCHITECTURE || u->kind == SK_ENTITY || u->kind == SK_PACKAGE;
+    if (!design_unit && u->unit == name) return true;
+  }
   return false;
 }
 
