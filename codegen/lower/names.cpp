@@ -159,7 +159,7 @@ Expression* ExpressionLowerer::name_address(symbol_t* name) {
 
 // The value of an attribute name, at an address that its readers take as
 // of the attribute's type: the value of a user-defined attribute of an
-// unconstrained array type has the bounds of its specification's value,
+// unconstrained array type has the bounds of the value its attribute specification gives,
 // which go into an array record beside its data.
 Expression* ExpressionLowerer::attribute_address(symbol_t* name) {
   symbol_t* value_type = nullptr;

@@ -1,5 +1,5 @@
 -- User-defined attributes specified for the parameters and locals of
--- subprograms: each name reads its own specification, in procedures and
+-- subprograms: each reads its own attribute specification, in procedures and
 -- functions of an architecture, of a process and of a package body.
 package param_attributes_pkg is
   attribute tag : string;
