@@ -59,8 +59,37 @@ Expression* block_plus(ExpressionLowerer& x, Expression* block, Expression* offs
 }
 
 // The position of an element among the elements of a one- or
-// multi-dimensional array of static index ranges, row by row.
+// multi-dimensional array, row by row: of static index ranges, or of the
+// bounds of the prefix's value at run time.
 Expression* element_position(ExpressionLowerer& x, symbol_t* array, symbol_t* name) {
+  if (!x.is_static_array(array)) {
+    Expression* value = x.name_address(name_prefix(name));
+    if (!value) return nullptr;
+    value = x.pin(value);
+    Expression* position = nullptr;
+    int d = 1;
+    for (auto* cell = reinterpret_cast<index_cell_t*>(indexed_indexes(name)); cell; cell = cell->next, ++d) {
+      Expression* index = x.lower_value(cell->expr);
+      if (!index) {
+        delete position;
+        delete value;
+        return nullptr;
+      }
+      // (index - left) ascending, (left - index) descending.
+      Expression* sign = x.add(x.multiply(x.convert(x.array_direction(clone_expression(value), array, d), x.int_type()),
+                                          x.int_value(2)),
+                               x.int_value(-1));
+      Expression* p = x.multiply(x.binary("subtract", x.int_type(), x.convert(index, x.int_type()),
+                                          x.convert(x.array_left(clone_expression(value), array, d), x.int_type())),
+                                 sign);
+      position = position ? x.add(x.multiply(position, x.convert(x.array_length(clone_expression(value), array, d),
+                                                                 x.int_type())),
+                                  p)
+                          : p;
+    }
+    delete value;
+    return position;
+  }
   Expression* position = nullptr;
   int d = 0;
   for (auto* cell = reinterpret_cast<index_cell_t*>(indexed_indexes(name)); cell; cell = cell->next, ++d) {
@@ -93,7 +122,7 @@ Expression* last_value_slot(ExpressionLowerer& x, Expression* code, symbol_t* ty
 // laid out as a value of the type; with `latest` (the address of a time,
 // left to the caller) only of the scalars whose last event was then.
 void copy_last_value(ExpressionLowerer& x, Expression* destination, Expression* block, symbol_t* type,
-                     Expression* code, Expression* latest) {
+                     Expression* code, Expression* latest, Expression* count = nullptr) {
   LowerContext& cx = x.context();
   symbol_t* base = base_type_of(type);
   if (base && base->kind == SK_RECORD_TYPE) {
@@ -115,14 +144,16 @@ void copy_last_value(ExpressionLowerer& x, Expression* destination, Expression* 
     return;
   }
   if (ExpressionLowerer::is_array(base)) {
-    if (!x.is_static_array(type)) {
+    // An array of bounds known only at run time comes with its count.
+    if (!count && !x.is_static_array(type)) {
       cx.error("C0034 : Internal error: last_value_copy");
       return;
     }
+    if (!count) count = x.array_element_count(nullptr, type);
     const SinfoLayout& layout = sinfo_layout(cx, type);
     VariableSymbol* i = cx.new_tmp(cx.qualified(x.int_type()));
     cx.append_stmt(cx.builder().store_var(i, x.int_value(0)));
-    cx.push_while(x.binary("is_less_than", x.int_type(), cx.load(i), x.array_element_count(nullptr, type)),
+    cx.push_while(x.binary("is_less_than", x.int_type(), cx.load(i), x.convert(count, x.int_type())),
                   cx.new_label(), cx.new_label());
     symbol_t* element = array_element(type);
     Expression* into = block_plus(x, destination, x.multiply(cx.load(i), x.int_value(x.element_bytes(type))));
@@ -201,7 +232,7 @@ Expression* descriptor_part_block(ExpressionLowerer& x, symbol_t* signal, symbol
     symbol_t* array = signal_name_type(prefix_name);
     // A slice's block is its first element's, without the array header
     // that the element offsets count from.
-    if (!prefix_name || prefix_name->kind == SK_SLICE_NAME || !x.is_static_array(array)) return error(x);
+    if (!prefix_name || prefix_name->kind == SK_SLICE_NAME) return error(x);
     Expression* prefix = descriptor_part_block(x, signal, prefix_name);
     Expression* position = prefix ? element_position(x, array, name) : nullptr;
     Expression* offset = position ? descriptor_array_element_offset(x, signal, array, position, true) : nullptr;
@@ -244,13 +275,35 @@ Expression* descriptor_last_value(ExpressionLowerer& x, symbol_t* signal, symbol
     if (ExpressionLowerer::is_time(type)) return at;
     return cx.builder().load(x.convert(at, x.pointer_to(x.ir_data_type(type))));
   }
-  VariableSymbol* tmp = x.setup_tmp(type);
+  // An array whose bounds come with the actual (an unconstrained formal):
+  // a temporary of the current value's bounds, filled through its data.
+  Expression* count = nullptr;
+  Expression* current = nullptr;
+  VariableSymbol* tmp = nullptr;
+  if (ExpressionLowerer::is_array(type) && !x.is_static_array(type)) {
+    current = x.name_address(name);
+    if (!current) {
+      delete block;
+      delete code;
+      return nullptr;
+    }
+    current = x.pin(current);
+    tmp = x.tmp_like(clone_expression(current), type, type);
+    count = x.pin(x.array_element_count(clone_expression(current), type));
+  } else {
+    tmp = x.setup_tmp(type);
+  }
+  Expression* data = x.pin(x.convert(count ? x.array_data(cx.builder().sym_addr(tmp), type) : cx.builder().sym_addr(tmp),
+                                     byte_pointer(x)));
   Expression* latest = nullptr;
   if (requirement_code(signal) & kernel_abi::kRequireTimestamps) {
     block = x.pin(block);
-    latest = last_value_base(x, signal, name, type, clone_expression(block), cx.builder().sym_addr(tmp));
+    latest = last_value_base(x, signal, name, type, clone_expression(block), clone_expression(data),
+                             count ? clone_expression(count) : nullptr, current);
+  } else {
+    delete current;
   }
-  copy_last_value(x, x.convert(cx.builder().sym_addr(tmp), byte_pointer(x)), block, type, code, latest);
+  copy_last_value(x, data, block, type, code, latest, count);
   delete latest;
   delete code;
   return cx.builder().sym_addr(tmp);
@@ -270,9 +323,16 @@ Expression* same_time(ExpressionLowerer& x, Expression* a, Expression* b) {
 }
 
 Expression* last_value_base(ExpressionLowerer& x, symbol_t* signal, symbol_t* name, symbol_t* type, Expression* block,
-                            Expression* destination) {
-  Expression* latest = scalars_latest_stamp(x, signal, block, type, nullptr, true);
-  Expression* current = x.name_address(name);
+                            Expression* destination, Expression* count, Expression* current) {
+  Expression* latest = scalars_latest_stamp(x, signal, block, type, count, true);
+  if (count) {
+    // Bounds known at run time: the elements' bytes, from the value's data.
+    Expression* bytes = x.array_byte_size(clone_expression(current), type);
+    x.memcpy_stmt(destination, x.array_data(current, type), bytes);
+    return latest;
+  }
+  delete current;
+  current = x.name_address(name);
   QualifiedType* value = gen_suif_type(x.context(), type);
   if (current) x.memcpy_stmt(destination, current, x.int_value(value ? byte_size(value) : 0));
   else delete destination;

@@ -52,6 +52,7 @@ Expression* same_time(ExpressionLowerer& x, Expression* a, Expression* b);
 // (VHDL): the scalars whose last event was then give their last values, the
 // others their current ones. Copies the part's current value to the
 // destination and returns the address of the latest last-event time among
-// its scalars, laid out from `block`.
+// its scalars, laid out from `block`. An array of bounds known only at run
+// time gives its element count and its current value's address (taken).
 Expression* last_value_base(ExpressionLowerer& x, symbol_t* signal, symbol_t* name, symbol_t* type, Expression* block,
-                            Expression* destination);
+                            Expression* destination, Expression* count = nullptr, Expression* current = nullptr);
