@@ -66,27 +66,7 @@ Expression* element_position(ExpressionLowerer& x, symbol_t* array, symbol_t* na
     Expression* value = x.name_address(name_prefix(name));
     if (!value) return nullptr;
     value = x.pin(value);
-    Expression* position = nullptr;
-    int d = 1;
-    for (auto* cell = reinterpret_cast<index_cell_t*>(indexed_indexes(name)); cell; cell = cell->next, ++d) {
-      Expression* index = x.lower_value(cell->expr);
-      if (!index) {
-        delete position;
-        delete value;
-        return nullptr;
-      }
-      // (index - left) ascending, (left - index) descending.
-      Expression* sign = x.add(x.multiply(x.convert(x.array_direction(clone_expression(value), array, d), x.int_type()),
-                                          x.int_value(2)),
-                               x.int_value(-1));
-      Expression* p = x.multiply(x.binary("subtract", x.int_type(), x.convert(index, x.int_type()),
-                                          x.convert(x.array_left(clone_expression(value), array, d), x.int_type())),
-                                 sign);
-      position = position ? x.add(x.multiply(position, x.convert(x.array_length(clone_expression(value), array, d),
-                                                                 x.int_type())),
-                                  p)
-                          : p;
-    }
+    Expression* position = run_time_position(x.context(), x, value, array, name, nullptr);
     delete value;
     return position;
   }

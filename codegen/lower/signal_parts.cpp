@@ -92,9 +92,8 @@ Expression* position_at_run_time(LowerContext& cx, ExpressionLowerer& ex, Expres
   return op("multiply", op("subtract", index, left), sign);
 }
 
-// The row-major position of the element an indexed name denotes, or of
-// the first element of a slice, in an array whose bounds come with its
-// value; null after an error.
+}  // namespace
+
 Expression* run_time_position(LowerContext& cx, ExpressionLowerer& ex, Expression* bounds, symbol_t* array,
                               symbol_t* name, Expression** slice_length) {
   if (name->kind == SK_SLICE_NAME) {
@@ -134,6 +133,8 @@ Expression* run_time_position(LowerContext& cx, ExpressionLowerer& ex, Expressio
   }
   return position;
 }
+
+namespace {
 
 bool part_error(LowerContext& cx) {
   cx.error("C0034 : Internal error: gen_signal_assign");

@@ -44,3 +44,8 @@ Expression* signal_sinfo_address(LowerContext& cx, symbol_t* signal);
 Expression* descriptor_pointer(LowerContext& cx, symbol_t* signal);
 // A field of the signal's descriptor, loaded.
 Expression* descriptor_field(LowerContext& cx, symbol_t* signal, const char* field);
+// The row-major position of the element an indexed name denotes, or of
+// the first element of a slice, in an array whose bounds come with its
+// value (`bounds`, left to the caller); null after an error.
+Expression* run_time_position(LowerContext& cx, ExpressionLowerer& ex, Expression* bounds, symbol_t* array,
+                              symbol_t* name, Expression** slice_length);
