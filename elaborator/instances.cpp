@@ -209,15 +209,19 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
                                         declares_instances(unit_decls(architecture)) ||
                                         maps_elaboration_values(entity_generics(entity), instance_generic_map(instance)) ||
                                         maps_element_by_element(instance_port_map(instance))));
-    bool first = !top && !valued && !(architecture->flags & UF_BOUND_ONCE) && !(entity->flags & UF_BOUND_ONCE);
+    // Under -D0 every instance gets copies: the body its instances share is
+    // copied from the architecture and its entity's formals when the
+    // instances are flattened, and flattening a block that used them
+    // itself would have given them its own generic values first.
+    bool first = unit_detail != 0 && !top && !valued && !(architecture->flags & UF_BOUND_ONCE) &&
+                 !(entity->flags & UF_BOUND_ONCE);
     if (first) {
         join_entity(entity, architecture);
         entity->flags |= UF_BOUND_ONCE;
         set_block_scope(block, own_links(unit_decls(architecture)));
         set_block_generics(block, copy_symbol_list(entity_generics(entity)));
         set_block_ports(block, copy_symbol_list(entity_ports(entity)));
-        if (unit_detail != 0) statements->next = unit_statements(architecture)->next;
-        else first_binding_of(architecture, false);
+        statements->next = unit_statements(architecture)->next;
     } else {
         if (!top && !(architecture->flags & UF_BOUND_ONCE)) {
             join_entity(entity, architecture);
