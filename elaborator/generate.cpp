@@ -16,6 +16,7 @@
 #include "messages.h"
 #include "payload_access.h"
 #include "reductions.h"
+#include "subprogram_copies.h"
 #include "walk.h"
 
 namespace {
@@ -42,17 +43,19 @@ void mark_block_formals(scope_t* decls, bool mark) {
 
 // One copy of the generate as a block statement: the parameter (if any)
 // stands for `value` (whose number is `number`) in the copied declarations
-// and statements.
+// and statements. The copy has its own copies of the subprograms declared
+// in the generate and in the instances placed in it, with their bodies:
+// they read the copy's parameter and signals and name the copy's path.
 stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t* value, symbol_t* instance_slot,
                    int64_t number = 0) {
     scope_t* decls = region_decls(loop_label(generate));
-    mark_decls(decls, 0);
+    mark_decls(decls, 1);
     mark_block_formals(decls, true);
     if (parameter) {
         parameter->flags |= SF_SUBSTITUTE;
         set_symbol_substitute(parameter, value);
     }
-    scope_t* copy = copy_decls(decls, 0);
+    scope_t* copy = copy_decls(decls, 1);
     copy_subtypes(decls);
     redirect_decls(copy);
     // Instances placed for other iterations are left out of this copy, also
@@ -72,9 +75,10 @@ stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t
     };
     drop(parameter ? loop_statements(generate) : nullptr, drop);
     stmt_t* body = copy_body(loop_statements(generate));
+    copy_subprogram_bodies(decls, CopiedBodyPlace::kBodyLists);
     for (auto d = dropped.rbegin(); d != dropped.rend(); ++d) d->first->next = d->second;
     mark_block_formals(decls, false);
-    unmark_decls(decls, 0);
+    unmark_decls(decls, 1);
     if (parameter) {
         parameter->flags &= ~SF_SUBSTITUTE;
         set_symbol_substitute(parameter, nullptr);
@@ -137,7 +141,11 @@ stmt_t* unroll_generate(stmt_t* generate) {
         if (value) append(block_copy(generate, label ? label->name : ID_ANONYMOUS, nullptr, nullptr, nullptr));
     }
 
-    if (label) set_region_decls(label, blocks);
+    if (label) {
+        // The blocks call their own copies of the generate's subprograms.
+        unlist_declared_bodies(region_decls(label));
+        set_region_decls(label, blocks);
+    }
     if (tail == head) return nullptr;
     tail->next = generate->next;
     return head->next;

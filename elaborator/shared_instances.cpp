@@ -379,37 +379,6 @@ void resolve_cached_instance(stmt_t* reference) {
     }
 }
 
-namespace {
-
-// Takes the node out of whichever body list holds it.
-void unlist_body(unit_node* node) {
-    for (unit_node** list : {&body_list_a, &body_list_b})
-        for (unit_node** n = list; *n; n = &(*n)->next)
-            if (*n == node) {
-                *n = node->next;
-                return;
-            }
-}
-
-// The bodies of the subprograms the list declares (in its processes,
-// blocks and subprograms too) leave the body lists.
-void unlist_declared_bodies(scope_t* decls) {
-    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
-        symbol_t* s = l->symbol;
-        if (!s) continue;
-        if (s->kind != SK_SUBPROGRAM) {
-            if (is_region_symbol(s) || s->kind == SK_BLOCK) unlist_declared_bodies(region_decls(s));
-            continue;
-        }
-        for (symbol_t* p = s; p; p = next_specialization(p)) {
-            if (unit_node* body = body_list_node(p)) unlist_body(body);
-            if (p->payload) unlist_declared_bodies(subprogram_scope(p));
-        }
-    }
-}
-
-}  // namespace
-
 void drop_shared_originals() {
     for (const auto& architecture : instance_cache)
         if (!architecture.second.empty()) unlist_declared_bodies(ident_scope(architecture.first));

@@ -1,6 +1,7 @@
 #include "subprogram_copies.h"
 
 #include "copying.h"
+#include "design_file_writer.h"  // body lists
 #include "elab_scopes.h"
 #include "payload_access.h"
 #include "types.h"
@@ -19,6 +20,19 @@ unit_node* body_of(symbol_t* subprogram, CopiedBodyPlace place) {
     return find_body(subprogram->name, subprogram->library, subprogram->unit, signature_key(subprogram));
 }
 
+// Whether the symbol holds a declaration list that may declare subprograms.
+bool declares(const symbol_t* s) { return is_region_symbol(s) || s->kind == SK_BLOCK || s->kind == SK_GENERATE_LABEL; }
+
+// Takes the node out of whichever body list holds it.
+void unlist_body(unit_node* node) {
+    for (unit_node** list : {&body_list_a, &body_list_b})
+        for (unit_node** n = list; *n; n = &(*n)->next)
+            if (*n == node) {
+                *n = node->next;
+                return;
+            }
+}
+
 }  // namespace
 
 void copy_subprogram_bodies(scope_t* decls, CopiedBodyPlace place) {
@@ -26,7 +40,7 @@ void copy_subprogram_bodies(scope_t* decls, CopiedBodyPlace place) {
         symbol_t* s = l->symbol;
         if (!s) continue;
         if (s->kind != SK_SUBPROGRAM) {
-            if (is_region_symbol(s) || s->kind == SK_BLOCK) copy_subprogram_bodies(region_decls(s), place);
+            if (declares(s)) copy_subprogram_bodies(region_decls(s), place);
             continue;
         }
         for (symbol_t* p = s; p; p = next_specialization(p)) {
@@ -44,6 +58,21 @@ void copy_subprogram_bodies(scope_t* decls, CopiedBodyPlace place) {
             else
                 add_unit_node(node);
             if (p->payload) copy_subprogram_bodies(subprogram_scope(p), place);
+        }
+    }
+}
+
+void unlist_declared_bodies(scope_t* decls) {
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (!s) continue;
+        if (s->kind != SK_SUBPROGRAM) {
+            if (declares(s)) unlist_declared_bodies(region_decls(s));
+            continue;
+        }
+        for (symbol_t* p = s; p; p = next_specialization(p)) {
+            if (unit_node* body = body_list_node(p)) unlist_body(body);
+            if (p->payload) unlist_declared_bodies(subprogram_scope(p));
         }
     }
 }

@@ -85,7 +85,11 @@ std::string logical_library_name(const symbol_t* s) {
 bool names_enclosing_unit(const LowerContext& cx, int32_t name) {
   std::vector<symbol_t*> units = shared_body_units(cx);
   units.push_back(cx.current_unit);
+  // A subprogram on the path names the unit that declares it, which need
+  // not enclose the place (a package's subprogram is lowered within the
+  // design).
   for (symbol_t* s : cx.path()) {
+    if (s && s->kind == SK_SUBPROGRAM) continue;
     units.push_back(s);
     if (s && s->kind == SK_INSTANCE) {
       units.push_back(bound_entity(s));
@@ -209,6 +213,15 @@ std::string path_attribute_text(LowerContext& cx, symbol_t* prefix, PathForm for
   size_t end = path.size();
   size_t depth = 0;
   if (cx.declared_path_depth(prefix, &depth) && depth <= path.size()) end = depth;
+  // An object of a package's subprogram is named from that subprogram.
+  for (size_t i = 0; i < end; ++i) {
+    if (!path[i] || path[i]->kind != SK_SUBPROGRAM) continue;
+    std::string package = package_path(cx, path[i]);
+    if (package.empty()) break;
+    std::vector<symbol_t*> inside(path.begin() + static_cast<long>(i) + 1, path.begin() + static_cast<long>(end));
+    // The relative name of what lies inside starts with its own ":".
+    return package + build_path(inside, inside.size(), prefix, form, true).substr(1);
+  }
   std::vector<symbol_t*> declared(path.begin(), path.begin() + static_cast<long>(end));
   return build_path(declared, declared.size(), prefix, form, cx.shared().active());
 }

@@ -1,10 +1,12 @@
 // Generate statements elaborated by brisken as a user runs it: `for`
 // generates become blocks named by their label and value, in the order of
 // the range, each with its own copies of the generate's declarations and
-// the parameter replaced by its value; `if` generates become one block or
-// none; bounds that are not static stop the run.
+// the parameter replaced by its value (also in the subprograms it
+// declares); `if` generates become one block or none; bounds that are not
+// static stop the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,15 @@ std::vector<stmt_t*> blocks_of(const stmt_t* list) {
 }
 
 std::string block_name(const stmt_t* s) { return ident_name(word_at(s->payload, 0)->name); }
+
+// The subprograms that the procedure calls of a statement list (in its
+// blocks and processes too) call, in list order.
+void called_in(const stmt_t* list, std::vector<symbol_t*>* out) {
+    for (stmt_t* s = list ? list->next : nullptr; s; s = s->next) {
+        if (s->kind == STMT_PROCEDURE_CALL) out->push_back(word_at(s->payload, 0));
+        if (s->kind == STMT_BLOCK || s->kind == STMT_PROCESS) called_in(word_at<stmt_t>(s->payload, 2), out);
+    }
+}
 
 class Generate : public ::testing::Test {
 protected:
@@ -130,5 +141,36 @@ TEST_F(Generate, BoundFromAnInstanceGeneric) {
         expected.push_back("  block=g(1) instance=#1");
         expected.insert(expected.end(), one_instance.begin(), one_instance.end());
         EXPECT_EQ(heads("inst.zq"), expected) << (options.empty() ? "" : options[0]);
+    }
+}
+
+// Each block of a `for` generate calls its own copies of the subprograms
+// declared in the generate (and in an `if` generate inside it), and the
+// design file holds one body for each copy: a body reads its block's
+// value of the parameter. The generate's own subprograms have no body left.
+TEST_F(Generate, EachCopyCallsItsOwnSubprograms) {
+    analyse("subs.vhd");
+    for (const char* option : {"-D2", "-fn"}) {
+        ASSERT_EQ(brisken({option, "subs.zq", "subs.an", "subs", "rtl"}).exit_code, 0) << option;
+        std::vector<unit_node*> units = read_design_file(dir.at("subs.zq"));
+        std::vector<symbol_t*> bodies;
+        stmt_t* statements = nullptr;
+        for (unit_node* n : units) {
+            if (n->symbol->kind == SK_SUBPROGRAM) bodies.push_back(n->symbol);
+            if (n->symbol->kind == SK_ARCHITECTURE) statements = n->statements;
+        }
+        std::vector<stmt_t*> blocks = blocks_of(statements);
+        ASSERT_EQ(blocks.size(), 2u) << option;
+        std::vector<symbol_t*> called;
+        for (stmt_t* block : blocks) called_in(word_at<stmt_t>(block->payload, 2), &called);
+        ASSERT_EQ(called.size(), 4u) << option;
+        std::vector<std::string> names;
+        for (symbol_t* s : called) names.push_back(ident_name(s->name));
+        EXPECT_EQ(names, (std::vector<std::string>{"show", "tell", "show", "tell"})) << option;
+        EXPECT_NE(called[0], called[2]) << option;
+        EXPECT_NE(called[1], called[3]) << option;
+        ASSERT_EQ(bodies.size(), 4u) << option;
+        for (symbol_t* s : called)
+            EXPECT_NE(std::find(bodies.begin(), bodies.end(), s), bodies.end()) << ident_name(s->name) << " " << option;
     }
 }
