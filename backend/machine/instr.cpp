@@ -188,10 +188,16 @@ InstrList* to_instr_list(AnyBody* body) { return body->to_instr_list(); }
 
 // ---------------------------------------------------------------- operand mapper
 namespace {
+// Most filters only look: an operand is stored back only when the filter
+// gave another one.
 Opnd map_one(Opnd opnd, bool is_dst, OpndFilter& filter) {
   if (filter.thru_addr_exps() && is_addr_exp(opnd)) {
     // An address is read wherever it stands, so its parts are sources.
-    for (int i = 0; i < srcs_size(opnd); ++i) set_src(opnd, i, map_one(get_src(opnd, i), false, filter));
+    for (int i = 0; i < srcs_size(opnd); ++i) {
+      Opnd part = get_src(opnd, i);
+      Opnd mapped = map_one(part, false, filter);
+      if (mapped.node() != part.node()) set_src(opnd, i, mapped);
+    }
     return opnd;
   }
   return filter(opnd, is_dst);
@@ -199,6 +205,14 @@ Opnd map_one(Opnd opnd, bool is_dst, OpndFilter& filter) {
 } // namespace
 
 void map_opnds(Instr* instr, OpndFilter& filter) {
-  for (int i = 0; i < srcs_size(instr); ++i) set_src(instr, i, map_one(get_src(instr, i), false, filter));
-  for (int i = 0; i < dsts_size(instr); ++i) set_dst(instr, i, map_one(get_dst(instr, i), true, filter));
+  for (int i = 0; i < srcs_size(instr); ++i) {
+    Opnd src = get_src(instr, i);
+    Opnd mapped = map_one(src, false, filter);
+    if (mapped.node() != src.node()) set_src(instr, i, mapped);
+  }
+  for (int i = 0; i < dsts_size(instr); ++i) {
+    Opnd dst = get_dst(instr, i);
+    Opnd mapped = map_one(dst, true, filter);
+    if (mapped.node() != dst.node()) set_dst(instr, i, mapped);
+  }
 }

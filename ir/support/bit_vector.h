@@ -26,6 +26,8 @@ public:
   // Set bits in ascending order, up to but excluding `limit` (a complemented
   // vector has infinitely many).
   std::vector<size_t> bits_below(size_t limit) const;
+  // Calls visit(bit) for the same bits, without building a list.
+  template <typename Visit> void for_each_bit_below(size_t limit, Visit visit) const;
 
   friend bool operator==(const BitVector& a, const BitVector& b);
   friend bool operator!=(const BitVector& a, const BitVector& b) { return !(a == b); }
@@ -43,3 +45,26 @@ private:
   size_t position(size_t index) const;
   template <typename Combine> void combine(const BitVector& other, bool tail, Combine op);
 };
+
+template <typename Visit> void BitVector::for_each_bit_below(size_t limit, Visit visit) const {
+  size_t next = 0; // the first index not yet visited
+  auto give = [&](size_t index, uint32_t w) {
+    for (; w; w &= w - 1) {
+      size_t bit = index * 32 + static_cast<size_t>(__builtin_ctz(w));
+      if (bit >= limit) return false;
+      visit(bit);
+    }
+    return true;
+  };
+  for (const Word& w : words_) {
+    if (w.index * 32 >= limit) return;
+    if (tail_)
+      for (; next < w.index; ++next)
+        if (!give(next, 0xffffffffu)) return;
+    if (!give(w.index, w.bits)) return;
+    next = w.index + 1;
+  }
+  if (tail_)
+    for (; next * 32 < limit; ++next)
+      if (!give(next, 0xffffffffu)) return;
+}
