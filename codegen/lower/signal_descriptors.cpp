@@ -43,6 +43,10 @@ index_cell_t* indexes_of(symbol_t* name) { return reinterpret_cast<index_cell_t*
 
 }  // namespace
 
+int32_t descriptor_requirements(symbol_t* signal) {
+  return requirement_code(signal) | ((signal->flags & kDriverSignal) ? kDescriptorDriver : 0);
+}
+
 bool has_static_position(symbol_t* name) {
   if (!name) return false;
   switch (name->kind) {
@@ -258,7 +262,7 @@ void define_own_descriptor(LowerContext& cx, symbol_t* signal, VariableSymbol* d
   Expression* const fields[7] = {static_address(cx, value, 0), static_address(cx, value, 0),
                                  sinfo ? static_address(cx, sinfo, 0) : static_null(cx), static_minus_one(cx),
                                  static_minus_one(cx), t_depends_static(cx, signal),
-                                 cx.int_const(requirement_code(signal))};
+                                 cx.int_const(descriptor_requirements(signal))};
   cx.define_global(descriptor, descriptor_block(cx, fields));
 }
 
@@ -317,7 +321,7 @@ Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
       whole ? static_minus_one(cx) : (sinfo ? static_address(cx, sinfo, 0) : static_null(cx)),
       whole ? static_minus_one(cx) : static_address(cx, value, 0),
       t_depends_static(cx, signal),
-      cx.int_const(requirement_code(signal))};
+      cx.int_const(descriptor_requirements(signal))};
   cx.define_global(descriptor, descriptor_block(cx, fields));
   return cx.builder().sym_addr(descriptor);
 }
@@ -378,7 +382,7 @@ Expression* get_param_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_ty
   set_field(cx, descriptor, "baseflag", whole ? static_minus_one(cx) : baseflag_of(cx, signal));
   set_field(cx, descriptor, "address2", whole ? static_minus_one(cx) : address2_of(cx, signal));
   set_field(cx, descriptor, "t_depends", t_depends_static(cx, signal));
-  set_field(cx, descriptor, "requirements", cx.int_const(requirement_code(signal)));
+  set_field(cx, descriptor, "requirements", cx.int_const(descriptor_requirements(signal)));
   delete part.count;
   return cx.builder().sym_addr(descriptor);
 }
