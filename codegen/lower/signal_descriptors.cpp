@@ -262,7 +262,7 @@ void define_own_descriptor(LowerContext& cx, symbol_t* signal, VariableSymbol* d
   Expression* const fields[7] = {static_address(cx, value, 0), static_address(cx, value, 0),
                                  sinfo ? static_address(cx, sinfo, 0) : static_null(cx), static_minus_one(cx),
                                  static_minus_one(cx), t_depends_static(cx, signal),
-                                 cx.int_const(descriptor_requirements(signal))};
+                                 cx.int_const(requirement_code(signal))};
   cx.define_global(descriptor, descriptor_block(cx, fields));
 }
 
@@ -321,7 +321,7 @@ Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
       whole ? static_minus_one(cx) : (sinfo ? static_address(cx, sinfo, 0) : static_null(cx)),
       whole ? static_minus_one(cx) : static_address(cx, value, 0),
       t_depends_static(cx, signal),
-      cx.int_const(descriptor_requirements(signal))};
+      cx.int_const(requirement_code(signal))};
   cx.define_global(descriptor, descriptor_block(cx, fields));
   return cx.builder().sym_addr(descriptor);
 }
@@ -358,7 +358,10 @@ Expression* get_param_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_ty
     return nullptr;
   }
   bool whole = actual == signal;
-  if (whole && !is_fat(formal_type) && !is_fat(actual_type)) {
+  // A driver passed to a procedure gets a descriptor of the call's own,
+  // which carries the driver bit.
+  bool driver = signal->flags & kDriverSignal;
+  if (whole && !driver && !is_fat(formal_type) && !is_fat(actual_type)) {
     delete part.address;
     delete part.sinfo;
     delete part.count;
