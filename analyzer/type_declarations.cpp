@@ -1,6 +1,7 @@
 // Type declarations.
 #include "type_declarations.h"
 
+#include "call_resolution.h"
 #include "expressions.h"
 #include "folding.h"
 #include "ident_table.h"
@@ -76,7 +77,10 @@ void scalar_type_definition(symbol_t* type, set_t* follow) {
         physical_type_definition(type, follow);
         return;
     }
+    // A new integer or floating type is held as a subtype of INTEGER or
+    // REAL; the flag keeps it a type of its own for operator overloads.
     become(type, SK_SUBTYPE);
+    type->flags |= SF_NUMERIC_TYPE;
     set_subtype_base(type, r && types_match(r->base, integer_type) ? integer_type : real_type);
     set_subtype_constraint(type, r);
 }

@@ -71,8 +71,27 @@ static bool is_call_actual(const symbol_t* assoc) {
     return assoc->payload[ASSOC_FORM] == FORM_EXPR && e && e->op == 0 && e->leaf && e->leaf->kind == SK_CALL;
 }
 
+// The integer or floating type a numeric subtype belongs to: the nearest
+// one made by a type declaration, else the universal type under INTEGER,
+// NATURAL or REAL; null for other types and for a universal value itself
+// (a literal), which fits every such type.
+static symbol_t* numeric_type_of(symbol_t* t) {
+    if (!t || t->kind != SK_SUBTYPE) return nullptr;
+    for (; t && t->kind == SK_SUBTYPE; t = subtype_base(t))
+        if (t->flags & SF_NUMERIC_TYPE) return t;
+    return t && t->kind == SK_UNIVERSAL_TYPE ? t : nullptr;
+}
+
 static int typed_match(symbol_t* formal_type, symbol_t* actual, int lenient) {
     if (!formal_type) return lenient;
+    // Integer types all share INTEGER's representation; an operator
+    // declared on one of them takes no operand of another (`i + 3` with a
+    // "+" on a type of the design keeps INTEGER's own "+").
+    if (lenient) {
+        symbol_t* formal_numeric = numeric_type_of(formal_type);
+        symbol_t* actual_numeric = numeric_type_of(actual);
+        if (formal_numeric && actual_numeric && formal_numeric != actual_numeric) return 0;
+    }
     return type_compatible(actual, formal_type);
 }
 

@@ -19,6 +19,11 @@ enum association_word {
 };
 enum association_form { FORM_NAME = 0, FORM_NAME_OR_EXPR = 1, FORM_EXPR = 2, FORM_OPEN = 3 };
 
+// Flag bit of an integer or floating subtype made by a type declaration (a
+// type of its own, though held as a subtype of INTEGER or REAL): an
+// operator declared on it takes no operand of another such type.
+constexpr uint32_t SF_NUMERIC_TYPE = 0x4000000;
+
 // The chosen subprogram, or null. `prefix` is the region of an expanded
 // name (its scope alone is searched) or null; `function` is 1 for a
 // function call, 0 for a procedure call.

@@ -12,6 +12,7 @@
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
+#include "static_values.h"
 #include "types.h"
 
 int32_t wrap_to_int32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
@@ -671,18 +672,20 @@ int arraycat(value_t* result, const value_t* l, const value_t* r) {
     symbol_t* type = new_symbol(SK_CONSTRAINED_ARRAY);
     symbol_t* index = new_symbol(SK_SUBTYPE);
     range_t* range = new_range();
-    // The result runs up from the left bound of the array type's index
-    // subtype (1 for STRING), as a literal of that type does.
+    // The result runs from the left bound of the array type's index subtype
+    // in its direction (0 up for BIT_VECTOR, 1 up for STRING).
     symbol_t* array = is_array_type(ltype) ? ltype : strip_subtypes(r->type);
     symbol_t* unconstrained = array && array->kind == SK_CONSTRAINED_ARRAY ? array_unconstrained(array) : array;
     list_cell_t* indexes = unconstrained && is_array_type(unconstrained) ? array_indexes(unconstrained) : nullptr;
     symbol_t* index_type = indexes && indexes->elem && indexes->elem->kind == SK_SUBTYPE ? indexes->elem : nullptr;
     range_t* index_range = index_type ? subtype_constraint(index_type) : nullptr;
-    int32_t left = index_range && index_range->kind == RK_INTEGER && index_range->direction == one_expr ? index_range->left : 0;
+    bool known = index_range && index_range->kind == RK_INTEGER;
+    bool down = known && index_range->direction && static_value(index_range->direction) == 0.0;
+    int32_t left = known ? index_range->left : 0;
     range->kind = RK_INTEGER;
     range->left = left;
-    range->right = left + n - 1;
-    range->direction = one_expr;
+    range->right = down ? left - (n - 1) : left + (n - 1);
+    range->direction = down ? zero_expr : one_expr;
     range->base = integer_type;
     set_subtype_base(index, integer_type);
     set_subtype_constraint(index, range);

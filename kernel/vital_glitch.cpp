@@ -25,7 +25,8 @@ void schedule_output(const kernel_abi::_sd_t* out, uint8_t v, int64_t delay, boo
     transaction_record* r = _allocate_event(1);
     store_time(r->time, static_cast<sim_time>(delay));
     store_time(r->step, 0);
-    r->model = out->requirements << kernel_abi::kModelRequirementShift;
+    // Bits above the requirement code say more about the descriptor.
+    r->model = (out->requirements << kernel_abi::kModelRequirementShift) & kernel_abi::kModelRequirementMask;
     if (out->driver != out->address) r->model |= kernel_abi::kModelDriver;
     if (transport) r->model |= kernel_abi::kModelTransport;
     r->inline_value[0] = v;

@@ -72,6 +72,18 @@ symbol_t* ExpressionLowerer::one_to(symbol_t* element, symbol_t* unconstrained, 
   return index_range_array(element, unconstrained, 1, n, true);
 }
 
+// An array type of `count` elements running from the left bound of the
+// index subtype of `unconstrained` in its direction, as a concatenation or
+// a positional value of a type without bounds does; 1 to count where that
+// subtype has no static range.
+symbol_t* ExpressionLowerer::index_left_array(symbol_t* element, symbol_t* unconstrained, long long count) {
+  list_cell_t* indexes = unconstrained ? array_indexes(unconstrained) : nullptr;
+  range_t* r = indexes && indexes->elem ? static_subtype_range(indexes->elem) : nullptr;
+  if (!r || r->kind != RK_INTEGER) return one_to(element, unconstrained, count);
+  bool up = range_ascending(r);
+  return index_range_array(element, unconstrained, r->left, up ? r->left + (count - 1) : r->left - (count - 1), up);
+}
+
 symbol_t* ExpressionLowerer::index_range_array(symbol_t* element, symbol_t* unconstrained, long long left,
                                                long long right, bool ascending) {
   range_t* r = new_range();
@@ -225,7 +237,7 @@ Expression* ExpressionLowerer::concatenation(Expression* target, expr_t* e, symb
   if (left_static && right_static) {
     long long left_length = left_array ? ::range_length(index_range(left_type, 0)) : 1;
     long long right_length = right_array ? ::range_length(index_range(right_type, 0)) : 1;
-    symbol_t* result_type = one_to(element, unconstrained, left_length + right_length);
+    symbol_t* result_type = index_left_array(element, unconstrained, left_length + right_length);
     VariableSymbol* tmp = tmp_of(result_type);
     Expression* base = convert(cx_.builder().sym_addr(tmp), byte_pointer);
     auto place = [&](Expression* v, bool is_array_value, symbol_t* type, long long length, long long offset) {
@@ -258,32 +270,40 @@ Expression* ExpressionLowerer::concatenation(Expression* target, expr_t* e, symb
   Expression *left_length = nullptr, *right_length = nullptr;
   Expression* left_data = data_and_length(l, left_array, left_type, &left_length);
   Expression* right_data = data_and_length(r, right_array, right_type, &right_length);
+  // The result's bounds come from the index subtype, as for static operands.
+  range_t* bounds = index_range(index_left_array(element, result_type, 1), 0);
   CallStatement* call = create_call_statement(cx_.env(), nullptr, cx_.builder().sym_addr(concat_procedure()));
   for (Expression* a : {convert(cx_.builder().sym_addr(tmp), cx_.runtime().void_pointer_type()), left_data,
                         convert(left_length, int_type()), right_data, convert(right_length, int_type()),
-                        int_value(width)})
+                        int_value(width), int_value(bounds->left), int_value(range_ascending(bounds) ? 1 : 0)})
     call->append_argument(a);
   cx_.append_stmt(call);
   *type_out = result_type;
   return cx_.builder().sym_addr(tmp);
 }
 
-// _concat_vect(wrapper, data1, length1, data2, length2, width): the
-// wrapper gets bounds 1 to length1 + length2 and fresh element storage
-// holding both element sequences.
+// _concat_vect(wrapper, data1, length1, data2, length2, width, left, up):
+// the wrapper gets length1 + length2 elements from `left` upwards (`up` 1)
+// or downwards (0) and fresh element storage holding both sequences.
 ProcedureSymbol* ExpressionLowerer::concat_procedure() {
   if (concat_vect_) return concat_vect_;
   QualifiedType* vp = cx_.qualified(cx_.runtime().void_pointer_type());
   QualifiedType* i = cx_.qualified(int_type());
   std::vector<ParameterSymbol*> p;
   ProcedureDefinition* procedure = procedure_with(
-      cx_, "_concat_vect", {{"wrapper", vp}, {"data1", vp}, {"length1", i}, {"data2", vp}, {"length2", i}, {"width", i}},
+      cx_, "_concat_vect",
+      {{"wrapper", vp}, {"data1", vp}, {"length1", i}, {"data2", vp}, {"length2", i}, {"width", i}, {"left", i}, {"up", i}},
       p);
   concat_vect_ = procedure->get_procedure_symbol();
   cx_.begin_nested_procedure(procedure);
   PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
   auto total = [&]() { return binary("add", int_type(), cx_.load(p[2]), cx_.load(p[4])); };
-  store_bounds(cx_.load(p[0]), 1, int_value(1), int_value(1), total(), total());
+  // right = left + (total - 1) going up, left - (total - 1) going down.
+  Expression* step = binary("subtract", int_type(), binary("multiply", int_type(), cx_.load(p[7]), int_value(2)),
+                            int_value(1));
+  Expression* right = binary("add", int_type(), cx_.load(p[6]),
+                             binary("multiply", int_type(), step, binary("subtract", int_type(), total(), int_value(1))));
+  store_bounds(cx_.load(p[0]), 1, cx_.load(p[7]), cx_.load(p[6]), right, total());
   Expression* bytes = binary("multiply", int_type(), total(), cx_.load(p[5]));
   store_data(cx_.load(p[0]), call_value("_tmpmem", cx_.runtime().void_pointer_type(), {bytes}));
   auto data = [&]() {

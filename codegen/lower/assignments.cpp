@@ -22,6 +22,7 @@
 #include "payload_access.h"
 #include "processes.h"
 #include "runtime_decls.h"
+#include "signal_descriptors.h"
 #include "signal_parts.h"
 #include "sinfo_layout.h"
 #include "statement_records.h"
@@ -109,13 +110,18 @@ struct Assignment {
 
 bool behind_descriptor(const Assignment& a) { return a.base && (a.base->flags & kDescriptorSignal); }
 
-// The model word; behind a descriptor with the requirement code the
-// descriptor carries.
+// The model word; behind a descriptor with the requirement code and the
+// driver bit the descriptor carries.
 Expression* model_word(LowerContext& cx, const Assignment& a) {
+  static_assert(kDescriptorDriver >> 4 == kModelDriver, "the descriptor's driver bit shifts to the model's");
   Expression* model = cx.int_const(a.model);
   if (!behind_descriptor(a)) return model;
-  Expression* code = int_op(cx, "left_shift", descriptor_field(cx, a.base, "requirements"), cx.int_const(16));
-  return int_op(cx, "bitwise_or", model, code);
+  auto requirements = [&](int32_t mask) {
+    return int_op(cx, "bitwise_and", descriptor_field(cx, a.base, "requirements"), cx.int_const(mask));
+  };
+  Expression* code = int_op(cx, "left_shift", requirements(kDescriptorCodeMask), cx.int_const(16));
+  Expression* driver = int_op(cx, "right_shift", requirements(kDescriptorDriver), cx.int_const(4));
+  return int_op(cx, "bitwise_or", int_op(cx, "bitwise_or", model, code), driver);
 }
 
 Expression* t_depends_of(LowerContext& cx, const Assignment& a) {

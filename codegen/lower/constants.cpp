@@ -91,18 +91,7 @@ symbol_t* ExpressionLowerer::counted_array_type(symbol_t* type, long long count)
     return type;
   symbol_t* unconstrained = base->kind == SK_UNCONSTRAINED_ARRAY ? base : array_unconstrained(base);
   if (!unconstrained) return type;
-  symbol_t* result = one_to(array_element(base), unconstrained, count);
-  list_cell_t* indexes = array_indexes(unconstrained);
-  symbol_t* index = indexes ? indexes->elem : nullptr;
-  auto* r = index && index->kind == SK_SUBTYPE ? subtype_constraint(index) : nullptr;
-  if (r && r->kind == RK_INTEGER && static_direction(r)) {
-    range_t* own = index_range(result, 0);
-    bool up = range_ascending(r);
-    own->left = r->left;
-    own->right = static_cast<int32_t>(up ? r->left + (count - 1) : r->left - (count - 1));
-    own->direction = r->direction;
-  }
-  return result;
+  return index_left_array(array_element(base), unconstrained, count);
 }
 
 Expression* ExpressionLowerer::constant(Expression* target, value_t* v, symbol_t* symbol) {

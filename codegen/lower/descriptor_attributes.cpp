@@ -8,6 +8,7 @@
 #include "object_names.h"
 #include "payload_access.h"
 #include "processes.h"
+#include "signal_descriptors.h"
 #include "signal_parts.h"
 #include "sinfo_layout.h"
 #include "types.h"
@@ -26,7 +27,8 @@ Expression* error(ExpressionLowerer& x) {
 Expression* descriptor_code(ExpressionLowerer& x, symbol_t* signal) {
   if (!(signal->flags & kDescriptorSignal)) return x.int_value(requirement_code(signal));
   Expression* code = descriptor_field(x.context(), signal, "requirements");
-  return code ? x.pin(x.convert(code, x.int_type())) : nullptr;
+  if (!code) return nullptr;
+  return x.pin(x.binary("bitwise_and", x.int_type(), x.convert(code, x.int_type()), x.int_value(kDescriptorCodeMask)));
 }
 
 // Entry `index` of a global int table.

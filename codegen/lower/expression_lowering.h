@@ -180,6 +180,7 @@ public:
   // `count` elements (none when not above 0) from the zero-based position
   // `first` does not lie inside an array of `length` elements.
   void check_slice(Expression* first, Expression* count, Expression* length);
+  void check_slice_direction(Expression* slice_direction, Expression* prefix_direction, Expression* count);
   // A scalar value to be given to an object of the subtype: a value outside
   // the subtype's static range stops the design (value out of range). No
   // check when the subtype takes every value of its type, or when the
@@ -238,6 +239,7 @@ public:
 
   // A new constrained array type over INTEGER range 1 to n.
   static symbol_t* one_to(symbol_t* element, symbol_t* unconstrained, long long n);
+  static symbol_t* index_left_array(symbol_t* element, symbol_t* unconstrained, long long count);
   // A new constrained array type over INTEGER range left to/downto right.
   static symbol_t* index_range_array(symbol_t* element, symbol_t* unconstrained, long long left, long long right,
                                      bool ascending);

@@ -327,6 +327,8 @@ Expression* ExpressionLowerer::slice_address(symbol_t* name) {
   Expression* prefix_length = is_static_array(array) ? int_value(::range_length(index_range(array, 0)))
                                                      : array_length(clone_expression(prefix_value), array, 1);
   check_slice(clone_expression(position), clone_expression(length), prefix_length);
+  check_slice_direction(range_direction(r), array_direction(clone_expression(prefix_value), array, 1),
+                        clone_expression(length));
   PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
   Expression* data = convert(array_data(prefix_value, prefix_type), byte_pointer);
   Expression* first = binary("add", byte_pointer, data,

@@ -74,6 +74,27 @@ void ExpressionLowerer::check_slice(Expression* first, Expression* count, Expres
   cx_.pop_if();
 }
 
+// A non-null slice runs in the direction of its prefix's index range; one
+// written the other way is an error (a null one is not).
+void ExpressionLowerer::check_slice_direction(Expression* slice_direction, Expression* prefix_direction,
+                                              Expression* count) {
+  bool directions_known = true, count_known = true;
+  long long s = constant_of(slice_direction, &directions_known), p = constant_of(prefix_direction, &directions_known);
+  long long c = constant_of(count, &count_known);
+  if ((directions_known && (s != 0) == (p != 0)) || (count_known && c <= 0)) {
+    delete slice_direction;
+    delete prefix_direction;
+    delete count;
+    return;
+  }
+  cx_.push_if(binary("is_less_than", int_type(), int_value(0), count));
+  cx_.push_if(binary("is_not_equal_to", int_type(), binary("is_not_equal_to", int_type(), convert(slice_direction, int_type()), int_value(0)),
+                     binary("is_not_equal_to", int_type(), convert(prefix_direction, int_type()), int_value(0))));
+  halt_call(kHaltSliceRange);
+  cx_.pop_if();
+  cx_.pop_if();
+}
+
 Expression* ExpressionLowerer::checked_position(Expression* position, Expression* length, int reason) {
   if (!position || !length) {
     delete length;

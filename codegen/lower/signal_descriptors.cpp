@@ -43,6 +43,10 @@ index_cell_t* indexes_of(symbol_t* name) { return reinterpret_cast<index_cell_t*
 
 }  // namespace
 
+int32_t descriptor_requirements(symbol_t* signal) {
+  return requirement_code(signal) | ((signal->flags & kDriverSignal) ? kDescriptorDriver : 0);
+}
+
 bool has_static_position(symbol_t* name) {
   if (!name) return false;
   switch (name->kind) {
@@ -354,7 +358,10 @@ Expression* get_param_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_ty
     return nullptr;
   }
   bool whole = actual == signal;
-  if (whole && !is_fat(formal_type) && !is_fat(actual_type)) {
+  // A driver passed to a procedure gets a descriptor of the call's own,
+  // which carries the driver bit.
+  bool driver = signal->flags & kDriverSignal;
+  if (whole && !driver && !is_fat(formal_type) && !is_fat(actual_type)) {
     delete part.address;
     delete part.sinfo;
     delete part.count;
@@ -378,7 +385,7 @@ Expression* get_param_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_ty
   set_field(cx, descriptor, "baseflag", whole ? static_minus_one(cx) : baseflag_of(cx, signal));
   set_field(cx, descriptor, "address2", whole ? static_minus_one(cx) : address2_of(cx, signal));
   set_field(cx, descriptor, "t_depends", t_depends_static(cx, signal));
-  set_field(cx, descriptor, "requirements", cx.int_const(requirement_code(signal)));
+  set_field(cx, descriptor, "requirements", cx.int_const(descriptor_requirements(signal)));
   delete part.count;
   return cx.builder().sym_addr(descriptor);
 }

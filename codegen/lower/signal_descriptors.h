@@ -31,6 +31,15 @@ private:
 // The active bit of a driver's flags byte: the driver is connected.
 constexpr int kDriverActiveFlags = 8;
 
+// Bit of a descriptor's requirements word above the requirement code, set
+// in a procedure call's descriptor of a driver of a resolved signal: an
+// assignment through the signal parameter connects the driver again after
+// a null transaction. Shifted right by 4 it is the model word's driver bit.
+constexpr int32_t kDescriptorDriver = 0x100;
+constexpr int32_t kDescriptorCodeMask = 0x7;
+// The requirements word of a procedure call's descriptor of the signal.
+int32_t descriptor_requirements(symbol_t* signal);
+
 // The static byte offset of the part a name denotes within its object: a
 // record element by the record's IR layout, an element or slice by its
 // static position. A slice has the offset of its first element, so that a
