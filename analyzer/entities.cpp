@@ -52,7 +52,10 @@ static void give_generic_value(symbol_t* generic) {
     expr_t* default_expr = declared->default_expr;
     if (!default_expr || !is_static_expr(default_expr)) {
         declared->number = 1;
-        declared->real = 1.0;
+        if (declared->kind == VK_PHYSICAL)
+            declared->physical = 1;
+        else
+            declared->real = 1.0;
         return;
     }
     value_t* value = static_constant(default_expr);

@@ -683,18 +683,22 @@ static symbol_t* copy_of_value(symbol_t* literal) {
     return c;
 }
 
-// A constant holding one unit of a physical type in its base units.
-static symbol_t* unit_constant(symbol_t* unit, double count) {
+// A constant holding `count` units of a physical type in its base units:
+// exact for an integer count; a real count rounds to the nearest base unit,
+// halves away from zero.
+static symbol_t* unit_constant(symbol_t* unit, double count, bool integer) {
     symbol_t* physical = unit_physical_type(unit);
     range_t* r = physical ? physical_range(strip_subtypes(physical)) : nullptr;
     symbol_t* c = new_symbol(SK_CONSTANT);
     value_t* v = value_payload(c);
     v->kind = r ? r->kind : VK_PHYSICAL;
-    double value = count * payload_double(unit, payload_word::unit_value);
+    double factor = payload_double(unit, payload_word::unit_value);
     if (v->kind == VK_DISCRETE)
-        v->number = checked_double_to_int32(std::trunc(value));
+        v->number = checked_double_to_int32(std::round(count * factor));
+    else if (integer)
+        v->physical = physical_multiply(saturate_to_int64(count), saturate_to_int64(factor));
     else
-        v->real = value;
+        v->physical = physical_scaled(std::round(count * factor));
     v->type = physical;
     return c;
 }
@@ -733,7 +737,7 @@ symbol_t* parse_literal(set_t* follow) {
             symbol_t* unit = physical_unit(id);
             if (unit) {
                 accept(TK_NAME, follow);
-                return unit_constant(unit, value);
+                return unit_constant(unit, value, integer);
             }
         }
         symbol_t* type = typeincontext(integer ? ID_INTEGER : ID_REAL);
@@ -895,7 +899,7 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
     }
     if (is_unit(s)) {
         parse_identifier(follow);
-        symbol_t* c = unit_constant(s, 1.0);
+        symbol_t* c = unit_constant(s, 1.0, true);
         *type = ident_type(c);
         return leaf_expr(c);
     }
@@ -922,7 +926,7 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
         symbol_t* r = resolve_selected(leaf);
         if (r && is_type_symbol(r)) return after_type_mark(r, type, follow);
         if (r && r->kind == SK_ENUM_LITERAL) leaf = copy_of_value(r);
-        if (r && is_unit(r)) leaf = unit_constant(r, 1.0);
+        if (r && is_unit(r)) leaf = unit_constant(r, 1.0, true);
     }
     *type = ident_type(leaf);
     return leaf_expr(leaf);

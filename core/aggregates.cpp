@@ -617,7 +617,7 @@ int assign_const_aggregate(int64_t p, double* buffer, int64_t count, const value
     switch (v->kind) {
     case VK_DISCRETE: case VK_PHYSICAL: case VK_REAL:
         if (s != 1 || p < 0 || p >= count) return 0;
-        buffer[p] = v->kind == VK_DISCRETE ? (double)v->number : v->real;
+        buffer[p] = value_as_double(v);
         return 1;
     case VK_REAL_ARRAY: case VK_PHYSICAL_ARRAY: case VK_DISCRETE_ARRAY:
         if (v->number != s || p < 0 || p >= count) return 0;

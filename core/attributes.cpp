@@ -388,6 +388,8 @@ static value_t* bound_value(symbol_t* prefix, expr_t* dimension, int which) {
     value->kind = kind;
     if (kind == RK_INTEGER)
         value->number = saturate_to_int32(v);
+    else if (kind == RK_PHYSICAL)
+        value->physical = saturate_to_int64(v);
     else
         value->real = v;
     value->type = bound_value_type(prefix, dimension);
@@ -417,6 +419,8 @@ value_t* const_length(symbol_t* prefix, expr_t* dimension) {
     int32_t length = get_length(prefix, dimension);
     if (kind == RK_INTEGER)
         value->number = length;
+    else if (kind == RK_PHYSICAL)
+        value->physical = length;
     else
         value->real = length;
     value->type = integer_type;

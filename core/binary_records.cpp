@@ -94,8 +94,10 @@ void write_int(FILE* f, int32_t value) {
     write_item(f, b, 4);
 }
 
-void write_double(FILE* f, double value) {
-    uint64_t bits = double_bits(value);
+void write_double(FILE* f, double value) { write_int64(f, (int64_t)double_bits(value)); }
+
+void write_int64(FILE* f, int64_t value) {
+    uint64_t bits = (uint64_t)value;
     uint8_t b[8];
     for (int i = 0; i < 8; ++i) b[i] = (uint8_t)(bits >> (8 * i));
     write_item(f, b, 8);
@@ -120,13 +122,18 @@ int32_t read_int() {
 }
 
 double read_double() {
+    uint64_t bits = (uint64_t)read_int64();
+    double value;
+    memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+int64_t read_int64() {
     uint8_t b[8];
     read_item(b, 8);
     uint64_t bits = 0;
     for (int i = 0; i < 8; ++i) bits |= (uint64_t)b[i] << (8 * i);
-    double value;
-    memcpy(&value, &bits, sizeof value);
-    return value;
+    return (int64_t)bits;
 }
 
 std::string read_text() {

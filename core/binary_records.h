@@ -115,11 +115,14 @@ void bscanf(const char* fmt, A*... targets) {
 void write_byte(FILE* f, int32_t value);
 void write_int(FILE* f, int32_t value);
 void write_double(FILE* f, double value);
+// An exact 64-bit count in the eight bytes a double takes.
+void write_int64(FILE* f, int64_t value);
 void write_text(FILE* f, const char* text);
 
 uint8_t read_byte();
 int32_t read_int();
 double read_double();
+int64_t read_int64();
 std::string read_text();
 // Reads a text into `buf` of `capacity` bytes; a longer one is a read error.
 void read_text(char* buf, int32_t capacity);

@@ -65,7 +65,15 @@ static bool is_physical_type(symbol_t* t) {
     return t && t->kind == SK_PHYSICAL_TYPE;
 }
 
-static double as_double(const value_t* v) { return v->kind == VK_DISCRETE ? (double)v->number : v->real; }
+// A scalar value as a count of base units: kind 0 counts are exact, reals
+// round to the nearest count.
+static int64_t as_count(const value_t* v) {
+    switch (v->kind) {
+    case VK_PHYSICAL: return v->physical;
+    case VK_DISCRETE: return v->number;
+    default: return physical_scaled(v->real);
+    }
+}
 
 // ---- leaves ----
 
@@ -107,7 +115,8 @@ static value_t* position_attribute(symbol_t* attribute_name, int32_t id) {
         // A physical position is the count of base units, an integer.
         if (v->kind == VK_PHYSICAL) {
             v->kind = VK_DISCRETE;
-            v->number = checked_double_to_int32(v->real);
+            v->number = checked_double_to_int32((double)v->physical);
+            v->real = v->number;
         }
         v->type = univ_integer_type;
         return v;
@@ -116,7 +125,7 @@ static value_t* position_attribute(symbol_t* attribute_name, int32_t id) {
         // A physical value of a position counts base units.
         if (is_physical_type(v->type) && v->kind == VK_DISCRETE) {
             v->kind = VK_PHYSICAL;
-            v->real = (double)v->number;
+            v->physical = v->number;
         }
         return v;
     case ID_SUCC: step = 1; break;
@@ -124,8 +133,12 @@ static value_t* position_attribute(symbol_t* attribute_name, int32_t id) {
     case ID_LEFTOF: step = 1 - 2 * (int64_t)get_direction(prefix, nullptr); break;
     default: step = 2 * (int64_t)get_direction(prefix, nullptr) - 1; break;
     }
-    v->real += (double)step;
-    v->number = checked_int32((int64_t)v->number + step);
+    if (v->kind == VK_PHYSICAL)
+        v->physical = physical_add(v->physical, step);
+    else {
+        v->real += (double)step;
+        v->number = checked_int32((int64_t)v->number + step);
+    }
     // The value stays of the prefix's type (a successor of a literal is a
     // literal of the same type).
     v->type = is_type_symbol(prefix) ? prefix : ident_type(prefix);
@@ -221,7 +234,10 @@ value_t* fold_unary(int32_t op, const value_t* x) {
         if (x->kind == VK_DISCRETE) {
             v->kind = x->kind;
             v->number = checked_int32(x->number < 0 ? -(int64_t)x->number : x->number);
-        } else if (x->kind == VK_PHYSICAL || x->kind == VK_REAL) {
+        } else if (x->kind == VK_PHYSICAL) {
+            v->kind = x->kind;
+            v->physical = x->physical < 0 ? physical_subtract(0, x->physical) : x->physical;
+        } else if (x->kind == VK_REAL) {
             v->kind = x->kind;
             v->real = std::fabs(x->real);
         } else {
@@ -240,7 +256,9 @@ value_t* fold_unary(int32_t op, const value_t* x) {
         v->type = integer_type;
         if (x->kind == VK_DISCRETE)
             v->number = x->number;
-        else if (x->kind == VK_PHYSICAL || x->kind == VK_REAL)
+        else if (x->kind == VK_PHYSICAL)
+            v->number = checked_double_to_int32((double)x->physical);
+        else if (x->kind == VK_REAL)
             v->number = checked_double_to_int32(std::nearbyint(x->real));  // to the nearest integer
         else
             return nullptr;
@@ -251,7 +269,7 @@ value_t* fold_unary(int32_t op, const value_t* x) {
         if (x->kind == VK_DISCRETE)
             v->real = x->number;
         else if (x->kind == VK_PHYSICAL || x->kind == VK_REAL)
-            v->real = x->real;
+            v->real = value_as_double(x);
         else
             return nullptr;
         return v;
@@ -298,7 +316,7 @@ static value_t* fold_power(const value_t* l, const value_t* r) {
         v->number = checked_double_to_int32(std::trunc(p));
         return v;
     }
-    if (l->kind == VK_PHYSICAL || l->kind == VK_REAL) {
+    if (l->kind == VK_REAL) {
         v->real = std::pow(l->real, (double)exponent);
         return v;
     }
@@ -325,13 +343,46 @@ static value_t* fold_multiply(const value_t* l, const value_t* r) {
         v->kind = l->kind;
         v->type = l->type;
     }
-    if (v->kind == VK_DISCRETE) {
+    if (v->kind == VK_PHYSICAL) {
+        // A count times an integer is exact; times a real it rounds to the
+        // nearest count, as the run-time product does.
+        const value_t* count = l->kind == VK_PHYSICAL ? l : r;
+        const value_t* factor = count == l ? r : l;
+        if (factor->kind == VK_DISCRETE)
+            v->physical = physical_multiply(count->physical, factor->number);
+        else
+            v->physical = physical_scaled(value_as_double(count) * value_as_double(factor));
+    } else if (v->kind == VK_DISCRETE) {
         if (l->kind == VK_DISCRETE && r->kind == VK_DISCRETE)
             v->number = checked_int32((int64_t)l->number * (int64_t)r->number);
         else
-            v->number = checked_double_to_int32(std::trunc(as_double(l) * as_double(r)));
+            v->number = checked_double_to_int32(std::round(value_as_double(l) * value_as_double(r)));  // halves away from zero
     } else {
-        v->real = as_double(l) * as_double(r);
+        v->real = value_as_double(l) * value_as_double(r);
+    }
+    return v;
+}
+
+// A TIME count divided: by a TIME it gives the universal integer quotient
+// of the two counts, by an integer a count, both truncated toward zero; by
+// a real the count rounds to the nearest, as the run-time quotient does.
+static value_t* fold_physical_divide(value_t* v, const value_t* l, const value_t* r) {
+    int64_t divisor = r->kind == VK_REAL ? 0 : as_count(r);
+    if (r->kind == VK_REAL ? r->real == 0.0 : divisor == 0) {
+        v->physical = 1;
+        report_error("C0033 : Divide by Zero");
+    } else if (r->kind == VK_REAL) {
+        v->physical = physical_scaled(value_as_double(l) / r->real);
+    } else if (l->physical == INT64_MIN && divisor == -1) {
+        v->physical = physical_multiply(l->physical, -1);  // reports the overflow
+    } else {
+        v->physical = l->physical / divisor;
+    }
+    if (r->kind == VK_PHYSICAL) {
+        v->kind = VK_DISCRETE;
+        v->type = univ_integer_type;
+        v->number = checked_int32(v->physical);
+        v->real = v->number;
     }
     return v;
 }
@@ -342,7 +393,10 @@ static value_t* fold_divide(const value_t* l, const value_t* r) {
     if (l->kind == VK_DISCRETE) {
         if (r->kind != VK_DISCRETE) {
             if (r->real == 0.0) fatal_error("C0033 : Divide by Zero");
-            v->number = checked_double_to_int32(std::trunc((double)l->number / r->real));
+            // A physical quotient rounds to the nearest base unit (halves
+            // away from zero); any other truncates toward zero.
+            double q = (double)l->number / r->real;
+            v->number = checked_double_to_int32(is_physical_type(l->type) ? std::round(q) : std::trunc(q));
         } else if (r->number == 0) {
             v->number = 1;
             report_error("C0033 : Divide by Zero");
@@ -352,37 +406,14 @@ static value_t* fold_divide(const value_t* l, const value_t* r) {
         }
         return v;
     }
-    double divisor = as_double(r);
-    if (l->kind == VK_PHYSICAL && r->kind == VK_PHYSICAL) {
-        // TIME / TIME is a universal integer: the quotient of the two counts
-        // of base units, truncated toward zero, divided as 64-bit integers
-        // (a quotient of doubles could round up to the next integer).
-        v->kind = VK_DISCRETE;
-        v->type = univ_integer_type;
-        const double limit = 9223372036854775807.0;
-        const int64_t count = std::fabs(divisor) < limit ? (int64_t)divisor : 0;
-        if (divisor == 0.0 || (count == 0 && std::fabs(divisor) < 1.0)) {
-            v->number = 1;
-            report_error("C0033 : Divide by Zero");
-        } else if (count != 0 && std::fabs(l->real) < limit) {
-            v->number = checked_int32((int64_t)l->real / count);
-        } else {
-            v->number = checked_double_to_int32(std::trunc(l->real / divisor));
-        }
-        v->real = v->number;
-        return v;
-    }
+    if (l->kind == VK_PHYSICAL)
+        return fold_physical_divide(v, l, r);
+    double divisor = value_as_double(r);
     if (divisor == 0.0) {
         v->real = 1.0;
         report_error("C0033 : Divide by Zero");
     } else {
         v->real = l->real / divisor;
-    }
-    // A physical value divided by one of its type is an integer.
-    if (l->kind == VK_PHYSICAL && r->kind == VK_PHYSICAL) {
-        v->kind = VK_DISCRETE;
-        v->type = univ_integer_type;
-        v->number = checked_double_to_int32(std::trunc(v->real));
     }
     return v;
 }
@@ -407,10 +438,13 @@ static value_t* fold_add(int32_t op, const value_t* l, const value_t* r) {
     if (!scalar_kind(l->kind) || !scalar_kind(r->kind)) return nullptr;
     value_t* v = copy_value(l);
     if (l->kind == VK_DISCRETE) {
-        int64_t b = r->kind == VK_DISCRETE ? r->number : (int64_t)saturate_to_int32(r->real);
+        int64_t b = r->kind == VK_DISCRETE ? r->number : (int64_t)saturate_to_int32(value_as_double(r));
         v->number = checked_int32(op == OP_ADD ? (int64_t)l->number + b : (int64_t)l->number - b);
+    } else if (l->kind == VK_PHYSICAL) {
+        int64_t b = as_count(r);
+        v->physical = op == OP_ADD ? physical_add(l->physical, b) : physical_subtract(l->physical, b);
     } else {
-        v->real = op == OP_ADD ? l->real + as_double(r) : l->real - as_double(r);
+        v->real = op == OP_ADD ? l->real + value_as_double(r) : l->real - value_as_double(r);
     }
     return v;
 }
@@ -420,9 +454,15 @@ static int compare_values(const value_t* l, const value_t* r, bool* ok) {
     switch (l->kind) {
     case VK_DISCRETE:
         if (r->kind == VK_DISCRETE) return (l->number > r->number) - (l->number < r->number);
-        return (as_double(l) > as_double(r)) - (as_double(l) < as_double(r));
-    case VK_PHYSICAL: case VK_REAL: {
-        double a = l->real, b = as_double(r);
+        return (value_as_double(l) > value_as_double(r)) - (value_as_double(l) < value_as_double(r));
+    case VK_PHYSICAL:
+        if (r->kind == VK_PHYSICAL || r->kind == VK_DISCRETE) {
+            int64_t a = l->physical, b = as_count(r);
+            return (a > b) - (a < b);
+        }
+        [[fallthrough]];
+    case VK_REAL: {
+        double a = value_as_double(l), b = value_as_double(r);
         return (a > b) - (a < b);
     }
     case VK_STRING: {
@@ -488,7 +528,10 @@ static bool is_unary(int32_t op) { return op == OP_ABS || op == OP_NOT || op == 
 
 static value_t* negated_copy(const value_t* v) {
     value_t* n = copy_value(v);
-    n->real = -n->real;
+    if (n->kind == VK_PHYSICAL)
+        n->physical = physical_subtract(0, n->physical);
+    else
+        n->real = -n->real;
     n->number = wrap_to_int32(-(int64_t)n->number);  // -integer'low is the literal 2147483648
     return n;
 }
@@ -631,7 +674,7 @@ static bool append_elements(const value_t* v, bool reals, double* dout, int32_t*
         return true;
     case VK_PHYSICAL: case VK_REAL:
         if (!reals) return false;
-        dout[at] = v->real;
+        dout[at] = value_as_double(v);
         return true;
     case VK_STRING:
         for (int32_t i = 0; v->text && v->text[i]; ++i) {

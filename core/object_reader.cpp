@@ -138,9 +138,11 @@ void read_value_record(value_t* v) {
         v->number = read_int();
         break;
     case VK_PHYSICAL:
+        v->physical = read_int64();
+        v->number = saturate((double)v->physical);
+        break;
     case VK_REAL:
         v->real = read_double();
-        if (v->kind == VK_PHYSICAL) v->number = saturate(v->real);
         break;
     case VK_STRING: {
         std::string text = read_text();

@@ -149,7 +149,10 @@ void write_value(value_t* v) {
     case VK_DISCRETE:
         put(v->number);
         break;
-    case VK_PHYSICAL: case VK_REAL:
+    case VK_PHYSICAL:
+        write_int64(object_stream, v->physical);
+        break;
+    case VK_REAL:
         write_double(object_stream, v->real);
         break;
     case VK_STRING:

@@ -40,7 +40,10 @@ void dump_value(const value_t* v) {
     case VK_DISCRETE:
         write_i(v->number);
         break;
-    case VK_PHYSICAL: case VK_REAL:
+    case VK_PHYSICAL:
+        write_int64(code_file, v->physical);
+        break;
+    case VK_REAL:
         write_double(code_file, v->real);
         break;
     case VK_STRING:
@@ -209,7 +212,10 @@ void read_value(symbol_t* s) {
     case VK_DISCRETE:
         v->number = read_int();
         break;
-    case VK_PHYSICAL: case VK_REAL:
+    case VK_PHYSICAL:
+        v->physical = read_int64();
+        break;
+    case VK_REAL:
         v->real = read_double();
         break;
     case VK_STRING: {

@@ -200,7 +200,7 @@ static void build_time() {
 
     symbol_t* ns = define_symbol(ID_ANONYMOUS, SK_CONSTANT);
     value_payload(ns)->kind = VK_PHYSICAL;
-    value_payload(ns)->real = 1e6;
+    value_payload(ns)->physical = 1000000;
     value_payload(ns)->type = time_type;
     one_ns_expr = leaf_of(ns);
 

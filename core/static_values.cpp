@@ -1,5 +1,7 @@
 #include "static_values.h"
 
+#include <cmath>
+
 #include "ident_table.h"
 #include "messages.h"
 #include "payload_access.h"
@@ -158,7 +160,10 @@ value_t* static_constant(expr_t* e) {
         value_t* v = new_value();
         *v = *reinterpret_cast<value_t*>(s->payload);
         if (e->negated) {
-            v->real = -v->real;
+            if (v->kind == VK_PHYSICAL)
+                v->physical = physical_subtract(0, v->physical);
+            else
+                v->real = -v->real;
             v->number = (int32_t)(0u - (uint32_t)v->number);  // wraps like the folder
         }
         return v;
@@ -186,13 +191,57 @@ double static_value(expr_t* e) {
             break;
         }
         fatal_error("C0034 : Internal error: static_value.2");
-    case VK_PHYSICAL:
-    case VK_REAL:
-        d = v->real;
-        break;
     default:
-        d = (double)v->number;
+        d = value_as_double(v);
         break;
     }
     return e->negated ? -d : d;
+}
+
+double value_as_double(const value_t* v) {
+    switch (v->kind) {
+    case VK_PHYSICAL: return (double)v->physical;
+    case VK_REAL: return v->real;
+    default: return (double)v->number;
+    }
+}
+
+int64_t saturate_to_int64(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 9223372036854775807.0) return INT64_MAX;
+    if (v <= -9223372036854775808.0) return INT64_MIN;
+    return (int64_t)v;
+}
+
+static const char PHYSICAL_OVERFLOW[] = "C0032 : Integer range overflow";
+
+static void check_overflow(bool overflow) {
+    if (overflow) report_constraint(PHYSICAL_OVERFLOW);
+}
+
+int64_t physical_add(int64_t a, int64_t b) {
+    int64_t r;
+    check_overflow(__builtin_add_overflow(a, b, &r));
+    return r;
+}
+
+int64_t physical_subtract(int64_t a, int64_t b) {
+    int64_t r;
+    check_overflow(__builtin_sub_overflow(a, b, &r));
+    return r;
+}
+
+int64_t physical_multiply(int64_t a, int64_t b) {
+    int64_t r;
+    check_overflow(__builtin_mul_overflow(a, b, &r));
+    return r;
+}
+
+int64_t physical_scaled(double count) {
+    double rounded = std::nearbyint(count);
+    if (std::isnan(rounded) || rounded >= 9223372036854775808.0 || rounded < -9223372036854775808.0) {
+        report_constraint(PHYSICAL_OVERFLOW);
+        return saturate_to_int64(rounded);
+    }
+    return (int64_t)rounded;
 }

@@ -9,7 +9,7 @@
 // Value kinds of value_t.
 enum value_kind {
     VK_DISCRETE = 0,        // integer, enumeration position, physical of range kind 0: number
-    VK_PHYSICAL = 1,        // physical value of a type of range kind 1 (TIME): real
+    VK_PHYSICAL = 1,        // physical value of a type of range kind 1 (TIME): physical
     VK_REAL = 2,            // floating point: real
     VK_STRING = 3,          // string literal: text
     VK_REAL_ARRAY = 4,      // reals, number elements
@@ -23,12 +23,16 @@ enum value_kind {
 // The static value record. It is also the payload of constants (kind 16),
 // enumeration literals (kind 3) and generics (kind 39), so its fields sit
 // on the payload words those kinds use: word 0 is the object number in a
-// file, word 1 the kind, words 2-3 the double, word 5 the number, word 7
-// the text, word 8 the type, word 9 a generic's default expression.
+// file, word 1 the kind, words 2-3 the double (or the 64-bit count of base
+// units of a TIME value), word 5 the number, word 7 the text, word 8 the
+// type, word 9 a generic's default expression.
 struct value_t {
     int32_t object_number;
     int32_t kind;
-    double real;
+    union {
+        double real;        // VK_REAL
+        int64_t physical;   // VK_PHYSICAL: exact count of base units
+    };
     double* reals;
     int32_t number;
     int32_t* numbers;      // kinds 9 and 10: pointers to element value_t
@@ -39,6 +43,7 @@ struct value_t {
 static_assert(sizeof(value_t) == 10 * sizeof(word_t), "value_t fills a 10-word payload");
 static_assert(offsetof(value_t, kind) == 1 * sizeof(word_t), "value kind is word 1");
 static_assert(offsetof(value_t, real) == 2 * sizeof(word_t), "real is words 2-3");
+static_assert(offsetof(value_t, physical) == 2 * sizeof(word_t), "physical is words 2-3");
 static_assert(offsetof(value_t, number) == 5 * sizeof(word_t), "number is word 5");
 static_assert(offsetof(value_t, text) == 7 * sizeof(word_t), "text is word 7");
 static_assert(offsetof(value_t, type) == 8 * sizeof(word_t), "type is word 8");
@@ -120,6 +125,19 @@ int is_plain_leaf(expr_t* e);
 value_t* static_constant(expr_t* e);
 // The value of a constant, generic or literal leaf as a double.
 double static_value(expr_t* e);
+// A scalar value (discrete, physical or real) as a double.
+double value_as_double(const value_t* v);
+// A double as a count of base units: truncated toward zero, saturating at
+// the 64-bit limits.
+int64_t saturate_to_int64(double v);
+// Exact arithmetic on counts of base units of TIME values: a result beyond
+// 64 bits is reported as an overflow (like an integer's beyond 32) and wraps.
+int64_t physical_add(int64_t a, int64_t b);
+int64_t physical_subtract(int64_t a, int64_t b);
+int64_t physical_multiply(int64_t a, int64_t b);
+// A count of base units scaled by a real factor, rounded to the nearest
+// count (ties to even, as the run-time conversion of a real does).
+int64_t physical_scaled(double count);
 // The value of a plain leaf that holds one (a constant, a generic, a
 // literal), read without folding; false for any other expression, a negated
 // leaf or a folded one such as `n - 1` included.

@@ -97,6 +97,7 @@ value_t* bound_of(symbol_t* t, bound_kind which) {
         bool left = which == BOUND_LEFT || (which == BOUND_LOW && up) || (which == BOUND_HIGH && !up);
         value_t* v = make_value(r->kind == RK_INTEGER ? VK_DISCRETE : r->kind, r->base);
         if (r->kind == RK_INTEGER) v->number = left ? r->left : r->right;
+        else if (r->kind == RK_PHYSICAL) v->physical = saturate_to_int64(left ? r->left_real : r->right_real);
         else v->real = left ? r->left_real : r->right_real;
         return v;
     }
@@ -169,7 +170,7 @@ void assign_array_aggregate(aggregate_buffer& b, int64_t position, const value_t
         return;
     case VK_PHYSICAL: case VK_REAL:
         if (!b.reals) fatal_error("C0034 : Internal error: assign_array_aggregate");
-        b.reals[p] = v->real;
+        b.reals[p] = value_as_double(v);
         return;
     case VK_STRING: case VK_REAL_ARRAY: case VK_DISCRETE_ARRAY: case VK_PHYSICAL_ARRAY: case VK_RECORD:
     case VK_COMPOSITE_ARRAY:
@@ -199,7 +200,7 @@ void assign_array_aggregate(aggregate_buffer& b, int64_t position, const value_t
 
 int32_t choice_index(const value_t* v) {
     if (!v) abandon_evaluation();
-    return v->kind == VK_DISCRETE ? v->number : saturate_to_int32(v->real);
+    return v->kind == VK_DISCRETE ? v->number : saturate_to_int32(value_as_double(v));
 }
 
 value_t* array_aggregate(symbol_t* aggregate, symbol_t* type) {
@@ -420,6 +421,7 @@ value_t* eval_length(symbol_t* type) {
         r = static_range(r);
         value_t* v = make_value(r->kind == RK_INTEGER ? VK_DISCRETE : r->kind, r->base);
         if (r->kind == RK_INTEGER) v->number = range_length(r);
+        else if (r->kind == RK_PHYSICAL) v->physical = range_length(r);
         else v->real = range_length(r);
         return v;
     }
@@ -491,7 +493,7 @@ value_t* left_value_const(symbol_t* type) {
         int32_t size = count ? (int32_t)count : 1;
         if (element->kind == VK_PHYSICAL || element->kind == VK_REAL) {
             v->reals = static_cast<double*>(alloc_mem(size * (int32_t)sizeof(double)));
-            for (int32_t i = 0; i < count; ++i) v->reals[i] = element->real;
+            for (int32_t i = 0; i < count; ++i) v->reals[i] = value_as_double(element);
         } else {
             v->numbers = static_cast<int32_t*>(alloc_mem(size * (int32_t)sizeof(int32_t)));
             for (int32_t i = 0; i < count; ++i)
@@ -583,14 +585,13 @@ value_t* image2value(symbol_t* type, const char* text) {
         value_not_read(text);
     }
     case SK_PHYSICAL_TYPE: {
-        long n;
+        long long n;
         char unit[256];
-        if (sscanf(text, " %ld %255s", &n, unit) != 2) value_not_read(text);
+        if (sscanf(text, " %lld %255s", &n, unit) != 2) value_not_read(text);
         for (const physical_unit& u : units_of(t))
             if (same_text_ignoring_case(ident_name(u.unit->name), unit)) {
-                double value = (double)n * u.factor;
-                if (v->kind == VK_DISCRETE) v->number = saturate_to_int32(value);
-                else v->real = value;
+                if (v->kind == VK_DISCRETE) v->number = saturate_to_int32((double)n * u.factor);
+                else v->physical = physical_multiply(n, saturate_to_int64(u.factor));
                 return v;
             }
         fatal_error(format_message("C0233 : Error parsing value argument (unknown unit name) \"%s\"", text));
@@ -624,7 +625,7 @@ value_t* value2image(symbol_t* type, const value_t* v) {
     case SK_PHYSICAL_TYPE: {
         symbol_t* primary = physical_primary_unit(t);
         std::string unit = primary ? ident_name(primary->name) : "";
-        std::string number = v->kind != VK_DISCRETE ? format_message("%lf", v->real)
+        std::string number = v->kind == VK_PHYSICAL ? format_message("%lld", (long long)v->physical)
                                                     : format_message("%ld", (long)v->number);
         return string_value(number + " " + unit);
     }

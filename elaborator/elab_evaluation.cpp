@@ -113,7 +113,7 @@ value_t* logical_op(int32_t op, const value_t* l, const value_t* r) {
 }
 
 value_t* divide_op(int32_t op, const value_t* l, const value_t* r) {
-    bool zero = r->kind == VK_DISCRETE ? r->number == 0 : r->real == 0.0;
+    bool zero = r->kind == VK_DISCRETE ? r->number == 0 : r->kind == VK_PHYSICAL ? r->physical == 0 : r->real == 0.0;
     if (zero) fatal_error("C0033 : Divide by Zero");
     if (op != OP_DIVIDE && (l->kind != VK_DISCRETE || r->kind != VK_DISCRETE))
         fatal_error("C0034 : Internal error: eval_expr2const");
@@ -130,7 +130,10 @@ value_t* compare_op(int32_t op, const value_t* l, const value_t* r) {
     case VK_DISCRETE:
         c = (l->number > r->number) - (l->number < r->number);
         break;
-    case VK_PHYSICAL: case VK_REAL:
+    case VK_PHYSICAL:
+        c = (l->physical > r->physical) - (l->physical < r->physical);
+        break;
+    case VK_REAL:
         c = (l->real > r->real) - (l->real < r->real);
         break;
     case VK_STRING:
@@ -179,7 +182,7 @@ value_t* shift_op(int32_t op, const value_t* l, const value_t* r) {
                                 : nullptr;
         if (element) {
             value_t* d = left_value_const(element);
-            fill = d->kind == VK_DISCRETE ? d->number : d->real;
+            fill = value_as_double(d);
         }
     } else if (op == OP_SLA) {
         fill = get(n - 1);
@@ -200,7 +203,10 @@ value_t* shift_op(int32_t op, const value_t* l, const value_t* r) {
 
 value_t* negated(const value_t* v) {
     value_t* n = copy_of(v);
-    n->real = -n->real;
+    if (n->kind == VK_PHYSICAL)
+        n->physical = physical_subtract(0, n->physical);
+    else
+        n->real = -n->real;
     n->number = wrap_to_int32(-(int64_t)n->number);
     return n;
 }
@@ -282,7 +288,10 @@ value_t* element_value(const value_t* array, int32_t position, symbol_t* element
     case VK_REAL_ARRAY: case VK_PHYSICAL_ARRAY: {
         value_t* v = new_value();
         v->kind = value_class(element_type) == VK_PHYSICAL ? VK_PHYSICAL : VK_REAL;
-        v->real = array->reals[position];
+        if (v->kind == VK_PHYSICAL)
+            v->physical = saturate_to_int64(array->reals[position]);
+        else
+            v->real = array->reals[position];
         v->type = element_type;
         return v;
     }
@@ -359,7 +368,7 @@ value_t* attribute_name_value(symbol_t* s) {
         return eval_attribute(s);
     case ID_POS: {
         value_t* v = argument_copy();
-        if (value_class(type_of_prefix(prefix)) == VK_PHYSICAL) v->number = saturate_to_int32(v->real);
+        if (v->kind == VK_PHYSICAL) v->number = saturate_to_int32((double)v->physical);
         v->kind = VK_DISCRETE;
         v->type = integer_type;
         return v;
@@ -368,7 +377,8 @@ value_t* attribute_name_value(symbol_t* s) {
         value_t* v = argument_copy();
         v->type = type_of_prefix(prefix);
         v->kind = value_class(v->type);
-        if (v->kind != VK_DISCRETE) v->real = v->number;
+        if (v->kind == VK_PHYSICAL) v->physical = v->number;
+        if (v->kind == VK_REAL) v->real = v->number;
         return v;
     }
     case ID_SUCC: case ID_PRED: case ID_LEFTOF: case ID_RIGHTOF: {
@@ -377,7 +387,10 @@ value_t* attribute_name_value(symbol_t* s) {
         if (attribute->name == ID_LEFTOF) step = 1 - 2 * (int64_t)get_direction(prefix, nullptr);
         if (attribute->name == ID_RIGHTOF) step = 2 * (int64_t)get_direction(prefix, nullptr) - 1;
         v->number = wrap_to_int32(v->number + step);
-        v->real += (double)step;
+        if (v->kind == VK_PHYSICAL)
+            v->physical = physical_add(v->physical, step);
+        else
+            v->real += (double)step;
         return v;
     }
     case ID_BEHAVIOR: return const_from_unit(prefix);
@@ -399,8 +412,10 @@ value_t* attribute_name_value(symbol_t* s) {
         value_t* v = argument_copy();
         v->type = prefix;
         int32_t kind = value_class(prefix);
-        if (kind == VK_DISCRETE && (v->kind == VK_REAL || v->kind == VK_PHYSICAL)) v->number = saturate_to_int32(v->real);
-        if ((kind == VK_REAL || kind == VK_PHYSICAL) && v->kind == VK_DISCRETE) v->real = v->number;
+        if (kind == VK_DISCRETE && (v->kind == VK_REAL || v->kind == VK_PHYSICAL))
+            v->number = saturate_to_int32(value_as_double(v));
+        if (kind == VK_REAL && v->kind != VK_REAL) v->real = value_as_double(v);
+        if (kind == VK_PHYSICAL && v->kind == VK_DISCRETE) v->physical = v->number;
         if (kind <= VK_REAL) v->kind = kind;
         return v;
     }
@@ -569,7 +584,9 @@ int const_eq(const value_t* a, const value_t* b) {
     switch (a->kind) {
     case VK_DISCRETE: case VK_ACCESS:
         return a->number == b->number;
-    case VK_PHYSICAL: case VK_REAL:
+    case VK_PHYSICAL:
+        return a->physical == b->physical;
+    case VK_REAL:
         return !(a->real < b->real || a->real > b->real);  // unordered values count as equal
     case VK_STRING:
         if (b->kind == VK_STRING) return strcmp(a->text ? a->text : "", b->text ? b->text : "") == 0;
@@ -596,10 +613,10 @@ range_t* static_range(range_t* r) {
     range_t* s = new_range();
     s->base = r->base;
     s->kind = left->kind == VK_DISCRETE ? RK_INTEGER : left->kind;
-    s->left_real = left->kind == VK_DISCRETE ? left->number : left->real;
-    s->left = left->kind == VK_DISCRETE ? left->number : saturate_to_int32(left->real);
-    s->right_real = right->kind == VK_DISCRETE ? right->number : right->real;
-    s->right = right->kind == VK_DISCRETE ? right->number : saturate_to_int32(right->real);
+    s->left_real = value_as_double(left);
+    s->left = left->kind == VK_DISCRETE ? left->number : saturate_to_int32(value_as_double(left));
+    s->right_real = value_as_double(right);
+    s->right = right->kind == VK_DISCRETE ? right->number : saturate_to_int32(value_as_double(right));
     s->direction = direction ? leaf_expr(value_constant(direction)) : one_expr;
     return s;
 }

@@ -62,7 +62,7 @@ bool append_reals(const value_t* v, std::vector<double>& out) {
     if (!v) return false;
     switch (v->kind) {
     case VK_PHYSICAL:
-    case VK_REAL: out.push_back(v->real); return true;
+    case VK_REAL: out.push_back(value_as_double(v)); return true;
     case VK_REAL_ARRAY:
     case VK_PHYSICAL_ARRAY:
         if (v->number > 0 && !v->reals) return false;
@@ -109,7 +109,7 @@ symbol_t* new_delay_constant(const vital_generic& g, symbol_t* type, const std::
     bool fits = initial.size() == count;
     if (single_real(g)) {
         v->kind = VK_PHYSICAL;
-        v->real = fits ? initial[0] : 0.0;
+        v->physical = fits ? saturate_to_int64(initial[0]) : 0;
     } else {
         v->kind = VK_PHYSICAL_ARRAY;
         v->number = (int32_t)count;
@@ -279,7 +279,21 @@ std::vector<const sdf_rvalue*> transition_slots(const sdf_rvalue_list& values) {
     return slots;
 }
 
-double* first_real(const vital_generic& g) { return single_real(g) ? &g.value->real : g.value->reals; }
+// Stores an SDF value into the time at `index` of the generic's times: its
+// array element, or its single TIME (held as an exact count).
+void store_time(const vital_generic& g, int64_t index, const sdf_rvalue* value, sdf_mode mode) {
+    if (!single_real(g)) {
+        sdf_store_value(g.value->reals + index, value, mode);
+        return;
+    }
+    if (g.value->kind != VK_PHYSICAL) {
+        sdf_store_value(&g.value->real + index, value, mode);
+        return;
+    }
+    double time = (double)g.value->physical;
+    sdf_store_value(&time, value, mode);
+    g.value->physical = saturate_to_int64(time);
+}
 
 }  // namespace
 
@@ -350,7 +364,7 @@ void sdf_write_path_delay(int32_t name_id, symbol_t* instance, sdf_mode mode, co
     std::vector<const sdf_rvalue*> slots = transition_slots(values);
     for (int64_t offset : offsets)
         for (int32_t s = 0; s < g.per_element; ++s)
-            sdf_store_value(first_real(g) + offset * g.per_element + s, slots[s], mode);
+            store_time(g, offset * g.per_element + s, slots[s], mode);
 }
 
 void sdf_write_tchk_value(int32_t name_id, symbol_t* instance, const sdf_port* a, const sdf_port* b,
@@ -358,5 +372,5 @@ void sdf_write_tchk_value(int32_t name_id, symbol_t* instance, const sdf_port* a
     vital_generic g;
     std::vector<int64_t> offsets;
     if (!lookup_generic(name_id, instance, &g) || !elements_to_write(g, instance, a, b, &offsets)) return;
-    for (int64_t offset : offsets) sdf_store_value(first_real(g) + offset * g.per_element, &value, SDF_MODE_ABSOLUTE);
+    for (int64_t offset : offsets) store_time(g, offset * g.per_element, &value, SDF_MODE_ABSOLUTE);
 }

@@ -59,7 +59,8 @@ range_t* index_range(symbol_t* index) {
 
 bool same_value(const value_t* a, const value_t* b) {
     if (!a || !b || a->kind != b->kind) return false;
-    if (a->number != b->number || a->real != b->real) return false;
+    if (a->number != b->number) return false;
+    if (a->kind == VK_PHYSICAL ? a->physical != b->physical : a->real != b->real) return false;
     if (!a->text || !b->text) return a->text == b->text;
     return strcmp(a->text, b->text) == 0;
 }

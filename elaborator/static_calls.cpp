@@ -67,7 +67,7 @@ bool in_static_range(const value_t* v, range_t* r) {
         return v->number >= low && v->number <= high;
     }
     double low = up ? r->left_real : r->right_real, high = up ? r->right_real : r->left_real;
-    return v->real >= low && v->real <= high;
+    return value_as_double(v) >= low && value_as_double(v) <= high;
 }
 
 int case_choice_matches(choice_t* choices, const value_t* v) {

@@ -292,7 +292,7 @@ void prepare_vital_rewrite() {
     false_constant = boolean_constant(0);
     value_t v{};
     v.kind = VK_PHYSICAL;
-    v.real = 0.0;
+    v.physical = 0;
     v.type = time_type;
     zero_time = value_constant(&v);
 }

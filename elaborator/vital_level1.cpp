@@ -108,7 +108,7 @@ bool zero_value(const expr_t* e) {
     symbol_t* s = delay_object(e);
     if (!s || s->kind != SK_CONSTANT || !s->payload) return false;
     const value_t* v = value_payload(s);
-    if (v->kind == VK_PHYSICAL) return v->real == 0.0;
+    if (v->kind == VK_PHYSICAL) return v->physical == 0;
     if (v->kind != VK_PHYSICAL_ARRAY || !v->reals) return false;
     for (int32_t i = 0; i < v->number; ++i)
         if (v->reals[i] != 0.0) return false;
@@ -136,7 +136,7 @@ symbol_t* collapsed_delay(const expr_t* e) {
         if (v->reals[i] != v->reals[0]) return nullptr;
     value_t time{};
     time.kind = VK_PHYSICAL;
-    time.real = v->reals[0];
+    time.physical = saturate_to_int64(v->reals[0]);
     time.number = saturate_to_int32(v->reals[0]);
     time.type = time_type;
     return value_constant(&time);

@@ -108,7 +108,9 @@ bool digits_to_time(std::string digits, long exponent, sim_time* t) {
 }
 
 // A floating result stored as a TIME, or a reported failure.
+// A TIME scaled by a REAL: the nearest count of femtoseconds (ties to even).
 void store_time_result(int64_t* result, double value) {
+    value = std::nearbyint(value);
     // Two's-complement 64-bit range: [-2^63, 2^63).
     if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) {
         *result = 0;

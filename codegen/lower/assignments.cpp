@@ -763,13 +763,18 @@ void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, exp
 // The delay of a waveform element when it is known here: none is 0, a
 // literal or static constant its value. A constant with storage (a constant
 // parameter of a subprogram, one computed at run time) is read there.
-static bool known_delay(LowerContext& cx, expr_t* after, double* delay) {
+static bool known_delay(LowerContext& cx, expr_t* after, int64_t* delay) {
   if (!after) {
     *delay = 0;
     return true;
   }
   if (after->op == OP_LEAF && after->leaf && cx.objects().variable(after->leaf)) return false;
-  return leaf_value(after, delay);
+  double value = 0;
+  if (!leaf_value(after, &value)) return false;
+  // The exact count: two delays a femtosecond apart may be one double.
+  const value_t* v = static_constant(after);
+  *delay = v->kind == VK_PHYSICAL ? v->physical : saturate_to_int64(value);
+  return true;
 }
 
 // A delay that may be computed a second time for the order check: it reads
@@ -804,7 +809,7 @@ static void halt_waveform_order(LowerContext& cx) {
 // design when the assignment runs; delays known only at run time are
 // compared there, before any element is assigned.
 static void check_waveform_order(LowerContext& cx, stmt_chain_t* waveform) {
-  double previous = 0, delay = 0;
+  int64_t previous = 0, delay = 0;
   auto* previous_after = static_cast<expr_t*>(waveform->second);
   bool known = known_delay(cx, previous_after, &previous);
   for (stmt_chain_t* element = waveform->next; element; element = element->next) {

@@ -396,7 +396,7 @@ Expression* ExpressionLowerer::position_attribute(Expression* target, symbol_t* 
   if (time) {
     value_t one{};
     one.kind = VK_PHYSICAL;
-    one.real = 1.0;
+    one.physical = 1;
     one.type = time_type;
     return time_call(target, up ? "_tadd" : "_tsub", v, constant(nullptr, &one));
   }

@@ -23,8 +23,7 @@ ValueBlock* ExpressionLowerer::constant_block(value_t* v, symbol_t* type) {
   SuifEnv* env = cx_.env();
   if (!type) type = v->type;
   auto expression_block = [&](Expression* e) { return create_expression_value_block(env, e); };
-  auto time_words = [&](MultiValueBlock* block, long long bit, double fs) {
-    uint64_t bits = time_count(fs);
+  auto time_words = [&](MultiValueBlock* block, long long bit, uint64_t bits) {
     block->add_sub_block(IInteger(bit), expression_block(int_value(static_cast<int32_t>(bits & 0xffffffffu))));
     block->add_sub_block(IInteger(bit + 32), expression_block(int_value(static_cast<int32_t>(bits >> 32))));
   };
@@ -35,7 +34,7 @@ ValueBlock* ExpressionLowerer::constant_block(value_t* v, symbol_t* type) {
   }
   case VK_PHYSICAL: {
     MultiValueBlock* block = create_multi_value_block(env, cx_.runtime().time_type());
-    time_words(block, 0, v->real);
+    time_words(block, 0, static_cast<uint64_t>(v->physical));
     return block;
   }
   case VK_REAL: return expression_block(real_value(v->real));
@@ -68,7 +67,7 @@ ValueBlock* ExpressionLowerer::constant_block(value_t* v, symbol_t* type) {
     for (long long i = 0; i < count; ++i) {
       bool present = i < v->number;
       if (times) {
-        time_words(block, bits * i, present ? v->reals[i] : 0.0);
+        time_words(block, bits * i, time_count(present ? v->reals[i] : 0.0));
       } else if (reals || v->kind == VK_PHYSICAL_ARRAY) {
         block->add_sub_block(IInteger(bits * i), expression_block(real_value(present ? v->reals[i] : 0.0)));
       } else {

@@ -63,10 +63,11 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
   case SK_PRIMARY_UNIT: case SK_SECONDARY_UNIT: {
     // A physical unit name: its value in base units.
     value_t v{};
-    v.real = payload_double(leaf, 2);
+    double count = payload_double(leaf, 2);
     v.type = type;
     v.kind = is_time(type) ? VK_PHYSICAL : VK_DISCRETE;
-    v.number = static_cast<int32_t>(v.real);
+    if (v.kind == VK_PHYSICAL) v.physical = saturate_to_int64(count);
+    v.number = static_cast<int32_t>(count);
     return constant(target, &v, leaf);
   }
   case SK_VARIABLE: case SK_SIGNAL: case SK_FILE_OBJECT: case SK_SELECTED_NAME: case SK_INDEXED_NAME:

@@ -222,7 +222,7 @@ inline std::string enum_literal_text(symbol_t* type, int32_t position) {
 inline std::string value_text(const value_t* v) {
     switch (v->kind) {
     case VK_DISCRETE: return enum_literal_text(v->type, v->number);
-    case VK_PHYSICAL: return number_text(v->real) + " fs";
+    case VK_PHYSICAL: return std::to_string(v->physical) + " fs";
     case VK_REAL: return number_text(v->real);
     case VK_STRING: return std::string("\"") + (v->text ? v->text : "") + "\"";
     case VK_DISCRETE_ARRAY: case VK_REAL_ARRAY: case VK_PHYSICAL_ARRAY: {

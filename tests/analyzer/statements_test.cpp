@@ -82,9 +82,10 @@ std::regex sequence_pattern(const std::string& sequence, const std::string& dump
 std::string leaf(const std::string& name) { return "0 0 0 {" + name + "}"; }
 const std::string default_report = "0 0 16 3 0 # " + text_ints("Assertion Violation");
 const std::string severity_error = "0 0 16 0 0 # 2";
-// TIME literals: value kind 1, the type, the femtoseconds as a double.
-const std::string one_ns = "0 0 16 1 0 # 0 1093567616";
-const std::string two_ns = "0 0 16 1 0 # 0 1094616192";
+// TIME literals: value kind 1, the type, the femtoseconds as a 64-bit
+// count, low word first.
+const std::string one_ns = "0 0 16 1 0 # 1000000 0";
+const std::string two_ns = "0 0 16 1 0 # 2000000 0";
 
 struct RecordRow {
     const char* fixture;

@@ -191,7 +191,10 @@ inline symbol_t* constant_of(symbol_t* type, int32_t kind, int number, double re
   auto* v = reinterpret_cast<value_t*>(c->payload);
   v->kind = kind;
   v->number = number;
-  v->real = real;
+  if (kind == VK_PHYSICAL)
+    v->physical = saturate_to_int64(real);
+  else
+    v->real = real;
   v->type = type;
   return c;
 }

@@ -23,7 +23,10 @@ symbol_t* constant_of(int32_t kind, double real, int32_t number, symbol_t* type)
     symbol_t* c = new_symbol(SK_CONSTANT);
     auto* v = reinterpret_cast<value_t*>(c->payload);
     v->kind = kind;
-    v->real = real;
+    if (kind == VK_PHYSICAL)
+        v->physical = saturate_to_int64(real);
+    else
+        v->real = real;
     v->number = number;
     v->type = type;
     return c;
@@ -196,7 +199,74 @@ TEST_F(Folding, RealPhysicalAndConversionRules) {
         if (row.kind == VK_DISCRETE)
             EXPECT_EQ(row.number, v->number) << row.what;
         else
-            EXPECT_DOUBLE_EQ(row.real, v->real) << row.what;
+            EXPECT_DOUBLE_EQ(row.real, value_as_double(v)) << row.what;
+        EXPECT_EQ(row.output, f.output) << row.what;
+    }
+}
+
+// TIME values fold as exact 64-bit counts of femtoseconds: a femtosecond
+// beside ten seconds survives, integer factors and divisors are exact, real
+// factors round to the nearest count (ties to even), and a count beyond 64
+// bits is an overflow like an integer's beyond 32.
+expr_t* count_leaf(int64_t fs) {
+    symbol_t* c = constant_of(VK_PHYSICAL, 0, 0, time_type);
+    reinterpret_cast<value_t*>(c->payload)->physical = fs;
+    return leaf(c);
+}
+
+struct TimeRow {
+    const char* what;
+    expr_t* tree;
+    int64_t value;  // the count of a TIME result, else the number
+    const char* output;
+    int32_t kind;
+};
+
+TEST_F(Folding, TimeFoldsExactlyInSixtyFourBits) {
+    const int64_t sec = 1000000000000000, hr = 3600 * sec;
+    const int32_t T = VK_PHYSICAL, N = VK_DISCRETE;  // the kinds of the results
+    const TimeRow rows[] = {
+        {"10 sec + 1 fs", node(OP_ADD, count_leaf(10 * sec), count_leaf(1)), 10 * sec + 1, "", T},
+        {"(10 sec + 1 fs) - 10 sec", node(OP_SUBTRACT, node(OP_ADD, count_leaf(10 * sec), count_leaf(1)),
+                                          count_leaf(10 * sec)), 1, "", T},
+        {"1 hr / 7", node(OP_DIVIDE, count_leaf(hr), int_leaf(7)), 514285714285714285, "", T},
+        {"-(1 hr) / 7", node(OP_DIVIDE, leaf(count_leaf(hr)->leaf, true), int_leaf(7)), -514285714285714285, "", T},
+        {"7 * (1 hr / 7)", node(OP_MULTIPLY, int_leaf(7), count_leaf(514285714285714285)), 3599999999999999995, "", T},
+        {"(10 sec + 1 fs) * 3", node(OP_MULTIPLY, count_leaf(10 * sec + 1), int_leaf(3)), 30 * sec + 3, "", T},
+        {"abs -(10 sec + 1 fs)", node(OP_ABS, leaf(count_leaf(10 * sec + 1)->leaf, true), nullptr), 10 * sec + 1, "", T},
+        {"1.5 * 1 ns", node(OP_MULTIPLY, real_leaf(1.5), count_leaf(1000000)), 1500000, "", T},
+        {"1 fs * 0.5", node(OP_MULTIPLY, count_leaf(1), real_leaf(0.5)), 0, "", T},
+        {"1 fs * 1.5", node(OP_MULTIPLY, count_leaf(1), real_leaf(1.5)), 2, "", T},
+        {"1 ns * 0.3333337", node(OP_MULTIPLY, count_leaf(1000000), real_leaf(0.3333337)), 333334, "", T},
+        {"1 hr * 1.0e-3", node(OP_MULTIPLY, count_leaf(hr), real_leaf(1.0e-3)), 3600000000000000, "", T},
+        {"1 ns / 2.9999", node(OP_DIVIDE, count_leaf(1000000), real_leaf(2.9999)), 333344, "", T},
+        {"1 ns / 0.0", node(OP_DIVIDE, count_leaf(1000000), real_leaf(0.0)), 1, kDivide, T},
+        {"1 ns / 0", node(OP_DIVIDE, count_leaf(1000000), int_leaf(0)), 1, kDivide, T},
+        {"time'high + 1 fs", node(OP_ADD, count_leaf(INT64_MAX), count_leaf(1)), INT64_MIN, kOverflow, T},
+        {"2 hr * 2000", node(OP_MULTIPLY, count_leaf(2 * hr), int_leaf(2000)), (int64_t)(uint64_t)(2 * hr * 2000ULL),
+         kOverflow, T},
+        {"1 hr * 1.0e10", node(OP_MULTIPLY, count_leaf(hr), real_leaf(1.0e10)), INT64_MAX, kOverflow, T},
+        // Comparisons, quotients of two TIME values and positions are
+        // integers; one beyond 32 bits is an overflow.
+        {"10 sec + 1 fs > 10 sec", node(OP_GREATER, count_leaf(10 * sec + 1), count_leaf(10 * sec)), 1, "", N},
+        {"10 sec + 1 fs = 10 sec", node(OP_EQUAL, count_leaf(10 * sec + 1), count_leaf(10 * sec)), 0, "", N},
+        {"(10 sec + 1 fs) / 1 sec", node(OP_DIVIDE, count_leaf(10 * sec + 1), count_leaf(sec)), 10, "", N},
+        {"(10 sec + 1 fs) / 10 sec", node(OP_DIVIDE, count_leaf(10 * sec + 1), count_leaf(10 * sec + 2)), 0, "", N},
+        {"100 ns / 20 ns", node(OP_DIVIDE, count_leaf(100000000), count_leaf(20000000)), 5, "", N},
+        {"1 hr / 1 fs", node(OP_DIVIDE, count_leaf(hr), count_leaf(1)), 0, kOverflow, N},
+        {"time'pos(2147483647 fs)", leaf(make_attribute_name(time_type, ID_POS, count_leaf(INT32_MAX))), INT32_MAX, "", N},
+        {"time'pos(10 sec)", leaf(make_attribute_name(time_type, ID_POS, count_leaf(10 * sec))), 0, kOverflow, N},
+    };
+    for (const TimeRow& row : rows) {
+        Folded f = fold(row.tree);
+        ASSERT_FALSE(f.fatal) << row.what;
+        const value_t* v = value_of(f.tree);
+        ASSERT_NE(nullptr, v) << row.what;
+        EXPECT_EQ(row.kind, v->kind) << row.what;
+        if (row.kind == VK_PHYSICAL)
+            EXPECT_EQ(row.value, v->physical) << row.what;
+        else if (!*row.output)
+            EXPECT_EQ(row.value, v->number) << row.what;
         EXPECT_EQ(row.output, f.output) << row.what;
     }
 }
@@ -498,7 +568,7 @@ TEST_F(Folding, AttributeValuesFold) {
     const value_t* t = value_of(val.tree);
     ASSERT_NE(nullptr, t);
     EXPECT_EQ(VK_PHYSICAL, t->kind);
-    EXPECT_EQ(7.0, t->real);
+    EXPECT_EQ(7, t->physical);
     // 'STRUCTURE of an entity is TRUE; of a block its flag word.
     symbol_t* entity = new_symbol(SK_ENTITY);
     EXPECT_EQ(1, const_from_unit2(entity)->number);

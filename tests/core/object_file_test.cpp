@@ -100,7 +100,7 @@ void scalar_types() {
     value_of(constant("C_RED", VK_DISCRETE, color))->number = 0;
     value_of(constant("C_BLUE", VK_DISCRETE, color))->number = 2;
     value_of(constant("C_INT", VK_DISCRETE, integer_type))->number = -42;
-    value_of(constant("C_TIME", VK_PHYSICAL, time_type))->real = 5e15;
+    value_of(constant("C_TIME", VK_PHYSICAL, time_type))->physical = 5000000000000001;  // beyond a double's 53 bits
     value_of(constant("C_REAL", VK_REAL, real_type))->real = 2.5;
     static char hello[] = "hello";
     value_of(constant("C_TEXT", VK_STRING, string_type))->text = hello;

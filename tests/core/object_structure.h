@@ -78,7 +78,8 @@ private:
         expr(v->default_expr);
         switch (v->kind) {
         case VK_DISCRETE: out << " " << v->number; break;
-        case VK_PHYSICAL: case VK_REAL: out << " " << v->real; break;
+        case VK_PHYSICAL: out << " " << v->physical; break;
+        case VK_REAL: out << " " << v->real; break;
         case VK_STRING: out << " \"" << (v->text ? v->text : "") << "\""; break;
         case VK_REAL_ARRAY: case VK_PHYSICAL_ARRAY:
             for (int i = 0; i < v->number; ++i) out << " " << v->reals[i];

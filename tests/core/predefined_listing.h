@@ -70,7 +70,7 @@ inline std::string flags_text(const symbol_t* s) {
 inline std::string value_text(const value_t* v) {
     switch (v->kind) {
     case VK_DISCRETE: return "discrete " + number(v->number);
-    case VK_PHYSICAL: return "physical " + format("%.17g", v->real);
+    case VK_PHYSICAL: return "physical " + format("%.17g", (double)v->physical);
     case VK_REAL: return "real " + format("%.17g", v->real);
     case VK_STRING: return std::string("string \"") + (v->text ? v->text : "") + "\"";
     default: return "kind " + number(v->kind);

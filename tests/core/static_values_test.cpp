@@ -42,7 +42,10 @@ symbol_t* constant(symbol_t* type, int32_t kind, int32_t number, double real) {
     auto* v = reinterpret_cast<value_t*>(c->payload);
     v->kind = kind;
     v->number = number;
-    v->real = real;
+    if (kind == VK_PHYSICAL)
+        v->physical = saturate_to_int64(real);
+    else
+        v->real = real;
     v->type = type;
     return c;
 }

@@ -120,7 +120,7 @@ protected:
                 bool array = v->kind == VK_PHYSICAL_ARRAY;
                 for (int32_t i = 0; i < (array ? v->number : 1); ++i) {
                     char buf[32];
-                    snprintf(buf, sizeof buf, "%s%g", i ? "," : "", array ? v->reals[i] : v->real);
+                    snprintf(buf, sizeof buf, "%s%g", i ? "," : "", array ? v->reals[i] : value_as_double(v));
                     text += buf;
                 }
             }

@@ -740,7 +740,7 @@ TEST_F(Walk, StaticExpressionRangeBecomesIntegerRangeInPhaseThreeOnly) {
     // Bounds of TIME are no integers: the range keeps its expressions.
     value_t ns{};
     ns.kind = VK_PHYSICAL;
-    ns.real = 1e6;
+    ns.physical = 1000000;
     ns.type = time_type;
     range_t* times = range(time_type, leaf_expr(value_constant(&ns)), leaf_expr(value_constant(&ns)));
     scan_range(times);

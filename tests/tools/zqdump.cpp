@@ -145,7 +145,7 @@ std::string value_text(const value_t* v) {
     switch (v->kind) {
     case VK_DISCRETE: return "#" + std::to_string(v->number);
     case VK_PHYSICAL: case VK_REAL:
-        snprintf(buf, sizeof buf, "#%g", v->real);
+        snprintf(buf, sizeof buf, "#%g", value_as_double(v));
         return buf;
     case VK_STRING: return std::string("\"") + (v->text ? v->text : "") + "\"";
     case VK_DISCRETE_ARRAY:
