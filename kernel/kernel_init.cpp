@@ -164,6 +164,7 @@ void bind_kernel_table(uint32_t* base) {
                                                       : routine(missing_routines::routines[w]));
     }
     bind_scheduler_words();
+    set_kernel_word(kernel_abi::kKtTmpPosition, address_of(&sim_state().arena.position));
     set_current_time(0);
     set_kernel_word(kernel_abi::kKtTimeout, 0);
     set_kernel_word(kernel_abi::kKtSensitivity, 0);

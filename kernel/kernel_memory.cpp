@@ -17,6 +17,10 @@ uint64_t allocated_bytes = 0;
 
 arena_part& state() { return sim_state().arena; }
 
+// Keeps the position in step with the current block, after each change of
+// the block or of its used bytes.
+void note_position() { state().position = state().current_block->data + state().current_block->used; }
+
 arena_block* new_arena_block(size_t size) {
     arena_block* block = static_cast<arena_block*>(safe_malloc(sizeof(arena_block)));
     block->data = static_cast<char*>(safe_malloc(size));
@@ -101,6 +105,7 @@ void init_tmpmem() {
     if (state().first_block) return;
     state().first_block = new_arena_block(tmpmem_block_size);
     state().current_block = state().first_block;
+    note_position();
 }
 
 extern "C" void* _tmpmem(int32_t size) {
@@ -112,12 +117,14 @@ extern "C" void* _tmpmem(int32_t size) {
     if (n <= tmpmem_block_size && state().current_block->used + n < tmpmem_block_size) {
         char* p = state().current_block->data + state().current_block->used;
         state().current_block->used += n;
+        state().position = p + n;
         return p;
     }
     arena_block* block = new_arena_block(n <= tmpmem_block_size ? tmpmem_block_size : n);
     block->used = n;
     state().current_block->next = block;
     state().current_block = block;
+    note_position();
     return block->data;
 }
 
@@ -135,13 +142,14 @@ void free_blocks_after(arena_block* last) {
     }
     last->next = nullptr;
     state().current_block = last;
+    note_position();
 }
 
 }  // namespace
 
 extern "C" void* _tmpmark() {
     if (!state().first_block) init_tmpmem();
-    return state().current_block->data + state().current_block->used;
+    return state().position;
 }
 
 extern "C" void _tmprelease(void* mark) {
@@ -151,6 +159,7 @@ extern "C" void _tmprelease(void* mark) {
     arena_block* current = state().current_block;
     if (current && at >= current->data && at <= current->data + current->used) {
         current->used = static_cast<size_t>(at - current->data);
+        state().position = at;
         return;
     }
     for (arena_block* block = state().first_block; block; block = block->next) {
@@ -166,6 +175,7 @@ void reset_tmpmem() {
     if (!state().first_block) return;
     free_blocks_after(state().first_block);
     state().first_block->used = 0;
+    note_position();
 }
 
 size_t tmpmem_block_count() {

@@ -246,6 +246,10 @@ struct arena_part {
     // The first block is made on first use and kept; the current block is the last one.
     arena_block* first_block = nullptr;
     arena_block* current_block = nullptr;
+    // Where the next temporary goes: the current block's data plus its used
+    // bytes, kept with them. Generated code reads it through the kernel
+    // table to skip the release of a loop iteration that made nothing.
+    char* position = nullptr;
 
     // Values released by DEALLOCATE, oldest first, freed only once they
     // leave this window: while an address is here no allocation can hand

@@ -51,6 +51,7 @@ designs=(
     "vectors 20us file"
     "lfsr 200us file"
     "longloop 1ns file"
+    "additions 1ns file"
     "toggler 10us file"
     "chain100 2us gen:100"
     "chain1000 2us gen:1000"

@@ -282,6 +282,8 @@ void declare_runtime() {
     make_records(builder);
     asm386::init_asm_env();
     declare_runtime_entries(rt.file_set->get_external_symbol_table());
+    rt.tmpposition = create_variable_symbol(rt.env, q(rt.void_ptr_ptr), IdString("_tmpposition"), false);
+    rt.file_set->get_external_symbol_table()->add_symbol(rt.tmpposition);
     make_globals();
 }
 

@@ -36,6 +36,9 @@ struct runtime_t {
 
     Symbol* entries[RUNTIME_ENTRY_COUNT] = {};
     VariableSymbol *zero = nullptr, *true_ = nullptr, *tzero = nullptr;
+    // The kernel-table word holding the address of the temporary arena's
+    // current position (a pointer to a pointer).
+    VariableSymbol* tmpposition = nullptr;
 };
 extern runtime_t rt;
 

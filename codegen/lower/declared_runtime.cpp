@@ -50,3 +50,8 @@ Expression* DeclaredRuntime::kernel_value(const char* entry) {
   if (!variable) ir_fatal_error(nullptr, std::string("C0034 : Internal error: runtime value ") + entry);
   return create_load_variable_expression(rt.env, unqualified_data_type(variable->get_type()), variable);
 }
+
+Expression* DeclaredRuntime::arena_position() {
+  Expression* word = create_load_variable_expression(rt.env, rt.void_ptr_ptr, rt.tmpposition);
+  return create_load_expression(rt.env, rt.void_ptr, word);
+}

@@ -21,4 +21,5 @@ public:
   StructType* event_type() override;
   Expression* callee(const char* entry) override;
   Expression* kernel_value(const char* entry) override;
+  Expression* arena_position() override;
 };

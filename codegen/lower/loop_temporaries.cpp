@@ -23,6 +23,18 @@ bool holds_call(AnnotableObject* node) {
   return found;
 }
 
+// `if position /= mark then _tmprelease(mark)`: most iterations of an inner
+// loop (one per bit of a vector operator) make no temporary, and the test
+// costs far less than the call.
+Statement* release_if_moved(LowerContext& cx, VariableSymbol* mark) {
+  IntegerType* word = cx.runtime().int_type();
+  Expression* moved = cx.builder().binary("is_not_equal_to", word, cx.builder().convert(cx.runtime().arena_position(), word),
+                                          cx.builder().convert(cx.load(mark), word));
+  StatementList* release = create_statement_list(cx.env());
+  release->append_statement(cx.call_entry("_tmprelease", {cx.load(mark)}));
+  return create_if_statement(cx.env(), moved, release, create_statement_list(cx.env()));
+}
+
 }  // namespace
 
 void release_temporaries_each_iteration(LowerContext& cx, StatementList* outer, int outer_at, StatementList* body,
@@ -35,5 +47,5 @@ void release_temporaries_each_iteration(LowerContext& cx, StatementList* outer, 
   VariableSymbol* mark = cx.new_local("_tmpmark", cx.qualified(pointer));
   CallExpression* take = create_call_expression(cx.env(), pointer, cx.runtime().callee("_tmpmark"));
   outer->insert_statement(outer_at, cx.builder().store_var(mark, take));
-  body->insert_statement(body_at, cx.call_entry("_tmprelease", {cx.load(mark)}));
+  body->insert_statement(body_at, release_if_moved(cx, mark));
 }

@@ -11,6 +11,7 @@ class StatementList;
 // When the lowered loop may make temporaries (its statements from `body_at`
 // on call anything), a mark of the arena is taken into a local at `outer_at`
 // of the enclosing list, and every iteration starts by giving back what was
-// made after it, at `body_at` of the loop's body.
+// made after it, at `body_at` of the loop's body; the release is called only
+// when the arena's position moved past the mark.
 void release_temporaries_each_iteration(LowerContext& cx, StatementList* outer, int outer_at, StatementList* body,
                                         int body_at);

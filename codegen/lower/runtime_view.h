@@ -31,4 +31,6 @@ public:
   virtual Expression* callee(const char* entry) = 0;
   // The value of a kernel-table datum such as "_timeout".
   virtual Expression* kernel_value(const char* entry) = 0;
+  // The temporary arena's current position, read through the kernel table.
+  virtual Expression* arena_position() = 0;
 };

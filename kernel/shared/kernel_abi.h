@@ -59,6 +59,7 @@ enum KernelTableOffset : uint32_t {
   kKtTmpmark = 236,
   kKtTmprelease = 240,
   kKtQuickScheduleArray = 244,
+  kKtTmpPosition = 248,  // address of the temporary arena's current position
   // Words the kernel keeps for itself; generated code never touches them.
   kKtSensitivity = 16,         // sensitivity array for _set_wait and the schedulers
   kKtTransactionDepends = 20,  // transaction-dependents list, same users
@@ -156,14 +157,16 @@ constexpr KernelTableWord kKernelTableLayout[] = {
     {236, KernelWordUse::kGenerated, "_tmpmark"},
     {240, KernelWordUse::kGenerated, "_tmprelease"},
     {244, KernelWordUse::kGenerated, "_quick_schedule_array"},
-    {248, KernelWordUse::kUnused, "filler"},
+    {248, KernelWordUse::kGenerated, "_tmpposition: address of the temporary arena's current position"},
     {252, KernelWordUse::kUnused, "filler"},
 };
 static_assert(sizeof(kKernelTableLayout) / sizeof(kKernelTableLayout[0]) == kKernelTableWords,
               "one description per kernel-table word");
 
 // Runtime entry name and its table offset, for the assembler's binding of
-// the entries to their words.
+// the entries to their words. One datum is not a runtime entry:
+// _tmpposition, which a loop reads to call _tmprelease only when the arena
+// moved past its mark.
 struct KernelTableEntry {
   const char* name;
   uint32_t offset;
@@ -212,6 +215,7 @@ constexpr KernelTableEntry kKernelTableEntries[] = {
     {"_tmpmark", kKtTmpmark},
     {"_tmprelease", kKtTmprelease},
     {"_quick_schedule_array", kKtQuickScheduleArray},
+    {"_tmpposition", kKtTmpPosition},
 };
 
 // ---------------------------------------------------------------------------

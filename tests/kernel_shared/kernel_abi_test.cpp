@@ -180,7 +180,8 @@ TEST(RuntimeEntries, NamesAreUniqueAndOffsetsSharedOnlyWhereTheKernelMergesRouti
 }
 
 // The assembler binds entries to words through kKernelTableEntries: it must
-// name exactly the table-reached entries, at the same offsets.
+// name exactly the table-reached entries, at the same offsets, and the one
+// datum that is no runtime entry, the arena position's address.
 TEST(KernelTable, EntryBindingsCoverEveryTableReachedEntry) {
   std::map<std::string, uint32_t> binding;
   for (const KernelTableEntry& b : kKernelTableEntries) {
@@ -193,7 +194,9 @@ TEST(KernelTable, EntryBindingsCoverEveryTableReachedEntry) {
     ASSERT_TRUE(binding.count(e.name)) << e.name;
     EXPECT_EQ(binding[e.name], static_cast<uint32_t>(e.table_offset)) << e.name;
   }
-  EXPECT_EQ(reached, binding.size());
+  ASSERT_TRUE(binding.count("_tmpposition"));
+  EXPECT_EQ(binding["_tmpposition"], static_cast<uint32_t>(kKtTmpPosition));
+  EXPECT_EQ(reached + 1, binding.size());
 }
 
 TEST(KernelTable, LayoutDescribesEachWordOnceAndGeneratedWordsAreTheEntries) {
@@ -203,7 +206,8 @@ TEST(KernelTable, LayoutDescribesEachWordOnceAndGeneratedWordsAreTheEntries) {
     EXPECT_EQ(kKernelTableLayout[i].offset, 4 * i);
     if (kKernelTableLayout[i].use == KernelWordUse::kGenerated) generated.insert(kKernelTableLayout[i].offset);
   }
-  std::set<uint32_t> from_entries = {kKtTimeNow + 4};  // the time's high word
+  // The time's high word and the arena position's address.
+  std::set<uint32_t> from_entries = {kKtTimeNow + 4, kKtTmpPosition};
   for (const RuntimeEntry& e : kRuntimeEntries) {
     if (e.table_offset != kNoTableOffset) from_entries.insert(e.table_offset);
   }
