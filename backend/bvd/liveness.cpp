@@ -111,7 +111,7 @@ private:
 void add_note_regs(OpndCatalog* catalog, Instr* instr, IdString key, NatSetDense* into) {
   auto* note = static_cast<NatSetNote*>(get_note(instr, key));
   if (!note) return;
-  for (size_t reg : note->get_set().bits_below(1u << 16)) {
+  note->get_set().for_each_bit_below(1u << 16, [&](size_t reg) {
     OpndReg probe;
     probe.set_register_number(static_cast<int>(reg));
     int slot = -1;
@@ -121,7 +121,7 @@ void add_note_regs(OpndCatalog* catalog, Instr* instr, IdString key, NatSetDense
       catalog->add(real, &slot);
     }
     if (slot >= 0) into->set_bit(slot);
-  }
+  });
 }
 } // namespace
 
@@ -137,8 +137,8 @@ void DefUseAnalyzer::compute_def_use(Instr* instr) {
 void DefUseAnalyzer::transfer_instr(Instr* instr, FlowFun& flow) {
   compute_def_use(instr);
   size_t limit = static_cast<size_t>(catalog_->slot_count());
-  for (size_t slot : defs_.bits_below(limit)) flow.set_to_bottom(static_cast<int>(slot));
-  for (size_t slot : uses_.bits_below(limit)) flow.set_to_top(static_cast<int>(slot));
+  defs_.for_each_bit_below(limit, [&flow](size_t slot) { flow.set_to_bottom(static_cast<int>(slot)); });
+  uses_.for_each_bit_below(limit, [&flow](size_t slot) { flow.set_to_top(static_cast<int>(slot)); });
 }
 
 // ---------------------------------------------------------------- liveness

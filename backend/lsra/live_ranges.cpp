@@ -246,8 +246,8 @@ void LsraAllocator::enrol_operands(Instr* instr) {
   map_opnds(instr, visit);
   for (IdString key : {k_regs_used, k_regs_defd})
     if (auto* note = static_cast<NatSetNote*>(get_note(instr, key)))
-      for (size_t reg : note->get_set().bits_below(reg_name_table()->size()))
-        enrol(make_reg_opnd(static_cast<int>(reg), type_v0()));
+      note->get_set().for_each_bit_below(reg_name_table()->size(),
+                                         [&](size_t reg) { enrol(make_reg_opnd(static_cast<int>(reg), type_v0())); });
   int slots = catalog_->slot_count();
   if (slots > static_cast<int>(class_map_.size())) class_map_.resize(slots, ~0);
 }
@@ -275,7 +275,8 @@ void LsraAllocator::walk_candidates() {
       }
       for (IdString key : {k_regs_used, k_regs_defd})
         if (auto* note = static_cast<NatSetNote*>(get_note(instr, key)))
-          for (size_t reg : note->get_set().bits_below(reg_name_table()->size())) note_hard_register(static_cast<int>(reg));
+          note->get_set().for_each_bit_below(reg_name_table()->size(),
+                                             [this](size_t reg) { note_hard_register(static_cast<int>(reg)); });
       it = next;
     }
   }
@@ -328,14 +329,14 @@ void LsraAllocator::build_live_ranges() {
       set_number_note(node, k_rpo_inum, c);
       continue;
     }
-    for (size_t slot : liveness_->exit_set(node).bits_below(slots)) live_here(slot, c);
+    liveness_->exit_set(node).for_each_bit_below(slots, [&](size_t slot) { live_here(slot, c); });
     auto& instrs = node->get_instructions_list();
     for (auto it = instrs.rbegin(); it != instrs.rend(); ++it, ++c) {
       Instr* instr = *it;
       if (debug_level >= 4) set_number_note(instr, k_rpo_inum, c);
       analyzer_->compute_def_use(instr);
-      NatSetDense uses = *analyzer_->uses_set();
-      for (size_t slot : analyzer_->defs_set()->bits_below(slots)) {
+      const NatSetDense& uses = *analyzer_->uses_set();
+      analyzer_->defs_set()->for_each_bit_below(slots, [&](size_t slot) {
         LiveInterval* interval = interval_at(slot);
         if (!is_hard_reg(interval->opnd)) {
           start_here(interval, c);
@@ -353,17 +354,17 @@ void LsraAllocator::build_live_ranges() {
           close_range(rep, range, c);
           rep->end = c;
         }
-      }
-      for (size_t slot : uses.bits_below(slots)) live_here(slot, c);
+      });
+      uses.for_each_bit_below(slots, [&](size_t slot) { live_here(slot, c); });
     }
     set_number_note(node, k_rpo_inum, c - 1);
     // A value live into the node is in its register at the node's top,
     // also when the walk meets the node after the value's definition (a
     // loop's body after its header): its interval reaches that far.
-    for (size_t slot : liveness_->entry_set(node).bits_below(slots)) {
+    liveness_->entry_set(node).for_each_bit_below(slots, [&](size_t slot) {
       LiveInterval* interval = interval_at(slot);
       if (!is_hard_reg(interval->opnd) && interval->end < c - 1) interval->end = c - 1;
-    }
+    });
   }
   // Ranges still open reach the procedure's entry.
   for (int reg = static_cast<int>(reg_intervals_.size()) - 1; reg >= 0; --reg) {

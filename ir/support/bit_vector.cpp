@@ -84,28 +84,7 @@ bool BitVector::is_empty() const { return !tail_ && words_.empty(); }
 
 std::vector<size_t> BitVector::bits_below(size_t limit) const {
   std::vector<size_t> bits;
-  // Word by word: a stored word costs one count of trailing zeros per set
-  // bit; the words between stored ones have bits only under a set tail.
-  size_t next = 0; // the first index not yet given
-  auto give = [&](size_t index, uint32_t w) {
-    for (; w; w &= w - 1) {
-      size_t bit = index * 32 + static_cast<size_t>(__builtin_ctz(w));
-      if (bit >= limit) return false;
-      bits.push_back(bit);
-    }
-    return true;
-  };
-  for (const Word& w : words_) {
-    if (w.index * 32 >= limit) break;
-    if (tail_)
-      for (; next < w.index; ++next)
-        if (!give(next, 0xffffffffu)) return bits;
-    if (!give(w.index, w.bits)) return bits;
-    next = w.index + 1;
-  }
-  if (tail_)
-    for (; next * 32 < limit; ++next)
-      if (!give(next, 0xffffffffu)) return bits;
+  for_each_bit_below(limit, [&bits](size_t bit) { bits.push_back(bit); });
   return bits;
 }
 

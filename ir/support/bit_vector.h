@@ -26,6 +26,9 @@ public:
   // Set bits in ascending order, up to but excluding `limit` (a complemented
   // vector has infinitely many).
   std::vector<size_t> bits_below(size_t limit) const;
+  // The same bits handed one by one to `visit`, without building a list:
+  // the register allocator asks for them at every instruction.
+  template <typename Visit> void for_each_bit_below(size_t limit, Visit visit) const;
 
   friend bool operator==(const BitVector& a, const BitVector& b);
   friend bool operator!=(const BitVector& a, const BitVector& b) { return !(a == b); }
@@ -43,3 +46,28 @@ private:
   size_t position(size_t index) const;
   template <typename Combine> void combine(const BitVector& other, bool tail, Combine op);
 };
+
+template <typename Visit> void BitVector::for_each_bit_below(size_t limit, Visit visit) const {
+  // Word by word: a stored word costs one count of trailing zeros per set
+  // bit; the words between stored ones have bits only under a set tail.
+  size_t next = 0; // the first index not yet given
+  auto give = [&](size_t index, uint32_t w) {
+    for (; w; w &= w - 1) {
+      size_t bit = index * 32 + static_cast<size_t>(__builtin_ctz(w));
+      if (bit >= limit) return false;
+      visit(bit);
+    }
+    return true;
+  };
+  for (const Word& w : words_) {
+    if (w.index * 32 >= limit) break;
+    if (tail_)
+      for (; next < w.index; ++next)
+        if (!give(next, 0xffffffffu)) return;
+    if (!give(w.index, w.bits)) return;
+    next = w.index + 1;
+  }
+  if (tail_)
+    for (; next * 32 < limit; ++next)
+      if (!give(next, 0xffffffffu)) return;
+}
