@@ -137,8 +137,8 @@ void DefUseAnalyzer::compute_def_use(Instr* instr) {
 void DefUseAnalyzer::transfer_instr(Instr* instr, FlowFun& flow) {
   compute_def_use(instr);
   size_t limit = static_cast<size_t>(catalog_->slot_count());
-  defs_.for_each_bit_below(limit, [&](size_t slot) { flow.set_to_bottom(static_cast<int>(slot)); });
-  uses_.for_each_bit_below(limit, [&](size_t slot) { flow.set_to_top(static_cast<int>(slot)); });
+  defs_.for_each_bit_below(limit, [&flow](size_t slot) { flow.set_to_bottom(static_cast<int>(slot)); });
+  uses_.for_each_bit_below(limit, [&flow](size_t slot) { flow.set_to_top(static_cast<int>(slot)); });
 }
 
 // ---------------------------------------------------------------- liveness

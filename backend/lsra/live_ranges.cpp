@@ -276,7 +276,7 @@ void LsraAllocator::walk_candidates() {
       for (IdString key : {k_regs_used, k_regs_defd})
         if (auto* note = static_cast<NatSetNote*>(get_note(instr, key)))
           note->get_set().for_each_bit_below(reg_name_table()->size(),
-                                             [&](size_t reg) { note_hard_register(static_cast<int>(reg)); });
+                                             [this](size_t reg) { note_hard_register(static_cast<int>(reg)); });
       it = next;
     }
   }
@@ -361,10 +361,10 @@ void LsraAllocator::build_live_ranges() {
     // A value live into the node is in its register at the node's top,
     // also when the walk meets the node after the value's definition (a
     // loop's body after its header): its interval reaches that far.
-    for (size_t slot : liveness_->entry_set(node).bits_below(slots)) {
+    liveness_->entry_set(node).for_each_bit_below(slots, [&](size_t slot) {
       LiveInterval* interval = interval_at(slot);
       if (!is_hard_reg(interval->opnd) && interval->end < c - 1) interval->end = c - 1;
-    }
+    });
   }
   // Ranges still open reach the procedure's entry.
   for (int reg = static_cast<int>(reg_intervals_.size()) - 1; reg >= 0; --reg) {

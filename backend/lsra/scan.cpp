@@ -85,7 +85,8 @@ public:
   }
   void add_note(Instr* instr, IdString key, bool written) {
     if (auto* note = static_cast<NatSetNote*>(get_note(instr, key)))
-      for (size_t reg : note->get_set().bits_below(parts_.size())) (written ? writes : reads) |= parts_[reg];
+      note->get_set().for_each_bit_below(parts_.size(),
+                                         [&](size_t reg) { (written ? writes : reads) |= parts_[reg]; });
   }
   NatSetDense reads, writes;
 

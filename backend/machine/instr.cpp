@@ -187,17 +187,25 @@ InstrList* move_instr_list(InstrList* list) {
 InstrList* to_instr_list(AnyBody* body) { return body->to_instr_list(); }
 
 // ---------------------------------------------------------------- operand mapper
+// The mapper runs over every operand of every instruction in several
+// passes, so it reads and writes the operand vectors directly, and stores
+// back only an operand the filter replaced. The counts are read again at
+// each step: a filter may be handed the instruction's own vectors.
 namespace {
-// Most filters only look: an operand is stored back only when the filter
-// gave another one.
+Opnd map_one(Opnd opnd, bool is_dst, OpndFilter& filter);
+
+template <class Node> void map_srcs(Node* node, OpndFilter& filter) {
+  for (int i = 0; i < node->get_src_count(); ++i) {
+    IrOpnd* before = node->get_src(i);
+    IrOpnd* after = map_one(Opnd(before), false, filter).node();
+    if (after != before) node->set_src(i, after);
+  }
+}
+
 Opnd map_one(Opnd opnd, bool is_dst, OpndFilter& filter) {
   if (filter.thru_addr_exps() && is_addr_exp(opnd)) {
     // An address is read wherever it stands, so its parts are sources.
-    for (int i = 0; i < srcs_size(opnd); ++i) {
-      Opnd part = get_src(opnd, i);
-      Opnd mapped = map_one(part, false, filter);
-      if (mapped.node() != part.node()) set_src(opnd, i, mapped);
-    }
+    map_srcs(static_cast<OpndAddrExp*>(opnd.node()), filter);
     return opnd;
   }
   return filter(opnd, is_dst);
@@ -205,14 +213,14 @@ Opnd map_one(Opnd opnd, bool is_dst, OpndFilter& filter) {
 } // namespace
 
 void map_opnds(Instr* instr, OpndFilter& filter) {
-  for (int i = 0; i < srcs_size(instr); ++i) {
-    Opnd src = get_src(instr, i);
-    Opnd mapped = map_one(src, false, filter);
-    if (mapped.node() != src.node()) set_src(instr, i, mapped);
-  }
-  for (int i = 0; i < dsts_size(instr); ++i) {
-    Opnd dst = get_dst(instr, i);
-    Opnd mapped = map_one(dst, true, filter);
-    if (mapped.node() != dst.node()) set_dst(instr, i, mapped);
+  if (InstrAlm* a = as_alm(instr)) {
+    map_srcs(a, filter);
+    for (int i = 0; i < a->get_dst_count(); ++i) {
+      IrOpnd* before = a->get_dst(i);
+      IrOpnd* after = map_one(Opnd(before), true, filter).node();
+      if (after != before) a->set_dst(i, after);
+    }
+  } else if (InstrDot* d = as_dot(instr)) {
+    map_srcs(d, filter);
   }
 }

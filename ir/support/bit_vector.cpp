@@ -84,7 +84,7 @@ bool BitVector::is_empty() const { return !tail_ && words_.empty(); }
 
 std::vector<size_t> BitVector::bits_below(size_t limit) const {
   std::vector<size_t> bits;
-  for_each_bit_below(limit, [&](size_t bit) { bits.push_back(bit); });
+  for_each_bit_below(limit, [&bits](size_t bit) { bits.push_back(bit); });
   return bits;
 }
 

@@ -26,7 +26,8 @@ public:
   // Set bits in ascending order, up to but excluding `limit` (a complemented
   // vector has infinitely many).
   std::vector<size_t> bits_below(size_t limit) const;
-  // Calls visit(bit) for the same bits, without building a list.
+  // The same bits handed one by one to `visit`, without building a list:
+  // the register allocator asks for them at every instruction.
   template <typename Visit> void for_each_bit_below(size_t limit, Visit visit) const;
 
   friend bool operator==(const BitVector& a, const BitVector& b);
@@ -47,7 +48,9 @@ private:
 };
 
 template <typename Visit> void BitVector::for_each_bit_below(size_t limit, Visit visit) const {
-  size_t next = 0; // the first index not yet visited
+  // Word by word: a stored word costs one count of trailing zeros per set
+  // bit; the words between stored ones have bits only under a set tail.
+  size_t next = 0; // the first index not yet given
   auto give = [&](size_t index, uint32_t w) {
     for (; w; w &= w - 1) {
       size_t bit = index * 32 + static_cast<size_t>(__builtin_ctz(w));
@@ -57,7 +60,7 @@ template <typename Visit> void BitVector::for_each_bit_below(size_t limit, Visit
     return true;
   };
   for (const Word& w : words_) {
-    if (w.index * 32 >= limit) return;
+    if (w.index * 32 >= limit) break;
     if (tail_)
       for (; next < w.index; ++next)
         if (!give(next, 0xffffffffu)) return;

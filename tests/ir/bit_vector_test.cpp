@@ -77,4 +77,35 @@ TEST(BitVector, FarApartBitsAndComplementsListInOrder) {
   EXPECT_EQ(c, every);
 }
 
+// The visitor hands over the same bits as the list, in ascending order and
+// below the limit, for stored words, a set tail and gaps between them.
+TEST(BitVector, VisitingMatchesTheListOfBits) {
+  struct Case {
+    std::vector<size_t> set;
+    bool complemented;
+    size_t limit;
+    std::vector<size_t> expected;
+  };
+  const Case cases[] = {
+      {{}, false, 100, {}},
+      {{0, 31, 32, 95}, false, 1000, {0, 31, 32, 95}},
+      {{0, 31, 32, 95}, false, 32, {0, 31}},
+      {{5, 70}, false, 70, {5}},
+      {{1, 2}, true, 5, {0, 3, 4}},
+      {{33}, true, 36, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                        18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 34, 35}},
+      {{}, true, 3, {0, 1, 2}},
+      {{100}, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    BitVector v;
+    for (size_t bit : c.set) v.set_bit(bit);
+    if (c.complemented) v.complement();
+    std::vector<size_t> visited;
+    v.for_each_bit_below(c.limit, [&visited](size_t bit) { visited.push_back(bit); });
+    EXPECT_EQ(visited, c.expected) << "limit " << c.limit;
+    EXPECT_EQ(v.bits_below(c.limit), c.expected) << "limit " << c.limit;
+  }
+}
+
 } // namespace
