@@ -241,9 +241,11 @@ TEST(LowerSignals, AssignmentsBehindADescriptorGoThroughItsProcedures) {
     std::vector<std::string> present;
   } cases[] = {
       {"p <= 5", false, "_quick_schedule_sd",
-       {"->model := (bitwise_or 2 (left_shift *_#V_p->requirements 16))\n", "call &_quick_schedule_sd(_#V_p, 0, _tmp"}},
+       {"->model := (bitwise_or (bitwise_or 2 (left_shift (bitwise_and *_#V_p->requirements 7) 16)) "
+        "(right_shift (bitwise_and *_#V_p->requirements 256) 4))\n", "call &_quick_schedule_sd(_#V_p, 0, _tmp"}},
       {"p <= 5 after 1 ns", true, "_schedule_x_sd",
-       {"->model := (bitwise_or 0 (left_shift *_#V_p->requirements 16))\n", "->t_depends := *_#V_p->t_depends\n",
+       {"->model := (bitwise_or (bitwise_or 0 (left_shift (bitwise_and *_#V_p->requirements 7) 16)) "
+        "(right_shift (bitwise_and *_#V_p->requirements 256) 4))\n", "->t_depends := *_#V_p->t_depends\n",
         "call &_schedule_x_sd(_tmp", ", _#V_p, 0, _tmp"}},
   };
   for (const Case& c : cases) {
