@@ -686,7 +686,7 @@ static symbol_t* copy_of_value(symbol_t* literal) {
 // A constant holding `count` units of a physical type in its base units:
 // exact for an integer count; a real count rounds to the nearest base unit,
 // halves away from zero.
-static symbol_t* unit_constant(symbol_t* unit, double count, bool integer) {
+static symbol_t* unit_constant(symbol_t* unit, double count, int64_t exact, bool integer) {
     symbol_t* physical = unit_physical_type(unit);
     range_t* r = physical ? physical_range(strip_subtypes(physical)) : nullptr;
     symbol_t* c = new_symbol(SK_CONSTANT);
@@ -696,7 +696,7 @@ static symbol_t* unit_constant(symbol_t* unit, double count, bool integer) {
     if (v->kind == VK_DISCRETE)
         v->number = checked_double_to_int32(std::round(count * factor));
     else if (integer)
-        v->physical = physical_multiply(saturate_to_int64(count), saturate_to_int64(factor));
+        v->physical = physical_multiply(exact, saturate_to_int64(factor));
     else
         v->physical = physical_scaled(std::round(count * factor));
     v->type = physical;
@@ -730,15 +730,15 @@ symbol_t* parse_literal(set_t* follow) {
     switch (token.code) {
     case TK_INTEGER_NUMBER: case TK_REAL_NUMBER: {
         bool integer = token.code == TK_INTEGER_NUMBER;
-        double value = check_int_literal();
+        token_t literal = token;
+        // A physical literal's count may pass INTEGER's range.
+        peek_token(1);
+        symbol_t* unit = peeked_token(1).code == TK_NAME ? physical_unit(peeked_token(1).value) : nullptr;
+        double value = unit ? literal.real : check_int_literal();
         accept(token.code, follow);
-        if (token.code == TK_NAME) {
-            int32_t id = token_value();
-            symbol_t* unit = physical_unit(id);
-            if (unit) {
-                accept(TK_NAME, follow);
-                return unit_constant(unit, value, integer);
-            }
+        if (unit) {
+            accept(TK_NAME, follow);
+            return unit_constant(unit, literal.real, literal.integer, integer);
         }
         symbol_t* type = typeincontext(integer ? ID_INTEGER : ID_REAL);
         symbol_t* c = new_symbol(SK_CONSTANT);
@@ -899,7 +899,7 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
     }
     if (is_unit(s)) {
         parse_identifier(follow);
-        symbol_t* c = unit_constant(s, 1.0, true);
+        symbol_t* c = unit_constant(s, 1.0, 1, true);
         *type = ident_type(c);
         return leaf_expr(c);
     }
@@ -926,7 +926,7 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
         symbol_t* r = resolve_selected(leaf);
         if (r && is_type_symbol(r)) return after_type_mark(r, type, follow);
         if (r && r->kind == SK_ENUM_LITERAL) leaf = copy_of_value(r);
-        if (r && is_unit(r)) leaf = unit_constant(r, 1.0, true);
+        if (r && is_unit(r)) leaf = unit_constant(r, 1.0, 1, true);
     }
     *type = ident_type(leaf);
     return leaf_expr(leaf);

@@ -2,6 +2,7 @@
 #include "lexer.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -227,6 +228,50 @@ static void skip_underlines(bool based) {
     if (count > 1 || !digit_follows) report_error(misplaced_underline);
 }
 
+// A run of decimal digits with '_' skipped after each digit, as text.
+static std::string read_digit_text() {
+    std::string digits;
+    while (is_digit(cur_char) && digits.size() < DIGIT_RUN_MAX) {
+        digits += (char)cur_char;
+        get_char();
+        skip_underlines(false);
+    }
+    return digits;
+}
+
+// Decimal digits as a 64-bit value; false when they do not fit.
+static bool digits_value(const std::string& digits, int64_t* value) {
+    int64_t n = 0;
+    for (char c : digits) {
+        if (n > (INT64_MAX - (c - '0')) / 10) return false;
+        n = n * 10 + (c - '0');
+    }
+    *value = n;
+    return true;
+}
+
+// The value of decimal text ("123" or "1.25") times 10^exponent, rounded
+// once, whatever the locale.
+static double decimal_value(std::string text, int32_t exponent) {
+    if (text.empty()) text = "0";
+    if (exponent != 0) text += "e" + std::to_string(exponent);
+    double value = 0;
+    std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), value);
+    // Out of range: a large exponent overflows, a negative one underflows.
+    if (r.ec == std::errc::result_out_of_range) value = exponent < 0 ? 0.0 : HUGE_VAL;
+    return value;
+}
+
+// value * base^exponent in 64 bits; false when it does not fit.
+static bool scaled_exactly(int64_t value, int64_t base, int32_t exponent, int64_t* result) {
+    for (int32_t i = 0; i < exponent && value != 0; ++i) {
+        if (value > INT64_MAX / base) return false;
+        value *= base;
+    }
+    *result = value;
+    return true;
+}
+
 // A run of decimal digits with '_' skipped after each digit, as a 32-bit
 // value; "C0171" and 2147483647 when it does not fit. No digits give 0.
 static int32_t read_digits() {
@@ -310,51 +355,59 @@ static bool colon_opens_based_literal() {
     return based_digit_value(next) >= 0 || is_letter(next) || next == '_';
 }
 
-// A numeric literal; cur_char is its first digit.
+// A numeric literal; cur_char is its first digit. A decimal literal's
+// value is read from its text as a whole, so a real is rounded once; an
+// integer literal also keeps its exact value, which a physical literal
+// (`514285714285710000 fs`) needs beyond the 32 bits of INTEGER.
 static void read_number(token_t* t) {
-    int32_t n = read_digits();
+    std::string text = read_digit_text();
+    int64_t exact = 0;
+    bool fits = digits_value(text, &exact);
     int32_t base = 10;
     t->code = TK_INTEGER_NUMBER;
-    t->real = n;
     if (cur_char == '.') {
         get_char();
         t->code = TK_REAL_NUMBER;
-        double scale = 1;
         if (!is_digit(cur_char)) report_error(missing_digits);
-        while (is_digit(cur_char)) {
-            scale *= 10;
-            t->real += (cur_char - '0') / scale;
-            get_char();
-            skip_underlines(false);
-        }
+        text += '.';
+        text += read_digit_text();
     } else if (cur_char == '#' || (cur_char == ':' && colon_opens_based_literal())) {
         int close = cur_char;
         get_char();
-        base = n;
+        base = fits && exact <= 16 ? (int32_t)exact : 17;
         read_based_literal(base, close, t);
+        fits = t->code == TK_INTEGER_NUMBER && t->real <= 9007199254740992.0;
+        exact = fits ? (int64_t)t->real : 0;
     }
+    int32_t exponent = 0;
+    bool negative = false;
     if (cur_char == 'E' || cur_char == 'e') {
         get_char();
-        bool negative = false;
         if (cur_char == '+' || cur_char == '-') {
             negative = cur_char == '-';
             get_char();
         }
         if (!is_digit(cur_char)) report_error(missing_digits);
-        int32_t exponent = read_digits();
+        exponent = read_digits();
         // A decimal integer literal stays an integer: a minus sign in its
         // exponent would make it a fraction.
         if (negative && base == 10 && t->code == TK_INTEGER_NUMBER)
             report_error("C0240 : Negative exponent in integer literal");
-        if (negative) {
-            t->real *= std::pow((double)base, -(double)exponent);
-            t->code = TK_REAL_NUMBER;
-        } else {
-            t->real *= std::pow((double)base, (double)exponent);
-        }
     }
-    // A value beyond the largest real is no value at all.
-    if (!std::isfinite(t->real)) {
+    if (base == 10) {
+        t->real = decimal_value(text, negative ? -exponent : exponent);
+    } else if (exponent != 0) {
+        t->real *= std::pow((double)base, negative ? -(double)exponent : (double)exponent);
+    }
+    if (negative) t->code = TK_REAL_NUMBER;
+    if (t->code == TK_INTEGER_NUMBER) {
+        if (!fits || !scaled_exactly(exact, base, exponent, &t->integer)) {
+            report_error("C0171 : Numeric literal out of range");
+            t->integer = INT64_MAX;
+            t->real = (double)INT64_MAX;
+        }
+    } else if (!std::isfinite(t->real)) {
+        // A value beyond the largest real is no value at all.
         report_error("C0171 : Numeric literal out of range");
         t->real = DBL_MAX;
     }

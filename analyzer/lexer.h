@@ -17,6 +17,7 @@ struct token_t {
     int32_t value;  // NAME: identifier id; character literal: the character
                     // code (0-255); string and bit string: literal number
     double real;    // value of INTEGER NUMBER and REAL NUMBER tokens
+    int64_t integer;  // INTEGER NUMBER: its exact value (it fits 64 bits)
 };
 
 enum {

@@ -44,9 +44,13 @@ expr_t* parse_direction(set_t* follow) {
 // locally static makes the range kind 7.
 static void set_bound(range_t* r, expr_t* e, bool left) {
     if (is_locally_static(e)) {
-        double v = static_value(e);
-        (left ? r->left_real : r->right_real) = v;
-        if (r->kind == RK_INTEGER) (left ? r->left : r->right) = saturate_to_int32(v);
+        if (r->kind == RK_PHYSICAL) {
+            (left ? r->left_physical : r->right_physical) = static_physical(e);
+        } else {
+            double v = static_value(e);
+            (left ? r->left_real : r->right_real) = v;
+            if (r->kind == RK_INTEGER) (left ? r->left : r->right) = saturate_to_int32(v);
+        }
     } else {
         r->kind = RK_EXPR;
     }
@@ -179,6 +183,8 @@ bool static_range_is_empty(const range_t* r) {
     if (!d || d->op != 0 || !d->leaf || d->leaf->kind != SK_CONSTANT) return false;
     bool ascending = reinterpret_cast<const value_t*>(d->leaf->payload)->number != 0;
     if (r->kind == RK_INTEGER) return ascending ? r->left > r->right : r->left < r->right;
+    if (r->kind == RK_PHYSICAL)
+        return ascending ? r->left_physical > r->right_physical : r->left_physical < r->right_physical;
     return ascending ? r->left_real > r->right_real : r->left_real < r->right_real;
 }
 

@@ -87,8 +87,8 @@ int32_t get_direction(symbol_t* prefix, expr_t* dimension) {
 }
 
 // Bounds of a range record as doubles, in left/right order.
-static double range_left(const range_t* r) { return r->kind == RK_INTEGER ? (double)r->left : r->left_real; }
-static double range_right(const range_t* r) { return r->kind == RK_INTEGER ? (double)r->right : r->right_real; }
+static double range_left(const range_t* r) { return range_bound_as_double(r, true); }
+static double range_right(const range_t* r) { return range_bound_as_double(r, false); }
 
 int32_t get_length(symbol_t* prefix, expr_t* dimension) {
     symbol_t* t = scalar_behind(prefix, dimension);
@@ -121,8 +121,8 @@ int32_t get_length(symbol_t* prefix, expr_t* dimension) {
         left = r->left;
         right = r->right;
     } else {
-        left = saturate_to_int32(r->left_real);
-        right = saturate_to_int32(r->right_real);
+        left = saturate_to_int32(range_left(r));
+        right = saturate_to_int32(range_right(r));
     }
     int64_t length = range_direction(r, "C0034 : Internal error get_direction") ? right - left + 1 : left - right + 1;
     if (length < 0) return 0;
@@ -150,6 +150,16 @@ static double bound(symbol_t* prefix, expr_t* dimension, bool upper) {
     default:
         fatal_error(upper ? "C0034 : Internal error: get_upper" : "C0034 : Internal error: get_lower");
     }
+}
+
+// The exact bound of a physical subtype in base units; other scalars
+// through their double.
+static int64_t physical_bound(symbol_t* prefix, expr_t* dimension, bool upper) {
+    symbol_t* t = scalar_behind(prefix, dimension);
+    const range_t* r = t && (t->kind == SK_SUBTYPE || t->kind == SK_PHYSICAL_TYPE) ? range_of(t) : nullptr;
+    if (!r || r->kind != RK_PHYSICAL) return saturate_to_int64(bound(prefix, dimension, upper));
+    bool ascending = range_direction(r, "C0034 : Internal error get_direction") != 0;
+    return ascending == upper ? r->right_physical : r->left_physical;
 }
 
 double get_lower(symbol_t* prefix, expr_t* dimension) { return bound(prefix, dimension, false); }
@@ -302,8 +312,13 @@ range_t* parse_range(range_t* r, symbol_t* attribute_name) {
             r->base = c->base;
             r->left = c->right;
             r->right = c->left;
-            r->left_real = c->right_real;
-            r->right_real = c->left_real;
+            if (c->kind == RK_PHYSICAL) {
+                r->left_physical = c->right_physical;
+                r->right_physical = c->left_physical;
+            } else {
+                r->left_real = c->right_real;
+                r->right_real = c->left_real;
+            }
             r->left_expr = c->right_expr;
             r->right_expr = c->left_expr;
             r->direction = range_direction(c, "C0034 : Internal error get_direction") ? zero_expr : one_expr;
@@ -336,7 +351,14 @@ range_t* parse_range(range_t* r, symbol_t* attribute_name) {
     double high = get_upper(index, nullptr);
     r->left_real = d ? low : high;
     r->right_real = d ? high : low;
-    if (r->kind == RK_REAL) {
+    if (r->kind == RK_PHYSICAL) {
+        int64_t low_count = physical_bound(index, nullptr, false), high_count = physical_bound(index, nullptr, true);
+        r->left_physical = d ? low_count : high_count;
+        r->right_physical = d ? high_count : low_count;
+        r->left = saturate_to_int32((double)r->left_physical);
+        r->right = saturate_to_int32((double)r->right_physical);
+        r->base = integer_type;
+    } else if (r->kind == RK_REAL) {
         r->base = real_type;
     } else {
         r->left = saturate_to_int32(r->left_real);
@@ -389,7 +411,9 @@ static value_t* bound_value(symbol_t* prefix, expr_t* dimension, int which) {
     if (kind == RK_INTEGER)
         value->number = saturate_to_int32(v);
     else if (kind == RK_PHYSICAL)
-        value->physical = saturate_to_int64(v);
+        value->physical = which == 2 || which == 3
+                              ? physical_bound(prefix, dimension, which == 3)
+                              : physical_bound(prefix, dimension, (which == 1) == (get_direction(prefix, dimension) != 0));
     else
         value->real = v;
     value->type = bound_value_type(prefix, dimension);

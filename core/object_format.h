@@ -75,13 +75,15 @@ enum object_record_code {
 #define RECORD_HEAD_FORMAT "%d,%d\n"
 
 // Range kinds a range record (48) can hold, and their bound fields: 0 int
-// left, int right; 1 and 2 double left_real, double right_real; 7 ref
+// left, int right; 1 int64 left_physical, int64 right_physical (counts of
+// base units); 2 double left_real, double right_real; 7 ref
 // left_expr, ref right_expr (records 55). Kind 5 exists only inline.
 inline bool range_record_kind_ok(int32_t kind) { return kind == 0 || kind == 1 || kind == 2 || kind == 7; }
 
 // Value kinds of records 3, 16 and 39 and what follows the common fields
-// (int kind; ref default_expr; sym type): 0 int number; 1, 2 double real;
-// 3 text; 4, 6 count n, n doubles; 5 count n, n ints; 9, 10 count n, n refs
+// (int kind; ref default_expr; sym type): 0 int number; 1 int64 count of
+// base units; 2 double real; 3 text; 4 count n, n doubles; 6 count n, n
+// int64 counts; 5 count n, n ints; 9, 10 count n, n refs
 // of value records 16; any other kind nothing.
 
 // Symbol kinds whose payload is stored as a record with the kind as code

@@ -184,13 +184,15 @@ void read_range_record(range_t* r) {
         r->left = read_int();
         r->right = read_int();
         break;
-    case RK_PHYSICAL: case RK_REAL:
+    case RK_PHYSICAL:
+        r->left_physical = read_int64();
+        r->right_physical = read_int64();
+        r->left = saturate((double)r->left_physical);
+        r->right = saturate((double)r->right_physical);
+        break;
+    case RK_REAL:
         r->left_real = read_double();
         r->right_real = read_double();
-        if (r->kind == RK_PHYSICAL) {
-            r->left = saturate(r->left_real);
-            r->right = saturate(r->right_real);
-        }
         break;
     case RK_EXPR:
         r->left_expr = static_cast<expr_t*>(read_ref(REC_EXPRESSION));

@@ -195,7 +195,11 @@ void write_range(range_t* r) {
         put(r->left);
         put(r->right);
         break;
-    case RK_PHYSICAL: case RK_REAL:
+    case RK_PHYSICAL:
+        write_int64(object_stream, r->left_physical);
+        write_int64(object_stream, r->right_physical);
+        break;
+    case RK_REAL:
         write_double(object_stream, r->left_real);
         write_double(object_stream, r->right_real);
         break;

@@ -452,7 +452,11 @@ void dump_range(range_t* r) {
         write_i(r->left);
         write_i(r->right);
         break;
-    case RK_PHYSICAL: case RK_REAL:
+    case RK_PHYSICAL:
+        write_int64(code_file, r->left_physical);
+        write_int64(code_file, r->right_physical);
+        break;
+    case RK_REAL:
         write_double(code_file, r->left_real);
         write_double(code_file, r->right_real);
         break;
@@ -607,7 +611,11 @@ void read_range(range_t** out) {
         r->left = read_int();
         r->right = read_int();
         break;
-    case RK_PHYSICAL: case RK_REAL:
+    case RK_PHYSICAL:
+        r->left_physical = read_int64();
+        r->right_physical = read_int64();
+        break;
+    case RK_REAL:
         r->left_real = read_double();
         r->right_real = read_double();
         break;

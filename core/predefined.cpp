@@ -76,6 +76,16 @@ static range_t* real_range(int32_t kind, double left, double right, symbol_t* ba
     return r;
 }
 
+static range_t* physical_bounds(int64_t left, int64_t right, symbol_t* base) {
+    range_t* r = new_range();
+    r->kind = RK_PHYSICAL;
+    r->left_physical = left;
+    r->right_physical = right;
+    r->base = base;
+    r->direction = one_expr;
+    return r;
+}
+
 static symbol_t* scalar_subtype(int32_t name, symbol_t* parent, range_t* range) {
     symbol_t* s = define_predefined(name, SK_SUBTYPE);
     set_subtype_base(s, parent);
@@ -191,7 +201,7 @@ static void build_null() {
 
 static void build_time() {
     time_type = define_predefined(ID_TIME, SK_PHYSICAL_TYPE);
-    set_physical_range(time_type, real_range(RK_PHYSICAL, TIME_LOW_FS, TIME_HIGH_FS, integer_type));
+    set_physical_range(time_type, physical_bounds(TIME_LOW_FS, TIME_HIGH_FS, integer_type));
     symbol_t* fs = define_predefined(ID_FS, SK_PRIMARY_UNIT);
     // The primary unit is one base unit, so that `fs` written alone is 1 fs.
     set_payload_double(fs, payload_word::unit_value, 1.0);
@@ -354,7 +364,7 @@ static void build_standard_package() {
     if (vhdl93) build_file_open_kinds();
     symbol_t* delay_length = nullptr;
     if (vhdl93)
-        delay_length = scalar_subtype(ID_DELAY_LENGTH, time_type, real_range(RK_PHYSICAL, 0.0, TIME_HIGH_FS, time_type));
+        delay_length = scalar_subtype(ID_DELAY_LENGTH, time_type, physical_bounds(0, TIME_HIGH_FS, time_type));
     subprogram(define_predefined(ID_NOW, SK_SUBPROGRAM), KEY_NOW, vhdl93 ? delay_length : time_type, {});
     implicit(ID_DEALLOCATE, KEY_DEALLOCATE, nullptr, {{ID_L, IN, nullptr, nullptr}});
 

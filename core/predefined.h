@@ -45,13 +45,9 @@ enum predefined_key {
     KEY_QN_SIM = -48
 };
 
-// TIME counts femtoseconds in a double. Its bounds stand for the extremes
-// of a signed 64-bit count, -2^63 and 2^63 - 1. A double holds neither
-// 2^63 - 1 nor a value next to it, so TIME'HIGH is 2^63, which every
-// conversion to a 64-bit count saturates to 2^63 - 1 exactly (the largest
-// double below 2^63 would be 1023 fs short of it).
-constexpr double TIME_LOW_FS = -9223372036854775808.0;
-constexpr double TIME_HIGH_FS = 9223372036854775808.0;
+// TIME counts femtoseconds in a signed 64-bit count.
+constexpr int64_t TIME_LOW_FS = INT64_MIN;
+constexpr int64_t TIME_HIGH_FS = INT64_MAX;
 
 extern symbol_t* univ_integer_type;
 extern symbol_t* univ_real_type;

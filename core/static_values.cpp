@@ -176,6 +176,11 @@ value_t* static_constant(expr_t* e) {
     fatal_error("C0034 : Internal error: static_constant.2");
 }
 
+int64_t static_physical(expr_t* e) {
+    const value_t* v = static_constant(e);
+    return v->kind == VK_PHYSICAL ? v->physical : saturate_to_int64(value_as_double(v));
+}
+
 double static_value(expr_t* e) {
     if (!e || e->op != 0) fatal_error("C0034 : Internal error: static_value.1");
     symbol_t* s = e->leaf;
@@ -203,6 +208,14 @@ double value_as_double(const value_t* v) {
     case VK_PHYSICAL: return (double)v->physical;
     case VK_REAL: return v->real;
     default: return (double)v->number;
+    }
+}
+
+double range_bound_as_double(const range_t* r, bool left) {
+    switch (r->kind) {
+    case RK_INTEGER: return left ? r->left : r->right;
+    case RK_PHYSICAL: return (double)(left ? r->left_physical : r->right_physical);
+    default: return left ? r->left_real : r->right_real;
     }
 }
 

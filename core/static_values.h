@@ -52,7 +52,7 @@ static_assert(offsetof(value_t, default_expr) == 9 * sizeof(word_t), "default is
 // Range kinds of range_t.
 enum range_kind {
     RK_INTEGER = 0,     // left, right
-    RK_PHYSICAL = 1,    // left_real, right_real (TIME)
+    RK_PHYSICAL = 1,    // left_physical, right_physical (TIME)
     RK_REAL = 2,        // left_real, right_real
     RK_REAL_EXPR = 5,   // the doubles and the bound expressions
     RK_EXPR = 7         // left_expr, right_expr: bounds not (yet) static
@@ -64,8 +64,16 @@ enum range_kind {
 struct range_t {
     int32_t object_number;
     int32_t kind;
-    double left_real;
-    double right_real;
+    // A range of kind RK_PHYSICAL holds its bounds as exact counts of base
+    // units in the words that hold a real range's doubles.
+    union {
+        double left_real;
+        int64_t left_physical;
+    };
+    union {
+        double right_real;
+        int64_t right_physical;
+    };
     int32_t left;
     int32_t right;
     expr_t* left_expr;
@@ -75,6 +83,7 @@ struct range_t {
     range_t* next;       // carried along, not used by the range queries
 };
 static_assert(offsetof(range_t, left_real) == 2 * sizeof(word_t), "left_real is words 2-3");
+static_assert(offsetof(range_t, right_physical) == 4 * sizeof(word_t), "right_physical is words 4-5");
 static_assert(offsetof(range_t, left) == 6 * sizeof(word_t), "left is word 6");
 static_assert(offsetof(range_t, left_expr) == 8 * sizeof(word_t), "left_expr is word 8");
 static_assert(offsetof(range_t, direction) == 10 * sizeof(word_t), "direction is word 10");
@@ -125,8 +134,13 @@ int is_plain_leaf(expr_t* e);
 value_t* static_constant(expr_t* e);
 // The value of a constant, generic or literal leaf as a double.
 double static_value(expr_t* e);
+// The value of a static leaf of a physical type as an exact count of base
+// units.
+int64_t static_physical(expr_t* e);
 // A scalar value (discrete, physical or real) as a double.
 double value_as_double(const value_t* v);
+// A bound of a static scalar range as a double (integer, physical or real).
+double range_bound_as_double(const range_t* r, bool left);
 // A double as a count of base units: truncated toward zero, saturating at
 // the 64-bit limits.
 int64_t saturate_to_int64(double v);

@@ -97,7 +97,7 @@ value_t* bound_of(symbol_t* t, bound_kind which) {
         bool left = which == BOUND_LEFT || (which == BOUND_LOW && up) || (which == BOUND_HIGH && !up);
         value_t* v = make_value(r->kind == RK_INTEGER ? VK_DISCRETE : r->kind, r->base);
         if (r->kind == RK_INTEGER) v->number = left ? r->left : r->right;
-        else if (r->kind == RK_PHYSICAL) v->physical = saturate_to_int64(left ? r->left_real : r->right_real);
+        else if (r->kind == RK_PHYSICAL) v->physical = left ? r->left_physical : r->right_physical;
         else v->real = left ? r->left_real : r->right_real;
         return v;
     }

@@ -613,9 +613,14 @@ range_t* static_range(range_t* r) {
     range_t* s = new_range();
     s->base = r->base;
     s->kind = left->kind == VK_DISCRETE ? RK_INTEGER : left->kind;
-    s->left_real = value_as_double(left);
+    if (s->kind == RK_PHYSICAL) {
+        s->left_physical = left->physical;
+        s->right_physical = right->kind == VK_PHYSICAL ? right->physical : saturate_to_int64(value_as_double(right));
+    } else {
+        s->left_real = value_as_double(left);
+        s->right_real = value_as_double(right);
+    }
     s->left = left->kind == VK_DISCRETE ? left->number : saturate_to_int32(value_as_double(left));
-    s->right_real = value_as_double(right);
     s->right = right->kind == VK_DISCRETE ? right->number : saturate_to_int32(value_as_double(right));
     s->direction = direction ? leaf_expr(value_constant(direction)) : one_expr;
     return s;
@@ -629,7 +634,8 @@ int32_t range_length(range_t* r) {
     if (r->kind == RK_INTEGER)
         length = up ? (double)r->right - r->left + 1 : (double)r->left - r->right + 1;
     else
-        length = std::trunc(up ? r->right_real - r->left_real + 1 : r->left_real - r->right_real + 1);
+        length = std::trunc(up ? range_bound_as_double(r, false) - range_bound_as_double(r, true) + 1
+                               : range_bound_as_double(r, true) - range_bound_as_double(r, false) + 1);
     if (length < 0) return 0;
     return length > INT32_MAX ? INT32_MAX : (int32_t)length;
 }

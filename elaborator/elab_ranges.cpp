@@ -110,7 +110,7 @@ expr_t* integer_leaf(int32_t n) {
 expr_t* bound_expr(range_t* r, bool left) {
     switch (r ? r->kind : -1) {
     case RK_INTEGER: return integer_leaf(left ? r->left : r->right);
-    case RK_PHYSICAL: case RK_REAL: return integer_leaf(saturate_to_int32(left ? r->left_real : r->right_real));
+    case RK_PHYSICAL: case RK_REAL: return integer_leaf(saturate_to_int32(range_bound_as_double(r, left)));
     case RK_REAL_EXPR: case RK_EXPR: return left ? r->left_expr : r->right_expr;
     default: return nullptr;
     }

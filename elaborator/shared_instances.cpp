@@ -24,12 +24,23 @@ namespace {
 
 const uint32_t SF_PASSED_AS_PORT = 0x100;
 
+// The static value of a generic that bounds a type: discrete, TIME or real.
+struct fixed_value {
+    int32_t kind;
+    int32_t number;
+    int64_t physical;
+    double real;
+    bool operator==(const fixed_value& o) const {
+        return kind == o.kind && number == o.number && physical == o.physical && real == o.real;
+    }
+};
+
 struct shared_copy {
     list_cell_t* pattern;  // a copy of the generic map of the instance that caused it
     symbol_t* block;
     // The values of the generics that bound the body's signal types, by
     // position: the copy holds them as its own, the instances do not map them.
-    std::map<int, int32_t> fixed;
+    std::map<int, fixed_value> fixed;
     // The subtypes of the actuals of its ports of unconstrained types, by
     // position: the copy's ports have them.
     std::map<int, symbol_t*> port_subtypes;
@@ -107,9 +118,9 @@ value_t* static_actual_value(expr_t* actual) {
     return try_eval_expr(copy_expr(actual));
 }
 
-// The static discrete values that the map gives the bounding generics.
-std::map<int, int32_t> fixed_values(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map) {
-    std::map<int, int32_t> fixed;
+// The static scalar values that the map gives the bounding generics.
+std::map<int, fixed_value> fixed_values(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map) {
+    std::map<int, fixed_value> fixed;
     std::set<int> bounding = bounding_generics(entity, architecture);
     int i = 0;
     for (list_cell_t* m = generic_map; m; m = m->next, ++i) {
@@ -117,7 +128,10 @@ std::map<int, int32_t> fixed_values(symbol_t* entity, symbol_t* architecture, li
         int form = assoc_form(m->elem);
         expr_t* actual = form == FORM_NAME ? leaf_expr(assoc_name(m->elem)) : assoc_expr(m->elem);
         value_t* v = static_actual_value(actual);
-        if (v && v->kind == VK_DISCRETE) fixed[i] = v->number;
+        if (!v) continue;
+        if (v->kind == VK_DISCRETE) fixed[i] = {VK_DISCRETE, v->number, 0, 0.0};
+        else if (v->kind == VK_PHYSICAL) fixed[i] = {VK_PHYSICAL, v->number, v->physical, 0.0};
+        else if (v->kind == VK_REAL) fixed[i] = {VK_REAL, 0, 0, v->real};
     }
     return fixed;
 }
@@ -189,11 +203,13 @@ bool same_subtypes(const std::map<int, symbol_t*>& a, const std::map<int, symbol
 }
 
 // The copy's generic holds the instance's value, as an open one its default.
-void fix_generic(symbol_t* g, int32_t number) {
+void fix_generic(symbol_t* g, const fixed_value& fixed) {
     auto* value = static_cast<value_t*>(alloc_mem(payload_words[SK_GENERIC] * (int32_t)sizeof(word_t)));
     *value = *value_payload(g);
-    value->kind = VK_DISCRETE;
-    value->number = number;
+    value->kind = fixed.kind;
+    value->number = fixed.number;
+    if (fixed.kind == VK_PHYSICAL) value->physical = fixed.physical;
+    if (fixed.kind == VK_REAL) value->real = fixed.real;
     value->default_expr = nullptr;
     g->payload = reinterpret_cast<word_t*>(value);
 }
@@ -254,7 +270,7 @@ void drop_formals_and_instances(scope_t* decls) {
 }
 
 symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map,
-                           const std::map<int, int32_t>& fixed, const std::map<int, symbol_t*>& port_subtypes,
+                           const std::map<int, fixed_value>& fixed, const std::map<int, symbol_t*>& port_subtypes,
                            const std::map<int, symbol_t*>& generic_subtypes) {
     symbol_t* block = new_symbol(SK_BLOCK);
     block->name = entity->name;
@@ -344,7 +360,7 @@ symbol_t* make_shared_copy(symbol_t* entity, symbol_t* architecture, list_cell_t
 
 symbol_t* shared_instance(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map, list_cell_t* port_map,
                           std::set<int>* fixed) {
-    std::map<int, int32_t> values = fixed_values(entity, architecture, generic_map);
+    std::map<int, fixed_value> values = fixed_values(entity, architecture, generic_map);
     std::map<int, symbol_t*> subtypes = actual_subtypes(entity, port_map);
     std::map<int, symbol_t*> generic_subtypes = generic_actual_subtypes(entity, architecture, generic_map);
     if (fixed)

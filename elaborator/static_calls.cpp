@@ -66,7 +66,11 @@ bool in_static_range(const value_t* v, range_t* r) {
         int32_t low = up ? r->left : r->right, high = up ? r->right : r->left;
         return v->number >= low && v->number <= high;
     }
-    double low = up ? r->left_real : r->right_real, high = up ? r->right_real : r->left_real;
+    if (r->kind == RK_PHYSICAL && v->kind == VK_PHYSICAL) {
+        int64_t low = up ? r->left_physical : r->right_physical, high = up ? r->right_physical : r->left_physical;
+        return v->physical >= low && v->physical <= high;
+    }
+    double low = range_bound_as_double(r, up), high = range_bound_as_double(r, !up);
     return value_as_double(v) >= low && value_as_double(v) <= high;
 }
 

@@ -360,14 +360,24 @@ bool folded_bound(expr_t* e) {
            reinterpret_cast<const value_t*>(s->payload)->kind != VK_STRING;
 }
 
-// Range bounds that are static become integer bounds (discrete types only:
-// a bound of a physical or floating type is no integer).
+// Range bounds that are static become the bounds of a static range of the
+// range's kind: integers, exact TIME counts or reals.
 void make_static_range(range_t* r) {
     if (!folded_bound(r->left_expr) || !folded_bound(r->right_expr)) return;
-    if (r->base && value_class(r->base) != VK_DISCRETE) return;
-    r->left = checked_double_to_int32(static_value(r->left_expr));
-    r->right = checked_double_to_int32(static_value(r->right_expr));
-    r->kind = RK_INTEGER;
+    int32_t kind = r->base ? value_class(r->base) : VK_DISCRETE;
+    if (kind == VK_PHYSICAL) {
+        r->left_physical = static_physical(r->left_expr);
+        r->right_physical = static_physical(r->right_expr);
+        r->kind = RK_PHYSICAL;
+    } else if (kind == VK_REAL) {
+        r->left_real = static_value(r->left_expr);
+        r->right_real = static_value(r->right_expr);
+        r->kind = RK_REAL;
+    } else if (kind == VK_DISCRETE) {
+        r->left = checked_double_to_int32(static_value(r->left_expr));
+        r->right = checked_double_to_int32(static_value(r->right_expr));
+        r->kind = RK_INTEGER;
+    }
 }
 
 }  // namespace

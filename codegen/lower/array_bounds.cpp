@@ -21,7 +21,7 @@ Expression* ExpressionLowerer::range_bound(range_t* r, bool right) {
   double real = right ? r->right_real : r->left_real;
   switch (r->kind) {
   case RK_INTEGER: return int_value(right ? r->right : r->left);
-  case RK_REAL: case RK_PHYSICAL: return real_value(real);
+  case RK_REAL: case RK_PHYSICAL: return real_value(range_bound_as_double(r, !right));
   case RK_REAL_EXPR: return bound ? lower_value(bound) : real_value(real);
   case RK_EXPR: return convert(lower_value(bound), int_type());
   default:

@@ -29,8 +29,8 @@ Expression* real_constant(LowerContext& cx, DataType* type, double v) {
 }
 
 // A TIME value of the count of femtoseconds: two words, low word first.
-ValueBlock* time_block(LowerContext& cx, double fs) {
-  uint64_t count = time_count(fs);
+ValueBlock* time_block(LowerContext& cx, int64_t fs) {
+  uint64_t count = static_cast<uint64_t>(fs);
   MultiValueBlock* block = create_multi_value_block(cx.env(), cx.runtime().time_type());
   DataType* word = cx.runtime().int_type();
   block->add_sub_block(IInteger(0L), block_of(cx, cx.typed_const(word, static_cast<int32_t>(count & 0xffffffffu))));
@@ -48,9 +48,9 @@ bool real_range(const range_t* r) { return r->kind == RK_REAL || r->kind == RK_R
 
 // The block of a range's left bound in the IR type.
 ValueBlock* left_bound_block(LowerContext& cx, const range_t* r, DataType* ir) {
-  if (ir == cx.runtime().time_type()) return time_block(cx, r->kind == RK_INTEGER ? r->left : r->left_real);
+  if (ir == cx.runtime().time_type()) return time_block(cx, r->kind == RK_INTEGER ? r->left : r->left_physical);
   if (real_range(r) || FloatingPointType::is_kind_of(ir->get_class_code()))
-    return block_of(cx, real_constant(cx, ir, r->kind == RK_INTEGER ? r->left : r->left_real));
+    return block_of(cx, real_constant(cx, ir, range_bound_as_double(r, true)));
   return block_of(cx, cx.typed_const(ir, ::range_left(r)));
 }
 
@@ -74,6 +74,15 @@ ValueBlock* record_block(LowerContext& cx, symbol_t* record, DataType* ir) {
 }
 
 }  // namespace
+
+expr_t* run_time_left_bound(symbol_t* type) {
+  type = deciding_type(type);
+  int32_t kind = value_class(type);
+  if (kind != VK_DISCRETE && kind != VK_PHYSICAL && kind != VK_REAL) return nullptr;
+  for (; type && type->kind == SK_SUBTYPE; type = subtype_base(type))
+    if (range_t* r = subtype_constraint(type)) return r->kind == RK_EXPR ? r->left_expr : nullptr;
+  return nullptr;
+}
 
 ValueBlock* default_init_block(LowerContext& cx, symbol_t* type) {
   type = deciding_type(type);
@@ -146,6 +155,11 @@ void initialize_var_def(ExpressionLowerer& x, Expression* address, symbol_t* typ
     return;
   }
   bool flat = !x.is_array(base) || x.is_static_array(deciding);
+  if (expr_t* left = run_time_left_bound(deciding)) {
+    Expression* v = x.lower_value(left);
+    cx.append_stmt(cx.builder().store(x.convert(address, x.pointer_to(v->get_result_type())), v));
+    return;
+  }
   if (flat) {
     ValueBlock* block = default_init_block(cx, deciding);
     if (!block) {

@@ -13,6 +13,10 @@ class ExpressionLowerer;
 // a type without one) when there is none. Arrays whose bounds are not
 // static have none, without a message.
 ValueBlock* default_init_block(LowerContext& cx, symbol_t* type);
+// The left bound of a scalar subtype whose range is known only at run time
+// (a bound read from a generic of a shared instance body), which is then an
+// object's default value; null for any other type.
+expr_t* run_time_left_bound(symbol_t* type);
 // Appends stores that give the object at the address (in the value
 // representation of its type) its default value.
 void initialize_var_def(ExpressionLowerer& x, Expression* address, symbol_t* type);

@@ -111,6 +111,9 @@ bool init_value(LowerContext& cx, symbol_t* object, expr_t* initial) {
   VariableDefinition* definition = variable->get_definition();
   // An array laid out at run time gets its bounds, storage and default first.
   bool run_time = init_run_time_default(cx, object);
+  if (!initial && !run_time) {
+    if (expr_t* left = run_time_left_bound(ident_type(object))) initial = left;
+  }
   if (!initial) {
     if (!run_time && definition && !definition->get_initial_value())
       definition->set_initial_value(default_init_block(cx, ident_type(object)));

@@ -281,10 +281,12 @@ bool static_direction(const range_t* range) {
 bool range_ascending(const range_t* range) { return !range->direction || static_value(range->direction) != 0.0; }
 
 long long range_left(const range_t* range) {
+  if (range->kind == RK_PHYSICAL) return range->left_physical;
   return range->kind == RK_INTEGER ? range->left : static_cast<long long>(std::trunc(range->left_real));
 }
 
 long long range_right(const range_t* range) {
+  if (range->kind == RK_PHYSICAL) return range->right_physical;
   return range->kind == RK_INTEGER ? range->right : static_cast<long long>(std::trunc(range->right_real));
 }
 

@@ -364,15 +364,14 @@ Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr
 // A TIME at an address against a subtype's bounds, which are counts of
 // femtoseconds; a bound at the end of TIME's range needs no test.
 Expression* ExpressionLowerer::time_range_checked(Expression* time, range_t* r) {
-  double low = range_ascending(r) ? r->left_real : r->right_real;
-  double high = range_ascending(r) ? r->right_real : r->left_real;
-  const double end = 9.2e18;
-  if (low > high || (low <= -end && high >= end)) return time;
+  int64_t low = range_ascending(r) ? r->left_physical : r->right_physical;
+  int64_t high = range_ascending(r) ? r->right_physical : r->left_physical;
+  if (low > high || (low == INT64_MIN && high == INT64_MAX)) return time;
   time = pin(time);
   Expression* failed = nullptr;
-  if (low > -end) failed = time_relation(OP_LESS, clone_expression(time), time_constant(static_cast<long long>(low)));
-  if (high < end) {
-    Expression* above = time_relation(OP_LESS, time_constant(static_cast<long long>(high)), clone_expression(time));
+  if (low != INT64_MIN) failed = time_relation(OP_LESS, clone_expression(time), time_constant(low));
+  if (high != INT64_MAX) {
+    Expression* above = time_relation(OP_LESS, time_constant(high), clone_expression(time));
     failed = failed ? binary("logical_or", int_type(), failed, above) : above;
   }
   cx_.push_if(failed);

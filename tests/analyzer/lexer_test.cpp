@@ -44,7 +44,7 @@ std::string number_text(double v) {
 std::string describe(const token_t& t) {
     switch (t.code) {
     case TK_NAME: return "NAME:" + std::string(t.value == ID_RANGE_ATTRIBUTE ? "'range" : ident_name(t.value));
-    case TK_INTEGER_NUMBER: return "INT:" + number_text(t.real);
+    case TK_INTEGER_NUMBER: return "INT:" + std::to_string(t.integer);
     case TK_REAL_NUMBER: return "REAL:" + number_text(t.real);
     case TK_CHARACTER: return "CHAR:" + std::to_string(t.value);
     case TK_STRING: return "STR:" + std::string(get_string(t.value));
@@ -129,9 +129,18 @@ const std::vector<TokenCase> token_cases = {
      "t.vhd(1): Error C0240 : Negative exponent in integer literal\n", false},
     {"negative exponent after a fraction", "1.0E-1", 1, "REAL:0.1", "", false},
     {"fraction with underscores", "3.25 1.0_5", 1, "REAL:3.25 REAL:1.05", "", false},
-    {"decimal run too large", "2147483648", 1, "INT:2147483647",
+    // An integer literal keeps its exact value in 64 bits (a physical
+    // literal's count may pass INTEGER's range); beyond that it is refused.
+    {"integer beyond 32 bits", "2147483648 514285714285710001", 1, "INT:2147483648 INT:514285714285710001", "", false},
+    {"largest integer", "9223372036854775807 9_223_372_036_854_775_807", 1,
+     "INT:9223372036854775807 INT:9223372036854775807", "", false},
+    {"integer beyond 64 bits", "9223372036854775808", 1, "INT:9223372036854775807",
      "t.vhd(1): Error C0171 : Numeric literal out of range\n", false},
-    {"largest decimal run", "2147483647", 1, "INT:2147483647", "", false},
+    {"exponent beyond 64 bits", "1E19", 1, "INT:9223372036854775807",
+     "t.vhd(1): Error C0171 : Numeric literal out of range\n", false},
+    {"exact exponent", "5E17 16#1#E15", 1, "INT:500000000000000000 INT:1152921504606846976", "", false},
+    {"real with a large integer part", "3000000000.25 12345678901234567890.0", 1,
+     "REAL:3000000000 REAL:1.23456789e+19", "", false},
     {"digit run longer than 255", std::string(255, '0') + "7", 1, "INT:0 INT:7", "", false},
     // Based literals.
     {"hex", "16#FF# 16#f_f#", 1, "INT:255 INT:255", "", false},

@@ -251,8 +251,8 @@ TEST(LowerExprScalar, TimeConstants) {
       {-1.0, -1},
       {4294967296.0 * 3 + 5, 0x300000005LL},
       {0.0, 0},
-      {TIME_HIGH_FS, INT64_MAX},  // exactly, not the largest double below 2^63
-      {TIME_LOW_FS, INT64_MIN},
+      {9223372036854775808.0, INT64_MAX},  // saturates to 2^63 - 1 exactly
+      {-9223372036854775808.0, INT64_MIN},
   };
   std::vector<Lowering::Case> built;
   for (const auto& v : values) built.push_back(l.assign(leaf(time_constant(v.fs)), time_type));
