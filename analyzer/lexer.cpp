@@ -363,6 +363,7 @@ static void read_number(token_t* t) {
     std::string text = read_digit_text();
     int64_t exact = 0;
     bool fits = digits_value(text, &exact);
+    t->long_digits = !fits || exact > INT32_MAX;
     int32_t base = 10;
     t->code = TK_INTEGER_NUMBER;
     if (cur_char == '.') {
@@ -552,6 +553,10 @@ const token_t& peeked_token(int32_t k) { return lookahead[(lookahead_head + k - 
 int32_t token_value() { return token.value; }
 
 double check_int_literal() {
+    if (token.code == TK_INTEGER_NUMBER && token.long_digits) {
+        report_error("C0171 : Numeric literal out of range");
+        return INT32_MAX;
+    }
     if (token.code == TK_INTEGER_NUMBER && std::fabs(token.real) > 2147483648.0) {
         report_error("C0032 : Integer range overflow");
         return 1.0;

@@ -18,6 +18,7 @@ struct token_t {
                     // code (0-255); string and bit string: literal number
     double real;    // value of INTEGER NUMBER and REAL NUMBER tokens
     int64_t integer;  // INTEGER NUMBER: its exact value (it fits 64 bits)
+    bool long_digits; // INTEGER NUMBER: its first run of digits passes 32 bits
 };
 
 enum {
@@ -56,8 +57,9 @@ void peek_token(int32_t n);
 const token_t& peeked_token(int32_t k);
 // Value of the current token: identifier id, character code or literal number.
 int32_t token_value();
-// Numeric value of the current token; 1.0 with "C0032" for an integer literal
-// above 2147483648 in magnitude.
+// Numeric value of the current token outside a physical literal: 2147483647
+// with "C0171" for an integer literal whose digits pass 32 bits, 1.0 with
+// "C0032" for any other above 2147483648 in magnitude.
 double check_int_literal();
 // Text of string literal number n (1 <= n <= string_count).
 const char* get_string(int32_t n);

@@ -113,6 +113,8 @@ std::string range_text(const range_t* r) {
     switch (r->kind) {
     case RK_INTEGER: return std::to_string(r->left) + dir + std::to_string(r->right);
     case RK_EXPR: return tree_text(r->left_expr) + dir + tree_text(r->right_expr) + " (not static)";
+    case RK_PHYSICAL:
+        return std::to_string(r->left_physical) + dir + std::to_string(r->right_physical) + " (kind 1)";
     default: return number_text(r->left_real) + dir + number_text(r->right_real) + " (kind " + std::to_string(r->kind) + ")";
     }
 }

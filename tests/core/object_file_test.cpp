@@ -172,8 +172,8 @@ void ranges() {
     symbol_t* span = define_symbol(id("SPAN"), SK_SUBTYPE);
     range_t* t = new_range();
     t->kind = RK_PHYSICAL;
-    t->left_real = 0;
-    t->right_real = 1e18;
+    t->left_physical = 0;
+    t->right_physical = 1000000000000000001LL;
     t->base = time_type;
     t->direction = one_expr;
     set_word(span, 1, time_type);

@@ -110,8 +110,8 @@ private:
         out << " dir=";
         expr(r->direction);
         if (r->kind == RK_INTEGER) out << " " << r->left << " " << r->right;
-        if (r->kind == RK_PHYSICAL || r->kind == RK_REAL || r->kind == RK_REAL_EXPR)
-            out << " " << r->left_real << " " << r->right_real;
+        if (r->kind == RK_PHYSICAL) out << " " << r->left_physical << " " << r->right_physical;
+        if (r->kind == RK_REAL || r->kind == RK_REAL_EXPR) out << " " << r->left_real << " " << r->right_real;
         if (r->kind == RK_EXPR || r->kind == RK_REAL_EXPR) {
             out << " ";
             expr(r->left_expr);

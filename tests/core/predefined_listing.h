@@ -83,6 +83,8 @@ inline std::string range_text(const range_t* r, const expr_t* one, const expr_t*
     std::string out;
     if (r->kind == RK_INTEGER)
         out = number(r->left) + " " + dir + " " + number(r->right);
+    else if (r->kind == RK_PHYSICAL)
+        out = std::to_string(r->left_physical) + " " + dir + " " + std::to_string(r->right_physical);
     else
         out = format("%.17g", r->left_real) + " " + dir + " " + format("%.17g", r->right_real);
     return "range kind " + number(r->kind) + " " + out + " base " + type_text(r->base) +

@@ -165,20 +165,17 @@ TEST_F(PredefinedTest, UpperCharactersUseTheirFixedIds) {
     for (int32_t c = 0; c < 256; ++c) EXPECT_EQ(reinterpret_cast<value_t*>(literals[c]->payload)->number, c);
 }
 
-// TIME'HIGH and TIME'LOW must convert to a signed 64-bit count exactly.
-// TIME'LOW is -2^63; TIME'HIGH is 2^63, the double that stands for
-// 2^63 - 1 (no double is nearer), which conversions to a 64-bit count
-// saturate to exactly that.
+// TIME'HIGH and TIME'LOW are the signed 64-bit extremes, held exactly.
 TEST_F(PredefinedTest, TimeBoundsStandForTheSixtyFourBitExtremes) {
     start_environment(1);
     range_t* r = word<range_t>(time_type, 1);
     EXPECT_EQ(r->kind, RK_PHYSICAL);
-    EXPECT_EQ(r->right_real, 9223372036854775808.0);
-    EXPECT_EQ((int64_t)r->left_real, INT64_MIN);
+    EXPECT_EQ(r->right_physical, INT64_MAX);
+    EXPECT_EQ(r->left_physical, INT64_MIN);
     symbol_t* delay = find_in_scope(scope_of(standard_package), ID_DELAY_LENGTH);
     range_t* d = word<range_t>(delay, 2);
-    EXPECT_EQ(d->left_real, 0.0);
-    EXPECT_EQ(d->right_real, r->right_real);
+    EXPECT_EQ(d->left_physical, 0);
+    EXPECT_EQ(d->right_physical, INT64_MAX);
     // Every unit is a whole number of femtoseconds, hr the largest.
     EXPECT_EQ(payload_double(find_in_scope(scope_of(standard_package), ID_HR), 2), 3.6e18);
     EXPECT_EQ(payload_double(find_in_scope(scope_of(standard_package), ID_FS), 2), 1.0);

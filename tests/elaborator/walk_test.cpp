@@ -712,7 +712,7 @@ TEST_F(Walk, SensitivityListResolvesAliasesAndAggregatesInPhaseThree) {
     EXPECT_NE(o.out.find("C0034 : Internal error: scan_signal_list"), std::string::npos) << o.out;
 }
 
-TEST_F(Walk, StaticExpressionRangeBecomesIntegerRangeInPhaseThreeOnly) {
+TEST_F(Walk, StaticExpressionRangeBecomesStaticRangeInPhaseThreeOnly) {
     auto range = [](symbol_t* base, expr_t* left, expr_t* right) {
         range_t* r = new_range();
         r->kind = RK_EXPR;
@@ -737,14 +737,19 @@ TEST_F(Walk, StaticExpressionRangeBecomesIntegerRangeInPhaseThreeOnly) {
     scan_range(dynamic);
     EXPECT_EQ(dynamic->kind, RK_EXPR);
 
-    // Bounds of TIME are no integers: the range keeps its expressions.
+    // Static bounds of TIME become an exact TIME range (a count past 2^53
+    // included), not an integer one.
     value_t ns{};
     ns.kind = VK_PHYSICAL;
     ns.physical = 1000000;
     ns.type = time_type;
-    range_t* times = range(time_type, leaf_expr(value_constant(&ns)), leaf_expr(value_constant(&ns)));
+    value_t far = ns;
+    far.physical = 10000000000000001LL;
+    range_t* times = range(time_type, leaf_expr(value_constant(&ns)), leaf_expr(value_constant(&far)));
     scan_range(times);
-    EXPECT_EQ(times->kind, RK_EXPR);
+    EXPECT_EQ(times->kind, RK_PHYSICAL);
+    EXPECT_EQ(times->left_physical, 1000000);
+    EXPECT_EQ(times->right_physical, 10000000000000001LL);
 }
 
 // ---- Names and declarations ---------------------------------------------------------
