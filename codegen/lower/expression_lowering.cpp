@@ -2,7 +2,10 @@
 #include "string_literals.h"
 
 #include <cstdio>
+#include <set>
+#include <string>
 
+#include "constant_folding.h"
 #include "design_lowering.h"
 #include "factory.h"
 #include "folding.h"
@@ -106,8 +109,41 @@ Expression* ExpressionLowerer::real_value(double v) {
   return create_float_constant(cx_.env(), real_type(), String(text));
 }
 
+namespace {
+
+// The operators whose result is computed while lowering when both operands
+// are integer constants: a copy of a for-generate's body, whose parameter
+// is a constant, then carries neither the arithmetic on it nor the checks
+// that only test constants. Divisions stay: their failures are run-time
+// events.
+bool folds_when_constant(const std::string& opcode) {
+  static const std::set<std::string> folded = {
+      "add", "subtract", "multiply", "bitwise_and", "bitwise_or", "bitwise_xor",
+      "is_equal_to", "is_not_equal_to", "is_less_than", "is_less_than_or_equal_to",
+      "is_greater_than", "is_greater_than_or_equal_to", "logical_and", "logical_or", "minimum", "maximum"};
+  return folded.count(opcode) != 0;
+}
+
+// The constant the folding table makes of `e`, which replaces it; `e`
+// itself when the table is not there or leaves it.
+Expression* folded(SuifEnv* env, Expression* e) {
+  if (!env || !env->get_module_subsystem()->retrieve_module("constant_folding_table")) return e;
+  Expression* result = get_fold_table(env)->fold(e);
+  if (result != e) delete e;
+  return result;
+}
+
+bool is_integer_constant(Expression* e) {
+  return ir_cast<IntConstant>(e) && ir_cast<IntegerType>(e->get_result_type());
+}
+
+}  // namespace
+
 Expression* ExpressionLowerer::binary(const char* opcode, DataType* type, Expression* a, Expression* b) {
-  return create_binary_expression(cx_.env(), type, IdString(opcode), a, b);
+  Expression* e = create_binary_expression(cx_.env(), type, IdString(opcode), a, b);
+  if (is_integer_constant(a) && is_integer_constant(b) && ir_cast<IntegerType>(type) && folds_when_constant(opcode))
+    return folded(cx_.env(), e);
+  return e;
 }
 
 Expression* ExpressionLowerer::unary(const char* opcode, DataType* type, Expression* a) {
@@ -122,7 +158,11 @@ Expression* ExpressionLowerer::multiply(Expression* a, Expression* b) {
   return binary("multiply", a->get_result_type(), a, convert(b, a->get_result_type()));
 }
 
-Expression* ExpressionLowerer::convert(Expression* e, DataType* type) { return e ? convert_if_needed(e, type) : nullptr; }
+Expression* ExpressionLowerer::convert(Expression* e, DataType* type) {
+  if (!e) return nullptr;
+  Expression* c = convert_if_needed(e, type);
+  return c != e && is_integer_constant(e) && ir_cast<IntegerType>(type) ? folded(cx_.env(), c) : c;
+}
 
 // Word 0 (low) or 1 (high) of the TIME value at the address.
 Expression* ExpressionLowerer::time_word(Expression* address, int word) {

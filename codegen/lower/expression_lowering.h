@@ -168,6 +168,8 @@ public:
   static constexpr int kHaltValueRange = kernel_abi::kHaltValueRange;
   // Stops the design through _halt with the reason and the current line.
   void halt_call(int reason);
+  // Stops the design with the reason when `failed` holds.
+  void halt_if(Expression* failed, int reason);
   // An actual array whose length differs from its formal's stops the
   // design (array length mismatch) and ends the process before the call.
   void check_association_length(Expression* source_count, Expression* target_count);

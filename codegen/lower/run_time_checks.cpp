@@ -20,6 +20,17 @@ void ExpressionLowerer::halt_call(int reason) {
                                            int_value(cx_.current_statement ? cx_.current_statement->line : 0)}));
 }
 
+void ExpressionLowerer::halt_if(Expression* failed, int reason) {
+  // A condition that folded to false: the check cannot fail.
+  if (ir_cast<IntConstant>(failed) && get_int_constant_value(failed).is_zero()) {
+    delete failed;
+    return;
+  }
+  cx_.push_if(failed);
+  halt_call(reason);
+  cx_.pop_if();
+}
+
 namespace {
 
 // Positions compared unsigned: a negative one is above every length.
@@ -355,9 +366,7 @@ Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr
   } else {
     return v;
   }
-  cx_.push_if(failed);
-  halt_call(kHaltValueRange);
-  cx_.pop_if();
+  halt_if(failed, kHaltValueRange);
   return v;
 }
 
@@ -374,9 +383,7 @@ Expression* ExpressionLowerer::time_range_checked(Expression* time, range_t* r) 
     Expression* above = time_relation(OP_LESS, time_constant(high), clone_expression(time));
     failed = failed ? binary("logical_or", int_type(), failed, above) : above;
   }
-  cx_.push_if(failed);
-  halt_call(kHaltValueRange);
-  cx_.pop_if();
+  halt_if(failed, kHaltValueRange);
   return time;
 }
 
@@ -492,11 +499,7 @@ Expression* ExpressionLowerer::checked_arithmetic(const char* opcode, Expression
       failed = binary("multiply_overflows", int_type(), clone_expression(l), clone_expression(r));
     }
   }
-  if (failed) {
-    cx_.push_if(failed);
-    halt_call(kHaltValueRange);
-    cx_.pop_if();
-  }
+  if (failed) halt_if(failed, kHaltValueRange);
   return binary(opcode, t, l, r);
 }
 
@@ -586,11 +589,7 @@ Expression* ExpressionLowerer::checked_time_sum(Expression* target, expr_t* e, E
     // difference) agree and the result's sign differs.
     failed = negative(binary("bitwise_and", int_type(), binary("bitwise_xor", int_type(), high(l), high(result)),
                              binary("bitwise_xor", int_type(), high(sum ? r : l), high(sum ? result : r))));
-  if (failed) {
-    cx_.push_if(failed);
-    halt_call(kHaltValueRange);
-    cx_.pop_if();
-  }
+  if (failed) halt_if(failed, kHaltValueRange);
   delete l;
   delete r;
   return time_result_into(target, result);
@@ -652,9 +651,7 @@ Expression* ExpressionLowerer::checked_time_product(Expression* target, Expressi
                                        binary("is_equal_to", int_type(), clone_expression(factor), int_value(-1)),
                                        not_power),
                                 time_relation(OP_NOT_EQUAL, quotient, clone_expression(time)));
-    cx_.push_if(failed);
-    halt_call(kHaltValueRange);
-    cx_.pop_if();
+    halt_if(failed, kHaltValueRange);
     cx_.pop_if();
   }
   delete time;

@@ -324,4 +324,46 @@ TEST(LowerExprScalar, LogicalTruthTables) {
   EXPECT_EQ(*static_cast<uint8_t*>(image.address(not_case.result)), 0);
 }
 
+
+// Integer arithmetic and comparisons of constants are computed while
+// lowering, as in a for-generate's copies, whose parameter is a constant;
+// a division stays. A subtype check of a constant in range is left out,
+// one of a constant out of range stays for run time.
+TEST(LowerExprScalar, ConstantOperandsFoldAndChecksOfConstantsInRangeAreLeftOut) {
+  Lowering l;
+  ExpressionLowerer& x = l.x;
+  DataType* word = x.int_type();
+  struct Fold {
+    const char* what;
+    Expression* e;
+    bool constant;
+    long long value;
+  };
+  const Fold folds[] = {
+      {"2 + 3", x.binary("add", word, x.int_value(2), x.int_value(3)), true, 5},
+      {"2 - 7", x.binary("subtract", word, x.int_value(2), x.int_value(7)), true, -5},
+      {"(1 + 2) * 4", x.binary("multiply", word, x.binary("add", word, x.int_value(1), x.int_value(2)), x.int_value(4)),
+       true, 12},
+      {"3 < 2", x.binary("is_less_than", word, x.int_value(3), x.int_value(2)), true, 0},
+      {"4 >= 4", x.binary("is_greater_than_or_equal_to", word, x.int_value(4), x.int_value(4)), true, 1},
+      {"7 / 2", x.binary("divide", word, x.int_value(7), x.int_value(2)), false, 0},
+      {"7 + overflow", x.binary("add_overflows", word, x.int_value(7), x.int_value(2)), false, 0},
+  };
+  for (const Fold& f : folds) {
+    ASSERT_EQ(ir_cast<IntConstant>(f.e) != nullptr, f.constant) << f.what;
+    if (f.constant) EXPECT_EQ(get_int_constant_value(f.e).c_long_long(), f.value) << f.what;
+    delete f.e;
+  }
+
+  symbol_t* small = subtype("small", integer_type, int_range(0, 10));
+  const struct {
+    long long value;
+    bool checked;
+  } checks[] = {{0, false}, {5, false}, {10, false}, {11, true}, {-1, true}};
+  for (const auto& c : checks) {
+    ProcedureDefinition* p = l.procedure([&] { delete x.range_checked(x.int_value(c.value), small, nullptr); });
+    EXPECT_EQ(render(p).find("_halt") != std::string::npos, c.checked) << c.value << render(p);
+  }
+  ASSERT_TRUE(l.world.messages.empty()) << l.world.messages[0];
+}
 }  // namespace
