@@ -111,6 +111,11 @@ private:
   std::list<LiveInterval*> unhandled_; // by increasing start
   std::list<LiveInterval*> active_;    // by increasing end
   std::list<FixedRange*> fixed_;       // by increasing start
+  // The starts of each hard register's ranges in the same order, and the
+  // first of them that the scan has not reached: the registers busy within
+  // an interval are found without walking every range ahead.
+  std::vector<std::vector<int>> fixed_starts_; // by hard register number
+  std::vector<size_t> next_fixed_;             // by hard register number
   std::vector<Instr*> pending_;        // spill code waiting for its place
   std::vector<int> evicted_slots_;     // slots whose loads are pending
   NatSetDense in_use_;                 // parts of the registers in use

@@ -28,16 +28,9 @@ namespace {
 int spill_counter = 0;
 
 NatSetDense minus(const NatSetDense& a, const NatSetDense& b) {
-  NatSetDense result = b;
-  result.complement();
-  result &= a;
+  NatSetDense result = a;
+  result.subtract(b);
   return result;
-}
-
-bool intersects(const NatSetDense& a, const NatSetDense& b) {
-  NatSetDense both = a;
-  both &= b;
-  return !both.is_empty();
 }
 
 long number_note(CfgNode* node, IdString key) {
@@ -128,6 +121,9 @@ const NatSetDense& LsraAllocator::parts_of(int reg) { return (*reg_part_table())
 // ---------------------------------------------------------------- the scan
 void LsraAllocator::linear_scan() {
   in_use_.clear();
+  fixed_starts_.assign(reg_intervals_.size(), std::vector<int>());
+  next_fixed_.assign(reg_intervals_.size(), 0);
+  for (FixedRange* range : fixed_) fixed_starts_[range->reg].push_back(range->start);
   int c = 0;
   CfgNode* entry = get_entry_node(cfg_);
   CfgNodeListRpo order(cfg_, false);
@@ -156,6 +152,7 @@ void LsraAllocator::linear_scan() {
       while (!fixed_.empty() && fixed_.front()->start <= c) {
         FixedRange* range = fixed_.front();
         fixed_.pop_front();
+        ++next_fixed_[range->reg];
         start_fixed_range(range);
         delete range;
       }
@@ -215,7 +212,7 @@ void LsraAllocator::place_pending(CfgNode* node, CfgInstrHandle at) {
     std::vector<Instr*> stores;
     for (Instr* spill : pending_) {
       if (writes_memory(spill)) {
-        claim(!intersects(branch_writes, register_parts(spill).reads), "spill code needed after a branch that sets its register");
+        claim(!branch_writes.intersects(register_parts(spill).reads), "spill code needed after a branch that sets its register");
         stores.push_back(spill);
       } else {
         delete_ir_object(spill);
@@ -228,8 +225,7 @@ void LsraAllocator::place_pending(CfgNode* node, CfgInstrHandle at) {
 }
 
 void LsraAllocator::deactivate(LiveInterval* interval) {
-  NatSetDense freed = parts_of(interval->reg);
-  in_use_ = minus(in_use_, freed);
+  in_use_.subtract(parts_of(interval->reg));
   active_slots_.clear_bit(interval->slot);
   interval->active = false;
 }
@@ -299,9 +295,9 @@ bool LsraAllocator::evict_victim(LiveInterval* interval, bool size_matters) {
 void LsraAllocator::assign_register(LiveInterval* interval) {
   // Hard registers busy during the interval's lifetime are avoided first.
   NatSetDense excluded = in_use_;
-  for (FixedRange* range : fixed_) {
-    if (range->start > interval->end) break;
-    excluded |= parts_of(range->reg);
+  for (size_t reg = 0; reg < fixed_starts_.size(); ++reg) {
+    const std::vector<int>& starts = fixed_starts_[reg];
+    if (next_fixed_[reg] < starts.size() && starts[next_fixed_[reg]] <= interval->end) excluded |= parts_of(static_cast<int>(reg));
   }
   int reg = choose_register(interval, excluded);
   if (reg < 0) reg = choose_register(interval, in_use_);
@@ -333,7 +329,7 @@ void LsraAllocator::start_fixed_range(FixedRange* range) {
   const NatSetDense& busy = parts_of(range->reg);
   for (auto it = active_.begin(); it != active_.end();) {
     LiveInterval* other = *it;
-    if (!intersects(parts_of(other->reg), busy)) {
+    if (!parts_of(other->reg).intersects(busy)) {
       ++it;
       continue;
     }
@@ -349,7 +345,7 @@ void LsraAllocator::start_fixed_range(FixedRange* range) {
 }
 
 void LsraAllocator::spill_interval(LiveInterval* interval) {
-  in_use_ = minus(in_use_, parts_of(interval->reg));
+  in_use_.subtract(parts_of(interval->reg));
   claim(!is_hard_reg(interval->opnd), "!is_hard_reg(e->opnd)");
   if (!is_var(interval->opnd)) interval->opnd = make_var_opnd(new_spill_var(get_type(interval->opnd)));
   pending_.push_back(home_instr(true, interval->reg, interval->opnd));

@@ -37,31 +37,40 @@ void BitVector::clear() {
   tail_ = false;
 }
 
-// Combines the two vectors word by word over the indices either stores;
-// words equal to the result's fill are not kept.
+// Combines the two vectors word by word over the indices either stores, in
+// place: the merged words are written from the back, where no word not yet
+// read can be overwritten, and words equal to the result's fill are then
+// squeezed out. The storage only grows when the union of indices needs it.
 template <typename Combine> void BitVector::combine(const BitVector& other, bool tail, Combine op) {
   uint32_t mine = fill(), theirs = other.fill(), result_fill = tail ? 0xffffffffu : 0u;
-  std::vector<Word> result;
-  result.reserve(words_.size() + other.words_.size());
-  size_t i = 0, j = 0;
-  while (i < words_.size() || j < other.words_.size()) {
-    size_t index;
-    uint32_t a = mine, b = theirs;
-    if (j == other.words_.size() || (i < words_.size() && words_[i].index < other.words_[j].index)) {
-      index = words_[i].index;
-      a = words_[i++].bits;
-    } else if (i == words_.size() || other.words_[j].index < words_[i].index) {
-      index = other.words_[j].index;
-      b = other.words_[j++].bits;
-    } else {
-      index = words_[i].index;
-      a = words_[i++].bits;
-      b = other.words_[j++].bits;
-    }
-    uint32_t w = op(a, b);
-    if (w != result_fill) result.push_back(Word{index, w});
+  size_t n = words_.size(), m = other.words_.size();
+  size_t count = 0;
+  for (size_t i = 0, j = 0; i < n || j < m; ++count) {
+    if (j == m || (i < n && words_[i].index < other.words_[j].index)) ++i;
+    else if (i == n || other.words_[j].index < words_[i].index) ++j;
+    else ++i, ++j;
   }
-  words_.swap(result);
+  words_.resize(count);
+  const std::vector<Word>& theirs_words = &other == this ? words_ : other.words_;
+  size_t i = n, j = m, out = count;
+  while (i > 0 || j > 0) {
+    Word w;
+    if (j == 0 || (i > 0 && words_[i - 1].index > theirs_words[j - 1].index)) {
+      --i;
+      w = Word{words_[i].index, op(words_[i].bits, theirs)};
+    } else if (i == 0 || theirs_words[j - 1].index > words_[i - 1].index) {
+      --j;
+      w = Word{theirs_words[j].index, op(mine, theirs_words[j].bits)};
+    } else {
+      --i, --j;
+      w = Word{words_[i].index, op(words_[i].bits, theirs_words[j].bits)};
+    }
+    words_[--out] = w;
+  }
+  size_t kept = 0;
+  for (size_t k = 0; k < count; ++k)
+    if (words_[k].bits != result_fill) words_[kept++] = words_[k];
+  words_.resize(kept);
   tail_ = tail;
 }
 
@@ -73,6 +82,29 @@ BitVector& BitVector::operator&=(const BitVector& other) {
 BitVector& BitVector::operator|=(const BitVector& other) {
   combine(other, tail_ || other.tail_, [](uint32_t a, uint32_t b) { return a | b; });
   return *this;
+}
+
+BitVector& BitVector::subtract(const BitVector& other) {
+  combine(other, tail_ && !other.tail_, [](uint32_t a, uint32_t b) { return a & ~b; });
+  return *this;
+}
+
+bool BitVector::intersects(const BitVector& other) const {
+  if (tail_ && other.tail_) return true; // both hold every bit past their last words
+  size_t i = 0, j = 0;
+  while (i < words_.size() || j < other.words_.size()) {
+    uint32_t a = fill(), b = other.fill();
+    if (j == other.words_.size() || (i < words_.size() && words_[i].index < other.words_[j].index)) {
+      a = words_[i++].bits;
+    } else if (i == words_.size() || other.words_[j].index < words_[i].index) {
+      b = other.words_[j++].bits;
+    } else {
+      a = words_[i++].bits;
+      b = other.words_[j++].bits;
+    }
+    if (a & b) return true;
+  }
+  return false;
 }
 
 void BitVector::complement() {

@@ -21,6 +21,8 @@ public:
 
   BitVector& operator&=(const BitVector& other); // intersection
   BitVector& operator|=(const BitVector& other); // union
+  BitVector& subtract(const BitVector& other);   // difference: the bits of `other` cleared
+  bool intersects(const BitVector& other) const;  // some bit set in both
   void complement();
   bool is_empty() const; // no bit set
   // Set bits in ascending order, up to but excluding `limit` (a complemented

@@ -224,6 +224,25 @@ TEST_F(BeLivenessSets, FlowFunctionChecks) {
   EXPECT_FALSE(out.get_bit(1));
   EXPECT_TRUE(out.get_bit(2));
   EXPECT_TRUE(out.get_bit(5));
+  // A later change of a slot overrides the earlier one, also after the
+  // function has been read; slots are met in any order.
+  flow.set_to_bottom(5);
+  flow.set_to_top(1);
+  flow.set_to_bottom(200);
+  flow.set_to_top(70);
+  in.set_bit(200);
+  in.set_bit(300);
+  out = flow.apply(in);
+  EXPECT_TRUE(out.get_bit(1));
+  EXPECT_TRUE(out.get_bit(2));
+  EXPECT_FALSE(out.get_bit(5));
+  EXPECT_TRUE(out.get_bit(70));
+  EXPECT_FALSE(out.get_bit(200));
+  EXPECT_TRUE(out.get_bit(300));
+  EXPECT_FALSE(flow.id().get_bit(70));
+  EXPECT_TRUE(flow.id().get_bit(71));
+  EXPECT_TRUE(flow.top().get_bit(1));
+  EXPECT_FALSE(flow.top().get_bit(5));
 }
 
 } // namespace

@@ -108,4 +108,77 @@ TEST(BitVector, VisitingMatchesTheListOfBits) {
   }
 }
 
+// Union, intersection, difference and the overlap test against a plain
+// model: sets of bits in scattered and shared words, with and without a
+// complement on either side, the results reused as the next left operand
+// (so storage that an earlier result left behind is written over), and
+// every operation of a vector with itself.
+TEST(BitVector, CombinationsMatchAModel) {
+  constexpr size_t kLimit = 400; // every bit the sets below touch is under 320
+  struct Model {
+    std::vector<bool> bits = std::vector<bool>(kLimit, false);
+    bool tail = false; // the bits from kLimit on
+  };
+  auto expect_same = [&](const BitVector& v, const Model& m, const char* what, int round) {
+    for (size_t bit = 0; bit < kLimit; ++bit) ASSERT_EQ(v.get_bit(bit), m.bits[bit]) << what << " round " << round << " bit " << bit;
+    EXPECT_EQ(v.get_bit(100000), m.tail) << what << " round " << round;
+    BitVector rebuilt; // equality compares stored words: a result keeps no word equal to its fill
+    if (m.tail) rebuilt.complement();
+    for (size_t bit = 0; bit < kLimit; ++bit) rebuilt.set_bit(bit, m.bits[bit]);
+    EXPECT_EQ(v, rebuilt) << what << " round " << round;
+  };
+  unsigned seed = 12345;
+  auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  auto random_pair = [&](BitVector& v, Model& m) {
+    v.clear();
+    m = Model();
+    if (next() % 3 == 0) {
+      v.complement();
+      m.tail = true;
+      m.bits.assign(kLimit, true);
+    }
+    int count = static_cast<int>(next() % 24);
+    for (int k = 0; k < count; ++k) {
+      // Bits cluster in a few words so that the operands share some words.
+      size_t bit = (next() % 10) * 32 + next() % 32;
+      bool value = next() % 4 != 0;
+      v.set_bit(bit, value);
+      m.bits[bit] = value;
+    }
+  };
+  BitVector a, b;
+  Model ma, mb;
+  random_pair(a, ma);
+  for (int round = 0; round < 400; ++round) {
+    if (round % 5 == 0) random_pair(a, ma);
+    random_pair(b, mb);
+    const bool self = round % 7 == 0;
+    const BitVector& right = self ? a : b;
+    const Model& mr = self ? ma : mb;
+    bool overlap = ma.tail && mr.tail;
+    for (size_t bit = 0; bit < kLimit; ++bit) overlap = overlap || (ma.bits[bit] && mr.bits[bit]);
+    EXPECT_EQ(a.intersects(right), overlap) << "round " << round;
+    Model mc = ma;
+    switch (round % 3) {
+      case 0:
+        a |= right;
+        for (size_t bit = 0; bit < kLimit; ++bit) mc.bits[bit] = ma.bits[bit] || mr.bits[bit];
+        mc.tail = ma.tail || mr.tail;
+        break;
+      case 1:
+        a &= right;
+        for (size_t bit = 0; bit < kLimit; ++bit) mc.bits[bit] = ma.bits[bit] && mr.bits[bit];
+        mc.tail = ma.tail && mr.tail;
+        break;
+      default:
+        a.subtract(right);
+        for (size_t bit = 0; bit < kLimit; ++bit) mc.bits[bit] = ma.bits[bit] && !mr.bits[bit];
+        mc.tail = ma.tail && !mr.tail;
+        break;
+    }
+    ma = mc;
+    expect_same(a, ma, round % 3 == 0 ? "union" : round % 3 == 1 ? "intersection" : "difference", round);
+  }
+}
+
 } // namespace
