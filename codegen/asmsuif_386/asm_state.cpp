@@ -1,5 +1,7 @@
 #include "asmsuif_386/asm_state.h"
 
+#include <cstring>
+
 #include "machine/note.h"
 #include "machine/substrate.h"
 
@@ -33,7 +35,10 @@ void emit_word32(uint32_t value) {
 }
 
 void emit_bytes(const uint8_t* bytes, int count) {
-  for (int i = 0; i < count; ++i) emit_byte(bytes[i]);
+  if (count <= 0) return;
+  ensure_room(count);
+  std::memcpy(g_asm.buffer.data() + g_asm.position, bytes, static_cast<size_t>(count));
+  g_asm.position += count;
 }
 
 void patch_byte(int position, int value) {
@@ -42,14 +47,17 @@ void patch_byte(int position, int value) {
 }
 
 void record_fixup_reloc(uint32_t offset) {
+  mark_varies(kVariesBytes);
   if (g_asm.pass == 3 && g_asm.sink) g_asm.sink->fixup_reloc(offset);
 }
 
 void record_fixup_import(int kind, uint32_t offset) {
+  mark_varies(kVariesBytes);
   if (g_asm.pass == 3 && g_asm.sink) g_asm.sink->fixup_import(kind, offset);
 }
 
 void record_reloc(uint32_t offset, Symbol* symbol, bool absolute) {
+  mark_varies(kVariesBytes);
   if (g_asm.pass == 3 && g_asm.sink) g_asm.sink->add_reloc(offset, symbol, absolute);
 }
 

@@ -31,12 +31,22 @@ struct AsmState {
   int resume_header_size = 0;       // bytes of the resume header, 0 until known
   int resume_header_estimate = 0;   // the same as pass 1 measured it
   int frame_size = -1;              // recorded by frame finalisation; -1 when not
+  int varies = 0;                   // kVaries* bits of the instruction being encoded
   std::vector<uint8_t> buffer;      // bytes of the current procedure; grows as needed
   int position = 0;                 // bytes encoded so far in this pass
   FixupSink* sink = nullptr;
 };
 
 extern AsmState g_asm;
+
+// What may make an instruction's encoding differ from one pass to the next;
+// the encoders mark the instruction being encoded. Its size: a jump's form
+// follows the distance, the resume header's length is known from pass 2 on.
+// Its bytes: symbol addresses (labels move), fixups and relocations
+// (recorded in pass 3 only). Everything else encodes the same in every pass.
+constexpr int kVariesSize = 1;
+constexpr int kVariesBytes = 2;
+inline void mark_varies(int what) { g_asm.varies |= what; }
 
 // Image offset of the next byte.
 inline int here() { return g_asm.location_counter + g_asm.position; }

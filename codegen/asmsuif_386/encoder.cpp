@@ -442,6 +442,7 @@ void emit_jump(int opcode, Symbol* target) {
   bool loop = is_loop_jump(opcode);
   bool conditional = opcode != kJmp;
   int short_byte = opcode == kJmp ? 0xEB : loop ? kLoopShort[opcode - kJecxz] : kJccShort[opcode - kJa];
+  mark_varies(kVariesSize | kVariesBytes);
   int start = here();
   // In pass 1 a forward label has no address yet; the distance is not used.
   long t = g_asm.pass == 1 && !has_asm_addr(target) ? start : get_asm_addr(target);
@@ -496,6 +497,7 @@ void emit_save_frame() {
 
 void emit_resume_header() {
   int size = g_asm.pass == 1 ? g_asm.resume_header_estimate : g_asm.resume_header_size;
+  mark_varies(kVariesSize | kVariesBytes);
   if (size <= 0) return;
   std::vector<uint8_t> header(g_asm.buffer.begin(), g_asm.buffer.begin() + size);
   emit_bytes(header.data(), size);
@@ -506,6 +508,8 @@ void emit_resume_header() {
 }
 
 int asm_frame_size() {
+  // Read from the prologue's bytes as this pass wrote them.
+  mark_varies(kVariesBytes);
   const std::vector<uint8_t>& b = g_asm.buffer;
   int from_prologue = -1;
   if (b.size() >= 9 && b[3] == 0x83 && b[4] == 0xEC) from_prologue = b[5];

@@ -23,9 +23,20 @@ void asm_resume_tail() {
   emit_word32(0);
 }
 
+namespace {
+
+// One instruction as pass 1 encoded it.
+struct FirstPass {
+  int at;      // position of its bytes in pass 1
+  int size;    // its pass-1 size, an upper bound of the final one
+  int varies;  // kVaries* bits
+};
+
+}  // namespace
+
 void asm_procedure_code(InstrList* list, bool is_process, const ProcedureListeners& listeners) {
   AsmState& st = g_asm;
-  std::vector<int> sizes;  // pass-1 size of each instruction, labels 0
+  std::vector<FirstPass> first;
 
   // Pass 1: every instruction at its largest form, so that the sizes are
   // upper bounds and label addresses never lie below their final values.
@@ -36,36 +47,44 @@ void asm_procedure_code(InstrList* list, bool is_process, const ProcedureListene
   for (auto it = instrs_begin(list); it != instrs_end(list); ++it) {
     Instr* instr = *it;
     int before = st.position;
+    st.varies = 0;
     if (is_label(instr)) {
       set_asm_addr(get_label_sym(instr), here());
     } else {
       asm_instr(instr);
     }
-    sizes.push_back(st.position - before);
+    first.push_back(FirstPass{before, st.position - before, st.varies});
     if (is_process && st.resume_header_estimate == 0 && has_note(instr, key_end_of_header()))
       st.resume_header_estimate = st.position;
   }
+  // The bytes of the instructions that encode the same in every pass are
+  // copied from here in pass 3 instead of being encoded again.
+  std::vector<uint8_t> first_bytes(st.buffer.begin(), st.buffer.begin() + st.position);
 
-  // Pass 2: final label addresses and the form of each jump.
+  // Pass 2: final label addresses and the form of each jump. Only what may
+  // change size is encoded; the rest keeps its pass-1 size.
   st.pass = 2;
   st.position = 0;
   st.pass1_estimate = st.location_counter;
   size_t index = 0;
   std::vector<int> final_sizes;  // pass-2 size of each instruction
+  final_sizes.reserve(first.size());
   for (auto it = instrs_begin(list); it != instrs_end(list); ++it, ++index) {
     Instr* instr = *it;
     int before = st.position;
     if (is_label(instr)) {
       set_asm_addr(get_label_sym(instr), here());
       if (listeners.address) listeners.address(get_label_sym(instr), here());
-    } else {
+    } else if (first[index].varies & kVariesSize) {
       asm_instr(instr);
+    } else {
+      st.position += first[index].size;
     }
     if (listeners.line) listeners.line(instr, here());
     if (is_process && st.resume_header_size == 0 && has_note(instr, key_end_of_header()))
       st.resume_header_size = st.position;
     final_sizes.push_back(st.position - before);
-    if (!is_label(instr)) st.pass1_estimate += sizes[index];
+    if (!is_label(instr)) st.pass1_estimate += first[index].size;
   }
 
   // Pass 3: the same forms again, now with the final jump distances, the
@@ -75,7 +94,10 @@ void asm_procedure_code(InstrList* list, bool is_process, const ProcedureListene
   index = 0;
   for (auto it = instrs_begin(list); it != instrs_end(list); ++it, ++index) {
     int before = st.position;
-    asm_instr(*it);
+    if (first[index].varies)
+      asm_instr(*it);
+    else
+      emit_bytes(first_bytes.data() + first[index].at, first[index].size);
     claim(st.position - before == final_sizes[index], "instruction size changed in pass 3");
   }
 

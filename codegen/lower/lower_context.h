@@ -196,6 +196,9 @@ public:
   // Declarations of the packages the design uses (the global package's).
   std::unordered_set<const symbol_t*> package_items;
   symbol_t* current_unit = nullptr;
+  // The constant STRING value of each place name handed to the kernel by
+  // messages and run-time checks, made once per text and shared by them.
+  std::unordered_map<std::string, VariableSymbol*> place_name_constants;
 
 private:
   struct Frame {

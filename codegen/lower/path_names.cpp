@@ -240,8 +240,12 @@ Expression* name_literal(LowerContext& cx, const std::string& text, PathForm for
 
 Expression* message_instance_name_literal(LowerContext& cx) {
   std::string text = message_instance_name(cx);
-  // Inside a subprogram the name is the subprogram's, the same for every instance.
-  return cx.in_subprogram ? string_literal(cx, text) : name_literal(cx, text, kInstanceNameForm);
+  // Inside a subprogram the name is the subprogram's, the same for every
+  // instance. A process names itself in each of its checks: one constant
+  // serves them all.
+  if (!cx.in_subprogram)
+    if (Expression* in_shared_body = shared_body_name(cx, text, kInstanceNameForm)) return in_shared_body;
+  return shared_string_literal(cx, text);
 }
 
 symbol_t* string_literal_node(const std::string& text) {

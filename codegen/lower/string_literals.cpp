@@ -6,7 +6,9 @@
 #include "ir_utils.h"
 #include "lower_context.h"
 
-Expression* string_literal(LowerContext& cx, const std::string& text) {
+namespace {
+
+VariableSymbol* string_constant(LowerContext& cx, const std::string& text) {
   // The characters, with a terminating NUL so that even the empty text has
   // storage.
   DataType* character = cx.runtime().char_type();
@@ -34,5 +36,17 @@ Expression* string_literal(LowerContext& cx, const std::string& text) {
   for (int i = 0; i < 4; ++i)
     block->add_sub_block(IInteger(32L * (i + 1)), create_expression_value_block(cx.env(), cx.int_const(words[i])));
   cx.define_global(value, block);
+  return value;
+}
+
+}  // namespace
+
+Expression* string_literal(LowerContext& cx, const std::string& text) {
+  return cx.builder().sym_addr(string_constant(cx, text));
+}
+
+Expression* shared_string_literal(LowerContext& cx, const std::string& text) {
+  VariableSymbol*& value = cx.place_name_constants[text];
+  if (!value) value = string_constant(cx, text);
   return cx.builder().sym_addr(value);
 }

@@ -12,5 +12,7 @@ class LowerContext;
 // The address of a constant STRING value holding the text (index range 1
 // to its length, ascending).
 Expression* string_literal(LowerContext& cx, const std::string& text);
+// The same, with one constant for each text however often it is asked for.
+Expression* shared_string_literal(LowerContext& cx, const std::string& text);
 // message_instance_name, the name of the current place, is in path_names.h.
 #include "path_names.h"

@@ -99,6 +99,32 @@ TEST(PathNames, MessagesNameTheInnermostDesignEntity) {
   EXPECT_EQ(message_instance_name(w.cx), ":Pkg:Func:");
 }
 
+// Every message and check of a place hands the kernel the same constant
+// for its name; another place, or a subprogram, has its own.
+TEST(PathNames, OnePlaceNameConstantPerText) {
+  PathWorld w;
+  auto constant = [&w] {
+    auto* address = ir_cast<SymbolAddressExpression>(message_instance_name_literal(w.cx));
+    return address ? address->get_symbol() : nullptr;
+  };
+  for (symbol_t* s : {w.rtl, w.top, w.p}) w.cx.push_path(s);
+  Symbol* top_name = constant();
+  ASSERT_NE(top_name, nullptr);
+  EXPECT_EQ(constant(), top_name);
+  w.cx.pop_path();
+  for (symbol_t* s : {w.u1_block, w.u1, w.p}) w.cx.push_path(s);
+  Symbol* u1_name = constant();
+  EXPECT_NE(u1_name, top_name);
+  EXPECT_EQ(constant(), u1_name);
+  symbol_t* f = named(new_symbol(SK_SUBPROGRAM), "Func");
+  f->unit = name_id("Pkg");
+  w.cx.push_path(f);
+  w.cx.in_subprogram = true;
+  Symbol* subprogram_name = constant();
+  EXPECT_NE(subprogram_name, u1_name);
+  EXPECT_EQ(constant(), subprogram_name);
+}
+
 TEST(PathNames, AttributesOfObjectsNameThePlaceOfTheirDeclaration) {
   PathWorld w;
   for (symbol_t* s : {w.rtl, w.top, w.u1_block, w.u1}) w.cx.push_path(s);

@@ -77,6 +77,59 @@ TEST(X86Procedure, LongForwardJumpOverGrowingCodeStaysInReach) {
   EXPECT_EQ(6 + distance, asm386::get_asm_addr(target));
 }
 
+// Jumps that shrink after pass 1 move what follows them: each instruction
+// must land at its final offset with the bytes it encodes to alone there,
+// and a variable's address and a call's relocation at their final offsets.
+TEST(X86Procedure, CodeAfterShrunkJumpsIsEncodedAtItsFinalOffset) {
+  world();
+  world().procedure("moved");
+  VariableSymbol* variable = world().variable("counter");
+  asm386::set_asm_addr(variable, 0x4000);
+  ProcedureSymbol* callee = world().procedure("callee")->get_procedure_symbol();
+  world().procedure("moved_body");
+  CodeLabelSymbol* top = world().label("top");
+  CodeLabelSymbol* middle = world().label("middle");
+  CodeLabelSymbol* end = world().label("end");
+  auto body = [&] {
+    return std::vector<Instr*>{
+        new_instr_alm(mem(kEbp, -400), kMov, imm(100000)),      // same bytes in every pass
+        new_instr_alm(reg(kEax), kMov, make_var_opnd(variable)),  // an address and its fixup
+        new_instr_cti(kCall, callee),                             // a relocation
+        new_instr_alm(reg(kEcx), kAdd, reg(kEcx), imm(3)),
+    };
+  };
+  InstrList* list = new_instr_list();
+  append(list, new_instr_label(top));
+  append(list, new_instr_cti(kJz, middle));  // both forward jumps end short
+  append(list, new_instr_cti(kJmp, end));
+  for (Instr* instr : body()) append(list, instr);
+  append(list, new_instr_label(middle));
+  for (Instr* instr : body()) append(list, instr);
+  append(list, new_instr_label(end));
+  append(list, new_instr_cti(kJne, top));
+  Recorder sink;
+  std::vector<uint8_t> bytes = assemble(list, 0x3000, false, &sink);
+
+  std::vector<uint8_t> expected = {0x74, 0x00, 0xEB, 0x00};
+  Recorder alone;
+  for (int copy = 0; copy < 2; ++copy) {
+    for (Instr* instr : body()) {
+      std::vector<uint8_t> one = encode(instr, 0x3000 + static_cast<int>(expected.size()), &alone);
+      expected.insert(expected.end(), one.begin(), one.end());
+    }
+    if (copy == 0) expected[1] = static_cast<uint8_t>(expected.size() - 2);
+  }
+  expected[3] = static_cast<uint8_t>(expected.size() - 4);
+  int back = -static_cast<int>(expected.size()) - 2;
+  expected.push_back(0x75);
+  expected.push_back(static_cast<uint8_t>(back & 0xFF));
+  ASSERT_GE(bytes.size(), expected.size());
+  EXPECT_EQ(hex(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(expected.size()))), hex(expected));
+  EXPECT_EQ(sink.relocs, alone.relocs);
+  EXPECT_EQ(sink.symbol_relocs, alone.symbol_relocs);
+  EXPECT_EQ(asm386::get_asm_addr(end), 0x3000 + static_cast<int>(expected.size()) - 2);
+}
+
 struct Captured : Recorder {};
 
 TEST(X86Procedure, ProcessHeaderSaveFrameResumeAndTail) {
