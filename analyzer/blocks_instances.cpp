@@ -50,6 +50,11 @@ static int32_t formal_designator(const symbol_t* association) {
 // is a variable that every block the generate makes holds as a constant.
 static std::vector<symbol_t*> open_generate_parameters;
 
+bool is_open_generate_parameter(symbol_t* object) {
+    return std::find(open_generate_parameters.begin(), open_generate_parameters.end(), object) !=
+           open_generate_parameters.end();
+}
+
 // A name whose value may change while the design runs: a signal, a file or
 // a variable that is not read-only, or an attribute of a signal's activity.
 // Constants, generics, generate parameters, bounds and other attribute
@@ -68,9 +73,7 @@ static bool names_changing_object(symbol_t* name) {
     symbol_t* object = name ? object_of_name(name) : nullptr;
     if (!object) return true;
     return object->kind == SK_SIGNAL || object->kind == SK_FILE_OBJECT ||
-           (object->kind == SK_VARIABLE && !(object->flags & SF_READ_ONLY) &&
-            std::find(open_generate_parameters.begin(), open_generate_parameters.end(), object) ==
-                open_generate_parameters.end());
+           (object->kind == SK_VARIABLE && !(object->flags & SF_READ_ONLY) && !is_open_generate_parameter(object));
 }
 
 static symbol_t* check_generic_actual(symbol_t* a, list_cell_t* generic_cell) {

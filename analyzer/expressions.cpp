@@ -5,6 +5,7 @@
 #include "aggregates.h"
 #include "analyzer.h"
 #include "attributes.h"
+#include "blocks_instances.h"
 #include "call_resolution.h"
 #include "calls.h"
 #include "folding.h"
@@ -836,7 +837,8 @@ static void check_primary_leaf(expr_t* e) {
         symbol_t* object = object_of_name(s);
         if (object && object->kind == SK_FILE_OBJECT)
             report_error("C0157 : Illegal file access in PURE function");
-        else if (object && (object->kind == SK_SIGNAL || (object->kind == SK_VARIABLE && !(object->flags & SF_READ_ONLY))))
+        else if (object && (object->kind == SK_SIGNAL || (object->kind == SK_VARIABLE && !(object->flags & SF_READ_ONLY) &&
+                                                          !is_open_generate_parameter(object))))
             check_pure_access(s);
     }
     if (is_type_symbol(s)) {

@@ -503,8 +503,9 @@ void parse_waveform(symbol_t* target, set_t* follow) {
         expr_t* value = nullptr;
         if (token.code == ID_NULL) {
             accept(ID_NULL, f);
-            symbol_t* t = target_type(target);
-            if (!(t && t->kind == SK_SUBTYPE && subtype_resolution(t)))
+            // Resolved as a bus or register signal must be: a resolved
+            // subtype, or a vector of resolved elements.
+            if (!is_resolved_type(target_type(target)))
                 report_error("C0112 : Only resolved signals may have null transactions");
         } else {
             symbol_t* type = nullptr;
