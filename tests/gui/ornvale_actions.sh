@@ -34,8 +34,6 @@ poll() { poll_for "$wait_seconds" "$@"; }
 
 exists() { [ -e "$dir/$1" ]; }
 ready_file() { exists "$ready"; }
-visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort | tr '\n' ' '; }
-changed() { [ "$(visible_windows)" != "$before" ]; }
 window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 shown() { [ -n "$(window_of "$1")" ]; }
 hidden() { [ -z "$(window_of "$1")" ]; }
@@ -53,19 +51,12 @@ while read -r action rest; do
     read -r a b c d <<<"$rest"
     case "$action" in
     key)
-        focus_window "$main"
-        xdotool key --clearmodifiers "$a"
+        key_to "$wait_seconds" "$main" "$a" || echo "no input to the main frame"
         ;;
     menu)
-        # The menu key is sent again while the menu stays closed (a busy
-        # frame may lose it).
-        before=$(visible_windows)
-        deadline=$((SECONDS + wait_seconds))
-        until changed || [ $SECONDS -ge $deadline ]; do
-            focus_window "$main"
-            xdotool key --clearmodifiers "$a"
-            poll_for 10 changed
-        done
+        # The menu key is sent again while the menu stays closed (a frame
+        # not yet ready loses it).
+        key_changing_windows "$wait_seconds" "$main" "$a" || echo "no menu $a"
         xdotool key --clearmodifiers "$b"
         ;;
     touch)
@@ -86,7 +77,7 @@ while read -r action rest; do
             echo "no window $d"
             continue
         fi
-        timeout 60 xdotool mousemove --sync --window "$window" "$a" "$b" click "$c"
+        click_in "$wait_seconds" "$window" "$a" "$b" "$c" || echo "no input to $d"
         ;;
     shot)
         settle

@@ -14,7 +14,8 @@ TEST(OrnvaleCommands, EveryCommandGivesItsResultsAndErrors) {
     SKIP_WITHOUT_DISPLAY("xdotool");
     ScratchDir dir;
     const std::string fixtures = TESTS_SOURCE_DIR "/gui/commands/";
-    dir.write("cmds.tcl", read_file(fixtures + "cmds.tcl"));
+    // The table ends with File > Reload, chosen by a helper as a user would.
+    dir.write("cmds.tcl", read_file(fixtures + "cmds.tcl") + start_helper("menu alt+f r"));
     build_design(dir, "cmds", read_file(fixtures + "cmds.vhd"));
     RunResult r = run_ornvale(dir, {"cmds.vx"});
     EXPECT_EQ(abnormal_end(r), "");

@@ -24,7 +24,7 @@ TEST(OrnvaleConsole, ATypedCommandAppearsWithItsResult) {
     dir.write("top.tcl",
               "set answer 42\n" +
                   start_helper("menu alt+c c; "
-                           "in_window 'Tcl Prompt' 'type:expr {$answer + 1}' Return sleep:1 'type:exit 0' Return"));
+                           "in_window 'Tcl Prompt' 'type:expr {$answer + 1}' Return 'type:exit 0' Return"));
     RunResult r = run_ornvale(dir, {"top.vx"});
     EXPECT_EQ(abnormal_end(r), "") << r.err;
     EXPECT_NE(r.err.find("Tcl: % expr {$answer + 1}\nTcl: 43\nTcl: % exit 0\n"), std::string::npos) << r.err;

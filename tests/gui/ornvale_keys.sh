@@ -2,16 +2,22 @@
 # simulator starts in the background to act as a user
 # ("exec bash -c {. ornvale_keys.sh; STEPS} &"): it types into the main
 # frame and its dialogs with xdotool and waits for files that the
-# simulator's scripts make. Every wait polls for its state and has an end
-# (STEP_SECONDS, default 300). A step that does not come about is reported
-# on standard error ("ornvale_keys.sh: ...") and ends the simulator, the
-# helper's parent, so that the test fails at once with the reason instead
-# of at its own time limit.
+# simulator's scripts make. Every step waits for a state it can see (a
+# window shown and taking input, a dialog by its title, a file) with a
+# bounded poll (STEP_SECONDS, default 120), and input that changed nothing
+# once the simulator has gone quiet is sent again where that is safe. A
+# step that does not come about is reported on standard error
+# ("ornvale_keys.sh: ...") and ends the simulator, the helper's parent, so
+# that the test fails at once with the reason instead of at its own time
+# limit.
 
-step_seconds=${STEP_SECONDS:-300}
+step_seconds=${STEP_SECONDS:-120}
 
-# focus_window and keep_settled_screen.
+# poll_for, the input functions and keep_settled_screen.
 . "$(dirname "${BASH_SOURCE[0]}")/ornvale_program.sh"
+
+# The simulator that started the helper; main_thread_idle watches it.
+pid=$PPID
 
 # True while the simulator that started the helper runs: once it has gone,
 # the helper has no one to act for (and its pid may be another's).
@@ -20,36 +26,37 @@ simulator_runs() {
     read -r pid comm state ppid _ </proc/$$/stat
     [ "$ppid" = "$PPID" ]
 }
+program_runs() { simulator_runs; }
 
-# Reports the step that did not come about and ends the simulator.
+# Reports the step that did not come about and ends the simulator: a
+# simulator that does not end on the request is killed, so that the test
+# reports the reason now and not at its time limit.
 give_up() {
     echo "ornvale_keys.sh: $*" >&2
-    simulator_runs && kill "$PPID"
+    if simulator_runs; then
+        kill "$PPID"
+        poll_for 30 program_ended || { simulator_runs && kill -KILL "$PPID"; }
+    fi
     exit 1
 }
 
-# Polls COMMAND every 0.3 s until it succeeds; false after step_seconds.
-# The helper ends quietly when the simulator has ended.
+# Polls COMMAND until it succeeds; false after step_seconds. The helper
+# ends quietly when the simulator has ended.
 poll() {
-    local deadline=$((SECONDS + step_seconds))
-    until "$@"; do
-        simulator_runs || exit 0
-        [ $SECONDS -ge $deadline ] && return 1
-        sleep 0.3
-    done
+    poll_for "$step_seconds" "$@" && return 0
+    simulator_runs || exit 0
+    return 1
 }
 
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 shown() { [ -n "$(window_named "$1")" ]; }
 hidden() { [ -z "$(window_named "$1")" ]; }
-visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort | tr '\n' ' '; }
-changed_from() { [ "$(visible_windows)" != "$1" ]; }
 
 # The main frame: the mapped window whose title begins with Tessaron.
 main_frame_window() {
     local w
     for w in $(xdotool search --onlyvisible --name '^Tessaron' 2>/dev/null); do
-        xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w" && return
+        viewable "$w" && echo "$w" && return
     done
 }
 main_frame_found() { main_frame=$(main_frame_window); [ -n "$main_frame" ]; }
@@ -69,44 +76,45 @@ wait_for() {
     poll test -e "$1" || give_up "no file $1"
 }
 
+# Sends KEYS to the main frame once it takes input, found again first (a
+# reload may remake it).
+send_to_main_frame() {
+    main_frame_found || return 1
+    key_to 10 "$main_frame" "$1"
+}
+
 # Opens a menu of the main frame with its Alt key and picks an item by its
-# letter once the menu shows (new windows appear): a loaded machine may
-# take seconds to show it, and a letter sent before is lost. The letter is
-# sent again while the menu stays open; a menu that takes none of three
-# letters (the window that appeared was not the menu, or the menu lost the
-# keyboard) is closed with Escape and opened again.
+# letter once the menu shows (new windows appear). A key that changed
+# nothing once the simulator has gone quiet was lost and is sent again. A
+# menu that takes none of three letters (the window that appeared was not
+# the menu, or the menu lost the keyboard) is closed with Escape and opened
+# again.
 menu() {
     local deadline=$((SECONDS + step_seconds))
     until menu_once "$1" "$2" "$deadline"; do
         [ $SECONDS -ge $deadline ] && give_up "menu $1 did not take $2; windows: $(screen_state)"
+        local open
+        open=$(visible_windows)
         xdotool key --clearmodifiers Escape
-        sleep 1
+        await 10 windows_changed_from "$open"
     done
 }
 menu_once() {
     local before menu_windows deadline=$3 tries=0
     before=$(visible_windows)
-    # A key that reached a busy frame may be lost: it is sent again while
-    # the menu stays closed.
-    until changed_from "$before"; do
-        [ $SECONDS -ge $deadline ] && give_up "menu $1 did not open; windows: $(screen_state)"
-        simulator_runs || exit 0
-        main_frame_found
-        focus_window "$main_frame"
-        xdotool key --clearmodifiers "$1"
-        local opening=$((SECONDS + 10))
-        while ! changed_from "$before" && [ $SECONDS -lt $opening ]; do sleep 0.3; done
-    done
+    menu_key=$1
+    send_until $((deadline - SECONDS)) send_menu_key windows_changed_from "$before" ||
+        give_up "menu $1 did not open; windows: $(screen_state)"
     menu_windows=$(comm -13 <(tr ' ' '\n' <<<"$before" | sort) <(visible_windows | tr ' ' '\n' | sort))
     while menu_open $menu_windows; do
         [ $SECONDS -ge $deadline ] && give_up "menu $1 did not take $2; windows: $(screen_state)"
         [ $tries -ge 3 ] && return 1
         tries=$((tries + 1))
         xdotool key --clearmodifiers "$2"
-        local closing=$((SECONDS + 10))
-        while menu_open $menu_windows && [ $SECONDS -lt $closing ]; do sleep 0.3; done
+        await $((deadline - SECONDS)) menu_closed $menu_windows
     done
 }
+send_menu_key() { send_to_main_frame "$menu_key"; }
 menu_open() {
     local w
     for w in "$@"; do
@@ -114,42 +122,55 @@ menu_open() {
     done
     return 1
 }
+menu_closed() { ! menu_open "$@"; }
 
-# Waits until a dialog with exactly this title shows, focuses it and sends
-# the keys, which must close it; "type:TEXT" words type text, "sleep:N"
-# words wait N seconds (a file selector completes a typed path before it
-# takes Return). A dialog that is mapped but not yet ready loses what is
-# typed into it, so the keys are sent again while it stays open.
+# Waits until a dialog with exactly this title shows and takes input, then
+# sends the keys, which must close it; "type:TEXT" words type text. A
+# dialog that is mapped but not yet ready loses what is typed into it (a
+# file selector may also take a Return for its list of completions), so
+# the keys are sent again while it stays open once the simulator has gone
+# quiet.
 in_window() {
-    local title=$1 w word deadline=$((SECONDS + step_seconds))
+    dialog_title=$1
     shift
-    poll shown "^$title\$" || give_up "no window $title"
-    while shown "^$title\$"; do
-        [ $SECONDS -ge $deadline ] && give_up "window $title did not take $*"
-        w=$(window_named "^$title\$")
-        focus_window "$w"
-        for word in "$@"; do
-            case $word in
-            type:*) xdotool type "${word#type:}" ;;
-            sleep:*) sleep "${word#sleep:}" ;;
-            *) xdotool key --clearmodifiers "$word" ;;
-            esac
-        done
-        local closing=$((SECONDS + 20))
-        while shown "^$title\$" && [ $SECONDS -lt $closing ]; do sleep 0.3; done
+    dialog_keys=("$@")
+    poll shown "^$dialog_title\$" || give_up "no window $dialog_title; windows: $(screen_state)"
+    send_until "$step_seconds" send_dialog_keys hidden "^$dialog_title\$" ||
+        give_up "window $dialog_title did not take ${dialog_keys[*]}; windows: $(screen_state)"
+}
+send_dialog_keys() {
+    local w word
+    w=$(window_named "^$dialog_title\$")
+    [ -n "$w" ] && wait_for_input 10 "$w" || return
+    for word in "${dialog_keys[@]}"; do
+        case $word in
+        type:*) xdotool type "${word#type:}" ;;
+        *) xdotool key --clearmodifiers "$word" ;;
+        esac
     done
 }
 
-# Presses KEYS in the main frame (the window that has its focus gets them).
+# Presses KEYS in the main frame once it takes input.
 key() {
-    focus_window "$main_frame"
+    main_frame_found && wait_for_input "$step_seconds" "$main_frame" || give_up "main frame takes no key $1; windows: $(screen_state)"
     xdotool key --clearmodifiers "$1"
 }
 
-# Clicks the left button at (X, Y) of the main frame.
+# Clicks the left button at (X, Y) of the main frame once it takes input.
 click() {
-    timeout 60 xdotool mousemove --sync --window "$main_frame" "$1" "$2" click 1
+    main_frame_found && click_in "$step_seconds" "$main_frame" "$1" "$2" 1 ||
+        give_up "main frame takes no click at ($1, $2); windows: $(screen_state)"
 }
+
+# Clicks the left button at (X, Y) of the main frame until a window titled
+# TITLE (matched whole) shows: a click that opened nothing once the
+# simulator has gone quiet was lost and is sent again.
+click_for_window() {
+    click_x=$1 click_y=$2
+    send_until "$step_seconds" click_once shown "^$3\$" ||
+        give_up "a click at ($1, $2) opened no window $3; windows: $(screen_state)"
+}
+click_once() { main_frame_found && click_in 10 "$main_frame" "$click_x" "$click_y" 1; }
 
 # Keeps the screen as NAME.ppm once it has stopped changing.
 shot() {
@@ -168,12 +189,12 @@ record_geometry() {
 }
 
 # Types TEXT and Return into the window titled TITLE, which stays open
-# (the console's entry line).
+# (the console's entry line), once it takes input.
 type_into() {
     local w
     poll shown "^$1\$" || give_up "no window $1"
     w=$(window_named "^$1\$")
-    focus_window "$w"
+    wait_for_input "$step_seconds" "$w" || give_up "window $1 takes no input; windows: $(screen_state)"
     xdotool type "$2"
     xdotool key --clearmodifiers Return
 }

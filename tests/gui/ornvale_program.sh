@@ -1,7 +1,8 @@
 # Shell functions of the session scripts (ornvale_session.sh,
-# ornvale_actions.sh, ornvale_screenshot.sh) for the program they drive:
-# starting it, polling for a state with an end, and ending it with a report
-# that keeps what the program itself said. Sourced by those scripts.
+# ornvale_actions.sh, ornvale_screenshot.sh) and of the helper a start
+# script runs (ornvale_keys.sh) for the program they drive: starting it,
+# polling for a state with an end, sending input once the program can take
+# it, and ending it with a report that keeps what the program itself said.
 
 # Starts PROGRAM with ARGS in the background, its output in DIR/stdout.txt
 # and DIR/stderr.txt. Sets pid and program_dir.
@@ -13,18 +14,146 @@ start_program() {
     pid=$!
 }
 
-# Polls COMMAND every half second until it succeeds (true), the program has
-# ended or SECONDS_ALLOWED have passed (false).
+# True while the program runs. The helper that a start script runs
+# replaces it: its program is its parent.
+program_runs() { kill -0 "$pid" 2>/dev/null; }
+program_ended() { ! program_runs; }
+
+# The wall clock in milliseconds.
+now_ms() {
+    local t=${EPOCHREALTIME/[.,]/}
+    echo $((10#${t:0:-3}))
+}
+
+# The one poll of every wait: runs COMMAND every 100 ms until it succeeds
+# (true), the program has ended or SECONDS_ALLOWED have passed (false).
 # Usage: poll_for SECONDS_ALLOWED COMMAND [ARGS...]
 poll_for() {
-    local deadline=$((SECONDS + $1))
+    local deadline=$(($(now_ms) + $1 * 1000))
     shift
     until "$@"; do
-        [ $SECONDS -ge $deadline ] && return 1
-        kill -0 $pid 2>/dev/null || return 1
-        sleep 0.5
+        [ "$(now_ms)" -ge $deadline ] && return 1
+        program_runs || return 1
+        sleep 0.1
     done
 }
+
+# True unless the program's main thread, which draws, is running or waiting
+# for the processor: one that waits in its event loop has handled what it
+# was sent and drawn what it was asked to. Where the program is not known,
+# true.
+main_thread_idle() {
+    local stat
+    [ -n "${pid:-}" ] || return 0
+    read -r stat <"/proc/$pid/stat" 2>/dev/null || return 0
+    stat=${stat##*) }
+    [ "${stat%% *}" != R ]
+}
+
+# Sampled by a poll: true once the main thread has been idle at every
+# sample for three seconds. Input sent that long ago that has changed
+# nothing was lost (a window not yet ready for it drops it), so it may be
+# sent again. Clear quiet_since before the poll.
+quiet_since=
+quiet() {
+    if ! main_thread_idle; then
+        quiet_since=
+        return 1
+    fi
+    [ -n "$quiet_since" ] || quiet_since=$(now_ms)
+    [ $(($(now_ms) - quiet_since)) -ge 3000 ]
+}
+state_or_quiet() { "$@" || quiet; }
+
+# Waits up to SECONDS_ALLOWED until COMMAND succeeds or the program has
+# gone quiet without it; true when COMMAND succeeded.
+# Usage: await SECONDS_ALLOWED COMMAND [ARGS...]
+await() {
+    local seconds=$1
+    shift
+    quiet_since=
+    poll_for "$seconds" state_or_quiet "$@"
+    "$@"
+}
+
+# Sends input with SEND (a command) until COMMAND succeeds: again each time
+# the program has gone quiet without it. False after SECONDS_ALLOWED.
+# Usage: send_until SECONDS_ALLOWED SEND COMMAND [ARGS...]
+send_until() {
+    local deadline=$(($(now_ms) + $1 * 1000)) send=$2
+    shift 2
+    until "$@"; do
+        [ "$(now_ms)" -ge $deadline ] && return 1
+        program_runs || return 1
+        $send
+        await "$(((deadline - $(now_ms)) / 1000 + 1))" "$@"
+    done
+}
+
+# The visible top-level windows but tooltips, sorted: a key that opens or closes a
+# menu or a dialog changes them. A tooltip comes and goes by itself while
+# the pointer rests on a tool (after a click on it): taken for a menu, it
+# would have the menu's letter sent nowhere.
+visible_windows() {
+    local w
+    for w in $(xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null); do
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP || echo "$w"
+    done | sort | tr '\n' ' '
+}
+windows_changed_from() { [ "$(visible_windows)" != "$1" ]; }
+
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+focused() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]; }
+
+# Gives WINDOW the keyboard focus. A busy or loaded program may not confirm
+# it for a while; the wait is short because takes_input asks again.
+focus_window() {
+    timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
+}
+
+# True once WINDOW takes input: it is viewable, has the keyboard focus and
+# the program has handled what came before.
+takes_input() {
+    viewable "$1" || return 1
+    focused "$1" || focus_window "$1"
+    focused "$1" && main_thread_idle
+}
+
+# Waits until WINDOW takes input (see takes_input); false after
+# SECONDS_ALLOWED.
+# Usage: wait_for_input SECONDS_ALLOWED WINDOW
+wait_for_input() { poll_for "$1" takes_input "$2"; }
+
+# Sends KEY to WINDOW once it takes input.
+# Usage: key_to SECONDS_ALLOWED WINDOW KEY
+key_to() {
+    wait_for_input "$1" "$2" || return 1
+    xdotool key --clearmodifiers "$3"
+}
+
+# Clicks BUTTON at (X, Y) of WINDOW once it takes input, the pointer moved
+# there first and its arrival handled.
+# Usage: click_in SECONDS_ALLOWED WINDOW X Y BUTTON
+click_in() {
+    wait_for_input "$1" "$2" || return 1
+    # --sync waits for the pointer to arrive; it may miss a pointer that
+    # is there already, hence the bound.
+    timeout 10 xdotool mousemove --sync --window "$2" "$3" "$4"
+    poll_for "$1" main_thread_idle || return 1
+    xdotool click "$5"
+}
+
+# Sends KEY to WINDOW until the visible windows change (a menu or a dialog
+# opens or closes): again each time the program has gone quiet without a
+# change. False after SECONDS_ALLOWED.
+# Usage: key_changing_windows SECONDS_ALLOWED WINDOW KEY
+key_changing_windows() {
+    local before
+    before=$(visible_windows)
+    key_window=$2 key_sent=$3
+    send_until "$1" send_key windows_changed_from "$before"
+}
+send_key() { key_to 10 "$key_window" "$key_sent"; }
 
 # Waits up to SECONDS_ALLOWED (default 0) for the program to end by itself,
 # then ends it, and reports on standard output "still running" when it had
@@ -33,9 +162,9 @@ poll_for() {
 # holds the program's own words.
 # Usage: end_program [SECONDS_ALLOWED]
 end_program() {
-    local deadline=$((SECONDS + ${1:-0})) status
-    while kill -0 $pid 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.5; done
-    if kill -0 $pid 2>/dev/null; then
+    local status
+    poll_for "${1:-0}" program_ended
+    if program_runs; then
         echo "still running"
         kill $pid
     else
@@ -48,17 +177,6 @@ end_program() {
         echo "the program's standard error (exit $status):" >&2
         cat "$program_dir/stderr.txt" >&2
     fi
-}
-
-# True unless the program's main thread, which draws, is running or waiting
-# for the processor: one that waits in its event loop has drawn what it was
-# asked to. Where the program is not known (a helper started by it), true.
-main_thread_idle() {
-    local stat
-    [ -n "${pid:-}" ] || return 0
-    read -r stat <"/proc/$pid/stat" 2>/dev/null || return 0
-    stat=${stat##*) }
-    [ "${stat%% *}" != R ]
 }
 
 # Keeps the screen in FILE (a .png) once the program has finished drawing:
@@ -76,11 +194,4 @@ keep_settled_screen() {
         import -window root "$1"
         if [ "$before" = "$(md5sum <"$1")" ] && main_thread_idle; then same=$((same + 1)); else same=0; fi
     done
-}
-
-# Gives WINDOW the keyboard focus. A busy or loaded program may not confirm
-# it for a while; the wait is short because the callers send their keys
-# again when nothing came of them.
-focus_window() {
-    timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
 }

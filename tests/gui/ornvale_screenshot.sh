@@ -43,14 +43,9 @@ keep_screen screenshot
 
 if [ -n "${NEXT_KEYS:-}" ]; then
     window=$(xdotool search --onlyvisible --name '^Tessaron' | head -1)
-    focus_window "$window"
     # Each key opens or closes a menu: the next waits until it has.
-    visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort | tr '\n' ' '; }
-    shown_changed() { [ "$(visible_windows)" != "$before" ]; }
     for key in $NEXT_KEYS; do
-        before=$(visible_windows)
-        xdotool key --clearmodifiers "$key"
-        poll_for 60 shown_changed
+        key_changing_windows 60 "$window" "$key" || echo "no change by $key"
     done
     if ! wait_for "$NEXT_READY"; then
         echo "not ready 2"

@@ -9,7 +9,7 @@
 # (and the screenshot taken); ARGS go to the program. Environment:
 #   PROBES="x,y x,y"  pixels to report from SCRATCH_DIR/screenshot.png
 #   WAIT_SECONDS      how long to wait for each step (default 300)
-#   KEY_SECONDS       how long a key may take to change what is shown (default 30)
+#   KEY_SECONDS       how long a key may take to change what is shown (default 60)
 #   EXIT_SECONDS      how long to wait for the program to end (default WAIT_SECONDS)
 #   WINDOW_NAME       the window to wait for (default the main frame, ^Tessaron$)
 #   CHECK_ABSENT      a window name reported as "present NAME" or "absent NAME"
@@ -22,7 +22,7 @@ keys=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do keys+=("$1"); shift; done
 [ $# -gt 0 ] && shift
 wait_seconds=${WAIT_SECONDS:-300}
-key_seconds=${KEY_SECONDS:-30}
+key_seconds=${KEY_SECONDS:-60}
 exit_seconds=${EXIT_SECONDS:-$wait_seconds}
 window_name=${WINDOW_NAME:-^Tessaron\$}
 
@@ -73,19 +73,9 @@ if ! poll measured; then
 fi
 echo "window $w $h $x $y"
 
-# The panes have finished drawing when two screenshots in a row agree.
-settled() {
-    local before
-    before=$(md5sum <"$dir/screenshot.png")
-    import -window root "$dir/screenshot.png" 2>/dev/null || return 1
-    [ "$before" = "$(md5sum <"$dir/screenshot.png")" ]
-}
-
-# The windows on the screen: a key that opens or closes a menu changes them.
-visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort | tr '\n' ' '; }
-shown_changed() { [ "$(visible_windows)" != "$before" ]; }
-
-if poll painted && poll settled; then
+# The probes are read once the panes have finished drawing.
+if poll painted; then
+    keep_settled_screen "$dir/screenshot.png" "$wait_seconds"
     for probe in ${PROBES:-}; do
         px=${probe%,*} py=${probe#*,}
         colour=$(convert "$dir/screenshot.png" -format "%[fx:int(255*p{$px,$py}.r)] %[fx:int(255*p{$px,$py}.g)] %[fx:int(255*p{$px,$py}.b)]" info:)
@@ -103,11 +93,10 @@ if [ -n "${CHECK_ABSENT:-}" ]; then
     fi
 fi
 
+# Each key opens or closes a menu or a dialog; one that changed nothing is
+# sent again (see key_changing_windows).
 for key in "${keys[@]}"; do
-    before=$(visible_windows)
-    focus_window "$window"
-    xdotool key --clearmodifiers "$key"
-    poll_for "$key_seconds" shown_changed
+    key_changing_windows "$key_seconds" "$window" "$key" || echo "no change by $key"
 done
 
 if [ -n "${AFTER_KEYS_WINDOW:-}" ]; then

@@ -80,8 +80,8 @@ TEST(OrnvaleSimCommands, ReplayRunsToTheSameTimeWithTheSameWaveforms) {
 // Keys that name saved.env in a file selector, which opens in the program's
 // folder. Only the name is typed: a typed path makes the selector offer
 // completions of its folders, which may take a Return meant for the dialog.
-// A second Return acts when the first went to a list of completions.
-const std::string kTypeFileName = "ctrl+a type:saved.env sleep:2 Return sleep:2 Return";
+// A selector that stays open is sent the keys again (see in_window).
+const std::string kTypeFileName = "ctrl+a type:saved.env Return";
 
 TEST(OrnvaleSimCommands, GoTheTimeStepAndASavedConfiguration) {
     SKIP_WITHOUT_DISPLAY("xdotool");
@@ -132,9 +132,10 @@ TEST(OrnvaleSimCommands, SaveTraceWritesATimeTrace) {
                  "end a;\n");
     dir.write("stamp.env", "t trace\n");
     dir.write(".wxkvr", wide_layout);
-    dir.write("stamp.tcl", "simfor 25ns\n" + start_helper("click 359 45; in_window 'Save trace select' Return; "
-                                                         "in_window 'Save trace' ctrl+a type:saved.wav sleep:2 "
-                                                         "Return sleep:2 Return; wait_for saved.wav; menu alt+f x"));
+    dir.write("stamp.tcl", "simfor 25ns\n" + start_helper("click_for_window 359 45 'Save trace select'; "
+                                                         "in_window 'Save trace select' Return; "
+                                                         "in_window 'Save trace' ctrl+a type:saved.wav Return; "
+                                                         "wait_for saved.wav; menu alt+f x"));
     RunResult r = run_ornvale(dir, {"stamp.vx", "stamp.env"});
     EXPECT_EQ(abnormal_end(r), "") << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;

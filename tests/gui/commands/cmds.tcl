@@ -203,4 +203,3 @@ set handles [open reloaded w]
 puts $handles [list [signal_event_callback $clk {return 1}] $v]
 close $handles
 puts "$passed passed, $failed failed"
-exec sh -c {xdotool search --sync --onlyvisible --name '^Tessaron' windowfocus --sync key alt+f; sleep 1; xdotool key r} &
