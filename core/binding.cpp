@@ -145,6 +145,21 @@ symbol_t* match_config_spec(int32_t label, int32_t component_name) {
     return choice.others;
 }
 
+namespace {
+
+// The implicit specification of a direct instantiation of an entity: its
+// component is anonymous like every other implicit one, so the label alone
+// would confuse instances of one label in different blocks or generates.
+symbol_t* implicit_spec(int32_t label, const symbol_t* component) {
+    auto labelled = specs_by_label.find(label_key(component->name, label));
+    if (labelled == specs_by_label.end()) return nullptr;
+    for (const spec_entry_t& e : labelled->second)
+        if (spec_component(e.config_spec) == component) return e.config_spec;
+    return nullptr;
+}
+
+}  // namespace
+
 symbol_t* find_config_spec(int32_t label, int32_t component_name) {
     symbol_t* named = nullptr;
     symbol_t* all = nullptr;
@@ -302,7 +317,8 @@ static void bind_instance(symbol_t* instance, int* ok) {
     symbol_t* config_spec = nullptr;
     bool default_binding = false;
     if (component && component->kind == SK_COMPONENT) {
-        config_spec = match_config_spec(instance->name, component->name);
+        if (component->name == ID_ANONYMOUS) config_spec = implicit_spec(instance->name, component);
+        if (!config_spec) config_spec = match_config_spec(instance->name, component->name);
         if (!config_spec) {
             config_spec = make_default_spec(component);
             default_binding = config_spec != nullptr;

@@ -153,10 +153,14 @@ stmt_t* unroll_generate(stmt_t* generate) {
 
 namespace {
 
-bool holds_instance_blocks(stmt_t* statements) {
+// Instance blocks, or references to a body that instances share (-D1):
+// each iteration's instance takes its own generic values before the body
+// it shares is chosen.
+bool holds_instances(stmt_t* statements) {
     for (stmt_t* s = statements ? statements->next : nullptr; s; s = s->next) {
-        if (s->kind == STMT_BLOCK && (block_instance(s) || holds_instance_blocks(block_statements(s)))) return true;
-        if (s->kind == STMT_GENERATE && holds_instance_blocks(loop_statements(s))) return true;
+        if (s->kind == STMT_INSTANCE_REF) return true;
+        if (s->kind == STMT_BLOCK && (block_instance(s) || holds_instances(block_statements(s)))) return true;
+        if (s->kind == STMT_GENERATE && holds_instances(loop_statements(s))) return true;
     }
     return false;
 }
@@ -164,7 +168,7 @@ bool holds_instance_blocks(stmt_t* statements) {
 }  // namespace
 
 bool expands_before_flattening(stmt_t* generate) {
-    if (!holds_instance_blocks(loop_statements(generate))) return false;
+    if (!holds_instances(loop_statements(generate))) return false;
     bool holds = false;
     return generate_holds(generate, blocks_walked, &holds);
 }

@@ -56,8 +56,12 @@ void generics_in_expr(expr_t* e, std::set<symbol_t*>& found) {
     if (!e) return;
     if (e->op == OP_LEAF) {
         symbol_t* leaf = e->leaf;
-        // 'LENGTH, 'LEFT, 'HIGH... of an array generic read its bounds.
-        while (leaf && leaf->kind == SK_ATTRIBUTE_NAME && leaf->payload) leaf = name_prefix(leaf);
+        // 'LENGTH, 'LEFT, 'HIGH... of an array generic read its bounds;
+        // 'VAL(g), 'SUCC(g)... read their parameter.
+        while (leaf && leaf->kind == SK_ATTRIBUTE_NAME && leaf->payload) {
+            generics_in_expr(attribute_name_parameter(leaf), found);
+            leaf = name_prefix(leaf);
+        }
         if (leaf && leaf->kind == SK_GENERIC) found.insert(leaf);
         return;
     }
@@ -89,12 +93,14 @@ void generics_in_objects(scope_t* decls, std::set<symbol_t*>& found) {
         symbol_t* s = l->symbol;
         if (!s || !s->payload) continue;
         if (s->kind == SK_BLOCK || s->kind == SK_PROCESS) generics_in_objects(region_decls(s), found);
+        if (s->kind == SK_SUBPROGRAM) generics_in_objects(subprogram_scope(s), found);
         if (s->kind == SK_SIGNAL || s->kind == SK_VARIABLE || s->kind == SK_CONSTANT) generics_in_type(ident_type(s), found);
     }
 }
 
 // The positions of the entity's generics that bound the types of its
-// ports or of the architecture's objects (its processes' too): a body
+// ports or of the architecture's objects (its processes' and its
+// subprograms' locals too): a body
 // shared by instances that map them differently would need objects of
 // each instance's size.
 std::set<int> bounding_generics(symbol_t* entity, symbol_t* architecture) {

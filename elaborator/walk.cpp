@@ -272,8 +272,7 @@ void scan_statement(stmt_t* s) {
         // Generates are always expanded: the code generator takes none.
         scan_loop(s,
                   elab_phase == PHASE_REDUCE ||
-                      (elab_phase == PHASE_FLATTEN && (opt_fn || opt_fb) &&
-                       expands_before_flattening(s)),
+                      (elab_phase == PHASE_FLATTEN && expands_before_flattening(s)),
                   walk_seams.unroll_generate);
         break;
     case STMT_BLOCK:

@@ -84,6 +84,16 @@ expr_t* run_time_left_bound(symbol_t* type) {
   return nullptr;
 }
 
+bool run_time_element_default(symbol_t* type) {
+  symbol_t* base = strip_subtypes(deciding_type(type));
+  for (int depth = 0; base && base->kind == SK_CONSTRAINED_ARRAY && depth < 32; ++depth) {
+    symbol_t* element = array_element(base);
+    if (run_time_left_bound(element)) return true;
+    base = strip_subtypes(deciding_type(element));
+  }
+  return false;
+}
+
 ValueBlock* default_init_block(LowerContext& cx, symbol_t* type) {
   type = deciding_type(type);
   QualifiedType* q = gen_suif_type(cx, type);
@@ -154,9 +164,14 @@ void initialize_var_def(ExpressionLowerer& x, Expression* address, symbol_t* typ
     delete address;
     return;
   }
-  bool flat = !x.is_array(base) || x.is_static_array(deciding);
+  bool flat = (!x.is_array(base) || x.is_static_array(deciding)) && !run_time_element_default(deciding);
   if (expr_t* left = run_time_left_bound(deciding)) {
     Expression* v = x.lower_value(left);
+    // A TIME value is lowered as the address of its two words.
+    if (ExpressionLowerer::is_time(deciding)) {
+      x.memcpy_stmt(address, v, x.int_value(byte_size(gen_suif_type(cx, deciding))));
+      return;
+    }
     cx.append_stmt(cx.builder().store(x.convert(address, x.pointer_to(v->get_result_type())), v));
     return;
   }
@@ -199,7 +214,8 @@ bool init_run_time_default(LowerContext& cx, symbol_t* object) {
   symbol_t* array = strip_subtypes(deciding_type(type));
   VariableSymbol* found = cx.objects().variable(object);
   auto* x = &cx.expressions();
-  if (!array || array->kind != SK_CONSTRAINED_ARRAY || x->is_static_array(type) || !cx.objects().has_variable(object) ||
+  if (!array || array->kind != SK_CONSTRAINED_ARRAY || (x->is_static_array(type) && !run_time_element_default(type)) ||
+      !cx.objects().has_variable(object) ||
       !found)
     return false;
   initialize_var_def(*x, cx.builder().sym_addr(found), type);

@@ -17,6 +17,9 @@ ValueBlock* default_init_block(LowerContext& cx, symbol_t* type);
 // (a bound read from a generic of a shared instance body), which is then an
 // object's default value; null for any other type.
 expr_t* run_time_left_bound(symbol_t* type);
+// An array whose elements, at some depth, are of such a subtype: its
+// default is set element by element at run time.
+bool run_time_element_default(symbol_t* type);
 // Appends stores that give the object at the address (in the value
 // representation of its type) its default value.
 void initialize_var_def(ExpressionLowerer& x, Expression* address, symbol_t* type);

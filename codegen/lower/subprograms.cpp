@@ -9,6 +9,7 @@
 #include <list>
 #include <string>
 
+#include "default_values.h"
 #include "driver.h"
 #include "expression_lowering.h"
 #include "factory.h"
@@ -164,6 +165,9 @@ std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLower
       x.assign_variable(d, initial);
       // An unconstrained constant holds a copy of its value in storage of its own.
       if (base->kind == SK_UNCONSTRAINED_ARRAY && !is_constrained_type(type)) allocated.push_back(found);
+    } else if (run_time_left_bound(type) || run_time_element_default(type)) {
+      // A subtype bounded by an instance's generic starts at its left bound.
+      initialize_var_def(x, cx.builder().sym_addr(found), type);
     } else if (base->kind != SK_CONSTRAINED_ARRAY || x.is_static_array(type))
       initialize_default(cx, x, found, type);
   }
