@@ -42,6 +42,9 @@ ContextCache& cache() {
 }
 
 Context* current_context = nullptr;
+// The machine view of the current context, cast once when it is set: the
+// target queries ask for it many times per instruction.
+MachineContext* current_machine = nullptr;
 
 Type* current_type_addr() { return type_addr(); }
 } // namespace
@@ -93,12 +96,14 @@ Context* find_context(FileBlock* file_block) {
 }
 
 Context* get_current_context() { return current_context; }
-void set_current_context(Context* context) { current_context = context; }
+void set_current_context(Context* context) {
+  current_context = context;
+  current_machine = dynamic_cast<MachineContext*>(context);
+}
 
 MachineContext* current_machine_context() {
-  auto* machine = dynamic_cast<MachineContext*>(current_context);
-  claim(machine != nullptr);
-  return machine;
+  claim(current_machine != nullptr);
+  return current_machine;
 }
 
 Type* type_addr() { return current_machine_context()->type_addr(); }
