@@ -42,12 +42,12 @@ bool RegSymCatalog::key_of(Opnd opnd, unsigned long* key) {
   } else {
     return false;
   }
-  return !filter_ || filter_(opnd);
+  return true;
 }
 
 bool RegSymCatalog::add(Opnd opnd, int* slot) {
   unsigned long key;
-  if (!key_of(opnd, &key)) return false;
+  if (!key_of(opnd, &key) || (filter_ && !filter_(opnd))) return false;
   if (const int* found = map_.find(key)) {
     if (slot) *slot = *found;
     return false;
@@ -59,6 +59,8 @@ bool RegSymCatalog::add(Opnd opnd, int* slot) {
   return true;
 }
 
+// Only operands that passed the filter were entered, and the filter looks
+// at nothing but what the key names, so a lookup needs no filter.
 bool RegSymCatalog::find(Opnd opnd, int* slot) {
   unsigned long key;
   if (!key_of(opnd, &key)) return false;

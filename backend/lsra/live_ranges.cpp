@@ -2,7 +2,6 @@
 // candidates, the backward numbering of instructions, live intervals and
 // fixed ranges of hard registers, and the debug output.
 #include <cstdio>
-#include <functional>
 
 #include "cfg/graph.h"
 #include "ir_utils.h"
@@ -36,12 +35,10 @@ bool is_register_variable(VariableSymbol* var) {
 // Candidates in the operands of one instruction: registers and register
 // variables are noted; every other variable is replaced by a new virtual
 // register loaded before the instruction or stored after it.
-class CandidateFilter : public OpndFilter {
+template <class IsCandidate, class Note, class SpillInstr> class CandidateFilter : public OpndFilter {
 public:
-  CandidateFilter(std::function<bool(Opnd)> is_candidate, std::function<void(Opnd)> note,
-                  std::function<Instr*(bool, Opnd, VariableSymbol*)> spill_instr, CfgNode* node, CfgInstrHandle at)
-      : OpndFilter(true), is_candidate_(std::move(is_candidate)), note_(std::move(note)),
-        spill_instr_(std::move(spill_instr)), node_(node), at_(at) {}
+  CandidateFilter(IsCandidate is_candidate, Note note, SpillInstr spill_instr, CfgNode* node, CfgInstrHandle at)
+      : OpndFilter(true), is_candidate_(is_candidate), note_(note), spill_instr_(spill_instr), node_(node), at_(at) {}
 
   Opnd operator()(Opnd opnd, bool is_dst) override {
     if (is_reg(opnd)) {
@@ -66,9 +63,9 @@ public:
   std::vector<Opnd> replacements;
 
 private:
-  std::function<bool(Opnd)> is_candidate_;
-  std::function<void(Opnd)> note_;
-  std::function<Instr*(bool, Opnd, VariableSymbol*)> spill_instr_;
+  IsCandidate is_candidate_;
+  Note note_;
+  SpillInstr spill_instr_;
   CfgNode* node_;
   CfgInstrHandle at_;
 };
@@ -235,13 +232,14 @@ void LsraAllocator::enrol_operands(Instr* instr) {
     catalog_->add(opnd, nullptr);
     if (is_hard_reg(opnd)) catalog_->add(make_reg_opnd(reg_maximal(get_reg(opnd)), type_v0()), nullptr);
   };
+  using Enrol = decltype(enrol);
   struct Visit : OpndFilter {
-    explicit Visit(std::function<void(Opnd)> enrol) : enrol(std::move(enrol)) {}
+    explicit Visit(Enrol& each) : each(each) {}
     Opnd operator()(Opnd opnd, bool) override {
-      enrol(opnd);
+      each(opnd);
       return opnd;
     }
-    std::function<void(Opnd)> enrol;
+    Enrol& each;
   } visit(enrol);
   map_opnds(instr, visit);
   for (IdString key : {k_regs_used, k_regs_defd})

@@ -8,8 +8,6 @@
 // interval a new register at a reference X puts a store of that register
 // right after X.
 #include <cstdio>
-#include <functional>
-#include <map>
 
 #include "cfg/graph.h"
 #include "factory.h"
@@ -101,16 +99,16 @@ PartsTeller register_parts(Instr* instr) {
 
 // Visits the operands that refer to candidates: registers and variables,
 // also inside address expressions, in source-then-destination order.
-class CandidateVisitor : public OpndFilter {
+template <class Visit> class CandidateVisitor : public OpndFilter {
 public:
-  explicit CandidateVisitor(std::function<Opnd(Opnd)> visit) : OpndFilter(true), visit_(std::move(visit)) {}
+  explicit CandidateVisitor(Visit visit) : OpndFilter(true), visit_(std::move(visit)) {}
   Opnd operator()(Opnd opnd, bool) override {
     if (is_hard_reg(opnd) || !(is_reg(opnd) || is_var(opnd))) return opnd;
     return visit_(opnd);
   }
 
 private:
-  std::function<Opnd(Opnd)> visit_;
+  Visit visit_;
 };
 } // namespace
 
@@ -383,7 +381,7 @@ VariableSymbol* LsraAllocator::new_spill_var(Type* type) {
 void LsraAllocator::resolve_boundaries() {
   // Code at the end of a node is placed last, stores before loads: a store
   // reads a register that a load on the same edge may overwrite.
-  std::map<CfgNode*, std::vector<Instr*>> end_stores, end_loads;
+  std::vector<std::vector<Instr*>> end_stores(num_nodes(cfg_)), end_loads(num_nodes(cfg_));
   CfgNodeListRpo order(cfg_, false);
   for (CfgNode* node : order) {
     int n = node->get_number();
@@ -425,7 +423,7 @@ void LsraAllocator::resolve_boundaries() {
       for (size_t slot : differ.bits_below(intervals_.size())) {
         LiveInterval* interval = intervals_[slot];
         claim(interval->has_home);
-        end_loads[pred].push_back(home_instr(true, interval->first_reg, interval->opnd));
+        end_loads[pred->get_number()].push_back(home_instr(true, interval->first_reg, interval->opnd));
       }
     }
     for (size_t slot : shared_loads.bits_below(intervals_.size())) {
@@ -433,15 +431,15 @@ void LsraAllocator::resolve_boundaries() {
       claim(interval->has_home);
       for (CfgNode* pred : node->get_predecessors())
         if (pred && end_sets_[pred->get_number()].get_bit(slot))
-          end_stores[pred].push_back(home_instr(false, interval->first_reg, interval->opnd));
+          end_stores[pred->get_number()].push_back(home_instr(false, interval->first_reg, interval->opnd));
       loads.push_back(home_instr(true, interval->first_reg, interval->opnd));
     }
     insert_reversed(node, top_position(node), loads);
-    std::vector<Instr*>& node_stores = end_stores[node];
+    std::vector<Instr*>& node_stores = end_stores[n];
     node_stores.insert(node_stores.end(), stores.rbegin(), stores.rend());
   }
   for (CfgNode* node : order) {
-    for (Instr* store : end_stores[node]) node_insert_before(node, bottom_position(node), store);
-    for (Instr* load : end_loads[node]) node_insert_before(node, bottom_position(node), load);
+    for (Instr* store : end_stores[node->get_number()]) node_insert_before(node, bottom_position(node), store);
+    for (Instr* load : end_loads[node->get_number()]) node_insert_before(node, bottom_position(node), load);
   }
 }
