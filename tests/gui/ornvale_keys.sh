@@ -125,7 +125,10 @@ menu_open() {
 menu_closed() { ! menu_open "$@"; }
 
 # Waits until a dialog with exactly this title shows and takes input, then
-# sends the keys, which must close it; "type:TEXT" words type text. A
+# sends the keys, which must close it; "type:TEXT" words type text, "calm"
+# waits until the windows are those from before the keys again and the
+# simulator is idle (a file selector shows completions of what is typed in
+# a list of its own, which would take the Return meant for the dialog). A
 # dialog that is mapped but not yet ready loses what is typed into it (a
 # file selector may also take a Return for its list of completions), so
 # the keys are sent again while it stays open once the simulator has gone
@@ -139,16 +142,22 @@ in_window() {
         give_up "window $dialog_title did not take ${dialog_keys[*]}; windows: $(screen_state)"
 }
 send_dialog_keys() {
-    local w word
+    local w word before
     w=$(window_named "^$dialog_title\$")
     [ -n "$w" ] && wait_for_input 10 "$w" || return
+    before=$(visible_windows)
     for word in "${dialog_keys[@]}"; do
+        # Keys after those that closed the dialog would go to another window.
+        hidden "^$dialog_title\$" && return
         case $word in
         type:*) xdotool type "${word#type:}" ;;
+        calm) poll_for 30 calm_since "$before" ;;
         *) xdotool key --clearmodifiers "$word" ;;
         esac
     done
 }
+
+calm_since() { hidden "^$dialog_title\$" || { [ "$(visible_windows)" = "$1" ] && main_thread_idle; }; }
 
 # Presses KEYS in the main frame once it takes input.
 key() {

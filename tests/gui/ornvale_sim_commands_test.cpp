@@ -80,8 +80,10 @@ TEST(OrnvaleSimCommands, ReplayRunsToTheSameTimeWithTheSameWaveforms) {
 // Keys that name saved.env in a file selector, which opens in the program's
 // folder. Only the name is typed: a typed path makes the selector offer
 // completions of its folders, which may take a Return meant for the dialog.
-// A selector that stays open is sent the keys again (see in_window).
-const std::string kTypeFileName = "ctrl+a type:saved.env Return";
+// The Return waits until the list of completions that the typing may open
+// has closed; a second Return acts when the first went to that list, and a
+// selector that stays open is sent the keys again (see in_window).
+const std::string kTypeFileName = "ctrl+a type:saved.env calm Return calm Return";
 
 TEST(OrnvaleSimCommands, GoTheTimeStepAndASavedConfiguration) {
     SKIP_WITHOUT_DISPLAY("xdotool");
@@ -134,7 +136,7 @@ TEST(OrnvaleSimCommands, SaveTraceWritesATimeTrace) {
     dir.write(".wxkvr", wide_layout);
     dir.write("stamp.tcl", "simfor 25ns\n" + start_helper("click_for_window 359 45 'Save trace select'; "
                                                          "in_window 'Save trace select' Return; "
-                                                         "in_window 'Save trace' ctrl+a type:saved.wav Return; "
+                                                         "in_window 'Save trace' ctrl+a type:saved.wav calm Return calm Return; "
                                                          "wait_for saved.wav; menu alt+f x"));
     RunResult r = run_ornvale(dir, {"stamp.vx", "stamp.env"});
     EXPECT_EQ(abnormal_end(r), "") << r.err;
