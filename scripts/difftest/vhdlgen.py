@@ -151,6 +151,12 @@ INT_BOUND = 1000
 MAX_BOUND = 2**30
 
 
+def attribute_value(v, attribute):
+    """The value of a vector object's 'LENGTH, 'LEFT, 'RIGHT, 'HIGH or 'LOW."""
+    left, right = (v.high, v.low) if v.descending else (v.low, v.high)
+    return {"length": v.width, "left": left, "right": right, "high": v.high, "low": v.low}[attribute]
+
+
 def util_package():
     subtypes = []
     for w in WIDTHS:
@@ -210,6 +216,11 @@ class Fragment:
         self.avoid = set()    # variables no expression may read (actuals of out parameters)
         self.no_calls = False  # no function calls in the expression being made
         self.no_vector_calls = False  # nor calls of functions returning vectors
+        # A concurrent statement is sensitive to the prefix of every
+        # attribute it names, 'HIGH and 'LENGTH of a signal too; the
+        # reference simulator leaves such prefixes out, so concurrent
+        # statements write the attribute's value instead.
+        self.attr_values = False
 
     # -- helpers ---------------------------------------------------------
     def on(self, feature, p=1.0):
@@ -319,6 +330,8 @@ class Fragment:
         if c == "attr":
             v = r.choice([v for v in self.readable(scope) if v.ty in VEC_TYPES])
             a = r.choice(["length", "left", "right", "high", "low"])
+            if self.attr_values and v.signal:
+                return str(attribute_value(v, a)), max(v.high, v.width)
             return "%s'%s" % (v.name, a), max(v.high, v.width)
         if c == "to_int":
             ty = r.choice(["uns", "sgn"])
@@ -1165,6 +1178,7 @@ class Fragment:
         stmts = []
         # concurrent assignments from the driven signals
         conc = []
+        self.attr_values = True
         for j in range(r.randint(0, 2)):
             src = r.choice(sigs)
             c = Var("%s_c%d" % (self.tag, j), src.ty, src.width, bound=src.bound + 7)
@@ -1190,6 +1204,7 @@ class Fragment:
             else:
                 stmts.append("%s <= %s%s;" % (c.name, value, delay))
             conc.append(c)
+        self.attr_values = False
         # the driver
         dvars = self.make_vars(["int", "slv", "uns", "enum", "bool"], r.randint(2, 4))
         body = []
