@@ -147,7 +147,7 @@ symbol_t* match_config_spec(int32_t label, int32_t component_name) {
 
 namespace {
 
-// The implicit specification of a direct instantiation of an entity: its
+// The implicit configuration specification of a direct instantiation of an entity: its
 // component is anonymous like every other implicit one, so the label alone
 // would confuse instances of one label in different blocks or generates.
 symbol_t* implicit_spec(int32_t label, const symbol_t* component) {
