@@ -10,16 +10,30 @@
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 list(APPEND CMAKE_PREFIX_PATH /usr/lib/i386-linux-gnu/cmake)
 
-set(suite_target_flags "-m32 -msse2 -mfpmath=sse")
+# The tools are built as position-dependent code: 32-bit x86 has no
+# PC-relative data addressing, so position-independent code fetches its own
+# address in every function that touches a global, which costs the code
+# generator about a tenth of its time. Shared libraries still get -fPIC,
+# which CMake adds after these flags.
+set(suite_target_flags "-m32 -msse2 -mfpmath=sse -fno-pie")
 foreach(lang C CXX)
   set(CMAKE_${lang}_FLAGS_INIT "${suite_target_flags}")
   if(NOT "${CMAKE_${lang}_FLAGS}" MATCHES "(^| )-m32( |$)")
     set(CMAKE_${lang}_FLAGS "${suite_target_flags} ${CMAKE_${lang}_FLAGS}")
+  elseif(NOT "${CMAKE_${lang}_FLAGS}" MATCHES "(^| )-fno-pie( |$)")
+    # A build directory configured before the tools became position-dependent.
+    set(CMAKE_${lang}_FLAGS "-fno-pie ${CMAKE_${lang}_FLAGS}")
   endif()
 endforeach()
 foreach(kind EXE SHARED MODULE)
-  set(CMAKE_${kind}_LINKER_FLAGS_INIT "-m32")
+  set(suite_link_flags "-m32")
+  if(kind STREQUAL "EXE")
+    set(suite_link_flags "-m32 -no-pie")
+  endif()
+  set(CMAKE_${kind}_LINKER_FLAGS_INIT "${suite_link_flags}")
   if(NOT "${CMAKE_${kind}_LINKER_FLAGS}" MATCHES "(^| )-m32( |$)")
-    set(CMAKE_${kind}_LINKER_FLAGS "-m32 ${CMAKE_${kind}_LINKER_FLAGS}")
+    set(CMAKE_${kind}_LINKER_FLAGS "${suite_link_flags} ${CMAKE_${kind}_LINKER_FLAGS}")
+  elseif(kind STREQUAL "EXE" AND NOT "${CMAKE_${kind}_LINKER_FLAGS}" MATCHES "(^| )-no-pie( |$)")
+    set(CMAKE_${kind}_LINKER_FLAGS "-no-pie ${CMAKE_${kind}_LINKER_FLAGS}")
   endif()
 endforeach()
