@@ -1,6 +1,7 @@
 // The allocator's per-file and per-procedure driver: register classes,
 // candidates, the backward numbering of instructions, live intervals and
 // fixed ranges of hard registers, and the debug output.
+#include <algorithm>
 #include <cstdio>
 
 #include "cfg/graph.h"
@@ -112,10 +113,10 @@ void LsraAllocator::do_opt_unit(ProcedureDefinition* proc_def) {
   allocate();
   debug(2, "Spills: %d loads and %d stores", spill_loads_, spill_stores_);
   delete liveness_;
-  delete analyzer_;
+  delete operands_;
   delete catalog_;
   liveness_ = nullptr;
-  analyzer_ = nullptr;
+  operands_ = nullptr;
   catalog_ = nullptr;
   if (debug_level > 4) {
     std::fputs("\nFinal CFG:\n", stderr);
@@ -138,8 +139,9 @@ void LsraAllocator::allocate() {
     catalog_->print(stdout);
     std::printf("\n");
   }
-  analyzer_ = new DefUseAnalyzer(catalog_);
-  liveness_ = new Liveness(cfg_, catalog_, analyzer_);
+  operands_ = new OperandIndex(catalog_);
+  operands_->build(cfg_);
+  liveness_ = new Liveness(cfg_, catalog_, operands_);
   claim(catalog_->slot_count() >= static_cast<int>(intervals_.size()));
   build_live_ranges();
   if (debug_level > 3) print_cfg(stdout, cfg_, false, true);
@@ -329,17 +331,17 @@ void LsraAllocator::build_live_ranges() {
     }
     liveness_->exit_set(node).for_each_bit_below(slots, [&](size_t slot) { live_here(slot, c); });
     auto& instrs = node->get_instructions_list();
-    for (auto it = instrs.rbegin(); it != instrs.rend(); ++it, ++c) {
-      Instr* instr = *it;
-      if (debug_level >= 4) set_number_note(instr, k_rpo_inum, c);
-      analyzer_->compute_def_use(instr);
-      const NatSetDense& uses = *analyzer_->uses_set();
-      analyzer_->defs_set()->for_each_bit_below(slots, [&](size_t slot) {
+    int entry = operands_->first_entry(node);
+    claim(operands_->entry_count(node) == static_cast<int>(instrs.size()), "operand lists out of date");
+    for (auto it = instrs.rbegin(); it != instrs.rend(); ++it, ++c, ++entry) {
+      if (debug_level >= 4) set_number_note(*it, k_rpo_inum, c);
+      OperandIndex::Range<int> uses = operands_->uses(entry);
+      for (int slot : operands_->defs(entry)) {
         LiveInterval* interval = interval_at(slot);
         if (!is_hard_reg(interval->opnd)) {
           start_here(interval, c);
           interval->end = c;
-        } else if (uses.get_bit(slot)) {
+        } else if (std::binary_search(uses.begin(), uses.end(), slot)) {
           interval->end = c; // read and written here: the range stays open
         } else {
           LiveInterval* rep = representative_interval(static_cast<int>(slot));
@@ -352,8 +354,8 @@ void LsraAllocator::build_live_ranges() {
           close_range(rep, range, c);
           rep->end = c;
         }
-      });
-      uses.for_each_bit_below(slots, [&](size_t slot) { live_here(slot, c); });
+      }
+      for (int slot : uses) live_here(slot, c);
     }
     set_number_note(node, k_rpo_inum, c - 1);
     // A value live into the node is in its register at the node's top,

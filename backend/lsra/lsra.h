@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bvd/liveness.h"
+#include "lsra/operand_index.h"
 #include "cfg/conversion_passes.h"
 #include "cfg/graph.h"
 #include "ir_nodes.h"
@@ -92,8 +93,8 @@ private:
   void spill_interval(LiveInterval* interval);
   void deactivate(LiveInterval* interval);
   void insert_active(LiveInterval* interval);
-  void mark_references(Instr* instr, int c);
-  void rewrite_operands(Instr* instr);
+  void mark_references(int entry, int c);
+  void rewrite_operands(int entry);
   void place_pending(CfgNode* node, CfgInstrHandle at);
   Instr* home_instr(bool is_load, int reg, Opnd home);
   const NatSetDense& parts_of(int reg);
@@ -102,7 +103,7 @@ private:
 
   Cfg* cfg_ = nullptr;
   RegSymCatalog* catalog_ = nullptr;
-  DefUseAnalyzer* analyzer_ = nullptr;
+  OperandIndex* operands_ = nullptr;
   Liveness* liveness_ = nullptr;
   std::vector<LiveInterval*> reg_intervals_; // by hard register number
   std::vector<FixedRange*> open_ranges_;     // by hard register number
