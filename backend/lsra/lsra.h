@@ -70,6 +70,8 @@ private:
   void allocate();
   bool is_candidate(Opnd opnd);
   void note_candidate(Opnd opnd);
+  void note_slot(Opnd opnd, int slot);
+  void enrol_register(int reg);
   void note_hard_register(int reg);
   LiveInterval* new_interval(int slot, Opnd opnd);
   LiveInterval* interval_of(Opnd opnd);
@@ -117,6 +119,19 @@ private:
   // an interval are found without walking every range ahead.
   std::vector<std::vector<int>> fixed_starts_; // by hard register number
   std::vector<size_t> next_fixed_;             // by hard register number
+  // What enrolling one instruction met: candidates with their slots, and
+  // where the variables that live in memory stand.
+  struct Met {
+    Opnd opnd;
+    int slot;
+  };
+  struct Place {
+    OpndVector* holder;
+    int index;
+    bool is_dst;
+  };
+  std::vector<Met> met_;
+  std::vector<Place> memory_places_;
   std::vector<Instr*> pending_;        // spill code waiting for its place
   std::vector<int> evicted_slots_;     // slots whose loads are pending
   NatSetDense in_use_;                 // parts of the registers in use

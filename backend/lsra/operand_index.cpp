@@ -33,20 +33,11 @@ void OperandIndex::build(Cfg* cfg) {
   entries_.push_back(Entry{static_cast<int>(refs_.size()), static_cast<int>(slots_.size()), static_cast<int>(slots_.size())});
 }
 
-// The operands in the order of the operand mapper: sources, then
-// destinations; the parts of an address are sources wherever it stands.
 void OperandIndex::add_instr(Instr* instr) {
   defs_scratch_.clear();
   uses_scratch_.clear();
   int first_ref = static_cast<int>(refs_.size());
-  if (InstrAlm::is_kind_of(instr->get_class_code())) {
-    auto* alm = static_cast<InstrAlm*>(instr);
-    for (int i = 0; i < alm->m_srcs.count(); ++i) visit(alm->m_srcs, i, false);
-    for (int i = 0; i < alm->m_dsts.count(); ++i) visit(alm->m_dsts, i, true);
-  } else if (InstrDot::is_kind_of(instr->get_class_code())) {
-    auto* dot = static_cast<InstrDot*>(instr);
-    for (int i = 0; i < dot->m_srcs.count(); ++i) visit(dot->m_srcs, i, false);
-  }
+  for_each_opnd_place(instr, [this](OpndVector& holder, int index, bool is_dst) { visit(holder, index, is_dst); });
   add_note_regs(instr, k_regs_used, uses_scratch_);
   add_note_regs(instr, k_regs_defd, defs_scratch_);
   sort_unique(defs_scratch_);
@@ -60,11 +51,6 @@ void OperandIndex::add_instr(Instr* instr) {
 
 void OperandIndex::visit(OpndVector& holder, int index, bool is_dst) {
   Opnd opnd(holder.get(index));
-  if (is_addr_exp(opnd)) {
-    OpndVector& parts = static_cast<OpndAddrExp*>(opnd.node())->m_srcs;
-    for (int i = 0; i < parts.count(); ++i) visit(parts, i, false);
-    return;
-  }
   int slot = -1;
   catalog_->add(opnd, &slot);
   if (slot < 0) return;
