@@ -1,6 +1,7 @@
 // Operand catalogs.
 #include "bvd/catalog.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "machine/substrate.h"
@@ -33,39 +34,52 @@ int checked_bucket_count(int bucket_count) {
 RegSymCatalog::RegSymCatalog(bool record, Filter filter, int bucket_count)
     : OpndCatalog(record), filter_(std::move(filter)), map_(checked_bucket_count(bucket_count)) {}
 
-bool RegSymCatalog::key_of(Opnd opnd, unsigned long* key) {
+int RegSymCatalog::enter(Opnd opnd) {
+  if (record_list_) record_list_->push_back(opnd);
+  return slot_count_++;
+}
+
+// The filter looks at nothing but what identifies the operand, and a
+// register's verdict never changes: a register that has a slot needs no
+// second verdict.
+bool RegSymCatalog::add(Opnd opnd, int* slot) {
   if (is_reg(opnd)) {
-    unsigned stored = static_cast<unsigned>(static_cast<OpndReg*>(opnd.node())->get_register_number());
-    *key = static_cast<unsigned long>(stored) << 1;
+    size_t place = reg_place(static_cast<OpndReg*>(opnd.node())->get_register_number());
+    if (place < reg_slots_.size() && reg_slots_[place] >= 0) {
+      if (slot) *slot = reg_slots_[place];
+      return false;
+    }
+    if (filter_ && !filter_(opnd)) return false;
+    if (place >= reg_slots_.size()) reg_slots_.resize(std::max(place + 1, 2 * reg_slots_.size()), -1);
+    reg_slots_[place] = slot_count_;
   } else if (is_var(opnd)) {
-    *key = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(get_var(opnd))) | 1ul;
+    if (filter_ && !filter_(opnd)) return false;
+    unsigned long key = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(get_var(opnd)));
+    if (const int* found = map_.find(key)) {
+      if (slot) *slot = *found;
+      return false;
+    }
+    map_.enter_value(key, slot_count_);
   } else {
     return false;
   }
+  int entered = enter(opnd);
+  if (slot) *slot = entered;
   return true;
 }
 
-bool RegSymCatalog::add(Opnd opnd, int* slot) {
-  unsigned long key;
-  if (!key_of(opnd, &key) || (filter_ && !filter_(opnd))) return false;
-  if (const int* found = map_.find(key)) {
-    if (slot) *slot = *found;
-    return false;
-  }
-  map_.enter_value(key, slot_count_);
-  if (slot) *slot = slot_count_;
-  if (record_list_) record_list_->push_back(opnd);
-  ++slot_count_;
-  return true;
-}
-
-// Only operands that passed the filter were entered, and the filter looks
-// at nothing but what the key names, so a lookup needs no filter.
+// Only operands that passed the filter were entered, so a lookup needs no
+// filter.
 bool RegSymCatalog::find(Opnd opnd, int* slot) {
-  unsigned long key;
-  if (!key_of(opnd, &key)) return false;
-  const int* found = map_.find(key);
-  if (!found) return false;
-  if (slot) *slot = *found;
+  int found = -1;
+  if (is_reg(opnd)) {
+    size_t place = reg_place(static_cast<OpndReg*>(opnd.node())->get_register_number());
+    if (place < reg_slots_.size()) found = reg_slots_[place];
+  } else if (is_var(opnd)) {
+    const int* entry = map_.find(static_cast<unsigned long>(reinterpret_cast<uintptr_t>(get_var(opnd))));
+    if (entry) found = *entry;
+  }
+  if (found < 0) return false;
+  if (slot) *slot = found;
   return true;
 }

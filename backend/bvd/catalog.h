@@ -24,9 +24,9 @@ protected:
   std::vector<Opnd>* record_list_;
 };
 
-// Registers and variable symbols. A register's key is its stored number
-// shifted left by one; a variable's is the symbol's identity with the
-// lowest bit set, so the two kinds never collide.
+// Registers and variable symbols. Registers are looked up by their stored
+// number in a vector: virtual registers are numbered densely from -1 down
+// in each procedure. A variable's key in the map is the symbol's identity.
 class RegSymCatalog : public OpndCatalog {
 public:
   using Filter = std::function<bool(Opnd)>;
@@ -36,8 +36,14 @@ public:
   bool find(Opnd opnd, int* slot) override;
 
 private:
-  bool key_of(Opnd opnd, unsigned long* key);
+  // The entry of a register in reg_slots_: hard registers at even places,
+  // virtual registers at odd ones.
+  static size_t reg_place(int stored) {
+    return stored >= 0 ? 2 * static_cast<size_t>(stored) : 2 * static_cast<size_t>(-1 - stored) + 1;
+  }
+  int enter(Opnd opnd);
   Filter filter_;
   int slot_count_ = 0;
-  suif_hash_map<int> map_;
+  std::vector<int> reg_slots_; // by reg_place; -1: no slot
+  suif_hash_map<int> map_;     // by variable symbol
 };

@@ -41,13 +41,17 @@ void Bvd::compute_local_flow(CfgNode* node) {
     flow = *entry_flow_;
   else if (node == get_exit_node(graph_) && exit_flow_)
     flow = *exit_flow_;
-  auto& instrs = node->get_instructions_list();
   if (direction_ == forward)
-    for (Instr* instr : instrs) transfer_instr(instr, flow);
+    for (Instr* instr : node->get_instructions_list()) transfer_instr(instr, flow);
   else
-    for (auto it = instrs.rbegin(); it != instrs.rend(); ++it) transfer_instr(*it, flow);
+    transfer_backward(node, flow);
   (*before_)[n] = confluence_ == all_paths ? every_natural() : NatSetDense();
   (*after_)[n] = flow.apply((*before_)[n]);
+}
+
+void Bvd::transfer_backward(CfgNode* node, FlowFun& flow) {
+  auto& instrs = node->get_instructions_list();
+  for (auto it = instrs.rbegin(); it != instrs.rend(); ++it) transfer_instr(*it, flow);
 }
 
 bool Bvd::solve_fixpoint(int limit) {
@@ -112,18 +116,23 @@ void add_note_regs(OpndCatalog* catalog, Instr* instr, IdString key, NatSetDense
   auto* note = static_cast<NatSetNote*>(get_note(instr, key));
   if (!note) return;
   note->get_set().for_each_bit_below(1u << 16, [&](size_t reg) {
-    OpndReg probe;
-    probe.set_register_number(static_cast<int>(reg));
     int slot = -1;
-    if (!catalog->find(Opnd(&probe), &slot)) {
-      // Only a register that gets a slot is made as an operand of its own.
-      Opnd real = make_reg_opnd(static_cast<int>(reg), nullptr, false);
-      catalog->add(real, &slot);
-    }
-    if (slot >= 0) into->set_bit(slot);
+    if (catalog_add_register(catalog, static_cast<int>(reg), &slot)) into->set_bit(slot);
   });
 }
 } // namespace
+
+bool catalog_add_register(OpndCatalog* catalog, int reg, int* slot) {
+  OpndReg probe;
+  probe.set_register_number(reg);
+  *slot = -1;
+  if (!catalog->find(Opnd(&probe), slot)) {
+    // Only a register that gets a slot is made as an operand of its own.
+    Opnd real = make_reg_opnd(reg, nullptr, false);
+    catalog->add(real, slot);
+  }
+  return *slot >= 0;
+}
 
 void DefUseAnalyzer::compute_def_use(Instr* instr) {
   defs_.clear();
@@ -132,6 +141,11 @@ void DefUseAnalyzer::compute_def_use(Instr* instr) {
   map_opnds(instr, teller);
   add_note_regs(catalog_, instr, k_regs_used, &uses_);
   add_note_regs(catalog_, instr, k_regs_defd, &defs_);
+}
+
+void DefUseAnalyzer::transfer_backward(CfgNode* node, FlowFun& flow) {
+  auto& instrs = node->get_instructions_list();
+  for (auto it = instrs.rbegin(); it != instrs.rend(); ++it) transfer_instr(*it, flow);
 }
 
 void DefUseAnalyzer::transfer_instr(Instr* instr, FlowFun& flow) {

@@ -27,6 +27,8 @@ public:
   int passes_made() const { return passes_; }
 
   virtual void transfer_instr(Instr* instr, FlowFun& flow) = 0;
+  // The instructions of a node, last to first.
+  virtual void transfer_backward(CfgNode* node, FlowFun& flow);
   virtual void compute_def_use(Instr* instr) = 0;
   virtual const NatSetDense* def_set() const = 0;
   virtual const NatSetDense* use_set() const = 0;
@@ -49,12 +51,18 @@ private:
   int passes_ = 0;
 };
 
+// The slot of the hard register numbered `reg`, entered when new; false
+// when the catalog rejects it.
+bool catalog_add_register(OpndCatalog* catalog, int reg, int* slot);
+
 // The slots that one instruction defines and uses.
 class DefUseAnalyzer {
 public:
   explicit DefUseAnalyzer(OpndCatalog* catalog) : catalog_(catalog) {}
   virtual ~DefUseAnalyzer() = default;
   virtual void transfer_instr(Instr* instr, FlowFun& flow);
+  // The instructions of a node, last to first.
+  virtual void transfer_backward(CfgNode* node, FlowFun& flow);
   virtual void compute_def_use(Instr* instr);
   const NatSetDense* defs_set() const { return &defs_; }
   const NatSetDense* uses_set() const { return &uses_; }
@@ -72,6 +80,7 @@ public:
   Liveness(Cfg* graph, OpndCatalog* catalog, DefUseAnalyzer* analyzer = nullptr);
   ~Liveness() override;
   void transfer_instr(Instr* instr, FlowFun& flow) override { analyzer_->transfer_instr(instr, flow); }
+  void transfer_backward(CfgNode* node, FlowFun& flow) override { analyzer_->transfer_backward(node, flow); }
   void compute_def_use(Instr* instr) override { analyzer_->compute_def_use(instr); }
   const NatSetDense* def_set() const override { return analyzer_->defs_set(); }
   const NatSetDense* use_set() const override { return analyzer_->uses_set(); }

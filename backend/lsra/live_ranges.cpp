@@ -1,6 +1,7 @@
 // The allocator's per-file and per-procedure driver: register classes,
 // candidates, the backward numbering of instructions, live intervals and
 // fixed ranges of hard registers, and the debug output.
+#include <algorithm>
 #include <cstdio>
 
 #include "cfg/graph.h"
@@ -32,43 +33,6 @@ bool is_register_variable(VariableSymbol* var) {
   return !is_global(var) && var->get_definition() == nullptr && !is_addr_taken(var);
 }
 
-// Candidates in the operands of one instruction: registers and register
-// variables are noted; every other variable is replaced by a new virtual
-// register loaded before the instruction or stored after it.
-template <class IsCandidate, class Note, class SpillInstr> class CandidateFilter : public OpndFilter {
-public:
-  CandidateFilter(IsCandidate is_candidate, Note note, SpillInstr spill_instr, CfgNode* node, CfgInstrHandle at)
-      : OpndFilter(true), is_candidate_(is_candidate), note_(note), spill_instr_(spill_instr), node_(node), at_(at) {}
-
-  Opnd operator()(Opnd opnd, bool is_dst) override {
-    if (is_reg(opnd)) {
-      note_(opnd);
-      return opnd;
-    }
-    if (!is_var(opnd)) return opnd;
-    if (is_candidate_(opnd)) {
-      note_(opnd);
-      return opnd;
-    }
-    VariableSymbol* var = get_var(opnd);
-    Opnd temp = make_vr_opnd(unqualified_data_type(var->get_type()));
-    if (is_dst)
-      node_insert_after(node_, at_, spill_instr_(false, temp, var));
-    else
-      node_insert_before(node_, at_, spill_instr_(true, temp, var));
-    replacements.push_back(temp);
-    return temp;
-  }
-
-  std::vector<Opnd> replacements;
-
-private:
-  IsCandidate is_candidate_;
-  Note note_;
-  SpillInstr spill_instr_;
-  CfgNode* node_;
-  CfgInstrHandle at_;
-};
 } // namespace
 
 LsraAllocator::LsraAllocator() = default;
@@ -112,10 +76,10 @@ void LsraAllocator::do_opt_unit(ProcedureDefinition* proc_def) {
   allocate();
   debug(2, "Spills: %d loads and %d stores", spill_loads_, spill_stores_);
   delete liveness_;
-  delete analyzer_;
+  delete operands_;
   delete catalog_;
   liveness_ = nullptr;
-  analyzer_ = nullptr;
+  operands_ = nullptr;
   catalog_ = nullptr;
   if (debug_level > 4) {
     std::fputs("\nFinal CFG:\n", stderr);
@@ -138,8 +102,9 @@ void LsraAllocator::allocate() {
     catalog_->print(stdout);
     std::printf("\n");
   }
-  analyzer_ = new DefUseAnalyzer(catalog_);
-  liveness_ = new Liveness(cfg_, catalog_, analyzer_);
+  operands_ = new OperandIndex(catalog_);
+  operands_->build(cfg_);
+  liveness_ = new Liveness(cfg_, catalog_, operands_);
   claim(catalog_->slot_count() >= static_cast<int>(intervals_.size()));
   build_live_ranges();
   if (debug_level > 3) print_cfg(stdout, cfg_, false, true);
@@ -168,7 +133,10 @@ LiveInterval* LsraAllocator::interval_of(Opnd opnd) {
 void LsraAllocator::note_candidate(Opnd opnd) {
   int slot = -1;
   catalog_->add(opnd, &slot);
-  if (slot < 0) return;
+  if (slot >= 0) note_slot(opnd, slot);
+}
+
+void LsraAllocator::note_slot(Opnd opnd, int slot) {
   if (slot < static_cast<int>(intervals_.size()) && intervals_[slot]) {
     LiveInterval* interval = intervals_[slot];
     if (slot < static_cast<int>(class_map_.size())) interval->class_mask = class_map_[slot];
@@ -221,55 +189,73 @@ void LsraAllocator::enrol_temporaries() {
   }
 }
 
+// A hard register by number, made as an operand only when it is new to
+// the catalog.
+void LsraAllocator::enrol_register(int reg) {
+  OpndReg probe;
+  probe.set_register_number(reg);
+  if (!catalog_->find(Opnd(&probe), nullptr)) catalog_->add(make_reg_opnd(reg, type_v0()), nullptr);
+}
+
 // The target's classification narrows the classes of the operands the
 // catalog holds, so every candidate of the instruction is enrolled first
 // (a hard register with its full register, as noting it does): a candidate
 // met for the first time is narrowed by the instruction where it appears,
 // and the class map covers every slot, a new entry allowing every class
-// until an instruction narrows it.
+// until an instruction narrows it. The walk keeps the registers and
+// register variables met, with their slots, for noting once the
+// instruction is classified, and where each other variable stands.
 void LsraAllocator::enrol_operands(Instr* instr) {
-  auto enrol = [this](Opnd opnd) {
-    catalog_->add(opnd, nullptr);
-    if (is_hard_reg(opnd)) catalog_->add(make_reg_opnd(reg_maximal(get_reg(opnd)), type_v0()), nullptr);
-  };
-  using Enrol = decltype(enrol);
-  struct Visit : OpndFilter {
-    explicit Visit(Enrol& each) : each(each) {}
-    Opnd operator()(Opnd opnd, bool) override {
-      each(opnd);
-      return opnd;
-    }
-    Enrol& each;
-  } visit(enrol);
-  map_opnds(instr, visit);
+  met_.clear();
+  memory_places_.clear();
+  for_each_opnd_place(instr, [this](OpndVector& holder, int index, bool is_dst) {
+    Opnd opnd(holder.get(index));
+    int slot = -1;
+    catalog_->add(opnd, &slot);
+    if (is_hard_reg(opnd)) enrol_register(reg_maximal(get_reg(opnd)));
+    if (slot >= 0)
+      met_.push_back(Met{opnd, slot});
+    else if (is_var(opnd))
+      memory_places_.push_back(Place{&holder, index, is_dst});
+  });
   for (IdString key : {k_regs_used, k_regs_defd})
     if (auto* note = static_cast<NatSetNote*>(get_note(instr, key)))
-      note->get_set().for_each_bit_below(reg_name_table()->size(),
-                                         [&](size_t reg) { enrol(make_reg_opnd(static_cast<int>(reg), type_v0())); });
+      note->get_set().for_each_bit_below(reg_name_table()->size(), [&](size_t reg) {
+        enrol_register(static_cast<int>(reg));
+        enrol_register(reg_maximal(static_cast<int>(reg)));
+      });
   int slots = catalog_->slot_count();
   if (slots > static_cast<int>(class_map_.size())) class_map_.resize(slots, ~0);
 }
 
+// Registers and register variables are noted; every other variable is
+// replaced by a new virtual register loaded before the instruction or
+// stored after it.
 void LsraAllocator::walk_candidates() {
-  auto is_candidate_fn = [this](Opnd opnd) { return is_candidate(opnd); };
-  auto note_fn = [this](Opnd opnd) {
-    note_candidate(opnd);
-    if (is_var(opnd)) claim(interval_of(opnd) != nullptr);
-  };
-  auto spill_fn = [this](bool is_load, Opnd reg, VariableSymbol* var) { return make_spill_instr(is_load, reg, var); };
   CfgNodeListRpo order(cfg_, true);
+  std::vector<Opnd> temps;
   for (CfgNode* node : order) {
     for (CfgInstrHandle it = node_instrs_begin(node); it != node_instrs_end(node);) {
       CfgInstrHandle next = std::next(it);
       Instr* instr = *it;
       enrol_operands(instr);
       reg_classify(instr, static_cast<OpndCatalog*>(catalog_), &class_map_);
-      CandidateFilter filter(is_candidate_fn, note_fn, spill_fn, node, it);
-      map_opnds(instr, filter);
-      if (!filter.replacements.empty()) {
+      for (const Met& met : met_) note_slot(met.opnd, met.slot);
+      if (!memory_places_.empty()) {
+        temps.clear();
+        for (const Place& place : memory_places_) {
+          VariableSymbol* var = get_var(Opnd(place.holder->get(place.index)));
+          Opnd temp = make_vr_opnd(unqualified_data_type(var->get_type()));
+          if (place.is_dst)
+            node_insert_after(node, it, make_spill_instr(false, temp, var));
+          else
+            node_insert_before(node, it, make_spill_instr(true, temp, var));
+          place.holder->set(place.index, temp.node());
+          temps.push_back(temp);
+        }
         enrol_operands(instr);
         reg_classify(instr, static_cast<OpndCatalog*>(catalog_), &class_map_);
-        for (Opnd temp : filter.replacements) note_candidate(temp);
+        for (Opnd temp : temps) note_candidate(temp);
       }
       for (IdString key : {k_regs_used, k_regs_defd})
         if (auto* note = static_cast<NatSetNote*>(get_note(instr, key)))
@@ -329,17 +315,17 @@ void LsraAllocator::build_live_ranges() {
     }
     liveness_->exit_set(node).for_each_bit_below(slots, [&](size_t slot) { live_here(slot, c); });
     auto& instrs = node->get_instructions_list();
-    for (auto it = instrs.rbegin(); it != instrs.rend(); ++it, ++c) {
-      Instr* instr = *it;
-      if (debug_level >= 4) set_number_note(instr, k_rpo_inum, c);
-      analyzer_->compute_def_use(instr);
-      const NatSetDense& uses = *analyzer_->uses_set();
-      analyzer_->defs_set()->for_each_bit_below(slots, [&](size_t slot) {
+    int entry = operands_->first_entry(node);
+    claim(operands_->entry_count(node) == static_cast<int>(instrs.size()), "operand lists out of date");
+    for (auto it = instrs.rbegin(); it != instrs.rend(); ++it, ++c, ++entry) {
+      if (debug_level >= 4) set_number_note(*it, k_rpo_inum, c);
+      OperandIndex::Range<int> uses = operands_->uses(entry);
+      for (int slot : operands_->defs(entry)) {
         LiveInterval* interval = interval_at(slot);
         if (!is_hard_reg(interval->opnd)) {
           start_here(interval, c);
           interval->end = c;
-        } else if (uses.get_bit(slot)) {
+        } else if (std::binary_search(uses.begin(), uses.end(), slot)) {
           interval->end = c; // read and written here: the range stays open
         } else {
           LiveInterval* rep = representative_interval(static_cast<int>(slot));
@@ -352,8 +338,8 @@ void LsraAllocator::build_live_ranges() {
           close_range(rep, range, c);
           rep->end = c;
         }
-      });
-      uses.for_each_bit_below(slots, [&](size_t slot) { live_here(slot, c); });
+      }
+      for (int slot : uses) live_here(slot, c);
     }
     set_number_note(node, k_rpo_inum, c - 1);
     // A value live into the node is in its register at the node's top,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bvd/liveness.h"
+#include "lsra/operand_index.h"
 #include "cfg/conversion_passes.h"
 #include "cfg/graph.h"
 #include "ir_nodes.h"
@@ -69,6 +70,8 @@ private:
   void allocate();
   bool is_candidate(Opnd opnd);
   void note_candidate(Opnd opnd);
+  void note_slot(Opnd opnd, int slot);
+  void enrol_register(int reg);
   void note_hard_register(int reg);
   LiveInterval* new_interval(int slot, Opnd opnd);
   LiveInterval* interval_of(Opnd opnd);
@@ -92,8 +95,8 @@ private:
   void spill_interval(LiveInterval* interval);
   void deactivate(LiveInterval* interval);
   void insert_active(LiveInterval* interval);
-  void mark_references(Instr* instr, int c);
-  void rewrite_operands(Instr* instr);
+  void mark_references(int entry, int c);
+  void rewrite_operands(int entry);
   void place_pending(CfgNode* node, CfgInstrHandle at);
   Instr* home_instr(bool is_load, int reg, Opnd home);
   const NatSetDense& parts_of(int reg);
@@ -102,7 +105,7 @@ private:
 
   Cfg* cfg_ = nullptr;
   RegSymCatalog* catalog_ = nullptr;
-  DefUseAnalyzer* analyzer_ = nullptr;
+  OperandIndex* operands_ = nullptr;
   Liveness* liveness_ = nullptr;
   std::vector<LiveInterval*> reg_intervals_; // by hard register number
   std::vector<FixedRange*> open_ranges_;     // by hard register number
@@ -116,6 +119,19 @@ private:
   // an interval are found without walking every range ahead.
   std::vector<std::vector<int>> fixed_starts_; // by hard register number
   std::vector<size_t> next_fixed_;             // by hard register number
+  // What enrolling one instruction met: candidates with their slots, and
+  // where the variables that live in memory stand.
+  struct Met {
+    Opnd opnd;
+    int slot;
+  };
+  struct Place {
+    OpndVector* holder;
+    int index;
+    bool is_dst;
+  };
+  std::vector<Met> met_;
+  std::vector<Place> memory_places_;
   std::vector<Instr*> pending_;        // spill code waiting for its place
   std::vector<int> evicted_slots_;     // slots whose loads are pending
   NatSetDense in_use_;                 // parts of the registers in use

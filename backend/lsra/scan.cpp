@@ -97,19 +97,6 @@ PartsTeller register_parts(Instr* instr) {
   return teller;
 }
 
-// Visits the operands that refer to candidates: registers and variables,
-// also inside address expressions, in source-then-destination order.
-template <class Visit> class CandidateVisitor : public OpndFilter {
-public:
-  explicit CandidateVisitor(Visit visit) : OpndFilter(true), visit_(std::move(visit)) {}
-  Opnd operator()(Opnd opnd, bool) override {
-    if (is_hard_reg(opnd) || !(is_reg(opnd) || is_var(opnd))) return opnd;
-    return visit_(opnd);
-  }
-
-private:
-  Visit visit_;
-};
 } // namespace
 
 int next_spill_number() { return spill_counter; }
@@ -140,8 +127,9 @@ void LsraAllocator::linear_scan() {
     // The instructions as numbered; spill code inserted now is not scanned.
     std::vector<CfgInstrHandle> handles;
     for (CfgInstrHandle it = node_instrs_begin(node); it != node_instrs_end(node); ++it) handles.push_back(it);
-    for (auto h = handles.rbegin(); h != handles.rend(); ++h, ++c) {
-      Instr* instr = **h;
+    int entry = operands_->first_entry(node);
+    claim(operands_->entry_count(node) == static_cast<int>(handles.size()), "operand lists out of date");
+    for (auto h = handles.rbegin(); h != handles.rend(); ++h, ++c, ++entry) {
       while (!active_.empty() && active_.front()->end < c) {
         LiveInterval* done = active_.front();
         active_.pop_front();
@@ -154,13 +142,13 @@ void LsraAllocator::linear_scan() {
         start_fixed_range(range);
         delete range;
       }
-      mark_references(instr, c);
+      mark_references(entry, c);
       while (!unhandled_.empty() && unhandled_.front()->start <= c) {
         LiveInterval* interval = unhandled_.front();
         unhandled_.pop_front();
         assign_register(interval);
       }
-      rewrite_operands(instr);
+      rewrite_operands(entry);
       place_pending(node, *h);
     }
 
@@ -236,32 +224,30 @@ void LsraAllocator::insert_active(LiveInterval* interval) {
   interval->active = true;
 }
 
-void LsraAllocator::mark_references(Instr* instr, int c) {
-  CandidateVisitor visitor([&](Opnd opnd) {
-    int slot = -1;
-    if (!catalog_->find(opnd, &slot)) return opnd;
-    claim(slot >= 0);
-    LiveInterval* interval = slot < static_cast<int>(intervals_.size()) ? intervals_[slot] : nullptr;
-    if (!interval || interval->referenced) return opnd;
+// An operand shared with an instruction scanned earlier may hold a hard
+// register already: it is no candidate any more.
+void LsraAllocator::mark_references(int entry, int c) {
+  for (const OperandIndex::Ref& ref : operands_->refs(entry)) {
+    if (is_hard_reg(Opnd(ref.holder->get(ref.index)))) continue;
+    LiveInterval* interval = ref.slot < static_cast<int>(intervals_.size()) ? intervals_[ref.slot] : nullptr;
+    if (!interval || interval->referenced) continue;
     if (interval->has_home && !interval->active) {
       interval->start = c;
       unhandled_.push_front(interval);
     }
     interval->referenced = true;
-    return opnd;
-  });
-  map_opnds(instr, visitor);
+  }
 }
 
-void LsraAllocator::rewrite_operands(Instr* instr) {
-  CandidateVisitor visitor([&](Opnd opnd) {
-    LiveInterval* interval = interval_of(opnd);
-    if (!interval) return opnd;
+void LsraAllocator::rewrite_operands(int entry) {
+  for (const OperandIndex::Ref& ref : operands_->refs(entry)) {
+    Opnd opnd(ref.holder->get(ref.index));
+    if (is_hard_reg(opnd)) continue;
+    LiveInterval* interval = ref.slot < static_cast<int>(intervals_.size()) ? intervals_[ref.slot] : nullptr;
+    if (!interval) continue;
     interval->referenced = false;
-    if (interval->reg < 0) return opnd;
-    return make_reg_opnd(interval->reg, unqualified_type(get_type(opnd)));
-  });
-  map_opnds(instr, visitor);
+    if (interval->reg >= 0) ref.holder->set(ref.index, make_reg_opnd(interval->reg, unqualified_type(get_type(opnd))).node());
+  }
 }
 
 int LsraAllocator::choose_register(LiveInterval* interval, const NatSetDense& avoid) {

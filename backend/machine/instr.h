@@ -80,3 +80,29 @@ private:
 };
 
 void map_opnds(Instr* instr, OpndFilter& filter);
+
+// Calls visit(holder, index, is_dst) for each operand that map_opnds with
+// a filter that goes through addresses would hand over, in the same order,
+// naming the operand vector and position that hold it: a pass can keep
+// where its operands stand and replace one later without a second walk.
+template <class Visit> void for_each_opnd_place(OpndVector& holder, int index, bool is_dst, Visit& visit) {
+  IrOpnd* opnd = holder.get(index);
+  if (is_addr_exp(Opnd(opnd))) {
+    // An address is read wherever it stands, so its parts are sources.
+    OpndVector& parts = static_cast<OpndAddrExp*>(opnd)->m_srcs;
+    for (int i = 0; i < parts.count(); ++i) for_each_opnd_place(parts, i, false, visit);
+    return;
+  }
+  visit(holder, index, is_dst);
+}
+
+template <class Visit> void for_each_opnd_place(Instr* instr, Visit&& visit) {
+  if (InstrAlm::is_kind_of(instr->get_class_code())) {
+    auto* alm = static_cast<InstrAlm*>(instr);
+    for (int i = 0; i < alm->m_srcs.count(); ++i) for_each_opnd_place(alm->m_srcs, i, false, visit);
+    for (int i = 0; i < alm->m_dsts.count(); ++i) for_each_opnd_place(alm->m_dsts, i, true, visit);
+  } else if (InstrDot::is_kind_of(instr->get_class_code())) {
+    auto* dot = static_cast<InstrDot*>(instr);
+    for (int i = 0; i < dot->m_srcs.count(); ++i) for_each_opnd_place(dot->m_srcs, i, false, visit);
+  }
+}

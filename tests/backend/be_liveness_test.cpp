@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "be_world.h"
+#include "lsra/operand_index.h"
 
 namespace {
 
@@ -58,17 +59,83 @@ TEST_F(BeLivenessSets, LiveOutSetsPerNode) {
        },
        {"s z", "s z", "s t z", "s z", "", ""}},
   };
-  for (const LiveCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Cfg* cfg = c.make();
-    RegSymCatalog catalog;
-    Liveness liveness(cfg, &catalog);
-    ASSERT_EQ(num_nodes(cfg), static_cast<int>(c.live_out.size()));
-    for (int n = 0; n < num_nodes(cfg); ++n)
-      EXPECT_EQ(names(catalog, liveness.exit_set(node_at(cfg, n))), c.live_out[n]) << "node " << n;
-    delete_ir_object(cfg_to_instr_list(cfg));
-    delete_ir_object(cfg);
+  // Each graph is solved walking the operands, and again reading the
+  // operand lists that the register allocator gathers.
+  for (const LiveCase& c : cases)
+    for (bool listed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (listed ? " (operand lists)" : ""));
+      Cfg* cfg = c.make();
+      RegSymCatalog catalog;
+      OperandIndex index(&catalog);
+      if (listed) index.build(cfg);
+      Liveness liveness(cfg, &catalog, listed ? &index : nullptr);
+      ASSERT_EQ(num_nodes(cfg), static_cast<int>(c.live_out.size()));
+      for (int n = 0; n < num_nodes(cfg); ++n)
+        EXPECT_EQ(names(catalog, liveness.exit_set(node_at(cfg, n))), c.live_out[n]) << "node " << n;
+      delete_ir_object(cfg_to_instr_list(cfg));
+      delete_ir_object(cfg);
+    }
+}
+
+// The operand lists of each instruction hold the slots that the operand
+// walk defines and uses, and where each candidate other than a hard
+// register stands, in the walk's order.
+TEST_F(BeLivenessSets, OperandListsMatchTheOperandWalk) {
+  Instr* store = new_instr_alm(make_base_disp_opnd(r("p"), make_immed_int_opnd(8, type_s32()), type_s32()), vm::STR, r("v"));
+  Instr* call = new_instr_cti(vm::CAL, proc->get_procedure_symbol());
+  auto* used = new NatSetNote();
+  NatSetDense regs_used;
+  regs_used.set_bit(4);
+  used->set_set(regs_used);
+  set_note(call, k_regs_used, used);
+  Cfg* cfg = graph({marker_with_proc_entry(), new_instr_alm(r("r"), vm::ADD, r("r"), r("r")), store,
+                    new_instr_alm(r("d"), vm::MOV, make_reg_opnd(4, type_s32())), call,
+                    new_instr_cti(vm::RET, nullptr, r("r"))});
+  RegSymCatalog catalog;
+  OperandIndex index(&catalog);
+  index.build(cfg);
+  DefUseAnalyzer walk(&catalog);
+  auto listed = [](OperandIndex::Range<int> range) { return std::vector<int>(range.begin(), range.end()); };
+  auto walked = [&](const NatSetDense& set) {
+    std::vector<int> slots;
+    for (size_t slot : set.bits_below(catalog.slot_count())) slots.push_back(static_cast<int>(slot));
+    return slots;
+  };
+  int instrs = 0;
+  for (int n = 0; n < num_nodes(cfg); ++n) {
+    CfgNode* node = node_at(cfg, n);
+    auto& list = node->get_instructions_list();
+    ASSERT_EQ(index.entry_count(node), static_cast<int>(list.size()));
+    int entry = index.first_entry(node);
+    for (auto it = list.rbegin(); it != list.rend(); ++it, ++entry, ++instrs) {
+      walk.compute_def_use(*it);
+      EXPECT_EQ(listed(index.defs(entry)), walked(*walk.defs_set()));
+      EXPECT_EQ(listed(index.uses(entry)), walked(*walk.uses_set()));
+      std::vector<IrOpnd*> candidates;
+      for (const OperandIndex::Ref& ref : index.refs(entry)) {
+        Opnd opnd(ref.holder->get(ref.index));
+        int slot = -1;
+        EXPECT_TRUE(catalog.find(opnd, &slot) && slot == ref.slot);
+        EXPECT_FALSE(is_hard_reg(opnd));
+        candidates.push_back(opnd.node());
+      }
+      if (*it == store) {
+        EXPECT_EQ(candidates, (std::vector<IrOpnd*>{r("v").node(), r("p").node()}));
+      }
+      if (get_instr_opcode(*it) == vm::ADD) {
+        EXPECT_EQ(candidates.size(), 3u);
+      }
+      if (*it == call) {
+        int hard = -1;
+        ASSERT_TRUE(catalog.find(make_reg_opnd(4, type_s32()), &hard));
+        EXPECT_EQ(listed(index.uses(entry)), std::vector<int>{hard});
+        EXPECT_TRUE(candidates.empty());
+      }
+    }
   }
+  EXPECT_EQ(instrs, 6);
+  delete_ir_object(cfg_to_instr_list(cfg));
+  delete_ir_object(cfg);
 }
 
 TEST_F(BeLivenessSets, UseBeforeDefinitionInOneInstruction) {
