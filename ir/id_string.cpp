@@ -49,7 +49,15 @@ IdStringEntry* IdStringTable::lookup(const char* text, bool create) {
   return entry;
 }
 
-IdString::IdString() : entry_(IdStringTable::instance().lookup("", true)) {}
+namespace {
+// Every node made carries default names: the empty entry is looked up once.
+IdStringEntry* empty_entry() {
+  static IdStringEntry* const entry = IdStringTable::instance().lookup("", true);
+  return entry;
+}
+}  // namespace
+
+IdString::IdString() : entry_(empty_entry()) {}
 IdString::IdString(const char* text) : entry_(IdStringTable::instance().lookup(text ? text : "", true)) {}
 IdString::IdString(const String& text) : IdString(text.c_str()) {}
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-using Limbs = std::vector<uint32_t>;
+using Limbs = LimbVector;
 
 void trim(Limbs& m) {
   while (!m.empty() && m.back() == 0) m.pop_back();
@@ -128,7 +128,7 @@ Limbs from_u64(unsigned long long v) {
 
 } // namespace
 
-IInteger IInteger::make(bool negative, std::vector<uint32_t> magnitude) {
+IInteger IInteger::make(bool negative, LimbVector magnitude) {
   IInteger r;
   r.kind_ = Kind::finite;
   r.negative_ = negative;
@@ -307,7 +307,7 @@ IInteger operator%(const IInteger& a, const IInteger& b) {
 
 size_t IInteger::bit_length() const { return bit_length_mag(magnitude_); }
 
-std::vector<uint32_t> IInteger::twos_complement(size_t limbs) const {
+LimbVector IInteger::twos_complement(size_t limbs) const {
   Limbs r(limbs, 0);
   for (size_t i = 0; i < magnitude_.size() && i < limbs; ++i) r[i] = magnitude_[i];
   if (negative_) {
@@ -321,7 +321,7 @@ std::vector<uint32_t> IInteger::twos_complement(size_t limbs) const {
   return r;
 }
 
-IInteger IInteger::from_twos_complement(std::vector<uint32_t> limbs) {
+IInteger IInteger::from_twos_complement(LimbVector limbs) {
   bool negative = !limbs.empty() && (limbs.back() & 0x80000000u);
   if (negative) {
     uint64_t carry = 1;

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "support/limb_vector.h"
+
 class IInteger {
 public:
   enum class Kind : uint8_t { finite, undetermined, plus_infinity, minus_infinity, unsigned_infinity };
@@ -103,13 +105,13 @@ public:
 private:
   Kind kind_ = Kind::undetermined;
   bool negative_ = false;
-  std::vector<uint32_t> magnitude_; // little-endian limbs, no leading zeros
+  LimbVector magnitude_; // little-endian limbs, no leading zeros
 
-  static IInteger make(bool negative, std::vector<uint32_t> magnitude);
+  static IInteger make(bool negative, LimbVector magnitude);
   void normalise();
   int compare_finite(const IInteger& other) const;
-  std::vector<uint32_t> twos_complement(size_t limbs) const;
-  static IInteger from_twos_complement(std::vector<uint32_t> limbs);
+  LimbVector twos_complement(size_t limbs) const;
+  static IInteger from_twos_complement(LimbVector limbs);
   size_t bit_length() const;
   friend IInteger reduce_to_width(const IInteger& v, long bits, bool is_signed);
 };

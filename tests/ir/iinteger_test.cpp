@@ -226,3 +226,38 @@ TEST(IInteger, CopiesAreIndependent) {
 }
 
 } // namespace
+
+namespace {
+
+// Values held in place (up to 64 bits) and on the heap (wider), copied,
+// moved and assigned across that boundary in both directions.
+TEST(IInteger, CopiesAndMovesAcrossTheInlineLimit) {
+  const char* texts[] = {"0", "7", "-4294967296", "18446744073709551615", "18446744073709551616",
+                         "-340282366920938463463374607431768211457"};
+  for (const char* from : texts) {
+    for (const char* to : texts) {
+      SCOPED_TRACE(std::string(from) + " over " + to);
+      IInteger source = big(from);
+      IInteger copy = big(to);
+      copy = source;
+      EXPECT_EQ(copy.to_string(), from);
+      IInteger moved = big(to);
+      moved = std::move(copy);
+      EXPECT_EQ(moved.to_string(), from);
+      IInteger built(std::move(moved));
+      EXPECT_EQ(built.to_string(), from);
+      built += IInteger(1);
+      EXPECT_EQ(source.to_string(), from);
+    }
+  }
+  // A value that grows past 64 bits and shrinks back keeps its digits.
+  IInteger n = big("18446744073709551615");
+  n += IInteger(1);
+  EXPECT_EQ(n.to_string(), "18446744073709551616");
+  n -= IInteger(2);
+  EXPECT_EQ(n.to_string(), "18446744073709551614");
+  EXPECT_EQ((big("18446744073709551616") * big("18446744073709551616")).to_string(),
+            "340282366920938463463374607431768211456");
+}
+
+} // namespace
