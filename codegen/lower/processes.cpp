@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "asmsuif_386/asm_state.h"
+#include "definitions.h"
 #include "design_lowering.h"
 #include "factory.h"
 #include "folding.h"
@@ -152,19 +153,6 @@ void end_process_procedure(LowerContext& cx) {
   cx.append_stmt(create_return_statement(cx.env(), nullptr));
   cx.append_stmt(create_label_location_statement(cx.env(), cx.resume_label));
   cx.end_procedure();
-}
-
-// An address the image writer can place in initialised data: a symbol's
-// address, possibly plus a constant (a signal, a record element of one).
-static bool is_link_time_address(Expression* e) {
-  while (auto* u = ir_cast<UnaryExpression>(e)) {
-    if (u->get_opcode() != IdString("convert")) return false;
-    e = u->get_source();
-  }
-  if (ir_cast<SymbolAddressExpression>(e)) return true;
-  auto* b = ir_cast<BinaryExpression>(e);
-  return b && b->get_opcode() == IdString("add") && ir_cast<SymbolAddressExpression>(b->get_source1()) &&
-         ir_cast<IntConstant>(b->get_source2());
 }
 
 Expression* gen_wait_list(LowerContext& cx, const std::vector<symbol_t*>& names) {
