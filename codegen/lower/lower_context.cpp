@@ -102,6 +102,12 @@ DefinitionBlock* LowerContext::current_definition_block() const {
   return blocks_.empty() ? design_block_->get_definition_block() : blocks_.back();
 }
 
+ArrayType* LowerContext::array_type(Type* element, long long upper) {
+  ArrayType*& type = array_types_[{element, upper}];
+  if (!type) type = types_->get_array_type_from_bounds(element, IInteger(0L), IInteger(static_cast<long>(upper)));
+  return type;
+}
+
 CodeLabelSymbol* LowerContext::new_label() { return new_anonymous_label(current_symbol_table()); }
 
 // A loop whose test is a constant true (a process's loop, a `loop` without

@@ -171,7 +171,7 @@ Expression* gen_wait_list(LowerContext& cx, const std::vector<symbol_t*>& names)
     if (address && !is_link_time_address(address)) at_run_time = true;
   }
   long count = static_cast<long>(addresses.size());
-  ArrayType* type = cx.types()->get_array_type_from_bounds(cx.qualified(pointer), IInteger(0L), IInteger(count));
+  ArrayType* type = cx.array_type(cx.qualified(pointer), count);
   VariableSymbol* depends = cx.builder().new_var(IdString("_depends"), cx.qualified(type), true);
 
   if (!at_run_time) {
