@@ -6,6 +6,7 @@
 #include "objects.h"
 #include "suif_asmutl/asm_output.h"
 #include "call_resolution.h"
+#include "definitions.h"
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
@@ -240,6 +241,7 @@ Expression* ExpressionLowerer::actual(int mode, symbol_t* formal, symbol_t* asso
 Expression* ExpressionLowerer::to_uvect(Expression* v, symbol_t* actual_type, symbol_t* formal_type) {
   if (!is_static_array(actual_type)) return v;
   symbol_t* view_type = formal_type && !is_static_array(formal_type) ? formal_type : actual_type;
+  if (is_link_time_address(v)) return static_view(v, actual_type, view_type);
   VariableSymbol* view = cx_.new_tmp(gen_suif_type(cx_, view_type));
   Expression* record = cx_.builder().sym_addr(view);
   store_data(clone_expression(record), v);
@@ -250,4 +252,39 @@ Expression* ExpressionLowerer::to_uvect(Expression* v, symbol_t* actual_type, sy
                  array_left(nullptr, actual_type, d), array_right(nullptr, actual_type, d),
                  array_length(nullptr, actual_type, d));
   return record;
+}
+
+// The view of data at a fixed address (a signal's value, a constant) with
+// static bounds never changes: one view in initialised data serves every
+// reader of the same data as of the same view type.
+Expression* ExpressionLowerer::static_view(Expression* v, symbol_t* actual_type, symbol_t* view_type) {
+  QualifiedType* type = gen_suif_type(cx_, view_type);
+  const int dimensions = std::min(array_dimensions(view_type), array_dimensions(actual_type));
+  std::vector<long long> words;  // direction, left, right, length of each dimension
+  for (int d = 1; d <= dimensions; ++d)
+    for (int f = 0; f < 4; ++f) {
+      Expression* bound = array_bound(nullptr, actual_type, d, f);
+      auto* constant = ir_cast<IntConstant>(bound);
+      words.push_back(constant ? constant->get_value().c_long_long() : 0);
+      delete bound;
+    }
+  std::string key = "view " + std::to_string(reinterpret_cast<uintptr_t>(type)) + " " + link_time_address_key(v);
+  for (long long word : words) key += " " + std::to_string(word);
+  VariableSymbol* view = cx_.definitions().table(key);
+  if (!view) {
+    MultiValueBlock* block = create_multi_value_block(cx_.env(), unqualified_data_type(type));
+    // The image writer takes one conversion of an address.
+    Expression* data = v;
+    while (auto* conversion = ir_cast<UnaryExpression>(data)) data = conversion->get_source();
+    block->add_sub_block(IInteger(0L), create_expression_value_block(
+                                           cx_.env(), convert_if_needed(clone_expression(data),
+                                                                        cx_.runtime().void_pointer_type())));
+    for (size_t i = 0; i < words.size(); ++i)
+      block->add_sub_block(IInteger(static_cast<long>(32 * (i + 1))),
+                           create_expression_value_block(cx_.env(), int_value(words[i])));
+    view = make_constvar(type, block);
+    cx_.definitions().add_table(key, view);
+  }
+  delete v;
+  return cx_.builder().sym_addr(view);
 }

@@ -42,8 +42,7 @@ ValueBlock* ExpressionLowerer::constant_block(value_t* v, symbol_t* type) {
     const char* text = v->text ? v->text : "";
     long long length = static_cast<long long>(strlen(text));
     DataType* byte = cx_.runtime().char_type();
-    ArrayType* chars = cx_.types()->get_array_type_from_bounds(cx_.qualified(byte), IInteger(0L),
-                                                               IInteger(length > 0 ? length - 1 : 0));
+    ArrayType* chars = cx_.array_type(cx_.qualified(byte), length > 0 ? length - 1 : 0);
     MultiValueBlock* block = create_multi_value_block(env, chars);
     for (long long i = 0; i < length; ++i)
       block->add_sub_block(IInteger(8 * i), expression_block(cx_.typed_const(byte, text[i])));
@@ -61,8 +60,7 @@ ValueBlock* ExpressionLowerer::constant_block(value_t* v, symbol_t* type) {
     if (!element) element = int_type();
     long long count = v->number > 0 ? v->number : 1;
     long long bits = element->get_bit_size().c_long_long();
-    ArrayType* array = cx_.types()->get_array_type_from_bounds(cx_.qualified(element), IInteger(0L),
-                                                               IInteger(count - 1));
+    ArrayType* array = cx_.array_type(cx_.qualified(element), count - 1);
     MultiValueBlock* block = create_multi_value_block(env, array);
     for (long long i = 0; i < count; ++i) {
       bool present = i < v->number;

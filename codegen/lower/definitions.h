@@ -26,3 +26,10 @@ private:
   std::map<std::string, VariableSymbol*> tables_;
   int constant_counter_ = 0;
 };
+
+// An address the image writer can place in initialised data: a global
+// symbol's address, possibly plus a constant (a signal, a record element of
+// one).
+bool is_link_time_address(Expression* e);
+// Text equal for equal link-time addresses (symbol and offset).
+std::string link_time_address_key(Expression* e);

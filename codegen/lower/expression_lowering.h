@@ -136,6 +136,7 @@ public:
   // the calling frame (a local record per call, so that recursive and
   // suspended calls each keep their own view).
   Expression* to_uvect(Expression* v, symbol_t* actual_type, symbol_t* formal_type);
+  Expression* static_view(Expression* v, symbol_t* actual_type, symbol_t* view_type);
   symbol_t* formal_value_type(symbol_t* formal);
   Expression* fit_to_formal(Expression* v, symbol_t* type, symbol_t* formal_type);
   Expression* pin_call_result(Expression* e);

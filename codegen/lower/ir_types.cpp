@@ -37,7 +37,7 @@ QualifiedType* constrained_array_type(LowerContext& cx, symbol_t* array) {
     return length > 0 ? length - 1 : 0;
   };
   if (dims == 1)
-    return cx.qualified(cx.types()->get_array_type_from_bounds(element, IInteger(0L), IInteger(upper(0))));
+    return cx.qualified(cx.array_type(element, upper(0)));
   std::vector<Expression*> lower_bounds, upper_bounds;
   for (int d = dims - 1; d >= 0; --d) {
     lower_bounds.push_back(cx.int_const(0));

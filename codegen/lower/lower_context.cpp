@@ -102,11 +102,29 @@ DefinitionBlock* LowerContext::current_definition_block() const {
   return blocks_.empty() ? design_block_->get_definition_block() : blocks_.back();
 }
 
+ArrayType* LowerContext::array_type(Type* element, long long upper) {
+  ArrayType*& type = array_types_[{element, upper}];
+  if (!type) type = types_->get_array_type_from_bounds(element, IInteger(0L), IInteger(static_cast<long>(upper)));
+  return type;
+}
+
 CodeLabelSymbol* LowerContext::new_label() { return new_anonymous_label(current_symbol_table()); }
 
+// A loop whose test is a constant true (a process's loop, a `loop` without
+// scheme) is laid out without the test: its top label, its body and a jump
+// back, then its break label, which only an exit reaches.
 void LowerContext::push_while(Expression* condition, CodeLabelSymbol* continue_label, CodeLabelSymbol* break_label) {
   StatementList* body = create_statement_list(env_);
-  append_stmt(create_while_statement(env_, decision(condition), body, break_label, continue_label));
+  auto* constant = ir_cast<IntConstant>(condition);
+  if (constant && constant->get_value().c_long_long() != 0) {
+    delete_ir_object(condition);
+    append_stmt(create_label_location_statement(env_, continue_label));
+    append_stmt(body);
+    append_stmt(create_jump_statement(env_, continue_label));
+    append_stmt(create_label_location_statement(env_, break_label));
+  } else {
+    append_stmt(create_while_statement(env_, decision(condition), body, break_label, continue_label));
+  }
   lists_.push_back(body);
 }
 

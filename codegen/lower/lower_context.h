@@ -7,6 +7,7 @@
 // (objects' IR slots, drivers, frames, descriptors, units, ...) are objects
 // of their own files, reached through the typed getters below.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,10 @@ public:
   SuifEnv* env() const { return env_; }
   RuntimeView& runtime() const { return runtime_; }
   TypeBuilder* types() const { return types_; }
+  // The array type of the elements indexed 0 to upper: asked of the type
+  // builder once per element type and bound (processes, constants and
+  // strings ask for the same few again and again).
+  ArrayType* array_type(Type* element, long long upper);
   // The IR builder over the file set block's external symbol table.
   IrBuilder& builder() { return *builder_; }
   bool readable_names() const { return readable_names_; }
@@ -220,6 +225,7 @@ private:
   int tmp_counter_ = 0;
 
   std::unordered_map<uint32_t, symbol_t*> objects_;  // the objects named so far
+  std::map<std::pair<Type*, long long>, ArrayType*> array_types_;
 
   std::vector<StatementList*> lists_;
   std::vector<SymbolTable*> tables_;

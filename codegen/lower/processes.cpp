@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "asmsuif_386/asm_state.h"
+#include "definitions.h"
 #include "design_lowering.h"
 #include "factory.h"
 #include "folding.h"
@@ -154,19 +155,6 @@ void end_process_procedure(LowerContext& cx) {
   cx.end_procedure();
 }
 
-// An address the image writer can place in initialised data: a symbol's
-// address, possibly plus a constant (a signal, a record element of one).
-static bool is_link_time_address(Expression* e) {
-  while (auto* u = ir_cast<UnaryExpression>(e)) {
-    if (u->get_opcode() != IdString("convert")) return false;
-    e = u->get_source();
-  }
-  if (ir_cast<SymbolAddressExpression>(e)) return true;
-  auto* b = ir_cast<BinaryExpression>(e);
-  return b && b->get_opcode() == IdString("add") && ir_cast<SymbolAddressExpression>(b->get_source1()) &&
-         ir_cast<IntConstant>(b->get_source2());
-}
-
 Expression* gen_wait_list(LowerContext& cx, const std::vector<symbol_t*>& names) {
   if (names.empty()) return cx.builder().sym_addr(cx.runtime().zero());
   bool at_run_time = false;
@@ -183,7 +171,7 @@ Expression* gen_wait_list(LowerContext& cx, const std::vector<symbol_t*>& names)
     if (address && !is_link_time_address(address)) at_run_time = true;
   }
   long count = static_cast<long>(addresses.size());
-  ArrayType* type = cx.types()->get_array_type_from_bounds(cx.qualified(pointer), IInteger(0L), IInteger(count));
+  ArrayType* type = cx.array_type(cx.qualified(pointer), count);
   VariableSymbol* depends = cx.builder().new_var(IdString("_depends"), cx.qualified(type), true);
 
   if (!at_run_time) {

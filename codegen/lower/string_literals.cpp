@@ -13,8 +13,7 @@ VariableSymbol* string_constant(LowerContext& cx, const std::string& text) {
   // storage.
   DataType* character = cx.runtime().char_type();
   long count = static_cast<long>(text.size()) + 1;
-  ArrayType* chars_type =
-      cx.types()->get_array_type_from_bounds(cx.qualified(character), IInteger(0L), IInteger(count - 1));
+  ArrayType* chars_type = cx.array_type(cx.qualified(character), count - 1);
   VariableSymbol* chars = cx.new_global(cx.definitions().next_constant_name(), cx.qualified(chars_type));
   MultiValueBlock* chars_block = create_multi_value_block(cx.env(), chars_type);
   for (long i = 0; i < count; ++i) {
@@ -25,7 +24,7 @@ VariableSymbol* string_constant(LowerContext& cx, const std::string& text) {
 
   // The array value: five words, the direction word's low byte 1 (ascending).
   DataType* word = cx.runtime().int_type();
-  ArrayType* value_type = cx.types()->get_array_type_from_bounds(cx.qualified(word), IInteger(0L), IInteger(4L));
+  ArrayType* value_type = cx.array_type(cx.qualified(word), 4);
   VariableSymbol* value = cx.new_global(cx.definitions().next_constant_name(), cx.qualified(value_type));
   MultiValueBlock* block = create_multi_value_block(cx.env(), value_type);
   int length = static_cast<int>(text.size());

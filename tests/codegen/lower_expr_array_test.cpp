@@ -256,6 +256,57 @@ TEST(LowerExprArray, RecordEquality) {
   }
 }
 
+// An array of static bounds at a fixed address, read as an unconstrained
+// array, has one view in initialised data shared by every such reading:
+// its data is the array's address, its bounds those of the array's type.
+// An array in a frame has a view of its own per reading, filled at run time.
+TEST(LowerExprArray, ViewsOfArraysAtFixedAddressesAreSharedConstants) {
+  Lowering l;
+  LowerContext& cx = l.cx();
+  symbol_t* down = bits(7, 0, false);
+  symbol_t* up = bits(2, 5);
+  symbol_t* global = l.byte_array_variable(down, {1, 0, 1, 0, 1, 0, 1, 0});
+  symbol_t* other = l.byte_array_variable(up, {1, 1, 0, 0});
+  ProcedureDefinition* procedure = cx.new_procedure("_views");
+  cx.begin_procedure(procedure);
+  symbol_t* local = object(SK_VARIABLE, "local", down);
+  cx.objects().set_variable(local, cx.new_local("local", gen_suif_type(cx, down)));
+  auto view_of = [&](symbol_t* array, symbol_t* type) {
+    auto* view = ir_cast<SymbolAddressExpression>(
+        l.x.to_uvect(cx.builder().sym_addr(cx.objects().variable(array)), type, bit_vector()));
+    return view ? ir_cast<VariableSymbol>(view->get_symbol()) : nullptr;
+  };
+  auto* body = static_cast<StatementList*>(procedure->get_body());
+  VariableSymbol* first = view_of(global, down);
+  VariableSymbol* second = view_of(global, down);
+  VariableSymbol* third = view_of(other, up);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(second, first);
+  EXPECT_NE(third, first);
+  EXPECT_EQ(body->get_statement_count(), 0);
+  VariableSymbol* own = view_of(local, down);
+  VariableSymbol* own_again = view_of(local, down);
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own_again, own);
+  EXPECT_EQ(own->get_symbol_table(), procedure->get_symbol_table());
+  EXPECT_GT(body->get_statement_count(), 0);
+  cx.append_stmt(create_return_statement(cx.env(), nullptr));
+  cx.end_procedure();
+
+  LoadedImage image;
+  ASSERT_TRUE(errors().empty()) << errors()[0];
+  struct Expected {
+    VariableSymbol* view;
+    symbol_t* array;
+    std::vector<int32_t> bounds;  // direction, left, right, length
+  };
+  for (const Expected& e : {Expected{first, global, {0, 7, 0, 8}}, Expected{third, other, {1, 2, 5, 4}}}) {
+    auto* words = static_cast<uint32_t*>(image.address(e.view));
+    EXPECT_EQ(words[0], static_cast<uint32_t>(reinterpret_cast<uintptr_t>(image.address(cx.objects().variable(e.array)))));
+    EXPECT_EQ(std::vector<int32_t>(words + 1, words + 5), e.bounds);
+  }
+}
+
 // f(v, n) = 0 when n = 0, else f("0000", n - 1) + v(n - 1): each level
 // passes its own local array to the unconstrained formal and reads its own
 // formal after the inner call returns. f("1111", 4) is 1; a view of the

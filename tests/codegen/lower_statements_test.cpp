@@ -116,6 +116,27 @@ TEST(LowerStatements, WhileAndPlainLoops) {
   EXPECT_EQ(p.run(), 5);
 }
 
+// Loops whose test would be a constant true (a plain loop, the repetition
+// of a for or while loop, whose own tests are branches) are laid out as a
+// label, the body and a jump back: no test of a constant is left.
+TEST(LowerStatements, LoopsTestNoConstant) {
+  StatementWorld w;
+  symbol_t* range = subtype(nullptr, integer_type, int_range(1, 3));
+  stmt_t* exit = statement(STMT_EXIT, 22, {nullptr, binary(OP_EQUAL, leaf(w.count), leaf(int_constant(9)))});
+  stmt_t* plain = statement(STMT_LOOP, 30, {nullptr, nullptr, nullptr, nullptr, nullptr, statements({w.increment(), exit})});
+  stmt_t* condition = statement(STMT_LOOP, 31, {nullptr, binary(OP_LESS, leaf(w.count), leaf(int_constant(12))), nullptr,
+                                                nullptr, nullptr, statements({w.increment()})});
+  w.lower({w.for_loop(range, {w.increment()}), plain, condition});
+  EXPECT_EQ(w.run(), 12);
+  int loops = 0;
+  std::function<void(AnnotableObject*)> count_loops = [&](AnnotableObject* node) {
+    if (ir_cast<WhileStatement>(node)) ++loops;
+    for_each_owned_child(node, count_loops);
+  };
+  count_loops(w.procedure->get_body());
+  EXPECT_EQ(loops, 0);
+}
+
 TEST(LowerStatements, LoopMarksTheLineTable) {
   StatementWorld w;
   std::string text = w.lower({w.for_loop(bit_type, {statement(STMT_NULL, 31, {})})});
