@@ -54,14 +54,15 @@ TEST(LowerProcess, ProcessProcedureLayout) {
             "*_thiswait->flags := (bitwise_or *_thiswait->flags 24)\n"
             "*_thiswait->suspend_trailer := &L1\n"
             "*_thiswait->resume_header := &L2\n"
-            "while 1 continue L3 break L1\n"
-            "  mark @10:1\n"
-            "  call _do_std_wait(&L4, &_depends, 0)\n"
-            "  return\n"
-            "  label L4\n"
-            "  call &_resume_instr()\n"
-            "  mark @10:15\n"
-            "end while\n"
+            "label L3\n"
+            "mark @10:1\n"
+            "call _do_std_wait(&L4, &_depends, 0)\n"
+            "return\n"
+            "label L4\n"
+            "call &_resume_instr()\n"
+            "mark @10:15\n"
+            "jump L3\n"
+            "label L1\n"
             "return\n"
             "label L2\n");
   EXPECT_EQ(LowerRenderer::name(w.cx.objects().procedure(w.process)->get_procedure_symbol()), "_#P_p");
@@ -113,7 +114,7 @@ TEST(LowerProcess, WaitFormsTable) {
                               k.for_t ? leaf(time_constant(10e6)) : nullptr});
     std::string text = w.lower({wait});
     EXPECT_NE(text.find(k.call), std::string::npos) << k.what << "\n" << text;
-    EXPECT_NE(text.find("  return\n  label L4\n  call &_resume_instr()\n"), std::string::npos) << k.what;
+    EXPECT_NE(text.find("\nreturn\nlabel L4\ncall &_resume_instr()\n"), std::string::npos) << k.what;
     EXPECT_NE(text.find("mark @12:7"), std::string::npos) << k.what;
     EXPECT_EQ(sensitivity_entries(w), k.sensitivity) << k.what;
     if (k.retest) {
@@ -171,7 +172,7 @@ TEST(LowerProcess, WaitInASharedBodyProcessWaitsAsASubprogramButResumesAsAProces
   ProcessWorld w;
   w.cx.shared().enter();
   std::string text = w.lower({statement(STMT_WAIT, 12, {cells({w.s}), nullptr, nullptr})});
-  EXPECT_NE(text.find("call _do_sp_wait(&L4, &_depends, 0)\n  return\n  label L4\n  call &_resume_instr()"),
+  EXPECT_NE(text.find("call _do_sp_wait(&L4, &_depends, 0)\nreturn\nlabel L4\ncall &_resume_instr()"),
             std::string::npos)
       << text;
 }

@@ -114,7 +114,7 @@ TEST(LowerSubprograms, ArrayFormalsArePassedAsTheirBoundsRecord) {
   // A constrained actual reaches the unconstrained formal through a view
   // made in the caller's frame, one per actual.
   std::string call = line_of(render(w.process("main")), "call &_#U_arrays(");
-  EXPECT_EQ(call, "  call &_#U_arrays(&_tmp0, &_tmp1, 2) @61:6");
+  EXPECT_EQ(call, "call &_#U_arrays(&_tmp0, &_tmp1, 2) @61:6");
 }
 
 // Signal formals get a descriptor pointer; out and inout ones a shadow
@@ -192,11 +192,11 @@ TEST(LowerSubprograms, PredefinedProceduresCallTheirKernelEntries) {
   ASSERT_TRUE(w.roots.valid);
   std::string main = render(w.process("main"));
   const char* expected[] = {
-      "  call _writef2(5, &_#V_l, &_tmp2, 0, 0, 0) @65:0",
-      "  call _writef1(4, &_#V_l, *&_#V_k, 0, 0, 0) @66:0",
-      "  call _readf(4, &_#V_l, &_#V_k, 0) @67:0",
-      "  call _readf(260, &_#V_l, &_#V_k, &_#V_g) @68:0",
-      "  call _writeline(1, &_#V_l) @69:0",
+      "\ncall _writef2(5, &_#V_l, &_tmp2, 0, 0, 0) @65:0",
+      "\ncall _writef1(4, &_#V_l, *&_#V_k, 0, 0, 0) @66:0",
+      "\ncall _readf(4, &_#V_l, &_#V_k, 0) @67:0",
+      "\ncall _readf(260, &_#V_l, &_#V_k, &_#V_g) @68:0",
+      "\ncall _writeline(1, &_#V_l) @69:0",
   };
   for (const char* call : expected) EXPECT_NE(main.find(std::string(call) + "\n"), std::string::npos) << call << "\n" << main;
   EXPECT_NE(main.find("call &_#U_nothing() @62:6"), std::string::npos) << main;
