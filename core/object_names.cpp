@@ -50,6 +50,8 @@ static void add_if_signal(list_cell_t** list, symbol_t* s) {
     if (s && s->kind == SK_SIGNAL) add_signal(list, s);
 }
 
+static void collect_name_signals(list_cell_t** list, symbol_t* s);
+
 void collect_signals(list_cell_t** list, expr_t* e) {
     if (!e) return;
     if (e->op != 0) {
@@ -57,7 +59,13 @@ void collect_signals(list_cell_t** list, expr_t* e) {
         collect_signals(list, e->right);
         return;
     }
-    symbol_t* s = e->leaf;
+    collect_name_signals(list, e->leaf);
+}
+
+// The signals a name reads: the signal it denotes (of an element, a slice
+// or a record field, the whole signal) and those of its index and bound
+// expressions.
+static void collect_name_signals(list_cell_t** list, symbol_t* s) {
     if (!s) return;
     switch (s->kind) {
     case SK_INDEXED_NAME:
@@ -135,11 +143,11 @@ void wait_actual(list_cell_t** list, list_cell_t* associations) {
         if (!a || a->kind != SK_ASSOCIATION) fatal_error("C0034 Internal error: wait_actual");
         switch (assoc_form(a)) {
         case 0:
-            add_if_signal(list, assoc_name(a));
+            collect_name_signals(list, assoc_name(a));
             break;
         case 1:
             if (assoc_name(a))
-                add_if_signal(list, assoc_name(a));
+                collect_name_signals(list, assoc_name(a));
             else
                 collect_signals(list, assoc_expr(a));
             break;

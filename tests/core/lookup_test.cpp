@@ -608,9 +608,16 @@ TEST_F(LookupTest, CollectSignalsOfAggregatesAndCalls) {
         symbol_t* name;
         expr_t* expr;
     };
+    // Actual names that denote part of a signal (an element, a slice, by
+    // position or by name) read the whole signal and their index signals.
+    symbol_t* i = object("i", SK_SIGNAL, nullptr);
+    range_t* r = new_range();
+    r->kind = RK_EXPR;
+    r->left_expr = leaf(i);
+    r->right_expr = zero_expr;
     const Actual actuals[] = {
         {0, a, nullptr}, {1, nullptr, leaf(b)}, {1, b, nullptr}, {2, nullptr, leaf(a)}, {3, a, leaf(a)},
-        {0, integer_type, nullptr},
+        {0, integer_type, nullptr}, {0, slice(b, r), nullptr}, {1, indexed(a, {leaf(i)}), nullptr},
     };
     list_cell_t* associations = nullptr;
     for (const Actual& act : actuals) {
@@ -625,7 +632,7 @@ TEST_F(LookupTest, CollectSignalsOfAggregatesAndCalls) {
     call->payload[1] = reinterpret_cast<word_t>(associations);
     list = nullptr;
     collect_signals(&list, leaf(call));
-    EXPECT_EQ(cells(list), (std::vector<symbol_t*>{a, b, b, a}));
+    EXPECT_EQ(cells(list), (std::vector<symbol_t*>{a, i, b, i, a, b, b, a}));
 }
 
 TEST_F(LookupTest, WaitActualRejectsWhatIsNoAssociation) {
