@@ -26,6 +26,16 @@ protected:
     }
     return text;
   }
+  // A call of the procedure whose note says it uses hard register `reg`.
+  Instr* call_using_register(int reg) {
+    Instr* call = new_instr_cti(vm::CAL, proc->get_procedure_symbol());
+    auto* used = new NatSetNote();
+    NatSetDense regs_used;
+    regs_used.set_bit(reg);
+    used->set_set(regs_used);
+    set_note(call, k_regs_used, used);
+    return call;
+  }
 };
 
 struct LiveCase {
@@ -82,12 +92,7 @@ TEST_F(BeLivenessSets, LiveOutSetsPerNode) {
 // register stands, in the walk's order.
 TEST_F(BeLivenessSets, OperandListsMatchTheOperandWalk) {
   Instr* store = new_instr_alm(make_base_disp_opnd(r("p"), make_immed_int_opnd(8, type_s32()), type_s32()), vm::STR, r("v"));
-  Instr* call = new_instr_cti(vm::CAL, proc->get_procedure_symbol());
-  auto* used = new NatSetNote();
-  NatSetDense regs_used;
-  regs_used.set_bit(4);
-  used->set_set(regs_used);
-  set_note(call, k_regs_used, used);
+  Instr* call = call_using_register(4);
   Cfg* cfg = graph({marker_with_proc_entry(), new_instr_alm(r("r"), vm::ADD, r("r"), r("r")), store,
                     new_instr_alm(r("d"), vm::MOV, make_reg_opnd(4, type_s32())), call,
                     new_instr_cti(vm::RET, nullptr, r("r"))});
@@ -153,12 +158,7 @@ TEST_F(BeLivenessSets, UseBeforeDefinitionInOneInstruction) {
   EXPECT_EQ(names(catalog, *analyzer.uses_set()), "p v");
   EXPECT_EQ(names(catalog, *analyzer.defs_set()), "");
   // Registers named by notes count as uses and definitions.
-  Instr* call = new_instr_cti(vm::CAL, proc->get_procedure_symbol());
-  auto* used = new NatSetNote();
-  NatSetDense regs_used;
-  regs_used.set_bit(4);
-  used->set_set(regs_used);
-  set_note(call, k_regs_used, used);
+  Instr* call = call_using_register(4);
   analyzer.compute_def_use(call);
   int slot = -1;
   ASSERT_TRUE(catalog.find(make_reg_opnd(4, type_s32()), &slot));
