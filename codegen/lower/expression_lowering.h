@@ -134,8 +134,12 @@ public:
   void pop_actuals();
   // An `_uvect_t` view of a statically constrained array value, made in
   // the calling frame (a local record per call, so that recursive and
-  // suspended calls each keep their own view).
+  // suspended calls each keep their own view); a value at a link-time
+  // address takes its static view instead.
   Expression* to_uvect(Expression* v, symbol_t* actual_type, symbol_t* formal_type);
+  // The one view in initialised data of the value at a link-time address,
+  // shared by every reader of that value as that view type: its address
+  // and bounds never change.
   Expression* static_view(Expression* v, symbol_t* actual_type, symbol_t* view_type);
   symbol_t* formal_value_type(symbol_t* formal);
   Expression* fit_to_formal(Expression* v, symbol_t* type, symbol_t* formal_type);
