@@ -11,19 +11,20 @@ FlowFun::FlowFun(int) { id_.complement(); }
 
 void FlowFun::set_to_top(int slot) {
   claim(slot >= 0, "FlowFun::set_to_top - negative slot %d", slot);
-  changes_.push_back(Change{slot, true});
+  changes_.push_back(Change{slot, static_cast<int>(changes_.size()), true});
 }
 
 void FlowFun::set_to_bottom(int slot) {
   claim(slot >= 0, "FlowFun::set_to_bottom - negative slot %d", slot);
-  changes_.push_back(Change{slot, false});
+  changes_.push_back(Change{slot, static_cast<int>(changes_.size()), false});
 }
 
-// The last change of a slot decides: a stable sort keeps each slot's
-// changes in their order.
+// The last change of a slot decides: the sort keeps each slot's changes in
+// their order.
 void FlowFun::settle() const {
   if (changes_.empty()) return;
-  std::stable_sort(changes_.begin(), changes_.end(), [](const Change& a, const Change& b) { return a.slot < b.slot; });
+  std::sort(changes_.begin(), changes_.end(),
+            [](const Change& a, const Change& b) { return a.slot != b.slot ? a.slot < b.slot : a.seq < b.seq; });
   for (size_t k = 0; k < changes_.size(); ++k) {
     const Change& change = changes_[k];
     if (k + 1 < changes_.size() && changes_[k + 1].slot == change.slot) continue;

@@ -19,9 +19,11 @@ private:
   // A node's function is built one slot at a time in the order of its
   // instructions, which is unrelated to slot order, and a set takes bits
   // cheaply only in ascending order: the changes are logged and applied,
-  // sorted by slot, when the function is next read.
+  // sorted by slot, when the function is next read. The sequence number
+  // keeps a slot's changes in their order without a stable sort's buffer.
   struct Change {
     int slot;
+    int seq;
     bool top;
   };
   void settle() const;
