@@ -98,6 +98,54 @@ Opnd immediate_store_value(StoreStatement* store) {
   return make_immed_int_opnd(constant->get_value(), type);
 }
 
+bool is_zero_constant(Expression* expression) {
+  auto* constant = ir_cast<IntConstant>(expression);
+  return constant && constant->get_value() == IInteger(0);
+}
+
+// A comparison of integers (or pointers): its negation is the reversed
+// comparison, which does not hold for floating values.
+bool is_integer_comparison(BinaryExpression* comparison) {
+  Type* type = comparison->get_source1()->get_result_type();
+  return is_scalar(type) && !is_floating_point(type);
+}
+
+// An integer constant compared with `other` as the immediate second
+// operand of the compare, when both have the same width.
+Opnd immediate_operand(Expression* constant_expression, Expression* other) {
+  auto* constant = ir_cast<IntConstant>(constant_expression);
+  if (!constant) return Opnd();
+  Type* type = constant->get_result_type();
+  Type* other_type = other->get_result_type();
+  if (!is_scalar(type) || is_floating_point(type) || !is_scalar(other_type) || is_floating_point(other_type))
+    return Opnd();
+  int bits = get_c_bit_size(type);
+  if ((bits != 8 && bits != 16 && bits != 32) || get_c_bit_size(other_type) != bits) return Opnd();
+  return make_immed_int_opnd(constant->get_value(), type);
+}
+
+// A 32-bit integer constant passed to a call is pushed as it is, without
+// a register loaded for it.
+Opnd immediate_argument(Expression* argument) {
+  auto* constant = ir_cast<IntConstant>(argument);
+  if (!constant) return Opnd();
+  Type* type = constant->get_result_type();
+  if (!is_scalar(type) || is_floating_point(type) || get_c_bit_size(type) != 32) return Opnd();
+  return make_immed_int_opnd(constant->get_value(), type);
+}
+
+// The address of a file-level variable passed to a call is pushed as an
+// immediate (its address is fixed at link time), without a register loaded
+// with it; the address of a frame object is not.
+Opnd immediate_address_argument(Expression* argument) {
+  auto* address = ir_cast<SymbolAddressExpression>(argument);
+  if (!address || address->num_annotes() != 0) return Opnd();
+  Symbol* symbol = address->get_symbol();
+  if (symbol->get_class_code() != VariableSymbol::CODE || !is_global(symbol)) return Opnd();
+  set_addr_taken(symbol, true);
+  return make_addr_sym_opnd(symbol);
+}
+
 }  // namespace
 
 InstrList* S2mSuifPass::translate_body(ExecutionObject* body) {
@@ -232,13 +280,32 @@ void S2mSuifPass::translate_branch(BranchStatement* branch) {
       decision = unary->get_source();
     }
   }
+  // A truth value compared with zero, (a < b) = 0, branches on the
+  // integer comparison itself, without making the truth value.
+  BinaryExpression* folded = nullptr;
+  if (auto* outer = ir_cast<BinaryExpression>(decision)) {
+    bool equal = opcode_is(outer->get_opcode(), "is_equal_to");
+    Expression* truth = outer->get_source1();
+    // The truth value may be widened or narrowed on the way: it stays 0 or 1.
+    if (auto* convert = ir_cast<UnaryExpression>(truth))
+      if (opcode_is(convert->get_opcode(), "convert")) truth = convert->get_source();
+    auto* inner = ir_cast<BinaryExpression>(truth);
+    if ((equal || opcode_is(outer->get_opcode(), "is_not_equal_to")) && is_zero_constant(outer->get_source2()) &&
+        inner && branch_opcodes(inner->get_opcode()) && is_integer_comparison(inner)) {
+      folded = outer;
+      decision = inner;
+      if (equal) reversed = !reversed;
+    }
+  }
   if (auto* comparison = ir_cast<BinaryExpression>(decision)) {
     const BranchOpcodes* opcodes = branch_opcodes(comparison->get_opcode());
     claim(opcodes != nullptr, "Unexpected decision opcode `%s' found", comparison->get_opcode().c_str());
-    Opnd src2 = translate_expression(comparison->get_source2());
+    Opnd src2 = immediate_operand(comparison->get_source2(), comparison->get_source1());
+    if (is_null(src2)) src2 = translate_expression(comparison->get_source2());
     Opnd src1 = translate_expression(comparison->get_source1());
     Instr* instr = new_instr_cti(reversed ? opcodes->reversed : opcodes->plain, target, src1, src2);
     if (peeled) copy_notes(peeled, instr);
+    if (folded) copy_notes(folded, instr);
     copy_notes(comparison, instr);
     emit_instr(instr);
     return;
@@ -301,8 +368,12 @@ Instr* S2mSuifPass::start_call(Expression* callee) {
 }
 
 void S2mSuifPass::add_call_arguments(Instr* call, const std::vector<Expression*>& arguments) {
-  for (size_t i = 0; i < arguments.size(); ++i)
-    set_src(call, static_cast<int>(i) + 1, translate_expression(arguments[i]));
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    Opnd value = immediate_argument(arguments[i]);
+    if (is_null(value)) value = immediate_address_argument(arguments[i]);
+    if (is_null(value)) value = translate_expression(arguments[i]);
+    set_src(call, static_cast<int>(i) + 1, value);
+  }
   is_leaf_ = false;
 }
 
@@ -390,8 +461,11 @@ Opnd S2mSuifPass::translate_binary(BinaryExpression* expression) {
   bool swapped = entry && entry->swapped;
   Expression* first = swapped ? expression->get_source2() : expression->get_source1();
   Expression* second = swapped ? expression->get_source1() : expression->get_source2();
-  // The operand that becomes the second source is computed first.
-  Opnd src2 = translate_expression(second);
+  // The operand that becomes the second source is computed first; a
+  // compare takes an integer constant there as it is.
+  Opnd src2;
+  if (opcode == SEQ || opcode == SNE || opcode == SL || opcode == SLE) src2 = immediate_operand(second, first);
+  if (is_null(src2)) src2 = translate_expression(second);
   Opnd src1 = translate_expression(first);
   Instr* instr = new_instr_alm(result, opcode, src1, src2);
   copy_notes(expression, instr);

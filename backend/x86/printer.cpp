@@ -278,6 +278,8 @@ std::string PrinterX86::stack_instr(int opcode, Instr* instr) {
     if (is_hard_reg(s) && kRegisters[get_reg(s)].width == 8)
       return with_operands("pushl", "$0") + "\n" + with_operands("movb", operand(s, 8), "(%esp)");
     if (is_hard_reg(s)) return with_operands("pushl", operand(s, 32));
+    // A pushed symbol is its address (a call's argument), not its contents.
+    if (is_addr_sym(s)) return with_operands("pushl", "$" + symbol_name(get_sym(s)));
     return with_operands("pushl", operand(s, 32));
   }
   if (opcode == kPop) return with_operands("popl", operand(dst_or_null(instr, 0), 32));

@@ -599,6 +599,10 @@ void asm_stack_instr(int opcode, Instr* instr) {
       } else {
         emit_byte(0x50 + hw(r));
       }
+    } else if (is_addr_sym(s)) {
+      // The symbol's address as the immediate (a call's argument).
+      emit_byte(0x68);
+      emit_symbol_address(get_sym(s), 0);
     } else if (is_immed_integer(s)) {
       long v = immed_value(s);
       if (v >= 0 && v <= 15) {
