@@ -94,6 +94,12 @@ void CodeGenX86::translate_mul(Instr* instr) {
 void CodeGenX86::translate_neg(Instr* instr) { translate_widened_arith(instr, kNeg, kFchs, 0); }
 
 void CodeGenX86::translate_logic(Instr* instr, int opcode) {
+  // A source narrower than a 32-bit result is extended first: x86 has no
+  // and, or or xor of operands of two widths, and a byte operation on the
+  // wide value's register is not encodable for esi and edi.
+  if (get_c_bit_size(get_type(get_dst(instr, 0))) == 32)
+    for (int n = srcs_size(instr) - 1; n >= 0; --n)
+      if (is_narrow_integer(get_type(get_src(instr, n))) && !is_immed_integer(get_src(instr, n))) widen_source(instr, n);
   set_instr_opcode(instr, opcode);
   set_dst(instr, 1, opnd_reg_eflags());
   emit(make_two_address(instr));
