@@ -82,9 +82,16 @@ TEST(BeS2m, GoldenListings) {
   const ListingCase cases[] = {
       {"greater_than_swaps_and_computes_the_left_side_first",
        [](ProcedureUnderTest& p) {
+         VariableSymbol *a = p.var("a"), *b = p.var("b");
+         p.add(p.store(p.var("c"), p.binary("is_greater_than", p.unary("negate", p.load(a)),
+                                            p.unary("negate", p.load(b)))));
+       },
+       "entry\nneg $vr1 <- a\nneg $vr2 <- b\nsl $vr0 <- $vr2, $vr1\nmov c <- $vr0\n"},
+      {"compare_takes_a_constant_second_source_as_immediate",
+       [](ProcedureUnderTest& p) {
          p.add(p.store(p.var("c"), p.binary("is_greater_than", p.constant(5), p.constant(7))));
        },
-       "entry\nldc $vr1 <- 5\nldc $vr2 <- 7\nsl $vr0 <- $vr2, $vr1\nmov c <- $vr0\n"},
+       "entry\nldc $vr1 <- 7\nsl $vr0 <- $vr1, 5\nmov c <- $vr0\n"},
       {"greater_or_equal_swaps",
        [](ProcedureUnderTest& p) {
          VariableSymbol *a = p.var("a"), *b = p.var("b");
@@ -97,7 +104,19 @@ TEST(BeS2m, GoldenListings) {
          p.add(p.branch(p.unary("logical_not", p.binary("is_equal_to", p.load(p.var("x")), p.constant(3))), l));
          p.add(create_label_location_statement(world().env, l));
        },
-       "entry\nldc $vr0 <- 3\nbne <- x, $vr0 => L\nL:\n"},
+       "entry\nbne <- x, 3 => L\nL:\n"},
+      {"branch_on_a_comparison_compared_with_zero_takes_the_comparison",
+       [](ProcedureUnderTest& p) {
+         CodeLabelSymbol* l = p.label("L");
+         Expression* less = p.binary("is_less_than", p.load(p.var("x")), p.constant(3));
+         p.add(p.branch(p.binary("is_equal_to", less, p.constant(0)), l));
+         p.add(p.branch(p.binary("is_not_equal_to", p.unary("convert", p.binary("is_less_than", p.load(p.var("x")),
+                                                                                     p.constant(4))),
+                                 p.constant(0)),
+                        l));
+         p.add(create_label_location_statement(world().env, l));
+       },
+       "entry\nbge <- x, 3 => L\nblt <- x, 4 => L\nL:\n"},
       {"branch_on_not_of_a_non_comparison",
        [](ProcedureUnderTest& p) { p.add(p.branch(p.unary("logical_not", p.load(p.var("x"))), p.label("L"))); },
        "entry\nbfalse <- x => L\n"},
@@ -184,7 +203,7 @@ TEST(BeS2m, GoldenListings) {
          call->append_argument(p.constant(2));
          p.add(p.store(p.var("y"), call));
        },
-       "entry\nldc $vr1 <- 2\ncal $vr0 <- -, $vr1 => h\nmov y <- $vr0\n"},
+       "entry\ncal $vr0 <- -, 2 => h\nmov y <- $vr0\n"},
       {"void_call_in_an_eval_statement",
        [](ProcedureUnderTest& p) {
          auto* eval = create_eval_statement(world().env);
