@@ -47,6 +47,31 @@ TEST_F(X86Select, NarrowArithmeticIsWidenedAndNarrowedBack) {
                          }));
 }
 
+// x86 has no logic operation on operands of two widths: a byte source of
+// a 32-bit and, or or xor is extended by its own signedness first; sources
+// as wide as the result, immediates and results narrower than 32 bits
+// are taken as they are.
+TEST_F(X86Select, LogicOnANarrowSourceWidensIt) {
+  Opnd w = vr(t_u32()), b = vr(t_u8()), s = vr(t_s8()), r = vr(t_u32());
+  Opnd x = vr(t_u8()), y = vr(t_u8());
+  add(new_instr_alm(r, vm::AND, w, b));
+  add(new_instr_alm(r, vm::IOR, s, w));
+  add(new_instr_alm(r, vm::XOR, w, imm(1, t_u8())));
+  add(new_instr_alm(x, vm::AND, x, y));
+  EXPECT_EQ(translate(), lines({
+                             "movz $vr6.u32 <- $vr1.u8",
+                             "mov $vr3.u32 <- $vr0.u32",
+                             "and $vr3.u32, %eflags.u32 <- $vr3.u32, $vr6.u32",
+                             "movs $vr7.s32 <- $vr2.s8",
+                             "mov $vr3.u32 <- $vr7.s32",
+                             "or $vr3.u32, %eflags.u32 <- $vr3.u32, $vr0.u32",
+                             "mov $vr3.u32 <- $vr0.u32",
+                             "xor $vr3.u32, %eflags.u32 <- $vr3.u32, $1.u8",
+                             "mov $vr4.u8 <- $vr4.u8",
+                             "and $vr4.u8, %eflags.u32 <- $vr4.u8, $vr5.u8",
+                         }));
+}
+
 TEST_F(X86Select, AbsoluteValue) {
   Opnd a = vr(t_s32()), b = vr(t_s32()), c = vr(t_s8()), d = vr(t_s8());
   add(new_instr_alm(b, vm::ABS, a));
