@@ -83,19 +83,24 @@ int target_byte_size() {
   return 8;
 }
 
+// An integer constant as an immediate operand beside a value of type
+// `other`, when both are integers of one width of 8, 16 or 32 bits.
+Opnd same_width_immediate(Expression* expression, Type* other) {
+  auto* constant = ir_cast<IntConstant>(expression);
+  if (!constant || !other) return Opnd();
+  Type* type = constant->get_result_type();
+  if (!is_scalar(type) || is_floating_point(type) || !is_scalar(other) || is_floating_point(other)) return Opnd();
+  int bits = get_c_bit_size(type);
+  if ((bits != 8 && bits != 16 && bits != 32) || get_c_bit_size(other) != bits) return Opnd();
+  return make_immed_int_opnd(constant->get_value(), type);
+}
+
 // An integer constant stored to memory of its own width (32 bits at most)
 // is the store's immediate source: no register is loaded with it first.
 Opnd immediate_store_value(StoreStatement* store) {
-  auto* constant = ir_cast<IntConstant>(store->get_value());
-  if (!constant) return Opnd();
-  Type* type = constant->get_result_type();
   Type* address_type = store->get_destination_address()->get_result_type();
   Type* target = is_pointer(address_type) ? get_referenced_type(address_type) : nullptr;
-  if (!target || !is_scalar(type) || is_floating_point(type) || !is_scalar(target) || is_floating_point(target))
-    return Opnd();
-  int bits = get_c_bit_size(type);
-  if ((bits != 8 && bits != 16 && bits != 32) || get_c_bit_size(target) != bits) return Opnd();
-  return make_immed_int_opnd(constant->get_value(), type);
+  return same_width_immediate(store->get_value(), target);
 }
 
 bool is_zero_constant(Expression* expression) {
@@ -113,25 +118,14 @@ bool is_integer_comparison(BinaryExpression* comparison) {
 // An integer constant compared with `other` as the immediate second
 // operand of the compare, when both have the same width.
 Opnd immediate_operand(Expression* constant_expression, Expression* other) {
-  auto* constant = ir_cast<IntConstant>(constant_expression);
-  if (!constant) return Opnd();
-  Type* type = constant->get_result_type();
-  Type* other_type = other->get_result_type();
-  if (!is_scalar(type) || is_floating_point(type) || !is_scalar(other_type) || is_floating_point(other_type))
-    return Opnd();
-  int bits = get_c_bit_size(type);
-  if ((bits != 8 && bits != 16 && bits != 32) || get_c_bit_size(other_type) != bits) return Opnd();
-  return make_immed_int_opnd(constant->get_value(), type);
+  return same_width_immediate(constant_expression, other->get_result_type());
 }
 
 // A 32-bit integer constant passed to a call is pushed as it is, without
 // a register loaded for it.
 Opnd immediate_argument(Expression* argument) {
-  auto* constant = ir_cast<IntConstant>(argument);
-  if (!constant) return Opnd();
-  Type* type = constant->get_result_type();
-  if (!is_scalar(type) || is_floating_point(type) || get_c_bit_size(type) != 32) return Opnd();
-  return make_immed_int_opnd(constant->get_value(), type);
+  Opnd value = same_width_immediate(argument, argument->get_result_type());
+  return !is_null(value) && get_c_bit_size(get_type(value)) == 32 ? value : Opnd();
 }
 
 // The address of a file-level variable passed to a call is pushed as an
