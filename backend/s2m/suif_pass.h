@@ -25,6 +25,7 @@ private:
 
   // Statement and expression kinds with more than one instruction.
   void translate_store_variable(StoreVariableStatement* store);
+  bool writes_variable_directly(StoreVariableStatement* store, Opnd source);
   void translate_branch(BranchStatement* branch);
   void translate_multi_way_branch(MultiWayBranchStatement* branch);
   // A call: the callee first, then (after the caller has set the

@@ -2,6 +2,7 @@
 // of the machine-independent set. Every result lives in a new virtual
 // register; variables are used in place.
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -255,10 +256,34 @@ void S2mSuifPass::translate_store_variable(StoreVariableStatement* store) {
     }
     last = new_instr_alm(make_addr_sym_opnd(destination), STR, source);
   } else {
+    if (writes_variable_directly(store, source)) return;
     last = new_instr_alm(make_var_opnd(destination), MOV, source);
   }
   copy_notes(store, last);
   emit_instr(last);
+}
+
+// A value made by the instruction just emitted, in a register of its own
+// and of the variable's type, is written by that instruction into the
+// variable instead of copied there: the register allocator then has one
+// value fewer and the code one move fewer. Stores with notes other than
+// their line keep the copy that carries them.
+bool S2mSuifPass::writes_variable_directly(StoreVariableStatement* store, Opnd source) {
+  if (store->num_annotes() > (has_note(store, k_line) ? 1 : 0)) return false;
+  if (!is_virtual_reg(source) || instr_count(instr_list_) == 0) return false;
+  Instr* producer = *std::prev(instrs_end(instr_list_));
+  switch (get_instr_opcode(producer)) {
+    case LOD: case LDA: case LDC: case CVT: case ADD: case SUB: case AND: case IOR: case XOR: break;
+    default: return false;
+  }
+  if (dsts_size(producer) != 1) return false;
+  Opnd made = get_dst(producer, 0);
+  if (!is_virtual_reg(made) || get_reg(made) != get_reg(source)) return false;
+  Type* type = unqualify(get_type(source));
+  if (type != unqualify(store->get_destination()->get_type()) || !is_scalar(type) || is_floating_point(type))
+    return false;
+  set_dst(producer, 0, make_var_opnd(store->get_destination()));
+  return true;
 }
 
 void S2mSuifPass::translate_branch(BranchStatement* branch) {

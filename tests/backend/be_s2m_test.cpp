@@ -150,7 +150,7 @@ TEST(BeS2m, GoldenListings) {
          p.add(p.store(p.var("q", element_address),
                        create_array_reference_expression(world().env, element_address, p.address(arr), p.constant(3))));
        },
-       "entry\nlda $vr0 <- &arr\ncvt $vr1 <- $vr0\nadd $vr2 <- $vr1, 12\nmov q <- $vr2\n"},
+       "entry\nlda $vr0 <- &arr\ncvt $vr1 <- $vr0\nadd q <- $vr1, 12\n"},
       {"array_reference_of_bytes_adds_the_index",
        [u8](ProcedureUnderTest& p) {
          VariableSymbol* arr = p.var("bytes", get_array_type(u8, 0, 9));
@@ -159,7 +159,7 @@ TEST(BeS2m, GoldenListings) {
                        create_array_reference_expression(world().env, element_address, p.address(arr),
                                                          p.load(p.var("i")))));
        },
-       "entry\nlda $vr0 <- &bytes\ncvt $vr1 <- $vr0\nadd $vr2 <- $vr1, i\nmov q <- $vr2\n"},
+       "entry\nlda $vr0 <- &bytes\ncvt $vr1 <- $vr0\nadd q <- $vr1, i\n"},
       {"array_reference_of_words_scales_the_index_first",
        [](ProcedureUnderTest& p) {
          VariableSymbol* arr = p.var("arr", get_array_type(type_s32(), 0, 9));
@@ -168,19 +168,19 @@ TEST(BeS2m, GoldenListings) {
                        create_array_reference_expression(world().env, element_address, p.address(arr),
                                                          p.load(p.var("i")))));
        },
-       "entry\nmul $vr0 <- i, 4\nlda $vr1 <- &arr\ncvt $vr2 <- $vr1\nadd $vr3 <- $vr2, $vr0\nmov q <- $vr3\n"},
+       "entry\nmul $vr0 <- i, 4\nlda $vr1 <- &arr\ncvt $vr2 <- $vr1\nadd q <- $vr2, $vr0\n"},
       {"select_1_0_is_one_convert",
        [](ProcedureUnderTest& p) {
          p.add(p.store(p.var("r"), create_select_expression(world().env, data(type_s32()), p.load(p.var("c")),
                                                             p.constant(1), p.constant(0))));
        },
-       "entry\ncvt $vr0 <- c\nmov r <- $vr0\n"},
+       "entry\ncvt r <- c\n"},
       {"select_0_1_tests_for_zero_first",
        [](ProcedureUnderTest& p) {
          p.add(p.store(p.var("r"), create_select_expression(world().env, data(type_s32()), p.load(p.var("c")),
                                                             p.constant(0), p.constant(1))));
        },
-       "entry\nseq $vr0 <- c, 0\ncvt $vr1 <- $vr0\nmov r <- $vr1\n"},
+       "entry\nseq $vr0 <- c, 0\ncvt r <- $vr0\n"},
       {"direct_call",
        [](ProcedureUnderTest& p) {
          auto* call = create_call_statement(world().env, nullptr, p.address(p.callee("f")));
@@ -217,10 +217,10 @@ TEST(BeS2m, GoldenListings) {
          p.add(p.builder.store(p.load(ptr), p.load(p.var("x"))));
          p.add(p.store(p.var("y"), p.builder.load(p.load(ptr))));
        },
-       "entry\nstr [p+0] <- x\nlod $vr0 <- [p+0]\nmov y <- $vr0\n"},
+       "entry\nstr [p+0] <- x\nlod y <- [p+0]\n"},
       {"narrowing_store_to_a_signed_variable_converts",
        [s16](ProcedureUnderTest& p) { p.add(p.store(p.var("h", s16), p.load(p.var("x")))); },
-       "entry\ncvt $vr0 <- x\nmov h <- $vr0\n"},
+       "entry\ncvt h <- x\n"},
       {"unary_operators",
        [](ProcedureUnderTest& p) {
          VariableSymbol *x = p.var("x"), *y = p.var("y");
@@ -371,7 +371,7 @@ TEST(BeS2m, LeafAndVarargsFlags) {
     if (c.varargs) {
       EXPECT_EQ(text,
                 "entry\nany[__builtin_va_start] <- ap, n, 1\nany[__builtin_va_arg] $vr0 <- ap\n"
-                "lod $vr1 <- [$vr0+0]\nmov x <- $vr1\nany[__builtin_va_end] <- ap\n");
+                "lod x <- [$vr0+0]\nany[__builtin_va_end] <- ap\n");
     }
     defocus_procedure(p.proc);
   }
@@ -395,8 +395,9 @@ TEST(BeS2m, LineNotesFollowTheStatements) {
     auto* line = dynamic_cast<LineNote*>(get_note(*it, k_line));
     lines.push_back(line ? line->get_line() : -1);
   }
-  // entry; ldc, add, mov of line 7; ldc, mov without a line; the mark.
-  EXPECT_EQ(lines, (std::vector<int>{-1, 7, 7, 7, -1, -1, 9}));
+  // entry; ldc and the add into x of line 7; the ldc into x without a line;
+  // the mark.
+  EXPECT_EQ(lines, (std::vector<int>{-1, 7, 7, -1, 9}));
   auto* proc_line = dynamic_cast<LineNote*>(get_note(p.proc, k_line));
   ASSERT_NE(proc_line, nullptr);
   EXPECT_EQ(proc_line->get_line(), 0);
