@@ -113,6 +113,7 @@ void LsraAllocator::allocate() {
   start_sets_.assign(num_nodes(cfg_), NatSetDense());
   linear_scan();
   resolve_boundaries();
+  drop_self_moves();
   clean_up();
 }
 

@@ -88,7 +88,9 @@ private:
   // Scan, spilling and boundary resolution.
   void linear_scan();
   void resolve_boundaries();
-  void assign_register(LiveInterval* interval);
+  void assign_register(LiveInterval* interval, CfgNode* node, Instr* at, int c);
+  LiveInterval* copy_partner(LiveInterval* interval, CfgNode* node, Instr* at, int c);
+  void drop_self_moves();
   int choose_register(LiveInterval* interval, const NatSetDense& avoid);
   bool evict_victim(LiveInterval* interval, bool size_matters);
   void start_fixed_range(FixedRange* range);

@@ -146,7 +146,7 @@ void LsraAllocator::linear_scan() {
       while (!unhandled_.empty() && unhandled_.front()->start <= c) {
         LiveInterval* interval = unhandled_.front();
         unhandled_.pop_front();
-        assign_register(interval);
+        assign_register(interval, node, **h, c);
       }
       rewrite_operands(entry);
       place_pending(node, *h);
@@ -276,14 +276,46 @@ bool LsraAllocator::evict_victim(LiveInterval* interval, bool size_matters) {
   return false;
 }
 
-void LsraAllocator::assign_register(LiveInterval* interval) {
+// The value that the instruction `at` (numbered c) copies the interval's
+// value into, when that copy is the interval's last use and the value's
+// first definition, both are virtual and of one width, and the value does
+// not live on past the copy into the top of the node: the interval may then
+// take the value's register, and the copy moves a register to itself.
+LiveInterval* LsraAllocator::copy_partner(LiveInterval* interval, CfgNode* node, Instr* at, int c) {
+  if (interval->has_home || interval->start != c || !is_move(at)) return nullptr;
+  Opnd source = get_src(at, 0), destination = get_dst(at, 0);
+  if (!is_virtual_reg(source) && !is_var(source)) return nullptr;
+  if (interval_of(source) != interval) return nullptr;
+  LiveInterval* partner = interval_of(destination);
+  if (!partner || partner == interval || !partner->active || partner->has_home || partner->end != c ||
+      partner->reg < 0 || is_hard_reg(partner->opnd) || bit_size(partner->opnd) != bit_size(interval->opnd))
+    return nullptr;
+  if ((reg_class_table_[partner->reg] & interval->class_mask) == 0) return nullptr;
+  if (at == *top_position(node) && liveness_->entry_set(node).get_bit(partner->slot)) return nullptr;
+  return partner;
+}
+
+void LsraAllocator::assign_register(LiveInterval* interval, CfgNode* node, Instr* at, int c) {
+  // A copy's destination ends at the copy: its register is released now so
+  // that the copied value can take it.
+  LiveInterval* partner = copy_partner(interval, node, at, c);
+  if (partner) {
+    for (auto it = active_.begin(); it != active_.end(); ++it)
+      if (*it == partner) {
+        active_.erase(it);
+        break;
+      }
+    deactivate(partner);
+  }
   // Hard registers busy during the interval's lifetime are avoided first.
   NatSetDense excluded = in_use_;
   for (size_t reg = 0; reg < fixed_starts_.size(); ++reg) {
     const std::vector<int>& starts = fixed_starts_[reg];
     if (next_fixed_[reg] < starts.size() && starts[next_fixed_[reg]] <= interval->end) excluded |= parts_of(static_cast<int>(reg));
   }
-  int reg = choose_register(interval, excluded);
+  int reg = -1;
+  if (partner && !parts_of(partner->reg).intersects(excluded)) reg = partner->reg;
+  if (reg < 0) reg = choose_register(interval, excluded);
   if (reg < 0) reg = choose_register(interval, in_use_);
   if (reg < 0) {
     if (evict_victim(interval, true)) {
@@ -428,4 +460,19 @@ void LsraAllocator::resolve_boundaries() {
     for (Instr* store : end_stores[node->get_number()]) node_insert_before(node, bottom_position(node), store);
     for (Instr* load : end_loads[node->get_number()]) node_insert_before(node, bottom_position(node), load);
   }
+}
+
+// Copies of a register to itself, left by values that took the register
+// of the value they were copied into, are dropped.
+void LsraAllocator::drop_self_moves() {
+  CfgNodeListRpo order(cfg_, false);
+  for (CfgNode* node : order)
+    for (CfgInstrHandle it = node_instrs_begin(node); it != node_instrs_end(node);) {
+      Instr* instr = *it++;
+      if (!is_move(instr)) continue;
+      Opnd source = get_src(instr, 0), destination = get_dst(instr, 0);
+      if (!is_hard_reg(source) || !is_hard_reg(destination) || get_reg(source) != get_reg(destination)) continue;
+      if (instr->num_annotes() > (has_note(instr, k_line) ? 1 : 0)) continue;
+      delete_ir_object(node_remove(node, std::prev(it)));
+    }
 }

@@ -123,6 +123,7 @@ int reg_choice(const NatSetDense* pool, int class_mask, const NatSetDense* confl
 Printer* target_printer() { return current_machine_context()->target_printer(); }
 CodeFin* target_code_fin() { return current_machine_context()->target_code_fin(); }
 bool is_line(Instr* instr) { return current_machine_context()->is_line(instr); }
+bool is_move(Instr* instr) { return current_machine_context()->is_move(instr); }
 bool is_ubr(Instr* instr) { return current_machine_context()->is_ubr(instr); }
 bool is_cbr(Instr* instr) { return current_machine_context()->is_cbr(instr); }
 bool is_call(Instr* instr) { return current_machine_context()->is_call(instr); }

@@ -109,6 +109,7 @@ int reg_choice(const NatSetDense* pool, int class_mask, const NatSetDense* confl
 Printer* target_printer();
 CodeFin* target_code_fin();
 bool is_line(Instr* instr);
+bool is_move(Instr* instr);
 bool is_ubr(Instr* instr);
 bool is_cbr(Instr* instr);
 bool is_call(Instr* instr);

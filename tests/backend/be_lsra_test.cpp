@@ -673,6 +673,52 @@ TEST_F(Lsra, ValuesLiveAcrossACallGoToCalleeSavedRegisters) {
   for (int reg : homes) EXPECT_TRUE(reg == kEbx || reg == kEsi || reg == kEdi) << kRegisters[reg].name;
 }
 
+// A value copied into another at its last use takes the other's register,
+// and the copy of a register to itself is dropped; a copy whose source
+// lives on keeps two registers and its move. The move of the result into
+// eax for the return stays in both.
+TEST_F(Lsra, ACopyAtTheSourcesLastUseSharesItsRegister) {
+  std::unique_ptr<LsraSuifPass> pass(new_pass("lsra"));
+  auto register_moves = [](InstrList* list) {
+    int count = 0;
+    for (Instr* instr : list->get_instructions_list())
+      if (get_instr_opcode(instr) == kMov && is_hard_reg(get_src(instr, 0)) && is_hard_reg(get_dst(instr, 0))) {
+        EXPECT_NE(get_reg(get_src(instr, 0)), get_reg(get_dst(instr, 0)));
+        ++count;
+      }
+    return count;
+  };
+  ProcedureDefinition* chain = make_procedure(
+      [](Builder& b, long) {
+        b.entry();
+        b.mov(b.v("a"), imm(5));
+        b.mov(b.v("b"), b.v("a"));
+        b.op(kAdd, b.v("b"), imm(2));
+        b.mov(b.v("c"), b.v("b"));
+        b.mov(b.v("d"), b.v("c"));
+        b.op(kImul, b.v("d"), imm(3));
+        b.ret(b.v("d"));
+      },
+      0);
+  allocate(chain, pass.get());
+  EXPECT_EQ(Machine(body(chain)).run(), 21);
+  EXPECT_EQ(register_moves(body(chain)), 1) << listing(body(chain));
+
+  ProcedureDefinition* kept = make_procedure(
+      [](Builder& b, long) {
+        b.entry();
+        b.mov(b.v("a"), imm(5));
+        b.mov(b.v("b"), b.v("a"));
+        b.op(kAdd, b.v("b"), imm(2));
+        b.op(kImul, b.v("b"), b.v("a"));
+        b.ret(b.v("b"));
+      },
+      0);
+  allocate(kept, pass.get());
+  EXPECT_EQ(Machine(body(kept)).run(), 35);
+  EXPECT_EQ(register_moves(body(kept)), 2) << listing(body(kept));
+}
+
 // Eight words keep the registers busy, so byte values compete with them.
 TEST_F(Lsra, ByteValuesGetByteRegisters) {
   std::unique_ptr<LsraSuifPass> pass(new_pass("lsra"));
