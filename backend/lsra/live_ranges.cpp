@@ -209,13 +209,18 @@ void LsraAllocator::enrol_register(int reg) {
 void LsraAllocator::enrol_operands(Instr* instr) {
   met_.clear();
   memory_places_.clear();
-  for_each_opnd_place(instr, [this](OpndVector& holder, int index, bool is_dst) {
+  // A call through a file-level variable reads the routine's address from
+  // memory itself.
+  IrOpnd* callee = is_call(instr) && srcs_size(instr) > 0 ? get_src(instr, 0).node() : nullptr;
+  for_each_opnd_place(instr, [this, callee](OpndVector& holder, int index, bool is_dst) {
     Opnd opnd(holder.get(index));
     int slot = -1;
     catalog_->add(opnd, &slot);
     if (is_hard_reg(opnd)) enrol_register(reg_maximal(get_reg(opnd)));
     if (slot >= 0)
       met_.push_back(Met{opnd, slot});
+    else if (is_var(opnd) && holder.get(index) == callee && !is_dst && is_global(get_var(opnd)))
+      holder.set(index, make_addr_sym_opnd(get_var(opnd)).node());
     else if (is_var(opnd))
       memory_places_.push_back(Place{&holder, index, is_dst});
   });

@@ -122,12 +122,15 @@ Opnd immediate_operand(Expression* constant_expression, Expression* other) {
   return same_width_immediate(constant_expression, other->get_result_type());
 }
 
-// A 32-bit integer constant passed to a call is pushed as it is, without
-// a register loaded for it.
-Opnd immediate_argument(Expression* argument) {
-  Opnd value = same_width_immediate(argument, argument->get_result_type());
+// The immediate of a 32-bit integer constant beside a value of its width.
+Opnd immediate_word(Expression* constant_expression, Type* other) {
+  Opnd value = same_width_immediate(constant_expression, other);
   return !is_null(value) && get_c_bit_size(get_type(value)) == 32 ? value : Opnd();
 }
+
+// A 32-bit integer constant passed to a call is pushed as it is, without
+// a register loaded for it.
+Opnd immediate_argument(Expression* argument) { return immediate_word(argument, argument->get_result_type()); }
 
 // The address of a file-level variable passed to a call is pushed as an
 // immediate (its address is fixed at link time), without a register loaded
@@ -481,9 +484,11 @@ Opnd S2mSuifPass::translate_binary(BinaryExpression* expression) {
   Expression* first = swapped ? expression->get_source2() : expression->get_source1();
   Expression* second = swapped ? expression->get_source1() : expression->get_source2();
   // The operand that becomes the second source is computed first; a
-  // compare takes an integer constant there as it is.
+  // compare takes an integer constant there as it is, and so do 32-bit
+  // sums, differences and logic operations.
   Opnd src2;
   if (opcode == SEQ || opcode == SNE || opcode == SL || opcode == SLE) src2 = immediate_operand(second, first);
+  if (opcode == ADD || opcode == SUB || opcode == AND || opcode == IOR || opcode == XOR) src2 = immediate_word(second, first->get_result_type());
   if (is_null(src2)) src2 = translate_expression(second);
   Opnd src1 = translate_expression(first);
   Instr* instr = new_instr_alm(result, opcode, src1, src2);

@@ -30,13 +30,14 @@ Expression* label_address(LowerContext& cx, CodeLabelSymbol* label) {
 
 Expression* null_pointer(LowerContext& cx) { return cx.typed_const(cx.runtime().void_pointer_type(), 0); }
 
-// The address of a field of the running process's wait record.
-Expression* wait_field(LowerContext& cx, const char* field) {
-  return cx.builder().field_addr(cx.load(cx.runtime().thiswait()), IdString(field));
+// The address of a field of the running process's wait record, read from
+// `record` (a temporary holding it) or else from the kernel's variable.
+Expression* wait_field(LowerContext& cx, const char* field, VariableSymbol* record = nullptr) {
+  return cx.builder().field_addr(cx.load(record ? record : cx.runtime().thiswait()), IdString(field));
 }
 
-void store_wait_field(LowerContext& cx, const char* field, Expression* value) {
-  Expression* address = wait_field(cx, field);
+void store_wait_field(LowerContext& cx, const char* field, Expression* value, VariableSymbol* record = nullptr) {
+  Expression* address = wait_field(cx, field, record);
   auto* target = static_cast<DataType*>(TypeBuilder::unqualify(cx.builder().pointee_type(address->get_result_type())));
   cx.append_stmt(cx.builder().store(address, convert_if_needed(value, target)));
 }
@@ -135,14 +136,18 @@ ProcedureDefinition* begin_process_procedure(LowerContext& cx, symbol_t* process
   cx.append_stmt(save);
   const int marks = (process->flags & kPostponedProcess ? kernel_abi::kWaitPostponed : 0) |
                     (sensitivity_list ? kernel_abi::kWaitSensitivityList : 0);
+  // The wait record's address is read once for the stores below.
+  VariableSymbol* record = cx.new_local("_waitrecord", cx.runtime().thiswait()->get_type());
+  cx.append_stmt(cx.builder().store_var(record, cx.load(cx.runtime().thiswait())));
   if (marks) {
-    Expression* flags = cx.builder().load(wait_field(cx, "flags"));
+    Expression* flags = cx.builder().load(wait_field(cx, "flags", record));
     store_wait_field(cx, "flags",
                      create_binary_expression(cx.env(), flags->get_result_type(), IdString("bitwise_or"), flags,
-                                              cx.typed_const(flags->get_result_type(), marks)));
+                                              cx.typed_const(flags->get_result_type(), marks)),
+                     record);
   }
-  store_wait_field(cx, "suspend_trailer", label_address(cx, trailer));
-  store_wait_field(cx, "resume_header", label_address(cx, cx.resume_label));
+  store_wait_field(cx, "suspend_trailer", label_address(cx, trailer), record);
+  store_wait_field(cx, "resume_header", label_address(cx, cx.resume_label), record);
   reload_shared_context(cx);
   cx.push_while(cx.int_const(1), cx.new_label(), trailer);
   return procedure;

@@ -169,6 +169,18 @@ TEST(BeS2m, GoldenListings) {
                                                          p.load(p.var("i")))));
        },
        "entry\nmul $vr0 <- i, 4\nlda $vr1 <- &arr\ncvt $vr2 <- $vr1\nadd q <- $vr2, $vr0\n"},
+      {"word_arithmetic_takes_constant_second_operands",
+       [](ProcedureUnderTest& p) {
+         VariableSymbol* x = p.var("x");
+         Type* byte = generic_types[slot_i8];
+         p.add(p.store(x, p.binary("bitwise_xor", p.binary("subtract", p.load(x), p.constant(5)), p.constant(255))));
+         p.add(p.store(x, p.binary("bitwise_or", p.constant(16), p.load(x))));
+         p.add(p.store(p.var("b", byte), p.binary("add", p.load(p.var("b", byte)), p.constant(1, byte), byte)));
+       },
+       // The constant first operand of an or and an 8-bit constant are
+       // loaded as before.
+       "entry\nsub $vr1 <- x, 5\nxor x <- $vr1, 255\nldc $vr3 <- 16\nior x <- $vr3, x\n"
+       "ldc $vr5 <- 1\nadd b <- b, $vr5\n"},
       {"select_1_0_is_one_convert",
        [](ProcedureUnderTest& p) {
          p.add(p.store(p.var("r"), create_select_expression(world().env, data(type_s32()), p.load(p.var("c")),
@@ -395,9 +407,9 @@ TEST(BeS2m, LineNotesFollowTheStatements) {
     auto* line = dynamic_cast<LineNote*>(get_note(*it, k_line));
     lines.push_back(line ? line->get_line() : -1);
   }
-  // entry; ldc and the add into x of line 7; the ldc into x without a line;
-  // the mark.
-  EXPECT_EQ(lines, (std::vector<int>{-1, 7, 7, -1, 9}));
+  // entry; the add of an immediate into x of line 7; the ldc into x
+  // without a line; the mark.
+  EXPECT_EQ(lines, (std::vector<int>{-1, 7, -1, 9}));
   auto* proc_line = dynamic_cast<LineNote*>(get_note(p.proc, k_line));
   ASSERT_NE(proc_line, nullptr);
   EXPECT_EQ(proc_line->get_line(), 0);

@@ -48,12 +48,14 @@ TEST(LowerProcess, ProcessProcedureLayout) {
   ProcessWorld w;
   w.process->flags |= kPostponedProcess;
   std::string text = w.lower({statement(STMT_NULL, 11, {})}, cells({w.s}));
-  // Marked postponed (8) and as a process with a sensitivity list (16).
+  // Marked postponed (8) and as a process with a sensitivity list (16);
+  // the wait record's address is read once.
   EXPECT_EQ(text,
             "call &_save_frame_instr() end_of_header\n"
-            "*_thiswait->flags := (bitwise_or *_thiswait->flags 24)\n"
-            "*_thiswait->suspend_trailer := &L1\n"
-            "*_thiswait->resume_header := &L2\n"
+            "_waitrecord := _thiswait\n"
+            "*_waitrecord->flags := (bitwise_or *_waitrecord->flags 24)\n"
+            "*_waitrecord->suspend_trailer := &L1\n"
+            "*_waitrecord->resume_header := &L2\n"
             "label L3\n"
             "mark @10:1\n"
             "call _do_std_wait(&L4, &_depends, 0)\n"

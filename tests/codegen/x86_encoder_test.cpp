@@ -102,6 +102,19 @@ TEST(X86Encoder, FixupsAreRecordedInPassThreeOnly) {
   EXPECT_TRUE(rec.relocs.empty());
 }
 
+// A call through a file-level variable reads the routine's address from
+// the variable: an absolute memory operand with its relocation.
+TEST(X86Encoder, CallThroughAFileLevelVariable) {
+  world();
+  VariableSymbol* var = world().variable("entry_var");
+  asm386::set_asm_addr(var, 0x2400);
+  Recorder rec;
+  Instr* call = new_instr_cti(kCall, nullptr, make_addr_sym_opnd(var));
+  EXPECT_EQ(hex(encode(call, 0x400, &rec)), "FF 15 00 24 00 00");
+  ASSERT_EQ(rec.relocs.size(), 1u);
+  EXPECT_EQ(rec.relocs[0], 0x402u);
+}
+
 TEST(X86Encoder, UnknownInstructionFails) {
   world();
   EXPECT_EQ(failure_of([] { encode(new_instr_alm(reg(kEax), kShld, reg(kEax), reg(kEcx))); }),
