@@ -132,14 +132,23 @@ Opnd immediate_word(Expression* constant_expression, Type* other) {
 // a register loaded for it.
 Opnd immediate_argument(Expression* argument) { return immediate_word(argument, argument->get_result_type()); }
 
-// The address of a file-level variable passed to a call is pushed as an
-// immediate (its address is fixed at link time), without a register loaded
-// with it; the address of a frame object is not.
+// The address of a file-level variable or of a code label passed to a call
+// is pushed as an immediate (its address is fixed at link time), without a
+// register loaded with it; the address of a frame object is not.
 Opnd immediate_address_argument(Expression* argument) {
+  // A pointer converted to another pointer type keeps its value.
+  while (auto* convert = ir_cast<UnaryExpression>(argument)) {
+    if (!opcode_is(convert->get_opcode(), "convert") || !is_pointer(convert->get_result_type()) ||
+        !is_pointer(convert->get_source()->get_result_type()))
+      break;
+    argument = convert->get_source();
+  }
   auto* address = ir_cast<SymbolAddressExpression>(argument);
   if (!address || address->num_annotes() != 0) return Opnd();
   Symbol* symbol = address->get_symbol();
-  if (symbol->get_class_code() != VariableSymbol::CODE || !is_global(symbol)) return Opnd();
+  bool fixed = symbol->get_class_code() == CodeLabelSymbol::CODE ||
+               (symbol->get_class_code() == VariableSymbol::CODE && is_global(symbol));
+  if (!fixed) return Opnd();
   set_addr_taken(symbol, true);
   return make_addr_sym_opnd(symbol);
 }
