@@ -194,6 +194,25 @@ void clear_cfg(Cfg* cfg) {
   cfg->set_exit_node(nullptr);
 }
 
+namespace {
+
+// A jump to a label that follows it, with only labels between, is dropped:
+// the code falls through to the label.
+void drop_jumps_to_next(InstrList* list) {
+  for (InstrHandle it = instrs_begin(list); it != instrs_end(list);) {
+    Instr* instr = *it;
+    InstrHandle next = std::next(it);
+    Symbol* target = is_ubr(instr) ? get_target(instr) : nullptr;
+    bool reaches = false;
+    for (InstrHandle after = next; target && after != instrs_end(list) && is_label(*after); ++after)
+      if (get_label_sym(*after) == target) reaches = true;
+    if (reaches) delete_ir_object(remove(list, it));
+    it = next;
+  }
+}
+
+}  // namespace
+
 InstrList* cfg_to_instr_list(Cfg* cfg) {
   int count = num_nodes(cfg);
   BitVector marked;
@@ -246,6 +265,7 @@ InstrList* cfg_to_instr_list(Cfg* cfg) {
     reflect_cti(node, nullptr, get_layout_succ(node));
   }
   clear_cfg(cfg);
+  drop_jumps_to_next(list);
   return list;
 }
 
