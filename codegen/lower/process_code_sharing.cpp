@@ -37,36 +37,49 @@ bool word_sized(const DataType* type) {
 // The walk of two procedures side by side. They match when they have the
 // same nodes in the same places, their own symbols correspond one to one,
 // and they name the same outside objects, except at the places where the
-// code reads an integer constant or names a file-level variable: those
+// code reads an integer constant or names a file-level variable or a
+// static local (a process's variables, values kept over a wait): those
 // places may differ, and are kept as pairs (the first procedure's node,
-// the other's).
+// the other's). Each process keeps its own static locals, so the code may
+// name them only at such places.
 class Matcher {
 public:
   std::vector<std::pair<AnnotableObject*, AnnotableObject*>> differences;
 
   bool procedures(ProcedureDefinition* a, ProcedureDefinition* b) {
-    // Nested procedures or static locals would be storage of one process.
+    // Nested procedures would reach the frame of one process.
     for (ProcedureDefinition* p : {a, b}) {
       DefinitionBlock* block = p->get_definition_block();
-      if (block && (!block->m_variable_definitions.empty() || !block->m_procedure_definitions.empty())) return false;
+      if (block && !block->m_procedure_definitions.empty()) return false;
       if (!p->m_formal_parameters.empty()) return false;
     }
-    // The symbol tables first: the code's references to them are known then.
+    // The symbol tables and static locals first: the code's references to
+    // them are known then.
     if (!node(a->get_symbol_table(), b->get_symbol_table())) return false;
+    // Each keeps its static locals with their initial values.
+    DefinitionBlock* x = a->get_definition_block();
+    DefinitionBlock* y = b->get_definition_block();
+    if (!x != !y || (x && x->m_variable_definitions.size() != y->m_variable_definitions.size())) return false;
+    for (auto u = x->m_variable_definitions.begin(), v = y->m_variable_definitions.begin();
+         x && u != x->m_variable_definitions.end(); ++u, ++v) {
+      own_objects_[*v] = *u;
+      reference((*u)->get_variable_symbol(), (*v)->get_variable_symbol());
+    }
     in_code_ = true;
     bool matched = node(a->get_body(), b->get_body());
     in_code_ = false;
     if (!matched) return false;
-    for (const auto& r : references_) {
-      auto own = own_objects_.find(r.second);
-      if (own != own_objects_.end() ? own->second != r.first : r.first != r.second) return false;
+    for (const Reference& r : references_) {
+      auto own = own_objects_.find(r.other);
+      if (own != own_objects_.end() ? own->second != r.model : r.model != r.other) return false;
+      if (r.in_code && static_local(r.other)) return false;
     }
     return true;
   }
 
   bool node(AnnotableObject* a, AnnotableObject* b);
   void reference(const AnnotableObject* a, const AnnotableObject* b) {
-    if (a != b) references_.push_back({a, b});
+    if (a != b) references_.push_back({a, b, in_code_});
   }
 
   bool in_code_ = false;
@@ -74,9 +87,24 @@ public:
   std::unordered_map<const AnnotableObject*, const AnnotableObject*> own_objects_;
 
 private:
+  struct Reference {
+    const AnnotableObject* model;
+    const AnnotableObject* other;
+    bool in_code;
+  };
   bool same_annotations(const AnnotableObject* a, const AnnotableObject* b);
   bool difference(AnnotableObject* a, AnnotableObject* b, bool* matched);
-  std::vector<std::pair<const AnnotableObject*, const AnnotableObject*>> references_;
+  bool static_local(const AnnotableObject* symbol) const {
+    auto* variable = ir_cast<VariableSymbol>(symbol);
+    return variable && variable->get_definition() && own_objects_.count(symbol);
+  }
+  // Two variables a place may name differently: both file-level, or both
+  // static locals that stand for each other.
+  bool variables_differ(Symbol* model, Symbol* other) const {
+    if (own_objects_.count(other)) return static_local(other) && own_objects_.at(other) == model;
+    return defined_at_file_level(model) && defined_at_file_level(other);
+  }
+  std::vector<Reference> references_;
 };
 
 template <class T> bool same_item(Matcher&, const T& a, const T& b) { return a == b; }
@@ -157,28 +185,29 @@ bool Matcher::same_annotations(const AnnotableObject* a, const AnnotableObject* 
 // A place where the two may differ: true when it is one, with `matched`
 // saying whether the rest of the two nodes matches.
 bool Matcher::difference(AnnotableObject* a, AnnotableObject* b, bool* matched) {
-  // The procedures' own symbols are matched as references.
-  auto own = [this](const AnnotableObject* symbol) { return own_objects_.count(symbol) != 0; };
+  // The procedures' own symbols other than static locals are matched as
+  // references.
+  auto plain_own = [this](const AnnotableObject* symbol) {
+    return own_objects_.count(symbol) != 0 && !static_local(symbol);
+  };
   if (auto* x = ir_cast<IntConstant>(a)) {
     auto* y = static_cast<IntConstant*>(b);
     if (x->get_value() == y->get_value() || x->get_result_type() != y->get_result_type()) return false;
     *matched = word_sized(x->get_result_type());
   } else if (auto* x = ir_cast<SymbolAddressExpression>(a)) {
     auto* y = static_cast<SymbolAddressExpression*>(b);
-    if (x->get_symbol() == y->get_symbol() || own(y->get_symbol())) return false;
-    *matched = x->get_result_type() == y->get_result_type() && defined_at_file_level(x->get_symbol()) &&
-               defined_at_file_level(y->get_symbol());
+    if (x->get_symbol() == y->get_symbol() || plain_own(y->get_symbol())) return false;
+    *matched = x->get_result_type() == y->get_result_type() && variables_differ(x->get_symbol(), y->get_symbol());
   } else if (auto* x = ir_cast<LoadVariableExpression>(a)) {
     auto* y = static_cast<LoadVariableExpression*>(b);
-    if (x->get_source() == y->get_source() || own(y->get_source())) return false;
+    if (x->get_source() == y->get_source() || plain_own(y->get_source())) return false;
     *matched = x->get_result_type() == y->get_result_type() && x->get_source()->get_type() == y->get_source()->get_type() &&
-               defined_at_file_level(x->get_source()) && defined_at_file_level(y->get_source());
+               variables_differ(x->get_source(), y->get_source());
   } else if (auto* x = ir_cast<StoreVariableStatement>(a)) {
     auto* y = static_cast<StoreVariableStatement*>(b);
-    if (x->get_destination() == y->get_destination() || own(y->get_destination())) return false;
+    if (x->get_destination() == y->get_destination() || plain_own(y->get_destination())) return false;
     *matched = x->get_destination()->get_type() == y->get_destination()->get_type() &&
-               defined_at_file_level(x->get_destination()) && defined_at_file_level(y->get_destination()) &&
-               node(x->get_value(), y->get_value());
+               variables_differ(x->get_destination(), y->get_destination()) && node(x->get_value(), y->get_value());
   } else {
     return false;
   }
@@ -191,7 +220,7 @@ bool Matcher::node(AnnotableObject* a, AnnotableObject* b) {
   if (a->get_class_code() != b->get_class_code() || !same_annotations(a, b)) return false;
   bool matched = false;
   if (in_code_ && difference(a, b, &matched)) return matched;
-  if (ir_cast<SymbolTableObject>(b)) own_objects_[b] = a;
+  own_objects_[b] = a;
   // Constants of types and data are no code: they must be the same.
   bool in_code = in_code_;
   if (ir_cast<SymbolTableObject>(a) || ir_cast<ValueBlock>(a) || ir_cast<SymbolTable>(a)) in_code_ = false;
@@ -331,6 +360,25 @@ VariableSymbol* make_record(LowerContext& cx, const std::string& name, const std
   return record;
 }
 
+// The procedure's static locals become file-level variables: the records
+// name them, and they outlive a dropped procedure.
+void hoist_static_locals(LowerContext& cx, ProcedureDefinition* procedure) {
+  DefinitionBlock* block = procedure->get_definition_block();
+  if (!block) return;
+  FileBlock* file = cx.design_file_block();
+  std::vector<VariableDefinition*> definitions(block->m_variable_definitions.begin(), block->m_variable_definitions.end());
+  for (VariableDefinition* definition : definitions) {
+    ir_detach(definition);
+    file->get_definition_block()->append_variable_definition(definition);
+    VariableSymbol* variable = definition->get_variable_symbol();
+    auto* table = variable ? ir_cast<SymbolTable>(variable->get_parent()) : nullptr;
+    if (!table) continue;
+    ir_detach(variable);
+    table->m_lookup_entries.remove_if([variable](const auto& entry) { return entry.second == variable; });
+    file->get_symbol_table()->add_symbol(variable);
+  }
+}
+
 void drop_procedure(ProcedureDefinition* procedure) {
   if (ProcedureSymbol* symbol = procedure->get_procedure_symbol()) symbol->set_definition(nullptr);
   delete_ir_object(procedure);
@@ -379,7 +427,11 @@ void share_model(LowerContext& cx, Model& model, std::vector<lowered_design_t::s
   }
   for (size_t slot = 0; slot < model.places.size(); ++slot)
     read_from_record(cx, model.places[slot], static_cast<int>(slot));
-  for (const Model::Copy& copy : model.copies) drop_procedure(copy.process->procedure);
+  hoist_static_locals(cx, model.process->procedure);
+  for (const Model::Copy& copy : model.copies) {
+    hoist_static_locals(cx, copy.process->procedure);
+    drop_procedure(copy.process->procedure);
+  }
 }
 
 // Constants folded differently (an addition of 0 left out, a check that

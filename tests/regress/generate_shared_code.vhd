@@ -123,3 +123,31 @@ begin
     wait;
   end process;
 end a;
+
+-- Processes of a for-generate with variables of their own, that wait on a
+-- condition (the values it reads are kept over the wait).
+entity gsc_waits is
+end gsc_waits;
+
+architecture a of gsc_waits is
+  type ints is array (0 to 5) of integer;
+  signal s, t : ints := (others => 0);
+  signal go : bit := '0';
+begin
+  go <= '1' after 3 ns, '0' after 6 ns, '1' after 9 ns;
+  s <= (1, 2, 3, 4, 5, 6) after 7 ns, (-1, 0, -1, 0, -1, 0) after 12 ns;
+  g: for i in 0 to 5 generate
+    process
+      variable hist : ints := (others => i);
+      variable k : integer := 0;
+    begin
+      wait until go = '1' and s(i) >= 0;
+      k := k + 1;
+      hist(k) := i * 10 + k;
+      t(i) <= s(i) + i + k;
+      wait for 0 ns;
+      report "g " & integer'image(i) & " k=" & integer'image(k) & " h=" & integer'image(hist(k)) &
+             " h0=" & integer'image(hist(0)) & " t=" & integer'image(t(i));
+    end process;
+  end generate;
+end a;
