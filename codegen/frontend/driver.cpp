@@ -182,6 +182,7 @@ void generate_image(symbol_t* entity, symbol_t* architecture, const lowered_desi
     if (error_count != 0) return;
     add_hierarchy_root(ident_scope(entity));
     add_hierarchy_root(ident_scope(architecture));
+    note_shared_process_code(lowered.shared_code);
     collect_init_lists(ident_scope(entity));
     collect_init_lists(ident_scope(architecture));
     add_lowered_processes(lowered);

@@ -12,6 +12,7 @@
 #include "records.h"
 
 struct stmt_t;
+class Symbol;
 
 const char* const cg_usage_line = "usage: tavex [options] <binary> <output>";
 
@@ -67,6 +68,14 @@ int cg_exit_code();
 struct lowered_design_t {
     std::vector<symbol_t*> init_processes;
     std::vector<symbol_t*> context_processes;
+    // Processes that run the procedure of another (or their own) with a
+    // data record of their own.
+    struct shared_code_t {
+        symbol_t* process;
+        symbol_t* code_of;
+        Symbol* data;
+    };
+    std::vector<shared_code_t> shared_code;
 };
 // The design lowering, installed by the program (the lowering library
 // builds on this one). Given the package "global", the top entity and the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <unordered_map>
 
 #include "asmsuif_386/asm_state.h"
 #include "byte_sink.h"
@@ -49,6 +50,9 @@ struct context_entry_t {
 std::deque<symbol_t*> postponed_processes;
 std::deque<context_entry_t> context_processes;
 Symbol* current_context = nullptr;
+// By process: the process whose procedure it runs and its data record.
+std::unordered_map<symbol_t*, std::pair<symbol_t*, Symbol*>> shared_code;
+Symbol* first_shared_record = nullptr;
 
 std::vector<uint8_t> read_whole_file(const std::string& path, bool* ok) {
     std::vector<uint8_t> bytes;
@@ -111,14 +115,32 @@ void write_init_lists(byte_sink_t& out) {
             ++processes;
         }
     // The signals' label numbers are not code: no entry of list 2 is written.
-    for (const context_entry_t& e : context_processes)
-        if (!e.context)
-            if (uint32_t offset = procedure_offset(e.process)) {
-                out.u32(offset);
-                trace_entry(e.process, (int32_t)offset);
-                ++processes;
-            }
+    if (!first_shared_record)
+        for (const context_entry_t& e : context_processes)
+            if (!e.context)
+                if (uint32_t offset = procedure_offset(e.process)) {
+                    out.u32(offset);
+                    trace_entry(e.process, (int32_t)offset);
+                    ++processes;
+                }
     out.i32(kPairsFollow);
+    // Once some run shared code with a record, every process without a
+    // context is written as a pair, in the same order, so that the kernel
+    // first runs them in the order it would have; the others never read
+    // the record they are given.
+    if (first_shared_record)
+        for (const context_entry_t& e : context_processes)
+            if (!e.context) {
+                auto shared = shared_code.find(e.process);
+                symbol_t* code = shared == shared_code.end() ? e.process : shared->second.first;
+                Symbol* data = shared == shared_code.end() ? first_shared_record : shared->second.second;
+                if (uint32_t offset = procedure_offset(code)) {
+                    out.u32(offset);
+                    out.u32((uint32_t)asm386::get_asm_addr(data));
+                    trace_entry(e.process, (int32_t)offset);
+                    ++processes;
+                }
+            }
     for (const context_entry_t& e : context_processes)
         if (e.context)
             if (uint32_t offset = procedure_offset(e.process)) {
@@ -133,6 +155,8 @@ void write_init_lists(byte_sink_t& out) {
     }
     postponed_processes.clear();
     context_processes.clear();
+    shared_code.clear();
+    first_shared_record = nullptr;
 }
 
 
@@ -164,6 +188,13 @@ void end_assembly() { asm386::asm_end(); }
 
 void add_context_process(symbol_t* process, Symbol* context) {
     context_processes.push_front({process, context});
+}
+
+void note_shared_process_code(const std::vector<lowered_design_t::shared_code_t>& shared) {
+    for (const lowered_design_t::shared_code_t& s : shared) {
+        shared_code[s.process] = {s.code_of, s.data};
+        if (!first_shared_record) first_shared_record = s.data;
+    }
 }
 
 void collect_init_lists(scope_t* declarations) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "driver.h"
 #include "ir_nodes.h"
 #include "records.h"
 
@@ -25,6 +26,9 @@ void end_assembly();
 // The lowering records the processes that run with a context (a block of a
 // shared body holds its context variable in its IR slot).
 void add_context_process(symbol_t* process, Symbol* context);
+// Processes that run a procedure (another's or their own) with a data
+// record of their own.
+void note_shared_process_code(const std::vector<lowered_design_t::shared_code_t>& shared);
 // Walks a declaration list for the processes to run at initialisation.
 void collect_init_lists(scope_t* declarations);
 

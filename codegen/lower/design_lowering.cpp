@@ -17,6 +17,7 @@
 #include "factory.h"
 #include "folding.h"
 #include "hierarchy.h"
+#include "process_code_sharing.h"
 #include "messages.h"
 #include "object_names.h"
 #include "objects.h"
@@ -250,7 +251,9 @@ lowered_design_t lower_elaborated_design(symbol_t* global, symbol_t* entity, sym
   lower_design(cx, units, subprogram_hooks());
   note_shown_signal_parts(cx, entity);
   note_shown_signal_parts(cx, architecture);
-  return lowered_design_t{cx.units().init_processes(), cx.units().context_processes()};
+  lowered_design_t lowered{cx.units().init_processes(), cx.units().context_processes(), {}};
+  share_process_code(cx, &lowered.shared_code);
+  return lowered;
 }
 
 void declare_list(LowerContext& cx, scope_t* scope) {

@@ -204,6 +204,15 @@ public:
   // The constant STRING value of each place name handed to the kernel by
   // messages and run-time checks, made once per text and shared by them.
   std::unordered_map<std::string, VariableSymbol*> place_name_constants;
+  // The procedures of the processes that may share their code with others
+  // made from the same statement (process_code_sharing.h), in the order made.
+  struct ProcessProcedure {
+    symbol_t* process;
+    ProcedureDefinition* procedure;
+    int32_t file;
+    int line;
+  };
+  std::vector<ProcessProcedure> process_procedures;
 
 private:
   struct Frame {

@@ -126,6 +126,10 @@ ProcedureDefinition* begin_process_procedure(LowerContext& cx, symbol_t* process
                                              bool sensitivity_list) {
   ProcedureDefinition* procedure = cx.new_procedure(process_procedure_name(cx, process, file, line));
   cx.objects().set_procedure(process, procedure);
+  // A process of a shared body runs with its instance's record already; a
+  // postponed one is run by the kernel without a record.
+  if (!cx.shared().active() && !(process->flags & kPostponedProcess) && file != 0)
+    cx.process_procedures.push_back({process, procedure, file, line});
   cx.begin_procedure(procedure);
   CodeLabelSymbol* trailer = cx.new_label();
   cx.resume_label = cx.new_label();

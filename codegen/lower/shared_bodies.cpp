@@ -875,3 +875,5 @@ std::vector<scope_t*> SharedBodyState::take_uninitialised_instances() {
   uninitialised_instances_.clear();
   return taken;
 }
+
+VariableSymbol* running_context(LowerContext& cx) { return rcontext(cx); }

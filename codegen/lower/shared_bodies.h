@@ -100,3 +100,5 @@ bool is_shared_body_port(const LowerContext& cx, symbol_t* signal);
 // its own of, as the global of the body that holds its address (loaded
 // from the running process's record); null elsewhere.
 VariableSymbol* shared_body_storage(LowerContext& cx, int bytes);
+// The kernel's pointer to the context record of the process that runs.
+VariableSymbol* running_context(LowerContext& cx);
