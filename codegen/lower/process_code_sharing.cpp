@@ -60,11 +60,12 @@ public:
     DefinitionBlock* x = a->get_definition_block();
     DefinitionBlock* y = b->get_definition_block();
     if (!x != !y || (x && x->m_variable_definitions.size() != y->m_variable_definitions.size())) return false;
-    for (auto u = x->m_variable_definitions.begin(), v = y->m_variable_definitions.begin();
-         x && u != x->m_variable_definitions.end(); ++u, ++v) {
-      own_objects_[*v] = *u;
-      reference((*u)->get_variable_symbol(), (*v)->get_variable_symbol());
-    }
+    if (x)
+      for (auto u = x->m_variable_definitions.begin(), v = y->m_variable_definitions.begin();
+           u != x->m_variable_definitions.end(); ++u, ++v) {
+        own_objects_[*v] = *u;
+        reference((*u)->get_variable_symbol(), (*v)->get_variable_symbol());
+      }
     in_code_ = true;
     bool matched = node(a->get_body(), b->get_body());
     in_code_ = false;
