@@ -197,12 +197,13 @@ void clear_cfg(Cfg* cfg) {
 namespace {
 
 // A jump to a label that follows it, with only labels between, is dropped:
-// the code falls through to the label.
+// the code falls through to the label. A jump with notes of its own (the
+// source position of a return) stays.
 void drop_jumps_to_next(InstrList* list) {
   for (InstrHandle it = instrs_begin(list); it != instrs_end(list);) {
     Instr* instr = *it;
     InstrHandle next = std::next(it);
-    Symbol* target = is_ubr(instr) ? get_target(instr) : nullptr;
+    Symbol* target = is_ubr(instr) && has_only_a_line_note(instr) ? get_target(instr) : nullptr;
     bool reaches = false;
     for (InstrHandle after = next; target && after != instrs_end(list) && is_label(*after); ++after)
       if (get_label_sym(*after) == target) reaches = true;

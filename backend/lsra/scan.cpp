@@ -472,7 +472,7 @@ void LsraAllocator::drop_self_moves() {
       if (!is_move(instr)) continue;
       Opnd source = get_src(instr, 0), destination = get_dst(instr, 0);
       if (!is_hard_reg(source) || !is_hard_reg(destination) || get_reg(source) != get_reg(destination)) continue;
-      if (instr->num_annotes() > (has_note(instr, k_line) ? 1 : 0)) continue;
+      if (!has_only_a_line_note(instr)) continue;
       delete_ir_object(node_remove(node, std::prev(it)));
     }
 }

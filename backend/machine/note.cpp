@@ -49,6 +49,10 @@ bool has_note(const AnnotableObject* object, IdString key) { return get_note(obj
 
 bool has_notes(const AnnotableObject* object) { return object->num_annotes() > 0; }
 
+bool has_only_a_line_note(const AnnotableObject* object) {
+  return object->num_annotes() <= (has_note(object, k_line) ? 1 : 0);
+}
+
 void set_note(AnnotableObject* object, IdString key, Note* note) { object->append_annote(new Annote(key, note)); }
 
 Note* take_note(AnnotableObject* object, IdString key) {

@@ -122,6 +122,9 @@ void intern_note_keys();
 Note* get_note(const AnnotableObject* object, IdString key);
 bool has_note(const AnnotableObject* object, IdString key);
 bool has_notes(const AnnotableObject* object);
+// Whether the object carries no note but its source line: one that may be
+// dropped or merged without losing what another note says.
+bool has_only_a_line_note(const AnnotableObject* object);
 // Appends a record; an earlier note of the same key stays first.
 void set_note(AnnotableObject* object, IdString key, Note* note);
 // Removes the first record of the key; the caller owns the note.

@@ -281,7 +281,7 @@ void S2mSuifPass::translate_store_variable(StoreVariableStatement* store) {
 // value fewer and the code one move fewer. Stores with notes other than
 // their line keep the copy that carries them.
 bool S2mSuifPass::writes_variable_directly(StoreVariableStatement* store, Opnd source) {
-  if (store->num_annotes() > (has_note(store, k_line) ? 1 : 0)) return false;
+  if (!has_only_a_line_note(store)) return false;
   if (!is_virtual_reg(source) || instr_count(instr_list_) == 0) return false;
   Instr* producer = *std::prev(instrs_end(instr_list_));
   switch (get_instr_opcode(producer)) {
