@@ -1,0 +1,37 @@
+# Configures a small project with the suite's toolchain file, configures it a
+# second time, and fails when any compile or link line changed: a changed
+# flag line makes the build compile every object again.
+set(build_dir ${WORK_DIR}/reconfigure)
+file(REMOVE_RECURSE ${build_dir})
+
+function(configure_fixture)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -S ${FIXTURE_DIR} -B ${build_dir} ${ARGN}
+    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "configure failed: ${err}")
+  endif()
+endfunction()
+
+function(read_flags out)
+  file(GLOB_RECURSE files ${build_dir}/CMakeFiles/*/flags.make ${build_dir}/CMakeFiles/*/link.txt)
+  list(SORT files)
+  set(text "")
+  foreach(f ${files})
+    file(READ ${f} body)
+    string(APPEND text "== ${f}\n${body}")
+  endforeach()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+configure_fixture(-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+read_flags(first)
+if(NOT first MATCHES "-m32")
+  message(FATAL_ERROR "the toolchain's flags are missing:\n${first}")
+endif()
+configure_fixture()
+read_flags(second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "a second configure changed the flags:\nfirst:\n${first}\nsecond:\n${second}")
+endif()
+file(REMOVE_RECURSE ${build_dir})
