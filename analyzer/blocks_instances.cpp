@@ -258,7 +258,7 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
     push_scope(scope, block);
 
     follow_set f(follow, {ID_BEGIN, ID_END, ID_BLOCK, TK_SEMICOLON, ID_GENERIC, ID_PORT},
-                 {first_block_declarative_item, first_concurrent_statement});
+                 {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
     accept(ID_BLOCK, f);
     if (token.code == TK_LPAREN) {
         symbol_t* guard = define_symbol(ID_GUARD, SK_SIGNAL);
@@ -348,7 +348,7 @@ symbol_t* generate_statement(int32_t label, set_t* follow) {
     push_scope(scope, generate);
     save_use_scopes();
     follow_set f(follow, {ID_GENERATE, ID_BEGIN, ID_END, TK_SEMICOLON},
-                 {first_block_declarative_item, first_concurrent_statement});
+                 {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
     size_t open_parameters = open_generate_parameters.size();
     generate_scheme(generate, f);
     accept(ID_GENERATE, f);

@@ -175,7 +175,7 @@ int process_statement(int32_t label, set_t* follow) {
     push_scope(scope, process);
     if (postponed) process->flags |= SF_KEY_IS_NAME;
 
-    follow_set f(follow, {ID_IS, ID_BEGIN, ID_END, ID_PROCESS, TK_SEMICOLON}, {first_sequential_statement});
+    follow_set f(follow, {ID_IS, ID_BEGIN, ID_END, ID_PROCESS, TK_SEMICOLON}, {&token_sets().first_sequential_statement});
     accept(ID_PROCESS, f);
     list_cell_t* sensitivity = nullptr;
     bool has_list = false;
@@ -320,8 +320,8 @@ int32_t assignment_options(symbol_t*, set_t* follow) {
 
 void conditional_waveforms(symbol_t* target, set_t* follow) {
     follow_set f(follow, {ID_WHEN, ID_ELSE});
-    if (!set_member(first_waveform, token.code)) syntax_error(f, NOT_EXPECTING, token.code);
-    while (set_member(first_waveform, token.code)) {
+    if (!set_member(&token_sets().first_waveform, token.code)) syntax_error(f, NOT_EXPECTING, token.code);
+    while (set_member(&token_sets().first_waveform, token.code)) {
         out_int(WAVE_ELEMENT_TAG);
         parse_waveform(target, f);
         if (token.code != ID_WHEN) {
@@ -350,15 +350,15 @@ void conditional_signal_assignment(symbol_t* target, set_t* follow) {
 
 void concurrent_signal_assignment(int32_t label, symbol_t* target, set_t* follow) {
     declare_statement_label(label);
-    follow_set f(follow, {ID_GUARDED, ID_TRANSPORT, ID_INERTIAL, ID_REJECT}, {first_waveform});
+    follow_set f(follow, {ID_GUARDED, ID_TRANSPORT, ID_INERTIAL, ID_REJECT}, {&token_sets().first_waveform});
     accept(TK_LESS_EQUAL, f);
     conditional_signal_assignment(target, follow);
 }
 
 void selected_waveforms(symbol_t* selector_type, symbol_t* target, set_t* follow) {
-    follow_set f(follow, {ID_WHEN, TK_COMMA, TK_ARROW}, {first_choice});
-    if (!set_member(first_waveform, token.code)) report_error("C0049 : Syntax error; Empty selected waveform");
-    while (set_member(first_waveform, token.code)) {
+    follow_set f(follow, {ID_WHEN, TK_COMMA, TK_ARROW}, {&token_sets().first_choice});
+    if (!set_member(&token_sets().first_waveform, token.code)) report_error("C0049 : Syntax error; Empty selected waveform");
+    while (set_member(&token_sets().first_waveform, token.code)) {
         out_int(WAVE_ELEMENT_TAG);
         push_target_type(target);
         parse_waveform(target, f);
@@ -372,7 +372,7 @@ void selected_waveforms(symbol_t* selector_type, symbol_t* target, set_t* follow
 }
 
 void selected_signal_assignment(set_t* follow) {
-    follow_set f(follow, {ID_SELECT, TK_LESS_EQUAL, TK_SEMICOLON, ID_GUARDED, ID_TRANSPORT}, {first_waveform});
+    follow_set f(follow, {ID_SELECT, TK_LESS_EQUAL, TK_SEMICOLON, ID_GUARDED, ID_TRANSPORT}, {&token_sets().first_waveform});
     accept(ID_WITH, f);
     symbol_t* selector_type = nullptr;
     expr_t* selector = parse_expression(&selector_type, f);
@@ -454,7 +454,7 @@ static void labelled_statement_from_name(int32_t label, set_t* follow) {
 static void labelled_statement(set_t* follow) {
     int32_t label;
     {
-        follow_set f(follow, {TK_COLON}, {first_labelled_concurrent_statement});
+        follow_set f(follow, {TK_COLON}, {&token_sets().first_labelled_concurrent_statement});
         label = accept_name(f);
         if (label < 0) label = ID_ANONYMOUS;
         accept(TK_COLON, f);
@@ -555,6 +555,6 @@ static void dispatch_statement(set_t* follow) {
 }
 
 void concurrent_statement_list(set_t* follow) {
-    follow_set f(follow, {}, {first_concurrent_statement});
-    while (set_member(first_concurrent_statement, token.code)) concurrent_statement(f);
+    follow_set f(follow, {}, {&token_sets().first_concurrent_statement});
+    while (set_member(&token_sets().first_concurrent_statement, token.code)) concurrent_statement(f);
 }

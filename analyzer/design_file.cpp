@@ -39,7 +39,7 @@ static void design_unit(set_t* follow) {
     pending_uses = nullptr;
     use_t* context;
     {
-        follow_set f(follow, {}, {first_library_unit});
+        follow_set f(follow, {}, {&token_sets().first_library_unit});
         context = context_clause(f);
     }
     append_use(&context, pending_uses);
@@ -53,12 +53,12 @@ static void design_unit(set_t* follow) {
 void parse_design_file(set_t* follow) {
     install_library_hooks();
     {
-        follow_set f(follow, {}, {first_design_unit});
+        follow_set f(follow, {}, {&token_sets().first_design_unit});
         // An empty file holds no unit; anything else is at least one.
         if (token.code != TK_END_OF_FILE) {
             do {
                 design_unit(f);
-            } while (set_member(first_design_unit, token.code));
+            } while (set_member(&token_sets().first_design_unit, token.code));
         }
     }
     if (token_line > SOURCE_DEBUG_LINE_LIMIT)

@@ -167,7 +167,6 @@ void analyzer_init() {
     current_source_name = source_path.c_str();
     init_predefined_names();
     init_reader();       // the first source character
-    init_token_sets();   // they depend on the language mode
     init_scopes();              // library-level scope and placeholders
     build_standard();           // STANDARD and TEXTIO
     init_predefined_objects();  // STANDARD visible, assertion defaults

@@ -258,7 +258,7 @@ static void unit_end(int32_t keyword, int32_t name, const char* mismatch, set_t*
 
 void entity_declaration(use_t* context, set_t* follow) {
     follow_set f(follow, {ID_IS, ID_GENERIC, ID_PORT, ID_BEGIN, ID_END, TK_SEMICOLON},
-                 {first_entity_declarative_item, first_entity_statement});
+                 {&token_sets().first_entity_declarative_item, &token_sets().first_entity_statement});
     accept(ID_ENTITY, f);
     int32_t name = expect_identifier(f);
     if (name < 0) name = ID_ANONYMOUS;
@@ -351,7 +351,7 @@ void architecture_body(use_t* context, set_t* follow) {
     leaf_flag = 1;
     passive_flag = 1;
     follow_set f(follow, {ID_OF, ID_IS, ID_BEGIN, ID_END, TK_SEMICOLON},
-                 {first_block_declarative_item, first_concurrent_statement});
+                 {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
     accept(ID_ARCHITECTURE, f);
     int32_t name = expect_identifier(f);
     if (name < 0) name = ID_ANONYMOUS;

@@ -247,7 +247,7 @@ expr_t* parse_expression(symbol_t** type, set_t* follow) {
     symbol_t* t = nullptr;
     expr_t* relation;
     {
-        follow_set f(follow, {}, {logical_operators});
+        follow_set f(follow, {}, {&token_sets().logical_operators});
         relation = parse_relation(&t, f);
     }
     if (!logical_op(token.code)) {
@@ -385,7 +385,7 @@ expr_t* parse_relation(symbol_t** type, set_t* follow) {
     symbol_t* left_type = nullptr;
     expr_t* left;
     {
-        follow_set f(follow, {}, {relational_operators});
+        follow_set f(follow, {}, {&token_sets().relational_operators});
         left = vhdl93 ? parse_shift_expression(&left_type, f) : parse_simple_expression(&left_type, f);
     }
     return relation_after(left, left_type, type, follow);
@@ -437,7 +437,7 @@ expr_t* parse_shift_expression(symbol_t** type, set_t* follow) {
     symbol_t* left_type = nullptr;
     expr_t* left;
     {
-        follow_set f(follow, {}, {shift_operators});
+        follow_set f(follow, {}, {&token_sets().shift_operators});
         left = parse_simple_expression(&left_type, f);
     }
     int32_t op = shift_op(token.code);
@@ -475,7 +475,7 @@ expr_t* parse_simple_expression(symbol_t** type, set_t* follow) {
     symbol_t* t = nullptr;
     expr_t* term;
     {
-        follow_set f(follow, {}, {adding_operators});
+        follow_set f(follow, {}, {&token_sets().adding_operators});
         term = parse_term(&t, f);
     }
     if (sign == TK_MINUS) {
@@ -542,7 +542,7 @@ expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t
         current->op = op;
         symbol_t* right_type = nullptr;
         {
-            follow_set f(follow, {}, {adding_operators});
+            follow_set f(follow, {}, {&token_sets().adding_operators});
             accept(token.code, f);
             current->right = parse_term(&right_type, f);
         }
@@ -587,7 +587,7 @@ expr_t* parse_term(symbol_t** type, set_t* follow) {
     symbol_t* left_type = nullptr;
     expr_t* first;
     {
-        follow_set f(follow, {}, {multiplying_operators});
+        follow_set f(follow, {}, {&token_sets().multiplying_operators});
         first = parse_factor(&left_type, f);
     }
     if (!multiplying_op(token.code)) {
@@ -600,7 +600,7 @@ expr_t* parse_term(symbol_t** type, set_t* follow) {
         current->op = op;
         symbol_t* right_type = nullptr;
         {
-            follow_set f(follow, {}, {multiplying_operators});
+            follow_set f(follow, {}, {&token_sets().multiplying_operators});
             accept(token.code, f);
             current->right = parse_factor(&right_type, f);
         }
@@ -644,7 +644,7 @@ expr_t* parse_factor(symbol_t** type, set_t* follow) {
         *type = t;
         return n;
     }
-    if (!set_member(first_primary, token.code)) {
+    if (!set_member(&token_sets().first_primary, token.code)) {
         syntax_error(follow, NOT_EXPECTING, token.code);
         *type = error_type;
         return leaf_expr(error_object());
@@ -1063,7 +1063,7 @@ element_type_context::~element_type_context() {
 // A string or bit-string literal under an expected array whose elements are
 // arrays: it can only be the first element of an aggregate of that array.
 static bool begins_array_element_literal() {
-    if (token.code != TK_STRING && !set_member(bit_string_tokens, token.code)) return false;
+    if (token.code != TK_STRING && !set_member(&token_sets().bit_string_tokens, token.code)) return false;
     symbol_t* element = strip_subtypes(array_element_context());
     return element && (element->kind == SK_CONSTRAINED_ARRAY || element->kind == SK_UNCONSTRAINED_ARRAY);
 }

@@ -305,7 +305,7 @@ static bool formal_part_ahead() {
 
 static void formal_or_actual_part(symbol_t* a, set_t* follow) {
     if (token.code != TK_NAME || (lookup_name(token_value()) && !formal_part_ahead())) {
-        if (set_member(first_expression, token.code))
+        if (set_member(&token_sets().first_expression, token.code))
             expression_actual(a, follow);
         else if (token.code == ID_OPEN)
             open_actual(a, follow);
@@ -328,7 +328,7 @@ static void formal_or_actual_part(symbol_t* a, set_t* follow) {
 static void actual_part(symbol_t* a, set_t* follow) {
     if (token.code == ID_OPEN)
         open_actual(a, follow);
-    else if (set_member(first_expression, token.code))
+    else if (set_member(&token_sets().first_expression, token.code))
         expression_actual(a, follow);
     else
         syntax_error(follow, EXPECTING, TK_NAME);
@@ -971,7 +971,7 @@ void attribute_specification(int32_t designator, set_t* follow) {
     // Each `attribute ... of` clause gets its own attribute record, declared
     // in the current scope, so a later clause leaves earlier values alone.
     symbol_t* attribute = lookup_attribute(designator);
-    follow_set f(follow, {TK_COLON, ID_IS, TK_SEMICOLON, TK_COMMA}, {entity_classes});
+    follow_set f(follow, {TK_COLON, ID_IS, TK_SEMICOLON, TK_COMMA}, {&token_sets().entity_classes});
     accept(ID_OF, f);
     list_cell_t* names = nullptr;
     list_cell_t** tail = &names;

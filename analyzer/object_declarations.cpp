@@ -551,7 +551,7 @@ void file_declaration(set_t* follow) {
         }
     } else {
         accept(ID_IS, f);
-        if (set_member(modes, token.code)) {
+        if (set_member(&token_sets().modes, token.code)) {
             switch (token.code) {
             case ID_IN: mode = 1; break;
             case ID_OUT: mode = 2; break;

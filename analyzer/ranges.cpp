@@ -63,7 +63,7 @@ static void rest_of_range(range_t* r, expr_t* left, symbol_t* left_type, symbol_
     r->kind = value_class(left_type);
     set_bound(r, left, true);
     {
-        follow_set f(follow, {}, {first_expression});
+        follow_set f(follow, {}, {&token_sets().first_expression});
         r->direction = parse_direction(f);
     }
     if (!r->direction) {
@@ -157,7 +157,7 @@ range_t* simple_range(set_t* follow) {
     symbol_t* left_type = nullptr;
     expr_t* left;
     {
-        follow_set f(follow, {ID_TO, ID_DOWNTO}, {first_expression});
+        follow_set f(follow, {ID_TO, ID_DOWNTO}, {&token_sets().first_expression});
         left = fold_expr(parse_simple_expression(&left_type, f));
     }
     range_t* r = new_range();
@@ -213,7 +213,7 @@ range_t* discrete_range_or_value(set_t* follow) {
         symbol_t* name;
         {
             follow_set f(follow, {TK_LPAREN, ID_RANGE, TK_DOUBLE_STAR, TK_NAME, ID_TO, ID_DOWNTO},
-                         {first_expression, adding_operators, multiplying_operators});
+                         {&token_sets().first_expression, &token_sets().adding_operators, &token_sets().multiplying_operators});
             name = type_mark_name_hook(f);
         }
         bool attribute = name && name->kind == SK_ATTRIBUTE_NAME;
@@ -228,7 +228,7 @@ range_t* discrete_range_or_value(set_t* follow) {
     symbol_t* type = nullptr;
     expr_t* left;
     {
-        follow_set f(follow, {ID_TO, ID_DOWNTO}, {first_expression});
+        follow_set f(follow, {ID_TO, ID_DOWNTO}, {&token_sets().first_expression});
         left = fold_expr(parse_simple_expression(&type, f));
     }
     if (direction_follows()) return range_from_left_bound(left, type, follow);
@@ -258,7 +258,7 @@ range_t* discrete_range(set_t* follow) {
         symbol_t* name;
         {
             follow_set f(follow, {TK_LPAREN, ID_RANGE, TK_DOUBLE_STAR, TK_NAME, ID_TO, ID_DOWNTO},
-                         {first_expression, adding_operators, multiplying_operators});
+                         {&token_sets().first_expression, &token_sets().adding_operators, &token_sets().multiplying_operators});
             name = type_mark_name_hook(f);
         }
         return discrete_range_from_name(name, follow);
@@ -304,7 +304,7 @@ static range_t* range_after_primary(expr_t* primary, symbol_t* primary_type, set
     symbol_t* type = nullptr;
     expr_t* left;
     {
-        follow_set f(follow, {ID_TO, ID_DOWNTO}, {first_expression});
+        follow_set f(follow, {ID_TO, ID_DOWNTO}, {&token_sets().first_expression});
         left = parse_simple_expression(&type, f);
     }
     return range_from_left_bound(left, type, follow);
@@ -333,7 +333,7 @@ range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
             symbol_t* qualified_type = nullptr;
             expr_t* q;
             {
-                follow_set f(follow, {ID_TO, ID_DOWNTO}, {first_expression});
+                follow_set f(follow, {ID_TO, ID_DOWNTO}, {&token_sets().first_expression});
                 q = qualified_expression(t, &qualified_type, f);
             }
             r = range_after_primary(q, qualified_type, follow);

@@ -208,7 +208,7 @@ void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
     follow_set f(follow, {ID_BEGIN, ID_END, TK_SEMICOLON});
     accept(ID_IS, f);
     int32_t inner_wait = function ? 0 : wait_allowed;
-    while (set_member(first_subprogram_declarative_item, token.code)) subprogram_declarative_item(inner_wait, f);
+    while (set_member(&token_sets().first_subprogram_declarative_item, token.code)) subprogram_declarative_item(inner_wait, f);
     accept(ID_BEGIN, f);
     if (code_file) {
         bprintf(code_file, "%d,%d,", (int32_t)UNIT_SUBPROGRAM_BODY, 0);
@@ -325,7 +325,7 @@ void package_body_declarative_item(set_t* follow) {
 // Parses items while the token begins one; every item consumes its first
 // token, so the loop ends.
 template <typename F>
-static void declarative_part(set_t* first, F item) {
+static void declarative_part(const set_t* first, F item) {
     while (set_member(first, token.code)) item();
 }
 
@@ -348,7 +348,7 @@ static void end_of_package(symbol_t* package, bool body, const char* mismatch, s
 
 void package_declaration(use_t* context, set_t* follow) {
     in_package = 1;
-    follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {first_package_declarative_item});
+    follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {&token_sets().first_package_declarative_item});
     int32_t id = accept_name(f);
     if (id < 0) id = ID_ANONYMOUS;
     current_unit_name_constant = new_name_constant(id);
@@ -367,7 +367,7 @@ void package_declaration(use_t* context, set_t* follow) {
     }
     open_nested_code_file();
     save_use_scopes();
-    declarative_part(first_package_declarative_item, [&] { package_declarative_item(f); });
+    declarative_part(&token_sets().first_package_declarative_item, [&] { package_declarative_item(f); });
     close_nested_code_file(nullptr);
     write_unit_tag(code_file, UNIT_PACKAGE_END);
     end_of_package(package, false, "C0056 : Simple name must be the name of the package", follow);
@@ -380,7 +380,7 @@ void package_declaration(use_t* context, set_t* follow) {
 void package_body(use_t* context, set_t* follow) {
     in_package = 1;
     in_package_body = 1;
-    follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {first_package_body_declarative_item});
+    follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {&token_sets().first_package_body_declarative_item});
     accept(ID_BODY, f);
     int32_t id = accept_name(f);
     if (id < 0) id = ID_ANONYMOUS;
@@ -420,7 +420,7 @@ void package_body(use_t* context, set_t* follow) {
     }
     open_nested_code_file();
     save_use_scopes();
-    declarative_part(first_package_body_declarative_item, [&] { package_body_declarative_item(f); });
+    declarative_part(&token_sets().first_package_body_declarative_item, [&] { package_body_declarative_item(f); });
     end_of_package(package, true, "C0056 : Simple name must repeat package name", follow);
     close_nested_code_file(scope);
     write_unit_tag(code_file, UNIT_PACKAGE_END);

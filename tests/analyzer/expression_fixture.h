@@ -143,7 +143,6 @@ inline void start(const std::string& text, F declare, int mode_93 = 1) {
     fwrite(text.data(), 1, text.size(), source_stream);
     rewind(source_stream);
     init_reader();
-    init_token_sets();
     init_scopes();
     build_standard();
     init_predefined_objects();
