@@ -488,14 +488,3 @@ symbol_t* parse_allocator(set_t* follow) {
     return allocator;
 }
 
-// ---- installation ----
-
-static symbol_t* after_first_hook(expr_t* first, symbol_t* first_type, set_t* follow) {
-    return aggregate_after_first(first_type, first, follow);
-}
-
-void install_aggregate_parser() {
-    parse_aggregate_hook = parse_aggregate;
-    aggregate_after_first_hook = after_first_hook;
-    parse_allocator_hook = parse_allocator;
-}

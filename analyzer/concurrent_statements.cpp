@@ -3,6 +3,7 @@
 #include "aggregate_parser.h"
 #include "aggregates.h"
 #include "binary_records.h"
+#include "blocks_instances.h"
 #include "call_resolution.h"
 #include "calls.h"
 #include "entities.h"
@@ -34,14 +35,6 @@ symbol_t* current_process = nullptr;
 static bool no_errors() { return error_count == 0; }
 
 static bool has_label(int32_t label) { return label > 0 && label != ID_ANONYMOUS; }
-
-// ---- constructs of the block and instance parser: install_parser_hooks
-// puts its parsers here ----
-
-void (*block_statement_hook)(int32_t, set_t*) = nullptr;
-void (*instance_statement_hook)(int32_t, symbol_t*, set_t*) = nullptr;
-void (*instantiation_hook)(int32_t, set_t*) = nullptr;
-void (*generate_statement_hook)(int32_t, set_t*) = nullptr;
 
 // ---- sensitivity of concurrent procedure calls -------------------------------------------
 
@@ -411,7 +404,7 @@ static void statement_from_name(symbol_t* found, set_t* follow) {
         passive_flag = 0;
         procedure_call(region, name, follow, 1);
     } else if (name->kind == SK_COMPONENT) {
-        instance_statement_hook(ID_ANONYMOUS, name, follow);
+        instance_statement(ID_ANONYMOUS, name, follow);
     } else {
         check_target(name);
         passive_flag = 0;
@@ -435,7 +428,7 @@ static void labelled_statement_from_name(int32_t label, set_t* follow) {
         if (component) name = component;
     }
     if (name && name->kind == SK_COMPONENT) {
-        instance_statement_hook(label, name, follow);
+        instance_statement(label, name, follow);
         return;
     }
     passive_flag = 0;
@@ -466,9 +459,9 @@ static void labelled_statement(set_t* follow) {
     switch (token.code) {
     case TK_NAME: labelled_statement_from_name(label, follow); break;
     case ID_ASSERT: concurrent_assertion(label, follow); break;
-    case ID_BLOCK: block_statement_hook(label, follow); break;
-    case ID_COMPONENT: case ID_ENTITY: case ID_CONFIGURATION: instantiation_hook(label, follow); break;
-    case ID_FOR: case ID_IF: generate_statement_hook(label, follow); break;
+    case ID_BLOCK: block_statement(label, follow); break;
+    case ID_COMPONENT: case ID_ENTITY: case ID_CONFIGURATION: instantiation(label, follow); break;
+    case ID_FOR: case ID_IF: generate_statement(label, follow); break;
     case ID_PROCESS: passive_flag &= process_statement(label, follow); break;
     case TK_LPAREN: {  // an assignment to an aggregate target
         passive_flag = 0;

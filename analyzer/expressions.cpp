@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "aggregate_parser.h"
 #include "aggregates.h"
 #include "analyzer.h"
 #include "attributes.h"
@@ -1077,7 +1078,7 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
         follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
         accept(TK_LPAREN, f);
         if (begins_named_element()) {
-            symbol_t* a = parse_aggregate_hook(follow);
+            symbol_t* a = parse_aggregate(follow);
             *type = ident_type(a);
             return leaf_expr(a);
         }
@@ -1102,7 +1103,7 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
             *type = t;
             return e;
         }
-        symbol_t* a = aggregate_after_first_hook(e, t, follow);
+        symbol_t* a = aggregate_after_first(t, e, follow);
         *type = ident_type(a);
         return leaf_expr(a);
     }
@@ -1136,7 +1137,7 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
         return leaf_expr(c);
     }
     case ID_NEW: {
-        symbol_t* a = parse_allocator_hook(follow);
+        symbol_t* a = parse_allocator(follow);
         *type = ident_type(a);
         return leaf_expr(a);
     }
@@ -1148,9 +1149,3 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
     check_primary_leaf(e);
     return e;
 }
-
-// ---- the aggregate parser's seams ----
-
-symbol_t* (*parse_aggregate_hook)(set_t* follow) = nullptr;
-symbol_t* (*aggregate_after_first_hook)(expr_t* first, symbol_t* first_type, set_t* follow) = nullptr;
-symbol_t* (*parse_allocator_hook)(set_t* follow) = nullptr;

@@ -864,7 +864,7 @@ list_cell_t* association_list(set_t* follow, int declare_undefined, list_cell_t*
     return first;
 }
 
-static list_cell_t* call_association_list(list_cell_t* formals, set_t* follow) {
+list_cell_t* call_association_list(list_cell_t* formals, set_t* follow) {
     int32_t saved = parsing_association;
     bool saved_call = in_call_association;
     list_cell_t* saved_overloads = association_overloads;
@@ -1132,4 +1132,3 @@ void alias_declaration(set_t* follow) {
     if (name->kind == SK_SELECTED_NAME && entity) implicit_aliases(name, entity);
 }
 
-void install_interfaces() { association_list_hook = call_association_list; }

@@ -124,9 +124,6 @@ int statement_list(int32_t wait_allowed, set_t* follow) {
     return result;
 }
 
-static void sequential_statements(int32_t wait_allowed, set_t* follow) { statement_list(wait_allowed, follow); }
-
-void install_statement_parsers() { sequential_statements_hook = sequential_statements; }
 
 
 // A name or aggregate target, then an assignment or a procedure call.
@@ -570,7 +567,7 @@ void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int c
         if (chosen) {
             procedure = chosen;
             if (chosen->name != ID_READ && chosen->name != ID_WRITE && chosen->name != ID_WRITELINE)
-                check_actual_modes_hook(subprogram_params(chosen), actuals);
+                check_association_modes(subprogram_params(chosen), actuals);
         } else {
             format_message("C0114 : couldn't resolve subprogram %s", ident_name(subprogram->name));
             format_signature(actuals);

@@ -1,0 +1,5 @@
+// The analyzer's answers to the questions that core code asks while it
+// binds, checks and resets: handed to core before a design file is read.
+#pragma once
+
+void connect_core_queries();
