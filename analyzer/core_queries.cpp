@@ -1,16 +1,22 @@
 #include "core_queries.h"
 
-#include "aggregates.h"
-#include "binding.h"
+#include "analyzer_queries.h"
 #include "blocks_instances.h"
 #include "libraries.h"
-#include "map_checks.h"
-#include "predefined.h"
 #include "semantic_checks.h"
 
-void connect_core_queries() {
-    has_unconstrained_part_hook = has_unconstrained_part;
-    same_array_lengths_hook = same_array_lengths;
-    load_work_entity_hook = load_work_entity;
-    clear_library_lists = clear_library_lists_now;
-}
+namespace {
+
+class Queries final : public AnalyzerQueries {
+public:
+    int has_unconstrained_part(symbol_t* type) const override { return ::has_unconstrained_part(type); }
+    int same_array_lengths(symbol_t* a, symbol_t* b) const override { return ::same_array_lengths(a, b); }
+    symbol_t* load_work_entity(int32_t name) const override { return ::load_work_entity(name); }
+    void clear_library_lists() const override { clear_library_lists_now(); }
+};
+
+const Queries queries{};
+
+}  // namespace
+
+void connect_core_queries() { set_analyzer_queries(&queries); }
