@@ -31,7 +31,6 @@ import compare_analysis
 
 top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 regress = os.path.join(top, "tests", "regress")
-vital_sources = os.path.join(top, "..", "shared", "ieee-reference", "vital95")
 
 
 def read_cases():
@@ -106,15 +105,8 @@ def front_end(tool_dir, case, d):
     env = environment()
     search = []
     if case["vital"]:
-        lib = os.path.join(d, "ieee")
-        os.makedirs(lib, exist_ok=True)
-        for entry in os.listdir(os.path.join(library_home, "lib")):
-            shutil.copy(os.path.join(library_home, "lib", entry), lib)
-        for name in ("vital_timing", "vital_primitives"):
-            with open(os.path.join(lib, name + ".vhd"), "w") as out:
-                for part in (name + ".vhdl", name + "-body.vhdl"):
-                    with open(os.path.join(vital_sources, part)) as f:
-                        out.write(f.read())
+        lib, names = compare_analysis.vital_library(d, library_home)
+        for name in names:
             vital_env = dict(env, OXBURY_REGISTRY=os.path.join(lib, "no-registry.ini"))
             run(tool_dir, "velmor", ["-L" + lib, "-O" + lib + "/ieee.lib", name + ".vhd"], lib, vital_env)
         search.append("-L" + lib)

@@ -61,20 +61,29 @@ def ieee_step(d):
     return steps
 
 
+def vital_library(d, home):
+    """Copies home's IEEE library into d/ieee and writes the design files of
+    the VITAL packages there; returns the folder and the packages' names."""
+    lib = os.path.join(d, "ieee")
+    os.makedirs(lib, exist_ok=True)
+    for entry in os.listdir(os.path.join(home, "lib")):
+        shutil.copy(os.path.join(home, "lib", entry), lib)
+    names = ("vital_timing", "vital_primitives")
+    for name in names:
+        with open(os.path.join(lib, name + ".vhd"), "w") as out:
+            for part in (name + ".vhdl", name + "-body.vhdl"):
+                with open(os.path.join(vital_sources, part)) as f:
+                    out.write(f.read())
+    return lib, names
+
+
 def regress_step(case):
     def prepare(d):
         steps = []
         search = []
         if case["vital"]:
-            lib = os.path.join(d, "ieee")
-            os.makedirs(lib)
-            for entry in os.listdir(os.path.join(library_home, "lib")):
-                shutil.copy(os.path.join(library_home, "lib", entry), lib)
-            for name in ("vital_timing", "vital_primitives"):
-                with open(os.path.join(lib, name + ".vhd"), "w") as out:
-                    for part in (name + ".vhdl", name + "-body.vhdl"):
-                        with open(os.path.join(vital_sources, part)) as f:
-                            out.write(f.read())
+            lib, names = vital_library(d, library_home)
+            for name in names:
                 steps.append(["-L" + lib, "-O" + lib + "/ieee.lib", "ieee/" + name + ".vhd", "ieee/" + name + ".an"])
             search.append("-L" + lib)
         source = case["source"]
