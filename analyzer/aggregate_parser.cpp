@@ -115,7 +115,7 @@ choice_t* parse_choice(symbol_t* expected, set_t* follow) {
         accept(ID_OTHERS, follow);
         return new_choice(CHOICE_OTHERS);
     }
-    follow_set f(follow, {ID_TO, ID_DOWNTO, ID_RANGE, TK_LPAREN}, {adding_operators});
+    follow_set f(follow, {ID_TO, ID_DOWNTO, ID_RANGE, TK_LPAREN}, {&token_sets().adding_operators});
     // A choice that names an element of the expected record type is that
     // element, whatever else the name denotes (`left` is also an attribute).
     if (token.code == TK_NAME && begins_named_element()) {
@@ -157,7 +157,7 @@ choice_t* parse_choice(symbol_t* expected, set_t* follow) {
             else
                 c = expression_choice(e, type, expected);
         }
-    } else if (set_member(first_expression, token.code)) {
+    } else if (set_member(&token_sets().first_expression, token.code)) {
         symbol_t* type = nullptr;
         expr_t* e = parse_simple_expression(&type, f);
         // A relation as a choice, as over BOOLEAN: `when c = "ab" =>`.
@@ -488,14 +488,3 @@ symbol_t* parse_allocator(set_t* follow) {
     return allocator;
 }
 
-// ---- installation ----
-
-static symbol_t* after_first_hook(expr_t* first, symbol_t* first_type, set_t* follow) {
-    return aggregate_after_first(first_type, first, follow);
-}
-
-void install_aggregate_parser() {
-    parse_aggregate_hook = parse_aggregate;
-    aggregate_after_first_hook = after_first_hook;
-    parse_allocator_hook = parse_allocator;
-}

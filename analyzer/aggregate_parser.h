@@ -23,5 +23,3 @@ choice_t* more_choices(choice_t* first, symbol_t* expected, set_t* follow);
 choice_t* parse_choice(symbol_t* expected, set_t* follow);
 symbol_t* parse_allocator(set_t* follow);
 
-// Installs the aggregate and allocator parsers into the expression hooks.
-void install_aggregate_parser();

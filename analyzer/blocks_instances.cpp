@@ -22,7 +22,6 @@
 #include "object_names.h"
 #include "object_writer.h"
 #include "operand_encoding.h"
-#include "parser_seams.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "ranges.h"
@@ -258,7 +257,7 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
     push_scope(scope, block);
 
     follow_set f(follow, {ID_BEGIN, ID_END, ID_BLOCK, TK_SEMICOLON, ID_GENERIC, ID_PORT},
-                 {first_block_declarative_item, first_concurrent_statement});
+                 {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
     accept(ID_BLOCK, f);
     if (token.code == TK_LPAREN) {
         symbol_t* guard = define_symbol(ID_GUARD, SK_SIGNAL);
@@ -348,7 +347,7 @@ symbol_t* generate_statement(int32_t label, set_t* follow) {
     push_scope(scope, generate);
     save_use_scopes();
     follow_set f(follow, {ID_GENERATE, ID_BEGIN, ID_END, TK_SEMICOLON},
-                 {first_block_declarative_item, first_concurrent_statement});
+                 {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
     size_t open_parameters = open_generate_parameters.size();
     generate_scheme(generate, f);
     accept(ID_GENERATE, f);
@@ -478,7 +477,7 @@ symbol_t* instantiation(int32_t label, set_t* follow) {
 
 // The unbound-instance check of an architecture, with the analyzer's
 // switches handed to the binding pass.
-static int check_architecture_instances(scope_t* scope) {
+int check_architecture_instances(scope_t* scope) {
     verbose_binding = verbose_unbound;
     binding_architecture = current_design_unit;
     int ok = check_unbound_instances(scope);
@@ -487,7 +486,7 @@ static int check_architecture_instances(scope_t* scope) {
 }
 
 // An entity of the working library, for default bindings.
-static symbol_t* load_work_entity(int32_t name) {
+symbol_t* load_work_entity(int32_t name) {
     if (load_library_unit(ID_WORK, name)) {
         add_use_clause(ID_WORK, name);
         if (symbol_t* entity = lookup_kind(name, SK_ENTITY)) return entity;
@@ -496,21 +495,3 @@ static symbol_t* load_work_entity(int32_t name) {
     return unit && unit->kind == SK_ENTITY ? unit : nullptr;
 }
 
-// ---- wiring ----------------------------------------------------------------------------
-
-static void block_statement_item(int32_t label, set_t* follow) { block_statement(label, follow); }
-static void generate_statement_item(int32_t label, set_t* follow) { generate_statement(label, follow); }
-
-static void instance_statement_item(int32_t label, symbol_t* unit, set_t* follow) {
-    instance_statement(label, unit, follow);
-}
-static void instantiation_item(int32_t label, set_t* follow) { instantiation(label, follow); }
-
-void install_blocks_instances() {
-    block_statement_hook = block_statement_item;
-    generate_statement_hook = generate_statement_item;
-    instance_statement_hook = instance_statement_item;
-    instantiation_hook = instantiation_item;
-    unbound_instances_check_hook = check_architecture_instances;
-    load_work_entity_hook = load_work_entity;
-}

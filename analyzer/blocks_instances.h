@@ -6,6 +6,7 @@
 
 #include "bitset.h"
 #include "records.h"
+#include "scopes.h"
 
 symbol_t* block_statement(int32_t label, set_t* follow);
 void check_generic_associations(list_cell_t* generics, list_cell_t* associations);
@@ -21,6 +22,8 @@ symbol_t* instantiation(int32_t label, set_t* follow);
 symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow);
 extern int32_t current_instance_label;
 
-// Installs the block and generate parsers into the concurrent-statement
-// dispatcher.
-void install_blocks_instances();
+// The unbound-instance check of an architecture's scope: 1 when every
+// component instance is bound.
+int check_architecture_instances(scope_t* scope);
+// An entity of the working library, for default bindings.
+symbol_t* load_work_entity(int32_t name);

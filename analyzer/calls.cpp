@@ -1,11 +1,13 @@
 #include "calls.h"
 
+#include "aggregate_parser.h"
 #include "analyzer.h"
 #include "attributes.h"
 #include "call_resolution.h"
 #include "expressions.h"
 #include "folding.h"
 #include "ident_table.h"
+#include "interfaces.h"
 #include "lexer.h"
 #include "lookup.h"
 #include "messages.h"
@@ -13,14 +15,13 @@
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
+#include "semantic_checks.h"
 #include "token_sets.h"
 #include "types.h"
 
 int32_t association_undefined_name = 0;
 
-list_cell_t* (*association_list_hook)(list_cell_t* formals, set_t* follow) = nullptr;
 list_cell_t* pending_call_overloads = nullptr;
-void (*check_actual_modes_hook)(list_cell_t* formals, list_cell_t* associations) = nullptr;
 
 static symbol_t* call_node(symbol_t* subprogram, list_cell_t* actuals) {
     symbol_t* call = new_symbol(SK_CALL);
@@ -31,7 +32,7 @@ static symbol_t* call_node(symbol_t* subprogram, list_cell_t* actuals) {
 
 list_cell_t* call_actuals(symbol_t* region, symbol_t* subprogram, list_cell_t* formals, set_t* follow) {
     pending_call_overloads = overload_candidates(region, subprogram->name);
-    list_cell_t* actuals = association_list_hook(formals, follow);
+    list_cell_t* actuals = call_association_list(formals, follow);
     pending_call_overloads = nullptr;
     return actuals;
 }
@@ -62,7 +63,7 @@ symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
     }
     if (chosen) {
         if (chosen->name != ID_READ && chosen->name != ID_WRITE && chosen->name != ID_WRITELINE)
-            check_actual_modes_hook(subprogram_params(subprogram), actuals);
+            check_association_modes(subprogram_params(subprogram), actuals);
         return call_node(chosen, actuals);
     }
     if (!procedure_call_context)
@@ -128,7 +129,7 @@ expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow
     expr_t* e;
     bool differs = false;
     if (begins_named_element()) {
-        symbol_t* a = parse_aggregate_hook(follow);
+        symbol_t* a = parse_aggregate(follow);
         e = leaf_expr(a);
         t = ident_type(a);
         differs = true;
@@ -143,7 +144,7 @@ expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow
         // by the rest of a range choice begins an aggregate.
         if (token.code == TK_ARROW || token.code == TK_COMMA || token.code == TK_BAR || token.code == ID_TO ||
             token.code == ID_DOWNTO) {
-            symbol_t* a = aggregate_after_first_hook(e, t, follow);
+            symbol_t* a = aggregate_after_first(t, e, follow);
             e = leaf_expr(a);
             t = ident_type(a);
         } else {

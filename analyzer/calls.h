@@ -19,16 +19,10 @@ symbol_t* conversion_call(symbol_t* function, expr_t* operand, symbol_t* operand
 // parser, which may find it to be a formal.
 extern int32_t association_undefined_name;
 
-// Association lists are parsed by the interface parser and actuals are
-// checked against their formals by the semantic checks; install_parser_hooks
-// puts both here. The list ends before the closing parenthesis, which the
-// caller accepts.
-extern list_cell_t* (*association_list_hook)(list_cell_t* formals, set_t* follow);
-// Set around the hook's call: every subprogram the call may choose. The
+// Set around the association list's parse: every subprogram the call may choose. The
 // actuals are parsed with the formals of the one found by name; a formal
 // named only in another overload is found there.
 extern list_cell_t* pending_call_overloads;
 // The actuals of a call of the subprogram found by name (region: of an
 // expanded name, or null), after its `(`.
 list_cell_t* call_actuals(symbol_t* region, symbol_t* subprogram, list_cell_t* formals, set_t* follow);
-extern void (*check_actual_modes_hook)(list_cell_t* formals, list_cell_t* associations);

@@ -10,7 +10,6 @@
 
 FILE* main_code_file = nullptr;
 int32_t nest_level = 0;
-void (*end_of_unit_check)(scope_t* scope) = nullptr;
 
 namespace {
 
@@ -95,11 +94,11 @@ void open_nested_code_file() {
     ++nest_level;
 }
 
-void close_nested_code_file(scope_t* scope) {
+void close_nested_code_file(scope_t* scope, void (*end_of_unit_check)(scope_t*)) {
     if (nested_files.empty()) fatal_error(cannot_reopen);
     --nest_level;
     code_file = main_code_file;
-    if (scope && end_of_unit_check) end_of_unit_check(scope);
+    if (scope) end_of_unit_check(scope);
     append_file(nested_files.back().stream, main_code_file);
     remove_file(&nested_files.back());
     nested_files.pop_back();

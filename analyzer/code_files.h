@@ -17,20 +17,16 @@ extern FILE* main_code_file;
 // Number of nested code files open.
 extern int32_t nest_level;
 
-// The end-of-unit check run on a unit's scope when its nested code file is
-// closed; set by the code that owns the check.
-extern void (*end_of_unit_check)(scope_t* scope);
-
 // Creates the main code file and makes it the current code stream.
 void open_code_file();
 // Makes the main code file the current code stream.
 void use_main_code_file();
 // Creates a nested code file and makes it the current code stream.
 void open_nested_code_file();
-// Ends the innermost nested code file: runs the end-of-unit check on `scope`
-// (when not null) and appends the file to the main code file, which becomes
+// Ends the innermost nested code file: runs end_of_unit_check on `scope`
+// (when not null) while the main code file is current, and appends the file to the main code file, which becomes
 // the current code stream.
-void close_nested_code_file(scope_t* scope);
+void close_nested_code_file(scope_t* scope, void (*end_of_unit_check)(scope_t* scope));
 // Ends the code stream with the tag 29 and appends it to the object file.
 void copy_code_into_object();
 // Closes and removes every code file; for the clean-up.

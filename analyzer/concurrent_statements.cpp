@@ -3,6 +3,7 @@
 #include "aggregate_parser.h"
 #include "aggregates.h"
 #include "binary_records.h"
+#include "blocks_instances.h"
 #include "call_resolution.h"
 #include "calls.h"
 #include "entities.h"
@@ -34,14 +35,6 @@ symbol_t* current_process = nullptr;
 static bool no_errors() { return error_count == 0; }
 
 static bool has_label(int32_t label) { return label > 0 && label != ID_ANONYMOUS; }
-
-// ---- constructs of the block and instance parser: install_parser_hooks
-// puts its parsers here ----
-
-void (*block_statement_hook)(int32_t, set_t*) = nullptr;
-void (*instance_statement_hook)(int32_t, symbol_t*, set_t*) = nullptr;
-void (*instantiation_hook)(int32_t, set_t*) = nullptr;
-void (*generate_statement_hook)(int32_t, set_t*) = nullptr;
 
 // ---- sensitivity of concurrent procedure calls -------------------------------------------
 
@@ -175,7 +168,7 @@ int process_statement(int32_t label, set_t* follow) {
     push_scope(scope, process);
     if (postponed) process->flags |= SF_KEY_IS_NAME;
 
-    follow_set f(follow, {ID_IS, ID_BEGIN, ID_END, ID_PROCESS, TK_SEMICOLON}, {first_sequential_statement});
+    follow_set f(follow, {ID_IS, ID_BEGIN, ID_END, ID_PROCESS, TK_SEMICOLON}, {&token_sets().first_sequential_statement});
     accept(ID_PROCESS, f);
     list_cell_t* sensitivity = nullptr;
     bool has_list = false;
@@ -320,8 +313,8 @@ int32_t assignment_options(symbol_t*, set_t* follow) {
 
 void conditional_waveforms(symbol_t* target, set_t* follow) {
     follow_set f(follow, {ID_WHEN, ID_ELSE});
-    if (!set_member(first_waveform, token.code)) syntax_error(f, NOT_EXPECTING, token.code);
-    while (set_member(first_waveform, token.code)) {
+    if (!set_member(&token_sets().first_waveform, token.code)) syntax_error(f, NOT_EXPECTING, token.code);
+    while (set_member(&token_sets().first_waveform, token.code)) {
         out_int(WAVE_ELEMENT_TAG);
         parse_waveform(target, f);
         if (token.code != ID_WHEN) {
@@ -350,15 +343,15 @@ void conditional_signal_assignment(symbol_t* target, set_t* follow) {
 
 void concurrent_signal_assignment(int32_t label, symbol_t* target, set_t* follow) {
     declare_statement_label(label);
-    follow_set f(follow, {ID_GUARDED, ID_TRANSPORT, ID_INERTIAL, ID_REJECT}, {first_waveform});
+    follow_set f(follow, {ID_GUARDED, ID_TRANSPORT, ID_INERTIAL, ID_REJECT}, {&token_sets().first_waveform});
     accept(TK_LESS_EQUAL, f);
     conditional_signal_assignment(target, follow);
 }
 
 void selected_waveforms(symbol_t* selector_type, symbol_t* target, set_t* follow) {
-    follow_set f(follow, {ID_WHEN, TK_COMMA, TK_ARROW}, {first_choice});
-    if (!set_member(first_waveform, token.code)) report_error("C0049 : Syntax error; Empty selected waveform");
-    while (set_member(first_waveform, token.code)) {
+    follow_set f(follow, {ID_WHEN, TK_COMMA, TK_ARROW}, {&token_sets().first_choice});
+    if (!set_member(&token_sets().first_waveform, token.code)) report_error("C0049 : Syntax error; Empty selected waveform");
+    while (set_member(&token_sets().first_waveform, token.code)) {
         out_int(WAVE_ELEMENT_TAG);
         push_target_type(target);
         parse_waveform(target, f);
@@ -372,7 +365,7 @@ void selected_waveforms(symbol_t* selector_type, symbol_t* target, set_t* follow
 }
 
 void selected_signal_assignment(set_t* follow) {
-    follow_set f(follow, {ID_SELECT, TK_LESS_EQUAL, TK_SEMICOLON, ID_GUARDED, ID_TRANSPORT}, {first_waveform});
+    follow_set f(follow, {ID_SELECT, TK_LESS_EQUAL, TK_SEMICOLON, ID_GUARDED, ID_TRANSPORT}, {&token_sets().first_waveform});
     accept(ID_WITH, f);
     symbol_t* selector_type = nullptr;
     expr_t* selector = parse_expression(&selector_type, f);
@@ -411,7 +404,7 @@ static void statement_from_name(symbol_t* found, set_t* follow) {
         passive_flag = 0;
         procedure_call(region, name, follow, 1);
     } else if (name->kind == SK_COMPONENT) {
-        instance_statement_hook(ID_ANONYMOUS, name, follow);
+        instance_statement(ID_ANONYMOUS, name, follow);
     } else {
         check_target(name);
         passive_flag = 0;
@@ -435,7 +428,7 @@ static void labelled_statement_from_name(int32_t label, set_t* follow) {
         if (component) name = component;
     }
     if (name && name->kind == SK_COMPONENT) {
-        instance_statement_hook(label, name, follow);
+        instance_statement(label, name, follow);
         return;
     }
     passive_flag = 0;
@@ -454,7 +447,7 @@ static void labelled_statement_from_name(int32_t label, set_t* follow) {
 static void labelled_statement(set_t* follow) {
     int32_t label;
     {
-        follow_set f(follow, {TK_COLON}, {first_labelled_concurrent_statement});
+        follow_set f(follow, {TK_COLON}, {&token_sets().first_labelled_concurrent_statement});
         label = accept_name(f);
         if (label < 0) label = ID_ANONYMOUS;
         accept(TK_COLON, f);
@@ -466,9 +459,9 @@ static void labelled_statement(set_t* follow) {
     switch (token.code) {
     case TK_NAME: labelled_statement_from_name(label, follow); break;
     case ID_ASSERT: concurrent_assertion(label, follow); break;
-    case ID_BLOCK: block_statement_hook(label, follow); break;
-    case ID_COMPONENT: case ID_ENTITY: case ID_CONFIGURATION: instantiation_hook(label, follow); break;
-    case ID_FOR: case ID_IF: generate_statement_hook(label, follow); break;
+    case ID_BLOCK: block_statement(label, follow); break;
+    case ID_COMPONENT: case ID_ENTITY: case ID_CONFIGURATION: instantiation(label, follow); break;
+    case ID_FOR: case ID_IF: generate_statement(label, follow); break;
     case ID_PROCESS: passive_flag &= process_statement(label, follow); break;
     case TK_LPAREN: {  // an assignment to an aggregate target
         passive_flag = 0;
@@ -555,6 +548,6 @@ static void dispatch_statement(set_t* follow) {
 }
 
 void concurrent_statement_list(set_t* follow) {
-    follow_set f(follow, {}, {first_concurrent_statement});
-    while (set_member(first_concurrent_statement, token.code)) concurrent_statement(f);
+    follow_set f(follow, {}, {&token_sets().first_concurrent_statement});
+    while (set_member(&token_sets().first_concurrent_statement, token.code)) concurrent_statement(f);
 }

@@ -33,19 +33,10 @@ void selected_waveforms(symbol_t* selector_type, symbol_t* target, set_t* follow
 list_cell_t* call_sensitivity(list_cell_t* formals, list_cell_t* actuals);
 void add_wait_signals(symbol_t* association, list_cell_t** list);
 
-// The forms of the hooks of the entity and architecture parsers. The
+// The concurrent statements the entity and architecture parsers call. The
 // process form returns 1 when a top-level statement of the process is a
 // signal assignment. The call form gets the procedure's identifier when
 // that has already been read (else 0) with the label's id (else 0).
 int process_assigning_signals(int32_t label, set_t* follow);
 void concurrent_procedure_call(int32_t label, int32_t name, set_t* follow);
 
-// Blocks, component instantiations and generate statements, which the
-// dispatcher hands over to their own parser (installed by
-// install_parser_hooks).
-extern void (*block_statement_hook)(int32_t label, set_t* follow);
-// A component instance whose component name has been parsed.
-extern void (*instance_statement_hook)(int32_t label, symbol_t* component, set_t* follow);
-// `component`, `entity` or `configuration` instantiation after the label.
-extern void (*instantiation_hook)(int32_t label, set_t* follow);
-extern void (*generate_statement_hook)(int32_t label, set_t* follow);

@@ -10,7 +10,9 @@
 #include "lib_search.h"
 #include "libraries.h"
 #include "messages.h"
-#include "parser_seams.h"
+#include "configurations.h"
+#include "core_queries.h"
+#include "subprograms.h"
 #include "records.h"
 #include "scopes.h"
 #include "token_sets.h"
@@ -23,13 +25,13 @@ static void library_unit(use_t* context, set_t* follow) {
         follow_set f(follow, {ID_BODY, TK_NAME});
         accept(ID_PACKAGE, f);
         if (token.code == ID_BODY)
-            package_body_hook(context, follow);
+            package_body(context, follow);
         else
-            package_declaration_hook(context, follow);
+            package_declaration(context, follow);
         break;
     }
     case ID_ENTITY: entity_declaration(context, follow); break;
-    case ID_CONFIGURATION: configuration_declaration_hook(follow); break;
+    case ID_CONFIGURATION: configuration_declaration(follow); break;
     case ID_ARCHITECTURE: architecture_body(context, follow); break;
     default: break;  // design_unit's check of the follow set reports it
     }
@@ -39,7 +41,7 @@ static void design_unit(set_t* follow) {
     pending_uses = nullptr;
     use_t* context;
     {
-        follow_set f(follow, {}, {first_library_unit});
+        follow_set f(follow, {}, {&token_sets().first_library_unit});
         context = context_clause(f);
     }
     append_use(&context, pending_uses);
@@ -51,14 +53,14 @@ static void design_unit(set_t* follow) {
 }
 
 void parse_design_file(set_t* follow) {
-    install_library_hooks();
+    connect_core_queries();
     {
-        follow_set f(follow, {}, {first_design_unit});
+        follow_set f(follow, {}, {&token_sets().first_design_unit});
         // An empty file holds no unit; anything else is at least one.
         if (token.code != TK_END_OF_FILE) {
             do {
                 design_unit(f);
-            } while (set_member(first_design_unit, token.code));
+            } while (set_member(&token_sets().first_design_unit, token.code));
         }
     }
     if (token_line > SOURCE_DEBUG_LINE_LIMIT)

@@ -11,7 +11,7 @@
 #include "library_update.h"
 #include "messages.h"
 #include "object_header.h"
-#include "parser_seams.h"
+#include "core_queries.h"
 #include "predefined.h"
 #include "records.h"
 #include "scopes.h"
@@ -162,12 +162,11 @@ int analyzer_options(int count, char** args) {
 }
 
 void analyzer_init() {
-    install_parser_hooks();
+    connect_core_queries();
     init_memory();
     current_source_name = source_path.c_str();
     init_predefined_names();
     init_reader();       // the first source character
-    init_token_sets();   // they depend on the language mode
     init_scopes();              // library-level scope and placeholders
     build_standard();           // STANDARD and TEXTIO
     init_predefined_objects();  // STANDARD visible, assertion defaults

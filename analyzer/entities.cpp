@@ -12,7 +12,13 @@
 #include "names.h"
 #include "object_header.h"  // vhdl93
 #include "operand_encoding.h"
-#include "parser_seams.h"
+#include "blocks_instances.h"
+#include "concurrent_statements.h"
+#include "configurations.h"
+#include "interfaces.h"
+#include "object_declarations.h"
+#include "subprograms.h"
+#include "type_declarations.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
@@ -73,7 +79,7 @@ list_cell_t* generic_clause(set_t* follow) {
     follow_set f(follow, {TK_LPAREN, TK_RPAREN, TK_SEMICOLON});
     accept(ID_GENERIC, f);
     accept(TK_LPAREN, f);
-    list_cell_t* list = interface_list_hook(SK_GENERIC, f);
+    list_cell_t* list = interface_list(SK_GENERIC, f);
     accept(TK_RPAREN, f);
     accept(TK_SEMICOLON, follow);
     bool reported = false;
@@ -94,7 +100,7 @@ list_cell_t* port_clause(set_t* follow) {
     follow_set f(follow, {TK_LPAREN, TK_RPAREN, TK_SEMICOLON});
     accept(ID_PORT, f);
     accept(TK_LPAREN, f);
-    list_cell_t* list = interface_list_hook(SK_SIGNAL, f);
+    list_cell_t* list = interface_list(SK_SIGNAL, f);
     accept(TK_RPAREN, f);
     accept(TK_SEMICOLON, follow);
     for (list_cell_t* c = list; c; c = c->next) {
@@ -128,9 +134,9 @@ static void attribute_item(set_t* follow) {
     accept(ID_ATTRIBUTE, f);
     int32_t name = expect_identifier(f);
     if (token.code == TK_COLON)
-        attribute_declaration_hook(name, follow);
+        attribute_declaration(name, follow);
     else
-        attribute_specification_hook(name, follow);
+        attribute_specification(name, follow);
 }
 
 // The items of entities and architectures differ only in component
@@ -139,32 +145,32 @@ static bool declarative_item(int32_t region, set_t* follow) {
     bool block = region == REGION_BLOCK;
     switch (token.code) {
     case ID_FUNCTION: case ID_PROCEDURE:
-        subprogram_item_hook(region, follow);
+        subprogram_item_in_region(region, follow);
         return true;
     case ID_PURE: case ID_IMPURE:
         if (!vhdl93) return false;
-        subprogram_item_hook(region, follow);
+        subprogram_item_in_region(region, follow);
         return true;
-    case ID_TYPE: type_declaration_hook(follow); return true;
-    case ID_SUBTYPE: subtype_declaration_hook(follow); return true;
-    case ID_CONSTANT: constant_declaration_hook(follow); return true;
+    case ID_TYPE: full_type_declaration(follow); return true;
+    case ID_SUBTYPE: subtype_declaration(follow); return true;
+    case ID_CONSTANT: constant_declaration(follow); return true;
     case ID_SHARED:
         if (!vhdl93) return false;
-        variable_declaration_hook(follow);
+        variable_declaration(follow);
         return true;
-    case ID_SIGNAL: signal_declaration_hook(follow); return true;
-    case ID_FILE: file_declaration_hook(follow); return true;
-    case ID_ALIAS: alias_declaration_hook(follow); return true;
+    case ID_SIGNAL: signal_declaration(follow); return true;
+    case ID_FILE: file_declaration(follow); return true;
+    case ID_ALIAS: alias_declaration(follow); return true;
     case ID_COMPONENT:
         if (!block) return false;
-        component_declaration_hook(follow);
+        component_declaration(follow);
         return true;
     case ID_ATTRIBUTE: attribute_item(follow); return true;
     case ID_FOR:
         if (!block) return false;
-        configuration_specification_hook(follow);
+        configuration_specification(follow);
         return true;
-    case ID_DISCONNECT: disconnection_specification_hook(follow); return true;
+    case ID_DISCONNECT: disconnection_specification(follow); return true;
     case ID_USE: declarative_use_clause(follow); return true;
     case ID_GROUP: skip_group(); return true;
     default: return false;
@@ -186,7 +192,7 @@ static void block_declarative_part(set_t* follow) {
 // ---- entity statements -------------------------------------------------------------
 
 static void passive_process(int32_t label, set_t* follow) {
-    if (process_statement_hook(label, follow))
+    if (process_assigning_signals(label, follow))
         report_error("C0060 : Non-passive process declaration in entity statement part");
 }
 
@@ -205,21 +211,21 @@ static bool entity_statement(set_t* follow) {
         passive_process(0, follow);
         return true;
     case ID_ASSERT:
-        concurrent_assertion_hook(0, follow);
+        concurrent_assertion(0, follow);
         return true;
     case TK_NAME: {
         int32_t name = token.value;
         accept(TK_NAME, follow);
         if (token.code != TK_COLON) {
-            concurrent_procedure_call_hook(0, name, follow);
+            concurrent_procedure_call(0, name, follow);
             return true;
         }
         accept(TK_COLON, follow);
         accept_postponed(follow);
         switch (token.code) {
-        case ID_ASSERT: concurrent_assertion_hook(0, follow); break;  // the label is not kept
+        case ID_ASSERT: concurrent_assertion(0, follow); break;  // the label is not kept
         case ID_PROCESS: passive_process(name, follow); break;
-        case TK_NAME: concurrent_procedure_call_hook(name, 0, follow); break;
+        case TK_NAME: concurrent_procedure_call(name, 0, follow); break;
         default: syntax_error(follow, EXPECTING, ID_PROCESS); break;
         }
         return true;
@@ -258,7 +264,7 @@ static void unit_end(int32_t keyword, int32_t name, const char* mismatch, set_t*
 
 void entity_declaration(use_t* context, set_t* follow) {
     follow_set f(follow, {ID_IS, ID_GENERIC, ID_PORT, ID_BEGIN, ID_END, TK_SEMICOLON},
-                 {first_entity_declarative_item, first_entity_statement});
+                 {&token_sets().first_entity_declarative_item, &token_sets().first_entity_statement});
     accept(ID_ENTITY, f);
     int32_t name = expect_identifier(f);
     if (name < 0) name = ID_ANONYMOUS;
@@ -293,7 +299,7 @@ void entity_declaration(use_t* context, set_t* follow) {
         accept(ID_BEGIN, f);
         entity_statement_part(f);
     }
-    close_nested_code_file(scope);
+    close_nested_code_file(scope, check_unit_completeness);
     write_int(code_file, STMT_LIST_END);
 
     unit_end(ID_ENTITY, name, "C0056 : Simple name must be the name of the entity", follow);
@@ -351,7 +357,7 @@ void architecture_body(use_t* context, set_t* follow) {
     leaf_flag = 1;
     passive_flag = 1;
     follow_set f(follow, {ID_OF, ID_IS, ID_BEGIN, ID_END, TK_SEMICOLON},
-                 {first_block_declarative_item, first_concurrent_statement});
+                 {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
     accept(ID_ARCHITECTURE, f);
     int32_t name = expect_identifier(f);
     if (name < 0) name = ID_ANONYMOUS;
@@ -397,16 +403,16 @@ void architecture_body(use_t* context, set_t* follow) {
 
     if (port_init_rule && port_init_pair(entity, name)) note_port_initialisation(entity_ports(entity));
     open_nested_code_file();
-    if (token.code != ID_END && token.code != TK_END_OF_FILE) concurrent_statement_part_hook(f);
+    if (token.code != ID_END && token.code != TK_END_OF_FILE) concurrent_statement_list(f);
     if (port_init_rule) {
         pending_init_port = nullptr;
         pending_init_default = nullptr;
     }
 
     set_architecture_top_ok(arch, error_count == 0 && every_generic_has_default(entity) ? 1 : 0);
-    if (!unbound_instances_check_hook(scope)) set_architecture_top_ok(arch, 0);
+    if (!check_architecture_instances(scope)) set_architecture_top_ok(arch, 0);
 
-    close_nested_code_file(scope);
+    close_nested_code_file(scope, check_unit_completeness);
     write_int(code_file, STMT_LIST_END);
     unit_end(ID_ARCHITECTURE, name, "C0056 : Simple name must be the design name", follow);
 

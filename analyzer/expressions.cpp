@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "aggregate_parser.h"
 #include "aggregates.h"
 #include "analyzer.h"
 #include "attributes.h"
@@ -247,7 +248,7 @@ expr_t* parse_expression(symbol_t** type, set_t* follow) {
     symbol_t* t = nullptr;
     expr_t* relation;
     {
-        follow_set f(follow, {}, {logical_operators});
+        follow_set f(follow, {}, {&token_sets().logical_operators});
         relation = parse_relation(&t, f);
     }
     if (!logical_op(token.code)) {
@@ -385,7 +386,7 @@ expr_t* parse_relation(symbol_t** type, set_t* follow) {
     symbol_t* left_type = nullptr;
     expr_t* left;
     {
-        follow_set f(follow, {}, {relational_operators});
+        follow_set f(follow, {}, {&token_sets().relational_operators});
         left = vhdl93 ? parse_shift_expression(&left_type, f) : parse_simple_expression(&left_type, f);
     }
     return relation_after(left, left_type, type, follow);
@@ -437,7 +438,7 @@ expr_t* parse_shift_expression(symbol_t** type, set_t* follow) {
     symbol_t* left_type = nullptr;
     expr_t* left;
     {
-        follow_set f(follow, {}, {shift_operators});
+        follow_set f(follow, {}, {&token_sets().shift_operators});
         left = parse_simple_expression(&left_type, f);
     }
     int32_t op = shift_op(token.code);
@@ -475,7 +476,7 @@ expr_t* parse_simple_expression(symbol_t** type, set_t* follow) {
     symbol_t* t = nullptr;
     expr_t* term;
     {
-        follow_set f(follow, {}, {adding_operators});
+        follow_set f(follow, {}, {&token_sets().adding_operators});
         term = parse_term(&t, f);
     }
     if (sign == TK_MINUS) {
@@ -542,7 +543,7 @@ expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t
         current->op = op;
         symbol_t* right_type = nullptr;
         {
-            follow_set f(follow, {}, {adding_operators});
+            follow_set f(follow, {}, {&token_sets().adding_operators});
             accept(token.code, f);
             current->right = parse_term(&right_type, f);
         }
@@ -587,7 +588,7 @@ expr_t* parse_term(symbol_t** type, set_t* follow) {
     symbol_t* left_type = nullptr;
     expr_t* first;
     {
-        follow_set f(follow, {}, {multiplying_operators});
+        follow_set f(follow, {}, {&token_sets().multiplying_operators});
         first = parse_factor(&left_type, f);
     }
     if (!multiplying_op(token.code)) {
@@ -600,7 +601,7 @@ expr_t* parse_term(symbol_t** type, set_t* follow) {
         current->op = op;
         symbol_t* right_type = nullptr;
         {
-            follow_set f(follow, {}, {multiplying_operators});
+            follow_set f(follow, {}, {&token_sets().multiplying_operators});
             accept(token.code, f);
             current->right = parse_factor(&right_type, f);
         }
@@ -644,7 +645,7 @@ expr_t* parse_factor(symbol_t** type, set_t* follow) {
         *type = t;
         return n;
     }
-    if (!set_member(first_primary, token.code)) {
+    if (!set_member(&token_sets().first_primary, token.code)) {
         syntax_error(follow, NOT_EXPECTING, token.code);
         *type = error_type;
         return leaf_expr(error_object());
@@ -1063,7 +1064,7 @@ element_type_context::~element_type_context() {
 // A string or bit-string literal under an expected array whose elements are
 // arrays: it can only be the first element of an aggregate of that array.
 static bool begins_array_element_literal() {
-    if (token.code != TK_STRING && !set_member(bit_string_tokens, token.code)) return false;
+    if (token.code != TK_STRING && !set_member(&token_sets().bit_string_tokens, token.code)) return false;
     symbol_t* element = strip_subtypes(array_element_context());
     return element && (element->kind == SK_CONSTRAINED_ARRAY || element->kind == SK_UNCONSTRAINED_ARRAY);
 }
@@ -1077,7 +1078,7 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
         follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
         accept(TK_LPAREN, f);
         if (begins_named_element()) {
-            symbol_t* a = parse_aggregate_hook(follow);
+            symbol_t* a = parse_aggregate(follow);
             *type = ident_type(a);
             return leaf_expr(a);
         }
@@ -1102,7 +1103,7 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
             *type = t;
             return e;
         }
-        symbol_t* a = aggregate_after_first_hook(e, t, follow);
+        symbol_t* a = aggregate_after_first(t, e, follow);
         *type = ident_type(a);
         return leaf_expr(a);
     }
@@ -1136,7 +1137,7 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
         return leaf_expr(c);
     }
     case ID_NEW: {
-        symbol_t* a = parse_allocator_hook(follow);
+        symbol_t* a = parse_allocator(follow);
         *type = ident_type(a);
         return leaf_expr(a);
     }
@@ -1148,9 +1149,3 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
     check_primary_leaf(e);
     return e;
 }
-
-// ---- the aggregate parser's seams ----
-
-symbol_t* (*parse_aggregate_hook)(set_t* follow) = nullptr;
-symbol_t* (*aggregate_after_first_hook)(expr_t* first, symbol_t* first_type, set_t* follow) = nullptr;
-symbol_t* (*parse_allocator_hook)(set_t* follow) = nullptr;

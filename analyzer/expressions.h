@@ -98,10 +98,3 @@ symbol_t* logical_type(symbol_t* left, symbol_t* right);
 // The result type of a call node (kind 36).
 symbol_t* call_result_type(symbol_t* call);
 
-// Aggregates and allocators are parsed by the aggregate parser, which
-// install_parser_hooks puts here. parse_aggregate is called after the
-// opening parenthesis;
-// aggregate_after_first after the first element's expression.
-extern symbol_t* (*parse_aggregate_hook)(set_t* follow);
-extern symbol_t* (*aggregate_after_first_hook)(expr_t* first, symbol_t* first_type, set_t* follow);
-extern symbol_t* (*parse_allocator_hook)(set_t* follow);

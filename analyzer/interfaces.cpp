@@ -305,7 +305,7 @@ static bool formal_part_ahead() {
 
 static void formal_or_actual_part(symbol_t* a, set_t* follow) {
     if (token.code != TK_NAME || (lookup_name(token_value()) && !formal_part_ahead())) {
-        if (set_member(first_expression, token.code))
+        if (set_member(&token_sets().first_expression, token.code))
             expression_actual(a, follow);
         else if (token.code == ID_OPEN)
             open_actual(a, follow);
@@ -328,7 +328,7 @@ static void formal_or_actual_part(symbol_t* a, set_t* follow) {
 static void actual_part(symbol_t* a, set_t* follow) {
     if (token.code == ID_OPEN)
         open_actual(a, follow);
-    else if (set_member(first_expression, token.code))
+    else if (set_member(&token_sets().first_expression, token.code))
         expression_actual(a, follow);
     else
         syntax_error(follow, EXPECTING, TK_NAME);
@@ -864,7 +864,7 @@ list_cell_t* association_list(set_t* follow, int declare_undefined, list_cell_t*
     return first;
 }
 
-static list_cell_t* call_association_list(list_cell_t* formals, set_t* follow) {
+list_cell_t* call_association_list(list_cell_t* formals, set_t* follow) {
     int32_t saved = parsing_association;
     bool saved_call = in_call_association;
     list_cell_t* saved_overloads = association_overloads;
@@ -971,7 +971,7 @@ void attribute_specification(int32_t designator, set_t* follow) {
     // Each `attribute ... of` clause gets its own attribute record, declared
     // in the current scope, so a later clause leaves earlier values alone.
     symbol_t* attribute = lookup_attribute(designator);
-    follow_set f(follow, {TK_COLON, ID_IS, TK_SEMICOLON, TK_COMMA}, {entity_classes});
+    follow_set f(follow, {TK_COLON, ID_IS, TK_SEMICOLON, TK_COMMA}, {&token_sets().entity_classes});
     accept(ID_OF, f);
     list_cell_t* names = nullptr;
     list_cell_t** tail = &names;
@@ -1132,4 +1132,3 @@ void alias_declaration(set_t* follow) {
     if (name->kind == SK_SELECTED_NAME && entity) implicit_aliases(name, entity);
 }
 
-void install_interfaces() { association_list_hook = call_association_list; }

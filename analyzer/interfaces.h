@@ -29,5 +29,6 @@ void alias_declaration(set_t* follow);
 // when the token is none.
 int32_t entity_class_code(int32_t token_code);
 
-// Installs the association list parser into the call parser's hook.
-void install_interfaces();
+// The association list of a call, after its `(`, with the formals of the
+// subprogram found by name; the list ends before the closing parenthesis.
+list_cell_t* call_association_list(list_cell_t* formals, set_t* follow);

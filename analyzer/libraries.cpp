@@ -585,23 +585,16 @@ void reapply_context(use_t* list) {
     }
 }
 
-// ---- hooks -------------------------------------------------------------------
+// ---- loading for the name parser ----
 
-static symbol_t* load_unit_of(symbol_t* library, int32_t name) {
+symbol_t* load_unit_of(symbol_t* library, int32_t name) {
     if (!library || library->kind != SK_LIBRARY) return nullptr;
     if (!load_library_unit(library->name, name)) return nullptr;
     return find_in_scope(ident_scope(library), name);
 }
 
-static void load_whole_library(symbol_t* library) {
+void load_whole_library(symbol_t* library) {
     if (library && library->kind == SK_LIBRARY) load_library(library->name);
 }
 
-void install_library_hooks() {
-    use_work_unit_hook = use_work_unit;
-    load_library_hook = load_whole_library;
-    load_library_unit_hook = load_unit_of;
-    add_unit_to_context_hook = add_unit_to_context;
-    clear_library_lists = clear_library_lists_now;
-}
 

@@ -62,9 +62,11 @@ extern library_t* unit_libraries;    // libraries of the current design unit
 extern library_t* opened_libraries;  // every library opened in the run
 extern use_t* pending_uses;          // use cells made while no unit is current
 
-// Installs the library services into the name parser's hooks and the
-// predefined environment's clear of the library lists.
-void install_library_hooks();
+// The unit `name` of a library symbol, loaded on demand; null when the
+// symbol is no library or the library has no such unit.
+symbol_t* load_unit_of(symbol_t* library, int32_t name);
+// Every unit of a library symbol, for `use lib.all`.
+void load_whole_library(symbol_t* library);
 void clear_library_lists_now();
 
 // Grammar routines.

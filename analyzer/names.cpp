@@ -1,5 +1,8 @@
 #include "names.h"
+#include "libraries.h"
 #include "object_names.h"
+#include "semantic_checks.h"
+#include "subprograms.h"
 
 #include "analyzer.h"
 #include "attributes.h"
@@ -28,13 +31,6 @@ int32_t pure_function_body = 0;
 int32_t operator_suffix_allowed = 0;
 int32_t predefined_operator_suffix = 0;
 
-symbol_t* (*use_work_unit_hook)(int32_t name) = nullptr;
-void (*load_library_hook)(symbol_t* library) = nullptr;
-symbol_t* (*load_library_unit_hook)(symbol_t* library, int32_t name) = nullptr;
-void (*add_unit_to_context_hook)(symbol_t* package) = nullptr;
-void (*check_name_hook)(symbol_t* name) = nullptr;
-symbol_t* (*check_attribute_hook)(symbol_t* attribute_name) = nullptr;
-void (*parse_signature_hook)(signature_t* signature, set_t* follow) = nullptr;
 
 static bool is_array(const symbol_t* t) {
     return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
@@ -313,7 +309,7 @@ static symbol_t* attribute_name_of(symbol_t* prefix, set_t* follow, const char* 
         pop_type_context();
         accept(TK_RPAREN, follow);
     }
-    if (language) return check_attribute_hook(node);
+    if (language) return check_attribute_of_name(node);
     return node;
 }
 
@@ -400,14 +396,14 @@ static symbol_t* expanded_suffix(symbol_t* prefix, int32_t id) {
         if (outer && outer != prefix) {
             s = outer;
             if (wanted_kind != ID_ANONYMOUS && s->kind != wanted_kind && library) {
-                load_library_unit_hook(prefix, id);
+                load_unit_of(prefix, id);
                 symbol_t* in_library = find_in_scope(ident_scope(prefix), id);
                 if (in_library && in_library->kind == wanted_kind) s = in_library;
             }
         }
     }
     if (!s) {
-        if (library) load_library_unit_hook(prefix, id);
+        if (library) load_unit_of(prefix, id);
         s = find_in_scope(ident_scope(prefix), id);
     }
     return s;
@@ -450,10 +446,10 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
             int32_t id = parse_suffix(&simple, follow);
             last_name_id = id;
             selected_scope = ident_scope(p);
-            if (p->kind == SK_PACKAGE) add_unit_to_context_hook(p);
+            if (p->kind == SK_PACKAGE) add_unit_to_context(p);
             selected_prefix = p;
             if (!simple) {
-                if (p->kind == SK_LIBRARY) load_library_hook(p);
+                if (p->kind == SK_LIBRARY) load_whole_library(p);
                 return selected_node(p, 0, 0);
             }
             symbol_t* s = expanded_suffix(p, id);
@@ -511,14 +507,14 @@ static symbol_t* finish_name(symbol_t* s, int32_t id, set_t* follow) {
     if (!s) result = nullptr;
     if (vhdl93 && token.code == TK_LBRACKET && !signature_suppressed) {
         signature_t signature = {nullptr, nullptr};
-        parse_signature_hook(&signature, follow);
+        signature_into(&signature, follow);
         if (token.code == TK_APOSTROPHE && result)
             result = attribute_suffix(resolve_signature(result, &signature), follow);
         else
             report_error("C0162 : Not expecting signature in name");
     }
     if (!result) return nullptr;
-    check_name_hook(result);
+    check_name(result);
     if (result->kind == SK_ATTRIBUTE) report_error("C0092 : Expecting a name not an attribute name");
     return result;
 }
@@ -535,7 +531,7 @@ symbol_t* parse_name(set_t* follow) {
     last_name_id = id;
     symbol_t* s = lookup_name(id);
     if (wanted_kind == SK_ENTITY && token.code != TK_DOT && (!s || s->kind != SK_ENTITY))
-        if (symbol_t* unit = use_work_unit_hook(id)) s = unit;
+        if (symbol_t* unit = use_work_unit(id)) s = unit;
     symbol_t* result = finish_name(s, id, follow);
     if (result && result->kind == SK_ALIAS) {
         symbol_t* aliased = alias_name(result);
@@ -563,7 +559,7 @@ symbol_t* parse_unit_name(set_t* follow) {
     last_name_id = id;
     symbol_t* s = lookup_name(id);
     if (wanted_kind == SK_ENTITY && token.code != TK_DOT && (!s || s->kind != SK_ENTITY))
-        if (symbol_t* unit = use_work_unit_hook(id)) s = unit;
+        if (symbol_t* unit = use_work_unit(id)) s = unit;
     if (!s) {
         report_error(format_message("C0044 : Undefined selected name: %s", ident_name(id)));
         s = placeholder_unit;

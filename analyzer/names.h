@@ -52,13 +52,3 @@ int32_t operator_symbol_id(const char* text);
 bool is_region_kind(int32_t kind);
 bool is_object_kind(int32_t kind);
 
-// Services of other parts of the analyzer that names call: the library
-// loader, the semantic checks of names and attributes and the signature
-// parser, installed by install_parser_hooks.
-extern symbol_t* (*use_work_unit_hook)(int32_t name);
-extern void (*load_library_hook)(symbol_t* library);
-extern symbol_t* (*load_library_unit_hook)(symbol_t* library, int32_t name);
-extern void (*add_unit_to_context_hook)(symbol_t* package);
-extern void (*check_name_hook)(symbol_t* name);
-extern symbol_t* (*check_attribute_hook)(symbol_t* attribute_name);
-extern void (*parse_signature_hook)(signature_t* signature, set_t* follow);

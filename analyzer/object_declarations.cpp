@@ -551,7 +551,7 @@ void file_declaration(set_t* follow) {
         }
     } else {
         accept(ID_IS, f);
-        if (set_member(modes, token.code)) {
+        if (set_member(&token_sets().modes, token.code)) {
             switch (token.code) {
             case ID_IN: mode = 1; break;
             case ID_OUT: mode = 2; break;
@@ -577,21 +577,16 @@ void file_declaration(set_t* follow) {
     }
 }
 
-// ---- hooks of the range parser ----
+// ---- type marks as discrete ranges ----
 
-static symbol_t* type_mark_name_loose(set_t* follow) { return type_mark_name(follow, 0); }
-static symbol_t* check_type_mark_plain(symbol_t* s) { return check_type_mark(s, nullptr); }
-static set_t* constrain_follow = nullptr;
-static symbol_t* constrain_plain(symbol_t* t) { return constrain_type_mark(t, constrain_follow); }
-
-void install_type_marks() {
-    if (!constrain_follow) {
-        constrain_follow = get_set(TOKEN_SET_SIZE);
+symbol_t* constrain_range_type_mark(symbol_t* t) {
+    // Built once; what may follow a type mark used as a discrete range.
+    static set_t* const follow = [] {
+        set_t* s = get_set(TOKEN_SET_SIZE);
         for (int32_t code : std::initializer_list<int32_t>{TK_RPAREN, TK_COMMA, TK_SEMICOLON, TK_BAR, TK_ARROW, ID_IS,
                                                            ID_LOOP, ID_GENERATE, ID_THEN})
-            set_add(constrain_follow, code);
-    }
-    type_mark_name_hook = type_mark_name_loose;
-    check_type_mark_hook = check_type_mark_plain;
-    constrain_type_mark_hook = constrain_plain;
+            set_add(s, code);
+        return s;
+    }();
+    return constrain_type_mark(t, follow);
 }

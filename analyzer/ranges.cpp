@@ -10,6 +10,7 @@
 #include "lookup.h"
 #include "messages.h"
 #include "names.h"
+#include "object_declarations.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
@@ -17,9 +18,6 @@
 #include "token_sets.h"
 #include "types.h"
 
-symbol_t* (*type_mark_name_hook)(set_t* follow) = nullptr;
-symbol_t* (*check_type_mark_hook)(symbol_t* type_mark) = nullptr;
-symbol_t* (*constrain_type_mark_hook)(symbol_t* type_mark) = nullptr;
 
 static bool is_attribute_leaf(const expr_t* e) {
     return e && e->op == 0 && e->leaf && e->leaf->kind == SK_ATTRIBUTE_NAME;
@@ -63,7 +61,7 @@ static void rest_of_range(range_t* r, expr_t* left, symbol_t* left_type, symbol_
     r->kind = value_class(left_type);
     set_bound(r, left, true);
     {
-        follow_set f(follow, {}, {first_expression});
+        follow_set f(follow, {}, {&token_sets().first_expression});
         r->direction = parse_direction(f);
     }
     if (!r->direction) {
@@ -157,7 +155,7 @@ range_t* simple_range(set_t* follow) {
     symbol_t* left_type = nullptr;
     expr_t* left;
     {
-        follow_set f(follow, {ID_TO, ID_DOWNTO}, {first_expression});
+        follow_set f(follow, {ID_TO, ID_DOWNTO}, {&token_sets().first_expression});
         left = fold_expr(parse_simple_expression(&left_type, f));
     }
     range_t* r = new_range();
@@ -213,8 +211,8 @@ range_t* discrete_range_or_value(set_t* follow) {
         symbol_t* name;
         {
             follow_set f(follow, {TK_LPAREN, ID_RANGE, TK_DOUBLE_STAR, TK_NAME, ID_TO, ID_DOWNTO},
-                         {first_expression, adding_operators, multiplying_operators});
-            name = type_mark_name_hook(f);
+                         {&token_sets().first_expression, &token_sets().adding_operators, &token_sets().multiplying_operators});
+            name = type_mark_name(f, 0);
         }
         bool attribute = name && name->kind == SK_ATTRIBUTE_NAME;
         symbol_t* attr = attribute ? attribute_name_attribute(name) : nullptr;
@@ -228,7 +226,7 @@ range_t* discrete_range_or_value(set_t* follow) {
     symbol_t* type = nullptr;
     expr_t* left;
     {
-        follow_set f(follow, {ID_TO, ID_DOWNTO}, {first_expression});
+        follow_set f(follow, {ID_TO, ID_DOWNTO}, {&token_sets().first_expression});
         left = fold_expr(parse_simple_expression(&type, f));
     }
     if (direction_follows()) return range_from_left_bound(left, type, follow);
@@ -258,8 +256,8 @@ range_t* discrete_range(set_t* follow) {
         symbol_t* name;
         {
             follow_set f(follow, {TK_LPAREN, ID_RANGE, TK_DOUBLE_STAR, TK_NAME, ID_TO, ID_DOWNTO},
-                         {first_expression, adding_operators, multiplying_operators});
-            name = type_mark_name_hook(f);
+                         {&token_sets().first_expression, &token_sets().adding_operators, &token_sets().multiplying_operators});
+            name = type_mark_name(f, 0);
         }
         return discrete_range_from_name(name, follow);
     }
@@ -276,7 +274,7 @@ static int32_t literal_count(const symbol_t* enumeration) {
 
 // The range of a type mark used as a discrete range.
 static range_t* type_mark_range(symbol_t* type_mark) {
-    symbol_t* s = constrain_type_mark_hook(type_mark);
+    symbol_t* s = constrain_range_type_mark(type_mark);
     while (s && s->kind == SK_SUBTYPE && !subtype_constraint(s)) s = subtype_base(s);
     range_t* r = new_range();
     if (s && s->kind == SK_ENUM_TYPE) {
@@ -304,7 +302,7 @@ static range_t* range_after_primary(expr_t* primary, symbol_t* primary_type, set
     symbol_t* type = nullptr;
     expr_t* left;
     {
-        follow_set f(follow, {ID_TO, ID_DOWNTO}, {first_expression});
+        follow_set f(follow, {ID_TO, ID_DOWNTO}, {&token_sets().first_expression});
         left = parse_simple_expression(&type, f);
     }
     return range_from_left_bound(left, type, follow);
@@ -324,7 +322,7 @@ range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
     bool tested = false;  // range_from_left_bound has run the empty-range test
     bool subprogram = name->kind == SK_SUBPROGRAM;
     if (is_type_symbol(name) || (subprogram && token.code != TK_LPAREN)) {
-        symbol_t* t = subprogram ? name : check_type_mark_hook(name);
+        symbol_t* t = subprogram ? name : check_type_mark(name, nullptr);
         push_type_context(t);
         // A type mark name stops before `'(`: the qualified expression that
         // begins there is the left bound.
@@ -333,7 +331,7 @@ range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
             symbol_t* qualified_type = nullptr;
             expr_t* q;
             {
-                follow_set f(follow, {ID_TO, ID_DOWNTO}, {first_expression});
+                follow_set f(follow, {ID_TO, ID_DOWNTO}, {&token_sets().first_expression});
                 q = qualified_expression(t, &qualified_type, f);
             }
             r = range_after_primary(q, qualified_type, follow);

@@ -28,8 +28,3 @@ void check_empty_range(const range_t* r);
 // itself or the constant made from it); its name goes to *name.
 bool enum_literal_name(expr_t* e, symbol_t* type, int32_t* name);
 
-// Type marks are read and constrained by the subtype parser, installed by
-// install_parser_hooks.
-extern symbol_t* (*type_mark_name_hook)(set_t* follow);
-extern symbol_t* (*check_type_mark_hook)(symbol_t* type_mark);
-extern symbol_t* (*constrain_type_mark_hook)(symbol_t* type_mark);

@@ -415,7 +415,7 @@ symbol_t* check_attribute(symbol_t* n, symbol_t* ptype) {
     }
 }
 
-// ---- installation ----
+// ---- attributes of names ----
 
 // The type of a folded expression tree, as far as the attribute checks need
 // it: a leaf's type, BOOLEAN for a relation, else the left operand's type.
@@ -426,12 +426,5 @@ static symbol_t* tree_type(expr_t* e) {
     return tree_type(e->left);
 }
 
-static symbol_t* check_attribute_of_name(symbol_t* n) { return check_attribute(n, tree_type(attribute_name_parameter(n))); }
+symbol_t* check_attribute_of_name(symbol_t* n) { return check_attribute(n, tree_type(attribute_name_parameter(n))); }
 
-void install_semantic_checks() {
-    check_name_hook = check_name;
-    check_attribute_hook = check_attribute_of_name;
-    check_actual_modes_hook = check_association_modes;
-    has_unconstrained_part_hook = has_unconstrained_part;
-    same_array_lengths_hook = same_array_lengths;
-}

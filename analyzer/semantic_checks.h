@@ -24,5 +24,5 @@ int is_resolved_type(symbol_t* type);
 int is_formal_name(symbol_t* name);
 int enum_has_literal(symbol_t* type, int32_t name);
 
-// Installs these checks into the hooks of the name, call and aggregate code.
-void install_semantic_checks();
+// An attribute name checked with the type of its parameter.
+symbol_t* check_attribute_of_name(symbol_t* attribute_name);

@@ -117,16 +117,13 @@ static expr_t* severity_expression(set_t* follow) {
 
 int statement_list(int32_t wait_allowed, set_t* follow) {
     source_nesting_level level;
-    follow_set f(follow, {}, {first_sequential_statement_or_semicolon});
+    follow_set f(follow, {}, {&token_sets().first_sequential_statement_or_semicolon});
     int result = 1;
-    while (set_member(first_sequential_statement_or_semicolon, token.code))
+    while (set_member(&token_sets().first_sequential_statement_or_semicolon, token.code))
         result &= parse_statement(wait_allowed, f);
     return result;
 }
 
-static void sequential_statements(int32_t wait_allowed, set_t* follow) { statement_list(wait_allowed, follow); }
-
-void install_statement_parsers() { sequential_statements_hook = sequential_statements; }
 
 
 // A name or aggregate target, then an assignment or a procedure call.
@@ -173,7 +170,7 @@ int parse_statement(int32_t wait_allowed, set_t* follow) {
                 loop_statement(wait_allowed, follow);
                 return 1;
             }
-            follow_set f(follow, {TK_COLON}, {first_sequential_statement});
+            follow_set f(follow, {TK_COLON}, {&token_sets().first_sequential_statement});
             statement_label = accept_name(f);
             if (statement_label < 0) statement_label = ID_ANONYMOUS;
             accept(TK_COLON, f);
@@ -413,7 +410,7 @@ void signal_assignment(symbol_t* target, set_t* follow) {
         report_error("C0185 : Resolved signal assignments in subprograms outside a process must be to formal parameters");
     }
     push_target_type(target);
-    follow_set f(follow, {TK_SEMICOLON, ID_END, ID_TRANSPORT, ID_INERTIAL, ID_REJECT}, {first_waveform});
+    follow_set f(follow, {TK_SEMICOLON, ID_END, ID_TRANSPORT, ID_INERTIAL, ID_REJECT}, {&token_sets().first_waveform});
     accept(TK_LESS_EQUAL, f);
     int32_t mechanism = DELAY_INERTIAL;
     if (token.code == ID_TRANSPORT) {
@@ -530,7 +527,7 @@ void parse_waveform(symbol_t* target, set_t* follow) {
 void variable_assignment(symbol_t* target, set_t* follow) {
     push_target_type(target);
     symbol_t* object = object_of_name(target);
-    follow_set f(follow, {TK_SEMICOLON, ID_END}, {first_expression});
+    follow_set f(follow, {TK_SEMICOLON, ID_END}, {&token_sets().first_expression});
     if ((object->flags & SF_FROM_UNCONSTRAINED) && token.code == TK_LESS_EQUAL) {
         accept(TK_LESS_EQUAL, f);
     } else {
@@ -570,7 +567,7 @@ void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int c
         if (chosen) {
             procedure = chosen;
             if (chosen->name != ID_READ && chosen->name != ID_WRITE && chosen->name != ID_WRITELINE)
-                check_actual_modes_hook(subprogram_params(chosen), actuals);
+                check_association_modes(subprogram_params(chosen), actuals);
         } else {
             format_message("C0114 : couldn't resolve subprogram %s", ident_name(subprogram->name));
             format_signature(actuals);
@@ -603,7 +600,7 @@ static void statement_end(int32_t keyword, set_t* follow) {
 }
 
 void if_statement(int32_t wait_allowed, set_t* follow) {
-    follow_set f(follow, {ID_THEN, ID_ELSIF, ID_ELSE, ID_END}, {first_sequential_statement});
+    follow_set f(follow, {ID_THEN, ID_ELSIF, ID_ELSE, ID_END}, {&token_sets().first_sequential_statement});
     accept(ID_IF, f);
     expr_t* condition = boolean_condition(f);
     out_header(STMT_IF, token_line);
@@ -651,7 +648,7 @@ void case_statement(int32_t wait_allowed, set_t* follow) {
         out_operand(type);
     }
     accept(ID_IS, f);
-    follow_set g(f, {TK_ARROW}, {first_sequential_statement});
+    follow_set g(f, {TK_ARROW}, {&token_sets().first_sequential_statement});
     bool after_others = false;
     do {
         out_int(STMT_CASE_ALT);
@@ -677,10 +674,10 @@ void case_statement(int32_t wait_allowed, set_t* follow) {
 void loop_statement(int32_t wait_allowed, set_t* follow) {
     int32_t saved_in_loop = in_loop;
     in_loop = 1;
-    follow_set f(follow, {ID_LOOP, ID_END, TK_SEMICOLON}, {first_sequential_statement});
+    follow_set f(follow, {ID_LOOP, ID_END, TK_SEMICOLON}, {&token_sets().first_sequential_statement});
     int32_t label = statement_label;
     if (token.code == TK_NAME) {
-        follow_set g(f, {TK_COLON}, {iteration_schemes});
+        follow_set g(f, {TK_COLON}, {&token_sets().iteration_schemes});
         label = accept_name(g);
         if (label < 0) label = ID_ANONYMOUS;
         accept(TK_COLON, g);
@@ -786,7 +783,7 @@ void return_statement(set_t* follow) {
     out_header(STMT_RETURN, token_line);
     symbol_t* type = nullptr;
     expr_t* value = nullptr;
-    if (set_member(first_expression, token.code)) {
+    if (set_member(&token_sets().first_expression, token.code)) {
         if (current_function_result) push_type_context(current_function_result);
         value = parse_expression(&type, f);
         if (type) common_type(type, current_function_result, 1);

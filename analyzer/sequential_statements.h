@@ -52,5 +52,3 @@ expr_t* boolean_condition(set_t* follow);
 // supported and is reported and skipped; `inertial` is the default.
 void delay_mechanism_93(set_t* follow);
 
-// Installs statement_list as the statement parser of subprogram bodies.
-void install_statement_parsers();

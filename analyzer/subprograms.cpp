@@ -17,7 +17,8 @@
 #include "object_declarations.h"
 #include "object_header.h"
 #include "operand_encoding.h"
-#include "parser_seams.h"
+#include "configurations.h"
+#include "sequential_statements.h"
 #include "payload_access.h"
 #include "semantic_checks.h"
 #include "statement_records.h"
@@ -32,7 +33,6 @@ int32_t return_seen = 0;
 int32_t in_package = 0;
 int32_t in_package_body = 0;
 
-void (*sequential_statements_hook)(int32_t wait_allowed, set_t* follow) = nullptr;
 
 // ---- designators and signatures ----
 
@@ -77,7 +77,7 @@ signature_t* signature(set_t* follow) {
     return s;
 }
 
-static void signature_into(signature_t* target, set_t* follow) { *target = *signature(follow); }
+void signature_into(signature_t* target, set_t* follow) { *target = *signature(follow); }
 
 // ---- subprograms ----
 
@@ -208,7 +208,7 @@ void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
     follow_set f(follow, {ID_BEGIN, ID_END, TK_SEMICOLON});
     accept(ID_IS, f);
     int32_t inner_wait = function ? 0 : wait_allowed;
-    while (set_member(first_subprogram_declarative_item, token.code)) subprogram_declarative_item(inner_wait, f);
+    while (set_member(&token_sets().first_subprogram_declarative_item, token.code)) subprogram_declarative_item(inner_wait, f);
     accept(ID_BEGIN, f);
     if (code_file) {
         bprintf(code_file, "%d,%d,", (int32_t)UNIT_SUBPROGRAM_BODY, 0);
@@ -217,7 +217,7 @@ void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
     return_seen = 0;
     int32_t saved_in_subprogram = in_subprogram;
     in_subprogram = 1;
-    sequential_statements_hook(inner_wait, f);
+    statement_list(inner_wait, f);
     in_subprogram = saved_in_subprogram;
     if (code_file) write_list_end(code_file);
     {
@@ -305,11 +305,11 @@ void package_declarative_item(set_t* follow) {
     } else if (token.code == ID_SIGNAL) {
         signal_declaration(follow);
     } else if (token.code == ID_COMPONENT) {
-        component_declaration_hook(follow);
+        component_declaration(follow);
     } else if (token.code == ID_ATTRIBUTE) {
         attribute_item(follow);
     } else if (token.code == ID_DISCONNECT) {
-        disconnection_specification_hook(follow);
+        disconnection_specification(follow);
     } else {
         common_item(follow);
     }
@@ -325,7 +325,7 @@ void package_body_declarative_item(set_t* follow) {
 // Parses items while the token begins one; every item consumes its first
 // token, so the loop ends.
 template <typename F>
-static void declarative_part(set_t* first, F item) {
+static void declarative_part(const set_t* first, F item) {
     while (set_member(first, token.code)) item();
 }
 
@@ -348,7 +348,7 @@ static void end_of_package(symbol_t* package, bool body, const char* mismatch, s
 
 void package_declaration(use_t* context, set_t* follow) {
     in_package = 1;
-    follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {first_package_declarative_item});
+    follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {&token_sets().first_package_declarative_item});
     int32_t id = accept_name(f);
     if (id < 0) id = ID_ANONYMOUS;
     current_unit_name_constant = new_name_constant(id);
@@ -367,8 +367,8 @@ void package_declaration(use_t* context, set_t* follow) {
     }
     open_nested_code_file();
     save_use_scopes();
-    declarative_part(first_package_declarative_item, [&] { package_declarative_item(f); });
-    close_nested_code_file(nullptr);
+    declarative_part(&token_sets().first_package_declarative_item, [&] { package_declarative_item(f); });
+    close_nested_code_file(nullptr, nullptr);
     write_unit_tag(code_file, UNIT_PACKAGE_END);
     end_of_package(package, false, "C0056 : Simple name must be the name of the package", follow);
     in_package = 0;
@@ -380,7 +380,7 @@ void package_declaration(use_t* context, set_t* follow) {
 void package_body(use_t* context, set_t* follow) {
     in_package = 1;
     in_package_body = 1;
-    follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {first_package_body_declarative_item});
+    follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {&token_sets().first_package_body_declarative_item});
     accept(ID_BODY, f);
     int32_t id = accept_name(f);
     if (id < 0) id = ID_ANONYMOUS;
@@ -420,9 +420,9 @@ void package_body(use_t* context, set_t* follow) {
     }
     open_nested_code_file();
     save_use_scopes();
-    declarative_part(first_package_body_declarative_item, [&] { package_body_declarative_item(f); });
+    declarative_part(&token_sets().first_package_body_declarative_item, [&] { package_body_declarative_item(f); });
     end_of_package(package, true, "C0056 : Simple name must repeat package name", follow);
-    close_nested_code_file(scope);
+    close_nested_code_file(scope, check_unit_completeness);
     write_unit_tag(code_file, UNIT_PACKAGE_END);
     restore_use_scopes();
     current_design_unit = nullptr;
@@ -477,12 +477,4 @@ void subprogram_item_in_region(int32_t region, set_t* follow) {
                     follow);
 }
 
-void install_declaration_parsers() {
-    install_semantic_checks();
-    install_type_marks();
-    install_interfaces();
-    install_aggregate_parser();
-    parse_signature_hook = signature_into;
-    end_of_unit_check = check_unit_completeness;
-}
 

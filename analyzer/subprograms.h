@@ -35,15 +35,13 @@ void package_declaration(use_t* context, set_t* follow);
 void package_body(use_t* context, set_t* follow);
 void check_unit_completeness(scope_t* scope);
 
-// The statements of a subprogram body are parsed by the statement parser,
-// installed by install_parser_hooks.
-extern void (*sequential_statements_hook)(int32_t wait_allowed, set_t* follow);
+// Declarative regions of the item dispatchers; they choose the duplicate
+// message of subprogram declarations.
+enum declarative_region { REGION_ENTITY = 0, REGION_BLOCK = 1 };
 
 // The subprogram item of an entity (region 0) or an architecture or block
 // (region 1), with the region's duplicate message.
 void subprogram_item_in_region(int32_t region, set_t* follow);
 
-// Installs the declaration parsers into the hooks of the name, range, call
-// and expression parsers and the end-of-unit check into the code files.
-// Runs once at start-up.
-void install_declaration_parsers();
+// A signature, parsed into *target.
+void signature_into(signature_t* target, set_t* follow);

@@ -9,402 +9,179 @@
 #include "messages.h"
 #include "object_header.h"
 
-set_t* first_expression = nullptr;
-set_t* first_waveform = nullptr;
-set_t* first_term = nullptr;
-set_t* first_primary = nullptr;
-set_t* first_literal = nullptr;
-set_t* first_choice = nullptr;
-set_t* first_actual = nullptr;
-set_t* first_sequential_statement = nullptr;
-set_t* first_sequential_statement_or_semicolon = nullptr;
-set_t* first_concurrent_statement = nullptr;
-set_t* first_labelled_concurrent_statement = nullptr;
-set_t* first_block_declarative_item = nullptr;
-set_t* first_package_declarative_item = nullptr;
-set_t* first_entity_declarative_item = nullptr;
-set_t* first_subprogram_declarative_item = nullptr;
-set_t* first_package_body_declarative_item = nullptr;
-set_t* entity_classes = nullptr;
-set_t* first_design_unit = nullptr;
-set_t* first_type_definition = nullptr;
-set_t* relational_operators = nullptr;
-set_t* logical_operators = nullptr;
-set_t* shift_operators = nullptr;
-set_t* modes = nullptr;
-set_t* first_entity_name_list = nullptr;
-set_t* multiplying_operators = nullptr;
-set_t* adding_operators = nullptr;
-set_t* sign_operators = nullptr;
-set_t* misc_operators = nullptr;
-set_t* first_library_unit = nullptr;
-set_t* first_subprogram_specification = nullptr;
-set_t* first_interface_declaration = nullptr;
-set_t* interface_classes = nullptr;
-set_t* first_suffix = nullptr;
-set_t* first_instantiation_list = nullptr;
-set_t* first_component_list = nullptr;
-set_t* first_abstract_literal_or_name = nullptr;
-set_t* abstract_literals = nullptr;
-set_t* first_loop_statement = nullptr;
-set_t* first_name_or_paren = nullptr;
-set_t* first_alias_designator = nullptr;
-set_t* first_postponed_process = nullptr;
-set_t* first_postponed_assertion = nullptr;
-set_t* first_postponed_name = nullptr;
-set_t* first_entity_statement = nullptr;
-set_t* first_configuration_item = nullptr;
-set_t* first_entity_aspect = nullptr;
-set_t* first_binding_indication = nullptr;
-set_t* first_secondary_unit_after_body = nullptr;
-set_t* first_primary_unit = nullptr;
-set_t* delay_options = nullptr;
-set_t* bit_string_tokens = nullptr;
-set_t* first_constraint = nullptr;
-set_t* first_composite_type = nullptr;
-set_t* first_name = nullptr;
-set_t* first_enumeration_literal = nullptr;
-set_t* signal_kinds = nullptr;
-set_t* directions = nullptr;
-set_t* generate_schemes = nullptr;
-set_t* iteration_schemes = nullptr;
-set_t* first_entity_header = nullptr;
-set_t* first_context_item = nullptr;
-set_t* first_variable_declaration = nullptr;
-set_t* name_or_constant = nullptr;
-set_t* name_or_signal = nullptr;
-set_t* name_or_variable = nullptr;
-set_t* tokens_lparen = nullptr;
-set_t* tokens_name = nullptr;
-set_t* tokens_string = nullptr;
-set_t* tokens_char = nullptr;
-set_t* tokens_range = nullptr;
-set_t* tokens_access = nullptr;
-set_t* tokens_alias = nullptr;
-set_t* tokens_architecture = nullptr;
-set_t* tokens_array = nullptr;
-set_t* tokens_assert = nullptr;
-set_t* tokens_attribute = nullptr;
-set_t* tokens_case = nullptr;
-set_t* tokens_component = nullptr;
-set_t* tokens_configuration = nullptr;
-set_t* tokens_constant = nullptr;
-set_t* tokens_disconnect = nullptr;
-set_t* tokens_entity = nullptr;
-set_t* tokens_exit = nullptr;
-set_t* tokens_file = nullptr;
-set_t* tokens_for = nullptr;
-set_t* tokens_generic = nullptr;
-set_t* tokens_if = nullptr;
-set_t* tokens_library = nullptr;
-set_t* tokens_new = nullptr;
-set_t* tokens_next = nullptr;
-set_t* tokens_null = nullptr;
-set_t* tokens_on = nullptr;
-set_t* tokens_package = nullptr;
-set_t* tokens_port = nullptr;
-set_t* tokens_record = nullptr;
-set_t* tokens_return = nullptr;
-set_t* tokens_signal = nullptr;
-set_t* tokens_subtype = nullptr;
-set_t* tokens_type = nullptr;
-set_t* tokens_until = nullptr;
-set_t* tokens_use = nullptr;
-set_t* tokens_wait = nullptr;
-set_t* tokens_when = nullptr;
-set_t* tokens_with = nullptr;
+namespace {
 
-// Every global set, so that a second init_token_sets can return them.
-static set_t** const all_sets[] = {
-    &first_expression,
-    &first_waveform,
-    &first_term,
-    &first_primary,
-    &first_literal,
-    &first_choice,
-    &first_actual,
-    &first_sequential_statement,
-    &first_sequential_statement_or_semicolon,
-    &first_concurrent_statement,
-    &first_labelled_concurrent_statement,
-    &first_block_declarative_item,
-    &first_package_declarative_item,
-    &first_entity_declarative_item,
-    &first_subprogram_declarative_item,
-    &first_package_body_declarative_item,
-    &entity_classes,
-    &first_design_unit,
-    &first_type_definition,
-    &relational_operators,
-    &logical_operators,
-    &shift_operators,
-    &modes,
-    &first_entity_name_list,
-    &multiplying_operators,
-    &adding_operators,
-    &sign_operators,
-    &misc_operators,
-    &first_library_unit,
-    &first_subprogram_specification,
-    &first_interface_declaration,
-    &interface_classes,
-    &first_suffix,
-    &first_instantiation_list,
-    &first_component_list,
-    &first_abstract_literal_or_name,
-    &abstract_literals,
-    &first_loop_statement,
-    &first_name_or_paren,
-    &first_alias_designator,
-    &first_postponed_process,
-    &first_postponed_assertion,
-    &first_postponed_name,
-    &first_entity_statement,
-    &first_configuration_item,
-    &first_entity_aspect,
-    &first_binding_indication,
-    &first_secondary_unit_after_body,
-    &first_primary_unit,
-    &delay_options,
-    &bit_string_tokens,
-    &first_constraint,
-    &first_composite_type,
-    &first_name,
-    &first_enumeration_literal,
-    &signal_kinds,
-    &directions,
-    &generate_schemes,
-    &iteration_schemes,
-    &first_entity_header,
-    &first_context_item,
-    &first_variable_declaration,
-    &name_or_constant,
-    &name_or_signal,
-    &name_or_variable,
-    &tokens_lparen,
-    &tokens_name,
-    &tokens_string,
-    &tokens_char,
-    &tokens_range,
-    &tokens_access,
-    &tokens_alias,
-    &tokens_architecture,
-    &tokens_array,
-    &tokens_assert,
-    &tokens_attribute,
-    &tokens_case,
-    &tokens_component,
-    &tokens_configuration,
-    &tokens_constant,
-    &tokens_disconnect,
-    &tokens_entity,
-    &tokens_exit,
-    &tokens_file,
-    &tokens_for,
-    &tokens_generic,
-    &tokens_if,
-    &tokens_library,
-    &tokens_new,
-    &tokens_next,
-    &tokens_null,
-    &tokens_on,
-    &tokens_package,
-    &tokens_port,
-    &tokens_record,
-    &tokens_return,
-    &tokens_signal,
-    &tokens_subtype,
-    &tokens_type,
-    &tokens_until,
-    &tokens_use,
-    &tokens_wait,
-    &tokens_when,
-    &tokens_with};
+constexpr void add(set_t& s, std::initializer_list<int32_t> members) {
+    for (int32_t m : members) s.bits[m / 32] |= 1u << (m % 32);
+}
 
-static set_t* make_set(std::initializer_list<int32_t> members) {
-    set_t* s = get_set(TOKEN_SET_SIZE);
-    for (int32_t m : members) set_add(s, m);
+constexpr set_t make(std::initializer_list<int32_t> members) {
+    set_t s{};
+    s.words = (TOKEN_SET_SIZE + 31) / 32;
+    add(s, members);
     return s;
 }
 
-static set_t* copy_set(const set_t* from) {
-    set_t* s = get_set(TOKEN_SET_SIZE);
-    set_union(from, from, s);
+constexpr set_t with(set_t s, std::initializer_list<int32_t> added) {
+    add(s, added);
     return s;
 }
 
-static set_t* copy_with(const set_t* from, std::initializer_list<int32_t> added) {
-    set_t* s = copy_set(from);
-    for (int32_t m : added) set_add(s, m);
+constexpr set_t without(set_t s, std::initializer_list<int32_t> removed) {
+    for (int32_t m : removed) s.bits[m / 32] &= ~(1u << (m % 32));
     return s;
 }
 
-static set_t* copy_without(const set_t* from, std::initializer_list<int32_t> removed) {
-    set_t* s = copy_set(from);
-    for (int32_t m : removed) set_remove(s, m);
-    return s;
-}
-
-// Adds the members to the set only in VHDL-93 mode.
-static void add_in_93(set_t* s, std::initializer_list<int32_t> members) {
-    if (!vhdl93) return;
-    for (int32_t m : members) set_add(s, m);
-}
-
-void init_token_sets() {
-    for (set_t** s : all_sets) {
-        if (*s) free_set(*s);
-        *s = nullptr;
-    }
-
-    first_expression = make_set({TK_LPAREN, TK_PLUS, TK_MINUS, TK_REAL_NUMBER, TK_INTEGER_NUMBER, TK_NAME,
+// The sets of one language mode; v93 adds the members of VHDL-93.
+constexpr TokenSets build(bool v93) {
+    TokenSets t{};
+    t.first_expression = make({TK_LPAREN, TK_PLUS, TK_MINUS, TK_REAL_NUMBER, TK_INTEGER_NUMBER, TK_NAME,
                                  TK_NAME_MARK, ID_ABS, ID_NEW, ID_NOT, ID_NULL, TK_BIT_STRING_B, TK_BIT_STRING_O,
                                  TK_BIT_STRING_X, TK_STRING, TK_CHARACTER});
-    first_waveform = copy_with(first_expression, {ID_UNAFFECTED});
-    first_term = copy_without(first_expression, {TK_PLUS, TK_MINUS});
-    first_primary = make_set({TK_LPAREN, TK_REAL_NUMBER, TK_INTEGER_NUMBER, TK_NAME, ID_NEW, ID_NULL,
+    t.first_waveform = with(t.first_expression, {ID_UNAFFECTED});
+    t.first_term = without(t.first_expression, {TK_PLUS, TK_MINUS});
+    t.first_primary = make({TK_LPAREN, TK_REAL_NUMBER, TK_INTEGER_NUMBER, TK_NAME, ID_NEW, ID_NULL,
                               TK_BIT_STRING_B, TK_BIT_STRING_O, TK_BIT_STRING_X, TK_STRING, TK_CHARACTER});
-    first_literal = make_set({TK_REAL_NUMBER, TK_INTEGER_NUMBER, TK_NAME, ID_NULL, TK_BIT_STRING_B,
+    t.first_literal = make({TK_REAL_NUMBER, TK_INTEGER_NUMBER, TK_NAME, ID_NULL, TK_BIT_STRING_B,
                               TK_BIT_STRING_O, TK_BIT_STRING_X, TK_STRING, TK_CHARACTER});
-    first_choice = copy_without(first_expression, {TK_STRING});
-    set_add(first_choice, ID_OTHERS);
-    first_actual = copy_without(first_expression, {TK_STRING});
-    set_add(first_actual, ID_OPEN);
+    t.first_choice = without(t.first_expression, {TK_STRING});
+    add(t.first_choice, {ID_OTHERS});
+    t.first_actual = without(t.first_expression, {TK_STRING});
+    add(t.first_actual, {ID_OPEN});
 
-    first_sequential_statement = make_set({TK_LPAREN, TK_NAME, TK_NAME_MARK, ID_ASSERT, ID_CASE, ID_EXIT, ID_FOR,
+    t.first_sequential_statement = make({TK_LPAREN, TK_NAME, TK_NAME_MARK, ID_ASSERT, ID_CASE, ID_EXIT, ID_FOR,
                                            ID_IF, ID_LOOP, ID_NEXT, ID_NULL, ID_RETURN, ID_WAIT, ID_WHILE});
-    add_in_93(first_sequential_statement, {ID_REPORT});
-    first_sequential_statement_or_semicolon = copy_with(first_sequential_statement, {TK_SEMICOLON});
-    first_concurrent_statement =
-        make_set({TK_LPAREN, TK_NAME, TK_NAME_MARK, ID_ASSERT, ID_PROCESS, ID_WITH, ID_POSTPONED});
-    first_labelled_concurrent_statement = make_set({TK_LPAREN, TK_NAME, TK_NAME_MARK, ID_WITH});
-    add_in_93(first_labelled_concurrent_statement, {ID_POSTPONED});
+    if (v93) add(t.first_sequential_statement, {ID_REPORT});
+    t.first_sequential_statement_or_semicolon = with(t.first_sequential_statement, {TK_SEMICOLON});
+    t.first_concurrent_statement =
+        make({TK_LPAREN, TK_NAME, TK_NAME_MARK, ID_ASSERT, ID_PROCESS, ID_WITH, ID_POSTPONED});
+    t.first_labelled_concurrent_statement = make({TK_LPAREN, TK_NAME, TK_NAME_MARK, ID_WITH});
+    if (v93) add(t.first_labelled_concurrent_statement, {ID_POSTPONED});
 
-    first_block_declarative_item =
-        make_set({ID_ALIAS, ID_ATTRIBUTE, ID_COMPONENT, ID_CONSTANT, ID_DISCONNECT, ID_FILE, ID_FOR, ID_FUNCTION,
+    t.first_block_declarative_item =
+        make({ID_ALIAS, ID_ATTRIBUTE, ID_COMPONENT, ID_CONSTANT, ID_DISCONNECT, ID_FILE, ID_FOR, ID_FUNCTION,
                   ID_PROCEDURE, ID_SIGNAL, ID_SUBTYPE, ID_TYPE, ID_USE, ID_GROUP});
-    add_in_93(first_block_declarative_item, {ID_PURE, ID_IMPURE, ID_SHARED});
-    first_package_declarative_item = copy_without(first_block_declarative_item, {ID_FOR});
-    first_entity_declarative_item = copy_without(first_package_declarative_item, {ID_COMPONENT});
-    first_subprogram_declarative_item = make_set({ID_ALIAS, ID_ATTRIBUTE, ID_CONSTANT, ID_FILE, ID_FUNCTION,
+    if (v93) add(t.first_block_declarative_item, {ID_PURE, ID_IMPURE, ID_SHARED});
+    t.first_package_declarative_item = without(t.first_block_declarative_item, {ID_FOR});
+    t.first_entity_declarative_item = without(t.first_package_declarative_item, {ID_COMPONENT});
+    t.first_subprogram_declarative_item = make({ID_ALIAS, ID_ATTRIBUTE, ID_CONSTANT, ID_FILE, ID_FUNCTION,
                                                   ID_PROCEDURE, ID_SUBTYPE, ID_TYPE, ID_USE, ID_VARIABLE, ID_GROUP});
-    add_in_93(first_subprogram_declarative_item, {ID_PURE, ID_IMPURE});
-    first_package_body_declarative_item = make_set(
+    if (v93) add(t.first_subprogram_declarative_item, {ID_PURE, ID_IMPURE});
+    t.first_package_body_declarative_item = make(
         {ID_ALIAS, ID_CONSTANT, ID_FILE, ID_FUNCTION, ID_PROCEDURE, ID_SUBTYPE, ID_TYPE, ID_USE, ID_GROUP});
-    add_in_93(first_package_body_declarative_item, {ID_PURE, ID_IMPURE, ID_SHARED});
-    entity_classes = make_set({ID_ARCHITECTURE, ID_COMPONENT, ID_CONFIGURATION, ID_CONSTANT, ID_ENTITY,
+    if (v93) add(t.first_package_body_declarative_item, {ID_PURE, ID_IMPURE, ID_SHARED});
+    t.entity_classes = make({ID_ARCHITECTURE, ID_COMPONENT, ID_CONFIGURATION, ID_CONSTANT, ID_ENTITY,
                                ID_FUNCTION, ID_LABEL, ID_PACKAGE, ID_PROCEDURE, ID_SIGNAL, ID_SUBTYPE, ID_TYPE,
                                ID_VARIABLE});
-    add_in_93(entity_classes, {ID_PURE, ID_IMPURE});
+    if (v93) add(t.entity_classes, {ID_PURE, ID_IMPURE});
 
-    first_design_unit =
-        make_set({ID_ARCHITECTURE, ID_CONFIGURATION, ID_ENTITY, ID_LIBRARY, ID_PACKAGE, ID_USE});
-    first_type_definition = make_set({TK_LPAREN, ID_ARRAY, ID_ACCESS, ID_FILE, ID_RECORD, ID_RANGE});
-    relational_operators =
-        make_set({TK_EQUAL, TK_LESS, TK_GREATER, TK_NOT_EQUAL, TK_GREATER_EQUAL, TK_LESS_EQUAL});
-    logical_operators = make_set({ID_AND, ID_NAND, ID_NOR, ID_OR, ID_XOR, ID_XNOR});
-    shift_operators = make_set({ID_ROL, ID_ROR, ID_SLA, ID_SLL, ID_SRA, ID_SRL});
-    modes = make_set({ID_BUFFER, ID_IN, ID_INOUT, ID_LINKAGE, ID_OUT});
-    first_entity_name_list = make_set({TK_NAME, TK_NAME_MARK, ID_ALL, ID_OTHERS, TK_STRING});
+    t.first_design_unit =
+        make({ID_ARCHITECTURE, ID_CONFIGURATION, ID_ENTITY, ID_LIBRARY, ID_PACKAGE, ID_USE});
+    t.first_type_definition = make({TK_LPAREN, ID_ARRAY, ID_ACCESS, ID_FILE, ID_RECORD, ID_RANGE});
+    t.relational_operators =
+        make({TK_EQUAL, TK_LESS, TK_GREATER, TK_NOT_EQUAL, TK_GREATER_EQUAL, TK_LESS_EQUAL});
+    t.logical_operators = make({ID_AND, ID_NAND, ID_NOR, ID_OR, ID_XOR, ID_XNOR});
+    t.shift_operators = make({ID_ROL, ID_ROR, ID_SLA, ID_SLL, ID_SRA, ID_SRL});
+    t.modes = make({ID_BUFFER, ID_IN, ID_INOUT, ID_LINKAGE, ID_OUT});
+    t.first_entity_name_list = make({TK_NAME, TK_NAME_MARK, ID_ALL, ID_OTHERS, TK_STRING});
 
-    multiplying_operators = make_set({TK_STAR, TK_SLASH, ID_MOD, ID_REM});
-    adding_operators = make_set({TK_AMPERSAND, TK_PLUS, TK_MINUS});
-    sign_operators = make_set({TK_PLUS, TK_MINUS});
-    misc_operators = make_set({TK_DOUBLE_STAR, ID_ABS, ID_NOT});
-    first_library_unit = make_set({ID_ARCHITECTURE, ID_CONFIGURATION, ID_ENTITY, ID_PACKAGE});
-    first_subprogram_specification = make_set({ID_FUNCTION, ID_PROCEDURE});
-    add_in_93(first_subprogram_specification, {ID_PURE, ID_IMPURE});
-    first_interface_declaration = make_set({TK_NAME, ID_CONSTANT, ID_SIGNAL, ID_VARIABLE});
-    interface_classes = make_set({ID_CONSTANT, ID_SIGNAL, ID_VARIABLE});
-    first_suffix = make_set({TK_APOSTROPHE, TK_NAME, TK_NAME_MARK, ID_ALL});
-    first_instantiation_list = make_set({TK_NAME, TK_NAME_MARK, ID_ALL, ID_OTHERS});
-    first_component_list = make_set({TK_NAME, ID_ALL, ID_OTHERS});
-    first_abstract_literal_or_name = make_set({TK_REAL_NUMBER, TK_INTEGER_NUMBER, TK_NAME, TK_NAME_MARK});
-    abstract_literals = make_set({TK_REAL_NUMBER, TK_INTEGER_NUMBER});
-    first_loop_statement = make_set({TK_NAME, ID_FOR, ID_LOOP, ID_WHILE});
-    first_name_or_paren = make_set({TK_LPAREN, TK_NAME, TK_NAME_MARK});
-    first_alias_designator = make_set({TK_NAME, TK_NAME_MARK, TK_STRING});
-    first_postponed_process = make_set({TK_NAME, ID_PROCESS});
-    add_in_93(first_postponed_process, {ID_POSTPONED});
-    first_postponed_assertion = make_set({TK_NAME, ID_ASSERT});
-    add_in_93(first_postponed_assertion, {ID_POSTPONED});
-    first_postponed_name = make_set({TK_NAME, TK_NAME_MARK, ID_POSTPONED});
-    first_entity_statement = make_set({TK_NAME, TK_NAME_MARK, ID_ASSERT, ID_PROCESS});
-    add_in_93(first_entity_statement, {ID_POSTPONED});
-    first_configuration_item = make_set({ID_ATTRIBUTE, ID_USE, ID_GROUP});
-    first_entity_aspect = make_set({ID_CONFIGURATION, ID_ENTITY, ID_OPEN});
-    if (vhdl93) {
-        set_t* generic_only = make_set({ID_GENERIC});
-        set_t* port_only = make_set({ID_PORT});
-        first_binding_indication = get_set(TOKEN_SET_SIZE);
-        set_union(generic_only, port_only, first_binding_indication);
-        set_add(first_binding_indication, ID_USE);
-        free_set(generic_only);
-        free_set(port_only);
-    } else {
-        // Without VHDL-93 the entity aspect of a binding is required.
-        first_binding_indication = make_set({ID_CONFIGURATION, ID_ENTITY, ID_OPEN});
-    }
-    first_secondary_unit_after_body = make_set({ID_ARCHITECTURE, ID_PACKAGE});
-    first_primary_unit = make_set({ID_CONFIGURATION, ID_ENTITY, ID_PACKAGE});
-    delay_options = make_set({ID_GUARDED, ID_TRANSPORT, ID_REJECT});
-    bit_string_tokens = make_set({TK_BIT_STRING_B, TK_BIT_STRING_O, TK_BIT_STRING_X});
-    first_constraint = make_set({TK_LPAREN, ID_RANGE});
-    first_composite_type = make_set({ID_ARRAY, ID_RECORD});
-    first_name = make_set({TK_NAME, TK_NAME_MARK});
-    first_enumeration_literal = make_set({TK_NAME, TK_CHARACTER});
-    signal_kinds = make_set({ID_BUS, ID_REGISTER});
-    directions = make_set({ID_DOWNTO, ID_TO});
-    generate_schemes = make_set({ID_FOR, ID_IF});
-    iteration_schemes = make_set({ID_FOR, ID_WHILE});
-    first_entity_header = make_set({ID_GENERIC, ID_PORT});
-    first_context_item = make_set({ID_LIBRARY, ID_USE});
-    first_variable_declaration = make_set({ID_VARIABLE});
-    add_in_93(first_variable_declaration, {ID_SHARED});
-    name_or_constant = make_set({TK_NAME, ID_CONSTANT});
-    name_or_signal = make_set({TK_NAME, ID_SIGNAL});
-    name_or_variable = make_set({TK_NAME, ID_VARIABLE});
+    t.multiplying_operators = make({TK_STAR, TK_SLASH, ID_MOD, ID_REM});
+    t.adding_operators = make({TK_AMPERSAND, TK_PLUS, TK_MINUS});
+    t.sign_operators = make({TK_PLUS, TK_MINUS});
+    t.misc_operators = make({TK_DOUBLE_STAR, ID_ABS, ID_NOT});
+    t.first_library_unit = make({ID_ARCHITECTURE, ID_CONFIGURATION, ID_ENTITY, ID_PACKAGE});
+    t.first_subprogram_specification = make({ID_FUNCTION, ID_PROCEDURE});
+    if (v93) add(t.first_subprogram_specification, {ID_PURE, ID_IMPURE});
+    t.first_interface_declaration = make({TK_NAME, ID_CONSTANT, ID_SIGNAL, ID_VARIABLE});
+    t.interface_classes = make({ID_CONSTANT, ID_SIGNAL, ID_VARIABLE});
+    t.first_suffix = make({TK_APOSTROPHE, TK_NAME, TK_NAME_MARK, ID_ALL});
+    t.first_instantiation_list = make({TK_NAME, TK_NAME_MARK, ID_ALL, ID_OTHERS});
+    t.first_component_list = make({TK_NAME, ID_ALL, ID_OTHERS});
+    t.first_abstract_literal_or_name = make({TK_REAL_NUMBER, TK_INTEGER_NUMBER, TK_NAME, TK_NAME_MARK});
+    t.abstract_literals = make({TK_REAL_NUMBER, TK_INTEGER_NUMBER});
+    t.first_loop_statement = make({TK_NAME, ID_FOR, ID_LOOP, ID_WHILE});
+    t.first_name_or_paren = make({TK_LPAREN, TK_NAME, TK_NAME_MARK});
+    t.first_alias_designator = make({TK_NAME, TK_NAME_MARK, TK_STRING});
+    t.first_postponed_process = make({TK_NAME, ID_PROCESS});
+    if (v93) add(t.first_postponed_process, {ID_POSTPONED});
+    t.first_postponed_assertion = make({TK_NAME, ID_ASSERT});
+    if (v93) add(t.first_postponed_assertion, {ID_POSTPONED});
+    t.first_postponed_name = make({TK_NAME, TK_NAME_MARK, ID_POSTPONED});
+    t.first_entity_statement = make({TK_NAME, TK_NAME_MARK, ID_ASSERT, ID_PROCESS});
+    if (v93) add(t.first_entity_statement, {ID_POSTPONED});
+    t.first_configuration_item = make({ID_ATTRIBUTE, ID_USE, ID_GROUP});
+    t.first_entity_aspect = make({ID_CONFIGURATION, ID_ENTITY, ID_OPEN});
+    // Without VHDL-93 the entity aspect of a binding is required.
+    t.first_binding_indication =
+        v93 ? make({ID_GENERIC, ID_PORT, ID_USE}) : make({ID_CONFIGURATION, ID_ENTITY, ID_OPEN});
+    t.first_secondary_unit_after_body = make({ID_ARCHITECTURE, ID_PACKAGE});
+    t.first_primary_unit = make({ID_CONFIGURATION, ID_ENTITY, ID_PACKAGE});
+    t.delay_options = make({ID_GUARDED, ID_TRANSPORT, ID_REJECT});
+    t.bit_string_tokens = make({TK_BIT_STRING_B, TK_BIT_STRING_O, TK_BIT_STRING_X});
+    t.first_constraint = make({TK_LPAREN, ID_RANGE});
+    t.first_composite_type = make({ID_ARRAY, ID_RECORD});
+    t.first_name = make({TK_NAME, TK_NAME_MARK});
+    t.first_enumeration_literal = make({TK_NAME, TK_CHARACTER});
+    t.signal_kinds = make({ID_BUS, ID_REGISTER});
+    t.directions = make({ID_DOWNTO, ID_TO});
+    t.generate_schemes = make({ID_FOR, ID_IF});
+    t.iteration_schemes = make({ID_FOR, ID_WHILE});
+    t.first_entity_header = make({ID_GENERIC, ID_PORT});
+    t.first_context_item = make({ID_LIBRARY, ID_USE});
+    t.first_variable_declaration = make({ID_VARIABLE});
+    if (v93) add(t.first_variable_declaration, {ID_SHARED});
+    t.name_or_constant = make({TK_NAME, ID_CONSTANT});
+    t.name_or_signal = make({TK_NAME, ID_SIGNAL});
+    t.name_or_variable = make({TK_NAME, ID_VARIABLE});
 
-    tokens_lparen = make_set({TK_LPAREN});
-    tokens_name = make_set({TK_NAME});
-    tokens_string = make_set({TK_STRING});
-    tokens_char = make_set({TK_CHARACTER});
-    tokens_range = make_set({ID_RANGE});
-    tokens_access = make_set({ID_ACCESS});
-    tokens_alias = make_set({ID_ALIAS});
-    tokens_architecture = make_set({ID_ARCHITECTURE});
-    tokens_array = make_set({ID_ARRAY});
-    tokens_assert = make_set({ID_ASSERT});
-    tokens_attribute = make_set({ID_ATTRIBUTE});
-    tokens_case = make_set({ID_CASE});
-    tokens_component = make_set({ID_COMPONENT});
-    tokens_configuration = make_set({ID_CONFIGURATION});
-    tokens_constant = make_set({ID_CONSTANT});
-    tokens_disconnect = make_set({ID_DISCONNECT});
-    tokens_entity = make_set({ID_ENTITY});
-    tokens_exit = make_set({ID_EXIT});
-    tokens_file = make_set({ID_FILE});
-    tokens_for = make_set({ID_FOR});
-    tokens_generic = make_set({ID_GENERIC});
-    tokens_if = make_set({ID_IF});
-    tokens_library = make_set({ID_LIBRARY});
-    tokens_new = make_set({ID_NEW});
-    tokens_next = make_set({ID_NEXT});
-    tokens_null = make_set({ID_NULL});
-    tokens_on = make_set({ID_ON});
-    tokens_package = make_set({ID_PACKAGE});
-    tokens_port = make_set({ID_PORT});
-    tokens_record = make_set({ID_RECORD});
-    tokens_return = make_set({ID_RETURN});
-    tokens_signal = make_set({ID_SIGNAL});
-    tokens_subtype = make_set({ID_SUBTYPE});
-    tokens_type = make_set({ID_TYPE});
-    tokens_until = make_set({ID_UNTIL});
-    tokens_use = make_set({ID_USE});
-    tokens_wait = make_set({ID_WAIT});
-    tokens_when = make_set({ID_WHEN});
-    tokens_with = make_set({ID_WITH});
+    t.tokens_lparen = make({TK_LPAREN});
+    t.tokens_name = make({TK_NAME});
+    t.tokens_string = make({TK_STRING});
+    t.tokens_char = make({TK_CHARACTER});
+    t.tokens_range = make({ID_RANGE});
+    t.tokens_access = make({ID_ACCESS});
+    t.tokens_alias = make({ID_ALIAS});
+    t.tokens_architecture = make({ID_ARCHITECTURE});
+    t.tokens_array = make({ID_ARRAY});
+    t.tokens_assert = make({ID_ASSERT});
+    t.tokens_attribute = make({ID_ATTRIBUTE});
+    t.tokens_case = make({ID_CASE});
+    t.tokens_component = make({ID_COMPONENT});
+    t.tokens_configuration = make({ID_CONFIGURATION});
+    t.tokens_constant = make({ID_CONSTANT});
+    t.tokens_disconnect = make({ID_DISCONNECT});
+    t.tokens_entity = make({ID_ENTITY});
+    t.tokens_exit = make({ID_EXIT});
+    t.tokens_file = make({ID_FILE});
+    t.tokens_for = make({ID_FOR});
+    t.tokens_generic = make({ID_GENERIC});
+    t.tokens_if = make({ID_IF});
+    t.tokens_library = make({ID_LIBRARY});
+    t.tokens_new = make({ID_NEW});
+    t.tokens_next = make({ID_NEXT});
+    t.tokens_null = make({ID_NULL});
+    t.tokens_on = make({ID_ON});
+    t.tokens_package = make({ID_PACKAGE});
+    t.tokens_port = make({ID_PORT});
+    t.tokens_record = make({ID_RECORD});
+    t.tokens_return = make({ID_RETURN});
+    t.tokens_signal = make({ID_SIGNAL});
+    t.tokens_subtype = make({ID_SUBTYPE});
+    t.tokens_type = make({ID_TYPE});
+    t.tokens_until = make({ID_UNTIL});
+    t.tokens_use = make({ID_USE});
+    t.tokens_wait = make({ID_WAIT});
+    t.tokens_when = make({ID_WHEN});
+    t.tokens_with = make({ID_WITH});
+    return t;
 }
+
+constexpr TokenSets sets_93 = build(true);
+constexpr TokenSets sets_87 = build(false);
+
+}  // namespace
+
+const TokenSets& token_sets() { return vhdl93 ? sets_93 : sets_87; }
 
 void accept(int32_t code, set_t* follow) {
     if (token.code == code) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "analyzer_queries.h"
 #include "attributes.h"
 #include "folding.h"
 #include "ident_table.h"
@@ -15,8 +16,12 @@
 int32_t aggregate_nesting_depth = 0;
 symbol_t* current_target = nullptr;
 
-static int constrained_by_values(symbol_t* type) { return !is_constrained_type(type); }
-int (*has_unconstrained_part_hook)(symbol_t* type) = constrained_by_values;
+// Whether a type has an unconstrained part: the analyzer's answer; without
+// it, whether is_constrained_type says the type is not constrained.
+static int has_unconstrained_part(symbol_t* type) {
+    if (const AnalyzerQueries* queries = analyzer_queries()) return queries->has_unconstrained_part(type);
+    return !is_constrained_type(type);
+}
 
 static bool is_array(const symbol_t* t) {
     return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
@@ -443,7 +448,7 @@ symbol_t* redimension_array(symbol_t* element_type, symbol_t* candidate, aggrega
     bool narrower = w.seen_index() && first_index &&
                     ((double)w.lowest != (double)saturate_to_int32(get_lower(first_index, nullptr)) ||
                      (double)w.highest != (double)saturate_to_int32(get_upper(first_index, nullptr)));
-    if (!has_unconstrained_part_hook(c) && !w.others_seen && w.all_generics && narrower) {
+    if (!has_unconstrained_part(c) && !w.others_seen && w.all_generics && narrower) {
         result = make_array_aggregate(element_type, associations, c);
         if (!result) result = c;
         if (d == 0 && result != c) record_constrained_from(result, c);

@@ -14,10 +14,6 @@ extern int32_t aggregate_nesting_depth;
 // The current assignment target (push_target_type / pop_target_type).
 extern symbol_t* current_target;
 
-// Whether a type has an unconstrained part. The semantic checks of names
-// fill this in; until they do, a type counts as unconstrained when
-// is_constrained_type says it is not constrained.
-extern int (*has_unconstrained_part_hook)(symbol_t* type);
 
 // Number of array dimensions along the chain of array element types.
 int32_t type_dimensions(symbol_t* type);

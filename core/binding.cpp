@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analyzer_queries.h"
 #include "binary_records.h"
 #include "call_resolution.h"
 #include "ident_table.h"
@@ -19,7 +20,6 @@
 int32_t current_instance_name = 0;
 int32_t verbose_binding = 0;
 symbol_t* binding_architecture = nullptr;
-symbol_t* (*load_work_entity_hook)(int32_t name) = nullptr;
 
 namespace {
 
@@ -241,7 +241,10 @@ int all_generics_have_defaults(list_cell_t* formals) {
 
 symbol_t* make_default_spec(symbol_t* component) {
     symbol_t* entity = lookup_kind(component->name, SK_ENTITY);
-    if (!entity && load_work_entity_hook) entity = load_work_entity_hook(component->name);
+    if (!entity) {
+        // The analyzer loads the entity from the working library.
+        if (const AnalyzerQueries* queries = analyzer_queries()) entity = queries->load_work_entity(component->name);
+    }
     if (!entity || entity->kind != SK_ENTITY) return nullptr;
     symbol_t* config_spec = define_symbol_nocheck(ID_ANONYMOUS, SK_CONFIG_SPEC);
     config_spec->flags = (config_spec->flags & ~(uint32_t)SF_SPEC_FORM) | 1;

@@ -15,9 +15,6 @@ extern int32_t verbose_binding;
 // The architecture being analysed; an instance bound to it instantiates
 // itself.
 extern symbol_t* binding_architecture;
-// Finds an entity of the working library by name, loading it and making it
-// visible when needed; set by the analyzer. Null when there is none.
-extern symbol_t* (*load_work_entity_hook)(int32_t name);
 
 int check_unbound_instances(scope_t* scope);
 int check_instances(scope_t* scope);

@@ -1,5 +1,6 @@
 #include "map_checks.h"
 
+#include "analyzer_queries.h"
 #include "attributes.h"
 #include "binding.h"
 #include "binding_ranges.h"
@@ -283,10 +284,10 @@ symbol_t* binding_association_of(list_cell_t* binding_map, const symbol_t* compo
     return nullptr;
 }
 
-int (*same_array_lengths_hook)(symbol_t* a, symbol_t* b) = nullptr;
-
 void check_formal_lengths(list_cell_t* formals, list_cell_t* map) {
-    if (!same_array_lengths_hook) return;
+    // Lengths are compared by the analyzer; other tools do not check them.
+    const AnalyzerQueries* queries = analyzer_queries();
+    if (!queries) return;
     for (; formals && map; formals = formals->next, map = map->next) {
         symbol_t* formal = formals->elem;
         symbol_t* a = map->elem;
@@ -294,7 +295,7 @@ void check_formal_lengths(list_cell_t* formals, list_cell_t* map) {
         // differ in length: the function maps one onto the other.
         if (!formal || !a || a->payload[ASSOC_FORM] == FORM_OPEN || formal_conversion(a)) continue;
         symbol_t* type = association_type(a);
-        if (type && !same_array_lengths_hook(ident_type(formal), type))
+        if (type && !queries->same_array_lengths(ident_type(formal), type))
             report_error(format_message("C0198 : Length mismatch with formal %s of instance %s", ident_name(formal->name),
                                         instance_name()));
     }

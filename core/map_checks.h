@@ -39,10 +39,6 @@ void map_generic_binding(symbol_t* instance);
 // Reports each association whose array actual differs in length from its
 // formal (formals and map in step).
 void check_formal_lengths(list_cell_t* formals, list_cell_t* map);
-// The analyzer's comparison of array lengths: 0 when two constrained arrays
-// differ in a static length or in their number of dimensions. Null in a
-// tool that does not check lengths.
-extern int (*same_array_lengths_hook)(symbol_t* a, symbol_t* b);
 void map_port_binding(symbol_t* instance);
 // The instance's actuals of component ports that its binding does not name
 // (the analyzer drops them from the routed map): a configuration's

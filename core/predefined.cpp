@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "analyzer_queries.h"
 #include "ident_table.h"
 #include "lookup.h"
 #include "object_header.h"
@@ -24,7 +25,6 @@ expr_t* zero_expr = nullptr;
 expr_t* two_expr = nullptr;
 int32_t vital_level0_id = 0;
 int32_t vital_level1_id = 0;
-void (*clear_library_lists)() = nullptr;
 
 symbol_t* define_predefined(int32_t name, int32_t kind) {
     symbol_t* s = define_symbol(name, kind);
@@ -33,7 +33,8 @@ symbol_t* define_predefined(int32_t name, int32_t kind) {
 }
 
 void reset_predefined() {
-    if (clear_library_lists) clear_library_lists();
+    // Only the analyzer keeps library lists.
+    if (const AnalyzerQueries* queries = analyzer_queries()) queries->clear_library_lists();
 }
 
 decl_link_t* reverse_list(decl_link_t* first) {

@@ -68,9 +68,6 @@ extern expr_t* two_expr;
 extern int32_t vital_level0_id;
 extern int32_t vital_level1_id;
 
-// Clears the library lists of the library clauses; the analyzer installs
-// it (null in tools without library clauses).
-extern void (*clear_library_lists)();
 
 // define_symbol, then the predefined flag.
 symbol_t* define_predefined(int32_t name, int32_t kind);

@@ -15,6 +15,10 @@ usage: scripts/compare-images.py REFERENCE_DIR BUILD_DIR [WORK_DIR]
   COMPARE_FAST=1 gives the reference's elaborated design (.zq) to the
   build's code generator, for changes that touch the code generator only.
   COMPARE_JOBS=N runs N cases at once (default 4).
+  Then compare_analysis.py compares what the two analyzers make (object
+  files, library indexes, messages) over the regress, conformance and repro
+  cases, in WORK_DIR/analysis; COMPARE_ANALYSIS=0 leaves that out and
+  COMPARE_ANALYSIS=only runs it alone.
 """
 import filecmp
 import os
@@ -23,9 +27,10 @@ import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 
+import compare_analysis
+
 top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 regress = os.path.join(top, "tests", "regress")
-vital_sources = os.path.join(top, "..", "shared", "ieee-reference", "vital95")
 
 
 def read_cases():
@@ -100,15 +105,8 @@ def front_end(tool_dir, case, d):
     env = environment()
     search = []
     if case["vital"]:
-        lib = os.path.join(d, "ieee")
-        os.makedirs(lib, exist_ok=True)
-        for entry in os.listdir(os.path.join(library_home, "lib")):
-            shutil.copy(os.path.join(library_home, "lib", entry), lib)
-        for name in ("vital_timing", "vital_primitives"):
-            with open(os.path.join(lib, name + ".vhd"), "w") as out:
-                for part in (name + ".vhdl", name + "-body.vhdl"):
-                    with open(os.path.join(vital_sources, part)) as f:
-                        out.write(f.read())
+        lib, names = compare_analysis.vital_library(d, library_home)
+        for name in names:
             vital_env = dict(env, OXBURY_REGISTRY=os.path.join(lib, "no-registry.ini"))
             run(tool_dir, "velmor", ["-L" + lib, "-O" + lib + "/ieee.lib", name + ".vhd"], lib, vital_env)
         search.append("-L" + lib)
@@ -178,6 +176,12 @@ def main():
     global library_home
     library_home = reference
     fast = os.environ.get("COMPARE_FAST") == "1"
+    analysis = os.environ.get("COMPARE_ANALYSIS", "1")
+    analysis_result = 0
+    if analysis != "0":
+        analysis_result = compare_analysis.main([reference, build, os.path.join(work, "analysis")])
+        if analysis == "only":
+            return analysis_result
     cases = read_cases()
     with ThreadPoolExecutor(int(os.environ.get("COMPARE_JOBS", "4"))) as pool:
         results = list(pool.map(lambda c: (c, compare(reference, build, work, fast, c)), cases))
@@ -189,7 +193,7 @@ def main():
         print("DIFFERS %s: %s" % (name, reason))
     print("%d designs compared, %d differ, %d not made by the reference" %
           (len(cases) - len(skipped), len(differing), len(skipped)))
-    return 1 if differing else 0
+    return 1 if differing or analysis_result else 0
 
 
 if __name__ == "__main__":

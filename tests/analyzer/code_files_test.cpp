@@ -49,6 +49,13 @@ void put(const std::string& bytes) {
 std::vector<scope_t*> checked_scopes;
 bool check_saw_main_stream = false;
 
+// The end-of-unit check of these tests: records the scope and whether the
+// main code file was current.
+void record_check(scope_t* scope) {
+    checked_scopes.push_back(scope);
+    check_saw_main_stream = code_file == main_code_file;
+}
+
 class CodeFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,14 +66,9 @@ protected:
         error_count = 0;
         current_source_name = nullptr;
         checked_scopes.clear();
-        end_of_unit_check = [](scope_t* scope) {
-            checked_scopes.push_back(scope);
-            check_saw_main_stream = code_file == main_code_file;
-        };
     }
     void TearDown() override {
         discard_code_files();
-        end_of_unit_check = nullptr;
         tool_cleanup = nullptr;
         if (object_stream) fclose(object_stream);
         object_stream = nullptr;
@@ -101,7 +103,7 @@ TEST_F(CodeFiles, NestedBodiesOfEverySizeAreCopiedWhole) {
         EXPECT_NE(code_file, main_code_file);
         EXPECT_EQ(tmp.files().size(), 2u);
         put(pattern(size));
-        close_nested_code_file(nullptr);
+        close_nested_code_file(nullptr, record_check);
         EXPECT_EQ(nest_level, 0);
         EXPECT_EQ(code_file, main_code_file);
         EXPECT_EQ(tmp.files().size(), 1u) << "the nested file is deleted";
@@ -129,10 +131,10 @@ TEST_F(CodeFiles, EndOfUnitCheckRunsOnTheScopeWithTheMainStreamCurrent) {
     scope_t* scope = reinterpret_cast<scope_t*>(&fake_scope);
     open_code_file();
     open_nested_code_file();
-    close_nested_code_file(nullptr);
+    close_nested_code_file(nullptr, record_check);
     EXPECT_TRUE(checked_scopes.empty());
     open_nested_code_file();
-    close_nested_code_file(scope);
+    close_nested_code_file(scope, record_check);
     ASSERT_EQ(checked_scopes.size(), 1u);
     EXPECT_EQ(checked_scopes[0], scope);
     EXPECT_TRUE(check_saw_main_stream);
@@ -150,10 +152,10 @@ TEST_F(CodeFiles, ClosingAnInnerFileReturnsToTheMainStream) {
     EXPECT_EQ(names[1].rfind("$$temp0.an", 0), 0u);
     EXPECT_EQ(names[2].rfind("$$temp1.an", 0), 0u);
     put("inner-");
-    close_nested_code_file(nullptr);
+    close_nested_code_file(nullptr, record_check);
     EXPECT_EQ(code_file, main_code_file);
     put("main-");
-    close_nested_code_file(nullptr);
+    close_nested_code_file(nullptr, record_check);
     object_stream = tmpfile();
     copy_code_into_object();
     EXPECT_EQ(bytes_of(object_stream), "inner-main-outer-" + int_bytes(29));

@@ -37,7 +37,6 @@ inline std::string parse_items(const std::string& text, int mode_93 = 1, bool en
     testing::internal::CaptureStdout();
     try {
         start(text, [] {}, mode_93);
-        install_declaration_parsers();
         in_package = in_package_body = 0;
         next_signature_key = 1;
         nesting_counter = 1;

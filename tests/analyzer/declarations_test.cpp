@@ -253,7 +253,6 @@ TEST(Attributes, VitalLevelFlagsTheDesignUnit) {
                           Case{"vital_level1", "true", 0x400u}}) {
         testing::internal::CaptureStdout();
         start(std::string("attribute ") + c.name + " : boolean;\nattribute " + c.name + " of e : entity is " + c.value + ";");
-        install_declaration_parsers();
         symbol_t* e = define_symbol(id("e"), SK_ENTITY);
         current_design_unit = e;
         set_t* follow = end_of_file_follow();

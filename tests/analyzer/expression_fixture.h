@@ -15,7 +15,7 @@
 #include "call_resolution.h"
 #include "expressions.h"
 #include "folding.h"
-#include "parser_seams.h"
+#include "core_queries.h"
 #include "ident_table.h"
 #include "lexer.h"
 #include "messages.h"
@@ -131,7 +131,7 @@ inline symbol_t* subprogram(int32_t name, symbol_t* result, std::vector<std::pai
 template <typename F>
 inline void start(const std::string& text, F declare, int mode_93 = 1) {
     use_tool_profile(tool_profile_t());
-    install_parser_hooks();
+    connect_core_queries();
     init_memory();
     init_predefined_names();
     vhdl93 = mode_93;
@@ -143,7 +143,6 @@ inline void start(const std::string& text, F declare, int mode_93 = 1) {
     fwrite(text.data(), 1, text.size(), source_stream);
     rewind(source_stream);
     init_reader();
-    init_token_sets();
     init_scopes();
     build_standard();
     init_predefined_objects();

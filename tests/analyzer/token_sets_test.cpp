@@ -31,7 +31,6 @@ void open_source(const std::string& text, int mode_93 = 1) {
     fwrite(text.data(), 1, text.size(), source_stream);
     rewind(source_stream);
     init_reader();
-    init_token_sets();
     next_token();
 }
 
@@ -44,83 +43,83 @@ set_t* set_of(std::initializer_list<int32_t> members) {
 TEST(TokenSetsTest, MembersDependOnTheLanguageMode) {
     struct Case {
         const char* set_name;
-        set_t** set;
+        set_t TokenSets::*set;
         int32_t code;
         int in_93;
         int in_87;
     };
     const std::vector<Case> cases = {
-        {"first_sequential_statement", &first_sequential_statement, ID_REPORT, 1, 0},
-        {"first_sequential_statement", &first_sequential_statement, ID_WAIT, 1, 1},
-        {"first_sequential_statement_or_semicolon", &first_sequential_statement_or_semicolon, ID_REPORT, 1, 0},
-        {"first_sequential_statement_or_semicolon", &first_sequential_statement_or_semicolon, TK_SEMICOLON, 1, 1},
-        {"first_concurrent_statement", &first_concurrent_statement, ID_POSTPONED, 1, 1},
-        {"first_labelled_concurrent_statement", &first_labelled_concurrent_statement, ID_POSTPONED, 1, 0},
-        {"first_block_declarative_item", &first_block_declarative_item, ID_PURE, 1, 0},
-        {"first_block_declarative_item", &first_block_declarative_item, ID_SHARED, 1, 0},
-        {"first_block_declarative_item", &first_block_declarative_item, ID_GROUP, 1, 1},
-        {"first_block_declarative_item", &first_block_declarative_item, ID_FOR, 1, 1},
-        {"first_package_declarative_item", &first_package_declarative_item, ID_FOR, 0, 0},
-        {"first_package_declarative_item", &first_package_declarative_item, ID_COMPONENT, 1, 1},
-        {"first_package_declarative_item", &first_package_declarative_item, ID_IMPURE, 1, 0},
-        {"first_entity_declarative_item", &first_entity_declarative_item, ID_COMPONENT, 0, 0},
-        {"first_entity_declarative_item", &first_entity_declarative_item, ID_SIGNAL, 1, 1},
-        {"first_subprogram_declarative_item", &first_subprogram_declarative_item, ID_VARIABLE, 1, 1},
-        {"first_subprogram_declarative_item", &first_subprogram_declarative_item, ID_SHARED, 0, 0},
-        {"first_subprogram_declarative_item", &first_subprogram_declarative_item, ID_PURE, 1, 0},
-        {"first_package_body_declarative_item", &first_package_body_declarative_item, ID_SHARED, 1, 0},
-        {"first_package_body_declarative_item", &first_package_body_declarative_item, ID_SIGNAL, 0, 0},
-        {"entity_classes", &entity_classes, ID_IMPURE, 1, 0},
-        {"entity_classes", &entity_classes, ID_LABEL, 1, 1},
-        {"first_subprogram_specification", &first_subprogram_specification, ID_PURE, 1, 0},
-        {"first_subprogram_specification", &first_subprogram_specification, ID_FUNCTION, 1, 1},
-        {"first_binding_indication", &first_binding_indication, ID_GENERIC, 1, 0},
-        {"first_binding_indication", &first_binding_indication, ID_PORT, 1, 0},
-        {"first_binding_indication", &first_binding_indication, ID_USE, 1, 0},
-        {"first_binding_indication", &first_binding_indication, ID_ENTITY, 0, 1},
-        {"first_binding_indication", &first_binding_indication, ID_OPEN, 0, 1},
-        {"first_postponed_process", &first_postponed_process, ID_POSTPONED, 1, 0},
-        {"first_postponed_assertion", &first_postponed_assertion, ID_POSTPONED, 1, 0},
-        {"first_postponed_name", &first_postponed_name, ID_POSTPONED, 1, 1},
-        {"first_variable_declaration", &first_variable_declaration, ID_SHARED, 1, 0},
-        {"first_expression", &first_expression, TK_CHARACTER, 1, 1},
-        {"first_expression", &first_expression, TK_NAME_MARK, 1, 1},
-        {"first_waveform", &first_waveform, ID_UNAFFECTED, 1, 1},
-        {"first_term", &first_term, TK_PLUS, 0, 0},
-        {"first_term", &first_term, ID_ABS, 1, 1},
-        {"first_primary", &first_primary, ID_NOT, 0, 0},
-        {"first_literal", &first_literal, TK_LPAREN, 0, 0},
-        {"first_choice", &first_choice, ID_OTHERS, 1, 1},
-        {"first_choice", &first_choice, TK_STRING, 0, 0},
-        {"first_actual", &first_actual, ID_OPEN, 1, 1},
-        {"first_actual", &first_actual, TK_STRING, 0, 0},
-        {"logical_operators", &logical_operators, ID_XNOR, 1, 1},
-        {"shift_operators", &shift_operators, ID_SRL, 1, 1},
-        {"relational_operators", &relational_operators, TK_LESS_EQUAL, 1, 1},
-        {"first_type_definition", &first_type_definition, ID_RANGE, 1, 1},
-        {"first_enumeration_literal", &first_enumeration_literal, TK_CHARACTER, 1, 1},
-        {"bit_string_tokens", &bit_string_tokens, TK_BIT_STRING_O, 1, 1},
-        {"first_component_list", &first_component_list, TK_NAME_MARK, 0, 0},
-        {"tokens_char", &tokens_char, TK_CHARACTER, 1, 1},
-        {"tokens_with", &tokens_with, ID_WITH, 1, 1},
-        {"tokens_with", &tokens_with, ID_WHEN, 0, 0},
+        {"first_sequential_statement", &TokenSets::first_sequential_statement, ID_REPORT, 1, 0},
+        {"first_sequential_statement", &TokenSets::first_sequential_statement, ID_WAIT, 1, 1},
+        {"first_sequential_statement_or_semicolon", &TokenSets::first_sequential_statement_or_semicolon, ID_REPORT, 1, 0},
+        {"first_sequential_statement_or_semicolon", &TokenSets::first_sequential_statement_or_semicolon, TK_SEMICOLON, 1, 1},
+        {"first_concurrent_statement", &TokenSets::first_concurrent_statement, ID_POSTPONED, 1, 1},
+        {"first_labelled_concurrent_statement", &TokenSets::first_labelled_concurrent_statement, ID_POSTPONED, 1, 0},
+        {"first_block_declarative_item", &TokenSets::first_block_declarative_item, ID_PURE, 1, 0},
+        {"first_block_declarative_item", &TokenSets::first_block_declarative_item, ID_SHARED, 1, 0},
+        {"first_block_declarative_item", &TokenSets::first_block_declarative_item, ID_GROUP, 1, 1},
+        {"first_block_declarative_item", &TokenSets::first_block_declarative_item, ID_FOR, 1, 1},
+        {"first_package_declarative_item", &TokenSets::first_package_declarative_item, ID_FOR, 0, 0},
+        {"first_package_declarative_item", &TokenSets::first_package_declarative_item, ID_COMPONENT, 1, 1},
+        {"first_package_declarative_item", &TokenSets::first_package_declarative_item, ID_IMPURE, 1, 0},
+        {"first_entity_declarative_item", &TokenSets::first_entity_declarative_item, ID_COMPONENT, 0, 0},
+        {"first_entity_declarative_item", &TokenSets::first_entity_declarative_item, ID_SIGNAL, 1, 1},
+        {"first_subprogram_declarative_item", &TokenSets::first_subprogram_declarative_item, ID_VARIABLE, 1, 1},
+        {"first_subprogram_declarative_item", &TokenSets::first_subprogram_declarative_item, ID_SHARED, 0, 0},
+        {"first_subprogram_declarative_item", &TokenSets::first_subprogram_declarative_item, ID_PURE, 1, 0},
+        {"first_package_body_declarative_item", &TokenSets::first_package_body_declarative_item, ID_SHARED, 1, 0},
+        {"first_package_body_declarative_item", &TokenSets::first_package_body_declarative_item, ID_SIGNAL, 0, 0},
+        {"entity_classes", &TokenSets::entity_classes, ID_IMPURE, 1, 0},
+        {"entity_classes", &TokenSets::entity_classes, ID_LABEL, 1, 1},
+        {"first_subprogram_specification", &TokenSets::first_subprogram_specification, ID_PURE, 1, 0},
+        {"first_subprogram_specification", &TokenSets::first_subprogram_specification, ID_FUNCTION, 1, 1},
+        {"first_binding_indication", &TokenSets::first_binding_indication, ID_GENERIC, 1, 0},
+        {"first_binding_indication", &TokenSets::first_binding_indication, ID_PORT, 1, 0},
+        {"first_binding_indication", &TokenSets::first_binding_indication, ID_USE, 1, 0},
+        {"first_binding_indication", &TokenSets::first_binding_indication, ID_ENTITY, 0, 1},
+        {"first_binding_indication", &TokenSets::first_binding_indication, ID_OPEN, 0, 1},
+        {"first_postponed_process", &TokenSets::first_postponed_process, ID_POSTPONED, 1, 0},
+        {"first_postponed_assertion", &TokenSets::first_postponed_assertion, ID_POSTPONED, 1, 0},
+        {"first_postponed_name", &TokenSets::first_postponed_name, ID_POSTPONED, 1, 1},
+        {"first_variable_declaration", &TokenSets::first_variable_declaration, ID_SHARED, 1, 0},
+        {"first_expression", &TokenSets::first_expression, TK_CHARACTER, 1, 1},
+        {"first_expression", &TokenSets::first_expression, TK_NAME_MARK, 1, 1},
+        {"first_waveform", &TokenSets::first_waveform, ID_UNAFFECTED, 1, 1},
+        {"first_term", &TokenSets::first_term, TK_PLUS, 0, 0},
+        {"first_term", &TokenSets::first_term, ID_ABS, 1, 1},
+        {"first_primary", &TokenSets::first_primary, ID_NOT, 0, 0},
+        {"first_literal", &TokenSets::first_literal, TK_LPAREN, 0, 0},
+        {"first_choice", &TokenSets::first_choice, ID_OTHERS, 1, 1},
+        {"first_choice", &TokenSets::first_choice, TK_STRING, 0, 0},
+        {"first_actual", &TokenSets::first_actual, ID_OPEN, 1, 1},
+        {"first_actual", &TokenSets::first_actual, TK_STRING, 0, 0},
+        {"logical_operators", &TokenSets::logical_operators, ID_XNOR, 1, 1},
+        {"shift_operators", &TokenSets::shift_operators, ID_SRL, 1, 1},
+        {"relational_operators", &TokenSets::relational_operators, TK_LESS_EQUAL, 1, 1},
+        {"first_type_definition", &TokenSets::first_type_definition, ID_RANGE, 1, 1},
+        {"first_enumeration_literal", &TokenSets::first_enumeration_literal, TK_CHARACTER, 1, 1},
+        {"bit_string_tokens", &TokenSets::bit_string_tokens, TK_BIT_STRING_O, 1, 1},
+        {"first_component_list", &TokenSets::first_component_list, TK_NAME_MARK, 0, 0},
+        {"tokens_char", &TokenSets::tokens_char, TK_CHARACTER, 1, 1},
+        {"tokens_with", &TokenSets::tokens_with, ID_WITH, 1, 1},
+        {"tokens_with", &TokenSets::tokens_with, ID_WHEN, 0, 0},
     };
     for (int mode = 0; mode <= 1; ++mode) {
         vhdl93 = mode;
-        init_token_sets();
         for (const Case& c : cases) {
             int expected = mode ? c.in_93 : c.in_87;
-            EXPECT_EQ(set_member(*c.set, c.code), expected)
+            EXPECT_EQ(set_member(&(token_sets().*c.set), c.code), expected)
                 << c.set_name << " " << ident_name(c.code) << " mode " << (mode ? 93 : 87);
         }
     }
 }
 
-TEST(TokenSetsTest, RebuildingReturnsTheOldSets) {
-    vhdl93 = 1;
-    init_token_sets();
+TEST(TokenSetsTest, TheSetsTakeNothingFromThePool) {
     int32_t in_use = sets_in_use();
-    init_token_sets();
+    for (int mode = 0; mode <= 1; ++mode) {
+        vhdl93 = mode;
+        EXPECT_EQ(token_sets().first_expression.words, (TOKEN_SET_SIZE + 31) / 32);
+    }
     EXPECT_EQ(sets_in_use(), in_use);
 }
 
@@ -246,7 +245,7 @@ TEST(TokenSetsTest, UnderVhdl87ReportIsNoStatement) {
     testing::internal::CaptureStdout();
     open_source("report \"x\";", 0);
     set_t* follow = set_of({TK_SEMICOLON});
-    set_union(follow, first_sequential_statement, follow);
+    set_union(follow, &token_sets().first_sequential_statement, follow);
     check_token(follow);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "t.vhd(1): Error C0049 : Syntax error\n    Not expecting [report] skipping input up to [;].\n");
