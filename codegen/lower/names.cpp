@@ -2,6 +2,7 @@
 // elements, designated objects, array elements and slices.
 #include <cstring>
 
+#include "driver.h"
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
@@ -88,7 +89,7 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
   case SK_CALL: return call(target, call_subprogram(leaf), call_args(leaf));
   case SK_AGGREGATE: return aggregate_value(target, leaf, type_out);
   case SK_ALLOCATOR: return allocator(leaf);
-  default: cx_.error("C0034 : Internal error: suif_ident"); return target;
+  default: damaged_design_file();
   }
   Expression* address = name_address(leaf);
   if (!address) return target;
