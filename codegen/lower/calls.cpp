@@ -214,7 +214,7 @@ Expression* ExpressionLowerer::actual(int mode, symbol_t* formal, symbol_t* asso
       v = lower(nullptr, e, &type);
     }
   } else {
-    cx_.error("C0034 : Internal error: subprog_actual_expr");
+    damaged_design_file();  // an association form the elaborator never writes
   }
   current_target_type_ = saved;
   if (type_out) *type_out = type;

@@ -155,7 +155,7 @@ QualifiedType* make_type(LowerContext& cx, symbol_t* t) {
   case SK_UNCONSTRAINED_ARRAY:
     if (!gen_suif_type(cx, array_element(t))) return nullptr;
     return dynamic_array_type(cx, ident_name(t->name), t);
-  default: cx.error("C0034 : Internal error in gen_suif_type"); return nullptr;
+  default: damaged_design_file();  // a type kind the elaborator never writes
   }
 }
 
