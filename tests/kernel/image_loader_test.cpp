@@ -237,7 +237,12 @@ TEST_F(ImageLoader, TruncationAnywhereIsAnErrorNamingTheFileNeverAHang) {
     for (size_t size : sizes) {
         if (size >= load_end) continue;
         hooks.fatals.clear();
-        ASSERT_EQ(load(with_check_trailer(bytes.substr(0, size))), 0) << size;
+        // Sealed, so that the cut is found by the reading, not the trailer;
+        // a cut inside the signature and version stays bare (the trailer's
+        // bytes would read as a version byte).
+        std::string cut = bytes.substr(0, size);
+        if (size > sizeof image_format::kSignature) cut = with_check_trailer(cut);
+        ASSERT_EQ(load(cut), 0) << size;
         EXPECT_EQ(fatal(), damaged()) << size;
     }
     EXPECT_EQ(load(with_check_trailer(bytes.substr(0, load_end))), 1);
