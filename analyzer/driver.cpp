@@ -110,7 +110,9 @@ int analyzer_options(int count, char** args) {
             return 0;
         }
     }
-    if (i >= count) {
+    // A source and at most an output: an argument past them would be
+    // silently left out.
+    if (i >= count || count - i > 2) {
         print_line(usage_line);
         return 0;
     }

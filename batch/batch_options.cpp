@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "simulator.h"
 
@@ -12,24 +13,41 @@ bool usage() {
     return false;
 }
 
+bool invalid_option() {
+    printf("Invalid option.\n");
+    return false;
+}
+
+// The severity levels of the threshold: 0 note to 3 failure.
+bool is_severity_level(const char* text) { return text[0] >= '0' && text[0] <= '3' && text[1] == 0; }
+
 }  // namespace
 
 bool parse_batch_options(int argc, char** argv, batch_options* options) {
     if (argc < 3) return usage();
     int at = 1;
     for (; at < argc && argv[at][0] == '-'; ++at) {
+        const char letter = argv[at][1];
+        if (letter == 0) return invalid_option();
         const char* rest = argv[at] + 2;
-        switch (argv[at][1]) {
+        // The switches take nothing after their letter.
+        if (strchr("Vipq", letter) && *rest) return invalid_option();
+        switch (letter) {
         case 'V': options->print_time = true; break;
         case 'd': options->debug_number = atoi(rest); break;
         case 'f': options->stored_text = rest; break;
         case 'i': options->vital_checks_disabled = true; break;
         case 'p': options->stored_flag = true; break;
         case 'q': options->quiet = true; break;
-        case 'v': options->severity_threshold = atoi(rest); break;
+        case 'v':
+            if (!is_severity_level(rest)) {
+                printf("Invalid option %s: the severity level is 0, 1, 2 or 3.\n", argv[at]);
+                return false;
+            }
+            options->severity_threshold = atoi(rest);
+            break;
         default:
-            printf("Invalid option.\n");
-            return false;
+            return invalid_option();
         }
     }
     if (at == argc) return usage();
@@ -41,7 +59,9 @@ bool parse_batch_options(int argc, char** argv, batch_options* options) {
     if (!simulator::parse_time(time_text, &options->run_time)) sim_fatal("Invalid time value");
     if (at == argc) return usage();
     options->image_name = argv[at++];
-    if (at < argc) options->setup_name = argv[at];
+    if (at < argc) options->setup_name = argv[at++];
+    // An argument past the setup file would be silently left out.
+    if (at < argc) return usage();
     if (!options->quiet) printf("Tessaron Batch Version 6.0\n");
     fflush(stdout);
     return true;

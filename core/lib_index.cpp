@@ -21,9 +21,12 @@ namespace {
 
 // Names the index and the cause on a line of its own, then ends the run
 // with the fatal error the tools report for every index failure.
-[[noreturn]] void index_failure(const char* path, const char* cause) {
+// Reports why the index at path could not be read or written, then ends
+// the run; `doing` is "reading" or "writing".
+[[noreturn]] void index_failure(const char* path, const char* cause, const char* doing = "writing") {
     print_line(format_message("%s: %s", path, cause));
-    fatal_error("writing library file");
+    const std::string what = std::string(doing) + " library file";
+    fatal_error(what.c_str());
 }
 
 bool is_white(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -198,16 +201,16 @@ void load_lib_index(const char* path) {
     lib_clear();
     // Opening a FIFO would wait for a writer; a directory reads as nothing.
     struct stat st;
-    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) index_failure(path, "not a regular file");
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) index_failure(path, "not a regular file", "reading");
     FILE* f = fopen(path, "rb");
     if (!f) {
         if (errno == ENOENT) return;  // no index yet
-        index_failure(path, strerror(errno));
+        index_failure(path, strerror(errno), "reading");
     }
     bool ok = read_lib_index(f);
     int read_errno = ferror(f) ? errno : 0;
     fclose(f);
-    if (!ok) index_failure(path, read_errno ? strerror(read_errno) : "not a library index file");
+    if (!ok) index_failure(path, read_errno ? strerror(read_errno) : "not a library index file", "reading");
 }
 
 void prepare_lib_index(const char* path, output_file_t* out) {

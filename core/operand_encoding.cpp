@@ -79,9 +79,13 @@ symbol_t* written_symbol(symbol_t* s) {
 }
 
 void refuse_unresolved_reference(const symbol_t* s) {
-    if (force_local && s && s->kind == SK_EXTERNAL_REF)
-        fatal_error(format_message("C0034 : Internal error: unresolved reference to %s.%s", ident_name(s->library),
-                                   ident_name(s->name)));
+    if (force_local && s && s->kind == SK_EXTERNAL_REF) unresolved_reference(s);
+}
+
+void unresolved_reference(const symbol_t* s) {
+    fatal_error(format_message(
+        "C0179 : Invalid object file: unresolved reference to %s.%s (damaged or written by another version)",
+        ident_name(s->library), ident_name(s->name)));
 }
 
 symbol_t* anonymous_working_copy(symbol_t* original) {

@@ -70,10 +70,14 @@ symbol_t* selected_region_decl(symbol_t* name);
 // reference of the file being written names that one copy.
 symbol_t* anonymous_working_copy(symbol_t* original);
 // While force_local is set every reference is written as a local number, and
-// an external reference (one left unresolved) has none: fatal "C0034 :
-// Internal error: unresolved reference to <library>.<name>", so that no file
-// with a dangling reference is produced.
+// an external reference (one left unresolved) has none: unresolved_reference,
+// so that no file with a dangling reference is produced.
 void refuse_unresolved_reference(const symbol_t* s);
+// An external reference names what its library does not hold (the referring
+// object file is damaged, or older than the library): fatal "C0179 :
+// Invalid object file: unresolved reference to <library>.<name> (damaged or
+// written by another version)".
+[[noreturn]] void unresolved_reference(const symbol_t* s);
 
 // The declaration of the design being written that stands for a symbol read
 // from another object file (an external reference, or a copy that an

@@ -44,12 +44,21 @@ std::string object_file_path;
 // The command line failed: nothing was elaborated.
 static bool options_failed = false;
 
+// Settings that more than one option chooses: the option that chose first,
+// so that a later option choosing otherwise is refused, not silently obeyed.
+struct option_choice_t {
+    std::string option;  // empty while no option chose
+    int32_t value = 0;
+};
+static option_choice_t delay_choice, specialization_choice, detail_choice, flattening_choice;
+
 void reset_elab_options() {
     vhdl93 = 1;
     unit_detail = 2;
     element_port_maps = false;
     unit_detail_auto = 1;
     delay_select = 2;
+    delay_choice = specialization_choice = detail_choice = flattening_choice = option_choice_t();
     opt_sdf = 0;
     sdf_file_name.clear();
     sdf_instance_path.clear();
@@ -83,29 +92,45 @@ static void print_banner() {
     print_line("Copyright (C) Oxbury. All rights reserved.");
 }
 
-// The option words after '-', tried in this order.
+// The text of a refused option (returned by apply_option).
+static std::string option_message;
+
+// Records that `option` chooses `value`; the message when an earlier option
+// chose another value, else null.
+static const char* choose(option_choice_t* choice, const char* option, int32_t value) {
+    if (!choice->option.empty() && choice->value != value) {
+        option_message = format_message("Error C0189 : Invalid option %s: %s was given.", option, choice->option.c_str());
+        return option_message.c_str();
+    }
+    choice->option = option;
+    choice->value = value;
+    return nullptr;
+}
+
+// The option words after '-', tried in this order. `apply` returns the
+// message when the option cannot be honoured, else null.
 struct option_word_t {
     const char* word;
-    void (*apply)();
+    const char* (*apply)(const char* option);
 };
 static const option_word_t option_words[] = {
-    {"sdf", [] { opt_sdf = 1; }},
-    {"sim", [] { opt_fs = 1; opt_fn = 1; }},
-    {"min", [] { delay_select = 1; }},
-    {"avg", [] { delay_select = 2; }},
-    {"max", [] { delay_select = 3; }},
-    {"fs", [] { opt_fs = 1; }},
-    {"fn", [] { opt_fn = 1; }},
-    {"fb", [] { opt_fb = 1; }},
-    {"rr", [] { opt_rr = 1; }},
-    {"ul", [] { opt_ul = 1; }},
-    {"si", [] { opt_si = 1; opt_sr = 1; }},
-    {"sr", [] { opt_sr = 1; }},
-    {"oa", [] { opt_oa = 1; }},
-    {"nrs", [] { reduce_static = 0; }},
-    {"ss", [] { opt_ss = 1; }},
-    {"nss", [] { opt_ss = 0; }},
-    {"O0", [] { optimize = 0; }},
+    {"sdf", [](const char*) -> const char* { opt_sdf = 1; return nullptr; }},
+    {"sim", [](const char* o) { opt_fs = 1; opt_fn = 1; return choose(&flattening_choice, o, 'n'); }},
+    {"min", [](const char* o) { delay_select = 1; return choose(&delay_choice, o, 1); }},
+    {"avg", [](const char* o) { delay_select = 2; return choose(&delay_choice, o, 2); }},
+    {"max", [](const char* o) { delay_select = 3; return choose(&delay_choice, o, 3); }},
+    {"fs", [](const char*) -> const char* { opt_fs = 1; return nullptr; }},
+    {"fn", [](const char* o) { opt_fn = 1; return choose(&flattening_choice, o, 'n'); }},
+    {"fb", [](const char* o) { opt_fb = 1; return choose(&flattening_choice, o, 'b'); }},
+    {"rr", [](const char*) -> const char* { opt_rr = 1; return nullptr; }},
+    {"ul", [](const char*) -> const char* { opt_ul = 1; return nullptr; }},
+    {"si", [](const char*) -> const char* { opt_si = 1; opt_sr = 1; return nullptr; }},
+    {"sr", [](const char*) -> const char* { opt_sr = 1; return nullptr; }},
+    {"oa", [](const char*) -> const char* { opt_oa = 1; return nullptr; }},
+    {"nrs", [](const char*) -> const char* { reduce_static = 0; return nullptr; }},
+    {"ss", [](const char* o) { opt_ss = 1; return choose(&specialization_choice, o, 1); }},
+    {"nss", [](const char* o) { opt_ss = 0; return choose(&specialization_choice, o, 0); }},
+    {"O0", [](const char*) -> const char* { optimize = 0; return nullptr; }},
 };
 
 // The argument of -sdf: "path=file" names an instance path and a file
@@ -130,6 +155,9 @@ static int32_t decimal_prefix(const char* text) {
     return (int32_t)n;
 }
 
+// The unit detail levels: 0 instances bound in place, 1 shared bodies, 2 copies.
+static const int32_t largest_unit_detail = 2;
+
 // Applies one option; the message to print when it is invalid, else null.
 // `takes_value` is set when the next argument belongs to the option.
 static const char* apply_option(const char* a, bool* takes_value) {
@@ -142,7 +170,11 @@ static const char* apply_option(const char* a, bool* takes_value) {
     case 'D':
         unit_detail_auto = 0;
         unit_detail = decimal_prefix(a + 2);
-        return nullptr;
+        if (unit_detail < 0 || unit_detail > largest_unit_detail) {
+            option_message = format_message("Error C0189 : Invalid option %s: the unit detail is 0, 1 or 2.", a);
+            return option_message.c_str();
+        }
+        return choose(&detail_choice, a, unit_detail);
     case 'L':
         search_path_option = a + 2;
         return nullptr;
@@ -154,9 +186,8 @@ static const char* apply_option(const char* a, bool* takes_value) {
     std::string word(a + 1, length);
     for (const option_word_t& o : option_words) {
         if (word == o.word) {
-            o.apply();
             *takes_value = strcmp(o.word, "sdf") == 0;
-            return nullptr;
+            return o.apply(a);
         }
     }
     return "Error C0189 : Invalid option.";
@@ -211,7 +242,7 @@ int elab_options(int count, char** args) {
 
     // Positional arguments: output, object file, entity [, architecture].
     int remaining = count - i;
-    if (remaining < 3) {
+    if (remaining < 3 || remaining > 4) {
         print_line(elab_usage_line);
         return fail_options();
     }

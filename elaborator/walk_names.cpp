@@ -164,7 +164,7 @@ namespace {
 // global unit or else of the top entity.
 void resolve_external(symbol_t** cell) {
     symbol_t* target = external_reference_target(*cell);
-    if (!target) fatal_error("C0034 : Internal error in scan_id");
+    if (!target) unresolved_reference(*cell);
     *cell = target;
 }
 

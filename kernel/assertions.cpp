@@ -42,16 +42,18 @@ std::string format(const char* pattern, Args... args) {
     return text;
 }
 
-void show(int32_t severity, const std::string& text) {
+// Shows a report; returns whether it was a failure, which halts the design.
+bool show(int32_t severity, const std::string& text) {
     if (severity < 3) {
         sim_print(text.c_str());
         // A report after a failure in the same process run keeps the halt.
         if (!run_state().halt_flag) run_state().kernel_state = kernel_abi::kStateRunning;
-    } else {
-        run_state().halt_flag = true;
-        sim_error(text.c_str());
-        run_state().kernel_state = kernel_abi::kStateHalted;
+        return false;
     }
+    run_state().halt_flag = true;
+    sim_error(text.c_str());
+    run_state().kernel_state = kernel_abi::kStateHalted;
+    return true;
 }
 
 }  // namespace
@@ -133,8 +135,11 @@ void assert_violation(const string_value* message, const string_value* location,
     if (severity < sim_options().severity_threshold && severity < 3) return;
     const char* pattern = line >= 0 ? assertion_formats[severity] : report_formats[severity];
     const long long shown_line = line < 0 ? -static_cast<long long>(line) : line;
-    show(severity, format(pattern, string_value_text(location).c_str(), shown_line,
-                          string_value_text(message).c_str()));
+    const bool failed = show(severity, format(pattern, string_value_text(location).c_str(), shown_line,
+                                              string_value_text(message).c_str()));
+    // Nothing after a failure runs: the statements that follow it could
+    // loop for ever without a wait. The process ends here, its texts freed.
+    if (failed) leave_failed_process();
 }
 
 void _halt(const string_value* location, int32_t reason_word, int32_t line) {
@@ -158,5 +163,5 @@ void vital_report(int32_t severity, const char* text) {
     static const char* const formats[] = {"Report note: %s", "Report warning: %s", "Report error: %s",
                                           "Report failure: %s"};
     if (severity < 0 || severity > 3) sim_fatal("S0001 : Internal error: vital_report");
-    show(severity, format(formats[severity], text));
+    if (show(severity, format(formats[severity], text))) leave_failed_process();
 }

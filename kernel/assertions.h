@@ -1,7 +1,7 @@
 // Reports of the design: assertion and report statements, run-time
 // failures that halt the design, and the report routine of the timing
-// checks. A failure sets the halt flag: the running process completes and
-// the run step ends with the state halted.
+// checks. A failure sets the halt flag and ends the running process at the
+// failing statement; the run step ends with the state halted.
 #pragma once
 
 #include <cstdint>

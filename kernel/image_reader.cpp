@@ -29,16 +29,15 @@ uint32_t dword_at(const uint8_t* b) {
 
 void image_reader::check_trailer() {
     using namespace image_format;
-    if (size_ < position_ + kCheckTrailerSize) return;
+    // Every image the code generator writes ends with the trailer: a file
+    // without it is cut short or has bytes added, and its code is not run.
+    if (size_ < position_ + kCheckTrailerSize) damaged();
     const long at = ftell(file_);
     const uint64_t summed = size_ - kCheckTrailerSize;
     uint8_t trailer[kCheckTrailerSize];
     if (fseek(file_, static_cast<long>(summed), SEEK_SET) != 0 || fread(trailer, 1, sizeof trailer, file_) != sizeof trailer)
         damaged();
-    if (dword_at(trailer) != kCheckTag) {
-        if (fseek(file_, at, SEEK_SET) != 0) damaged();
-        return;
-    }
+    if (dword_at(trailer) != kCheckTag) damaged();
     if (fseek(file_, 0, SEEK_SET) != 0) damaged();
     uint32_t sum = 0;
     // Static: a fatal error leaves the kernel entry by a long jump.

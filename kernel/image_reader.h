@@ -27,9 +27,8 @@ public:
     int32_t read_int() { return static_cast<int32_t>(read_dword()); }
     // Text up to and including its NUL byte (the NUL is not kept).
     std::string read_text();
-    // When the file ends with the check trailer: ends the entry unless the sum
-    // of the bytes before it agrees, and leaves the trailer out of the bytes
-    // read. A file without the trailer is left as it is.
+    // Ends the entry unless the file ends with the check trailer and the sum
+    // of the bytes before it agrees; leaves the trailer out of the bytes read.
     void check_trailer();
     // Ends the entry unless n more bytes are there.
     void need(uint64_t n);

@@ -45,6 +45,12 @@ int libutil_run(const libutil_request_t& request) {
     // then refused rather than replaced by a new one.
     struct stat st;
     bool exists = stat(index_name.c_str(), &st) == 0 || errno != ENOENT;
+    // Removing entries from an index that does not exist would only create
+    // an empty one: the name is more likely mistyped.
+    if (request.remove_only && !exists) {
+        print_line(format_message("Could not open library file %s.", index_name.c_str()));
+        return 1;
+    }
     print_line(format_message(exists ? "Updating %s..." : "Creating %s...", index_name.c_str()));
     // Held until the new index is in place: concurrent updates serialise.
     lib_index_lock lock(index_name.c_str());

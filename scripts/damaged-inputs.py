@@ -10,9 +10,13 @@ one file with a few bytes changed (a byte set to a random value, or a 4-byte
 word set to a value that counts and indexes trip over: 0, -1, 0x7FFFFFFF,
 0x80000000, a large id), and one run in five a copy cut short:
 
+  velmor    the test bench's source (counter_tb.vhd)
   brisken   the test bench's object file (counter_tb.an)
   shelvar   the same object file, entered into a library index
-  tavex     the elaborated design file (counter_tb.zq)
+  index     the library index (work.lib), updated by shelvar
+  tavex     an elaborated design file: the test bench's, elaborated in each
+            way (-D0, -D1, -fn), and those of a few test designs with
+            generates, shared bodies, records, files and subprograms
   kv        the design image (counter_tb.vx)
 
   scripts/damaged-inputs.py                 # 300 runs of each tool
@@ -48,7 +52,15 @@ def tool(name):
 
 
 # The tools whose damaged-input runs must not end in an "Internal error".
-CHECKED_TOOLS = ("brisken", "shelvar", "tavex", "kv")
+CHECKED_TOOLS = ("velmor", "brisken", "shelvar", "index", "tavex", "kv")
+
+# Designs of the regression tests whose design files also seed the tavex
+# runs: (VHDL file, top entity).
+DESIGN_SEEDS = [("generate_shared_code.vhd", "generate_shared_code"), ("shared_bodies.vhd", "shared_bodies"),
+                ("linked_queue.vhd", "linked_queue"), ("function_result_lengths.vhd", "function_result_lengths"),
+                ("textio_files.vhd", "textio_files"), ("instances.vhd", "instances")]
+# The ways the test bench is elaborated for further seeds.
+ELABORATION_SEEDS = [["-D0"], ["-D1"], ["-fn"], ["-D0", "-fn"]]
 
 
 def run(args, cwd, timeout):
@@ -71,18 +83,27 @@ def first_error(output):
 
 
 def build_inputs(work):
-    """The example test bench's design file and design image in `work`."""
+    """The example test bench's files and the design files of the seeds,
+    by name; "design seeds" lists the names of the design files."""
     for name in ("counter_pkg.vhd", "counter.vhd", "counter_tb.vhd"):
         shutil.copy(os.path.join(ROOT, "examples", name), work)
     steps = [["velmor", "-Owork.lib", "counter_pkg.vhd"], ["velmor", "-Owork.lib", "counter.vhd"],
              ["velmor", "-Owork.lib", "counter_tb.vhd"], ["brisken", "counter_tb.zq", "counter_tb.an", "counter_tb"],
              ["tavex", "counter_tb.zq", "counter_tb.vx"]]
+    seeds = ["counter_tb.zq"]
+    for n, options in enumerate(ELABORATION_SEEDS):
+        seeds.append("counter_tb_%d.zq" % n)
+        steps.append(["brisken"] + options + [seeds[-1], "counter_tb.an", "counter_tb"])
+    for source, top in DESIGN_SEEDS:
+        shutil.copy(os.path.join(ROOT, "tests", "regress", source), work)
+        seeds.append(top + ".zq")
+        steps += [["velmor", source], ["brisken", seeds[-1], top + ".an", top]]
     for step in steps:
         code, _, _ = run([tool(step[0])] + step[1:], work, 120)
         if code != 0:
             sys.exit("setting up failed: " + " ".join(step))
-    inputs = {}
-    for name in ("counter_pkg.an", "counter.an", "counter_tb.an", "counter_tb.zq", "counter_tb.vx"):
+    inputs = {"design seeds": seeds}
+    for name in ["counter_pkg.an", "counter.an", "counter_tb.an", "counter_tb.vhd", "work.lib", "counter_tb.vx"] + seeds:
         with open(os.path.join(work, name), "rb") as f:
             inputs[name] = f.read()
     return inputs
@@ -91,10 +112,13 @@ def build_inputs(work):
 # Per tool: the file damaged, the command line, and the files the run needs
 # besides it.
 RUNS = {
+    "velmor": ("counter_tb.vhd", ["velmor", "-Owork.lib", "counter_tb.vhd"], ["counter_pkg.an", "counter.an", "work.lib"]),
+    "index": ("work.lib", ["shelvar", "work", "counter_tb"], ["counter_tb.an"]),
     "brisken": ("counter_tb.an", ["brisken", "out.zq", "counter_tb.an", "counter_tb"],
                 ["counter_pkg.an", "counter.an"]),
     "shelvar": ("counter_tb.an", ["shelvar", "work", "counter_tb"], []),
-    "tavex": ("counter_tb.zq", ["tavex", "counter_tb.zq", "out.vx"], []),
+    # The design file is one of the seeds, taken in turn.
+    "tavex": ("design.zq", ["tavex", "design.zq", "out.vx"], []),
     "kv": ("counter_tb.vx", ["kv", "-q", "200ns", "counter_tb.vx"], []),
 }
 
@@ -146,9 +170,17 @@ def one_run(name, damaged, what, n, work, timeout, keep, inputs):
     return fault, code, error
 
 
+def seed_of(name, n, inputs):
+    """The undamaged input of run n of the tool."""
+    if name == "tavex":
+        seeds = inputs["design seeds"]
+        return inputs[seeds[n % len(seeds)]]
+    return inputs[RUNS[name][0]]
+
+
 def campaign(name, inputs, runs, rng, work, timeout, keep, jobs, messages):
     """Runs the tool over `runs` damaged copies; returns the faults seen."""
-    damaged = [damage(inputs[RUNS[name][0]], rng) for _ in range(runs)]
+    damaged = [damage(seed_of(name, n, inputs), rng) for n in range(runs)]
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         results = list(pool.map(lambda a: one_run(name, a[1][0], a[1][1], a[0], work, timeout, keep, inputs),
                                 enumerate(damaged)))
@@ -183,7 +215,7 @@ def main():
     try:
         inputs = build_inputs(work)
         faults = []
-        for name in ("brisken", "shelvar", "tavex", "kv"):
+        for name in ("velmor", "brisken", "shelvar", "index", "tavex", "kv"):
             if args.tool in (name, "all"):
                 faults += campaign(name, inputs, args.runs, rng, work, args.timeout, args.keep, args.jobs,
                                    args.messages)

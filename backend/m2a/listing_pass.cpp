@@ -17,6 +17,10 @@
 
 static const char* const assert_source = "m2a/listing_pass";
 
+static listing_failure_t listing_failure;
+
+const listing_failure_t& last_listing_failure() { return listing_failure; }
+
 ListingSuifPass::ListingSuifPass(SuifEnv* env, const char* name) : BackEndPass(env, name, assert_source) {}
 
 ListingSuifPass::~ListingSuifPass() { close(false); }
@@ -31,6 +35,7 @@ void ListingSuifPass::initialize() {
 void ListingSuifPass::do_file_set_block(FileSetBlock* file_set_block) {
   load_generic_types(file_set_block);
   close(false);
+  listing_failure = listing_failure_t();
   if (output_name().is_empty()) {
     file_ = stdout;
     return;
@@ -40,21 +45,25 @@ void ListingSuifPass::do_file_set_block(FileSetBlock* file_set_block) {
   temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "listingXXXXXX";
   int fd = mkstemp(&temporary_[0]);
   file_ = fd < 0 ? nullptr : fdopen(fd, "w");
-  if (!file_ && fd >= 0) ::close(fd);
   if (!file_) {
-    if (fd >= 0) unlink(temporary_.c_str());
+    listing_failure = {path, errno};
+    if (fd >= 0) {
+      ::close(fd);
+      unlink(temporary_.c_str());
+    }
     temporary_.clear();
-    claim(false, "Cannot create listing file %s", path.c_str());
+    return;
   }
   remove_on_failure(temporary_);
 }
 
 void ListingSuifPass::do_file_block(FileBlock* file_block) {
   BackEndPass::do_file_block(file_block);
-  std::fprintf(file_, "\t.file\t\"%s\"\n", file_block->get_source_file_name().c_str());
+  if (file_) std::fprintf(file_, "\t.file\t\"%s\"\n", file_block->get_source_file_name().c_str());
 }
 
 void ListingSuifPass::do_procedure_definition(ProcedureDefinition* proc_def) {
+  if (!file_) return;
   focus_procedure(proc_def);
   print_procedure_listing(file_, proc_def);
   defocus_procedure(proc_def);
@@ -82,7 +91,7 @@ void ListingSuifPass::close(bool keep) {
   forget_on_failure(temporary_);
   temporary_.clear();
   // The cause (a full disk) is named with the file.
-  claim(!keep || renamed, "Cannot write listing file %s: %s", path.c_str(), std::strerror(cause ? cause : EIO));
+  if (keep && !renamed) listing_failure = {path, cause ? cause : EIO};
 }
 
 void print_procedure_listing(FILE* file, ProcedureDefinition* proc_def) {

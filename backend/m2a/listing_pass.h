@@ -4,7 +4,8 @@
 // (AT&T syntax for x86), one file for the whole file set. The file named
 // on the command line is written under a temporary name and renamed into
 // place when the pass ends; without a name the listing goes to standard
-// output.
+// output. A listing that cannot be created or written (a full disk) is
+// not a failed check: the pass notes it for the program to report.
 #include <cstdio>
 #include <string>
 
@@ -25,6 +26,14 @@ private:
   FILE* file_ = nullptr;
   std::string temporary_;
 };
+
+// The listing of the last run of the pass that could not be created or
+// written, and the cause (an errno value); an empty path when there is none.
+struct listing_failure_t {
+  std::string path;
+  int cause = 0;
+};
+const listing_failure_t& last_listing_failure();
 
 // Registers the pass "m2a" once per process.
 void init_m2a(SuifEnv* env);

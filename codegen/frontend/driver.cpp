@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "binary_records.h"
 #include "design_reader.h"
 #include "elaborator.h"
 #include "ident_table.h"
@@ -71,6 +72,12 @@ void print_cg_message(const char* what, const char* msg) {
 void print_usage() { print_line(cg_usage_line); }
 
 }  // namespace
+
+void damaged_design_file() {
+    design_file_being_read = cg.input_name;
+    object_file_being_read = cg.input_name;
+    invalid_object_file();
+}
 
 void report_file_write_error(const char* path, int cause) {
     report_error(format_message("C0144 : Error writing file %s: %s", path, strerror(cause)));
@@ -266,7 +273,9 @@ int cg_options(int count, char** args) {
             return 0;
         }
     }
-    if (i == count) {
+    // An input and an output, nothing after them: an argument past them
+    // would be silently left out.
+    if (i == count || count - i > 2) {
         print_usage();
         return 0;
     }
@@ -330,7 +339,14 @@ void cg_run() {
     cg.input = nullptr;
 
     lowered_design_t lowered;
-    if (error_count == 0 && design_lowering) lowered = design_lowering(roots.package, roots.entity, roots.architecture);
+    try {
+        if (error_count == 0 && design_lowering)
+            lowered = design_lowering(roots.package, roots.entity, roots.architecture);
+    } catch (const fatal_exit&) {
+        // A damaged design file found while lowering: reported and counted.
+        current_statement = nullptr;
+        design_file_being_read.clear();
+    }
     if (error_count == 0) generate_image(roots.entity, roots.architecture, lowered);
 
     pop_scope();

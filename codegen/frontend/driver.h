@@ -92,6 +92,10 @@ void install_cg_variant();
 extern stmt_t* current_statement;
 // The design file while it is read: its messages name it.
 extern std::string design_file_being_read;
+// The lowering found in the design file what the elaborator never writes
+// (a kind, a missing range or subprogram): the message of a damaged design
+// file, naming it, and the run ends (fatal_exit).
+[[noreturn]] void damaged_design_file();
 
 // Removes everything up to and including the last '/' or '\'.
 void strip_dir(std::string& text);

@@ -12,6 +12,7 @@
 #include "do_lower.h"
 #include "driver.h"
 #include "ir_nodes.h"
+#include "m2a/listing_pass.h"
 #include "messages.h"
 #include "passes.h"
 #include "runtime_decls.h"
@@ -27,6 +28,7 @@ void init_lsra(SuifEnv* env) __attribute__((weak));
 void init_cfg2il(SuifEnv* env) __attribute__((weak));
 void init_fin(SuifEnv* env) __attribute__((weak));
 void init_m2a(SuifEnv* env) __attribute__((weak));
+const listing_failure_t& last_listing_failure() __attribute__((weak));
 
 namespace {
 
@@ -103,6 +105,10 @@ void run_verbose(const char* listing_path) {
     std::string listing_word = std::string("\"") + (listing_path ? listing_path : "") + "\"";
     for (const pipeline_step_t& s : verbose_pipeline())
         execute_module(s.pass, std::string(s.pass) == "m2a" ? listing_word.c_str() : s.options);
+    // A listing that could not be written (a full disk) is an error of the
+    // run like an image that could not be written.
+    if (last_listing_failure && !last_listing_failure().path.empty())
+        report_file_write_error(last_listing_failure().path.c_str(), last_listing_failure().cause);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // an `others` loop first, then the positional, index and range choices in
 // order. Also the stores of one value into memory that the aggregates and
 // variable assignments share, with the length check of array copies.
+#include "driver.h"
 #include "expression_lowering.h"
 
 #include "factory.h"
@@ -117,10 +118,7 @@ Expression* ExpressionLowerer::aggregate_value(Expression* target, symbol_t* agg
     base = strip_subtypes(type);
   }
   if (type_out) *type_out = type;
-  if (!base || (base->kind != SK_RECORD_TYPE && base->kind != SK_CONSTRAINED_ARRAY)) {
-    cx_.error("C0034 : Internal error: suif_ident");
-    return target;
-  }
+  if (!base || (base->kind != SK_RECORD_TYPE && base->kind != SK_CONSTRAINED_ARRAY)) damaged_design_file();
   // Storage of its own, so that elements that read the target see the
   // value from before the assignment.
   VariableSymbol* storage = setup_tmp(type);

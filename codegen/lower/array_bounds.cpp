@@ -3,6 +3,7 @@
 // records where it is not.
 #include <cmath>
 
+#include "driver.h"
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ir_types.h"
@@ -133,6 +134,9 @@ Expression* ExpressionLowerer::array_bound(Expression* v, symbol_t* type, int n,
   if (is_static_array(type)) {
     delete v;
     range_t* r = index_range(type, n - 1);
+    // A dimension the type does not have (an aggregate nested deeper than
+    // its type): the design file is damaged.
+    if (!r) damaged_design_file();
     switch (f) {
     case 0: return cx_.typed_const(cx_.runtime().char_type(), range_ascending(r) ? 1 : 0);
     case 1: return int_value(::range_left(r));

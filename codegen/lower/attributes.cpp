@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string>
 
+#include "driver.h"
 #include "assignments.h"
 #include "attributes.h"
 #include "descriptor_attributes.h"
@@ -135,10 +136,7 @@ Expression* ExpressionLowerer::attribute_value_of(Expression* target, symbol_t* 
   if (!(attribute->flags & SF_LANGUAGE_ATTR)) {
     symbol_t* type = attribute_type(attribute);
     symbol_t* attribute_spec = attribute_specification(attribute, name_prefix(node));
-    if (!attribute_spec) {
-      cx_.error("C0034 : Internal error: suif_ident");
-      return target;
-    }
+    if (!attribute_spec) damaged_design_file();
     Expression* v = lower(target, attribute_value(attribute_spec), type_out);
     if (type_out && !*type_out) *type_out = type;
     return v;

@@ -3,6 +3,7 @@
 // actuals to the representation of their formals.
 #include <cstring>
 
+#include "driver.h"
 #include "objects.h"
 #include "suif_asmutl/asm_output.h"
 #include "call_resolution.h"
@@ -55,10 +56,7 @@ bool is_signal_name(symbol_t* name) {
 }  // namespace
 
 Expression* ExpressionLowerer::call(Expression* target, symbol_t* subprogram, list_cell_t* associations) {
-  if (!subprogram) {
-    cx_.error("C0034 : Internal error: suif_call_expr");
-    return target;
-  }
+  if (!subprogram) damaged_design_file();
   int code = builtin_code(subprogram);
   list_cell_t* formals = subprogram_params(subprogram);
   symbol_t* result = strip_subtypes(subprogram_result(subprogram));
@@ -96,10 +94,8 @@ Expression* ExpressionLowerer::call(Expression* target, symbol_t* subprogram, li
     if (procedure)
       callee = cx_.builder().sym_addr(procedure->get_procedure_symbol());
   }
-  if (!callee) {
-    cx_.error("C0034 : Internal error: suif_call_expr");
-    return target;
-  }
+  // Every subprogram the design calls is among its code units.
+  if (!callee) damaged_design_file();
   // The call's IR type: composites and TIME come back by address.
   DataType* type;
   if (is_static_array(result)) type = pointer_to(ir_data_type(array_element(result)));
@@ -218,7 +214,7 @@ Expression* ExpressionLowerer::actual(int mode, symbol_t* formal, symbol_t* asso
       v = lower(nullptr, e, &type);
     }
   } else {
-    cx_.error("C0034 : Internal error: subprog_actual_expr");
+    damaged_design_file();  // an association form the elaborator never writes
   }
   current_target_type_ = saved;
   if (type_out) *type_out = type;

@@ -1,3 +1,4 @@
+#include "driver.h"
 #include "ir_types.h"
 
 #include <cmath>
@@ -127,7 +128,7 @@ QualifiedType* make_type(LowerContext& cx, symbol_t* t) {
     case kUniversalReal: return cx.qualified(rt.float_type());
     case kUniversalString: return cx.qualified(cx.types()->get_pointer_type(rt.char_type()));
     case kUniversalTime: return cx.qualified(rt.time_type());
-    default: cx.error("C0034 : Internal error gen_suif_type"); return nullptr;
+    default: damaged_design_file();
     }
   case SK_ENUM_TYPE:
     // Up to 256 literals fit a byte; positions 128 .. 255 must stay positive,
@@ -154,7 +155,7 @@ QualifiedType* make_type(LowerContext& cx, symbol_t* t) {
   case SK_UNCONSTRAINED_ARRAY:
     if (!gen_suif_type(cx, array_element(t))) return nullptr;
     return dynamic_array_type(cx, ident_name(t->name), t);
-  default: cx.error("C0034 : Internal error in gen_suif_type"); return nullptr;
+  default: damaged_design_file();  // a type kind the elaborator never writes
   }
 }
 

@@ -2,6 +2,7 @@
 // elements, designated objects, array elements and slices.
 #include <cstring>
 
+#include "driver.h"
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ident_table.h"
@@ -88,7 +89,7 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
   case SK_CALL: return call(target, call_subprogram(leaf), call_args(leaf));
   case SK_AGGREGATE: return aggregate_value(target, leaf, type_out);
   case SK_ALLOCATOR: return allocator(leaf);
-  default: cx_.error("C0034 : Internal error: suif_ident"); return target;
+  default: damaged_design_file();
   }
   Expression* address = name_address(leaf);
   if (!address) return target;
@@ -103,10 +104,8 @@ Expression* ExpressionLowerer::ident(Expression* target, symbol_t* leaf, symbol_
 
 Expression* ExpressionLowerer::object_address(symbol_t* object) {
   VariableSymbol* found = cx_.objects().variable(object);
-  if (!found) {
-    cx_.error("C0034 : Internal error: suif_address_expr");
-    return nullptr;
-  }
+  // Every object the design names is declared before its code is lowered.
+  if (!found) damaged_design_file();
   VariableSymbol* variable = found;
   // A parameter or local of an enclosing subprogram is reached through the
   // frames of the subprograms around the one being lowered.
@@ -278,10 +277,7 @@ Expression* ExpressionLowerer::indexed_address(symbol_t* name) {
   symbol_t* prefix_type = nullptr;
   Expression* prefix_value = array_prefix(prefix, &prefix_type);
   symbol_t* array = strip_subtypes(prefix_type);
-  if (!is_array(array)) {
-    cx_.error("C0034 : Internal error: suif_address_expr");
-    return nullptr;
-  }
+  if (!is_array(array)) damaged_design_file();
   if (!prefix_value) return nullptr;
   bool dynamic = false;
   Expression* position = element_position(prefix_type, prefix, prefix_value, indexed_indexes(name) ?
@@ -300,10 +296,7 @@ Expression* ExpressionLowerer::slice_address(symbol_t* name) {
   Expression* prefix_value = array_prefix(prefix, &prefix_type);
   symbol_t* array = strip_subtypes(prefix_type);
   range_t* r = slice_range(name);
-  if (!is_array(array) || !r) {
-    cx_.error("C0034 : Internal error: suif_address_expr");
-    return nullptr;
-  }
+  if (!is_array(array) || !r) damaged_design_file();
   if (!prefix_value) return nullptr;
   // The first element: an indexed name at the slice's left bound. Each
   // bound is lowered once: a function called in it runs once.

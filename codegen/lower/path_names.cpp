@@ -238,12 +238,47 @@ Expression* name_literal(LowerContext& cx, const std::string& text, PathForm for
   return string_literal(cx, text);
 }
 
+namespace {
+
+// The source file of the statement being lowered, without its folders,
+// then ":"; empty when no statement with a file is being lowered.
+std::string message_position(const LowerContext& cx) {
+  const stmt_t* s = cx.current_statement;
+  if (!s || s->file == 0 || s->file == kAnonymousName) return std::string();
+  std::string file = ident_name(s->file);
+  size_t slash = file.find_last_of("/\\");
+  if (slash != std::string::npos) file.erase(0, slash + 1);
+  return file + ":";
+}
+
+// Whether the code being lowered runs for a component instance (or for
+// each instance of a shared body): the same source line then belongs to
+// several instances, and a message names which one.
+bool in_component_instance(const LowerContext& cx) {
+  if (cx.in_subprogram) return false;
+  if (cx.shared().active()) return true;
+  const std::vector<symbol_t*>& path = cx.path();
+  for (size_t i = path.size(); i-- > 0;) {
+    const symbol_t* s = path[i];
+    if (!s) continue;
+    if (s->kind == SK_INSTANCE) return true;
+    if (s->kind == SK_ENTITY && i > 0 && path[i - 1] && path[i - 1]->kind == SK_ARCHITECTURE) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 Expression* message_instance_name_literal(LowerContext& cx) {
-  std::string text = message_instance_name(cx);
-  // Inside a subprogram the name is the subprogram's, the same for every
-  // instance. A process names itself in each of its checks: one constant
-  // serves them all.
-  if (!cx.in_subprogram)
+  // Messages name the place as FILE:LINE (the kernel adds the line); code
+  // of a component instance puts the instance's path in front.
+  const std::string position = message_position(cx);
+  const bool named_instance = position.empty() || in_component_instance(cx);
+  std::string text = named_instance ? message_instance_name(cx) : std::string();
+  if (!position.empty()) text += named_instance ? " " + position : position;
+  // Inside a subprogram the text is the same for every instance. A process
+  // names itself in each of its checks: one constant serves them all.
+  if (named_instance && !cx.in_subprogram)
     if (Expression* in_shared_body = shared_body_name(cx, text, kInstanceNameForm)) return in_shared_body;
   return shared_string_literal(cx, text);
 }

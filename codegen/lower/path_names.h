@@ -34,8 +34,11 @@ Expression* path_attribute(LowerContext& cx, symbol_t* prefix, PathForm form);
 // A name of the form built here as the address of a STRING value: a
 // constant, or inside a shared body the instance's own text.
 Expression* name_literal(LowerContext& cx, const std::string& text, PathForm form);
-// The name of the current place for assertion and report messages as such
-// a value.
+// The place text of assertion, report and run-time check messages, which
+// the kernel follows with the line: "FILE:" of the statement being lowered,
+// with the instance path and a blank in front in code that runs for a
+// component instance ("PATH FILE:"); the instance path alone when no file
+// is known. As the address of a STRING value.
 Expression* message_instance_name_literal(LowerContext& cx);
 // A string literal node: an anonymous STRING constant holding a copy of
 // the text.

@@ -1,3 +1,4 @@
+#include "driver.h"
 #include "statements.h"
 
 #include <algorithm>
@@ -358,20 +359,13 @@ Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_labe
   symbol_t* subtype = loop_subtype(s);
   if (!subtype) subtype = ident_type(parameter);
   symbol_t* base = base_type_of(subtype);
-  if (base && base->kind == SK_PHYSICAL_TYPE && base->name == kTimeName) {
-    cx.error("C0034 : Internal error: iteration_scheme");
-    it.ok = false;
-    return it;
-  }
+  // The analyzer refuses a loop over TIME: only damage makes one.
+  if (base && base->kind == SK_PHYSICAL_TYPE && base->name == kTimeName) damaged_design_file();
   declare_object(cx, parameter);
   range_t* range = loop_range(subtype);
   cx.set_loop_range(parameter, range);
   VariableSymbol* found = cx.objects().variable(parameter);
-  if (!range || !cx.objects().has_variable(parameter)) {
-    cx.error("C0034 : Internal error: iteration_scheme");
-    it.ok = false;
-    return it;
-  }
+  if (!range || !cx.objects().has_variable(parameter)) damaged_design_file();
   VariableSymbol* index = found;
   DataType* type = unqualified_data_type(index->get_type());
   Expression* left;

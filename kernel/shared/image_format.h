@@ -358,7 +358,7 @@ static_assert(sizeof(ContextPair) == 8 && offsetof(ContextPair, context) == 4, "
 // 0xEDB88320, start and final value 0xFFFFFFFF) of every byte before them.
 // Damage to the code and data bytes cannot be seen from their form; the
 // loader compares the sum before it reads anything else and refuses a file
-// whose sum differs. A file without the trailer is read unchecked.
+// whose sum differs, and a file without the trailer.
 // ---------------------------------------------------------------------------
 constexpr uint32_t kCheckTag = 0x4D555343;  // "CSUM"
 constexpr uint32_t kCheckTrailerSize = 8;

@@ -108,7 +108,7 @@ TEST(LibraryUpdate, AnIndexThatCannotBeReadIsNotReplaced) {
     current_source_name = nullptr;
     dir.write("x.an", "earlier object");
     std::string out = fatal_output([&] { commit_object(dir.at("a.vhd"), dir.at("x.an"), {{27, 501, "e", ""}}); });
-    const std::string expected = dir.at("a.vhd") + ": not a library index file\nError writing library file\n";
+    const std::string expected = dir.at("a.vhd") + ": not a library index file\nError reading library file\n";
     EXPECT_EQ(out.substr(0, expected.size()), expected);
     EXPECT_EQ(dir.read("a.vhd"), source);
     // The new object file is not put in place either; the analyzer's

@@ -49,6 +49,9 @@ TEST(VelmorCommandLine, Table) {
         {{"-Lsub", "-Lnowhere", "inner.vhd"}, banner + "C0142 : Cannot open source file inner.vhd.\n", 1},
         {{"-OWorkLib.lib", "empty.vhd"}, banner + "empty.vhd compiled successfully\n", 0, {"WorkLib.lib", "empty.an"}},
         {{"empty.vhd", "-87"}, banner + "empty.vhd compiled successfully\n", 0, {"-87"}},
+        // Only one source and one output: more arguments are refused.
+        {{"empty.vhd", "x.an", "y.an"}, banner + usage, 1},
+        {{"-Ow.lib", "empty.vhd", "x.an", "unit.vhd"}, banner + usage, 1},
         {{"unit.vhd"}, banner + unit_error + "unit.vhd(3): Error C0044 : nosuch is an undefined identifier\n 1 error(s)\n", 1},
         {{"-OWorkLib.lib", "unit.vhd"},
          banner + unit_error + "unit.vhd(3): Error C0044 : nosuch is an undefined identifier\n 1 error(s)\n", 1},

@@ -146,10 +146,12 @@ TEST(VelmorFiles, AFailedIndexUpdateKeepsTheEarlierObjectFile) {
         std::string what;
         std::string index_option;
         std::string cause_line;
+        std::string error_line;
     };
     const Case cases[] = {
-        {"not an index", "-Onotes.txt", "notes.txt: not a library index file"},
-        {"index in a missing directory", "-Onodir/w.lib", "nodir/w.lib: No such file or directory"},
+        {"not an index", "-Onotes.txt", "notes.txt: not a library index file", "e.vhd(4): Error reading library file"},
+        {"index in a missing directory", "-Onodir/w.lib", "nodir/w.lib: No such file or directory",
+         "e.vhd(4): Error writing library file"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -164,7 +166,7 @@ TEST(VelmorFiles, AFailedIndexUpdateKeepsTheEarlierObjectFile) {
         std::vector<std::string> lines = lines_of(r.out);
         ASSERT_GE(lines.size(), 4u) << r.out;
         EXPECT_EQ(lines[3], c.cause_line) << c.what;
-        EXPECT_EQ(lines[4], "e.vhd(4): Error writing library file") << c.what;
+        EXPECT_EQ(lines[4], c.error_line) << c.what;
         EXPECT_EQ(dir.read("e.an"), earlier) << c.what;
         EXPECT_EQ(dir.read("notes.txt"), "my notes\n") << c.what;
         EXPECT_EQ(dir.files(), (std::vector<std::string>{"e.an", "e.vhd", "notes.txt"})) << c.what;

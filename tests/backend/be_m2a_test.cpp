@@ -2,6 +2,8 @@
 // the x86 printer, written under its own name only when complete.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "be_world.h"
 #include "m2a/listing_pass.h"
 #include "machine/util.h"
@@ -72,15 +74,18 @@ TEST_F(M2a, ListsEveryProcedureInAtAndTSyntax) {
   EXPECT_EQ(dir.files(), std::vector<std::string>{"design.vo"});
 }
 
-// A listing that cannot be created is a failed check naming the file; no
-// temporary file stays behind.
-TEST_F(M2a, UncreatableListingIsAFailedCheck) {
+// A listing that cannot be created is noted with its cause for the program
+// to report; the pass goes on and no temporary file stays behind.
+TEST_F(M2a, UncreatableListingIsNotedWithItsCause) {
   ScratchDir dir;
   std::string path = dir.at("missing/design.vo");
-  std::string report;
-  EXPECT_EQ(failure_of([&] { run(path); }, &report), "Cannot create listing file " + path);
-  EXPECT_NE(report.find("m2a/listing_pass"), std::string::npos) << report;
+  run(path);
+  EXPECT_EQ(last_listing_failure().path, path);
+  EXPECT_EQ(last_listing_failure().cause, ENOENT);
   EXPECT_TRUE(dir.files().empty());
+  run(dir.at("design.vo"));
+  EXPECT_EQ(last_listing_failure().path, "");
+  EXPECT_EQ(dir.files(), std::vector<std::string>{"design.vo"});
 }
 
 } // namespace

@@ -52,6 +52,8 @@ TEST(TavexCommandLine, Table) {
         {{"-x", "design.zq", "out.vx"}, banner + "Invalid option.\n"},
         {{"-8", "design.zq", "out.vx"}, banner + "Invalid option.\n"},
         {{"-8x", "design.zq", "out.vx"}, banner + "Invalid option.\n"},
+        {{"design.zq", "out.vx", "more.vx"}, banner + usage},
+        {{"-n", "design.zq", "out.vx", "-g"}, banner + usage},
         {{"missing", "out.vx"}, cannot_open},
         {{"missing.zq", "out.vx"}, cannot_open},
         {{"design", "no/such/dir/out.vx"}, banner + "C0145 : Cannot create output file no/such/dir/out.vx.\n"},
@@ -183,8 +185,8 @@ TEST(TavexFullDisk, SaysSoAndKeepsTheEarlierImage) {
         {"-n", "4k", "Error C0144 : Error writing file disk/[^ ]+: No space left on device\n"},
         {"-g", "4k", "Error C0144 : Error writing file disk/[^ ]+: No space left on device\n"},
         {"-n", image_room, "Error C0144 : Error writing file disk/out.vx: No space left on device\n"},
-        // The listing is written first; the pass that writes it stops the run.
-        {"-d", "4k", "Cannot write listing file disk/out.vo: No space left on device\n"},
+        // The listing is written first: the same message, not a failed check.
+        {"-d", "4k", "Error C0144 : Error writing file disk/out.vo: No space left on device\n"},
     };
     for (const Case& c : cases) {
         const char* option = c.option;
@@ -206,6 +208,7 @@ TEST(TavexFullDisk, SaysSoAndKeepsTheEarlierImage) {
         EXPECT_NE(r.out.find("exit 1\nkept\nout.vx\n"), std::string::npos) << r.out;
         EXPECT_TRUE(std::regex_search(r.out + r.err, std::regex(c.said))) << r.out << r.err;
         EXPECT_EQ(r.out.find("Internal error"), std::string::npos) << r.out;
+        EXPECT_EQ((r.out + r.err).find("ASSERTION"), std::string::npos) << r.out << r.err;
     }
 }
 
@@ -371,6 +374,9 @@ TEST(TavexDamagedInput, Table) {
         {"object number out of range",
          with_record(std::string("\x2d\0\0\0\xff\xff\xff\x7f\x01\0\0\0\x00\0\0\0", 16)),
          invalid},
+        // The example test bench's design file with one byte changed: an
+        // aggregate nested deeper than the dimensions of its type.
+        {"aggregate deeper than its type", fixture("damaged_counter_tb.zq"), invalid},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

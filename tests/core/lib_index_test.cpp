@@ -306,7 +306,7 @@ TEST_F(LibIndex, FilesThatAreNoIndexAreNeitherReadNorReplaced) {
         std::string path = dir.at(name);
         const std::string cause = std::string(name) == "folder.lib" ? "not a regular file" : "not a library index file";
         EXPECT_EQ(fatal_message([&] { load_lib_index(path.c_str()); }), path + ": " + cause) << name;
-        EXPECT_EQ(last_fatal_error, "Error writing library file") << name;
+        EXPECT_EQ(last_fatal_error, "Error reading library file") << name;
     }
     EXPECT_EQ(dir.read("src.vhd"), source);
 }

@@ -441,7 +441,8 @@ TEST_F(DesignFile, UnresolvedReferenceIsFatal) {
         EXPECT_THROW(write_output(), fatal_exit) << c.what;
         std::string out = testing::internal::GetCapturedStdout();
         tool_cleanup = saved_cleanup;
-        EXPECT_NE(out.find("Error C0034 : Internal error: unresolved reference to other_pkg.far_away."),
+        EXPECT_NE(out.find("Error C0179 : Invalid object file: unresolved reference to other_pkg.far_away (damaged or written by "
+                           "another version)."),
                   std::string::npos)
             << c.what << "\n" << out;
         EXPECT_EQ(design_output.stream, nullptr) << c.what;

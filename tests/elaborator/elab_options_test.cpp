@@ -90,10 +90,11 @@ TEST_F(ElabOptions, EachOptionSetsItsSettings) {
         {{"-87xyz"}, [](Settings& s) { s.vhdl93 = 0; }},
         {{"-D0"}, [](Settings& s) { s.unit_detail = 0, s.unit_detail_auto = 0; }},
         {{"-D1"}, [](Settings& s) { s.unit_detail = 1, s.unit_detail_auto = 0; }},
+        {{"-D2"}, [](Settings& s) { s.unit_detail = 2, s.unit_detail_auto = 0; }},
+        {{"-D1", "-D1"}, [](Settings& s) { s.unit_detail = 1, s.unit_detail_auto = 0; }},
+        {{"-D", "-D0"}, [](Settings& s) { s.unit_detail = 0, s.unit_detail_auto = 0; }},
         {{"-D"}, [](Settings& s) { s.unit_detail = 0, s.unit_detail_auto = 0; }},
         {{"-Dx"}, [](Settings& s) { s.unit_detail = 0, s.unit_detail_auto = 0; }},
-        {{"-D12abc"}, [](Settings& s) { s.unit_detail = 12, s.unit_detail_auto = 0; }},
-        {{"-D99999999999"}, [](Settings& s) { s.unit_detail = 2147483647, s.unit_detail_auto = 0; }},
         {{"-Lone;two"}, [](Settings& s) { s.library_path = "one;two"; }},
         {{"-Lfirst", "-Lsecond"}, [](Settings& s) { s.library_path = "second"; }},
         {{"-L"}, [](Settings& s) { s.library_path = ""; }},
@@ -107,13 +108,12 @@ TEST_F(ElabOptions, EachOptionSetsItsSettings) {
         {{"-min"}, [](Settings& s) { s.delay_select = 1; }},
         {{"-avg"}, [](Settings& s) { s.delay_select = 2; }},
         {{"-max"}, [](Settings& s) { s.delay_select = 3; }},
-        {{"-max", "-min"}, [](Settings& s) { s.delay_select = 1; }},
-        {{"-min", "-max"}, [](Settings& s) { s.delay_select = 3; }},
-        {{"-max", "-avg"}, [](Settings& s) { s.delay_select = 2; }},
+        {{"-max", "-max"}, [](Settings& s) { s.delay_select = 3; }},
         {{"-sim"}, [](Settings& s) { s.fs = 1, s.fn = 1; }},
         {{"-fs"}, [](Settings& s) { s.fs = 1; }},
         {{"-fn"}, [](Settings& s) { s.fn = 1; }},
         {{"-fb"}, [](Settings& s) { s.fb = 1; }},
+        {{"-sim", "-fn"}, [](Settings& s) { s.fs = 1, s.fn = 1; }},
         {{"-rr"}, [](Settings& s) { s.rr = 1; }},
         {{"-ul"}, [](Settings& s) { s.ul = 1; }},
         {{"-si"}, [](Settings& s) { s.si = 1, s.sr = 1; }},
@@ -122,8 +122,7 @@ TEST_F(ElabOptions, EachOptionSetsItsSettings) {
         {{"-nrs"}, [](Settings& s) { s.reduce_static = 0; }},
         {{"-ss"}, [](Settings& s) { s.ss = 1; }},
         {{"-nss"}, [](Settings& s) { s.ss = 0; }},
-        {{"-ss", "-nss"}, [](Settings& s) { s.ss = 0; }},
-        {{"-nss", "-ss"}, [](Settings& s) { s.ss = 1; }},
+        {{"-ss", "-ss"}, [](Settings& s) { s.ss = 1; }},
         {{"-O0"}, [](Settings& s) { s.optimize = 0; }},
     };
     for (const Case& c : cases) {
@@ -142,6 +141,43 @@ TEST_F(ElabOptions, EachOptionSetsItsSettings) {
     }
 }
 
+// Options that contradict each other or ask for what does not exist, and
+// more arguments than the command line has places for, are refused before
+// any file is opened.
+TEST_F(ElabOptions, ContradictionsAndExtraArgumentsAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string tail[] = {"out.zq", "top.an", "top"};
+    const Case cases[] = {
+        {{"-min", "-max"}, "Error C0189 : Invalid option -max: -min was given."},
+        {{"-max", "-avg"}, "Error C0189 : Invalid option -avg: -max was given."},
+        {{"-ss", "-nss"}, "Error C0189 : Invalid option -nss: -ss was given."},
+        {{"-nss", "-ss"}, "Error C0189 : Invalid option -ss: -nss was given."},
+        {{"-fn", "-fb"}, "Error C0189 : Invalid option -fb: -fn was given."},
+        {{"-sim", "-fb"}, "Error C0189 : Invalid option -fb: -sim was given."},
+        {{"-D0", "-D1"}, "Error C0189 : Invalid option -D1: -D0 was given."},
+        {{"-D9"}, "Error C0189 : Invalid option -D9: the unit detail is 0, 1 or 2."},
+        {{"-D12abc"}, "Error C0189 : Invalid option -D12abc: the unit detail is 0, 1 or 2."},
+        {{"-D-1"}, "Error C0189 : Invalid option -D-1: the unit detail is 0, 1 or 2."},
+        {{"-D99999999999"}, "Error C0189 : Invalid option -D99999999999: the unit detail is 0, 1 or 2."},
+        {{"out.zq", "top.an", "top", "rtl", "extra"},
+         "usage: brisken [options] <output> <library/object filename> <entity> [architecture]"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (args.size() < 3) args.insert(args.end(), std::begin(tail), std::end(tail));
+        for (std::string& a : args)
+            if (a.find(".") != std::string::npos) a = dir.at(a);
+        std::string printed;
+        EXPECT_EQ(parse(args, &printed), 0) << c.message;
+        EXPECT_EQ(printed, banner + c.message + "\n");
+        elab_cleanup();
+    }
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"top.an"}));
+}
+
 TEST_F(ElabOptions, PositionalArguments) {
     struct Case {
         std::vector<std::string> tail;  // after output and object file
@@ -152,8 +188,6 @@ TEST_F(ElabOptions, PositionalArguments) {
     const Case cases[] = {
         {{"top"}, "top", false, ""},
         {{"top", "rtl"}, "top", true, "rtl"},
-        {{"top", "rtl", "extra"}, "top", false, ""},  // more than four: no architecture
-        {{"top", "rtl", "extra", "more"}, "top", false, ""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"-min", dir.at("out.zq"), dir.at("top")};

@@ -201,16 +201,16 @@ TEST_F(ImageLoader, BadFixupsAndSectionsAreRefused) {
 
 TEST_F(ImageLoader, UnknownSectionTagsAndAMissingImageAreRefused) {
     for (uint32_t tag : {2u, 3u, 7u, 0xFFFFFFFFu}) {
-        std::string bytes = w.bytes();
+        std::string bytes = w.unsealed_bytes();
         size_t names_at = 6 + w.design.size() + 1;
         bytes.replace(names_at, 4, dword(tag));
         hooks.fatals.clear();
-        EXPECT_EQ(load(bytes), 0) << tag;
+        EXPECT_EQ(load(with_check_trailer(bytes)), 0) << tag;
         EXPECT_EQ(fatal(), damaged()) << tag;
     }
     std::string no_image = std::string(reinterpret_cast<const char*>(image_format::kSignature), 5) + byte(5) +
                            "top" + byte(0) + dword(0);
-    EXPECT_EQ(load(no_image), 0);
+    EXPECT_EQ(load(with_check_trailer(no_image)), 0);
     EXPECT_EQ(fatal(), damaged());
 }
 
@@ -226,7 +226,7 @@ TEST_F(ImageLoader, TruncationAnywhereIsAnErrorNamingTheFileNeverAHang) {
     w.imports = {{code_at + 1, kernel_abi::kImportExpI}};
     size_t load_end = 0;
     std::vector<size_t> boundaries;
-    const std::string bytes = w.bytes(&load_end, &boundaries);
+    const std::string bytes = w.unsealed_bytes(&load_end, &boundaries);
     // Cut at every part boundary, a byte either side, and half-way between.
     std::vector<size_t> sizes;
     for (size_t i = 0; i < boundaries.size(); ++i) {
@@ -237,22 +237,27 @@ TEST_F(ImageLoader, TruncationAnywhereIsAnErrorNamingTheFileNeverAHang) {
     for (size_t size : sizes) {
         if (size >= load_end) continue;
         hooks.fatals.clear();
-        ASSERT_EQ(load(bytes.substr(0, size)), 0) << size;
+        // Sealed, so that the cut is found by the reading, not the trailer;
+        // a cut inside the signature and version stays bare (the trailer's
+        // bytes would read as a version byte).
+        std::string cut = bytes.substr(0, size);
+        if (size > sizeof image_format::kSignature) cut = with_check_trailer(cut);
+        ASSERT_EQ(load(cut), 0) << size;
         EXPECT_EQ(fatal(), damaged()) << size;
     }
-    EXPECT_EQ(load(bytes.substr(0, load_end)), 1);
+    EXPECT_EQ(load(with_check_trailer(bytes.substr(0, load_end))), 1);
 }
 
 TEST_F(ImageLoader, HugeCountsAreCheckedAgainstTheFile) {
     object_record s;
     s.name_id = 301;
     w.hierarchy = object(s);
-    std::string bytes = w.bytes();
+    std::string bytes = w.unsealed_bytes();
     // The image size claims 2 GB.
     std::string big = bytes;
     size_t image_at = bytes.find(dword(image_format::kSectionImage) + dword(w.data_size));
     big.replace(image_at + 8, 4, dword(0x7FFFFFFF));
-    EXPECT_EQ(load(big), 0);
+    EXPECT_EQ(load(with_check_trailer(big)), 0);
     EXPECT_EQ(fatal(), damaged());
 }
 

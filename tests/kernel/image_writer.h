@@ -147,9 +147,13 @@ public:
         image.replace(offset, bytes.size(), bytes);
     }
 
-    // The whole file; *load_end gets the size of the part the loader reads,
-    // *boundaries the offsets where each part of the file begins.
-    std::string bytes(size_t* load_end = nullptr, std::vector<size_t>* boundaries = nullptr) const {
+    // The whole file as the code generator writes it, ending with the check
+    // trailer.
+    std::string bytes() const;
+    // The file without its check trailer; *load_end gets the size of the
+    // part the loader reads, *boundaries the offsets where each part of the
+    // file begins.
+    std::string unsealed_bytes(size_t* load_end = nullptr, std::vector<size_t>* boundaries = nullptr) const {
         std::string s;
         auto mark = [&] {
             if (boundaries) boundaries->push_back(s.size());
@@ -191,6 +195,8 @@ inline std::string with_check_trailer(const std::string& file) {
     const uint32_t sum = image_format::check_sum(0, reinterpret_cast<const uint8_t*>(file.data()), file.size());
     return file + dword(image_format::kCheckTag) + dword(sum);
 }
+
+inline std::string image_writer::bytes() const { return with_check_trailer(unsealed_bytes()); }
 
 // An unnamed temporary file holding bytes, read from its start.
 inline FILE* file_holding(const std::string& bytes) {

@@ -208,6 +208,16 @@ TEST_F(kv_test, command_line_errors) {
         {{"10ns"}, {usage}},
         {{"-q", "-v2"}, {usage}},
         {{"-x", "10ns", "a.vx"}, {"Invalid option."}},
+        {{"-", "10ns", "a.vx"}, {"Invalid option."}},
+        {{"-qv3", "10ns", "a.vx"}, {"Invalid option."}},
+        {{"-Vx", "10ns", "a.vx"}, {"Invalid option."}},
+        // Severity levels are 0 to 3; anything else is refused, not read as 0.
+        {{"-v9", "10ns", "a.vx"}, {"Invalid option -v9: the severity level is 0, 1, 2 or 3."}},
+        {{"-v", "10ns", "a.vx"}, {"Invalid option -v: the severity level is 0, 1, 2 or 3."}},
+        {{"-vx", "10ns", "a.vx"}, {"Invalid option -vx: the severity level is 0, 1, 2 or 3."}},
+        {{"-v-1", "10ns", "a.vx"}, {"Invalid option -v-1: the severity level is 0, 1, 2 or 3."}},
+        // Nothing may follow the setup file.
+        {{"10ns", "a.vx", "setup.txt", "extra"}, {usage}},
         {{"10xs", "a.vx"}, {"Error Unknown unit.", "Invalid time value."}},
         {{"10ns"}, {usage}},
         {{"-q", "10ns"}, {usage}},
@@ -339,33 +349,42 @@ TEST_F(kv_test, damaged_images_are_refused_with_one_message) {
     };
     const damaged_case cases[] = {
         {"cut in half", [](image_writer w) { std::string b = w.bytes(); return b.substr(0, b.size() / 2); }},
+        {"cut in half, then given a trailer",
+         [](image_writer w) {
+             std::string b = w.unsealed_bytes();
+             return with_check_trailer(b.substr(0, b.size() / 2));
+         }},
+        {"cut by its trailer", [](image_writer w) { return w.unsealed_bytes(); }},
+        {"cut by one byte", [](image_writer w) { std::string b = w.bytes(); return b.substr(0, b.size() - 1); }},
+        {"a byte appended", [](image_writer w) { return w.bytes() + byte(0); }},
         {"a code byte changed under the check trailer",
          [&](image_writer w) {
              std::vector<size_t> parts;
-             std::string b = with_check_trailer(w.bytes(nullptr, &parts));
+             std::string b = with_check_trailer(w.unsealed_bytes(nullptr, &parts));
              size_t at = parts[4] + w.data_size;  // the first code byte
              b[at] = static_cast<char>(b[at] ^ 0x40);
              return b;
          }},
         {"the check sum changed",
          [](image_writer w) {
-             std::string b = with_check_trailer(w.bytes());
+             std::string b = w.bytes();
              b[b.size() - 1] = static_cast<char>(b[b.size() - 1] ^ 1);
              return b;
          }},
         {"an unknown load section",
          [](image_writer w) {
              std::vector<size_t> parts;
-             std::string b = w.bytes(nullptr, &parts);
+             std::string b = w.unsealed_bytes(nullptr, &parts);
              b.replace(parts[5], 4, dword(9));  // the rebase section's tag
-             return b;
+             return with_check_trailer(b);
          }},
         {"two image sections",
          [](image_writer w) {
              std::vector<size_t> parts;
-             std::string b = w.bytes(nullptr, &parts);
+             std::string b = w.unsealed_bytes(nullptr, &parts);
              // The image section, from its tag to its last byte, twice.
-             return b.substr(0, parts[5]) + b.substr(parts[3], parts[5] - parts[3]) + b.substr(parts[5]);
+             return with_check_trailer(b.substr(0, parts[5]) + b.substr(parts[3], parts[5] - parts[3]) +
+                                       b.substr(parts[5]));
          }},
         {"data size past the image size",
          [&](image_writer w) {
@@ -440,8 +459,8 @@ TEST_F(kv_test, damaged_images_are_refused_with_one_message) {
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(lines_of(r.out), refused);
     }
-    // The same image with its check trailer runs.
-    dir_.write("d.vx", with_check_trailer(good.bytes()));
+    // The same image undamaged runs.
+    dir_.write("d.vx", good.bytes());
     EXPECT_EQ(kv({"-q", "10ns", "d.vx"}).exit_code, 0);
 }
 

@@ -145,7 +145,6 @@ TEST_F(Shelvar, AMissingIndexIsCreated) {
         std::string index;
     };
     const Case cases[] = {
-        {{"-d", "work", "cpu"}, banner + "Creating work.lib...\n", count_bytes(0)},
         // A design file without units gives an object file without units.
         {{"work", "empty"}, banner + "Creating work.lib...\n  reading empty.an\n", count_bytes(0)},
         {{"work", "cpu"}, banner + "Creating work.lib...\n  reading cpu.an\n", count_bytes(2) + cpu_lines()},
@@ -229,7 +228,7 @@ TEST_F(Shelvar, AnIndexThatCannotBeReadOrWrittenIsAnError) {
     const std::string text = "not an index\n";
     dir.write("notes.lib", text);
     RunResult r = shelvar({"notes", "cpu"});
-    EXPECT_EQ(r.out, banner + "Updating notes.lib...\nnotes.lib: not a library index file\nError writing library file.\n");
+    EXPECT_EQ(r.out, banner + "Updating notes.lib...\nnotes.lib: not a library index file\nError reading library file.\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(dir.read("notes.lib"), text);
 
@@ -237,7 +236,7 @@ TEST_F(Shelvar, AnIndexThatCannotBeReadOrWrittenIsAnError) {
     const std::string short_index = count_bytes(3) + line(other_an, "top", 'E', "");
     dir.write("short.lib", short_index);
     r = shelvar({"-d", "short", "cpu"});
-    EXPECT_EQ(r.out, banner + "Updating short.lib...\nshort.lib: not a library index file\nError writing library file.\n");
+    EXPECT_EQ(r.out, banner + "Updating short.lib...\nshort.lib: not a library index file\nError reading library file.\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(dir.read("short.lib"), short_index);
 
@@ -265,6 +264,8 @@ TEST_F(Shelvar, CommandLine) {
         {{"-", "work"}, banner + "Invalid option\n"},
         {{"work", "nothere"}, banner + "Could not open object file nothere.\n"},
         {{"-d", "work", "nothere.an"}, banner + "Could not open object file nothere.an.\n"},
+        // Removing from an index that does not exist creates none.
+        {{"-d", "work", "cpu"}, banner + "Could not open library file work.lib.\n"},
     };
     for (const Case& c : cases) {
         RunResult r = shelvar(c.args);

@@ -42,9 +42,9 @@ TEST(ShelvarMisuse, InputsThatAreNotRegularFiles) {
     };
     const Case cases[] = {
         {{"work", "fifo"}, banner + "Could not open object file fifo.\n"},
-        {{"fifo", "cpu"}, banner + "Updating fifo.lib...\nfifo.lib: not a regular file\nError writing library file.\n"},
+        {{"fifo", "cpu"}, banner + "Updating fifo.lib...\nfifo.lib: not a regular file\nError reading library file.\n"},
         {{"folder", "cpu"},
-         banner + "Updating folder.lib...\nfolder.lib: not a regular file\nError writing library file.\n"},
+         banner + "Updating folder.lib...\nfolder.lib: not a regular file\nError reading library file.\n"},
     };
     for (const Case& c : cases) {
         RunResult r = run(dir, "shelvar", c.args);

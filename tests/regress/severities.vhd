@@ -1,4 +1,4 @@
--- One report of each severity, then an assertion failure, which halts.
+-- One report of each severity, then a failure, which halts at once.
 entity severities is
 end severities;
 
@@ -12,7 +12,7 @@ begin
     assert false report "an error" severity error;
     wait for 1 ns;
     assert false report "a failure" severity failure;
-    report "the process completes after the failure";
+    report "never shown: the process ends at the failure";
     wait;
   end process;
 end rtl;
