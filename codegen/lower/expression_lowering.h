@@ -349,9 +349,10 @@ private:
   Expression* bound_attribute(symbol_t* node, int id, symbol_t** type_out);
   Expression* position_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out);
   std::string type_name_text(symbol_t* type);
+  std::string physical_units_text(symbol_t* type);
+  Expression* time_value(Expression* target, Expression* text);
   Expression* image_attribute(symbol_t* node, symbol_t** type_out);
   Expression* value_attribute(Expression* target, symbol_t* node, symbol_t** type_out);
-  Expression* time_from_count(Expression* target, Expression* count);
   Expression* signal_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out);
   symbol_t* sinfo_owner(symbol_t* name);
   Expression* sinfo_offset(symbol_t* signal, symbol_t* name);
