@@ -54,4 +54,11 @@ begin
     report "pos " & integer'image(dist'pos(dist'value("4 mm")));
     wait;
   end process;
+  -- A process without variables calls the kernel on another stack layout.
+  process
+  begin
+    wait for 1 ns;
+    report "alone " & integer'image(integer'value("19E2")) & " " & time'image(time'value("2 Ns"));
+    wait;
+  end process;
 end architecture;
