@@ -35,8 +35,10 @@ static bool is_range_attribute_name(const symbol_t* s) {
     return a && (a->name == ID_RANGE_ATTRIBUTE || a->name == ID_REVERSE_RANGE);
 }
 
+// A choice that is a plain name or literal is kept as its symbol; a negated
+// one (`-4`) stays an expression, the symbol alone being the magnitude.
 static void normalise(choice_t* c) {
-    if (c->kind == CHOICE_EXPR && c->expr && c->expr->op == 0) {
+    if (c->kind == CHOICE_EXPR && c->expr && c->expr->op == 0 && !c->expr->negated) {
         c->kind = CHOICE_SIMPLE;
         c->symbol = c->expr->leaf;
     }
@@ -229,7 +231,7 @@ symbol_t* element_after_first(expr_t* first, aggregate_element_t* element, set_t
         return nullptr;
     }
     choice_t* c;
-    if (first && first->op != 0) {
+    if (first && (first->op != 0 || first->negated)) {
         c = new_choice(CHOICE_EXPR);
         c->expr = first;
     } else {

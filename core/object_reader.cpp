@@ -56,6 +56,9 @@ slot_t* pages[PAGE_COUNT];
 int32_t forward_symbols_open = 0;
 // The payloads of the array types read, checked once every record is in.
 std::vector<word_t*> array_payloads;
+// The secondary units read: the file does not hold a physical type's list
+// of them, which is made again from each unit's type once all is read.
+std::vector<symbol_t*> secondary_units;
 
 slot_t* slot_of(int32_t number, bool make) {
     if (number <= 0 || number >= OBJECT_NUMBER_LIMIT) invalid_object_file();
@@ -289,6 +292,7 @@ void read_symbol_record(int32_t number) {
     s->payload = static_cast<word_t*>(resolve(payload, kind));
     if (kind == SK_SUBPROGRAM && (s->flags & SF_KEY_IS_NAME) && s->payload)
         set_subprogram_signature_key(s, map_name(subprogram_signature_key(s)));
+    if (kind == SK_SECONDARY_UNIT) secondary_units.push_back(s);
     if (symbol_record_read) symbol_record_read(s);
 }
 
@@ -492,6 +496,17 @@ static bool is_index_type(const symbol_t* s) {
     }
 }
 
+static void link_secondary_units() {
+    for (symbol_t* unit : secondary_units) {
+        symbol_t* type = unit->payload ? unit_physical_type(unit) : nullptr;
+        if (!type || type->kind != SK_PHYSICAL_TYPE || !type->payload) continue;
+        bool listed = false;
+        for (list_cell_t* c = physical_secondary_units(type); c && !listed; c = c->next) listed = c->elem == unit;
+        if (!listed) set_physical_secondary_units(type, new_list_cell(unit, physical_secondary_units(type)));
+    }
+    secondary_units.clear();
+}
+
 // Every array type has as many index subtypes as its dimension count says,
 // and each is a type an index can have: the users of the count walk that
 // list and read its types' ranges.
@@ -513,6 +528,7 @@ scope_t* load_object_file() {
     frame_guard textio_frame(ident_scope(textio_package), textio_package);
     free_object_maps();
     array_payloads.clear();
+    secondary_units.clear();
 
     int32_t count = read_count(5);
     for (int32_t i = 0; i < count; ++i) {
@@ -566,6 +582,7 @@ scope_t* load_object_file() {
     }
     if (forward_symbols_open != 0) invalid_object_file();
     check_array_dimensions();
+    link_secondary_units();
 
     for (unit_t& u : units) {
         slot_t* slot = u.payload > 0 && u.payload < OBJECT_NUMBER_LIMIT ? slot_of(u.payload, false) : nullptr;

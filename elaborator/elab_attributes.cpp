@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "literal_values.h"
 #include "attributes.h"
 #include "elab_evaluation.h"
 #include "folding.h"
 #include "ident_table.h"
+#include "literal_values.h"
 #include "messages.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -555,15 +557,15 @@ value_t* image2value(symbol_t* type, const char* text) {
     switch (t ? t->kind : -1) {
     case SK_UNIVERSAL_TYPE:
         if (t->name == ID_UNIVERSAL_INTEGER) {
-            long n;
-            if (sscanf(text, " %ld", &n) != 1) value_not_read(text);
-            v->number = (int32_t)n;
+            int32_t n = 0;
+            if (!integer_literal_value(text, &n)) value_not_read(text);
+            v->number = n;
             return v;
         }
         if (t->name == ID_UNIVERSAL_REAL) {
-            float f;
-            if (sscanf(text, " %f", &f) != 1) value_not_read(text);
-            v->real = f;
+            double d = 0;
+            if (!real_literal_value(text, &d)) value_not_read(text);
+            v->real = static_cast<float>(d);
             return v;
         }
         if (t->name == ID_STRING_LITERAL_TYPE) {
@@ -585,16 +587,14 @@ value_t* image2value(symbol_t* type, const char* text) {
         value_not_read(text);
     }
     case SK_PHYSICAL_TYPE: {
-        long long n;
-        char unit[256];
-        if (sscanf(text, " %lld %255s", &n, unit) != 2) value_not_read(text);
-        for (const physical_unit& u : units_of(t))
-            if (same_text_ignoring_case(ident_name(u.unit->name), unit)) {
-                if (v->kind == VK_DISCRETE) v->number = saturate_to_int32((double)n * u.factor);
-                else v->physical = physical_multiply(n, saturate_to_int64(u.factor));
-                return v;
-            }
-        fatal_error(format_message("C0233 : Error parsing value argument (unknown unit name) \"%s\"", text));
+        std::vector<literal_unit> units;
+        for (const physical_unit& u : units_of(t)) units.push_back({ident_name(u.unit->name), saturate_to_int64(u.factor)});
+        int64_t count = 0;
+        if (!physical_literal_value(text, units, &count))
+            fatal_error(format_message("C0233 : Error parsing value argument (unknown unit name) \"%s\"", text));
+        if (v->kind == VK_DISCRETE) v->number = saturate_to_int32((double)count);
+        else v->physical = count;
+        return v;
     }
     default:
         break;

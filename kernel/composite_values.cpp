@@ -13,6 +13,7 @@
 #include "kernel_abi.h"
 #include "kernel_init.h"
 #include "kernel_memory.h"
+#include "literal_values.h"
 #include "name_table.h"
 #include "process_stack.h"
 #include "sim_time.h"
@@ -38,19 +39,33 @@ simtype_t* type_named(const char* name) {
     return resolve_simtype(type);
 }
 
-simtype_t* type_named(const string_value* name) {
-    char* text = string_to_cstr(name);
-    simtype_t* type = type_named(text);
-    free(text);
-    return type;
+// A physical type other than TIME comes with its units after its name
+// ("dist um 1 mm 1000"): its literals are read with them.
+bool physical_text_to_value(const char* units, const char* text, void* value) {
+    int64_t count = 0;
+    if (!physical_literal_value(text, units_from_text(units), &count) || count < INT32_MIN || count > INT32_MAX)
+        return false;
+    int32_t v = static_cast<int32_t>(count);
+    memcpy(value, &v, 4);
+    return true;
 }
 
 // The value and its text for 'VALUE; a text that is no value of the type is
-// a failure of the design (the value stays 0).
-void parse_value(const string_value* type_name, const string_value* text, simtype_t** type, void* value) {
-    *type = type_named(type_name);
+// a failure of the design (the value stays 0). The type's name may carry
+// words after a space: a physical type other than TIME its units, TIME the
+// half of its 64-bit count wanted (`after` gets them).
+void parse_value(const string_value* type_name, const string_value* text, simtype_t** type, void* value,
+                 std::string* after) {
+    char* name = string_to_cstr(type_name);
+    char* words = strchr(name, ' ');
+    if (words) *words++ = 0;
+    *type = type_named(name);
+    *after = words ? words : "";
+    free(name);
     char* c = string_to_cstr(text);
-    if (!text_to_value(*type, c, value)) {
+    bool physical = !after->empty() && (*type)->kind != image_format::kTypeTime;
+    bool read = physical ? physical_text_to_value(after->c_str(), c, value) : text_to_value(*type, c, value);
+    if (!read) {
         // Built on the stack: the failure may end the process here.
         char message[300];
         snprintf(message, sizeof message, "'VALUE: \"%.250s\" is not a value of the type", c);
@@ -260,18 +275,24 @@ string_value* _image_i(const string_value* type_name, const void* value) {
     return new_string_value(text.data(), text.size());
 }
 
+// A TIME is asked for one 32-bit word at a time ("time low", "time high"):
+// a count of femtoseconds is exact only in 64 bits.
 int32_t _value_i(const string_value* type_name, const string_value* text) {
     simtype_t* type;
-    int32_t value = 0;
-    parse_value(type_name, text, &type, &value);
-    return (type->flags & simtype_one_byte) ? (value & 0xff) : value;
+    uint64_t value = 0;
+    std::string after;
+    parse_value(type_name, text, &type, &value, &after);
+    if (type->kind == image_format::kTypeTime) return static_cast<int32_t>(after == "high" ? value >> 32 : value);
+    int32_t word = static_cast<int32_t>(value);
+    return (type->flags & simtype_one_byte) ? (word & 0xff) : word;
 }
 
 double _value_f(const string_value* type_name, const string_value* text) {
     simtype_t* type;
     uint64_t value = 0;
-    parse_value(type_name, text, &type, &value);
-    if (type->kind == image_format::kTypeTime) return static_cast<double>(value);
+    std::string after;
+    parse_value(type_name, text, &type, &value, &after);
+    if (type->kind == image_format::kTypeTime) return static_cast<double>(static_cast<int64_t>(value));
     float f;
     memcpy(&f, &value, 4);
     return f;

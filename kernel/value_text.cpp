@@ -9,6 +9,7 @@
 #include "image_format.h"
 #include "kernel_abi.h"
 #include "kernel_memory.h"
+#include "literal_values.h"
 #include "name_table.h"
 #include "sim_time.h"
 #include "simtypes.h"
@@ -211,20 +212,18 @@ const char* scalar_image(simtype_t* type, const void* value) {
 bool text_to_value(simtype_t* type, const char* text, void* value) {
     type = resolve_simtype(type);
     std::string t = trimmed(text);
-    char* end = nullptr;
     char c;
     switch (type->kind) {
     case kTypeInteger: {
-        errno = 0;
-        long v = strtol(t.c_str(), &end, 10);
-        if (t.empty() || *end || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
-        int32_t i = static_cast<int32_t>(v);
+        int32_t i = 0;
+        if (!integer_literal_value(t.c_str(), &i)) return false;
         memcpy(value, &i, 4);
         return true;
     }
     case kTypeReal: {
-        float f = strtof(t.c_str(), &end);
-        if (t.empty() || *end) return false;
+        double d = 0;
+        if (!real_literal_value(t.c_str(), &d)) return false;
+        float f = static_cast<float>(d);
         memcpy(value, &f, 4);
         return true;
     }
@@ -245,8 +244,8 @@ bool text_to_value(simtype_t* type, const char* text, void* value) {
         *static_cast<char*>(value) = c;
         return true;
     case kTypeTime: {
-        sim_time v;
-        if (!parse_time(t.c_str(), &v)) return false;
+        int64_t v = 0;
+        if (!physical_literal_value(t.c_str(), time_literal_units(), &v)) return false;
         memcpy(value, &v, 8);
         return true;
     }

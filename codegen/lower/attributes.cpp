@@ -4,6 +4,7 @@
 // information block; the implicit signals; and the values of user-defined
 // attributes.
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "driver.h"
@@ -467,39 +468,47 @@ Expression* ExpressionLowerer::value_attribute(Expression* target, symbol_t* nod
   if (!type) type = name_type(prefix);
   if (type_out) *type_out = type;
   PointerType* vp = cx_.runtime().void_pointer_type();
-  Expression* name = convert(string_literal(cx_, type_name_text(type)), vp);
   Expression* text = string_argument(attribute_name_parameter(node));
-  if (is_time(type)) return time_from_count(target, call_value("_value_f", real_type(), {name, text}));
+  if (is_time(type)) return time_value(target, pin(text));
+  Expression* name = convert(string_literal(cx_, type_name_text(type) + physical_units_text(type)), vp);
   if (type_class(type) == kRealClass) return call_value("_value_f", real_type(), {name, text});
-  return convert(call_value("_value_i", int_type(), {name, text}), ir_data_type(type));
+  Expression* value = call_value("_value_i", int_type(), {name, text});
+  return convert(range_checked(value, type, nullptr, true), ir_data_type(type));
 }
 
-// A TIME from a count of femtoseconds in a floating-point value: the high
-// word is the count divided by 2^32 rounded down, the low word the rest,
-// taken as an unsigned word (conversions round to the nearest integer and
-// reach only 2^31 - 1, so the rest is shifted down by 2^31 first and the
-// sign bit put back afterwards).
-Expression* ExpressionLowerer::time_from_count(Expression* target, Expression* count) {
-  DataType* real = real_type();
-  VariableSymbol* h = cx_.new_tmp(cx_.qualified(real));
-  cx_.append_stmt(cx_.builder().store_var(h, count));
-  Expression* quotient = binary("divide", real, cx_.load(h), real_value(4294967296.0));
-  VariableSymbol* high = cx_.new_tmp(cx_.qualified(int_type()));
-  cx_.append_stmt(cx_.builder().store_var(high, convert(clone_expression(quotient), int_type())));
-  // Rounded up: one less.
-  cx_.push_if(binary("is_greater_than", int_type(), convert(cx_.load(high), real), quotient));
-  cx_.append_stmt(cx_.builder().store_var(high, binary("subtract", int_type(), cx_.load(high), int_value(1))));
-  cx_.pop_if();
-  Expression* rest = binary("subtract", real, cx_.load(h),
-                            binary("multiply", real, convert(cx_.load(high), real), real_value(4294967296.0)));
-  Expression* shifted = convert(binary("subtract", real, rest, real_value(2147483648.0)), int_type());
-  Expression* low = binary("bitwise_xor", int_type(), shifted, int_value(static_cast<int32_t>(0x80000000u)));
+// A TIME read from text: the kernel gives the two words of its count one
+// after the other, the text read once.
+Expression* ExpressionLowerer::time_value(Expression* target, Expression* text) {
+  PointerType* vp = cx_.runtime().void_pointer_type();
+  std::string name = type_name_text(time_type);
+  Expression* low = call_value("_value_i", int_type(), {convert(string_literal(cx_, name + " low"), vp), text});
+  Expression* high = call_value("_value_i", int_type(),
+                                {convert(string_literal(cx_, name + " high"), vp), clone_expression(text)});
   Expression* at = target ? target : cx_.builder().sym_addr(cx_.new_tmp(cx_.qualified(cx_.runtime().time_type())));
   at = pin(at);
   Expression* words = convert(clone_expression(at), pointer_to(int_type()));
   cx_.append_stmt(cx_.builder().store(clone_expression(words), low));
-  cx_.append_stmt(cx_.builder().store(add(words, int_value(4)), cx_.load(high)));
+  cx_.append_stmt(cx_.builder().store(add(words, int_value(4)), high));
   return at;
+}
+
+// For a physical type other than TIME, the units its literals may name,
+// each with its value in primary units, after the type's name: " um 1 mm
+// 1000". The kernel has no other description of them.
+std::string ExpressionLowerer::physical_units_text(symbol_t* type) {
+  symbol_t* base = strip_subtypes(type);
+  if (!base || base->kind != SK_PHYSICAL_TYPE || is_time(base)) return "";
+  std::string text;
+  auto add_unit = [&](symbol_t* unit) {
+    if (!unit || !unit->payload) return;
+    text += ' ';
+    text += ident_name(unit->name);
+    text += ' ';
+    text += std::to_string(std::llround(payload_double(unit, payload_word::unit_value)));
+  };
+  add_unit(physical_primary_unit(base));
+  for (list_cell_t* cell = physical_secondary_units(base); cell; cell = cell->next) add_unit(cell->elem);
+  return text;
 }
 
 // ---------------------------------------------------------------- signal attributes

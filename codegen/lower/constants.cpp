@@ -19,6 +19,10 @@ uint64_t time_count(double fs) {
   return static_cast<uint64_t>(static_cast<int64_t>(std::llround(fs)));
 }
 
+// A physical value of TIME is a 64-bit count held in memory; one of any
+// other physical type is a 32-bit count, held like an integer.
+static bool is_time_value(const value_t* v) { return !v->type || ExpressionLowerer::is_time(v->type); }
+
 ValueBlock* ExpressionLowerer::constant_block(value_t* v, symbol_t* type) {
   SuifEnv* env = cx_.env();
   if (!type) type = v->type;
@@ -33,6 +37,7 @@ ValueBlock* ExpressionLowerer::constant_block(value_t* v, symbol_t* type) {
     return expression_block(cx_.typed_const(t ? t : int_type(), v->number));
   }
   case VK_PHYSICAL: {
+    if (!is_time_value(v)) return expression_block(int_value(v->physical));
     MultiValueBlock* block = create_multi_value_block(env, cx_.runtime().time_type());
     time_words(block, 0, static_cast<uint64_t>(v->physical));
     return block;
@@ -104,7 +109,13 @@ Expression* ExpressionLowerer::constant(Expression* target, value_t* v, symbol_t
     break;
   }
   case VK_REAL: result = real_value(v->real); break;
-  case VK_PHYSICAL: case VK_STRING: case VK_REAL_ARRAY: case VK_DISCRETE_ARRAY: case VK_PHYSICAL_ARRAY: {
+  case VK_PHYSICAL:
+    if (!is_time_value(v)) {
+      result = int_value(v->physical);
+      break;
+    }
+    [[fallthrough]];
+  case VK_STRING: case VK_REAL_ARRAY: case VK_DISCRETE_ARRAY: case VK_PHYSICAL_ARRAY: {
     ValueBlock* block = constant_block(v);
     if (!block) return target;
     VariableSymbol* constvar = make_constvar(cx_.qualified(block->get_type()), block);

@@ -465,12 +465,13 @@ Expression* ExpressionLowerer::relation(int op, Expression* l, symbol_t* left_ty
   if (is_array(left_type)) {
     l = pin_array_pointer(pin_call_result(l), left_type);
     r = pin_array_pointer(pin_call_result(r), right_type);
+    Expression* left_length = array_length(clone_expression(l), left_type, 1);
+    Expression* right_length = array_length(clone_expression(r), right_type, 1);
+    if (array_dimensions(left_type) > 1) shaped_lengths(l, left_type, r, right_type, &left_length, &right_length);
     VariableSymbol* result = cx_.new_tmp(cx_.qualified(int_type()));
     CallStatement* call =
-        cx_.call_entry("_array_cmp", {int_value(op), array_data(l, left_type),
-                                      array_length(clone_expression(l), left_type, 1), array_data(r, right_type),
-                                      array_length(clone_expression(r), right_type, 1),
-                                      int_value(element_bytes(left_type))});
+        cx_.call_entry("_array_cmp", {int_value(op), array_data(l, left_type), left_length,
+                                      array_data(r, right_type), right_length, int_value(element_bytes(left_type))});
     call->set_destination(result);
     cx_.append_stmt(call);
     return convert(cx_.load(result), boolean);
@@ -483,6 +484,31 @@ Expression* ExpressionLowerer::relation(int op, Expression* l, symbol_t* left_ty
   if (type_class(left_type) == kRealClass) r = convert(r, real_type());
   r = convert(r, l->get_result_type());
   return convert(binary(relational_opcode(op), int_type(), l, r), boolean);
+}
+
+// The lengths a multi-dimensional array equality compares: the counts of
+// scalar elements, which the row-major data holds one after another, the
+// right one made -1 (no count) when the two shapes differ in a dimension.
+void ExpressionLowerer::shaped_lengths(Expression* l, symbol_t* left_type, Expression* r, symbol_t* right_type,
+                                       Expression** left_length, Expression** right_length) {
+  delete *left_length;
+  delete *right_length;
+  Expression* same_shape = nullptr;
+  for (int d = 1; d <= array_dimensions(left_type); ++d) {
+    Expression* same = binary("is_equal_to", int_type(), array_length(clone_expression(l), left_type, d),
+                              array_length(clone_expression(r), right_type, d));
+    same_shape = same_shape ? binary("logical_and", int_type(), same_shape, same) : same;
+  }
+  *left_length = array_element_count(clone_expression(l), left_type);
+  Expression* count = array_element_count(clone_expression(r), right_type);
+  if (auto* known = ir_cast<IntConstant>(same_shape)) {
+    bool same = known->get_value().c_long_long() != 0;
+    delete same_shape;
+    if (!same) delete count;
+    *right_length = same ? count : int_value(-1);
+    return;
+  }
+  *right_length = call_value("_select_int", int_type(), {same_shape, count, int_value(-1)});
 }
 
 // Records are equal when every element is; the filler between elements

@@ -312,6 +312,8 @@ private:
   bool operands(expr_t* e, Expression** l, symbol_t** left_type, Expression** r, symbol_t** right_type);
   Expression* negate_time(Expression* target, Expression* time);
   Expression* relation(int op, Expression* l, symbol_t* left_type, Expression* r, symbol_t* right_type);
+  void shaped_lengths(Expression* l, symbol_t* left_type, Expression* r, symbol_t* right_type,
+                      Expression** left_length, Expression** right_length);
   Expression* time_relation(int op, Expression* l, Expression* r);
   Expression* record_equal(Expression* l, Expression* r, symbol_t* record);
   Expression* call_value(const char* entry, DataType* type, std::vector<Expression*> arguments);
@@ -347,9 +349,10 @@ private:
   Expression* bound_attribute(symbol_t* node, int id, symbol_t** type_out);
   Expression* position_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out);
   std::string type_name_text(symbol_t* type);
+  std::string physical_units_text(symbol_t* type);
+  Expression* time_value(Expression* target, Expression* text);
   Expression* image_attribute(symbol_t* node, symbol_t** type_out);
   Expression* value_attribute(Expression* target, symbol_t* node, symbol_t** type_out);
-  Expression* time_from_count(Expression* target, Expression* count);
   Expression* signal_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out);
   symbol_t* sinfo_owner(symbol_t* name);
   Expression* sinfo_offset(symbol_t* signal, symbol_t* name);

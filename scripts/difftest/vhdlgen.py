@@ -53,6 +53,10 @@ FEATURES = {
     "vector_last_value": "'last_value of a vector signal",
     "active": "'active of a signal",
     "others_call": "a function call as the others choice of an array aggregate that also names elements",
+    "negative_choice": "case statements whose choices are negative literals, alone, in parentheses and in ranges",
+    "array_2d": "two-dimensional arrays: aggregates, element assignment, = and /=",
+    "value_literal": "'VALUE of integer literals of every form (underscores, bases, exponents), of times with units in any letter case and of a user physical type; 'VAL of it",
+    "record_function": "functions returning a record whose vector field is a sum, read through a slice of the field",
 }
 
 ALL = list(KINDS) + list(FEATURES)
@@ -751,6 +755,9 @@ class Fragment:
 
     def statement(self, scope, depth, nest):
         r = self.r
+        shape = self.shape_statement(scope, depth) if r.random() < 0.15 else None
+        if shape:
+            return shape
         c = r.choice(["assign"] * 5 + ["report"] * 2 + (["if", "case", "for", "while", "call"] if nest > 0 else []))
         if c == "call":
             if self.procedures:
@@ -794,6 +801,121 @@ class Fragment:
         cond = self.bool_expr(scope, depth - 1) if r.random() < 0.5 else "true"
         return ["%s := 0;" % w, "while %s < %d and %s loop" % (w, r.randint(1, 4), cond)] + indent(body) + \
                ["  %s := %s + 1;" % (w, w), "end loop;"]
+
+    # -- shapes of the features negative_choice, array_2d, value_literal
+    #    and record_function ---------------------------------------------
+    def shape_statement(self, scope, depth):
+        """A statement of one of the enabled shape features, or None."""
+        shapes = [f for f in ("negative_choice", "array_2d", "value_literal", "record_function") if f in self.enabled]
+        if not shapes:
+            return None
+        f = self.r.choice(shapes)
+        self.used.add(f)
+        return getattr(self, f + "_statement")(scope, depth)
+
+    def negative_choice_statement(self, scope, depth):
+        e, _ = self.int_expr(scope, depth - 1)
+        sel = "integer'((%s mod 11) - 6)" % e
+        label = self.fresh("n")
+        choices = ["-4 | 2", "(-3)", "-6 to -5", "-1", "0 | -2"]
+        out = ["case %s is" % sel]
+        for c in choices:
+            out += ["  when %s =>" % c, "    " + self.report_value(label, '"%s"' % c.replace('"', ""))]
+        out += ["  when others =>", "    " + self.report_value(label, '"others"')]
+        return out + ["end case;"]
+
+    def array_2d_statement(self, scope, depth):
+        r = self.r
+        rows, cols = r.randint(1, 4), r.randint(1, 5)
+        t, a, b = self.fresh("m2t"), self.fresh("m2a"), self.fresh("m2b")
+        elem = r.choice(["integer", "character", "std_logic"])
+        values = {"integer": lambda: str(r.randint(0, 9)), "character": lambda: "'%s'" % r.choice("abc"),
+                  "std_logic": lambda: "'%s'" % r.choice("01")}[elem]
+        self.extra_vars.append("type %s is array (0 to %d, %d downto 0) of %s;" % (t, rows - 1, cols - 1, elem))
+        init = "(%s)" % ", ".join("%d => (%s)" % (i, ", ".join("%d => %s" % (j, values()) for j in range(cols)))
+                                  for i in range(rows))
+        self.extra_vars.append("variable %s : %s := %s;" % (a, t, init))
+        self.extra_vars.append("variable %s : %s := (others => (others => %s));" % (b, t, values()))
+        i, j = r.randint(0, rows - 1), r.randint(0, cols - 1)
+        out = []
+        if r.random() < 0.5:
+            out.append("%s := %s;" % (b, a))
+        if elem == "integer":
+            e, bound = self.int_expr(scope, depth - 1)
+            out.append("%s(%d, %d) := %s;" % (b, i, j, self.fold_int(e, bound)))
+        else:
+            out.append("%s(%d, %d) := %s;" % (b, i, j, values()))
+        label = self.fresh("m")
+        out.append(self.report_value(label, "boolean'image(%s = %s) & boolean'image(%s /= %s)" % (a, b, a, b)))
+        return out
+
+    def literal_form(self, n):
+        """The text of a literal of the natural n in a random form."""
+        r = self.r
+        k = r.randint(0, 4)
+        if k == 0 and n >= 1000:
+            t = str(n)
+            return t[:-3] + "_" + t[-3:]
+        if k == 1:
+            base = r.choice([2, 8, 16])
+            digits = ""
+            m = n
+            while True:
+                digits = "0123456789ABCDEF"[m % base] + digits
+                m //= base
+                if m == 0:
+                    break
+            mark = r.choice("#:")
+            return "%d%s%s%s" % (base, mark, digits if r.random() < 0.5 else digits.lower(), mark)
+        if k == 2 and n % 100 == 0 and n:
+            return "%dE2" % (n // 100)
+        return str(n)
+
+    def value_literal_statement(self, scope, depth):
+        r = self.r
+        label = self.fresh("vl")
+        k = r.randint(0, 2)
+        if k == 0:
+            n = r.choice([r.randint(0, 99), r.randint(0, 99) * 100, r.randint(1000, 99999)])
+            text = self.literal_form(n)
+            sign = r.choice(["", "", "-", "+"])
+            return [self.report_value(label, "integer'image(integer'value(\"%s%s\"))" % (sign, text))]
+        if k == 1:
+            unit = r.choice(["fs", "ps", "ns", "us", "ms"])
+            unit = "".join(c.upper() if r.random() < 0.5 else c for c in unit)
+            return [self.report_value(label, "time'image(time'value(\"%d %s\"))" % (r.randint(0, 999), unit))]
+        t = self.fresh("dist")
+        self.extra_vars.append("type %s is range 0 to 1000000000 units %s_um; %s_mm = 1000 %s_um; %s_dm = 100 %s_mm; end units;"
+                               % (t, t, t, t, t, t))
+        unit = "".join(c.upper() if r.random() < 0.5 else c for c in t + r.choice(["_um", "_mm", "_dm"]))
+        e, _ = self.int_expr(scope, depth - 1)
+        return [self.report_value(label, "%s'image(%s'value(\"%d %s\"))" % (t, t, r.randint(0, 999), unit)),
+                self.report_value(label, "%s'image(%s'val(abs (%s)))" % (t, t, e))]
+
+    def record_function_statement(self, scope, depth):
+        r = self.r
+        fn = self.fresh("recfn")
+        self.extra_vars += ["function %s(x, y : std_logic_vector(7 downto 0); n : integer) return rec_t is" % fn,
+                            "  variable res : rec_t;",
+                            "begin",
+                            "  res.a := n;",
+                            "  res.b := std_logic_vector(unsigned(x) + unsigned(y));",
+                            "  res.c := %s;" % r.choice(COLORS),
+                            "  res.d := to_bitvector(res.b(%d downto %d));" % ((7, 4) if r.random() < 0.5 else (3, 0)),
+                            "  return res;",
+                            "end function;"]
+        saved = self.no_vector_calls
+        self.no_vector_calls = True
+        x = self.vec_expr(scope, "slv", 8, depth - 1)
+        y = self.vec_expr(scope, "slv", 8, depth - 1)
+        self.no_vector_calls = saved
+        e, b = self.int_expr(scope, depth - 1)
+        call = "%s(%s, %s, %s)" % (fn, x, y, self.fold_int(e, b))
+        lo = r.randint(0, 4)
+        label = self.fresh("rf")
+        field = r.choice(["img(%s.b(%d downto %d))" % (call, lo + 3, lo), "img(%s.d)" % call, "img(%s)" % call,
+                          "integer'image(%s.a)" % call])
+        return [self.report_value(label, field)]
 
     def case_statement(self, scope, depth, nest):
         r = self.r
