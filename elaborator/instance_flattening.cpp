@@ -492,6 +492,18 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
     }
 }
 
+// The left value of an integer port's own range, which its driver starts
+// from without a default: the actual, whose range may be wider, takes it.
+// Null for a port of any other type.
+expr_t* port_left_value(symbol_t* formal) {
+    symbol_t* type = ident_type(formal);
+    symbol_t* base = strip_subtypes(type);
+    range_t* r = constraint_of(type);
+    if (!base || base->kind == SK_ENUM_TYPE || !r || (r->kind != RK_INTEGER && r->kind != RK_EXPR)) return nullptr;
+    expr_t* left = left_bound_expr(r);
+    return r->kind == RK_EXPR && left ? copy_expr(left) : left;
+}
+
 void flatten_instance(stmt_t* s) {
     // Phase 9 also runs for -D1 alone, only to share bodies; a block whose
     // ports are associated element by element is flattened in every mode.
@@ -551,7 +563,7 @@ void flatten_instance(stmt_t* s) {
     // mapped to starts from it, and so do the drivers the block's processes
     // now have for that signal directly.
     for (auto& [signal, formal] : driven) {
-        expr_t* initial = object_default(formal) ? copy_expr(object_default(formal)) : nullptr;
+        expr_t* initial = object_default(formal) ? copy_expr(object_default(formal)) : port_left_value(formal);
         if (initial) scan_expr(&initial);
         set_object_default(signal, initial);
     }

@@ -189,7 +189,8 @@ public:
   void check_slice(Expression* first, Expression* count, Expression* length);
   void check_slice_direction(Expression* slice_direction, Expression* prefix_direction, Expression* count);
   // A scalar value to be given to an object of the subtype: a value outside
-  // the subtype's static range stops the design (value out of range). No
+  // the subtype's range (static, or read from generics) stops the design
+  // (value out of range). No
   // check when the subtype takes every value of its type, or when the
   // source expression (if given) is known to lie in the range.
   // With `from_position` the value is a position number ('VAL), which may
@@ -202,6 +203,9 @@ public:
   // the design (value out of range).
   Expression* finite_checked(Expression* real);
   Expression* time_range_checked(Expression* time, range_t* range);
+  // The same against a discrete range whose bounds read generics, lowered
+  // where the value is checked.
+  Expression* generic_range_checked(Expression* v, range_t* range);
   // Negation or absolute value: of a 32-bit integer, INTEGER'LOW has no
   // result that fits and stops the design (value out of range).
   Expression* checked_sign_change(const char* opcode, Expression* v);

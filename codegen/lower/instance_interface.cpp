@@ -13,6 +13,7 @@
 #include "blocks.h"
 
 #include "call_resolution.h"
+#include "default_values.h"
 #include "design_lowering.h"
 #include "expression_lowering.h"
 #include "folding.h"
@@ -528,7 +529,10 @@ bool init_driving_ports(LowerContext& cx, scope_t* scope) {
     symbol_t* formal = port.first;
     symbol_t* signal = port.second;
     if (!signal || !cx.drivers().of(object_of_name(signal)).empty()) continue;
-    if (expr_t* initial = object_default(formal)) {
+    // A scalar port whose range reads generics starts from its left bound.
+    expr_t* initial = object_default(formal);
+    if (!initial) initial = run_time_left_bound(ident_type(formal));
+    if (initial) {
       ex->assign_variable(signal, initial);
     } else {
       ValueBlock* block = default_init_block(cx, ident_type(formal));

@@ -10,6 +10,7 @@
 #include "folding.h"
 #include "ident_table.h"
 #include "payload_access.h"
+#include "static_values.h"
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "lower_context.h"
@@ -336,8 +337,43 @@ Expression* ExpressionLowerer::assigned_value(expr_t* e, symbol_t* type) {
   return v;
 }
 
+namespace {
+
+// The range of a discrete subtype whose bounds read generics (those of a
+// shared body are known only in the instance's context); null for any
+// other subtype.
+range_t* generic_subtype_range(symbol_t* type) {
+  for (symbol_t* t = type; t && t->kind == SK_SUBTYPE; t = subtype_base(t))
+    if (range_t* r = subtype_constraint(t))
+      return r->kind == RK_EXPR && static_direction(r) && is_static_expr(r->left_expr) && is_static_expr(r->right_expr)
+                 ? r
+                 : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
+Expression* ExpressionLowerer::generic_range_checked(Expression* v, range_t* r) {
+  bool up = range_ascending(r);
+  Expression* low = convert(lower_value(up ? r->left_expr : r->right_expr), int_type());
+  Expression* high = convert(lower_value(up ? r->right_expr : r->left_expr), int_type());
+  if (!low || !high) {
+    delete low;
+    delete high;
+    return v;
+  }
+  v = pin(v);
+  Expression* value = pin(convert(clone_expression(v), int_type()));
+  halt_if(binary("logical_or", int_type(), binary("is_less_than", int_type(), clone_expression(value), low),
+                 binary("is_less_than", int_type(), high, value)),
+          kHaltValueRange);
+  return v;
+}
+
 Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr_t* source, bool from_position) {
   range_t* r = v && type ? static_subtype_range(type) : nullptr;
+  if (!r && v && type)
+    if (range_t* g = generic_subtype_range(type)) return generic_range_checked(v, g);
   if (!r || !static_direction(r)) return v;
   Expression* failed = nullptr;
   if (r->kind == RK_INTEGER) {

@@ -11,6 +11,7 @@
 #include "blocks.h"
 #include "call_resolution.h"
 #include "definitions.h"
+#include "default_values.h"
 #include "design_lowering.h"
 #include "drivers.h"
 #include "factory.h"
@@ -527,7 +528,10 @@ expr_t* with_generic_actuals(expr_t* e, const std::map<symbol_t*, expr_t*>& actu
 // The port as the instance sees it: of a default read from generics, a
 // copy whose default reads the instance's actuals instead.
 symbol_t* port_of_instance(symbol_t* formal, const std::map<symbol_t*, expr_t*>& actuals) {
+  // Without a default, a scalar port whose range reads the body's generics
+  // starts from its left bound, read with the instance's generics.
   expr_t* initial = object_default(formal);
+  if (!initial) initial = run_time_left_bound(ident_type(formal));
   expr_t* own = initial && !context_free(initial) ? with_generic_actuals(initial, actuals) : nullptr;
   if (!own) return formal;
   symbol_t* copy = object_copy(formal, 0);
