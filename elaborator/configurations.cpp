@@ -639,6 +639,27 @@ bool add_incremental_bindings(symbol_t* instance, const symbol_t* original, symb
     return true;
 }
 
+// The type of an association that the analyzer made (the default of a
+// component port or generic left open) names a type of a package by a
+// reference of the instance's file, which may not be resolved yet: the type
+// of the entity's formals that it refers to takes its place, so that routing
+// the association again compares like with like.
+void resolve_association_types(list_cell_t* map, list_cell_t* formals) {
+    for (list_cell_t* c = map; c; c = c->next) {
+        if (!c->elem || !c->elem->payload) continue;
+        symbol_t* type = word_at(c->elem->payload, payload_word::assoc_type);
+        if (!type || type->kind != SK_EXTERNAL_REF) continue;
+        symbol_t* target = counterpart_in_design(type);
+        for (list_cell_t* f = formals; f && !target; f = f->next) {
+            symbol_t* formal_type = f->elem ? ident_type(f->elem) : nullptr;
+            if (formal_type && formal_type->kind != SK_EXTERNAL_REF && formal_type->name == type->name &&
+                formal_type->library == type->library)
+                target = formal_type;
+        }
+        if (target) set_word(c->elem->payload, payload_word::assoc_type, target);
+    }
+}
+
 void configure_instance(decl_link_t* link) {
     symbol_t* original = link->symbol;
     symbol_t* instance = clone_symbol(original);
@@ -674,6 +695,10 @@ void configure_instance(decl_link_t* link) {
             unroute_default_generics(instance, component, previous);
         set_instance_spec(instance, config_spec);
         if (is_applied(config_spec)) {
+            if (symbol_t* entity = bound_entity(binding_of(config_spec))) {
+                resolve_association_types(instance_port_map(instance), entity_ports(entity));
+                resolve_association_types(instance_generic_map(instance), entity_generics(entity));
+            }
             associate_instance_ports(instance);
             associate_instance_generics(instance);
             routed_instances.insert(instance);
