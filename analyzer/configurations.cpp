@@ -502,7 +502,9 @@ void configuration_declaration(set_t* follow) {
             break;
         }
     }
-    set_configuration_items(configuration, block_configuration(f, nullptr));
+    // The architecture configured may come from another file than the
+    // entity: it is looked up among the entity's architectures.
+    set_configuration_items(configuration, block_configuration(f, entity && entity->kind == SK_ENTITY ? entity : nullptr));
     {
         follow_set g(follow, {ID_CONFIGURATION, TK_NAME, TK_SEMICOLON});
         accept(ID_END, g);

@@ -1,5 +1,6 @@
 #include "binding.h"
 
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -359,9 +360,37 @@ static void bind_instance(symbol_t* instance, int* ok) {
     set_instance_port_map(instance, nullptr);
 }
 
-int check_instances(scope_t* scope) {
+namespace {
+
+// The configuration specifications in the declarations of a block statement
+// bind the block's instances: for each component they name they take the
+// place of the specifications around the block.
+void enter_block_config_specs(scope_t* scope) {
+    std::vector<symbol_t*> specs;
+    for (decl_link_t* d = scope ? scope->first : nullptr; d; d = d->next)
+        if (is_anonymous_spec(d->symbol) && spec_component(d->symbol)) specs.push_back(d->symbol);
+    for (symbol_t* config_spec : specs) {
+        int32_t component_name = spec_component(config_spec)->name;
+        specs_for_every_label.erase(component_name);
+        for (auto e = specs_by_label.begin(); e != specs_by_label.end();)
+            e = (int32_t)(e->first >> 32) == component_name ? specs_by_label.erase(e) : std::next(e);
+    }
+    // Declarations are kept newest first; entered in source order.
+    for (auto s = specs.rbegin(); s != specs.rend(); ++s) add_config_spec(*s);
+}
+
+}  // namespace
+
+int check_instances(scope_t* scope, bool block) {
     int ok = 1;
     push_scope(scope, nullptr);
+    decltype(specs_for_every_label) every_label;
+    decltype(specs_by_label) by_label;
+    if (block) {
+        every_label = specs_for_every_label;
+        by_label = specs_by_label;
+        enter_block_config_specs(scope);
+    }
     // Declarations are kept newest first; bind them in source order.
     int count = 0;
     for (decl_link_t* d = scope ? scope->first : nullptr; d; d = d->next) ++count;
@@ -372,7 +401,7 @@ int check_instances(scope_t* scope) {
         symbol_t* s = in_order[i];
         if (!s) continue;
         switch (s->kind) {
-        case SK_BLOCK: ok &= check_instances(block_scope(s)); break;
+        case SK_BLOCK: ok &= check_instances(block_scope(s), true); break;
         // An instance inside a generate exists only when the generate makes
         // a block: whether it needs a binding is the elaborator's to decide.
         case SK_GENERATE_LABEL: check_instances(region_scope(s)); break;
@@ -380,6 +409,10 @@ int check_instances(scope_t* scope) {
         case SK_INSTANCE: bind_instance(s, &ok); break;
         default: break;
         }
+    }
+    if (block) {
+        specs_for_every_label = every_label;
+        specs_by_label = by_label;
     }
     pop_scope();
     return ok;

@@ -46,19 +46,28 @@ std::set<const symbol_t*> routed_instances;
 
 // A block configuration of some iterations of a generate binds copies of
 // the generate's instances: each copy is placed for the iterations the
-// configuration names, the instance itself for the others.
+// configuration names, the instance itself for the others. Block
+// configurations of generates nested in such a one name iterations of each
+// generate on the way: a copy is placed where all of them hold.
 // An index given by generics is kept as written and taken when the generate
 // is unrolled, where the values of the generics around it are known.
-struct iteration_choice {
+struct generate_iterations {
+    int32_t generate = 0;                             // the generate's label
     std::vector<std::pair<int64_t, int64_t>> ranges;  // lowest and highest value
     std::vector<range_t*> by_generics;                // index specifications not yet evaluated
-    bool excluded = false;                            // placed for the other iterations
+};
+// The iterations of the generates around an instance, outermost first.
+using iteration_path = std::vector<generate_iterations>;
+struct iteration_choice {
+    std::vector<iteration_path> paths;  // a copy's one path, or those of every copy
+    bool excluded = false;              // placed where none of the paths holds
 };
 std::map<const symbol_t*, iteration_choice> instance_iterations;
 // The configuration specification that binds such a copy.
 std::map<const symbol_t*, symbol_t*> iteration_specs;
-// The statements placed for instances bound per iteration.
-std::map<const stmt_t*, const symbol_t*> iteration_statements;
+// What the statements placed for instances bound per iteration still say
+// about the generates around them that are not yet unrolled.
+std::map<const stmt_t*, iteration_choice> iteration_statements;
 
 // The elaborator names the instance in its context text, so its routing
 // messages do not.
@@ -360,15 +369,23 @@ bool names_instance(const symbol_t* config_spec, const symbol_t* instance) {
     return false;
 }
 
-void add_iterations(iteration_choice* choice, const iteration_choice& named) {
-    choice->ranges.insert(choice->ranges.end(), named.ranges.begin(), named.ranges.end());
-    choice->by_generics.insert(choice->by_generics.end(), named.by_generics.begin(), named.by_generics.end());
+// The iterations of a generate that the index specification of a block
+// configuration names.
+generate_iterations iterations_of(const symbol_t* generate, range_t* range) {
+    generate_iterations named;
+    named.generate = generate->name;
+    static_bounds bounds;
+    if (!static_range_bounds(copy_range(range), &bounds))
+        named.by_generics.push_back(range);
+    else if (bounds.count() > 0)
+        named.ranges.push_back({std::min(bounds.left, bounds.right), std::max(bounds.left, bounds.right)});
+    return named;
 }
 
 // The component configurations of a block configuration of some iterations
 // of a generate: every instance of the generate they name gets a copy bound
 // by them for those iterations.
-void apply_iteration_configuration(word_t* node, scope_t* decls, const iteration_choice& named) {
+void apply_iteration_configuration(word_t* node, scope_t* decls, const iteration_path& named) {
     std::vector<symbol_t*> instances;
     for (decl_link_t* l = decls->first; l; l = l->next)
         if (l->symbol && l->symbol->kind == SK_INSTANCE && l->symbol->payload && !iteration_specs.count(l->symbol))
@@ -385,12 +402,19 @@ void apply_iteration_configuration(word_t* node, scope_t* decls, const iteration
     for (word_t* item : items_in_order(node)) {
         symbol_t* config_spec = word_at(item, CONFIG_SYMBOL);
         if (config_spec && config_spec->kind != SK_CONFIG_SPEC) {
-            // A block configuration of a block statement of the generate:
-            // its component configurations bind the block's instances for
-            // the same iterations.
-            symbol_t* block = enclosing_region(decls, config_spec);
-            scope_t* inner = block && block->kind == SK_BLOCK ? ident_scope(block) : nullptr;
-            if (inner && !word_at<range_t>(item, CONFIG_RANGE)) apply_iteration_configuration(item, inner, named);
+            // A block configuration of a block statement or a generate
+            // inside: its component configurations bind the instances there
+            // for the same iterations, and of an inner generate for the
+            // iterations it names as well.
+            symbol_t* region = enclosing_region(decls, config_spec);
+            scope_t* inner = region && (region->kind == SK_BLOCK || region->kind == SK_GENERATE_LABEL)
+                                 ? ident_scope(region)
+                                 : nullptr;
+            range_t* range = word_at<range_t>(item, CONFIG_RANGE);
+            if (!inner || (range && region->kind != SK_GENERATE_LABEL)) continue;
+            iteration_path path = named;
+            if (range) path.push_back(iterations_of(region, range));
+            apply_iteration_configuration(item, inner, path);
             continue;
         }
         if (!config_spec) continue;
@@ -402,9 +426,9 @@ void apply_iteration_configuration(word_t* node, scope_t* decls, const iteration
             symbol_t* copy = clone_symbol(instance);
             add_to_scope(decls, copy);
             iteration_specs[copy] = config_spec;
-            add_iterations(&instance_iterations[copy], named);
+            instance_iterations[copy].paths.push_back(named);
             iteration_choice& others = instance_iterations[instance];
-            add_iterations(&others, named);
+            others.paths.push_back(named);
             others.excluded = true;
         }
     }
@@ -415,13 +439,7 @@ void apply_block_configuration(word_t* node, scope_t* enclosing) {
     scope_t* decls = block ? ident_scope(block) : nullptr;
     range_t* range = word_at<range_t>(node, CONFIG_RANGE);
     if (range && decls && block->kind == SK_GENERATE_LABEL) {
-        iteration_choice named;
-        static_bounds bounds;
-        if (!static_range_bounds(copy_range(range), &bounds))
-            named.by_generics.push_back(range);
-        else if (bounds.count() > 0)
-            named.ranges.push_back({std::min(bounds.left, bounds.right), std::max(bounds.left, bounds.right)});
-        apply_iteration_configuration(node, decls, named);
+        apply_iteration_configuration(node, decls, {iterations_of(block, range)});
         return;
     }
     for (word_t* item : items_in_order(node)) {
@@ -621,6 +639,27 @@ bool add_incremental_bindings(symbol_t* instance, const symbol_t* original, symb
     return true;
 }
 
+// The type of an association that the analyzer made (the default of a
+// component port or generic left open) names a type of a package by a
+// reference of the instance's file, which may not be resolved yet: the type
+// of the entity's formals that it refers to takes its place, so that routing
+// the association again compares like with like.
+void resolve_association_types(list_cell_t* map, list_cell_t* formals) {
+    for (list_cell_t* c = map; c; c = c->next) {
+        if (!c->elem || !c->elem->payload) continue;
+        symbol_t* type = word_at(c->elem->payload, payload_word::assoc_type);
+        if (!type || type->kind != SK_EXTERNAL_REF) continue;
+        symbol_t* target = counterpart_in_design(type);
+        for (list_cell_t* f = formals; f && !target; f = f->next) {
+            symbol_t* formal_type = f->elem ? ident_type(f->elem) : nullptr;
+            if (formal_type && formal_type->kind != SK_EXTERNAL_REF && formal_type->name == type->name &&
+                formal_type->library == type->library)
+                target = formal_type;
+        }
+        if (target) set_word(c->elem->payload, payload_word::assoc_type, target);
+    }
+}
+
 void configure_instance(decl_link_t* link) {
     symbol_t* original = link->symbol;
     symbol_t* instance = clone_symbol(original);
@@ -656,6 +695,10 @@ void configure_instance(decl_link_t* link) {
             unroute_default_generics(instance, component, previous);
         set_instance_spec(instance, config_spec);
         if (is_applied(config_spec)) {
+            if (symbol_t* entity = bound_entity(binding_of(config_spec))) {
+                resolve_association_types(instance_port_map(instance), entity_ports(entity));
+                resolve_association_types(instance_generic_map(instance), entity_generics(entity));
+            }
             associate_instance_ports(instance);
             associate_instance_generics(instance);
             routed_instances.insert(instance);
@@ -669,7 +712,8 @@ void configure_instance(decl_link_t* link) {
 bool routed_by_configuration(const symbol_t* instance) { return routed_instances.count(instance) != 0; }
 
 void note_placed_instance(const stmt_t* placed, const symbol_t* instance) {
-    if (instance_iterations.count(instance)) iteration_statements[placed] = instance;
+    auto found = instance_iterations.find(instance);
+    if (found != instance_iterations.end()) iteration_statements[placed] = found->second;
 }
 
 namespace {
@@ -709,13 +753,12 @@ void report_index_not_static(const stmt_t* placed) {
 
 }  // namespace
 
-bool placed_for_iteration(const stmt_t* placed, int64_t value) {
-    auto found = iteration_statements.find(placed);
-    if (found == iteration_statements.end()) return true;
-    const iteration_choice& choice = instance_iterations[found->second];
-    bool named = false;
-    for (const auto& r : choice.ranges) named = named || (value >= r.first && value <= r.second);
-    for (range_t* range : choice.by_generics) {
+namespace {
+
+bool names_value(const generate_iterations& named, int64_t value, const stmt_t* placed) {
+    for (const auto& r : named.ranges)
+        if (value >= r.first && value <= r.second) return true;
+    for (range_t* range : named.by_generics) {
         static_bounds bounds;
         range_t* copy = copy_range(range);
         for (expr_t* e : {copy->left_expr, copy->right_expr, copy->direction}) resolve_external_leaves(e);
@@ -723,10 +766,45 @@ bool placed_for_iteration(const stmt_t* placed, int64_t value) {
             report_index_not_static(placed);
             continue;
         }
-        named = named || (bounds.count() > 0 && value >= std::min(bounds.left, bounds.right) &&
-                          value <= std::max(bounds.left, bounds.right));
+        if (bounds.count() > 0 && value >= std::min(bounds.left, bounds.right) &&
+            value <= std::max(bounds.left, bounds.right))
+            return true;
     }
-    return named != choice.excluded;
+    return false;
+}
+
+// What a choice still says once the generate `generate` takes `value`: the
+// paths that name other iterations of it drop out, the others lose their
+// step for it. Whether the statement is placed for that value.
+bool take_iteration(iteration_choice* choice, int32_t generate, int64_t value, const stmt_t* placed) {
+    std::vector<iteration_path> kept;
+    bool held = false;  // a path holds whatever the generates inside do
+    for (iteration_path& path : choice->paths) {
+        if (!path.empty() && path.front().generate == generate) {
+            if (!names_value(path.front(), value, placed)) continue;
+            path.erase(path.begin());
+        }
+        held = held || path.empty();
+        kept.push_back(path);
+    }
+    choice->paths = kept;
+    return choice->excluded ? !held : !kept.empty();
+}
+
+}  // namespace
+
+bool placed_for_iteration(const stmt_t* placed, int32_t generate, int64_t value) {
+    auto found = iteration_statements.find(placed);
+    if (found == iteration_statements.end()) return true;
+    iteration_choice choice = found->second;
+    return take_iteration(&choice, generate, value, placed);
+}
+
+void carry_iteration_choice(const stmt_t* placed, const stmt_t* copy, int32_t generate, int64_t value) {
+    auto found = iteration_statements.find(placed);
+    if (found == iteration_statements.end()) return;
+    iteration_choice choice = found->second;
+    if (take_iteration(&choice, generate, value, placed)) iteration_statements[copy] = choice;
 }
 
 void reset_iteration_configurations() {

@@ -28,7 +28,10 @@ bool routed_by_configuration(const symbol_t* instance);
 // A block configuration of some iterations of a generate places the
 // generate's instances once per binding: the placed statement of such an
 // instance is noted, and a copy of the generate for a value keeps only the
-// statements placed for it.
+// statements placed for it. The copies of the statements kept carry on
+// what the configuration says about the generates inside (`generate` is the
+// label of the generate copied; a generate without parameter names none).
 void note_placed_instance(const stmt_t* placed, const symbol_t* instance);
-bool placed_for_iteration(const stmt_t* placed, int64_t value);
+bool placed_for_iteration(const stmt_t* placed, int32_t generate, int64_t value);
+void carry_iteration_choice(const stmt_t* placed, const stmt_t* copy, int32_t generate, int64_t value);
 void reset_iteration_configurations();

@@ -41,6 +41,24 @@ void mark_block_formals(scope_t* decls, bool mark) {
     }
 }
 
+// The statements of a block statement or generate in a generate's body,
+// where instances bound per iteration may be placed.
+stmt_t* statements_around_instances(stmt_t* s) {
+    if (s->kind == STMT_BLOCK && !block_instance(s)) return block_statements(s);
+    return s->kind == STMT_GENERATE ? loop_statements(s) : nullptr;
+}
+
+// The copies of statements placed for some iterations keep what the
+// configuration says about the generates inside the one copied.
+void carry_iteration_choices(stmt_t* original, stmt_t* copy, int32_t generate_name, int64_t number) {
+    for (stmt_t *a = original ? original->next : nullptr, *b = copy ? copy->next : nullptr; a && b;
+         a = a->next, b = b->next) {
+        carry_iteration_choice(a, b, generate_name, number);
+        stmt_t* inner = statements_around_instances(a);
+        if (inner && b->kind == a->kind) carry_iteration_choices(inner, statements_around_instances(b), generate_name, number);
+    }
+}
+
 // One copy of the generate as a block statement: the parameter (if any)
 // stands for `value` (whose number is `number`) in the copied declarations
 // and statements. The copy has its own copies of the subprograms declared
@@ -59,13 +77,14 @@ stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t
     copy_subtypes(decls);
     redirect_decls(copy);
     // Instances placed for other iterations are left out of this copy, also
-    // those of the block statements inside it.
+    // those of the block statements and generates inside it.
+    int32_t generate_name = parameter && loop_label(generate) ? loop_label(generate)->name : 0;
     std::vector<std::pair<stmt_t*, stmt_t*>> dropped;
     auto drop = [&](stmt_t* prev, auto& inner) -> void {
         while (prev && prev->next) {
             stmt_t* s = prev->next;
-            if (placed_for_iteration(s, number)) {
-                if (s->kind == STMT_BLOCK && !block_instance(s)) inner(block_statements(s), inner);
+            if (placed_for_iteration(s, generate_name, number)) {
+                if (stmt_t* nested = statements_around_instances(s)) inner(nested, inner);
                 prev = s;
                 continue;
             }
@@ -75,6 +94,7 @@ stmt_t* block_copy(stmt_t* generate, int32_t name, symbol_t* parameter, symbol_t
     };
     drop(parameter ? loop_statements(generate) : nullptr, drop);
     stmt_t* body = copy_body(loop_statements(generate));
+    carry_iteration_choices(loop_statements(generate), body, generate_name, number);
     copy_subprogram_bodies(decls, CopiedBodyPlace::kBodyLists);
     for (auto d = dropped.rbegin(); d != dropped.rend(); ++d) d->first->next = d->second;
     mark_block_formals(decls, false);

@@ -386,7 +386,16 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
         report_unbound(instance, !instance_paths.count(insertion));
         return;
     }
-    if (unit->library) note_file_ref(unit->library);
+    // The binding is a reference of the file that wrote it: the instance's,
+    // or that of a configuration declaration, which may be newer.
+    symbol_t* spec = instance_spec(instance);
+    auto note_reference = [spec](int32_t file) {
+        if (spec)
+            note_file_ref_from(spec->library, file);
+        else
+            note_file_ref(file);
+    };
+    if (unit->library) note_reference(unit->library);
     symbol_t* entity = nullptr;
     symbol_t* architecture = nullptr;
     bool indexed = false;
@@ -401,7 +410,12 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
         }
     } else if (unit->kind == SK_CONFIGURATION) {
         word_t items = reinterpret_cast<word_t>(configuration_items(unit));
+        // The configuration's file refers to the architecture it configures;
+        // the instance's file stays current for the instances after it.
+        current_file_state saved = save_current_file();
+        make_file_current(unit->library);
         architecture = elaboration_stages.make_extern_block_config(unit->name, items);
+        restore_current_file(saved);
         entity = architecture_entity(architecture);
         if (!entity) return;
         set_word(binding, BINDING_UNIT, entity);
@@ -417,7 +431,7 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
     // An architecture found through the index is one the instance's file
     // was analysed without: that file need not be newer.
     if (!indexed && architecture->library && architecture->library != unit->library)
-        note_file_ref(architecture->library);
+        note_reference(architecture->library);
     if (is_pending_with(architecture, decls, insertion)) return;
     pending_entry* e = add_pending(architecture);
     e->context = decls;

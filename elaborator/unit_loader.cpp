@@ -287,17 +287,32 @@ scope_t* load_unit(int32_t file_id) {
     return decls;
 }
 
+current_file_state save_current_file() {
+    return {current_file_name, current_file_time, current_library, loading_file_id};
+}
+
+void restore_current_file(const current_file_state& saved) {
+    current_file_name = saved.name;
+    current_file_time = saved.time;
+    current_library = saved.library;
+    loading_file_id = saved.loading;
+}
+
+void make_file_current(int32_t file_id) {
+    if (!file_id) {
+        make_current_file(object_file_argument, object_file_name);
+        return;
+    }
+    std::string name = file_text(file_id);
+    make_current_file(name, has_extension(name) ? name : name + ".an");
+}
+
 scope_t* load_unit_aside(int32_t file_id, bool referred) {
-    int32_t library = current_library, loading = loading_file_id;
-    std::string file = current_file_name;
-    file_time_t time = current_file_time;
+    current_file_state saved = save_current_file();
     if (!referred) current_file_time = INT64_MAX;  // no file it is older than
     note_file_ref(file_id);
     scope_t* decls = load_unit(file_id);
-    current_library = library;
-    loading_file_id = loading;
-    current_file_name = file;
-    current_file_time = time;
+    restore_current_file(saved);
     return decls;
 }
 
@@ -343,6 +358,13 @@ void note_file_ref(int32_t file_id) {
     }
     if (updated) return;
     file_refs = new file_ref{file_id, current_file_time, current_file_name, file_refs};
+}
+
+void note_file_ref_from(int32_t referrer, int32_t file_id) {
+    current_file_state saved = save_current_file();
+    make_file_current(referrer);
+    note_file_ref(file_id);
+    restore_current_file(saved);
 }
 
 int check_time(int32_t file_id) {

@@ -83,6 +83,18 @@ scope_t* load_unit(int32_t file_id);
 // unless `referred` is false: a unit found through a library index, which
 // the current file was analysed without.
 scope_t* load_unit_aside(int32_t file_id, bool referred = true);
+// The current file (name and time stamp), library and loading file id, kept
+// while a unit of another file is handled.
+struct current_file_state {
+    std::string name;
+    file_time_t time;
+    int32_t library, loading;
+};
+current_file_state save_current_file();
+void restore_current_file(const current_file_state& saved);
+// Makes the loaded object file of the id (0: the top object file) the
+// current file, whose references are noted.
+void make_file_current(int32_t file_id);
 // The loaded entity of an architecture (or the given entity when the
 // architecture names none). An entity analysed from another file than its
 // architecture is not in the architecture's file: its own file is loaded
@@ -109,6 +121,10 @@ void get_file_time(file_time_t* out, const char* file_name);
 int check_time(int32_t file_id);
 // Records that the current file refers to the file named by the id.
 void note_file_ref(int32_t file_id);
+// Records that the file `referrer` (a loaded object file, 0 for the top
+// object file) refers to the file named by `file_id`: a binding written in
+// a configuration's file.
+void note_file_ref_from(int32_t referrer, int32_t file_id);
 
 pending_entry* add_pending(symbol_t* symbol);
 // Removes the entry (whose predecessor is `previous`, null at the head);
