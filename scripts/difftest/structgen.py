@@ -54,8 +54,9 @@ FEATURES = {
     "guard_edge": "guarded blocks whose guard reads 'event or 'stable of the clock",
     "disconnect": "guarded signals of kind bus with a disconnection specification",
     "signal_param": "procedures of the package with signal parameters",
-    "port_attrs": "'event, 'last_value, 'last_event, 'stable, 'quiet, 'delayed, 'transaction of ports",
+    "port_attrs": "'event, 'last_value, 'last_event, 'active, 'stable, 'quiet, 'transaction of ports",
     "signal_attrs": "the same attributes of the test bench's signals",
+    "delayed_attr": "'delayed of ports and signals (with port_attrs or signal_attrs)",
     "delays": "transport and inertial (with reject) delays",
     "postponed": "postponed processes",
     "reject": "inertial delays with a reject limit",
@@ -414,13 +415,16 @@ class Gen:
                  ' & " b=" & img(b) & " bl=" & img(b\'last_value) & " bev=" & boolean\'image(b\'event)'
                  ' & " act=" & boolean\'image(s\'active);',
                  "end process;",
-                 "bd <= b'delayed(T);",
-                 "tx <= s'transaction;",
-                 "q: process (bd, tx)",
-                 "begin",
-                 '  report TAG & ".q: dl=" & img(b\'delayed(T)) & " st=" & boolean\'image(b\'stable(T))'
-                 ' & " qu=" & boolean\'image(s\'quiet(T)) & " recent=" & boolean\'image(b\'last_event < T);',
-                 "end process;"]
+                 "tx <= s'transaction;"]
+        stmts += transaction_counter(".t", "TAG & \"")
+        delayed = self.on("delayed_attr", 0.6, used)
+        if delayed:
+            stmts += ["bd <= b'delayed(T);"]
+        stmts += ["q: process (b%s)" % (", bd" if delayed else ""),
+                  "begin",
+                  '  report TAG & ".q: st=" & boolean\'image(b\'stable(T)) & " qu=" & boolean\'image(s\'quiet(T))'
+                  ' & " recent=" & boolean\'image(b\'last_event < T)%s;' % (' & " dl=" & img(bd)' if delayed else ""),
+                  "end process;"]
         u.archs = [("rtl", u.tag_decl + tdecl + ["signal bd : std_logic;", "signal tx : bit;"], stmts)]
         return u, {"W": w}
 
@@ -852,20 +856,21 @@ class Gen:
         if self.on("signal_attrs", 0.7, used):
             s = r.choice(sls)
             tt = r.randint(1, 7)
-            decls.append("signal sd : std_logic;")
-            stmts += ["sd <= %s'delayed(%d ns);" % (s, tt)]
-            stmts += ["sa: process (%s, sd)" % s, "begin",
+            delayed = self.on("delayed_attr", 0.6, used)
+            if delayed:
+                decls.append("signal sd : std_logic;")
+                stmts += ["sd <= %s'delayed(%d ns);" % (s, tt)]
+            stmts += ["sa: process (%s%s)" % (s, ", sd" if delayed else ""), "begin",
                       '  report "f0.a: v=" & img(%s) & " last=" & img(%s\'last_value) & " ev=" & boolean\'image(%s\'event)'
                       ' & " st=" & boolean\'image(%s\'stable(%d ns)) & " qu=" & boolean\'image(%s\'quiet)'
-                      ' & " dl=" & img(%s\'delayed(%d ns)) & " le=" & boolean\'image(%s\'last_event < %d ns);'
-                      % (s, s, s, s, tt, s, s, tt, s, tt),
+                      ' & " le=" & boolean\'image(%s\'last_event < %d ns)%s;'
+                      % (s, s, s, s, tt, s, s, tt, ' & " dl=" & img(sd)' if delayed else ""),
                       "end process;"]
             if "signal_param" in self.enabled and r.random() < 0.5:
                 used.add("signal_param")
                 stmts += ["sh: process (%s)" % s, "begin", '  show(%s, "f0.h");' % s, "end process;"]
             decls.append("signal tx : bit;")
-            stmts += ["tx <= %s'transaction;" % s, "st: process (tx)", "  variable n : integer := 0;", "begin", "  n := n + 1;",
-                      '  report "f0.t: " & integer\'image(n);', "end process;"]
+            stmts += ["tx <= %s'transaction;" % s] + transaction_counter("f0.t", "\"")
         # guarded blocks
         if self.on("guarded", 0.5, used) or self.on("guard_edge", 0.5, used):
             src = r.choice(sls)
@@ -932,6 +937,22 @@ class Gen:
             cfg = ["configuration cfg_tb of tb is", "  for bench"] + config + ["  end for;", "end configuration;"]
             files.append(("work", "cfg_tb.vhd", "\n".join(cfg) + "\n"))
         return files
+
+
+def transaction_counter(tag, head):
+    """A process counting the events of tx (a copy of some 'TRANSACTION)
+    from 1 ns on: whether 'TRANSACTION toggles at initialization is left
+    open, and the reference simulator toggles it there."""
+    return ["tp: process",
+            "  variable n : integer := 0;",
+            "begin",
+            "  wait for 1 ns;",
+            "  loop",
+            "    wait on tx;",
+            "    n := n + 1;",
+            '    report %s%s: " & integer\'image(n) & " at " & time\'image(now);' % (head, tag),
+            "  end loop;",
+            "end process;"]
 
 
 def replace_word(text, old, new):
