@@ -1,5 +1,5 @@
--- 'STABLE, 'QUIET and 'TRANSACTION of an in port: the implicit signals
--- of the port follow the events and transactions of its actual.
+-- 'STABLE, 'QUIET and 'TRANSACTION of an in port follow the events and
+-- transactions of its actual (top port_implicit; run in each elaboration mode).
 entity port_implicit_unit is
   port (b : in bit);
 end entity;
