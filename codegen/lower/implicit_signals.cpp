@@ -287,6 +287,19 @@ void follow_guard_expression(LowerContext& cx, symbol_t* guard) {
   }
 }
 
+namespace {
+
+// A port that shares its actual's storage is the actual's signal: its
+// implicit signals follow the actual's transactions, in the actual's
+// callback.
+bool same_signal(LowerContext& cx, symbol_t* prefix, symbol_t* signal) {
+  if (prefix == signal) return true;
+  if (!prefix || !cx.objects().has_t_depends(prefix) || !cx.objects().has_t_depends(signal)) return false;
+  return cx.objects().t_depends(prefix) == cx.objects().t_depends(signal);
+}
+
+}  // namespace
+
 bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
   bool made = false;
   // A GUARD signal takes its expression's value in the cycles where a part
@@ -311,7 +324,7 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
     made = true;
   }
   for (const Implicit& i : cx.implicit_signals().implicits()) {
-    if (object_of_name(name_prefix(i.node)) != signal) continue;
+    if (!same_signal(cx, object_of_name(name_prefix(i.node)), signal)) continue;
     switch (attribute_of(i.node)) {
     case ID_STABLE: case ID_QUIET: code_stable_or_quiet(cx, i); made = true; break;
     case ID_TRANSACTION: code_transaction(cx, i); made = true; break;

@@ -2,9 +2,12 @@
 """Shrinks a program that differs: removes lines (chunks, then single lines)
 as long as the reference still accepts and runs the program and the suite
 still differs from it in the same way (the same failing step and message,
-or different reports).
+or different reports). A design of several files is a folder with a
+manifest.txt (as run.py saves it): the lines of each file are removed in
+turn, and a file left empty is dropped.
 
   reduce.py seed-12.vhd reduced.vhd [--bin build/bin]
+  reduce.py seed-12 reduced [--bin build/bin]
 """
 
 import argparse
@@ -17,17 +20,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run  # noqa: E402
 
 
-def outcome(text, bindir, timeout):
-    """The class of difference of a program text, or None when it agrees or
-    the reference refuses it."""
+def outcome(design, bindir, timeout):
+    """The class of difference of a design, or None when it agrees or the
+    reference refuses it."""
     work = tempfile.mkdtemp(prefix="difftest-reduce-")
     try:
-        with open(os.path.join(work, "p.vhd"), "w") as f:
-            f.write(text)
-        ref, problem = run.run_reference(work, timeout)
+        run.write_design(design, work)
+        ref, problem = run.run_reference(work, timeout, design)
         if problem:
             return None
-        ours, problem = run.run_ours(work, bindir, timeout)
+        ours, problem = run.run_ours(work, bindir, timeout, design)
         if problem:
             return run.classes({"problem": problem})[0]
         diffs = run.compare(run.parse_reference(ref), run.parse_ours(ours))
@@ -36,14 +38,28 @@ def outcome(text, bindir, timeout):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def reduce(lines, want, bindir, timeout):
+def with_text(design, index, lines):
+    """The design with the lines of its file `index` replaced; a file left
+    without lines is dropped."""
+    files = list(design.files)
+    lib, name, _ = files[index]
+    if any(l.strip() for l in lines):
+        files[index] = (lib, name, "\n".join(lines) + "\n")
+    else:
+        del files[index]
+    return run.structgen.Design(files, design.top, design.options, [], design.std)
+
+
+def reduce(design, index, want, bindir, timeout):
+    """The lines of file `index` of the design, shrunk."""
+    lines = design.files[index][2].splitlines()
     n = max(1, len(lines) // 4)
     while True:
         i = len(lines) - n
         changed = False
         while i >= 0:
             trial = lines[:i] + lines[i + n:]
-            if outcome("\n".join(trial) + "\n", bindir, timeout) == want:
+            if outcome(with_text(design, index, trial), bindir, timeout) == want:
                 lines = trial
                 changed = True
                 print("%d lines" % len(lines), file=sys.stderr)
@@ -61,15 +77,23 @@ def main():
     ap.add_argument("--bin", default=run.DEFAULT_BIN)
     ap.add_argument("--timeout", type=int, default=30)
     args = ap.parse_args()
-    text = open(args.program).read()
-    want = outcome(text, args.bin, args.timeout)
+    folder = os.path.isdir(args.program)
+    if folder:
+        design = run.load_design(args.program)
+    else:
+        design = run.structgen.Design([("work", "p.vhd", open(args.program).read())], "top", [], [])
+    want = outcome(design, args.bin, args.timeout)
     if want is None:
         print("the program does not differ", file=sys.stderr)
         return 1
     print("keeping: %s" % want, file=sys.stderr)
-    lines = reduce(text.splitlines(), want, args.bin, args.timeout)
-    with open(args.output, "w") as f:
-        f.write("\n".join(lines) + "\n")
+    for index in range(len(design.files) - 1, -1, -1):
+        design = with_text(design, index, reduce(design, index, want, args.bin, args.timeout))
+    if folder:
+        run.save_design(design, args.output)
+    else:
+        with open(args.output, "w") as f:
+            f.write(design.files[0][2])
     return 0
 
 

@@ -35,6 +35,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import structgen  # noqa: E402
 import vhdlgen  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -121,21 +122,52 @@ def first_problem(output):
     return lines[-1].strip() if lines else ""
 
 
-def run_reference(work, timeout):
-    code, out = run(["ghdl", "-a", "--std=93", "p.vhd"], work, timeout)
-    if code != 0:
-        return None, "reference analysis: " + (out.splitlines() or [""])[0]
-    code, out = run(["ghdl", "--elab-run", "--std=93", "top", "--stop-time=" + STOP_TIME], work, timeout)
+def program_design(seed, enabled, only):
+    """A program of the single-unit kinds as a design of one file."""
+    text, frags = vhdlgen.generate(seed, enabled, only)
+    return structgen.Design([("work", "p.vhd", text)], "top", [], frags)
+
+
+def make_design(seed, enabled, only, family):
+    if family == "structure":
+        return structgen.generate(seed, enabled)
+    return program_design(seed, enabled, only)
+
+
+def write_design(design, work):
+    for _, name, text in design.files:
+        with open(os.path.join(work, name), "w") as f:
+            f.write(text)
+
+
+def run_reference(work, timeout, design):
+    for lib, name, _ in design.files:
+        code, out = run(["ghdl", "-a", "--std=" + design.std, "--work=" + lib, name], work, timeout)
+        if code != 0:
+            return None, "reference analysis: " + (out.splitlines() or [""])[0]
+    code, out = run(["ghdl", "--elab-run", "--std=" + design.std, design.top, "--stop-time=" + STOP_TIME], work, timeout)
     if code != 0:
         return None, "reference run (%s): %s" % (code, first_problem(out))
     return out, None
 
 
-def run_ours(work, bindir, timeout):
+def object_name(name):
+    return os.path.splitext(name)[0] + ".an"
+
+
+def run_ours(work, bindir, timeout, design):
+    """The chain: each file analysed in order into its library (a program
+    of one file keeps the object design.an), elaborated from the last
+    file's object, code generated and simulated."""
     tool = lambda n: os.path.join(bindir, n)
-    steps = [("velmor", [tool("velmor"), "p.vhd", "design.an"]),
-             ("brisken", [tool("brisken"), "design.zq", "design.an", "top"]),
-             ("tavex", [tool("tavex"), "design.zq", "design.vx"])]
+    if len(design.files) == 1:
+        steps = [("velmor", [tool("velmor"), design.files[0][1], "design.an"])]
+        top_object = "design.an"
+    else:
+        steps = [("velmor", [tool("velmor"), "-O%s.lib" % lib, name]) for lib, name, _ in design.files]
+        top_object = object_name(design.files[-1][1])
+    steps += [("brisken", [tool("brisken")] + design.options + ["design.zq", top_object, design.top]),
+              ("tavex", [tool("tavex"), "design.zq", "design.vx"])]
     for name, cmd in steps:
         code, out = run(cmd, work, timeout)
         if code != 0:
@@ -146,22 +178,22 @@ def run_ours(work, bindir, timeout):
     return out, None
 
 
-def check(seed, enabled, only, bindir, timeout, keep_dir=None):
+def check(seed, enabled, only, bindir, timeout, keep_dir=None, family="programs"):
     """Runs one program both ways. The result: 'agree', 'invalid' (the
     reference refused the program: a fault of the generator) or 'differ',
     with the differences and the outputs."""
-    text, frags = vhdlgen.generate(seed, enabled, only)
+    design = make_design(seed, enabled, only, family)
     work = keep_dir or tempfile.mkdtemp(prefix="difftest-")
     os.makedirs(work, exist_ok=True)
     try:
-        with open(os.path.join(work, "p.vhd"), "w") as f:
-            f.write(text)
-        ref_out, ref_problem = run_reference(work, timeout)
-        res = {"seed": seed, "program": text, "fragments": frags, "reference": ref_out or "", "ours": ""}
+        write_design(design, work)
+        ref_out, ref_problem = run_reference(work, timeout, design)
+        res = {"seed": seed, "design": design, "fragments": design.fragments,
+               "reference": ref_out or "", "ours": ""}
         if ref_problem:
             res.update(status="invalid", problem=ref_problem)
             return res
-        ours_out, problem = run_ours(work, bindir, timeout)
+        ours_out, problem = run_ours(work, bindir, timeout, design)
         res["ours"] = ours_out
         if problem:
             res.update(status="differ", problem=problem, diffs={})
@@ -203,18 +235,55 @@ def localize(res, enabled, bindir, timeout):
     return found
 
 
+def save_design(design, path):
+    """A design of several files goes to a folder of its own with a
+    manifest.txt (the files in the order to analyse, the top and the
+    elaborator's options), which reduce.py reads back."""
+    os.makedirs(path, exist_ok=True)
+    write_design(design, path)
+    with open(os.path.join(path, "manifest.txt"), "w") as f:
+        for lib, name, _ in design.files:
+            f.write("file %s %s\n" % (lib, name))
+        f.write("top %s\n" % design.top)
+        if design.options:
+            f.write("options %s\n" % " ".join(design.options))
+        f.write("std %s\n" % design.std)
+
+
+def load_design(path):
+    files, top, options, std = [], "tb", [], "93"
+    with open(os.path.join(path, "manifest.txt")) as f:
+        for line in f:
+            words = line.split()
+            if words and words[0] == "file":
+                files.append((words[1], words[2], open(os.path.join(path, words[2])).read()))
+            elif words and words[0] == "top":
+                top = words[1]
+            elif words and words[0] == "options":
+                options = words[1:]
+            elif words and words[0] == "std":
+                std = words[1]
+    return structgen.Design(files, top, options, [], std)
+
+
 def save(res, out_dir):
     os.makedirs(out_dir, exist_ok=True)
     base = os.path.join(out_dir, "seed-%s" % res["seed"])
-    with open(base + ".vhd", "w") as f:
-        f.write(res["program"])
+    design = res["design"]
+    if len(design.files) == 1:
+        with open(base + ".vhd", "w") as f:
+            f.write(design.files[0][2])
+        saved = base + ".vhd"
+    else:
+        save_design(design, base)
+        saved = base
     with open(base + ".reference.txt", "w") as f:
         f.write(res["reference"])
     with open(base + ".ours.txt", "w") as f:
         f.write(res["ours"])
     with open(base + ".diff.txt", "w") as f:
         f.write(describe(res) + "\n")
-    return base + ".vhd"
+    return saved
 
 
 def describe(res):
@@ -265,8 +334,8 @@ def run_seeds(seeds, enabled, args, report=True):
 
     def one(seed):
         keep = os.path.join(args.out, "work-%d" % seed) if args.keep else None
-        r = check(seed, enabled, None, args.bin, args.timeout, keep)
-        if r["status"] == "differ" and args.localize and r.get("problem"):
+        r = check(seed, enabled, None, args.bin, args.timeout, keep, args.family)
+        if r["status"] == "differ" and args.localize and r.get("problem") and args.family == "programs":
             r["localized"] = localize(r, enabled, args.bin, args.timeout)
         return r
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
@@ -293,11 +362,22 @@ def summary(seeds, counts, by_class):
         print("  %4d  %s  (seeds %s%s)" % (len(ss), c, ", ".join(map(str, ss[:8])), ", ..." if len(ss) > 8 else ""))
 
 
+GENERATORS = {"programs": vhdlgen, "structure": structgen}
+
+
+def family_of(name):
+    """The family of generator whose kind or feature a name is."""
+    return "structure" if name in structgen.ALL else "programs"
+
+
 def alone(name):
     """What a class of an expected-differences list is run with: the kinds of
-    program and that class, no other feature, so that the programs of its
-    seeds stay the same while the list shrinks."""
-    return set(vhdlgen.KINDS) | {name}
+    its family and that class, no other feature, so that the programs of its
+    seeds stay the same while the list shrinks. A kind is run alone."""
+    gen = GENERATORS[family_of(name)]
+    if name in gen.KINDS and gen is structgen:
+        return {name}
+    return set(gen.KINDS) | {name}
 
 
 def confirm(entries, args):
@@ -306,6 +386,8 @@ def confirm(entries, args):
     the list."""
     stale = []
     for name, seeds in entries:
+        if family_of(name) != args.family:
+            continue
         counts, _ = run_seeds(seeds, alone(name), args, report=False)
         print("%s: %d of %d programs differ" % (name, counts["differ"], len(seeds)))
         if counts["differ"] == 0:
@@ -319,6 +401,8 @@ def find_seeds(entries, seeds, args):
     """For each left-out class, the first seeds whose programs differ with
     that class alone."""
     for name, _ in entries:
+        if family_of(name) != args.family:
+            continue
         found = []
         for chunk in range(0, len(seeds), 8):
             _, by_class = run_seeds(seeds[chunk:chunk + 8], alone(name), args, report=False)
@@ -334,7 +418,9 @@ def main():
     ap.add_argument("--seeds", default="1-20", help="seeds: ranges and numbers, e.g. 1-100,250")
     ap.add_argument("--count", type=int, help="with --start: this many seeds")
     ap.add_argument("--start", type=int, default=1, help="first seed when --count is given")
-    ap.add_argument("--groups", help="kinds and features to use (default: all)")
+    ap.add_argument("--family", choices=sorted(GENERATORS), default="programs",
+                    help="programs: single-unit programs; structure: designs of several units, files and libraries")
+    ap.add_argument("--groups", help="kinds and features to use (default: all of the family)")
     ap.add_argument("--exclude", default="", help="kinds and features to leave out")
     ap.add_argument("--expected", help="expected-differences list: leave out what it names")
     ap.add_argument("-j", "--jobs", type=int, default=1)
@@ -353,11 +439,12 @@ def main():
     ap.add_argument("-q", "--quiet", action="store_true", help="print only differences and the summary")
     args = ap.parse_args()
 
+    gen = GENERATORS[args.family]
     if args.list:
-        for n, d in list(vhdlgen.KINDS.items()) + list(vhdlgen.FEATURES.items()):
-            print("%-20s %s%s" % (n, "kind: " if n in vhdlgen.KINDS else "", d))
+        for n, d in list(gen.KINDS.items()) + list(gen.FEATURES.items()):
+            print("%-20s %s%s" % (n, "kind: " if n in gen.KINDS else "", d))
         return 0
-    enabled = set(vhdlgen.ALL if not args.groups else args.groups.split(","))
+    enabled = set(gen.ALL if not args.groups else args.groups.split(","))
     excluded = set(x for x in args.exclude.split(",") if x)
     if args.expected:
         try:
@@ -365,17 +452,26 @@ def main():
         except ValueError as e:
             print(e, file=sys.stderr)
             return 2
-    unknown = (enabled | excluded) - set(vhdlgen.ALL)
-    if unknown:
-        print("unknown kinds or features: %s (see --list)" % ", ".join(sorted(unknown)), file=sys.stderr)
+    # an expected-differences list names the classes of both families
+    unknown = (enabled | excluded) - set(vhdlgen.ALL) - set(structgen.ALL)
+    if unknown or enabled - set(gen.ALL):
+        print("unknown kinds or features: %s (see --list)" % ", ".join(sorted(unknown | (enabled - set(gen.ALL)))),
+              file=sys.stderr)
         return 2
     enabled -= excluded
-    if not enabled & set(vhdlgen.KINDS):
+    excluded &= set(gen.ALL)
+    if not enabled & set(gen.KINDS):
         print("no kind of program left", file=sys.stderr)
         return 2
     if args.print_seed is not None:
         only = set(int(x) for x in args.only.split(",")) if args.only else None
-        sys.stdout.write(vhdlgen.generate(args.print_seed, enabled, only)[0])
+        design = make_design(args.print_seed, enabled, only, args.family)
+        for lib, name, text in design.files:
+            if len(design.files) > 1:
+                print("-- file %s %s" % (lib, name))
+            sys.stdout.write(text)
+        if len(design.files) > 1:
+            print("-- top %s %s" % (design.top, " ".join(design.options)))
         return 0
     if shutil.which("ghdl") is None:
         print("difftest: the reference simulator ghdl is not installed; nothing compared")

@@ -1,0 +1,981 @@
+"""Seeded generator of random, valid and deterministic VHDL-93 designs of
+several units over several design files and libraries.
+
+A design is a package with its body in a file of its own (in library lib2
+or in work), entities of the kinds engineers write (registers, counters,
+combinational units, record units, tri-state drivers, delay lines,
+monitors of signal attributes, state machines, memories and wrappers of
+nested generates), each in a file of its own or with its architecture in
+another file, and a test bench `tb` that drives their inputs step by step
+and reports their outputs; a configuration declaration may be the top.
+Every instance reports under its own tag ("f3.p:" for the process of
+instance 3, given to it by generic), the test bench's processes under
+"f0.x:", so the runner compares the reports process by process.
+
+Values are kept in range by construction: an integer port's range holds
+every value driven into it, vectors are sized by the generics of their
+unit, and no two processes race for one value in a delta cycle (the
+stimulus changes inputs half a clock period away from the clock edges).
+
+Kinds name the binding of the instances; features name the constructs a
+design uses only when they are enabled (see FEATURES); the elaboration
+mode features run the design's elaboration with -D1, -D1 -fn or -D0 -fn.
+"""
+
+import random
+
+KINDS = {
+    "component": "instances of components bound by default to the entity of their name",
+    "entity": "instances of entities named with their architecture",
+    "configured": "instances of components bound by configuration specifications in the test bench",
+    "configuration": "a configuration declaration as the top, binding the test bench's components",
+}
+
+FEATURES = {
+    "pkg_lib2": "the package and its body in library lib2 instead of work",
+    "arch_split": "an architecture in another design file than its entity",
+    "latest_arch": "an entity with two architectures in files analysed one after the other, bound by default",
+    "generic_width": "vector ports sized by an integer generic",
+    "generic_string": "a string generic giving an instance its report tag",
+    "generic_time": "time generics for delays and attribute parameters",
+    "generic_expr": "generic map actuals that are expressions and function calls",
+    "range_port": "integer ports of ranges read from generics",
+    "record_port": "ports of a record type",
+    "buffer_port": "buffer ports read inside their unit",
+    "inout_port": "inout ports on resolved buses driven by several units and 'Z'",
+    "port_slice": "slices of larger signals as port actuals",
+    "port_element": "elements of vectors as actuals and formals associated element by element",
+    "port_open": "out ports left open",
+    "port_default": "in ports with defaults left unassociated or open",
+    "port_literal": "in ports associated with literals and type conversions",
+    "rename": "components whose generic and port names differ from their entity's, renamed by the binding",
+    "generate": "nested for and if generates with local signals and instances",
+    "guarded": "guarded blocks with a level guard",
+    "guard_edge": "guarded blocks whose guard reads 'event or 'stable of the clock",
+    "disconnect": "guarded signals of kind bus with a disconnection specification",
+    "signal_param": "procedures of the package with signal parameters",
+    "port_attrs": "'event, 'last_value, 'last_event, 'active, 'stable, 'quiet, 'transaction of ports",
+    "signal_attrs": "the same attributes of the test bench's signals",
+    "delayed_attr": "'delayed of ports and signals (with port_attrs or signal_attrs)",
+    "delays": "transport and inertial (with reject) delays",
+    "postponed": "postponed processes",
+    "reject": "inertial delays with a reject limit",
+    "mode_d1": "elaboration with -D1 (shared bodies)",
+    "mode_d1_fn": "elaboration with -D1 -fn",
+    "mode_d0_fn": "elaboration with -D0 -fn",
+}
+
+ALL = list(KINDS) + list(FEATURES)
+MODES = {"mode_d1": ["-D1"], "mode_d1_fn": ["-D1", "-fn"], "mode_d0_fn": ["-D0", "-fn"]}
+
+PERIOD = 10  # ns; inputs change at multiples of the period, the clock rises half a period later
+IEEE = ["library ieee;", "use ieee.std_logic_1164.all;", "use ieee.numeric_std.all;"]
+
+
+class Design:
+    """The files of a design (library, file name, text) in the order to
+    analyse them, the unit to elaborate, the elaborator's options and the
+    (tag, kind, features used) of its instances."""
+
+    def __init__(self, files, top, options, fragments, std="93"):
+        self.files, self.top, self.options, self.fragments = files, top, options, fragments
+        self.std = std
+
+
+# -- value types of ports and signals ------------------------------------------
+def vtype(kind, w=0, lo=0, hi=0):
+    """A value type: its kind (sl, slv, uns, int, rec, state, bool), the
+    width of a vector, the range of an integer's values (declared as a
+    plain integer when w is 1 or the range is None)."""
+    return (kind, w, lo, hi)
+
+
+def type_text(t):
+    kind, w, lo, hi = t
+    return {"sl": "std_logic", "slv": "std_logic_vector(%d downto 0)" % (w - 1),
+            "uns": "unsigned(%d downto 0)" % (w - 1), "int": "integer" if lo is None or w else "integer range %d to %d" % (lo, hi),
+            "rec": "pair_t", "state": "state_t", "bool": "boolean"}[kind]
+
+
+def image(t, name):
+    kind = t[0]
+    if kind == "int":
+        return "integer'image(%s)" % name
+    if kind == "state":
+        return "state_t'image(%s)" % name
+    if kind == "bool":
+        return "boolean'image(%s)" % name
+    if kind == "uns":
+        return "img(std_logic_vector(%s))" % name
+    return "img(%s)" % name
+
+
+class Unit:
+    """An entity: its generics (name, type, default), ports (name, mode,
+    formal type text, value type for given generic values, default) and
+    its architectures' text."""
+
+    def __init__(self, name):
+        self.name = name
+        self.generics = []
+        self.ports = []
+        self.archs = []          # (architecture name, declarations, statements)
+        self.uses_components = []  # entities instantiated inside
+
+
+class Gen:
+    def __init__(self, seed, enabled):
+        self.seed = seed
+        self.r = random.Random("%s:structure" % seed)
+        self.enabled = set(enabled)
+        self.design_used = set()
+        self.kind = self.r.choice([k for k in KINDS if k in self.enabled])
+        self.lib = "work"
+        self.instances = []      # (index, unit, generic values, actuals, binding, used)
+        self.units = {}
+        self.bench_decls, self.bench_stmts, self.stim = [], [], []
+        self.fragments = []
+
+    def on(self, feature, p=1.0, used=None):
+        if feature in self.enabled and self.r.random() < p:
+            (self.design_used if used is None else used).add(feature)
+            return True
+        return False
+
+    def bits(self, w):
+        return "".join(self.r.choice("01") for _ in range(w))
+
+    def value(self, t):
+        kind, w, lo, hi = t
+        r = self.r
+        if kind == "sl":
+            return "'%s'" % r.choice("01")
+        if kind == "slv":
+            return '"%s"' % self.bits(w)
+        if kind == "uns":
+            return 'unsigned\'("%s")' % self.bits(w)
+        if kind == "int":
+            return str(r.randint(-50, 50) if lo is None else r.randint(lo, hi))
+        if kind == "rec":
+            return "(n => %d, v => \"%s\", s => %s)" % (r.randint(0, 50), self.bits(4),
+                                                        r.choice(["idle", "run", "hold", "done"]))
+        if kind == "state":
+            return r.choice(["idle", "run", "hold", "done"])
+        return r.choice(["true", "false"])
+
+    # -- the package --------------------------------------------------------
+    def package(self):
+        self.lib = "lib2" if self.on("pkg_lib2", 0.6) else "work"
+        k0 = self.r.randint(1, 9)
+        decl = IEEE + ["package pk is",
+                       "  type state_t is (idle, run, hold, done);",
+                       "  type pair_t is record",
+                       "    n : integer;",
+                       "    v : std_logic_vector(3 downto 0);",
+                       "    s : state_t;",
+                       "  end record;",
+                       "  constant K0 : integer := %d;" % k0,
+                       "  function mix(a : integer; b : integer) return integer;",
+                       "  function img(v : std_logic_vector) return string;",
+                       "  function img(v : std_logic) return string;",
+                       "  function img(v : pair_t) return string;",
+                       "  procedure drive(signal s : out std_logic_vector; v : integer);",
+                       "  procedure show(signal s : in std_logic; constant tag : string);",
+                       "end package;"]
+        body = IEEE + ["package body pk is",
+                       "  type chars_t is array (std_ulogic) of character;",
+                       "  constant chars : chars_t := ('U', 'X', '0', '1', 'Z', 'W', 'L', 'H', '-');",
+                       "  function mix(a : integer; b : integer) return integer is",
+                       "  begin",
+                       "    return (a * %d + b + K0) mod 97;" % self.r.randint(2, 7),
+                       "  end function;",
+                       "  function img(v : std_logic_vector) return string is",
+                       "    variable r : string(1 to v'length);",
+                       "    variable k : integer := 1;",
+                       "  begin",
+                       "    for i in v'range loop",
+                       "      r(k) := chars(v(i));",
+                       "      k := k + 1;",
+                       "    end loop;",
+                       "    return r;",
+                       "  end function;",
+                       "  function img(v : std_logic) return string is",
+                       "    variable r : string(1 to 1);",
+                       "  begin",
+                       "    r(1) := chars(v);",
+                       "    return r;",
+                       "  end function;",
+                       "  function img(v : pair_t) return string is",
+                       "  begin",
+                       "    return \"(\" & integer'image(v.n) & \",\" & img(v.v) & \",\" & state_t'image(v.s) & \")\";",
+                       "  end function;",
+                       "  procedure drive(signal s : out std_logic_vector; v : integer) is",
+                       "  begin",
+                       "    s <= std_logic_vector(to_unsigned(v mod 2 ** s'length, s'length));",
+                       "  end procedure;",
+                       "  procedure show(signal s : in std_logic; constant tag : string) is",
+                       "  begin",
+                       "    report tag & \": s=\" & img(s) & \" last=\" & img(s'last_value) & \" ev=\" & boolean'image(s'event);",
+                       "  end procedure;",
+                       "end package body;"]
+        return [(self.lib, "pk.vhd", "\n".join(decl) + "\n"), (self.lib, "pk_body.vhd", "\n".join(body) + "\n")]
+
+    def context(self):
+        out = list(IEEE)
+        if self.lib != "work":
+            out.append("library %s;" % self.lib)
+        out.append("use %s.pk.all;" % self.lib)
+        return out
+
+    # -- units ----------------------------------------------------------------
+    def tag_generic(self, u, used):
+        """Each unit reports under a tag made from its ID, or given as a
+        string generic."""
+        u.generics.append(("ID", "integer", None))
+        if self.on("generic_string", 0.7, used):
+            u.generics.append(("TAG", "string", '"f0"'))
+            u.tag_decl = []
+        else:
+            u.tag_decl = ['constant TAG : string := "f" & integer\'image(ID);']
+
+    def width(self, used):
+        if self.on("generic_width", 0.8, used):
+            return self.r.choice([1, 2, 3, 4, 5, 8]), True
+        return 4, False
+
+    def delay_generic(self, u, name, used, lo=1, hi=4):
+        """A time generic, or a constant of the architecture."""
+        d = self.r.randint(lo, hi)
+        if self.on("generic_time", 0.7, used):
+            u.generics.append((name, "time", "%d ns" % self.r.randint(lo, hi)))
+            return d, []
+        return None, ["constant %s : time := %d ns;" % (name, d)]
+
+    def unit_reg(self, used):
+        u = Unit("reg")
+        self.tag_generic(u, used)
+        w, gw = self.width(used)
+        u.generics.append(("W", "integer", "4" if gw else None))
+        td, tdecl = self.delay_generic(u, "TD", used, 1, 3)
+        vec = "std_logic_vector(W - 1 downto 0)"
+        u.ports = [("clk", "in", "std_logic", lambda g: vtype("sl"), None),
+                   ("d", "in", vec, lambda g: vtype("slv", g["W"]), None),
+                   ("en", "in", "std_logic", lambda g: vtype("sl"), "'1'"),
+                   ("q", "out", vec, lambda g: vtype("slv", g["W"]), "(others => '0')")]
+        stmts = []
+        if self.on("buffer_port", 0.5, used):
+            u.ports.append(("qn", "buffer", vec, lambda g: vtype("slv", g["W"]), "(others => '1')"))
+            extra = ' & " qn=" & img(qn)'
+            assign = "qn <= not d;"
+        else:
+            extra, assign = "", ""
+        stmts += ["p: process (clk)",
+                  "begin",
+                  "  if rising_edge(clk) then",
+                  "    if en = '1' then",
+                  "      q <= d after TD;",
+                  "      " + assign,
+                  "    end if;",
+                  '    report TAG & ".p: d=" & img(d) & " en=" & img(en)%s;' % extra,
+                  "  end if;",
+                  "end process;"]
+        u.archs = [("rtl", u.tag_decl + tdecl, stmts)]
+        return u, {"W": w}
+
+    def unit_cnt(self, used):
+        u = Unit("cnt")
+        self.tag_generic(u, used)
+        maxv = self.r.randint(3, 12)
+        step = self.r.randint(1, 3)
+        u.generics += [("MAXV", "integer", "9"), ("STEP", "integer", "1")]
+        # the actual of a ranged port has the port's range: the reference
+        # simulator asks for it
+        ranged = self.on("range_port", 0.8, used)
+        extra = self.r.randint(1, 4) if ranged and self.r.random() < 0.5 else 0
+        vt = "integer range 0 to MAXV%s" % (" + %d" % extra if extra else "") if ranged else "integer"
+        if not ranged:
+            extra = 6
+        u.ports = [("clk", "in", "std_logic", lambda g: vtype("sl"), None),
+                   ("rst", "in", "std_logic", lambda g: vtype("sl"), "'0'"),
+                   ("val", "out", vt, lambda g: vtype("int", 0 if ranged else 1, 0, g["MAXV"] + extra), None),
+                   ("hit", "out", "boolean", lambda g: vtype("bool"), "false")]
+        total = self.on("buffer_port", 0.5, used)
+        if total:
+            u.ports.append(("total", "buffer", "integer", lambda g: vtype("int", 0, None, None), "0"))
+        stmts = ["p: process (clk, rst)",
+                 "  variable c : integer range 0 to MAXV := 0;",
+                 "begin",
+                 "  if rst = '1' then",
+                 "    c := 0;",
+                 "  elsif rising_edge(clk) then",
+                 "    if c + STEP > MAXV then",
+                 "      c := 0;",
+                 "      hit <= true;",
+                 "    else",
+                 "      c := c + STEP;",
+                 "      hit <= false;",
+                 "    end if;"]
+        if total:
+            stmts += ["    total <= total + 1;"]
+        stmts += ["  end if;",
+                  "  val <= c;",
+                  '  report TAG & ".p: c=" & integer\'image(c)%s;' % (' & " total=" & integer\'image(total)' if total else ""),
+                  "end process;"]
+        u.archs = [("rtl", u.tag_decl, stmts)]
+        return u, {"MAXV": maxv, "STEP": step}
+
+    def unit_cmb(self, used):
+        u = Unit("cmb")
+        self.tag_generic(u, used)
+        w, gw = self.width(used)
+        u.generics += [("W", "integer", "4" if gw else None), ("K", "integer", "2")]
+        vec = "std_logic_vector(W - 1 downto 0)"
+        u.ports = [("a", "in", vec, lambda g: vtype("slv", g["W"]), None),
+                   ("b", "in", vec, lambda g: vtype("slv", g["W"]), "(others => '0')"),
+                   ("c", "in", "integer range 0 to 15", lambda g: vtype("int", 0, 0, 15), "3"),
+                   ("y", "out", vec, lambda g: vtype("slv", g["W"]), None),
+                   ("s", "out", "integer", lambda g: vtype("int", 0, None, None), "0")]
+        op = self.r.choice(["xor", "and", "or", "nand"])
+        stmts = ["y <= (a %s b) when c > K else (a and not b);" % op,
+                 "s <= mix(to_integer(unsigned(a)), c);",
+                 "p: process (a, b, c)",
+                 "begin",
+                 '  report TAG & ".p: a=" & img(a) & " b=" & img(b) & " c=" & integer\'image(c) & " m=" & integer\'image(mix(c, K));',
+                 "end process;"]
+        u.archs = [("rtl", u.tag_decl, stmts)]
+        return u, {"W": w, "K": self.r.randint(0, 15)}
+
+    def unit_rec(self, used):
+        u = Unit("recu")
+        self.tag_generic(u, used)
+        u.ports = [("r_in", "in", "pair_t", lambda g: vtype("rec"), None),
+                   ("r_out", "out", "pair_t", lambda g: vtype("rec"), None),
+                   ("n_out", "out", "integer", lambda g: vtype("int", 0, None, None), "0")]
+        stmts = ["p: process (r_in)",
+                 "begin",
+                 "  r_out.n <= r_in.n + ID;",
+                 "  r_out.v <= not r_in.v;",
+                 "  if r_in.s = done then r_out.s <= idle; else r_out.s <= state_t'succ(r_in.s); end if;",
+                 "  n_out <= r_in.n * 2;",
+                 '  report TAG & ".p: r=" & img(r_in);',
+                 "end process;"]
+        u.archs = [("rtl", u.tag_decl, stmts)]
+        return u, {}
+
+    def unit_tri(self, used):
+        u = Unit("tri")
+        self.tag_generic(u, used)
+        u.generics.append(("W", "integer", None))
+        vec = "std_logic_vector(W - 1 downto 0)"
+        u.ports = [("en", "in", "std_logic", lambda g: vtype("sl"), None),
+                   ("d", "in", vec, lambda g: vtype("slv", g["W"]), None),
+                   ("bus_io", "inout", vec, lambda g: vtype("slv", g["W"]), None)]
+        stmts = ["bus_io <= d when en = '1' else (others => 'Z');",
+                 "p: process (bus_io)",
+                 "begin",
+                 '  report TAG & ".p: bus=" & img(bus_io);',
+                 "end process;"]
+        u.archs = [("rtl", u.tag_decl, stmts)]
+        return u, {}
+
+    def unit_dly(self, used):
+        u = Unit("dly")
+        self.tag_generic(u, used)
+        _, d1 = self.delay_generic(u, "TD", used, 1, 4)
+        _, d2 = self.delay_generic(u, "TI", used, 2, 5)
+        u.ports = [("a", "in", "std_logic", lambda g: vtype("sl"), None),
+                   ("yt", "out", "std_logic", lambda g: vtype("sl"), "'0'"),
+                   ("yi", "out", "std_logic", lambda g: vtype("sl"), "'0'")]
+        if self.on("reject", 0.5, used):
+            inertial = "yi <= reject 1 ns inertial a after TI;"
+        else:
+            inertial = "yi <= a after TI;"
+        stmts = ["yt <= transport a after TD;", inertial,
+                 "p: process (a)",
+                 "begin",
+                 '  report TAG & ".p: a=" & img(a);',
+                 "end process;"]
+        u.archs = [("rtl", u.tag_decl + d1 + d2, stmts)]
+        return u, {}
+
+    def unit_mon(self, used):
+        """A monitor of the attributes of its ports."""
+        u = Unit("mon")
+        self.tag_generic(u, used)
+        w, gw = self.width(used)
+        u.generics.append(("W", "integer", "4" if gw else None))
+        _, tdecl = self.delay_generic(u, "T", used, 1, 6)
+        vec = "std_logic_vector(W - 1 downto 0)"
+        u.ports = [("s", "in", vec, lambda g: vtype("slv", g["W"]), None),
+                   ("b", "in", "std_logic", lambda g: vtype("sl"), None)]
+        used.add("port_attrs")
+        stmts = ["p: process (s, b)",
+                 "begin",
+                 '  report TAG & ".p: s=" & img(s) & " ev=" & boolean\'image(s\'event) & " last=" & img(s\'last_value)'
+                 ' & " b=" & img(b) & " bl=" & img(b\'last_value) & " bev=" & boolean\'image(b\'event)'
+                 ' & " act=" & boolean\'image(s\'active);',
+                 "end process;",
+                 "tx <= s'transaction;"]
+        stmts += transaction_counter(".t", "TAG & \"")
+        delayed = self.on("delayed_attr", 0.6, used)
+        if delayed:
+            stmts += ["bd <= b'delayed(T);"]
+        stmts += ["q: process (b%s)" % (", bd" if delayed else ""),
+                  "begin",
+                  '  report TAG & ".q: st=" & boolean\'image(b\'stable(T)) & " qu=" & boolean\'image(s\'quiet(T))'
+                  ' & " recent=" & boolean\'image(b\'last_event < T)%s;' % (' & " dl=" & img(bd)' if delayed else ""),
+                  "end process;"]
+        u.archs = [("rtl", u.tag_decl + tdecl + ["signal bd : std_logic;", "signal tx : bit;"], stmts)]
+        return u, {"W": w}
+
+    def unit_fsm(self, used):
+        u = Unit("fsm")
+        self.tag_generic(u, used)
+        u.ports = [("clk", "in", "std_logic", lambda g: vtype("sl"), None),
+                   ("rst", "in", "std_logic", lambda g: vtype("sl"), "'0'"),
+                   ("go", "in", "std_logic", lambda g: vtype("sl"), None),
+                   ("st", "out", "state_t", lambda g: vtype("state"), "idle"),
+                   ("busy", "out", "boolean", lambda g: vtype("bool"), "false")]
+        stmts = ["p: process (clk, rst)",
+                 "  variable s : state_t := idle;",
+                 "begin",
+                 "  if rst = '1' then",
+                 "    s := idle;",
+                 "  elsif rising_edge(clk) then",
+                 "    case s is",
+                 "      when idle => if go = '1' then s := run; end if;",
+                 "      when run => if go = '0' then s := hold; end if;",
+                 "      when hold => s := done;",
+                 "      when done => s := idle;",
+                 "    end case;",
+                 '    report TAG & ".p: s=" & state_t\'image(s);',
+                 "  end if;",
+                 "  st <= s;",
+                 "  busy <= s = run or s = hold;",
+                 "end process;"]
+        u.archs = [("rtl", u.tag_decl, stmts)]
+        return u, {}
+
+    def unit_mem(self, used):
+        u = Unit("mem")
+        self.tag_generic(u, used)
+        w, gw = self.width(used)
+        depth = self.r.choice([2, 4, 8])
+        u.generics += [("W", "integer", "4" if gw else None), ("DEPTH", "integer", "4")]
+        vec = "std_logic_vector(W - 1 downto 0)"
+        at = "integer range 0 to DEPTH - 1" if self.on("range_port", 0.8, used) else "integer"
+        u.ports = [("clk", "in", "std_logic", lambda g: vtype("sl"), None),
+                   ("we", "in", "std_logic", lambda g: vtype("sl"), None),
+                   ("addr", "in", at, lambda g: vtype("int", 0 if at != "integer" else 1, 0, g["DEPTH"] - 1), None),
+                   ("din", "in", vec, lambda g: vtype("slv", g["W"]), None),
+                   ("dout", "out", vec, lambda g: vtype("slv", g["W"]), None)]
+        decls = u.tag_decl + ["type mem_t is array (0 to DEPTH - 1) of std_logic_vector(W - 1 downto 0);",
+                              "signal m : mem_t := (others => (others => '0'));"]
+        stmts = ["p: process (clk)",
+                 "begin",
+                 "  if rising_edge(clk) then",
+                 "    if we = '1' then",
+                 "      m(addr) <= din;",
+                 "    end if;",
+                 '    report TAG & ".p: addr=" & integer\'image(addr) & " m0=" & img(m(0));',
+                 "  end if;",
+                 "end process;",
+                 "dout <= m(addr);"]
+        u.archs = [("rtl", decls, stmts)]
+        return u, {"W": w, "DEPTH": depth}
+
+    def unit_wrap(self, used):
+        """A wrapper of nested generates with local signals and instances
+        of reg."""
+        u = Unit("wrap")
+        self.tag_generic(u, used)
+        used.add("generate")
+        n = self.r.randint(1, 3)
+        w = self.r.randint(1, 3)
+        u.generics += [("N", "integer", "2"), ("W", "integer", "2")]
+        vec = "std_logic_vector(N * W - 1 downto 0)"
+        u.ports = [("clk", "in", "std_logic", lambda g: vtype("sl"), None),
+                   ("d", "in", vec, lambda g: vtype("slv", g["N"] * g["W"]), None),
+                   ("q", "out", vec, lambda g: vtype("slv", g["N"] * g["W"]), None)]
+        reg_g = [g for g, _, _ in self.units["reg"][0].generics]
+        gm = ["ID => ID * 10 + i"]
+        if "TAG" in reg_g:
+            gm.append('TAG => "f" & integer\'image(ID * 10 + i)')
+        if "W" in reg_g:
+            gm.append("W => W")
+        if "TD" in reg_g:
+            gm.append("TD => 1 ns")
+        pm = "clk => clk, d => d(i * W + W - 1 downto i * W), q => loc"
+        if self.r.random() < 0.5:
+            inst = "r: entity work.reg(rtl) generic map (%s) port map (%s);" % (", ".join(gm), pm)
+            decls = []
+        else:
+            inst = "r: reg generic map (%s) port map (%s);" % (", ".join(gm), pm)
+            decls = [self.component_text(self.units["reg"][0], "reg", {})]
+        stmts = ["g: for i in 0 to N - 1 generate",
+                 "  signal loc : std_logic_vector(W - 1 downto 0);",
+                 "begin",
+                 "  " + inst,
+                 "  h: if i mod 2 = 0 generate",
+                 "    q(i * W + W - 1 downto i * W) <= loc;",
+                 "  end generate;",
+                 "  k: if i mod 2 = 1 generate",
+                 "    signal inv : std_logic_vector(W - 1 downto 0);",
+                 "  begin",
+                 "    inv <= not loc;",
+                 "    q(i * W + W - 1 downto i * W) <= inv;",
+                 "  end generate;",
+                 "end generate;",
+                 "p: process (clk)",
+                 "begin",
+                 "  if falling_edge(clk) then",
+                 '    report TAG & ".p: d=" & img(d);',
+                 "  end if;",
+                 "end process;"]
+        u.archs = [("rtl", u.tag_decl + decls, stmts)]
+        return u, {"N": n, "W": w}
+
+    # -- text of units, components and bindings -------------------------------
+    def entity_text(self, u):
+        lines = self.context() + ["entity %s is" % u.name]
+        if u.generics:
+            lines.append("  generic (")
+            lines += ["    %s : %s%s%s" % (n, t, " := " + d if d else "", ";" if i < len(u.generics) - 1 else "")
+                      for i, (n, t, d) in enumerate(u.generics)]
+            lines.append("  );")
+        lines.append("  port (")
+        lines += ["    %s : %s %s%s%s" % (n, m, t, " := " + d if d else "", ";" if i < len(u.ports) - 1 else "")
+                  for i, (n, m, t, _, d) in enumerate(u.ports)]
+        lines += ["  );", "end entity;"]
+        return lines
+
+    def arch_text(self, u, arch):
+        name, decls, stmts = arch
+        return self.context() + ["architecture %s of %s is" % (name, u.name)] + \
+            ["  " + d for d in decls] + ["begin"] + ["  " + s for s in stmts] + ["end architecture;"]
+
+    def component_text(self, u, cname, rename):
+        """A component declaration; rename maps entity names of generics
+        and ports to the component's."""
+        lines = ["component %s is" % cname]
+        if u.generics:
+            gs = []
+            for n, t, d in u.generics:
+                t2 = t
+                for a, b in rename.items():
+                    t2 = replace_word(t2, a, b)
+                gs.append("%s : %s%s" % (rename.get(n, n), t2, " := " + d if d else ""))
+            lines.append("  generic (%s);" % "; ".join(gs))
+        ps = []
+        for n, m, t, _, d in u.ports:
+            for a, b in rename.items():
+                t = replace_word(t, a, b)
+            ps.append("%s : %s %s%s" % (rename.get(n, n), m, t, " := " + d if d else ""))
+        lines.append("  port (%s);" % "; ".join(ps))
+        lines.append("end component;")
+        return "\n  ".join(lines)
+
+    # -- the test bench -------------------------------------------------------
+    def add_signal(self, name, t, init=None):
+        self.bench_decls.append("signal %s : %s%s;" % (name, type_text(t), " := " + init if init else ""))
+
+    def instance(self, index, uname):
+        """An instance of the unit under the design's kind of binding: its
+        signals, its generic and port maps, a process reporting its outputs
+        and its stimulus."""
+        used = set()
+        u, gvals = self.units[uname]
+        gvals = dict(gvals)
+        tag = "f%d" % index
+        gmap = []
+        for n, t, d in u.generics:
+            if n == "ID":
+                if self.on("generic_expr", 0.4, used):
+                    gmap.append((n, "%d + K0 - K0" % index))
+                else:
+                    gmap.append((n, str(index)))
+            elif n == "TAG":
+                gmap.append((n, '"%s"' % tag))
+            elif t == "time":
+                v = self.r.randint(1, 4)
+                gmap.append((n, "%d ns" % v))
+            else:
+                v = gvals[n]
+                if d and str(v) == d and self.r.random() < 0.3:
+                    continue  # left to its default
+                if self.on("generic_expr", 0.3, used):
+                    k = self.r.randint(1, 3)
+                    gmap.append((n, "%d - %d" % (v + k, k) if self.r.random() < 0.5 else "(%d * 2) / 2" % v))
+                else:
+                    gmap.append((n, str(v)))
+        # the value a defaulted generic takes
+        for n, t, d in u.generics:
+            if n not in dict(gmap) and d and t == "integer":
+                gvals[n] = int(d)
+        pmap, outs, ins = [], [], []
+        for n, m, ft, tf, d in u.ports:
+            t = tf(gvals)
+            sig = "s%d_%s" % (index, n)
+            if n == "clk":
+                pmap.append((n, "clk"))
+                continue
+            if n == "rst":
+                if d and self.on("port_default", 0.3, used):
+                    continue
+                pmap.append((n, "rst"))
+                continue
+            if n == "bus_io":
+                self.bus_width = t[1]
+                pmap.append((n, "bus_s(%d downto 0)" % (t[1] - 1) if self.bus_len > t[1] else "bus_s"))
+                ins.append((n, t, sig))
+                continue
+            if m == "in":
+                if d and self.on("port_default", 0.3, used):
+                    if self.r.random() < 0.5:
+                        pmap.append((n, "open"))
+                    continue
+                if t[0] == "sl" and self.on("port_literal", 0.2, used):
+                    pmap.append((n, "'%s'" % self.r.choice("01")))
+                    continue
+                if t[0] == "slv" and t[1] >= 2 and self.on("port_element", 0.3, used):
+                    # element by element: the high element from one signal, the rest from another
+                    self.add_signal(sig + "h", vtype("sl"), "'0'")
+                    self.add_signal(sig + "l", vtype("slv", t[1] - 1), "(others => '0')")
+                    pmap.append(("%s(%d)" % (n, t[1] - 1), sig + "h"))
+                    pmap.append(("%s(%d downto 0)" % (n, t[1] - 2), sig + "l"))
+                    ins.append((n, vtype("sl"), sig + "h"))
+                    ins.append((n, vtype("slv", t[1] - 1), sig + "l"))
+                    continue
+                if t[0] == "slv" and self.on("port_slice", 0.4, used):
+                    extra = self.r.randint(1, 3)
+                    lo = self.r.randint(0, extra)
+                    self.add_signal(sig, vtype("slv", t[1] + extra), "(others => '0')")
+                    pmap.append((n, "%s(%d downto %d)" % (sig, lo + t[1] - 1, lo)))
+                    ins.append((n, vtype("slv", t[1] + extra), sig))
+                    continue
+                if t[0] == "sl" and self.on("port_element", 0.3, used):
+                    self.add_signal(sig, vtype("slv", 3), "(others => '0')")
+                    pmap.append((n, "%s(%d)" % (sig, self.r.randint(0, 2))))
+                    ins.append((n, vtype("slv", 3), sig))
+                    continue
+                if t[0] == "slv" and self.on("port_literal", 0.2, used):
+                    self.add_signal(sig, vtype("uns", t[1]), "(others => '0')")
+                    pmap.append((n, "std_logic_vector(%s)" % sig))
+                    ins.append((n, vtype("uns", t[1]), sig))
+                    continue
+                # a record's integer field starts in range of what the unit computes
+                init = self.value(t) if t[0] == "rec" or self.r.random() < 0.5 else None
+                if t[0] == "int" and init is None:
+                    init = str(t[2] or 0)  # a plain integer starts in the range its unit reads
+                self.add_signal(sig, t, init)
+                pmap.append((n, sig))
+                ins.append((n, t, sig))
+            else:
+                if m == "out" and self.on("port_open", 0.2, used):
+                    pmap.append((n, "open"))
+                    continue
+                if t[0] == "slv" and self.on("port_slice", 0.3, used):
+                    extra = self.r.randint(1, 3)
+                    lo = self.r.randint(0, extra)
+                    self.add_signal(sig, vtype("slv", t[1] + extra), "(others => '0')")
+                    pmap.append((n, "%s(%d downto %d)" % (sig, lo + t[1] - 1, lo)))
+                    outs.append((n, vtype("slv", t[1] + extra), sig))
+                    continue
+                if t[0] == "sl" and m == "out" and self.on("port_element", 0.3, used):
+                    self.add_signal(sig, vtype("slv", 2))
+                    pmap.append((n, "%s(%d)" % (sig, self.r.randint(0, 1))))
+                    outs.append((n, vtype("slv", 2), sig))
+                    continue
+                self.add_signal(sig, t)
+                pmap.append((n, sig))
+                outs.append((n, t, sig))
+        binding = self.kind
+        self.instances.append((index, uname, gmap, pmap, binding, used))
+        # a process of the bench reporting the outputs of the instance
+        if outs:
+            names = ", ".join(s for _, _, s in outs)
+            parts = ' & " " & '.join("\"%s=\" & %s" % (n, image(t, s)) for n, t, s in outs)
+            self.bench_stmts += ["o%d: process (%s)" % (index, names), "begin",
+                                 '  report "f%d.o: " & %s;' % (index, parts), "end process;"]
+        return ins, used
+
+    def binding_text(self, index, uname, gmap, pmap, rename):
+        """The generic and port maps of an instance, with the component's names."""
+        g = ", ".join("%s => %s" % (rename.get(n, n), v) for n, v in gmap)
+        p = ", ".join("%s => %s" % (rename_formal(n, rename), v) for n, v in pmap)
+        return ("generic map (%s) " % g if g else "") + "port map (%s)" % p
+
+    def generate(self):
+        r = self.r
+        files = self.package()
+        unit_makers = {"reg": self.unit_reg, "cnt": self.unit_cnt, "cmb": self.unit_cmb, "recu": self.unit_rec,
+                       "tri": self.unit_tri, "dly": self.unit_dly, "mon": self.unit_mon, "fsm": self.unit_fsm,
+                       "mem": self.unit_mem}
+        choices = ["reg", "cnt", "cmb", "fsm", "mem"]
+        if "record_port" in self.enabled:
+            choices.append("recu")
+        if "inout_port" in self.enabled:
+            choices.append("tri")
+        if "delays" in self.enabled:
+            choices.append("dly")
+        if "port_attrs" in self.enabled:
+            choices.append("mon")
+        picked = []
+        for _ in range(r.randint(2, 5)):
+            picked.append(r.choice(choices))
+        if "generate" in self.enabled and r.random() < 0.4:
+            picked.append("wrap")
+        if "tri" in picked:
+            picked += ["tri"]  # a bus has several drivers
+        unit_used = {}
+        for name in sorted(set(picked) | ({"reg"} if "wrap" in picked else set()),
+                           key=lambda n: (n == "wrap", n)):
+            used = set()
+            maker = self.unit_wrap if name == "wrap" else unit_makers[name]
+            self.units[name] = maker(used)
+            unit_used[name] = used
+        for name, used in unit_used.items():
+            for f in ("record_port", "inout_port", "delays"):
+                if name in ("recu", "tri", "dly") and f == {"recu": "record_port", "tri": "inout_port", "dly": "delays"}[name]:
+                    used.add(f)
+        self.bus_len = 0
+        tri_widths = []
+        if "tri" in picked:
+            w = r.choice([2, 3, 4])
+            self.units["tri"][1]["W"] = w
+            self.bus_len = w + (1 if r.random() < 0.4 else 0)
+            self.add_signal("bus_s", vtype("slv", self.bus_len))
+            tri_widths.append(w)
+        # instances, their stimulus and their reports
+        all_ins = []
+        for i, name in enumerate(picked, 1):
+            ins, used = self.instance(i, name)
+            self.fragments.append(("f%d" % i, self.kind, sorted(used | unit_used[name])))
+            if name == "wrap":
+                for g in range(self.units["wrap"][1]["N"]):
+                    self.fragments.append(("f%d" % (i * 10 + g), self.kind, sorted(used | unit_used[name])))
+            all_ins += ins
+        # the design's files: entities, architectures, bench, configuration
+        files += self.unit_files()
+        bench_used = set()
+        files += self.bench_files(all_ins, bench_used)
+        self.fragments.insert(0, ("f0", self.kind, sorted(bench_used | self.design_used)))
+        options = []
+        modes = [m for m in MODES if m in self.enabled]
+        if modes and r.random() < 0.75:
+            m = r.choice(modes)
+            self.fragments[0][2].append(m)
+            options = MODES[m]
+        top = "cfg_tb" if self.kind == "configuration" else "tb"
+        head = "-- seed %s; kind %s; %s" % (self.seed, self.kind, "; ".join(
+            "%s (%s)" % (t, ", ".join(u)) for t, _, u in self.fragments))
+        files = [(lib, name, (head + "\n" if i == 0 else "") + text) for i, (lib, name, text) in enumerate(files)]
+        # a component is bound by default to the entity of its name in the
+        # working library even where that entity is not directly visible,
+        # which the reference simulator does in its relaxed VHDL-93 mode
+        return Design(files, top, options, self.fragments, "93c")
+
+    def unit_files(self):
+        files = []
+        order = sorted(self.units, key=lambda n: (n == "wrap", n))
+        for name in order:
+            u, _ = self.units[name]
+            used = set()
+            ent = self.entity_text(u)
+            arch = self.arch_text(u, u.archs[0])
+            if self.on("latest_arch", 0.2, used) and name != "wrap":
+                # a first architecture that reports it was chosen, then the
+                # real one, analysed later: the default binds the latter
+                _, decls, stmts = u.archs[0]
+                wrong = self.arch_text(u, ("first", ["constant TAG2 : string := \"f0.wrong\";"],
+                                           ["wrong_p: process begin report TAG2 & \": %s\"; wait; end process;" % name]))
+                files.append(("work", "%s.vhd" % name, "\n".join(ent + wrong) + "\n"))
+                files.append(("work", "%s_rtl.vhd" % name, "\n".join(arch) + "\n"))
+                u.latest = True
+            elif self.on("arch_split", 0.4, used):
+                files.append(("work", "%s.vhd" % name, "\n".join(ent) + "\n"))
+                files.append(("work", "%s_rtl.vhd" % name, "\n".join(arch) + "\n"))
+            else:
+                files.append(("work", "%s.vhd" % name, "\n".join(ent + arch) + "\n"))
+            self.design_used |= used
+        return files
+
+    def bench_files(self, ins, used):
+        r = self.r
+        ncyc = r.randint(5, 10)
+        decls = ["constant PER : time := %d ns;" % PERIOD, "constant NCYC : integer := %d;" % ncyc,
+                 "signal clk : std_logic := '0';", "signal rst : std_logic := '1';"] + self.bench_decls
+        stmts = ["ck: process",
+                 "begin",
+                 "  wait for PER / 2;",
+                 "  for i in 1 to NCYC loop",
+                 "    clk <= '1';",
+                 "    wait for PER / 2;",
+                 "    clk <= '0';",
+                 "    wait for PER / 2;",
+                 "  end loop;",
+                 "  wait;",
+                 "end process;"]
+        # the stimulus: inputs change while the clock is low
+        stim = ["stim: process", "begin"]
+        steps = []
+        drive_param = []
+        for k in range(ncyc + 1):
+            step = []
+            if k == 1:
+                step.append("rst <= '0';")
+            for n, t, sig in ins:
+                if n == "bus_io":
+                    continue
+                if r.random() < 0.6:
+                    if t[0] == "slv" and t[1] >= 2 and "signal_param" in self.enabled and r.random() < 0.3:
+                        used.add("signal_param")
+                        step.append("drive(%s, %d);" % (sig, r.randint(0, 2 ** t[1] - 1)))
+                        drive_param.append(sig)
+                    else:
+                        step.append("%s <= %s;" % (sig, self.value(t)))
+            if self.bus_len:
+                v = "".join(r.choice("ZZZZ01LH") for _ in range(self.bus_len))
+                step.append('bus_s <= "%s";' % v)
+            step.append('report "f0.s: step %d";' % k)
+            step.append("wait for PER;")
+            steps += ["  " + s for s in step]
+        stim += steps + ["  wait;", "end process;"]
+        stmts += stim
+        # a concurrent assignment reading a signal driven through a signal parameter
+        for j, sig in enumerate(sorted(set(drive_param))[:2]):
+            decls.append("signal w%d : boolean;" % j)
+            stmts.append("w%d <= %s(0) = '1';" % (j, sig))
+            stmts += ["wp%d: process (w%d)" % (j, j), "begin",
+                      '  report "f0.w%d: " & boolean\'image(w%d);' % (j, j), "end process;"]
+        # a bus read by the bench
+        if self.bus_len:
+            stmts += ["bm: process (bus_s)", "begin", '  report "f0.b: " & img(bus_s);', "end process;"]
+        # attributes of the bench's signals
+        sls = [s for n, t, s in ins if t[0] == "sl"] + ["clk"]
+        if self.on("signal_attrs", 0.7, used):
+            s = r.choice(sls)
+            tt = r.randint(1, 7)
+            delayed = self.on("delayed_attr", 0.6, used)
+            if delayed:
+                decls.append("signal sd : std_logic;")
+                stmts += ["sd <= %s'delayed(%d ns);" % (s, tt)]
+            stmts += ["sa: process (%s%s)" % (s, ", sd" if delayed else ""), "begin",
+                      '  report "f0.a: v=" & img(%s) & " last=" & img(%s\'last_value) & " ev=" & boolean\'image(%s\'event)'
+                      ' & " st=" & boolean\'image(%s\'stable(%d ns)) & " qu=" & boolean\'image(%s\'quiet)'
+                      ' & " le=" & boolean\'image(%s\'last_event < %d ns)%s;'
+                      % (s, s, s, s, tt, s, s, tt, ' & " dl=" & img(sd)' if delayed else ""),
+                      "end process;"]
+            if "signal_param" in self.enabled and r.random() < 0.5:
+                used.add("signal_param")
+                stmts += ["sh: process (%s)" % s, "begin", '  show(%s, "f0.h");' % s, "end process;"]
+            decls.append("signal tx : bit;")
+            stmts += ["tx <= %s'transaction;" % s] + transaction_counter("f0.t", "\"")
+        # guarded blocks
+        if self.on("guarded", 0.5, used) or self.on("guard_edge", 0.5, used):
+            src = r.choice(sls)
+            if "guard_edge" in used:
+                guard = r.choice(["clk'event and clk = '1'", "clk = '1' and not clk'stable"])
+            else:
+                guard = r.choice(["clk = '1'", "rst = '0' and clk = '0'"])
+            decls.append("signal gq : std_logic := '0';")
+            blk = ["gb: block (%s)" % guard]
+            bdecls, bstmts = [], ["gq <= guarded %s after 1 ns;" % src]
+            if self.on("disconnect", 0.6, used):
+                bdecls += ["signal gd : std_logic bus;", "disconnect gd : std_logic after %d ns;" % r.randint(1, 4)]
+                bstmts += ["gd <= guarded not %s;" % src,
+                           "pg: process (gd)", "begin", '  report "f0.d: " & img(gd);', "end process;"]
+            blk += ["  " + d for d in bdecls] + ["begin"] + ["  " + s for s in bstmts] + ["end block;"]
+            stmts += blk
+            stmts += ["gm: process (gq)", "begin", '  report "f0.g: " & img(gq);', "end process;"]
+        if self.on("postponed", 0.5, used):
+            ss = r.sample(sls, min(2, len(sls)))
+            stmts += ["pp: postponed process (%s)" % ", ".join(ss), "begin",
+                      '  report "f0.pp: " & %s;' % ' & " " & '.join("img(%s)" % s for s in ss), "end process;"]
+        # the instances
+        comps = {}
+        specs = []
+        config = []
+        for index, uname, gmap, pmap, binding, iused in self.instances:
+            u, _ = self.units[uname]
+            label = "u%d" % index
+            rename = {}
+            if binding in ("configured", "configuration") and self.on("rename", 0.5, iused):
+                rename = {n: n + "_c" for n, _, _ in u.generics if n not in ("ID", "TAG")}
+                rename.update({n: n + "_c" for n, _, _, _, _ in u.ports})
+            if binding == "entity":
+                arch = "(rtl)" if r.random() < 0.7 else ""
+                stmts.append("%s: entity work.%s%s %s;" % (label, uname, arch,
+                                                          self.binding_text(index, uname, gmap, pmap, {})))
+                continue
+            cname = uname if binding == "component" else uname + "_c"
+            key = (cname, tuple(sorted(rename.items())))
+            if cname in comps and comps[cname][0] != key:
+                cname = "%s_c%d" % (uname, index)
+                key = (cname, key[1])
+            if cname not in comps:
+                comps[cname] = (key, self.component_text(u, cname, rename))
+            stmts.append("%s: %s %s;" % (label, cname, self.binding_text(index, uname, gmap, pmap, rename)))
+            if binding == "component":
+                continue
+            arch = "(rtl)" if r.random() < 0.7 else ""
+            bmap = ""
+            if rename:
+                gm = ", ".join("%s => %s" % (n, rename.get(n, n)) for n, _, _ in u.generics)
+                pm = ", ".join("%s => %s" % (n, rename[n]) for n, _, _, _, _ in u.ports)
+                bmap = (" generic map (%s)" % gm if gm else "") + " port map (%s)" % pm
+            ind = "use entity work.%s%s%s;" % (uname, arch, bmap)
+            if binding == "configured":
+                specs.append("for %s : %s %s" % (label, cname, ind))
+            else:
+                config += ["    for %s : %s" % (label, cname), "      " + ind, "    end for;"]
+        decls += [c for _, c in comps.values()] + specs
+        bench = self.context() + ["entity tb is", "end entity;", "", "architecture bench of tb is"] + \
+            ["  " + d for d in decls] + ["begin"] + ["  " + s for s in stmts] + ["end architecture;"]
+        files = [("work", "tb.vhd", "\n".join(bench) + "\n")]
+        if self.kind == "configuration":
+            cfg = ["configuration cfg_tb of tb is", "  for bench"] + config + ["  end for;", "end configuration;"]
+            files.append(("work", "cfg_tb.vhd", "\n".join(cfg) + "\n"))
+        return files
+
+
+def transaction_counter(tag, head):
+    """A process counting the events of tx (a copy of some 'TRANSACTION)
+    from 1 ns on: whether 'TRANSACTION toggles at initialization is left
+    open, and the reference simulator toggles it there."""
+    return ["tp: process",
+            "  variable n : integer := 0;",
+            "begin",
+            "  wait for 1 ns;",
+            "  loop",
+            "    wait on tx;",
+            "    n := n + 1;",
+            '    report %s%s: " & integer\'image(n) & " at " & time\'image(now);' % (head, tag),
+            "  end loop;",
+            "end process;"]
+
+
+def replace_word(text, old, new):
+    import re
+    return re.sub(r"\b%s\b" % old, new, text)
+
+
+def rename_formal(formal, rename):
+    """A formal, perhaps an element or slice of a port, with the port renamed."""
+    head, sep, rest = formal.partition("(")
+    return rename.get(head, head) + sep + rest
+
+
+def generate(seed, enabled=None):
+    """The design of a seed with the enabled kinds and features."""
+    enabled = set(ALL if enabled is None else enabled)
+    return Gen(seed, enabled).generate()
+
+
+if __name__ == "__main__":
+    import sys
+    d = generate(int(sys.argv[1]) if len(sys.argv) > 1 else 1)
+    for lib, name, text in d.files:
+        print("-- file %s %s" % (lib, name))
+        print(text)
+    print("-- top %s %s" % (d.top, " ".join(d.options)))
