@@ -10,6 +10,7 @@
 #include "lib_search.h"
 #include "libraries.h"
 #include "messages.h"
+#include "operand_encoding.h"
 #include "parser_seams.h"
 #include "records.h"
 #include "scopes.h"
@@ -37,6 +38,10 @@ static void library_unit(use_t* context, set_t* follow) {
 
 static void design_unit(set_t* follow) {
     pending_uses = nullptr;
+    // Each unit declares its own copies of the anonymous types of other
+    // libraries that its code names: the elaborator copies a unit's
+    // declarations for each instance, which must include them.
+    clear_anonymous_copies();
     use_t* context;
     {
         follow_set f(follow, {}, {first_library_unit});
