@@ -369,11 +369,12 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
     if (!unit) {
         // An instance exists only where the generates around it make a
         // block: one in a generate whose condition is false (or whose range
-        // is null) for the generics around it needs no binding.
+        // is null) for the generics around it, or in a generate inside
+        // such a one, needs no binding.
         auto generate = generate_of_body.find(insertion);
         if (generate != generate_of_body.end()) {
             bool holds = false;
-            if (!generate_holds(generate->second, instance_blocks[insertion], &holds)) {
+            if (!generates_hold(generate->second, instance_blocks[insertion], &holds)) {
                 unbound_in_generates[{instance->library, instance_line(instance)}] = !instance_paths.count(insertion);
                 return;
             }
