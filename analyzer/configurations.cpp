@@ -207,7 +207,12 @@ word_t* entity_aspect(set_t* follow) {
         }
         if (architecture) {
             b[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(architecture);
-            if (symbol_t* of = architecture_entity(architecture)) b[BINDING_UNIT] = reinterpret_cast<word_t>(of);
+            // The entity as its own file declares it: the architecture's file
+            // holds a copy whose port subtypes name the generics only by
+            // reference.
+            symbol_t* of = architecture_entity(architecture);
+            if (of && (of->name != entity->name || of->library != entity->library))
+                b[BINDING_UNIT] = reinterpret_cast<word_t>(of);
         } else if (architecture_name > 0) {
             architecture = define_symbol_nocheck(architecture_name, SK_ARCHITECTURE);
             set_architecture_entity(architecture, entity);

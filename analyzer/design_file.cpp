@@ -12,6 +12,7 @@
 #include "messages.h"
 #include "configurations.h"
 #include "core_queries.h"
+#include "operand_encoding.h"
 #include "subprograms.h"
 #include "records.h"
 #include "scopes.h"
@@ -39,6 +40,10 @@ static void library_unit(use_t* context, set_t* follow) {
 
 static void design_unit(set_t* follow) {
     pending_uses = nullptr;
+    // Each unit declares its own copies of the anonymous types of other
+    // libraries that its code names: the elaborator copies a unit's
+    // declarations for each instance, which must include them.
+    clear_anonymous_copies();
     use_t* context;
     {
         follow_set f(follow, {}, {&token_sets().first_library_unit});

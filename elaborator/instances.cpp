@@ -324,18 +324,14 @@ bool on_instance_path(stmt_t* insertion, const symbol_t* architecture) {
 
 // The most recently analysed architecture of an entity when neither the
 // entity's file nor the instance's knows one: the library index of the
-// entity's object file names the file that holds it, which is loaded.
+// entity's object file names the newest file that holds one, which is
+// loaded; of that file's architectures of the entity the last one is taken
+// (the index does not keep the order of one file's units).
 symbol_t* indexed_default_architecture(symbol_t* entity) {
     std::string object = entity->library ? ident_name(entity->library) : object_file_path;
     lib_entry_t entry = indexed_architecture(library_of_object(object), ident_name(entity->name));
     if (!entry.kind) return nullptr;
-    scope_t* decls = load_unit_aside(intern_name_id(entry.object_path.c_str()), false);
-    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
-        symbol_t* s = l->symbol;
-        symbol_t* of = s && s->kind == SK_ARCHITECTURE ? architecture_entity(s) : nullptr;
-        if (of && of->name == entity->name && entry.unit_name == ident_name(s->name)) return s;
-    }
-    return nullptr;
+    return latest_architecture_in(load_unit_aside(intern_name_id(entry.object_path.c_str()), false), entity->name);
 }
 
 // An instance that exists after elaboration and has no binding; one of
@@ -373,11 +369,12 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
     if (!unit) {
         // An instance exists only where the generates around it make a
         // block: one in a generate whose condition is false (or whose range
-        // is null) for the generics around it needs no binding.
+        // is null) for the generics around it, or in a generate inside
+        // such a one, needs no binding.
         auto generate = generate_of_body.find(insertion);
         if (generate != generate_of_body.end()) {
             bool holds = false;
-            if (!generate_holds(generate->second, instance_blocks[insertion], &holds)) {
+            if (!generates_hold(generate->second, instance_blocks[insertion], &holds)) {
                 unbound_in_generates[{instance->library, instance_line(instance)}] = !instance_paths.count(insertion);
                 return;
             }

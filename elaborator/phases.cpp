@@ -259,17 +259,6 @@ bool top_unit_found(symbol_t* top, symbol_t** entity, symbol_t** architecture, i
     return *entity != nullptr;
 }
 
-// The most recently analysed architecture of the named entity among the
-// file's own units. An entity analysed into another object file is only
-// referred to by this file, so it does not know its architectures here.
-symbol_t* latest_architecture_in(scope_t* decls, int32_t entity_name) {
-    for (decl_link_t* d = decls ? decls->first : nullptr; d; d = d->next) {
-        symbol_t* s = d->symbol;
-        if (s && s->kind == SK_ARCHITECTURE && entity_of(s) && entity_of(s)->name == entity_name) return s;
-    }
-    return nullptr;
-}
-
 // The top's architecture is found through the library index of the object
 // file given, like any other unit: the one named, else the most recently
 // analysed architecture of the entity. When the index places it in another

@@ -328,6 +328,16 @@ symbol_t* load_architecture_entity(symbol_t* architecture, symbol_t* entity) {
     return found;
 }
 
+symbol_t* latest_architecture_in(scope_t* decls, int32_t entity_name) {
+    symbol_t* latest = nullptr;
+    for (decl_link_t* d = decls ? decls->first : nullptr; d; d = d->next) {
+        symbol_t* s = d->symbol;
+        symbol_t* of = s && s->kind == SK_ARCHITECTURE ? architecture_entity(s) : nullptr;
+        if (of && of->name == entity_name) latest = s;
+    }
+    return latest;
+}
+
 // ---- Time stamps -------------------------------------------------------------
 
 void get_file_time(file_time_t* out, const char* file_name) {

@@ -100,6 +100,10 @@ void make_file_current(int32_t file_id);
 // architecture is not in the architecture's file: its own file is loaded
 // too (load_unit_aside), and the architecture is made to refer to it.
 symbol_t* load_architecture_entity(symbol_t* architecture, symbol_t* entity = nullptr);
+// The most recently analysed architecture of the named entity among the
+// units of one object file (a file's declaration list keeps the order of
+// analysis), or null.
+symbol_t* latest_architecture_in(scope_t* decls, int32_t entity_name);
 // Reads an opened object file (its symbols, then the unit section of its
 // code stream into the unit list, with the automatic unit_detail switch)
 // and closes it. `name` is the path messages give; `source` is the source
