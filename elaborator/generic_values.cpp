@@ -154,9 +154,11 @@ void give_static_generic_actuals(symbol_t* block, const std::vector<symbol_t*>& 
             actual = new_expr_node();
             actual->leaf = assoc_name(association);
         }
-        // Only discrete values are given (what bounds types).
+        // Discrete values are given (what bounds types), and physical ones:
+        // a 'VALUE text that is no value stops the elaboration as it does
+        // in a constant's value.
         symbol_t* type = value_payload(g->elem)->type;
-        if (!type || value_class(type) != VK_DISCRETE) continue;
+        if (!type || (value_class(type) != VK_DISCRETE && value_class(type) != VK_PHYSICAL)) continue;
         // A literal or a constant's name is static by itself.
         bool plain = actual && actual->op == OP_LEAF && actual->leaf &&
                      (actual->leaf->kind == SK_CONSTANT || actual->leaf->kind == SK_ENUM_LITERAL);
@@ -179,16 +181,18 @@ void give_static_generic_actuals(symbol_t* block, const std::vector<symbol_t*>& 
                 actual->leaf = assoc_name(map->elem);
             }
             value_t* v = actual && !holds_aggregate(actual) ? try_eval_expr(copy_expr(actual)) : nullptr;
-            if (v && v->kind == VK_DISCRETE) {
+            if (v && (v->kind == VK_DISCRETE || v->kind == VK_PHYSICAL)) {
                 value = new_symbol(SK_CONSTANT);
                 value->name = ID_ANONYMOUS;
                 value_t* held = value_payload(value);
-                held->kind = VK_DISCRETE;
+                held->kind = v->kind;
                 held->number = v->number;
+                held->physical = v->physical;
                 held->type = value_payload(generic->elem)->type;
             }
         }
-        if (!value || value->kind != SK_CONSTANT || value->name != ID_ANONYMOUS || value_payload(value)->kind != VK_DISCRETE)
+        if (!value || value->kind != SK_CONSTANT || value->name != ID_ANONYMOUS ||
+            (value_payload(value)->kind != VK_DISCRETE && value_payload(value)->kind != VK_PHYSICAL))
             continue;
         symbol_t* association = clone_symbol(map->elem);
         expr_t* leaf = new_expr_node();

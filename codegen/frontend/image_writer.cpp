@@ -59,6 +59,13 @@ std::vector<uint8_t> read_whole_file(const std::string& path, bool* ok) {
     FILE* f = path.empty() ? nullptr : fopen(path.c_str(), "rb");
     *ok = f != nullptr;
     if (!f) return bytes;
+    // Room for the whole file at once: growing by doubling would hold up
+    // to twice a large image's data.
+    if (fseek(f, 0, SEEK_END) == 0) {
+        long length = ftell(f);
+        if (length > 0) bytes.reserve(static_cast<size_t>(length));
+        rewind(f);
+    }
     uint8_t buffer[4096];
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);

@@ -23,6 +23,11 @@ uint64_t time_count(double fs) {
 // other physical type is a 32-bit count, held like an integer.
 static bool is_time_value(const value_t* v) { return !v->type || ExpressionLowerer::is_time(v->type); }
 
+namespace {
+// Runs of equal elements at least this long become one repeated block.
+constexpr long long kRepeatedRun = 11;
+}  // namespace
+
 ValueBlock* ExpressionLowerer::constant_block(value_t* v, symbol_t* type) {
   SuifEnv* env = cx_.env();
   if (!type) type = v->type;
@@ -67,15 +72,44 @@ ValueBlock* ExpressionLowerer::constant_block(value_t* v, symbol_t* type) {
     long long bits = element->get_bit_size().c_long_long();
     ArrayType* array = cx_.array_type(cx_.qualified(element), count - 1);
     MultiValueBlock* block = create_multi_value_block(env, array);
-    for (long long i = 0; i < count; ++i) {
+    bool doubles = times || reals || v->kind == VK_PHYSICAL_ARRAY;
+    // The bits of element i, for telling equal neighbours.
+    auto bits_of = [&](long long i) {
+      uint64_t held = 0;
+      if (i >= v->number) return held;
+      if (doubles)
+        memcpy(&held, &v->reals[i], sizeof(double));
+      else
+        held = static_cast<uint32_t>(v->numbers[i]);
+      return held;
+    };
+    auto element_block = [&](long long i) -> ValueBlock* {
       bool present = i < v->number;
       if (times) {
-        time_words(block, bits * i, time_count(present ? v->reals[i] : 0.0));
-      } else if (reals || v->kind == VK_PHYSICAL_ARRAY) {
-        block->add_sub_block(IInteger(bits * i), expression_block(real_value(present ? v->reals[i] : 0.0)));
-      } else {
+        MultiValueBlock* words = create_multi_value_block(env, element);
+        time_words(words, 0, time_count(present ? v->reals[i] : 0.0));
+        return words;
+      }
+      if (doubles) return expression_block(real_value(present ? v->reals[i] : 0.0));
+      return expression_block(cx_.typed_const(element, present ? v->numbers[i] : 0));
+    };
+    // A run of equal elements is one repeated block: an aggregate with
+    // OTHERS over a large array costs one block, not one per element.
+    for (long long i = 0; i < count;) {
+      long long end = i + 1;
+      while (end < count && bits_of(end) == bits_of(i)) ++end;
+      if (end - i >= kRepeatedRun) {
+        ArrayType* run = cx_.array_type(cx_.qualified(element), end - i - 1);
         block->add_sub_block(IInteger(bits * i),
-                             expression_block(cx_.typed_const(element, present ? v->numbers[i] : 0)));
+                             create_repeat_value_block(env, static_cast<int>(end - i), element_block(i), run));
+        i = end;
+        continue;
+      }
+      for (; i < end; ++i) {
+        if (times)
+          time_words(block, bits * i, time_count(i < v->number ? v->reals[i] : 0.0));
+        else
+          block->add_sub_block(IInteger(bits * i), element_block(i));
       }
     }
     return block;

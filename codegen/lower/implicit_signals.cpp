@@ -20,6 +20,7 @@
 #include "payload_access.h"
 #include "predefined.h"
 #include "processes.h"
+#include "shared_bodies.h"
 #include "sinfo_layout.h"
 #include "type_builder.h"
 #include "types.h"
@@ -265,6 +266,11 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
   implicit->name = signal->name;
   implicit->flags = node->flags & kCarriedUsage;
   set_object_type(implicit, type);
+  // Of an object of a shared body: each instance has its own.
+  if (add_shared_implicit_signal(cx, node, signal, implicit)) {
+    set_word(node, kResultSlot, implicit);
+    return implicit;
+  }
   if (!declare_global_object(cx, implicit, type)) return nullptr;
   set_word(node, kResultSlot, implicit);
   cx.implicit_signals().add_implicit(node, implicit);
@@ -274,6 +280,13 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
     queue_dependent(cx, signal);
   }
   return implicit;
+}
+
+symbol_t* implicit_signal_of(LowerContext& cx, symbol_t* node, symbol_t* prefix) {
+  symbol_t* copy = clone_symbol(node);
+  set_name_prefix(copy, prefix);
+  set_word(copy, kResultSlot, nullptr);
+  return implicit_signal(cx, copy);
 }
 
 void follow_guard_expression(LowerContext& cx, symbol_t* guard) {

@@ -43,6 +43,9 @@ private:
 // The implicit signal of the attribute name (made and queued on first
 // use); null after an error.
 symbol_t* implicit_signal(LowerContext& cx, symbol_t* node);
+// The implicit signal of the same attribute of another prefix (an
+// instance's own signal for an object of a shared body).
+symbol_t* implicit_signal_of(LowerContext& cx, symbol_t* node, symbol_t* prefix);
 // Makes the block's GUARD signal follow its guard expression: the
 // callbacks of the signals it reads assign it the expression's value.
 void follow_guard_expression(LowerContext& cx, symbol_t* guard);

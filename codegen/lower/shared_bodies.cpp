@@ -18,6 +18,7 @@
 #include "folding.h"
 #include "assignments.h"
 #include "ident_table.h"
+#include "implicit_signals.h"
 #include "ir_types.h"
 #include "ir_utils.h"
 #include "object_names.h"
@@ -56,16 +57,17 @@ constexpr uint32_t kConversions = 0x10 | 0x20;
 // path-name prefixes.
 constexpr int kNameFields = 2;
 
-enum class FieldKind { kPort, kSignal, kDriver, kVariable, kGeneric, kName, kStorage };
+enum class FieldKind { kPort, kSignal, kDriver, kVariable, kGeneric, kName, kStorage, kImplicit };
 
 struct Field {
   FieldKind kind;
   symbol_t* object;         // the body's object; kName: its STRING object, once asked for
-  symbol_t* signal;         // kDriver: the body's signal it drives
+  symbol_t* signal;         // kDriver: the body's signal it drives; kImplicit: its prefix's
   VariableSymbol* pointer;  // the global the body reaches it through
   std::string text;         // kName: the name relative to the instance
   PathForm form;
   int bytes = 0;            // kStorage: its size
+  symbol_t* attribute = nullptr;  // kImplicit: the attribute name
 };
 
 
@@ -145,7 +147,8 @@ bool context_free(expr_t* initial) {
 }
 
 Field& add_field(LowerContext& cx, SharedBody& body, FieldKind kind, symbol_t* object, const std::string& name) {
-  PointerType* type = kind == FieldKind::kPort || kind == FieldKind::kSignal || kind == FieldKind::kDriver
+  PointerType* type = kind == FieldKind::kPort || kind == FieldKind::kSignal || kind == FieldKind::kDriver ||
+                              kind == FieldKind::kImplicit
                           ? cx.types()->get_pointer_type(cx.qualified(rt.sd_t))
                           : void_pointer(cx);
   VariableSymbol* pointer = cx.new_global(name, cx.qualified(type));
@@ -431,6 +434,25 @@ symbol_t* driven_actual(LowerContext& cx, symbol_t* formal, symbol_t* associatio
   return signal;
 }
 
+// The actual a port association names, seen as the port: the actual
+// signal itself when it is whole and of the port's type, else a view of
+// it with the port's type. Null for an actual of another form.
+symbol_t* actual_as_port(symbol_t* formal, symbol_t* association) {
+  if (!association || !association->payload || (association->flags & kConversions)) return nullptr;
+  int form = assoc_form(association);
+  expr_t* expression = form == FORM_NAME || form == FORM_OPEN ? nullptr : assoc_expr(association);
+  symbol_t* name = form == FORM_NAME                                      ? assoc_name(association)
+                   : expression && is_plain_leaf(expression)              ? expression->leaf
+                                                                          : nullptr;
+  symbol_t* signal = name ? object_of_name(name) : nullptr;
+  if (!signal || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal)) return nullptr;
+  if (name == signal && ident_type(signal) == ident_type(formal)) return signal;
+  symbol_t* view = new_symbol(SK_ALIAS);
+  set_alias_name(view, name);
+  set_alias_type(view, ident_type(formal));
+  return view;
+}
+
 // The array record (data address, then direction, bounds and length) that
 // describes a copy of a one-dimensional array of static bounds; null for
 // any other array.
@@ -639,6 +661,9 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
   std::vector<PortCheck> port_checks;
   stmt_t* conversions = new_stmt_list();
   std::map<symbol_t*, symbol_t*> port_associations;
+  // What each port and signal of the body is for this instance: the name
+  // of its actual, or its own copy (the prefixes of its implicit signals).
+  std::map<symbol_t*, symbol_t*> instance_names;
   const std::map<symbol_t*, expr_t*> generic_actuals = static_generic_actuals(body, ports, generics, generics_in_ports);
   for (const Field& field : body.fields) {
     Expression* value = nullptr;
@@ -658,6 +683,7 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       // The body's drivers of the port drive its actual, or the instance's
       // own signal that stands for an open or expression actual.
       symbol_t* actual = own ? own : driven_actual(cx, field.object, association);
+      if (symbol_t* seen = own ? own : actual_as_port(field.object, association)) instance_names[field.object] = seen;
       if (driven && actual) signal_copies[field.object] = actual;
       if (actual && actual != own) add_driving_port(cx, scope, port_of_instance(field.object, generic_actuals), actual);
       // A part of a signal as the actual: the port's default is the part's.
@@ -688,7 +714,7 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       expr_t* initial = object_default(field.object);
       if (initial && !context_free(initial)) initial = with_generic_actuals(initial, generic_actuals);
       symbol_t* copy = instance_copy(cx, field.object, ident_type(field.object), initial, scope);
-      if (field.kind == FieldKind::kSignal) signal_copies[field.object] = copy;
+      if (field.kind == FieldKind::kSignal) signal_copies[field.object] = instance_names[field.object] = copy;
       if (field.kind == FieldKind::kDriver) {
         auto signal = signal_copies.find(field.signal);
         if (signal == signal_copies.end()) break;
@@ -700,6 +726,15 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
     case FieldKind::kGeneric:
       value = generic_copy(cx, field.object, generics_in_ports ? next(ports) : next(generics), scope);
       break;
+    case FieldKind::kImplicit: {
+      // The same attribute of the instance's own signal.
+      auto seen = instance_names.find(field.signal);
+      symbol_t* prefix = seen == instance_names.end() ? nullptr
+                         : substitute_object(name_prefix(field.attribute), field.signal, seen->second);
+      symbol_t* implicit = prefix ? implicit_signal_of(cx, field.attribute, prefix) : nullptr;
+      if (implicit) value = own_descriptor(cx, implicit);
+      break;
+    }
     case FieldKind::kName:
       value = string_literal(cx, prefixes[field.form] + field.text);
       names = true;
@@ -831,6 +866,17 @@ symbol_t* shared_body_name_object(LowerContext& cx, const std::string& relative,
     cx.objects().set_variable(field->object, field->pointer);
   }
   return field->object;
+}
+
+bool add_shared_implicit_signal(LowerContext& cx, symbol_t* node, symbol_t* prefix, symbol_t* implicit) {
+  if (!cx.shared().active() || !cx.shared().current() || !(prefix->flags & kThroughContext)) return false;
+  Field& field = add_field(cx, *cx.shared().current(), FieldKind::kImplicit, implicit,
+                           LowerContext::name_of(implicit) + "_" + hex(cx.object_id(implicit)));
+  field.signal = prefix;
+  field.attribute = node;
+  implicit->flags |= kThroughContext | kDescriptorSignal;
+  cx.objects().set_variable(implicit, field.pointer);
+  return true;
 }
 
 bool is_shared_body_port(const LowerContext& cx, symbol_t* signal) {

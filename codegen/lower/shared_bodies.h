@@ -84,6 +84,11 @@ void reload_shared_context(LowerContext& cx);
 // which drives and is resolved with the instance's own copy of the
 // signal, or the port's actual.
 void add_shared_driver(LowerContext& cx, symbol_t* signal, symbol_t* driver);
+// Inside a shared body, the implicit signal of an attribute name whose
+// prefix is an object of the body: each instance has its own, of its own
+// actual or copy of the prefix, which the body reaches through the
+// instance's record. False (nothing done) elsewhere.
+bool add_shared_implicit_signal(LowerContext& cx, symbol_t* node, symbol_t* prefix, symbol_t* implicit);
 // Inside a shared body: its block and the architecture it is the body of;
 // none elsewhere.
 std::vector<symbol_t*> shared_body_units(const LowerContext& cx);

@@ -1,6 +1,8 @@
 #include "suif_asmutl/data_layout.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "asmsuif_386/asm_state.h"
@@ -96,6 +98,95 @@ long dump_expression(long offset, Expression* e) {
   return offset + 32;
 }
 
+// The same leaves written into memory: the bytes grow as written, gaps
+// staying zero.
+void put_bytes(std::vector<uint8_t>* bytes, long bit_offset, const void* from, size_t count) {
+  size_t at = static_cast<size_t>(bit_offset / 8);
+  if (bytes->size() < at + count) bytes->resize(at + count);
+  memcpy(bytes->data() + at, from, count);
+}
+
+void cpy_init_int(int width, long value, long bit_offset, std::vector<uint8_t>* bytes) {
+  claim(width == 8 || width == 16 || width == 32, "cpy_init_int : unexpected size");
+  uint8_t little[4];
+  for (int i = 0; i < 4; ++i) little[i] = static_cast<uint8_t>((value >> (8 * i)) & 0xFF);
+  put_bytes(bytes, bit_offset, little, static_cast<size_t>(width / 8));
+}
+
+void cpy_init_float(int width, const char* text, long bit_offset, std::vector<uint8_t>* bytes) {
+  claim(width == 32, "cpy_init_float : unexpected size");
+  float value = strtof(text, nullptr);
+  put_bytes(bytes, bit_offset, &value, 4);
+}
+
+int block_bits(ValueBlock* block);
+
+// A block of constants only (value_block_class below 2) written at bit
+// `offset` of `bytes` as dump_init_block writes it; returns the bit
+// offset after it.
+long cpy_init_block(long offset, ValueBlock* block, std::vector<uint8_t>* bytes) {
+  if (auto* x = ir_cast<ExpressionValueBlock>(block)) {
+    Expression* e = x->get_expression();
+    int width = width_of(e);
+    if (auto* c = ir_cast<IntConstant>(e))
+      cpy_init_int(width, int_value(c), offset, bytes);
+    else if (auto* f = ir_cast<FloatConstant>(e))
+      cpy_init_float(width, f->get_value().c_str(), offset, bytes);
+    else
+      claim(false, "cpy_init_block: unexpected kind of ValueBlock");
+    return offset + width;
+  }
+  if (auto* m = ir_cast<MultiValueBlock>(block)) {
+    long current = offset;
+    for (const auto& entry : m->get_sub_block_iterator()) {
+      long d = offset + entry.first.c_int();
+      claim(d >= current);
+      current = cpy_init_block(d, entry.second, bytes);
+    }
+    long end = offset + block_bits(m);
+    if (current < end) current = end;
+    if (bytes->size() < static_cast<size_t>(current / 8)) bytes->resize(static_cast<size_t>(current / 8));
+    return current;
+  }
+  if (auto* r = ir_cast<RepeatValueBlock>(block)) {
+    int count = r->get_repetition_count();
+    if (count <= 0) return offset;
+    long end = cpy_init_block(offset, r->get_repeated_block(), bytes);
+    size_t first = static_cast<size_t>(offset / 8), size = static_cast<size_t>((end - offset) / 8);
+    bytes->resize(first + size * static_cast<size_t>(count));
+    for (int i = 1; i < count; ++i) memcpy(bytes->data() + first + size * i, bytes->data() + first, size);
+    return offset + (end - offset) * count;
+  }
+  claim(false, "cpy_init_block: unexpected kind of ValueBlock");
+  return offset;
+}
+
+// Fewer copies than this are written one by one.
+constexpr int kCopiedRepeat = 11;
+// The bytes of a repeated block are written in pieces of about this size.
+constexpr size_t kRepeatPiece = 64 * 1024;
+
+// A repeated block of constants: its bytes are made once and written
+// `count` times.
+long dump_repeated_constants(long offset, ValueBlock* element, int count) {
+  std::vector<uint8_t> bytes;
+  long bits = cpy_init_block(0, element, &bytes);
+  size_t size = static_cast<size_t>(bits / 8);
+  bytes.resize(size);
+  if (size == 0) return offset;
+  // Several copies side by side, so that each write is of a fair size.
+  size_t per_piece = std::max<size_t>(1, kRepeatPiece / size);
+  if (per_piece > static_cast<size_t>(count)) per_piece = static_cast<size_t>(count);
+  std::vector<uint8_t> piece(size * per_piece);
+  for (size_t i = 0; i < per_piece; ++i) memcpy(piece.data() + size * i, bytes.data(), size);
+  for (size_t left = static_cast<size_t>(count); left > 0;) {
+    size_t copies = left < per_piece ? left : per_piece;
+    write_code(piece.data(), size * copies);
+    left -= copies;
+  }
+  return offset + bits * count;
+}
+
 int value_block_class(ValueBlock* block) {
   if (auto* r = ir_cast<RepeatValueBlock>(block)) return value_block_class(r->get_repeated_block());
   if (auto* x = ir_cast<ExpressionValueBlock>(block)) {
@@ -134,9 +225,11 @@ long dump_init_block(long offset, ValueBlock* block) {
     return current;
   }
   if (auto* r = ir_cast<RepeatValueBlock>(block)) {
+    ValueBlock* element = r->get_repeated_block();
+    if (r->get_repetition_count() >= kCopiedRepeat && value_block_class(element) < 2)
+      return dump_repeated_constants(offset, element, r->get_repetition_count());
     // Each copy is written in turn, so that the relocations of addresses
     // land in their own copy.
-    ValueBlock* element = r->get_repeated_block();
     long current = offset;
     for (int i = 0; i < r->get_repetition_count(); ++i) current = dump_init_block(current, element);
     return current;

@@ -100,4 +100,57 @@ TEST(X86DataLayout, FloatInitialiserOfSixtyFourBitsFails) {
   EXPECT_EQ(failure_of([var] { asm386::alloc_sym_table(var, false); }), "dump_init_float : unexpected size");
 }
 
+// The bytes of a block written at the start of the data.
+std::string dumped(ValueBlock* block, long* bits) {
+  ScratchDir scratch;
+  std::string code = asm386::make_scratch_file(scratch.path(), "code");
+  asm386::asm_begin(code.c_str(), nullptr, world().file_set);
+  *bits = asm386::dump_init_block(0, block);
+  long length = asm386::code_file_length();
+  asm386::asm_end();
+  std::ifstream in(code, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return hex(std::vector<uint8_t>(bytes.begin() + 256, bytes.begin() + length));
+}
+
+ValueBlock* repeat(int count, ValueBlock* element) {
+  return create_repeat_value_block(world().env, count, element, data_type(int_type(32)));
+}
+
+// A repeated block of constants is made once and copied; fewer than
+// eleven copies, or copies holding addresses, are written one by one.
+// Either way the bytes are the elements' in turn.
+TEST(X86DataLayout, RepeatedBlocksGiveEachCopy) {
+  world();
+  struct Case {
+    ValueBlock* block;
+    long bits;
+    std::string bytes;
+  };
+  std::string eleven_words, twelve_pairs;
+  for (int i = 0; i < 11; ++i) eleven_words += std::string(i ? " " : "") + "07 00 00 00";
+  for (int i = 0; i < 12; ++i) twelve_pairs += std::string(i ? " " : "") + "FE FF FE FF FE FF";
+  const Case cases[] = {
+      {repeat(3, int_block(5, 8)), 24, "05 05 05"},
+      {repeat(11, int_block(7)), 352, eleven_words},
+      // A repeat of a repeat: the inner one is copied into the outer's.
+      {repeat(12, repeat(3, int_block(-2, 16))), 576, twelve_pairs},
+      {repeat(11, int_block(0, 8)), 88, "00 00 00 00 00 00 00 00 00 00 00"},
+  };
+  for (const Case& c : cases) {
+    long bits = 0;
+    EXPECT_EQ(dumped(c.block, &bits), c.bytes);
+    EXPECT_EQ(bits, c.bits);
+  }
+}
+
+// The copy path checks its leaves' sizes as the direct writer does.
+TEST(X86DataLayout, RepeatedFloatOfSixtyFourBitsFailsWhenCopied) {
+  world();
+  auto* element = create_expression_value_block(
+      world().env, create_float_constant(world().env, data_type(float_type(64)), String("1.5")));
+  long bits = 0;
+  EXPECT_EQ(failure_of([&] { dumped(repeat(11, element), &bits); }), "cpy_init_float : unexpected size");
+}
+
 }  // namespace

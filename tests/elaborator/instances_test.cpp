@@ -376,13 +376,23 @@ TEST_F(Instances, BindingFailures) {
 // are shared or not.
 TEST_F(Instances, BadValueTextOfGenericActual) {
     analyse({"bad_value.vhd"});
-    for (const char* mode : {"-D2", "-D1", "-fn"}) {
-        RunResult r = brisken({mode, "out.zq", "bad_value.an", "bad_value"});
-        EXPECT_EQ(r.exit_code, 1) << mode;
-        EXPECT_TRUE(contains(r.out, "bad_value.an(15) : Error C0233 : Error parsing value argument \"abc\".\n"))
-            << mode << r.out;
-        EXPECT_FALSE(dir.exists("out.zq")) << mode;
-    }
+    struct Case {
+        const char* top;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"bad_value", "bad_value.an(15) : Error C0233 : Error parsing value argument \"abc\".\n"},
+        {"bad_time_unit",
+         "bad_value.an(33) : Error C0233 : Error parsing value argument (unknown unit name) \"5 parsec\".\n"},
+        {"bad_time_number", "bad_value.an(41) : Error C0233 : Error parsing value argument \"5\".\n"},
+    };
+    for (const Case& c : cases)
+        for (const char* mode : {"-D2", "-D1", "-fn", "-D0"}) {
+            RunResult r = brisken({mode, "out.zq", "bad_value.an", c.top});
+            EXPECT_EQ(r.exit_code, 1) << c.top << mode;
+            EXPECT_TRUE(contains(r.out, c.error)) << c.top << mode << r.out;
+            EXPECT_FALSE(dir.exists("out.zq")) << c.top << mode;
+        }
 }
 
 // -fn substitutes an instance's interface: the generic becomes a constant
