@@ -281,6 +281,18 @@ ProcedureDefinition* descriptor_procedure(LowerContext& cx, const char* name) {
 
 // The call of a descriptor procedure: (the event,) the descriptor, the
 // element flag and the base signal's value.
+// The value address of a signal behind a descriptor, which the kernel
+// wakes the signal's waiters by when one of its elements changes: for an
+// array laid out at run time (a formal of an unconstrained type) the
+// address of its elements, not of the record that points to them.
+Expression* descriptor_base_address(LowerContext& cx, symbol_t* signal) {
+  ExpressionLowerer& x = cx.expressions();
+  Expression* v = x.signal_value_address(signal);
+  symbol_t* type = ident_type(signal);
+  if (v && ExpressionLowerer::is_array(type) && !x.is_static_array(type)) v = x.array_data(v, type);
+  return as_char_pointer(cx, v);
+}
+
 void call_descriptor_procedure(LowerContext& cx, Assignment& a, const char* name, Expression* event) {
   ProcedureSymbol* symbol = descriptor_procedure(cx, name)->get_procedure_symbol();
   CallStatement* call = create_call_statement(
@@ -642,8 +654,7 @@ void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t fla
   SignalPart part;
   if (!signal_part(cx, *ex, target, &part)) return;
   type = part.type;
-  Expression* base_address = descriptor ? ex->pin(as_char_pointer(cx, cx.expressions().signal_value_address(signal)))
-                                        : nullptr;
+  Expression* base_address = descriptor ? ex->pin(descriptor_base_address(cx, signal)) : nullptr;
   if (is_composite(type) || is_time(type)) {
     Expression* v = nullptr;
     Expression* source_count = nullptr;
@@ -725,7 +736,7 @@ void assign_immediately(LowerContext& cx, symbol_t* signal, bool element, Expres
   a.value = value;
   a.model = (requirement_code(signal) << 16) | kModelZeroDelay;
   if (a.base && (signal->flags & kDescriptorSignal))
-    a.base_address = as_char_pointer(cx, cx.expressions().signal_value_address(signal));
+    a.base_address = descriptor_base_address(cx, signal);
   gen_assign_immediately(cx, a, false);
 }
 
