@@ -71,6 +71,10 @@ symbol_t* external_reference_target(symbol_t* ref) {
         // A subprogram of a package of another design file named but not
         // called ('PATH_NAME of it): the package's declaration of it.
         if (!target) target = package_subprogram(ref);
+        // A package of another design file named by itself ('PATH_NAME of
+        // it): the loaded package.
+        if (!target)
+            if (unit_node* package = find_unit(SK_PACKAGE, ref->name, ref->library)) target = package->symbol;
         if (!target) return nullptr;
         set_symbol_substitute(ref, target);
         ref->flags |= SF_EXTERNAL_RESOLVED;

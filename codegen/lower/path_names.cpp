@@ -196,6 +196,8 @@ std::string path_attribute_text(LowerContext& cx, symbol_t* prefix, PathForm for
   if (!prefix) return build_path(path, path.size(), nullptr, form, cx.shared().active());
   std::string package = package_path(cx, prefix);
   if (!package.empty()) return package;
+  // A package named by itself: its library and its name.
+  if (prefix->kind == SK_PACKAGE) return lower_case(":" + logical_library_name(prefix) + ":" + ident_name(prefix->name) + ":");
   switch (prefix->kind) {
   case SK_SUBPROGRAM: case SK_BLOCK: case SK_PROCESS: case SK_GENERATE_LABEL: case SK_LOOP_LABEL:
     return build_path(path, stop_for(path, prefix), prefix, form, cx.shared().active());
