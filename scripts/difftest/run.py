@@ -45,7 +45,7 @@ UNITS_FS = {"fs": 1, "ps": 10**3, "ns": 10**6, "us": 10**9, "ms": 10**12, "sec":
             "min": 60 * 10**15, "hr": 3600 * 10**15}
 
 REF_LINE = re.compile(r"^.*?:\d+:\d+:@(\d+)(fs|ps|ns|us|ms|sec|min|hr):\((report|assertion) (note|warning|error|failure)\): (.*)$")
-OUR_LINE = re.compile(r"^(?:Error )?\(:.*?:\d+\) (Report|Assertion) (note|warning|error|failure): (.*)$")
+OUR_LINE = re.compile(r"^(?:Error )?\(.*?:\d+\) (Report|Assertion) (note|warning|error|failure): (.*)$")
 OUR_TIME = re.compile(r"^(\d+)(?:\.(\d+))?$")
 TAG = re.compile(r"^(f\d+(?:\.\w+)?): ")
 
