@@ -50,7 +50,7 @@ struct option_choice_t {
     std::string option;  // empty while no option chose
     int32_t value = 0;
 };
-static option_choice_t delay_choice, specialization_choice, detail_choice, flattening_choice;
+static option_choice_t detail_choice, flattening_choice;
 
 void reset_elab_options() {
     vhdl93 = 1;
@@ -58,7 +58,7 @@ void reset_elab_options() {
     element_port_maps = false;
     unit_detail_auto = 1;
     delay_select = 2;
-    delay_choice = specialization_choice = detail_choice = flattening_choice = option_choice_t();
+    detail_choice = flattening_choice = option_choice_t();
     opt_sdf = 0;
     sdf_file_name.clear();
     sdf_instance_path.clear();
@@ -116,9 +116,10 @@ struct option_word_t {
 static const option_word_t option_words[] = {
     {"sdf", [](const char*) -> const char* { opt_sdf = 1; return nullptr; }},
     {"sim", [](const char* o) { opt_fs = 1; opt_fn = 1; return choose(&flattening_choice, o, 'n'); }},
-    {"min", [](const char* o) { delay_select = 1; return choose(&delay_choice, o, 1); }},
-    {"avg", [](const char* o) { delay_select = 2; return choose(&delay_choice, o, 2); }},
-    {"max", [](const char* o) { delay_select = 3; return choose(&delay_choice, o, 3); }},
+    // Of -min, -avg and -max the last one wins, as of -ss and -nss.
+    {"min", [](const char*) -> const char* { delay_select = 1; return nullptr; }},
+    {"avg", [](const char*) -> const char* { delay_select = 2; return nullptr; }},
+    {"max", [](const char*) -> const char* { delay_select = 3; return nullptr; }},
     {"fs", [](const char*) -> const char* { opt_fs = 1; return nullptr; }},
     {"fn", [](const char* o) { opt_fn = 1; return choose(&flattening_choice, o, 'n'); }},
     {"fb", [](const char* o) { opt_fb = 1; return choose(&flattening_choice, o, 'b'); }},
@@ -128,8 +129,8 @@ static const option_word_t option_words[] = {
     {"sr", [](const char*) -> const char* { opt_sr = 1; return nullptr; }},
     {"oa", [](const char*) -> const char* { opt_oa = 1; return nullptr; }},
     {"nrs", [](const char*) -> const char* { reduce_static = 0; return nullptr; }},
-    {"ss", [](const char* o) { opt_ss = 1; return choose(&specialization_choice, o, 1); }},
-    {"nss", [](const char* o) { opt_ss = 0; return choose(&specialization_choice, o, 0); }},
+    {"ss", [](const char*) -> const char* { opt_ss = 1; return nullptr; }},
+    {"nss", [](const char*) -> const char* { opt_ss = 0; return nullptr; }},
     {"O0", [](const char*) -> const char* { optimize = 0; return nullptr; }},
 };
 

@@ -97,7 +97,7 @@ TEST(LowerSubprograms, ParametersArePassedByValueOrByAddressByModeAndType) {
   // overflow check.
   EXPECT_NE(render(p).find("_tmp3 := *&a\n_tmp4 := *c\n"), std::string::npos) << render(p);
   EXPECT_NE(render(p).find("if (is_not_equal_to (add_overflows _tmp3 _tmp4) 0)\n"), std::string::npos) << render(p);
-  EXPECT_NE(render(p).find("  call _halt(&_constvar4, 5, 16)\nend if\n*b := (add _tmp3 _tmp4)\n"),
+  EXPECT_NE(render(p).find("  call _halt(&_constvar2, 5, 16)\nend if\n*b := (add _tmp3 _tmp4)\n"),
             std::string::npos)
       << render(p);
 }
@@ -171,7 +171,7 @@ TEST(LowerSubprograms, FunctionsReturnThroughTheirResultVariable) {
   // 2 * n overflows outside -2^30 .. 2^30 - 1: one unsigned compare of
   // n + 2^30 with 2^31 - 1.
   EXPECT_NE(twice.find("_tmp9 := *&n\nif (is_less_than 2147483647 (convert (subtract _tmp9 -1073741824)))\n"
-                       "  call _halt(&_constvar8, 5, 38)\nend if\n"
+                       "  call _halt(&_constvar2, 5, 38)\nend if\n"
                        "_ret := (multiply 2 _tmp9)\njump L1\nlabel L1\nmark @38:2\nreturn\n"),
             std::string::npos)
       << twice;

@@ -2,6 +2,7 @@
 // of records, and types of one name in different packages kept apart.
 #include "ir_types.h"
 #include "lower_world.h"
+#include "messages.h"
 
 namespace {
 
@@ -126,14 +127,13 @@ TEST(LowerTypes, UnconstrainedArrayIsADataPointerAndBoundsRecords) {
   EXPECT_FALSE(string_type->flags & kStaticArrayFlag);
 }
 
-TEST(LowerTypes, UnknownUniversalTypeIsAnInternalErrorAndStaysUnmade) {
+// Only a damaged design file holds a universal type the lowering does not
+// know: the run stops with the damaged-file error.
+TEST(LowerTypes, UnknownUniversalTypeIsADamagedDesignFile) {
   LowerWorld w;
   symbol_t* odd = new_symbol(SK_UNIVERSAL_TYPE);
   odd->name = 400;
-  EXPECT_EQ(gen_suif_type(w.cx, odd), nullptr);
-  ASSERT_EQ(w.messages.size(), 1u);
-  EXPECT_EQ(w.messages[0], "C0034 : Internal error gen_suif_type");
-  EXPECT_EQ(w.cx.error_count(), 1);
+  EXPECT_THROW(gen_suif_type(w.cx, odd), fatal_exit);
 }
 
 }  // namespace

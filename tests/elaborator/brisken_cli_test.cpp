@@ -70,8 +70,6 @@ TEST(BriskenCommandLine, Table) {
          banner + not_elaborated},
         // Contradictions, levels that do not exist and arguments without a
         // place are refused before any file is opened.
-        {{"-min", "-max", "out.zq", "top", "top"}, banner + "Error C0189 : Invalid option -max: -min was given.\n"},
-        {{"-ss", "-nss", "out.zq", "top", "top"}, banner + "Error C0189 : Invalid option -nss: -ss was given.\n"},
         {{"-fn", "-fb", "-D0", "-D1", "out.zq", "top", "top"},
          banner + "Error C0189 : Invalid option -fb: -fn was given.\n"},
         {{"-D0", "-D1", "out.zq", "top", "top"}, banner + "Error C0189 : Invalid option -D1: -D0 was given.\n"},

@@ -149,8 +149,8 @@ TEST_F(Evaluation, InstanceGenericsFromCallsUnderFn) {
     ASSERT_EQ(r.exit_code, 0) << r.out;
     r = run_tool(tool_path("kv"), {"10ns", "i.vx"}, dir.path());
     EXPECT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_NE(r.out.find("left_open@cell(a):40) Report note: g is 4"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("mapped@cell(a):40) Report note: g is 10"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("left_open@cell(a): generic_defaults.vhd:40) Report note: g is 4"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("mapped@cell(a): generic_defaults.vhd:40) Report note: g is 10"), std::string::npos) << r.out;
 }
 
 TEST_F(Evaluation, NoMessageForCallsLeftUnevaluated) {

@@ -123,6 +123,11 @@ TEST_F(ElabOptions, EachOptionSetsItsSettings) {
         {{"-ss"}, [](Settings& s) { s.ss = 1; }},
         {{"-nss"}, [](Settings& s) { s.ss = 0; }},
         {{"-ss", "-ss"}, [](Settings& s) { s.ss = 1; }},
+        // Of -ss and -nss, and of -min, -avg and -max, the last one wins.
+        {{"-ss", "-nss"}, [](Settings& s) { s.ss = 0; }},
+        {{"-nss", "-ss"}, [](Settings& s) { s.ss = 1; }},
+        {{"-min", "-max"}, [](Settings& s) { s.delay_select = 3; }},
+        {{"-max", "-avg"}, [](Settings& s) { s.delay_select = 2; }},
         {{"-O0"}, [](Settings& s) { s.optimize = 0; }},
     };
     for (const Case& c : cases) {
@@ -151,10 +156,6 @@ TEST_F(ElabOptions, ContradictionsAndExtraArgumentsAreRefused) {
     };
     const std::string tail[] = {"out.zq", "top.an", "top"};
     const Case cases[] = {
-        {{"-min", "-max"}, "Error C0189 : Invalid option -max: -min was given."},
-        {{"-max", "-avg"}, "Error C0189 : Invalid option -avg: -max was given."},
-        {{"-ss", "-nss"}, "Error C0189 : Invalid option -nss: -ss was given."},
-        {{"-nss", "-ss"}, "Error C0189 : Invalid option -ss: -nss was given."},
         {{"-fn", "-fb"}, "Error C0189 : Invalid option -fb: -fn was given."},
         {{"-sim", "-fb"}, "Error C0189 : Invalid option -fb: -sim was given."},
         {{"-D0", "-D1"}, "Error C0189 : Invalid option -D1: -D0 was given."},

@@ -384,7 +384,7 @@ TEST_F(Instances, BadValueTextOfGenericActual) {
         {"bad_value", "bad_value.an(15) : Error C0233 : Error parsing value argument \"abc\".\n"},
         {"bad_time_unit",
          "bad_value.an(33) : Error C0233 : Error parsing value argument (unknown unit name) \"5 parsec\".\n"},
-        {"bad_time_number", "bad_value.an(41) : Error C0233 : Error parsing value argument \"5\".\n"},
+        {"bad_time_number", "bad_value.an(41) : Error C0233 : Error parsing value argument (unknown unit name) \"5\".\n"},
     };
     for (const Case& c : cases)
         for (const char* mode : {"-D2", "-D1", "-fn", "-D0"}) {

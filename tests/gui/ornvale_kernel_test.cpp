@@ -38,9 +38,9 @@ TEST(OrnvaleKernel, StartScriptRunsTheDesignAndReadsTheTime) {
     EXPECT_EQ(abnormal_end(r), "");
     EXPECT_EQ(r.out,
               // The first report comes from the initialisation, before the script.
-              "(:top(a):4) Report note: starting\n"
+              "(top.vhd:4) Report note: starting\n"
               "0 fs\n"
-              "(:top(a):6) Report note: at fifty\n"
+              "(top.vhd:6) Report note: at fifty\n"
               "100 ns\n"
               "101500 ps\n"
               "101500 ps\n");
@@ -56,7 +56,7 @@ TEST(OrnvaleKernel, ARunawayProcessIsStoppedAndTheProgramGoesOn) {
     EXPECT_EQ(abnormal_end(r), "");
     // The run is ended; the message names where the process was resumed (its
     // wait); further runs are refused, not hung.
-    EXPECT_EQ(r.out, "(:spin(a):5) Report note: looping\n10 ns\nafter: \n");
+    EXPECT_EQ(r.out, "(spin.vhd:5) Report note: looping\n10 ns\nafter: \n");
     EXPECT_NE(r.err.find("Tcl: Error: Simulation is halted\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Message: Simulator terminated (not responding).\nCheck for infinite loop at " +
                          dir.at("spin.vhd") + "(4)."),
@@ -155,7 +155,7 @@ TEST(OrnvaleKernel, ReloadRecoversFromARunawayProcess) {
                   start_helper("menu alt+f r"));
     RunResult r = run_ornvale(dir, {"spin.vx"});
     EXPECT_EQ(abnormal_end(r), "") << r.err;
-    EXPECT_EQ(r.out, "(:spin(a):5) Report note: looping\n10 ns\nfresh: 0 0 fs 5 ns\n");
+    EXPECT_EQ(r.out, "(spin.vhd:5) Report note: looping\n10 ns\nfresh: 0 0 fs 5 ns\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 

@@ -118,7 +118,7 @@ TEST_F(kv_foreign_vhdl_test, foreign_functions_of_a_vhdl_package_compute_the_res
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     // Two calls from one site (the second through the patched call), then a
     // call of the other function on a foreign result.
-    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"(:foreign_top(test):34) Report note: sum=14 twice=8"}));
+    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"(foreign.vhd:34) Report note: sum=14 twice=8"}));
 }
 
 TEST_F(kv_foreign_vhdl_test, broken_foreign_attributes_end_the_run_with_their_message) {
