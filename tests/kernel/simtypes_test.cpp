@@ -171,7 +171,7 @@ TEST_F(SimTypes, TextToValueRefusesWhatIsNotAValue) {
         {kTypeCharacter, "'q'", true, 'q'}, {kTypeCharacter, "q", false, 0},   {kTypeInteger, " 42 ", true, 42},
         {kTypeInteger, "-7", true, -7},    {kTypeInteger, "4x", false, 0},    {kTypeInteger, "99999999999", false, 0},
         {kTypeInteger, "", false, 0},      {kTypeTime, "10 ns", true, 10000000},
-        {kTypeTime, "10 NS", false, 0},
+        {kTypeTime, "10 NS", true, 10000000},  // unit names are identifiers: any case
     };
     for (const text_case& c : cases) {
         simtype_t* t = read_one(scalar_type(c.kind));
