@@ -372,7 +372,11 @@ Expression* ExpressionLowerer::generic_range_checked(Expression* v, range_t* r) 
 
 Expression* ExpressionLowerer::range_checked(Expression* v, symbol_t* type, expr_t* source, bool from_position) {
   range_t* r = v && type ? static_subtype_range(type) : nullptr;
-  if (!r && v && type)
+  // The run-time check of a range read from generics compares 32-bit
+  // integers: it serves integer and enumeration subtypes, not REAL or
+  // physical ones.
+  if (!r && v && type && !FloatingPointType::is_kind_of(v->get_result_type()->get_class_code()) &&
+      !is_time(type) && !(base_type_of(type) && base_type_of(type)->kind == SK_PHYSICAL_TYPE))
     if (range_t* g = generic_subtype_range(type)) return generic_range_checked(v, g);
   if (!r || !static_direction(r)) return v;
   Expression* failed = nullptr;
