@@ -385,10 +385,10 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
     }
     // The binding is a reference of the file that wrote it: the instance's,
     // or that of a configuration declaration, which may be newer.
-    symbol_t* spec = instance_spec(instance);
-    auto note_reference = [spec](int32_t file) {
-        if (spec)
-            note_file_ref_from(spec->library, file);
+    symbol_t* configuration = instance_spec(instance);
+    auto note_reference = [configuration](int32_t file) {
+        if (configuration)
+            note_file_ref_from(configuration->library, file);
         else
             note_file_ref(file);
     };
