@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 #include "binary_records.h"
@@ -296,6 +297,24 @@ void read_symbol_record(int32_t number) {
     if (symbol_record_read) symbol_record_read(s);
 }
 
+// A design file carries no header with the language mode its units were
+// elaborated in; a file made in VHDL'93 mode shows itself, read in VHDL'87
+// mode, by a reference to what only VHDL'93's STANDARD declares (the file
+// open kinds, DELAY_LENGTH, characters past 127). Saying so names the
+// option at fault instead of calling the file damaged.
+bool names_vhdl93_only_predefined(int32_t name) {
+    if (name == ID_DELAY_LENGTH) return true;
+    if (name >= character_id(128) && name <= character_id(255)) return true;
+    const char* text = name >= 0 ? ident_name(name) : nullptr;
+    if (!text) return false;
+    for (const char* only93 : {"FILE_OPEN_KIND", "FILE_OPEN_STATUS", "READ_MODE", "WRITE_MODE", "APPEND_MODE",
+                               "OPEN_OK", "STATUS_ERROR", "NAME_ERROR", "MODE_ERROR"})
+        if (strcasecmp(text, only93) == 0) return true;
+    return false;
+}
+
+[[noreturn]] void refuse_vhdl93_file() { fatal_error("C0181 : Can not load VHDL'93 object file in VHDL'87 mode"); }
+
 // The name goes through the identifier map too: names of the predefined
 // environment from 500 on (FILE_OPEN_KIND and the like) are interned at
 // start-up and need not have the same id in every tool.
@@ -310,7 +329,10 @@ void read_predefined_ref(int32_t number) {
     } else {
         s = lookup_kind(name, kind);
         if (!s) s = lookup_name(name);
-        if (!s) invalid_object_file();
+        if (!s) {
+            if (!vhdl93 && names_vhdl93_only_predefined(name)) refuse_vhdl93_file();
+            invalid_object_file();
+        }
     }
     register_object(number, REC_SYMBOL, s);
 }

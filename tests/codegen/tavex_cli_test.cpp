@@ -58,6 +58,9 @@ TEST(TavexCommandLine, Table) {
         {{"missing.zq", "out.vx"}, cannot_open},
         {{"design", "no/such/dir/out.vx"}, banner + "C0145 : Cannot create output file no/such/dir/out.vx.\n"},
         {{"design.zq", "design.zq"}, banner + "C0145 : Cannot create output file design.zq.\n"},
+        // A design file elaborated in VHDL'93 mode, read in VHDL'87 mode, names the mode rather than damage.
+        {{"-87", "design.zq", "out.vx"},
+         banner + "design.zq : Error C0181 : Can not load VHDL'93 object file in VHDL'87 mode\n \n1 error(s)\n"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
