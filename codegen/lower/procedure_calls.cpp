@@ -6,6 +6,7 @@
 
 #include "call_resolution.h"
 #include "design_lowering.h"
+#include "driver.h"
 #include "element_actuals.h"
 #include "expression_lowering.h"
 #include "factory.h"
@@ -223,10 +224,9 @@ bool in_function(LowerContext& cx) {
 void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* subprogram, list_cell_t* associations) {
   int key = subprogram_signature_key(subprogram);
   Expression* callee = callee_of(cx, x, subprogram);
-  if (!callee) {
-    cx.error("C0034 : Internal error gen_statement_part");
-    return;
-  }
+  // Every subprogram a valid design file calls is a predefined one or has
+  // its body in the file: anything else is damage, not a fault of ours.
+  if (!callee) damaged_design_file();
   CallStatement* call = create_call_statement(cx.env(), nullptr, callee);
   int first = 0;
   if (key < 0 && extra_first(key, &first)) call->append_argument(x.int_value(first));
@@ -290,10 +290,7 @@ void lower_call_statement(LowerContext& cx, stmt_t* s) {
   auto* x = &cx.expressions();
   symbol_t* subprogram = procedure_call_subprogram(s);
   list_cell_t* associations = procedure_call_actuals(s);
-  if (!subprogram || subprogram->kind != SK_SUBPROGRAM) {
-    cx.error("C0034 : Internal error gen_statement_part");
-    return;
-  }
+  if (!subprogram || subprogram->kind != SK_SUBPROGRAM) damaged_design_file();
   if (cx.in_process || cx.in_subprogram) {
     append_call(cx, *x, s, subprogram, associations);
     return;

@@ -380,6 +380,9 @@ TEST(TavexDamagedInput, Table) {
         // The example test bench's design file with one byte changed: an
         // aggregate nested deeper than the dimensions of its type.
         {"aggregate deeper than its type", fixture("damaged_counter_tb.zq"), invalid},
+        // The design file of a TEXTIO test with one byte changed: a
+        // procedure call whose subprogram is not one the file holds.
+        {"call of a subprogram the file does not hold", fixture("damaged_textio_call.zq"), invalid},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
