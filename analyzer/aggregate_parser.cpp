@@ -113,14 +113,14 @@ static symbol_t* context_record_element(int32_t name) {
 
 choice_t* parse_choice(symbol_t* expected, set_t* follow) {
     choice_t* c;
-    if (token.code == ID_OTHERS) {
+    if (token().code == ID_OTHERS) {
         accept(ID_OTHERS, follow);
         return new_choice(CHOICE_OTHERS);
     }
     follow_set f(follow, {ID_TO, ID_DOWNTO, ID_RANGE, TK_LPAREN}, {&token_sets().adding_operators});
     // A choice that names an element of the expected record type is that
     // element, whatever else the name denotes (`left` is also an attribute).
-    if (token.code == TK_NAME && begins_named_element()) {
+    if (token().code == TK_NAME && begins_named_element()) {
         if (symbol_t* element = context_record_element(token_value())) {
             accept(TK_NAME, follow);
             c = new_choice(CHOICE_SIMPLE);
@@ -128,13 +128,13 @@ choice_t* parse_choice(symbol_t* expected, set_t* follow) {
             return c;
         }
     }
-    if (token.code == TK_NAME) {
+    if (token().code == TK_NAME) {
         symbol_t* name = type_mark_name(f, 0);
         check_attribute_prefix_declared(name);
-        bool tick = token.code == TK_APOSTROPHE;
+        bool tick = token().code == TK_APOSTROPHE;
         if (name && ((is_type_kind(name) || name->kind == SK_SUBTYPE) && !tick)) {
             c = range_choice(discrete_range_from_name(name, follow));
-        } else if (name && name->kind == SK_SUBPROGRAM && token.code != TK_LPAREN) {
+        } else if (name && name->kind == SK_SUBPROGRAM && token().code != TK_LPAREN) {
             c = range_choice(discrete_range_from_name(name, follow));
         } else if (!name || name->kind == SK_UNDEFINED) {
             c = new_choice(CHOICE_SIMPLE);
@@ -154,17 +154,17 @@ choice_t* parse_choice(symbol_t* expected, set_t* follow) {
             }
             expr_t* e = adding_chain(first, type, &type, f);
             if (begins_relation_operator()) e = relation_after(e, type, &type, f);
-            if (token.code == ID_TO || token.code == ID_DOWNTO)
+            if (token().code == ID_TO || token().code == ID_DOWNTO)
                 c = range_choice(range_from_left_bound(e, type, follow));
             else
                 c = expression_choice(e, type, expected);
         }
-    } else if (set_member(&token_sets().first_expression, token.code)) {
+    } else if (set_member(&token_sets().first_expression, token().code)) {
         symbol_t* type = nullptr;
         expr_t* e = parse_simple_expression(&type, f);
         // A relation as a choice, as over BOOLEAN: `when c = "ab" =>`.
         if (begins_relation_operator()) e = relation_after(e, type, &type, f);
-        if (token.code == ID_TO || token.code == ID_DOWNTO)
+        if (token().code == ID_TO || token().code == ID_DOWNTO)
             c = range_choice(range_from_left_bound(e, type, follow));
         else
             c = expression_choice(e, type, expected);
@@ -179,7 +179,7 @@ choice_t* more_choices(choice_t* first, symbol_t* expected, set_t* follow) {
     normalise(first);
     choice_t* last = first;
     follow_set f(follow, {TK_BAR});
-    while (token.code == TK_BAR) {
+    while (token().code == TK_BAR) {
         if (last->kind == CHOICE_OTHERS || first->kind == CHOICE_OTHERS)
             report_error("C0100 : Choices with others can have only that one choice");
         accept(TK_BAR, f);
@@ -219,8 +219,8 @@ static symbol_t* element_value(aggregate_element_t* element, set_t* follow) {
 }
 
 symbol_t* element_after_first(expr_t* first, aggregate_element_t* element, set_t* follow) {
-    if (token.code != TK_BAR && token.code != TK_ARROW) {
-        if (token.code == ID_TO || token.code == ID_DOWNTO) {
+    if (token().code != TK_BAR && token().code != TK_ARROW) {
+        if (token().code == ID_TO || token().code == ID_DOWNTO) {
             follow_set f(follow, {TK_BAR, TK_ARROW});
             element->choices = aggregate_element_choices([&] {
                 return more_choices(range_choice(range_from_left_bound(first, error_type, f)), nullptr, f);
@@ -331,7 +331,7 @@ symbol_t* parse_aggregate(set_t* follow) {
     symbol_t* first_type = element_association(first, 0, f);
     bool same = true;
     compatible_elements compatible(first_type);
-    for (int32_t position = 1; token.code == TK_COMMA; ++position) {
+    for (int32_t position = 1; token().code == TK_COMMA; ++position) {
         accept(TK_COMMA, f);
         aggregate_element_t* e = new_element();
         last->next = e;
@@ -362,7 +362,7 @@ symbol_t* aggregate_after_first(symbol_t* first_type, expr_t* first_expr, set_t*
         first->type = first_type;
     }
     compatible_elements compatible(t);
-    for (int32_t position = 1; token.code == TK_COMMA; ++position) {
+    for (int32_t position = 1; token().code == TK_COMMA; ++position) {
         accept(TK_COMMA, f);
         aggregate_element_t* e = new_element();
         last->next = e;
@@ -405,7 +405,7 @@ symbol_t* target_aggregate(set_t* follow) {
         else if (!same_type_mark(t, first_type))
             same = false;
         ++count;
-        if (token.code != TK_COMMA) break;
+        if (token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     accept(TK_RPAREN, follow);
@@ -445,23 +445,23 @@ symbol_t* parse_allocator(set_t* follow) {
     accept(ID_NEW, f);
     symbol_t* mark = type_mark(f);
     bool initialised = false;
-    if (token.code == TK_APOSTROPHE) {
-        peek_token(1);
-        if (peeked_token(1).code == TK_LPAREN) {
+    if (token().code == TK_APOSTROPHE) {
+        lexer().peek(1);
+        if (lexer().peeked(1).code == TK_LPAREN) {
             accept(TK_APOSTROPHE, f);
             push_type_context(mark);
             follow_set g(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
             accept(TK_LPAREN, g);
             symbol_t* type = nullptr;
             expr_t* value;
-            if (token.code == ID_OTHERS || (peek_token(1), peeked_token(1).code == TK_ARROW)) {
+            if (token().code == ID_OTHERS || (lexer().peek(1), lexer().peeked(1).code == TK_ARROW)) {
                 symbol_t* a = parse_aggregate(follow);
                 value = leaf_expr(a);
                 type = ident_type(a);
             } else {
                 value = parse_expression(&type, g);
-                if (token.code == TK_COMMA || token.code == TK_ARROW || token.code == TK_BAR || token.code == ID_TO ||
-                    token.code == ID_DOWNTO) {
+                if (token().code == TK_COMMA || token().code == TK_ARROW || token().code == TK_BAR || token().code == ID_TO ||
+                    token().code == ID_DOWNTO) {
                     symbol_t* a = aggregate_after_first(type, value, follow);
                     value = leaf_expr(a);
                     type = ident_type(a);

@@ -216,10 +216,10 @@ static list_cell_t* outside_block(Parse parse) {
 }
 
 static void block_header(symbol_t* block, set_t* follow) {
-    if (token.code == ID_GENERIC) {
+    if (token().code == ID_GENERIC) {
         follow_set f(follow, {ID_PORT, ID_GENERIC, TK_SEMICOLON});
         set_block_generics(block, generic_clause(f));
-        if (token.code == ID_GENERIC) {
+        if (token().code == ID_GENERIC) {
             set_block_generic_map(block, outside_block([&] { return generic_map_aspect(f, 0, block_generics(block)); }));
             accept(TK_SEMICOLON, f);
         }
@@ -228,10 +228,10 @@ static void block_header(symbol_t* block, set_t* follow) {
         copy_assoc_list(&map, block_generics(block));
         set_block_generic_map(block, map);
     }
-    if (token.code == ID_PORT) {
+    if (token().code == ID_PORT) {
         follow_set f(follow, {ID_PORT, TK_SEMICOLON});
         set_block_ports(block, port_clause(f));
-        if (token.code == ID_PORT) {
+        if (token().code == ID_PORT) {
             set_block_port_map(block, outside_block([&] { return port_map_aspect(f, 0, block_ports(block)); }));
             accept(TK_SEMICOLON, f);
             check_port_associations(block_ports(block), block_port_map(block));
@@ -259,7 +259,7 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
     follow_set f(follow, {ID_BEGIN, ID_END, ID_BLOCK, TK_SEMICOLON, ID_GENERIC, ID_PORT},
                  {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
     accept(ID_BLOCK, f);
-    if (token.code == TK_LPAREN) {
+    if (token().code == TK_LPAREN) {
         symbol_t* guard = define_symbol(ID_GUARD, SK_SIGNAL);
         set_object_type(guard, boolean_type);
         follow_set g(f, {TK_RPAREN});
@@ -270,13 +270,13 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
         common_type(type, boolean_type, 1);
         accept(TK_RPAREN, f);
     }
-    if (vhdl93 && token.code == ID_IS) accept(ID_IS, f);
+    if (vhdl93 && token().code == ID_IS) accept(ID_IS, f);
     save_use_scopes();
     block_header(block, f);
     while (block_declarative_item(f)) {
     }
     accept(ID_BEGIN, f);
-    out_header(STMT_BLOCK, token_line);
+    out_header(STMT_BLOCK, lexer().token_line());
     out_operand(block);
     out_operand(nullptr);
     concurrent_statement_list(f);
@@ -285,7 +285,7 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
         follow_set g(follow, {ID_BLOCK, TK_NAME, TK_SEMICOLON});
         accept(ID_END, g);
         accept(ID_BLOCK, g);
-        if (token.code == TK_NAME) {
+        if (token().code == TK_NAME) {
             if (token_value() != label) report_error("C0056 : Simple name must repeat block label");
             accept(TK_NAME, g);
         }
@@ -303,7 +303,7 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
 // ---- generate statements --------------------------------------------------------------------
 
 static void generate_scheme(symbol_t* generate, set_t* follow) {
-    if (token.code == ID_FOR) {
+    if (token().code == ID_FOR) {
         generate->flags |= SF_FOR_GENERATE;
         follow_set g(follow, {ID_IN});
         accept(ID_FOR, g);
@@ -342,7 +342,7 @@ symbol_t* generate_statement(int32_t label, set_t* follow) {
                                           : define_symbol_nocheck(ID_ANONYMOUS, SK_GENERATE_LABEL);
     scope_t* scope = new_scope();
     set_region_scope(generate, scope);
-    out_header(STMT_GENERATE, token_line);
+    out_header(STMT_GENERATE, lexer().token_line());
     out_operand(generate);
     push_scope(scope, generate);
     save_use_scopes();
@@ -354,7 +354,7 @@ symbol_t* generate_statement(int32_t label, set_t* follow) {
     if (vhdl93) {
         while (block_declarative_item(f)) {
         }
-        if (token.code == ID_BEGIN) accept(ID_BEGIN, f);
+        if (token().code == ID_BEGIN) accept(ID_BEGIN, f);
     }
     concurrent_statement_list(f);
     {
@@ -363,7 +363,7 @@ symbol_t* generate_statement(int32_t label, set_t* follow) {
         pop_scope();
         out_int(STMT_LIST_END);
         accept(ID_GENERATE, g);
-        if (token.code == TK_NAME) accept(TK_NAME, g);
+        if (token().code == TK_NAME) accept(TK_NAME, g);
     }
     accept(TK_SEMICOLON, follow);
     restore_use_scopes();
@@ -380,14 +380,14 @@ symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow) {
     leaf_flag = 0;
     symbol_t* instance = has_label(label) ? define_symbol(label, SK_INSTANCE)
                                           : define_symbol_nocheck(ID_ANONYMOUS, SK_INSTANCE);
-    set_instance_line(instance, token_line);
+    set_instance_line(instance, lexer().token_line());
     set_instance_unit(instance, unit);
     if (!unit || unit->kind != SK_COMPONENT) report_error("C0129 : Expecting a component name");
     follow_set f(follow, {ID_GENERIC, ID_PORT, TK_SEMICOLON});
     list_cell_t* generics = unit && unit->kind == SK_COMPONENT ? component_generics(unit) : nullptr;
-    if (token.code == ID_GENERIC) set_instance_generic_map(instance, generic_map_aspect(f, 0, generics));
+    if (token().code == ID_GENERIC) set_instance_generic_map(instance, generic_map_aspect(f, 0, generics));
     list_cell_t* ports = unit && unit->kind == SK_COMPONENT ? component_ports(unit) : nullptr;
-    if (token.code == ID_PORT) set_instance_port_map(instance, port_map_aspect(f, 0, ports));
+    if (token().code == ID_PORT) set_instance_port_map(instance, port_map_aspect(f, 0, ports));
     accept(TK_SEMICOLON, follow);
     return instance;
 }
@@ -429,7 +429,7 @@ static symbol_t* instantiated_unit(int32_t label, set_t* follow) {
     current_instance_label = label;
     symbol_t* unit = nullptr;
     int32_t saved = wanted_kind;
-    switch (token.code) {
+    switch (token().code) {
     case ID_COMPONENT:
         accept(ID_COMPONENT, follow);
         wanted_kind = SK_COMPONENT;

@@ -38,9 +38,9 @@ list_cell_t* call_actuals(symbol_t* region, symbol_t* subprogram, list_cell_t* f
 }
 
 symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
-    if (token.code == TK_APOSTROPHE) return subprogram;
+    if (token().code == TK_APOSTROPHE) return subprogram;
     list_cell_t* actuals = nullptr;
-    if (token.code == TK_LPAREN) {
+    if (token().code == TK_LPAREN) {
         int32_t saved = procedure_call_context;
         procedure_call_context = 0;
         scope_t* scope = subprogram->kind == SK_SUBPROGRAM ? subprogram_scope(subprogram) : nullptr;
@@ -55,7 +55,7 @@ symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
     symbol_t* chosen = resolve_denoted(region, subprogram, actuals, procedure_call_context ? 0 : 1);
     // A call followed by an index or a selection is the prefix of that name:
     // what the context wants is an element of the whole name, not of the call.
-    bool named_further = token.code == TK_LPAREN || token.code == TK_DOT;
+    bool named_further = token().code == TK_LPAREN || token().code == TK_DOT;
     if (chosen && !procedure_call_context && !named_further && type_context && type_context->elem &&
         !type_compatible(ident_type(chosen), type_context->elem)) {
         // `f(1)` where the context wants an element of what f returns.
@@ -142,8 +142,8 @@ expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow
         if (element) pop_type_context();
         // A first element followed by more elements, by further choices or
         // by the rest of a range choice begins an aggregate.
-        if (token.code == TK_ARROW || token.code == TK_COMMA || token.code == TK_BAR || token.code == ID_TO ||
-            token.code == ID_DOWNTO) {
+        if (token().code == TK_ARROW || token().code == TK_COMMA || token().code == TK_BAR || token().code == ID_TO ||
+            token().code == ID_DOWNTO) {
             symbol_t* a = aggregate_after_first(t, e, follow);
             e = leaf_expr(a);
             t = ident_type(a);
@@ -180,7 +180,7 @@ expr_t* type_conversion(symbol_t* type_mark, symbol_t** type, set_t* follow) {
     *type = type_mark;
     follow_set f(follow, {TK_RPAREN});
     accept(TK_LPAREN, f);
-    bool actual_name = parsing_association && token.code == TK_NAME;
+    bool actual_name = parsing_association && token().code == TK_NAME;
     if (actual_name && !lookup_name(token_value())) {
         association_undefined_name = token_value();
         define_symbol(token_value(), SK_UNDEFINED);

@@ -97,12 +97,12 @@ list_cell_t* call_sensitivity(list_cell_t* formals, list_cell_t* actuals) {
 // `group` is not supported: report it and skip the declaration.
 static void skip_group() {
     report_error("C0227 : Deprecated feature unsupported : group");
-    while (token.code != TK_SEMICOLON && token.code != TK_END_OF_FILE) next_token();
-    next_token();
+    while (token().code != TK_SEMICOLON && token().code != TK_END_OF_FILE) lexer().next();
+    lexer().next();
 }
 
 bool process_declarative_item(int32_t wait_allowed, set_t* follow) {
-    switch (token.code) {
+    switch (token().code) {
     case ID_FUNCTION: case ID_PROCEDURE: case ID_PURE: case ID_IMPURE:
         if (!begins_subprogram()) return false;
         subprogram_item(wait_allowed, "C0059 : Duplicate declaration of subprogram", follow);
@@ -121,7 +121,7 @@ bool process_declarative_item(int32_t wait_allowed, set_t* follow) {
         follow_set f(follow, {TK_COLON, ID_OF});
         accept(ID_ATTRIBUTE, f);
         int32_t name = expect_identifier(f);
-        if (token.code == TK_COLON)
+        if (token().code == TK_COLON)
             attribute_declaration(name, follow);
         else
             attribute_specification(name, follow);
@@ -140,7 +140,7 @@ bool process_declarative_item(int32_t wait_allowed, set_t* follow) {
 // first process: a signal assignment at the head of its statements.
 static void write_pending_port_initialisation() {
     if (!pending_init_port || !pending_init_default) return;
-    out_header(STMT_SIGNAL_ASSIGN, token_line);
+    out_header(STMT_SIGNAL_ASSIGN, lexer().token_line());
     out_int(DELAY_INERTIAL);
     out_tree(nullptr);
     out_int(WAVE_ELEMENT_TAG);
@@ -172,7 +172,7 @@ int process_statement(int32_t label, set_t* follow) {
     accept(ID_PROCESS, f);
     list_cell_t* sensitivity = nullptr;
     bool has_list = false;
-    if (token.code == TK_LPAREN) {
+    if (token().code == TK_LPAREN) {
         follow_set g(f, {TK_RPAREN});
         accept(TK_LPAREN, g);
         sensitivity = sensitivity_list(g);
@@ -180,12 +180,12 @@ int process_statement(int32_t label, set_t* follow) {
         has_list = true;
     }
     int32_t wait_allowed = has_list ? 0 : 1;
-    if (vhdl93 && token.code == ID_IS) accept(ID_IS, f);
+    if (vhdl93 && token().code == ID_IS) accept(ID_IS, f);
     save_use_scopes();
     while (process_declarative_item(wait_allowed, f)) {
     }
     accept(ID_BEGIN, f);
-    out_header(STMT_PROCESS, token_line);
+    out_header(STMT_PROCESS, lexer().token_line());
     out_operand(process);
     out_list(sensitivity);
     write_pending_port_initialisation();
@@ -199,9 +199,9 @@ int process_statement(int32_t label, set_t* follow) {
     {
         follow_set g(follow, {ID_PROCESS, TK_NAME, TK_SEMICOLON});
         accept(ID_END, g);
-        if (vhdl93 && token.code == ID_POSTPONED) accept(ID_POSTPONED, g);
+        if (vhdl93 && token().code == ID_POSTPONED) accept(ID_POSTPONED, g);
         accept(ID_PROCESS, g);
-        if (token.code == TK_NAME) {
+        if (token().code == TK_NAME) {
             if (token_value() != process->name) report_error("C0056 : Simple name must repeat process label");
             accept(TK_NAME, g);
         }
@@ -273,7 +273,7 @@ void concurrent_procedure_call(int32_t label, int32_t name, set_t* follow) {
             s = placeholder_subprogram;
         }
         procedure_call_context = 1;
-        if (s->kind == SK_SUBPROGRAM && token.code == TK_LPAREN)
+        if (s->kind == SK_SUBPROGRAM && token().code == TK_LPAREN)
             call = resolve_call(nullptr, s, follow);
         else
             call = name_part(s, follow);
@@ -295,12 +295,12 @@ void concurrent_procedure_call(int32_t label, int32_t name, set_t* follow) {
 
 int32_t assignment_options(symbol_t*, set_t* follow) {
     int32_t options = postponed ? ASSIGN_POSTPONED : 0;
-    if (token.code == ID_GUARDED) {
+    if (token().code == ID_GUARDED) {
         if (!lookup_name(ID_GUARD)) report_error("C0126 : Containing block has no guard expression");
         accept(ID_GUARDED, follow);
         options |= ASSIGN_GUARDED;
     }
-    if (token.code == ID_TRANSPORT) {
+    if (token().code == ID_TRANSPORT) {
         accept(ID_TRANSPORT, follow);
         options |= ASSIGN_TRANSPORT;
     } else {
@@ -313,18 +313,18 @@ int32_t assignment_options(symbol_t*, set_t* follow) {
 
 void conditional_waveforms(symbol_t* target, set_t* follow) {
     follow_set f(follow, {ID_WHEN, ID_ELSE});
-    if (!set_member(&token_sets().first_waveform, token.code)) syntax_error(f, NOT_EXPECTING, token.code);
-    while (set_member(&token_sets().first_waveform, token.code)) {
+    if (!set_member(&token_sets().first_waveform, token().code)) syntax_error(f, NOT_EXPECTING, token().code);
+    while (set_member(&token_sets().first_waveform, token().code)) {
         out_int(WAVE_ELEMENT_TAG);
         parse_waveform(target, f);
-        if (token.code != ID_WHEN) {
+        if (token().code != ID_WHEN) {
             out_tree(nullptr);
             break;
         }
         accept(ID_WHEN, f);
         expr_t* condition = boolean_condition(f);
         if (no_errors()) out_tree(condition);
-        if (token.code != ID_ELSE) break;
+        if (token().code != ID_ELSE) break;
         accept(ID_ELSE, f);
     }
     out_int(STMT_LIST_END);
@@ -333,7 +333,7 @@ void conditional_waveforms(symbol_t* target, set_t* follow) {
 void conditional_signal_assignment(symbol_t* target, set_t* follow) {
     push_target_type(target);
     follow_set f(follow, {TK_SEMICOLON});
-    out_header(STMT_COND_ASSIGN, token_line);
+    out_header(STMT_COND_ASSIGN, lexer().token_line());
     assignment_options(target, f);
     conditional_waveforms(target, f);
     out_operand(target);
@@ -350,8 +350,8 @@ void concurrent_signal_assignment(int32_t label, symbol_t* target, set_t* follow
 
 void selected_waveforms(symbol_t* selector_type, symbol_t* target, set_t* follow) {
     follow_set f(follow, {ID_WHEN, TK_COMMA, TK_ARROW}, {&token_sets().first_choice});
-    if (!set_member(&token_sets().first_waveform, token.code)) report_error("C0049 : Syntax error; Empty selected waveform");
-    while (set_member(&token_sets().first_waveform, token.code)) {
+    if (!set_member(&token_sets().first_waveform, token().code)) report_error("C0049 : Syntax error; Empty selected waveform");
+    while (set_member(&token_sets().first_waveform, token().code)) {
         out_int(WAVE_ELEMENT_TAG);
         push_target_type(target);
         parse_waveform(target, f);
@@ -359,7 +359,7 @@ void selected_waveforms(symbol_t* selector_type, symbol_t* target, set_t* follow
         accept(ID_WHEN, f);
         choice_t* choices = parse_choices(selector_type, f);
         if (no_errors() && code_file) dump_choices(choices);
-        if (token.code != TK_SEMICOLON) accept(TK_COMMA, f);
+        if (token().code != TK_SEMICOLON) accept(TK_COMMA, f);
     }
     out_int(STMT_LIST_END);
 }
@@ -373,7 +373,7 @@ void selected_signal_assignment(set_t* follow) {
     accept(ID_SELECT, f);
     symbol_t* target = parse_target(f);
     accept(TK_LESS_EQUAL, f);
-    out_header(STMT_SELECTED_ASSIGN, token_line);
+    out_header(STMT_SELECTED_ASSIGN, lexer().token_line());
     assignment_options(target, f);
     if (no_errors()) {
         out_tree(selector);
@@ -452,11 +452,11 @@ static void labelled_statement(set_t* follow) {
         if (label < 0) label = ID_ANONYMOUS;
         accept(TK_COLON, f);
     }
-    if (vhdl93 && token.code == ID_POSTPONED) {
+    if (vhdl93 && token().code == ID_POSTPONED) {
         postponed = 1;
         accept(ID_POSTPONED, follow);
     }
-    switch (token.code) {
+    switch (token().code) {
     case TK_NAME: labelled_statement_from_name(label, follow); break;
     case ID_ASSERT: concurrent_assertion(label, follow); break;
     case ID_BLOCK: block_statement(label, follow); break;
@@ -502,13 +502,13 @@ void concurrent_statement(set_t* follow) {
 
 static void dispatch_statement(set_t* follow) {
     postponed = 0;
-    if (vhdl93 && token.code == ID_POSTPONED) {
+    if (vhdl93 && token().code == ID_POSTPONED) {
         postponed = 1;
         accept(ID_POSTPONED, follow);
     }
-    if (token.code == TK_NAME) {
-        peek_token(1);
-        int32_t next = peeked_token(1).code;
+    if (token().code == TK_NAME) {
+        lexer().peek(1);
+        int32_t next = lexer().peeked(1).code;
         if (next != TK_COLON) {
             symbol_t* found = lookup_name(token_value());
             symbol_t* target = alias_target(found);
@@ -528,7 +528,7 @@ static void dispatch_statement(set_t* follow) {
         labelled_statement(follow);
         return;
     }
-    switch (token.code) {
+    switch (token().code) {
     case ID_PROCESS: passive_flag &= process_statement(-1, follow); break;
     case ID_ASSERT: concurrent_assertion(-1, follow); break;
     case TK_LPAREN: {
@@ -549,5 +549,5 @@ static void dispatch_statement(set_t* follow) {
 
 void concurrent_statement_list(set_t* follow) {
     follow_set f(follow, {}, {&token_sets().first_concurrent_statement});
-    while (set_member(&token_sets().first_concurrent_statement, token.code)) concurrent_statement(f);
+    while (set_member(&token_sets().first_concurrent_statement, token().code)) concurrent_statement(f);
 }

@@ -32,17 +32,17 @@ void component_declaration(set_t* follow) {
     int32_t name = accept_name(f);
     if (name < 0) name = ID_ANONYMOUS;
     symbol_t* component = define_symbol(name, SK_COMPONENT);
-    if (vhdl93 && token.code == ID_IS) accept(ID_IS, f);
+    if (vhdl93 && token().code == ID_IS) accept(ID_IS, f);
     scope_t* scope = new_scope();
     set_component_scope(component, scope);
     push_scope(scope, component);
-    if (token.code == ID_GENERIC) set_component_generics(component, generic_clause(f));
-    if (token.code == ID_PORT) set_component_ports(component, port_clause(f));
+    if (token().code == ID_GENERIC) set_component_generics(component, generic_clause(f));
+    if (token().code == ID_PORT) set_component_ports(component, port_clause(f));
     {
         follow_set g(follow, {ID_COMPONENT, TK_NAME, TK_SEMICOLON});
         accept(ID_END, g);
         accept(ID_COMPONENT, g);
-        if (vhdl93 && token.code == TK_NAME) {
+        if (vhdl93 && token().code == TK_NAME) {
             if (token_value() != component->name) report_error("C0056 : Simple name must be the name of the component");
             accept(TK_NAME, g);
         }
@@ -169,7 +169,7 @@ static symbol_t* binding_unit(const word_t* b) { return reinterpret_cast<symbol_
 
 word_t* entity_aspect(set_t* follow) {
     word_t* b = new_binding();
-    if (token.code == ID_ENTITY) {
+    if (token().code == ID_ENTITY) {
         follow_set f(follow, {TK_LPAREN, TK_RPAREN});
         accept(ID_ENTITY, f);
         int32_t saved = wanted_kind;
@@ -185,7 +185,7 @@ word_t* entity_aspect(set_t* follow) {
         }
         b[BINDING_UNIT] = reinterpret_cast<word_t>(entity);
         int32_t architecture_name = -1;
-        if (token.code == TK_LPAREN) {
+        if (token().code == TK_LPAREN) {
             accept(TK_LPAREN, f);
             architecture_name = accept_name(f);
             accept(TK_RPAREN, follow);
@@ -219,10 +219,10 @@ word_t* entity_aspect(set_t* follow) {
             b[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(architecture);
             report_error(format_message("C0044 : %s is an undefined architecture", ident_name(architecture_name)));
         }
-    } else if (token.code == ID_CONFIGURATION) {
+    } else if (token().code == ID_CONFIGURATION) {
         accept(ID_CONFIGURATION, follow);
         b[BINDING_UNIT] = reinterpret_cast<word_t>(parse_name(follow));
-    } else if (token.code == ID_OPEN) {
+    } else if (token().code == ID_OPEN) {
         accept(ID_OPEN, follow);
     }
     return b;
@@ -230,7 +230,7 @@ word_t* entity_aspect(set_t* follow) {
 
 word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps) {
     word_t* b;
-    if (!vhdl93 || token.code == ID_USE) {
+    if (!vhdl93 || token().code == ID_USE) {
         follow_set f(follow, {ID_GENERIC, ID_PORT});
         if (vhdl93) accept(ID_USE, f);
         b = entity_aspect(f);
@@ -242,7 +242,7 @@ word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps)
     if (entity) push_scope(entity_scope(entity), binding_unit(b));
     list_cell_t* formal_generics = component_generics(component);
     list_cell_t* formal_ports = component_ports(component);
-    if (token.code == ID_GENERIC) {
+    if (token().code == ID_GENERIC) {
         if (!vhdl93 && !binding_unit(b)) report_error("C0087 : An open binding indication can not have a map aspect");
         follow_set f(follow, {ID_PORT});
         b[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(
@@ -251,7 +251,7 @@ word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps)
         b[BINDING_GENERIC_MAP] =
             reinterpret_cast<word_t>(default_binding_map(formal_generics, entity_generics(entity)));
     }
-    if (token.code == ID_PORT) {
+    if (token().code == ID_PORT) {
         if (!vhdl93 && !binding_unit(b)) report_error("C0087 : An open binding indication can not have a map aspect");
         b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(port_map_aspect(follow, 1));
     } else if (default_maps && formal_ports) {
@@ -264,9 +264,9 @@ word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps)
 symbol_t* component_specification(set_t* follow) {
     symbol_t* config_spec = define_symbol_nocheck(ID_ANONYMOUS, SK_CONFIG_SPEC);
     follow_set f(follow, {TK_COLON, TK_COMMA});
-    if (token.code == ID_OTHERS || token.code == ID_ALL) {
-        config_spec->flags |= token.code == ID_OTHERS ? 1 : 2;
-        accept(token.code, f);
+    if (token().code == ID_OTHERS || token().code == ID_ALL) {
+        config_spec->flags |= token().code == ID_OTHERS ? 1 : 2;
+        accept(token().code, f);
     } else {
         word_t* labels = nullptr;
         for (;;) {
@@ -275,7 +275,7 @@ symbol_t* component_specification(set_t* follow) {
             cell[LABEL_NAME] = label;
             cell[LABEL_NEXT] = reinterpret_cast<word_t>(labels);
             labels = cell;
-            if (token.code != TK_COMMA) break;
+            if (token().code != TK_COMMA) break;
             accept(TK_COMMA, f);
         }
         set_spec_labels(config_spec, labels);
@@ -348,8 +348,8 @@ static word_t* component_configuration(set_t* follow) {
     node[CONFIG_SCOPE] = reinterpret_cast<word_t>(scope);
     push_scope(scope, config_spec);
     symbol_t* component = spec_component(config_spec);
-    bool binding_present = vhdl93 ? (token.code == ID_GENERIC || token.code == ID_PORT || token.code == ID_USE)
-                                  : token.code == ID_USE;
+    bool binding_present = vhdl93 ? (token().code == ID_GENERIC || token().code == ID_PORT || token().code == ID_USE)
+                                  : token().code == ID_USE;
     word_t* binding = nullptr;
     if (binding_present) {
         if (!vhdl93) accept(ID_USE, f);
@@ -361,7 +361,7 @@ static word_t* component_configuration(set_t* follow) {
         accept(TK_SEMICOLON, f);
     }
     set_spec_binding(config_spec, binding);
-    if (token.code == ID_FOR) {
+    if (token().code == ID_FOR) {
         const word_t* applies = binding && binding[BINDING_UNIT] ? binding : nullptr;
         if (!applies) {
             symbol_t* found = find_config_spec(-1, component->name);
@@ -382,7 +382,7 @@ static word_t* component_configuration(set_t* follow) {
 }
 
 static word_t* configuration_item(set_t* follow) {
-    if (token.code == TK_NAME) {
+    if (token().code == TK_NAME) {
         symbol_t* visible = lookup_name(token_value());
         if (visible && visible->kind != SK_COMPONENT && visible->kind != SK_INSTANCE)
             return block_configuration(follow, nullptr);
@@ -393,12 +393,12 @@ static word_t* configuration_item(set_t* follow) {
 static word_t* block_configuration(set_t* follow, symbol_t* entity) {
     save_use_scopes();
     follow_set f(follow, {TK_LPAREN, TK_RPAREN, ID_USE, ID_FOR, ID_END, TK_SEMICOLON});
-    if (token.code == ID_FOR) accept(ID_FOR, f);
+    if (token().code == ID_FOR) accept(ID_FOR, f);
     word_t* node = new_config_node();
     // The architecture of a bound entity, also one analysed from another
     // file of the library, which no scope here makes visible.
     symbol_t* config_spec = nullptr;
-    if (entity && token.code == TK_NAME) {
+    if (entity && token().code == TK_NAME) {
         int32_t name = token_value();
         config_spec = lookup_architecture(entity, name);
         if (!config_spec) config_spec = library_architecture(ID_WORK, entity, name);
@@ -406,7 +406,7 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
     }
     // A generate label is taken by itself: the parenthesis after it is the
     // index specification of the iterations configured, not a slice.
-    if (!config_spec && token.code == TK_NAME) {
+    if (!config_spec && token().code == TK_NAME) {
         symbol_t* visible = lookup_name(token_value());
         if (visible && visible->kind == SK_GENERATE_LABEL) {
             accept_name(f);
@@ -423,7 +423,7 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
         if (!own) own = library_architecture(ID_WORK, entity, config_spec->name);
         if (own) config_spec = own;
     }
-    if (token.code == TK_LPAREN) {
+    if (token().code == TK_LPAREN) {
         accept(TK_LPAREN, f);
         node[CONFIG_RANGE] = reinterpret_cast<word_t>(index_specification(f));
         accept(TK_RPAREN, f);
@@ -446,8 +446,8 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
     scope_t* scope = new_scope();
     node[CONFIG_SCOPE] = reinterpret_cast<word_t>(scope);
     push_scope(scope, config_spec);
-    while (token.code == ID_USE) use_clause(f);
-    while (token.code == ID_FOR) {
+    while (token().code == ID_USE) use_clause(f);
+    while (token().code == ID_FOR) {
         accept(ID_FOR, f);
         word_t* item = configuration_item(f);
         item[CONFIG_NEXT] = node[CONFIG_NESTED];
@@ -493,16 +493,16 @@ void configuration_declaration(set_t* follow) {
     set_configuration_scope(configuration, scope);
     push_scope(scope, configuration);
     for (;;) {
-        if (token.code == ID_USE) {
+        if (token().code == ID_USE) {
             use_clause(f);
-        } else if (token.code == ID_ATTRIBUTE) {
+        } else if (token().code == ID_ATTRIBUTE) {
             accept(ID_ATTRIBUTE, f);
             int32_t designator = accept_name(f);
             attribute_specification(designator, f);
-        } else if (token.code == ID_GROUP) {
+        } else if (token().code == ID_GROUP) {
             report_error("C0227 : Deprecated feature unsupported : group");
-            while (token.code != TK_SEMICOLON && token.code != TK_END_OF_FILE) next_token();
-            next_token();
+            while (token().code != TK_SEMICOLON && token().code != TK_END_OF_FILE) lexer().next();
+            lexer().next();
         } else {
             break;
         }
@@ -513,8 +513,8 @@ void configuration_declaration(set_t* follow) {
     {
         follow_set g(follow, {ID_CONFIGURATION, TK_NAME, TK_SEMICOLON});
         accept(ID_END, g);
-        if (vhdl93 && token.code == ID_CONFIGURATION) accept(ID_CONFIGURATION, g);
-        if (token.code == TK_NAME) {
+        if (vhdl93 && token().code == ID_CONFIGURATION) accept(ID_CONFIGURATION, g);
+        if (token().code == TK_NAME) {
             if (token_value() != name) report_error("C0056 : Simple name must be the configuration name");
             accept(TK_NAME, g);
         }
@@ -530,9 +530,9 @@ void disconnection_specification(set_t* follow) {
     symbol_t* config_spec = define_symbol_nocheck(ID_ANONYMOUS, SK_KIND_33);
     follow_set f(follow, {TK_COLON, ID_AFTER, TK_SEMICOLON});
     accept(ID_DISCONNECT, f);
-    if (token.code == ID_OTHERS || token.code == ID_ALL) {
-        config_spec->flags |= token.code == ID_OTHERS ? 1 : 2;
-        accept(token.code, f);
+    if (token().code == ID_OTHERS || token().code == ID_ALL) {
+        config_spec->flags |= token().code == ID_OTHERS ? 1 : 2;
+        accept(token().code, f);
     } else {
         follow_set g(f, {TK_COMMA});
         list_cell_t* signals = nullptr;
@@ -543,7 +543,7 @@ void disconnection_specification(set_t* follow) {
                 signal = placeholder_signal;
             }
             signals = new_list_cell(signal, signals);
-            if (token.code != TK_COMMA) break;
+            if (token().code != TK_COMMA) break;
             accept(TK_COMMA, g);
         }
         set_disconnect_signals(config_spec, signals);

@@ -21,11 +21,11 @@
 enum { SOURCE_DEBUG_LINE_LIMIT = 65535 };
 
 static void library_unit(use_t* context, set_t* follow) {
-    switch (token.code) {
+    switch (token().code) {
     case ID_PACKAGE: {
         follow_set f(follow, {ID_BODY, TK_NAME});
         accept(ID_PACKAGE, f);
-        if (token.code == ID_BODY)
+        if (token().code == ID_BODY)
             package_body(context, follow);
         else
             package_declaration(context, follow);
@@ -62,13 +62,13 @@ void parse_design_file(set_t* follow) {
     {
         follow_set f(follow, {}, {&token_sets().first_design_unit});
         // An empty file holds no unit; anything else is at least one.
-        if (token.code != TK_END_OF_FILE) {
+        if (token().code != TK_END_OF_FILE) {
             do {
                 design_unit(f);
-            } while (set_member(&token_sets().first_design_unit, token.code));
+            } while (set_member(&token_sets().first_design_unit, token().code));
         }
     }
-    if (token_line > SOURCE_DEBUG_LINE_LIMIT)
+    if (lexer().token_line() > SOURCE_DEBUG_LINE_LIMIT)
         report_warning("C0149 : Source-level debugging limited to files less than 65535 lines");
     check_token(follow);
 }

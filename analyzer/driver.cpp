@@ -168,12 +168,12 @@ void analyzer_init() {
     init_memory();
     current_source_name = source_path.c_str();
     init_predefined_names();
-    init_reader();       // the first source character
+    lexer().start(source_stream);       // the first source character
     init_scopes();              // library-level scope and placeholders
     build_standard();           // STANDARD and TEXTIO
     init_predefined_objects();  // STANDARD visible, assertion defaults
     open_code_file();
-    next_token();
+    lexer().next();
     // -vl names only appear in the object file's identifier table.
     for (const std::string& name : vl_names) intern_name_id(name.c_str());
     toc_id = intern_name_id("TOC");

@@ -113,11 +113,11 @@ list_cell_t* port_clause(set_t* follow) {
 }
 
 void entity_header(symbol_t* entity, set_t* follow) {
-    if (token.code == ID_GENERIC) {
+    if (token().code == ID_GENERIC) {
         follow_set f(follow, {ID_PORT});
         set_entity_generics(entity, generic_clause(f));
     }
-    if (token.code == ID_PORT) set_entity_ports(entity, port_clause(follow));
+    if (token().code == ID_PORT) set_entity_ports(entity, port_clause(follow));
 }
 
 // ---- declarative items -----------------------------------------------------------
@@ -125,15 +125,15 @@ void entity_header(symbol_t* entity, set_t* follow) {
 // `group` is not supported: report it and skip the declaration.
 static void skip_group() {
     report_error("C0227 : Deprecated feature unsupported : group");
-    while (token.code != TK_SEMICOLON && token.code != TK_END_OF_FILE) next_token();
-    next_token();
+    while (token().code != TK_SEMICOLON && token().code != TK_END_OF_FILE) lexer().next();
+    lexer().next();
 }
 
 static void attribute_item(set_t* follow) {
     follow_set f(follow, {TK_COLON, ID_OF});
     accept(ID_ATTRIBUTE, f);
     int32_t name = expect_identifier(f);
-    if (token.code == TK_COLON)
+    if (token().code == TK_COLON)
         attribute_declaration(name, follow);
     else
         attribute_specification(name, follow);
@@ -143,7 +143,7 @@ static void attribute_item(set_t* follow) {
 // declarations and configuration specifications, which architectures accept.
 static bool declarative_item(int32_t region, set_t* follow) {
     bool block = region == REGION_BLOCK;
-    switch (token.code) {
+    switch (token().code) {
     case ID_FUNCTION: case ID_PROCEDURE:
         subprogram_item_in_region(region, follow);
         return true;
@@ -198,7 +198,7 @@ static void passive_process(int32_t label, set_t* follow) {
 
 // `postponed` before a process, an assertion or a call (VHDL-93).
 static bool accept_postponed(set_t* follow) {
-    if (!vhdl93 || token.code != ID_POSTPONED) return false;
+    if (!vhdl93 || token().code != ID_POSTPONED) return false;
     postponed = 1;
     accept(ID_POSTPONED, follow);
     return true;
@@ -206,7 +206,7 @@ static bool accept_postponed(set_t* follow) {
 
 static bool entity_statement(set_t* follow) {
     bool began_postponed = accept_postponed(follow);
-    switch (token.code) {
+    switch (token().code) {
     case ID_PROCESS:
         passive_process(0, follow);
         return true;
@@ -214,15 +214,15 @@ static bool entity_statement(set_t* follow) {
         concurrent_assertion(0, follow);
         return true;
     case TK_NAME: {
-        int32_t name = token.value;
+        int32_t name = token().value;
         accept(TK_NAME, follow);
-        if (token.code != TK_COLON) {
+        if (token().code != TK_COLON) {
             concurrent_procedure_call(0, name, follow);
             return true;
         }
         accept(TK_COLON, follow);
         accept_postponed(follow);
-        switch (token.code) {
+        switch (token().code) {
         case ID_ASSERT: concurrent_assertion(0, follow); break;  // the label is not kept
         case ID_PROCESS: passive_process(name, follow); break;
         case TK_NAME: concurrent_procedure_call(name, 0, follow); break;
@@ -253,9 +253,9 @@ void entity_statement_part(set_t* follow) {
 static void unit_end(int32_t keyword, int32_t name, const char* mismatch, set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_NAME, keyword});
     accept(ID_END, f);
-    if (vhdl93 && token.code == keyword) accept(keyword, f);
-    if (token.code == TK_NAME) {
-        int32_t closing = token.value;
+    if (vhdl93 && token().code == keyword) accept(keyword, f);
+    if (token().code == TK_NAME) {
+        int32_t closing = token().value;
         accept(TK_NAME, f);
         if (closing != name) report_error(mismatch);
     }
@@ -295,7 +295,7 @@ void entity_declaration(use_t* context, set_t* follow) {
     use_main_code_file();
     entity_declarative_part(f);
     open_nested_code_file();
-    if (token.code == ID_BEGIN) {
+    if (token().code == ID_BEGIN) {
         accept(ID_BEGIN, f);
         entity_statement_part(f);
     }
@@ -403,7 +403,7 @@ void architecture_body(use_t* context, set_t* follow) {
 
     if (port_init_rule && port_init_pair(entity, name)) note_port_initialisation(entity_ports(entity));
     open_nested_code_file();
-    if (token.code != ID_END && token.code != TK_END_OF_FILE) concurrent_statement_list(f);
+    if (token().code != ID_END && token().code != TK_END_OF_FILE) concurrent_statement_list(f);
     if (port_init_rule) {
         pending_init_port = nullptr;
         pending_init_default = nullptr;

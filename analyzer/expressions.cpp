@@ -251,7 +251,7 @@ expr_t* parse_expression(symbol_t** type, set_t* follow) {
         follow_set f(follow, {}, {&token_sets().logical_operators});
         relation = parse_relation(&t, f);
     }
-    if (!logical_op(token.code)) {
+    if (!logical_op(token().code)) {
         *type = t;
         return fold_expr(relation);
     }
@@ -350,19 +350,19 @@ static symbol_t* concat_element(symbol_t* operand) {
 }
 
 expr_t* logical_chain(expr_t* current, symbol_t* left_type, symbol_t** type, set_t* follow) {
-    int32_t first = logical_op(token.code);
+    int32_t first = logical_op(token().code);
     bool single = first == OP_NAND || first == OP_NOR;
     auto same_chain = [first](int32_t op) {
         if (first == OP_XOR || first == OP_XNOR) return op == OP_XOR || op == OP_XNOR;
         return op == first;
     };
     bool done = first == 0;
-    while (!done && same_chain(logical_op(token.code))) {
-        current->op = logical_op(token.code);
+    while (!done && same_chain(logical_op(token().code))) {
+        current->op = logical_op(token().code);
         symbol_t* right_type = nullptr;
         {
-            follow_set f(follow, {token.code});
-            accept(token.code, f);
+            follow_set f(follow, {token().code});
+            accept(token().code, f);
             current->right = parse_relation(&right_type, f);
         }
         if (symbol_t* retyped = left_literals_retyped(&current->left, left_type, right_type)) left_type = retyped;
@@ -392,7 +392,7 @@ expr_t* parse_relation(symbol_t** type, set_t* follow) {
     return relation_after(left, left_type, type, follow);
 }
 
-bool begins_relation_operator() { return relational_op(token.code) != 0; }
+bool begins_relation_operator() { return relational_op(token().code) != 0; }
 
 // A function call on the left of a relation whose result does not go with
 // the right operand is resolved again with the right operand's type as the
@@ -411,14 +411,14 @@ static symbol_t* call_retyped_for(expr_t* e, symbol_t* wanted) {
 }
 
 expr_t* relation_after(expr_t* left, symbol_t* left_type, symbol_t** type, set_t* follow) {
-    int32_t op = relational_op(token.code);
+    int32_t op = relational_op(token().code);
     if (!op) {
         *type = left_type;
         return left;
     }
     push_type_context(left_type);
     expr_t* n = node(op, left);
-    accept(token.code, follow);
+    accept(token().code, follow);
     symbol_t* right_type = nullptr;
     n->right = vhdl93 ? parse_shift_expression(&right_type, follow) : parse_simple_expression(&right_type, follow);
     if (left_type && right_type && !type_compatible(left_type, right_type))
@@ -441,14 +441,14 @@ expr_t* parse_shift_expression(symbol_t** type, set_t* follow) {
         follow_set f(follow, {}, {&token_sets().shift_operators});
         left = parse_simple_expression(&left_type, f);
     }
-    int32_t op = shift_op(token.code);
+    int32_t op = shift_op(token().code);
     if (!op) {
         *type = left_type;
         return left;
     }
     push_type_context(left_type);
     expr_t* n = node(op, left);
-    accept(token.code, follow);
+    accept(token().code, follow);
     symbol_t* right_type = nullptr;
     n->right = parse_simple_expression(&right_type, follow);
     if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
@@ -469,9 +469,9 @@ expr_t* parse_shift_expression(symbol_t** type, set_t* follow) {
 
 expr_t* parse_simple_expression(symbol_t** type, set_t* follow) {
     int32_t sign = 0;
-    if (!pending_primary && (token.code == TK_PLUS || token.code == TK_MINUS)) {
-        sign = token.code;
-        accept(token.code, follow);
+    if (!pending_primary && (token().code == TK_PLUS || token().code == TK_MINUS)) {
+        sign = token().code;
+        accept(token().code, follow);
     }
     symbol_t* t = nullptr;
     expr_t* term;
@@ -497,7 +497,7 @@ expr_t* parse_simple_expression(symbol_t** type, set_t* follow) {
             t = call_result_type(call);
         }
     }
-    if (token.code != TK_PLUS && token.code != TK_MINUS && token.code != TK_AMPERSAND) {
+    if (token().code != TK_PLUS && token().code != TK_MINUS && token().code != TK_AMPERSAND) {
         *type = t;
         return term;
     }
@@ -539,12 +539,12 @@ static symbol_t* literal_retyped_for(const expr_t* e, symbol_t* literal_type, sy
 expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t* follow) {
     expr_t* current = node(OP_WRAPPER, first);
     symbol_t* left_type = first_type;
-    while (int32_t op = adding_op(token.code)) {
+    while (int32_t op = adding_op(token().code)) {
         current->op = op;
         symbol_t* right_type = nullptr;
         {
             follow_set f(follow, {}, {&token_sets().adding_operators});
-            accept(token.code, f);
+            accept(token().code, f);
             current->right = parse_term(&right_type, f);
         }
         if (op == OP_CONCAT) {
@@ -591,18 +591,18 @@ expr_t* parse_term(symbol_t** type, set_t* follow) {
         follow_set f(follow, {}, {&token_sets().multiplying_operators});
         first = parse_factor(&left_type, f);
     }
-    if (!multiplying_op(token.code)) {
+    if (!multiplying_op(token().code)) {
         *type = left_type;
         return first;
     }
     push_type_context(left_type);
     expr_t* current = node(OP_WRAPPER, first);
-    while (int32_t op = multiplying_op(token.code)) {
+    while (int32_t op = multiplying_op(token().code)) {
         current->op = op;
         symbol_t* right_type = nullptr;
         {
             follow_set f(follow, {}, {&token_sets().multiplying_operators});
-            accept(token.code, f);
+            accept(token().code, f);
             current->right = parse_factor(&right_type, f);
         }
         if (symbol_t* call = try_user_operator(current, left_type, right_type)) {
@@ -633,9 +633,9 @@ expr_t* parse_factor(symbol_t** type, set_t* follow) {
         pending_primary_type = nullptr;
         return e;
     }
-    if (token.code == ID_ABS || token.code == ID_NOT) {
-        int32_t op = token.code == ID_ABS ? OP_ABS : OP_NOT;
-        accept(token.code, follow);
+    if (token().code == ID_ABS || token().code == ID_NOT) {
+        int32_t op = token().code == ID_ABS ? OP_ABS : OP_NOT;
+        accept(token().code, follow);
         symbol_t* t = nullptr;
         expr_t* n = node(op, parse_primary(&t, follow));
         if (symbol_t* call = try_user_operator(n, t, nullptr)) {
@@ -645,8 +645,8 @@ expr_t* parse_factor(symbol_t** type, set_t* follow) {
         *type = t;
         return n;
     }
-    if (!set_member(&token_sets().first_primary, token.code)) {
-        syntax_error(follow, NOT_EXPECTING, token.code);
+    if (!set_member(&token_sets().first_primary, token().code)) {
+        syntax_error(follow, NOT_EXPECTING, token().code);
         *type = error_type;
         return leaf_expr(error_object());
     }
@@ -656,7 +656,7 @@ expr_t* parse_factor(symbol_t** type, set_t* follow) {
         follow_set f(follow, {TK_DOUBLE_STAR});
         left = parse_primary(&left_type, f);
     }
-    if (token.code != TK_DOUBLE_STAR) {
+    if (token().code != TK_DOUBLE_STAR) {
         *type = left_type;
         return left;
     }
@@ -729,15 +729,15 @@ static symbol_t* physical_unit(int32_t id) {
 }
 
 symbol_t* parse_literal(set_t* follow) {
-    switch (token.code) {
+    switch (token().code) {
     case TK_INTEGER_NUMBER: case TK_REAL_NUMBER: {
-        bool integer = token.code == TK_INTEGER_NUMBER;
-        token_t literal = token;
+        bool integer = token().code == TK_INTEGER_NUMBER;
+        token_t literal = token();
         // A physical literal's count may pass INTEGER's range.
-        peek_token(1);
-        symbol_t* unit = peeked_token(1).code == TK_NAME ? physical_unit(peeked_token(1).value) : nullptr;
+        lexer().peek(1);
+        symbol_t* unit = lexer().peeked(1).code == TK_NAME ? physical_unit(lexer().peeked(1).value) : nullptr;
         double value = unit ? literal.real : check_int_literal();
-        accept(token.code, follow);
+        accept(token().code, follow);
         if (unit) {
             accept(TK_NAME, follow);
             return unit_constant(unit, literal.real, literal.integer, integer);
@@ -768,18 +768,18 @@ symbol_t* parse_literal(set_t* follow) {
         return n ? n : lookup_name(NULL_CONSTANT_ID);
     }
     default:
-        syntax_error(follow, NOT_EXPECTING, token.code);
+        syntax_error(follow, NOT_EXPECTING, token().code);
         return error_object();
     }
 }
 
 static bool peek_is(int32_t k, int32_t code) {
-    peek_token(k);
-    return peeked_token(k).code == code;
+    lexer().peek(k);
+    return lexer().peeked(k).code == code;
 }
 
 bool begins_named_element() {
-    return token.code == ID_OTHERS || peek_is(1, TK_ARROW) || (token.code == TK_NAME && peek_is(1, TK_BAR));
+    return token().code == ID_OTHERS || peek_is(1, TK_ARROW) || (token().code == TK_NAME && peek_is(1, TK_BAR));
 }
 
 // The base type of a type mark: its named type, through its subtypes (a
@@ -793,30 +793,30 @@ static symbol_t* base_type_mark(symbol_t* t) {
 // After a type mark (or an attribute name used as one): a qualified
 // expression, an attribute, a type conversion, or the type itself.
 static expr_t* after_type_mark(symbol_t* t, symbol_t** type, set_t* follow) {
-    if (token.code == TK_APOSTROPHE && peek_is(1, TK_LPAREN)) {
+    if (token().code == TK_APOSTROPHE && peek_is(1, TK_LPAREN)) {
         accept(TK_APOSTROPHE, follow);
         return qualified_expression(t, type, follow);
     }
-    if (token.code == TK_APOSTROPHE) {
+    if (token().code == TK_APOSTROPHE) {
         symbol_t* a = attribute_suffix(t, follow);
         // T'BASE (checked into the base type) is the prefix of a further
         // attribute.
-        if (a && is_type_symbol(a) && token.code == TK_APOSTROPHE)
+        if (a && is_type_symbol(a) && token().code == TK_APOSTROPHE)
             return after_type_mark(base_type_mark(t), type, follow);
         // A user-defined attribute's value is an object: `(` indexes it.
         symbol_t* attribute = a && a->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(a) : nullptr;
-        if (attribute && !(attribute->flags & SF_LANGUAGE_ATTR) && token.code == TK_LPAREN) a = name_part(a, follow);
-        if (a && a->kind == SK_ATTRIBUTE_NAME && token.code == TK_LPAREN) {
+        if (attribute && !(attribute->flags & SF_LANGUAGE_ATTR) && token().code == TK_LPAREN) a = name_part(a, follow);
+        if (a && a->kind == SK_ATTRIBUTE_NAME && token().code == TK_LPAREN) {
             symbol_t* mark = attrib_type(a);
-            if (prev_token.code == TK_APOSTROPHE) return qualified_expression(mark, type, follow);
+            if (lexer().previous().code == TK_APOSTROPHE) return qualified_expression(mark, type, follow);
             return type_conversion(mark, type, follow);
         }
         *type = ident_type(a);
         return leaf_expr(a);
     }
     // `'` already read: an expanded type name's qualified expression.
-    if (token.code == TK_LPAREN && prev_token.code == TK_APOSTROPHE) return qualified_expression(t, type, follow);
-    if (token.code == TK_LPAREN) return type_conversion(t, type, follow);
+    if (token().code == TK_LPAREN && lexer().previous().code == TK_APOSTROPHE) return qualified_expression(t, type, follow);
+    if (token().code == TK_LPAREN) return type_conversion(t, type, follow);
     *type = t;
     return leaf_expr(t);
 }
@@ -881,7 +881,7 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
     }
     // An expanded name through an enclosing subprogram (`f.d`) is no call.
     bool expanded = s->kind == SK_SUBPROGRAM && peek_is(1, TK_DOT) && peek_is(2, TK_NAME) &&
-                    enclosing_subprogram_declaration(s->name, peeked_token(2).value);
+                    enclosing_subprogram_declaration(s->name, lexer().peeked(2).value);
     // A subprogram or literal with a signature is the prefix of an
     // attribute (`idle [return state]'enc`): the name parser reads both.
     bool signed_name = vhdl93 && peek_is(1, TK_LBRACKET);
@@ -920,9 +920,9 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
         undefined_name(nullptr);
         leaf = error_object();
     }
-    if (leaf->kind == SK_ATTRIBUTE_NAME && token.code == TK_LPAREN) {
+    if (leaf->kind == SK_ATTRIBUTE_NAME && token().code == TK_LPAREN) {
         symbol_t* mark = attrib_type(leaf);
-        if (prev_token.code == TK_APOSTROPHE) return qualified_expression(mark, type, follow);
+        if (lexer().previous().code == TK_APOSTROPHE) return qualified_expression(mark, type, follow);
         return type_conversion(mark, type, follow);
     }
     if (leaf->kind == SK_SELECTED_NAME && is_region(selected_base(leaf)->kind)) {
@@ -974,9 +974,9 @@ static expr_t* operator_call(int32_t op, symbol_t** type, set_t* follow) {
 // place in the list, or, for an actual named by a formal (`"<"(l => x,
 // r => y)`), the place of that formal in the operator's overloads.
 static int32_t operator_actual_position(int32_t op, int32_t position, set_t* follow) {
-    if (token.code != TK_NAME) return position;
-    peek_token(1);
-    if (peeked_token(1).code != TK_ARROW) return position;
+    if (token().code != TK_NAME) return position;
+    lexer().peek(1);
+    if (lexer().peeked(1).code != TK_ARROW) return position;
     int32_t id = token_value();
     accept(TK_NAME, follow);
     accept(TK_ARROW, follow);
@@ -1009,7 +1009,7 @@ static expr_t* operator_arguments(int32_t op, symbol_t** type, set_t* follow, bo
             actuals[at] = e;
             types[at] = t;
         }
-        if (token.code != TK_COMMA) break;
+        if (token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     accept(TK_RPAREN, follow);
@@ -1064,7 +1064,7 @@ element_type_context::~element_type_context() {
 // A string or bit-string literal under an expected array whose elements are
 // arrays: it can only be the first element of an aggregate of that array.
 static bool begins_array_element_literal() {
-    if (token.code != TK_STRING && !set_member(&token_sets().bit_string_tokens, token.code)) return false;
+    if (token().code != TK_STRING && !set_member(&token_sets().bit_string_tokens, token().code)) return false;
     symbol_t* element = strip_subtypes(array_element_context());
     return element && (element->kind == SK_CONSTRAINED_ARRAY || element->kind == SK_UNCONSTRAINED_ARRAY);
 }
@@ -1073,7 +1073,7 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
     // Every nested expression, aggregate and call passes through here.
     source_nesting_level level;
     expr_t* e = nullptr;
-    switch (token.code) {
+    switch (token().code) {
     case TK_LPAREN: {
         follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
         accept(TK_LPAREN, f);
@@ -1092,13 +1092,13 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
         ++aggregate_depth;
         symbol_t* t = nullptr;
         {
-            symbol_t* element = token.code == TK_LPAREN || begins_array_element_literal() ? array_element_context() : nullptr;
+            symbol_t* element = token().code == TK_LPAREN || begins_array_element_literal() ? array_element_context() : nullptr;
             if (!element) element = record_element_context(0);
             element_type_context context(element);
             e = parse_expression(&t, f);
         }
         --aggregate_depth;
-        if (token.code == TK_RPAREN) {
+        if (token().code == TK_RPAREN) {
             accept(TK_RPAREN, follow);
             *type = t;
             return e;
@@ -1112,14 +1112,14 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
         break;
     case TK_STRING:
         if (peek_is(1, TK_LPAREN)) {
-            int32_t op = operator_of_symbol(operator_symbol_id(get_string(token_value())));
+            int32_t op = operator_of_symbol(operator_symbol_id(lexer().string(token_value())));
             if (op) return operator_call(op, type, follow);
         }
         // `"+".d`: a declaration of the enclosing operator function.
         if (peek_is(1, TK_DOT) && peek_is(2, TK_NAME)) {
-            int32_t id = peeked_token(2).value;
+            int32_t id = lexer().peeked(2).value;
             if (symbol_t* declared =
-                    enclosing_subprogram_declaration(operator_symbol_id(get_string(token_value())), id)) {
+                    enclosing_subprogram_declaration(operator_symbol_id(lexer().string(token_value())), id)) {
                 accept(TK_STRING, follow);
                 accept(TK_DOT, follow);
                 parse_identifier(follow);
@@ -1142,7 +1142,7 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
         return leaf_expr(a);
     }
     default:
-        syntax_error(follow, NOT_EXPECTING, token.code);
+        syntax_error(follow, NOT_EXPECTING, token().code);
         *type = error_type;
         return leaf_expr(error_object());
     }

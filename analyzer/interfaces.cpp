@@ -92,7 +92,7 @@ static bool static_default(expr_t* x) {
 
 static int32_t read_mode(set_t* follow) {
     int32_t mode = 1;
-    switch (token.code) {
+    switch (token().code) {
     case ID_IN: mode = 1; break;
     case ID_OUT: mode = 2; break;
     case ID_INOUT: mode = 3; break;
@@ -100,7 +100,7 @@ static int32_t read_mode(set_t* follow) {
     case ID_LINKAGE: mode = 5; break;
     default: return 1;
     }
-    accept(token.code, follow);
+    accept(token().code, follow);
     return mode;
 }
 
@@ -115,7 +115,7 @@ static list_cell_t* declared_identifiers(int32_t kind, set_t* follow) {
             *tail = new_list_cell(define_symbol(id, kind), nullptr);
             tail = &(*tail)->next;
         }
-        if (token.code != TK_COMMA) break;
+        if (token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     return first;
@@ -137,13 +137,13 @@ static list_cell_t* interface_file_declaration(set_t* follow) {
 static list_cell_t* interface_object_declaration(int32_t default_kind, set_t* follow) {
     int32_t kind = default_kind;
     bool class_written = false;
-    switch (token.code) {
+    switch (token().code) {
     case ID_CONSTANT: kind = SK_GENERIC; class_written = true; break;
     case ID_SIGNAL: kind = SK_SIGNAL; class_written = true; break;
     case ID_VARIABLE: kind = SK_VARIABLE; class_written = true; break;
     default: break;
     }
-    if (class_written) accept(token.code, follow);
+    if (class_written) accept(token().code, follow);
     list_cell_t* ids = declared_identifiers(kind, follow);
     accept(TK_COLON, follow);
     int32_t mode = read_mode(follow);
@@ -156,7 +156,7 @@ static list_cell_t* interface_object_declaration(int32_t default_kind, set_t* fo
         follow_set f(follow, {ID_BUS, TK_ASSIGN});
         t = subtype_indication(f);
     }
-    if (token.code == ID_BUS) {
+    if (token().code == ID_BUS) {
         if (class_written && kind != SK_SIGNAL)
             report_error("C0082 : Only signal interfaces can be of the bus kind");
         else
@@ -164,7 +164,7 @@ static list_cell_t* interface_object_declaration(int32_t default_kind, set_t* fo
         accept(ID_BUS, follow);
     }
     expr_t* x = nullptr;
-    if (token.code == TK_ASSIGN) {
+    if (token().code == TK_ASSIGN) {
         push_type_context(t);
         accept(TK_ASSIGN, follow);
         symbol_t* e = nullptr;
@@ -196,11 +196,11 @@ list_cell_t* interface_list(int32_t default_kind, set_t* follow) {
     list_cell_t** tail = &first;
     follow_set f(follow, {TK_SEMICOLON});
     for (;;) {
-        list_cell_t* ids = vhdl93 && token.code == ID_FILE ? interface_file_declaration(f)
+        list_cell_t* ids = vhdl93 && token().code == ID_FILE ? interface_file_declaration(f)
                                                              : interface_object_declaration(default_kind, f);
         *tail = ids;
         while (*tail) tail = &(*tail)->next;
-        if (token.code != TK_SEMICOLON) break;
+        if (token().code != TK_SEMICOLON) break;
         accept(TK_SEMICOLON, f);
     }
     return first;
@@ -248,7 +248,7 @@ static void expression_actual(symbol_t* a, set_t* follow) {
         follow_set f(follow, {ID_AND, ID_OR, ID_NAND, ID_NOR, ID_XOR, ID_XNOR, TK_STRING});
         e = unwrap_signs(parse_relation(&t, f));
     }
-    if (is_logical_operator(token.code)) {
+    if (is_logical_operator(token().code)) {
         symbol_t* type = nullptr;
         e = logical_operations(e, t, &type, follow);
         set_actual(a, FORM_EXPR, e, nullptr, type ? type : t);
@@ -279,18 +279,18 @@ static symbol_t* call_formal_named(int32_t name, const symbol_t* formal_part);
 // selected elements, then `=>`. Such a formal is named in the formal part
 // also when a visible declaration (the unit `ps` of TIME) has its name.
 static bool formal_part_ahead() {
-    if (token.code != TK_NAME || !call_formal_named(token_value(), nullptr)) return false;
+    if (token().code != TK_NAME || !call_formal_named(token_value(), nullptr)) return false;
     int32_t k = 1;
     for (;;) {
-        peek_token(k);
-        int32_t code = peeked_token(k).code;
+        lexer().peek(k);
+        int32_t code = lexer().peeked(k).code;
         if (code == TK_DOT) {
             k += 2;
         } else if (code == TK_LPAREN) {
             for (int32_t depth = 1; depth > 0;) {
                 if (++k >= LOOKAHEAD_SIZE) return false;
-                peek_token(k);
-                code = peeked_token(k).code;
+                lexer().peek(k);
+                code = lexer().peeked(k).code;
                 if (code == TK_LPAREN) ++depth;
                 if (code == TK_RPAREN) --depth;
                 if (code == TK_SEMICOLON) return false;
@@ -304,10 +304,10 @@ static bool formal_part_ahead() {
 }
 
 static void formal_or_actual_part(symbol_t* a, set_t* follow) {
-    if (token.code != TK_NAME || (lookup_name(token_value()) && !formal_part_ahead())) {
-        if (set_member(&token_sets().first_expression, token.code))
+    if (token().code != TK_NAME || (lookup_name(token_value()) && !formal_part_ahead())) {
+        if (set_member(&token_sets().first_expression, token().code))
             expression_actual(a, follow);
-        else if (token.code == ID_OPEN)
+        else if (token().code == ID_OPEN)
             open_actual(a, follow);
         else
             syntax_error(follow, EXPECTING, TK_NAME);
@@ -326,9 +326,9 @@ static void formal_or_actual_part(symbol_t* a, set_t* follow) {
 }
 
 static void actual_part(symbol_t* a, set_t* follow) {
-    if (token.code == ID_OPEN)
+    if (token().code == ID_OPEN)
         open_actual(a, follow);
-    else if (set_member(&token_sets().first_expression, token.code))
+    else if (set_member(&token_sets().first_expression, token().code))
         expression_actual(a, follow);
     else
         syntax_error(follow, EXPECTING, TK_NAME);
@@ -647,9 +647,9 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
             cell->next = cells;
             cells = cell;
         }
-        if (conversion || token.code != TK_COMMA) break;
-        peek_token(2);
-        if (peeked_token(1).code != TK_NAME || peeked_token(1).value != base_name) break;
+        if (conversion || token().code != TK_COMMA) break;
+        lexer().peek(2);
+        if (lexer().peeked(1).code != TK_NAME || lexer().peeked(1).value != base_name) break;
         accept(TK_COMMA, follow);
         int32_t id = token_value();
         {
@@ -713,14 +713,14 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
     symbol_t* p = positional;
     bool reported = false;
     bool named_formal = false;
-    if (token.code == TK_NAME) peek_token(1);
-    if (token.code == TK_NAME && peeked_token(1).code == TK_ARROW) {
+    if (token().code == TK_NAME) lexer().peek(1);
+    if (token().code == TK_NAME && lexer().peeked(1).code == TK_ARROW) {
         int32_t id = token_value();
         accept(TK_NAME, follow);
         set_actual(a, FORM_NAME, nullptr, placeholder_named(id), error_type);
         if (association_formals) p = call_formal_named(id, nullptr);
         named_formal = true;
-    } else if (token.code == TK_NAME) {
+    } else if (token().code == TK_NAME) {
         push_context_of(p);
         int32_t saved_allowed = undefined_names_allowed;
         undefined_names_allowed = 1;
@@ -734,7 +734,7 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
         // Inside the formal part of an enclosing association (the parameter
         // of a conversion function, `f(formal) => actual`) the undefined name
         // stays pending for that association to resolve or report.
-        if (pending_undefined_name && token.code != TK_ARROW && !declare_undefined && !saved_allowed) {
+        if (pending_undefined_name && token().code != TK_ARROW && !declare_undefined && !saved_allowed) {
             report_error(format_message("C0044 : %s is an undefined identifier", ident_name(pending_undefined_name->name)));
             reported = true;
         }
@@ -744,7 +744,7 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
         formal_or_actual_part(a, f);
         pop_type_context();
     }
-    if (token.code == TK_ARROW) {
+    if (token().code == TK_ARROW) {
         symbol_t* conversion = nullptr;
         int32_t form = (int32_t)a->payload[ASSOC_FORM];
         expr_t* e = word<expr_t>(a, ASSOC_EXPR);
@@ -855,7 +855,7 @@ list_cell_t* association_list(set_t* follow, int declare_undefined, list_cell_t*
         }
         tail = &(*tail)->next;
         if (position) position = position->next;
-        if (token.code != TK_COMMA) break;
+        if (token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     association_formals = saved_formals;
@@ -922,12 +922,12 @@ int32_t entity_class_code(int32_t code) {
 static symbol_t* entity_designator(set_t* follow) {
     int32_t id = ID_ANONYMOUS;
     bool string = false;
-    if (token.code == TK_STRING) {
+    if (token().code == TK_STRING) {
         string = true;
-        id = operator_symbol_id(get_string(token_value()));
-        if (id == 500) id = define_string();
+        id = operator_symbol_id(lexer().string(token_value()));
+        if (id == 500) id = lexer().define_string();
         accept(TK_STRING, follow);
-    } else if (vhdl93 && token.code == TK_CHARACTER) {
+    } else if (vhdl93 && token().code == TK_CHARACTER) {
         id = character_id(token_value());
         accept(TK_CHARACTER, follow);
     } else {
@@ -935,10 +935,10 @@ static symbol_t* entity_designator(set_t* follow) {
         if (n >= 0) id = n;
     }
     symbol_t* s = vhdl93 || !string ? lookup_name(id) : lookup_ident(id);
-    if (s && vhdl93 && token.code == TK_LBRACKET) {
+    if (s && vhdl93 && token().code == TK_LBRACKET) {
         signature_t* sig = signature(follow);
         if (symbol_t* chosen = resolve_signature(s, sig)) s = chosen;
-    } else if (vhdl93 && token.code == TK_LBRACKET) {
+    } else if (vhdl93 && token().code == TK_LBRACKET) {
         signature(follow);
     }
     if (!s) {
@@ -976,24 +976,24 @@ void attribute_specification(int32_t designator, set_t* follow) {
     list_cell_t* names = nullptr;
     list_cell_t** tail = &names;
     int32_t form = 0;
-    if (token.code == ID_OTHERS) {
+    if (token().code == ID_OTHERS) {
         form = 1;
         accept(ID_OTHERS, f);
-    } else if (token.code == ID_ALL) {
+    } else if (token().code == ID_ALL) {
         form = 2;
         accept(ID_ALL, f);
     } else {
         for (;;) {
             *tail = new_list_cell(entity_designator(f), nullptr);
             tail = &(*tail)->next;
-            if (token.code != TK_COMMA) break;
+            if (token().code != TK_COMMA) break;
             accept(TK_COMMA, f);
         }
     }
     accept(TK_COLON, f);
-    int32_t class_code = entity_class_code(token.code);
+    int32_t class_code = entity_class_code(token().code);
     if (class_code >= 0)
-        accept(token.code, f);
+        accept(token().code, f);
     else
         check_token(f);
     set_attribute_names(attribute, names);
@@ -1074,11 +1074,11 @@ void alias_declaration(set_t* follow) {
     follow_set f(follow, {TK_COLON, ID_IS, TK_SEMICOLON, TK_LBRACKET});
     accept(ID_ALIAS, f);
     int32_t id = ID_ANONYMOUS;
-    if (vhdl93 && token.code == TK_STRING) {
-        id = operator_symbol_id(get_string(token_value()));
-        if (id == 500) id = define_string();
+    if (vhdl93 && token().code == TK_STRING) {
+        id = operator_symbol_id(lexer().string(token_value()));
+        if (id == 500) id = lexer().define_string();
         accept(TK_STRING, f);
-    } else if (vhdl93 && token.code == TK_CHARACTER) {
+    } else if (vhdl93 && token().code == TK_CHARACTER) {
         id = character_id(token_value());
         accept(TK_CHARACTER, f);
     } else {
@@ -1086,7 +1086,7 @@ void alias_declaration(set_t* follow) {
         if (n >= 0) id = n;
     }
     symbol_t* subtype = nullptr;
-    if (!vhdl93 || token.code == TK_COLON) {
+    if (!vhdl93 || token().code == TK_COLON) {
         accept(TK_COLON, f);
         subtype = subtype_indication(f);
     }
@@ -1103,7 +1103,7 @@ void alias_declaration(set_t* follow) {
     if (!object && !vhdl93) report_error("C0215 : Not expecting nonobject alias in VHDL'87 mode");
     if (!object && subtype) report_error("C0213 : A subtype indication may not appear in a nonobject alias declaration");
     symbol_t* entity = resolve_selected(name);
-    if (vhdl93 && token.code == TK_LBRACKET) {
+    if (vhdl93 && token().code == TK_LBRACKET) {
         if (object) report_error("C0212 : A signature may not appear in a object alias declaration");
         signature_t* sig = signature(f);
         if (symbol_t* chosen = resolve_signature(entity ? entity : name, sig)) {

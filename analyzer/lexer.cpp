@@ -13,71 +13,39 @@
 #include "object_header.h"
 #include "records.h"
 
-int32_t cur_char = 0;
-int32_t line_started = 1;
+namespace {
+// The lexer of the design file being analysed.
+Lexer source_lexer;
+}  // namespace
 
-token_t token;
-token_t prev_token;
-token_t lookahead[LOOKAHEAD_SIZE];
-int32_t lookahead_head = 0;
-int32_t lookahead_count = 0;
-int32_t last_scanned = 0;
-
-int32_t string_count = 0;
-
-// String table, newest first.
-struct string_entry_t {
-    char* text;
-    string_entry_t* next;
-};
-static string_entry_t* newest_string = nullptr;
-
-// Bytes given back to the reader, read again before the stream (last in,
-// first out). The apostrophe rule gives back at most one byte; a carriage
-// return check may add one more.
-static int pushed_back[4];
-static int pushed_count = 0;
-static bool stream_ended = false;
-// The byte behind cur_char, -1 at the end of the stream.
-static int last_raw_byte = -1;
+Lexer& lexer() { return source_lexer; }
 
 // One raw byte of the source (0-255), or -1 at the end of the stream.
-static int read_source_byte() {
-    if (pushed_count > 0) return pushed_back[--pushed_count];
-    if (stream_ended || !source_stream) return -1;
-    int c = fgetc(source_stream);
+int Lexer::read_source_byte() {
+    if (pushed_count_ > 0) return pushed_back_[--pushed_count_];
+    if (stream_ended_ || !source_) return -1;
+    int c = fgetc(source_);
     if (c == EOF) {
-        stream_ended = true;
+        stream_ended_ = true;
         return -1;
     }
     return c & 0xFF;
 }
 
-static void push_back_byte(int c) {
-    if (pushed_count < (int)(sizeof pushed_back / sizeof pushed_back[0])) pushed_back[pushed_count++] = c;
+void Lexer::push_back_byte(int c) {
+    if (pushed_count_ < (int)(sizeof pushed_back_ / sizeof pushed_back_[0])) pushed_back_[pushed_count_++] = c;
 }
 
-void init_reader() {
-    cur_char = 0;
-    reader_line = 1;
-    token_line = 1;
-    line_started = 1;
-    pushed_count = 0;
-    stream_ended = false;
-    token = token_t{};
-    prev_token = token_t{};
-    lookahead_head = 0;
-    lookahead_count = 0;
-    last_scanned = 0;
-    newest_string = nullptr;
-    string_count = 0;
+void Lexer::start(FILE* source) {
+    *this = Lexer{};
+    source_ = source;
     get_char();
 }
 
-void get_char() {
-    if (cur_char == '\n') {
-        ++reader_line;
-        line_started = 1;
+void Lexer::get_char() {
+    if (cur_char_ == '\n') {
+        ++reader_line_;
+        line_started_ = 1;
     }
     int c = read_source_byte();
     // A carriage return before a line feed is dropped: CR LF reads as LF.
@@ -88,26 +56,26 @@ void get_char() {
         else if (after >= 0)
             push_back_byte(after);
     }
-    last_raw_byte = c;
+    last_raw_byte_ = c;
     // Ctrl-Z ends the source: nothing after it is read.
     if (c == 26 || c == END_OF_SOURCE) {
-        stream_ended = true;
-        pushed_count = 0;
+        stream_ended_ = true;
+        pushed_count_ = 0;
     }
-    cur_char = (c < 0 || c == 26) ? END_OF_SOURCE : c;
+    cur_char_ = (c < 0 || c == 26) ? END_OF_SOURCE : c;
 }
 
-void skip_line() {
+void Lexer::skip_line() {
     // Bytes of a comment are not examined: a Ctrl-Z inside one is skipped.
     int c;
     do {
         c = read_source_byte();
     } while (c >= 0 && c != '\n');
-    last_raw_byte = c;
-    ++token_line;
-    line_started = 1;
+    last_raw_byte_ = c;
+    ++token_line_;
+    line_started_ = 1;
     // The line feed stays current, so the next get_char counts the line.
-    cur_char = c < 0 ? (int32_t)END_OF_SOURCE : '\n';
+    cur_char_ = c < 0 ? (int32_t)END_OF_SOURCE : '\n';
 }
 
 static bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -117,38 +85,38 @@ static bool is_white(int c) { return c == ' ' || c == '\t' || c == '\n' || c == 
 static const char string_too_long[] = "C0200 : String too long";
 
 // Adds the text to the string table and returns its number.
-static int32_t add_string(const std::string& text) {
+int32_t Lexer::add_string(const std::string& text) {
     string_entry_t* e = static_cast<string_entry_t*>(alloc_node(sizeof(string_entry_t)));
     e->text = static_cast<char*>(alloc_mem((int32_t)text.size() + 1));
     memcpy(e->text, text.c_str(), text.size() + 1);
-    e->next = newest_string;
-    newest_string = e;
-    return ++string_count;
+    e->next = newest_string_;
+    newest_string_ = e;
+    return ++string_count_;
 }
 
-// A string literal, or the text of a bit string; cur_char is the opening
+// A string literal, or the text of a bit string; cur_char_ is the opening
 // delimiter: '"', or '%', its replacement character. The same delimiter
 // closes the string, and doubled it stands for itself; a string delimited by
 // '%' holds no '"'. Returns the literal's number.
-static int32_t read_string() {
-    int32_t start_line = token_line;
-    const int delimiter = cur_char;
+int32_t Lexer::read_string() {
+    int32_t start_line = token_line_;
+    const int delimiter = cur_char_;
     std::string text;
     bool closed = false, quote_reported = false;
     get_char();
-    while (cur_char != END_OF_SOURCE) {
-        if (cur_char == delimiter) {
+    while (cur_char_ != END_OF_SOURCE) {
+        if (cur_char_ == delimiter) {
             get_char();
-            if (cur_char != delimiter) {  // a single delimiter closes the string
+            if (cur_char_ != delimiter) {  // a single delimiter closes the string
                 closed = true;
                 break;
             }
-        } else if (cur_char == '"' && !quote_reported) {
+        } else if (cur_char_ == '"' && !quote_reported) {
             report_error(format_message("C0133 : Error on line %d: Quotation character in a %% string", start_line));
             quote_reported = true;
         }
         if ((int32_t)text.size() + 1 >= LEXER_TEXT_MAX) fatal_error(string_too_long);
-        text += (char)cur_char;
+        text += (char)cur_char_;
         get_char();
     }
     if (!closed)
@@ -156,19 +124,19 @@ static int32_t read_string() {
     return add_string(text);
 }
 
-// A plain identifier or reserved word; cur_char is the character after the
+// A plain identifier or reserved word; cur_char_ is the character after the
 // first letter.
-static void read_word(int first, token_t* t) {
+void Lexer::read_word(int first, token_t* t) {
     std::string text(1, (char)first);
-    while (is_letter(cur_char) || is_digit(cur_char) || cur_char == '_') {
+    while (is_letter(cur_char_) || is_digit(cur_char_) || cur_char_ == '_') {
         if ((int32_t)text.size() + 1 >= LEXER_TEXT_MAX) fatal_error(string_too_long);
-        text += (char)cur_char;
+        text += (char)cur_char_;
         get_char();
     }
     int32_t cls, id;
     intern_name(text.c_str(), &cls, &id);
     if (cls == IDENT_RESERVED) {
-        if (id == ID_RANGE && last_scanned == TK_APOSTROPHE) {
+        if (id == ID_RANGE && last_scanned_ == TK_APOSTROPHE) {
             t->code = TK_NAME;
             t->value = ID_RANGE_ATTRIBUTE;
         } else {
@@ -180,23 +148,23 @@ static void read_word(int first, token_t* t) {
     }
 }
 
-// An extended identifier; cur_char is the opening backslash. The text keeps
+// An extended identifier; cur_char_ is the opening backslash. The text keeps
 // both backslashes and is compared case-sensitively.
-static void read_extended_identifier(token_t* t) {
+void Lexer::read_extended_identifier(token_t* t) {
     std::string text(1, '\\');
     get_char();
     for (;;) {
-        if (cur_char == '\\') {
+        if (cur_char_ == '\\') {
             text += '\\';
             break;
         }
-        if (cur_char == '\r' || cur_char == '\n' || cur_char == END_OF_SOURCE) {
+        if (cur_char_ == '\r' || cur_char_ == '\n' || cur_char_ == END_OF_SOURCE) {
             report_error("C0147 : Unterminated extended identifier");
-            text += (char)cur_char;
+            text += (char)cur_char_;
             break;
         }
         if ((int32_t)text.size() + 2 >= LEXER_TEXT_MAX) fatal_error(string_too_long);
-        text += (char)cur_char;
+        text += (char)cur_char_;
         get_char();
     }
     get_char();
@@ -217,22 +185,22 @@ static int based_digit_value(int c) {
 
 // The underlines after a digit. One may stand between two digits; a run of
 // them, or one that no digit follows, is reported, and the run is skipped.
-static void skip_underlines(bool based) {
-    if (cur_char != '_') return;
+void Lexer::skip_underlines(bool based) {
+    if (cur_char_ != '_') return;
     int count = 0;
-    while (cur_char == '_') {
+    while (cur_char_ == '_') {
         ++count;
         get_char();
     }
-    bool digit_follows = based ? based_digit_value(cur_char) >= 0 : is_digit(cur_char);
+    bool digit_follows = based ? based_digit_value(cur_char_) >= 0 : is_digit(cur_char_);
     if (count > 1 || !digit_follows) report_error(misplaced_underline);
 }
 
 // A run of decimal digits with '_' skipped after each digit, as text.
-static std::string read_digit_text() {
+std::string Lexer::read_digit_text() {
     std::string digits;
-    while (is_digit(cur_char) && digits.size() < DIGIT_RUN_MAX) {
-        digits += (char)cur_char;
+    while (is_digit(cur_char_) && digits.size() < DIGIT_RUN_MAX) {
+        digits += (char)cur_char_;
         get_char();
         skip_underlines(false);
     }
@@ -274,12 +242,12 @@ static bool scaled_exactly(int64_t value, int64_t base, int32_t exponent, int64_
 
 // A run of decimal digits with '_' skipped after each digit, as a 32-bit
 // value; "C0171" and 2147483647 when it does not fit. No digits give 0.
-static int32_t read_digits() {
+int32_t Lexer::read_digits() {
     int64_t n = 0;
     bool overflow = false;
     int count = 0;
-    while (is_digit(cur_char) && count < DIGIT_RUN_MAX) {
-        n = n * 10 + (cur_char - '0');
+    while (is_digit(cur_char_) && count < DIGIT_RUN_MAX) {
+        n = n * 10 + (cur_char_ - '0');
         if (n > INT32_MAX) {
             overflow = true;
             n = 0;
@@ -298,22 +266,22 @@ static int32_t read_digits() {
 // After the first '#': the digits in the given base, an optional fraction,
 // and the closing '#'. `close` is '#', or ':' when the literal opened with
 // that replacement character.
-static void read_based_literal(int32_t base, int close, token_t* t) {
+void Lexer::read_based_literal(int32_t base, int close, token_t* t) {
     if (base < 1 || base > 16) fatal_error("C0143 : Invalid base");
-    if (cur_char == '_') {
+    if (cur_char_ == '_') {
         report_error(misplaced_underline);
-        while (cur_char == '_') get_char();
+        while (cur_char_ == '_') get_char();
     }
     double value = 0;
-    if (cur_char == close || cur_char == '.') report_error(missing_digits);
-    while (cur_char != close && cur_char != '.' && cur_char != END_OF_SOURCE) {
-        int d = based_digit_value(cur_char);
+    if (cur_char_ == close || cur_char_ == '.') report_error(missing_digits);
+    while (cur_char_ != close && cur_char_ != '.' && cur_char_ != END_OF_SOURCE) {
+        int d = based_digit_value(cur_char_);
         if (d < 0) {
             report_error(format_message("C0132 : Invalid digit for based literal, base %d", base));
             // A literal that is not closed ends at the first character that
             // is no letter: what follows is read as tokens again, so one
             // missing mark gives one error.
-            if (!is_letter(cur_char)) break;
+            if (!is_letter(cur_char_)) break;
             d = 0;
         } else if (d >= base) {
             report_error(format_message("C0132 : Invalid digit for base %d", base));
@@ -324,16 +292,16 @@ static void read_based_literal(int32_t base, int close, token_t* t) {
     }
     value = std::trunc(value);
     t->code = TK_INTEGER_NUMBER;
-    if (cur_char == '.') {
+    if (cur_char_ == '.') {
         get_char();
         t->code = TK_REAL_NUMBER;
         double scale = 1;
-        if (cur_char == close) report_error(missing_digits);
-        while (cur_char != close && cur_char != END_OF_SOURCE) {
-            int d = based_digit_value(cur_char);
+        if (cur_char_ == close) report_error(missing_digits);
+        while (cur_char_ != close && cur_char_ != END_OF_SOURCE) {
+            int d = based_digit_value(cur_char_);
             if (d < 0 || d >= base) {
                 report_error(format_message("C0132 : Invalid digit for based literal, base %d", base));
-                if (d < 0 && !is_letter(cur_char)) break;
+                if (d < 0 && !is_letter(cur_char_)) break;
                 if (d < 0) d = 0;
             }
             scale *= base;
@@ -342,38 +310,38 @@ static void read_based_literal(int32_t base, int close, token_t* t) {
             skip_underlines(true);
         }
     }
-    if (cur_char == close) get_char();
+    if (cur_char_ == close) get_char();
     t->real = value;
 }
 
-// Whether the ':' in cur_char after the digits of a number opens a based
+// Whether the ':' in cur_char_ after the digits of a number opens a based
 // literal: it replaces '#' only when a digit (or a letter or '_', read as a
 // faulty digit) follows, so "2:=1" is the number 2 followed by ':='.
-static bool colon_opens_based_literal() {
+bool Lexer::colon_opens_based_literal() {
     int next = read_source_byte();
     if (next >= 0) push_back_byte(next);
     return based_digit_value(next) >= 0 || is_letter(next) || next == '_';
 }
 
-// A numeric literal; cur_char is its first digit. A decimal literal's
+// A numeric literal; cur_char_ is its first digit. A decimal literal's
 // value is read from its text as a whole, so a real is rounded once; an
 // integer literal also keeps its exact value, which a physical literal
 // (`514285714285710000 fs`) needs beyond the 32 bits of INTEGER.
-static void read_number(token_t* t) {
+void Lexer::read_number(token_t* t) {
     std::string text = read_digit_text();
     int64_t exact = 0;
     bool fits = digits_value(text, &exact);
     t->long_digits = !fits || exact > INT32_MAX;
     int32_t base = 10;
     t->code = TK_INTEGER_NUMBER;
-    if (cur_char == '.') {
+    if (cur_char_ == '.') {
         get_char();
         t->code = TK_REAL_NUMBER;
-        if (!is_digit(cur_char)) report_error(missing_digits);
+        if (!is_digit(cur_char_)) report_error(missing_digits);
         text += '.';
         text += read_digit_text();
-    } else if (cur_char == '#' || (cur_char == ':' && colon_opens_based_literal())) {
-        int close = cur_char;
+    } else if (cur_char_ == '#' || (cur_char_ == ':' && colon_opens_based_literal())) {
+        int close = cur_char_;
         get_char();
         base = fits && exact <= 16 ? (int32_t)exact : 17;
         read_based_literal(base, close, t);
@@ -382,13 +350,13 @@ static void read_number(token_t* t) {
     }
     int32_t exponent = 0;
     bool negative = false;
-    if (cur_char == 'E' || cur_char == 'e') {
+    if (cur_char_ == 'E' || cur_char_ == 'e') {
         get_char();
-        if (cur_char == '+' || cur_char == '-') {
-            negative = cur_char == '-';
+        if (cur_char_ == '+' || cur_char_ == '-') {
+            negative = cur_char_ == '-';
             get_char();
         }
-        if (!is_digit(cur_char)) report_error(missing_digits);
+        if (!is_digit(cur_char_)) report_error(missing_digits);
         exponent = read_digits();
         // A decimal integer literal stays an integer: a minus sign in its
         // exponent would make it a fraction.
@@ -415,11 +383,11 @@ static void read_number(token_t* t) {
 }
 
 // Scans one token into t.
-static void scan_token(token_t* t) {
+void Lexer::scan_token(token_t* t) {
     *t = token_t{};
     for (;;) {
-        while (is_white(cur_char)) get_char();
-        int c = cur_char;
+        while (is_white(cur_char_)) get_char();
+        int c = cur_char_;
         switch (c) {
         case '(': t->code = TK_LPAREN; get_char(); break;
         case ')': t->code = TK_RPAREN; get_char(); break;
@@ -434,37 +402,37 @@ static void scan_token(token_t* t) {
         case '*':
             get_char();
             t->code = TK_STAR;
-            if (cur_char == '*') { t->code = TK_DOUBLE_STAR; get_char(); }
+            if (cur_char_ == '*') { t->code = TK_DOUBLE_STAR; get_char(); }
             break;
         case '<':
             get_char();
             t->code = TK_LESS;
-            if (cur_char == '=') { t->code = TK_LESS_EQUAL; get_char(); }
-            else if (cur_char == '>') { t->code = TK_BOX; get_char(); }
+            if (cur_char_ == '=') { t->code = TK_LESS_EQUAL; get_char(); }
+            else if (cur_char_ == '>') { t->code = TK_BOX; get_char(); }
             break;
         case '=':
             get_char();
             t->code = TK_EQUAL;
-            if (cur_char == '>') { t->code = TK_ARROW; get_char(); }
+            if (cur_char_ == '>') { t->code = TK_ARROW; get_char(); }
             break;
         case '>':
             get_char();
             t->code = TK_GREATER;
-            if (cur_char == '=') { t->code = TK_GREATER_EQUAL; get_char(); }
+            if (cur_char_ == '=') { t->code = TK_GREATER_EQUAL; get_char(); }
             break;
         case '/':
             get_char();
             t->code = TK_SLASH;
-            if (cur_char == '=') { t->code = TK_NOT_EQUAL; get_char(); }
+            if (cur_char_ == '=') { t->code = TK_NOT_EQUAL; get_char(); }
             break;
         case ':':
             get_char();
             t->code = TK_COLON;
-            if (cur_char == '=') { t->code = TK_ASSIGN; get_char(); }
+            if (cur_char_ == '=') { t->code = TK_ASSIGN; get_char(); }
             break;
         case '-':
             get_char();
-            if (cur_char == '-') {
+            if (cur_char_ == '-') {
                 skip_line();
                 continue;  // a comment: scan again
             }
@@ -472,20 +440,20 @@ static void scan_token(token_t* t) {
             break;
         case '\'': {
             get_char();
-            int literal = cur_char;
-            int32_t saved_line = reader_line, saved_started = line_started;
+            int literal = cur_char_;
+            int32_t saved_line = reader_line_, saved_started = line_started_;
             get_char();
-            if (cur_char == '\'' && last_scanned != TK_NAME) {
+            if (cur_char_ == '\'' && last_scanned_ != TK_NAME) {
                 t->code = TK_CHARACTER;
                 t->value = literal;
                 get_char();
             } else {
                 // Resume at the character after the apostrophe (an attribute
                 // name after a name, as in s'length).
-                if (last_raw_byte >= 0) push_back_byte(last_raw_byte);
-                cur_char = literal;
-                reader_line = saved_line;
-                line_started = saved_started;
+                if (last_raw_byte_ >= 0) push_back_byte(last_raw_byte_);
+                cur_char_ = literal;
+                reader_line_ = saved_line;
+                line_started_ = saved_started;
                 t->code = TK_APOSTROPHE;
             }
             break;
@@ -512,7 +480,7 @@ static void scan_token(token_t* t) {
             } else if (is_letter(c)) {
                 get_char();
                 int lower = c | 0x20;
-                if ((lower == 'b' || lower == 'o' || lower == 'x') && (cur_char == '"' || cur_char == '%')) {
+                if ((lower == 'b' || lower == 'o' || lower == 'x') && (cur_char_ == '"' || cur_char_ == '%')) {
                     t->code = lower == 'b' ? TK_BIT_STRING_B : lower == 'o' ? TK_BIT_STRING_O : TK_BIT_STRING_X;
                     t->value = read_string();
                 } else {
@@ -526,55 +494,53 @@ static void scan_token(token_t* t) {
         }
         break;
     }
-    last_scanned = t->code;
+    last_scanned_ = t->code;
 }
 
-void next_token() {
-    prev_token = token;
-    if (lookahead_count > 0) {
-        token = lookahead[lookahead_head];
-        lookahead_head = (lookahead_head + 1) % LOOKAHEAD_SIZE;
-        --lookahead_count;
+void Lexer::next() {
+    previous_ = token_;
+    if (lookahead_count_ > 0) {
+        token_ = lookahead_[lookahead_head_];
+        lookahead_head_ = (lookahead_head_ + 1) % LOOKAHEAD_SIZE;
+        --lookahead_count_;
     } else {
-        scan_token(&token);
+        scan_token(&token_);
     }
 }
 
-void peek_token(int32_t n) {
+void Lexer::peek(int32_t n) {
     if (n > LOOKAHEAD_SIZE) n = LOOKAHEAD_SIZE;  // the ring holds no more
-    while (lookahead_count < n) {
-        scan_token(&lookahead[(lookahead_head + lookahead_count) % LOOKAHEAD_SIZE]);
-        ++lookahead_count;
+    while (lookahead_count_ < n) {
+        scan_token(&lookahead_[(lookahead_head_ + lookahead_count_) % LOOKAHEAD_SIZE]);
+        ++lookahead_count_;
     }
 }
 
-const token_t& peeked_token(int32_t k) { return lookahead[(lookahead_head + k - 1) % LOOKAHEAD_SIZE]; }
-
-int32_t token_value() { return token.value; }
+int32_t token_value() { return token().value; }
 
 double check_int_literal() {
-    if (token.code == TK_INTEGER_NUMBER && token.long_digits) {
+    if (token().code == TK_INTEGER_NUMBER && token().long_digits) {
         report_error("C0171 : Numeric literal out of range");
         return INT32_MAX;
     }
-    if (token.code == TK_INTEGER_NUMBER && std::fabs(token.real) > 2147483648.0) {
+    if (token().code == TK_INTEGER_NUMBER && std::fabs(token().real) > 2147483648.0) {
         report_error("C0032 : Integer range overflow");
         return 1.0;
     }
-    return token.real;
+    return token().real;
 }
 
-const char* get_string(int32_t n) {
-    string_entry_t* e = newest_string;
-    for (int32_t steps = string_count - n; steps > 0 && e; --steps) e = e->next;
+const char* Lexer::string(int32_t n) const {
+    string_entry_t* e = newest_string_;
+    for (int32_t steps = string_count_ - n; steps > 0 && e; --steps) e = e->next;
     if (n <= 0 || !e) fatal_error("C0034 : Internal error: get_string.\n");
     return e->text;
 }
 
-int32_t define_string() {
-    if (!newest_string) fatal_error("C0034 : Internal error: define_string");
+int32_t Lexer::define_string() {
+    if (!newest_string_) fatal_error("C0034 : Internal error: define_string");
     int32_t id = ++name_counter;
-    insert_name(IDENT_NAME, newest_string->text, id, name_hash(newest_string->text));
+    insert_name(IDENT_NAME, newest_string_->text, id, name_hash(newest_string_->text));
     return id;
 }
 

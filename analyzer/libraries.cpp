@@ -355,7 +355,7 @@ void library_clause(set_t* follow) {
     for (;;) {
         int32_t id = expect_identifier(f);
         if (id > 0 && id != ID_STD) open_library(id);
-        if (token.code != TK_COMMA) break;
+        if (token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     accept(TK_SEMICOLON, follow);
@@ -383,8 +383,8 @@ use_t* context_clause(set_t* follow) {
     list->symbol = standard_package;
     push_use_scope(list->scope, list->symbol);
     open_working_library();
-    while (token.code == ID_LIBRARY || token.code == ID_USE) {
-        if (token.code == ID_LIBRARY)
+    while (token().code == ID_LIBRARY || token().code == ID_USE) {
+        if (token().code == ID_LIBRARY)
             library_clause(follow);
         else
             append_use(&list, use_clause(follow));
@@ -475,7 +475,7 @@ use_t* use_clause(set_t* follow) {
         selected_prefix = nullptr;
         symbol_t* name = parse_unit_name(f);
         append_use(&cells, apply_use_clause(name));
-        if (token.code != TK_COMMA) break;
+        if (token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     accept(TK_SEMICOLON, follow);

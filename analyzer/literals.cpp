@@ -113,7 +113,7 @@ symbol_t* string_literal_constant(const char* text, symbol_t* element_type) {
 }
 
 symbol_t* string_literal(set_t* follow) {
-    std::string text = get_string(token.value);
+    std::string text = lexer().string(token().value);
     accept(TK_STRING, follow);
     return string_literal_constant(text.c_str(), nullptr);
 }
@@ -152,12 +152,12 @@ void expand_bit_string(int32_t base_token, const char* digits, char* out, bool* 
 }
 
 symbol_t* bit_string_literal(set_t* follow) {
-    int32_t code = token.code;
+    int32_t code = token().code;
     if (code != TK_BIT_STRING_B && code != TK_BIT_STRING_O && code != TK_BIT_STRING_X) {
         accept(TK_BIT_STRING_X, follow);
         return placeholder_constant;
     }
-    std::string digits = get_string(token.value);
+    std::string digits = lexer().string(token().value);
     // An underline stands alone between two digits.
     if (!digits.empty() && (digits.front() == '_' || digits.back() == '_' || digits.find("__") != std::string::npos))
         report_error("C0238 : Misplaced underline in literal");

@@ -118,7 +118,7 @@ static symbol_t* prefix_array(symbol_t* prefix) {
 // `(` after the value of a predefined attribute whose value is an array
 // (`integer'image(x)(1)`, `s'delayed(t)(i)`) indexes or slices that value.
 static bool indexes_attribute_value(symbol_t* a) {
-    return token.code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && prefix_array(a);
+    return token().code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && prefix_array(a);
 }
 
 static symbol_t* index_type_of(symbol_t* index) {
@@ -196,11 +196,11 @@ symbol_t* indexed_call_result(symbol_t* region, symbol_t* subprogram, list_cell_
 // A type mark, alone or with a range constraint, as the discrete range of a
 // slice: `v(idx)`, `v(idx range 1 to 2)`.
 static bool begins_subtype_slice() {
-    if (token.code != TK_NAME) return false;
+    if (token().code != TK_NAME) return false;
     symbol_t* s = lookup_name(token_value());
     if (!s || !is_type_symbol(s)) return false;
-    peek_token(1);
-    return peeked_token(1).code == TK_RPAREN || peeked_token(1).code == ID_RANGE;
+    lexer().peek(1);
+    return lexer().peeked(1).code == TK_RPAREN || lexer().peeked(1).code == ID_RANGE;
 }
 
 // `(` after a prefix: an indexed name, a slice, or (through index_as_call)
@@ -233,7 +233,7 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
         range_t* r = parse_range(new_range(), first->leaf);
         // The name checks report a slice outside the prefix's index range.
         result = slice_node(prefix, r);
-    } else if (token.code != ID_TO && token.code != ID_DOWNTO) {
+    } else if (token().code != ID_TO && token().code != ID_DOWNTO) {
         symbol_t* node = new_symbol(SK_INDEXED_NAME);
         set_name_prefix(node, prefix);
         index_cell_t* cells = static_cast<index_cell_t*>(alloc_mem(sizeof(index_cell_t)));
@@ -244,7 +244,7 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
         bool mismatch = index && !types_match(first_type, ident_type(index->elem));
         index_cell_t* last = cells;
         list_cell_t* next_index = index ? index->next : nullptr;
-        while (token.code == TK_COMMA) {
+        while (token().code == TK_COMMA) {
             accept(TK_COMMA, f);
             if (next_index) push_type_context(index_type_of(next_index->elem));
             symbol_t* t = nullptr;
@@ -263,7 +263,7 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
         if (mismatch && !index_as_call(node, types)) report_error("C0050 : Type mismatch of array index");
         result = node;
     } else {
-        int32_t written = token.code == ID_TO;
+        int32_t written = token().code == ID_TO;
         range_t* r = range_from_left_bound(first, first_type, f);
         // Only a slice whose bounds are known here can be refused: with
         // bounds computed at run time it may be a null slice.
@@ -285,7 +285,7 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
 static symbol_t* attribute_name_of(symbol_t* prefix, set_t* follow, const char* undefined_format) {
     symbol_t* node = new_symbol(SK_ATTRIBUTE_NAME);
     set_name_prefix(node, prefix);
-    int32_t id = token.code == TK_NAME ? token_value() : -1;
+    int32_t id = token().code == TK_NAME ? token_value() : -1;
     {
         follow_set f(follow, {TK_LPAREN});
         parse_identifier(f);
@@ -299,7 +299,7 @@ static symbol_t* attribute_name_of(symbol_t* prefix, set_t* follow, const char* 
     set_attribute_name_attribute(node, attr);
     bool language = attr->flags & SF_LANGUAGE_ATTR;
     bool takes_parameter = !(attr->name == ID_BASE || (attr->name >= ID_TRANSACTION && attr->name <= ID_STRUCTURE));
-    if (language && token.code == TK_LPAREN && takes_parameter) {
+    if (language && token().code == TK_LPAREN && takes_parameter) {
         follow_set f(follow, {TK_RPAREN});
         accept(TK_LPAREN, f);
         // 'VALUE reads a STRING; the other attributes take a value of the prefix's type.
@@ -324,20 +324,20 @@ symbol_t* name_part(symbol_t* prefix, set_t* follow) {
     // Each suffix nests the name one level deeper.
     for (int32_t suffixes = 0;; ++suffixes) {
         check_source_nesting(suffixes);
-        switch (token.code) {
+        switch (token().code) {
         case TK_DOT:
             p = selected_suffix(p, follow);
             if (predefined_operator_suffix) return p;
             break;
         case TK_APOSTROPHE: {
             accept(TK_APOSTROPHE, follow);
-            if (token.code == TK_LPAREN) return p;
+            if (token().code == TK_LPAREN) return p;
             p = expanded_type(p);
             symbol_t* a = attribute_name_of(p, follow, "C0044 : Undefined attribute %s");
             symbol_t* attr = a && a->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(a) : nullptr;
             bool language = attr && (attr->flags & SF_LANGUAGE_ATTR);
             p = a;
-            if (language && a->kind != SK_ATTRIBUTE && token.code == TK_LPAREN && !indexes_attribute_value(a)) return p;
+            if (language && a->kind != SK_ATTRIBUTE && token().code == TK_LPAREN && !indexes_attribute_value(a)) return p;
             break;
         }
         case TK_LPAREN:
@@ -350,17 +350,17 @@ symbol_t* name_part(symbol_t* prefix, set_t* follow) {
 }
 
 symbol_t* attribute_suffix(symbol_t* prefix, set_t* follow) {
-    if (token.code == TK_APOSTROPHE) accept(TK_APOSTROPHE, follow);
+    if (token().code == TK_APOSTROPHE) accept(TK_APOSTROPHE, follow);
     symbol_t* a = attribute_name_of(prefix, follow, "C0044 : Undefined attribute: %s");
-    if ((a && a->kind == SK_ATTRIBUTE_NAME) || token.code == TK_LPAREN) {
-        if (token.code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && !indexes_attribute_value(a)) return a;
+    if ((a && a->kind == SK_ATTRIBUTE_NAME) || token().code == TK_LPAREN) {
+        if (token().code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && !indexes_attribute_value(a)) return a;
         return name_part(a, follow);
     }
     return a;
 }
 
 int32_t parse_suffix(int32_t* simple, set_t* follow) {
-    switch (token.code) {
+    switch (token().code) {
     case ID_ALL:
         accept(ID_ALL, follow);
         *simple = 0;
@@ -369,7 +369,7 @@ int32_t parse_suffix(int32_t* simple, set_t* follow) {
         *simple = 1;
         return expect_character_literal(follow);
     case TK_STRING: {
-        int32_t id = operator_symbol_id(get_string(token.value));
+        int32_t id = operator_symbol_id(lexer().string(token().value));
         accept(TK_STRING, follow);
         return id;
     }
@@ -420,10 +420,10 @@ symbol_t* enclosing_subprogram_declaration(int32_t subprogram_name, int32_t id) 
 
 // The declaration a subprogram prefix followed by `.name` selects, or null.
 static symbol_t* selected_in_subprogram(symbol_t* prefix) {
-    if (!prefix || prefix->kind != SK_SUBPROGRAM || token.code != TK_DOT) return nullptr;
-    peek_token(1);
-    if (peeked_token(1).code != TK_NAME) return nullptr;
-    return enclosing_subprogram_declaration(prefix->name, peeked_token(1).value);
+    if (!prefix || prefix->kind != SK_SUBPROGRAM || token().code != TK_DOT) return nullptr;
+    lexer().peek(1);
+    if (lexer().peeked(1).code != TK_NAME) return nullptr;
+    return enclosing_subprogram_declaration(prefix->name, lexer().peeked(1).value);
 }
 
 symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
@@ -438,11 +438,11 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
         last_name_id = parse_suffix(&simple, follow);
         return declared;
     }
-    if (p && is_region_kind(p->kind) && token.code == TK_DOT) {
+    if (p && is_region_kind(p->kind) && token().code == TK_DOT) {
         for (;;) {
             accept(TK_DOT, follow);
             int32_t simple = 1;
-            bool operator_symbol = token.code == TK_STRING;
+            bool operator_symbol = token().code == TK_STRING;
             int32_t id = parse_suffix(&simple, follow);
             last_name_id = id;
             selected_scope = ident_scope(p);
@@ -456,7 +456,7 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
             // A predefined operator of the package's types, which no symbol
             // declares: the expression parser applies it to the actuals.
             if (!s && operator_symbol && id != 500 && operator_suffix_allowed && p->kind == SK_PACKAGE &&
-                token.code == TK_LPAREN) {
+                token().code == TK_LPAREN) {
                 predefined_operator_suffix = id;
                 return p;
             }
@@ -464,7 +464,7 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
                 report_error(format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
                 s = placeholder_constant;
             }
-            if (s->kind == SK_SUBPROGRAM && token.code == TK_LPAREN) {
+            if (s->kind == SK_SUBPROGRAM && token().code == TK_LPAREN) {
                 result = s;
                 subprogram = true;
                 break;
@@ -474,12 +474,12 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
                 break;
             }
             result = s;
-            if (token.code != TK_DOT) break;
+            if (token().code != TK_DOT) break;
             p = s;
         }
     }
     if (subprogram) result = resolve_call(selected_prefix, result, follow);
-    while (token.code == TK_DOT) {
+    while (token().code == TK_DOT) {
         accept(TK_DOT, follow);
         int32_t simple = 1;
         int32_t id = parse_suffix(&simple, follow);
@@ -492,7 +492,7 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
 // Steps shared by parse_name and parse_name_of once the first identifier
 // is read: a call, the suffixes, a signature and the checks.
 static symbol_t* finish_name(symbol_t* s, int32_t id, set_t* follow) {
-    if (s && token.code == TK_LPAREN && (s->kind == SK_SUBPROGRAM || !(s->kind == SK_SIGNAL || s->kind == SK_VARIABLE ||
+    if (s && token().code == TK_LPAREN && (s->kind == SK_SUBPROGRAM || !(s->kind == SK_SIGNAL || s->kind == SK_VARIABLE ||
                                                                         s->kind == SK_CONSTANT || s->kind == SK_ALIAS))) {
         int32_t saved = wanted_kind;
         wanted_kind = SK_SUBPROGRAM;
@@ -505,10 +505,10 @@ static symbol_t* finish_name(symbol_t* s, int32_t id, set_t* follow) {
     }
     symbol_t* result = name_part(s ? s : placeholder_constant, follow);
     if (!s) result = nullptr;
-    if (vhdl93 && token.code == TK_LBRACKET && !signature_suppressed) {
+    if (vhdl93 && token().code == TK_LBRACKET && !signature_suppressed) {
         signature_t signature = {nullptr, nullptr};
         signature_into(&signature, follow);
-        if (token.code == TK_APOSTROPHE && result)
+        if (token().code == TK_APOSTROPHE && result)
             result = attribute_suffix(resolve_signature(result, &signature), follow);
         else
             report_error("C0162 : Not expecting signature in name");
@@ -521,8 +521,8 @@ static symbol_t* finish_name(symbol_t* s, int32_t id, set_t* follow) {
 
 symbol_t* parse_name(set_t* follow) {
     int32_t id;
-    if (token.code == TK_STRING) {
-        id = operator_symbol_id(get_string(token.value));
+    if (token().code == TK_STRING) {
+        id = operator_symbol_id(lexer().string(token().value));
         accept(TK_STRING, follow);
     } else {
         follow_set f(follow, {TK_LPAREN, TK_DOT, TK_APOSTROPHE, TK_LBRACKET});
@@ -530,7 +530,7 @@ symbol_t* parse_name(set_t* follow) {
     }
     last_name_id = id;
     symbol_t* s = lookup_name(id);
-    if (wanted_kind == SK_ENTITY && token.code != TK_DOT && (!s || s->kind != SK_ENTITY))
+    if (wanted_kind == SK_ENTITY && token().code != TK_DOT && (!s || s->kind != SK_ENTITY))
         if (symbol_t* unit = use_work_unit(id)) s = unit;
     symbol_t* result = finish_name(s, id, follow);
     if (result && result->kind == SK_ALIAS) {
@@ -558,7 +558,7 @@ symbol_t* parse_unit_name(set_t* follow) {
     }
     last_name_id = id;
     symbol_t* s = lookup_name(id);
-    if (wanted_kind == SK_ENTITY && token.code != TK_DOT && (!s || s->kind != SK_ENTITY))
+    if (wanted_kind == SK_ENTITY && token().code != TK_DOT && (!s || s->kind != SK_ENTITY))
         if (symbol_t* unit = use_work_unit(id)) s = unit;
     if (!s) {
         report_error(format_message("C0044 : Undefined selected name: %s", ident_name(id)));

@@ -43,8 +43,8 @@ static symbol_t* type_mark_attribute(symbol_t* prefix, set_t* follow) {
     accept(TK_APOSTROPHE, follow);
     symbol_t* node = new_symbol(SK_ATTRIBUTE_NAME);
     set_name_prefix(node, prefix);
-    int32_t id = token.code == TK_NAME ? token_value() : ID_RANGE_ATTRIBUTE;
-    if (token.code == ID_RANGE) {
+    int32_t id = token().code == TK_NAME ? token_value() : ID_RANGE_ATTRIBUTE;
+    if (token().code == ID_RANGE) {
         id = ID_RANGE_ATTRIBUTE;
         accept(ID_RANGE, follow);
     } else {
@@ -59,7 +59,7 @@ static symbol_t* type_mark_attribute(symbol_t* prefix, set_t* follow) {
     }
     set_attribute_name_attribute(node, attr);
     if (!(attr->flags & SF_LANGUAGE_ATTR)) return node;
-    if (token.code == TK_LPAREN && id != ID_BASE && !(id >= ID_TRANSACTION && id <= ID_STRUCTURE)) {
+    if (token().code == TK_LPAREN && id != ID_BASE && !(id >= ID_TRANSACTION && id <= ID_STRUCTURE)) {
         follow_set f(follow, {TK_RPAREN});
         accept(TK_LPAREN, f);
         push_type_context(is_type_symbol(prefix) ? prefix : ident_type(prefix));
@@ -88,13 +88,13 @@ symbol_t* type_mark_name(set_t* follow, int strict) {
         if (!s) s = define_symbol(id, SK_UNDEFINED);
     }
     for (;;) {
-        if (token.code == TK_DOT) {
+        if (token().code == TK_DOT) {
             s = selected_suffix(s, follow);
-        } else if (token.code == TK_APOSTROPHE) {
-            peek_token(1);
-            if (peeked_token(1).code == TK_LPAREN) break;
+        } else if (token().code == TK_APOSTROPHE) {
+            lexer().peek(1);
+            if (lexer().peeked(1).code == TK_LPAREN) break;
             s = type_mark_attribute(expanded_type(s), follow);
-            if (s && s->kind != SK_ATTRIBUTE_NAME && token.code != TK_LPAREN) break;
+            if (s && s->kind != SK_ATTRIBUTE_NAME && token().code != TK_LPAREN) break;
         } else {
             break;
         }
@@ -160,7 +160,7 @@ static bool designates_unconstrained_array(symbol_t* t) {
 symbol_t* subtype_indication(set_t* follow) {
     symbol_t* subtype = nullptr;
     int32_t function_name = -1;
-    if (token.code == TK_NAME) {
+    if (token().code == TK_NAME) {
         symbol_t* s = lookup_name(token_value());
         if (s && s->kind == SK_SUBPROGRAM) {
             subtype = define_symbol(ID_ANONYMOUS, SK_SUBTYPE);
@@ -184,7 +184,7 @@ symbol_t* subtype_indication(set_t* follow) {
             report_error("C0071 : A file or access subtype indication can not contain a resolution function");
     }
     symbol_t* result;
-    if (token.code == ID_RANGE) {
+    if (token().code == ID_RANGE) {
         symbol_t* u = t;
         while (u && u->kind == SK_SUBTYPE && subtype_resolution(u)) u = subtype_base(u);
         if (u && (u->kind == SK_CONSTRAINED_ARRAY || u->kind == SK_UNCONSTRAINED_ARRAY))
@@ -193,14 +193,14 @@ symbol_t* subtype_indication(set_t* follow) {
         set_subtype_base(subtype, t);
         set_subtype_constraint(subtype, range_constraint(follow));
         result = subtype;
-    } else if (token.code == TK_LPAREN && designates_unconstrained_array(t)) {
+    } else if (token().code == TK_LPAREN && designates_unconstrained_array(t)) {
         // An index constraint on an access type constrains the designated
         // array: it is checked here, and the object keeps the access type.
         symbol_t* designated = access_designated(strip_subtypes(t));
         index_constrained(designated, strip_subtypes(designated), follow, true);
         result = subtype ? subtype : t;
         if (subtype) set_subtype_base(subtype, t);
-    } else if (token.code == TK_LPAREN) {
+    } else if (token().code == TK_LPAREN) {
         symbol_t* base = strip_subtypes(t);
         result = index_constrained(t, base, follow, true);
         if (subtype) {
@@ -222,11 +222,11 @@ symbol_t* subtype_indication(set_t* follow) {
 symbol_t* constrain_type_mark(symbol_t* t, set_t* follow) {
     push_type_context(t);
     symbol_t* result = t;
-    if (token.code == ID_RANGE) {
+    if (token().code == ID_RANGE) {
         result = define_symbol(ID_ANONYMOUS, SK_SUBTYPE);
         set_subtype_base(result, t);
         set_subtype_constraint(result, range_constraint(follow));
-    } else if (token.code == TK_LPAREN) {
+    } else if (token().code == TK_LPAREN) {
         symbol_t* base = t;
         while (base && base->kind == SK_SUBTYPE && subtype_resolution(base)) base = subtype_base(base);
         base = strip_subtypes(base);
@@ -275,7 +275,7 @@ std::vector<pending_name> identifier_list(int32_t kind, set_t* follow) {
     for (;;) {
         pending_name name = declaration_name(kind, f);
         if (name.id != ID_ANONYMOUS) names.push_back(name);
-        if (token.code != TK_COMMA) break;
+        if (token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     return names;
@@ -379,7 +379,7 @@ void constant_declaration(set_t* follow) {
                     names.push_back({id, name_is_free(id, SK_CONSTANT)});
                 }
             }
-            if (token.code != TK_COMMA) break;
+            if (token().code != TK_COMMA) break;
             accept(TK_COMMA, g);
         }
     }
@@ -391,7 +391,7 @@ void constant_declaration(set_t* follow) {
     }
     expr_t* x = nullptr;
     symbol_t* e = nullptr;
-    if (token.code == TK_ASSIGN) {
+    if (token().code == TK_ASSIGN) {
         x = initial_value(t, &e, f, false);
     } else if (!in_package) {
         report_error("C0202 : Missing expression in constant declaration");
@@ -461,15 +461,15 @@ void signal_declaration(set_t* follow) {
     }
     if (has_unconstrained_part(t)) report_error("C0076 : Signals of an array type must be constrained");
     int32_t signal_kind;
-    if (token.code == ID_REGISTER || token.code == ID_BUS) {
-        signal_kind = token.code == ID_REGISTER ? 2 : 1;
-        accept(token.code, f);
+    if (token().code == ID_REGISTER || token().code == ID_BUS) {
+        signal_kind = token().code == ID_REGISTER ? 2 : 1;
+        accept(token().code, f);
         if (!is_resolved_type(t)) report_error("C0077 : Bus or register kind signals must be resolved signals");
     } else {
         signal_kind = is_resolved_type(t) ? 1 : 0;
     }
     expr_t* x = nullptr;
-    if (token.code == TK_ASSIGN) {
+    if (token().code == TK_ASSIGN) {
         symbol_t* e = nullptr;
         x = initial_value(t, &e, f, true);
     }
@@ -487,7 +487,7 @@ void signal_declaration(set_t* follow) {
 
 void variable_declaration(set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
-    if (vhdl93 && token.code == ID_SHARED) accept(ID_SHARED, f);
+    if (vhdl93 && token().code == ID_SHARED) accept(ID_SHARED, f);
     accept(ID_VARIABLE, f);
     std::vector<pending_name> names = identifier_list(SK_VARIABLE, f);
     accept(TK_COLON, f);
@@ -498,7 +498,7 @@ void variable_declaration(set_t* follow) {
     }
     if (has_unconstrained_part(t)) report_error("C0076  : Variables of an array type must be constrained");
     expr_t* x = nullptr;
-    if (token.code == TK_ASSIGN) {
+    if (token().code == TK_ASSIGN) {
         symbol_t* e = nullptr;
         x = initial_value(t, &e, f, true);
     }
@@ -531,7 +531,7 @@ void file_declaration(set_t* follow) {
     int32_t mode = 1;
     expr_t* name = nullptr;
     if (vhdl93) {
-        bool open = token.code == ID_OPEN;
+        bool open = token().code == ID_OPEN;
         if (open) {
             accept(ID_OPEN, f);
             symbol_t* k = nullptr;
@@ -545,21 +545,21 @@ void file_declaration(set_t* follow) {
             else
                 report_error("C0063 : Expression must be static");
         }
-        if (open || token.code == ID_IS) {
+        if (open || token().code == ID_IS) {
             accept(ID_IS, f);
             name = logical_name(f);
         }
     } else {
         accept(ID_IS, f);
-        if (set_member(&token_sets().modes, token.code)) {
-            switch (token.code) {
+        if (set_member(&token_sets().modes, token().code)) {
+            switch (token().code) {
             case ID_IN: mode = 1; break;
             case ID_OUT: mode = 2; break;
             case ID_INOUT: mode = 3; break;
             case ID_BUFFER: mode = 4; break;
             default: mode = 5; break;
             }
-            accept(token.code, f);
+            accept(token().code, f);
             if (mode >= 3) {
                 report_error("C0079 : Files must have a mode of in or out");
                 mode = 1;

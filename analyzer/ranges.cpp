@@ -23,14 +23,14 @@ static bool is_attribute_leaf(const expr_t* e) {
     return e && e->op == 0 && e->leaf && e->leaf->kind == SK_ATTRIBUTE_NAME;
 }
 
-static bool direction_follows() { return token.code == ID_TO || token.code == ID_DOWNTO; }
+static bool direction_follows() { return token().code == ID_TO || token().code == ID_DOWNTO; }
 
 expr_t* parse_direction(set_t* follow) {
-    if (token.code == ID_TO) {
+    if (token().code == ID_TO) {
         accept(ID_TO, follow);
         return one_expr;
     }
-    if (token.code == ID_DOWNTO) {
+    if (token().code == ID_DOWNTO) {
         accept(ID_DOWNTO, follow);
         return zero_expr;
     }
@@ -207,7 +207,7 @@ range_t* range_from_left_bound(expr_t* left, symbol_t* left_type, set_t* follow)
 static range_t* discrete_only(range_t* r);
 
 range_t* discrete_range_or_value(set_t* follow) {
-    if (token.code == TK_NAME) {
+    if (token().code == TK_NAME) {
         symbol_t* name;
         {
             follow_set f(follow, {TK_LPAREN, ID_RANGE, TK_DOUBLE_STAR, TK_NAME, ID_TO, ID_DOWNTO},
@@ -252,7 +252,7 @@ static range_t* discrete_only(range_t* r) {
 
 range_t* discrete_range(set_t* follow) {
     range_t* r;
-    if (token.code == TK_NAME) {
+    if (token().code == TK_NAME) {
         symbol_t* name;
         {
             follow_set f(follow, {TK_LPAREN, ID_RANGE, TK_DOUBLE_STAR, TK_NAME, ID_TO, ID_DOWNTO},
@@ -321,13 +321,13 @@ range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
     range_t* r;
     bool tested = false;  // range_from_left_bound has run the empty-range test
     bool subprogram = name->kind == SK_SUBPROGRAM;
-    if (is_type_symbol(name) || (subprogram && token.code != TK_LPAREN)) {
+    if (is_type_symbol(name) || (subprogram && token().code != TK_LPAREN)) {
         symbol_t* t = subprogram ? name : check_type_mark(name, nullptr);
         push_type_context(t);
         // A type mark name stops before `'(`: the qualified expression that
         // begins there is the left bound.
-        if (token.code == TK_APOSTROPHE && (peek_token(1), peeked_token(1).code == TK_LPAREN)) accept(TK_APOSTROPHE, follow);
-        if (token.code == TK_LPAREN && prev_token.code == TK_APOSTROPHE) {
+        if (token().code == TK_APOSTROPHE && (lexer().peek(1), lexer().peeked(1).code == TK_LPAREN)) accept(TK_APOSTROPHE, follow);
+        if (token().code == TK_LPAREN && lexer().previous().code == TK_APOSTROPHE) {
             symbol_t* qualified_type = nullptr;
             expr_t* q;
             {
@@ -346,9 +346,9 @@ range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
         // attribute (`m(i)'range` of an array of arrays, `f(n)'range`).
         if (subprogram) {
             name = resolve_call(nullptr, name, follow);
-            if (token.code == TK_APOSTROPHE || token.code == TK_LPAREN || token.code == TK_DOT)
+            if (token().code == TK_APOSTROPHE || token().code == TK_LPAREN || token().code == TK_DOT)
                 name = name_part(name, follow);
-        } else if (token.code == TK_LPAREN && name->kind != SK_ATTRIBUTE_NAME && name->kind != SK_UNDEFINED) {
+        } else if (token().code == TK_LPAREN && name->kind != SK_ATTRIBUTE_NAME && name->kind != SK_UNDEFINED) {
             name = name_part(name, follow);
         }
         if (!name) name = error_type;
@@ -384,7 +384,7 @@ list_cell_t* index_constraint(list_cell_t* indexes, set_t* follow) {
         *tail = new_list_cell(node, nullptr);
         tail = &(*tail)->next;
         if (index) index = index->next;
-        if (token.code != TK_COMMA) break;
+        if (token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     accept(TK_RPAREN, follow);

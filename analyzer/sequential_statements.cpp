@@ -45,7 +45,7 @@ static bool no_errors() { return error_count == 0; }
 // A wait statement that waits forever: what a concurrent statement without
 // signals to wait on ends with.
 static void out_wait_forever() {
-    out_header(STMT_WAIT, token_line);
+    out_header(STMT_WAIT, lexer().token_line());
     out_int(OPERAND_NONE);
     out_int(OPERAND_NONE);
     out_int(OPERAND_NONE);
@@ -59,7 +59,7 @@ static void out_statement_process(list_cell_t* sensitivity, bool call = false) {
     symbol_t* process = define_symbol_nocheck(ID_ANONYMOUS, SK_PROCESS);
     if (postponed) process->flags |= SF_KEY_IS_NAME;
     if (call) process->flags |= SF_CALL_PROCESS;
-    out_header(STMT_PROCESS, token_line);
+    out_header(STMT_PROCESS, lexer().token_line());
     out_operand(process);
     out_list(sensitivity);
 }
@@ -119,7 +119,7 @@ int statement_list(int32_t wait_allowed, set_t* follow) {
     source_nesting_level level;
     follow_set f(follow, {}, {&token_sets().first_sequential_statement_or_semicolon});
     int result = 1;
-    while (set_member(&token_sets().first_sequential_statement_or_semicolon, token.code))
+    while (set_member(&token_sets().first_sequential_statement_or_semicolon, token().code))
         result &= parse_statement(wait_allowed, f);
     return result;
 }
@@ -146,7 +146,7 @@ static int assignment_or_call(set_t* follow) {
         procedure_call(region, target, follow, 0);
         return 1;
     }
-    if (token.code == TK_LESS_EQUAL) {
+    if (token().code == TK_LESS_EQUAL) {
         signal_assignment(target, follow);
         return 0;
     }
@@ -156,9 +156,9 @@ static int assignment_or_call(set_t* follow) {
 
 int parse_statement(int32_t wait_allowed, set_t* follow) {
     statement_label = ID_ANONYMOUS;
-    if (token.code == TK_NAME) {
-        peek_token(1);
-        bool colon = peeked_token(1).code == TK_COLON;
+    if (token().code == TK_NAME) {
+        lexer().peek(1);
+        bool colon = lexer().peeked(1).code == TK_COLON;
         symbol_t* visible = colon ? nullptr : lookup_name(token_value());
         if (visible && visible->kind == SK_SUBPROGRAM) {
             int32_t id = accept_name(follow);
@@ -176,7 +176,7 @@ int parse_statement(int32_t wait_allowed, set_t* follow) {
             accept(TK_COLON, f);
         }
     }
-    switch (token.code) {
+    switch (token().code) {
     case ID_WAIT:
         if (!wait_allowed) report_error("C0103 : A wait statement may only appear in processes with no sensitivity list");
         wait_statement(follow);
@@ -215,7 +215,7 @@ list_cell_t* sensitivity_list(set_t* follow) {
                                             ident_name(object->name)));
             list = new_list_cell(name, list);
         }
-        if (token.code != TK_COMMA) break;
+        if (token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     return list;
@@ -228,20 +228,20 @@ void wait_statement(set_t* follow) {
     list_cell_t* sensitivity = nullptr;
     expr_t* condition = nullptr;
     expr_t* timeout = nullptr;
-    if (token.code == ID_ON) {
+    if (token().code == ID_ON) {
         accept(ID_ON, f);
         sensitivity = sensitivity_list(f);
     }
-    if (token.code == ID_UNTIL) {
+    if (token().code == ID_UNTIL) {
         accept(ID_UNTIL, f);
         condition = boolean_condition(f);
     }
-    if (token.code == ID_FOR) {
+    if (token().code == ID_FOR) {
         accept(ID_FOR, f);
         timeout = time_expression(f);
     }
     if (no_errors()) {
-        out_header(STMT_WAIT, token_line);
+        out_header(STMT_WAIT, lexer().token_line());
         out_list(sensitivity);
         out_tree(condition);
         out_tree(timeout);
@@ -255,11 +255,11 @@ void assertion_statement(int concurrent, set_t* follow) {
     expr_t* condition = boolean_condition(f);
     expr_t* report = default_report_expr;
     expr_t* severity = default_severity_expr;
-    if (token.code == ID_REPORT) {
+    if (token().code == ID_REPORT) {
         accept(ID_REPORT, f);
         report = string_expression(f);
     }
-    if (token.code == ID_SEVERITY) {
+    if (token().code == ID_SEVERITY) {
         accept(ID_SEVERITY, f);
         severity = severity_expression(f);
     }
@@ -269,7 +269,7 @@ void assertion_statement(int concurrent, set_t* follow) {
             collect_static_prefixes(&sensitivity, condition);
             out_statement_process(sensitivity);
         }
-        out_header(STMT_ASSERT, token_line);
+        out_header(STMT_ASSERT, lexer().token_line());
         out_tree(condition);
         out_tree(report);
         out_tree(severity);
@@ -283,14 +283,14 @@ void report_statement(set_t* follow) {
     accept(ID_REPORT, f);
     expr_t* report = string_expression(f);
     expr_t* severity;
-    if (token.code == ID_SEVERITY) {
+    if (token().code == ID_SEVERITY) {
         accept(ID_SEVERITY, f);
         severity = severity_expression(f);
     } else {
         severity = severity_literal(ID_NOTE);
     }
     if (no_errors()) {
-        out_header(STMT_REPORT, token_line);
+        out_header(STMT_REPORT, lexer().token_line());
         out_tree(report);
         out_tree(severity);
     }
@@ -306,7 +306,7 @@ static symbol_t* target_type(symbol_t* target) {
 symbol_t* parse_target(set_t* follow) {
     procedure_call_context = 1;
     symbol_t* target;
-    if (token.code == TK_LPAREN) {
+    if (token().code == TK_LPAREN) {
         int32_t saved = parsing_target_aggregate;
         parsing_target_aggregate = 1;
         target = target_aggregate(follow);
@@ -389,11 +389,11 @@ void check_target(symbol_t* target) {
 // ---- signal and variable assignments ---------------------------------------------------
 
 void delay_mechanism_93(set_t* follow) {
-    if (token.code == ID_REJECT) {
+    if (token().code == ID_REJECT) {
         report_error("C0227 : Deprecated feature unsupported : reject");
-        while (token.code != ID_INERTIAL && token.code != TK_END_OF_FILE) next_token();
-        next_token();
-    } else if (token.code == ID_INERTIAL) {
+        while (token().code != ID_INERTIAL && token().code != TK_END_OF_FILE) lexer().next();
+        lexer().next();
+    } else if (token().code == ID_INERTIAL) {
         accept(ID_INERTIAL, follow);
     }
 }
@@ -413,13 +413,13 @@ void signal_assignment(symbol_t* target, set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, ID_END, ID_TRANSPORT, ID_INERTIAL, ID_REJECT}, {&token_sets().first_waveform});
     accept(TK_LESS_EQUAL, f);
     int32_t mechanism = DELAY_INERTIAL;
-    if (token.code == ID_TRANSPORT) {
+    if (token().code == ID_TRANSPORT) {
         accept(ID_TRANSPORT, f);
         mechanism = DELAY_TRANSPORT;
     } else {
         delay_mechanism_93(f);
     }
-    out_header(STMT_SIGNAL_ASSIGN, token_line);
+    out_header(STMT_SIGNAL_ASSIGN, lexer().token_line());
     out_int(mechanism);
     out_tree(nullptr);
     parse_waveform(target, f);
@@ -489,7 +489,7 @@ static void check_assigned_value(symbol_t* target, symbol_t* type) {
 }
 
 void parse_waveform(symbol_t* target, set_t* follow) {
-    if (vhdl93 && token.code == ID_UNAFFECTED) {
+    if (vhdl93 && token().code == ID_UNAFFECTED) {
         accept(ID_UNAFFECTED, follow);
         out_int(STMT_LIST_END);
         return;
@@ -498,7 +498,7 @@ void parse_waveform(symbol_t* target, set_t* follow) {
     for (;;) {
         out_int(WAVE_ELEMENT_TAG);
         expr_t* value = nullptr;
-        if (token.code == ID_NULL) {
+        if (token().code == ID_NULL) {
             accept(ID_NULL, f);
             // Resolved as a bus or register signal must be: a resolved
             // subtype, or a vector of resolved elements.
@@ -510,7 +510,7 @@ void parse_waveform(symbol_t* target, set_t* follow) {
             check_assigned_value(target, type);
         }
         expr_t* after = nullptr;
-        if (token.code == ID_AFTER) {
+        if (token().code == ID_AFTER) {
             accept(ID_AFTER, f);
             after = time_expression(f);
         }
@@ -518,7 +518,7 @@ void parse_waveform(symbol_t* target, set_t* follow) {
             out_tree(value);
             out_tree(after);
         }
-        if (token.code != TK_COMMA) break;
+        if (token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     out_int(STMT_LIST_END);
@@ -528,7 +528,7 @@ void variable_assignment(symbol_t* target, set_t* follow) {
     push_target_type(target);
     symbol_t* object = object_of_name(target);
     follow_set f(follow, {TK_SEMICOLON, ID_END}, {&token_sets().first_expression});
-    if ((object->flags & SF_FROM_UNCONSTRAINED) && token.code == TK_LESS_EQUAL) {
+    if ((object->flags & SF_FROM_UNCONSTRAINED) && token().code == TK_LESS_EQUAL) {
         accept(TK_LESS_EQUAL, f);
     } else {
         if (object->kind == SK_SIGNAL) report_error("C0113 : Signal object is the target of a variable assignment statement");
@@ -538,7 +538,7 @@ void variable_assignment(symbol_t* target, set_t* follow) {
     expr_t* value = parse_expression(&type, f);
     check_assigned_value(target, type);
     if (no_errors()) {
-        out_header(STMT_VARIABLE_ASSIGN, token_line);
+        out_header(STMT_VARIABLE_ASSIGN, lexer().token_line());
         out_operand(target);
         out_tree(value);
     }
@@ -557,7 +557,7 @@ void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int c
         actuals = call_args(subprogram);
     } else {
         list_cell_t* formals = subprogram->kind == SK_SUBPROGRAM ? subprogram_params(subprogram) : nullptr;
-        if (token.code == TK_LPAREN) {
+        if (token().code == TK_LPAREN) {
             follow_set g(f, {TK_RPAREN});
             accept(TK_LPAREN, g);
             actuals = call_actuals(region, subprogram, formals, g);
@@ -580,7 +580,7 @@ void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int c
             sensitivity = call_sensitivity(formals, actuals);
             out_statement_process(sensitivity, true);
         }
-        out_header(STMT_PROCEDURE_CALL, token_line);
+        out_header(STMT_PROCEDURE_CALL, lexer().token_line());
         out_operand(procedure);
         out_list(actuals);
         if (concurrent) end_statement_process(sensitivity);
@@ -595,7 +595,7 @@ static void statement_end(int32_t keyword, set_t* follow) {
     follow_set f(follow, {keyword, TK_NAME, TK_SEMICOLON});
     accept(ID_END, f);
     accept(keyword, f);
-    if (token.code == TK_NAME) accept(TK_NAME, f);
+    if (token().code == TK_NAME) accept(TK_NAME, f);
     accept(TK_SEMICOLON, follow);
 }
 
@@ -603,12 +603,12 @@ void if_statement(int32_t wait_allowed, set_t* follow) {
     follow_set f(follow, {ID_THEN, ID_ELSIF, ID_ELSE, ID_END}, {&token_sets().first_sequential_statement});
     accept(ID_IF, f);
     expr_t* condition = boolean_condition(f);
-    out_header(STMT_IF, token_line);
+    out_header(STMT_IF, lexer().token_line());
     if (no_errors()) out_tree(condition);
     accept(ID_THEN, f);
     statement_list(wait_allowed, f);
     out_int(STMT_LIST_END);
-    while (token.code == ID_ELSIF) {
+    while (token().code == ID_ELSIF) {
         accept(ID_ELSIF, f);
         condition = boolean_condition(f);
         if (no_errors()) {
@@ -619,7 +619,7 @@ void if_statement(int32_t wait_allowed, set_t* follow) {
         statement_list(wait_allowed, f);
         out_int(STMT_LIST_END);
     }
-    if (token.code == ID_ELSE) {
+    if (token().code == ID_ELSE) {
         accept(ID_ELSE, f);
         out_int(STMT_IF);
         out_tree(nullptr);
@@ -642,7 +642,7 @@ void case_statement(int32_t wait_allowed, set_t* follow) {
     symbol_t* type = nullptr;
     expr_t* selector = parse_expression(&type, f);
     push_type_context(type);
-    out_header(STMT_CASE, token_line);
+    out_header(STMT_CASE, lexer().token_line());
     if (no_errors()) {
         out_tree(selector);
         out_operand(type);
@@ -663,7 +663,7 @@ void case_statement(int32_t wait_allowed, set_t* follow) {
         statement_list(wait_allowed, g);
         out_int(STMT_LIST_END);
         after_others = has_others(choices);
-    } while (token.code == ID_WHEN);
+    } while (token().code == ID_WHEN);
     out_int(STMT_LIST_END);
     statement_end(ID_CASE, follow);
     pop_type_context();
@@ -676,7 +676,7 @@ void loop_statement(int32_t wait_allowed, set_t* follow) {
     in_loop = 1;
     follow_set f(follow, {ID_LOOP, ID_END, TK_SEMICOLON}, {&token_sets().first_sequential_statement});
     int32_t label = statement_label;
-    if (token.code == TK_NAME) {
+    if (token().code == TK_NAME) {
         follow_set g(f, {TK_COLON}, {&token_sets().iteration_schemes});
         label = accept_name(g);
         if (label < 0) label = ID_ANONYMOUS;
@@ -689,9 +689,9 @@ void loop_statement(int32_t wait_allowed, set_t* follow) {
     set_loop_in_body(loop, 1);
     push_scope(scope, loop);
 
-    out_header(STMT_LOOP, reader_line);
+    out_header(STMT_LOOP, lexer().line());
     out_operand(loop);
-    if (token.code == ID_WHILE) {
+    if (token().code == ID_WHILE) {
         accept(ID_WHILE, f);
         expr_t* condition = boolean_condition(f);
         if (no_errors()) {
@@ -699,7 +699,7 @@ void loop_statement(int32_t wait_allowed, set_t* follow) {
             out_operand(nullptr);
             out_operand(nullptr);
         }
-    } else if (token.code == ID_FOR) {
+    } else if (token().code == ID_FOR) {
         follow_set g(f, {ID_IN});
         accept(ID_FOR, g);
         int32_t name = accept_name(g);
@@ -730,7 +730,7 @@ void loop_statement(int32_t wait_allowed, set_t* follow) {
         follow_set g(follow, {ID_LOOP, TK_NAME, TK_SEMICOLON});
         accept(ID_END, g);
         accept(ID_LOOP, g);
-        if (token.code == TK_NAME) {
+        if (token().code == TK_NAME) {
             if (token_value() != loop->name) report_error("C0056 : Simple name must repeat loop label");
             accept(TK_NAME, g);
         }
@@ -745,9 +745,9 @@ void loop_statement(int32_t wait_allowed, set_t* follow) {
 static void loop_jump(int32_t keyword, int32_t kind, const char* outside_named, const char* outside_any, set_t* follow) {
     follow_set f(follow, {ID_WHEN, TK_SEMICOLON, ID_END});
     accept(keyword, f);
-    out_header(kind, token_line);
+    out_header(kind, lexer().token_line());
     symbol_t* label = nullptr;
-    if (token.code == TK_NAME) {
+    if (token().code == TK_NAME) {
         int32_t id = accept_name(f);
         label = lookup_ident_kind(id, SK_LOOP_LABEL);
         if (label->kind != SK_LOOP_LABEL || !loop_in_body(label)) report_error(outside_named);
@@ -756,7 +756,7 @@ static void loop_jump(int32_t keyword, int32_t kind, const char* outside_named, 
     }
     out_operand(label);
     expr_t* condition = nullptr;
-    if (token.code == ID_WHEN) {
+    if (token().code == ID_WHEN) {
         accept(ID_WHEN, f);
         condition = boolean_condition(f);
     }
@@ -780,10 +780,10 @@ void return_statement(set_t* follow) {
     return_seen = 1;
     follow_set f(follow, {TK_SEMICOLON, ID_END});
     accept(ID_RETURN, f);
-    out_header(STMT_RETURN, token_line);
+    out_header(STMT_RETURN, lexer().token_line());
     symbol_t* type = nullptr;
     expr_t* value = nullptr;
-    if (set_member(&token_sets().first_expression, token.code)) {
+    if (set_member(&token_sets().first_expression, token().code)) {
         if (current_function_result) push_type_context(current_function_result);
         value = parse_expression(&type, f);
         if (type) common_type(type, current_function_result, 1);
@@ -797,10 +797,10 @@ void return_statement(set_t* follow) {
 }
 
 void null_statement(set_t* follow) {
-    if (token.code == ID_NULL) {
+    if (token().code == ID_NULL) {
         follow_set f(follow, {TK_SEMICOLON});
         accept(ID_NULL, f);
     }
-    out_header(STMT_NULL, token_line);
+    out_header(STMT_NULL, lexer().token_line());
     accept(TK_SEMICOLON, follow);
 }

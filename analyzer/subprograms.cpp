@@ -42,11 +42,11 @@ int32_t in_package_body = 0;
 static int32_t designator(set_t* follow, bool* string_designator, bool* is_operator) {
     *string_designator = false;
     *is_operator = false;
-    if (token.code == TK_STRING) {
+    if (token().code == TK_STRING) {
         *string_designator = true;
-        int32_t id = operator_symbol_id(get_string(token_value()));
+        int32_t id = operator_symbol_id(lexer().string(token_value()));
         if (id == 500)
-            id = define_string();
+            id = lexer().define_string();
         else
             *is_operator = true;
         accept(TK_STRING, follow);
@@ -61,15 +61,15 @@ signature_t* signature(set_t* follow) {
     follow_set f(follow, {TK_RBRACKET, TK_COMMA, ID_RETURN});
     accept(TK_LBRACKET, f);
     list_cell_t** tail = &s->types;
-    if (token.code == TK_NAME) {
+    if (token().code == TK_NAME) {
         for (;;) {
             *tail = new_list_cell(type_mark(f), nullptr);
             tail = &(*tail)->next;
-            if (token.code != TK_COMMA) break;
+            if (token().code != TK_COMMA) break;
             accept(TK_COMMA, f);
         }
     }
-    if (token.code == ID_RETURN) {
+    if (token().code == ID_RETURN) {
         accept(ID_RETURN, f);
         s->result = type_mark(f);
     }
@@ -82,8 +82,8 @@ void signature_into(signature_t* target, set_t* follow) { *target = *signature(f
 // ---- subprograms ----
 
 bool begins_subprogram() {
-    return token.code == ID_FUNCTION || token.code == ID_PROCEDURE ||
-           (vhdl93 && (token.code == ID_PURE || token.code == ID_IMPURE));
+    return token().code == ID_FUNCTION || token().code == ID_PROCEDURE ||
+           (vhdl93 && (token().code == ID_PURE || token().code == ID_IMPURE));
 }
 
 // The parameter list between parentheses, declared in `scope`.
@@ -109,16 +109,16 @@ static list_cell_t* formal_parameters(scope_t* scope, bool function, set_t* foll
 symbol_t* subprogram_specification(set_t* follow, scope_t* scope) {
     follow_set f(follow, {TK_LPAREN, ID_RETURN, ID_IS});
     bool marked = false, impure = false;
-    if (vhdl93 && (token.code == ID_PURE || token.code == ID_IMPURE)) {
+    if (vhdl93 && (token().code == ID_PURE || token().code == ID_IMPURE)) {
         marked = true;
-        impure = token.code == ID_IMPURE;
-        accept(token.code, f);
+        impure = token().code == ID_IMPURE;
+        accept(token().code, f);
     }
     bool function;
-    if (token.code == ID_FUNCTION) {
+    if (token().code == ID_FUNCTION) {
         function = true;
         accept(ID_FUNCTION, f);
-    } else if (token.code == ID_PROCEDURE) {
+    } else if (token().code == ID_PROCEDURE) {
         function = false;
         if (marked) report_error("C0049 : Syntax error, NOT expecting PURE or IMPURE");
         accept(ID_PROCEDURE, f);
@@ -129,7 +129,7 @@ symbol_t* subprogram_specification(set_t* follow, scope_t* scope) {
     bool string_designator, is_operator;
     int32_t id = designator(f, &string_designator, &is_operator);
     list_cell_t* params = nullptr;
-    if (token.code == TK_LPAREN) params = formal_parameters(scope, function, f);
+    if (token().code == TK_LPAREN) params = formal_parameters(scope, function, f);
     symbol_t* result = nullptr;
     if (function) {
         accept(ID_RETURN, f);
@@ -171,7 +171,7 @@ void subprogram_item(int32_t wait_allowed, const char* duplicate, set_t* follow)
     scope_t* scope = new_scope();
     symbol_t* s = subprogram_specification(follow, scope);
     if (s == placeholder_subprogram) return;
-    if (token.code != TK_SEMICOLON) {
+    if (token().code != TK_SEMICOLON) {
         symbol_t* declared = s;
         if (in_package_body && s->library != 0) s = own_body_symbol(s);
         set_subprogram_scope(s, scope);
@@ -208,7 +208,7 @@ void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
     follow_set f(follow, {ID_BEGIN, ID_END, TK_SEMICOLON});
     accept(ID_IS, f);
     int32_t inner_wait = function ? 0 : wait_allowed;
-    while (set_member(&token_sets().first_subprogram_declarative_item, token.code)) subprogram_declarative_item(inner_wait, f);
+    while (set_member(&token_sets().first_subprogram_declarative_item, token().code)) subprogram_declarative_item(inner_wait, f);
     accept(ID_BEGIN, f);
     if (code_file) {
         bprintf(code_file, "%d,%d,", (int32_t)UNIT_SUBPROGRAM_BODY, 0);
@@ -223,15 +223,15 @@ void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
     {
         follow_set g(follow, {TK_SEMICOLON, TK_NAME, TK_STRING, ID_FUNCTION, ID_PROCEDURE});
         accept(ID_END, g);
-        if (vhdl93 && (token.code == ID_PROCEDURE || token.code == ID_FUNCTION))
+        if (vhdl93 && (token().code == ID_PROCEDURE || token().code == ID_FUNCTION))
             accept(function ? ID_FUNCTION : ID_PROCEDURE, g);
-        if (token.code == TK_NAME) {
+        if (token().code == TK_NAME) {
             if (token_value() != s->name) report_error("C0056 : Simple name must be the name of the subprogam");
             accept(TK_NAME, g);
-        } else if (token.code == TK_STRING) {
-            int32_t id = operator_symbol_id(get_string(token_value()));
+        } else if (token().code == TK_STRING) {
+            int32_t id = operator_symbol_id(lexer().string(token_value()));
             if (id == 500)
-                define_string();
+                lexer().define_string();
             else if (id != s->name)
                 report_error("C0056 : Simple name must be the name of the subprogam");
             accept(TK_STRING, g);
@@ -252,7 +252,7 @@ static void attribute_item(set_t* follow) {
     accept(ID_ATTRIBUTE, f);
     int32_t id = accept_name(f);
     if (id < 0) id = ID_ANONYMOUS;
-    if (token.code == TK_COLON)
+    if (token().code == TK_COLON)
         attribute_declaration(id, follow);
     else
         attribute_specification(id, follow);
@@ -260,14 +260,14 @@ static void attribute_item(set_t* follow) {
 
 static void group_item() {
     report_error("C0227 : Deprecated feature unsupported : group");
-    while (token.code != TK_SEMICOLON && token.code != TK_END_OF_FILE) next_token();
-    next_token();
+    while (token().code != TK_SEMICOLON && token().code != TK_END_OF_FILE) lexer().next();
+    lexer().next();
 }
 
 // The items every region of subprograms and packages shares; false when the
 // token begins none of them.
 static bool common_item(set_t* follow) {
-    switch (token.code) {
+    switch (token().code) {
     case ID_TYPE: type_declaration(follow); return true;
     case ID_SUBTYPE: subtype_declaration(follow); return true;
     case ID_CONSTANT: constant_declaration(follow); return true;
@@ -276,11 +276,11 @@ static bool common_item(set_t* follow) {
     case ID_USE: declarative_use_clause(follow); return true;
     default: break;
     }
-    if (vhdl93 && token.code == ID_SHARED) {
+    if (vhdl93 && token().code == ID_SHARED) {
         variable_declaration(follow);
         return true;
     }
-    if (vhdl93 && token.code == ID_GROUP) {
+    if (vhdl93 && token().code == ID_GROUP) {
         group_item();
         return true;
     }
@@ -290,9 +290,9 @@ static bool common_item(set_t* follow) {
 void subprogram_declarative_item(int32_t wait_allowed, set_t* follow) {
     if (begins_subprogram()) {
         subprogram_item(wait_allowed, "C0059 : Duplicate subprogram declaration", follow);
-    } else if (token.code == ID_VARIABLE) {
+    } else if (token().code == ID_VARIABLE) {
         variable_declaration(follow);
-    } else if (token.code == ID_ATTRIBUTE) {
+    } else if (token().code == ID_ATTRIBUTE) {
         attribute_item(follow);
     } else {
         common_item(follow);
@@ -302,13 +302,13 @@ void subprogram_declarative_item(int32_t wait_allowed, set_t* follow) {
 void package_declarative_item(set_t* follow) {
     if (begins_subprogram()) {
         subprogram_declaration(follow);
-    } else if (token.code == ID_SIGNAL) {
+    } else if (token().code == ID_SIGNAL) {
         signal_declaration(follow);
-    } else if (token.code == ID_COMPONENT) {
+    } else if (token().code == ID_COMPONENT) {
         component_declaration(follow);
-    } else if (token.code == ID_ATTRIBUTE) {
+    } else if (token().code == ID_ATTRIBUTE) {
         attribute_item(follow);
-    } else if (token.code == ID_DISCONNECT) {
+    } else if (token().code == ID_DISCONNECT) {
         disconnection_specification(follow);
     } else {
         common_item(follow);
@@ -326,7 +326,7 @@ void package_body_declarative_item(set_t* follow) {
 // token, so the loop ends.
 template <typename F>
 static void declarative_part(const set_t* first, F item) {
-    while (set_member(first, token.code)) item();
+    while (set_member(first, token().code)) item();
 }
 
 // ---- packages ----
@@ -335,11 +335,11 @@ static void declarative_part(const set_t* first, F item) {
 static void end_of_package(symbol_t* package, bool body, const char* mismatch, set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_NAME, ID_PACKAGE, ID_BODY});
     accept(ID_END, f);
-    if (vhdl93 && token.code == ID_PACKAGE) {
+    if (vhdl93 && token().code == ID_PACKAGE) {
         accept(ID_PACKAGE, f);
         if (body) accept(ID_BODY, f);
     }
-    if (token.code == TK_NAME) {
+    if (token().code == TK_NAME) {
         if (token_value() != package->name) report_error(mismatch);
         accept(TK_NAME, f);
     }

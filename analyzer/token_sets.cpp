@@ -184,42 +184,42 @@ constexpr TokenSets sets_87 = build(false);
 const TokenSets& token_sets() { return vhdl93 ? sets_93 : sets_87; }
 
 void accept(int32_t code, set_t* follow) {
-    if (token.code == code) {
-        token_line = reader_line;
-        next_token();
+    if (token().code == code) {
+        lexer().take_token_line();
+        lexer().next();
     } else {
         syntax_error(follow, EXPECTING, code);
     }
 }
 
 void check_token(set_t* follow) {
-    if (!set_member(follow, token.code)) syntax_error(follow, NOT_EXPECTING, token.code);
+    if (!set_member(follow, token().code)) syntax_error(follow, NOT_EXPECTING, token().code);
 }
 
 void syntax_error(set_t* follow, int32_t mode, int32_t code) {
     // Decided once, before the skipping: a line end passed while skipping
     // must not print an expecting line for an error that was not reported.
-    bool reported = line_started != 0;
+    bool reported = lexer().line_started();
     if (reported) report_error("C0049 : Syntax error");
-    if (token.code != TK_END_OF_FILE) {
-        while (!set_member(follow, token.code) && token.code != TK_END_OF_FILE) {
-            token_line = reader_line;
-            next_token();
+    if (token().code != TK_END_OF_FILE) {
+        while (!set_member(follow, token().code) && token().code != TK_END_OF_FILE) {
+            lexer().take_token_line();
+            lexer().next();
         }
     }
     if (reported) {
         fputs(mode == EXPECTING ? "    Expecting " : "    Not expecting ", stdout);
         print_token(code);
         fputs(" skipping input up to ", stdout);
-        print_token(token.code);
+        print_token(token().code);
         fputs(".\n", stdout);
         fflush(stdout);
     }
-    line_started = 0;
+    lexer().clear_line_started();
 }
 
 int32_t accept_name(set_t* follow) {
-    if (token.code == TK_NAME) {
+    if (token().code == TK_NAME) {
         int32_t id = token_value();
         accept(TK_NAME, follow);
         return id;
@@ -236,7 +236,7 @@ int32_t expect_identifier(set_t* follow) {
 
 int32_t expect_character_literal(set_t* follow) {
     // Codes 128-255 have their own ids (234 + code), not 134 + code.
-    int32_t code = token.code == TK_CHARACTER ? token_value() : 0;
+    int32_t code = token().code == TK_CHARACTER ? token_value() : 0;
     accept(TK_CHARACTER, follow);
     check_token(follow);
     return character_id(code);

@@ -27,7 +27,7 @@ static void become(symbol_t* s, int32_t kind) {
 }
 
 void type_declaration(set_t* follow) {
-    if (token.code == ID_TYPE) full_type_declaration(follow);
+    if (token().code == ID_TYPE) full_type_declaration(follow);
 }
 
 void full_type_declaration(set_t* follow) {
@@ -39,7 +39,7 @@ void full_type_declaration(set_t* follow) {
         id = accept_name(g);
     }
     if (id < 0) id = ID_ANONYMOUS;
-    if (token.code == ID_IS) {
+    if (token().code == ID_IS) {
         symbol_t* visible = lookup_name(id);
         symbol_t* type = visible && visible->kind == SK_PLAIN_TYPE ? visible : define_symbol(id, SK_UNDEFINED);
         accept(ID_IS, f);
@@ -51,7 +51,7 @@ void full_type_declaration(set_t* follow) {
 }
 
 void type_definition(symbol_t* type, set_t* follow) {
-    switch (token.code) {
+    switch (token().code) {
     case TK_LPAREN: case ID_RANGE: scalar_type_definition(type, follow); break;
     case ID_ARRAY: array_type_definition(type, follow); break;
     case ID_RECORD: record_type_definition(type, follow); break;
@@ -62,7 +62,7 @@ void type_definition(symbol_t* type, set_t* follow) {
 }
 
 void scalar_type_definition(symbol_t* type, set_t* follow) {
-    if (token.code == TK_LPAREN) {
+    if (token().code == TK_LPAREN) {
         enumeration_type_definition(type, follow);
         return;
     }
@@ -71,7 +71,7 @@ void scalar_type_definition(symbol_t* type, set_t* follow) {
         follow_set f(follow, {ID_UNITS});
         r = range_constraint(f);
     }
-    if (token.code == ID_UNITS) {
+    if (token().code == ID_UNITS) {
         become(type, SK_PHYSICAL_TYPE);
         set_physical_range(type, r);
         physical_type_definition(type, follow);
@@ -86,8 +86,8 @@ void scalar_type_definition(symbol_t* type, set_t* follow) {
 }
 
 int32_t enumeration_literal(set_t* follow) {
-    if (token.code == TK_NAME) return accept_name(follow);
-    if (token.code == TK_CHARACTER) {
+    if (token().code == TK_NAME) return accept_name(follow);
+    if (token().code == TK_CHARACTER) {
         int32_t id = character_id(token_value());
         accept(TK_CHARACTER, follow);
         return id;
@@ -117,7 +117,7 @@ void enumeration_type_definition(symbol_t* type, set_t* follow) {
             ++position;
             set_enum_literals(type, new_list_cell(literal, enum_literals(type)));
         }
-        if (token.code != TK_COMMA) break;
+        if (token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     accept(TK_RPAREN, follow);
@@ -127,9 +127,9 @@ void enumeration_type_definition(symbol_t* type, set_t* follow) {
 // A physical literal of a secondary unit: [number] unit name.
 static double unit_value(symbol_t* type, set_t* follow) {
     double number = 1.0;
-    if (token.code == TK_INTEGER_NUMBER || token.code == TK_REAL_NUMBER) {
-        number = token.code == TK_INTEGER_NUMBER ? check_int_literal() : token.real;
-        accept(token.code, follow);
+    if (token().code == TK_INTEGER_NUMBER || token().code == TK_REAL_NUMBER) {
+        number = token().code == TK_INTEGER_NUMBER ? check_int_literal() : token().real;
+        accept(token().code, follow);
     }
     int32_t n = (int32_t)number;
     symbol_t* unit = parse_name(follow);
@@ -157,7 +157,7 @@ static void type_definition_end(const symbol_t* type, int32_t closing, const cha
     }
     follow_set h(follow, {TK_NAME});
     accept(closing, h);
-    if (token.code == TK_NAME) {
+    if (token().code == TK_NAME) {
         if (token_value() != type->name) report_error(wrong_name);
         accept(TK_NAME, follow);
     }
@@ -177,7 +177,7 @@ void physical_type_definition(symbol_t* type, set_t* follow) {
     set_unit_physical_type(base, type);
     set_physical_primary_unit(type, base);
     accept(TK_SEMICOLON, f);
-    while (token.code == TK_NAME) {
+    while (token().code == TK_NAME) {
         symbol_t* unit = define_symbol(token_value(), SK_SECONDARY_UNIT);
         follow_set g(f, {TK_SEMICOLON});
         accept(TK_NAME, g);
@@ -211,15 +211,15 @@ static symbol_t* index_subtype_of(symbol_t* base, range_t* r) {
 // One index position; *unconstrained tells its form.
 static symbol_t* index_position(set_t* follow, bool* unconstrained) {
     *unconstrained = false;
-    if (token.code == TK_NAME && names_type_mark(lookup_name(token_value()))) {
+    if (token().code == TK_NAME && names_type_mark(lookup_name(token_value()))) {
         symbol_t* mark;
         {
             follow_set f(follow, {ID_RANGE, TK_LPAREN, ID_TO, ID_DOWNTO});
             mark = type_mark_name(f, 1);
         }
-        if (token.code == ID_RANGE) {
-            peek_token(1);
-            if (peeked_token(1).code == TK_BOX) {
+        if (token().code == ID_RANGE) {
+            lexer().peek(1);
+            if (lexer().peeked(1).code == TK_BOX) {
                 accept(ID_RANGE, follow);
                 accept(TK_BOX, follow);
                 *unconstrained = true;
@@ -261,7 +261,7 @@ void array_type_definition(symbol_t* type, set_t* follow) {
         *tail = new_list_cell(position, nullptr);
         tail = &(*tail)->next;
         ++count;
-        if (token.code != TK_COMMA) break;
+        if (token().code != TK_COMMA) break;
         accept(TK_COMMA, g);
     }
     accept(TK_RPAREN, f);
@@ -281,7 +281,7 @@ void record_type_definition(symbol_t* type, set_t* follow) {
     accept(ID_RECORD, f);
     list_cell_t* first = nullptr;
     list_cell_t** tail = &first;
-    while (token.code == TK_NAME) {
+    while (token().code == TK_NAME) {
         follow_set g(f, {TK_SEMICOLON, TK_COLON, TK_COMMA});
         list_cell_t* declared = nullptr;
         list_cell_t** declared_tail = &declared;
@@ -293,7 +293,7 @@ void record_type_definition(symbol_t* type, set_t* follow) {
                 *declared_tail = new_list_cell(element, nullptr);
                 declared_tail = &(*declared_tail)->next;
             }
-            if (token.code != TK_COMMA) break;
+            if (token().code != TK_COMMA) break;
             accept(TK_COMMA, g);
         }
         accept(TK_COLON, g);

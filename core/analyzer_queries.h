@@ -1,10 +1,11 @@
 // What core code asks the analyzer while it binds instances, checks maps,
-// folds aggregates and resets the predefined environment. The analyzer hands
+// folds aggregates, resets the predefined environment and reports messages. The analyzer hands
 // its answers over when it starts; other tools hand none, and core then
 // does without them.
 #pragma once
 #include <cstdint>
 
+#include "messages.h"  // source_position
 #include "records.h"
 
 class AnalyzerQueries {
@@ -19,6 +20,11 @@ public:
     virtual symbol_t* load_work_entity(int32_t name) const = 0;
     // Clears the library lists of the library clauses.
     virtual void clear_library_lists() const = 0;
+    // Where the source reader is: the line of error messages.
+    virtual source_position reader_position() const = 0;
+    // Where the token last accepted or skipped stands: the line of warnings
+    // and constraint messages.
+    virtual source_position token_position() const = 0;
 
 protected:
     ~AnalyzerQueries() = default;

@@ -392,8 +392,6 @@ void init_predefined_names() {
     name_counter = FIRST_FREE_ID - 1;
     const predefined_name_t* fixed = ident_table_rules.fixed_names;
     for (int32_t i = 0; i < ident_table_rules.fixed_count; ++i) define_name(fixed[i].cls, fixed[i].text, fixed[i].id);
-    reader_line = 1;
-    token_line = 1;
 }
 
 // Texts of the token codes below 30 (code 6 is the reserved word array).

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analyzer_queries.h"
+
 int32_t error_count = 0;
 int32_t warning_count = 0;
 const char* current_source_name = nullptr;
-int32_t reader_line = 0;
-int32_t token_line = 0;
 char message_buffer[MESSAGE_BUFFER_SIZE];
 void (*tool_cleanup)() = nullptr;
 bool fatal_reports_abort = true;
@@ -45,19 +45,30 @@ static void print_positioned(const char* what, int32_t line_no, const char* msg)
     print_line(line);
 }
 
+// The analyzer's positions; line 0 in a tool without them.
+static source_position reader_position() {
+    const AnalyzerQueries* q = analyzer_queries();
+    return q ? q->reader_position() : source_position{0};
+}
+
+static source_position token_position() {
+    const AnalyzerQueries* q = analyzer_queries();
+    return q ? q->token_position() : source_position{0};
+}
+
 void report_error(const char* msg) {
     ++error_count;
-    print_positioned("Error", reader_line, msg);
+    print_positioned("Error", reader_position().line, msg);
 }
 
 void report_constraint(const char* msg) {
     ++error_count;
-    print_positioned("Constraint", token_line, msg);
+    print_positioned("Constraint", token_position().line, msg);
 }
 
 void report_warning(const char* msg) {
     ++warning_count;
-    print_positioned("Warning", token_line, msg);
+    print_positioned("Warning", token_position().line, msg);
 }
 
 void abort_compile() {

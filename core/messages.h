@@ -7,8 +7,11 @@ extern int32_t error_count;
 extern int32_t warning_count;
 // Path of the source file being analysed; null before one is known.
 extern const char* current_source_name;
-extern int32_t reader_line;   // line of the source reader
-extern int32_t token_line;    // line of the token last accepted
+
+// A place in the source file being analysed.
+struct source_position {
+    int32_t line;
+};
 
 // Scratch buffer for callers that format a message before reporting it.
 enum { MESSAGE_BUFFER_SIZE = 4096 };
@@ -16,6 +19,9 @@ extern char message_buffer[MESSAGE_BUFFER_SIZE];
 // Formats into message_buffer (cut at its size) and returns it.
 const char* format_message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// Counted messages. In the analyzer they name the source file and the line
+// the analyzer gives (the reader's for errors, the last accepted token's for
+// constraint messages and warnings); other tools print them their own way.
 void report_error(const char* msg);
 void report_constraint(const char* msg);
 void report_warning(const char* msg);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analyzer.h"
+#include "core_queries.h"
 #include "ident_table.h"
 #include "lexer.h"
 #include "messages.h"
@@ -29,6 +30,7 @@ std::vector<std::string> conformance_files() {
 // Lexes the file to END OF FILE; returns the number of tokens, or -1 when a
 // fatal error stopped it.
 long lex_file(const std::string& path, int mode_93) {
+    connect_core_queries();  // messages take their lines from the lexer
     init_memory();
     init_predefined_names();
     vhdl93 = mode_93;
@@ -36,12 +38,12 @@ long lex_file(const std::string& path, int mode_93) {
     current_source_name = path.c_str();
     source_stream = fopen(path.c_str(), "r");
     if (!source_stream) return -2;
-    init_reader();
+    lexer().start(source_stream);
     long count = 0;
     try {
         // A file of n bytes has at most n + 1 tokens; more means the lexer
         // stopped making progress.
-        for (next_token(); token.code != TK_END_OF_FILE && count < 50000000; next_token()) ++count;
+        for (lexer().next(); token().code != TK_END_OF_FILE && count < 50000000; lexer().next()) ++count;
     } catch (const fatal_exit&) {
         count = -1;
     }

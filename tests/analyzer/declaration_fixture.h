@@ -20,11 +20,11 @@ using namespace expr_fixture;
 // Items of an architecture-like region: the subprogram-body dispatcher plus
 // signals.
 inline void region_item(set_t* follow) {
-    if (token.code == ID_SIGNAL)
+    if (token().code == ID_SIGNAL)
         signal_declaration(follow);
-    else if (token.code == ID_PACKAGE) {
+    else if (token().code == ID_PACKAGE) {
         accept(ID_PACKAGE, follow);
-        if (token.code == ID_BODY)
+        if (token().code == ID_BODY)
             package_body(nullptr, follow);
         else
             package_declaration(nullptr, follow);
@@ -45,13 +45,13 @@ inline std::string parse_items(const std::string& text, int mode_93 = 1, bool en
         set_t* follow = end_of_file_follow();
         set_add(follow, ID_PACKAGE);
         set_add(follow, ID_SIGNAL);
-        while (token.code != TK_END_OF_FILE) {
+        while (token().code != TK_END_OF_FILE) {
             long position = ftell(source_stream);
-            int32_t code = token.code;
+            int32_t code = token().code;
             region_item(follow);
-            if (token.code == code && ftell(source_stream) == position) {
-                syntax_error(follow, NOT_EXPECTING, token.code);
-                if (token.code != TK_END_OF_FILE) next_token();
+            if (token().code == code && ftell(source_stream) == position) {
+                syntax_error(follow, NOT_EXPECTING, token().code);
+                if (token().code != TK_END_OF_FILE) lexer().next();
             }
         }
         if (end_check) check_unit_completeness(current_scope());

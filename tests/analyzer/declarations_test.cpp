@@ -256,7 +256,7 @@ TEST(Attributes, VitalLevelFlagsTheDesignUnit) {
         symbol_t* e = define_symbol(id("e"), SK_ENTITY);
         current_design_unit = e;
         set_t* follow = end_of_file_follow();
-        while (token.code == ID_ATTRIBUTE) subprogram_declarative_item(1, follow);
+        while (token().code == ID_ATTRIBUTE) subprogram_declarative_item(1, follow);
         current_design_unit = nullptr;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(e->flags & 0x408, c.flags) << c.value;

@@ -142,7 +142,7 @@ inline void start(const std::string& text, F declare, int mode_93 = 1) {
     source_stream = tmpfile();
     fwrite(text.data(), 1, text.size(), source_stream);
     rewind(source_stream);
-    init_reader();
+    lexer().start(source_stream);
     init_scopes();
     build_standard();
     init_predefined_objects();
@@ -156,7 +156,7 @@ inline void start(const std::string& text, F declare, int mode_93 = 1) {
     region->payload[5] = reinterpret_cast<word_t>(new_scope());
     push_scope(ident_scope(region), region);
     declare();
-    next_token();
+    lexer().next();
 }
 
 inline void start(const std::string& text) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analyzer.h"
+#include "core_queries.h"
 #include "ident_table.h"
 #include "messages.h"
 #include "object_header.h"
@@ -21,6 +22,7 @@ namespace {
 
 // Makes `text` the source and reads its first character.
 void open_source(const std::string& text, int mode_93 = 1) {
+    connect_core_queries();  // messages take their lines from the lexer
     init_memory();
     init_predefined_names();
     vhdl93 = mode_93;
@@ -31,7 +33,7 @@ void open_source(const std::string& text, int mode_93 = 1) {
     source_stream = tmpfile();
     fwrite(text.data(), 1, text.size(), source_stream);
     rewind(source_stream);
-    init_reader();
+    lexer().start(source_stream);
 }
 
 std::string number_text(double v) {
@@ -47,10 +49,10 @@ std::string describe(const token_t& t) {
     case TK_INTEGER_NUMBER: return "INT:" + std::to_string(t.integer);
     case TK_REAL_NUMBER: return "REAL:" + number_text(t.real);
     case TK_CHARACTER: return "CHAR:" + std::to_string(t.value);
-    case TK_STRING: return "STR:" + std::string(get_string(t.value));
-    case TK_BIT_STRING_B: return "B:" + std::string(get_string(t.value));
-    case TK_BIT_STRING_O: return "O:" + std::string(get_string(t.value));
-    case TK_BIT_STRING_X: return "X:" + std::string(get_string(t.value));
+    case TK_STRING: return "STR:" + std::string(lexer().string(t.value));
+    case TK_BIT_STRING_B: return "B:" + std::string(lexer().string(t.value));
+    case TK_BIT_STRING_O: return "O:" + std::string(lexer().string(t.value));
+    case TK_BIT_STRING_X: return "X:" + std::string(lexer().string(t.value));
     case TK_UNKNOWN: return "UNKNOWN";
     case TK_END_OF_FILE: return "EOF";
     case TK_LBRACKET: return "[";
@@ -78,10 +80,10 @@ Lexed lex(const std::string& text, int mode_93 = 1) {
     open_source(text, mode_93);
     try {
         for (int guard = 0; guard < 100000; ++guard) {
-            next_token();
-            if (token.code == TK_END_OF_FILE) break;
+            lexer().next();
+            if (token().code == TK_END_OF_FILE) break;
             if (!r.tokens.empty()) r.tokens += ' ';
-            r.tokens += describe(token);
+            r.tokens += describe(token());
         }
     } catch (const fatal_exit&) {
         r.fatal = true;
@@ -233,7 +235,7 @@ TEST(LexerTest, ExtendedIdentifiersAreDistinctFromPlainOnes) {
     testing::internal::CaptureStdout();
     open_source("\\x\\ x \\X\\ X \\x\\");
     std::vector<int32_t> ids;
-    for (next_token(); token.code == TK_NAME; next_token()) ids.push_back(token.value);
+    for (lexer().next(); token().code == TK_NAME; lexer().next()) ids.push_back(token().value);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(ids.size(), 5u);
     EXPECT_NE(ids[0], ids[1]);
@@ -258,82 +260,82 @@ TEST(LexerTest, LineNumbers) {
     for (const Case& c : cases) {
         open_source(c.source);
         std::vector<int32_t> lines;
-        for (next_token(); token.code != TK_END_OF_FILE; next_token()) lines.push_back(reader_line);
+        for (lexer().next(); token().code != TK_END_OF_FILE; lexer().next()) lines.push_back(lexer().line());
         EXPECT_EQ(lines, c.lines) << c.name;
     }
 }
 
 TEST(LexerTest, SkippedCommentsAdvanceTheStatementLine) {
     open_source("a -- one\n-- two\nb");
-    next_token();
-    EXPECT_EQ(token_line, 1);
-    next_token();
-    EXPECT_EQ(token_line, 3);
+    lexer().next();
+    EXPECT_EQ(lexer().token_line(), 1);
+    lexer().next();
+    EXPECT_EQ(lexer().token_line(), 3);
 }
 
 TEST(LexerTest, LineStartedIsSetByLineEndsAndComments) {
     open_source("a b\nc");
-    next_token();
-    line_started = 0;
-    next_token();  // b: no line end passed
-    EXPECT_EQ(line_started, 0);
-    next_token();  // c
-    EXPECT_EQ(line_started, 1);
+    lexer().next();
+    lexer().clear_line_started();
+    lexer().next();  // b: no line end passed
+    EXPECT_FALSE(lexer().line_started());
+    lexer().next();  // c
+    EXPECT_TRUE(lexer().line_started());
 }
 
 TEST(LexerTest, PeekThreeThenTakeThem) {
     open_source("a b c d");
-    next_token();
-    peek_token(3);
-    EXPECT_EQ(lookahead_count, 3);
-    EXPECT_EQ(std::string(ident_name(peeked_token(1).value)), "b");
-    EXPECT_EQ(std::string(ident_name(peeked_token(3).value)), "d");
-    EXPECT_EQ(last_scanned, TK_NAME);
+    lexer().next();
+    lexer().peek(3);
+    EXPECT_EQ(lexer().waiting(), 3);
+    EXPECT_EQ(std::string(ident_name(lexer().peeked(1).value)), "b");
+    EXPECT_EQ(std::string(ident_name(lexer().peeked(3).value)), "d");
+    EXPECT_EQ(lexer().last_scanned(), TK_NAME);
     for (const char* expected : {"b", "c", "d"}) {
-        next_token();
-        EXPECT_EQ(std::string(ident_name(token.value)), expected);
+        lexer().next();
+        EXPECT_EQ(std::string(ident_name(token().value)), expected);
     }
-    EXPECT_EQ(lookahead_count, 0);
-    EXPECT_EQ(std::string(ident_name(prev_token.value)), "c");
-    next_token();
-    EXPECT_EQ(token.code, TK_END_OF_FILE);
+    EXPECT_EQ(lexer().waiting(), 0);
+    EXPECT_EQ(std::string(ident_name(lexer().previous().value)), "c");
+    lexer().next();
+    EXPECT_EQ(token().code, TK_END_OF_FILE);
 }
 
 TEST(LexerTest, PeekSixteenAroundTheRing) {
     std::string text;
     for (int i = 0; i < 40; ++i) text += std::to_string(i) + " ";
     open_source(text);
-    next_token();  // 0
+    lexer().next();  // 0
     // Move the ring's head away from 0 so the peeks wrap around.
-    peek_token(5);
-    for (int i = 0; i < 5; ++i) next_token();  // 5
-    peek_token(16);
-    EXPECT_EQ(lookahead_count, 16);
-    for (int k = 1; k <= 16; ++k) EXPECT_EQ(peeked_token(k).real, 5 + k) << k;
-    peek_token(4);  // already enough waiting: scans nothing
-    EXPECT_EQ(lookahead_count, 16);
+    lexer().peek(5);
+    for (int i = 0; i < 5; ++i) lexer().next();  // 5
+    lexer().peek(16);
+    EXPECT_EQ(lexer().waiting(), 16);
+    for (int k = 1; k <= 16; ++k) EXPECT_EQ(lexer().peeked(k).real, 5 + k) << k;
+    lexer().peek(4);  // already enough waiting: scans nothing
+    EXPECT_EQ(lexer().waiting(), 16);
     for (int i = 6; i < 40; ++i) {
-        next_token();
-        EXPECT_EQ(token.real, i);
+        lexer().next();
+        EXPECT_EQ(token().real, i);
     }
-    next_token();
-    EXPECT_EQ(token.code, TK_END_OF_FILE);
+    lexer().next();
+    EXPECT_EQ(token().code, TK_END_OF_FILE);
 }
 
 TEST(LexerTest, ApostropheRuleSeesPeekedTokens) {
     // last_scanned is the newest token in the ring, not the current one.
     open_source("( x '(' )");
-    next_token();
-    peek_token(2);  // x, then ' after a NAME
-    EXPECT_EQ(peeked_token(2).code, TK_APOSTROPHE);
+    lexer().next();
+    lexer().peek(2);  // x, then ' after a NAME
+    EXPECT_EQ(lexer().peeked(2).code, TK_APOSTROPHE);
 }
 
 TEST(LexerTest, EndOfFileRepeats) {
     open_source("a");
-    next_token();
+    lexer().next();
     for (int i = 0; i < 3; ++i) {
-        next_token();
-        EXPECT_EQ(token.code, TK_END_OF_FILE);
+        lexer().next();
+        EXPECT_EQ(token().code, TK_END_OF_FILE);
     }
 }
 
@@ -353,7 +355,7 @@ TEST(LexerTest, CheckIntLiteral) {
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
         open_source(c.source);
-        next_token();
+        lexer().next();
         double v = check_int_literal();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.source;
         EXPECT_EQ(v, c.value) << c.source;
@@ -362,21 +364,21 @@ TEST(LexerTest, CheckIntLiteral) {
 
 TEST(LexerTest, StringTable) {
     open_source("\"one\" \"two\" X\"3\"");
-    for (int i = 0; i < 3; ++i) next_token();
-    EXPECT_EQ(string_count, 3);
-    EXPECT_STREQ(get_string(1), "one");
-    EXPECT_STREQ(get_string(2), "two");
-    EXPECT_STREQ(get_string(3), "3");
-    EXPECT_STREQ(get_string(7), "3");  // above the count: the newest
+    for (int i = 0; i < 3; ++i) lexer().next();
+    EXPECT_EQ(lexer().string_count(), 3);
+    EXPECT_STREQ(lexer().string(1), "one");
+    EXPECT_STREQ(lexer().string(2), "two");
+    EXPECT_STREQ(lexer().string(3), "3");
+    EXPECT_STREQ(lexer().string(7), "3");  // above the count: the newest
 
-    int32_t first = define_string();
-    int32_t second = define_string();
+    int32_t first = lexer().define_string();
+    int32_t second = lexer().define_string();
     EXPECT_GE(first, FIRST_FREE_ID);
     EXPECT_EQ(second, first + 1);  // a new entry even for the same text
     EXPECT_STREQ(ident_name(first), "3");
 
     testing::internal::CaptureStdout();
-    EXPECT_THROW(get_string(0), fatal_exit);
+    EXPECT_THROW(lexer().string(0), fatal_exit);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "t.vhd(1): Error C0034 : Internal error: get_string.\n\nt.vhd(1): Error Aborting compile\n");
 }
@@ -384,7 +386,7 @@ TEST(LexerTest, StringTable) {
 TEST(LexerTest, DefineStringWithoutStrings) {
     open_source("x");
     testing::internal::CaptureStdout();
-    EXPECT_THROW(define_string(), fatal_exit);
+    EXPECT_THROW(lexer().define_string(), fatal_exit);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "t.vhd(1): Error C0034 : Internal error: define_string\nt.vhd(1): Error Aborting compile\n");
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analyzer.h"
+#include "core_queries.h"
 #include "ident_table.h"
 #include "lexer.h"
 #include "messages.h"
@@ -20,6 +21,7 @@ namespace {
 // Makes `text` the source, builds the sets for the mode and reads the first
 // token.
 void open_source(const std::string& text, int mode_93 = 1) {
+    connect_core_queries();  // messages take their lines from the lexer
     init_memory();
     init_predefined_names();
     vhdl93 = mode_93;
@@ -30,8 +32,8 @@ void open_source(const std::string& text, int mode_93 = 1) {
     source_stream = tmpfile();
     fwrite(text.data(), 1, text.size(), source_stream);
     rewind(source_stream);
-    init_reader();
-    next_token();
+    lexer().start(source_stream);
+    lexer().next();
 }
 
 set_t* set_of(std::initializer_list<int32_t> members) {
@@ -156,20 +158,20 @@ TEST(TokenSetsTest, AcceptRecoversOnTheFollowSet) {
         accept(c.expected, follow);
         free_set(follow);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.name;
-        EXPECT_EQ(token.code, c.stopped_at) << c.name;
+        EXPECT_EQ(token().code, c.stopped_at) << c.name;
         EXPECT_EQ(error_count, 1) << c.name;
     }
 }
 
 TEST(TokenSetsTest, AcceptConsumesTheExpectedToken) {
     open_source("a\n\n: b");
-    next_token();  // the colon, on line 3
+    lexer().next();  // the colon, on line 3
     set_t* follow = set_of({TK_SEMICOLON});
     testing::internal::CaptureStdout();
     accept(TK_COLON, follow);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(token.code, TK_NAME);
-    EXPECT_EQ(token_line, 3);
+    EXPECT_EQ(token().code, TK_NAME);
+    EXPECT_EQ(lexer().token_line(), 3);
     EXPECT_EQ(error_count, 0);
     free_set(follow);
 }
@@ -181,10 +183,10 @@ TEST(TokenSetsTest, OneReportPerLine) {
     set_t* follow = set_of({TK_SEMICOLON});
     testing::internal::CaptureStdout();
     accept(TK_COLON, follow);  // a
-    next_token();              // b
+    lexer().next();              // b
     accept(TK_COLON, follow);  // silent
     EXPECT_EQ(error_count, 1);
-    next_token();              // c, line 2
+    lexer().next();              // c, line 2
     accept(TK_COLON, follow);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "t.vhd(1): Error C0049 : Syntax error\n    Expecting [:] skipping input up to [;].\n"
@@ -198,7 +200,7 @@ TEST(TokenSetsTest, SilentErrorSkippingOverALineEndPrintsNothing) {
     set_t* follow = set_of({TK_SEMICOLON});
     testing::internal::CaptureStdout();
     accept(TK_COLON, follow);  // reported
-    next_token();              // b
+    lexer().next();              // b
     accept(TK_COLON, follow);  // silent although skipping passes the line end
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "t.vhd(1): Error C0049 : Syntax error\n    Expecting [:] skipping input up to [;].\n");
@@ -211,7 +213,7 @@ TEST(TokenSetsTest, ACommentStartsANewReportLine) {
     set_t* follow = set_of({TK_SEMICOLON});
     testing::internal::CaptureStdout();
     accept(TK_COLON, follow);
-    next_token();  // b, after the comment
+    lexer().next();  // b, after the comment
     accept(TK_COLON, follow);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(error_count, 2);
@@ -259,7 +261,7 @@ TEST(TokenSetsTest, ExpectIdentifier) {
     int32_t id = expect_identifier(follow);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_STREQ(ident_name(id), "Alpha");
-    EXPECT_EQ(token.code, TK_SEMICOLON);
+    EXPECT_EQ(token().code, TK_SEMICOLON);
 
     testing::internal::CaptureStdout();
     open_source("1 ;");
@@ -286,7 +288,7 @@ TEST(TokenSetsTest, ExpectCharacterLiteral) {
         open_source(c.source);
         set_t* follow = set_of({TK_SEMICOLON});
         EXPECT_EQ(expect_character_literal(follow), c.id) << c.source;
-        EXPECT_EQ(token.code, TK_SEMICOLON);
+        EXPECT_EQ(token().code, TK_SEMICOLON);
         free_set(follow);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.source;
     }

@@ -2,25 +2,40 @@
 
 #include <string>
 
+#include "analyzer_queries.h"
 #include "messages.h"
 
 namespace {
 
 int cleanups = 0;
 
+// The analyzer's answer to where messages stand: the reader on line 12, the
+// last accepted token on line 10.
+class Positions final : public AnalyzerQueries {
+public:
+    int has_unconstrained_part(symbol_t*) const override { return 0; }
+    int same_array_lengths(symbol_t*, symbol_t*) const override { return 1; }
+    symbol_t* load_work_entity(int32_t) const override { return nullptr; }
+    void clear_library_lists() const override {}
+    source_position reader_position() const override { return {12}; }
+    source_position token_position() const override { return {10}; }
+};
+
+const Positions positions{};
+
 class MessagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         error_count = warning_count = 0;
         current_source_name = nullptr;
-        reader_line = 12;
-        token_line = 10;
+        set_analyzer_queries(&positions);
         cleanups = 0;
         tool_cleanup = [] { ++cleanups; };
     }
     void TearDown() override {
         tool_cleanup = nullptr;
         current_source_name = nullptr;
+        set_analyzer_queries(nullptr);
     }
 };
 
