@@ -96,6 +96,13 @@ enclosing_generic_values::~enclosing_generic_values() {
     }
 }
 
+value_t* value_with_block_generics(expr_t* e, const std::vector<symbol_t*>& blocks) {
+    if (!e) return nullptr;
+    if (value_t* v = try_eval_expr(e)) return v;
+    enclosing_generic_values values(blocks);
+    return try_eval_expr(copy_expr(e));
+}
+
 bool generate_bounds(range_t* range, static_bounds* bounds, const std::vector<symbol_t*>& blocks) {
     if (static_range_bounds(range, bounds)) return true;
     enclosing_generic_values values(blocks);

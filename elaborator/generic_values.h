@@ -28,6 +28,9 @@ private:
     std::vector<symbol_t*> marked_;
 };
 
+// The value of an expression, static by itself or once the generics of
+// the blocks (outermost first) have their values; null when not static.
+value_t* value_with_block_generics(expr_t* e, const std::vector<symbol_t*>& blocks);
 // The bounds of a generate's range, or the value of its condition: static
 // by themselves, or once the generics of the blocks are given their values.
 bool generate_bounds(range_t* range, static_bounds* bounds, const std::vector<symbol_t*>& blocks);

@@ -13,6 +13,7 @@
 #include "elab_scopes.h"
 #include "elaborator.h"
 #include "folding.h"
+#include "generic_values.h"
 #include "ident_table.h"
 #include "instances.h"
 #include "messages.h"
@@ -113,7 +114,9 @@ void substitute(symbol_t* formal, symbol_t* by) {
 
 // The value of a generic actual, folded; walked in phase 3 first when
 // folding alone leaves it not static, and then computed by the evaluator,
-// which runs calls of user functions. Null when it is not static.
+// which runs calls of user functions, with the generics of the blocks
+// around it that keep their interfaces (-D0 alone flattens only the blocks
+// bound to shared bodies) at their values. Null when it is not static.
 value_t* static_actual(expr_t** cell) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt == 1) {
@@ -129,7 +132,7 @@ value_t* static_actual(expr_t** cell) {
         if (is_static && value) return value;
         if (rest) *cell = rest;
     }
-    return *cell ? try_eval_expr(*cell) : nullptr;
+    return value_with_block_generics(*cell, blocks_walked);
 }
 
 void remove_mapped(scope_t* decls) {
@@ -505,10 +508,13 @@ expr_t* port_left_value(symbol_t* formal) {
 }
 
 void flatten_instance(stmt_t* s) {
-    // Phase 9 also runs for -D1 alone, only to share bodies; a block whose
-    // ports are associated element by element is flattened in every mode.
+    // Phase 9 also runs for -D1 and -D0 alone, only to share bodies: a
+    // block bound to a shared body (-D0) is flattened for its binding, its
+    // actuals and its own objects passed to that body. A block whose ports
+    // are associated element by element is flattened in every mode.
     symbol_t* block = block_symbol(s);
-    if (!opt_fn && !opt_fb && !maps_element_by_element(block_port_map(block))) return;
+    if (!opt_fn && !opt_fb && !(block->flags & BF_HAS_BINDING) && !maps_element_by_element(block_port_map(block)))
+        return;
     stmt_t* statements = block_statements(s);
     scope_t* decls = block_scope(block);
     if (!decls) set_block_scope(block, decls = new_scope());

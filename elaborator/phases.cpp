@@ -378,10 +378,11 @@ bool elaborate_design(const char* entity_name_text, const char* architecture_nam
         int32_t phase;
         bool enabled;
     };
-    // Instance references name an architecture whose statements the design
-    // file does not hold: phase 9 gives them their shared copies also when
-    // instances are not flattened (-D1 alone, or the automatic switch).
-    const late_phase late_phases[] = {{9, opt_fb || opt_fn || unit_detail == 1 || element_port_maps}, {3, true}, {7, opt_sr != 0}, {6, opt_si != 0},
+    // Instance references and bindings name an architecture whose statements
+    // the design file does not hold: phase 9 gives them their shared copies
+    // also when instances are not flattened (-D1 or -D0 alone, or the
+    // automatic switch).
+    const late_phase late_phases[] = {{9, opt_fb || opt_fn || unit_detail <= 1 || element_port_maps}, {3, true}, {7, opt_sr != 0}, {6, opt_si != 0},
                                       {5, opt_ul != 0}};
     bool inlined = false;
     for (const late_phase& p : late_phases) {

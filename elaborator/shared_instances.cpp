@@ -115,14 +115,6 @@ std::set<int> bounding_generics(symbol_t* entity, symbol_t* architecture) {
     return positions;
 }
 
-// The value of a generic actual, when static by itself or once the
-// generics of the instance blocks around it take their own actuals.
-value_t* static_actual_value(expr_t* actual) {
-    if (!actual) return nullptr;
-    if (value_t* v = try_eval_expr(actual)) return v;
-    enclosing_generic_values values(blocks_walked);
-    return try_eval_expr(copy_expr(actual));
-}
 
 // The static scalar values that the map gives the bounding generics.
 std::map<int, fixed_value> fixed_values(symbol_t* entity, symbol_t* architecture, list_cell_t* generic_map) {
@@ -133,7 +125,7 @@ std::map<int, fixed_value> fixed_values(symbol_t* entity, symbol_t* architecture
         if (!bounding.count(i) || is_open(m)) continue;
         int form = assoc_form(m->elem);
         expr_t* actual = form == FORM_NAME ? leaf_expr(assoc_name(m->elem)) : assoc_expr(m->elem);
-        value_t* v = static_actual_value(actual);
+        value_t* v = value_with_block_generics(actual, blocks_walked);
         if (!v) continue;
         if (v->kind == VK_DISCRETE) fixed[i] = {VK_DISCRETE, v->number, 0, 0.0};
         else if (v->kind == VK_PHYSICAL) fixed[i] = {VK_PHYSICAL, v->number, v->physical, 0.0};
@@ -156,7 +148,7 @@ std::map<int, symbol_t*> generic_actual_subtypes(symbol_t* entity, symbol_t* arc
         if (!bounding.count(i) || !unconstrained || is_open(m)) continue;
         int form = assoc_form(m->elem);
         expr_t* actual = form == FORM_NAME ? leaf_expr(assoc_name(m->elem)) : assoc_expr(m->elem);
-        value_t* v = static_actual_value(actual);
+        value_t* v = value_with_block_generics(actual, blocks_walked);
         if (v && v->type && v->type->kind == SK_CONSTRAINED_ARRAY) subtypes[i] = v->type;
     }
     return subtypes;

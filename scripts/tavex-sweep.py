@@ -20,7 +20,7 @@ usage: scripts/tavex-sweep.py [-j N] [--build DIR] [--work DIR]
   --build  the build directory holding bin/, lib/ and etc/oxbury/ (./build)
   --work   scratch directory (default /tmp/tavex-sweep); each design keeps
            its directory there, so a fault can be run again by hand
-  --mode   default, fn, D1, D0fn (all four when not given)
+  --mode   default, fn, D1, D0fn, D0 (all five when not given)
   --match  only designs whose name contains TEXT
 Exit status 1 when any fault was found.
 """
@@ -49,7 +49,7 @@ def load_compare_images():
 
 compare_images = load_compare_images()
 
-MODES = {"default": [], "fn": ["-fn"], "D1": ["-D1"], "D0fn": ["-D0", "-fn"]}
+MODES = {"default": [], "fn": ["-fn"], "D1": ["-D1"], "D0fn": ["-D0", "-fn"], "D0": ["-D0"]}
 MODE_OPTIONS = {"-fn", "-D0", "-D1"}
 TIME_LIMIT = 300
 

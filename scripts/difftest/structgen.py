@@ -63,10 +63,11 @@ FEATURES = {
     "mode_d1": "elaboration with -D1 (shared bodies)",
     "mode_d1_fn": "elaboration with -D1 -fn",
     "mode_d0_fn": "elaboration with -D0 -fn",
+    "mode_d0": "elaboration with -D0 (shared bodies bound to their instances' blocks)",
 }
 
 ALL = list(KINDS) + list(FEATURES)
-MODES = {"mode_d1": ["-D1"], "mode_d1_fn": ["-D1", "-fn"], "mode_d0_fn": ["-D0", "-fn"]}
+MODES = {"mode_d1": ["-D1"], "mode_d1_fn": ["-D1", "-fn"], "mode_d0_fn": ["-D0", "-fn"], "mode_d0": ["-D0"]}
 
 PERIOD = 10  # ns; inputs change at multiples of the period, the clock rises half a period later
 IEEE = ["library ieee;", "use ieee.std_logic_1164.all;", "use ieee.numeric_std.all;"]

@@ -40,7 +40,7 @@ TEST(DriversChain, UnresolvedSignalWithTwoDriversIsAnError) {
 // elaborator substitutes the interfaces or the code generator binds them,
 // and whether the child runs a shared body.
 TEST(DriversChain, PortPartsThatOverlapAreTwoDriversInEveryMode) {
-    const std::vector<std::vector<std::string>> modes = {{}, {"-fn"}, {"-D1"}, {"-D0", "-fn"}};
+    const std::vector<std::vector<std::string>> modes = {{}, {"-fn"}, {"-D1"}, {"-D0", "-fn"}, {"-D0"}};
     for (const auto& mode : modes) {
         ScratchDir dir;
         dir.write("overlapping_port_drivers.vhd", fixture("overlapping_port_drivers.vhd"));
@@ -49,41 +49,11 @@ TEST(DriversChain, PortPartsThatOverlapAreTwoDriversInEveryMode) {
         for (const char* a : {"design.zq", "design.an", "overlapping_port_drivers"}) args.push_back(a);
         ASSERT_EQ(run_tool(tool_path("brisken"), args, dir.path()).exit_code, 0);
         RunResult r = run_tool(tool_path("tavex"), {"design.zq", "design.vx"}, dir.path());
-        std::string what = mode.empty() ? "default" : mode[0];
+        std::string what = "default";
+        if (!mode.empty()) what = mode[0] + (mode.size() > 1 ? " " + mode[1] : "");
         EXPECT_EQ(r.exit_code, 1) << what << "\n" << r.out;
         EXPECT_EQ(occurrences(r.out, "Error C0234 : v has multiple drivers and is not resolved\n"), 1u) << what << "\n" << r.out;
         EXPECT_EQ(occurrences(r.out, "Error"), 1u) << what << "\n" << r.out;
-        EXPECT_FALSE(dir.exists("design.vx")) << what;
-    }
-}
-
-// Modes that cannot bind a design say so with the instance's line: under
-// -D0 without the elaborator's substitution the design file holds no body
-// for the shared instances.
-TEST(DriversChain, ModesThatCannotBindADesignSaySo) {
-    struct Case {
-        std::string design;
-        std::vector<std::string> mode;
-        std::vector<std::string> messages;
-    };
-    const std::vector<Case> cases = {
-        {"shared_part_drivers", {"-D0"},
-         {"(40): Error C0242 : Instance u0 runs a shared body that the design file does not hold (elaborate with -fn)\n",
-          "(41): Error C0242 : Instance u1 runs a shared body that the design file does not hold (elaborate with -fn)\n"}},
-    };
-    for (const Case& c : cases) {
-        ScratchDir dir;
-        dir.write("design.vhd", read_file(std::string(TESTS_SOURCE_DIR) + "/regress/" + c.design + ".vhd"));
-        ASSERT_EQ(run_tool(tool_path("velmor"), {"design.vhd", "design.an"}, dir.path()).exit_code, 0);
-        std::vector<std::string> args = c.mode;
-        for (const std::string& a : {std::string("design.zq"), std::string("design.an"), c.design}) args.push_back(a);
-        ASSERT_EQ(run_tool(tool_path("brisken"), args, dir.path()).exit_code, 0);
-        RunResult r = run_tool(tool_path("tavex"), {"design.zq", "design.vx"}, dir.path());
-        std::string what = c.design;
-        for (const std::string& m : c.mode) what += " " + m;
-        EXPECT_EQ(r.exit_code, 1) << what << "\n" << r.out;
-        for (const std::string& message : c.messages) EXPECT_EQ(occurrences(r.out, message), 1u) << what << "\n" << r.out;
-        EXPECT_EQ(occurrences(r.out, "Error"), c.messages.size()) << what << "\n" << r.out;
         EXPECT_FALSE(dir.exists("design.vx")) << what;
     }
 }

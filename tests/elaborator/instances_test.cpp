@@ -216,11 +216,12 @@ protected:
 }  // namespace
 
 // Two instances of one entity under each unit detail: blocks holding the
-// entity's and architecture's statements (-D2), binding statements that
-// share the architecture (-D0), or references (-D1) to the shared bodies
-// that phase 9 makes of it also without -fn (the design file holds no
-// other statements of the architecture): one per pattern of open
-// generics, placed at the head of the top architecture.
+// entity's and architecture's statements (-D2), or binding statements
+// (-D0) and references (-D1) to the shared bodies that phase 9 makes of it
+// also without -fn (the design file holds no other statements of the
+// architecture): one per pattern of open generics, placed at the head of
+// the top architecture. A bound block passes its ports' actuals, its own
+// signal t and, for u2, the generic it sets to the body.
 TEST_F(Instances, TwoInstancesUnderEachUnitDetail) {
     analyse({"inv.vhd", "pair.vhd"});
     const std::string tail = "  cond_assign pair.vhd:15 target=x options=0 reject=- waveforms=[[(op7 y2 -)@#5e+06] when -]\n";
@@ -235,10 +236,12 @@ TEST_F(Instances, TwoInstancesUnderEachUnitDetail) {
                 "  block pair.vhd:14 block=u2 instance=u2 generics=[#2e+06]\n    " + t + "    " + y +
                 "  block pair.vhd:13 block=u1 instance=u1 generics=[open]\n    " + t + "    " + y + tail},
         {"-D0", "architecture s\n"
-                "  block pair.vhd:14 block=u2 instance=u2 generics=[#2e+06]\n"
-                "    instance_binding pair.vhd:14 block=u2 architecture=rtl ports=[<k34> <k34>]\n"
-                "  block pair.vhd:13 block=u1 instance=u1 generics=[open]\n"
-                "    instance_binding pair.vhd:13 block=u1 architecture=rtl ports=[<k34> <k34>]\n" + tail},
+                "  block inv.vhd:10 block=inv instance=rtl\n    " + t + "    " + y +
+                "  block inv.vhd:10 block=inv instance=rtl\n    " + t + "    " + y +
+                "  block pair.vhd:14 block=u2 instance=u2\n"
+                "    instance_binding pair.vhd:14 block=u2 architecture=inv ports=[<k34> <k34> <k34> <k34>]\n"
+                "  block pair.vhd:13 block=u1 instance=u1\n"
+                "    instance_binding pair.vhd:13 block=u1 architecture=inv ports=[<k34> <k34> <k34>]\n" + tail},
         {"-D1", "architecture s\n"
                 "  block inv.vhd:10 block=inv instance=rtl\n    " + t + "    " + y +
                 "  block inv.vhd:10 block=inv instance=rtl\n    " + t + "    " + y +

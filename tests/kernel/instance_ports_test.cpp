@@ -27,7 +27,7 @@ std::string history(const dump_contents& d, const std::string& name) {
 }
 
 TEST(instance_ports_test, a_port_traced_by_its_path_has_its_actual_signals_history) {
-    const std::vector<std::vector<std::string>> modes = {{}, {"-fn"}, {"-D1"}, {"-D0", "-fn"}};
+    const std::vector<std::vector<std::string>> modes = {{}, {"-fn"}, {"-D1"}, {"-D0", "-fn"}, {"-D0"}};
     for (const auto& mode : modes) {
         std::string label;
         for (const auto& m : mode) label += m + " ";
