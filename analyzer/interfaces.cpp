@@ -547,6 +547,16 @@ static symbol_t* slice_subtype(symbol_t* array, range_t* range) {
     return t;
 }
 
+// The direction of an array type's first index range; null when not known.
+static expr_t* first_index_direction(symbol_t* type) {
+    symbol_t* array = strip_subtypes(type);
+    if (!array || array->kind != SK_CONSTRAINED_ARRAY) return nullptr;
+    list_cell_t* indexes = array_indexes(array);
+    symbol_t* index = indexes ? indexes->elem : nullptr;
+    range_t* r = index && index->kind == SK_SUBTYPE ? subtype_constraint(index) : nullptr;
+    return r ? r->direction : nullptr;
+}
+
 // Associations of sub-elements of one formal: one whole-object association
 // when the actuals are consecutive elements of one array object that they
 // cover, else an aggregate of the parts.
@@ -668,7 +678,16 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
     }
     if (!all_open) {
         symbol_t* whole_type = run_prefix ? ident_type(run_prefix) : nullptr;
-        if (run && run_prefix && is_constrained_type(whole_type) && get_length(whole_type, nullptr) == count) {
+        // Elements at equal distances from their indexes are the whole
+        // object only when both index ranges run the same way (a formal of
+        // a binding indication, whose type is not known here, takes the
+        // parts).
+        expr_t* formal_direction = first_index_direction(base_type);
+        expr_t* whole_direction = first_index_direction(whole_type);
+        bool same_direction =
+            base_type && (!formal_direction || !whole_direction || formal_direction == whole_direction);
+        if (run && run_prefix && same_direction && is_constrained_type(whole_type) &&
+            get_length(whole_type, nullptr) == count) {
             set_actual(a, FORM_NAME, nullptr, run_prefix, whole_type);
         } else {
             symbol_t* aggregate = new_symbol(SK_AGGREGATE);

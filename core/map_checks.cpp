@@ -437,6 +437,115 @@ void map_generic_binding(symbol_t* instance) {
 
 std::unordered_map<const symbol_t*, std::vector<unrouted_port_t>> unrouted_ports;
 
+namespace {
+
+// ---- binding actuals that read parts of component ports ---------------------------------
+//
+// A binding may associate an entity port with an element or a slice of a
+// component port, or element by element with parts of component ports
+// (`c(0) => c(1), c(1) => c(0)`, an aggregate actual). The instance's actual
+// of such a component port then reaches the entity through those parts.
+
+// The instance's associations of the component ports that its binding reads
+// in parts.
+using port_actuals_t = std::vector<std::pair<const symbol_t*, symbol_t*>>;
+
+// The object a name starts from: the prefix of its indexed names, slices and
+// selected names (of objects, not of regions) followed to the end.
+symbol_t* name_root(symbol_t* name) {
+    while (name && name->payload &&
+           (name->kind == SK_INDEXED_NAME || name->kind == SK_SLICE_NAME ||
+            (name->kind == SK_SELECTED_NAME && !is_region_symbol(name_prefix(name)))))
+        name = name_prefix(name);
+    return name;
+}
+
+// Whether a binding actual reads the component port in parts: a part of
+// it, or the port itself or a part of it inside an aggregate.
+bool reads_in_parts(symbol_t* actual, const symbol_t* port, bool in_aggregate) {
+    if (!actual) return false;
+    if (actual->kind == SK_AGGREGATE && actual->payload) {
+        for (auto* el = aggregate_elements(actual); el; el = el->next)
+            if (el->expr && el->expr->op == OP_LEAF && reads_in_parts(el->expr->leaf, port, true)) return true;
+        return false;
+    }
+    symbol_t* root = name_root(actual);
+    return denotes(root, port) && (in_aggregate || root != actual);
+}
+
+bool binding_reads_in_parts(list_cell_t* binding_map, const symbol_t* port) {
+    for (list_cell_t* c = binding_map; c; c = c->next)
+        if (c->elem && (int32_t)c->elem->payload[ASSOC_FORM] == FORM_NAME &&
+            reads_in_parts(word(c->elem, ASSOC_NAME), port, false))
+            return true;
+    return false;
+}
+
+// What stands for the component port in a binding actual: for the whole
+// port, the instance's actual itself; for a part, an alias of the port's
+// subtype onto that actual, so that indexes and slices keep addressing the
+// port's own positions. Null when the instance gives the port no name.
+symbol_t* port_stand_in(const symbol_t* port, const port_actuals_t& actuals, bool whole) {
+    for (const auto& [local, association] : actuals) {
+        if (local != port) continue;
+        if ((int32_t)association->payload[ASSOC_FORM] != FORM_NAME) return nullptr;
+        symbol_t* actual = word(association, ASSOC_NAME);
+        if (whole || !actual) return actual;
+        symbol_t* alias = new_symbol(SK_ALIAS);
+        set_alias_type(alias, ident_type(const_cast<symbol_t*>(port)));
+        set_alias_name(alias, actual);
+        return alias;
+    }
+    return nullptr;
+}
+
+// A binding actual with every component port that it reads replaced by
+// what stands for it; copied where it changes. A port the instance gives no
+// name is reported (the instance's name ends the text).
+symbol_t* with_port_actuals(symbol_t* actual, list_cell_t* local_ports, const port_actuals_t& actuals, bool whole) {
+    if (!actual || !actual->payload) return actual;
+    if (actual->kind == SK_AGGREGATE) {
+        aggregate_element_t* first = nullptr;
+        aggregate_element_t** tail = &first;
+        bool changed = false;
+        for (auto* el = aggregate_elements(actual); el; el = el->next) {
+            auto* copy = static_cast<aggregate_element_t*>(alloc_node(sizeof(aggregate_element_t)));
+            *copy = *el;
+            copy->next = nullptr;
+            symbol_t* leaf = el->expr && el->expr->op == OP_LEAF ? el->expr->leaf : nullptr;
+            symbol_t* replaced = with_port_actuals(leaf, local_ports, actuals, true);
+            if (replaced != leaf) {
+                copy->expr = leaf_expr(replaced);
+                changed = true;
+            }
+            *tail = copy;
+            tail = &copy->next;
+        }
+        if (!changed) return actual;
+        symbol_t* aggregate = clone_symbol(actual);
+        set_aggregate_elements(aggregate, first);
+        return aggregate;
+    }
+    if (name_root(actual) != actual) {
+        symbol_t* prefix = name_prefix(actual);
+        symbol_t* replaced = with_port_actuals(prefix, local_ports, actuals, false);
+        if (replaced == prefix) return actual;
+        symbol_t* name = clone_symbol(actual);
+        set_name_prefix(name, replaced);
+        return name;
+    }
+    symbol_t* port = component_formal(local_ports, actual);
+    if (!port) return actual;
+    symbol_t* stand_in = port_stand_in(port, actuals, whole);
+    if (!stand_in)
+        report_error(format_message("C0135 : Component port %s is read in parts by the binding of instance %s "
+                                    "and needs a name as its actual",
+                                    ident_name(port->name), instance_name()));
+    return stand_in ? stand_in : actual;
+}
+
+}  // namespace
+
 static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* entity) {
     symbol_t* component = instance_unit(instance);
     list_cell_t* formal_ports = entity_ports(entity);
@@ -445,6 +554,7 @@ static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* enti
     clear_pending(formal_ports);
     unrouted_ports.erase(instance);
 
+    port_actuals_t read_in_parts;
     int32_t p = 0;
     for (list_cell_t* c = instance_port_map(instance); c; c = c->next, ++p) {
         symbol_t* a = c->elem;
@@ -456,6 +566,10 @@ static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* enti
         }
         int32_t q = 0;
         symbol_t* through = binding_association_of(binding_map, formal, &q);
+        if (!through && binding_reads_in_parts(binding_map, formal)) {
+            read_in_parts.push_back({formal, a});
+            continue;
+        }
         if (!through) {
             if (map_binding_texts.port_not_in_binding)
                 report_error(format_message(map_binding_texts.port_not_in_binding, p + 1, instance_name()));
@@ -481,7 +595,17 @@ static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* enti
         bool direct = form == FORM_EXPR || (form == FORM_NAME && !is_component_formal(local_ports, word(a, ASSOC_NAME)));
         if (!direct) continue;
         symbol_t* e = find_assoc(formal_ports, a, k);
-        if (e) pend(e, fresh_copy(a));
+        if (!e) continue;
+        list_cell_t* cell = fresh_copy(a);
+        if (form == FORM_NAME) {
+            symbol_t* actual = word(a, ASSOC_NAME);
+            symbol_t* routed = with_port_actuals(actual, local_ports, read_in_parts, false);
+            if (routed != actual) {
+                set_word(cell->elem, ASSOC_NAME, routed);
+                type_aggregate_actual(cell->elem, ident_type(e), instance, entity_generics(entity));
+            }
+        }
+        pend(e, cell);
     }
 
     for (list_cell_t* c = local_ports; c; c = c->next) {

@@ -44,6 +44,8 @@ bool is_region(const symbol_t* s) {
     }
 }
 
+symbol_t* copy_aggregate_type(symbol_t* type);
+
 // The parts of a name (selected, indexed, slice and attribute names,
 // associations, aggregates, calls, allocators and conversions) that refer
 // to other names, replaced in `c` by their copies.
@@ -87,7 +89,7 @@ void copy_name_parts(symbol_t* c) {
         }
         break;
     case SK_AGGREGATE: {
-        set_aggregate_type(c, copy_symbol(aggregate_type(c)));
+        set_aggregate_type(c, copy_aggregate_type(aggregate_type(c)));
         aggregate_element_t* first = nullptr;
         aggregate_element_t** tail = &first;
         for (auto* e = aggregate_elements(c); e; e = e->next) {
@@ -136,6 +138,38 @@ symbol_t* copy_index_subtype(symbol_t* index) {
     copy->right_expr = fold_expr(copy->right_expr);
     copy->direction = fold_expr(copy->direction);
     set_subtype_constraint(c, copy);
+    return c;
+}
+
+bool reads_replaced_symbol(const expr_t* e) {
+    if (!e) return false;
+    if (e->op == OP_LEAF) return e->leaf && (e->leaf->flags & SF_SUBSTITUTE);
+    return reads_replaced_symbol(e->left) || reads_replaced_symbol(e->right);
+}
+
+// The array type an aggregate was given from its own choices is declared
+// nowhere, so no copy replaces it; when its index range reads what this
+// copy replaces (a generate's parameter: `(0 to i => '1')`), the copied
+// aggregate gets a type of its own over the copied bounds.
+symbol_t* copy_aggregate_type(symbol_t* type) {
+    if (!type || (type->flags & SF_SUBSTITUTE) || type->kind != SK_CONSTRAINED_ARRAY || !type->payload)
+        return copy_symbol(type);
+    bool reads_replaced = false;
+    for (list_cell_t* i = array_indexes(type); i; i = i->next) {
+        symbol_t* index = i->elem;
+        range_t* r = index && index->kind == SK_SUBTYPE && index->payload ? subtype_constraint(index) : nullptr;
+        if (r && r->kind == RK_EXPR && (reads_replaced_symbol(r->left_expr) || reads_replaced_symbol(r->right_expr)))
+            reads_replaced = true;
+    }
+    if (!reads_replaced) return type;
+    symbol_t* c = clone_symbol(type);
+    list_cell_t* first = nullptr;
+    list_cell_t** tail = &first;
+    for (list_cell_t* i = array_indexes(type); i; i = i->next) {
+        *tail = new_list_cell(copy_index_subtype(i->elem), nullptr);
+        tail = &(*tail)->next;
+    }
+    set_array_indexes(c, first);
     return c;
 }
 

@@ -54,6 +54,24 @@ symbol_t* package_subprogram(const symbol_t* ref) {
     }
     return nullptr;
 }
+
+// A generic or port of a component that a loaded package of another design
+// file declares (a port subtype bounded by the component's generic): the
+// package's own declaration of it.
+symbol_t* package_component_formal(const symbol_t* ref) {
+    unit_node* package = find_unit(SK_PACKAGE, ref->unit, ref->library);
+    scope_t* decls = package ? ident_scope(package->symbol) : nullptr;
+    for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
+        symbol_t* d = l->symbol;
+        if (!d || d->kind != SK_COMPONENT || !d->payload) continue;
+        for (list_cell_t* formals : {component_generics(d), component_ports(d)})
+            for (list_cell_t* f = formals; f; f = f->next)
+                if (f->elem && f->elem->name == ref->name && f->elem->library == ref->library &&
+                    f->elem->unit == ref->unit)
+                    return f->elem;
+    }
+    return nullptr;
+}
 }  // namespace
 
 symbol_t* external_reference_target(symbol_t* ref) {
@@ -71,6 +89,7 @@ symbol_t* external_reference_target(symbol_t* ref) {
         // A subprogram of a package of another design file named but not
         // called ('PATH_NAME of it): the package's declaration of it.
         if (!target) target = package_subprogram(ref);
+        if (!target) target = package_component_formal(ref);
         // A package of another design file named by itself ('PATH_NAME of
         // it): the loaded package.
         if (!target)
