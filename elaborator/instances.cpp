@@ -515,6 +515,11 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
         entity = load_architecture_entity(loaded, entity);
         set_word(binding, BINDING_ARCHITECTURE, loaded);
         if (!find_unit_node(entity) || !find_unit_node(loaded)) fatal_error("C0034 : Internal error in copy_local_insts");
+        // An architecture of another file than its entity reads the entity's
+        // generics through references: they become the generics before the
+        // placing below asks whether the architecture's types read them.
+        if (!(loaded->flags & UF_BOUND_ONCE))
+            resolve_entity_references(entity, unit_decls(loaded), unit_statements(loaded));
 
         context_text = instance_place(instance);
         if (on_instance_path(insertion, loaded) || is_top_architecture(loaded)) {

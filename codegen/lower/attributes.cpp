@@ -551,7 +551,8 @@ Expression* ExpressionLowerer::sinfo_offset(symbol_t* signal, symbol_t* name) {
       if (!position || !outer) return nullptr;
       const SinfoLayout& layout = sinfo_layout(cx_, array);
       int code = requirement_code(signal);
-      Expression* inner = add(multiply(position, int_value(layout.offsets[code])), int_value(layout.offsets[8 + code]));
+      int header = sinfo_at_first_element(name_prefix(name)) ? 0 : layout.offsets[8 + code];
+      Expression* inner = add(multiply(position, int_value(layout.offsets[code])), int_value(header));
       return add(outer, inner);
     }
   }
@@ -673,6 +674,14 @@ int ExpressionLowerer::last_value_offset(symbol_t* type, int code) {
 Expression* ExpressionLowerer::last_value(symbol_t* prefix, symbol_t* signal, symbol_t** type_out) {
   symbol_t* type = name_type(prefix);
   if (type_out) *type_out = type;
+  // A slice, or an element that is itself composite, has no block of its
+  // own: its scalars are read where its part of the signal's block lays
+  // them out.
+  CompositePart part;
+  if (composite_part(*this, prefix, &part)) {
+    delete part.count;
+    return part.block ? composite_last_value(*this, signal, prefix, type, part.block) : nullptr;
+  }
   // Behind a descriptor the last value's place depends on a code known
   // only at run time.
   if (signal->flags & kDescriptorObject) return descriptor_last_value(*this, signal, prefix, type);
@@ -681,7 +690,7 @@ Expression* ExpressionLowerer::last_value(symbol_t* prefix, symbol_t* signal, sy
     cx_.error("C0034 : Internal error: sinfo_last_value_expr");
     return nullptr;
   }
-  Expression* block = sinfo_block(signal, prefix->kind == SK_SLICE_NAME ? prefix : prefix);
+  Expression* block = sinfo_block(signal, prefix);
   if (!block) return nullptr;
   if (!is_composite(type) || type_class(type) == kTimeClass) {
     Expression* at = add(block, int_value(last_value_offset(type, code)));

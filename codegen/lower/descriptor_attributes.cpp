@@ -242,20 +242,27 @@ Expression* descriptor_stamp_address(ExpressionLowerer& x, symbol_t* signal, Exp
 Expression* descriptor_last_value(ExpressionLowerer& x, symbol_t* signal, symbol_t* name, symbol_t* type) {
   LowerContext& cx = x.context();
   Expression* block = descriptor_part_block(x, signal, name);
-  Expression* code = block ? descriptor_code(x, signal) : nullptr;
-  if (!code) {
+  if (!block) return nullptr;
+  if (ExpressionLowerer::is_composite(type) && !ExpressionLowerer::is_time(type))
+    return composite_last_value(x, signal, name, type, block);
+  Expression* code = descriptor_code(x, signal);
+  Expression* slot = code ? last_value_slot(x, code, type) : nullptr;
+  if (!slot) {
     delete block;
     return nullptr;
   }
-  if (!ExpressionLowerer::is_composite(type) || ExpressionLowerer::is_time(type)) {
-    Expression* slot = last_value_slot(x, code, type);
-    if (!slot) {
-      delete block;
-      return nullptr;
-    }
-    Expression* at = block_plus(x, block, slot);
-    if (ExpressionLowerer::is_time(type)) return at;
-    return cx.builder().load(x.convert(at, x.pointer_to(x.ir_data_type(type))));
+  Expression* at = block_plus(x, block, slot);
+  if (ExpressionLowerer::is_time(type)) return at;
+  return cx.builder().load(x.convert(at, x.pointer_to(x.ir_data_type(type))));
+}
+
+Expression* composite_last_value(ExpressionLowerer& x, symbol_t* signal, symbol_t* name, symbol_t* type,
+                                 Expression* block) {
+  LowerContext& cx = x.context();
+  Expression* code = descriptor_code(x, signal);
+  if (!code) {
+    delete block;
+    return nullptr;
   }
   // An array whose bounds come with the actual (an unconstrained formal):
   // a temporary of the current value's bounds, filled through its data.

@@ -46,6 +46,11 @@ Expression* scalars_latest_stamp(ExpressionLowerer& x, symbol_t* signal, Express
 // of a TIME, or the address of a temporary filled element by element for a
 // record or an array; null after an error.
 Expression* descriptor_last_value(ExpressionLowerer& x, symbol_t* signal, symbol_t* name, symbol_t* type);
+// The last value of a composite part of a signal (reached through a
+// descriptor or directly) whose scalars are laid out from `block` (taken)
+// as those of a whole value of the type: the address of a temporary.
+Expression* composite_last_value(ExpressionLowerer& x, symbol_t* signal, symbol_t* name, symbol_t* type,
+                                 Expression* block);
 // Whether the times at two addresses are the same: an int, 0 or 1.
 Expression* same_time(ExpressionLowerer& x, Expression* a, Expression* b);
 // A composite part's last value is its whole value before its last event

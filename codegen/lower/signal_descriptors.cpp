@@ -276,12 +276,15 @@ void init_signal_descriptors(LowerContext& cx, symbol_t* signal) {
 
 namespace {
 
-// A shared body reaches the elements of its drivers of an array past the
-// array's own header block, as the blocks of a whole driver lie. A view
-// of a slice of an instance's driver therefore starts that many bytes
-// before the block of the slice's first element.
+// A shared body reaches the elements of an array port past the array's
+// own header block, as the blocks of a whole signal lie. A view of a slice
+// of an instance's driver, or of a slice that the body only reads (an in
+// port: its attributes), therefore starts that many bytes before the block
+// of the slice's first element.
 int driver_view_header(LowerContext& cx, symbol_t* view, symbol_t* actual) {
-  if (!(view->flags & kDriverSignal) || !actual || actual->kind != SK_SLICE_NAME) return 0;
+  constexpr uint32_t kModeIn = 1;
+  bool read_only = (view->flags & SF_MODE) == kModeIn;
+  if (!((view->flags & kDriverSignal) || read_only) || !actual || actual->kind != SK_SLICE_NAME) return 0;
   symbol_t* signal = object_of_name(actual);
   return sinfo_layout(cx, signal_name_type(name_prefix(actual))).offsets[8 + requirement_code(signal)];
 }

@@ -267,6 +267,30 @@ int inner_offset_error(LowerContext& cx) {
 
 }  // namespace
 
+namespace {
+
+// The index range of an array name's first dimension that positions
+// count from: a slice's own range, else its type's.
+range_t* positions_range(symbol_t* name, int dimension) {
+  if (name->kind == SK_SLICE_NAME && dimension == 0) return folded_range(slice_range(name));
+  return index_range(ident_type(name), dimension);
+}
+
+// The offset of the block of the element at position k of an array name.
+int element_offset(LowerContext& cx, symbol_t* signal, symbol_t* prefix, long long k) {
+  symbol_t* array = ident_type(prefix);
+  int offset = sinfo_array_element_offset(cx, signal, array, static_cast<int>(k));
+  if (sinfo_at_first_element(prefix)) offset -= sinfo_array_element_offset(cx, signal, array, 0);
+  return offset;
+}
+
+}  // namespace
+
+bool sinfo_at_first_element(symbol_t* name) {
+  while (name && name->kind == SK_ALIAS) name = alias_name(name);
+  return name && name->kind == SK_SLICE_NAME;
+}
+
 int inner_sinfo_offset(LowerContext& cx, symbol_t* signal, symbol_t* name) {
   if (!name) return inner_offset_error(cx);
   auto prefix = [&] { return name_prefix(name); };
@@ -277,25 +301,23 @@ int inner_sinfo_offset(LowerContext& cx, symbol_t* signal, symbol_t* name) {
     return inner_sinfo_offset(cx, signal, prefix()) +
            sinfo_record_element_offset(cx, signal, ident_type(prefix()), selected_suffix(name));
   case SK_INDEXED_NAME: {
-    symbol_t* array = ident_type(prefix());
     long long k = 0;
     int dimension = 0;
     for (index_cell_t* cell = indexed_indexes(name); cell; cell = cell->next, ++dimension) {
-      range_t* range = index_range(array, dimension);
+      range_t* range = positions_range(prefix(), dimension);
       int32_t index = 0;
       if (!range || !folded_bound(cell->expr, &index)) return inner_offset_error(cx);
       long long position = position_in(range, index);
       k = dimension == 0 ? position : k * range_length(range) + position;
     }
-    return inner_sinfo_offset(cx, signal, prefix()) + sinfo_array_element_offset(cx, signal, array, static_cast<int>(k));
+    return inner_sinfo_offset(cx, signal, prefix()) + element_offset(cx, signal, prefix(), k);
   }
   case SK_SLICE_NAME: {
-    symbol_t* array = ident_type(prefix());
-    range_t* range = index_range(array, 0);
+    range_t* range = positions_range(prefix(), 0);
     range_t* slice = folded_range(slice_range(name));
     if (!range || !slice) return inner_offset_error(cx);
     long long k = position_in(range, range_left(slice));
-    return inner_sinfo_offset(cx, signal, prefix()) + sinfo_array_element_offset(cx, signal, array, static_cast<int>(k));
+    return inner_sinfo_offset(cx, signal, prefix()) + element_offset(cx, signal, prefix(), k);
   }
   default: return inner_offset_error(cx);
   }

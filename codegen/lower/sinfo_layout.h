@@ -65,6 +65,10 @@ int sinfo_array_element_offset(LowerContext& cx, symbol_t* signal, symbol_t* arr
 // part a name denotes (the signal itself, an alias, a record element, an
 // element with static indexes, a slice with a static left bound).
 int inner_sinfo_offset(LowerContext& cx, symbol_t* signal, symbol_t* name);
+// Whether the block of an array name is that of its first element: a
+// slice's block (also through aliases) has no array header before it, so
+// the offsets of its elements count from the block itself.
+bool sinfo_at_first_element(symbol_t* name);
 // The same for the signal the name denotes.
 int sinfo_offset_of_name(LowerContext& cx, symbol_t* name);
 // Expressions an assignment passes for a signal that generated code holds
