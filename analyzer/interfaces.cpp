@@ -156,12 +156,14 @@ static list_cell_t* interface_object_declaration(int32_t default_kind, set_t* fo
         follow_set f(follow, {ID_BUS, TK_ASSIGN});
         t = subtype_indication(f);
     }
+    uint32_t signal_kind = 0;
     if (token().code == ID_BUS) {
         if (class_written && kind != SK_SIGNAL)
             report_error("C0082 : Only signal interfaces can be of the bus kind");
         else
             kind = SK_SIGNAL;
         accept(ID_BUS, follow);
+        signal_kind = 1;  // a guarded port, as a signal declared bus
     }
     expr_t* x = nullptr;
     if (token().code == TK_ASSIGN) {
@@ -177,7 +179,7 @@ static list_cell_t* interface_object_declaration(int32_t default_kind, set_t* fo
         s->kind = kind;
         s->payload = nullptr;
         alloc_payload(s);
-        s->flags = (s->flags & ~0xFu) | (uint32_t)mode | SF_FROM_UNCONSTRAINED;
+        s->flags = (s->flags & ~0xFu) | (uint32_t)mode | SF_FROM_UNCONSTRAINED | signal_kind << 4;
         if (kind == SK_GENERIC) {
             value_payload(s)->type = t;
             value_payload(s)->default_expr = x;

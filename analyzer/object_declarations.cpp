@@ -466,7 +466,9 @@ void signal_declaration(set_t* follow) {
         accept(token().code, f);
         if (!is_resolved_type(t)) report_error("C0077 : Bus or register kind signals must be resolved signals");
     } else {
-        signal_kind = is_resolved_type(t) ? 1 : 0;
+        // Only a signal declared bus or register is a guarded signal: a
+        // guarded assignment disconnects no other.
+        signal_kind = 0;
     }
     expr_t* x = nullptr;
     if (token().code == TK_ASSIGN) {

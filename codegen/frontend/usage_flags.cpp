@@ -189,6 +189,9 @@ void mark_expression_reads(expr_t* e) {
         return;
     }
     symbol_t* leaf = e->leaf;
+    // An implicit signal read ('STABLE, 'QUIET, 'TRANSACTION, 'DELAYED)
+    // runs such a callback of its own: it changes apart from its prefix.
+    if (is_implicit_signal_attribute(leaf)) leaf->flags |= kUsageRead;
     while (leaf && leaf->kind == SK_ATTRIBUTE_NAME) leaf = name_prefix(leaf);
     symbol_t* o = leaf && leaf->payload ? object_of_name(leaf) : nullptr;
     if (o && o->kind == SK_SIGNAL) o->flags |= kUsageRead | (leaf == e->leaf && leaf != o ? kUsageRequireFlags : 0);
@@ -196,8 +199,12 @@ void mark_expression_reads(expr_t* e) {
 
 void mark_guard_reads(scope_t* scope) {
     for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next)
-        if (link->symbol && link->symbol->kind == SK_SIGNAL && link->symbol->name == kGuardName)
+        if (link->symbol && link->symbol->kind == SK_SIGNAL && link->symbol->name == kGuardName) {
+            // The attributes it reads ('EVENT, 'STABLE, ...) need of their
+            // prefixes what they need anywhere else.
+            visit_tree(object_default(link->symbol));
             mark_expression_reads(object_default(link->symbol));
+        }
 }
 
 void visit_waveform(stmt_chain_t* first) {

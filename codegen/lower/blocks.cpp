@@ -25,25 +25,22 @@ symbol_t* guard_signal_of(scope_t* scope) {
 
 namespace {
 
-// Whether the type is a subtype that names a resolution function, or is
-// reached through subtypes from one.
-bool resolved_subtype(symbol_t* type) {
-  for (symbol_t* t = type; t && t->kind == SK_SUBTYPE && t->payload; t = subtype_base(t))
-    if (subtype_resolution(t)) return true;
-  return false;
-}
+// Whether the signal is a guarded signal: declared bus or register.
+bool guarded_signal(const symbol_t* signal) { return signal && (signal->flags & kSignalKindMask) != 0; }
 
 }  // namespace
 
 // A guarded assignment reads its block's GUARD signal, implicit or declared
-// by the block itself, and wakes on it rather than on what its expression reads.
+// by the block itself, and wakes on it rather than on what its expression
+// reads. A guarded signal is disconnected while the guard is false; any
+// other target keeps its value.
 bool begin_guard(LowerContext& cx, int32_t options, symbol_t* target) {
   symbol_t* guard = cx.current_guard;
   if (!(options & ASSIGN_GUARDED) || !guard) return false;
   Expression* condition = cx.expressions().condition(leaf_expr(guard));
   if (!condition) condition = cx.int_const(0);
   symbol_t* object = object_of_name(target);
-  if (resolved_subtype(ident_type(object))) {
+  if (guarded_signal(object)) {
     cx.push_if(create_unary_expression(cx.env(), condition->get_result_type(), IdString("logical_not"), condition));
     // The process's own driver is disconnected, not the resolved signal.
     gen_assign(cx, driver_target(cx, target), kAssignNullDelta, 0, nullptr, nullptr);

@@ -77,8 +77,9 @@ bool init_driving_ports(LowerContext& cx, scope_t* scope);
 symbol_t* guard_signal_of(scope_t* scope);
 // Opens the guard of a concurrent signal assignment with these options
 // (ASSIGN_GUARDED) to the target inside a guarded block: the assignment
-// runs while the block's GUARD signal is true; a resolved target is
-// disconnected by a null transaction while it is false. False when the
+// runs while the block's GUARD signal is true; a guarded signal (of kind
+// bus or register) is disconnected by a null transaction while it is
+// false. False when the
 // assignment is not guarded.
 bool begin_guard(LowerContext& cx, int32_t options, symbol_t* target);
 // Closes an open guard; the GUARD signal joins the sensitivity.

@@ -243,6 +243,20 @@ void code_initial_values(LowerContext& cx, const std::vector<Implicit>& implicit
     default: break;
     }
   }
+  // A GUARD signal whose expression reads them was given its initial
+  // value before they had theirs: it takes it again.
+  std::vector<symbol_t*> guards;
+  for (const Guard& g : cx.implicit_signals().guards()) {
+    bool reads_implicit = std::any_of(implicits.begin(), implicits.end(),
+                                      [&](const Implicit& i) { return i.signal == g.read; });
+    if (!reads_implicit || !cx.objects().has_variable(g.guard) ||
+        std::find(guards.begin(), guards.end(), g.guard) != guards.end())
+      continue;
+    guards.push_back(g.guard);
+    VariableSymbol* variable = cx.objects().variable(g.guard);
+    if (Expression* value = cx.expressions().condition(object_default(g.guard)))
+      cx.append_stmt(cx.builder().store_var(variable, convert_if_needed(value, unqualified_data_type(variable->get_type()))));
+  }
   if (lowerer)
     for (symbol_t* signal : keep_last_value) lowerer->init_last_value(signal);
   cx.append_stmt(create_return_statement(cx.env(), nullptr));
@@ -289,14 +303,43 @@ symbol_t* implicit_signal_of(LowerContext& cx, symbol_t* node, symbol_t* prefix)
   return implicit_signal(cx, copy);
 }
 
+namespace {
+
+// The GUARD signal takes its expression's value in the callback of the
+// signal of which the expression reads this part.
+void follow_signal_part(LowerContext& cx, symbol_t* guard, symbol_t* part) {
+  symbol_t* signal = object_of_name(part);
+  if (!signal || signal->kind != SK_SIGNAL) return;
+  cx.implicit_signals().add_guard_read(signal, guard, part);
+  queue_dependent(cx, signal);
+}
+
+// An implicit signal the guard expression reads changes in its own
+// transactions (a 'STABLE or 'QUIET that turns TRUE after its delay, a
+// 'DELAYED), whose callback follows it; 'STABLE, 'QUIET and 'TRANSACTION
+// also change in the callback of their prefix, which updates them before
+// it follows the GUARD signal, so that the guard sees them in the cycle
+// they change in.
+void follow_implicit_signal(LowerContext& cx, symbol_t* guard, symbol_t* node) {
+  symbol_t* implicit = implicit_signal(cx, node);
+  if (!implicit) return;
+  if (cx.objects().has_t_depends(implicit)) cx.implicit_signals().add_guard_read(implicit, guard, implicit);
+  if (attribute_of(node) == ID_DELAYED) return;
+  symbol_t* prefix = name_prefix(node);
+  follow_signal_part(cx, guard, is_static_part(prefix) ? prefix : object_of_name(prefix));
+}
+
+}  // namespace
+
 void follow_guard_expression(LowerContext& cx, symbol_t* guard) {
   expr_t* expression = object_default(guard);
   if (!expression) return;
   for (symbol_t* part : static_prefixes_read(expression)) {
-    symbol_t* signal = object_of_name(part);
-    if (!signal || signal->kind != SK_SIGNAL) continue;
-    cx.implicit_signals().add_guard_read(signal, guard, part);
-    queue_dependent(cx, signal);
+    if (is_implicit_signal_attribute(part)) {
+      follow_implicit_signal(cx, guard, part);
+      continue;
+    }
+    follow_signal_part(cx, guard, part);
   }
 }
 
@@ -315,6 +358,16 @@ bool same_signal(LowerContext& cx, symbol_t* prefix, symbol_t* signal) {
 
 bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
   bool made = false;
+  // 'STABLE, 'QUIET and 'TRANSACTION first: a guard expression that reads
+  // them sees the values they take in this cycle.
+  for (const Implicit& i : cx.implicit_signals().implicits()) {
+    if (!same_signal(cx, object_of_name(name_prefix(i.node)), signal)) continue;
+    switch (attribute_of(i.node)) {
+    case ID_STABLE: case ID_QUIET: code_stable_or_quiet(cx, i); made = true; break;
+    case ID_TRANSACTION: code_transaction(cx, i); made = true; break;
+    default: break;
+    }
+  }
   // A GUARD signal takes its expression's value in the cycles where a part
   // of the signal that the expression reads is active, once per cycle.
   for (const Guard& g : cx.implicit_signals().guards()) {
@@ -335,14 +388,6 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
     assign_immediately(cx, g.guard, value);
     if (active) cx.pop_if();
     made = true;
-  }
-  for (const Implicit& i : cx.implicit_signals().implicits()) {
-    if (!same_signal(cx, object_of_name(name_prefix(i.node)), signal)) continue;
-    switch (attribute_of(i.node)) {
-    case ID_STABLE: case ID_QUIET: code_stable_or_quiet(cx, i); made = true; break;
-    case ID_TRANSACTION: code_transaction(cx, i); made = true; break;
-    default: break;
-    }
   }
   return made;
 }

@@ -161,7 +161,8 @@ TEST(ObjectDeclarations, ResolvedSubtypeSignals) {
     EXPECT_NE(rb->payload[1], 0);
     EXPECT_NE(rb->payload[2], 0);
     EXPECT_EQ(reinterpret_cast<symbol_t*>(rb->payload[3]), declared("res"));
-    EXPECT_EQ((declared("a")->flags >> 4) & 3, 1u);
+    // Only a signal declared bus or register is a guarded signal.
+    EXPECT_EQ((declared("a")->flags >> 4) & 3, 0u);
     EXPECT_EQ((declared("b")->flags >> 4) & 3, 1u);
     EXPECT_EQ((declared("c")->flags >> 4) & 3, 2u);
     EXPECT_EQ(parse_items("type lv is array (natural range <>) of bit;\nfunction res (v : lv) return bit;\n"
