@@ -25,6 +25,12 @@
 
 namespace {
 
+// The name an alias stands for, through aliases.
+symbol_t* unaliased(symbol_t* name) {
+  while (name && name->kind == SK_ALIAS) name = alias_name(name);
+  return name;
+}
+
 int calc_error(LowerContext& cx, int offset) {
   cx.error("C0034 : Internal error: calc_address");
   return offset;
@@ -244,11 +250,13 @@ void store_descriptor_field(LowerContext& cx, Expression* descriptor, const char
   cx.append_stmt(cx.builder().store(at, convert_if_needed(value, type)));
 }
 
-bool is_fat(symbol_t* type) {
+bool is_fat(LowerContext& cx, symbol_t* type) {
   symbol_t* base = strip_subtypes(type);
   if (!base) return false;
   if (base->kind == SK_UNCONSTRAINED_ARRAY) return true;
-  return base->kind == SK_CONSTRAINED_ARRAY && !(base->flags & kStaticArrayFlag);
+  // The static mark comes with the array's IR type, made on first use (a
+  // port's subtype may be met here first).
+  return base->kind == SK_CONSTRAINED_ARRAY && !cx.expressions().is_static_array(base);
 }
 
 }  // namespace
@@ -344,7 +352,7 @@ void set_field(LowerContext& cx, VariableSymbol* descriptor, const char* field, 
 // elements of an actual that is such a record for a formal that has its
 // own, else the actual's value itself.
 Expression* formal_view(ExpressionLowerer& x, Expression* value, symbol_t* actual_type, symbol_t* formal_type) {
-  bool formal_fat = is_fat(formal_type), actual_fat = is_fat(actual_type);
+  bool formal_fat = is_fat(x.context(), formal_type), actual_fat = is_fat(x.context(), actual_type);
   if (formal_fat && !actual_fat) return x.to_uvect(value, actual_type, formal_type);
   if (!formal_fat && actual_fat) return x.array_data(value, actual_type);
   return value;
@@ -364,7 +372,7 @@ Expression* get_param_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_ty
   // A driver passed to a procedure gets a descriptor of the call's own,
   // which carries the driver bit.
   bool driver = signal->flags & kDriverSignal;
-  if (whole && !driver && !is_fat(formal_type) && !is_fat(actual_type)) {
+  if (whole && !driver && !is_fat(cx, formal_type) && !is_fat(cx, actual_type)) {
     delete part.address;
     delete part.sinfo;
     delete part.count;
@@ -388,7 +396,8 @@ Expression* get_param_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_ty
   set_field(cx, descriptor, "baseflag", whole ? static_minus_one(cx) : baseflag_of(cx, signal));
   set_field(cx, descriptor, "address2", whole ? static_minus_one(cx) : address2_of(cx, signal));
   set_field(cx, descriptor, "t_depends", t_depends_static(cx, signal));
-  set_field(cx, descriptor, "requirements", cx.int_const(descriptor_requirements(signal)));
+  int32_t requirements = descriptor_requirements(signal) | (part.sinfo_at_first_element ? kDescriptorSlice : 0);
+  set_field(cx, descriptor, "requirements", cx.int_const(requirements));
   delete part.count;
   return cx.builder().sym_addr(descriptor);
 }
@@ -401,7 +410,7 @@ Expression* get_sub_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type
     return nullptr;
   }
   bool whole = actual == parameter;
-  if (whole && is_fat(formal_type) == is_fat(actual_type)) return cx.load(variable_of(cx, parameter));
+  if (whole && is_fat(cx, formal_type) == is_fat(cx, actual_type)) return cx.load(variable_of(cx, parameter));
   VariableSymbol* local = cx.new_local("_sub_sd" + std::to_string(cx.descriptors().next_part_number()), cx.qualified(rt.sd_t));
   auto incoming = [&](const char* field) { return descriptor_field(cx, parameter, field); };
   Expression* value = cx.expressions().signal_value_address(actual);
@@ -411,7 +420,26 @@ Expression* get_sub_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type
   set_field(cx, local, "address", clone_expression(view));
   set_field(cx, local, "driver", view);
   delete value;
-  Expression* sinfo = whole ? incoming("sinfo") : descriptor_part_block(*x, parameter, actual);
+  Expression* sinfo = nullptr;
+  bool slice = false;
+  if (whole) {
+    sinfo = incoming("sinfo");
+  } else if (unaliased(actual)->kind == SK_SLICE_NAME) {
+    // A slice's block is its first element's; the formal counts its
+    // elements' blocks from a header of its own before it.
+    SignalPart part;
+    if (!signal_part(cx, *x, actual, &part)) return nullptr;
+    delete part.address;
+    delete part.count;
+    delete part.bounds;
+    Expression* header = descriptor_array_element_offset(*x, parameter, part.type, x->int_value(0), true);
+    if (part.sinfo && header)
+      sinfo = create_binary_expression(cx.env(), part.sinfo->get_result_type(), IdString("subtract"), part.sinfo,
+                                       convert_if_needed(header, cx.runtime().int_type()));
+    slice = true;
+  } else {
+    sinfo = descriptor_part_block(*x, parameter, actual);
+  }
   set_field(cx, local, "sinfo", sinfo ? sinfo : static_null(cx));
   if (!whole) {
     // The incoming descriptor of a whole signal is the base itself.
@@ -429,7 +457,12 @@ Expression* get_sub_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type
     set_field(cx, local, "address2", incoming("address2"));
   }
   set_field(cx, local, "t_depends", incoming("t_depends"));
-  set_field(cx, local, "requirements", incoming("requirements"));
+  Expression* requirements = incoming("requirements");
+  if (slice)
+    requirements = create_binary_expression(cx.env(), cx.runtime().int_type(), IdString("bitwise_or"),
+                                            convert_if_needed(requirements, cx.runtime().int_type()),
+                                            cx.int_const(kDescriptorSlice));
+  set_field(cx, local, "requirements", requirements);
   return cx.builder().sym_addr(local);
 }
 
