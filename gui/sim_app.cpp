@@ -104,6 +104,7 @@ void install_simulation_commands(EnvFrame* frame) {
         sim->tcl.access().forget_design();
         sim->console.restart_interpreter();
     };
+    sim->services.on_error_line = [](const std::string& line) { sim->console.report_line(line); };
     sim_commands().set(sim_command::tcl_console, [] { sim->console.show(); });
     sim_commands().set(sim_command::help, [] { show_help("Tessaron Help"); });
     sim->services.on_ready = [](bool reload) {
