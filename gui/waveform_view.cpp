@@ -49,10 +49,20 @@ public:
             transition(0, begin, true);
             next = begin->next;
         }
+        // Changes that fall on one pixel are one mark, drawn with the last
+        // of them: a row costs its width in pixels, however long its history.
         for (const value_history* e = next; e; e = e->next) {
             const int64_t x = x_of(e) + 6;
             if (x > end_x_) break;
+            bool merged = false;
+            while (e->next && x_of(e->next) + 6 == x) {
+                e = e->next;
+                merged = true;
+            }
             transition(static_cast<int>(x), e, false);
+            // Levels that changed and changed back within the pixel: a
+            // full-height line shows that the signal moved there.
+            if (merged && entry_.kind == display_kind::level) dc_.line(static_cast<int>(x), c_ + 8, static_cast<int>(x), c_ - 7);
         }
         if (last_x_ < end_x_) {
             if (entry_.kind == display_kind::level && level_mode_) {

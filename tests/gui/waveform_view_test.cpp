@@ -300,6 +300,39 @@ TEST(Waveform, ZoomingStopsAtTenFemtosecondsAndAt1e17) {
     EXPECT_EQ(v.view_range, 1e17);
 }
 
+// 2 ms of a 10 ns clock and of a count of its edges, 400000 and 200000
+// changes, in 1000 pixels (2 us a pixel): changes on one pixel are one
+// mark, so the drawing takes a few calls a pixel, not a few a change.
+TEST(Waveform, ALongHistoryIsDrawnInCallsProportionalToTheWidth) {
+    types t;
+    constexpr uint64_t us = 1000 * ns;
+    std::vector<std::pair<uint64_t, std::vector<uint8_t>>> clock, count;
+    for (uint64_t k = 0; k <= 400000; ++k) clock.push_back({k * 5 * ns, {uint8_t(k % 2)}});
+    for (uint64_t k = 0; k <= 200000; ++k) count.push_back({k * 10 * ns, word(int32_t(k))});
+    timed_history c(clock), n(count);
+    display_list list;
+    list.push_back(make_display_entry(&c.head, "clk", &t.bit, false, 0, nullptr));
+    list.push_back(make_display_entry(&n.head, "n", &t.integer, false, 0, nullptr));
+    waveform_view v;
+    v.client_width = 1000;
+    v.view_range = 2000 * us;
+    v.end_time = 2000 * us;
+    recording_context dc;
+    draw_traces(dc, list, v, 1000, 0);
+    EXPECT_LT(dc.calls.size(), 20u * 1000) << "calls for 1000 pixels";
+    // Every pixel of the clock's row shows that it moved there: a
+    // full-height line at each.
+    EXPECT_TRUE(dc.has("line 506 18 506 3"));
+    EXPECT_TRUE(dc.has("line 1000 18 1000 3"));
+    // Zoomed to 2 us in the middle, every change is drawn again.
+    v.view_range = 2 * us;
+    v.h_offset = 500000;  // 1 ms
+    recording_context zoomed;
+    draw_traces(zoomed, list, v, 1000, 0);
+    EXPECT_TRUE(zoomed.has("line 500008 18 500008 3")) << "the rising edge at 1 ms + 5 ns";
+    EXPECT_LT(zoomed.calls.size(), 20u * 1000);
+}
+
 TEST(Waveform, RightClicksWithinTwoPixelsAddAndRemoveOneMarker) {
     types t;
     timed_history h({{0, {0}}, {100 * ns, {1}}});
