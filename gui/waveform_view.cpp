@@ -309,7 +309,8 @@ int64_t marker_x(const time_marker& m, double r) {
 
 std::vector<label_place> place_marker_labels(draw_context& dc, const std::vector<time_marker>& markers, double r,
                                              int left, int right) {
-    constexpr int label_height = 16, gap = 4;
+    // A label line as high as a row: the display font fits it.
+    constexpr int label_height = row_height, gap = 4;
     std::vector<label_place> places(markers.size(), label_place{0, 0});
     std::vector<size_t> order;
     for (size_t i = 0; i < markers.size(); ++i) {

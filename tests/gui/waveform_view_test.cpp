@@ -400,7 +400,7 @@ TEST(Waveform, MarkerLabelsNeitherCollideNorPassTheRightEdge) {
     EXPECT_EQ(at[0].x, 76);  // 56 + 20
     EXPECT_EQ(at[0].y, 30);
     EXPECT_EQ(at[1].x, 78);  // 58 + 20: over the first label, so one line down
-    EXPECT_EQ(at[1].y, 46);
+    EXPECT_EQ(at[1].y, 50);
     EXPECT_EQ(at[2].x, 496 - 4 - 40);  // at 496, its 40 pixels left of the line
     EXPECT_EQ(at[2].y, 30);
 }
