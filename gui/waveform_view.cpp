@@ -116,6 +116,11 @@ private:
     void flush_label(int clip_right) {
         if (!label_pending_) return;
         label_pending_ = false;
+        // A value whose segment is too narrow for it is left out rather
+        // than shown by its first digits; one that runs past the visible
+        // area is cut at its edge.
+        const bool cut_by_the_view = clip_right >= right_;
+        if (!cut_by_the_view && label_x_ + dc_.text_width(label_) > clip_right) return;
         if (label_x_ < clip_right) dc_.text(label_, label_x_, label_y_, clip_right);
     }
 

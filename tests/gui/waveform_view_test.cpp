@@ -78,9 +78,9 @@ TEST(Waveform, AnIntegerCrossesOverFourPixelsAndLabelsStayInTheirSegment) {
     EXPECT_TRUE(dc.has("line 54 18 58 3"));
     EXPECT_TRUE(dc.has("line 59 3 64 3"));
     EXPECT_TRUE(dc.has("line 69 3 156 3"));
-    // The long value is cut where its 7-pixel segment ends.
-    EXPECT_EQ(dc.starting("text"), (std::vector<std::string>{"text 5 8 4 clip 54", "text 123456789 59 3 clip 64",
-                                                             "text 7 69 3 clip 156"}));
+    // The long value does not fit its 7-pixel segment: it is left out, not
+    // shown by its first digits.
+    EXPECT_EQ(dc.starting("text"), (std::vector<std::string>{"text 5 8 4 clip 54", "text 7 69 3 clip 156"}));
     // Each new label's area is cleared first, no further than the right edge.
     EXPECT_TRUE(dc.has("rect 59 4 82 12"));
 }
