@@ -219,6 +219,10 @@ void tcl_console::report_error(const std::string& text) {
     if (frame_) frame_->transcript().error(text);
 }
 
+void tcl_console::report_line(const std::string& line) {
+    if (frame_) frame_->transcript().output(line);
+}
+
 void tcl_console::close() {
     pump_.Stop();
     if (!frame_) return;

@@ -68,6 +68,8 @@ public:
     // A fresh interpreter with Tk in the same pane, and an empty transcript.
     void restart_interpreter();
     void report_error(const std::string& text);
+    // A line of the simulator's own in the transcript.
+    void report_line(const std::string& line);
     // At main-frame close.
     void close();
 

@@ -271,15 +271,34 @@ private:
     int text_height() const { return measure_.height(style_, heading_, pre_); }
 
     void new_line() {
+        align_baselines();
         if (x_ > left || line_height_ > 0) y_ += std::max(line_height_, x_ > left ? text_height() : 0);
         x_ = left;
         line_height_ = 0;
+        line_start_ = out_.items.size();
+    }
+
+    // The text of the line ending now stands on one baseline, the lowest of
+    // its fonts' ascents from the line's top; the line is as high as its
+    // lowest descent below that.
+    void align_baselines() {
+        int baseline = 0;
+        for (size_t i = line_start_; i < out_.items.size(); ++i) baseline = std::max(baseline, out_.items[i].ascent);
+        if (baseline == 0) return;
+        for (size_t i = line_start_; i < out_.items.size(); ++i) {
+            help_placed& p = out_.items[i];
+            if (p.kind != help_placed::word && p.kind != help_placed::number) continue;
+            p.y += baseline - p.ascent;
+            line_height_ = std::max(line_height_, p.y - y_ + p.height);
+        }
     }
 
     void add(help_placed item) {
         line_height_ = std::max(line_height_, item.height);
         out_.items.push_back(std::move(item));
     }
+
+    int text_ascent() const { return measure_.ascent ? measure_.ascent(style_, heading_, pre_) : 0; }
 
     help_placed placed(help_placed::kind_t kind, const std::string& text, int x, int width, int height) const {
         help_placed p;
@@ -288,6 +307,7 @@ private:
         p.y = y_;
         p.width = width;
         p.height = height;
+        if (kind == help_placed::word || kind == help_placed::number) p.ascent = text_ascent();
         p.text = text;
         p.style = style_;
         p.heading = heading_;
@@ -322,6 +342,8 @@ private:
         bool changed = false;
         for (auto it = active_.begin(); it != active_.end();) {
             if ((*it)->end != -1 && (*it)->end <= position) {
+                // What follows a heading starts on a line of its own.
+                if ((*it)->kind == help_heading) new_line();
                 it = active_.erase(it);
                 changed = true;
             } else {
@@ -332,6 +354,15 @@ private:
             const help_format& f = page_.formats[next_++];
             changed = true;
             switch (f.kind) {
+            case help_heading:
+                // A heading after text (no paragraph tag before it, as
+                // after a definition list) starts its own paragraph.
+                if (x_ > left) {
+                    new_line();
+                    y_ += text_height();
+                }
+                if (f.end == -1 || f.end > f.start) active_.push_back(&f);
+                break;
             case help_paragraph:
                 new_line();
                 y_ += text_height();
@@ -388,6 +419,7 @@ private:
     size_t next_ = 0;
     std::vector<const help_format*> active_;
     int x_ = left, y_ = 0, line_height_ = 0;
+    size_t line_start_ = 0;  // the first item of the line being set
     int style_ = 0, heading_ = 0;
     bool pre_ = false;
     bool in_word_ = false;

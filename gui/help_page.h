@@ -55,6 +55,7 @@ std::vector<std::string> help_file_names(const std::string& name);
 struct help_placed {
     enum kind_t { word, bullet, number, image, rule } kind = word;
     int x = 0, y = 0, width = 0, height = 0;
+    int ascent = 0;      // from y to the baseline of its text
     std::string text;    // the word, the number text or the image file
     int style = 0;       // help_style bits
     int heading = 0;     // heading level, 0 in body text
@@ -67,6 +68,10 @@ struct help_measure {
     std::function<int(const std::string& text, int style, int heading, bool preformatted)> width;
     std::function<int(int style, int heading, bool preformatted)> height;
     std::function<int(const std::string& image)> image_height;
+    // Pixels from a line's top to the baseline in that font; words of
+    // different fonts on one line share their baseline. Without it every
+    // word hangs from the line's top.
+    std::function<int(int style, int heading, bool preformatted)> ascent;
 };
 
 struct help_layout {

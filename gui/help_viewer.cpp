@@ -86,6 +86,13 @@ private:
             dc.SetFont(fonts->font(style, heading, pre));
             return dc.GetCharHeight();
         };
+        m.ascent = [this](int style, int heading, bool pre) {
+            wxClientDC dc(this);
+            dc.SetFont(fonts->font(style, heading, pre));
+            wxCoord w = 0, h = 0, descent = 0;
+            dc.GetTextExtent("X", &w, &h, &descent);
+            return static_cast<int>(h - descent);
+        };
         m.image_height = [this](const std::string& file) { return image(file).IsOk() ? image(file).GetHeight() : 0; };
         return m;
     }

@@ -18,6 +18,19 @@ uint32_t dimension_length(const simtype_dimension& d) {
     return n > 0 ? static_cast<uint32_t>(std::min<int64_t>(n, UINT32_MAX)) : 0;
 }
 
+// The index of the i'th element of a dimension, counted from its left bound.
+int64_t element_index(const simtype_dimension& d, uint32_t i) {
+    return d.direction ? int64_t(d.low) + i : int64_t(d.high) - i;
+}
+
+// An element's name as VHDL writes it: "data(7)"; an element of a row of a
+// two-dimensional array adds its index to the row's: "grid(1, 0)".
+std::string element_name(const std::string& base, bool inner_dimension, int64_t index) {
+    if (inner_dimension && !base.empty() && base.back() == ')')
+        return base.substr(0, base.size() - 1) + ", " + std::to_string(index) + ")";
+    return base + "(" + std::to_string(index) + ")";
+}
+
 // Elements below one index of dimension `dimension` (1-based).
 uint64_t elements_below(const simtype_t* type, uint32_t dimension) {
     uint64_t n = 1;
@@ -109,9 +122,10 @@ void expand_node(inspector_node& node) {
     const size_t dot = node.text.rfind('.');
     const std::string base = dot == std::string::npos ? node.text : node.text.substr(dot + 1);
     const bool last = node.dimension == type->dimension_count;
+    const simtype_dimension& d = type->dimensions[node.dimension - 1];
     for (uint32_t i = 0; i < n; ++i) {
         const uint64_t offset = i * per;
-        const std::string text = base + "+" + std::to_string(offset);
+        const std::string text = element_name(base, node.dimension > 1, element_index(d, i));
         const uint8_t* at = node.address + offset * element_size;
         node.children.push_back(last ? make_inspector_node(text, at, type->element, 1, node.same_lists)
                                      : make_inspector_node(text, at, type, node.dimension + 1, node.same_lists));

@@ -31,7 +31,24 @@ void gui_kernel_services::print(const char* line) {
     }
 }
 
-void gui_kernel_services::show_message(const char* text) { ::show_message(text); }
+// A kernel error (a failed assertion, a halt) is kept on record as the batch
+// simulator prints it, with the time it happened, in the TextIO pane and the
+// console's transcript; while its box waits, the status bar says that the
+// run stopped there.
+void gui_kernel_services::show_message(const char* text) {
+    std::string line = std::string("Error ") + text + ".";
+    const simulator& sim = simulator::instance();
+    if (sim.loaded()) {
+        std::string time = status_time_text(true, sim.now());
+        while (!time.empty() && time.back() == ' ') time.pop_back();
+        line += " " + time;
+        status(0, "Stopped by an error");
+        status(1, time);
+    }
+    print(line.c_str());
+    if (on_error_line) on_error_line(line);
+    ::show_message(text);
+}
 
 std::string gui_kernel_services::read_line() {
     wxTextEntryDialog dialog(frame_, "Enter input: ", "TextIO Input", "", wxOK | wxCENTRE,

@@ -46,6 +46,8 @@ public:
     // What the rest of the simulator does around an unload and after a load.
     std::function<void(bool reload)> on_unloading;
     std::function<void(bool reload)> on_ready;
+    // Sees the line that records a kernel error (the console's transcript).
+    std::function<void(const std::string&)> on_error_line;
 
 private:
     EnvFrame* frame_;

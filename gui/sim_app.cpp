@@ -67,6 +67,9 @@ struct simulation {
     tcl_console console;
 };
 
+// The help window's title, the same from the menu and with -helponly.
+const char* const kHelpTitle = "Tessaron Help";
+
 std::unique_ptr<simulation> sim;
 
 void source_start_script() {
@@ -104,8 +107,9 @@ void install_simulation_commands(EnvFrame* frame) {
         sim->tcl.access().forget_design();
         sim->console.restart_interpreter();
     };
+    sim->services.on_error_line = [](const std::string& line) { sim->console.report_line(line); };
     sim_commands().set(sim_command::tcl_console, [] { sim->console.show(); });
-    sim_commands().set(sim_command::help, [] { show_help("Tessaron Help"); });
+    sim_commands().set(sim_command::help, [] { show_help(kHelpTitle); });
     sim->services.on_ready = [](bool reload) {
         source_design_loaded(reload);
         report_stop_position();
@@ -142,7 +146,7 @@ bool SimApp::OnInit() {
     simulator::instance().start_up();
     if (help_only) {
         // The help viewer alone: the program ends when its frame closes.
-        show_help("OX VHDL Help");
+        show_help(kHelpTitle);
         return true;
     }
     callers().add_caller("KVR.StopedHere", source_stopped_here);

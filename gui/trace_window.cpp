@@ -114,9 +114,11 @@ void WaveWin::on_mouse(wxMouseEvent& event) {
     dc_context context(dc, window_background());
     const wxPoint at = CalcUnscrolledPosition(event.GetPosition());
     std::lock_guard<std::mutex> guard(displays().lock());
-    const int result = mark_time(context, displays().traces(), owner_->view(), at.x, at.y, right);
+    mark_time(context, displays().traces(), owner_->view(), at.x, at.y, right);
     if (left) temporary_mark_ = true;
-    if (right && result == 0) Refresh();
+    // A kept marker's label may have to stand clear of its neighbours':
+    // the whole area is drawn again with all of them.
+    if (right) Refresh();
 }
 
 NamesWin::NamesWin(TraceWin* owner)

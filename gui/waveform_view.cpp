@@ -49,10 +49,20 @@ public:
             transition(0, begin, true);
             next = begin->next;
         }
+        // Changes that fall on one pixel are one mark, drawn with the last
+        // of them: a row costs its width in pixels, however long its history.
         for (const value_history* e = next; e; e = e->next) {
             const int64_t x = x_of(e) + 6;
             if (x > end_x_) break;
+            bool merged = false;
+            while (e->next && x_of(e->next) + 6 == x) {
+                e = e->next;
+                merged = true;
+            }
             transition(static_cast<int>(x), e, false);
+            // Levels that changed and changed back within the pixel: a
+            // full-height line shows that the signal moved there.
+            if (merged && entry_.kind == display_kind::level) dc_.line(static_cast<int>(x), c_ + 8, static_cast<int>(x), c_ - 7);
         }
         if (last_x_ < end_x_) {
             if (entry_.kind == display_kind::level && level_mode_) {
@@ -106,6 +116,11 @@ private:
     void flush_label(int clip_right) {
         if (!label_pending_) return;
         label_pending_ = false;
+        // A value whose segment is too narrow for it is left out rather
+        // than shown by its first digits; one that runs past the visible
+        // area is cut at its edge.
+        const bool cut_by_the_view = clip_right >= right_;
+        if (!cut_by_the_view && label_x_ + dc_.text_width(label_) > clip_right) return;
         if (label_x_ < clip_right) dc_.text(label_, label_x_, label_y_, clip_right);
     }
 
@@ -279,11 +294,59 @@ void draw_traces(draw_context& dc, const display_list& traces, const waveform_vi
     dc.set_brush(draw_brush::red);
     dc.set_text_colour(draw_text_colour::red);
     const int bottom = view.top + y_offset + row_height * static_cast<int>(traces.size());
-    for (const time_marker& m : view.markers) {
-        if (m.x < left || m.x > right) continue;
-        dc.text(m.label, m.x + 20, m.y, INT_MAX);
-        dc.line(m.x, view.top + y_offset, m.x, bottom);
+    const double r = view.fs_per_pixel();
+    const std::vector<label_place> places = place_marker_labels(dc, view.markers, r, left, right);
+    for (size_t i = 0; i < view.markers.size(); ++i) {
+        const int64_t x = marker_x(view.markers[i], r);
+        if (x < left || x > right) continue;
+        dc.text(view.markers[i].label, places[i].x, places[i].y, INT_MAX);
+        dc.line(static_cast<int>(x), view.top + y_offset, static_cast<int>(x), bottom);
     }
+}
+
+int64_t marker_x(const time_marker& m, double r) {
+    if (!(r > 0)) return 6;
+    // The small allowance keeps a time taken from a column at that column
+    // despite the rounding of the product and the quotient.
+    const double x = std::floor(m.time / r + 1e-6);
+    return static_cast<int64_t>(std::min(x, double(INT_MAX / 2))) + 6;
+}
+
+std::vector<label_place> place_marker_labels(draw_context& dc, const std::vector<time_marker>& markers, double r,
+                                             int left, int right) {
+    // A label line as high as a row: the display font fits it.
+    constexpr int label_height = row_height, gap = 4;
+    std::vector<label_place> places(markers.size(), label_place{0, 0});
+    std::vector<size_t> order;
+    for (size_t i = 0; i < markers.size(); ++i) {
+        const int64_t x = marker_x(markers[i], r);
+        if (x >= left && x <= right) order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return markers[a].time < markers[b].time; });
+    struct box {
+        int x0, x1, y0, y1;
+    };
+    std::vector<box> placed;
+    for (size_t i : order) {
+        const int x = static_cast<int>(marker_x(markers[i], r));
+        const int w = dc.text_width(markers[i].label);
+        int lx = x + 20;
+        if (lx + w > right) lx = std::max(left, x - gap - w);
+        int y = markers[i].y;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const box& b : placed) {
+                if (lx < b.x1 + gap && b.x0 < lx + w + gap && y < b.y1 && b.y0 < y + label_height) {
+                    y = b.y1;
+                    moved = true;
+                }
+            }
+        }
+        placed.push_back({lx, lx + w, y, y + label_height});
+        places[i] = {lx, y};
+    }
+    return places;
 }
 
 axis_plan plan_time_axis(double view_range, int64_t h_offset, int width) {
@@ -412,14 +475,16 @@ void draw_names(draw_context& dc, const display_list& traces, int width, int hei
     dc.line(width - 4, 23, width - 4, height - 3);
 }
 
-int toggle_marker(waveform_view& view, int x, int y, const std::string& label) {
+int toggle_marker(waveform_view& view, double time, int y, const std::string& label) {
+    const double r = view.fs_per_pixel();
+    const int64_t x = marker_x(time_marker{time, y, label}, r);
     for (auto it = view.markers.begin(); it != view.markers.end(); ++it) {
-        if (std::abs(it->x - x) <= 2) {
+        if (std::llabs(marker_x(*it, r) - x) <= 2) {
             view.markers.erase(it);
             return 0;
         }
     }
-    view.markers.insert(view.markers.begin(), time_marker{x, y, label});
+    view.markers.insert(view.markers.begin(), time_marker{time, y, label});
     return 1;
 }
 
@@ -443,18 +508,21 @@ int mark_time(draw_context& dc, const display_list& traces, waveform_view& view,
     const time_unit unit = range_unit(view.view_range * 0.01);
     const int count = static_cast<int>(traces.size());
     std::string label;
+    double time;
     int bottom;
     if (nearest) {
         x = static_cast<int>(time_to_x(nearest->time, r)) + 6;
+        time = double(nearest->time);
         label = std::string(simulator::time_unit_text(nearest->time, unit.exponent)) + unit.name;
         bottom = view.top + row_height * count;
     } else {
-        double t = (x - 6) * r;
+        time = std::max(0, x - 6) * r;
+        double t = time;
         for (int i = 0; i < unit.exponent; ++i) t *= 0.1;
         label = format_text("%.6g%s", t, unit.name);
         bottom = view.top + row_height * count - 5;
     }
-    if (keep && toggle_marker(view, x, y, label) == 0) return 0;
+    if (keep && toggle_marker(view, time, y, label) == 0) return 0;
     dc.text(label, x + 20, y, INT_MAX);
     dc.line(x, 0, x, bottom);
     return 1;

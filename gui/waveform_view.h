@@ -19,8 +19,11 @@ constexpr int value_indent = 2;
 constexpr int axis_height = 20;
 constexpr double initial_view_range = 1e9;  // 1 us
 
+// A marker holds the simulated time it was set at, so that it stays there
+// whatever the zoom or scroll position; y is the height its label was set
+// at, the label the time as it was named then.
 struct time_marker {
-    int x;
+    double time;  // femtoseconds
     int y;
     std::string label;
 };
@@ -74,7 +77,22 @@ void draw_names(draw_context& dc, const display_list& traces, int width, int hei
 // marker is kept, or removed when one is within 2 pixels; returns 0 when a
 // marker was removed, else 1.
 int mark_time(draw_context& dc, const display_list& traces, waveform_view& view, int x, int y, bool keep);
-int toggle_marker(waveform_view& view, int x, int y, const std::string& label);
+// Removes the marker drawn within 2 pixels of where one at `time` would be
+// (0), or adds one (1).
+int toggle_marker(waveform_view& view, double time, int y, const std::string& label);
+
+// x of a marker at r femtoseconds per pixel, as a change at its time is drawn.
+int64_t marker_x(const time_marker& m, double r);
+
+// Where the markers' labels go: right of each line, or left of it where the
+// right would pass `right`; a label that would cover one already placed
+// moves down a line until it is clear. In the order of the markers given.
+struct label_place {
+    int x;
+    int y;
+};
+std::vector<label_place> place_marker_labels(draw_context& dc, const std::vector<time_marker>& markers, double r,
+                                             int left, int right);
 
 // The waveform area's scroll bars.
 struct scroll_setting {

@@ -159,6 +159,10 @@ private:
             if (plant_follow_breakpoint(return_address, line, file)) planted_ = true;
         } else if (kind(p) == kStmtEndIf && loop_end_at(p) < e_.size()) {
             loop_back(loop_end_at(p));
+        } else if (kind(p) == kStmtEndIf && exits_branch(p)) {
+            // The code after an if that ends a branch of an enclosing if or
+            // case only jumps out of it: the process goes on after that one.
+            plant_next(p);
         } else if (kind(p) == kStmtBranch || kind(p) == kStmtEndIf) {
             // These mark where code starts (a branch, the code after an if
             // or case), not where a statement ends: the stop is right there.
@@ -178,6 +182,14 @@ private:
             if (j > 0) plant_address(e_[j - 1].address, e_[p].line);
         }
         --depth_;
+    }
+
+    // True when the entry after the run of entries that share p's address
+    // starts another branch: the code at p leaves the branch it ends.
+    bool exits_branch(size_t p) const {
+        size_t q = p + 1;
+        while (q < e_.size() && same_address(q, p)) ++q;
+        return q < e_.size() && kind(q) == kStmtBranch;
     }
 
     // A loop end in the run of entries that share p's address.
@@ -249,6 +261,13 @@ bool set_follow_BPs(bool into, uint32_t address, const stopped_process* stack) {
     const line_file_group* group;
     size_t index;
     if (!find_line_entry(address, &group, &index)) return false;
+    // A stop where an if or case ends and the next branch of an enclosing
+    // one starts belongs to the end of that if, not to the branch: its code
+    // jumps out of the enclosing statement.
+    const std::vector<line_entry>& e = group->entries;
+    if (index > 0 && index < e.size() && e[index].kind == kStmtBranch && e[index - 1].address == address &&
+        e[index - 1].kind == kStmtEndIf)
+        --index;
     step_planner planner(*group, into, stack);
     planner.plan(index);
     return planner.planted();

@@ -114,6 +114,33 @@ TEST(HelpPage, LayoutWrapsWordsAndFindsLinks) {
     EXPECT_EQ(layout.height, 64);
 }
 
+// A heading is a block of its own: after text without a paragraph tag (as
+// after a definition list) it starts a new paragraph, and the text after it
+// a new line.
+TEST(HelpPage, AHeadingAfterTextStartsItsOwnLine) {
+    read_result got = read("<body>\n<dl><dt>aa<dd>bb</dl>\n<h2>Head</h2>\ncc\n<p>dd <h2>Two</h2> ee\n");
+    help_layout layout = lay_out_help_page(got.page, 1000, fixed_measure());
+    std::vector<std::string> where;
+    for (const help_placed& p : layout.items)
+        where.push_back(p.text + "@" + std::to_string(p.x) + "," + std::to_string(p.y));
+    EXPECT_EQ(where, (std::vector<std::string>{"aa@6,16", "bb@22,16", "Head@6,48", "cc@6,64", "dd@6,96", "Two@6,128",
+                                               "ee@6,144"}));
+}
+
+// Words of different fonts on one line stand on one baseline: body text
+// of ascent 12, fixed-pitch text of ascent 9 (and 15 pixels high) three
+// pixels lower.
+TEST(HelpPage, FixedPitchTextSharesTheBaselineOfItsLine) {
+    read_result got = read("<body>\nrun <tt>kv</tt> now<br>next\n");
+    help_measure m = fixed_measure();
+    m.height = [](int style, int, bool) { return style & 8 ? 15 : 16; };
+    m.ascent = [](int style, int, bool) { return style & 8 ? 9 : 12; };
+    help_layout layout = lay_out_help_page(got.page, 1000, m);
+    std::vector<std::string> where;
+    for (const help_placed& p : layout.items) where.push_back(p.text + "@" + std::to_string(p.y));
+    EXPECT_EQ(where, (std::vector<std::string>{"run@0", "kv@3", "now@0", "next@18"}));
+}
+
 TEST(HelpPage, HistoryGoesBackButNotPastTheFirstPage) {
     help_history history;
     history.push("home");

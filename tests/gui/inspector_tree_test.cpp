@@ -64,7 +64,7 @@ TEST(InspectorTree, AVectorShowsItsValueInOneRowAndOpensIntoItsElements) {
     EXPECT_EQ(inspector_value_text(*root), "0101");
     EXPECT_TRUE(root->expandable());
     expand_node(*root);
-    EXPECT_EQ(children_texts(*root), (std::vector<std::string>{"v4+0='0'", "v4+1='1'", "v4+2='0'", "v4+3='1'"}));
+    EXPECT_EQ(children_texts(*root), (std::vector<std::string>{"v4(3)='0'", "v4(2)='1'", "v4(1)='0'", "v4(0)='1'"}));
     EXPECT_FALSE(root->children[0]->expandable());
     // std_logic elements show their literals' inner characters.
     std::vector<uint8_t> logic_value = logic("01XZ");
@@ -79,12 +79,12 @@ TEST(InspectorTree, ATwoDimensionalArrayOpensIntoRowsAndEachRowIntoItsElements) 
     auto root = make_inspector_node("top.grid", cells, &t.grid, 1, 0);
     EXPECT_EQ(inspector_value_text(*root), "");  // integer elements have no vector text
     expand_node(*root);
-    EXPECT_EQ(children_texts(*root), (std::vector<std::string>{"grid+0=", "grid+4=", "grid+8="}));
+    EXPECT_EQ(children_texts(*root), (std::vector<std::string>{"grid(0)=", "grid(1)=", "grid(2)="}));
     inspector_node& row = *root->children[1];
     EXPECT_EQ(row.dimension, 2u);
     expand_node(row);
     EXPECT_EQ(children_texts(row),
-              (std::vector<std::string>{"grid+4+0=104", "grid+4+1=105", "grid+4+2=106", "grid+4+3=107"}));
+              (std::vector<std::string>{"grid(1, 0)=104", "grid(1, 1)=105", "grid(1, 2)=106", "grid(1, 3)=107"}));
 }
 
 TEST(InspectorTree, ARecordOpensIntoItsFieldsInOrder) {
@@ -101,12 +101,12 @@ TEST(InspectorTree, ARecordOpensIntoItsFieldsInOrder) {
     EXPECT_EQ(children_texts(*root), (std::vector<std::string>{"a=-7", "r=2.500000", "b='1'"}));
 }
 
-TEST(InspectorTree, AnArrayOfOneElementOpensIntoPlusZero) {
+TEST(InspectorTree, AnArrayOfOneElementOpensIntoIndexZero) {
     more_types t;
     const uint8_t value[1] = {1};
     auto root = make_inspector_node("top.one", value, &t.single, 1, 0);
     expand_node(*root);
-    EXPECT_EQ(children_texts(*root), (std::vector<std::string>{"one+0='1'"}));
+    EXPECT_EQ(children_texts(*root), (std::vector<std::string>{"one(0)='1'"}));
 }
 
 TEST(InspectorTree, ValuesAreReadAgainAtEveryPaint) {
@@ -138,9 +138,9 @@ TEST(InspectorTree, RowsIconsAndTextsArePlacedByCharacterWidths) {
     EXPECT_EQ(open_icons.calls, (std::vector<std::string>{"expanded 0 2"}));
     const std::vector<std::string> texts = open.starting("text ");
     ASSERT_EQ(texts.size(), 9u);  // an open array shows no value of its own
-    EXPECT_EQ(texts[1], "text v4+0 19 18");
-    EXPECT_EQ(texts[2], "text '0' 59 18");
-    EXPECT_EQ(inspector_extents(*root), (list_extents{19, 6}));
+    EXPECT_EQ(texts[1], "text v4(3) 19 18");
+    EXPECT_EQ(texts[2], "text '0' 67 18");
+    EXPECT_EQ(inspector_extents(*root), (list_extents{20, 6}));
     // Elsewhere nothing happens; on the icon again it closes.
     EXPECT_FALSE(click_inspector(*root, 40, 4, metrics));
     EXPECT_TRUE(click_inspector(*root, -2, 0, metrics));

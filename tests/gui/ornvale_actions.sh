@@ -11,6 +11,11 @@
 #   gone NAME        reports "gone NAME" or "still NAME"
 #   click X Y BUTTON NAME  clicks with BUTTON (1 left, 3 right) at (X, Y) of
 #                    the window's client area
+#   tick X Y NAME    clicks the left button at (X, Y) of the window until its
+#                    picture changes (a box ticked): again each time the
+#                    program has gone quiet without a change, as a window
+#                    not yet ready drops a click; reports "no tick at X Y"
+#                    when it never changed
 #   menu KEY ITEM    opens a menu of the main frame with KEY, then picks ITEM
 #   shot FILE        waits until the screen stops changing; keeps FILE.png and FILE.ppm
 #   settle           waits until the screen stops changing
@@ -39,6 +44,11 @@ shown() { [ -n "$(window_of "$1")" ]; }
 hidden() { [ -z "$(window_of "$1")" ]; }
 
 settle() { keep_settled_screen "$dir/settle.png" "$wait_seconds"; }
+
+# The picture of a window, as a checksum.
+window_picture() { import -window "$1" png:- 2>/dev/null | md5sum; }
+picture_changed_from() { [ "$(window_picture "$tick_window")" != "$1" ]; }
+send_tick() { click_in 10 "$tick_window" "$tick_x" "$tick_y" 1; }
 
 if ! poll ready_file; then
     echo "not ready"
@@ -78,6 +88,17 @@ while read -r action rest; do
             continue
         fi
         click_in "$wait_seconds" "$window" "$a" "$b" "$c" || echo "no input to $d"
+        ;;
+    tick)
+        tick_window=$(window_of "$c")
+        if [ -z "$tick_window" ]; then
+            echo "no window $c"
+            continue
+        fi
+        tick_x=$a tick_y=$b
+        settle
+        before=$(window_picture "$tick_window")
+        send_until "$wait_seconds" send_tick picture_changed_from "$before" || echo "no tick at $a $b"
         ;;
     shot)
         settle

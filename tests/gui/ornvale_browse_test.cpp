@@ -99,7 +99,7 @@ TEST(OrnvaleBrowse, TickedTracesShowWavesARecordGivesTheMessageAndAnInspectorClo
                                         "wait Trace/Watch Selection\n"
                                         "click 43 47 1 Trace/Watch Selection\n"
                                         "settle\n"
-                                        "click 180 50 1 Trace/Watch Selection\n"
+                                        "tick 180 50 Trace/Watch Selection\n"
                                         "click 180 67 1 Trace/Watch Selection\n"
                                         "settle\n"
                                         "touch go.txt\n"
@@ -115,6 +115,7 @@ TEST(OrnvaleBrowse, TickedTracesShowWavesARecordGivesTheMessageAndAnInspectorClo
     ASSERT_TRUE(run.has("ready")) << report;
     EXPECT_TRUE(run.has("shown Trace/Watch Selection")) << report;
     EXPECT_TRUE(run.has("made ran2.txt")) << report;
+    EXPECT_EQ(run.report.find("no tick"), std::string::npos) << report;
     // Trace on the record: the message, once; nothing else was refused.
     EXPECT_EQ(count_of(run.errors, "Message: Cannot watch or trace record values.  Use the right mouse button to "
                                    "view its current value.\n"),
@@ -180,10 +181,8 @@ TEST(OrnvaleBrowse, TheBrowserListsThePortsOfAnInstance) {
                                         "click 60 64 1 Trace/Watch Selection\n"
                                         "settle\n"
                                         "shot listed\n"
-                                        "click 180 50 1 Trace/Watch Selection\n"
-                                        "settle\n"
-                                        "click 180 66 1 Trace/Watch Selection\n"
-                                        "settle\n"
+                                        "tick 180 50 Trace/Watch Selection\n"
+                                        "tick 180 66 Trace/Watch Selection\n"
                                         "touch go.txt\n"
                                         "made ran2.txt\n"
                                         "shot traced\n",
@@ -193,8 +192,10 @@ TEST(OrnvaleBrowse, TheBrowserListsThePortsOfAnInstance) {
     EXPECT_TRUE(run.has("shown Trace/Watch Selection")) << report;
     EXPECT_TRUE(run.has("made ran2.txt")) << report;
     EXPECT_EQ(count_of(run.errors, "Message:"), 0u) << report;
+    EXPECT_EQ(run.report.find("no tick"), std::string::npos) << report;
     EXPECT_EQ(dir.read("ls.txt"), "d+\nr+\ne\n") << report;
     keep(dir, "listed", "browser_instance_ports.png");
+    keep(dir, "traced", "browser_instance_ports_traced.png");
     picture traced;
     ASSERT_TRUE(traced.load(dir.at("traced.ppm")));
     // d follows v, which changes every 10 ns: its labelled segments show.

@@ -88,6 +88,31 @@ TEST(OrnvaleKernel, ARunawayProcessOfAnImageWithoutLineTableSaysSoInATitledBox) 
     EXPECT_EQ(r.exit_code, 3) << r.err;
 }
 
+// A failed assertion is kept on record as the batch simulator prints it,
+// with its time: in the TextIO pane (standard output under the test
+// variable) and in the console's transcript, besides its box.
+TEST(OrnvaleKernel, AFailedAssertionIsPrintedWithItsTimeInTheTextIOPaneAndTheTranscript) {
+    SKIP_WITHOUT_DISPLAY();
+    ScratchDir dir;
+    build_design(dir, "fail",
+                 "entity fail is end fail;\n"
+                 "architecture a of fail is begin\n"
+                 "  process begin\n"
+                 "    wait for 2 ns;\n"
+                 "    assert false report \"boom\" severity failure;\n"
+                 "    wait;\n"
+                 "  end process;\n"
+                 "end a;\n");
+    dir.write("fail.tcl", "simfor 10ns\nexit 0\n");
+    RunResult r = run_ornvale(dir, {"fail.vx"});
+    EXPECT_EQ(abnormal_end(r), "");
+    const std::string line = "Error (fail.vhd:5) Assertion failure: boom. Time: 2 ns";
+    EXPECT_EQ(r.out, line + "\n") << r.err;
+    EXPECT_NE(r.err.find("Tcl: " + line + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Message: (fail.vhd:5) Assertion failure: boom\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
 TEST(OrnvaleKernel, ANullAccessInTheDesignIsAnExceptionAndTheWindowSurvives) {
     SKIP_WITHOUT_DISPLAY();
     ScratchDir dir;

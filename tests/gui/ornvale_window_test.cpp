@@ -198,7 +198,7 @@ TEST(OrnvaleWindow, HelpOnlyOpensNoMainFrame) {
     SKIP_WITHOUT_DISPLAY_TOOLS();
     ScratchDir home;
     session s = run_session(home, {}, {"-helponly"}, "",
-                            {{"WINDOW_NAME", "^OX VHDL Help$"}, {"CHECK_ABSENT", "^Tessaron$"}, {"EXIT_SECONDS", "0"}});
+                            {{"WINDOW_NAME", "^Tessaron Help$"}, {"CHECK_ABSENT", "^Tessaron$"}, {"EXIT_SECONDS", "0"}});
     ASSERT_TRUE(s.has("window")) << describe(s);
     EXPECT_TRUE(s.has("absent ^Tessaron$")) << describe(s);
     // Neither read nor written: no settings file appears.
@@ -220,7 +220,7 @@ TEST(OrnvaleWindow, HelpOnlyShowsTheHomePageOfTheInstalledHelp) {
     ScratchDir home;
     home.write("registry.ini", "[Software\\Oxbury\\Korvane-QRX]\nInstallPath=" TESTS_SOURCE_DIR "/gui/help_install\n");
     session s = run_session(home, {}, {"-helponly"}, "",
-                            {{"WINDOW_NAME", "^OX VHDL Help$"}, {"EXIT_SECONDS", "0"},
+                            {{"WINDOW_NAME", "^Tessaron Help$"}, {"EXIT_SECONDS", "0"},
                              {"OXBURY_REGISTRY", home.at("registry.ini")}});
     keep_screenshot(home, "help_home");
     ASSERT_TRUE(s.has("window")) << describe(s);
@@ -245,7 +245,7 @@ TEST(OrnvaleWindow, HelpOnlyShowsTheBuildsOwnHelp) {
     // are read all the same: the program reads XPM itself.
     home.write("no-loaders.cache", "");
     session s = run_session(home, {}, {"-helponly"}, "",
-                            {{"WINDOW_NAME", "^OX VHDL Help$"}, {"EXIT_SECONDS", "0"},
+                            {{"WINDOW_NAME", "^Tessaron Help$"}, {"EXIT_SECONDS", "0"},
                              {"GDK_PIXBUF_MODULE_FILE", home.at("no-loaders.cache")}});
     keep_screenshot(home, "help_installed");
     ASSERT_TRUE(s.has("window")) << describe(s);

@@ -78,9 +78,9 @@ TEST(Waveform, AnIntegerCrossesOverFourPixelsAndLabelsStayInTheirSegment) {
     EXPECT_TRUE(dc.has("line 54 18 58 3"));
     EXPECT_TRUE(dc.has("line 59 3 64 3"));
     EXPECT_TRUE(dc.has("line 69 3 156 3"));
-    // The long value is cut where its 7-pixel segment ends.
-    EXPECT_EQ(dc.starting("text"), (std::vector<std::string>{"text 5 8 4 clip 54", "text 123456789 59 3 clip 64",
-                                                             "text 7 69 3 clip 156"}));
+    // The long value does not fit its 7-pixel segment: it is left out, not
+    // shown by its first digits.
+    EXPECT_EQ(dc.starting("text"), (std::vector<std::string>{"text 5 8 4 clip 54", "text 7 69 3 clip 156"}));
     // Each new label's area is cleared first, no further than the right edge.
     EXPECT_TRUE(dc.has("rect 59 4 82 12"));
 }
@@ -300,6 +300,39 @@ TEST(Waveform, ZoomingStopsAtTenFemtosecondsAndAt1e17) {
     EXPECT_EQ(v.view_range, 1e17);
 }
 
+// 2 ms of a 10 ns clock and of a count of its edges, 400000 and 200000
+// changes, in 1000 pixels (2 us a pixel): changes on one pixel are one
+// mark, so the drawing takes a few calls a pixel, not a few a change.
+TEST(Waveform, ALongHistoryIsDrawnInCallsProportionalToTheWidth) {
+    types t;
+    constexpr uint64_t us = 1000 * ns;
+    std::vector<std::pair<uint64_t, std::vector<uint8_t>>> clock, count;
+    for (uint64_t k = 0; k <= 400000; ++k) clock.push_back({k * 5 * ns, {uint8_t(k % 2)}});
+    for (uint64_t k = 0; k <= 200000; ++k) count.push_back({k * 10 * ns, word(int32_t(k))});
+    timed_history c(clock), n(count);
+    display_list list;
+    list.push_back(make_display_entry(&c.head, "clk", &t.bit, false, 0, nullptr));
+    list.push_back(make_display_entry(&n.head, "n", &t.integer, false, 0, nullptr));
+    waveform_view v;
+    v.client_width = 1000;
+    v.view_range = 2000 * us;
+    v.end_time = 2000 * us;
+    recording_context dc;
+    draw_traces(dc, list, v, 1000, 0);
+    EXPECT_LT(dc.calls.size(), 20u * 1000) << "calls for 1000 pixels";
+    // Every pixel of the clock's row shows that it moved there: a
+    // full-height line at each.
+    EXPECT_TRUE(dc.has("line 506 18 506 3"));
+    EXPECT_TRUE(dc.has("line 1000 18 1000 3"));
+    // Zoomed to 2 us in the middle, every change is drawn again.
+    v.view_range = 2 * us;
+    v.h_offset = 500000;  // 1 ms
+    recording_context zoomed;
+    draw_traces(zoomed, list, v, 1000, 0);
+    EXPECT_TRUE(zoomed.has("line 500008 18 500008 3")) << "the rising edge at 1 ms + 5 ns";
+    EXPECT_LT(zoomed.calls.size(), 20u * 1000);
+}
+
 TEST(Waveform, RightClicksWithinTwoPixelsAddAndRemoveOneMarker) {
     types t;
     timed_history h({{0, {0}}, {100 * ns, {1}}});
@@ -309,7 +342,8 @@ TEST(Waveform, RightClicksWithinTwoPixelsAddAndRemoveOneMarker) {
     // Near the change at 56: the marker snaps to it and names its time.
     EXPECT_EQ(mark_time(dc, list, v, 58, 5, true), 1);
     ASSERT_EQ(v.markers.size(), 1u);
-    EXPECT_EQ(v.markers[0].x, 56);
+    EXPECT_EQ(marker_x(v.markers[0], v.fs_per_pixel()), 56);
+    EXPECT_EQ(v.markers[0].time, 100.0 * ns);
     EXPECT_EQ(v.markers[0].label, "100ns");
     EXPECT_TRUE(dc.has("line 56 0 56 20"));
     EXPECT_EQ(mark_time(dc, list, v, 57, 5, true), 0);
@@ -324,6 +358,51 @@ TEST(Waveform, RightClicksWithinTwoPixelsAddAndRemoveOneMarker) {
     // A left click marks without keeping.
     EXPECT_EQ(mark_time(dc, list, v, 200, 5, false), 1);
     EXPECT_EQ(v.markers.size(), 1u);
+}
+
+// A marker holds its time: zoomed in tenfold, the marker set at 100 ns
+// stands where 100 ns is drawn now, and one set away from any change at its
+// time under the pointer; a click within 2 pixels of where it is drawn now
+// removes it.
+TEST(Waveform, MarkersStayAtTheirTimeWhenTheViewIsZoomed) {
+    types t;
+    timed_history h({{0, {0}}, {100 * ns, {1}}});
+    display_list list = one_trace(make_display_entry(&h.head, "clk", &t.bit, false, 0, nullptr));
+    waveform_view v = view_to_300ns();
+    recording_context dc;
+    mark_time(dc, list, v, 57, 5, true);   // the change at 100 ns
+    mark_time(dc, list, v, 106, 30, true); // 200 ns, no change near
+    ASSERT_EQ(v.markers.size(), 2u);
+    EXPECT_EQ(v.markers[0].label, "200ns");
+    ASSERT_GT(zoom_view(v, true), 0);  // 0.2 ns a pixel
+    v.h_offset = 400;                  // 80 ns to 180 ns
+    recording_context zoomed;
+    draw_traces(zoomed, list, v, 1000, 0);
+    EXPECT_TRUE(zoomed.has("line 506 0 506 20")) << "100 ns at 100 / 0.2 + 6";
+    EXPECT_FALSE(zoomed.has("line 56 0 56 20"));
+    v.h_offset = 800;  // 160 ns to 260 ns
+    v.end_time = 300 * ns;
+    recording_context scrolled;
+    draw_traces(scrolled, list, v, 1000, 0);
+    EXPECT_TRUE(scrolled.has("line 1006 0 1006 20")) << "200 ns";
+    EXPECT_EQ(toggle_marker(v, 200.0 * ns + 0.4 * ns, 30, "x"), 0);  // 2 pixels on
+    EXPECT_EQ(v.markers.size(), 1u);
+}
+
+// Labels stand right of their line unless that passes the right edge, and
+// move down clear of a neighbour's label.
+TEST(Waveform, MarkerLabelsNeitherCollideNorPassTheRightEdge) {
+    waveform_view v = view_to_300ns();  // 2 ns a pixel, 500 pixels
+    recording_context dc;
+    v.markers = {{100.0 * ns, 30, "100ns"}, {104.0 * ns, 30, "104ns"}, {980.0 * ns, 30, "980ns"}};
+    const std::vector<label_place> at = place_marker_labels(dc, v.markers, v.fs_per_pixel(), 0, 500);
+    ASSERT_EQ(at.size(), 3u);
+    EXPECT_EQ(at[0].x, 76);  // 56 + 20
+    EXPECT_EQ(at[0].y, 30);
+    EXPECT_EQ(at[1].x, 78);  // 58 + 20: over the first label, so one line down
+    EXPECT_EQ(at[1].y, 50);
+    EXPECT_EQ(at[2].x, 496 - 4 - 40);  // at 496, its 40 pixels left of the line
+    EXPECT_EQ(at[2].y, 30);
 }
 
 TEST(Waveform, LongNamesAreShortenedFromTheirBeginning) {

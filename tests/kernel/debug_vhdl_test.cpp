@@ -201,4 +201,44 @@ TEST_F(clocked_step_test, steps_without_a_breakpoint_stop_in_every_activation) {
                                                "15@10", "16@15", "17@15", "18@15"}));
 }
 
+// A state machine whose case branches end the activation: a step from
+// the end of a branch stops where the process loops back, in the same
+// activation, and the next step at the next activation's if; stepping on
+// goes through every activation's branch in turn, none passed over.
+class fsm_step_test : public clocked_step_test {
+protected:
+    void SetUp() override {
+        line_image_test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(load_fixture(dir_, "stepping_fsm", &file_));
+    }
+    // Stops at the idle branch's only statement at 5 ns, then steps on.
+    std::vector<std::string> steps_from_a_branch_end(int into, int count) {
+        add(at(19).c_str());
+        run_for(100 * ns);
+        EXPECT_TRUE(stopped_at_breakpoint());
+        EXPECT_EQ(position(), at(19));
+        remove_breakpoint(at(19).c_str());
+        std::vector<std::string> stops;
+        for (int k = 0; k < count; ++k) stops.push_back(step(into));
+        return stops;
+    }
+};
+
+// The stops of the first activations from 5 ns: lines of
+// tests/kernel/fixtures/stepping_fsm.vhd at each time. At 5 ns idle's branch
+// ends the activation (the process's begin line); 10 ns is a falling edge;
+// at 15 ns the load branch counts, its if is not taken; 20 ns falls again,
+// at 25 ns the load branch takes its if.
+const std::vector<std::string> kFsmStops = {"15@5",  "16@10", "15@10", "16@15", "17@15", "21@15", "22@15",
+                                            "15@15", "16@20", "15@20", "16@25", "17@25", "21@25", "22@25",
+                                            "23@25", "15@25", "16@30", "15@30", "16@35", "17@35", "26@35"};
+
+TEST_F(fsm_step_test, a_step_over_from_the_end_of_a_case_branch_stops_in_every_activation) {
+    EXPECT_EQ(steps_from_a_branch_end(0, int(kFsmStops.size())), kFsmStops);
+}
+
+TEST_F(fsm_step_test, a_step_into_from_the_end_of_a_case_branch_stops_in_every_activation) {
+    EXPECT_EQ(steps_from_a_branch_end(1, int(kFsmStops.size())), kFsmStops);
+}
+
 }  // namespace
