@@ -54,7 +54,7 @@ static void normalise(choice_t* c) {
 static int32_t aggregate_choices = 0;
 
 static void replace_dynamic_range(range_t* r) {
-    report_error("C0101 : Choice ranges must have constant bounds");
+    report_error(lexer().position(), "C0101 : Choice ranges must have constant bounds");
     r->kind = RK_INTEGER;
     r->left = r->right = 0;
     r->left_real = r->right_real = 0;
@@ -181,7 +181,7 @@ choice_t* more_choices(choice_t* first, symbol_t* expected, set_t* follow) {
     follow_set f(follow, {TK_BAR});
     while (token().code == TK_BAR) {
         if (last->kind == CHOICE_OTHERS || first->kind == CHOICE_OTHERS)
-            report_error("C0100 : Choices with others can have only that one choice");
+            report_error(lexer().position(), "C0100 : Choices with others can have only that one choice");
         accept(TK_BAR, f);
         last->next = parse_choice(expected, f);
         last = last->next;
@@ -311,13 +311,13 @@ static symbol_t* finish_aggregate(aggregate_element_t* first, symbol_t* hint, sy
         if (!t && fallback && fallback != hint) t = resolve_aggregate(fallback, first);
         aggregate_nesting_depth = saved_nesting;
         if (!t) {
-            report_error("C0098 : Couldn't resolve aggregate type");
+            report_error(lexer().position(), "C0098 : Couldn't resolve aggregate type");
             t = error_type;
         }
         set_aggregate_type(aggregate, t);
         if (t != error_type) check_array_aggregate(aggregate);
     } else {
-        report_error("C0099 : Improper aggregate");
+        report_error(lexer().position(), "C0099 : Improper aggregate");
         set_aggregate_type(aggregate, error_type);
     }
     return aggregate;
@@ -421,17 +421,17 @@ symbol_t* target_aggregate(set_t* follow) {
             named_elements = t && t->kind == SK_RECORD_TYPE && names_record_elements(first);
         }
     } else {
-        report_error("C0099 : Improper aggregate");
+        report_error(lexer().position(), "C0099 : Improper aggregate");
         t = error_type;
     }
     if (!t) {
-        report_error("C0098 : Couldn't resolve aggregate type");
+        report_error(lexer().position(), "C0098 : Couldn't resolve aggregate type");
         t = error_type;
     } else if (named_elements) {
         // Choices that name record elements are checked once the value
         // gives the record type.
     } else if (t != error_type && !check_aggregate_target(t, first)) {
-        report_error("C0099 : Improper aggregate for a target");
+        report_error(lexer().position(), "C0099 : Improper aggregate for a target");
     }
     set_aggregate_type(aggregate, t);
     return aggregate;
@@ -486,7 +486,7 @@ symbol_t* parse_allocator(set_t* follow) {
         set_access_designated(a, allocated);
         set_object_type(allocator, a);
     }
-    if (!initialised && has_unconstrained_part(allocated)) report_error("C0102 : Array allocator type must be constrained");
+    if (!initialised && has_unconstrained_part(allocated)) report_error(lexer().position(), "C0102 : Array allocator type must be constrained");
     return allocator;
 }
 

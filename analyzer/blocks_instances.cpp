@@ -82,7 +82,7 @@ static symbol_t* check_generic_actual(symbol_t* a, list_cell_t* generic_cell) {
     case FORM_NAME_OR_EXPR: {
         symbol_t* name = word(a, ASSOC_NAME);
         if (names_changing_object(name))
-            report_error("C0125 : A generic map aspect may only contain expression associations");
+            report_error(lexer().position(), "C0125 : A generic map aspect may only contain expression associations");
         return name ? ident_type(name) : error_type;
     }
     case FORM_EXPR: {
@@ -104,7 +104,7 @@ static symbol_t* check_generic_actual(symbol_t* a, list_cell_t* generic_cell) {
         return type ? type : error_type;
     }
     case FORM_OPEN: return nullptr;
-    default: fatal_error("C0034 : Internal error: check_generic_actual");
+    default: fatal_error(lexer().position(), "C0034 : Internal error: check_generic_actual");
     }
 }
 
@@ -115,7 +115,7 @@ static int check_port_mode(int32_t formal_mode, int32_t actual_mode) {
     case 2: return actual_mode == 2 || actual_mode == 3;
     case 3: return actual_mode == 3;
     case 4: return actual_mode == 4;
-    default: fatal_error("C0034 : Internal error: check_port_actual");
+    default: fatal_error(lexer().position(), "C0034 : Internal error: check_port_actual");
     }
 }
 
@@ -132,27 +132,27 @@ static symbol_t* check_port_actual(symbol_t* a, list_cell_t* port_cell) {
                 symbol_t* object = el->expr ? object_of_name(el->expr->leaf) : nullptr;
                 int32_t actual_mode = object ? object->flags & 7 : 0;
                 if (actual_mode != 0 && !check_port_mode(port->flags & SF_MODE, actual_mode))
-                    report_error("C0122 : Actual port and formal port mode mismatch");
+                    report_error(lexer().position(), "C0122 : Actual port and formal port mode mismatch");
             }
             return ident_type(port);
         }
         symbol_t* object = name ? object_of_name(name) : nullptr;
         if (!object || object->kind != SK_SIGNAL) {
-            report_error("C0121 : Only signals may appear in port map aspects");
+            report_error(lexer().position(), "C0121 : Only signals may appear in port map aspects");
             return type ? type : error_type;
         }
         common_type(type, ident_type(port), 1);
         int32_t actual_mode = object->flags & 7;
         if (actual_mode != 0 && !check_port_mode(port->flags & SF_MODE, actual_mode))
-            report_error("C0122 : Actual port and formal port mode mismatch");
+            report_error(lexer().position(), "C0122 : Actual port and formal port mode mismatch");
         return type ? type : error_type;
     }
     case FORM_NAME_OR_EXPR:
     case FORM_EXPR:
-        report_error("C0123 : A port map aspect may only contain named signal associations");
+        report_error(lexer().position(), "C0123 : A port map aspect may only contain named signal associations");
         return error_type;
     case FORM_OPEN: return nullptr;
-    default: fatal_error("C0034 : Internal error: check_port_actual.1");
+    default: fatal_error(lexer().position(), "C0034 : Internal error: check_port_actual.1");
     }
 }
 
@@ -170,7 +170,7 @@ static void check_associations(list_cell_t* formals, list_cell_t* associations, 
             named = true;
             object->pending_assoc = c;
             symbol_t* type = generics ? check_generic_actual(c->elem, f) : check_port_actual(c->elem, f);
-            if (!type && !default_expr(object)) report_error("C0124 : Unassociated formals must have a default expression");
+            if (!type && !default_expr(object)) report_error(lexer().position(), "C0124 : Unassociated formals must have a default expression");
             if (type && generics) common_type(type, ident_type(object), 1);
         }
         if (named) {
@@ -183,10 +183,10 @@ static void check_associations(list_cell_t* formals, list_cell_t* associations, 
                 object->pending_assoc = positional;
                 common_type(type, ident_type(object), 1);
             } else if (!default_expr(object)) {
-                report_error("C0124 : Unassociated formals must have a default expression");
+                report_error(lexer().position(), "C0124 : Unassociated formals must have a default expression");
             }
         } else if (!default_expr(object)) {
-            report_error("C0124 : Unassociated formals must have a default expression");
+            report_error(lexer().position(), "C0124 : Unassociated formals must have a default expression");
         }
         if (positional) positional = positional->next;
     }
@@ -286,7 +286,7 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
         accept(ID_END, g);
         accept(ID_BLOCK, g);
         if (token().code == TK_NAME) {
-            if (token_value() != label) report_error("C0056 : Simple name must repeat block label");
+            if (token_value() != label) report_error(lexer().position(), "C0056 : Simple name must repeat block label");
             accept(TK_NAME, g);
         }
     }
@@ -382,7 +382,7 @@ symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow) {
                                           : define_symbol_nocheck(ID_ANONYMOUS, SK_INSTANCE);
     set_instance_line(instance, lexer().token_line());
     set_instance_unit(instance, unit);
-    if (!unit || unit->kind != SK_COMPONENT) report_error("C0129 : Expecting a component name");
+    if (!unit || unit->kind != SK_COMPONENT) report_error(lexer().position(), "C0129 : Expecting a component name");
     follow_set f(follow, {ID_GENERIC, ID_PORT, TK_SEMICOLON});
     list_cell_t* generics = unit && unit->kind == SK_COMPONENT ? component_generics(unit) : nullptr;
     if (token().code == ID_GENERIC) set_instance_generic_map(instance, generic_map_aspect(f, 0, generics));
@@ -397,7 +397,7 @@ symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow) {
 // component use entity ...` binding for the label.
 static symbol_t* direct_instantiation(int32_t label, set_t* follow) {
     if (!current_design_unit || current_design_unit->kind != SK_ARCHITECTURE)
-        fatal_error("C0034 : Internal error: instantiated_unit");
+        fatal_error(lexer().position(), "C0034 : Internal error: instantiated_unit");
     symbol_t* config_spec = new_symbol(SK_CONFIG_SPEC);
     config_spec->flags &= ~(uint32_t)SF_SPEC_FORM;
     use_scope(architecture_scope(current_design_unit), config_spec);
@@ -454,7 +454,7 @@ static symbol_t* instantiated_unit(int32_t label, set_t* follow) {
 }
 
 symbol_t* instantiation(int32_t label, set_t* follow) {
-    if (label == ID_ANONYMOUS) report_error("C0128 : Component instantiations must have a label");
+    if (label == ID_ANONYMOUS) report_error(lexer().position(), "C0128 : Component instantiations must have a label");
     leaf_flag = 0;
     symbol_t* unit;
     {

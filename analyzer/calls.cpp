@@ -82,7 +82,7 @@ symbol_t* parse_call(set_t* follow) {
     last_name_id = id;
     symbol_t* s = lookup_name(id);
     if (!s) {
-        report_error(format_message("C0044 : %s is an undefined subprogram", ident_name(id)));
+        report_error(lexer().position(), format_message("C0044 : %s is an undefined subprogram", ident_name(id)));
         s = placeholder_subprogram;
     }
     return resolve_call(nullptr, s, follow);
@@ -200,7 +200,7 @@ expr_t* type_conversion(symbol_t* type_mark, symbol_t** type, set_t* follow) {
     } else if (to_real && types_match(t, integer_type)) {
         result = conversion_node(OP_TO_REAL, e);
     } else {
-        report_error("C0050 : Type mismatch");
+        report_error(lexer().position(), "C0050 : Type mismatch");
     }
     // A conversion to a constrained array subtype gives the subtype's bounds.
     symbol_t* mark = strip_subtypes(type_mark);

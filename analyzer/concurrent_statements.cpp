@@ -71,7 +71,7 @@ void add_wait_signals(symbol_t* association, list_cell_t** list) {
         break;
     case FORM_EXPR: collect_static_prefixes(list, word<expr_t>(association, ASSOC_EXPR)); break;
     case FORM_OPEN: break;
-    default: fatal_error("C0034 : Internal error: add_wait_signals.1");
+    default: fatal_error(lexer().position(), "C0034 : Internal error: add_wait_signals.1");
     }
 }
 
@@ -96,7 +96,7 @@ list_cell_t* call_sensitivity(list_cell_t* formals, list_cell_t* actuals) {
 
 // `group` is not supported: report it and skip the declaration.
 static void skip_group() {
-    report_error("C0227 : Deprecated feature unsupported : group");
+    report_error(lexer().position(), "C0227 : Deprecated feature unsupported : group");
     while (token().code != TK_SEMICOLON && token().code != TK_END_OF_FILE) lexer().next();
     lexer().next();
 }
@@ -193,7 +193,7 @@ int process_statement(int32_t label, set_t* follow) {
     int result = statement_list(wait_allowed, f);
     out_int(STMT_LIST_END);
     if (!has_list && !wait_seen)
-        report_warning("C0002 : Process does not contain an implicit or explicit wait statement");
+        report_warning(lexer().token_position(), "C0002 : Process does not contain an implicit or explicit wait statement");
     wait_seen = saved_wait_seen;
 
     {
@@ -202,7 +202,7 @@ int process_statement(int32_t label, set_t* follow) {
         if (vhdl93 && token().code == ID_POSTPONED) accept(ID_POSTPONED, g);
         accept(ID_PROCESS, g);
         if (token().code == TK_NAME) {
-            if (token_value() != process->name) report_error("C0056 : Simple name must repeat process label");
+            if (token_value() != process->name) report_error(lexer().position(), "C0056 : Simple name must repeat process label");
             accept(TK_NAME, g);
         }
     }
@@ -296,7 +296,7 @@ void concurrent_procedure_call(int32_t label, int32_t name, set_t* follow) {
 int32_t assignment_options(symbol_t*, set_t* follow) {
     int32_t options = postponed ? ASSIGN_POSTPONED : 0;
     if (token().code == ID_GUARDED) {
-        if (!lookup_name(ID_GUARD)) report_error("C0126 : Containing block has no guard expression");
+        if (!lookup_name(ID_GUARD)) report_error(lexer().position(), "C0126 : Containing block has no guard expression");
         accept(ID_GUARDED, follow);
         options |= ASSIGN_GUARDED;
     }
@@ -350,7 +350,7 @@ void concurrent_signal_assignment(int32_t label, symbol_t* target, set_t* follow
 
 void selected_waveforms(symbol_t* selector_type, symbol_t* target, set_t* follow) {
     follow_set f(follow, {ID_WHEN, TK_COMMA, TK_ARROW}, {&token_sets().first_choice});
-    if (!set_member(&token_sets().first_waveform, token().code)) report_error("C0049 : Syntax error; Empty selected waveform");
+    if (!set_member(&token_sets().first_waveform, token().code)) report_error(lexer().position(), "C0049 : Syntax error; Empty selected waveform");
     while (set_member(&token_sets().first_waveform, token().code)) {
         out_int(WAVE_ELEMENT_TAG);
         push_target_type(target);

@@ -43,7 +43,7 @@ void component_declaration(set_t* follow) {
         accept(ID_END, g);
         accept(ID_COMPONENT, g);
         if (vhdl93 && token().code == TK_NAME) {
-            if (token_value() != component->name) report_error("C0056 : Simple name must be the name of the component");
+            if (token_value() != component->name) report_error(lexer().position(), "C0056 : Simple name must be the name of the component");
             accept(TK_NAME, g);
         }
     }
@@ -112,7 +112,7 @@ bool is_signal_aggregate(symbol_t* name) {
 static bool static_expression_actual(symbol_t* a) {
     if (a->flags & SF_LANGUAGE_ATTR) return true;
     if (is_static_expr(assoc_expr(a))) return true;
-    report_error("C0223 : Expression actuals in port map aspect must be static");
+    report_error(lexer().position(), "C0223 : Expression actuals in port map aspect must be static");
     return true;
 }
 
@@ -157,7 +157,7 @@ list_cell_t* port_map_aspect(set_t* follow, int declare_undefined, list_cell_t* 
         }
         }
     }
-    if (refused) report_error("C0089 : Actuals in a port map aspect must be signals, or open");
+    if (refused) report_error(lexer().position(), "C0089 : Actuals in a port map aspect must be signals, or open");
     accept(TK_RPAREN, follow);
     return list;
 }
@@ -180,7 +180,7 @@ word_t* entity_aspect(set_t* follow) {
         if (!entity || entity == placeholder_unit) {
             entity = placeholder_entity;
         } else if (entity->kind != SK_ENTITY) {
-            report_error("C0061 : Expecting an entity name");
+            report_error(lexer().position(), "C0061 : Expecting an entity name");
             entity = placeholder_entity;
         }
         b[BINDING_UNIT] = reinterpret_cast<word_t>(entity);
@@ -217,7 +217,7 @@ word_t* entity_aspect(set_t* follow) {
             architecture = define_symbol_nocheck(architecture_name, SK_ARCHITECTURE);
             set_architecture_entity(architecture, entity);
             b[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(architecture);
-            report_error(format_message("C0044 : %s is an undefined architecture", ident_name(architecture_name)));
+            report_error(lexer().position(), format_message("C0044 : %s is an undefined architecture", ident_name(architecture_name)));
         }
     } else if (token().code == ID_CONFIGURATION) {
         accept(ID_CONFIGURATION, follow);
@@ -243,7 +243,7 @@ word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps)
     list_cell_t* formal_generics = component_generics(component);
     list_cell_t* formal_ports = component_ports(component);
     if (token().code == ID_GENERIC) {
-        if (!vhdl93 && !binding_unit(b)) report_error("C0087 : An open binding indication can not have a map aspect");
+        if (!vhdl93 && !binding_unit(b)) report_error(lexer().position(), "C0087 : An open binding indication can not have a map aspect");
         follow_set f(follow, {ID_PORT});
         b[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(
             generic_map_aspect(f, 1, entity_generics(entity)));
@@ -252,7 +252,7 @@ word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps)
             reinterpret_cast<word_t>(default_binding_map(formal_generics, entity_generics(entity)));
     }
     if (token().code == ID_PORT) {
-        if (!vhdl93 && !binding_unit(b)) report_error("C0087 : An open binding indication can not have a map aspect");
+        if (!vhdl93 && !binding_unit(b)) report_error(lexer().position(), "C0087 : An open binding indication can not have a map aspect");
         b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(port_map_aspect(follow, 1));
     } else if (default_maps && formal_ports) {
         b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_binding_map(formal_ports, entity_ports(entity)));
@@ -318,7 +318,7 @@ static range_t* index_specification(set_t* follow) {
     range_t* range = discrete_range_or_value(follow);
     // A single value that is not locally static is left to the elaborator.
     if (range && range->kind == 7 && range->left_expr != range->right_expr) {
-        report_error("C0062 : An index specification must have a constant bounded range");
+        report_error(lexer().position(), "C0062 : An index specification must have a constant bounded range");
         range->kind = 0;
         range->left = 0;
         range->right = 0;
@@ -331,12 +331,12 @@ static range_t* index_specification(set_t* follow) {
 static void check_nested_architecture(const word_t* nested, const word_t* binding) {
     symbol_t* config_spec = reinterpret_cast<symbol_t*>(nested[CONFIG_SYMBOL]);
     if (!config_spec || config_spec->kind != SK_ARCHITECTURE) {
-        report_error("C0173 : Block configuration must configure an architecture body");
+        report_error(lexer().position(), "C0173 : Block configuration must configure an architecture body");
         return;
     }
     symbol_t* bound = binding ? reinterpret_cast<symbol_t*>(binding[BINDING_ARCHITECTURE]) : nullptr;
     if (bound && (bound->name != config_spec->name || bound->library != config_spec->library))
-        report_error("C0174 : Architecture of block configuration must be the same as component's");
+        report_error(lexer().position(), "C0174 : Architecture of block configuration must be the same as component's");
 }
 
 static word_t* component_configuration(set_t* follow) {
@@ -486,7 +486,7 @@ void configuration_declaration(set_t* follow) {
     symbol_t* entity = parse_name(f);
     wanted_kind = saved;
     if (!entity) undefined_name("entity");
-    else if (entity->kind != SK_ENTITY) report_error("C0061 : Expecting an entity name");
+    else if (entity->kind != SK_ENTITY) report_error(lexer().position(), "C0061 : Expecting an entity name");
     accept(ID_IS, f);
     save_use_scopes();
     scope_t* scope = new_scope();
@@ -500,7 +500,7 @@ void configuration_declaration(set_t* follow) {
             int32_t designator = accept_name(f);
             attribute_specification(designator, f);
         } else if (token().code == ID_GROUP) {
-            report_error("C0227 : Deprecated feature unsupported : group");
+            report_error(lexer().position(), "C0227 : Deprecated feature unsupported : group");
             while (token().code != TK_SEMICOLON && token().code != TK_END_OF_FILE) lexer().next();
             lexer().next();
         } else {
@@ -515,7 +515,7 @@ void configuration_declaration(set_t* follow) {
         accept(ID_END, g);
         if (vhdl93 && token().code == ID_CONFIGURATION) accept(ID_CONFIGURATION, g);
         if (token().code == TK_NAME) {
-            if (token_value() != name) report_error("C0056 : Simple name must be the configuration name");
+            if (token_value() != name) report_error(lexer().position(), "C0056 : Simple name must be the configuration name");
             accept(TK_NAME, g);
         }
     }

@@ -14,8 +14,8 @@ public:
     int same_array_lengths(symbol_t* a, symbol_t* b) const override { return ::same_array_lengths(a, b); }
     symbol_t* load_work_entity(int32_t name) const override { return ::load_work_entity(name); }
     void clear_library_lists() const override { clear_library_lists_now(); }
-    source_position reader_position() const override { return {lexer().line()}; }
-    source_position token_position() const override { return {lexer().token_line()}; }
+    source_position reader_position() const override { return lexer().position(); }
+    source_position token_position() const override { return lexer().token_position(); }
 };
 
 const Queries queries{};

@@ -69,6 +69,6 @@ void parse_design_file(set_t* follow) {
         }
     }
     if (lexer().token_line() > SOURCE_DEBUG_LINE_LIMIT)
-        report_warning("C0149 : Source-level debugging limited to files less than 65535 lines");
+        report_warning(lexer().token_position(), "C0149 : Source-level debugging limited to files less than 65535 lines");
     check_token(follow);
 }

@@ -207,7 +207,7 @@ void analyzer_compile() {
         if (!index_file_name.empty())
             commit_with_library_index(index_file_name, &object_output, file_library_units(current_scope()));
         else if (!commit_output_file(&object_output))
-            fatal_error("C0144 : Error writing object file");
+            fatal_error(lexer().position(), "C0144 : Error writing object file");
     } else {
         discard_output_file(&object_output);
     }

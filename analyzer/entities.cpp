@@ -89,7 +89,7 @@ list_cell_t* generic_clause(set_t* follow) {
         if (element->kind == SK_GENERIC) {
             give_generic_value(element);
         } else if (!reported) {
-            report_error("C0057 : A generic interface list may only constant declarations");
+            report_error(lexer().position(), "C0057 : A generic interface list may only constant declarations");
             reported = true;
         }
     }
@@ -105,7 +105,7 @@ list_cell_t* port_clause(set_t* follow) {
     accept(TK_SEMICOLON, follow);
     for (list_cell_t* c = list; c; c = c->next) {
         if (c->elem && c->elem->kind != SK_SIGNAL) {
-            report_error("C0058 : A port interface list may contain only signal");
+            report_error(lexer().position(), "C0058 : A port interface list may contain only signal");
             break;
         }
     }
@@ -124,7 +124,7 @@ void entity_header(symbol_t* entity, set_t* follow) {
 
 // `group` is not supported: report it and skip the declaration.
 static void skip_group() {
-    report_error("C0227 : Deprecated feature unsupported : group");
+    report_error(lexer().position(), "C0227 : Deprecated feature unsupported : group");
     while (token().code != TK_SEMICOLON && token().code != TK_END_OF_FILE) lexer().next();
     lexer().next();
 }
@@ -193,7 +193,7 @@ static void block_declarative_part(set_t* follow) {
 
 static void passive_process(int32_t label, set_t* follow) {
     if (process_assigning_signals(label, follow))
-        report_error("C0060 : Non-passive process declaration in entity statement part");
+        report_error(lexer().position(), "C0060 : Non-passive process declaration in entity statement part");
 }
 
 // `postponed` before a process, an assertion or a call (VHDL-93).
@@ -257,7 +257,7 @@ static void unit_end(int32_t keyword, int32_t name, const char* mismatch, set_t*
     if (token().code == TK_NAME) {
         int32_t closing = token().value;
         accept(TK_NAME, f);
-        if (closing != name) report_error(mismatch);
+        if (closing != name) report_error(lexer().position(), mismatch);
     }
     accept(TK_SEMICOLON, follow);
 }
@@ -321,7 +321,7 @@ static symbol_t* architecture_entity(set_t* follow) {
         return placeholder_entity;
     }
     if (entity->kind != SK_ENTITY) {
-        report_error("C0061 : Expecting an entity name");
+        report_error(lexer().position(), "C0061 : Expecting an entity name");
         return placeholder_entity;
     }
     // An architecture may share its entity's name: the two live apart (the
@@ -339,7 +339,7 @@ static bool every_generic_has_default(symbol_t* entity) {
 }
 
 void note_port_initialisation(list_cell_t* ports) {
-    report_warning("C0012 : Non-standard port map initialization detected (use -n to disable)");
+    report_warning(lexer().token_position(), "C0012 : Non-standard port map initialization detected (use -n to disable)");
     for (list_cell_t* c = ports; c; c = c->next) {
         symbol_t* port = c->elem;
         if (!port || (port->flags & SF_MODE) == 1) continue;

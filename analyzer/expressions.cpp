@@ -70,7 +70,7 @@ int32_t op2index(int32_t op) {
         ID_REM, TK_PLUS, TK_MINUS, TK_AMPERSAND, TK_EQUAL, TK_NOT_EQUAL, TK_LESS, TK_LESS_EQUAL, TK_GREATER,
         TK_GREATER_EQUAL, 0, ID_XNOR, ID_ROL, ID_ROR, ID_SLL, ID_SRL, ID_SLA, ID_SRA};
     if (op <= 0 || op >= (int32_t)(sizeof ids / sizeof ids[0]) || op == OP_WRAPPER)
-        fatal_error("C0034 : Internal error: op2index");
+        fatal_error(lexer().position(), "C0034 : Internal error: op2index");
     return ids[op];
 }
 
@@ -229,7 +229,7 @@ symbol_t* mult_type(symbol_t* left, symbol_t* right, int32_t op) {
     if (universal_real(l) && physical(r) && multiply) return right;
     if (physical(l) && (universal_integer(r) || universal_real(r))) return left;
     if (physical(l) && physical(r) && !multiply) return univ_integer_type;
-    report_error("C0094 : Invalid operand type for multiplying operator");
+    report_error(lexer().position(), "C0094 : Invalid operand type for multiplying operator");
     return univ_integer_type;
 }
 
@@ -238,7 +238,7 @@ static bool boolean_or_bit(symbol_t* t) { return types_match(t, boolean_type) ||
 symbol_t* logical_type(symbol_t* left, symbol_t* right) {
     symbol_t* r = strip_subtypes(right);
     bool ok = is_array(r) ? boolean_or_bit(array_element(r)) : boolean_or_bit(right);
-    if (!ok) report_error("C0094 : Improper operand types for logical operator");
+    if (!ok) report_error(lexer().position(), "C0094 : Improper operand types for logical operator");
     return common_type(left, right, 1);
 }
 
@@ -458,9 +458,9 @@ expr_t* parse_shift_expression(symbol_t** type, set_t* follow) {
         symbol_t* l = strip_subtypes(left_type);
         bool one_dimension = is_array(l) && array_dimensions(l) == 1;
         if (!one_dimension || !boolean_or_bit(array_element(l)))
-            report_error("C0158 : Improper left operand type for shift operator");
+            report_error(lexer().position(), "C0158 : Improper left operand type for shift operator");
         if (!type_compatible(right_type, integer_type))
-            report_error("C0159 : Shift operators require a integer right operand");
+            report_error(lexer().position(), "C0159 : Shift operators require a integer right operand");
         *type = l ? l : error_type;
     }
     pop_type_context();
@@ -487,7 +487,7 @@ expr_t* parse_simple_expression(symbol_t** type, set_t* follow) {
         } else {
             int32_t k = value_class(t);
             if (k != VK_DISCRETE && k != VK_PHYSICAL && k != VK_REAL)
-                report_error("C0094 : Improper type for negation operator");
+                report_error(lexer().position(), "C0094 : Improper type for negation operator");
             term->negated ^= 1;
         }
     } else if (sign == TK_PLUS) {
@@ -566,7 +566,7 @@ expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t
         symbol_t* l = strip_subtypes(left_type);
         int32_t k = value_class(left_type);
         if ((l && l->kind == SK_ENUM_TYPE) || (k != VK_DISCRETE && k != VK_PHYSICAL && k != VK_REAL))
-            report_error("C0094 : Improper types for adding operators");
+            report_error(lexer().position(), "C0094 : Improper types for adding operators");
         else
             left_type = common_type(left_type, right_type, 1);
     }
@@ -616,7 +616,7 @@ expr_t* parse_term(symbol_t** type, set_t* follow) {
         if (op == OP_MULTIPLY || op == OP_DIVIDE) {
             left_type = mult_type(left_type, right_type, op);
         } else if (!types_match(left_type, integer_type) || !types_match(right_type, integer_type)) {
-            report_error("C0094 : Improper operand types for MOD or REM");
+            report_error(lexer().position(), "C0094 : Improper operand types for MOD or REM");
             left_type = integer_type;
         }
     }
@@ -669,10 +669,10 @@ expr_t* parse_factor(symbol_t** type, set_t* follow) {
     }
     *type = left_type;
     if (!types_match(left_type, integer_type) && !types_match(left_type, real_type)) {
-        report_error("C0095 : Left operand of ** must be an integer or real type");
+        report_error(lexer().position(), "C0095 : Left operand of ** must be an integer or real type");
         *type = error_type;
     }
-    if (!types_match(right_type, integer_type)) report_error("C0096 : Right operand of ** must be an integer type");
+    if (!types_match(right_type, integer_type)) report_error(lexer().position(), "C0096 : Right operand of ** must be an integer type");
     return n;
 }
 
@@ -837,20 +837,20 @@ static void check_primary_leaf(expr_t* e) {
     if (vhdl93 && pure_function_body) {
         symbol_t* object = object_of_name(s);
         if (object && object->kind == SK_FILE_OBJECT)
-            report_error("C0157 : Illegal file access in PURE function");
+            report_error(lexer().position(), "C0157 : Illegal file access in PURE function");
         else if (object && (object->kind == SK_SIGNAL || (object->kind == SK_VARIABLE && !(object->flags & SF_READ_ONLY) &&
                                                           !is_open_generate_parameter(object))))
             check_pure_access(s);
     }
     if (is_type_symbol(s)) {
-        report_error("C0172 : Not expecting a type object");
+        report_error(lexer().position(), "C0172 : Not expecting a type object");
     } else if (is_region(s->kind)) {
-        report_error("C0199 : Expecting a data object");
+        report_error(lexer().position(), "C0199 : Expecting a data object");
     } else if (s->kind == SK_COMPONENT) {
         if (s->name == ID_ANONYMOUS)
-            report_error(format_message("C0199 : Expecting a data object not a %s", "component"));
+            report_error(lexer().position(), format_message("C0199 : Expecting a data object not a %s", "component"));
         else
-            report_error(format_message("C0199 : %s %s is not a data object", kind_word(s->kind), ident_name(s->name)));
+            report_error(lexer().position(), format_message("C0199 : %s %s is not a data object", kind_word(s->kind), ident_name(s->name)));
     }
     if (parsing_target_aggregate || parsing_association) return;
     symbol_t* object = s;
@@ -862,7 +862,7 @@ static void check_primary_leaf(expr_t* e) {
         object = name_prefix(s);
     }
     if (reading && object && (object->kind == SK_SIGNAL || object->kind == SK_VARIABLE) && (object->flags & SF_MODE) == 2)
-        report_error("C0097 : Ports or formals of mode out can not be read");
+        report_error(lexer().position(), "C0097 : Ports or formals of mode out can not be read");
 }
 
 static int32_t operator_of_symbol(int32_t id);
@@ -913,7 +913,7 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
     if (int32_t id = predefined_operator_suffix) {
         predefined_operator_suffix = 0;
         if (int32_t op = operator_of_symbol(id)) return operator_arguments(op, type, follow, true);
-        report_error(format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
+        report_error(lexer().position(), format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
         leaf = error_object();
     }
     if (!leaf) {
@@ -987,7 +987,7 @@ static int32_t operator_actual_position(int32_t op, int32_t position, set_t* fol
             if (p->elem && p->elem->name == id) found = i;
     }
     if (found < 0 || found > 1) {
-        report_error(format_message("C0044 : %s is an undefined identifier", ident_name(id)));
+        report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(id)));
         return position;
     }
     return found;

@@ -148,7 +148,7 @@ static list_cell_t* interface_object_declaration(int32_t default_kind, set_t* fo
     accept(TK_COLON, follow);
     int32_t mode = read_mode(follow);
     if (kind == SK_GENERIC && mode != 1) {
-        report_error("C0081 : Constant interface mode must be mode in");
+        report_error(lexer().position(), "C0081 : Constant interface mode must be mode in");
         mode = 1;
     }
     symbol_t* t;
@@ -159,7 +159,7 @@ static list_cell_t* interface_object_declaration(int32_t default_kind, set_t* fo
     uint32_t signal_kind = 0;
     if (token().code == ID_BUS) {
         if (class_written && kind != SK_SIGNAL)
-            report_error("C0082 : Only signal interfaces can be of the bus kind");
+            report_error(lexer().position(), "C0082 : Only signal interfaces can be of the bus kind");
         else
             kind = SK_SIGNAL;
         accept(ID_BUS, follow);
@@ -189,7 +189,7 @@ static list_cell_t* interface_object_declaration(int32_t default_kind, set_t* fo
         }
     }
     if (kind == SK_GENERIC && x && !static_default(x))
-        report_error("C0083 : Default expressions for constants must be a constant");
+        report_error(lexer().position(), "C0083 : Default expressions for constants must be a constant");
     return ids;
 }
 
@@ -414,7 +414,7 @@ static choice_t* sub_element_choice(symbol_t* formal, symbol_t* base_type) {
         c->kind = CHOICE_RANGE;
         c->range = slice_range(formal);
     } else {
-        fatal_error("C0034 : Internal error: individual_association");
+        fatal_error(lexer().position(), "C0034 : Internal error: individual_association");
     }
     return c;
 }
@@ -672,7 +672,7 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
         accept(TK_ARROW, follow);
         bool element_of_record = record && selected_element(formal, base_type);
         if (record != element_of_record || (formal->kind != SK_INDEXED_NAME && formal->kind != SK_SLICE_NAME && !record)) {
-            report_error("C0085 : Formal designator must be a formal name or conversion function");
+            report_error(lexer().position(), "C0085 : Formal designator must be a formal name or conversion function");
             formal = nullptr;
             actual_part(a, follow);
             break;
@@ -756,7 +756,7 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
         // of a conversion function, `f(formal) => actual`) the undefined name
         // stays pending for that association to resolve or report.
         if (pending_undefined_name && token().code != TK_ARROW && !declare_undefined && !saved_allowed) {
-            report_error(format_message("C0044 : %s is an undefined identifier", ident_name(pending_undefined_name->name)));
+            report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(pending_undefined_name->name)));
             reported = true;
         }
     } else {
@@ -777,8 +777,8 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
                 a->payload[ASSOC_FORM] = FORM_NAME_OR_EXPR;
                 set_assoc_conversion(a, conversion);
                 set_word(a, ASSOC_NAME, word(actuals->elem, ASSOC_NAME));
-                if (conversion && !subprogram_result(conversion)) report_error("C0221 : Conversion subprogram must return a value");
-                if (actuals->next) report_error("C0084 : Conversion function must take only one parameter");
+                if (conversion && !subprogram_result(conversion)) report_error(lexer().position(), "C0221 : Conversion subprogram must return a value");
+                if (actuals->next) report_error(lexer().position(), "C0084 : Conversion function must take only one parameter");
             }
         }
         accept(TK_ARROW, follow);
@@ -801,7 +801,7 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
             set_word(a, ASSOC_FORMAL, formal_record(form == FORM_NAME_OR_EXPR ? 1 : 0, name, conversion));
             if (!named_formal && association_formals) p = call_formal_named(name, nullptr);
         } else {
-            report_error("C0085 : Formal designator must be a formal name or conversion function");
+            report_error(lexer().position(), "C0085 : Formal designator must be a formal name or conversion function");
         }
         // A type conversion written around a formal of an array type
         // (`t(formal) => actual`): the actual is of the type mark, and
@@ -834,7 +834,7 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
             }
         } else if (!undefined_names_allowed) {
             if (!reported)
-                report_error(format_message("C0044 : %s is an undefined identifier", ident_name(formal_name_placeholder->name)));
+                report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(formal_name_placeholder->name)));
         } else {
             pending_undefined_name = formal_name_placeholder;
         }
@@ -1039,14 +1039,14 @@ void attribute_specification(int32_t designator, set_t* follow) {
     if (class_code != 42) {
         for (list_cell_t* c = names; c; c = c->next)
             if (c->elem && c->elem->kind == SK_UNDEFINED)
-                report_error(format_message("C0044 : %s is an undefined identifier", ident_name(c->elem->name)));
+                report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(c->elem->name)));
     }
     if (designator == ID_FOREIGN) {
         bool ok;
         std::string text = string_text(x, &ok);
         if (!ok) {
             // A value of another type has been reported above already.
-            if (typed) report_error("C0050 : Type mismatch");
+            if (typed) report_error(lexer().position(), "C0050 : Type mismatch");
             return;
         }
         for (list_cell_t* c = names; c; c = c->next)
@@ -1121,18 +1121,18 @@ void alias_declaration(set_t* follow) {
         name = placeholder_constant;
     }
     bool object = is_object(object_of_name(name));
-    if (!object && !vhdl93) report_error("C0215 : Not expecting nonobject alias in VHDL'87 mode");
-    if (!object && subtype) report_error("C0213 : A subtype indication may not appear in a nonobject alias declaration");
+    if (!object && !vhdl93) report_error(lexer().position(), "C0215 : Not expecting nonobject alias in VHDL'87 mode");
+    if (!object && subtype) report_error(lexer().position(), "C0213 : A subtype indication may not appear in a nonobject alias declaration");
     symbol_t* entity = resolve_selected(name);
     if (vhdl93 && token().code == TK_LBRACKET) {
-        if (object) report_error("C0212 : A signature may not appear in a object alias declaration");
+        if (object) report_error(lexer().position(), "C0212 : A signature may not appear in a object alias declaration");
         signature_t* sig = signature(f);
         if (symbol_t* chosen = resolve_signature(entity ? entity : name, sig)) {
             name = chosen;
             entity = chosen;
         }
     } else if (entity && entity->kind == SK_SUBPROGRAM) {
-        report_error("C0214 : Subprogram alias declarations must include a signature");
+        report_error(lexer().position(), "C0214 : Subprogram alias declarations must include a signature");
     }
     accept(TK_SEMICOLON, follow);
     if (object && !subtype) subtype = ident_type(name);
@@ -1144,9 +1144,9 @@ void alias_declaration(set_t* follow) {
     if (object) {
         symbol_t* array = strip_subtypes(subtype);
         if (!type_compatible(subtype, ident_type(name)))
-            report_error("C0050 : Type mismatch");
+            report_error(lexer().position(), "C0050 : Type mismatch");
         else if (array && array->kind == SK_CONSTRAINED_ARRAY && array_dimensions(array) > 1)
-            report_error("C0086 : Multi-demensional arrays are not allowed in an alias declaration");
+            report_error(lexer().position(), "C0086 : Multi-demensional arrays are not allowed in an alias declaration");
     } else {
         alias->flags |= 0x8;
     }

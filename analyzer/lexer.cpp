@@ -112,15 +112,15 @@ int32_t Lexer::read_string() {
                 break;
             }
         } else if (cur_char_ == '"' && !quote_reported) {
-            report_error(format_message("C0133 : Error on line %d: Quotation character in a %% string", start_line));
+            report_error(position(), format_message("C0133 : Error on line %d: Quotation character in a %% string", start_line));
             quote_reported = true;
         }
-        if ((int32_t)text.size() + 1 >= LEXER_TEXT_MAX) fatal_error(string_too_long);
+        if ((int32_t)text.size() + 1 >= LEXER_TEXT_MAX) fatal_error(position(), string_too_long);
         text += (char)cur_char_;
         get_char();
     }
     if (!closed)
-        report_error(format_message("C0133 : Error on line %d: Non-terminating string", start_line));
+        report_error(position(), format_message("C0133 : Error on line %d: Non-terminating string", start_line));
     return add_string(text);
 }
 
@@ -129,7 +129,7 @@ int32_t Lexer::read_string() {
 void Lexer::read_word(int first, token_t* t) {
     std::string text(1, (char)first);
     while (is_letter(cur_char_) || is_digit(cur_char_) || cur_char_ == '_') {
-        if ((int32_t)text.size() + 1 >= LEXER_TEXT_MAX) fatal_error(string_too_long);
+        if ((int32_t)text.size() + 1 >= LEXER_TEXT_MAX) fatal_error(position(), string_too_long);
         text += (char)cur_char_;
         get_char();
     }
@@ -159,11 +159,11 @@ void Lexer::read_extended_identifier(token_t* t) {
             break;
         }
         if (cur_char_ == '\r' || cur_char_ == '\n' || cur_char_ == END_OF_SOURCE) {
-            report_error("C0147 : Unterminated extended identifier");
+            report_error(position(), "C0147 : Unterminated extended identifier");
             text += (char)cur_char_;
             break;
         }
-        if ((int32_t)text.size() + 2 >= LEXER_TEXT_MAX) fatal_error(string_too_long);
+        if ((int32_t)text.size() + 2 >= LEXER_TEXT_MAX) fatal_error(position(), string_too_long);
         text += (char)cur_char_;
         get_char();
     }
@@ -193,7 +193,7 @@ void Lexer::skip_underlines(bool based) {
         get_char();
     }
     bool digit_follows = based ? based_digit_value(cur_char_) >= 0 : is_digit(cur_char_);
-    if (count > 1 || !digit_follows) report_error(misplaced_underline);
+    if (count > 1 || !digit_follows) report_error(position(), misplaced_underline);
 }
 
 // A run of decimal digits with '_' skipped after each digit, as text.
@@ -257,7 +257,7 @@ int32_t Lexer::read_digits() {
         skip_underlines(false);
     }
     if (overflow) {
-        report_error("C0171 : Numeric literal out of range");
+        report_error(position(), "C0171 : Numeric literal out of range");
         return INT32_MAX;
     }
     return (int32_t)n;
@@ -267,24 +267,24 @@ int32_t Lexer::read_digits() {
 // and the closing '#'. `close` is '#', or ':' when the literal opened with
 // that replacement character.
 void Lexer::read_based_literal(int32_t base, int close, token_t* t) {
-    if (base < 1 || base > 16) fatal_error("C0143 : Invalid base");
+    if (base < 1 || base > 16) fatal_error(position(), "C0143 : Invalid base");
     if (cur_char_ == '_') {
-        report_error(misplaced_underline);
+        report_error(position(), misplaced_underline);
         while (cur_char_ == '_') get_char();
     }
     double value = 0;
-    if (cur_char_ == close || cur_char_ == '.') report_error(missing_digits);
+    if (cur_char_ == close || cur_char_ == '.') report_error(position(), missing_digits);
     while (cur_char_ != close && cur_char_ != '.' && cur_char_ != END_OF_SOURCE) {
         int d = based_digit_value(cur_char_);
         if (d < 0) {
-            report_error(format_message("C0132 : Invalid digit for based literal, base %d", base));
+            report_error(position(), format_message("C0132 : Invalid digit for based literal, base %d", base));
             // A literal that is not closed ends at the first character that
             // is no letter: what follows is read as tokens again, so one
             // missing mark gives one error.
             if (!is_letter(cur_char_)) break;
             d = 0;
         } else if (d >= base) {
-            report_error(format_message("C0132 : Invalid digit for base %d", base));
+            report_error(position(), format_message("C0132 : Invalid digit for base %d", base));
         }
         value = value * base + d;
         get_char();
@@ -296,11 +296,11 @@ void Lexer::read_based_literal(int32_t base, int close, token_t* t) {
         get_char();
         t->code = TK_REAL_NUMBER;
         double scale = 1;
-        if (cur_char_ == close) report_error(missing_digits);
+        if (cur_char_ == close) report_error(position(), missing_digits);
         while (cur_char_ != close && cur_char_ != END_OF_SOURCE) {
             int d = based_digit_value(cur_char_);
             if (d < 0 || d >= base) {
-                report_error(format_message("C0132 : Invalid digit for based literal, base %d", base));
+                report_error(position(), format_message("C0132 : Invalid digit for based literal, base %d", base));
                 if (d < 0 && !is_letter(cur_char_)) break;
                 if (d < 0) d = 0;
             }
@@ -337,7 +337,7 @@ void Lexer::read_number(token_t* t) {
     if (cur_char_ == '.') {
         get_char();
         t->code = TK_REAL_NUMBER;
-        if (!is_digit(cur_char_)) report_error(missing_digits);
+        if (!is_digit(cur_char_)) report_error(position(), missing_digits);
         text += '.';
         text += read_digit_text();
     } else if (cur_char_ == '#' || (cur_char_ == ':' && colon_opens_based_literal())) {
@@ -356,12 +356,12 @@ void Lexer::read_number(token_t* t) {
             negative = cur_char_ == '-';
             get_char();
         }
-        if (!is_digit(cur_char_)) report_error(missing_digits);
+        if (!is_digit(cur_char_)) report_error(position(), missing_digits);
         exponent = read_digits();
         // A decimal integer literal stays an integer: a minus sign in its
         // exponent would make it a fraction.
         if (negative && base == 10 && t->code == TK_INTEGER_NUMBER)
-            report_error("C0240 : Negative exponent in integer literal");
+            report_error(position(), "C0240 : Negative exponent in integer literal");
     }
     if (base == 10) {
         t->real = decimal_value(text, negative ? -exponent : exponent);
@@ -371,13 +371,13 @@ void Lexer::read_number(token_t* t) {
     if (negative) t->code = TK_REAL_NUMBER;
     if (t->code == TK_INTEGER_NUMBER) {
         if (!fits || !scaled_exactly(exact, base, exponent, &t->integer)) {
-            report_error("C0171 : Numeric literal out of range");
+            report_error(position(), "C0171 : Numeric literal out of range");
             t->integer = INT64_MAX;
             t->real = (double)INT64_MAX;
         }
     } else if (!std::isfinite(t->real)) {
         // A value beyond the largest real is no value at all.
-        report_error("C0171 : Numeric literal out of range");
+        report_error(position(), "C0171 : Numeric literal out of range");
         t->real = DBL_MAX;
     }
 }
@@ -520,11 +520,11 @@ int32_t token_value() { return token().value; }
 
 double check_int_literal() {
     if (token().code == TK_INTEGER_NUMBER && token().long_digits) {
-        report_error("C0171 : Numeric literal out of range");
+        report_error(lexer().position(), "C0171 : Numeric literal out of range");
         return INT32_MAX;
     }
     if (token().code == TK_INTEGER_NUMBER && std::fabs(token().real) > 2147483648.0) {
-        report_error("C0032 : Integer range overflow");
+        report_error(lexer().position(), "C0032 : Integer range overflow");
         return 1.0;
     }
     return token().real;
@@ -533,12 +533,12 @@ double check_int_literal() {
 const char* Lexer::string(int32_t n) const {
     string_entry_t* e = newest_string_;
     for (int32_t steps = string_count_ - n; steps > 0 && e; --steps) e = e->next;
-    if (n <= 0 || !e) fatal_error("C0034 : Internal error: get_string.\n");
+    if (n <= 0 || !e) fatal_error(position(), "C0034 : Internal error: get_string.\n");
     return e->text;
 }
 
 int32_t Lexer::define_string() {
-    if (!newest_string_) fatal_error("C0034 : Internal error: define_string");
+    if (!newest_string_) fatal_error(position(), "C0034 : Internal error: define_string");
     int32_t id = ++name_counter;
     insert_name(IDENT_NAME, newest_string_->text, id, name_hash(newest_string_->text));
     return id;

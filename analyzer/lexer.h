@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ident_table.h"  // token codes
+#include "messages.h"     // source_position
 
 struct token_t {
     int32_t code;   // token code
@@ -52,6 +53,10 @@ public:
     int32_t line() const { return reader_line_; }
     // Line of the token last accepted or skipped.
     int32_t token_line() const { return token_line_; }
+    // Where error messages stand: the reader's line.
+    source_position position() const { return {reader_line_}; }
+    // Where warnings and constraint messages stand: the token line.
+    source_position token_position() const { return {token_line_}; }
     // The token being accepted or skipped takes the reader's line.
     void take_token_line() { token_line_ = reader_line_; }
     // Set when a line end or a comment is passed; a syntax error clears it,

@@ -84,7 +84,7 @@ static use_t** current_context_list() {
 // ---- file names --------------------------------------------------------------
 
 [[noreturn]] static void library_file_missing(const char* name) {
-    fatal_error(format_message("C0142 : Library file %s could not be opened", name));
+    fatal_error(lexer().position(), format_message("C0142 : Library file %s could not be opened", name));
 }
 
 static std::string lower_case(const std::string& text) {
@@ -445,20 +445,20 @@ use_t* apply_use_clause(symbol_t* name) {
             return cell;
         }
         if (prefix->kind == SK_ENTITY || prefix->kind == SK_ARCHITECTURE)
-            fatal_error("C0182 : Entities/architectures may not appear as the prefix of a selected name");
+            fatal_error(lexer().position(), "C0182 : Entities/architectures may not appear as the prefix of a selected name");
         scope_t* scope = scope_of(prefix);
         if (name->flags & SF_NAME_SUFFIX) {
             if (!scope || !find_in_scope(scope, selected_suffix(name)))
-                fatal_error("C0139 : Undefined object in selected scope");
+                fatal_error(lexer().position(), "C0139 : Undefined object in selected scope");
         } else {
-            if (!scope) fatal_error("C0138 : Undefined scope in selected element");
+            if (!scope) fatal_error(lexer().position(), "C0138 : Undefined scope in selected element");
             if (prefix->kind == SK_PACKAGE && prefix->library == 0) scope = visible_copy(scope);
         }
         cell->symbol = prefix;
         cell->scope = scope;
         cell->package = package;
     } else {
-        if (!selected_prefix) fatal_error("C0140 : Undefined selected element");
+        if (!selected_prefix) fatal_error(lexer().position(), "C0140 : Undefined selected element");
         cell->symbol = selected_prefix;
         cell->scope = new_scope();
         if (name) use_scope(cell->scope, name);

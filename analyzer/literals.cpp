@@ -160,13 +160,13 @@ symbol_t* bit_string_literal(set_t* follow) {
     std::string digits = lexer().string(token().value);
     // An underline stands alone between two digits.
     if (!digits.empty() && (digits.front() == '_' || digits.back() == '_' || digits.find("__") != std::string::npos))
-        report_error("C0238 : Misplaced underline in literal");
+        report_error(lexer().position(), "C0238 : Misplaced underline in literal");
     strip_underscores(&digits[0]);
     digits.resize(strlen(digits.c_str()));
     accept(code, follow);
     std::string expanded(digits.size() * 4 + 1, '\0');
     bool valid;
     expand_bit_string(code, digits.c_str(), &expanded[0], &valid);
-    if (!valid) report_error("C0132 : Invalid digit for based literal");
+    if (!valid) report_error(lexer().position(), "C0132 : Invalid digit for based literal");
     return string_literal_constant(expanded.c_str(), vhdl93 ? nullptr : bit_type);
 }

@@ -62,9 +62,9 @@ int32_t parse_identifier(set_t* follow) { return accept_name(follow); }
 
 void undefined_name(const char* what) {
     if (!what)
-        report_error(format_message("C0044 : %s is an undefined identifier", ident_name(last_name_id)));
+        report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(last_name_id)));
     else
-        report_error(format_message("C0044 : %s is an undefined %s", ident_name(last_name_id), what));
+        report_error(lexer().position(), format_message("C0044 : %s is an undefined %s", ident_name(last_name_id), what));
 }
 
 const char* kind_word(int32_t kind) {
@@ -260,7 +260,7 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
             types_tail->next = new_list_cell(t, nullptr);
             types_tail = types_tail->next;
         }
-        if (mismatch && !index_as_call(node, types)) report_error("C0050 : Type mismatch of array index");
+        if (mismatch && !index_as_call(node, types)) report_error(lexer().position(), "C0050 : Type mismatch of array index");
         result = node;
     } else {
         int32_t written = token().code == ID_TO;
@@ -271,7 +271,7 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
             range_t* c = index->elem && index->elem->kind == SK_SUBTYPE ? subtype_constraint(index->elem) : nullptr;
             bool static_index = c && c->kind != RK_EXPR;
             if (static_index && get_direction(index->elem, nullptr) != written)
-                report_error("C0093 : Slice direction must be the same as the array object");
+                report_error(lexer().position(), "C0093 : Slice direction must be the same as the array object");
         }
         result = slice_node(prefix, r);
     }
@@ -294,7 +294,7 @@ static symbol_t* attribute_name_of(symbol_t* prefix, set_t* follow, const char* 
     if (!attr) {
         attr = define_symbol(id >= 0 ? id : ID_ANONYMOUS, SK_UNDEFINED);
         attr->payload = placeholder_attribute->payload;
-        report_error(format_message(undefined_format, ident_name(id)));
+        report_error(lexer().position(), format_message(undefined_format, ident_name(id)));
     }
     set_attribute_name_attribute(node, attr);
     bool language = attr->flags & SF_LANGUAGE_ATTR;
@@ -461,7 +461,7 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
                 return p;
             }
             if (!s) {
-                report_error(format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
+                report_error(lexer().position(), format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
                 s = placeholder_constant;
             }
             if (s->kind == SK_SUBPROGRAM && token().code == TK_LPAREN) {
@@ -511,11 +511,11 @@ static symbol_t* finish_name(symbol_t* s, int32_t id, set_t* follow) {
         if (token().code == TK_APOSTROPHE && result)
             result = attribute_suffix(resolve_signature(result, &signature), follow);
         else
-            report_error("C0162 : Not expecting signature in name");
+            report_error(lexer().position(), "C0162 : Not expecting signature in name");
     }
     if (!result) return nullptr;
     check_name(result);
-    if (result->kind == SK_ATTRIBUTE) report_error("C0092 : Expecting a name not an attribute name");
+    if (result->kind == SK_ATTRIBUTE) report_error(lexer().position(), "C0092 : Expecting a name not an attribute name");
     return result;
 }
 
@@ -561,7 +561,7 @@ symbol_t* parse_unit_name(set_t* follow) {
     if (wanted_kind == SK_ENTITY && token().code != TK_DOT && (!s || s->kind != SK_ENTITY))
         if (symbol_t* unit = use_work_unit(id)) s = unit;
     if (!s) {
-        report_error(format_message("C0044 : Undefined selected name: %s", ident_name(id)));
+        report_error(lexer().position(), format_message("C0044 : Undefined selected name: %s", ident_name(id)));
         s = placeholder_unit;
     }
     if (s->kind == SK_SUBPROGRAM) s = resolve_call(nullptr, s, follow);

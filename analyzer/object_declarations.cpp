@@ -55,7 +55,7 @@ static symbol_t* type_mark_attribute(symbol_t* prefix, set_t* follow) {
     if (!attr) {
         attr = define_symbol(id, SK_UNDEFINED);
         attr->payload = placeholder_attribute->payload;
-        report_error(format_message("C0044 : %s is an undefined attribute", ident_name(id)));
+        report_error(lexer().position(), format_message("C0044 : %s is an undefined attribute", ident_name(id)));
     }
     set_attribute_name_attribute(node, attr);
     if (!(attr->flags & SF_LANGUAGE_ATTR)) return node;
@@ -112,7 +112,7 @@ symbol_t* check_type_mark(symbol_t* s, set_t* follow) {
     if (s && s->kind == SK_SELECTED_NAME) s = resolve_selected(s);
     if (!s) return error_type;
     if (!denotes_type(s)) {
-        if (s->kind != SK_UNDEFINED) report_error("C0073 : Expecting a type or subtype");
+        if (s->kind != SK_UNDEFINED) report_error(lexer().position(), "C0073 : Expecting a type or subtype");
         return error_type;
     }
     return s;
@@ -130,7 +130,7 @@ symbol_t* type_mark(set_t* follow) {
 // The anonymous array subtype of an index constraint on T.
 static symbol_t* index_constrained(symbol_t* t, symbol_t* base, set_t* follow, bool warn_null) {
     bool array = base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY);
-    if (!array && base != error_type) report_error("C0072 : Typemark of index constraint must be an array type");
+    if (!array && base != error_type) report_error(lexer().position(), "C0072 : Typemark of index constraint must be an array type");
     symbol_t* s = define_symbol(ID_ANONYMOUS, SK_CONSTRAINED_ARRAY);
     s->flags |= SF_FROM_UNCONSTRAINED;
     list_cell_t* ranges = index_constraint(array ? array_indexes(base) : nullptr, follow);
@@ -145,7 +145,7 @@ static symbol_t* index_constrained(symbol_t* t, symbol_t* base, set_t* follow, b
             null_range = true;
     }
     set_array_dimensions(s, count);
-    if (null_range) report_warning("C0006 : Index constraint is a NULL range");
+    if (null_range) report_warning(lexer().token_position(), "C0006 : Index constraint is a NULL range");
     return s;
 }
 
@@ -177,18 +177,18 @@ symbol_t* subtype_indication(set_t* follow) {
     if (function_name >= 0) {
         symbol_t* function = lookup_resolution_function(function_name, t);
         if (!function)
-            report_error(format_message("C0044 : %s is an undefined resolution function", ident_name(function_name)));
+            report_error(lexer().position(), format_message("C0044 : %s is an undefined resolution function", ident_name(function_name)));
         set_subtype_resolution(subtype, function);
         symbol_t* base = strip_subtypes(t);
         if (function && base && (base->kind == SK_FILE_TYPE || base->kind == SK_ACCESS_TYPE))
-            report_error("C0071 : A file or access subtype indication can not contain a resolution function");
+            report_error(lexer().position(), "C0071 : A file or access subtype indication can not contain a resolution function");
     }
     symbol_t* result;
     if (token().code == ID_RANGE) {
         symbol_t* u = t;
         while (u && u->kind == SK_SUBTYPE && subtype_resolution(u)) u = subtype_base(u);
         if (u && (u->kind == SK_CONSTRAINED_ARRAY || u->kind == SK_UNCONSTRAINED_ARRAY))
-            report_error("C0148 : Typemark of range constraint must be a scalar type");
+            report_error(lexer().position(), "C0148 : Typemark of range constraint must be a scalar type");
         if (!subtype) subtype = define_symbol(ID_ANONYMOUS, SK_SUBTYPE);
         set_subtype_base(subtype, t);
         set_subtype_constraint(subtype, range_constraint(follow));
@@ -294,7 +294,7 @@ static expr_t* initial_value(symbol_t* t, symbol_t** e_type, set_t* follow, bool
     symbol_t* e = nullptr;
     expr_t* x = parse_expression(&e, follow);
     common_type(t, e, 1);
-    if (check_length && !same_array_lengths(t, e)) report_error("C0167 : Array length mismatch in default expression");
+    if (check_length && !same_array_lengths(t, e)) report_error(lexer().position(), "C0167 : Array length mismatch in default expression");
     pop_type_context();
     *e_type = e;
     return x;
@@ -372,7 +372,7 @@ void constant_declaration(set_t* follow) {
             if (id >= 0) {
                 symbol_t* c = find_in_scope(current_scope(), id);
                 if (c && c->kind == SK_CONSTANT) {
-                    if (value_payload(c)->default_expr) report_error("C0059 : Duplicate constant declaration");
+                    if (value_payload(c)->default_expr) report_error(lexer().position(), "C0059 : Duplicate constant declaration");
                     deferred.push_back(c);
                 } else {
                     deferred.push_back(nullptr);
@@ -394,7 +394,7 @@ void constant_declaration(set_t* follow) {
     if (token().code == TK_ASSIGN) {
         x = initial_value(t, &e, f, false);
     } else if (!in_package) {
-        report_error("C0202 : Missing expression in constant declaration");
+        report_error(lexer().position(), "C0202 : Missing expression in constant declaration");
     }
     list_cell_t* list = nullptr;
     size_t next_name = 0;
@@ -459,12 +459,12 @@ void signal_declaration(set_t* follow) {
         follow_set g(f, {TK_ASSIGN, ID_BUS, ID_REGISTER});
         t = subtype_indication(g);
     }
-    if (has_unconstrained_part(t)) report_error("C0076 : Signals of an array type must be constrained");
+    if (has_unconstrained_part(t)) report_error(lexer().position(), "C0076 : Signals of an array type must be constrained");
     int32_t signal_kind;
     if (token().code == ID_REGISTER || token().code == ID_BUS) {
         signal_kind = token().code == ID_REGISTER ? 2 : 1;
         accept(token().code, f);
-        if (!is_resolved_type(t)) report_error("C0077 : Bus or register kind signals must be resolved signals");
+        if (!is_resolved_type(t)) report_error(lexer().position(), "C0077 : Bus or register kind signals must be resolved signals");
     } else {
         // Only a signal declared bus or register is a guarded signal: a
         // guarded assignment disconnects no other.
@@ -498,7 +498,7 @@ void variable_declaration(set_t* follow) {
         follow_set g(f, {TK_ASSIGN});
         t = subtype_indication(g);
     }
-    if (has_unconstrained_part(t)) report_error("C0076  : Variables of an array type must be constrained");
+    if (has_unconstrained_part(t)) report_error(lexer().position(), "C0076  : Variables of an array type must be constrained");
     expr_t* x = nullptr;
     if (token().code == TK_ASSIGN) {
         symbol_t* e = nullptr;
@@ -517,10 +517,10 @@ void variable_declaration(set_t* follow) {
 static expr_t* logical_name(set_t* follow) {
     symbol_t* n = nullptr;
     expr_t* x = parse_expression(&n, follow);
-    if (!types_match(n, string_type)) report_error("C0080 : File logical name must be a string expression");
+    if (!types_match(n, string_type)) report_error(lexer().position(), "C0080 : File logical name must be a string expression");
     list_cell_t* signals = nullptr;
     if (x && x->op != 0) collect_signals(&signals, x);
-    if (signals) report_error("C0184: File logical name must be static");
+    if (signals) report_error(lexer().position(), "C0184: File logical name must be static");
     return x;
 }
 
@@ -545,7 +545,7 @@ void file_declaration(set_t* follow) {
             if (is_locally_static(x))
                 mode = (int32_t)static_value(x) + 1;
             else
-                report_error("C0063 : Expression must be static");
+                report_error(lexer().position(), "C0063 : Expression must be static");
         }
         if (open || token().code == ID_IS) {
             accept(ID_IS, f);
@@ -563,7 +563,7 @@ void file_declaration(set_t* follow) {
             }
             accept(token().code, f);
             if (mode >= 3) {
-                report_error("C0079 : Files must have a mode of in or out");
+                report_error(lexer().position(), "C0079 : Files must have a mode of in or out");
                 mode = 1;
             }
         }

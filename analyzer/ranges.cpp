@@ -144,7 +144,7 @@ static void unify_literal_bounds(range_t* r, symbol_t** left_type, symbol_t** ri
 static void require_scalar_bounds(range_t* r, symbol_t* bound_type) {
     int32_t value_kind = value_class(bound_type);
     if (value_kind == VK_DISCRETE || value_kind == VK_PHYSICAL || value_kind == VK_REAL) return;
-    report_error("C0002 : Expecting a range");
+    report_error(lexer().position(), "C0002 : Expecting a range");
     r->kind = RK_INTEGER;
     r->left = r->right = 0;
     r->left_real = r->right_real = 0.0;
@@ -187,7 +187,7 @@ bool static_range_is_empty(const range_t* r) {
 }
 
 void check_empty_range(const range_t* r) {
-    if (static_range_is_empty(r)) report_warning("C0001 : Discrete range is empty");
+    if (static_range_is_empty(r)) report_warning(lexer().token_position(), "C0001 : Discrete range is empty");
 }
 
 range_t* range_from_left_bound(expr_t* left, symbol_t* left_type, set_t* follow) {
@@ -242,7 +242,7 @@ range_t* discrete_range_or_value(set_t* follow) {
 // A real range where a discrete one is needed becomes 0 to 0.
 static range_t* discrete_only(range_t* r) {
     if (r->kind == RK_REAL) {
-        report_error("C0069 : Expecting a discrete range");
+        report_error(lexer().position(), "C0069 : Expecting a discrete range");
         r->kind = RK_INTEGER;
         r->left = r->right = 0;
         r->left_real = r->right_real = 0.0;
@@ -287,7 +287,7 @@ static range_t* type_mark_range(symbol_t* type_mark) {
     } else if (s && s->kind == SK_SUBTYPE && !subtype_constraint(s)->next) {
         *r = *subtype_constraint(s);
     } else {
-        report_error("C0070 : Improper subtype specified for a discrete range");
+        report_error(lexer().position(), "C0070 : Improper subtype specified for a discrete range");
         r->kind = RK_INTEGER;
         r->direction = zero_expr;
         r->base = error_type;
@@ -313,7 +313,7 @@ static range_t* range_after_primary(expr_t* primary, symbol_t* primary_type, set
 void check_attribute_prefix_declared(symbol_t* name) {
     symbol_t* prefix = name && name->kind == SK_ATTRIBUTE_NAME ? name_prefix(name) : nullptr;
     if (prefix && prefix->kind == SK_UNDEFINED)
-        report_error(format_message("C0044 : %s is an undefined identifier", ident_name(prefix->name)));
+        report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(prefix->name)));
 }
 
 range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {

@@ -8,6 +8,7 @@
 #include "call_resolution.h"
 #include "calls.h"
 #include "ident_table.h"
+#include "lexer.h"
 #include "map_checks.h"
 #include "messages.h"
 #include "names.h"
@@ -81,16 +82,16 @@ int check_association_mode(symbol_t* formal, symbol_t* a) {
     if (conversion) a->flags |= 0x20;
     bool actual_converted = a->flags & 0x10, formal_converted = a->flags & 0x20;
     if (actual_converted && !formal_converted && m != 1)
-        report_error("C0153 : Formal parameters of mode INOUT or OUT can not be associated with expression actuals");
-    if (formal_converted && !actual_converted && m == 1) report_error("C0224 : Formals of mode IN cannot have conversion function");
+        report_error(lexer().position(), "C0153 : Formal parameters of mode INOUT or OUT can not be associated with expression actuals");
+    if (formal_converted && !actual_converted && m == 1) report_error(lexer().position(), "C0224 : Formals of mode IN cannot have conversion function");
     if (formal_converted && actual_converted) {
-        if (m == 1) report_error("C0224 : Formals of mode IN cannot have output conversion function");
-        if (m == 2) report_error("C0225 : Formals of mode OUT cannot have input conversion function");
+        if (m == 1) report_error(lexer().position(), "C0224 : Formals of mode IN cannot have output conversion function");
+        if (m == 2) report_error(lexer().position(), "C0225 : Formals of mode OUT cannot have input conversion function");
     }
     if (formal_converted && conversion && conversion->payload) {
         list_cell_t* params = subprogram_params(conversion);
         if (params && params->next)
-            report_error(format_message("C0226 : Conversion function %s has more than one parameter", ident_name(conversion->name)));
+            report_error(lexer().position(), format_message("C0226 : Conversion function %s has more than one parameter", ident_name(conversion->name)));
     }
     bool agree = true;
     if (form == FORM_EXPR && !actual_converted) {
@@ -104,7 +105,7 @@ int check_association_mode(symbol_t* formal, symbol_t* a) {
         }
     }
     if (!agree) {
-        report_error(format_message("C0122: mode mismatch between actual and formal parameter %s", ident_name(formal->name)));
+        report_error(lexer().position(), format_message("C0122: mode mismatch between actual and formal parameter %s", ident_name(formal->name)));
         return 0;
     }
     return 1;
@@ -127,7 +128,7 @@ void check_name(symbol_t* n) {
     switch (n->kind) {
     case SK_SELECTED_NAME: {
         if (!(n->flags & SF_NAME_SUFFIX)) {
-            if (t->kind != SK_ACCESS_TYPE) report_error("C0027 : ALL may only appear in the selected name of an access type");
+            if (t->kind != SK_ACCESS_TYPE) report_error(lexer().position(), "C0027 : ALL may only appear in the selected name of an access type");
             return;
         }
         t = designated(t);
@@ -136,12 +137,12 @@ void check_name(symbol_t* n) {
             bool found = false;
             for (list_cell_t* e = record_elements(t); e; e = e->next)
                 if (e->elem && e->elem->name == selected_suffix(n)) found = true;
-            if (!found) report_error("C0028 : Selected name is not an element of the record");
+            if (!found) report_error(lexer().position(), "C0028 : Selected name is not an element of the record");
             return;
         }
         symbol_t* o = object_of_name(prefix);
         if (o && (o->kind == SK_SIGNAL || o->kind == SK_VARIABLE || o->kind == SK_CONSTANT))
-            report_error("C0177 : Prefix of selected name must be a record");
+            report_error(lexer().position(), "C0177 : Prefix of selected name must be a record");
         return;
     }
     case SK_INDEXED_NAME: {
@@ -149,26 +150,26 @@ void check_name(symbol_t* n) {
         if (!is_array_kind(t)) {
             if (t == placeholder_variable || (t && t->kind == SK_UNDEFINED)) return;
             if (prefix->name == ID_ANONYMOUS)
-                report_error("C0091 : Indexed name must denote an array object");
+                report_error(lexer().position(), "C0091 : Indexed name must denote an array object");
             else
-                report_error(format_message("C0091 : Indexed name %s must denote an array object", ident_name(prefix->name)));
+                report_error(lexer().position(), format_message("C0091 : Indexed name %s must denote an array object", ident_name(prefix->name)));
             return;
         }
         list_cell_t* index = array_indexes(t);
         int32_t count = 0;
         for (index_cell_t* c = indexed_indexes(n); c; c = c->next, ++count) {
             if (index && index->elem && c->expr && is_locally_static(c->expr)) {
-                if (!value_in_range(index->elem, (int32_t)static_value(c->expr))) report_error("C0176 : Index or slice out of range");
+                if (!value_in_range(index->elem, (int32_t)static_value(c->expr))) report_error(lexer().position(), "C0176 : Index or slice out of range");
             }
             if (index) index = index->next;
         }
-        if (count != array_dimensions(t)) report_error("C0178 : Number of indexes does not match array dimension");
+        if (count != array_dimensions(t)) report_error(lexer().position(), "C0178 : Number of indexes does not match array dimension");
         return;
     }
     case SK_SLICE_NAME: {
         t = designated(t);
         if (!is_array_kind(t)) {
-            report_error("C0090 : Slice name must denote an array object");
+            report_error(lexer().position(), "C0090 : Slice name must denote an array object");
             return;
         }
         range_t* r = slice_range(n);
@@ -176,7 +177,7 @@ void check_name(symbol_t* n) {
         // The bounds of a null slice need not belong to the index subtype.
         if (r && r->kind == RK_INTEGER && index && index->elem && !static_range_is_empty(r)) {
             if (!value_in_range(index->elem, r->left) || !value_in_range(index->elem, r->right))
-                report_error("C0176 : Index or slice out of range");
+                report_error(lexer().position(), "C0176 : Index or slice out of range");
         }
         return;
     }
@@ -297,13 +298,13 @@ static void array_parameter(symbol_t* n, symbol_t* array, symbol_t* ptype) {
         set_attribute_name_parameter(n, one_expr);
         return;
     }
-    if (!types_match(ptype, integer_type)) report_error("C0005 : Attribute parameter must be an integer expression");
+    if (!types_match(ptype, integer_type)) report_error(lexer().position(), "C0005 : Attribute parameter must be an integer expression");
     if (!is_static_expr(e)) {
-        report_error("C0006 : Attribute parameter must be a static expression");
+        report_error(lexer().position(), "C0006 : Attribute parameter must be a static expression");
         return;
     }
     if (is_locally_static(e) && array && static_value(e) > (double)array_dimensions(array))
-        report_error("C0007 : Attribute parameter exceeds array dimensionality");
+        report_error(lexer().position(), "C0007 : Attribute parameter exceeds array dimensionality");
 }
 
 static symbol_t* array_of_prefix(symbol_t* p) {
@@ -335,7 +336,7 @@ symbol_t* check_attribute(symbol_t* n, symbol_t* ptype) {
     switch (a) {
     case ID_BASE:
         if (!kind_in(p, {1, 2, 4, 7, 8, 9, 10, 11, 12, 38})) {
-            report_error("C0004 : The prefix of the BASE attribute must be a type or subtype");
+            report_error(lexer().position(), "C0004 : The prefix of the BASE attribute must be a type or subtype");
             return n;
         }
         return strip_subtypes(p);
@@ -344,7 +345,7 @@ symbol_t* check_attribute(symbol_t* n, symbol_t* ptype) {
         symbol_t* t = array_of_prefix(p);
         if (!is_array_kind(t)) {
             if (t != error_type)
-                report_error("C0008 : The prefix of LEFT,RIGHT,HIGH, and LOW attributes must be a scalar type or subtype");
+                report_error(lexer().position(), "C0008 : The prefix of LEFT,RIGHT,HIGH, and LOW attributes must be a scalar type or subtype");
             return n;
         }
         array_parameter(n, t, ptype);
@@ -352,29 +353,29 @@ symbol_t* check_attribute(symbol_t* n, symbol_t* ptype) {
     }
     case ID_POS: case ID_SUCC: case ID_PRED: case ID_LEFTOF: case ID_RIGHTOF:
         if (!discrete_prefix(p)) {
-            report_error("C0009 : The prefix POS, SUCC, PRED, LEFTOF, and RIGHTOF attributes must be a discrete or physical type or subtype");
+            report_error(lexer().position(), "C0009 : The prefix POS, SUCC, PRED, LEFTOF, and RIGHTOF attributes must be a discrete or physical type or subtype");
             return n;
         }
         if (!e)
-            report_error("C0010 : The POS, SUCC, PRED, LEFTOF, and RIGHTOF attributes must have an expression parameter");
+            report_error(lexer().position(), "C0010 : The POS, SUCC, PRED, LEFTOF, and RIGHTOF attributes must have an expression parameter");
         else if (!types_match(ptype, p))
-            report_error("C0011 : Attribute parameter's type must be of the prefix base type");
+            report_error(lexer().position(), "C0011 : Attribute parameter's type must be of the prefix base type");
         return n;
     case ID_VAL:
         if (!discrete_prefix(p)) {
-            report_error("C0012 : The prefix of VAL must be a discrete or physical type or subtype");
+            report_error(lexer().position(), "C0012 : The prefix of VAL must be a discrete or physical type or subtype");
             return n;
         }
         if (!e)
-            report_error("C0013 : The VAL attribute must have an expression parameter");
+            report_error(lexer().position(), "C0013 : The VAL attribute must have an expression parameter");
         else if (!types_match(integer_type, ptype))
-            report_error("C0011 : Attribute parameter's type must be of the prefix base type");
+            report_error(lexer().position(), "C0011 : Attribute parameter's type must be of the prefix base type");
         return n;
     case ID_RANGE_ATTRIBUTE: case ID_REVERSE_RANGE: case ID_LENGTH: {
         symbol_t* t = array_of_prefix(p);
         if (!is_array_kind(t)) {
             if (t != error_type)
-                report_error("C0014 : The prefix of RANGE,REVERSE_RANGE, and LENGTH attributes must be an array object");
+                report_error(lexer().position(), "C0014 : The prefix of RANGE,REVERSE_RANGE, and LENGTH attributes must be an array object");
             return n;
         }
         array_parameter(n, t, ptype);
@@ -382,36 +383,36 @@ symbol_t* check_attribute(symbol_t* n, symbol_t* ptype) {
     }
     case ID_DELAYED: case ID_STABLE: case ID_QUIET: case ID_TRANSACTION:
         if (!is_signal_object(p))
-            report_error("C0015 : The prefix of TRANSACTION, DELAYED, STABLE, and QUIET attributes must be a signal");
+            report_error(lexer().position(), "C0015 : The prefix of TRANSACTION, DELAYED, STABLE, and QUIET attributes must be a signal");
         if (e) {
-            if (!is_static_expr(e)) report_error("C0006 : Attribute parameter must be a static expression");
-            if (!types_match(ptype, time_type)) report_error("C0016 : Attribute parameter must be an expression of type time");
+            if (!is_static_expr(e)) report_error(lexer().position(), "C0006 : Attribute parameter must be a static expression");
+            if (!types_match(ptype, time_type)) report_error(lexer().position(), "C0016 : Attribute parameter must be an expression of type time");
         }
         return n;
     case ID_EVENT: case ID_ACTIVE:
-        if (!is_signal_object(p)) report_error("C0017 : The prefix of EVENT and ACTIVE attributes must be a signal");
+        if (!is_signal_object(p)) report_error(lexer().position(), "C0017 : The prefix of EVENT and ACTIVE attributes must be a signal");
         return n;
     case ID_LAST_EVENT: case ID_LAST_ACTIVE: case ID_LAST_VALUE:
         if (!is_signal_object(p))
-            report_error("C0018 : The prefix of LAST_EVENT, LAST_ACTIVE, and LAST_VALUE attributes must be a signal");
+            report_error(lexer().position(), "C0018 : The prefix of LAST_EVENT, LAST_ACTIVE, and LAST_VALUE attributes must be a signal");
         return n;
     case ID_BEHAVIOR: case ID_STRUCTURE:
         if (!kind_in(p, {SK_ARCHITECTURE, SK_BLOCK}))
-            report_error("C0019 : The prefix of BEHAVIOR, and STRUCTURE attributes must be a block or entity architecture name");
+            report_error(lexer().position(), "C0019 : The prefix of BEHAVIOR, and STRUCTURE attributes must be a block or entity architecture name");
         return n;
     case ID_VALUE: case ID_IMAGE:
         if (!kind_in(strip_subtypes(p), {1, 2, 7, 9, 10, 12}))
-            report_error("C0165 : The prefix of the IMAGE, and VALUE attributes must be a scalar type");
+            report_error(lexer().position(), "C0165 : The prefix of the IMAGE, and VALUE attributes must be a scalar type");
         return n;
     case ID_DRIVING: case ID_DRIVING_VALUE:
-        if (!is_signal_object(p)) report_error("C0015 : The prefix of DRIVING and DRIVING_VALUE attributes must be a signal");
+        if (!is_signal_object(p)) report_error(lexer().position(), "C0015 : The prefix of DRIVING and DRIVING_VALUE attributes must be a signal");
         if (in_subprogram && !(p->flags & SF_FROM_UNCONSTRAINED))
-            report_error("C0169 : Prefix of DRIVING or DRIVING_VALUE in subprograms must be a formal parameter");
+            report_error(lexer().position(), "C0169 : Prefix of DRIVING or DRIVING_VALUE in subprograms must be a formal parameter");
         return n;
     case ID_SIMPLE_NAME: case ID_INSTANCE_NAME: case ID_PATH_NAME: case 490:
         return n;
     default:
-        fatal_error("C0034 : Internal error : check_attribute");
+        fatal_error(lexer().position(), "C0034 : Internal error : check_attribute");
     }
 }
 

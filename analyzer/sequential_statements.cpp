@@ -76,14 +76,14 @@ expr_t* boolean_condition(set_t* follow) {
     symbol_t* type = nullptr;
     expr_t* e = parse_expression(&type, follow);
     pop_type_context();
-    if (type && !types_match(type, boolean_type)) report_error("C0105 : Expecting a boolean expression");
+    if (type && !types_match(type, boolean_type)) report_error(lexer().position(), "C0105 : Expecting a boolean expression");
     return e;
 }
 
 static expr_t* time_expression(set_t* follow) {
     symbol_t* type = nullptr;
     expr_t* e = parse_expression(&type, follow);
-    if (type && !types_match(type, time_type)) report_error("C0106 : Expecting a time expression");
+    if (type && !types_match(type, time_type)) report_error(lexer().position(), "C0106 : Expecting a time expression");
     return e;
 }
 
@@ -92,7 +92,7 @@ static expr_t* string_expression(set_t* follow) {
     symbol_t* type = nullptr;
     expr_t* e = parse_expression(&type, follow);
     pop_type_context();
-    if (type && !types_match(type, string_type)) report_error("C0050 : Type mismatch, expecting a string expression");
+    if (type && !types_match(type, string_type)) report_error(lexer().position(), "C0050 : Type mismatch, expecting a string expression");
     return e;
 }
 
@@ -178,7 +178,7 @@ int parse_statement(int32_t wait_allowed, set_t* follow) {
     }
     switch (token().code) {
     case ID_WAIT:
-        if (!wait_allowed) report_error("C0103 : A wait statement may only appear in processes with no sensitivity list");
+        if (!wait_allowed) report_error(lexer().position(), "C0103 : A wait statement may only appear in processes with no sensitivity list");
         wait_statement(follow);
         return 1;
     case ID_ASSERT: assertion_statement(0, follow); return 1;
@@ -211,7 +211,7 @@ list_cell_t* sensitivity_list(set_t* follow) {
         } else {
             symbol_t* object = object_of_name(name);
             if (object->kind != SK_SIGNAL && name->kind != SK_ATTRIBUTE_NAME)
-                report_error(format_message("C0104 : Non-signal (%s) identifier in sensitivity list",
+                report_error(lexer().position(), format_message("C0104 : Non-signal (%s) identifier in sensitivity list",
                                             ident_name(object->name)));
             list = new_list_cell(name, list);
         }
@@ -321,9 +321,9 @@ symbol_t* parse_target(set_t* follow) {
     procedure_call_context = 0;
     check_target(target);
     if (denotes_type(target))
-        report_error("C0172 : Not expecting a type object");
+        report_error(lexer().position(), "C0172 : Not expecting a type object");
     else if (is_region_kind(target->kind))
-        report_error("C0199 : Expecting a data object");
+        report_error(lexer().position(), "C0199 : Expecting a data object");
     return target;
 }
 
@@ -332,10 +332,10 @@ static bool has_operator(const expr_t* e) { return e && e->op != 0; }
 static void check_record_target(symbol_t* aggregate) {
     for (auto* e = aggregate_elements(aggregate); e; e = e->next) {
         if (e->choices && e->choices->kind != CHOICE_SIMPLE)
-            report_error("C0022 : Choices in record aggregates of targets must be named");
+            report_error(lexer().position(), "C0022 : Choices in record aggregates of targets must be named");
         else if (e->choices && e->choices->next)
-            report_error("C0022 : Choices in record aggregates of targets must be a single name");
-        if (has_operator(e->expr)) report_error("C0021 : Element association expression must be simple name in a target");
+            report_error(lexer().position(), "C0022 : Choices in record aggregates of targets must be a single name");
+        if (has_operator(e->expr)) report_error(lexer().position(), "C0021 : Element association expression must be simple name in a target");
     }
 }
 
@@ -343,10 +343,10 @@ static void check_array_target(symbol_t* aggregate) {
     for (auto* e = aggregate_elements(aggregate); e; e = e->next) {
         choice_t* c = e->choices;
         if (c && ((c->kind == CHOICE_RANGE && c->range && c->range->kind != RK_INTEGER) || c->kind == CHOICE_OTHERS))
-            report_error("C0020 : Element association choice must be an integer expression or constant range");
+            report_error(lexer().position(), "C0020 : Element association choice must be an integer expression or constant range");
         else if (c && c->next)
-            report_error("C0020 : Element association choice must be a single integer expression or constant range");
-        if (has_operator(e->expr)) report_error("C0021 : Element association expression must be simple name in a target");
+            report_error(lexer().position(), "C0020 : Element association choice must be a single integer expression or constant range");
+        if (has_operator(e->expr)) report_error(lexer().position(), "C0021 : Element association expression must be simple name in a target");
     }
 }
 
@@ -370,11 +370,11 @@ void check_target(symbol_t* target) {
     int32_t mode = object->flags & SF_MODE;
     bool data = object->kind == SK_SIGNAL || object->kind == SK_VARIABLE;
     if (object->kind == SK_CONSTANT || (object->kind == SK_VARIABLE && (object->flags & SF_READ_ONLY)))
-        report_error("C0108 : Constant value can not be changed");
+        report_error(lexer().position(), "C0108 : Constant value can not be changed");
     else if (data && mode == 4)
         object->flags |= SF_READ_ONLY;
     else if (data && mode == 1)
-        report_error("C0110 : Ports or formals of mode in may not be updated");
+        report_error(lexer().position(), "C0110 : Ports or formals of mode in may not be updated");
     if (target->kind != SK_AGGREGATE) return;
     symbol_t* type = strip_subtypes(aggregate_type(target));
     if (!type || type == error_type) return;
@@ -383,14 +383,14 @@ void check_target(symbol_t* target) {
     else if (type->kind == SK_CONSTRAINED_ARRAY)
         check_array_target(target);
     else
-        report_error("C0024 : Aggregate targets must be an array or record type");
+        report_error(lexer().position(), "C0024 : Aggregate targets must be an array or record type");
 }
 
 // ---- signal and variable assignments ---------------------------------------------------
 
 void delay_mechanism_93(set_t* follow) {
     if (token().code == ID_REJECT) {
-        report_error("C0227 : Deprecated feature unsupported : reject");
+        report_error(lexer().position(), "C0227 : Deprecated feature unsupported : reject");
         while (token().code != ID_INERTIAL && token().code != TK_END_OF_FILE) lexer().next();
         lexer().next();
     } else if (token().code == ID_INERTIAL) {
@@ -405,9 +405,9 @@ void signal_assignment(symbol_t* target, set_t* follow) {
             variable_assignment(target, follow);
             return;
         }
-        report_error("C0107 : Non-signal target in signal assignment");
+        report_error(lexer().position(), "C0107 : Non-signal target in signal assignment");
     } else if (in_subprogram && !in_process && is_resolved_type(target_type(target)) && !is_formal_name(target)) {
-        report_error("C0185 : Resolved signal assignments in subprograms outside a process must be to formal parameters");
+        report_error(lexer().position(), "C0185 : Resolved signal assignments in subprograms outside a process must be to formal parameters");
     }
     push_target_type(target);
     follow_set f(follow, {TK_SEMICOLON, ID_END, ID_TRANSPORT, ID_INERTIAL, ID_REJECT}, {&token_sets().first_waveform});
@@ -457,8 +457,8 @@ static void order_record_target(symbol_t* target) {
     for (list_cell_t* e = record && record->kind == SK_RECORD_TYPE ? record_elements(record) : nullptr; e; e = e->next)
         ++fields;
     if (ordered.size() != count || count != fields) {
-        report_error("C0035 : Improper aggregate for a target");
-        report_error("C0099 : Improper aggregate for a target");
+        report_error(lexer().position(), "C0035 : Improper aggregate for a target");
+        report_error(lexer().position(), "C0099 : Improper aggregate for a target");
         return;
     }
     for (size_t i = 0; i < ordered.size(); ++i) {
@@ -481,7 +481,7 @@ static void check_assigned_value(symbol_t* target, symbol_t* type) {
     if (named_record) order_record_target(target);
     symbol_t* wanted = target_type(target);
     common_type(type, wanted, 1);
-    if (!same_array_lengths(wanted, type)) report_error("C0167 : Target and expression do not have the same length");
+    if (!same_array_lengths(wanted, type)) report_error(lexer().position(), "C0167 : Target and expression do not have the same length");
     if (target->kind == SK_AGGREGATE) {
         symbol_t* t = strip_subtypes(wanted);
         if (t && t->kind == SK_CONSTRAINED_ARRAY) set_aggregate_type(target, type);
@@ -503,7 +503,7 @@ void parse_waveform(symbol_t* target, set_t* follow) {
             // Resolved as a bus or register signal must be: a resolved
             // subtype, or a vector of resolved elements.
             if (!is_resolved_type(target_type(target)))
-                report_error("C0112 : Only resolved signals may have null transactions");
+                report_error(lexer().position(), "C0112 : Only resolved signals may have null transactions");
         } else {
             symbol_t* type = nullptr;
             value = parse_expression(&type, f);
@@ -531,7 +531,7 @@ void variable_assignment(symbol_t* target, set_t* follow) {
     if ((object->flags & SF_FROM_UNCONSTRAINED) && token().code == TK_LESS_EQUAL) {
         accept(TK_LESS_EQUAL, f);
     } else {
-        if (object->kind == SK_SIGNAL) report_error("C0113 : Signal object is the target of a variable assignment statement");
+        if (object->kind == SK_SIGNAL) report_error(lexer().position(), "C0113 : Signal object is the target of a variable assignment statement");
         accept(TK_ASSIGN, f);
     }
     symbol_t* type = nullptr;
@@ -652,12 +652,12 @@ void case_statement(int32_t wait_allowed, set_t* follow) {
     bool after_others = false;
     do {
         out_int(STMT_CASE_ALT);
-        if (after_others) report_error("C0115 : OTHERS case must be the last case");
+        if (after_others) report_error(lexer().position(), "C0115 : OTHERS case must be the last case");
         accept(ID_WHEN, g);
         choice_t* choices = parse_choices(type, g);
         for (choice_t* c = choices; c; c = c->next)
             if (c->kind == CHOICE_SIMPLE && c->symbol && c->symbol->kind == SK_UNDEFINED)
-                report_error(format_message("C0044 : %s is an undefined identifier", ident_name(c->symbol->name)));
+                report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(c->symbol->name)));
         if (no_errors() && code_file) dump_choices(choices);
         accept(TK_ARROW, g);
         statement_list(wait_allowed, g);
@@ -731,7 +731,7 @@ void loop_statement(int32_t wait_allowed, set_t* follow) {
         accept(ID_END, g);
         accept(ID_LOOP, g);
         if (token().code == TK_NAME) {
-            if (token_value() != loop->name) report_error("C0056 : Simple name must repeat loop label");
+            if (token_value() != loop->name) report_error(lexer().position(), "C0056 : Simple name must repeat loop label");
             accept(TK_NAME, g);
         }
     }
@@ -750,9 +750,9 @@ static void loop_jump(int32_t keyword, int32_t kind, const char* outside_named, 
     if (token().code == TK_NAME) {
         int32_t id = accept_name(f);
         label = lookup_ident_kind(id, SK_LOOP_LABEL);
-        if (label->kind != SK_LOOP_LABEL || !loop_in_body(label)) report_error(outside_named);
+        if (label->kind != SK_LOOP_LABEL || !loop_in_body(label)) report_error(lexer().position(), outside_named);
     } else if (!in_loop) {
-        report_error(outside_any);
+        report_error(lexer().position(), outside_any);
     }
     out_operand(label);
     expr_t* condition = nullptr;

@@ -96,7 +96,7 @@ static list_cell_t* formal_parameters(scope_t* scope, bool function, set_t* foll
     for (list_cell_t* c = params; c; c = c->next) {
         symbol_t* p = c->elem;
         if (function && (p->flags & SF_MODE) != 1 && !reported) {
-            report_error("C0064 : Function parameters must be mode IN");
+            report_error(lexer().position(), "C0064 : Function parameters must be mode IN");
             reported = true;
         }
         if (p->kind == SK_SIGNAL && (p->flags & SF_MODE) != 2) p->flags |= SF_KEY_IS_NAME;
@@ -120,7 +120,7 @@ symbol_t* subprogram_specification(set_t* follow, scope_t* scope) {
         accept(ID_FUNCTION, f);
     } else if (token().code == ID_PROCEDURE) {
         function = false;
-        if (marked) report_error("C0049 : Syntax error, NOT expecting PURE or IMPURE");
+        if (marked) report_error(lexer().position(), "C0049 : Syntax error, NOT expecting PURE or IMPURE");
         accept(ID_PROCEDURE, f);
     } else {
         syntax_error(f, EXPECTING, ID_FUNCTION);
@@ -180,7 +180,7 @@ void subprogram_item(int32_t wait_allowed, const char* duplicate, set_t* follow)
         pop_scope();
         declared->flags |= s->flags & 0x20;
     } else {
-        if (subprogram_scope(s)) report_error(duplicate);
+        if (subprogram_scope(s)) report_error(lexer().position(), duplicate);
         set_subprogram_scope(s, scope);
         accept(TK_SEMICOLON, follow);
     }
@@ -190,7 +190,7 @@ void subprogram_declaration(set_t* follow) {
     scope_t* scope = new_scope();
     symbol_t* s = subprogram_specification(follow, scope);
     if (s == placeholder_subprogram) return;
-    if (subprogram_scope(s)) report_error("C0059 : Duplicate subprogram declaration");
+    if (subprogram_scope(s)) report_error(lexer().position(), "C0059 : Duplicate subprogram declaration");
     set_subprogram_scope(s, scope);
     accept(TK_SEMICOLON, follow);
 }
@@ -199,7 +199,7 @@ void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
     bool function = subprogram_result(s) != nullptr;
     int32_t saved_pure = pure_function_body;
     pure_function_body = function && !(s->flags & 0x1) ? 1 : 0;
-    if (s->flags & 0x20) report_warning("Warning C0003 : Subprogram with identical signature already defined");
+    if (s->flags & 0x20) report_warning(lexer().token_position(), "Warning C0003 : Subprogram with identical signature already defined");
     s->flags |= 0x20;
     symbol_t* saved_result = current_function_result;
     current_function_result = subprogram_result(s);
@@ -226,18 +226,18 @@ void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
         if (vhdl93 && (token().code == ID_PROCEDURE || token().code == ID_FUNCTION))
             accept(function ? ID_FUNCTION : ID_PROCEDURE, g);
         if (token().code == TK_NAME) {
-            if (token_value() != s->name) report_error("C0056 : Simple name must be the name of the subprogam");
+            if (token_value() != s->name) report_error(lexer().position(), "C0056 : Simple name must be the name of the subprogam");
             accept(TK_NAME, g);
         } else if (token().code == TK_STRING) {
             int32_t id = operator_symbol_id(lexer().string(token_value()));
             if (id == 500)
                 lexer().define_string();
             else if (id != s->name)
-                report_error("C0056 : Simple name must be the name of the subprogam");
+                report_error(lexer().position(), "C0056 : Simple name must be the name of the subprogam");
             accept(TK_STRING, g);
         }
     }
-    if (function && !return_seen) report_error("C0065 : Functions must contain a return statement");
+    if (function && !return_seen) report_error(lexer().position(), "C0065 : Functions must contain a return statement");
     nesting_counter = subprogram_level(s);
     restore_use_scopes();
     pure_function_body = saved_pure;
@@ -259,7 +259,7 @@ static void attribute_item(set_t* follow) {
 }
 
 static void group_item() {
-    report_error("C0227 : Deprecated feature unsupported : group");
+    report_error(lexer().position(), "C0227 : Deprecated feature unsupported : group");
     while (token().code != TK_SEMICOLON && token().code != TK_END_OF_FILE) lexer().next();
     lexer().next();
 }
@@ -340,7 +340,7 @@ static void end_of_package(symbol_t* package, bool body, const char* mismatch, s
         if (body) accept(ID_BODY, f);
     }
     if (token().code == TK_NAME) {
-        if (token_value() != package->name) report_error(mismatch);
+        if (token_value() != package->name) report_error(lexer().position(), mismatch);
         accept(TK_NAME, f);
     }
     accept(TK_SEMICOLON, follow);
@@ -400,7 +400,7 @@ void package_body(use_t* context, set_t* follow) {
         // this file holds its body.
         if (package->library != 0) package_bodies_in_file.push_back(id);
     } else {
-        report_error(format_message("C0044 : %s is an undefined package", ident_name(id)));
+        report_error(lexer().position(), format_message("C0044 : %s is an undefined package", ident_name(id)));
         package = placeholder_package;
     }
     current_design_unit = package;
@@ -443,7 +443,7 @@ static void resolve_label_names(symbol_t* attribute, scope_t* scope) {
         if (symbol_t* found = find_in_scope(scope, c->elem->name))
             c->elem = found;
         else
-            report_error(format_message("C0044 : %s is an undefined identifier", ident_name(c->elem->name)));
+            report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(c->elem->name)));
     }
 }
 
@@ -461,7 +461,7 @@ void check_unit_completeness(scope_t* scope) {
             break;
         case SK_SUBPROGRAM:
             if (!(s->flags & 0x20) && !(s->flags & SF_KEY_IS_NAME))
-                report_error(format_message("C0150 : Subprogram %s has no subprogram body declaration", ident_name(s->name)));
+                report_error(lexer().position(), format_message("C0150 : Subprogram %s has no subprogram body declaration", ident_name(s->name)));
             break;
         case SK_ATTRIBUTE:
             if (attribute_class(s) == CLASS_LABEL && attribute_names(s)) resolve_label_names(s, scope);

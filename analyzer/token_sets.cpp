@@ -200,7 +200,7 @@ void syntax_error(set_t* follow, int32_t mode, int32_t code) {
     // Decided once, before the skipping: a line end passed while skipping
     // must not print an expecting line for an error that was not reported.
     bool reported = lexer().line_started();
-    if (reported) report_error("C0049 : Syntax error");
+    if (reported) report_error(lexer().position(), "C0049 : Syntax error");
     if (token().code != TK_END_OF_FILE) {
         while (!set_member(follow, token().code) && token().code != TK_END_OF_FILE) {
             lexer().take_token_line();

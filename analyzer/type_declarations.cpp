@@ -142,7 +142,7 @@ static double unit_value(symbol_t* type, set_t* follow) {
         symbol_t* unit_type = unit_physical_type(unit);
         unit = unit_type && unit_type->kind == SK_PHYSICAL_TYPE ? physical_primary_unit(unit_type) : unit;
     }
-    if (unit != physical_primary_unit(type) && unit != placeholder_unit) report_error("C0066 : Physical literal does not belong to the base unit");
+    if (unit != physical_primary_unit(type) && unit != placeholder_unit) report_error(lexer().position(), "C0066 : Physical literal does not belong to the base unit");
     return (double)n;
 }
 
@@ -158,7 +158,7 @@ static void type_definition_end(const symbol_t* type, int32_t closing, const cha
     follow_set h(follow, {TK_NAME});
     accept(closing, h);
     if (token().code == TK_NAME) {
-        if (token_value() != type->name) report_error(wrong_name);
+        if (token_value() != type->name) report_error(lexer().position(), wrong_name);
         accept(TK_NAME, follow);
     }
 }
@@ -256,7 +256,7 @@ void array_type_definition(symbol_t* type, set_t* follow) {
             first_unconstrained = unconstrained;
             become(type, unconstrained ? SK_UNCONSTRAINED_ARRAY : SK_CONSTRAINED_ARRAY);
         } else if (unconstrained != first_unconstrained) {
-            report_error("C0067 : Ambiguous array definition; constrained or unconstrained");
+            report_error(lexer().position(), "C0067 : Ambiguous array definition; constrained or unconstrained");
         }
         *tail = new_list_cell(position, nullptr);
         tail = &(*tail)->next;
@@ -272,7 +272,7 @@ void array_type_definition(symbol_t* type, set_t* follow) {
     set_array_element(type, element);
     set_array_indexes(type, first);
     symbol_t* base = strip_subtypes(element);
-    if (base && base->kind == SK_UNCONSTRAINED_ARRAY) report_error("C0236 : Array elements of an array type must be constrained");
+    if (base && base->kind == SK_UNCONSTRAINED_ARRAY) report_error(lexer().position(), "C0236 : Array elements of an array type must be constrained");
 }
 
 void record_type_definition(symbol_t* type, set_t* follow) {
@@ -300,7 +300,7 @@ void record_type_definition(symbol_t* type, set_t* follow) {
         symbol_t* subtype = subtype_indication(g);
         symbol_t* base = strip_subtypes(subtype);
         if (base && base->kind == SK_UNCONSTRAINED_ARRAY)
-            report_error("C0235 : Record elements of an array type must be constrained");
+            report_error(lexer().position(), "C0235 : Record elements of an array type must be constrained");
         for (list_cell_t* c = declared; c; c = c->next) set_object_type(c->elem, subtype);
         *tail = declared;
         while (*tail) tail = &(*tail)->next;

@@ -56,31 +56,38 @@ static source_position token_position() {
     return q ? q->token_position() : source_position{0};
 }
 
-void report_error(const char* msg) {
+void report_error(source_position at, const char* msg) {
     ++error_count;
-    print_positioned("Error", reader_position().line, msg);
+    print_positioned("Error", at.line, msg);
 }
 
-void report_constraint(const char* msg) {
+void report_constraint(source_position at, const char* msg) {
     ++error_count;
-    print_positioned("Constraint", token_position().line, msg);
+    print_positioned("Constraint", at.line, msg);
 }
 
-void report_warning(const char* msg) {
+void report_warning(source_position at, const char* msg) {
     ++warning_count;
-    print_positioned("Warning", token_position().line, msg);
+    print_positioned("Warning", at.line, msg);
 }
+
+void fatal_error(source_position at, const char* msg) {
+    report_error(at, msg);
+    if (fatal_reports_abort) {
+        report_error(at, "Aborting compile");
+        if (tool_cleanup) tool_cleanup();
+    } else if (tool_cleanup) {
+        tool_cleanup();
+    }
+    throw fatal_exit{};
+}
+
+void report_error(const char* msg) { report_error(reader_position(), msg); }
+void report_constraint(const char* msg) { report_constraint(token_position(), msg); }
+void report_warning(const char* msg) { report_warning(token_position(), msg); }
+void fatal_error(const char* msg) { fatal_error(reader_position(), msg); }
 
 void abort_compile() {
     report_error("Aborting compile");
     if (tool_cleanup) tool_cleanup();
-}
-
-void fatal_error(const char* msg) {
-    report_error(msg);
-    if (fatal_reports_abort)
-        abort_compile();
-    else if (tool_cleanup)
-        tool_cleanup();
-    throw fatal_exit{};
 }

@@ -19,14 +19,22 @@ extern char message_buffer[MESSAGE_BUFFER_SIZE];
 // Formats into message_buffer (cut at its size) and returns it.
 const char* format_message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// Counted messages. In the analyzer they name the source file and the line
-// the analyzer gives (the reader's for errors, the last accepted token's for
-// constraint messages and warnings); other tools print them their own way.
+// Counted messages at a place in the source file: in the analyzer they read
+// "file(line): Error text"; other tools print them their own way.
+void report_error(source_position at, const char* msg);
+void report_constraint(source_position at, const char* msg);
+void report_warning(source_position at, const char* msg);
+// Reports the message, then "Aborting compile", runs the tool's clean-up and
+// unwinds to the tool's main (as fatal_exit), which exits with code 1.
+[[noreturn]] void fatal_error(source_position at, const char* msg);
+
+// The same for code that knows no place of its own (core's checks, the
+// other tools): in the analyzer they stand where the analyzer says it is
+// (the reader's line for errors, the last accepted token's for constraint
+// messages and warnings).
 void report_error(const char* msg);
 void report_constraint(const char* msg);
 void report_warning(const char* msg);
-// Reports the message, then "Aborting compile", runs the tool's clean-up and
-// unwinds to the tool's main (as fatal_exit), which exits with code 1.
 [[noreturn]] void fatal_error(const char* msg);
 void abort_compile();
 
