@@ -19,6 +19,8 @@
 # that is not in the list below is a ring of N instances made on demand, a
 # name procsN a file of N processes, manyN the same through the chain, longN
 # one process of N lines, generateN a for-generate of N iterations.
+# A design of scripts/bench/ with a file <design>.out beside it must print
+# what that file holds; the script says so when it does not.
 # BENCH_EMULATE=1 runs every stage under the i386 user-mode emulator
 # (qemu-i386-static), as on machines whose kernel cannot run 32-bit programs.
 set -uo pipefail
@@ -52,6 +54,7 @@ designs=(
     "lfsr 200us file"
     "longloop 1ns file"
     "additions 1ns file"
+    "realloop 1ns file"
     "toggler 10us file"
     "chain100 2us gen:100"
     "chain1000 2us gen:1000"
@@ -135,7 +138,12 @@ for entry in "${designs[@]}"; do
        run_stage "$design" brisken "$design.zq" "$bin/brisken" "$design.zq" "$design.an" "$entity" &&
        run_stage "$design" tavex "$design.vx" "$bin/tavex" "$design.zq" "$design.vx" &&
        run_stage "$design" kv - "$bin/kv" -q "$time" "$design.vx"; then
-        :
+        expected=$top/scripts/bench/$design.out
+        if [ "$source" = file ] && [ -f "$expected" ] && ! diff -q "$expected" "$work/$design/kv.log" >/dev/null; then
+            echo "  kv printed other than $design.out:"
+            diff "$expected" "$work/$design/kv.log" | sed 's/^/    /'
+            failed+=("$design")
+        fi
     else
         echo "  $design does not run through the chain yet; going on"
         failed+=("$design")

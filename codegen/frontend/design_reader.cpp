@@ -1,5 +1,6 @@
 #include "design_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,39 +18,72 @@ int32_t std_logic_library_id = 0;
 
 namespace {
 
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-    return (uint32_t)b[at] | (uint32_t)b[at + 1] << 8 | (uint32_t)b[at + 2] << 16 | (uint32_t)b[at + 3] << 24;
-}
-
-// The file's bytes with every name-table text that holds "stdlogic.an" (the
-// object file of the std_logic library) replaced by the library's name
-// "stdlogic". A name table that does not fit the file is left as it is,
-// for the reader to report.
-std::vector<uint8_t> with_library_names(FILE* file) {
-    std::vector<uint8_t> in;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) in.insert(in.end(), buffer, buffer + n);
-    if (in.size() < 4) return in;
-    uint32_t count = le32(in, 0);
-    std::vector<uint8_t> out(in.begin(), in.begin() + 4);
-    size_t at = 4;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (in.size() - at < 5) return in;
-        const uint8_t* text = &in[at + 4];
-        const void* end = memchr(text, 0, in.size() - at - 4);
-        if (!end) return in;
-        size_t length = static_cast<const uint8_t*>(end) - text;
-        out.insert(out.end(), in.begin() + at, in.begin() + at + 4);
-        std::string name(reinterpret_cast<const char*>(text), length);
-        if (name.find("stdlogic.an") != std::string::npos) name = "stdlogic";
-        out.insert(out.end(), name.begin(), name.end());
-        out.push_back(0);
-        at += 4 + length + 1;
+// The design file read through a name table whose texts that hold
+// "stdlogic.an" (the object file of the std_logic library) read as the
+// library's name "stdlogic". Only the name table is held in memory; the
+// rest of the file, which grows with the design's static values, is read
+// from the file as the reader asks for it. A name table that does not fit
+// the file is served as it is, for the reader to report.
+class renamed_design_stream {
+public:
+    explicit renamed_design_stream(FILE* file) : file_(file) {
+        std::vector<uint8_t> original;
+        uint8_t count_bytes[4];
+        size_t got = fread(count_bytes, 1, 4, file);
+        head_.assign(count_bytes, count_bytes + got);
+        if (got != 4) return;
+        original = head_;
+        uint32_t count = (uint32_t)count_bytes[0] | (uint32_t)count_bytes[1] << 8 |
+                         (uint32_t)count_bytes[2] << 16 | (uint32_t)count_bytes[3] << 24;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t id[4];
+            got = fread(id, 1, 4, file);
+            original.insert(original.end(), id, id + got);
+            std::string name;
+            int c = EOF;
+            if (got == 4)
+                while ((c = fgetc(file)) != EOF && c != 0) name.push_back(static_cast<char>(c));
+            original.insert(original.end(), name.begin(), name.end());
+            if (c == EOF) {
+                head_ = std::move(original);
+                return;
+            }
+            original.push_back(0);
+            head_.insert(head_.end(), id, id + 4);
+            if (name.find("stdlogic.an") != std::string::npos) name = "stdlogic";
+            head_.insert(head_.end(), name.begin(), name.end());
+            head_.push_back(0);
+        }
     }
-    out.insert(out.end(), in.begin() + at, in.end());
-    return out;
-}
+
+    // A stream over the renamed table and the rest of the file (null when
+    // the file is empty: the reader then reads the file itself and reports
+    // it). The stream is valid while this object lives.
+    FILE* open() {
+        if (head_.empty()) return nullptr;
+        cookie_io_functions_t io = {};
+        io.read = [](void* cookie, char* out, size_t n) -> ssize_t {
+            return static_cast<renamed_design_stream*>(cookie)->read(out, n);
+        };
+        return fopencookie(this, "rb", io);
+    }
+
+private:
+    ssize_t read(char* out, size_t n) {
+        if (at_ < head_.size()) {
+            size_t part = std::min(n, head_.size() - at_);
+            memcpy(out, head_.data() + at_, part);
+            at_ += part;
+            return static_cast<ssize_t>(part);
+        }
+        size_t got = fread(out, 1, n, file_);
+        return got == 0 && ferror(file_) ? -1 : static_cast<ssize_t>(got);
+    }
+
+    FILE* file_;
+    std::vector<uint8_t> head_;
+    size_t at_ = 0;
+};
 
 // The unit nodes of the code stream become the code-unit list, keeping
 // their order (newest first).
@@ -70,8 +104,8 @@ code_unit_t* code_units_of(unit_node* first) {
 
 design_roots_t read_design(FILE* file, const char* name) {
     design_roots_t roots;
-    std::vector<uint8_t> bytes = with_library_names(file);
-    FILE* stream = bytes.empty() ? nullptr : fmemopen(bytes.data(), bytes.size(), "rb");
+    renamed_design_stream renamed(file);
+    FILE* stream = renamed.open();
     if (!stream) stream = file;  // an empty file: the reader reports it
     object_stream = stream;
     object_file_being_read = name;

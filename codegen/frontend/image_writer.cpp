@@ -233,87 +233,163 @@ void collect_init_lists(scope_t* declarations) {
     }
 }
 
-bool apply_relocations(std::vector<uint8_t>& code) {
-    std::vector<reloc_t> sorted = relocs;
-    std::stable_sort(sorted.begin(), sorted.end(),
+// The relocations in the order of their fields, checked against the
+// image's size: each field lies inside the image and overlaps no other.
+// False (with the error reported) otherwise.
+bool sorted_relocations(uint64_t code_size, std::vector<reloc_t>* sorted) {
+    *sorted = relocs;
+    std::stable_sort(sorted->begin(), sorted->end(),
                      [](const reloc_t& a, const reloc_t& b) { return a.offset < b.offset; });
     uint32_t end_of_previous = 0;
-    for (const reloc_t& r : sorted) {
-        if ((uint64_t)r.offset + 4 > code.size() || r.offset < end_of_previous || !r.symbol ||
+    for (const reloc_t& r : *sorted) {
+        if ((uint64_t)r.offset + 4 > code_size || r.offset < end_of_previous || !r.symbol ||
             !asm386::has_asm_addr(r.symbol)) {
             report_error("C0034 : Internal error: copy_image_bytes");
             return false;
         }
         end_of_previous = r.offset + 4;
-        uint8_t* field = &code[r.offset];
+    }
+    return true;
+}
+
+// Patches the fields of `sorted` from index *next on that lie in the piece
+// of image bytes starting at image offset `first`; *next moves past them.
+void relocate_piece(uint8_t* piece, uint32_t first, size_t size, const std::vector<reloc_t>& sorted,
+                    size_t* next) {
+    for (; *next < sorted.size() && sorted[*next].offset + 4 <= first + size; ++*next) {
+        const reloc_t& r = sorted[*next];
+        uint8_t* field = piece + (r.offset - first);
         uint32_t value = (uint32_t)field[0] | (uint32_t)field[1] << 8 | (uint32_t)field[2] << 16 |
                          (uint32_t)field[3] << 24;
         uint32_t target = (uint32_t)asm386::get_asm_addr(r.symbol);
         value = r.absolute ? value + target : target - (r.offset + 4);
         for (int i = 0; i < 4; ++i) field[i] = (uint8_t)(value >> (8 * i));
     }
+}
+
+bool apply_relocations(std::vector<uint8_t>& code) {
+    std::vector<reloc_t> sorted;
+    if (!sorted_relocations(code.size(), &sorted)) return false;
+    size_t next = 0;
+    relocate_piece(code.data(), 0, code.size(), sorted, &next);
     return true;
 }
 
+// Writes the parts of the image in turn and keeps the check sum of every
+// byte written.
+struct summed_output_t {
+    FILE* out;
+    uint32_t sum = 0;
+    bool ok = true;
+
+    void put(const uint8_t* bytes, size_t n) {
+        sum = check_sum(sum, bytes, n);
+        if (ok && n) ok = fwrite(bytes, 1, n, out) == n;
+    }
+    void put(const std::vector<uint8_t>& bytes) { put(bytes.data(), bytes.size()); }
+};
+
+// Copies the assembler's code and data file of `size` bytes to `out` with
+// the relocations applied, a piece at a time, so that a large data area is
+// never held in memory whole. A piece ends after any field that starts in
+// it. False when the file cannot be read as long as it was.
+bool copy_relocated_code(FILE* code, uint64_t size, const std::vector<reloc_t>& sorted, summed_output_t& out) {
+    std::vector<uint8_t> piece(65536 + 4);
+    size_t next = 0, ahead = 0;
+    for (uint64_t at = 0; at < size;) {
+        size_t want = (size_t)std::min<uint64_t>(65536, size - at);
+        // The fields do not overlap, so at most one starts in the piece and
+        // ends after it: the first that does not end in it.
+        while (ahead < sorted.size() && sorted[ahead].offset + 4 <= at + want) ++ahead;
+        if (ahead < sorted.size() && sorted[ahead].offset < at + want) want = sorted[ahead].offset + 4 - at;
+        if (fread(piece.data(), 1, want, code) != want) return false;
+        relocate_piece(piece.data(), (uint32_t)at, want, sorted, &next);
+        out.put(piece.data(), want);
+        at += want;
+    }
+    return true;
+}
+
+// The image is made of the sections before the code, the code and data
+// bytes, and the sections after them. The sections are built in memory and
+// checked before anything is written; the code and data bytes go from the
+// assembler's file to the image a piece at a time, so that the memory the
+// writer takes does not grow with a large data area. A failed write leaves
+// the output unused (the driver discards it).
 void write_image(FILE* out, const char* design_name) {
-    byte_sink_t image;
-    image.raw(kSignature, sizeof kSignature);
-    image.u8(kVersion);
-    image.text(design_name);
+    byte_sink_t head;
+    head.raw(kSignature, sizeof kSignature);
+    head.u8(kVersion);
+    head.text(design_name);
 
-    image.u32(kSectionNames);
-    write_name_table(image);
-    write_hierarchy(image);
+    head.u32(kSectionNames);
+    write_name_table(head);
+    write_hierarchy(head);
 
-    bool ok = false;
-    std::vector<uint8_t> code = read_whole_file(cg.code_path, &ok);
-    if (!ok) {
+    FILE* code = cg.code_path.empty() ? nullptr : fopen(cg.code_path.c_str(), "rb");
+    struct close_guard {
+        FILE* f;
+        ~close_guard() {
+            if (f) fclose(f);
+        }
+    } guard{code};
+    long code_size = code && fseek(code, 0, SEEK_END) == 0 ? ftell(code) : -1;
+    if (code_size < 0 || fseek(code, 0, SEEK_SET) != 0) {
         report_error("C0137 : Cannot open temporary file");
         return;
     }
-    if (!apply_relocations(code)) return;
-    image.u32(kSectionImage);
-    image.u32((uint32_t)asm386::g_data_size);
-    image.u32((uint32_t)code.size());
-    image.raw(code.data(), code.size());
+    std::vector<reloc_t> sorted;
+    if (!sorted_relocations((uint64_t)code_size, &sorted)) return;
+    head.u32(kSectionImage);
+    head.u32((uint32_t)asm386::g_data_size);
+    head.u32((uint32_t)code_size);
 
-    image.u32(kSectionRebase);
+    byte_sink_t tail;
+    tail.u32(kSectionRebase);
     for (uint32_t offset : rebase_offsets) {
-        if (offset == 0 || (uint64_t)offset + 4 > code.size()) {
+        if (offset == 0 || (uint64_t)offset + 4 > (uint64_t)code_size) {
             report_error("C0034 : Internal error: write_rebase_list");
             return;
         }
-        image.u32(offset);
+        tail.u32(offset);
     }
-    image.u32(kListEnd);
-    image.u32(kSectionImports);
+    tail.u32(kListEnd);
+    tail.u32(kSectionImports);
     for (const ImportPair& p : imports) {
-        image.u32(p.offset);
-        image.i32(p.kind);
+        tail.u32(p.offset);
+        tail.i32(p.kind);
     }
-    image.u32(kListEnd);
-    image.u32(kSectionEnd);
+    tail.u32(kListEnd);
+    tail.u32(kSectionEnd);
     reset_fixups();
 
-    image.u32(kInitTypes);
-    write_simtypes(image);
+    tail.u32(kInitTypes);
+    write_simtypes(tail);
     if (cg.line_table) {
+        bool ok = false;
         std::vector<uint8_t> lines = read_whole_file(cg.debug_path, &ok);
         int32_t count = ok ? count_line_entries(lines) : -1;
         if (count < 0) {
             report_error("C0137 : Cannot open temporary file");
             return;
         }
-        image.u32(kInitLines);
-        image.i32(count);
-        image.raw(lines.data(), lines.size());
+        tail.u32(kInitLines);
+        tail.i32(count);
+        tail.raw(lines.data(), lines.size());
     }
-    image.u32(kInitEnd);
-    write_init_lists(image);
-    const uint32_t sum = check_sum(0, image.bytes.data(), image.bytes.size());
-    image.u32(kCheckTag);
-    image.u32(sum);
+    tail.u32(kInitEnd);
+    write_init_lists(tail);
 
-    if (fwrite(image.bytes.data(), 1, image.bytes.size(), out) != image.bytes.size() || fflush(out) != 0)
-        report_file_write_error(cg.output_path.c_str(), errno);
+    summed_output_t file{out};
+    file.put(head.bytes);
+    if (!copy_relocated_code(code, (uint64_t)code_size, sorted, file)) {
+        report_error("C0137 : Cannot open temporary file");
+        return;
+    }
+    file.put(tail.bytes);
+    byte_sink_t trailer;
+    trailer.u32(kCheckTag);
+    trailer.u32(file.sum);
+    file.put(trailer.bytes);
+    if (!file.ok || fflush(out) != 0) report_file_write_error(cg.output_path.c_str(), errno);
 }

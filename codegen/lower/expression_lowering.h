@@ -202,6 +202,9 @@ public:
   // A REAL operator's result beyond the largest REAL (an infinity) stops
   // the design (value out of range).
   Expression* finite_checked(Expression* real);
+  // A REAL value held in a variable and that variable's stored bits read
+  // as an integer, for the checks above.
+  Expression* held_real(Expression* real, Expression** bits);
   Expression* time_range_checked(Expression* time, range_t* range);
   // The same against a discrete range whose bounds read generics, lowered
   // where the value is checked.

@@ -2,7 +2,6 @@
 // scalar value outside its subtype or an integer result outside INTEGER
 // stops the design through the kernel's _halt entry. Checks whose outcome
 // is known when the code is generated are left out.
-#include <cfloat>
 #include <climits>
 
 #include "expression_lowering.h"
@@ -442,19 +441,36 @@ Expression* ExpressionLowerer::integer_range_checked(Expression* real) {
   return real;
 }
 
+// A REAL value held in a variable (a temporary when it is not a load of
+// one already), which rounds it to its single precision; `bits` receives
+// the variable's stored 32-bit pattern read as an integer. Integer
+// instructions test that pattern more cheaply than a floating compare.
+Expression* ExpressionLowerer::held_real(Expression* real, Expression** bits) {
+  auto* load = ir_cast<LoadVariableExpression>(real);
+  VariableSymbol* held = load ? load->get_source() : nullptr;
+  if (!held) {
+    held = cx_.new_tmp(cx_.qualified(real->get_result_type()));
+    cx_.append_stmt(cx_.builder().store_var(held, real));
+    real = cx_.load(held);
+  }
+  *bits = create_load_expression(cx_.env(), int_type(), cx_.builder().sym_addr(held));
+  return real;
+}
+
 // A REAL result held in its own precision: one beyond the largest value
 // (an infinity) is an overflow. Constant operands fold into a constant,
-// which is known now.
+// which is known now. The held word is an infinity when its exponent bits
+// are all ones and its fraction is zero. A NaN is not an infinity (nor was
+// it beyond the largest value to a compare of magnitudes).
 Expression* ExpressionLowerer::finite_checked(Expression* real) {
   if (ir_cast<Constant>(real)) return real;
-  DataType* t = real->get_result_type();
-  VariableSymbol* held = cx_.new_tmp(cx_.qualified(t));
-  cx_.append_stmt(cx_.builder().store_var(held, real));
-  cx_.push_if(binary("is_less_than", int_type(), convert(real_value(FLT_MAX), t),
-                     unary("absolute_value", t, cx_.load(held))));
+  Expression* bits = nullptr;
+  real = held_real(real, &bits);
+  cx_.push_if(binary("is_equal_to", int_type(), binary("bitwise_and", int_type(), bits, int_value(0x7fffffff)),
+                     int_value(0x7f800000)));
   halt_call(kHaltValueRange);
   cx_.pop_if();
-  return cx_.load(held);
+  return real;
 }
 
 namespace {
@@ -715,8 +731,13 @@ Expression* ExpressionLowerer::checked_divisor(Expression* divisor, int divisor_
                     binary("bitwise_or", int_type(), time_word(clone_expression(divisor), 0),
                            time_word(clone_expression(divisor), 1)),
                     int_value(0));
-    else if (divisor_class == kRealClass)
-      zero = binary("is_equal_to", int_type(), clone_expression(divisor), real_value(0.0));
+    else if (divisor_class == kRealClass) {
+      // 0.0 and -0.0: every bit but the sign is clear.
+      Expression* bits = nullptr;
+      divisor = held_real(divisor, &bits);
+      zero = binary("is_equal_to", int_type(), binary("bitwise_and", int_type(), bits, int_value(0x7fffffff)),
+                    int_value(0));
+    }
     else
       zero = binary("is_equal_to", int_type(), clone_expression(divisor), int_value(0));
     cx_.push_if(zero);

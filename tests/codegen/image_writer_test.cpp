@@ -3,6 +3,7 @@
 // write that fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "asmsuif_386/asm_state.h"
@@ -105,6 +106,48 @@ TEST(ImageWriter, AddressInDataIsRebased) {
             image = at + 12;
     ASSERT_NE(image, 0u);
     EXPECT_EQ(word_at(bytes, image + field), (uint32_t)asm386::get_asm_addr(rt.true_));
+}
+
+// The code and data bytes go to the image a piece at a time: a field that
+// spans the end of a piece, the first and the last field of the image all
+// get their relocation, every other byte comes through unchanged, and the
+// check sum covers them (vxdump reads the file).
+TEST(ImageWriter, RelocationsAcrossPiecesOfALargeImage) {
+    cg_session();
+    VariableSymbol* a = placed("_piece_a", 0x2000);
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 1);
+    const uint32_t fields[] = {0, 65534, 131071, 199996};
+    ScratchDir dir;
+    dir.write("image.bin", bytes);
+    cg.code_path = dir.at("image.bin");
+    cg.line_table = false;
+    reset_fixups();
+    for (uint32_t f : fields) add_reloc(f, a, true);
+    int data_size = asm386::g_data_size;
+    asm386::g_data_size = 65536;
+    FILE* out = fopen(dir.at("out.vx").c_str(), "wb");
+    write_image(out, "top");
+    fclose(out);
+    cg.code_path.clear();
+    asm386::g_data_size = data_size;
+    ASSERT_EQ(error_count, 0);
+    RunResult d = run_tool(tool_path("vxdump"), {"out.vx"}, dir.path());
+    ASSERT_EQ(d.exit_code, 0) << d.err;
+
+    std::string file = dir.read("out.vx");
+    std::vector<uint8_t> written(file.begin(), file.end());
+    size_t image = 0;
+    for (size_t at = 0; at + 12 < written.size() && !image; ++at)
+        if (word_at(written, at) == 5 && word_at(written, at + 8) == bytes.size()) image = at + 12;
+    ASSERT_NE(image, 0u);
+    std::vector<uint8_t> expected(bytes.begin(), bytes.end());
+    for (uint32_t f : fields) {
+        uint32_t value = word_at(expected, f) + 0x2000;
+        for (int i = 0; i < 4; ++i) expected[f + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+    ASSERT_LE(image + expected.size(), written.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), written.begin() + image));
 }
 
 TEST(ImageWriter, FailedWriteIsAnError) {
