@@ -195,6 +195,14 @@ void initialize_var_def(ExpressionLowerer& x, Expression* address, symbol_t* typ
   // type gives them), then the element loop.
   address = x.pin(address);
   init_array_object(x, clone_expression(address), deciding);
+  init_array_elements(x, address, deciding);
+}
+
+void init_array_elements(ExpressionLowerer& x, Expression* address, symbol_t* type) {
+  LowerContext& cx = x.context();
+  symbol_t* deciding = deciding_type(type);
+  symbol_t* base = strip_subtypes(deciding);
+  address = x.pin(address);
   symbol_t* element = array_element(base);
   PointerType* byte_pointer = x.pointer_to(cx.runtime().char_type());
   Expression* data = x.pin(x.convert(x.array_data(clone_expression(address), deciding), byte_pointer));

@@ -23,6 +23,9 @@ bool run_time_element_default(symbol_t* type);
 // Appends stores that give the object at the address (in the value
 // representation of its type) its default value.
 void initialize_var_def(ExpressionLowerer& x, Expression* address, symbol_t* type);
+// Appends the loop that gives each element of an array laid out at run
+// time, whose bounds and storage are set already, its default value.
+void init_array_elements(ExpressionLowerer& x, Expression* address, symbol_t* type);
 // Appends the set-up and default of an object whose type is a constrained
 // array laid out at run time (bounds, element storage, default elements);
 // false, appending nothing, for any other object.

@@ -1,6 +1,7 @@
 #include "loop_temporaries.h"
 
 #include "factory.h"
+#include "ir_types.h"
 #include "ir_utils.h"
 #include "lower_context.h"
 
@@ -26,26 +27,46 @@ bool holds_call(AnnotableObject* node) {
 // `if position /= mark then _tmprelease(mark)`: most iterations of an inner
 // loop (one per bit of a vector operator) make no temporary, and the test
 // costs far less than the call.
-Statement* release_if_moved(LowerContext& cx, VariableSymbol* mark) {
+Statement* release_if_moved(LowerContext& cx, const LoopValue& mark) {
   IntegerType* word = cx.runtime().int_type();
   Expression* moved = cx.builder().binary("is_not_equal_to", word, cx.builder().convert(cx.runtime().arena_position(), word),
-                                          cx.builder().convert(cx.load(mark), word));
+                                          cx.builder().convert(load_loop_value(cx, mark), word));
   StatementList* release = create_statement_list(cx.env());
-  release->append_statement(cx.call_entry("_tmprelease", {cx.load(mark)}));
+  release->append_statement(cx.call_entry("_tmprelease", {load_loop_value(cx, mark)}));
   return create_if_statement(cx.env(), moved, release, create_statement_list(cx.env()));
 }
 
 }  // namespace
 
 void release_temporaries_each_iteration(LowerContext& cx, StatementList* outer, int outer_at, StatementList* body,
-                                        int body_at) {
+                                        int body_at, bool lasting) {
   bool calls = false;
   int index = 0;
   for (Statement* statement : body->get_statement_iterator()) calls = calls || (index++ >= body_at && holds_call(statement));
   if (!calls) return;
   DataType* pointer = cx.runtime().void_pointer_type();
-  VariableSymbol* mark = cx.new_local("_tmpmark", cx.qualified(pointer));
+  LoopValue mark = loop_value(cx, "_tmpmark", pointer, lasting);
   CallExpression* take = create_call_expression(cx.env(), pointer, cx.runtime().callee("_tmpmark"));
-  outer->insert_statement(outer_at, cx.builder().store_var(mark, take));
+  outer->insert_statement(outer_at, store_loop_value(cx, mark, take));
   body->insert_statement(body_at, release_if_moved(cx, mark));
+}
+
+LoopValue loop_value(LowerContext& cx, const char* name, DataType* type, bool lasting) {
+  LoopValue value;
+  value.type = type;
+  if (lasting)
+    value.lasting = lasting_storage(cx, cx.qualified(type), static_cast<int>(byte_size(cx.qualified(type))));
+  else
+    value.local = cx.new_local(name, cx.qualified(type));
+  return value;
+}
+
+Expression* load_loop_value(LowerContext& cx, const LoopValue& value) {
+  if (value.local) return cx.load(value.local);
+  return cx.builder().load(lasting_address(cx, value.lasting, value.type));
+}
+
+Statement* store_loop_value(LowerContext& cx, const LoopValue& value, Expression* stored) {
+  if (value.local) return cx.builder().store_var(value.local, stored);
+  return cx.builder().store(lasting_address(cx, value.lasting, value.type), stored);
 }

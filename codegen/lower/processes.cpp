@@ -284,3 +284,48 @@ void lower_process_statement(LowerContext& cx, stmt_t* statement) {
   end_process_procedure(cx);
   cx.pop_path();
 }
+
+LastingStorage lasting_storage(LowerContext& cx, QualifiedType* type, int bytes) {
+  LastingStorage storage;
+  if (!cx.in_subprogram && cx.shared().active()) {
+    storage.variable = shared_body_storage(cx, bytes);
+    storage.through_pointer = true;
+    return storage;
+  }
+  storage.variable = cx.new_tmp(type);
+  if (cx.in_subprogram) return storage;
+  DataType* data = unqualified_data_type(type);
+  VariableDefinition* definition =
+      create_variable_definition(cx.env(), storage.variable, data->get_bit_alignment(), nullptr, true);
+  storage.variable->set_definition(definition);
+  cx.current_definition_block()->append_variable_definition(definition);
+  return storage;
+}
+
+Expression* lasting_address(LowerContext& cx, const LastingStorage& storage, DataType* type) {
+  PointerType* pointer = cx.types()->get_pointer_type(cx.qualified(type));
+  if (storage.through_pointer) return convert_if_needed(cx.load(storage.variable), pointer);
+  return convert_if_needed(cx.builder().sym_addr(storage.variable), pointer);
+}
+
+bool holds_wait(stmt_t* list) {
+  for (stmt_t* s = list ? list->next : nullptr; s; s = s->next) {
+    switch (s->kind) {
+    case STMT_WAIT: return true;
+    case STMT_IF:
+      if (holds_wait(if_then(s))) return true;
+      for (auto* arm = if_arms(s); arm; arm = arm->next)
+        if (holds_wait(static_cast<stmt_t*>(arm->second))) return true;
+      break;
+    case STMT_CASE:
+      for (auto* alternative = case_alternatives(s); alternative; alternative = alternative->next)
+        if (holds_wait(static_cast<stmt_t*>(alternative->second))) return true;
+      break;
+    case STMT_LOOP:
+      if (holds_wait(loop_statements(s))) return true;
+      break;
+    default: break;
+    }
+  }
+  return false;
+}

@@ -50,6 +50,20 @@ void lower_wait(LowerContext& cx, int32_t file, int line, list_cell_t* sensitivi
 void lower_wait_on(LowerContext& cx, int32_t file, int line, const std::vector<symbol_t*>& sensitivity,
                    expr_t* condition, expr_t* timeout);
 void lower_process_statement(LowerContext& cx, stmt_t* statement);
+// Storage that outlives a wait of the code being lowered: a procedure that
+// waits keeps its frame, a process returns to the kernel and keeps only
+// its static storage, which for a process of a shared body is each
+// instance's own, reached through a pointer reloaded when it resumes.
+struct LastingStorage {
+  VariableSymbol* variable = nullptr;
+  bool through_pointer = false;  // the variable holds the storage's address
+};
+LastingStorage lasting_storage(LowerContext& cx, QualifiedType* type, int bytes);
+// The address of the storage, as a pointer to `type`.
+Expression* lasting_address(LowerContext& cx, const LastingStorage& storage, DataType* type);
+// Whether the statements hold a wait of their own (not one of a subprogram
+// they call).
+bool holds_wait(stmt_t* list);
 // The names of a list in list order.
 std::vector<symbol_t*> names_of(list_cell_t* list);
 // The signals an expression reads, in the order they appear.

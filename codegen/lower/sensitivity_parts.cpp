@@ -151,23 +151,9 @@ bool shares_signal_address(LowerContext& cx, symbol_t* name) {
   return calc_address(cx, name) == 0;
 }
 
-// A copy that outlives the wait: a procedure that waits keeps its frame,
-// a process returns to the kernel and keeps only its static storage, which
-// for a process of a shared body is each instance's own.
-VariableSymbol* copy_variable(LowerContext& cx, ArrayType* type, int bytes) {
-  if (!cx.in_subprogram && cx.shared().active()) return shared_body_storage(cx, bytes);
-  VariableSymbol* copy = cx.new_tmp(cx.qualified(type));
-  if (cx.in_subprogram) return copy;
-  VariableDefinition* definition =
-      create_variable_definition(cx.env(), copy, type->get_bit_alignment(), nullptr, true);
-  copy->set_definition(definition);
-  cx.current_definition_block()->append_variable_definition(definition);
-  return copy;
-}
-
 Expression* copy_address(LowerContext& cx, const WaitSnapshot& snapshot, size_t i) {
-  VariableSymbol* copy = snapshot.copies[i].second;
-  return snapshot.through_pointer ? cx.load(copy) : cx.builder().sym_addr(copy);
+  return lasting_address(cx, LastingStorage{snapshot.copies[i].second, snapshot.through_pointer},
+                         cx.runtime().char_type());
 }
 
 }  // namespace
@@ -187,12 +173,12 @@ WaitSnapshot wait_snapshot(LowerContext& cx, const std::vector<symbol_t*>& names
   DataType* byte = cx.runtime().char_type();
   for (size_t i = 0; i < names.size(); ++i) {
     ArrayType* type = cx.types()->get_array_type_from_bounds(cx.qualified(byte), IInteger(0L), IInteger(sizes[i] - 1L));
-    VariableSymbol* copy = copy_variable(cx, type, sizes[i]);
-    if (!copy) return WaitSnapshot();
-    snapshot.copies.push_back({names[i], copy});
+    LastingStorage copy = lasting_storage(cx, cx.qualified(type), sizes[i]);
+    if (!copy.variable) return WaitSnapshot();
+    snapshot.copies.push_back({names[i], copy.variable});
+    snapshot.through_pointer = copy.through_pointer;
   }
   snapshot.sizes = sizes;
-  snapshot.through_pointer = !cx.in_subprogram && cx.shared().active();
   return snapshot;
 }
 

@@ -894,6 +894,14 @@ VariableSymbol* shared_body_storage(LowerContext& cx, int bytes) {
   return field.pointer;
 }
 
+bool give_instance_storage(LowerContext& cx, symbol_t* variable, int bytes) {
+  VariableSymbol* pointer = shared_body_storage(cx, bytes);
+  if (!pointer) return false;
+  variable->flags |= kThroughContext | kIndirectObject;
+  cx.objects().set_variable(variable, pointer);
+  return true;
+}
+
 SharedBodyState::SharedBodyState() = default;
 SharedBodyState::~SharedBodyState() = default;
 

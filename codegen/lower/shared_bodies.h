@@ -105,5 +105,9 @@ bool is_shared_body_port(const LowerContext& cx, symbol_t* signal);
 // its own of, as the global of the body that holds its address (loaded
 // from the running process's record); null elsewhere.
 VariableSymbol* shared_body_storage(LowerContext& cx, int bytes);
+// Inside a shared body: gives a variable made while a process is lowered
+// (the parameter of a loop that waits) storage of each instance's own,
+// reached as the body's variables are; false elsewhere.
+bool give_instance_storage(LowerContext& cx, symbol_t* variable, int bytes);
 // The kernel's pointer to the context record of the process that runs.
 VariableSymbol* running_context(LowerContext& cx);

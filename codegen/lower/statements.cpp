@@ -19,6 +19,7 @@
 #include "payload_access.h"
 #include "predefined.h"
 #include "processes.h"
+#include "shared_bodies.h"
 #include "statement_records.h"
 #include "static_values.h"
 #include "subprograms.h"
@@ -353,7 +354,8 @@ struct Iteration {
 // A for loop tests its bound before it steps, so a range that ends at the
 // last value of the parameter's type ends too; the empty range is tested
 // once before the loop.
-Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_label, CodeLabelSymbol* break_label) {
+Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_label, CodeLabelSymbol* break_label,
+                     bool lasting) {
   Iteration it;
   symbol_t* parameter = loop_parameter(s);
   symbol_t* subtype = loop_subtype(s);
@@ -361,13 +363,22 @@ Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_labe
   symbol_t* base = base_type_of(subtype);
   // The analyzer refuses a loop over TIME: only damage makes one.
   if (base && base->kind == SK_PHYSICAL_TYPE && base->name == kTimeName) damaged_design_file();
-  declare_object(cx, parameter);
+  QualifiedType* index_type = gen_suif_type(cx, subtype);
+  if (!index_type) damaged_design_file();
+  DataType* type = unqualified_data_type(index_type);
+  // The parameter of a loop that waits in a process of a shared body is
+  // each instance's own; elsewhere it is a variable of the process.
+  LoopValue index;
+  index.type = type;
+  if (lasting && give_instance_storage(cx, parameter, byte_size(index_type))) {
+    index.lasting = LastingStorage{cx.objects().variable(parameter), true};
+  } else {
+    declare_object(cx, parameter);
+    index.local = cx.objects().variable(parameter);
+  }
   range_t* range = loop_range(subtype);
   cx.set_loop_range(parameter, range);
-  VariableSymbol* found = cx.objects().variable(parameter);
   if (!range || !cx.objects().has_variable(parameter)) damaged_design_file();
-  VariableSymbol* index = found;
-  DataType* type = unqualified_data_type(index->get_type());
   Expression* left;
   Expression* right;
   if (range->kind == RK_EXPR) {
@@ -383,52 +394,54 @@ Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_labe
     left = cx.typed_const(type, range_left(range));
     right = cx.typed_const(type, range_right(range));
   }
-  cx.append_stmt(cx.builder().store_var(index, left));
+  cx.append_stmt(store_loop_value(cx, index, left));
   // A bound that is not a constant is evaluated once, into "_end".
-  VariableSymbol* end = nullptr;
-  if (!IntConstant::is_kind_of(right->get_class_code())) {
-    end = cx.new_local("_end", cx.qualified(type));
-    cx.append_stmt(cx.builder().store_var(end, right));
+  LoopValue end;
+  bool constant_bound = IntConstant::is_kind_of(right->get_class_code());
+  if (!constant_bound) {
+    end = loop_value(cx, "_end", type, lasting);
+    cx.append_stmt(store_loop_value(cx, end, right));
   }
-  auto bound = [&]() { return end ? cx.load(end) : clone_expression(right); };
+  auto bound = [&]() { return constant_bound ? clone_expression(right) : load_loop_value(cx, end); };
 
   Expression* guard;
   Statement* advance;
   if (static_direction(range)) {
     bool up = range_ascending(range);
-    guard = relation(cx, up ? "is_less_than_or_equal_to" : "is_greater_than_or_equal_to", cx.load(index), bound());
-    advance = cx.builder().store_var(
-        index, create_binary_expression(cx.env(), type, IdString(up ? "add" : "subtract"), cx.load(index),
-                                        cx.typed_const(type, 1)));
+    guard = relation(cx, up ? "is_less_than_or_equal_to" : "is_greater_than_or_equal_to", load_loop_value(cx, index),
+                     bound());
+    advance = store_loop_value(cx, index,
+                               create_binary_expression(cx.env(), type, IdString(up ? "add" : "subtract"),
+                                                        load_loop_value(cx, index), cx.typed_const(type, 1)));
   } else {
     IntegerType* int_type = cx.runtime().int_type();
-    VariableSymbol* inc = cx.new_local("_inc", cx.qualified(int_type));
+    LoopValue inc = loop_value(cx, "_inc", int_type, lasting);
     Expression* direction = cx.expressions().value(range->direction, boolean_type);
     if (!direction) {
       it.ok = false;
       return it;
     }
     cx.push_if(direction);
-    cx.append_stmt(cx.builder().store_var(inc, cx.int_const(1)));
+    cx.append_stmt(store_loop_value(cx, inc, cx.int_const(1)));
     cx.push_else();
-    cx.append_stmt(cx.builder().store_var(inc, cx.int_const(-1)));
+    cx.append_stmt(store_loop_value(cx, inc, cx.int_const(-1)));
     cx.pop_if();
     // Rising: index <= bound; falling: index >= bound (as logical operators:
     // the back end selects between 0 and 1 only).
-    Expression* rising = relation(cx, "is_greater_than", cx.load(inc), cx.int_const(0));
-    Expression* falling = relation(cx, "is_less_than", cx.load(inc), cx.int_const(0));
+    Expression* rising = relation(cx, "is_greater_than", load_loop_value(cx, inc), cx.int_const(0));
+    Expression* falling = relation(cx, "is_less_than", load_loop_value(cx, inc), cx.int_const(0));
     guard = either(cx, "logical_or",
-                   either(cx, "logical_and", rising, relation(cx, "is_less_than_or_equal_to", cx.load(index), bound())),
+                   either(cx, "logical_and", rising, relation(cx, "is_less_than_or_equal_to", load_loop_value(cx, index), bound())),
                    either(cx, "logical_and", falling,
-                          relation(cx, "is_greater_than_or_equal_to", cx.load(index), bound())));
+                          relation(cx, "is_greater_than_or_equal_to", load_loop_value(cx, index), bound())));
     Expression* next = create_binary_expression(cx.env(), int_type, IdString("add"),
-                                                convert_if_needed(cx.load(index), int_type), cx.load(inc));
-    advance = cx.builder().store_var(index, convert_if_needed(next, type));
+                                                convert_if_needed(load_loop_value(cx, index), int_type), load_loop_value(cx, inc));
+    advance = store_loop_value(cx, index, convert_if_needed(next, type));
   }
   cx.push_if(guard);
   it.guarded = true;
   cx.push_while(cx.int_const(1), continue_label, break_label);
-  it.step.push_back(create_branch_statement(cx.env(), relation(cx, "is_equal_to", cx.load(index), bound()), break_label));
+  it.step.push_back(create_branch_statement(cx.env(), relation(cx, "is_equal_to", load_loop_value(cx, index), bound()), break_label));
   it.step.push_back(advance);
   return it;
 }
@@ -445,9 +458,12 @@ void lower_loop(LowerContext& cx, stmt_t* s) {
   StatementList* outer = cx.current_list();
   const int outer_at = outer->get_statement_count();
 
+  // A loop of a process that waits keeps its own values where the wait
+  // keeps them.
+  const bool lasting = !cx.in_subprogram && holds_wait(loop_statements(s));
   Iteration it;
   if (loop_parameter(s)) {
-    it = for_scheme(cx, s, loop_continue, loop_break);
+    it = for_scheme(cx, s, loop_continue, loop_break, lasting);
   } else {
     cx.push_while(cx.int_const(1), loop_continue, loop_break);
     if (expr_t* condition = loop_condition(s))
@@ -462,7 +478,7 @@ void lower_loop(LowerContext& cx, stmt_t* s) {
     const int body_at = body->get_statement_count();
     cx.sloc_mark(s->line, kSlocLoopBody, s->file);
     gen_statement_part(cx, loop_statements(s));
-    release_temporaries_each_iteration(cx, outer, outer_at, body, body_at);
+    release_temporaries_each_iteration(cx, outer, outer_at, body, body_at, lasting);
     if (step_label) {
       cx.append_stmt(create_label_location_statement(cx.env(), step_label));
       for (Statement* step : it.step) cx.append_stmt(step);

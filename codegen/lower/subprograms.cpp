@@ -157,7 +157,8 @@ std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLower
     symbol_t* type = ident_type(d);
     symbol_t* base = strip_subtypes(type);
     if (!base || base->kind == SK_FILE_TYPE) continue;
-    if (base->kind == SK_CONSTRAINED_ARRAY && !x.is_static_array(type)) {
+    bool run_time_array = base->kind == SK_CONSTRAINED_ARRAY && !x.is_static_array(type);
+    if (run_time_array) {
       allocate_local_array(cx, x, found, type);
       allocated.push_back(found);
     }
@@ -165,6 +166,9 @@ std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLower
       x.assign_variable(d, initial);
       // An unconstrained constant holds a copy of its value in storage of its own.
       if (base->kind == SK_UNCONSTRAINED_ARRAY && !is_constrained_type(type)) allocated.push_back(found);
+    } else if (run_time_array) {
+      // Bounds read from parameters: each element starts at its default.
+      init_array_elements(x, cx.builder().sym_addr(found), type);
     } else if (run_time_left_bound(type) || run_time_element_default(type)) {
       // A subtype bounded by an instance's generic starts at its left bound.
       initialize_var_def(x, cx.builder().sym_addr(found), type);
