@@ -148,6 +148,25 @@ bool drivers_cover_all(LowerContext& cx, symbol_t* signal) {
   return true;
 }
 
+}  // namespace
+
+bool drivers_reach(LowerContext& cx, symbol_t* name) {
+  symbol_t* signal = object_of_name(name);
+  if (!signal) return false;
+  std::pair<int, int> part = extent_of(cx, name, signal);
+  for (symbol_t* driver : cx.drivers().of(signal)) {
+    const std::vector<symbol_t*>& targets = cx.drivers().targets_of(driver);
+    if (targets.empty()) return true;
+    for (symbol_t* target : targets) {
+      std::pair<int, int> driven = extent_of(cx, target, driver);
+      if (driven.first < part.second && part.first < driven.second) return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
 // ---------------------------------------------------------------- resolution
 
 PointerType* char_pointer_type(LowerContext& cx) {

@@ -87,6 +87,10 @@ constexpr uint32_t kMultiplyDriven = 0x200000;
 constexpr uint32_t kSignalKindMask = 0x30;
 constexpr uint32_t kRegisterKind = 0x20;
 
+// Whether a driver of the signal a name denotes drives some of the name's
+// part (a driver whose assigned parts are not known drives all of it).
+bool drivers_reach(LowerContext& cx, symbol_t* name);
+
 // The resolution function of a type: the first subtype on the way to the
 // base type that names one; null when there is none.
 symbol_t* resolution_of(symbol_t* type);

@@ -513,8 +513,9 @@ void lower_port_checks(LowerContext& cx, stmt_t* instance, const std::vector<Por
 
 // The driving value of a port that its block does not drive, and the
 // initial value of the drivers it has, is the port's default: an actual
-// that has no drivers of its own (it is not resolved with others) starts
-// from it. A resolved actual's drivers start from it by `driver_target`.
+// whose part no driver drives (it is not resolved with others; other
+// elements of it may be driven) starts from it. A resolved actual's
+// drivers start from it by `driver_target`.
 void add_driving_port(LowerContext& cx, scope_t* scope, symbol_t* formal, symbol_t* actual) {
   uint32_t mode = formal->flags & SF_MODE;
   if (mode == kModeOut || mode == kModeInout || mode == kModeBuffer) cx.drivers().add_driving_port(scope, formal, actual);
@@ -528,7 +529,8 @@ bool init_driving_ports(LowerContext& cx, scope_t* scope) {
   for (const auto& port : *ports) {
     symbol_t* formal = port.first;
     symbol_t* signal = port.second;
-    if (!signal || !cx.drivers().of(object_of_name(signal)).empty()) continue;
+    // Drivers of other elements of the actual leave this part to the port.
+    if (!signal || drivers_reach(cx, signal)) continue;
     // A scalar port whose range reads generics starts from its left bound.
     expr_t* initial = object_default(formal);
     if (!initial) initial = run_time_left_bound(ident_type(formal));
