@@ -116,11 +116,13 @@ void TclPromptFrame::on_size(wxSizeEvent&) {
 
 void TclPromptFrame::on_enter(wxCommandEvent&) {
     const std::string command = entry_->GetValue().ToStdString();
+    // The entry is free again before the command runs: a long run lets the
+    // next command be typed (and run) meanwhile.
+    entry_->Clear();
     transcript_->run(command, [this](const std::string& text) {
         bool ok = false;
         return shell_.eval(text, &ok);
     });
-    entry_->Clear();
 }
 
 tcl_console::tcl_console(EnvFrame* env, tcl_shell& shell) : env_(env), shell_(shell) {

@@ -203,7 +203,11 @@ template <class Run>
 bool design_session::run_request(Run&& run) {
     if (refuse_unless_ready()) return false;
     view_.status(0, "Running...");
+    cancelled_ = false;
     run();
+    // A cancelled run ends early: it says so, with the time it reached.
+    if (cancelled_ && !interrupted_) view_.note("cancelled at " + tcl_time_text(sim().now()));
+    cancelled_ = false;
     report_stop_position();
     refresh_views();
     view_.status(0, state_status_text(sim().state()));
@@ -212,6 +216,11 @@ bool design_session::run_request(Run&& run) {
 
 bool design_session::run_for(uint64_t duration_fs) {
     return run_request([&] { report_request(kernel_.run(duration_fs)); });
+}
+
+void design_session::cancel() {
+    cancelled_ = true;
+    sim().stop();
 }
 
 bool design_session::step_source(int into) {

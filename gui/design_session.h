@@ -22,6 +22,8 @@ public:
     virtual void design_unloading(bool /*reload*/) {}
     // A load or reload left the design ready.
     virtual void design_ready(bool /*reload*/) {}
+    // A line kept on record (the console's transcript).
+    virtual void note(const std::string& /*line*/) {}
 };
 
 // "Time: %s ns " with up to 6 decimals, or "Time: 0 ns" without a design.
@@ -46,6 +48,9 @@ public:
     // Runs for a duration (all ones: until nothing is left); false when
     // refused (the refusal is shown).
     bool run_for(uint64_t duration_fs);
+    // The user cancels the request in progress: the kernel stops at its
+    // next process boundary and the run says "cancelled at T" when it ends.
+    void cancel();
     // Shows why a command that needs a ready design cannot run now and
     // returns true; false when the design is ready and no request runs.
     bool refuse_unless_ready();
@@ -100,6 +105,7 @@ private:
     bool design_loaded_ = false;
     bool first_load_ = true;
     bool interrupted_ = false;
+    bool cancelled_ = false;
     std::string image_;
     std::string setup_;
     std::string start_script_;

@@ -18,6 +18,7 @@ public:
     void title(const std::string& text) override { inner_.title(text); }
     void design_unloading(bool reload) override { inner_.design_unloading(reload); }
     void design_ready(bool reload) override { inner_.design_ready(reload); }
+    void note(const std::string& line) override { inner_.note(line); }
 
 private:
     void refresh();

@@ -14,12 +14,11 @@
 #include "text_view.h"
 #include "trace_model.h"
 
-ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& title)
+ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& title, std::function<void()> cancel)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(200, 100), wxCAPTION) {
     gauge_ = new wxGauge(this, wxID_ANY, 100, wxPoint(10, 10), wxSize(180, 20));
-    auto* cancel = new wxButton(this, wxID_ANY, "Cancel", wxPoint(75, 40), wxSize(50, 25));
-    // Cancel asks the kernel to stop at its next process boundary.
-    cancel->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { simulator::instance().stop(); });
+    auto* button = new wxButton(this, wxID_ANY, "Cancel", wxPoint(75, 40), wxSize(50, 25));
+    button->Bind(wxEVT_BUTTON, [cancel](wxCommandEvent&) { cancel(); });
     CentreOnScreen(wxBOTH);
 }
 
@@ -46,7 +45,7 @@ void gui_kernel_services::show_message(const char* text) {
         status(1, time);
     }
     print(line.c_str());
-    if (on_error_line) on_error_line(line);
+    note(line);
     ::show_message(text);
 }
 
@@ -60,10 +59,18 @@ std::string gui_kernel_services::read_line() {
     return line;
 }
 
+void gui_kernel_services::note(const std::string& line) {
+    if (on_record_line) on_record_line(line);
+}
+
 void gui_kernel_services::progress_tick(const char* title, int tick, int percent) {
     if (tick == 1 && percent < 25 && !progress_) {
-        progress_ = new ProgressDialog(frame_, title);
-        progress_->Show();
+        // Cancel asks the kernel to stop at its next process boundary.
+        progress_ = new ProgressDialog(frame_, title, on_cancel ? on_cancel : [] { simulator::instance().stop(); });
+        // The dialog leaves the keyboard where it is: keys typed for the
+        // console during a run stay the console's (a Return would press
+        // Cancel otherwise).
+        progress_->ShowWithoutActivating();
     }
     if (!progress_) return;
     progress_->set_percent(percent);
@@ -72,10 +79,12 @@ void gui_kernel_services::progress_tick(const char* title, int tick, int percent
 
 void gui_kernel_services::request_ended() {
     if (!progress_) return;
+    const bool had_focus = progress_->IsActive();
     progress_->Destroy();
     progress_ = nullptr;
-    // The keyboard focus went with the dialog: it comes back to the frame.
-    if (frame_) {
+    // The keyboard focus, when the dialog had it (Cancel was clicked), went
+    // with the dialog: it comes back to the frame.
+    if (frame_ && had_focus) {
         frame_->Raise();
         frame_->SetFocus();
     }

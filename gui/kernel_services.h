@@ -19,7 +19,8 @@ class EnvFrame;
 // The modeless dialog shown while a long request runs.
 class ProgressDialog : public wxDialog {
 public:
-    ProgressDialog(wxWindow* parent, const wxString& title);
+    // `cancel` runs when the Cancel button is pressed.
+    ProgressDialog(wxWindow* parent, const wxString& title, std::function<void()> cancel);
     void set_percent(int percent) { gauge_->SetValue(percent); }
 
 private:
@@ -46,8 +47,13 @@ public:
     // What the rest of the simulator does around an unload and after a load.
     std::function<void(bool reload)> on_unloading;
     std::function<void(bool reload)> on_ready;
-    // Sees the line that records a kernel error (the console's transcript).
-    std::function<void(const std::string&)> on_error_line;
+    void note(const std::string& line) override;
+
+    // Sees the lines kept on record, a kernel error or a cancelled run (the
+    // console's transcript).
+    std::function<void(const std::string&)> on_record_line;
+    // The progress dialog's Cancel button.
+    std::function<void()> on_cancel;
 
 private:
     EnvFrame* frame_;

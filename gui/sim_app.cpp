@@ -107,7 +107,8 @@ void install_simulation_commands(EnvFrame* frame) {
         sim->tcl.access().forget_design();
         sim->console.restart_interpreter();
     };
-    sim->services.on_error_line = [](const std::string& line) { sim->console.report_line(line); };
+    sim->services.on_record_line = [](const std::string& line) { sim->console.report_line(line); };
+    sim->services.on_cancel = [] { sim->session.cancel(); };
     sim_commands().set(sim_command::tcl_console, [] { sim->console.show(); });
     sim_commands().set(sim_command::help, [] { show_help(kHelpTitle); });
     sim->services.on_ready = [](bool reload) {

@@ -68,6 +68,32 @@ TEST(OrnvaleConsole, ScriptOutputReachesTheTranscriptWhichFollowsItsEnd) {
     EXPECT_EQ(far_right, 0);
 }
 
+// Keys typed into the console during a long run stay the console's: the
+// "Simulating" window does not take them (its Cancel would take the
+// Return), the typed command runs while the run goes on, and a run ended
+// with Cancel says so in the transcript.
+TEST(OrnvaleConsole, KeysTypedDuringARunStayTheConsolesAndCancelIsReported) {
+    SKIP_WITHOUT_DISPLAY("xdotool");
+    ScratchDir dir;
+    build_design(dir, "counter", clock_counter_design);
+    dir.write("counter.tcl",
+              start_helper("menu alt+c c; type_into 'Tcl Prompt' 'simfor 1sec'; "
+                           "poll shown '^Simulating$' || give_up 'no progress window'; "
+                           "xdotool type 'close [open typed w]'; xdotool key --clearmodifiers Return; "
+                           "wait_for typed; shown '^Simulating$' && touch still_running; "
+                           "press_cancel() { xdotool mousemove --window \"$(window_named '^Simulating$')\" 100 52 "
+                           "click 1; }; "
+                           "send_until 60 press_cancel hidden '^Simulating$' || give_up 'Cancel not taken'; "
+                           "menu alt+f x"));
+    RunResult r = run_ornvale(dir, {"counter.vx"});
+    EXPECT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_TRUE(dir.exists("typed")) << r.err;
+    EXPECT_TRUE(dir.exists("still_running")) << r.err;
+    EXPECT_NE(r.err.find("Tcl: % close [open typed w]\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Tcl: cancelled at "), std::string::npos) << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
 TEST(OrnvaleConsole, TkWindowsOfAScriptShowInTheTkPane) {
     SKIP_WITHOUT_DISPLAY("import", "convert");
     ScratchDir dir;
