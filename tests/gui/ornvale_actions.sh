@@ -90,9 +90,11 @@ while read -r action rest; do
         click_in "$wait_seconds" "$window" "$a" "$b" "$c" || echo "no input to $d"
         ;;
     tick)
-        tick_window=$(window_of "$c")
+        # The window's title is the rest of the line and may hold spaces.
+        tick_title="$c${d:+ $d}"
+        tick_window=$(window_of "$tick_title")
         if [ -z "$tick_window" ]; then
-            echo "no window $c"
+            echo "no window $tick_title"
             continue
         fi
         tick_x=$a tick_y=$b
