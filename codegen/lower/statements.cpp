@@ -363,19 +363,27 @@ Iteration for_scheme(LowerContext& cx, stmt_t* s, CodeLabelSymbol* continue_labe
   symbol_t* base = base_type_of(subtype);
   // The analyzer refuses a loop over TIME: only damage makes one.
   if (base && base->kind == SK_PHYSICAL_TYPE && base->name == kTimeName) damaged_design_file();
-  QualifiedType* index_type = gen_suif_type(cx, subtype);
-  if (!index_type) damaged_design_file();
-  DataType* type = unqualified_data_type(index_type);
   // The parameter of a loop that waits in a process of a shared body is
-  // each instance's own; elsewhere it is a variable of the process.
+  // each instance's own; elsewhere it is a variable of the process, of the
+  // type its declaration gives it.
   LoopValue index;
-  index.type = type;
-  if (lasting && give_instance_storage(cx, parameter, byte_size(index_type))) {
-    index.lasting = LastingStorage{cx.objects().variable(parameter), true};
-  } else {
-    declare_object(cx, parameter);
-    index.local = cx.objects().variable(parameter);
+  bool instance_owned = false;
+  if (lasting) {
+    QualifiedType* index_type = gen_suif_type(cx, subtype);
+    if (!index_type) damaged_design_file();
+    if (give_instance_storage(cx, parameter, byte_size(index_type))) {
+      index.lasting = LastingStorage{cx.objects().variable(parameter), true};
+      index.type = unqualified_data_type(index_type);
+      instance_owned = true;
+    }
   }
+  if (!instance_owned) {
+    declare_object(cx, parameter);
+    if (!cx.objects().has_variable(parameter)) damaged_design_file();
+    index.local = cx.objects().variable(parameter);
+    index.type = unqualified_data_type(index.local->get_type());
+  }
+  DataType* type = index.type;
   range_t* range = loop_range(subtype);
   cx.set_loop_range(parameter, range);
   if (!range || !cx.objects().has_variable(parameter)) damaged_design_file();

@@ -525,12 +525,15 @@ TEST(LowerBlocks, GuardedAssignmentRunsWhileTheGuardHolds) {
   EXPECT_EQ(occurrences(with_guard, "schedule"), 1u) << with_guard;
 }
 
+// A signal declared bus (signal kind bits 0x10).
+constexpr uint32_t kBusKind = 0x10;
+
 TEST(LowerBlocks, GuardedResolvedTargetIsDisconnectedWhileTheGuardIsFalse) {
   GuardWorld w(true);
   symbol_t* resolver = named(new_symbol(SK_SUBPROGRAM), "resolve");
   symbol_t* resolved = subtype("rbit", bit_type, nullptr);
   set_word(resolved, 3, resolver);
-  symbol_t* r = object(SK_SIGNAL, "r", resolved);
+  symbol_t* r = object(SK_SIGNAL, "r", resolved, kBusKind);
   declare_global_object(w.cx, r, resolved);
   std::string text = w.lower_assignment(r);
   ASSERT_TRUE(w.messages.empty()) << w.messages.front();
@@ -546,12 +549,27 @@ TEST(LowerBlocks, GuardedResolvedTargetIsDisconnectedWhileTheGuardIsFalse) {
 // A guarded assignment to a signal that other processes drive too: both
 // the disconnection and the value go to this process's own driver, so the
 // other drivers stay connected.
+// A resolved signal not declared bus or register is no guarded signal: a
+// false guard leaves its driver as it is, no null transaction.
+TEST(LowerBlocks, GuardedAssignmentToAnUnguardedResolvedSignalIsNoDisconnection) {
+  GuardWorld w(true);
+  symbol_t* resolver = named(new_symbol(SK_SUBPROGRAM), "resolve");
+  symbol_t* resolved = subtype("rbit", bit_type, nullptr);
+  set_word(resolved, 3, resolver);
+  symbol_t* r = object(SK_SIGNAL, "r", resolved);
+  declare_global_object(w.cx, r, resolved);
+  std::string text = w.lower_assignment(r);
+  ASSERT_TRUE(w.messages.empty()) << w.messages.front();
+  EXPECT_EQ(text.find("->model := 6"), std::string::npos) << text;
+  EXPECT_EQ(occurrences(text, "schedule"), 1u) << text;
+}
+
 TEST(LowerBlocks, GuardDisconnectsTheProcessesOwnDriver) {
   GuardWorld w(true);
   symbol_t* resolver = named(new_symbol(SK_SUBPROGRAM), "resolve");
   symbol_t* resolved = subtype("rbit", bit_type, nullptr);
   set_word(resolved, 3, resolver);
-  symbol_t* r = object(SK_SIGNAL, "r", resolved, kMultiplyDriven | 0x100000);
+  symbol_t* r = object(SK_SIGNAL, "r", resolved, kMultiplyDriven | 0x100000 | kBusKind);
   declare_global_object(w.cx, r, resolved);
   std::string text = w.lower_assignment(r);
   ASSERT_TRUE(w.messages.empty()) << w.messages.front();

@@ -2,6 +2,7 @@
 // each parameter is passed, the body's marks, return label and freeing,
 // calls of user and predefined procedures and concurrent calls.
 #include <algorithm>
+#include <regex>
 #include <string>
 
 #include "design_lowering.h"
@@ -150,8 +151,13 @@ TEST(LowerSubprograms, OnlyStorageTheBodyAllocatedIsFreed) {
   EXPECT_EQ(count(text, "call _getmem("), 1) << text;
   EXPECT_EQ(count(text, "call _freemem("), 1) << text;
   EXPECT_NE(text.find("call _freemem((convert *&local->data))"), std::string::npos) << text;
-  size_t label = text.rfind("label L1");
-  EXPECT_LT(text.find("jump L1"), label) << text;
+  // The return jumps to the label that the freeing follows (the body's
+  // own loops take the labels before it).
+  size_t jump = text.find("jump L");
+  ASSERT_NE(jump, std::string::npos) << text;
+  std::string target = text.substr(jump + 5, text.find('\n', jump) - jump - 5);
+  size_t label = text.rfind("label " + target + "\n");
+  EXPECT_LT(jump, label) << text;
   EXPECT_LT(label, text.find("call _freemem(")) << text;
   EXPECT_EQ(count(render(w.procedure("modes")), "_freemem"), 0);
 }
@@ -167,12 +173,13 @@ TEST(LowerSubprograms, AnEmptyBodyHasItsMarksAndOneReturn) {
 TEST(LowerSubprograms, FunctionsReturnThroughTheirResultVariable) {
   SubprogramWorld w;
   ASSERT_TRUE(w.roots.valid);
-  std::string twice = render(w.procedure("twice"));
+  // Temporaries are numbered across the whole unit: the number is not the point.
+  std::string twice = std::regex_replace(render(w.procedure("twice")), std::regex("_tmp[0-9]+"), "_tmpN");
   // 2 * n overflows outside -2^30 .. 2^30 - 1: one unsigned compare of
   // n + 2^30 with 2^31 - 1.
-  EXPECT_NE(twice.find("_tmp9 := *&n\nif (is_less_than 2147483647 (convert (subtract _tmp9 -1073741824)))\n"
+  EXPECT_NE(twice.find("_tmpN := *&n\nif (is_less_than 2147483647 (convert (subtract _tmpN -1073741824)))\n"
                        "  call _halt(&_constvar2, 5, 38)\nend if\n"
-                       "_ret := (multiply 2 _tmp9)\njump L1\nlabel L1\nmark @38:2\nreturn\n"),
+                       "_ret := (multiply 2 _tmpN)\njump L1\nlabel L1\nmark @38:2\nreturn\n"),
             std::string::npos)
       << twice;
   std::string whole = render(w.procedure("whole"));
