@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "elaborator_queries.h"
 #include "binary_records.h"
 #include "ident_table.h"
 #include "lib_search.h"
@@ -20,7 +21,6 @@
 #include "static_values.h"
 
 int32_t map_libraries = 1;
-void (*symbol_record_read)(symbol_t* s) = nullptr;
 
 namespace {
 
@@ -294,7 +294,7 @@ void read_symbol_record(int32_t number) {
     if (kind == SK_SUBPROGRAM && (s->flags & SF_KEY_IS_NAME) && s->payload)
         set_subprogram_signature_key(s, map_name(subprogram_signature_key(s)));
     if (kind == SK_SECONDARY_UNIT) secondary_units.push_back(s);
-    if (symbol_record_read) symbol_record_read(s);
+    if (const ElaboratorQueries* elaborator = elaborator_queries()) elaborator->symbol_record_read(s);
 }
 
 // A design file carries no header with the language mode its units were

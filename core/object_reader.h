@@ -33,11 +33,6 @@ extern int32_t map_libraries;
 // in VHDL'87 mode".
 FILE* open_object_file(const char* name, std::string* source_name);
 
-// Called with every symbol record read, once its fields are set; null by
-// default. The elaborator collects the deferred constants that a package
-// body of another file completes.
-extern void (*symbol_record_read)(symbol_t* s);
-
 // Reads sections 3 to 7 from object_stream. Returns the unit list: a scope
 // with one declaration link per unit, in the reverse of the file order.
 scope_t* load_object_file();

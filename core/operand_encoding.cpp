@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "elaborator_queries.h"
 #include "binary_records.h"
 #include "ident_table.h"
 #include "messages.h"
@@ -69,11 +70,10 @@ std::map<symbol_t*, symbol_t*> anonymous_copies;
 
 }  // namespace
 
-symbol_t* (*design_counterpart)(symbol_t* s) = nullptr;
-
 symbol_t* written_symbol(symbol_t* s) {
-    if (!force_local || !s || !design_counterpart) return s;
-    if (symbol_t* counterpart = design_counterpart(s)) return counterpart;
+    const ElaboratorQueries* elaborator = elaborator_queries();
+    if (!force_local || !s || !elaborator) return s;
+    if (symbol_t* counterpart = elaborator->design_counterpart(s)) return counterpart;
     refuse_unresolved_reference(s);
     return s;
 }

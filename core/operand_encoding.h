@@ -79,13 +79,8 @@ void refuse_unresolved_reference(const symbol_t* s);
 // written by another version)".
 [[noreturn]] void unresolved_reference(const symbol_t* s);
 
-// The declaration of the design being written that stands for a symbol read
-// from another object file (an external reference, or a copy that an
-// object file holds of another file's declaration), or null; set by the
-// tool that writes with force_local.
-extern symbol_t* (*design_counterpart)(symbol_t* s);
 // The symbol to write for a reference: while force_local is set, the
-// design's counterpart when there is one; an external reference without
+// design's counterpart (asked of the elaborator) when there is one; an external reference without
 // one is fatal as above. Otherwise the symbol itself.
 symbol_t* written_symbol(symbol_t* s);
 

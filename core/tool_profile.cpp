@@ -13,6 +13,7 @@ void use_tool_profile(const tool_profile_t& profile) {
     message_printer = profile.message_printer;
     fatal_reports_abort = profile.fatal_reports_abort;
     search_path_from_registry = profile.search_path_from_registry;
+    set_elaborator_queries(profile.elaborator);
     install_attribute_queries();
     install_aggregate_values();
 }

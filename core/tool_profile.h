@@ -5,6 +5,7 @@
 // the analyzer's defaults and puts it into effect once, before anything
 // else runs; no rule table is changed anywhere else.
 #pragma once
+#include "elaborator_queries.h"
 #include "ident_table.h"
 #include "lookup.h"
 #include "scopes.h"
@@ -22,6 +23,9 @@ struct tool_profile_t {
     bool fatal_reports_abort = true;
     // Library search falls back to the registry's paths and install path.
     bool search_path_from_registry = true;
+    // What core asks the elaborator while it reads and writes object files;
+    // null in the other tools.
+    const ElaboratorQueries* elaborator = nullptr;
 };
 
 // Puts the profile into effect and installs the core's own hooks (the

@@ -93,12 +93,6 @@ void write_design() {
 
     object_stream = design_output.stream;
     code_file = design_output.stream;
-    // Object files hold copies of the declarations of other files they use,
-    // and the copies name further declarations through external references
-    // where no walk reached them: both are written as the declarations the
-    // design holds.
-    design_counterpart = counterpart_in_design;
-
     scope_t* scope = new_scope();
     push_scope(scope, nullptr);
     symbol_t* global = make_global_package();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "elab_core_queries.h"
 #include "design_file_probe.h"
 #include "elab_ident_table.h"
 #include "elab_messages.h"
@@ -80,6 +81,7 @@ void reset_elab_options() {
 tool_profile_t elab_profile() {
     tool_profile_t profile;
     profile.message_printer = print_elab_message;
+    profile.elaborator = elaborator_core_queries();
     profile.ident_table = elab_ident_rules();
     set_elab_scope_rules(&profile);
     return profile;

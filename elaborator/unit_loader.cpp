@@ -115,6 +115,8 @@ bool holds_package(const scope_t* decls) {
 // The constant records that a package body file holds for its package's
 // deferred constants (symbols of the package's library that carry a value).
 std::vector<symbol_t*> completed_constants;
+// Set while such a package body file is read.
+bool collecting_completed_constants = false;
 
 void collect_completed_constant(symbol_t* s) {
     bool object = s->kind == SK_CONSTANT || (s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY));
@@ -172,20 +174,24 @@ void read_separate_package_bodies(const std::string& path, const scope_t* decls)
         // Statements of the package's own file keep naming its source.
         int32_t package_source = source_file_ids[current_library];
         completed_constants.clear();
-        symbol_record_read = collect_completed_constant;
+        collecting_completed_constants = true;
         try {
             read_object_file(f, body, source);
         } catch (...) {
-            symbol_record_read = nullptr;
+            collecting_completed_constants = false;
             throw;
         }
-        symbol_record_read = nullptr;
+        collecting_completed_constants = false;
         source_file_ids[current_library] = package_source;
         complete_deferred_constants(package);
     }
 }
 
 }  // namespace
+
+void note_symbol_record(symbol_t* s) {
+    if (collecting_completed_constants) collect_completed_constant(s);
+}
 
 int32_t source_file_of(int32_t library) {
     auto found = source_file_ids.find(library);

@@ -162,3 +162,8 @@ symbol_t* find_subprogram_by_types(int32_t name, list_cell_t* objects);
 // Links a statement after another; returns the new one (nothing when the
 // first is null).
 stmt_t* insert_after(stmt_t* node, stmt_t* new_node);
+
+// Told of every symbol record read from an object file: while a package body
+// of another file is read, keeps the constants that complete its package's
+// deferred constants.
+void note_symbol_record(symbol_t* s);
