@@ -11,6 +11,7 @@
 #include "messages.h"
 #include "names.h"
 #include "object_declarations.h"
+#include "parser.h"
 #include "payload_access.h"
 #include "ranges.h"
 #include "scopes.h"
@@ -48,11 +49,6 @@ static void normalise(choice_t* c) {
     }
 }
 
-// Set while the choices of an aggregate's elements are parsed: a range
-// with bounds that are not static is then checked once the whole aggregate
-// is known, because VHDL allows it as the only choice of an aggregate.
-static int32_t aggregate_choices = 0;
-
 static void replace_dynamic_range(range_t* r) {
     report_error(lexer().position(), "C0101 : Choice ranges must have constant bounds");
     r->kind = RK_INTEGER;
@@ -63,7 +59,7 @@ static void replace_dynamic_range(range_t* r) {
 static choice_t* range_choice(range_t* r) {
     choice_t* c = new_choice(CHOICE_RANGE);
     if (r) fold_range(r);
-    if (r && r->kind == RK_EXPR && !aggregate_choices) replace_dynamic_range(r);
+    if (r && r->kind == RK_EXPR && !parser().aggregate_choices) replace_dynamic_range(r);
     c->range = r;
     return c;
 }
@@ -81,9 +77,9 @@ static void check_dynamic_choices(aggregate_element_t* first) {
 // Parses the choices of one element of an aggregate.
 template <typename F>
 static choice_t* aggregate_element_choices(F parse) {
-    ++aggregate_choices;
+    ++parser().aggregate_choices;
     choice_t* c = parse();
-    --aggregate_choices;
+    --parser().aggregate_choices;
     return c;
 }
 
@@ -306,7 +302,7 @@ static symbol_t* finish_aggregate(aggregate_element_t* first, symbol_t* hint, sy
         // The matching descends into element types as deep as this
         // aggregate is nested in enclosing ones (0 for the outermost).
         int32_t saved_nesting = aggregate_nesting_depth;
-        aggregate_nesting_depth = aggregate_depth > 0 ? aggregate_depth - 1 : 0;
+        aggregate_nesting_depth = parser().aggregate_depth > 0 ? parser().aggregate_depth - 1 : 0;
         symbol_t* t = resolve_aggregate(hint, first);
         if (!t && fallback && fallback != hint) t = resolve_aggregate(fallback, first);
         aggregate_nesting_depth = saved_nesting;
@@ -324,7 +320,7 @@ static symbol_t* finish_aggregate(aggregate_element_t* first, symbol_t* hint, sy
 }
 
 symbol_t* parse_aggregate(set_t* follow) {
-    ++aggregate_depth;
+    ++parser().aggregate_depth;
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
     aggregate_element_t* first = new_element();
     aggregate_element_t* last = first;
@@ -347,12 +343,12 @@ symbol_t* parse_aggregate(set_t* follow) {
     for (aggregate_element_t* e = first; e; e = e->next)
         if (!e->type || e->type == error_type) typed = false;
     symbol_t* aggregate = finish_aggregate(first, same ? first_type : nullptr, typed ? compatible.type() : nullptr);
-    --aggregate_depth;
+    --parser().aggregate_depth;
     return aggregate;
 }
 
 symbol_t* aggregate_after_first(symbol_t* first_type, expr_t* first_expr, set_t* follow) {
-    ++aggregate_depth;
+    ++parser().aggregate_depth;
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
     aggregate_element_t* first = new_element();
     aggregate_element_t* last = first;
@@ -371,7 +367,7 @@ symbol_t* aggregate_after_first(symbol_t* first_type, expr_t* first_expr, set_t*
     }
     accept(TK_RPAREN, follow);
     symbol_t* aggregate = finish_aggregate(first, compatible.type());
-    --aggregate_depth;
+    --parser().aggregate_depth;
     return aggregate;
 }
 

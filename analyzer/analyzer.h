@@ -12,21 +12,20 @@
 
 enum { ANALYZER_NAME_MAX = 1023, ANALYZER_MAX_VL_NAMES = 50 };
 
-// Options.
-extern int32_t port_init_rule;    // 0 after -n...: no port-map initialisation rule
-extern int32_t verbose_unbound;   // 1 after -v
-extern std::string index_file_name;            // -O
-extern std::vector<std::string> vl_names;      // -vl
+// The run's command line and files.
+struct AnalyzerRun {
+    int32_t port_init_rule = 1;          // 0 after -n...: no port-map initialisation rule
+    int32_t verbose_unbound = 0;         // 1 after -v
+    std::string index_file_name;         // -O
+    std::vector<std::string> vl_names;   // -vl
+    std::string source_argument;         // the source file name as typed
+    std::string source_path;             // where the source was found
+    FILE* source_stream = nullptr;
+    std::string object_file_name;        // absolute output name
+    output_file_t object_output;         // the object file being written
+};
 
-// Run state.
-extern std::string source_argument;   // the source file name as typed
-extern std::string source_path;       // where the source was found
-extern FILE* source_stream;
-extern std::string object_file_name;  // absolute output name
-extern output_file_t object_output;   // the object file being written
-extern int32_t current_library_id;
-extern int32_t index_library_id;
-extern int32_t toc_id, toc_v_id, roc_id, roc_v_id;
+AnalyzerRun& analyzer_run();
 
 int analyzer_options(int count, char** args);
 void analyzer_init();

@@ -22,6 +22,7 @@
 #include "object_names.h"
 #include "object_writer.h"
 #include "operand_encoding.h"
+#include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "ranges.h"
@@ -45,13 +46,9 @@ static int32_t formal_designator(const symbol_t* association) {
     return part ? (int32_t)part[2] : 0;
 }
 
-// The parameters of the for generates being parsed, innermost last: each
-// is a variable that every block the generate makes holds as a constant.
-static std::vector<symbol_t*> open_generate_parameters;
-
 bool is_open_generate_parameter(symbol_t* object) {
-    return std::find(open_generate_parameters.begin(), open_generate_parameters.end(), object) !=
-           open_generate_parameters.end();
+    return std::find(parser().open_generate_parameters.begin(), parser().open_generate_parameters.end(), object) !=
+           parser().open_generate_parameters.end();
 }
 
 // A name whose value may change while the design runs: a signal, a file or
@@ -247,10 +244,10 @@ static void block_header(symbol_t* block, set_t* follow) {
 }
 
 symbol_t* block_statement(int32_t label, set_t* follow) {
-    int32_t outer_no_instance = leaf_flag;
-    int32_t outer_no_assignment = passive_flag;
-    leaf_flag = 1;
-    passive_flag = 1;
+    int32_t outer_no_instance = parser().leaf_flag;
+    int32_t outer_no_assignment = parser().passive_flag;
+    parser().leaf_flag = 1;
+    parser().passive_flag = 1;
     symbol_t* block = define_symbol(label, SK_BLOCK);
     scope_t* scope = new_scope();
     set_block_scope(block, scope);
@@ -291,10 +288,10 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
         }
     }
     accept(TK_SEMICOLON, follow);
-    set_block_contents_a(block, leaf_flag);
-    set_block_contents_b(block, passive_flag);
-    leaf_flag = outer_no_instance & leaf_flag;
-    passive_flag = outer_no_assignment & passive_flag;
+    set_block_contents_a(block, parser().leaf_flag);
+    set_block_contents_b(block, parser().passive_flag);
+    parser().leaf_flag = outer_no_instance & parser().leaf_flag;
+    parser().passive_flag = outer_no_assignment & parser().passive_flag;
     restore_use_scopes();
     pop_scope();
     return block;
@@ -310,7 +307,7 @@ static void generate_scheme(symbol_t* generate, set_t* follow) {
         int32_t name = accept_name(g);
         if (name < 0) name = ID_ANONYMOUS;
         symbol_t* parameter = define_symbol(name, SK_VARIABLE);
-        open_generate_parameters.push_back(parameter);
+        parser().open_generate_parameters.push_back(parameter);
         accept(ID_IN, g);
         range_t* range = discrete_range(follow);
         set_generate_range(generate, range);
@@ -348,7 +345,7 @@ symbol_t* generate_statement(int32_t label, set_t* follow) {
     save_use_scopes();
     follow_set f(follow, {ID_GENERATE, ID_BEGIN, ID_END, TK_SEMICOLON},
                  {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
-    size_t open_parameters = open_generate_parameters.size();
+    size_t open_parameters = parser().open_generate_parameters.size();
     generate_scheme(generate, f);
     accept(ID_GENERATE, f);
     if (vhdl93) {
@@ -367,17 +364,14 @@ symbol_t* generate_statement(int32_t label, set_t* follow) {
     }
     accept(TK_SEMICOLON, follow);
     restore_use_scopes();
-    open_generate_parameters.resize(open_parameters);
+    parser().open_generate_parameters.resize(open_parameters);
     return generate;
 }
 
 // ---- component instantiation ------------------------------------------------------------
 
-// The label of the instance whose unit is parsed, else 0.
-int32_t current_instance_label = 0;
-
 symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow) {
-    leaf_flag = 0;
+    parser().leaf_flag = 0;
     symbol_t* instance = has_label(label) ? define_symbol(label, SK_INSTANCE)
                                           : define_symbol_nocheck(ID_ANONYMOUS, SK_INSTANCE);
     set_instance_line(instance, lexer().token_line());
@@ -396,11 +390,11 @@ symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow) {
 // component with the bound entity's formals, and an implicit `for label :
 // component use entity ...` binding for the label.
 static symbol_t* direct_instantiation(int32_t label, set_t* follow) {
-    if (!current_design_unit || current_design_unit->kind != SK_ARCHITECTURE)
+    if (!parser().current_design_unit || parser().current_design_unit->kind != SK_ARCHITECTURE)
         fatal_error(lexer().position(), "C0034 : Internal error: instantiated_unit");
     symbol_t* config_spec = new_symbol(SK_CONFIG_SPEC);
     config_spec->flags &= ~(uint32_t)SF_SPEC_FORM;
-    use_scope(architecture_scope(current_design_unit), config_spec);
+    use_scope(architecture_scope(parser().current_design_unit), config_spec);
     auto* cell = static_cast<word_t*>(alloc_mem(LABEL_CELL_WORDS * sizeof(word_t)));
     cell[LABEL_NAME] = label;
     set_spec_labels(config_spec, cell);
@@ -426,7 +420,7 @@ static symbol_t* direct_instantiation(int32_t label, set_t* follow) {
 }
 
 static symbol_t* instantiated_unit(int32_t label, set_t* follow) {
-    current_instance_label = label;
+    parser().current_instance_label = label;
     symbol_t* unit = nullptr;
     int32_t saved = wanted_kind;
     switch (token().code) {
@@ -449,13 +443,13 @@ static symbol_t* instantiated_unit(int32_t label, set_t* follow) {
         syntax_error(follow, EXPECTING, ID_COMPONENT);
         break;
     }
-    current_instance_label = 0;
+    parser().current_instance_label = 0;
     return unit;
 }
 
 symbol_t* instantiation(int32_t label, set_t* follow) {
     if (label == ID_ANONYMOUS) report_error(lexer().position(), "C0128 : Component instantiations must have a label");
-    leaf_flag = 0;
+    parser().leaf_flag = 0;
     symbol_t* unit;
     {
         follow_set f(follow, {ID_GENERIC, ID_PORT, TK_SEMICOLON});
@@ -478,8 +472,8 @@ symbol_t* instantiation(int32_t label, set_t* follow) {
 // The unbound-instance check of an architecture, with the analyzer's
 // switches handed to the binding pass.
 int check_architecture_instances(scope_t* scope) {
-    verbose_binding = verbose_unbound;
-    binding_architecture = current_design_unit;
+    verbose_binding = analyzer_run().verbose_unbound;
+    binding_architecture = parser().current_design_unit;
     int ok = check_unbound_instances(scope);
     binding_architecture = nullptr;
     return ok;

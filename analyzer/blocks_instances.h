@@ -20,7 +20,6 @@ bool is_open_generate_parameter(symbol_t* object);
 // end of the architecture.
 symbol_t* instantiation(int32_t label, set_t* follow);
 symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow);
-extern int32_t current_instance_label;
 
 // The unbound-instance check of an architecture's scope: 1 when every
 // component instance is bound.

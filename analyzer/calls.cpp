@@ -12,16 +12,13 @@
 #include "lookup.h"
 #include "messages.h"
 #include "names.h"
+#include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
 #include "semantic_checks.h"
 #include "token_sets.h"
 #include "types.h"
-
-int32_t association_undefined_name = 0;
-
-list_cell_t* pending_call_overloads = nullptr;
 
 static symbol_t* call_node(symbol_t* subprogram, list_cell_t* actuals) {
     symbol_t* call = new_symbol(SK_CALL);
@@ -31,9 +28,9 @@ static symbol_t* call_node(symbol_t* subprogram, list_cell_t* actuals) {
 }
 
 list_cell_t* call_actuals(symbol_t* region, symbol_t* subprogram, list_cell_t* formals, set_t* follow) {
-    pending_call_overloads = overload_candidates(region, subprogram->name);
+    parser().pending_call_overloads = overload_candidates(region, subprogram->name);
     list_cell_t* actuals = call_association_list(formals, follow);
-    pending_call_overloads = nullptr;
+    parser().pending_call_overloads = nullptr;
     return actuals;
 }
 
@@ -41,8 +38,8 @@ symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
     if (token().code == TK_APOSTROPHE) return subprogram;
     list_cell_t* actuals = nullptr;
     if (token().code == TK_LPAREN) {
-        int32_t saved = procedure_call_context;
-        procedure_call_context = 0;
+        int32_t saved = parser().procedure_call_context;
+        parser().procedure_call_context = 0;
         scope_t* scope = subprogram->kind == SK_SUBPROGRAM ? subprogram_scope(subprogram) : nullptr;
         if (scope) push_extra_scope(scope, subprogram);
         follow_set f(follow, {TK_RPAREN});
@@ -50,13 +47,13 @@ symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
         actuals = call_actuals(region, subprogram, subprogram_params(subprogram), f);
         accept(TK_RPAREN, follow);
         if (scope) pop_extra_scope();
-        procedure_call_context = saved;
+        parser().procedure_call_context = saved;
     }
-    symbol_t* chosen = resolve_denoted(region, subprogram, actuals, procedure_call_context ? 0 : 1);
+    symbol_t* chosen = resolve_denoted(region, subprogram, actuals, parser().procedure_call_context ? 0 : 1);
     // A call followed by an index or a selection is the prefix of that name:
     // what the context wants is an element of the whole name, not of the call.
     bool named_further = token().code == TK_LPAREN || token().code == TK_DOT;
-    if (chosen && !procedure_call_context && !named_further && type_context && type_context->elem &&
+    if (chosen && !parser().procedure_call_context && !named_further && type_context && type_context->elem &&
         !type_compatible(ident_type(chosen), type_context->elem)) {
         // `f(1)` where the context wants an element of what f returns.
         if (symbol_t* indexed = indexed_call_result(region, subprogram, actuals, type_context->elem)) return indexed;
@@ -66,7 +63,7 @@ symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
             check_association_modes(subprogram_params(subprogram), actuals);
         return call_node(chosen, actuals);
     }
-    if (!procedure_call_context)
+    if (!parser().procedure_call_context)
         if (symbol_t* indexed = indexed_call_result(region, subprogram, actuals, nullptr)) return indexed;
     format_message("C0114 : couldn't resolve subprogram %s", ident_name(subprogram->name));
     format_signature(actuals);
@@ -79,7 +76,7 @@ symbol_t* parse_call(set_t* follow) {
         follow_set f(follow, {TK_LPAREN, TK_APOSTROPHE});
         id = parse_identifier(f);
     }
-    last_name_id = id;
+    parser().last_name_id = id;
     symbol_t* s = lookup_name(id);
     if (!s) {
         report_error(lexer().position(), format_message("C0044 : %s is an undefined subprogram", ident_name(id)));
@@ -94,7 +91,6 @@ static expr_t* conversion_node(int32_t op, expr_t* operand) {
     e->left = operand;
     return e;
 }
-
 
 // The operand seen as of the type mark: a qualified expression, or a
 // conversion to an array subtype whose bounds the result takes.
@@ -180,9 +176,9 @@ expr_t* type_conversion(symbol_t* type_mark, symbol_t** type, set_t* follow) {
     *type = type_mark;
     follow_set f(follow, {TK_RPAREN});
     accept(TK_LPAREN, f);
-    bool actual_name = parsing_association && token().code == TK_NAME;
+    bool actual_name = parser().parsing_association && token().code == TK_NAME;
     if (actual_name && !lookup_name(token_value())) {
-        association_undefined_name = token_value();
+        parser().association_undefined_name = token_value();
         define_symbol(token_value(), SK_UNDEFINED);
     }
     symbol_t* t = nullptr;

@@ -14,15 +14,6 @@ expr_t* type_conversion(symbol_t* type_mark, symbol_t** type, set_t* follow);
 expr_t* qualified_node(symbol_t* mark, expr_t* operand);
 symbol_t* conversion_call(symbol_t* function, expr_t* operand, symbol_t* operand_type);
 
-// Inside an association actual, the id of an undefined name that a type
-// conversion's operand began with (0 when none), for the association
-// parser, which may find it to be a formal.
-extern int32_t association_undefined_name;
-
-// Set around the association list's parse: every subprogram the call may choose. The
-// actuals are parsed with the formals of the one found by name; a formal
-// named only in another overload is found there.
-extern list_cell_t* pending_call_overloads;
 // The actuals of a call of the subprogram found by name (region: of an
 // expanded name, or null), after its `(`.
 list_cell_t* call_actuals(symbol_t* region, symbol_t* subprogram, list_cell_t* formals, set_t* follow);

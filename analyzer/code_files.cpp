@@ -8,9 +8,6 @@
 #include "messages.h"
 #include "output_file.h"
 
-FILE* main_code_file = nullptr;
-int32_t nest_level = 0;
-
 namespace {
 
 enum { CHUNK = 1024, PATH_CAPACITY = 1024 };
@@ -20,8 +17,13 @@ struct code_file_t {
     char path[PATH_CAPACITY] = {0};
 };
 
-code_file_t main_file;
-std::vector<code_file_t> nested_files;  // innermost last
+// The code files of the run.
+struct CodeFiles {
+    code_file_t main;
+    std::vector<code_file_t> nested;  // innermost last
+    int32_t nest_level = 0;           // nested files open
+};
+CodeFiles open_files;
 
 const char cannot_reopen[] = "C0137 : Cannot open temporary file";
 const char write_failed[] = "C0144 : Error writing object file";
@@ -76,48 +78,51 @@ void append_file(FILE* from, FILE* to) {
 
 }  // namespace
 
+FILE* main_code_file() { return open_files.main.stream; }
+int32_t nest_level() { return open_files.nest_level; }
+
 void open_code_file() {
-    create(&main_file, "$$code$$.an.", "C0136 : Cannot create temporary file %s%c%s\n", "$$code$$.an");
-    main_code_file = code_file = main_file.stream;
+    create(&open_files.main, "$$code$$.an.", "C0136 : Cannot create temporary file %s%c%s\n", "$$code$$.an");
+    code_file = open_files.main.stream;
 }
 
-void use_main_code_file() { code_file = main_code_file; }
+void use_main_code_file() { code_file = open_files.main.stream; }
 
 void open_nested_code_file() {
     char prefix[32], name[32];
-    snprintf(prefix, sizeof prefix, "$$temp%d.an.", nest_level);
-    snprintf(name, sizeof name, "$$temp%d.an", nest_level);
+    snprintf(prefix, sizeof prefix, "$$temp%d.an.", open_files.nest_level);
+    snprintf(name, sizeof name, "$$temp%d.an", open_files.nest_level);
     code_file_t file;
     create(&file, prefix, "C0136 : Could not create temporary file %s%c%s\n", name);
-    nested_files.push_back(file);
+    open_files.nested.push_back(file);
     code_file = file.stream;
-    ++nest_level;
+    ++open_files.nest_level;
 }
 
 void close_nested_code_file(scope_t* scope, void (*end_of_unit_check)(scope_t*)) {
-    if (nested_files.empty()) fatal_error(cannot_reopen);
-    --nest_level;
-    code_file = main_code_file;
+    if (open_files.nested.empty()) fatal_error(cannot_reopen);
+    --open_files.nest_level;
+    code_file = open_files.main.stream;
     if (scope) end_of_unit_check(scope);
-    append_file(nested_files.back().stream, main_code_file);
-    remove_file(&nested_files.back());
-    nested_files.pop_back();
+    append_file(open_files.nested.back().stream, open_files.main.stream);
+    remove_file(&open_files.nested.back());
+    open_files.nested.pop_back();
 }
 
 void copy_code_into_object() {
     bprintf(code_file, "%d\n", 29);
-    if (!main_file.stream) fatal_error(cannot_reopen);
-    append_file(main_file.stream, object_stream);
-    remove_file(&main_file);
-    main_code_file = code_file = nullptr;
+    if (!open_files.main.stream) fatal_error(cannot_reopen);
+    append_file(open_files.main.stream, object_stream);
+    remove_file(&open_files.main);
+    code_file = nullptr;
 }
 
 void discard_code_files() {
-    while (!nested_files.empty()) {
-        remove_file(&nested_files.back());
-        nested_files.pop_back();
+    while (!open_files.nested.empty()) {
+        remove_file(&open_files.nested.back());
+        open_files.nested.pop_back();
     }
-    remove_file(&main_file);
-    main_code_file = code_file = nullptr;
-    nest_level = 0;
+    remove_file(&open_files.main);
+    code_file = nullptr;
+    open_files.nest_level = 0;
 }

@@ -13,9 +13,10 @@
 
 struct scope_t;
 
-extern FILE* main_code_file;
+// The main code file, null while none is open.
+FILE* main_code_file();
 // Number of nested code files open.
-extern int32_t nest_level;
+int32_t nest_level();
 
 // Creates the main code file and makes it the current code stream.
 void open_code_file();

@@ -20,6 +20,7 @@
 #include "object_header.h"  // vhdl93
 #include "object_names.h"
 #include "operand_encoding.h"
+#include "parser.h"
 #include "payload_access.h"
 #include "scopes.h"
 #include "sequential_statements.h"
@@ -29,8 +30,6 @@
 #include "token_sets.h"
 #include "type_declarations.h"
 #include "types.h"
-
-symbol_t* current_process = nullptr;
 
 static bool no_errors() { return error_count == 0; }
 
@@ -139,34 +138,34 @@ bool process_declarative_item(int32_t wait_allowed, set_t* follow) {
 // The assignment of a port's default that the architecture left for the
 // first process: a signal assignment at the head of its statements.
 static void write_pending_port_initialisation() {
-    if (!pending_init_port || !pending_init_default) return;
+    if (!parser().pending_init_port || !parser().pending_init_default) return;
     out_header(STMT_SIGNAL_ASSIGN, lexer().token_line());
     out_int(DELAY_INERTIAL);
     out_tree(nullptr);
     out_int(WAVE_ELEMENT_TAG);
-    out_tree(pending_init_default);
+    out_tree(parser().pending_init_default);
     out_tree(nullptr);
     out_int(STMT_LIST_END);
-    out_operand(pending_init_port);
-    pending_init_port = nullptr;
-    pending_init_default = nullptr;
+    out_operand(parser().pending_init_port);
+    parser().pending_init_port = nullptr;
+    parser().pending_init_default = nullptr;
 }
 
 int process_statement(int32_t label, set_t* follow) {
-    int32_t saved_in_process = in_process;
-    in_process = 1;
+    int32_t saved_in_process = parser().in_process;
+    parser().in_process = 1;
     // A wait in a procedure declared in the process counts for the process;
     // the flag is the process's own and is given back afterwards.
-    int32_t saved_wait_seen = wait_seen;
-    wait_seen = 0;
+    int32_t saved_wait_seen = parser().wait_seen;
+    parser().wait_seen = 0;
     symbol_t* process = has_label(label) ? define_symbol(label, SK_PROCESS)
                                          : define_symbol_nocheck(ID_ANONYMOUS, SK_PROCESS);
-    symbol_t* saved_process = current_process;
-    current_process = process;
+    symbol_t* saved_process = parser().current_process;
+    parser().current_process = process;
     scope_t* scope = new_scope();
     set_region_scope(process, scope);
     push_scope(scope, process);
-    if (postponed) process->flags |= SF_KEY_IS_NAME;
+    if (parser().postponed) process->flags |= SF_KEY_IS_NAME;
 
     follow_set f(follow, {ID_IS, ID_BEGIN, ID_END, ID_PROCESS, TK_SEMICOLON}, {&token_sets().first_sequential_statement});
     accept(ID_PROCESS, f);
@@ -192,9 +191,9 @@ int process_statement(int32_t label, set_t* follow) {
 
     int result = statement_list(wait_allowed, f);
     out_int(STMT_LIST_END);
-    if (!has_list && !wait_seen)
+    if (!has_list && !parser().wait_seen)
         report_warning(lexer().token_position(), "C0002 : Process does not contain an implicit or explicit wait statement");
-    wait_seen = saved_wait_seen;
+    parser().wait_seen = saved_wait_seen;
 
     {
         follow_set g(follow, {ID_PROCESS, TK_NAME, TK_SEMICOLON});
@@ -208,8 +207,8 @@ int process_statement(int32_t label, set_t* follow) {
     }
     accept(TK_SEMICOLON, follow);
 
-    current_process = saved_process;
-    in_process = saved_in_process;
+    parser().current_process = saved_process;
+    parser().in_process = saved_in_process;
     restore_use_scopes();
     pop_scope();
     return result;
@@ -252,32 +251,32 @@ static symbol_t* resolve_region_name(symbol_t* name, symbol_t** region) {
 
 // A name parsed in the procedure-call context.
 static symbol_t* call_context_name(symbol_t* found, set_t* follow) {
-    procedure_call_context = 1;
+    parser().procedure_call_context = 1;
     symbol_t* name = found ? parse_name_of(found, follow) : parse_name(follow);
-    procedure_call_context = 0;
+    parser().procedure_call_context = 0;
     return name;
 }
 
 static bool is_call(const symbol_t* s) { return s && (s->kind == SK_CALL || s->kind == SK_SUBPROGRAM); }
 
 void concurrent_procedure_call(int32_t label, int32_t name, set_t* follow) {
-    postponed = 0;
+    parser().postponed = 0;
     symbol_t* region = nullptr;
     symbol_t* call;
     if (name > 0) {
         // The identifier has been read already: the rest of the name follows.
-        last_name_id = name;
+        parser().last_name_id = name;
         symbol_t* s = lookup_name(name);
         if (!s) {
             undefined_name("subprogram");
             s = placeholder_subprogram;
         }
-        procedure_call_context = 1;
+        parser().procedure_call_context = 1;
         if (s->kind == SK_SUBPROGRAM && token().code == TK_LPAREN)
             call = resolve_call(nullptr, s, follow);
         else
             call = name_part(s, follow);
-        procedure_call_context = 0;
+        parser().procedure_call_context = 0;
     } else {
         call = call_context_name(nullptr, follow);
         if (!call) {
@@ -287,14 +286,14 @@ void concurrent_procedure_call(int32_t label, int32_t name, set_t* follow) {
     }
     call = resolve_region_name(call, &region);
     declare_statement_label(label);
-    passive_flag = 0;
+    parser().passive_flag = 0;
     procedure_call(region, call, follow, 1);
 }
 
 // ---- concurrent signal assignments --------------------------------------------------------
 
 int32_t assignment_options(symbol_t*, set_t* follow) {
-    int32_t options = postponed ? ASSIGN_POSTPONED : 0;
+    int32_t options = parser().postponed ? ASSIGN_POSTPONED : 0;
     if (token().code == ID_GUARDED) {
         if (!lookup_name(ID_GUARD)) report_error(lexer().position(), "C0126 : Containing block has no guard expression");
         accept(ID_GUARDED, follow);
@@ -398,16 +397,16 @@ static void statement_from_name(symbol_t* found, set_t* follow) {
     }
     if (!name) {
         undefined_name(nullptr);
-        passive_flag = 0;
+        parser().passive_flag = 0;
         concurrent_signal_assignment(ID_ANONYMOUS, placeholder_signal, follow);
     } else if (is_call(name)) {
-        passive_flag = 0;
+        parser().passive_flag = 0;
         procedure_call(region, name, follow, 1);
     } else if (name->kind == SK_COMPONENT) {
         instance_statement(ID_ANONYMOUS, name, follow);
     } else {
         check_target(name);
-        passive_flag = 0;
+        parser().passive_flag = 0;
         concurrent_signal_assignment(ID_ANONYMOUS, name, follow);
     }
 }
@@ -431,7 +430,7 @@ static void labelled_statement_from_name(int32_t label, set_t* follow) {
         instance_statement(label, name, follow);
         return;
     }
-    passive_flag = 0;
+    parser().passive_flag = 0;
     if (!name) {
         undefined_name(nullptr);
         concurrent_signal_assignment(label, placeholder_signal, follow);
@@ -453,7 +452,7 @@ static void labelled_statement(set_t* follow) {
         accept(TK_COLON, f);
     }
     if (vhdl93 && token().code == ID_POSTPONED) {
-        postponed = 1;
+        parser().postponed = 1;
         accept(ID_POSTPONED, follow);
     }
     switch (token().code) {
@@ -462,16 +461,16 @@ static void labelled_statement(set_t* follow) {
     case ID_BLOCK: block_statement(label, follow); break;
     case ID_COMPONENT: case ID_ENTITY: case ID_CONFIGURATION: instantiation(label, follow); break;
     case ID_FOR: case ID_IF: generate_statement(label, follow); break;
-    case ID_PROCESS: passive_flag &= process_statement(label, follow); break;
+    case ID_PROCESS: parser().passive_flag &= process_statement(label, follow); break;
     case TK_LPAREN: {  // an assignment to an aggregate target
-        passive_flag = 0;
+        parser().passive_flag = 0;
         follow_set f(follow, {TK_LESS_EQUAL});
         symbol_t* target = parse_target(f);
         concurrent_signal_assignment(label, target, follow);
         break;
     }
     case ID_WITH:
-        passive_flag = 0;
+        parser().passive_flag = 0;
         declare_statement_label(label);
         selected_signal_assignment(follow);
         break;
@@ -497,13 +496,13 @@ static void dispatch_statement(set_t* follow);
 void concurrent_statement(set_t* follow) {
     source_nesting_level level;
     dispatch_statement(follow);
-    postponed = 0;
+    parser().postponed = 0;
 }
 
 static void dispatch_statement(set_t* follow) {
-    postponed = 0;
+    parser().postponed = 0;
     if (vhdl93 && token().code == ID_POSTPONED) {
-        postponed = 1;
+        parser().postponed = 1;
         accept(ID_POSTPONED, follow);
     }
     if (token().code == TK_NAME) {
@@ -517,7 +516,7 @@ static void dispatch_statement(set_t* follow) {
                 return;
             }
             if (!found && (next == TK_LESS_EQUAL || next == TK_LPAREN || next == TK_DOT)) {
-                passive_flag = 0;
+                parser().passive_flag = 0;
                 follow_set f(follow, {TK_LESS_EQUAL});
                 symbol_t* t = parse_target(f);
                 accept(TK_LESS_EQUAL, f);
@@ -529,10 +528,10 @@ static void dispatch_statement(set_t* follow) {
         return;
     }
     switch (token().code) {
-    case ID_PROCESS: passive_flag &= process_statement(-1, follow); break;
+    case ID_PROCESS: parser().passive_flag &= process_statement(-1, follow); break;
     case ID_ASSERT: concurrent_assertion(-1, follow); break;
     case TK_LPAREN: {
-        passive_flag = 0;
+        parser().passive_flag = 0;
         follow_set f(follow, {TK_LESS_EQUAL});
         symbol_t* t = parse_target(f);
         accept(TK_LESS_EQUAL, f);
@@ -540,7 +539,7 @@ static void dispatch_statement(set_t* follow) {
         break;
     }
     case ID_WITH:
-        passive_flag = 0;
+        parser().passive_flag = 0;
         selected_signal_assignment(follow);
         break;
     default: break;

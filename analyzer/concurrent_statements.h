@@ -11,9 +11,6 @@
 #include "bitset.h"
 #include "records.h"
 
-// The process whose body is parsed, else null.
-extern symbol_t* current_process;
-
 void concurrent_statement(set_t* follow);
 void concurrent_statement_list(set_t* follow);
 // label: the label's id, or -1 (or 0) for none. 1 when no top-level

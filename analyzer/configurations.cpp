@@ -4,6 +4,7 @@
 
 #include "binding.h"
 #include "call_resolution.h"
+#include "parser.h"
 #include "payload_access.h"
 #include "ranges.h"
 #include "libraries.h"
@@ -64,10 +65,10 @@ list_cell_t* generic_map_aspect(set_t* follow, int declare_undefined, list_cell_
     accept(ID_GENERIC, f);
     accept(ID_MAP, f);
     accept(TK_LPAREN, f);
-    int32_t saved = parsing_association;
-    parsing_association = 1;
+    int32_t saved = parser().parsing_association;
+    parser().parsing_association = 1;
     list_cell_t* list = association_list(f, declare_undefined, formals);
-    parsing_association = saved;
+    parser().parsing_association = saved;
     accept(TK_RPAREN, follow);
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* a = c->elem;
@@ -123,10 +124,10 @@ list_cell_t* port_map_aspect(set_t* follow, int declare_undefined, list_cell_t* 
     accept(ID_PORT, f);
     accept(ID_MAP, f);
     accept(TK_LPAREN, f);
-    int32_t saved = parsing_association;
-    parsing_association = 1;
+    int32_t saved = parser().parsing_association;
+    parser().parsing_association = 1;
     list_cell_t* list = association_list(f, declare_undefined, formals);
-    parsing_association = saved;
+    parser().parsing_association = saved;
     bool refused = false;
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* a = c->elem;
@@ -176,7 +177,7 @@ word_t* entity_aspect(set_t* follow) {
         wanted_kind = SK_ENTITY;
         symbol_t* entity = parse_unit_name(f);
         wanted_kind = saved;
-        scope_t* prefix_scope = selected_scope;
+        scope_t* prefix_scope = parser().selected_scope;
         if (!entity || entity == placeholder_unit) {
             entity = placeholder_entity;
         } else if (entity->kind != SK_ENTITY) {
@@ -201,7 +202,7 @@ word_t* entity_aspect(set_t* follow) {
         if (extra) pop_extra_scope();
         if (!architecture && architecture_name > 0 && entity != placeholder_entity) {
             // An architecture analysed from another file of the library.
-            symbol_t* library = selected_prefix && selected_prefix->kind == SK_LIBRARY ? selected_prefix : owner_of_decl(entity);
+            symbol_t* library = parser().selected_prefix && parser().selected_prefix->kind == SK_LIBRARY ? parser().selected_prefix : owner_of_decl(entity);
             int32_t library_name = library && library->kind == SK_LIBRARY ? library->name : ID_WORK;
             architecture = library_architecture(library_name, entity, architecture_name);
         }

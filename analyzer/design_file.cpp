@@ -13,6 +13,7 @@
 #include "configurations.h"
 #include "core_queries.h"
 #include "operand_encoding.h"
+#include "parser.h"
 #include "subprograms.h"
 #include "records.h"
 #include "scopes.h"
@@ -39,7 +40,7 @@ static void library_unit(use_t* context, set_t* follow) {
 }
 
 static void design_unit(set_t* follow) {
-    pending_uses = nullptr;
+    parser().pending_uses = nullptr;
     // Each unit declares its own copies of the anonymous types of other
     // libraries that its code names: the elaborator copies a unit's
     // declarations for each instance, which must include them.
@@ -49,8 +50,8 @@ static void design_unit(set_t* follow) {
         follow_set f(follow, {}, {&token_sets().first_library_unit});
         context = context_clause(f);
     }
-    append_use(&context, pending_uses);
-    pending_uses = nullptr;
+    append_use(&context, parser().pending_uses);
+    parser().pending_uses = nullptr;
     current_library = 0;
     library_unit(context, follow);
     clear_scopes();

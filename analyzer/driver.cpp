@@ -12,24 +12,17 @@
 #include "messages.h"
 #include "object_header.h"
 #include "core_queries.h"
+#include "parser.h"
 #include "predefined.h"
 #include "records.h"
 #include "scopes.h"
 #include "token_sets.h"
 
-int32_t port_init_rule = 1;
-int32_t verbose_unbound = 0;
-std::string index_file_name;
-std::vector<std::string> vl_names;
+namespace {
+AnalyzerRun run_state;
+}  // namespace
 
-std::string source_argument;
-std::string source_path;
-FILE* source_stream = nullptr;
-std::string object_file_name;
-output_file_t object_output;
-int32_t current_library_id = -1;
-int32_t index_library_id = -1;
-int32_t toc_id = 0, toc_v_id = 0, roc_id = 0, roc_v_id = 0;
+AnalyzerRun& analyzer_run() { return run_state; }
 
 static const char usage_line[] = "usage: velmor [options] <source> [output]";
 
@@ -62,13 +55,14 @@ static bool would_destroy_input(const std::string& output, const std::string& so
 }
 
 int analyzer_options(int count, char** args) {
+    AnalyzerRun& run = analyzer_run();
     if (count < 1) {
         print_line(usage_line);
         return 0;
     }
     print_banner();
-    index_file_name.clear();
-    vl_names.clear();
+    run.index_file_name.clear();
+    run.vl_names.clear();
 
     int i = 0;
     for (; i < count && args[i][0] == '-'; ++i) {
@@ -89,20 +83,20 @@ int analyzer_options(int count, char** args) {
                 print_line("Invalid option.");
                 return 0;
             }
-            index_file_name = a + 2;
+            run.index_file_name = a + 2;
             break;
         case 'n':
-            port_init_rule = 0;
+            run.port_init_rule = 0;
             break;
         case 'v':
             if (a[2] == 'l') {
-                if (vl_names.size() >= ANALYZER_MAX_VL_NAMES) {
+                if (run.vl_names.size() >= ANALYZER_MAX_VL_NAMES) {
                     print_line("Invalid option.");
                     return 0;
                 }
-                vl_names.push_back(a + 3);
+                run.vl_names.push_back(a + 3);
             } else {
-                verbose_unbound = 1;
+                run.verbose_unbound = 1;
             }
             break;
         default:
@@ -116,10 +110,10 @@ int analyzer_options(int count, char** args) {
         print_line(usage_line);
         return 0;
     }
-    source_argument = args[i];
+    run.source_argument = args[i];
 
     // Source file, with the default extension "vhd" when it has none.
-    std::string working = source_argument;
+    std::string working = run.source_argument;
     if (working.size() > ANALYZER_NAME_MAX) {
         print_line(format_message("C0142 : Cannot open source file %s.", working.c_str()));
         return 0;
@@ -132,68 +126,70 @@ int analyzer_options(int count, char** args) {
     }
     char* found = find_lib_file(working.c_str());
     // The search finds regular files only: a directory is no design file.
-    source_stream = found ? fopen(found, "r") : nullptr;
-    if (!source_stream) {
+    run.source_stream = found ? fopen(found, "r") : nullptr;
+    if (!run.source_stream) {
         print_line(format_message("C0142 : Cannot open source file %s.", working.c_str()));
         return 0;
     }
-    source_path = found;
+    run.source_path = found;
 
     // Output name.
-    std::string output = i + 1 < count ? std::string(args[i + 1]) : default_output_name(source_argument);
+    std::string output = i + 1 < count ? std::string(args[i + 1]) : default_output_name(run.source_argument);
     char abs_out[ANALYZER_NAME_MAX + 1];
     bool fits = output.size() <= ANALYZER_NAME_MAX;
     if (fits) {
         strcpy(abs_out, output.c_str());
         fits = full_path(abs_out, sizeof abs_out);
     }
-    object_file_name = fits ? abs_out : output;
+    run.object_file_name = fits ? abs_out : output;
     char abs_src[ANALYZER_NAME_MAX + 1];
-    snprintf(abs_src, sizeof abs_src, "%s", source_path.c_str());
-    if (!full_path(abs_src, sizeof abs_src)) snprintf(abs_src, sizeof abs_src, "%s", source_path.c_str());
+    snprintf(abs_src, sizeof abs_src, "%s", run.source_path.c_str());
+    if (!full_path(abs_src, sizeof abs_src)) snprintf(abs_src, sizeof abs_src, "%s", run.source_path.c_str());
 
-    if (!fits || would_destroy_input(object_file_name, source_path) ||
-        !open_output_file(&object_output, object_file_name.c_str()) ||
-        !write_object_header(object_output.stream, abs_src)) {
-        discard_output_file(&object_output);
-        print_line(format_message("C0145 : Cannot create object file %s.", object_file_name.c_str()));
+    if (!fits || would_destroy_input(run.object_file_name, run.source_path) ||
+        !open_output_file(&run.object_output, run.object_file_name.c_str()) ||
+        !write_object_header(run.object_output.stream, abs_src)) {
+        discard_output_file(&run.object_output);
+        print_line(format_message("C0145 : Cannot create object file %s.", run.object_file_name.c_str()));
         return 0;
     }
-    object_stream = object_output.stream;
+    object_stream = run.object_output.stream;
     return 1;
 }
 
 void analyzer_init() {
+    AnalyzerRun& run = analyzer_run();
     connect_core_queries();
     init_memory();
-    current_source_name = source_path.c_str();
+    current_source_name = run.source_path.c_str();
     init_predefined_names();
-    lexer().start(source_stream);       // the first source character
+    lexer().start(run.source_stream);       // the first source character
     init_scopes();              // library-level scope and placeholders
     build_standard();           // STANDARD and TEXTIO
     init_predefined_objects();  // STANDARD visible, assertion defaults
     open_code_file();
     lexer().next();
     // -vl names only appear in the object file's identifier table.
-    for (const std::string& name : vl_names) intern_name_id(name.c_str());
-    toc_id = intern_name_id("TOC");
-    toc_v_id = intern_name_id("TOC_V");
-    roc_id = intern_name_id("ROC");
-    roc_v_id = intern_name_id("ROC_V");
-    if (!index_file_name.empty()) {
+    for (const std::string& name : run.vl_names) intern_name_id(name.c_str());
+    parser().toc_id = intern_name_id("TOC");
+    parser().toc_v_id = intern_name_id("TOC_V");
+    parser().roc_id = intern_name_id("ROC");
+    parser().roc_v_id = intern_name_id("ROC_V");
+    if (!run.index_file_name.empty()) {
         char base[ANALYZER_NAME_MAX + 1];
-        base_name_of(index_file_name.c_str(), base, sizeof base);
-        index_library_id = intern_name_id(base);
+        base_name_of(run.index_file_name.c_str(), base, sizeof base);
+        parser().index_library_id = intern_name_id(base);
     }
 }
 
 void analyzer_compile() {
+    AnalyzerRun& run = analyzer_run();
     set_t* follow = get_set(500);
     set_add(follow, 25);  // END OF FILE
     char base[ANALYZER_NAME_MAX + 1];
-    base_name_of(object_file_name.c_str(), base, sizeof base);
-    current_library_id = intern_name_id(base);
-    package_bodies_in_file.clear();
+    base_name_of(run.object_file_name.c_str(), base, sizeof base);
+    parser().current_library_id = intern_name_id(base);
+    parser().package_bodies_in_file.clear();
     fflush(stdout);
     parse_design_file(follow);
     bool written = false;
@@ -204,16 +200,16 @@ void analyzer_compile() {
     object_stream = nullptr;
     if (error_count == 0 && written) {
         // Once the parse is over the innermost open scope is the library level.
-        if (!index_file_name.empty())
-            commit_with_library_index(index_file_name, &object_output, file_library_units(current_scope()));
-        else if (!commit_output_file(&object_output))
+        if (!run.index_file_name.empty())
+            commit_with_library_index(run.index_file_name, &run.object_output, file_library_units(current_scope()));
+        else if (!commit_output_file(&run.object_output))
             fatal_error(lexer().position(), "C0144 : Error writing object file");
     } else {
-        discard_output_file(&object_output);
+        discard_output_file(&run.object_output);
     }
 
     if (error_count == 0 && warning_count == 0) {
-        print_line(format_message("%s compiled successfully", source_argument.c_str()));
+        print_line(format_message("%s compiled successfully", run.source_argument.c_str()));
     } else {
         std::string line = " ";
         if (error_count > 0) line += format_message("%d error(s)", error_count);
@@ -223,15 +219,16 @@ void analyzer_compile() {
 }
 
 void analyzer_cleanup() {
+    AnalyzerRun& run = analyzer_run();
     discard_code_files();
     remove_tracked_files();
-    if (source_stream) {
-        fclose(source_stream);
-        source_stream = nullptr;
+    if (run.source_stream) {
+        fclose(run.source_stream);
+        run.source_stream = nullptr;
     }
     // The object file is renamed into place only on success, and never
     // removed once it is: a failed index update leaves the earlier object
     // file and index as they were.
-    discard_output_file(&object_output);
+    discard_output_file(&run.object_output);
     object_stream = nullptr;
 }

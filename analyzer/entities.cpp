@@ -17,6 +17,7 @@
 #include "configurations.h"
 #include "interfaces.h"
 #include "object_declarations.h"
+#include "parser.h"
 #include "subprograms.h"
 #include "type_declarations.h"
 #include "payload_access.h"
@@ -27,13 +28,6 @@
 #include "statement_records.h"
 #include "static_values.h"
 #include "token_sets.h"
-
-symbol_t* current_design_unit = nullptr;
-symbol_t* current_unit_name_constant = nullptr;
-int32_t leaf_flag = 1;
-int32_t passive_flag = 1;
-symbol_t* pending_init_port = nullptr;
-expr_t* pending_init_default = nullptr;
 
 symbol_t* new_name_constant(int32_t name) {
     symbol_t* c = new_symbol(SK_CONSTANT);
@@ -199,7 +193,7 @@ static void passive_process(int32_t label, set_t* follow) {
 // `postponed` before a process, an assertion or a call (VHDL-93).
 static bool accept_postponed(set_t* follow) {
     if (!vhdl93 || token().code != ID_POSTPONED) return false;
-    postponed = 1;
+    parser().postponed = 1;
     accept(ID_POSTPONED, follow);
     return true;
 }
@@ -239,9 +233,9 @@ static bool entity_statement(set_t* follow) {
 // A `postponed` applies to its own statement only.
 void entity_statement_part(set_t* follow) {
     for (;;) {
-        postponed = 0;
+        parser().postponed = 0;
         bool parsed = entity_statement(follow);
-        postponed = 0;
+        parser().postponed = 0;
         if (!parsed) break;
     }
 }
@@ -269,7 +263,7 @@ void entity_declaration(use_t* context, set_t* follow) {
     int32_t name = expect_identifier(f);
     if (name < 0) name = ID_ANONYMOUS;
     current_unit_name = name;
-    current_unit_name_constant = new_name_constant(name);
+    parser().current_unit_name_constant = new_name_constant(name);
     print_progress(format_message("Compiling entity %s", ident_name(name)));
 
     // An entity declared again later in the same design file replaces the
@@ -277,13 +271,13 @@ void entity_declaration(use_t* context, set_t* follow) {
     // library: lookups find the newer declaration first.
     symbol_t* earlier = find_kind_in_frame(declarative_frames, name, SK_ENTITY);
     symbol_t* entity = earlier ? define_symbol_nocheck(name, SK_ENTITY) : define_symbol(name, SK_ENTITY);
-    current_design_unit = entity;
+    parser().current_design_unit = entity;
     scope_t* scope = new_scope();
     set_entity_scope(entity, scope);
     set_entity_context(entity, context);
     set_entity_library(entity, unit_library_list());
     set_entity_latest_architecture(entity, nullptr);
-    set_entity_name_constant(entity, current_unit_name_constant);
+    set_entity_name_constant(entity, parser().current_unit_name_constant);
     push_scope(scope, entity);
 
     accept(ID_IS, f);
@@ -304,7 +298,7 @@ void entity_declaration(use_t* context, set_t* follow) {
 
     unit_end(ID_ENTITY, name, "C0056 : Simple name must be the name of the entity", follow);
     restore_use_scopes();
-    current_design_unit = nullptr;
+    parser().current_design_unit = nullptr;
     pop_scope();
 }
 
@@ -343,26 +337,26 @@ void note_port_initialisation(list_cell_t* ports) {
     for (list_cell_t* c = ports; c; c = c->next) {
         symbol_t* port = c->elem;
         if (!port || (port->flags & SF_MODE) == 1) continue;
-        pending_init_port = port;
-        pending_init_default = port->payload ? object_default(port) : nullptr;
+        parser().pending_init_port = port;
+        parser().pending_init_default = port->payload ? object_default(port) : nullptr;
     }
 }
 
 static bool port_init_pair(symbol_t* entity, int32_t architecture) {
-    return (entity->name == toc_id && architecture == toc_v_id) ||
-           (entity->name == roc_id && architecture == roc_v_id);
+    return (entity->name == parser().toc_id && architecture == parser().toc_v_id) ||
+           (entity->name == parser().roc_id && architecture == parser().roc_v_id);
 }
 
 void architecture_body(use_t* context, set_t* follow) {
-    leaf_flag = 1;
-    passive_flag = 1;
+    parser().leaf_flag = 1;
+    parser().passive_flag = 1;
     follow_set f(follow, {ID_OF, ID_IS, ID_BEGIN, ID_END, TK_SEMICOLON},
                  {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
     accept(ID_ARCHITECTURE, f);
     int32_t name = expect_identifier(f);
     if (name < 0) name = ID_ANONYMOUS;
     symbol_t* arch = define_symbol_nocheck(name, SK_ARCHITECTURE);
-    current_design_unit = arch;
+    parser().current_design_unit = arch;
     set_architecture_context(arch, context);
     scope_t* scope = new_scope();
     set_architecture_scope(arch, scope);
@@ -375,7 +369,7 @@ void architecture_body(use_t* context, set_t* follow) {
         name_constant = new_name_constant(entity->name);
         set_entity_name_constant(entity, name_constant);
     }
-    current_unit_name_constant = name_constant;
+    parser().current_unit_name_constant = name_constant;
     const char* entity_text = value_payload(name_constant)->text;
     if (!entity_text) entity_text = ident_name(entity->name);
     print_progress(format_message("Compiling architecture %s of entity %s", ident_name(name), entity_text));
@@ -401,12 +395,12 @@ void architecture_body(use_t* context, set_t* follow) {
     block_declarative_part(f);
     accept(ID_BEGIN, f);
 
-    if (port_init_rule && port_init_pair(entity, name)) note_port_initialisation(entity_ports(entity));
+    if (analyzer_run().port_init_rule && port_init_pair(entity, name)) note_port_initialisation(entity_ports(entity));
     open_nested_code_file();
     if (token().code != ID_END && token().code != TK_END_OF_FILE) concurrent_statement_list(f);
-    if (port_init_rule) {
-        pending_init_port = nullptr;
-        pending_init_default = nullptr;
+    if (analyzer_run().port_init_rule) {
+        parser().pending_init_port = nullptr;
+        parser().pending_init_default = nullptr;
     }
 
     set_architecture_top_ok(arch, error_count == 0 && every_generic_has_default(entity) ? 1 : 0);
@@ -416,11 +410,11 @@ void architecture_body(use_t* context, set_t* follow) {
     write_int(code_file, STMT_LIST_END);
     unit_end(ID_ARCHITECTURE, name, "C0056 : Simple name must be the design name", follow);
 
-    set_architecture_leaf(arch, leaf_flag);
-    set_architecture_passive(arch, passive_flag);
-    if (!leaf_flag) arch->flags |= 0x40;  // not a leaf
+    set_architecture_leaf(arch, parser().leaf_flag);
+    set_architecture_passive(arch, parser().passive_flag);
+    if (!parser().leaf_flag) arch->flags |= 0x40;  // not a leaf
     restore_use_scopes();
-    current_design_unit = nullptr;
+    parser().current_design_unit = nullptr;
     pop_scope();
     if (entity->kind == SK_ENTITY) pop_scope();
 }

@@ -10,22 +10,6 @@
 
 struct use_t;
 
-// The entity, architecture or package being parsed; null between units.
-extern symbol_t* current_design_unit;
-// The name-string constant of the unit being parsed.
-extern symbol_t* current_unit_name_constant;
-// Set to 1 when an architecture starts; cleared by the concurrent-statement
-// parser (a component or entity instantiation clears the leaf flag; a
-// concurrent signal assignment, a concurrent procedure call or a process
-// that assigns a signal clears the passive flag).
-extern int32_t leaf_flag;
-extern int32_t passive_flag;
-// The port-map initialisation rule: the port whose default the first
-// process of the architecture assigns, and that default; both null except
-// between the start of the statement part and the first process.
-extern symbol_t* pending_init_port;
-extern expr_t* pending_init_default;
-
 void entity_declaration(use_t* context, set_t* follow);
 void architecture_body(use_t* context, set_t* follow);
 void entity_header(symbol_t* entity, set_t* follow);

@@ -18,18 +18,13 @@
 #include "names.h"
 #include "nesting_limit.h"
 #include "object_names.h"
+#include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "ranges.h"
 #include "scopes.h"
 #include "token_sets.h"
 #include "types.h"
-
-expr_t* pending_primary = nullptr;
-symbol_t* pending_primary_type = nullptr;
-int32_t aggregate_depth = 0;
-int32_t parsing_target_aggregate = 0;
-int32_t parsing_association = 0;
 
 follow_set::follow_set(const set_t* follow, std::initializer_list<int32_t> tokens,
                        std::initializer_list<const set_t*> sets)
@@ -469,7 +464,7 @@ expr_t* parse_shift_expression(symbol_t** type, set_t* follow) {
 
 expr_t* parse_simple_expression(symbol_t** type, set_t* follow) {
     int32_t sign = 0;
-    if (!pending_primary && (token().code == TK_PLUS || token().code == TK_MINUS)) {
+    if (!parser().pending_primary && (token().code == TK_PLUS || token().code == TK_MINUS)) {
         sign = token().code;
         accept(token().code, follow);
     }
@@ -626,11 +621,11 @@ expr_t* parse_term(symbol_t** type, set_t* follow) {
 }
 
 expr_t* parse_factor(symbol_t** type, set_t* follow) {
-    if (pending_primary) {
-        expr_t* e = pending_primary;
-        *type = pending_primary_type;
-        pending_primary = nullptr;
-        pending_primary_type = nullptr;
+    if (parser().pending_primary) {
+        expr_t* e = parser().pending_primary;
+        *type = parser().pending_primary_type;
+        parser().pending_primary = nullptr;
+        parser().pending_primary_type = nullptr;
         return e;
     }
     if (token().code == ID_ABS || token().code == ID_NOT) {
@@ -834,7 +829,7 @@ static bool is_region(int32_t kind) {
 static void check_primary_leaf(expr_t* e) {
     if (!e || e->op != 0 || !e->leaf) return;
     symbol_t* s = e->leaf;
-    if (vhdl93 && pure_function_body) {
+    if (vhdl93 && parser().pure_function_body) {
         symbol_t* object = object_of_name(s);
         if (object && object->kind == SK_FILE_OBJECT)
             report_error(lexer().position(), "C0157 : Illegal file access in PURE function");
@@ -852,7 +847,7 @@ static void check_primary_leaf(expr_t* e) {
         else
             report_error(lexer().position(), format_message("C0199 : %s %s is not a data object", kind_word(s->kind), ident_name(s->name)));
     }
-    if (parsing_target_aggregate || parsing_association) return;
+    if (parser().parsing_target_aggregate || parser().parsing_association) return;
     symbol_t* object = s;
     bool reading = true;
     if (s->kind == SK_ATTRIBUTE_NAME) {
@@ -874,7 +869,7 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
     if (!s) {
         define_symbol(id, SK_UNDEFINED);
         parse_name(follow);
-        last_name_id = id;
+        parser().last_name_id = id;
         undefined_name(nullptr);
         *type = error_type;
         return leaf_expr(error_object());
@@ -906,12 +901,12 @@ static expr_t* name_primary(symbol_t** type, set_t* follow) {
         *type = ident_type(c);
         return leaf_expr(c);
     }
-    int32_t saved_allowed = operator_suffix_allowed;
-    operator_suffix_allowed = 1;
+    int32_t saved_allowed = parser().operator_suffix_allowed;
+    parser().operator_suffix_allowed = 1;
     symbol_t* leaf = parse_name_of(s, follow);
-    operator_suffix_allowed = saved_allowed;
-    if (int32_t id = predefined_operator_suffix) {
-        predefined_operator_suffix = 0;
+    parser().operator_suffix_allowed = saved_allowed;
+    if (int32_t id = parser().predefined_operator_suffix) {
+        parser().predefined_operator_suffix = 0;
         if (int32_t op = operator_of_symbol(id)) return operator_arguments(op, type, follow, true);
         report_error(lexer().position(), format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
         leaf = error_object();
@@ -1049,16 +1044,16 @@ symbol_t* record_element_context(int32_t position) {
     return e && e->elem ? ident_type(e->elem) : nullptr;
 }
 
-element_type_context::element_type_context(symbol_t* type) : type_(type), saved_depth_(aggregate_depth) {
+element_type_context::element_type_context(symbol_t* type) : type_(type), saved_depth_(parser().aggregate_depth) {
     if (!type_) return;
     push_type_context(type_);
-    aggregate_depth = 0;
+    parser().aggregate_depth = 0;
 }
 
 element_type_context::~element_type_context() {
     if (!type_) return;
     pop_type_context();
-    aggregate_depth = saved_depth_;
+    parser().aggregate_depth = saved_depth_;
 }
 
 // A string or bit-string literal under an expected array whose elements are
@@ -1089,7 +1084,7 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
         // expected one and the inner aggregate resolves either way. Under a
         // record type the first element's type is put above it, so that a
         // literal that fits several element types takes that one's.
-        ++aggregate_depth;
+        ++parser().aggregate_depth;
         symbol_t* t = nullptr;
         {
             symbol_t* element = token().code == TK_LPAREN || begins_array_element_literal() ? array_element_context() : nullptr;
@@ -1097,7 +1092,7 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
             element_type_context context(element);
             e = parse_expression(&t, f);
         }
-        --aggregate_depth;
+        --parser().aggregate_depth;
         if (token().code == TK_RPAREN) {
             accept(TK_RPAREN, follow);
             *type = t;
@@ -1123,7 +1118,7 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
                 accept(TK_STRING, follow);
                 accept(TK_DOT, follow);
                 parse_identifier(follow);
-                last_name_id = id;
+                parser().last_name_id = id;
                 symbol_t* leaf = name_part(declared, follow);
                 *type = ident_type(leaf);
                 return leaf_expr(leaf);

@@ -25,17 +25,6 @@ private:
     set_t* set_;
 };
 
-// The pre-parsed primary: a first factor that a range parser has already
-// read; the next simple expression starts with it.
-extern expr_t* pending_primary;
-extern symbol_t* pending_primary_type;
-// Incremented while an aggregate or a parenthesised primary is parsed.
-extern int32_t aggregate_depth;
-// Set by the statement and association parsers while a target aggregate or
-// an association list is parsed: reading a mode-out object is allowed then.
-extern int32_t parsing_target_aggregate;
-extern int32_t parsing_association;
-
 // The element subtype of the one-dimensional array type that the context
 // expects for an aggregate, or null: an element that is itself an
 // aggregate (an array of records, of arrays) is resolved against it.

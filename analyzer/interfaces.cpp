@@ -19,6 +19,7 @@
 #include "object_declarations.h"
 #include "object_header.h"
 #include "object_names.h"
+#include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
@@ -26,14 +27,6 @@
 #include "subprograms.h"
 #include "token_sets.h"
 #include "types.h"
-
-symbol_t* formal_name_placeholder = nullptr;
-list_cell_t* association_formals = nullptr;
-int32_t in_association = 0;
-// The overloads of the call whose actuals are being parsed, or null.
-static list_cell_t* association_overloads = nullptr;
-int32_t undefined_names_allowed = 0;
-symbol_t* pending_undefined_name = nullptr;
 
 static bool static_default(expr_t* x);
 
@@ -211,13 +204,13 @@ list_cell_t* interface_list(int32_t default_kind, set_t* follow) {
 // ---- association lists ----
 
 static symbol_t* placeholder_named(int32_t id) {
-    if (!formal_name_placeholder) {
-        formal_name_placeholder = new_symbol_node();
-        formal_name_placeholder->kind = SK_UNDEFINED;
-        formal_name_placeholder->name = ID_ANONYMOUS;
+    if (!parser().formal_name_placeholder) {
+        parser().formal_name_placeholder = new_symbol_node();
+        parser().formal_name_placeholder->kind = SK_UNDEFINED;
+        parser().formal_name_placeholder->name = ID_ANONYMOUS;
     }
-    formal_name_placeholder->name = id;
-    return formal_name_placeholder;
+    parser().formal_name_placeholder->name = id;
+    return parser().formal_name_placeholder;
 }
 
 static bool is_logical_operator(int32_t code) {
@@ -316,7 +309,7 @@ static void formal_or_actual_part(symbol_t* a, set_t* follow) {
         return;
     }
     int32_t id = token_value();
-    last_name_id = id;
+    parser().last_name_id = id;
     {
         follow_set f(follow, {TK_LPAREN, TK_DOT, TK_APOSTROPHE});
         accept(TK_NAME, f);
@@ -324,7 +317,7 @@ static void formal_or_actual_part(symbol_t* a, set_t* follow) {
     symbol_t* placeholder = placeholder_named(id);
     symbol_t* name = name_part(placeholder, follow);
     set_actual(a, FORM_NAME, nullptr, name, error_type);
-    if (undefined_names_allowed) pending_undefined_name = placeholder;
+    if (parser().undefined_names_allowed) parser().pending_undefined_name = placeholder;
 }
 
 static void actual_part(symbol_t* a, set_t* follow) {
@@ -367,24 +360,20 @@ static bool formal_part_fits(symbol_t* formal, const symbol_t* formal_part) {
 // formal part names parts that formal lacks (or no such formal exists),
 // among the formals of the call's other overloads.
 static symbol_t* call_formal_named(int32_t name, const symbol_t* formal_part) {
-    symbol_t* own = formal_named(association_formals, name);
+    symbol_t* own = formal_named(parser().association_formals, name);
     if (own && formal_part_fits(own, formal_part)) return own;
-    for (list_cell_t* c = association_overloads; c; c = c->next) {
+    for (list_cell_t* c = parser().association_overloads; c; c = c->next) {
         symbol_t* other = c->elem ? formal_named(subprogram_params(c->elem), name) : nullptr;
         if (other && formal_part_fits(other, formal_part)) return other;
     }
     return own;
 }
 
-// The element type of the file named by the first actual of the list being
-// parsed, or null.
-static symbol_t* association_file_element = nullptr;
-
 // An actual is parsed under its formal's type; the untyped VALUE of the
 // implicit READ and WRITE takes the element type of the file they are given.
 static void push_context_of(symbol_t* formal) {
     bool untyped = !formal || !parameter_type(formal);
-    push_type_context(untyped && association_file_element ? association_file_element
+    push_type_context(untyped && parser().association_file_element ? parser().association_file_element
                                                           : formal ? ident_type(formal) : nullptr);
 }
 
@@ -396,9 +385,6 @@ static symbol_t* selected_element(symbol_t* formal, symbol_t* record_type) {
         if (e->elem && e->elem->name == selected_suffix(formal)) return e->elem;
     return nullptr;
 }
-
-// Set while the association list of a subprogram call is parsed.
-static bool in_call_association = false;
 
 // A choice record of the individual association of one sub-element.
 static choice_t* sub_element_choice(symbol_t* formal, symbol_t* base_type) {
@@ -739,24 +725,24 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
         int32_t id = token_value();
         accept(TK_NAME, follow);
         set_actual(a, FORM_NAME, nullptr, placeholder_named(id), error_type);
-        if (association_formals) p = call_formal_named(id, nullptr);
+        if (parser().association_formals) p = call_formal_named(id, nullptr);
         named_formal = true;
     } else if (token().code == TK_NAME) {
         push_context_of(p);
-        int32_t saved_allowed = undefined_names_allowed;
-        undefined_names_allowed = 1;
-        pending_undefined_name = nullptr;
+        int32_t saved_allowed = parser().undefined_names_allowed;
+        parser().undefined_names_allowed = 1;
+        parser().pending_undefined_name = nullptr;
         {
             follow_set f(follow, {TK_ARROW});
             formal_or_actual_part(a, f);
         }
-        undefined_names_allowed = saved_allowed;
+        parser().undefined_names_allowed = saved_allowed;
         pop_type_context();
         // Inside the formal part of an enclosing association (the parameter
         // of a conversion function, `f(formal) => actual`) the undefined name
         // stays pending for that association to resolve or report.
-        if (pending_undefined_name && token().code != TK_ARROW && !declare_undefined && !saved_allowed) {
-            report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(pending_undefined_name->name)));
+        if (parser().pending_undefined_name && token().code != TK_ARROW && !declare_undefined && !saved_allowed) {
+            report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(parser().pending_undefined_name->name)));
             reported = true;
         }
     } else {
@@ -788,10 +774,10 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
             if (formal && (formal->kind == SK_INDEXED_NAME || formal->kind == SK_SLICE_NAME))
                 return individual_association(a, formal, conversion, follow);
             // A parameter or port of a record type associated element by element.
-            if ((in_call_association || association_formals) && !conversion && formal &&
+            if ((parser().in_call_association || parser().association_formals) && !conversion && formal &&
                 formal->kind == SK_SELECTED_NAME && name_prefix(formal) && name_prefix(formal)->kind != SK_SELECTED_NAME) {
                 symbol_t* parameter = call_formal_named(name_prefix(formal)->name, formal);
-                if (parameter && (in_call_association || parameter->kind == SK_SIGNAL) &&
+                if (parameter && (parser().in_call_association || parameter->kind == SK_SIGNAL) &&
                     selected_element(formal, ident_type(parameter)))
                     return individual_association(a, formal, conversion, follow);
             }
@@ -799,7 +785,7 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
             while (base && (base->kind == SK_SELECTED_NAME)) base = name_prefix(base);
             int32_t name = base ? base->name : ID_ANONYMOUS;
             set_word(a, ASSOC_FORMAL, formal_record(form == FORM_NAME_OR_EXPR ? 1 : 0, name, conversion));
-            if (!named_formal && association_formals) p = call_formal_named(name, nullptr);
+            if (!named_formal && parser().association_formals) p = call_formal_named(name, nullptr);
         } else {
             report_error(lexer().position(), "C0085 : Formal designator must be a formal name or conversion function");
         }
@@ -808,7 +794,7 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
         // the association holds the formal's type, of the same form.
         symbol_t* converted_formal = nullptr;
         symbol_t* mark = word(a, ASSOC_TYPE);
-        if (form == FORM_NAME && !conversion && p && association_formals && mark && ident_type(p) &&
+        if (form == FORM_NAME && !conversion && p && parser().association_formals && mark && ident_type(p) &&
             !type_compatible(mark, ident_type(p)) && same_form_arrays(mark, ident_type(p)))
             converted_formal = ident_type(p);
         if (converted_formal)
@@ -822,21 +808,21 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
             set_word(a, ASSOC_TYPE, converted_formal);
     }
     symbol_t* actual = word(a, ASSOC_NAME);
-    if (a->payload[ASSOC_FORM] == FORM_NAME && actual && object_of_name(actual) == formal_name_placeholder) {
+    if (a->payload[ASSOC_FORM] == FORM_NAME && actual && object_of_name(actual) == parser().formal_name_placeholder) {
         if (declare_undefined) {
-            symbol_t* s = define_symbol(formal_name_placeholder->name, SK_SIGNAL);
-            if (actual == formal_name_placeholder) {
+            symbol_t* s = define_symbol(parser().formal_name_placeholder->name, SK_SIGNAL);
+            if (actual == parser().formal_name_placeholder) {
                 set_word(a, ASSOC_NAME, s);
             } else {
                 symbol_t* n = actual;
-                while (n && name_prefix(n) != formal_name_placeholder) n = name_prefix(n);
+                while (n && name_prefix(n) != parser().formal_name_placeholder) n = name_prefix(n);
                 if (n) set_name_prefix(n, s);
             }
-        } else if (!undefined_names_allowed) {
+        } else if (!parser().undefined_names_allowed) {
             if (!reported)
-                report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(formal_name_placeholder->name)));
+                report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(parser().formal_name_placeholder->name)));
         } else {
-            pending_undefined_name = formal_name_placeholder;
+            parser().pending_undefined_name = parser().formal_name_placeholder;
         }
     }
     if (a->payload[ASSOC_FORM] == FORM_EXPR) {
@@ -857,12 +843,12 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
 }
 
 list_cell_t* association_list(set_t* follow, int declare_undefined, list_cell_t* formals) {
-    list_cell_t* saved_formals = association_formals;
-    symbol_t* saved_file_element = association_file_element;
-    association_file_element = nullptr;
-    int32_t saved_in = in_association;
-    association_formals = formals;
-    in_association = 1;
+    list_cell_t* saved_formals = parser().association_formals;
+    symbol_t* saved_file_element = parser().association_file_element;
+    parser().association_file_element = nullptr;
+    int32_t saved_in = parser().in_association;
+    parser().association_formals = formals;
+    parser().in_association = 1;
     list_cell_t* first = nullptr;
     list_cell_t** tail = &first;
     follow_set f(follow, {TK_COMMA});
@@ -872,31 +858,31 @@ list_cell_t* association_list(set_t* follow, int declare_undefined, list_cell_t*
         *tail = new_list_cell(association_element(p, declare_undefined, f), nullptr);
         if (*tail == first) {
             symbol_t* file = strip_subtypes(word(first->elem, ASSOC_TYPE));
-            if (file && file->kind == SK_FILE_TYPE) association_file_element = file_type_element(file);
+            if (file && file->kind == SK_FILE_TYPE) parser().association_file_element = file_type_element(file);
         }
         tail = &(*tail)->next;
         if (position) position = position->next;
         if (token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
-    association_formals = saved_formals;
-    association_file_element = saved_file_element;
-    in_association = saved_in;
+    parser().association_formals = saved_formals;
+    parser().association_file_element = saved_file_element;
+    parser().in_association = saved_in;
     return first;
 }
 
 list_cell_t* call_association_list(list_cell_t* formals, set_t* follow) {
-    int32_t saved = parsing_association;
-    bool saved_call = in_call_association;
-    list_cell_t* saved_overloads = association_overloads;
-    association_overloads = pending_call_overloads;
-    pending_call_overloads = nullptr;
-    parsing_association = 1;
-    in_call_association = true;
+    int32_t saved = parser().parsing_association;
+    bool saved_call = parser().in_call_association;
+    list_cell_t* saved_overloads = parser().association_overloads;
+    parser().association_overloads = parser().pending_call_overloads;
+    parser().pending_call_overloads = nullptr;
+    parser().parsing_association = 1;
+    parser().in_call_association = true;
     list_cell_t* list = association_list(follow, 0, formals);
-    parsing_association = saved;
-    in_call_association = saved_call;
-    association_overloads = saved_overloads;
+    parser().parsing_association = saved;
+    parser().in_call_association = saved_call;
+    parser().association_overloads = saved_overloads;
     return list;
 }
 
@@ -1032,9 +1018,9 @@ void attribute_specification(int32_t designator, set_t* follow) {
     bool typed = types_match(type, x_type);
     common_type(type, x_type, 1);
     accept(TK_SEMICOLON, follow);
-    if (x && is_locally_static(x) && static_value(x) != 0 && current_design_unit) {
-        if (designator == vital_level1_id) current_design_unit->flags |= 0x400;
-        if (designator == vital_level0_id) current_design_unit->flags |= 0x8;
+    if (x && is_locally_static(x) && static_value(x) != 0 && parser().current_design_unit) {
+        if (designator == vital_level1_id) parser().current_design_unit->flags |= 0x400;
+        if (designator == vital_level0_id) parser().current_design_unit->flags |= 0x8;
     }
     if (class_code != 42) {
         for (list_cell_t* c = names; c; c = c->next)
@@ -1112,10 +1098,10 @@ void alias_declaration(set_t* follow) {
         subtype = subtype_indication(f);
     }
     accept(ID_IS, f);
-    int32_t saved = signature_suppressed;
-    signature_suppressed = 1;
+    int32_t saved = parser().signature_suppressed;
+    parser().signature_suppressed = 1;
     symbol_t* name = parse_name(f);
-    signature_suppressed = saved;
+    parser().signature_suppressed = saved;
     if (!name) {
         undefined_name(nullptr);
         name = placeholder_constant;

@@ -6,16 +6,6 @@
 #include "bitset.h"
 #include "records.h"
 
-// The symbol that stands for a named formal or an undefined actual name
-// until the caller resolves it; its name is the formal name id.
-extern symbol_t* formal_name_placeholder;
-// The formals of the association list being parsed, or null.
-extern list_cell_t* association_formals;
-extern int32_t in_association;
-// While set, an undefined actual name is left pending instead of reported.
-extern int32_t undefined_names_allowed;
-extern symbol_t* pending_undefined_name;
-
 // default_kind: 39 (generics), 17 (ports) or 13 (parameters).
 list_cell_t* interface_list(int32_t default_kind, set_t* follow);
 // declare_undefined: an undefined positional actual becomes a signal

@@ -13,13 +13,6 @@
 #include "object_header.h"
 #include "records.h"
 
-namespace {
-// The lexer of the design file being analysed.
-Lexer source_lexer;
-}  // namespace
-
-Lexer& lexer() { return source_lexer; }
-
 // One raw byte of the source (0-255), or -1 at the end of the stream.
 int Lexer::read_source_byte() {
     if (pushed_count_ > 0) return pushed_back_[--pushed_count_];

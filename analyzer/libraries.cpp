@@ -14,13 +14,10 @@
 #include "messages.h"
 #include "names.h"
 #include "object_reader.h"
+#include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "token_sets.h"
-
-library_t* unit_libraries = nullptr;
-library_t* opened_libraries = nullptr;
-use_t* pending_uses = nullptr;
 
 // ---- records -----------------------------------------------------------------
 
@@ -43,14 +40,14 @@ static library_t* find_library(library_t* list, int32_t id) {
 }
 
 scope_t* library_scope(int32_t name) {
-    library_t* l = find_library(unit_libraries, name);
+    library_t* l = find_library(parser().unit_libraries, name);
     return l ? l->scope : nullptr;
 }
 
-library_t* unit_library_list() { return unit_libraries; }
+library_t* unit_library_list() { return parser().unit_libraries; }
 
 void append_unit_library(library_t* records) {
-    library_t** tail = &unit_libraries;
+    library_t** tail = &parser().unit_libraries;
     while (*tail) tail = &(*tail)->next;
     for (library_t* r = records; r; r = r->next) {
         *tail = copy_library(r);
@@ -64,15 +61,15 @@ void append_use(use_t** list, use_t* cells) {
 }
 
 void clear_library_lists_now() {
-    unit_libraries = nullptr;
-    opened_libraries = nullptr;
-    pending_uses = nullptr;
+    parser().unit_libraries = nullptr;
+    parser().opened_libraries = nullptr;
+    parser().pending_uses = nullptr;
 }
 
 // The context list of the current design unit, when it is an entity, an
 // architecture or a package; null otherwise.
 static use_t** current_context_list() {
-    symbol_t* unit = current_design_unit;
+    symbol_t* unit = parser().current_design_unit;
     if (!unit || !unit->payload) return nullptr;
     if (unit->kind != SK_ENTITY && unit->kind != SK_ARCHITECTURE && unit->kind != SK_PACKAGE) return nullptr;
     static_assert(payload_word::entity_context == payload_word::architecture_context &&
@@ -126,8 +123,8 @@ static FILE* open_named_file(const std::string& spelled, const char* ext, bool a
 // The object file the analyzer is writing must never be read back: neither
 // its half-written temporary nor an earlier version under its final name.
 static bool is_own_output(int32_t base_id, const char* found_path) {
-    if (base_id == current_library_id) return true;
-    return found_path && !object_file_name.empty() && same_file(found_path, object_file_name.c_str());
+    if (base_id == parser().current_library_id) return true;
+    return found_path && !analyzer_run().object_file_name.empty() && same_file(found_path, analyzer_run().object_file_name.c_str());
 }
 
 // ---- index files ---------------------------------------------------------------
@@ -155,7 +152,7 @@ library_object_t* read_library_index(FILE* f, symbol_t* library) {
         std::vector<char> base(e.object_path.size() + 1);
         base_name_of(e.object_path.c_str(), base.data(), (int)base.size());
         int32_t base_id = intern_name_id(base.data());
-        if (base_id == current_library_id) continue;
+        if (base_id == parser().current_library_id) continue;
         std::string path = with_default_ext(e.object_path, "an");
         char* found = find_lib_file(path.c_str());
         if (!found) continue;  // the units of a missing object file do not belong to the library
@@ -223,7 +220,7 @@ static void ensure_loaded(library_t* lib, library_object_t* object) {
 }
 
 int load_library(int32_t name) {
-    library_t* lib = find_library(unit_libraries, name);
+    library_t* lib = find_library(parser().unit_libraries, name);
     if (!lib) return 0;
     for (library_object_t* o = lib->objects; o; o = o->next) ensure_loaded(lib, o);
     return 1;
@@ -243,7 +240,7 @@ static library_object_t* object_holding(library_t* lib, int32_t unit) {
 }
 
 int32_t load_library_unit(int32_t library, int32_t unit) {
-    library_t* lib = library == -1 ? unit_libraries : find_library(unit_libraries, library);
+    library_t* lib = library == -1 ? parser().unit_libraries : find_library(parser().unit_libraries, library);
     for (; lib; lib = library == -1 ? lib->next : nullptr) {
         if (library_object_t* o = object_holding(lib, unit)) {
             ensure_loaded(lib, o);
@@ -254,7 +251,7 @@ int32_t load_library_unit(int32_t library, int32_t unit) {
 }
 
 int32_t load_library_architecture(int32_t library, int32_t entity, int32_t architecture) {
-    library_t* lib = find_library(unit_libraries, library);
+    library_t* lib = find_library(parser().unit_libraries, library);
     if (!lib) return 0;
     library_object_t* first = lib->objects;
     library_object_t* found = nullptr;
@@ -300,14 +297,14 @@ static library_object_t* find_library_objects(int32_t id, symbol_t* library) {
     std::string spelled = ident_name(id);
     FILE* index = nullptr;
     // The -O library's index is the file that will be updated, as the user named it.
-    if (id == index_library_id && !index_file_name.empty()) index = fopen_regular(index_file_name.c_str(), "rb");
+    if (id == parser().index_library_id && !analyzer_run().index_file_name.empty()) index = fopen_regular(analyzer_run().index_file_name.c_str(), "rb");
     if (!index) index = open_named_file(spelled, "lib", false);
     if (index) {
         library_object_t* objects = read_library_index(index, library);
         fclose(index);
         return objects;
     }
-    if (id == current_library_id) return nullptr;
+    if (id == parser().current_library_id) return nullptr;
     int32_t errors_before = error_count;
     FILE* one_file = open_named_file(spelled, "an", true);
     if (one_file) {
@@ -317,32 +314,32 @@ static library_object_t* find_library_objects(int32_t id, symbol_t* library) {
         o->one_file = true;
         return o;
     }
-    if (error_count > errors_before || (id != ID_WORK && id != index_library_id)) library_file_missing(spelled.c_str());
+    if (error_count > errors_before || (id != ID_WORK && id != parser().index_library_id)) library_file_missing(spelled.c_str());
     return nullptr;
 }
 
 library_t* open_library(int32_t name) {
-    library_t* lib = find_library(unit_libraries, name);
+    library_t* lib = find_library(parser().unit_libraries, name);
     if (!lib) {
-        if (library_t* known = find_library(opened_libraries, name)) {
+        if (library_t* known = find_library(parser().opened_libraries, name)) {
             lib = copy_library(known);
-            lib->next = unit_libraries;
-            unit_libraries = lib;
+            lib->next = parser().unit_libraries;
+            parser().unit_libraries = lib;
             define_library_symbol(name, lib->scope);
         } else {
             lib = new_library(name, nullptr, new_scope());
-            lib->next = unit_libraries;
-            unit_libraries = lib;
+            lib->next = parser().unit_libraries;
+            parser().unit_libraries = lib;
             define_library_symbol(name, lib->scope);
             symbol_t* symbol = lookup_kind(name, SK_LIBRARY);
             lib->objects = find_library_objects(name, symbol);
             library_t* copy = copy_library(lib);
-            copy->next = opened_libraries;
-            opened_libraries = copy;
+            copy->next = parser().opened_libraries;
+            parser().opened_libraries = copy;
         }
     }
     int32_t ieee = get_name_id("ieee");
-    if (name != ID_WORK && name != index_library_id && name != ieee) {
+    if (name != ID_WORK && name != parser().index_library_id && name != ieee) {
         load_library(name);
         add_use_clause(name, -1);
     }
@@ -364,20 +361,20 @@ void library_clause(set_t* follow) {
 // The working library: the -O library, with work as a second name for it,
 // or else work.
 static void open_working_library() {
-    if (index_library_id <= 0) {
+    if (parser().index_library_id <= 0) {
         open_library(ID_WORK);
         return;
     }
-    library_t* lib = open_library(index_library_id);
-    if (index_library_id == ID_WORK || find_library(unit_libraries, ID_WORK)) return;
+    library_t* lib = open_library(parser().index_library_id);
+    if (parser().index_library_id == ID_WORK || find_library(parser().unit_libraries, ID_WORK)) return;
     library_t* alias = new_library(ID_WORK, lib->objects, lib->scope);
-    alias->next = unit_libraries;
-    unit_libraries = alias;
+    alias->next = parser().unit_libraries;
+    parser().unit_libraries = alias;
     define_library_symbol(ID_WORK, lib->scope);
 }
 
 use_t* context_clause(set_t* follow) {
-    unit_libraries = nullptr;
+    parser().unit_libraries = nullptr;
     use_t* list = new_use();
     list->scope = ident_scope(standard_package);
     list->symbol = standard_package;
@@ -458,8 +455,8 @@ use_t* apply_use_clause(symbol_t* name) {
         cell->scope = scope;
         cell->package = package;
     } else {
-        if (!selected_prefix) fatal_error(lexer().position(), "C0140 : Undefined selected element");
-        cell->symbol = selected_prefix;
+        if (!parser().selected_prefix) fatal_error(lexer().position(), "C0140 : Undefined selected element");
+        cell->symbol = parser().selected_prefix;
         cell->scope = new_scope();
         if (name) use_scope(cell->scope, name);
     }
@@ -472,7 +469,7 @@ use_t* use_clause(set_t* follow) {
     accept(ID_USE, f);
     use_t* cells = nullptr;
     for (;;) {
-        selected_prefix = nullptr;
+        parser().selected_prefix = nullptr;
         symbol_t* name = parse_unit_name(f);
         append_use(&cells, apply_use_clause(name));
         if (token().code != TK_COMMA) break;
@@ -501,12 +498,12 @@ int add_use_clause(int32_t library, int32_t unit) {
     if (use_t** list = current_context_list())
         append_use(list, cell);
     else
-        append_use(&pending_uses, cell);
+        append_use(&parser().pending_uses, cell);
     return 1;
 }
 
 symbol_t* use_work_unit(int32_t unit) {
-    int32_t library = index_library_id > 0 ? index_library_id : ID_WORK;
+    int32_t library = parser().index_library_id > 0 ? parser().index_library_id : ID_WORK;
     if (!load_library_unit(library, unit)) return nullptr;
     scope_t* scope = library_scope(library);
     symbol_t* found = scope ? find_in_scope(scope, unit) : nullptr;
@@ -536,13 +533,13 @@ void add_unit_to_context(symbol_t* unit) {
 static symbol_t* package_from_its_file(symbol_t* package) {
     int32_t object_id = package->library;
     if (object_id <= 0) return nullptr;
-    for (library_t* l = unit_libraries; l; l = l->next)
+    for (library_t* l = parser().unit_libraries; l; l = l->next)
         for (library_object_t* o = l->objects; o; o = o->next)
             if (o->object_id == object_id) {
                 ensure_loaded(l, o);
                 return find_in_scope(l->scope, package->name);
             }
-    library_t* known = find_library(opened_libraries, object_id);
+    library_t* known = find_library(parser().opened_libraries, object_id);
     if (!known) {
         std::string path = with_default_ext(without_ext(ident_name(object_id)), "an");
         char* found = find_lib_file(path.c_str());
@@ -550,8 +547,8 @@ static symbol_t* package_from_its_file(symbol_t* package) {
         auto* o = new library_object_t;
         o->object_id = object_id;
         known = new_library(object_id, o, new_scope());
-        known->next = opened_libraries;
-        opened_libraries = known;
+        known->next = parser().opened_libraries;
+        parser().opened_libraries = known;
     }
     library_t* lib = copy_library(known);
     append_unit_library(lib);
@@ -596,5 +593,4 @@ symbol_t* load_unit_of(symbol_t* library, int32_t name) {
 void load_whole_library(symbol_t* library) {
     if (library && library->kind == SK_LIBRARY) load_library(library->name);
 }
-
 

@@ -58,10 +58,6 @@ struct use_t {
 static_assert(offsetof(use_t, package) == CONTEXT_UNIT * sizeof(word_t), "package is the context item's unit");
 static_assert(offsetof(use_t, next) == CONTEXT_NEXT * sizeof(word_t), "next is the context item's link");
 
-extern library_t* unit_libraries;    // libraries of the current design unit
-extern library_t* opened_libraries;  // every library opened in the run
-extern use_t* pending_uses;          // use cells made while no unit is current
-
 // The unit `name` of a library symbol, loaded on demand; null when the
 // symbol is no library or the library has no such unit.
 symbol_t* load_unit_of(symbol_t* library, int32_t name);

@@ -2,12 +2,11 @@
 
 #include "ident_table.h"
 #include "messages.h"
-
-std::vector<int32_t> package_bodies_in_file;
+#include "parser.h"
 
 std::vector<lib_unit_t> file_library_units(const scope_t* scope) {
     std::vector<lib_unit_t> units = library_units(scope);
-    for (int32_t package : package_bodies_in_file) {
+    for (int32_t package : parser().package_bodies_in_file) {
         lib_unit_t body{31, package, ident_name(package), ""};
         body.package_body = true;
         units.push_back(body);

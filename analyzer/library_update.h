@@ -16,9 +16,6 @@
 void commit_with_library_index(const std::string& index_name, output_file_t* object_output,
                                const std::vector<lib_unit_t>& units);
 
-// Packages of other object files whose bodies the design file being
-// analysed holds (by name id), in the order of the file.
-extern std::vector<int32_t> package_bodies_in_file;
 // The units of the library-level scope as the index needs them, and one
 // package body for each package of package_bodies_in_file.
 std::vector<lib_unit_t> file_library_units(const scope_t* scope);

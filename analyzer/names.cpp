@@ -1,6 +1,7 @@
 #include "names.h"
 #include "libraries.h"
 #include "object_names.h"
+#include "parser.h"
 #include "semantic_checks.h"
 #include "subprograms.h"
 
@@ -21,16 +22,6 @@
 #include "scopes.h"
 #include "token_sets.h"
 #include "types.h"
-
-int32_t last_name_id = 0;
-int32_t procedure_call_context = 0;
-int32_t signature_suppressed = 0;
-symbol_t* selected_prefix = nullptr;
-scope_t* selected_scope = nullptr;
-int32_t pure_function_body = 0;
-int32_t operator_suffix_allowed = 0;
-int32_t predefined_operator_suffix = 0;
-
 
 static bool is_array(const symbol_t* t) {
     return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
@@ -62,9 +53,9 @@ int32_t parse_identifier(set_t* follow) { return accept_name(follow); }
 
 void undefined_name(const char* what) {
     if (!what)
-        report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(last_name_id)));
+        report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(parser().last_name_id)));
     else
-        report_error(lexer().position(), format_message("C0044 : %s is an undefined %s", ident_name(last_name_id), what));
+        report_error(lexer().position(), format_message("C0044 : %s is an undefined %s", ident_name(parser().last_name_id), what));
 }
 
 const char* kind_word(int32_t kind) {
@@ -210,11 +201,11 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
     accept(TK_LPAREN, f);
     // The indexes and bounds are expressions, also inside the name of a
     // target (`v(5 downto f(2)) := ...`): the calls in them are functions.
-    int32_t saved_context = procedure_call_context;
-    procedure_call_context = 0;
+    int32_t saved_context = parser().procedure_call_context;
+    parser().procedure_call_context = 0;
     if (begins_subtype_slice()) {
         range_t* r = discrete_range(f);
-        procedure_call_context = saved_context;
+        parser().procedure_call_context = saved_context;
         accept(TK_RPAREN, follow);
         return slice_node(prefix, r);
     }
@@ -275,7 +266,7 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
         }
         result = slice_node(prefix, r);
     }
-    procedure_call_context = saved_context;
+    parser().procedure_call_context = saved_context;
     accept(TK_RPAREN, follow);
     return result;
 }
@@ -327,7 +318,7 @@ symbol_t* name_part(symbol_t* prefix, set_t* follow) {
         switch (token().code) {
         case TK_DOT:
             p = selected_suffix(p, follow);
-            if (predefined_operator_suffix) return p;
+            if (parser().predefined_operator_suffix) return p;
             break;
         case TK_APOSTROPHE: {
             accept(TK_APOSTROPHE, follow);
@@ -391,7 +382,7 @@ static symbol_t* selected_node(symbol_t* prefix, int32_t suffix, int32_t simple)
 static symbol_t* expanded_suffix(symbol_t* prefix, int32_t id) {
     symbol_t* s = nullptr;
     bool library = prefix->kind == SK_LIBRARY;
-    if (prefix->name == ID_WORK || prefix->name == ID_STD || prefix->name == index_library_id) {
+    if (prefix->name == ID_WORK || prefix->name == ID_STD || prefix->name == parser().index_library_id) {
         symbol_t* outer = lookup_outer(id);
         if (outer && outer != prefix) {
             s = outer;
@@ -427,15 +418,15 @@ static symbol_t* selected_in_subprogram(symbol_t* prefix) {
 }
 
 symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
-    selected_prefix = nullptr;
-    selected_scope = nullptr;
+    parser().selected_prefix = nullptr;
+    parser().selected_scope = nullptr;
     symbol_t* p = prefix;
     symbol_t* result = prefix;
     bool subprogram = false;
     if (symbol_t* declared = selected_in_subprogram(p)) {
         accept(TK_DOT, follow);
         int32_t simple = 1;
-        last_name_id = parse_suffix(&simple, follow);
+        parser().last_name_id = parse_suffix(&simple, follow);
         return declared;
     }
     if (p && is_region_kind(p->kind) && token().code == TK_DOT) {
@@ -444,10 +435,10 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
             int32_t simple = 1;
             bool operator_symbol = token().code == TK_STRING;
             int32_t id = parse_suffix(&simple, follow);
-            last_name_id = id;
-            selected_scope = ident_scope(p);
+            parser().last_name_id = id;
+            parser().selected_scope = ident_scope(p);
             if (p->kind == SK_PACKAGE) add_unit_to_context(p);
-            selected_prefix = p;
+            parser().selected_prefix = p;
             if (!simple) {
                 if (p->kind == SK_LIBRARY) load_whole_library(p);
                 return selected_node(p, 0, 0);
@@ -455,9 +446,9 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
             symbol_t* s = expanded_suffix(p, id);
             // A predefined operator of the package's types, which no symbol
             // declares: the expression parser applies it to the actuals.
-            if (!s && operator_symbol && id != 500 && operator_suffix_allowed && p->kind == SK_PACKAGE &&
+            if (!s && operator_symbol && id != 500 && parser().operator_suffix_allowed && p->kind == SK_PACKAGE &&
                 token().code == TK_LPAREN) {
-                predefined_operator_suffix = id;
+                parser().predefined_operator_suffix = id;
                 return p;
             }
             if (!s) {
@@ -478,12 +469,12 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
             p = s;
         }
     }
-    if (subprogram) result = resolve_call(selected_prefix, result, follow);
+    if (subprogram) result = resolve_call(parser().selected_prefix, result, follow);
     while (token().code == TK_DOT) {
         accept(TK_DOT, follow);
         int32_t simple = 1;
         int32_t id = parse_suffix(&simple, follow);
-        last_name_id = id;
+        parser().last_name_id = id;
         result = selected_node(result, id, simple);
     }
     return result;
@@ -505,7 +496,7 @@ static symbol_t* finish_name(symbol_t* s, int32_t id, set_t* follow) {
     }
     symbol_t* result = name_part(s ? s : placeholder_constant, follow);
     if (!s) result = nullptr;
-    if (vhdl93 && token().code == TK_LBRACKET && !signature_suppressed) {
+    if (vhdl93 && token().code == TK_LBRACKET && !parser().signature_suppressed) {
         signature_t signature = {nullptr, nullptr};
         signature_into(&signature, follow);
         if (token().code == TK_APOSTROPHE && result)
@@ -528,7 +519,7 @@ symbol_t* parse_name(set_t* follow) {
         follow_set f(follow, {TK_LPAREN, TK_DOT, TK_APOSTROPHE, TK_LBRACKET});
         id = parse_identifier(f);
     }
-    last_name_id = id;
+    parser().last_name_id = id;
     symbol_t* s = lookup_name(id);
     if (wanted_kind == SK_ENTITY && token().code != TK_DOT && (!s || s->kind != SK_ENTITY))
         if (symbol_t* unit = use_work_unit(id)) s = unit;
@@ -546,7 +537,7 @@ symbol_t* parse_name_of(symbol_t* found, set_t* follow) {
         follow_set f(follow, {TK_LPAREN, TK_DOT, TK_APOSTROPHE, TK_LBRACKET});
         id = parse_identifier(f);
     }
-    last_name_id = id;
+    parser().last_name_id = id;
     return finish_name(found, id, follow);
 }
 
@@ -556,7 +547,7 @@ symbol_t* parse_unit_name(set_t* follow) {
         follow_set f(follow, {TK_DOT});
         id = parse_identifier(f);
     }
-    last_name_id = id;
+    parser().last_name_id = id;
     symbol_t* s = lookup_name(id);
     if (wanted_kind == SK_ENTITY && token().code != TK_DOT && (!s || s->kind != SK_ENTITY))
         if (symbol_t* unit = use_work_unit(id)) s = unit;

@@ -8,20 +8,6 @@
 #include "lookup.h"
 #include "records.h"
 
-// Parser state.
-extern int32_t last_name_id;            // the text of undefined-name messages
-extern int32_t procedure_call_context;  // a procedure name or target is parsed
-extern int32_t signature_suppressed;    // an alias declaration parses its name
-extern symbol_t* selected_prefix;       // prefix of the expanded name being parsed
-extern scope_t* selected_scope;
-extern int32_t pure_function_body;      // the body of a pure function is parsed
-// Set by the expression parser around a name: a selected name may end in
-// the symbol of a predefined operator (`std.standard."<"`), whose id the
-// name parser then leaves in predefined_operator_suffix with the package as
-// the name, before the operator's `(`.
-extern int32_t operator_suffix_allowed;
-extern int32_t predefined_operator_suffix;
-
 symbol_t* parse_name(set_t* follow);
 symbol_t* parse_name_of(symbol_t* found, set_t* follow);
 symbol_t* name_part(symbol_t* prefix, set_t* follow);

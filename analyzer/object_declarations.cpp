@@ -3,7 +3,6 @@
 #include "object_declarations.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "attributes.h"
 #include "expressions.h"
@@ -15,6 +14,7 @@
 #include "object_header.h"
 #include "object_writer.h"  // records of other libraries
 #include "object_names.h"
+#include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "ranges.h"
@@ -79,7 +79,7 @@ symbol_t* type_mark_name(set_t* follow, int strict) {
         id = accept_name(f);
     }
     if (id < 0) return error_type;
-    last_name_id = id;
+    parser().last_name_id = id;
     symbol_t* s;
     if (strict) {
         s = lookup_ident(id);
@@ -393,7 +393,7 @@ void constant_declaration(set_t* follow) {
     symbol_t* e = nullptr;
     if (token().code == TK_ASSIGN) {
         x = initial_value(t, &e, f, false);
-    } else if (!in_package) {
+    } else if (!parser().in_package) {
         report_error(lexer().position(), "C0202 : Missing expression in constant declaration");
     }
     list_cell_t* list = nullptr;
@@ -483,7 +483,7 @@ void signal_declaration(set_t* follow) {
         set_object_type(s, t);
         set_object_default(s, x);
         s->flags |= (uint32_t)signal_kind << 4;
-        if (in_package || in_package_body) s->flags |= 0x8;
+        if (parser().in_package || parser().in_package_body) s->flags |= 0x8;
     }
 }
 
@@ -582,13 +582,6 @@ void file_declaration(set_t* follow) {
 // ---- type marks as discrete ranges ----
 
 symbol_t* constrain_range_type_mark(symbol_t* t) {
-    // Built once; what may follow a type mark used as a discrete range.
-    static set_t* const follow = [] {
-        set_t* s = get_set(TOKEN_SET_SIZE);
-        for (int32_t code : std::initializer_list<int32_t>{TK_RPAREN, TK_COMMA, TK_SEMICOLON, TK_BAR, TK_ARROW, ID_IS,
-                                                           ID_LOOP, ID_GENERATE, ID_THEN})
-            set_add(s, code);
-        return s;
-    }();
-    return constrain_type_mark(t, follow);
+    set_t follow = token_sets().type_mark_range_end;
+    return constrain_type_mark(t, &follow);
 }

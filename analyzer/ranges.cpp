@@ -11,6 +11,7 @@
 #include "messages.h"
 #include "names.h"
 #include "object_declarations.h"
+#include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
@@ -220,8 +221,8 @@ range_t* discrete_range_or_value(set_t* follow) {
         if (!name || is_type_symbol(name) || name->kind == SK_SUBPROGRAM || (attr && attr->name == ID_RANGE_ATTRIBUTE))
             return discrete_range_from_name(name, follow);
         // The name begins the value or the left bound.
-        pending_primary = leaf_expr(name);
-        pending_primary_type = attribute ? attrib_type(name) : ident_type(name);
+        parser().pending_primary = leaf_expr(name);
+        parser().pending_primary_type = attribute ? attrib_type(name) : ident_type(name);
     }
     symbol_t* type = nullptr;
     expr_t* left;
@@ -297,8 +298,8 @@ static range_t* type_mark_range(symbol_t* type_mark) {
 
 // The range whose left bound begins with an already parsed primary.
 static range_t* range_after_primary(expr_t* primary, symbol_t* primary_type, set_t* follow) {
-    pending_primary = primary;
-    pending_primary_type = primary_type;
+    parser().pending_primary = primary;
+    parser().pending_primary_type = primary_type;
     symbol_t* type = nullptr;
     expr_t* left;
     {

@@ -12,6 +12,7 @@
 #include "map_checks.h"
 #include "messages.h"
 #include "names.h"
+#include "parser.h"
 #include "ranges.h"
 #include "object_names.h"
 #include "payload_access.h"
@@ -19,8 +20,6 @@
 #include "scopes.h"
 #include "static_values.h"
 #include "types.h"
-
-int32_t in_subprogram = 0;
 
 static bool is_array_kind(const symbol_t* t) {
     return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
@@ -406,7 +405,7 @@ symbol_t* check_attribute(symbol_t* n, symbol_t* ptype) {
         return n;
     case ID_DRIVING: case ID_DRIVING_VALUE:
         if (!is_signal_object(p)) report_error(lexer().position(), "C0015 : The prefix of DRIVING and DRIVING_VALUE attributes must be a signal");
-        if (in_subprogram && !(p->flags & SF_FROM_UNCONSTRAINED))
+        if (parser().in_subprogram && !(p->flags & SF_FROM_UNCONSTRAINED))
             report_error(lexer().position(), "C0169 : Prefix of DRIVING or DRIVING_VALUE in subprograms must be a formal parameter");
         return n;
     case ID_SIMPLE_NAME: case ID_INSTANCE_NAME: case ID_PATH_NAME: case 490:

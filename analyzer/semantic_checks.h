@@ -7,9 +7,6 @@
 
 #include "records.h"
 
-// Set while the statements of a subprogram body are parsed.
-extern int32_t in_subprogram;
-
 void check_association_modes(list_cell_t* formals, list_cell_t* associations);
 int check_association_mode(symbol_t* formal, symbol_t* association);
 void check_name(symbol_t* name);

@@ -20,6 +20,7 @@
 #include "object_header.h"  // vhdl93
 #include "object_names.h"
 #include "operand_encoding.h"
+#include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "ranges.h"
@@ -31,12 +32,6 @@
 #include "subprograms.h"
 #include "token_sets.h"
 #include "types.h"
-
-int32_t statement_label = ID_ANONYMOUS;
-int32_t wait_seen = 0;
-int32_t in_loop = 0;
-int32_t in_process = 0;
-int32_t postponed = 0;
 
 // ---- record writing ------------------------------------------------------------------
 
@@ -57,7 +52,7 @@ static void out_wait_forever() {
 // signals follows the call, so the procedure may wait.
 static void out_statement_process(list_cell_t* sensitivity, bool call = false) {
     symbol_t* process = define_symbol_nocheck(ID_ANONYMOUS, SK_PROCESS);
-    if (postponed) process->flags |= SF_KEY_IS_NAME;
+    if (parser().postponed) process->flags |= SF_KEY_IS_NAME;
     if (call) process->flags |= SF_CALL_PROCESS;
     out_header(STMT_PROCESS, lexer().token_line());
     out_operand(process);
@@ -124,8 +119,6 @@ int statement_list(int32_t wait_allowed, set_t* follow) {
     return result;
 }
 
-
-
 // A name or aggregate target, then an assignment or a procedure call.
 static int assignment_or_call(set_t* follow) {
     symbol_t* target;
@@ -155,7 +148,7 @@ static int assignment_or_call(set_t* follow) {
 }
 
 int parse_statement(int32_t wait_allowed, set_t* follow) {
-    statement_label = ID_ANONYMOUS;
+    parser().statement_label = ID_ANONYMOUS;
     if (token().code == TK_NAME) {
         lexer().peek(1);
         bool colon = lexer().peeked(1).code == TK_COLON;
@@ -171,8 +164,8 @@ int parse_statement(int32_t wait_allowed, set_t* follow) {
                 return 1;
             }
             follow_set f(follow, {TK_COLON}, {&token_sets().first_sequential_statement});
-            statement_label = accept_name(f);
-            if (statement_label < 0) statement_label = ID_ANONYMOUS;
+            parser().statement_label = accept_name(f);
+            if (parser().statement_label < 0) parser().statement_label = ID_ANONYMOUS;
             accept(TK_COLON, f);
         }
     }
@@ -222,7 +215,7 @@ list_cell_t* sensitivity_list(set_t* follow) {
 }
 
 void wait_statement(set_t* follow) {
-    wait_seen = 1;
+    parser().wait_seen = 1;
     follow_set f(follow, {ID_ON, ID_UNTIL, ID_FOR, TK_SEMICOLON, ID_END});
     accept(ID_WAIT, f);
     list_cell_t* sensitivity = nullptr;
@@ -304,13 +297,13 @@ static symbol_t* target_type(symbol_t* target) {
 }
 
 symbol_t* parse_target(set_t* follow) {
-    procedure_call_context = 1;
+    parser().procedure_call_context = 1;
     symbol_t* target;
     if (token().code == TK_LPAREN) {
-        int32_t saved = parsing_target_aggregate;
-        parsing_target_aggregate = 1;
+        int32_t saved = parser().parsing_target_aggregate;
+        parser().parsing_target_aggregate = 1;
         target = target_aggregate(follow);
-        parsing_target_aggregate = saved;
+        parser().parsing_target_aggregate = saved;
     } else {
         target = parse_name(follow);
         if (!target) {
@@ -318,7 +311,7 @@ symbol_t* parse_target(set_t* follow) {
             target = placeholder_signal;
         }
     }
-    procedure_call_context = 0;
+    parser().procedure_call_context = 0;
     check_target(target);
     if (denotes_type(target))
         report_error(lexer().position(), "C0172 : Not expecting a type object");
@@ -406,7 +399,7 @@ void signal_assignment(symbol_t* target, set_t* follow) {
             return;
         }
         report_error(lexer().position(), "C0107 : Non-signal target in signal assignment");
-    } else if (in_subprogram && !in_process && is_resolved_type(target_type(target)) && !is_formal_name(target)) {
+    } else if (parser().in_subprogram && !parser().in_process && is_resolved_type(target_type(target)) && !is_formal_name(target)) {
         report_error(lexer().position(), "C0185 : Resolved signal assignments in subprograms outside a process must be to formal parameters");
     }
     push_target_type(target);
@@ -672,10 +665,10 @@ void case_statement(int32_t wait_allowed, set_t* follow) {
 // ---- loops ---------------------------------------------------------------------------------
 
 void loop_statement(int32_t wait_allowed, set_t* follow) {
-    int32_t saved_in_loop = in_loop;
-    in_loop = 1;
+    int32_t saved_in_loop = parser().in_loop;
+    parser().in_loop = 1;
     follow_set f(follow, {ID_LOOP, ID_END, TK_SEMICOLON}, {&token_sets().first_sequential_statement});
-    int32_t label = statement_label;
+    int32_t label = parser().statement_label;
     if (token().code == TK_NAME) {
         follow_set g(f, {TK_COLON}, {&token_sets().iteration_schemes});
         label = accept_name(g);
@@ -737,7 +730,7 @@ void loop_statement(int32_t wait_allowed, set_t* follow) {
     }
     accept(TK_SEMICOLON, follow);
     set_loop_in_body(loop, 0);
-    in_loop = saved_in_loop;
+    parser().in_loop = saved_in_loop;
     pop_scope();
 }
 
@@ -751,7 +744,7 @@ static void loop_jump(int32_t keyword, int32_t kind, const char* outside_named, 
         int32_t id = accept_name(f);
         label = lookup_ident_kind(id, SK_LOOP_LABEL);
         if (label->kind != SK_LOOP_LABEL || !loop_in_body(label)) report_error(lexer().position(), outside_named);
-    } else if (!in_loop) {
+    } else if (!parser().in_loop) {
         report_error(lexer().position(), outside_any);
     }
     out_operand(label);
@@ -777,17 +770,17 @@ void exit_statement(set_t* follow) {
 // ---- return and null -----------------------------------------------------------------------
 
 void return_statement(set_t* follow) {
-    return_seen = 1;
+    parser().return_seen = 1;
     follow_set f(follow, {TK_SEMICOLON, ID_END});
     accept(ID_RETURN, f);
     out_header(STMT_RETURN, lexer().token_line());
     symbol_t* type = nullptr;
     expr_t* value = nullptr;
     if (set_member(&token_sets().first_expression, token().code)) {
-        if (current_function_result) push_type_context(current_function_result);
+        if (parser().current_function_result) push_type_context(parser().current_function_result);
         value = parse_expression(&type, f);
-        if (type) common_type(type, current_function_result, 1);
-        if (current_function_result) pop_type_context();
+        if (type) common_type(type, parser().current_function_result, 1);
+        if (parser().current_function_result) pop_type_context();
     }
     if (no_errors()) {
         out_operand(type);

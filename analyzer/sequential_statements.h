@@ -11,13 +11,6 @@
 #include "bitset.h"
 #include "records.h"
 
-// Parser state shared with the process and subprogram parsers.
-extern int32_t statement_label;   // label id of the current statement, 126 when none
-extern int32_t wait_seen;         // a wait statement was parsed
-extern int32_t in_loop;           // the body of a loop is parsed
-extern int32_t in_process;        // a process is parsed
-extern int32_t postponed;         // the concurrent statement began with `postponed`
-
 // Parses statements while the token can start one; 1 when none of the
 // top-level statements is a signal assignment.
 int statement_list(int32_t wait_allowed, set_t* follow);

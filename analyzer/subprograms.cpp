@@ -18,6 +18,7 @@
 #include "object_header.h"
 #include "operand_encoding.h"
 #include "configurations.h"
+#include "parser.h"
 #include "sequential_statements.h"
 #include "payload_access.h"
 #include "semantic_checks.h"
@@ -25,14 +26,6 @@
 #include "token_sets.h"
 #include "type_declarations.h"
 #include "types.h"
-
-int32_t next_signature_key = 1;
-int32_t nesting_counter = 1;
-symbol_t* current_function_result = nullptr;
-int32_t return_seen = 0;
-int32_t in_package = 0;
-int32_t in_package_body = 0;
-
 
 // ---- designators and signatures ----
 
@@ -145,7 +138,7 @@ symbol_t* subprogram_specification(set_t* follow, scope_t* scope) {
     set_subprogram_scope(s, nullptr);
     set_subprogram_params(s, params);
     set_subprogram_result(s, result);
-    set_subprogram_signature_key(s, next_signature_key++);
+    set_subprogram_signature_key(s, parser().next_signature_key++);
     if (!function || impure) s->flags |= 0x1;
     return s;
 }
@@ -173,7 +166,7 @@ void subprogram_item(int32_t wait_allowed, const char* duplicate, set_t* follow)
     if (s == placeholder_subprogram) return;
     if (token().code != TK_SEMICOLON) {
         symbol_t* declared = s;
-        if (in_package_body && s->library != 0) s = own_body_symbol(s);
+        if (parser().in_package_body && s->library != 0) s = own_body_symbol(s);
         set_subprogram_scope(s, scope);
         push_scope(scope, s);
         subprogram_body(wait_allowed, s, follow);
@@ -197,13 +190,13 @@ void subprogram_declaration(set_t* follow) {
 
 void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
     bool function = subprogram_result(s) != nullptr;
-    int32_t saved_pure = pure_function_body;
-    pure_function_body = function && !(s->flags & 0x1) ? 1 : 0;
+    int32_t saved_pure = parser().pure_function_body;
+    parser().pure_function_body = function && !(s->flags & 0x1) ? 1 : 0;
     if (s->flags & 0x20) report_warning(lexer().token_position(), "Warning C0003 : Subprogram with identical signature already defined");
     s->flags |= 0x20;
-    symbol_t* saved_result = current_function_result;
-    current_function_result = subprogram_result(s);
-    set_subprogram_level(s, nesting_counter++);
+    symbol_t* saved_result = parser().current_function_result;
+    parser().current_function_result = subprogram_result(s);
+    set_subprogram_level(s, parser().nesting_counter++);
     save_use_scopes();
     follow_set f(follow, {ID_BEGIN, ID_END, TK_SEMICOLON});
     accept(ID_IS, f);
@@ -214,11 +207,11 @@ void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
         bprintf(code_file, "%d,%d,", (int32_t)UNIT_SUBPROGRAM_BODY, 0);
         dump_expr(s);
     }
-    return_seen = 0;
-    int32_t saved_in_subprogram = in_subprogram;
-    in_subprogram = 1;
+    parser().return_seen = 0;
+    int32_t saved_in_subprogram = parser().in_subprogram;
+    parser().in_subprogram = 1;
     statement_list(inner_wait, f);
-    in_subprogram = saved_in_subprogram;
+    parser().in_subprogram = saved_in_subprogram;
     if (code_file) write_list_end(code_file);
     {
         follow_set g(follow, {TK_SEMICOLON, TK_NAME, TK_STRING, ID_FUNCTION, ID_PROCEDURE});
@@ -237,12 +230,12 @@ void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
             accept(TK_STRING, g);
         }
     }
-    if (function && !return_seen) report_error(lexer().position(), "C0065 : Functions must contain a return statement");
-    nesting_counter = subprogram_level(s);
+    if (function && !parser().return_seen) report_error(lexer().position(), "C0065 : Functions must contain a return statement");
+    parser().nesting_counter = subprogram_level(s);
     restore_use_scopes();
-    pure_function_body = saved_pure;
+    parser().pure_function_body = saved_pure;
     accept(TK_SEMICOLON, follow);
-    current_function_result = saved_result;
+    parser().current_function_result = saved_result;
 }
 
 // ---- declarative items ----
@@ -347,15 +340,15 @@ static void end_of_package(symbol_t* package, bool body, const char* mismatch, s
 }
 
 void package_declaration(use_t* context, set_t* follow) {
-    in_package = 1;
+    parser().in_package = 1;
     follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {&token_sets().first_package_declarative_item});
     int32_t id = accept_name(f);
     if (id < 0) id = ID_ANONYMOUS;
-    current_unit_name_constant = new_name_constant(id);
+    parser().current_unit_name_constant = new_name_constant(id);
     print_line(format_message("Compiling package %s", ident_name(id)));
     current_unit_name = id;
     symbol_t* package = define_symbol_nocheck(id, SK_PACKAGE);
-    current_design_unit = package;
+    parser().current_design_unit = package;
     accept(ID_IS, f);
     scope_t* scope = new_scope();
     set_package_scope(package, scope);
@@ -371,20 +364,20 @@ void package_declaration(use_t* context, set_t* follow) {
     close_nested_code_file(nullptr, nullptr);
     write_unit_tag(code_file, UNIT_PACKAGE_END);
     end_of_package(package, false, "C0056 : Simple name must be the name of the package", follow);
-    in_package = 0;
+    parser().in_package = 0;
     restore_use_scopes();
-    current_design_unit = nullptr;
+    parser().current_design_unit = nullptr;
     pop_scope();
 }
 
 void package_body(use_t* context, set_t* follow) {
-    in_package = 1;
-    in_package_body = 1;
+    parser().in_package = 1;
+    parser().in_package_body = 1;
     follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {&token_sets().first_package_body_declarative_item});
     accept(ID_BODY, f);
     int32_t id = accept_name(f);
     if (id < 0) id = ID_ANONYMOUS;
-    current_unit_name_constant = new_name_constant(id);
+    parser().current_unit_name_constant = new_name_constant(id);
     print_line(format_message("Compiling package body %s", ident_name(id)));
     current_unit_name = id;
     symbol_t* package = lookup_kind(id, SK_PACKAGE);
@@ -398,12 +391,12 @@ void package_body(use_t* context, set_t* follow) {
         reapply_context(package_context(package));
         // A package of another object file: the library index is told that
         // this file holds its body.
-        if (package->library != 0) package_bodies_in_file.push_back(id);
+        if (package->library != 0) parser().package_bodies_in_file.push_back(id);
     } else {
         report_error(lexer().position(), format_message("C0044 : %s is an undefined package", ident_name(id)));
         package = placeholder_package;
     }
-    current_design_unit = package;
+    parser().current_design_unit = package;
     set_package_body_context(package, context);
     scope_t* scope = package_scope(package);
     if (!scope) {
@@ -425,11 +418,11 @@ void package_body(use_t* context, set_t* follow) {
     close_nested_code_file(scope, check_unit_completeness);
     write_unit_tag(code_file, UNIT_PACKAGE_END);
     restore_use_scopes();
-    current_design_unit = nullptr;
+    parser().current_design_unit = nullptr;
     hidden_decl_mode = saved_hidden;
     pop_scope();
-    in_package = 0;
-    in_package_body = 0;
+    parser().in_package = 0;
+    parser().in_package_body = 0;
 }
 
 // ---- end-of-unit check ----
@@ -476,5 +469,4 @@ void subprogram_item_in_region(int32_t region, set_t* follow) {
     subprogram_item(1, region == REGION_ENTITY ? "C0059 : Duplicate declaration of subprogram" : "C0059 : Duplicate subprogram declaration",
                     follow);
 }
-
 

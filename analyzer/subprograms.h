@@ -11,14 +11,6 @@
 
 struct use_t;
 
-// Parser state of subprograms and packages.
-extern int32_t next_signature_key;        // word 5 of the next new subprogram
-extern int32_t nesting_counter;           // word 1 of the next body
-extern symbol_t* current_function_result; // result type of the innermost function body
-extern int32_t return_seen;               // a return statement was parsed
-extern int32_t in_package;                // a package declaration or body is parsed
-extern int32_t in_package_body;           // a package body is parsed
-
 symbol_t* subprogram_specification(set_t* follow, scope_t* scope);
 void subprogram_declaration(set_t* follow);
 void subprogram_body(int32_t wait_allowed, symbol_t* subprogram, set_t* follow);

@@ -133,6 +133,8 @@ constexpr TokenSets build(bool v93) {
     t.name_or_constant = make({TK_NAME, ID_CONSTANT});
     t.name_or_signal = make({TK_NAME, ID_SIGNAL});
     t.name_or_variable = make({TK_NAME, ID_VARIABLE});
+    t.type_mark_range_end = make({TK_RPAREN, TK_COMMA, TK_SEMICOLON, TK_BAR, TK_ARROW, ID_IS, ID_LOOP, ID_GENERATE,
+                                  ID_THEN});
 
     t.tokens_lparen = make({TK_LPAREN});
     t.tokens_name = make({TK_NAME});

@@ -82,6 +82,8 @@ struct TokenSets {
     set_t name_or_constant;
     set_t name_or_signal;
     set_t name_or_variable;
+    // What may follow a type mark used as a discrete range.
+    set_t type_mark_range_end;
 
     // One-token sets, for routines that add a single token to a follow set.
     set_t tokens_lparen;

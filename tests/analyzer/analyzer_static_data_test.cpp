@@ -14,8 +14,8 @@ namespace {
 
 TEST(AnalyzerStaticData, EveryWritableStaticObjectIsAllowed) {
     const std::set<std::string> names = writable_static_objects(ANALYZER_LIBRARY);
-    // The library always holds the lexer: an empty list means nm failed.
-    ASSERT_TRUE(names.count("(anonymous namespace)::source_lexer")) << "nm listed nothing for " << ANALYZER_LIBRARY;
+    // The library always holds the parser: an empty list means nm failed.
+    ASSERT_TRUE(names.count("(anonymous namespace)::design_file_parser")) << "nm listed nothing for " << ANALYZER_LIBRARY;
     const std::vector<std::string> patterns =
         allowed_patterns(TESTS_SOURCE_DIR "/analyzer/analyzer_static_data_allowed.txt");
     ASSERT_FALSE(patterns.empty());

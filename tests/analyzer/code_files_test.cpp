@@ -53,7 +53,7 @@ bool check_saw_main_stream = false;
 // main code file was current.
 void record_check(scope_t* scope) {
     checked_scopes.push_back(scope);
-    check_saw_main_stream = code_file == main_code_file;
+    check_saw_main_stream = code_file == main_code_file();
 }
 
 class CodeFiles : public ::testing::Test {
@@ -99,13 +99,13 @@ TEST_F(CodeFiles, NestedBodiesOfEverySizeAreCopiedWhole) {
         open_code_file();
         put(int_bytes(26));
         open_nested_code_file();
-        EXPECT_EQ(nest_level, 1);
-        EXPECT_NE(code_file, main_code_file);
+        EXPECT_EQ(nest_level(), 1);
+        EXPECT_NE(code_file, main_code_file());
         EXPECT_EQ(tmp.files().size(), 2u);
         put(pattern(size));
         close_nested_code_file(nullptr, record_check);
-        EXPECT_EQ(nest_level, 0);
-        EXPECT_EQ(code_file, main_code_file);
+        EXPECT_EQ(nest_level(), 0);
+        EXPECT_EQ(code_file, main_code_file());
         EXPECT_EQ(tmp.files().size(), 1u) << "the nested file is deleted";
         put(int_bytes(-1));
 
@@ -145,7 +145,7 @@ TEST_F(CodeFiles, ClosingAnInnerFileReturnsToTheMainStream) {
     open_nested_code_file();
     put("outer-");
     open_nested_code_file();
-    EXPECT_EQ(nest_level, 2);
+    EXPECT_EQ(nest_level(), 2);
     std::vector<std::string> names = tmp.files();
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names[0].rfind("$$code$$.an", 0), 0u);
@@ -153,7 +153,7 @@ TEST_F(CodeFiles, ClosingAnInnerFileReturnsToTheMainStream) {
     EXPECT_EQ(names[2].rfind("$$temp1.an", 0), 0u);
     put("inner-");
     close_nested_code_file(nullptr, record_check);
-    EXPECT_EQ(code_file, main_code_file);
+    EXPECT_EQ(code_file, main_code_file());
     put("main-");
     close_nested_code_file(nullptr, record_check);
     object_stream = tmpfile();
@@ -178,7 +178,7 @@ TEST_F(CodeFiles, FatalErrorWhileANestedFileIsOpenRemovesEveryFile) {
     fatal_output([] { fatal_error("C0034 : Internal error: test"); });
     EXPECT_TRUE(tmp.files().empty());
     EXPECT_EQ(code_file, nullptr);
-    EXPECT_EQ(nest_level, 0);
+    EXPECT_EQ(nest_level(), 0);
 }
 
 TEST_F(CodeFiles, FilesThatCannotBeCreated) {

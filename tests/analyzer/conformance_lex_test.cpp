@@ -36,9 +36,9 @@ long lex_file(const std::string& path, int mode_93) {
     vhdl93 = mode_93;
     error_count = 0;
     current_source_name = path.c_str();
-    source_stream = fopen(path.c_str(), "r");
-    if (!source_stream) return -2;
-    lexer().start(source_stream);
+    analyzer_run().source_stream = fopen(path.c_str(), "r");
+    if (!analyzer_run().source_stream) return -2;
+    lexer().start(analyzer_run().source_stream);
     long count = 0;
     try {
         // A file of n bytes has at most n + 1 tokens; more means the lexer
@@ -47,8 +47,8 @@ long lex_file(const std::string& path, int mode_93) {
     } catch (const fatal_exit&) {
         count = -1;
     }
-    fclose(source_stream);
-    source_stream = nullptr;
+    fclose(analyzer_run().source_stream);
+    analyzer_run().source_stream = nullptr;
     return count;
 }
 

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "aggregate_parser.h"
+#include "analyzer.h"
 #include "code_files.h"
 #include "entities.h"
 #include "expression_fixture.h"
 #include "interfaces.h"
 #include "object_declarations.h"
+#include "parser.h"
 #include "semantic_checks.h"
 #include "subprograms.h"
 #include "type_declarations.h"
@@ -37,19 +39,19 @@ inline std::string parse_items(const std::string& text, int mode_93 = 1, bool en
     testing::internal::CaptureStdout();
     try {
         start(text, [] {}, mode_93);
-        in_package = in_package_body = 0;
-        next_signature_key = 1;
-        nesting_counter = 1;
-        current_design_unit = nullptr;
+        parser().in_package = parser().in_package_body = 0;
+        parser().next_signature_key = 1;
+        parser().nesting_counter = 1;
+        parser().current_design_unit = nullptr;
         open_code_file();
         set_t* follow = end_of_file_follow();
         set_add(follow, ID_PACKAGE);
         set_add(follow, ID_SIGNAL);
         while (token().code != TK_END_OF_FILE) {
-            long position = ftell(source_stream);
+            long position = ftell(analyzer_run().source_stream);
             int32_t code = token().code;
             region_item(follow);
-            if (token().code == code && ftell(source_stream) == position) {
+            if (token().code == code && ftell(analyzer_run().source_stream) == position) {
                 syntax_error(follow, NOT_EXPECTING, token().code);
                 if (token().code != TK_END_OF_FILE) lexer().next();
             }

@@ -10,6 +10,7 @@
 #include "expression_fixture.h"
 #include "interfaces.h"
 #include "object_declarations.h"
+#include "parser.h"
 #include "semantic_checks.h"
 #include "subprograms.h"
 #include "type_declarations.h"
@@ -255,10 +256,10 @@ TEST(Attributes, VitalLevelFlagsTheDesignUnit) {
         testing::internal::CaptureStdout();
         start(std::string("attribute ") + c.name + " : boolean;\nattribute " + c.name + " of e : entity is " + c.value + ";");
         symbol_t* e = define_symbol(id("e"), SK_ENTITY);
-        current_design_unit = e;
+        parser().current_design_unit = e;
         set_t* follow = end_of_file_follow();
         while (token().code == ID_ATTRIBUTE) subprogram_declarative_item(1, follow);
-        current_design_unit = nullptr;
+        parser().current_design_unit = nullptr;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(e->flags & 0x408, c.flags) << c.value;
     }

@@ -10,6 +10,7 @@
 #include "analyzer.h"
 #include "ident_table.h"
 #include "libraries.h"
+#include "parser.h"
 #include "predefined.h"
 #include "records.h"
 #include "run_tool.h"
@@ -502,10 +503,10 @@ TEST(DesignUnits, ArchitectureLoadedThroughTheIndex) {
     init_scopes();
     build_standard();
     init_predefined_objects();
-    object_file_name = dir.at("other.an");
-    index_file_name = dir.at("work.lib");
-    index_library_id = ID_WORK;
-    current_library_id = intern_name_id("other");
+    analyzer_run().object_file_name = dir.at("other.an");
+    analyzer_run().index_file_name = dir.at("work.lib");
+    parser().index_library_id = ID_WORK;
+    parser().current_library_id = intern_name_id("other");
     push_use_scope(ident_scope(standard_package), standard_package);
     open_library(ID_WORK);
 

@@ -22,6 +22,7 @@
 #include "names.h"
 #include "object_header.h"
 #include "object_names.h"
+#include "parser.h"
 #include "predefined.h"
 #include "records.h"
 #include "scopes.h"
@@ -138,11 +139,11 @@ inline void start(const std::string& text, F declare, int mode_93 = 1) {
     error_count = 0;
     warning_count = 0;
     current_source_name = "t.vhd";
-    if (source_stream) fclose(source_stream);
-    source_stream = tmpfile();
-    fwrite(text.data(), 1, text.size(), source_stream);
-    rewind(source_stream);
-    lexer().start(source_stream);
+    if (analyzer_run().source_stream) fclose(analyzer_run().source_stream);
+    analyzer_run().source_stream = tmpfile();
+    fwrite(text.data(), 1, text.size(), analyzer_run().source_stream);
+    rewind(analyzer_run().source_stream);
+    lexer().start(analyzer_run().source_stream);
     init_scopes();
     build_standard();
     init_predefined_objects();
@@ -150,8 +151,8 @@ inline void start(const std::string& text, F declare, int mode_93 = 1) {
     push_use_scope(ident_scope(standard_package), standard_package);
     push_use_scope(ident_scope(textio_package), textio_package);
     clear_type_context();
-    pending_primary = nullptr;
-    procedure_call_context = 0;
+    parser().pending_primary = nullptr;
+    parser().procedure_call_context = 0;
     symbol_t* region = define_symbol(id("test_region"), SK_BLOCK);
     region->payload[5] = reinterpret_cast<word_t>(new_scope());
     push_scope(ident_scope(region), region);

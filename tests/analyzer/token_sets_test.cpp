@@ -28,11 +28,11 @@ void open_source(const std::string& text, int mode_93 = 1) {
     error_count = 0;
     warning_count = 0;
     current_source_name = "t.vhd";
-    if (source_stream) fclose(source_stream);
-    source_stream = tmpfile();
-    fwrite(text.data(), 1, text.size(), source_stream);
-    rewind(source_stream);
-    lexer().start(source_stream);
+    if (analyzer_run().source_stream) fclose(analyzer_run().source_stream);
+    analyzer_run().source_stream = tmpfile();
+    fwrite(text.data(), 1, text.size(), analyzer_run().source_stream);
+    rewind(analyzer_run().source_stream);
+    lexer().start(analyzer_run().source_stream);
     lexer().next();
 }
 

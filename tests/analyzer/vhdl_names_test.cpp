@@ -5,6 +5,7 @@
 
 #include "calls.h"
 #include "expression_fixture.h"
+#include "parser.h"
 
 namespace {
 
@@ -145,11 +146,11 @@ TEST(Names, ConversionsAndQualifiedExpressions) {
 TEST(Names, ConversionInsideAnAssociationIsACallOfTheConversionFunction) {
     testing::internal::CaptureStdout();
     start("integer(vr)", declare_names);
-    parsing_association = 1;
+    parser().parsing_association = 1;
     set_t* follow = end_of_file_follow();
     symbol_t* type = nullptr;
     expr_t* e = parse_expression(&type, follow);
-    parsing_association = 0;
+    parser().parsing_association = 0;
     std::string output = testing::internal::GetCapturedStdout();
     ASSERT_EQ(OP_LEAF, e->op);
     ASSERT_EQ(SK_CALL, e->leaf->kind);
@@ -205,10 +206,10 @@ Called call_of(const std::string& text, symbol_t* context, int procedure) {
     testing::internal::CaptureStdout();
     start(text, declare_overloads);
     if (context) push_type_context(context);
-    procedure_call_context = procedure;
+    parser().procedure_call_context = procedure;
     set_t* follow = end_of_file_follow();
     symbol_t* name = parse_name(follow);
-    procedure_call_context = 0;
+    parser().procedure_call_context = 0;
     symbol_t* f = name && name->kind == SK_CALL ? reinterpret_cast<symbol_t*>(name->payload[0]) : nullptr;
     c.callee = f ? ident_name(f->name) : "<none>";
     c.type = f ? type_text(reinterpret_cast<symbol_t*>(f->payload[4])) : "";
@@ -258,7 +259,7 @@ TEST(Names, KindWordsAndUndefinedNames) {
 
     testing::internal::CaptureStdout();
     start("");
-    last_name_id = id("clk");
+    parser().last_name_id = id("clk");
     undefined_name(nullptr);
     undefined_name("signal");
     EXPECT_EQ("t.vhd(1): Error C0044 : clk is an undefined identifier\n"

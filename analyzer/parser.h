@@ -1,0 +1,122 @@
+// The parser's state: the lexer of the design file, the libraries and the
+// design unit being parsed, the regions open around the current construct
+// and the values that parse routines hand to one another. One parser
+// analyses one design file a run; every parse routine reaches it through
+// parser().
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "ident_table.h"  // ID_ANONYMOUS
+#include "lexer.h"
+#include "records.h"
+
+struct library_t;
+struct scope_t;
+struct use_t;
+
+class Parser {
+public:
+    Lexer lexer;
+
+    // ---- libraries ----
+    library_t* unit_libraries = nullptr;    // libraries of the current design unit
+    library_t* opened_libraries = nullptr;  // every library opened in the run
+    use_t* pending_uses = nullptr;          // use cells made while no unit is current
+    int32_t current_library_id = -1;        // the working library: the object file's base name
+    int32_t index_library_id = -1;          // the library of the -O index file, -1 without one
+    // Packages of other object files whose bodies the design file holds (by
+    // name id), in the order of the file.
+    std::vector<int32_t> package_bodies_in_file;
+
+    // ---- the design unit ----
+    // The entity, architecture or package being parsed; null between units.
+    symbol_t* current_design_unit = nullptr;
+    // The name-string constant of the unit being parsed.
+    symbol_t* current_unit_name_constant = nullptr;
+    int32_t next_signature_key = 1;  // word 5 of the next new subprogram
+    // Identifiers of the predefined conversion functions, entered once a run.
+    int32_t toc_id = 0, toc_v_id = 0, roc_id = 0, roc_v_id = 0;
+    // The port that the first process of the architecture assigns, and that
+    // default; both null except between the start of the statement part and
+    // the first process.
+    symbol_t* pending_init_port = nullptr;
+    expr_t* pending_init_default = nullptr;
+
+    // ---- regions open around the current construct ----
+    int32_t in_package = 0;       // a package declaration or body is parsed
+    int32_t in_package_body = 0;  // a package body is parsed
+    // Cleared when the architecture or block holds an instance (leaf) or a
+    // concurrent signal assignment, a concurrent procedure call or a process
+    // that assigns a signal (passive).
+    int32_t leaf_flag = 1;
+    int32_t passive_flag = 1;
+    symbol_t* current_process = nullptr;  // the process whose body is parsed, else null
+    int32_t in_process = 0;               // a process is parsed
+    int32_t wait_seen = 0;                // a wait statement was parsed
+    int32_t postponed = 0;                // the concurrent statement began with `postponed`
+    int32_t in_subprogram = 0;            // a subprogram body is parsed
+    int32_t pure_function_body = 0;       // the body of a pure function is parsed
+    symbol_t* current_function_result = nullptr;  // result type of the innermost function body
+    int32_t return_seen = 0;              // a return statement was parsed
+    int32_t nesting_counter = 1;          // word 1 of the next body
+    int32_t in_loop = 0;                  // the body of a loop is parsed
+    int32_t statement_label = ID_ANONYMOUS;  // label id of the current statement, 126 when none
+    int32_t current_instance_label = 0;   // the instance whose unit is parsed, else 0
+    // The parameters of the for generates being parsed, innermost last: each
+    // is a variable that every block the generate makes holds as a constant.
+    std::vector<symbol_t*> open_generate_parameters;
+
+    // ---- values handed between parse routines ----
+    // The pre-parsed primary: a first factor that a range parser has already
+    // read; the next simple expression starts with it.
+    expr_t* pending_primary = nullptr;
+    symbol_t* pending_primary_type = nullptr;
+    // Incremented while an aggregate or a parenthesised primary is parsed.
+    int32_t aggregate_depth = 0;
+    // Set while the choices of an aggregate's elements are parsed: a range
+    // with bounds that are not static is then checked once the whole
+    // aggregate is known, because VHDL allows it as the only choice.
+    int32_t aggregate_choices = 0;
+    // Set by the statement and association parsers while a target aggregate
+    // or an association list is parsed: reading a mode-out object is allowed then.
+    int32_t parsing_target_aggregate = 0;
+    int32_t parsing_association = 0;
+    // The symbol that stands for a named formal or an undefined actual name
+    // until the caller resolves it; its name is the formal name id.
+    symbol_t* formal_name_placeholder = nullptr;
+    // The formals of the association list being parsed, or null.
+    list_cell_t* association_formals = nullptr;
+    int32_t in_association = 0;
+    bool in_call_association = false;  // the association list of a subprogram call is parsed
+    // The overloads of the call whose actuals are being parsed, or null.
+    list_cell_t* association_overloads = nullptr;
+    // The element type of the file named by the first actual of the list
+    // being parsed, or null.
+    symbol_t* association_file_element = nullptr;
+    // Inside an association actual, the id of an undefined name that a type
+    // conversion's operand began with (0 when none), for the association
+    // parser, which may find it to be a formal.
+    int32_t association_undefined_name = 0;
+    // Set around the association list's parse: every subprogram the call may
+    // choose. The actuals are parsed with the formals of the one found by
+    // name; a formal named only in another overload is found there.
+    list_cell_t* pending_call_overloads = nullptr;
+    // While set, an undefined actual name is left pending instead of reported.
+    int32_t undefined_names_allowed = 0;
+    symbol_t* pending_undefined_name = nullptr;
+    int32_t last_name_id = 0;            // the text of undefined-name messages
+    int32_t procedure_call_context = 0;  // a procedure name or target is parsed
+    int32_t signature_suppressed = 0;    // an alias declaration parses its name
+    symbol_t* selected_prefix = nullptr;  // prefix of the expanded name being parsed
+    scope_t* selected_scope = nullptr;
+    // Set by the expression parser around a name: a selected name may end in
+    // the symbol of a predefined operator (`std.standard."<"`), whose id the
+    // name parser then leaves in predefined_operator_suffix with the package
+    // as the name, before the operator's `(`.
+    int32_t operator_suffix_allowed = 0;
+    int32_t predefined_operator_suffix = 0;
+};
+
+// The parser of the design file being analysed.
+Parser& parser();
