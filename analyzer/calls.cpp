@@ -34,6 +34,36 @@ list_cell_t* call_actuals(symbol_t* region, symbol_t* subprogram, list_cell_t* f
     return actuals;
 }
 
+// Whether a result type is a record (or an access to one) with an element
+// of that name.
+static bool has_record_element(symbol_t* result, int32_t name) {
+    symbol_t* t = strip_subtypes(result);
+    if (t && t->kind == SK_ACCESS_TYPE) t = strip_subtypes(access_designated(t));
+    if (!t || t->kind != SK_RECORD_TYPE) return false;
+    for (list_cell_t* e = record_elements(t); e; e = e->next)
+        if (e->elem && e->elem->name == name) return true;
+    return false;
+}
+
+// `fun(1).f0` where overloads of fun differ only in their record result:
+// the element selected after the call picks the overload whose record has
+// it. The chosen function when that one has it or no other fits.
+static symbol_t* overload_with_selected_element(symbol_t* region, symbol_t* chosen, list_cell_t* actuals) {
+    if (!chosen || !subprogram_result(chosen) || token().code != TK_DOT) return chosen;
+    lexer().peek(1);
+    if (lexer().peeked(1).code != TK_NAME) return chosen;
+    int32_t element = lexer().peeked(1).value;
+    if (has_record_element(subprogram_result(chosen), element)) return chosen;
+    for (list_cell_t* c = overload_candidates(region, chosen->name); c; c = c->next) {
+        symbol_t* f = c->elem;
+        if (f && f != chosen && f->kind == SK_SUBPROGRAM && subprogram_result(f) &&
+            has_record_element(subprogram_result(f), element) &&
+            match_actuals(subprogram_params(f), actuals, f->name < 500))
+            return f;
+    }
+    return chosen;
+}
+
 symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
     if (token().code == TK_APOSTROPHE) return subprogram;
     list_cell_t* actuals = nullptr;
@@ -50,6 +80,7 @@ symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
         parser().procedure_call_context = saved;
     }
     symbol_t* chosen = resolve_denoted(region, subprogram, actuals, parser().procedure_call_context ? 0 : 1);
+    if (!parser().procedure_call_context) chosen = overload_with_selected_element(region, chosen, actuals);
     // A call followed by an index or a selection is the prefix of that name:
     // what the context wants is an element of the whole name, not of the call.
     bool named_further = token().code == TK_LPAREN || token().code == TK_DOT;
@@ -118,7 +149,10 @@ static bool constrains_scalar(symbol_t* mark) {
 }
 
 expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow) {
-    push_type_context(type_mark);
+    // The operand is expected of the type mark alone: an aggregate in it is
+    // an outermost one, however deep the qualified expression is nested in
+    // parentheses or enclosing aggregates.
+    element_type_context expected(type_mark);
     follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
     accept(TK_LPAREN, f);
     symbol_t* t = nullptr;
@@ -130,12 +164,7 @@ expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow
         t = ident_type(a);
         differs = true;
     } else {
-        // A literal that fits several element types of a record takes the
-        // first element's type.
-        symbol_t* element = record_element_context(0);
-        if (element) push_type_context(element);
-        e = parse_expression(&t, f);
-        if (element) pop_type_context();
+        e = parenthesised_first_element(&t, f);
         // A first element followed by more elements, by further choices or
         // by the rest of a range choice begins an aggregate.
         if (token().code == TK_ARROW || token().code == TK_COMMA || token().code == TK_BAR || token().code == ID_TO ||
@@ -154,7 +183,6 @@ expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow
     if (et && tm && et->kind == SK_CONSTRAINED_ARRAY && tm->kind == SK_UNCONSTRAINED_ARRAY && array_unconstrained(et) &&
         array_unconstrained(et)->name == tm->name)
         qualified = t;
-    pop_type_context();
     *type = qualified;
     if (!differs && qualified == t && !constrains_scalar(qualified)) return e;
     return qualified_node(qualified, e);

@@ -220,7 +220,7 @@ int process_assigning_signals(int32_t label, set_t* follow) {
 
 // ---- concurrent assertions and procedure calls ---------------------------------------------
 
-void concurrent_assertion(int32_t label, set_t* follow) {
+void concurrent_assertion(int32_t label, int32_t label_line, set_t* follow) {
     if (has_label(label)) {
         symbol_t* s = define_symbol(label, SK_ASSERTION_LABEL);
         set_concurrent_scope(s, nullptr);
@@ -228,7 +228,7 @@ void concurrent_assertion(int32_t label, set_t* follow) {
         symbol_t* s = define_symbol_nocheck(ID_ANONYMOUS, SK_ASSERTION_LABEL);
         set_concurrent_scope(s, new_scope());
     }
-    assertion_statement(1, follow);
+    assertion_statement(1, label_line, follow);
 }
 
 static void declare_statement_label(int32_t label) {
@@ -445,10 +445,12 @@ static void labelled_statement_from_name(int32_t label, set_t* follow) {
 
 static void labelled_statement(set_t* follow) {
     int32_t label;
+    int32_t label_line;
     {
         follow_set f(follow, {TK_COLON}, {&token_sets().first_labelled_concurrent_statement});
         label = accept_name(f);
         if (label < 0) label = ID_ANONYMOUS;
+        label_line = lexer().token_line();
         accept(TK_COLON, f);
     }
     if (vhdl93 && token().code == ID_POSTPONED) {
@@ -457,7 +459,7 @@ static void labelled_statement(set_t* follow) {
     }
     switch (token().code) {
     case TK_NAME: labelled_statement_from_name(label, follow); break;
-    case ID_ASSERT: concurrent_assertion(label, follow); break;
+    case ID_ASSERT: concurrent_assertion(label, label_line, follow); break;
     case ID_BLOCK: block_statement(label, follow); break;
     case ID_COMPONENT: case ID_ENTITY: case ID_CONFIGURATION: instantiation(label, follow); break;
     case ID_FOR: case ID_IF: generate_statement(label, follow); break;
@@ -529,7 +531,7 @@ static void dispatch_statement(set_t* follow) {
     }
     switch (token().code) {
     case ID_PROCESS: parser().passive_flag &= process_statement(-1, follow); break;
-    case ID_ASSERT: concurrent_assertion(-1, follow); break;
+    case ID_ASSERT: concurrent_assertion(-1, 0, follow); break;
     case TK_LPAREN: {
         parser().passive_flag = 0;
         follow_set f(follow, {TK_LESS_EQUAL});

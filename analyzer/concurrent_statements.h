@@ -18,7 +18,8 @@ void concurrent_statement_list(set_t* follow);
 int process_statement(int32_t label, set_t* follow);
 bool process_declarative_item(int32_t wait_allowed, set_t* follow);
 // label: the label's id, or 0, -1 or 126 for none.
-void concurrent_assertion(int32_t label, set_t* follow);
+// `label_line`: the line of the label, 0 when the statement has none.
+void concurrent_assertion(int32_t label, int32_t label_line, set_t* follow);
 void concurrent_signal_assignment(int32_t label, symbol_t* target, set_t* follow);
 void conditional_signal_assignment(symbol_t* target, set_t* follow);
 void selected_signal_assignment(set_t* follow);

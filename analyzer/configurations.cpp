@@ -87,13 +87,22 @@ static bool names_a_signal(symbol_t* name) {
     return object && object->kind == SK_SIGNAL;
 }
 
-// Whether the aggregate is of the element type of the array aggregate
-// around it: a level of the parts of an array of arrays (`p(1)(2) => s`).
-static bool is_element_level(symbol_t* inner, symbol_t* outer) {
+// Whether the aggregate is a level of the aggregate around it, for the
+// element `choice` names: of a record's element type for the parts of an
+// element (`r.m(0) => s`), of an array's element type for the parts of an
+// array of arrays (`p(1)(2) => s`), or of its dimensions but the first for
+// the parts of an array of several dimensions (`p(1, 2) => s`).
+static bool is_element_level(symbol_t* inner, symbol_t* outer, const choice_t* choice) {
     symbol_t* array = strip_subtypes(aggregate_type(outer));
-    return inner->kind == SK_AGGREGATE && array &&
-           (array->kind == SK_CONSTRAINED_ARRAY || array->kind == SK_UNCONSTRAINED_ARRAY) &&
-           aggregate_type(inner) == array_element(array);
+    if (inner->kind != SK_AGGREGATE) return false;
+    if (array && array->kind == SK_RECORD_TYPE)
+        return choice && choice->kind == CHOICE_SIMPLE && choice->symbol &&
+               aggregate_type(inner) == ident_type(choice->symbol);
+    if (!is_array_type(array)) return false;
+    if (aggregate_type(inner) == array_element(array)) return true;
+    symbol_t* level = strip_subtypes(aggregate_type(inner));
+    return array_dimensions(array) > 1 && is_array_type(level) &&
+           array_dimensions(level) == array_dimensions(array) - 1 && array_element(level) == array_element(array);
 }
 
 // An aggregate whose present element values are all leaves naming signals,
@@ -105,7 +114,7 @@ bool is_signal_aggregate(symbol_t* name) {
         if (!value) continue;
         if (value->op != 0 || !value->leaf) return false;
         if (names_a_signal(value->leaf)) continue;
-        if (!is_element_level(value->leaf, name) || !is_signal_aggregate(value->leaf)) return false;
+        if (!is_element_level(value->leaf, name, el->choices) || !is_signal_aggregate(value->leaf)) return false;
     }
     return true;
 }

@@ -205,11 +205,12 @@ static bool entity_statement(set_t* follow) {
         passive_process(0, follow);
         return true;
     case ID_ASSERT:
-        concurrent_assertion(0, follow);
+        concurrent_assertion(0, 0, follow);
         return true;
     case TK_NAME: {
         int32_t name = token().value;
         accept(TK_NAME, follow);
+        const int32_t label_line = lexer().token_line();
         if (token().code != TK_COLON) {
             concurrent_procedure_call(0, name, follow);
             return true;
@@ -217,7 +218,7 @@ static bool entity_statement(set_t* follow) {
         accept(TK_COLON, follow);
         accept_postponed(follow);
         switch (token().code) {
-        case ID_ASSERT: concurrent_assertion(0, follow); break;  // the label is not kept
+        case ID_ASSERT: concurrent_assertion(0, label_line, follow); break;  // the label is not kept
         case ID_PROCESS: passive_process(name, follow); break;
         case TK_NAME: concurrent_procedure_call(name, 0, follow); break;
         default: syntax_error(follow, EXPECTING, ID_PROCESS); break;

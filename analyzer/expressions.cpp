@@ -1,6 +1,7 @@
 #include "expressions.h"
 
 #include <cmath>
+#include <vector>
 
 #include "aggregate_parser.h"
 #include "aggregates.h"
@@ -515,7 +516,8 @@ static int32_t adding_op(int32_t token_code) {
 // before the other operand of `&` was read takes that operand's array type
 // instead when the context's type does not go with it: with `h` overloaded
 // for std_logic_vector and unsigned, `h("1" & u)` concatenates unsigneds.
-static symbol_t* literal_retyped_for(const expr_t* e, symbol_t* literal_type, symbol_t* other) {
+// The array type the literal would take, or null when it keeps its own.
+static symbol_t* literal_retype_target(const expr_t* e, symbol_t* literal_type, symbol_t* other) {
     symbol_t* literal = e && e->op == 0 && !e->negated ? e->leaf : nullptr;
     if (!literal || literal->kind != SK_CONSTANT || literal->name != ID_ANONYMOUS) return nullptr;
     const value_t* v = value_payload(literal);
@@ -527,8 +529,42 @@ static symbol_t* literal_retyped_for(const expr_t* e, symbol_t* literal_type, sy
     if (!target || same_array_type(l, r) || l->kind != SK_CONSTRAINED_ARRAY ||
         !types_match(array_element(l), array_element(r)))
         return nullptr;
+    return target;
+}
+
+static symbol_t* literal_retyped_for(const expr_t* e, symbol_t* literal_type, symbol_t* other) {
+    symbol_t* target = literal_retype_target(e, literal_type, other);
+    if (!target) return nullptr;
+    symbol_t* l = strip_subtypes(literal_type);
     set_array_unconstrained(l, target);
     return l;
+}
+
+// The literals of a left operand made of literals joined by `&` only
+// (`x"8" & "000"`), or false when something else is in it.
+static bool concatenated_literals(const expr_t* e, std::vector<const expr_t*>& literals) {
+    if (!e || e->negated) return false;
+    if (e->op == OP_WRAPPER) return concatenated_literals(e->left, literals);
+    if (e->op == OP_CONCAT) return concatenated_literals(e->left, literals) && concatenated_literals(e->right, literals);
+    if (e->op != 0) return false;
+    literals.push_back(e);
+    return true;
+}
+
+// Literals concatenated before an array operand of another type, as in
+// `h(x"8" & "000" & u)`, take that operand's type together: the new type
+// of the concatenation, or null when one of them cannot.
+static symbol_t* literal_chain_retyped_for(const expr_t* e, symbol_t* other) {
+    std::vector<const expr_t*> literals;
+    if (!concatenated_literals(e, literals) || literals.size() < 2) return nullptr;
+    symbol_t* target = nullptr;
+    for (const expr_t* literal : literals) {
+        symbol_t* t = literal_retype_target(literal, value_payload(literal->leaf)->type, other);
+        if (!t || (target && t != target)) return nullptr;
+        target = t;
+    }
+    for (const expr_t* literal : literals) literal_retyped_for(literal, value_payload(literal->leaf)->type, other);
+    return target;
 }
 
 expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t* follow) {
@@ -547,6 +583,8 @@ expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t
                 if (symbol_t* retyped = literal_retyped_for(first, left_type, right_type)) left_type = retyped;
                 else if (symbol_t* element = left_literals_retyped(&current->left, left_type, concat_element(right_type)))
                     left_type = element;
+            } else if (symbol_t* retyped = literal_chain_retyped_for(current->left, right_type)) {
+                left_type = retyped;
             }
             current = node(OP_WRAPPER, current);
             left_type = concat_type(left_type, right_type);
@@ -1064,6 +1102,26 @@ static bool begins_array_element_literal() {
     return element && (element->kind == SK_CONSTRAINED_ARRAY || element->kind == SK_UNCONSTRAINED_ARRAY);
 }
 
+expr_t* parenthesised_first_element(symbol_t** type, set_t* follow) {
+    // Until a comma or an arrow follows, this is either a parenthesised
+    // expression or the first element of a positional aggregate, and is
+    // parsed one aggregate deeper. An element that opens with a parenthesis
+    // may be an aggregate of the element type of the expected array, so that
+    // type is put above the expected one and the inner aggregate resolves
+    // either way. Under a record type the first element's type is put above
+    // it, so that a literal that fits several element types takes that one's.
+    ++parser().aggregate_depth;
+    expr_t* e;
+    {
+        symbol_t* element = token().code == TK_LPAREN || begins_array_element_literal() ? array_element_context() : nullptr;
+        if (!element) element = record_element_context(0);
+        element_type_context context(element);
+        e = parse_expression(type, follow);
+    }
+    --parser().aggregate_depth;
+    return e;
+}
+
 expr_t* parse_primary(symbol_t** type, set_t* follow) {
     // Every nested expression, aggregate and call passes through here.
     source_nesting_level level;
@@ -1077,22 +1135,8 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
             *type = ident_type(a);
             return leaf_expr(a);
         }
-        // Until a comma or an arrow follows, this is either a parenthesised
-        // expression or the first element of a positional aggregate. An
-        // element that opens with a parenthesis may be an aggregate of the
-        // element type of the expected array, so that type is put above the
-        // expected one and the inner aggregate resolves either way. Under a
-        // record type the first element's type is put above it, so that a
-        // literal that fits several element types takes that one's.
-        ++parser().aggregate_depth;
         symbol_t* t = nullptr;
-        {
-            symbol_t* element = token().code == TK_LPAREN || begins_array_element_literal() ? array_element_context() : nullptr;
-            if (!element) element = record_element_context(0);
-            element_type_context context(element);
-            e = parse_expression(&t, f);
-        }
-        --parser().aggregate_depth;
+        e = parenthesised_first_element(&t, f);
         if (token().code == TK_RPAREN) {
             accept(TK_RPAREN, follow);
             *type = t;

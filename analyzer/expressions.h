@@ -52,6 +52,9 @@ private:
 };
 
 expr_t* parse_expression(symbol_t** type, set_t* follow);
+// After `(`: the expression that is either parenthesised or the first
+// element of a positional aggregate, whichever the next token shows.
+expr_t* parenthesised_first_element(symbol_t** type, set_t* follow);
 // True when the next element of an aggregate begins with choices: `others`,
 // a choice followed by `=>`, or a name followed by `|` (record element
 // names are no expressions).

@@ -3,6 +3,7 @@
 #include "interfaces.h"
 
 #include <string>
+#include <vector>
 
 #include "aggregates.h"
 #include "attributes.h"
@@ -411,25 +412,40 @@ static bool same_index(expr_t* a, expr_t* b) {
     return a && b && is_locally_static(a) && is_locally_static(b) && static_value(a) == static_value(b);
 }
 
+// Whether two level choices name one part: the same index, or the same
+// record element.
+static bool same_part(const choice_t* a, const choice_t* b) {
+    if (a->kind != b->kind) return false;
+    if (a->kind == CHOICE_SIMPLE) return a->symbol == b->symbol;
+    return a->kind == CHOICE_EXPR && same_index(a->expr, b->expr);
+}
+
+static choice_t* index_choice(expr_t* index) {
+    auto* c = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
+    c->kind = CHOICE_EXPR;
+    c->expr = index;
+    return c;
+}
+
 // Places a cell in the aggregates of the levels that hold it (each level
-// keyed by one index, from `levels` up to `stop`), made as they are first
-// needed; the cell keeps its own choice in the innermost.
-static void place_in_levels(aggregate_element_t** cells, index_cell_t* levels, index_cell_t* stop,
-                            aggregate_element_t* leaf) {
+// keyed by one part, an index or a record element, from `levels` up to
+// `stop`), made as they are first needed; the cell keeps its own choice in
+// the innermost.
+static void place_in_levels(aggregate_element_t** cells, choice_t* levels, choice_t* stop, aggregate_element_t* leaf) {
     if (levels == stop) {
         leaf->next = *cells;
         *cells = leaf;
         return;
     }
     aggregate_element_t* level = *cells;
-    while (level && !(level->choices->kind == CHOICE_EXPR && level->expr && level->expr->op == 0 && level->expr->leaf &&
-                      level->expr->leaf->kind == SK_AGGREGATE && same_index(level->choices->expr, levels->expr)))
+    while (level && !(level->expr && level->expr->op == 0 && level->expr->leaf &&
+                      level->expr->leaf->kind == SK_AGGREGATE && same_part(level->choices, levels)))
         level = level->next;
     if (!level) {
         level = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
         level->choices = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
-        level->choices->kind = CHOICE_EXPR;
-        level->choices->expr = levels->expr;
+        *level->choices = *levels;
+        level->choices->next = nullptr;
         level->expr = leaf_expr(new_symbol(SK_AGGREGATE));
         level->next = *cells;
         *cells = level;
@@ -445,10 +461,16 @@ static void place_in_levels(aggregate_element_t** cells, index_cell_t* levels, i
 // are keyed by one index, each holding an aggregate of the next level's
 // cells, the last level the actual itself.
 static void place_element(aggregate_element_t** cells, index_cell_t* index, aggregate_element_t* leaf) {
+    choice_t* levels = nullptr;
+    choice_t** tail = &levels;
+    for (index_cell_t* i = index; i->next; i = i->next) {
+        *tail = index_choice(i->expr);
+        tail = &(*tail)->next;
+    }
     index_cell_t* last = index;
     while (last->next) last = last->next;
     leaf->choices->expr = last->expr;
-    place_in_levels(cells, index, last, leaf);
+    place_in_levels(cells, levels, nullptr, leaf);
 }
 
 // Types the aggregates that place_element made below the given depth of
@@ -475,49 +497,77 @@ static void type_levels(aggregate_element_t* cells, symbol_t* array_type, int32_
     }
 }
 
-// The indexes, outermost first, of the elements of an array formal that
-// hold the part a formal names inside them (`P(1)(2)` and `P(1)(1 to 2)`:
-// 1), each an indexed name of one index down to the formal itself; null
-// for a part of the formal itself or any other name.
-static index_cell_t* nested_indexes(symbol_t* formal) {
-    if (formal->kind != SK_INDEXED_NAME && formal->kind != SK_SLICE_NAME) return nullptr;
-    index_cell_t* levels = nullptr;
+// The type of the part a level choice names in a value of the type: a
+// record's element, or an array's element; null when it names none.
+static symbol_t* part_type(symbol_t* type, const choice_t* level) {
+    symbol_t* t = strip_subtypes(type);
+    if (!t) return nullptr;
+    if (level->kind == CHOICE_SIMPLE) return t->kind == SK_RECORD_TYPE ? ident_type(level->symbol) : nullptr;
+    return t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY ? array_element(t) : nullptr;
+}
+
+// The parts, outermost first, of a formal of the type that hold the part a
+// formal names inside them (`P(1)(2)` and `P(1)(1 to 2)`: the element 1;
+// `R.m(0)`: the element m), each an element of one index or a record
+// element, down to the formal itself; null for a part of the formal itself
+// or any other name. `*holder` becomes the type of the innermost of them.
+static choice_t* nested_levels(symbol_t* formal, symbol_t* type, symbol_t** holder) {
+    if (formal->kind != SK_INDEXED_NAME && formal->kind != SK_SLICE_NAME && formal->kind != SK_SELECTED_NAME)
+        return nullptr;
+    std::vector<symbol_t*> parts;
     symbol_t* n = name_prefix(formal);
-    for (; n && n->kind == SK_INDEXED_NAME; n = name_prefix(n)) {
-        index_cell_t* index = indexed_indexes(n);
-        if (!index || index->next) return nullptr;
-        auto* level = static_cast<index_cell_t*>(alloc_mem(sizeof(index_cell_t)));
-        level->expr = index->expr;
-        level->next = levels;
-        levels = level;
+    for (; n && (n->kind == SK_INDEXED_NAME || n->kind == SK_SELECTED_NAME); n = name_prefix(n)) parts.push_back(n);
+    if (parts.empty() || !n || n->kind == SK_SLICE_NAME) return nullptr;
+    choice_t* levels = nullptr;
+    choice_t** tail = &levels;
+    for (auto p = parts.rbegin(); p != parts.rend(); ++p) {
+        choice_t* level;
+        if ((*p)->kind == SK_INDEXED_NAME) {
+            index_cell_t* index = indexed_indexes(*p);
+            if (!index || index->next) return nullptr;
+            level = index_choice(index->expr);
+        } else {
+            symbol_t* element = selected_element(*p, type);
+            if (!element) return nullptr;
+            level = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
+            level->kind = CHOICE_SIMPLE;
+            level->symbol = element;
+        }
+        type = part_type(type, level);
+        if (!type) return nullptr;
+        *tail = level;
+        tail = &level->next;
     }
-    if (!n || n->kind == SK_SLICE_NAME || n->kind == SK_SELECTED_NAME) return nullptr;
+    *holder = type;
     return levels;
 }
 
-// The element type an array type has after the levels of indexes.
-static symbol_t* element_after(symbol_t* type, index_cell_t* levels) {
-    for (; levels && type; levels = levels->next) {
-        symbol_t* array = strip_subtypes(type);
-        if (!array || (array->kind != SK_CONSTRAINED_ARRAY && array->kind != SK_UNCONSTRAINED_ARRAY)) return nullptr;
-        type = array_element(array);
-    }
-    return type;
-}
-
 // Types the aggregates that place_in_levels made for the levels of nested
-// indexes: each is of the element type of the array one level out.
-static void type_nested_levels(aggregate_element_t* cells, symbol_t* array_type) {
-    symbol_t* array = strip_subtypes(array_type);
-    if (!array || (array->kind != SK_CONSTRAINED_ARRAY && array->kind != SK_UNCONSTRAINED_ARRAY)) return;
-    symbol_t* element = array_element(array);
+// parts: each is of the type of the part it stands for.
+static void type_nested_levels(aggregate_element_t* cells, symbol_t* type) {
     for (aggregate_element_t* level = cells; level; level = level->next) {
         symbol_t* inner = level->expr && level->expr->op == 0 ? level->expr->leaf : nullptr;
         if (!inner || inner->kind != SK_AGGREGATE || aggregate_type(inner)) continue;
-        type_nested_levels(aggregate_elements(inner), element);
-        set_aggregate_type(inner, element ? element : error_type);
-        level->type = element ? element : error_type;
+        symbol_t* t = part_type(type, level->choices);
+        type_nested_levels(aggregate_elements(inner), t);
+        set_aggregate_type(inner, t ? t : error_type);
+        level->type = t ? t : error_type;
     }
+}
+
+// Whether a formal written after the first of an individual association
+// names a part of that formal: an element or a slice of an array, or an
+// element of a record, of the formal or of one of its parts.
+static bool names_formal_part(symbol_t* formal, symbol_t* base_type) {
+    // A formal of a binding indication, whose type is not known here.
+    if (!strip_subtypes(base_type)) return formal->kind == SK_INDEXED_NAME || formal->kind == SK_SLICE_NAME;
+    symbol_t* holder = base_type;
+    nested_levels(formal, base_type, &holder);
+    symbol_t* t = strip_subtypes(holder);
+    if (!t) return false;
+    if (formal->kind == SK_SELECTED_NAME) return selected_element(formal, holder) != nullptr;
+    return (formal->kind == SK_INDEXED_NAME || formal->kind == SK_SLICE_NAME) &&
+           (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
 }
 
 // The subtype of the unconstrained array type over the range.
@@ -545,6 +595,25 @@ static expr_t* first_index_direction(symbol_t* type) {
     return r ? r->direction : nullptr;
 }
 
+// The type mark of a type conversion written around a part of a formal
+// (`word(res(1 downto 0)) => lo`) between array types of one form, or null
+// when the type is the formal's own.
+static symbol_t* part_conversion_mark(symbol_t* type, symbol_t* formal_type) {
+    if (!type || !formal_type || type_compatible(type, formal_type) || !same_form_arrays(type, formal_type)) return nullptr;
+    return type;
+}
+
+// The type mark when the next association is another part of the formal
+// through a type conversion (`, mark ( formal`), else null.
+static symbol_t* next_part_conversion(int32_t base_name, symbol_t* formal_type) {
+    lexer().peek(4);
+    if (lexer().peeked(1).code != TK_NAME || lexer().peeked(2).code != TK_LPAREN ||
+        lexer().peeked(3).code != TK_NAME || lexer().peeked(3).value != base_name)
+        return nullptr;
+    symbol_t* mark = lookup_name(lexer().peeked(1).value);
+    return mark && is_type_symbol(mark) ? part_conversion_mark(mark, formal_type) : nullptr;
+}
+
 // Associations of sub-elements of one formal: one whole-object association
 // when the actuals are consecutive elements of one array object that they
 // cover, else an aggregate of the parts.
@@ -563,6 +632,10 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
         (array->kind == SK_CONSTRAINED_ARRAY || array->kind == SK_UNCONSTRAINED_ARRAY))
         context = array_element(array);
     const bool record = array && array->kind == SK_RECORD_TYPE;
+    // A type conversion written around a part: its actual is of the type
+    // mark, and the part stays a part of the formal.
+    symbol_t* mark = conversion ? nullptr : part_conversion_mark(word(a, ASSOC_TYPE), base_type);
+    bool converted = false;
     aggregate_element_t* cells = nullptr;
     symbol_t* run_prefix = nullptr;
     double offset = 0;
@@ -571,21 +644,23 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
     int32_t count = 0;
     for (bool first = true;; first = false) {
         auto* cell = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
-        cell->choices = sub_element_choice(formal, base_type);
+        symbol_t* holder = base_type;
+        choice_t* levels = nested_levels(formal, base_type, &holder);
+        cell->choices = sub_element_choice(formal, holder);
         // A record element takes an actual of the element's type, an
         // element of an element one of that element's type.
-        if (symbol_t* element = selected_element(formal, base_type)) context = ident_type(element);
-        index_cell_t* levels = nested_indexes(formal);
+        if (symbol_t* element = selected_element(formal, holder)) context = ident_type(element);
         if (levels) {
-            context = element_after(base_type, levels);
+            context = holder;
             symbol_t* inner = strip_subtypes(context);
             if (formal->kind == SK_INDEXED_NAME && inner &&
                 (inner->kind == SK_CONSTRAINED_ARRAY || inner->kind == SK_UNCONSTRAINED_ARRAY))
                 context = array_element(inner);
         }
-        push_type_context(context);
+        push_type_context(mark && formal->kind == SK_SLICE_NAME ? mark : context);
         actual_part(a, follow);
         pop_type_context();
+        converted = converted || mark;
         int32_t form = (int32_t)a->payload[ASSOC_FORM];
         if (form != FORM_NAME) {
             cell->expr = form == FORM_OPEN ? nullptr : word<expr_t>(a, ASSOC_EXPR);
@@ -646,18 +721,24 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
             cells = cell;
         }
         if (conversion || token().code != TK_COMMA) break;
+        mark = next_part_conversion(base_name, base_type);
         lexer().peek(2);
-        if (lexer().peeked(1).code != TK_NAME || lexer().peeked(1).value != base_name) break;
+        if (!mark && (lexer().peeked(1).code != TK_NAME || lexer().peeked(1).value != base_name)) break;
         accept(TK_COMMA, follow);
+        if (mark) {
+            follow_set f(follow, {TK_ARROW, TK_LPAREN, TK_RPAREN});
+            accept(TK_NAME, f);
+            accept(TK_LPAREN, f);
+        }
         int32_t id = token_value();
         {
-            follow_set f(follow, {TK_ARROW, TK_LPAREN});
+            follow_set f(follow, {TK_ARROW, TK_LPAREN, TK_RPAREN});
             accept(TK_NAME, f);
         }
         formal = name_part(placeholder_named(id), follow);
+        if (mark) accept(TK_RPAREN, follow);
         accept(TK_ARROW, follow);
-        bool element_of_record = record && selected_element(formal, base_type);
-        if (record != element_of_record || (formal->kind != SK_INDEXED_NAME && formal->kind != SK_SLICE_NAME && !record)) {
+        if (!names_formal_part(formal, base_type)) {
             report_error(lexer().position(), "C0085 : Formal designator must be a formal name or conversion function");
             formal = nullptr;
             actual_part(a, follow);
@@ -676,7 +757,9 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
             base_type && (!formal_direction || !whole_direction || formal_direction == whole_direction);
         if (run && run_prefix && same_direction && is_constrained_type(whole_type) &&
             get_length(whole_type, nullptr) == count) {
-            set_actual(a, FORM_NAME, nullptr, run_prefix, whole_type);
+            // Through a type conversion the association holds the formal's
+            // type, as for a whole formal written so.
+            set_actual(a, FORM_NAME, nullptr, run_prefix, converted ? base_type : whole_type);
         } else {
             symbol_t* aggregate = new_symbol(SK_AGGREGATE);
             set_aggregate_elements(aggregate, cells);

@@ -50,11 +50,11 @@ static void out_wait_forever() {
 // written as: an anonymous process symbol and its sensitivity list. The
 // process of a call is marked: it stands for a process whose wait on those
 // signals follows the call, so the procedure may wait.
-static void out_statement_process(list_cell_t* sensitivity, bool call = false) {
+static void out_statement_process(list_cell_t* sensitivity, int32_t line, bool call = false) {
     symbol_t* process = define_symbol_nocheck(ID_ANONYMOUS, SK_PROCESS);
     if (parser().postponed) process->flags |= SF_KEY_IS_NAME;
     if (call) process->flags |= SF_CALL_PROCESS;
-    out_header(STMT_PROCESS, lexer().token_line());
+    out_header(STMT_PROCESS, line);
     out_operand(process);
     out_list(sensitivity);
 }
@@ -149,6 +149,7 @@ static int assignment_or_call(set_t* follow) {
 
 int parse_statement(int32_t wait_allowed, set_t* follow) {
     parser().statement_label = ID_ANONYMOUS;
+    int32_t label_line = 0;
     if (token().code == TK_NAME) {
         lexer().peek(1);
         bool colon = lexer().peeked(1).code == TK_COLON;
@@ -166,6 +167,7 @@ int parse_statement(int32_t wait_allowed, set_t* follow) {
             follow_set f(follow, {TK_COLON}, {&token_sets().first_sequential_statement});
             parser().statement_label = accept_name(f);
             if (parser().statement_label < 0) parser().statement_label = ID_ANONYMOUS;
+            label_line = lexer().token_line();
             accept(TK_COLON, f);
         }
     }
@@ -174,9 +176,9 @@ int parse_statement(int32_t wait_allowed, set_t* follow) {
         if (!wait_allowed) report_error(lexer().position(), "C0103 : A wait statement may only appear in processes with no sensitivity list");
         wait_statement(follow);
         return 1;
-    case ID_ASSERT: assertion_statement(0, follow); return 1;
+    case ID_ASSERT: assertion_statement(0, label_line, follow); return 1;
     case ID_REPORT:
-        if (vhdl93) report_statement(follow);
+        if (vhdl93) report_statement(label_line, follow);
         return 1;
     case TK_NAME: case TK_LPAREN:
         return assignment_or_call(follow);
@@ -242,9 +244,15 @@ void wait_statement(set_t* follow) {
     accept(TK_SEMICOLON, follow);
 }
 
-void assertion_statement(int concurrent, set_t* follow) {
+// The line an assertion or report statement is cited at, once its keyword
+// is accepted: the line of its label when it has one, else its keyword's,
+// however many lines the statement takes.
+static int32_t statement_first_line(int32_t label_line) { return label_line ? label_line : lexer().token_line(); }
+
+void assertion_statement(int concurrent, int32_t label_line, set_t* follow) {
     follow_set f(follow, {ID_REPORT, ID_SEVERITY, TK_SEMICOLON, ID_END});
     accept(ID_ASSERT, f);
+    const int32_t line = statement_first_line(label_line);
     expr_t* condition = boolean_condition(f);
     expr_t* report = default_report_expr;
     expr_t* severity = default_severity_expr;
@@ -260,9 +268,9 @@ void assertion_statement(int concurrent, set_t* follow) {
         list_cell_t* sensitivity = nullptr;
         if (concurrent) {
             collect_static_prefixes(&sensitivity, condition);
-            out_statement_process(sensitivity);
+            out_statement_process(sensitivity, line);
         }
-        out_header(STMT_ASSERT, lexer().token_line());
+        out_header(STMT_ASSERT, line);
         out_tree(condition);
         out_tree(report);
         out_tree(severity);
@@ -271,9 +279,10 @@ void assertion_statement(int concurrent, set_t* follow) {
     accept(TK_SEMICOLON, follow);
 }
 
-void report_statement(set_t* follow) {
+void report_statement(int32_t label_line, set_t* follow) {
     follow_set f(follow, {ID_SEVERITY, TK_SEMICOLON, ID_END});
     accept(ID_REPORT, f);
+    const int32_t line = statement_first_line(label_line);
     expr_t* report = string_expression(f);
     expr_t* severity;
     if (token().code == ID_SEVERITY) {
@@ -283,7 +292,7 @@ void report_statement(set_t* follow) {
         severity = severity_literal(ID_NOTE);
     }
     if (no_errors()) {
-        out_header(STMT_REPORT, lexer().token_line());
+        out_header(STMT_REPORT, line);
         out_tree(report);
         out_tree(severity);
     }
@@ -571,7 +580,7 @@ void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int c
         if (concurrent) {
             list_cell_t* formals = procedure->kind == SK_SUBPROGRAM ? subprogram_params(procedure) : nullptr;
             sensitivity = call_sensitivity(formals, actuals);
-            out_statement_process(sensitivity, true);
+            out_statement_process(sensitivity, lexer().token_line(), true);
         }
         out_header(STMT_PROCEDURE_CALL, lexer().token_line());
         out_operand(procedure);

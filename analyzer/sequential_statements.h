@@ -20,8 +20,9 @@ int parse_statement(int32_t wait_allowed, set_t* follow);
 void wait_statement(set_t* follow);
 // The names of a sensitivity list, the last one first.
 list_cell_t* sensitivity_list(set_t* follow);
-void assertion_statement(int concurrent, set_t* follow);
-void report_statement(set_t* follow);
+// `label_line`: the line of the statement's label, 0 when it has none.
+void assertion_statement(int concurrent, int32_t label_line, set_t* follow);
+void report_statement(int32_t label_line, set_t* follow);
 void if_statement(int32_t wait_allowed, set_t* follow);
 void case_statement(int32_t wait_allowed, set_t* follow);
 void loop_statement(int32_t wait_allowed, set_t* follow);
