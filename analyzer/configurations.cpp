@@ -207,7 +207,8 @@ word_t* entity_aspect(set_t* follow) {
             extra = owner ? ident_scope(owner) : nullptr;
         }
         if (extra) push_extra_scope(extra, owner);
-        symbol_t* architecture = lookup_architecture(entity, architecture_name);
+        symbol_t* architecture =
+            architecture_name == -1 ? default_architecture(entity) : lookup_architecture(entity, architecture_name);
         if (extra) pop_extra_scope();
         if (!architecture && architecture_name > 0 && entity != placeholder_entity) {
             // An architecture analysed from another file of the library.
@@ -536,6 +537,39 @@ void configuration_declaration(set_t* follow) {
 
 // ---- disconnection specifications ---------------------------------------------------------
 
+namespace {
+
+// Whether the signal is a guarded signal (declared bus or register) of the
+// type the specification names.
+bool disconnects_with(symbol_t* signal, symbol_t* type_mark) {
+    return signal && signal->kind == SK_SIGNAL && signal->payload && (signal->flags & SF_SIGNAL_KIND) &&
+           type_mark && types_match(object_type(signal), type_mark);
+}
+
+// The specification is not written to the object file: each signal it
+// names carries the disconnection time itself, so the time travels with
+// the signal to every tool that lowers a guarded assignment to it. The
+// form `others` gives it to the region's guarded signals of the type that
+// none gave one yet, `all` to every one of them.
+void give_disconnection_time(symbol_t* spec) {
+    symbol_t* type_mark = disconnect_type(spec);
+    expr_t* delay = disconnect_delay(spec);
+    if (!delay) return;
+    int32_t form = (int32_t)(spec->flags & 3);
+    if (form == 0) {
+        for (list_cell_t* c = disconnect_signals(spec); c; c = c->next)
+            if (disconnects_with(c->elem, type_mark)) set_signal_disconnect(c->elem, delay);
+        return;
+    }
+    scope_t* scope = current_scope();
+    for (decl_link_t* l = scope ? scope->first : nullptr; l; l = l->next) {
+        symbol_t* s = l->symbol;
+        if (disconnects_with(s, type_mark) && (form == 2 || !signal_disconnect(s))) set_signal_disconnect(s, delay);
+    }
+}
+
+}  // namespace
+
 void disconnection_specification(set_t* follow) {
     symbol_t* config_spec = define_symbol_nocheck(ID_ANONYMOUS, SK_KIND_33);
     follow_set f(follow, {TK_COLON, ID_AFTER, TK_SEMICOLON});
@@ -565,4 +599,5 @@ void disconnection_specification(set_t* follow) {
     set_disconnect_delay(config_spec, parse_expression(&type, f));
     match_types(type, time_type, 1);
     accept(TK_SEMICOLON, follow);
+    give_disconnection_time(config_spec);
 }

@@ -479,7 +479,7 @@ void signal_declaration(set_t* follow) {
     accept(TK_SEMICOLON, follow);
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* s = c->elem;
-        set_signal_spare(s, 0);
+        set_signal_disconnect(s, nullptr);
         set_object_type(s, t);
         set_object_default(s, x);
         s->flags |= (uint32_t)signal_kind << 4;

@@ -240,6 +240,11 @@ int all_generics_have_defaults(list_cell_t* formals) {
     return 1;
 }
 
+symbol_t* default_architecture(symbol_t* entity) {
+    symbol_t* architecture = entity_latest_architecture(entity);
+    return architecture && architecture->library != 0 ? nullptr : architecture;
+}
+
 symbol_t* make_default_spec(symbol_t* component) {
     symbol_t* entity = lookup_kind(component->name, SK_ENTITY);
     if (!entity) {
@@ -253,7 +258,7 @@ symbol_t* make_default_spec(symbol_t* component) {
     set_spec_component(config_spec, component);
     auto* b = static_cast<word_t*>(alloc_mem(BINDING_WORDS * sizeof(word_t)));
     b[0] = 1;
-    symbol_t* architecture = entity_latest_architecture(entity);
+    symbol_t* architecture = default_architecture(entity);
     b[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(architecture);
     b[BINDING_UNIT] = reinterpret_cast<word_t>(architecture && architecture_entity(architecture) ? architecture_entity(architecture) : entity);
     b[BINDING_GENERIC_MAP] =

@@ -43,6 +43,12 @@ struct config_spec_choice_t {
 };
 void free_config_table();
 symbol_t* find_config_spec(int32_t label, int32_t component_name);
+// The architecture that a binding naming none takes when it is analysed:
+// the entity's most recently analysed one when this analysis made it; none
+// when the entity's architectures come from other files, since a file
+// analysed after them may hold a newer one (the elaborator takes the most
+// recently analysed one through the library index).
+symbol_t* default_architecture(symbol_t* entity);
 symbol_t* make_default_spec(symbol_t* component);
 void complete_binding(symbol_t* config_spec, symbol_t* component, bool default_binding);
 list_cell_t* make_assoc_list(list_cell_t* formals);

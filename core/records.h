@@ -90,6 +90,7 @@ enum symbol_flag : uint32_t {
     SF_MODE = 0xF,               // objects: 1 in, 2 out, 3 inout, 4 buffer, 5 linkage
     SF_LANGUAGE_ATTR = 0x10,     // attribute: language-defined; association: conversion
     SF_READ_ONLY = 0x20,         // variable: read-only (loop parameter)
+    SF_SIGNAL_KIND = 0x30,       // signal: 0x10 bus, 0x20 register (a guarded signal)
     SF_HIDDEN = 0x40,            // made while the hidden-declaration mode is on
     SF_BODY_READ = 0x80,         // subprogram: body read back from a file
     SF_FROM_UNCONSTRAINED = 0x100,  // array type made from an unconstrained one; formal

@@ -343,6 +343,7 @@ void complete_copy(symbol_t* s) {
     case SK_VARIABLE: case SK_SIGNAL:
         set_object_type(c, copy_symbol(object_type(c)));
         set_object_default(c, copy_expr(object_default(c)));
+        if (c->kind == SK_SIGNAL) set_signal_disconnect(c, copy_expr(signal_disconnect(c)));
         break;
     case SK_CONSTANT: case SK_GENERIC: {
         value_t* v = value_payload(c);

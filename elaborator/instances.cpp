@@ -399,12 +399,15 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
     if (unit->kind == SK_ENTITY) {
         entity = unit;
         architecture = word_at(binding, BINDING_ARCHITECTURE);
-        if (!architecture && entity->payload) architecture = entity_latest_architecture(entity);
-        // Placing the instance takes its architecture from the binding.
+        // A binding that names no architecture takes the most recently
+        // analysed one: the library index knows the files analysed after
+        // the entity's own. Placing the instance takes its architecture from
+        // the binding.
         if (!architecture && (architecture = indexed_default_architecture(entity))) {
             set_word(binding, BINDING_ARCHITECTURE, architecture);
             indexed = true;
         }
+        if (!architecture && entity->payload) architecture = entity_latest_architecture(entity);
     } else if (unit->kind == SK_CONFIGURATION) {
         word_t items = reinterpret_cast<word_t>(configuration_items(unit));
         // The configuration's file refers to the architecture it configures;

@@ -537,6 +537,7 @@ void scan_decl(symbol_t** cell) {
     case SK_SIGNAL:
         scan_id(&object_type_cell(s));
         scan_expr(&object_default_cell(s));
+        scan_expr(&signal_disconnect_cell(s));
         break;
     case SK_FILE_OBJECT:
         scan_id(&file_object_type_cell(s));

@@ -42,8 +42,13 @@ bool begin_guard(LowerContext& cx, int32_t options, symbol_t* target) {
   symbol_t* object = object_of_name(target);
   if (guarded_signal(object)) {
     cx.push_if(create_unary_expression(cx.env(), condition->get_result_type(), IdString("logical_not"), condition));
-    // The process's own driver is disconnected, not the resolved signal.
-    gen_assign(cx, driver_target(cx, target), kAssignNullDelta, 0, nullptr, nullptr);
+    // The process's own driver is disconnected, not the resolved signal;
+    // after the signal's disconnection time when a disconnection
+    // specification gives it one.
+    if (expr_t* time = signal_disconnect(object))
+      gen_assign(cx, driver_target(cx, target), kAssignNullEvent, 0, nullptr, time);
+    else
+      gen_assign(cx, driver_target(cx, target), kAssignNullDelta, 0, nullptr, nullptr);
     cx.push_else();
   } else {
     cx.push_if(condition);

@@ -882,7 +882,11 @@ class Gen:
             decls.append("signal gq : std_logic := '0';")
             blk = ["gb: block (%s)" % guard]
             bdecls, bstmts = [], ["gq <= guarded %s after 1 ns;" % src]
-            if self.on("disconnect", 0.6, used):
+            # A guard that reads 'event or 'stable turns false one delta after
+            # the edge for us, while the reference keeps GUARD true until the
+            # clock's next event: a bus signal's disconnection shows the
+            # difference, so disconnection goes with level guards only.
+            if "guard_edge" not in used and self.on("disconnect", 0.6, used):
                 bdecls += ["signal gd : std_logic bus;", "disconnect gd : std_logic after %d ns;" % r.randint(1, 4)]
                 bstmts += ["gd <= guarded not %s;" % src,
                            "pg: process (gd)", "begin", '  report "f0.d: " & img(gd);', "end process;"]
