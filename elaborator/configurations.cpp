@@ -644,12 +644,29 @@ bool add_incremental_bindings(symbol_t* instance, const symbol_t* original, symb
 // reference of the instance's file, which may not be resolved yet: the type
 // of the entity's formals that it refers to takes its place, so that routing
 // the association again compares like with like.
+// The declaration that an external reference names in a package of its
+// object file (a library file already loaded), or null.
+symbol_t* package_declaration(const symbol_t* ref) {
+    scope_t* units = load_unit_aside(ref->library, false);
+    for (decl_link_t* u = units ? units->first : nullptr; u; u = u->next) {
+        symbol_t* package = u->symbol;
+        if (!package || package->kind != SK_PACKAGE || package->name != ref->unit) continue;
+        scope_t* decls = ident_scope(package);
+        for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next)
+            if (l->symbol && l->symbol->name == ref->name && l->symbol->kind != SK_EXTERNAL_REF) return l->symbol;
+    }
+    return nullptr;
+}
+
 void resolve_association_types(list_cell_t* map, list_cell_t* formals) {
     for (list_cell_t* c = map; c; c = c->next) {
         if (!c->elem || !c->elem->payload) continue;
         symbol_t* type = word_at(c->elem->payload, payload_word::assoc_type);
         if (!type || type->kind != SK_EXTERNAL_REF) continue;
         symbol_t* target = counterpart_in_design(type);
+        // The type an actual is converted to (std_logic_vector(s)): the
+        // loaded package's declaration of it.
+        if (!target) target = package_declaration(type);
         for (list_cell_t* f = formals; f && !target; f = f->next) {
             symbol_t* formal_type = f->elem ? ident_type(f->elem) : nullptr;
             if (formal_type && formal_type->kind != SK_EXTERNAL_REF && formal_type->name == type->name &&

@@ -141,9 +141,18 @@ symbol_t* copy_index_subtype(symbol_t* index) {
     return c;
 }
 
+// A name reads what the copy replaces when its root object does: an
+// attribute of a port (`d'left`), an element or a field of one.
+bool names_replaced_symbol(const symbol_t* s) {
+    while (s && s->payload && (s->kind == SK_SELECTED_NAME || s->kind == SK_INDEXED_NAME ||
+                               s->kind == SK_SLICE_NAME || s->kind == SK_ATTRIBUTE_NAME))
+        s = name_prefix(s);
+    return s && (s->flags & SF_SUBSTITUTE);
+}
+
 bool reads_replaced_symbol(const expr_t* e) {
     if (!e) return false;
-    if (e->op == OP_LEAF) return e->leaf && (e->leaf->flags & SF_SUBSTITUTE);
+    if (e->op == OP_LEAF) return names_replaced_symbol(e->leaf);
     return reads_replaced_symbol(e->left) || reads_replaced_symbol(e->right);
 }
 

@@ -55,12 +55,9 @@ symbol_t* package_subprogram(const symbol_t* ref) {
     return nullptr;
 }
 
-// A generic or port of a component that a loaded package of another design
-// file declares (a port subtype bounded by the component's generic): the
-// package's own declaration of it.
-symbol_t* package_component_formal(const symbol_t* ref) {
-    unit_node* package = find_unit(SK_PACKAGE, ref->unit, ref->library);
-    scope_t* decls = package ? ident_scope(package->symbol) : nullptr;
+// The generic or port of the reference among the formals of the
+// components a declaration list declares, or null.
+symbol_t* component_formal_in(scope_t* decls, const symbol_t* ref) {
     for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
         symbol_t* d = l->symbol;
         if (!d || d->kind != SK_COMPONENT || !d->payload) continue;
@@ -69,6 +66,22 @@ symbol_t* package_component_formal(const symbol_t* ref) {
                 if (f->elem && f->elem->name == ref->name && f->elem->library == ref->library &&
                     f->elem->unit == ref->unit)
                     return f->elem;
+    }
+    return nullptr;
+}
+
+// A generic or port of a component that a loaded unit of another design
+// file declares (a port subtype bounded by the component's generic, read
+// by the copy of the component that a configuration's file holds): the
+// declaration of it in the package, or in an architecture of the file,
+// that owns the reference (the formal's own unit tells the entity).
+symbol_t* unit_component_formal(const symbol_t* ref) {
+    if (unit_node* package = find_unit(SK_PACKAGE, ref->unit, ref->library))
+        if (symbol_t* formal = component_formal_in(ident_scope(package->symbol), ref)) return formal;
+    for (unit_node* n = unit_list; n; n = n->next) {
+        const symbol_t* s = n->symbol;
+        if (!s || s->kind != SK_ARCHITECTURE || s->library != ref->library) continue;
+        if (symbol_t* formal = component_formal_in(ident_scope(n->symbol), ref)) return formal;
     }
     return nullptr;
 }
@@ -89,7 +102,7 @@ symbol_t* external_reference_target(symbol_t* ref) {
         // A subprogram of a package of another design file named but not
         // called ('PATH_NAME of it): the package's declaration of it.
         if (!target) target = package_subprogram(ref);
-        if (!target) target = package_component_formal(ref);
+        if (!target) target = unit_component_formal(ref);
         // A package of another design file named by itself ('PATH_NAME of
         // it): the loaded package.
         if (!target)

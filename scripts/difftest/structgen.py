@@ -54,7 +54,7 @@ FEATURES = {
     "guard_edge": "guarded blocks whose guard reads 'event or 'stable of the clock",
     "disconnect": "guarded signals of kind bus with a disconnection specification",
     "signal_param": "procedures of the package with signal parameters",
-    "port_attrs": "'event, 'last_value, 'last_event, 'active, 'stable, 'quiet, 'transaction of ports",
+    "port_attrs": "'event, 'last_value, 'last_event, 'last_active, 'active, 'stable, 'quiet, 'transaction of ports",
     "signal_attrs": "the same attributes of the test bench's signals",
     "delayed_attr": "'delayed of ports and signals (with port_attrs or signal_attrs)",
     "delays": "transport and inertial (with reject) delays",
@@ -424,7 +424,8 @@ class Gen:
         stmts += ["q: process (b%s)" % (", bd" if delayed else ""),
                   "begin",
                   '  report TAG & ".q: st=" & boolean\'image(b\'stable(T)) & " qu=" & boolean\'image(s\'quiet(T))'
-                  ' & " recent=" & boolean\'image(b\'last_event < T)%s;' % (' & " dl=" & img(bd)' if delayed else ""),
+                  ' & " recent=" & boolean\'image(b\'last_event < T)'
+                  ' & " lact=" & boolean\'image(b\'last_active < T)%s;' % (' & " dl=" & img(bd)' if delayed else ""),
                   "end process;"]
         u.archs = [("rtl", u.tag_decl + tdecl + ["signal bd : std_logic;", "signal tx : bit;"], stmts)]
         return u, {"W": w}
@@ -864,8 +865,9 @@ class Gen:
             stmts += ["sa: process (%s%s)" % (s, ", sd" if delayed else ""), "begin",
                       '  report "f0.a: v=" & img(%s) & " last=" & img(%s\'last_value) & " ev=" & boolean\'image(%s\'event)'
                       ' & " st=" & boolean\'image(%s\'stable(%d ns)) & " qu=" & boolean\'image(%s\'quiet)'
-                      ' & " le=" & boolean\'image(%s\'last_event < %d ns)%s;'
-                      % (s, s, s, s, tt, s, s, tt, ' & " dl=" & img(sd)' if delayed else ""),
+                      ' & " le=" & boolean\'image(%s\'last_event < %d ns)'
+                      ' & " la=" & boolean\'image(%s\'last_active < %d ns)%s;'
+                      % (s, s, s, s, tt, s, s, tt, s, tt, ' & " dl=" & img(sd)' if delayed else ""),
                       "end process;"]
             if "signal_param" in self.enabled and r.random() < 0.5:
                 used.add("signal_param")
