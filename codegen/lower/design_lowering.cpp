@@ -462,7 +462,7 @@ void declare_object(LowerContext& cx, symbol_t* declaration) {
 }
 
 bool init_declarations(LowerContext& cx, scope_t* scope) {
-  bool generated = init_driving_ports(cx, scope);
+  bool generated = false;
   std::vector<symbol_t*> declarations = declarations_of(scope);
   for (symbol_t* d : declarations) {
     switch (d->kind) {
@@ -484,6 +484,9 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
     default: break;
     }
   }
+  // After the drivers declared here start from their signals' defaults:
+  // the parts of them that ports drive start from the ports' defaults.
+  generated |= init_driving_ports(cx, scope);
   for (symbol_t* d : declarations) {
     stmt_t* saved = cx.current_statement;
     if (stmt_t* holder = cx.region_statement(d)) cx.current_statement = holder;

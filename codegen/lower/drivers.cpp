@@ -1,5 +1,6 @@
 #include "drivers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,12 +48,6 @@ constexpr char kStdLogicLiterals[] = "UX01ZWLH-";
 bool is_array_type(symbol_t* type) {
   symbol_t* base = strip_subtypes(type);
   return base && (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY);
-}
-
-// Whether the type is resolved itself or element by element.
-bool is_resolved(symbol_t* type) {
-  if (resolution_of(type)) return true;
-  return is_array_type(type) && resolution_of(array_element(strip_subtypes(type)));
 }
 
 // The process (or, outside processes, the concurrent statement) that owns
@@ -149,6 +144,11 @@ bool drivers_cover_all(LowerContext& cx, symbol_t* signal) {
 }
 
 }  // namespace
+
+bool type_is_resolved(symbol_t* type) {
+  if (resolution_of(type)) return true;
+  return is_array_type(type) && resolution_of(array_element(strip_subtypes(type)));
+}
 
 bool drivers_reach(LowerContext& cx, symbol_t* name) {
   symbol_t* signal = object_of_name(name);
@@ -545,6 +545,31 @@ symbol_t* resolution_of(symbol_t* type) {
   return nullptr;
 }
 
+namespace {
+
+// A process of an instance that drives a part of a signal through the
+// instance's port (an alias of that part) drives the port: its driver
+// starts there from the port's default, not from the signal's.
+void start_from_port_default(LowerContext& cx, symbol_t* name, symbol_t* signal, symbol_t* driver) {
+  for (symbol_t* n = name; n && n->payload;) {
+    if (n->kind == SK_ALIAS) {
+      if (symbol_t* port = cx.drivers().port_of_alias(n)) {
+        if (!cx.drivers().note_port_start(driver, n))
+          if (scope_t* scope = driver_scope(cx))
+            cx.drivers().add_driving_port(scope, port, substitute_object(n, signal, driver));
+        return;
+      }
+      n = alias_name(n);
+    } else if (n->kind == SK_INDEXED_NAME || n->kind == SK_SLICE_NAME || n->kind == SK_SELECTED_NAME) {
+      n = name_prefix(n);
+    } else {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
   symbol_t* object = name ? object_of_name(name) : nullptr;
   if (!object || object->kind != SK_SIGNAL || cx.in_subprogram) return name;
@@ -552,7 +577,7 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
   // one more driver of that signal, resolved with the others.
   symbol_t* signal = cx.drivers().storage_owner(object);
   symbol_t* type = ident_type(signal);
-  if (!is_resolved(type)) {
+  if (!type_is_resolved(type)) {
     check_single_driver(cx, name, signal);
     return name;
   }
@@ -574,6 +599,7 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
   }
   symbol_t* result = substitute_object(name, object, driver);
   cx.drivers().add_target(driver, result);
+  start_from_port_default(cx, name, object, driver);
   return result;
 }
 
@@ -682,6 +708,18 @@ void DriverTable::add_driving_port(scope_t* scope, symbol_t* formal, symbol_t* a
 const std::vector<std::pair<symbol_t*, symbol_t*>>* DriverTable::driving_ports(scope_t* scope) const {
   auto found = driving_ports_.find(scope);
   return found == driving_ports_.end() ? nullptr : &found->second;
+}
+
+symbol_t* DriverTable::port_of_alias(symbol_t* alias) const {
+  auto found = port_aliases_.find(alias);
+  return found == port_aliases_.end() ? nullptr : found->second;
+}
+
+bool DriverTable::note_port_start(symbol_t* driver, symbol_t* alias) {
+  std::pair<symbol_t*, symbol_t*> start{driver, alias};
+  if (std::find(port_starts_.begin(), port_starts_.end(), start) != port_starts_.end()) return true;
+  port_starts_.push_back(start);
+  return false;
 }
 
 bool DriverTable::drive_extent(symbol_t* signal, const void* owner, std::pair<int, int> extent) {

@@ -50,6 +50,14 @@ public:
   void add_driving_port(scope_t* scope, symbol_t* formal, symbol_t* actual);
   const std::vector<std::pair<symbol_t*, symbol_t*>>* driving_ports(scope_t* scope) const;
 
+  // A port that became an alias of a part of its actual, with the port as
+  // declared (its default); null for any other alias.
+  void add_port_alias(symbol_t* alias, symbol_t* formal) { port_aliases_[alias] = formal; }
+  symbol_t* port_of_alias(symbol_t* alias) const;
+  // Whether the driver's start from the port alias's default is noted
+  // already; notes it.
+  bool note_port_start(symbol_t* driver, symbol_t* alias);
+
   // Records that the owner drives the bytes [first, second) of an
   // unresolved signal; true when another owner drives some of them.
   bool drive_extent(symbol_t* signal, const void* owner, std::pair<int, int> extent);
@@ -72,6 +80,8 @@ private:
   std::unordered_map<symbol_t*, std::pair<const void*, symbol_t*>> last_driver_;
   std::unordered_map<symbol_t*, symbol_t*> storage_owner_;
   std::unordered_map<scope_t*, std::vector<std::pair<symbol_t*, symbol_t*>>> driving_ports_;
+  std::unordered_map<symbol_t*, symbol_t*> port_aliases_;
+  std::vector<std::pair<symbol_t*, symbol_t*>> port_starts_;
   std::unordered_map<symbol_t*, std::vector<std::pair<const void*, std::pair<int, int>>>> extents_;
   std::vector<symbol_t*> resolved_;
   std::vector<std::vector<symbol_t*>> dependents_;
@@ -86,6 +96,9 @@ constexpr uint32_t kMultiplyDriven = 0x200000;
 // Signal kind bits of a signal symbol; 0x20 is a register.
 constexpr uint32_t kSignalKindMask = 0x30;
 constexpr uint32_t kRegisterKind = 0x20;
+
+// Whether the type is resolved itself or element by element.
+bool type_is_resolved(symbol_t* type);
 
 // Whether a driver of the signal a name denotes drives some of the name's
 // part (a driver whose assigned parts are not known drives all of it).

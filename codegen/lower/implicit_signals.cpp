@@ -310,6 +310,13 @@ namespace {
 void follow_signal_part(LowerContext& cx, symbol_t* guard, symbol_t* part) {
   symbol_t* signal = object_of_name(part);
   if (!signal || signal->kind != SK_SIGNAL) return;
+  // A port that shares its actual's storage is the actual's signal: the
+  // actual's callback follows the guard.
+  symbol_t* owner = cx.drivers().storage_owner(signal);
+  if (owner != signal) {
+    if (part == signal) part = owner;
+    signal = owner;
+  }
   cx.implicit_signals().add_guard_read(signal, guard, part);
   queue_dependent(cx, signal);
 }

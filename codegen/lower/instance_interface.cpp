@@ -437,8 +437,10 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
   if (actual && object_of_name(actual)->kind == SK_SIGNAL) {
     add_port_checks(cx, formal, declared, association, checks);  // before the port's mode goes
     // The port, which becomes an alias of the part, gives the part its default.
-    add_driving_port(cx, scope, clone_symbol(formal), actual);
+    symbol_t* port = clone_symbol(formal);
+    add_driving_port(cx, scope, port, actual);
     alias_signal_part(formal, actual, type);
+    cx.drivers().add_port_alias(formal, port);
     remove_declaration(scope, formal);  // no storage of its own
     return true;
   }

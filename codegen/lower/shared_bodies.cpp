@@ -309,13 +309,19 @@ void resolve_context_drivers(LowerContext& cx, symbol_t* body_driver, symbol_t* 
 // view of the part (element, slice, record element) it names, through
 // the aliases a block's ports of parts are. Null for a signal the
 // instance's place reaches only at run time, or a part whose position is
-// not static.
-Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name, bool drives) {
+// not static. A name of the instance's own driver it drives through is
+// given in `driven`.
+Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name, bool drives,
+                              symbol_t** driven = nullptr) {
   while (name && name->kind == SK_ALIAS && name->payload) name = alias_name(name);
   // An out or inout port whose resolved actual has other drivers drives it
   // through a driver of the instance's own, resolved with the others.
   uint32_t mode = formal->flags & SF_MODE;
-  if (name && drives && (mode == kModeOut || mode == kModeInout)) name = driver_target(cx, name);
+  if (name && drives && (mode == kModeOut || mode == kModeInout)) {
+    symbol_t* target = driver_target(cx, name);
+    if (driven && target != name) *driven = target;
+    name = target;
+  }
   symbol_t* signal = name ? object_of_name(name) : nullptr;
   if (!signal || signal->kind != SK_SIGNAL || (signal->flags & kDescriptorSignal) || !cx.objects().has_variable(signal))
     return nullptr;
@@ -360,14 +366,15 @@ Expression* copy_address(LowerContext& cx, symbol_t* copy) {
 // instance's own initialised with it or with the port's default (given in
 // `own`). Null when the actual is of a form not bound here.
 Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope, bool drives,
-                            symbol_t** own) {
+                            symbol_t** own, symbol_t** driven) {
   int form = association && association->payload ? assoc_form(association) : FORM_OPEN;
   if (association && (association->flags & kConversions)) return nullptr;
   expr_t* expression = form == FORM_OPEN || form == FORM_NAME ? nullptr : assoc_expr(association);
   symbol_t* named = form == FORM_NAME ? assoc_name(association)
                     : expression && is_plain_leaf(expression) ? expression->leaf
                                                               : nullptr;
-  if (form == FORM_NAME || (named && named->kind == SK_SIGNAL)) return actual_descriptor(cx, formal, named, drives);
+  if (form == FORM_NAME || (named && named->kind == SK_SIGNAL))
+    return actual_descriptor(cx, formal, named, drives, driven);
   symbol_t* type = ident_type(formal);
   if (!is_constrained_type(type) && form != FORM_OPEN) type = assoc_type(association);
   if (!type || !is_constrained_type(type)) return nullptr;
@@ -672,8 +679,14 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       symbol_t* association = next(ports);
       port_associations[field.object] = association;
       bool driven = body.driven_ports.count(field.object) != 0;
+      // A resolved port that no process of the body drives is no source of
+      // its actual: the instance reads the actual through it.
+      bool undriven = type_is_resolved(ident_type(field.object)) && !(field.object->flags & kernel_abi::kUsageDriven);
       symbol_t* own = nullptr;
-      value = port_descriptor(cx, field.object, association, scope, !driven, &own);
+      // The instance's own driver of the actual, when the port drives
+      // through one: it starts from the port's default.
+      symbol_t* own_driver = nullptr;
+      value = port_descriptor(cx, field.object, association, scope, !driven && !undriven, &own, &own_driver);
       if (!value) value = aggregate_port(cx, field.object, association, scope, conversions, &own);
       if (!value && drives_resolved_part_by_part(field.object, association)) {
         report_driven_part_by_part(cx, field.object, instance);
@@ -685,6 +698,10 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       symbol_t* actual = own ? own : driven_actual(cx, field.object, association);
       if (symbol_t* seen = own ? own : actual_as_port(field.object, association)) instance_names[field.object] = seen;
       if (driven && actual) signal_copies[field.object] = actual;
+      if (own_driver) {
+        add_driving_port(cx, scope, port_of_instance(field.object, generic_actuals), own_driver);
+        break;
+      }
       if (actual && actual != own) add_driving_port(cx, scope, port_of_instance(field.object, generic_actuals), actual);
       // A part of a signal as the actual: the port's default is the part's.
       symbol_t* part = !actual && !own ? named_part(association) : nullptr;
@@ -704,7 +721,7 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
           !(association->flags & kConversions)) {
         value = has_several_drivers(field.signal)
                     ? part_driver_descriptor(cx, field.object, field.signal, assoc_name(association))
-                    : actual_descriptor(cx, field.signal, assoc_name(association), true);
+                    : actual_descriptor(cx, field.object, assoc_name(association), true);
         break;
       }
       if (field.object->kind == SK_FILE_OBJECT) {
