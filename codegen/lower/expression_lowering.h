@@ -173,6 +173,7 @@ public:
   static constexpr int kHaltIndex = kernel_abi::kHaltIndex;
   static constexpr int kHaltLengthMismatch = kernel_abi::kHaltLengthMismatch;
   static constexpr int kHaltValueRange = kernel_abi::kHaltValueRange;
+  static constexpr int kHaltNullAccess = kernel_abi::kHaltNullAccess;
   // Stops the design through _halt with the reason and the current line.
   void halt_call(int reason);
   // Stops the design with the reason when `failed` holds.
