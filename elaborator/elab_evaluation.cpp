@@ -4,6 +4,7 @@
 // here (every operation that alters a value works on a copy).
 #include "elab_evaluation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -417,6 +418,14 @@ value_t* attribute_name_value(symbol_t* s) {
         if (kind == VK_REAL && v->kind != VK_REAL) v->real = value_as_double(v);
         if (kind == VK_PHYSICAL && v->kind == VK_DISCRETE) v->physical = v->number;
         if (kind <= VK_REAL) v->kind = kind;
+        // A value outside the mark's range (natural(-1.5)) is not folded:
+        // the check of the qualification at run time stops the design.
+        if (kind == VK_DISCRETE) {
+            range_t* r = index_range(prefix);
+            if (r && r->kind == RK_INTEGER &&
+                (v->number < std::min(r->left, r->right) || v->number > std::max(r->left, r->right)))
+                abandon_evaluation();
+        }
         return v;
     }
     default:

@@ -30,6 +30,7 @@ const char* const halt_reasons[] = {
     "Case statement failed",   "Selected assignment failed", "Slice range out of bounds",
     "Array index out of bounds", "Array length mismatch",    "Value out of range",
     "Waveform elements not in ascending order", "Function ended without a return statement",
+    "Null access dereferenced",
 };
 constexpr int32_t halt_reason_count = sizeof halt_reasons / sizeof halt_reasons[0];
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "assertions.h"
 #include "bucket_bits.h"
 #include "kernel_memory.h"
 #include "kernel_state.h"
@@ -286,6 +287,13 @@ extern "C" void _schedule_4_x(transaction_record* record) {
     record->value = record->inline_value;
     const sim_time now = current_time();
     const sim_time delay = time_of(record);
+    // A negative delay is an error of the design; taken as a time it would
+    // lie past the end of time, and the value would silently never come.
+    if (static_cast<int64_t>(delay) < 0) {
+        recycle(record);
+        fail_design("Negative delay in a signal assignment");
+        return;
+    }
     store_time(record->time, delay > time_never - now ? time_never : now + delay);
     const bool inertial = !(record->model & (kernel_abi::kModelTransport | kernel_abi::kModelMultiElement));
     if (!driver_bucket(record->address)) {

@@ -95,9 +95,14 @@ void build_simtype(simtype_t* d, symbol_t* t, bool unconstrained_mode) {
             d->kind = kTypeInteger;
         } else if (t->name == NAME_REAL) {
             d->kind = kTypeReal;
+        } else if (symbol_t* parent = subtype_base(t); parent && parent->name == NAME_ANONYMOUS) {
+            // A subtype of an anonymous type (a resolution function on a
+            // constrained array, `res bit_vector(1 downto 0)`): the loader
+            // finds a parent by its name only, so the parent is described
+            // here in its place.
+            build_simtype(d, parent, unconstrained_mode);
         } else {
             d->kind = kTypeDerived;
-            symbol_t* parent = subtype_base(t);
             d->parent = parent ? parent->name : NAME_ANONYMOUS;
             if (parent) register_simtype(parent);
         }

@@ -457,7 +457,11 @@ void ExpressionLowerer::store_value(Expression* address, symbol_t* type, expr_t*
 void ExpressionLowerer::copy_array(Expression* target, symbol_t* target_type, Expression* source,
                                    symbol_t* source_type) {
   source = pin_array_pointer(pin_call_result(source), source_type);
-  bool checked = begin_length_check(array_element_count(clone_expression(source), source_type),
+  // An aggregate of arrays is typed with a dimension for each level of its
+  // nesting: copied to an array of arrays, its leading dimensions are the
+  // target's and are the ones compared.
+  const int dims = array_dimensions(target_type);
+  bool checked = begin_length_check(array_element_count(clone_expression(source), source_type, dims),
                                     array_element_count(clone_expression(target), target_type));
   Expression* bytes = array_byte_size(clone_expression(source), source_type);
   memcpy_stmt(array_data(target, target_type), array_data(source, source_type), bytes);

@@ -172,8 +172,8 @@ Expression* ExpressionLowerer::array_low_or_high(Expression* v, symbol_t* type, 
 Expression* ExpressionLowerer::array_low(Expression* v, symbol_t* type, int n) { return array_low_or_high(v, type, n, false); }
 Expression* ExpressionLowerer::array_high(Expression* v, symbol_t* type, int n) { return array_low_or_high(v, type, n, true); }
 
-Expression* ExpressionLowerer::array_element_count(Expression* v, symbol_t* type) {
-  int dims = array_dimensions(type);
+Expression* ExpressionLowerer::array_element_count(Expression* v, symbol_t* type, int dims) {
+  if (dims <= 0 || dims > array_dimensions(type)) dims = array_dimensions(type);
   if (is_static_array(type)) {
     delete v;
     long long count = 1;
@@ -194,7 +194,7 @@ Expression* ExpressionLowerer::array_element_count(Expression* v, symbol_t* type
   }
   Expression* count = nullptr;
   list_cell_t* indexes = array_indexes(base);
-  for (; indexes; indexes = indexes->next) {
+  for (int d = 0; indexes && d < dims; indexes = indexes->next, ++d) {
     range_t* r = subtype_constraint(indexes->elem);
     Expression* length = range_length(r);
     if (!length) continue;

@@ -91,7 +91,9 @@ public:
   Expression* array_length(Expression* v, symbol_t* type, int n);
   Expression* array_low(Expression* v, symbol_t* type, int n);
   Expression* array_high(Expression* v, symbol_t* type, int n);
-  Expression* array_element_count(Expression* v, symbol_t* type);
+  // The number of elements of the array over its first `dims` dimensions
+  // (0: all of them).
+  Expression* array_element_count(Expression* v, symbol_t* type, int dims = 0);
   Expression* array_byte_size(Expression* v, symbol_t* type);
   // Bytes of one element of the array type.
   int element_bytes(symbol_t* array);
@@ -171,6 +173,7 @@ public:
   static constexpr int kHaltIndex = kernel_abi::kHaltIndex;
   static constexpr int kHaltLengthMismatch = kernel_abi::kHaltLengthMismatch;
   static constexpr int kHaltValueRange = kernel_abi::kHaltValueRange;
+  static constexpr int kHaltNullAccess = kernel_abi::kHaltNullAccess;
   // Stops the design through _halt with the reason and the current line.
   void halt_call(int reason);
   // Stops the design with the reason when `failed` holds.

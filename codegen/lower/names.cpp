@@ -208,9 +208,16 @@ Expression* ExpressionLowerer::selected_address(symbol_t* name) {
   if (prefix_type->kind == SK_ACCESS_TYPE) {
     address = cx_.builder().load(convert(address, pointer_to(ir_data_type(prefix_type))));
     prefix_type = strip_subtypes(access_designated(prefix_type));
-    // Typed by the designated type (an access type that designates itself
-    // holds an untyped pointer).
-    if (!(name->flags & SF_NAME_SUFFIX)) return convert(address, pointer_to(ir_data_type(prefix_type)));
+    if (!(name->flags & SF_NAME_SUFFIX)) {
+      // The whole designated object may be passed on by its address without
+      // being read (an actual of a subprogram): a null value stops here.
+      address = pin(address);
+      halt_if(binary("is_equal_to", int_type(), convert(clone_expression(address), int_type()), int_value(0)),
+              kHaltNullAccess | kernel_abi::kHaltEndsProcess);
+      // Typed by the designated type (an access type that designates
+      // itself holds an untyped pointer).
+      return convert(address, pointer_to(ir_data_type(prefix_type)));
+    }
   } else if (!(name->flags & SF_NAME_SUFFIX)) {
     cx_.error("C0027 : ALL may only appear in the selected name of an access type");
     delete address;

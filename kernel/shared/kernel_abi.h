@@ -685,6 +685,7 @@ enum HaltReason : int32_t {
   kHaltValueRange = 5,
   kHaltWaveformOrder = 6,  // waveform elements not in ascending order of time
   kHaltMissingReturn = 7,  // a function reached its end without a return statement
+  kHaltNullAccess = 8,     // the object of a null access value named
   kHaltEndsProcess = 0x100,
 };
 

@@ -56,7 +56,7 @@ FEATURES = {
     "negative_choice": "case statements whose choices are negative literals, alone, in parentheses and in ranges",
     "array_2d": "two-dimensional arrays: aggregates, element assignment, = and /=",
     "value_literal": "'VALUE of integer literals of every form (underscores, bases, exponents), of times with units in any letter case and of a user physical type; 'VAL of it",
-    "record_function": "functions returning a record whose vector field is a sum, read through a slice of the field",
+    "record_function": "functions returning a record whose vector field is a sum, or an array of sums, read through slices of the field or element, directly or through aliases",
 }
 
 ALL = list(KINDS) + list(FEATURES)
@@ -913,6 +913,31 @@ class Fragment:
         call = "%s(%s, %s, %s)" % (fn, x, y, self.fold_int(e, b))
         lo = r.randint(0, 4)
         label = self.fresh("rf")
+        k = r.randint(0, 2)
+        if k == 1:
+            # the result kept in a variable, read through aliases of the field
+            # and of a slice of it
+            v, whole, part = self.fresh("rfv"), self.fresh("rfa"), self.fresh("rfs")
+            self.extra_vars += ["variable %s : rec_t;" % v,
+                                "alias %s : std_logic_vector(7 downto 0) is %s.b;" % (whole, v),
+                                "alias %s : std_logic_vector(3 downto 0) is %s.b(%d downto %d);" % (part, v, lo + 3, lo)]
+            return ["%s := %s;" % (v, call),
+                    self.report_value(label, "img(%s) & img(%s) & img(%s(%d downto %d))" % (part, whole, whole, lo + 2, lo))]
+        if k == 2:
+            # a function returning an array whose elements are sums and
+            # differences, read through slices of its elements
+            afn, v, part = self.fresh("arrfn"), self.fresh("rfm"), self.fresh("rfs")
+            self.extra_vars += ["function %s(x, y : std_logic_vector(7 downto 0)) return mem_t is" % afn,
+                                "begin",
+                                "  return (std_logic_vector(unsigned(x) + unsigned(y)), std_logic_vector(unsigned(x) - unsigned(y)),",
+                                "          std_logic_vector(signed(y) - signed(x)), x(3 downto 0) & y(7 downto 4));",
+                                "end function;",
+                                "variable %s : mem_t;" % v,
+                                "alias %s : std_logic_vector(3 downto 0) is %s(%d)(%d downto %d);" % (part, v, lo % 4, lo + 3, lo)]
+            i = r.randint(0, 3)
+            return ["%s := %s(%s, %s);" % (v, afn, x, y),
+                    self.report_value(label, "img(%s(%s, %s)(%d)(%d downto %d)) & img(%s) & img_mem(%s)"
+                                      % (afn, x, y, i, lo + 3, lo, part, v))]
         field = r.choice(["img(%s.b(%d downto %d))" % (call, lo + 3, lo), "img(%s.d)" % call, "img(%s)" % call,
                           "integer'image(%s.a)" % call])
         return [self.report_value(label, field)]

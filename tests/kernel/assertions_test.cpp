@@ -106,9 +106,11 @@ TEST_F(assertions_test, a_severity_out_of_range_halts_the_design) {
 TEST_F(assertions_test, halt_reasons_and_long_messages) {
     const string_value location = text("d.vhd:");
     const char* const reasons[] = {"Case statement failed", "Selected assignment failed", "Slice range out of bounds",
-                                   "Array index out of bounds", "Array length mismatch", "Value out of range"};
+                                   "Array index out of bounds", "Array length mismatch", "Value out of range",
+                                   "Waveform elements not in ascending order",
+                                   "Function ended without a return statement", "Null access dereferenced"};
     // Outside a process, a halt that ends the process returns as the others do.
-    for (int32_t reason = 0; reason < 6; ++reason) {
+    for (int32_t reason = 0; reason < 9; ++reason) {
         hooks_.errors.clear();
         run_state().halt_flag = false;
         _halt(&location, reason, 30);
