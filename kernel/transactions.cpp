@@ -107,6 +107,38 @@ void recycle(transaction_record* record) {
     state().free_long[c] = record;
 }
 
+// The driver's pending transaction that a new one replaces exactly: its
+// only one, due at the new one's time and the last of its time group, so
+// that the new one would go into the same place of the queue. Both have
+// room for their value in the record itself.
+transaction_record* replaceable_in_place(const transaction_record* record) {
+    if (record->typesize > 4) return nullptr;
+    transaction_record* found = nullptr;
+    for (transaction_record* x = driver_bucket(record->address); x; x = x->driver_next) {
+        if (x->address != record->address) continue;
+        if (found) return nullptr;
+        found = x;
+    }
+    if (!found || !found->node || found->typesize > 4 || time_of(found) != time_of(record)) return nullptr;
+    return found;
+}
+
+// The pending record takes the scheduled value and description of `record`
+// (same driver, same time); it keeps its place in the queue.
+void take_over(transaction_record* pending, const transaction_record* record) {
+    memcpy(pending->step, record->step, sizeof pending->step);
+    pending->pass = record->pass;
+    pending->model = record->model;
+    pending->typesize = record->typesize;
+    memcpy(pending->inline_value, record->inline_value, sizeof pending->inline_value);
+    pending->value = pending->inline_value;
+    pending->flagaddr = record->flagaddr;
+    pending->baseflag = record->baseflag;
+    pending->resume_addr = record->resume_addr;
+    pending->depends = record->depends;
+    pending->t_depends = record->t_depends;
+}
+
 bool same_value(const transaction_record* x, const uint8_t* value) {
     return memcmp(x->value, value, static_cast<size_t>(x->typesize)) == 0;
 }
@@ -196,6 +228,44 @@ void insert_transaction(transaction_record* record, transaction_record* predeces
     }
 }
 
+namespace {
+
+void unlink_from_driver_chain(transaction_record* record) {
+    if (record->driver_prev) {
+        record->driver_prev->driver_next = record->driver_next;
+    } else {
+        driver_bucket(record->address) = record->driver_next;
+        if (!record->driver_next) state().filled_drivers.clear_one(record->address);
+    }
+    if (record->driver_next) record->driver_next->driver_prev = record->driver_prev;
+}
+
+// Takes the earliest time group (from the list head to the cursor) out of
+// the list and the tree at once and returns its first record; its records
+// stay linked to each other and to their driver chains.
+transaction_record* detach_earliest_group() {
+    transaction_record* first = state().list_head;
+    transaction_record* last = state().cursor;
+    time_node* node = last->node;
+    last->node = nullptr;
+    // The earliest node is the tree's minimum: it has no left child.
+    replace_child(node->parent, node, node->right);
+    state().node_pool.give(node);
+    state().list_head = last->list_next;
+    last->list_next = nullptr;
+    if (state().list_head) {
+        state().list_head->list_prev = nullptr;
+        time_node* earliest = state().tree_root;
+        while (earliest->left) earliest = earliest->left;
+        state().cursor = earliest->last;
+    } else {
+        state().cursor = nullptr;
+    }
+    return first;
+}
+
+}  // namespace
+
 void remove_transaction(transaction_record* record) {
     if (record->node) remove_time_node(record);
     if (record == state().cursor) {
@@ -211,14 +281,7 @@ void remove_transaction(transaction_record* record) {
     else
         state().list_head = record->list_next;
     if (record->list_next) record->list_next->list_prev = record->list_prev;
-
-    if (record->driver_prev) {
-        record->driver_prev->driver_next = record->driver_next;
-    } else {
-        driver_bucket(record->address) = record->driver_next;
-        if (!record->driver_next) state().filled_drivers.clear_one(record->address);
-    }
-    if (record->driver_next) record->driver_next->driver_prev = record->driver_prev;
+    unlink_from_driver_chain(record);
     recycle(record);
 }
 
@@ -308,6 +371,16 @@ extern "C" void _schedule_4_x(transaction_record* record) {
         insert_transaction(record, nullptr);
         return;
     }
+    if (transaction_record* pending = replaceable_in_place(record)) {
+        // Preemption would remove the pending record and put the new one
+        // where it was, with nothing before it: it takes the new one's value.
+        take_over(pending, record);
+        if (inertial)
+            reject_zero_delay_update(pending->address, pending->value, is_null_transaction(pending), pending->typesize,
+                                     true);
+        recycle(record);
+        return;
+    }
     transaction_record* predecessor = preempt_transport(record->address, time_of(record));
     if (inertial) {
         bool marked;
@@ -366,12 +439,22 @@ extern "C" void _schedule_delayed(int32_t model, int32_t size, uint8_t* address,
 
 extern "C" void _quick_non_event(uint8_t* address) { cancel_driver(address); }
 
+// What is due now is the earliest time group whole: it leaves the queue at
+// once, and each record then only leaves its driver chain after it was
+// applied, in the group's order. A transaction scheduled while the group
+// is applied (the next period of a stimulus) goes into the queue as usual;
+// one due now too forms a new earliest group, applied in its turn.
 void apply_due_transactions() {
     const sim_time now = current_time();
     while (state().list_head && time_of(state().list_head) == now) {
-        transaction_record* due = state().list_head;
-        apply_transaction(due);
-        remove_transaction(due);
+        transaction_record* due = detach_earliest_group();
+        while (due) {
+            transaction_record* next = due->list_next;
+            apply_transaction(due);
+            unlink_from_driver_chain(due);
+            recycle(due);
+            due = next;
+        }
     }
 }
 

@@ -56,6 +56,8 @@ designs=(
     "additions 1ns file"
     "realloop 1ns file"
     "toggler 10us file"
+    "rtlblock 1ms file"
+    "gencells 20us file"
     "chain100 2us gen:100"
     "chain1000 2us gen:1000"
     "chain10000 2us gen:10000"

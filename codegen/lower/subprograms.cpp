@@ -111,8 +111,13 @@ Expression* tmpmem(LowerContext& cx, Expression* bytes) {
 }
 
 // A local array whose bounds are known only at run time: its bounds
-// record filled and its elements allocated with `_getmem`.
-void allocate_local_array(LowerContext& cx, ExpressionLowerer& x, VariableSymbol* variable, symbol_t* type) {
+// record filled and its elements allocated with `_getmem`, or in the
+// temporary arena for a function (`in_arena`). A function cannot wait, so
+// its locals die before the process's pass ends, and a loop around the
+// call releases them with the call's other temporaries at its next
+// iteration: no heap block is taken or freed per call.
+void allocate_local_array(LowerContext& cx, ExpressionLowerer& x, VariableSymbol* variable, symbol_t* type,
+                          bool in_arena) {
   symbol_t* base = strip_subtypes(type);
   Expression* record = cx.builder().sym_addr(variable);
   int d = 1;
@@ -120,6 +125,10 @@ void allocate_local_array(LowerContext& cx, ExpressionLowerer& x, VariableSymbol
     range_t* r = subtype_constraint(index->elem);
     if (r) x.store_bounds(clone_expression(record), d, x.range_direction(r), x.range_left(r), x.range_right(r),
                           x.range_length(r));
+  }
+  if (in_arena) {
+    x.store_data(record, tmpmem(cx, x.array_byte_size(nullptr, type)));
+    return;
   }
   CallExpression* storage =
       create_call_expression(cx.env(), cx.runtime().void_pointer_type(), cx.runtime().callee("_getmem"));
@@ -138,8 +147,9 @@ void initialize_default(LowerContext& cx, ExpressionLowerer& x, VariableSymbol* 
 }
 
 // Run-time initialisation of the local objects, in declaration order; the
-// locals whose storage it allocates are returned, to be freed on return.
-std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLowerer& x, scope_t* scope) {
+// locals whose storage it takes from the heap are returned, to be freed on
+// return. `function` tells that the body is a function's.
+std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLowerer& x, scope_t* scope, bool function) {
   std::vector<VariableSymbol*> allocated;
   for (symbol_t* d : declarations_of(scope)) {
     if (d->flags & kInterfaceObject) continue;
@@ -159,8 +169,8 @@ std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLower
     if (!base || base->kind == SK_FILE_TYPE) continue;
     bool run_time_array = base->kind == SK_CONSTRAINED_ARRAY && !x.is_static_array(type);
     if (run_time_array) {
-      allocate_local_array(cx, x, found, type);
-      allocated.push_back(found);
+      allocate_local_array(cx, x, found, type, function);
+      if (!function) allocated.push_back(found);
     }
     if (expr_t* initial = object_default(d)) {
       x.assign_variable(d, initial);
@@ -395,7 +405,7 @@ void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
   // A failing initial value of a local names the body's first statement.
   stmt_t* saved_statement = cx.current_statement;
   cx.current_statement = first;
-  std::vector<VariableSymbol*> allocated = initialize_locals(cx, *x, scope);
+  std::vector<VariableSymbol*> allocated = initialize_locals(cx, *x, scope, subprogram_result(subprogram) != nullptr);
   cx.current_statement = saved_statement;
   cx.return_label = cx.new_label();
   gen_statement_part(cx, body);

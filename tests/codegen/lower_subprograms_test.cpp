@@ -187,8 +187,11 @@ TEST(LowerSubprograms, FunctionsReturnThroughTheirResultVariable) {
   EXPECT_NE(whole.find("call &_memcpy((convert *_ret->data), (convert *&r->data)"), std::string::npos) << whole;
   EXPECT_NE(whole.find("*(convert (add (convert _ret) 16)) := *(add (convert &r->info) 0)->length"), std::string::npos)
       << whole;
-  // The copy is made before the local is freed.
-  EXPECT_LT(whole.find("_memcpy"), whole.find("_freemem")) << whole;
+  // A function cannot wait: its local array of run-time bounds lives in
+  // the temporary arena, taken without the heap and never freed by the body.
+  EXPECT_NE(whole.find("*(convert &r) := call _tmpmem((multiply 4 "), std::string::npos) << whole;
+  EXPECT_EQ(count(whole, "_getmem"), 0) << whole;
+  EXPECT_EQ(count(whole, "_freemem"), 0) << whole;
 }
 
 // The kernel's TEXTIO entries get the kind word first and, for READ

@@ -144,6 +144,76 @@ TEST_F(transactions_test, removing_the_earliest_group_moves_the_cursor_to_the_ne
     EXPECT_TRUE(transaction_queue_consistent());
 }
 
+// The queue's order as the values of its records.
+std::string queue_order() {
+    std::string order;
+    for (transaction_record* r = first_transaction(); r; r = r->list_next) order += static_cast<char>(r->inline_value[0]);
+    return order;
+}
+
+TEST_F(transactions_test, a_new_value_for_the_same_time_takes_over_the_pending_record) {
+    const int32_t models[] = {0, kernel_abi::kModelTransport};
+    for (int32_t model : models) {
+        SCOPED_TRACE(model);
+        renew(sim_state().scheduler.transactions);
+        uint8_t other;
+        schedule(&other, 'a', 10 * ns);
+        schedule(driver_, '1', 10 * ns, model);
+        transaction_record* pending = first_transaction()->list_next;
+        schedule(driver_, '0', 10 * ns, model);
+        EXPECT_EQ(first_transaction()->list_next, pending);
+        EXPECT_EQ(pending->inline_value[0], '0');
+        EXPECT_EQ(pending->value, pending->inline_value);
+        EXPECT_EQ(queue_order(), "a0");
+        EXPECT_TRUE(transaction_queue_consistent());
+    }
+}
+
+// Where the new transaction would not take the pending one's place, it is
+// scheduled as a new record: the order of the queue shows the difference.
+TEST_F(transactions_test, a_new_value_takes_over_no_record_it_would_not_replace_in_place) {
+    uint8_t other;
+    schedule(driver_, '1', 10 * ns, kernel_abi::kModelTransport);
+    schedule(&other, 'a', 10 * ns);
+    schedule(driver_, '0', 10 * ns, kernel_abi::kModelTransport);
+    EXPECT_EQ(queue_order(), "a0");
+    EXPECT_TRUE(transaction_queue_consistent());
+
+    renew(sim_state().scheduler.transactions);
+    schedule(driver_, '1', 5 * ns, kernel_abi::kModelTransport);
+    schedule(driver_, '2', 10 * ns, kernel_abi::kModelTransport);
+    schedule(driver_, '3', 10 * ns, kernel_abi::kModelTransport);
+    EXPECT_EQ(pending(driver_), "1@5 3@10");
+    EXPECT_TRUE(transaction_queue_consistent());
+}
+
+TEST_F(transactions_test, the_due_group_is_applied_in_order_and_leaves_the_later_ones) {
+    uint8_t targets[4] = {'-', '-', '-', '-'};
+    schedule(&targets[0], 'a', 10 * ns, kernel_abi::kModelTransport);
+    schedule(&targets[1], 'b', 20 * ns, kernel_abi::kModelTransport);
+    schedule(&targets[2], 'c', 10 * ns, kernel_abi::kModelTransport);
+    schedule(&targets[3], 'd', 30 * ns, kernel_abi::kModelTransport);
+    schedule(&targets[0], 'e', 30 * ns, kernel_abi::kModelTransport);
+    set_current_time(10 * ns);
+    apply_due_transactions();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(targets), 4), "a-c-");
+    EXPECT_EQ(queue_order(), "bde");
+    EXPECT_TRUE(transaction_queue_consistent());
+    EXPECT_EQ(pending(&targets[0]), "e@30");
+    // The drivers of the applied records have nothing left before 30 ns.
+    schedule(&targets[2], 'f', 5 * ns);
+    EXPECT_EQ(pending(&targets[2]), "f@15");
+    for (sim_time t : {15 * ns, 20 * ns}) {
+        set_current_time(t);
+        apply_due_transactions();
+    }
+    set_current_time(30 * ns);
+    apply_due_transactions();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(targets), 4), "ebfd");
+    EXPECT_EQ(first_transaction(), nullptr);
+    EXPECT_TRUE(transaction_queue_consistent());
+}
+
 TEST_F(transactions_test, a_time_value_travels_in_a_record_of_its_own_size) {
     uint8_t target[8] = {};
     const sim_time value = 123456789012345ull;
