@@ -264,7 +264,7 @@ TEST(OrnvaleSimCommands, RunForeverShowsTheRunGoingOn) {
     dir.write(".wxkvr", wide_layout);
     // The status line's time field lies at (402, 680) of the wide layout:
     // it changes twice while the run goes on (once might be its first
-    // painting). The progress window's Cancel button is at (100, 52) of it.
+    // painting).
     dir.write("counter.tcl",
               start_helper("time_field() { import -window root -crop 300x16+402+680 png:- 2>/dev/null | md5sum; }; "
                            "menu alt+e f; poll shown '^Simulating$' || give_up 'no progress window'; "
@@ -273,8 +273,7 @@ TEST(OrnvaleSimCommands, RunForeverShowsTheRunGoingOn) {
                            "for tick in 1 2; do first=$(time_field); "
                            "poll time_moved || give_up 'the status line kept its time'; done; "
                            "import -window root running.png; convert running.png running.ppm; "
-                           "click_in 60 $(window_named '^Simulating$') 100 52 1; "
-                           "poll hidden '^Simulating$' || give_up 'Cancel did not end the run'; menu alt+f x"));
+                           "cancel_run; menu alt+f x"));
     RunResult r = run_ornvale(dir, {"counter.vx"});
     ASSERT_EQ(abnormal_end(r), "") << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
