@@ -16,6 +16,7 @@
 #include "tcl_output.h"
 #include "tcl_shell.h"
 #include "text_view.h"
+#include "window_placement.h"
 
 namespace {
 
@@ -156,6 +157,7 @@ tcl_console::~tcl_console() {
 void tcl_console::open() {
     if (!frame_) {
         frame_ = new TclPromptFrame(env_, shell_);
+        place_over(frame_, env_);
         pane* p = env_->host().create_pane("Tk");
         tk_ = new TkWin(env_->pane_panel(*p));
         env_->host().attach_pane(p, tk_);

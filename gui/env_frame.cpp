@@ -13,6 +13,7 @@
 #include "text_view.h"
 #include "trace_window.h"
 #include "watch_window.h"
+#include "window_placement.h"
 
 command_hooks& sim_commands() {
     static command_hooks commands;
@@ -127,7 +128,7 @@ void EnvFrame::build_environment(const std::string& settings_name) {
     settings_name_ = settings_name;
     file_settings store(settings_name_);
     layout_read layout = read_layout(store);
-    if (layout.main) SetSize(layout.main->x, layout.main->y, layout.main->width, layout.main->height);
+    if (layout.main) set_geometry_on_screen(this, *layout.main);
     if (layout.trace_layout) trace_name_columns_ = *layout.trace_layout;
     trace_->set_name_column(trace_name_columns_);
     // Child frames are placed relative to the frame on the screen, so the

@@ -7,6 +7,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
+#include <wx/app.h>
 #include <wx/artprov.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "simulator.h"
 #include "help_page.h"
 #include "messages.h"
+#include "window_placement.h"
 
 namespace {
 
@@ -228,8 +230,14 @@ void show_help(const std::string& title, const std::string& page) {
     if (!fonts) fonts = std::make_unique<help_fonts>();
     const std::string name = page.empty() ? "home" : page;
     bool first = !viewer;
-    if (first) viewer = new HTMLFrame(title);
-    else viewer->Hide();
+    if (first) {
+        viewer = new HTMLFrame(title);
+        // Over the main frame when there is one (not with -helponly).
+        wxWindow* main_frame = wxTheApp->GetTopWindow();
+        if (main_frame && main_frame != viewer) place_over(viewer, main_frame);
+    } else {
+        viewer->Hide();
+    }
     viewer->set_home(name);
     if (first) viewer->load(name);
     viewer->Show();

@@ -8,6 +8,7 @@
 #include "dc_context.h"
 #include "hierarchy_nodes.h"
 #include "hierarchy_browser.h"
+#include "window_placement.h"
 
 namespace {
 
@@ -85,7 +86,9 @@ InspectorFrame::~InspectorFrame() {
 
 void open_inspector(wxWindow* parent, const interface_t* object) {
     if (!object || !object->info) return;
-    (new InspectorFrame(parent, object))->Show();
+    auto* frame = new InspectorFrame(parent, object);
+    place_over(frame, parent);
+    frame->Show();
 }
 
 void refresh_inspectors() {

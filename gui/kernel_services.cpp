@@ -73,7 +73,11 @@ void gui_kernel_services::progress_tick(const char* title, int tick, int percent
         progress_->ShowWithoutActivating();
     }
     if (!progress_) return;
-    progress_->set_percent(percent);
+    const simulator& sim = simulator::instance();
+    if (sim.state() == kernel_abi::kStateRunning && !sim.run_has_end()) progress_->pulse();
+    else progress_->set_percent(percent);
+    // The time reached so far, as the status line shows it after the run.
+    if (sim.loaded()) status(1, status_time_text(true, sim.now()));
     while (wxTheApp->Pending()) wxTheApp->Dispatch();
 }
 

@@ -22,6 +22,8 @@ public:
     // `cancel` runs when the Cancel button is pressed.
     ProgressDialog(wxWindow* parent, const wxString& title, std::function<void()> cancel);
     void set_percent(int percent) { gauge_->SetValue(percent); }
+    // For a run without an end: the gauge moves to show that it goes on.
+    void pulse() { gauge_->Pulse(); }
 
 private:
     wxGauge* gauge_;

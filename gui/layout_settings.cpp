@@ -1,5 +1,6 @@
 #include "layout_settings.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::optional<frame_geometry> parse_geometry(const std::string& text) {
@@ -65,4 +66,13 @@ void write_layout(settings_store& store, const layout_written& layout) {
 int width_in_characters(int pixels, int character_width) {
     // A font that reports no width would divide by zero.
     return character_width > 0 ? pixels / character_width : 0;
+}
+
+frame_geometry fit_within(const frame_geometry& window, const frame_geometry& screen) {
+    frame_geometry fitted = window;
+    fitted.width = std::max(1, std::min(window.width, screen.width));
+    fitted.height = std::max(1, std::min(window.height, screen.height));
+    fitted.x = std::max(screen.x, std::min(window.x, screen.x + screen.width - fitted.width));
+    fitted.y = std::max(screen.y, std::min(window.y, screen.y + screen.height - fitted.height));
+    return fitted;
 }

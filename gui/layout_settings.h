@@ -29,6 +29,12 @@ struct frame_geometry {
 std::optional<frame_geometry> parse_geometry(const std::string& text);
 std::string format_geometry(const frame_geometry& g);
 
+// A window placed within `screen` (the part of the screen that windows may
+// use): no larger than it, moved in from any edge it crosses. A window
+// kept from another screen, or saved with a size its decorations no longer
+// fit, comes back whole.
+frame_geometry fit_within(const frame_geometry& window, const frame_geometry& screen);
+
 // Arrangements of the child frames.
 enum class arrangement { normal = 0, maximised = 1, tiled = 2 };
 

@@ -9,6 +9,12 @@ pane* pane_host::create_pane(const std::string& name) {
     pane* p = panes_.front().get();
     p->name = name;
     frames_.create_child(*p);
+    // A pane made while another fills the area (the console's Tk pane)
+    // joins behind it: an empty pane must not cover the one being looked at.
+    if (mode_ == arrangement::maximised && active_) {
+        frames_.maximise_child(*active_);
+        return p;
+    }
     if (mode_ == arrangement::maximised) frames_.maximise_child(*p);
     if (mode_ == arrangement::tiled) frames_.tile_children();
     active_ = p;

@@ -28,6 +28,7 @@ public:
     virtual void show_window(pane& p) = 0;
     virtual void hide_window(pane& p) = 0;
     virtual void activate_child(pane& p) = 0;
+    // Every other child is hidden until the panes are restored or tiled.
     virtual void maximise_child(pane& p) = 0;
     virtual void restore_child(pane& p) = 0;
     // Lays every child frame out side by side over the child area.
@@ -47,8 +48,10 @@ public:
     pane_host& operator=(const pane_host&) = delete;
 
     // A new pane at the head of the list; it becomes the active pane
-    // (recorded only). A maximised arrangement maximises its frame, a tiled
-    // one tiles again.
+    // (recorded only). A tiled arrangement tiles again. In the maximised
+    // arrangement the first pane is maximised; a later one stays hidden
+    // behind the maximised pane, which is maximised again and stays the
+    // active one.
     pane* create_pane(const std::string& name);
     void attach_pane(pane* p, void* window);
     // An active pane passes the activity to the next pane, else the previous.

@@ -12,6 +12,7 @@
 #include "trace_model.h"
 #include "trace_window.h"
 #include "watch_window.h"
+#include "window_placement.h"
 
 namespace {
 
@@ -66,6 +67,10 @@ void install_selection_commands(EnvFrame& frame, design_session& design) {
     browser = new SelectionBrowser(&frame, toggled, [](select_signal& entry) { open_inspector(env, entry.object); });
     sim_commands().set(sim_command::add_trace_watch, [] {
         if (!session->design_loaded()) return;
+        // Over the main frame when first shown; later where the user left it.
+        static bool placed = false;
+        if (!placed) place_over(browser, env);
+        placed = true;
         browser->Show();
         browser->Raise();
     });
@@ -117,5 +122,6 @@ void load_trace_command() {
         selector = nullptr;
         read_trace_for(object);
     });
+    place_over(selector, env);
     selector->Show();
 }

@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -187,6 +188,11 @@ int main(int argc, char** argv) {
     // The command line is read before any window exists, so that a bad
     // option ends the program without one.
     if (!help_only && !parse_command_line(args, options, std::cout)) return 1;
+    // Scroll bars that stay on the screen: a window whose text runs past
+    // its edge (a long TextIO line) shows that there is more to scroll to,
+    // instead of bars that appear only under the pointer. The user's own
+    // choice in the environment wins.
+    setenv("GTK_OVERLAY_SCROLLING", "0", 0);
     // The window library takes no arguments of ours.
     int wx_argc = 1;
     return wxEntry(wx_argc, argv);

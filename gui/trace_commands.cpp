@@ -2,6 +2,7 @@
 
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
+#include <wx/listbox.h>
 
 #include "config_writer.h"
 #include "env_frame.h"
@@ -31,6 +32,12 @@ void save_trace_command(EnvFrame& frame) {
     wxArrayString choices;
     for (auto& n : names) choices.Add(wxString::FromUTF8(n));
     wxSingleChoiceDialog select(&frame, "Select signal:", "Save trace select", choices);
+    // A list of one or two names would be laid out lower than its own
+    // scroll bar can be drawn: it gets room for a few rows.
+    for (wxWindow* child : select.GetChildren())
+        if (auto* list = wxDynamicCast(child, wxListBox)) list->SetMinSize(wxSize(-1, 100));
+    select.Fit();
+    select.CentreOnParent();
     if (select.ShowModal() != wxID_OK) return;
     const std::string signal = names[static_cast<size_t>(select.GetSelection())];
     const std::string file = save_file_name(&frame, "Save trace", "*.wav");

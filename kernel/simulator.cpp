@@ -83,6 +83,7 @@ int64_t simulator::progress() const {
 }
 
 int simulator::run_percent() const { return run_progress(); }
+bool simulator::run_has_end() const { return run_state().stop_time != time_never; }
 sim_time simulator::now() const { return current_time(); }
 sim_time simulator::reached_time() const { return run_state().reached_time; }
 uint32_t simulator::code_address() const { return run_state().current_code_address; }

@@ -75,6 +75,8 @@ public:
     void set_state(int32_t state);
     int64_t progress() const;  // grows while an initialisation or step goes on
     int run_percent() const;
+    // False while a step until nothing is left runs: it has no share done.
+    bool run_has_end() const;
     sim_time now() const;
     sim_time reached_time() const;  // now at the end of the last step
     uint32_t code_address() const;  // where the running process resumes

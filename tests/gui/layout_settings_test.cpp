@@ -123,4 +123,24 @@ TEST(LayoutSettings, NameColumnKeepsWholeCharacters) {
     EXPECT_EQ(width_in_characters(100, 0), 0);
 }
 
+// Windows are kept whole on the screen (here 1280 x 1000 below a 24-pixel
+// panel): a frame saved at +0+0 as tall as the screen, one saved off its
+// edge, one larger than the screen.
+TEST(LayoutSettings, WindowsAreKeptWithinTheScreen) {
+    const frame_geometry screen{1280, 1000, 0, 24};
+    struct row {
+        frame_geometry window, fitted;
+    };
+    for (const row& r : std::vector<row>{
+             {{600, 450, 10, 30}, {600, 450, 10, 30}},         // inside: unchanged
+             {{1280, 1024, 0, 0}, {1280, 1000, 0, 24}},        // +0+0, the screen's height
+             {{300, 300, 1200, 900}, {300, 300, 980, 724}},    // over the right and bottom edges
+             {{300, 300, -50, -10}, {300, 300, 0, 24}},        // over the left and top edges
+             {{2000, 1500, 100, 100}, {1280, 1000, 0, 24}},    // larger than the screen
+         }) {
+        SCOPED_TRACE(format_geometry(r.window));
+        EXPECT_EQ(fit_within(r.window, screen), r.fitted);
+    }
+}
+
 }  // namespace

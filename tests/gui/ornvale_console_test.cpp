@@ -81,9 +81,7 @@ TEST(OrnvaleConsole, KeysTypedDuringARunStayTheConsolesAndCancelIsReported) {
                            "poll shown '^Simulating$' || give_up 'no progress window'; "
                            "xdotool type 'close [open typed w]'; xdotool key --clearmodifiers Return; "
                            "wait_for typed; shown '^Simulating$' && touch still_running; "
-                           "press_cancel() { xdotool mousemove --window \"$(window_named '^Simulating$')\" 100 52 "
-                           "click 1; }; "
-                           "send_until 60 press_cancel hidden '^Simulating$' || give_up 'Cancel not taken'; "
+                           "cancel_run; "
                            "menu alt+f x"));
     RunResult r = run_ornvale(dir, {"counter.vx"});
     EXPECT_EQ(abnormal_end(r), "") << r.err;

@@ -181,6 +181,14 @@ click_for_window() {
 }
 click_once() { main_frame_found && click_in 10 "$main_frame" "$click_x" "$click_y" 1; }
 
+# Presses the Cancel button of the progress window (at (100, 52) of it)
+# until the window has gone: a click that a busy simulator dropped is sent
+# again.
+cancel_run() {
+    send_until "$step_seconds" press_cancel hidden '^Simulating$' || give_up "Cancel not taken; windows: $(screen_state)"
+}
+press_cancel() { xdotool mousemove --window "$(window_named '^Simulating$')" 100 52 click 1; }
+
 # Keeps the screen as NAME.ppm once it has stopped changing.
 shot() {
     keep_settled_screen "$1.png" "$step_seconds"

@@ -103,10 +103,11 @@ TEST(OrnvalePanes, AMaximisedTracePaneComesBackMaximisedAfterARestart) {
     EXPECT_GT(longest_vertical_line(restarted, 60, 110), 300);
 }
 
-// Started in the maximised arrangement (its start script made the Tk pane,
-// which is maximised as the newest), the restore button gives back the
-// tiled layout: the panes share the whole frame, none is squeezed and no
-// stretch of the frame is left empty.
+// Started in the maximised arrangement, the Trace pane fills the frame
+// although the start script made the Tk pane after it (a new pane joins
+// behind the maximised one). The restore button gives back the tiled
+// layout: the panes share the whole frame, none is squeezed and no stretch
+// of the frame is left empty.
 TEST(OrnvalePanes, RestoringAfterAStartInTheMaximisedArrangementTilesThePanes) {
     SKIP_WITHOUT_DISPLAY("xdotool", "import", "convert");
     ScratchDir dir;
@@ -122,6 +123,8 @@ TEST(OrnvalePanes, RestoringAfterAStartInTheMaximisedArrangementTilesThePanes) {
     picture maximised, restored;
     ASSERT_TRUE(maximised.load(dir.at("maximised.ppm")));
     ASSERT_TRUE(restored.load(dir.at("restored.ppm")));
+    keep_artifact(dir, "maximised.png", "maximised_with_console.png");
+    EXPECT_GT(longest_vertical_line(maximised, 60, 110), 300) << "the Trace pane's name column fills the left";
     // Tiled, the Trace pane spans the middle half of the frame: its waveform
     // area at x 800 has the colour of its name column at x 440. The Tk pane
     // fills the right end: the colour there is that of the TextIO pane's

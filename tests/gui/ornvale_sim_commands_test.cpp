@@ -185,6 +185,31 @@ TEST(OrnvaleSimCommands, ReloadClearsTheTextIOWindow) {
     EXPECT_EQ(text_in_textio(reloaded), 0);
 }
 
+// The windows that record_geometry wrote: "NAME X Y WIDTH HEIGHT", the name
+// all but the last four words.
+std::map<std::string, std::vector<int>> recorded_geometries(const std::string& text) {
+    std::map<std::string, std::vector<int>> windows;
+    for (const std::string& line : lines_of(text)) {
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;) words.push_back(w);
+        if (words.size() < 5) continue;
+        std::string name = words[0];
+        for (size_t k = 1; k + 4 < words.size(); ++k) name += " " + words[k];
+        for (size_t k = words.size() - 4; k < words.size(); ++k) windows[name].push_back(std::stoi(words[k]));
+    }
+    return windows;
+}
+
+// Whether the window's centre lies within 40 pixels of the frame's.
+::testing::AssertionResult centred_over(const std::vector<int>& window, const std::vector<int>& frame) {
+    if (window.size() != 4 || frame.size() != 4) return ::testing::AssertionFailure() << "not measured";
+    const int dx = window[0] + window[2] / 2 - (frame[0] + frame[2] / 2);
+    const int dy = window[1] + window[3] / 2 - (frame[1] + frame[3] / 2);
+    if (std::abs(dx) < 40 && std::abs(dy) < 40) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "off the frame's centre by " << dx << ", " << dy;
+}
+
 TEST(OrnvaleSimCommands, TheTimeStepDialogOpensOverTheMiddleOfTheFrame) {
     SKIP_WITHOUT_DISPLAY("xdotool", "xwininfo");
     ScratchDir dir;
@@ -197,24 +222,106 @@ TEST(OrnvaleSimCommands, TheTimeStepDialogOpensOverTheMiddleOfTheFrame) {
     RunResult r = run_ornvale(dir, {"talk.vx"});
     ASSERT_EQ(abnormal_end(r), "") << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    std::map<std::string, std::vector<int>> windows;
-    // "NAME X Y WIDTH HEIGHT": the name is all but the last four words.
-    for (const std::string& line : lines_of(dir.read("geometry.txt"))) {
-        std::istringstream in(line);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;) words.push_back(w);
-        if (words.size() < 5) continue;
-        std::string name = words[0];
-        for (size_t k = 1; k + 4 < words.size(); ++k) name += " " + words[k];
-        for (size_t k = words.size() - 4; k < words.size(); ++k) windows[name].push_back(std::stoi(words[k]));
-    }
-    ASSERT_EQ(windows["Time step"].size(), 4u) << dir.read("geometry.txt") << r.err;
-    ASSERT_EQ(windows["Tessaron - talk"].size(), 4u) << dir.read("geometry.txt");
-    auto centre = [](const std::vector<int>& g) { return std::make_pair(g[0] + g[2] / 2, g[1] + g[3] / 2); };
-    auto [dx, dy] = centre(windows["Time step"]);
-    auto [fx, fy] = centre(windows["Tessaron - talk"]);
-    EXPECT_LT(std::abs(dx - fx), 40) << dir.read("geometry.txt");
-    EXPECT_LT(std::abs(dy - fy), 40) << dir.read("geometry.txt");
+    auto windows = recorded_geometries(dir.read("geometry.txt"));
+    EXPECT_TRUE(centred_over(windows["Time step"], windows["Tessaron - talk"])) << dir.read("geometry.txt") << r.err;
+}
+
+// The windows that the menus and the tool bar open come up over the main
+// frame, not at the screen's corner: the two signal selection windows and
+// the console. Save Trace's choice of a signal opens without complaints
+// of the window library on standard error.
+TEST(OrnvaleSimCommands, SelectionWindowsAndTheConsoleOpenOverTheMiddleOfTheFrame) {
+    SKIP_WITHOUT_DISPLAY("xdotool", "xwininfo");
+    ScratchDir dir;
+    build_design(dir, "counter", clock_counter_design);
+    // The tool bar is that of the wide layout, the frame moved off the corner.
+    dir.write("counter.tcl", "addtrace /clk\n" + start_helper("record_geometry 'Tessaron - counter' geometry.txt; "
+                                       "menu alt+d t; poll shown '^Trace/Watch Selection$'; "
+                                       "record_geometry 'Trace/Watch Selection' geometry.txt; "
+                                       "click_for_window 323 45 'Signal Selection'; "
+                                       "record_geometry 'Signal Selection' geometry.txt; "
+                                       "menu alt+c c; poll shown '^Tcl Prompt$'; "
+                                       "record_geometry 'Tcl Prompt' geometry.txt; "
+                                       "click_for_window 359 45 'Save trace select'; "
+                                       "in_window 'Save trace select' Escape; menu alt+f x"));
+    dir.write(".wxkvr", "[skvr]\ngeometry=1200x700+40+150\nMDIMode=tile\ntraceLayout=8\n");
+    RunResult r = run_ornvale(dir, {"counter.vx"});
+    ASSERT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    auto windows = recorded_geometries(dir.read("geometry.txt"));
+    for (const char* name : {"Trace/Watch Selection", "Signal Selection", "Tcl Prompt"})
+        EXPECT_TRUE(centred_over(windows[name], windows["Tessaron - counter"])) << name << "\n" << dir.read("geometry.txt");
+    EXPECT_EQ(dir.read("stderr.txt").find("Gtk-"), std::string::npos) << dir.read("stderr.txt");
+}
+
+// Run forever shows that the run goes on: the progress window's gauge
+// moves and the status line follows the simulated time while it runs;
+// Cancel ends the run.
+TEST(OrnvaleSimCommands, RunForeverShowsTheRunGoingOn) {
+    SKIP_WITHOUT_DISPLAY("xdotool", "xwininfo", "import", "convert");
+    ScratchDir dir;
+    build_design(dir, "counter", clock_counter_design);
+    dir.write(".wxkvr", wide_layout);
+    // The status line's time field lies at (402, 680) of the wide layout:
+    // it changes twice while the run goes on (once might be its first
+    // painting).
+    dir.write("counter.tcl",
+              start_helper("time_field() { import -window root -crop 300x16+402+680 png:- 2>/dev/null | md5sum; }; "
+                           "menu alt+e f; poll shown '^Simulating$' || give_up 'no progress window'; "
+                           "record_geometry Simulating geometry.txt; "
+                           "time_moved() { [ \"$(time_field)\" != \"$first\" ]; }; "
+                           "for tick in 1 2; do first=$(time_field); "
+                           "poll time_moved || give_up 'the status line kept its time'; done; "
+                           "import -window root running.png; convert running.png running.ppm; "
+                           "cancel_run; menu alt+f x"));
+    RunResult r = run_ornvale(dir, {"counter.vx"});
+    ASSERT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    keep_artifact(dir, "running.png", "run_forever_running.png");
+    auto windows = recorded_geometries(dir.read("geometry.txt"));
+    ASSERT_EQ(windows["Simulating"].size(), 4u) << dir.read("geometry.txt");
+    picture running;
+    ASSERT_TRUE(running.load(dir.at("running.ppm")));
+    // The gauge, 180 x 20 at (10, 10) of the window, shows its bar colour.
+    const int gx = windows["Simulating"][0] + 10, gy = windows["Simulating"][1] + 10;
+    int bar = 0;
+    for (int y = gy; y < gy + 20; ++y)
+        for (int x = gx; x < gx + 180; ++x)
+            if (running.at(x, y)[2] > running.at(x, y)[0] + 60) ++bar;
+    EXPECT_GT(bar, 20) << "an empty gauge";
+}
+
+// A TextIO line wider than its pane: the pane shows a horizontal scroll bar
+// at its bottom, which scrolls to the rest of the line.
+TEST(OrnvaleSimCommands, TheTextIOPaneShowsAScrollBarForALongLine) {
+    SKIP_WITHOUT_DISPLAY("xdotool", "import", "convert");
+    ScratchDir dir;
+    build_design(dir, "wide",
+                 "entity wide is end wide;\n"
+                 "architecture a of wide is begin\n"
+                 "  process begin\n"
+                 "    report \"a note that runs on well past the width of the TextIO pane, to its end here\";\n"
+                 "    wait;\n"
+                 "  end process;\n"
+                 "end a;\n");
+    dir.write(".wxkvr", wide_layout);
+    dir.write("wide.tcl", "simfor 10ns\n" + start_helper("shot printed; menu alt+f x"));
+    RunResult r = run_ornvale(dir, {"wide.vx"});
+    ASSERT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    picture printed;
+    ASSERT_TRUE(printed.load(dir.at("printed.ppm"))) << r.err;
+    keep_artifact(dir, "printed.png", "textio_long_line.png");
+    // The TextIO pane is the left column of the tiled panes, from y 86 to
+    // the status line at 676: its horizontal bar's grey slider lies in the
+    // bottom rows, darker than the pane's borders there.
+    int bar = 0;
+    for (int y = 640; y < 676; ++y)
+        for (int x = 3; x < 180; ++x) {
+            const unsigned char* p = printed.at(x, y);
+            if (p[0] + p[1] + p[2] < 420) ++bar;
+        }
+    EXPECT_GT(bar, 20) << "no scroll bar below the line";
 }
 
 // The longest run of dark pixels in column x.

@@ -137,6 +137,9 @@ TEST(OrnvaleWindow, RestartRestoresTheSavedGeometryAndArrangement) {
          {640, 480, 20, 25},
          {"MDIMode=normal", "traceGeometry=200x150+300+10", "watchGeometry=250x120+20+200",
           "textioGeometry=220x140+10+10"}},
+        // A frame saved larger than the screen (1280 x 1024) and over its
+        // edge comes back whole on it.
+        {"[skvr]\ngeometry=1400x1100+-20+0\nMDIMode=tile\n", {1280, 1024, 0, 0}, {"geometry=1280x1024+0+0"}},
         // A file that is no settings file leaves the frame as it is built.
         {"\x01\x02garbage\n[[[\ngeometry=huge\n", {600, 450}, {"[skvr]", "MDIMode=tile"}},
     };

@@ -129,12 +129,26 @@ TEST(PaneHost, TiledArrangementTilesAgainOnEveryChange) {
 TEST(PaneHost, MaximisedArrangementFollowsTheActivePane) {
     recording_frames frames;
     pane_host host(frames);
-    host.create_pane("A");
+    pane* a = host.create_pane("A");
     host.set_arrangement(arrangement::maximised);
-    host.create_pane("B");
+    host.activate_pane(host.create_pane("B"));
     host.set_arrangement(arrangement::normal);
-    EXPECT_EQ(frames.calls, (std::vector<std::string>{"create A", "maximise A", "create B", "maximise B",
-                                                      "restore B"}));
+    host.set_arrangement(arrangement::maximised);
+    EXPECT_EQ(frames.calls, (std::vector<std::string>{"create A", "maximise A", "create B", "maximise A", "activate B",
+                                                      "restore B", "maximise B"}));
+    EXPECT_NE(host.active_pane(), a);
+}
+
+// A pane made while another is maximised (the console's Tk pane over the
+// Trace) joins behind it: the maximised pane stays in front and active.
+TEST(PaneHost, APaneMadeInTheMaximisedArrangementStaysBehindTheMaximisedOne) {
+    recording_frames frames;
+    pane_host host(frames);
+    host.set_arrangement(arrangement::maximised);
+    pane* trace = host.create_pane("Trace");
+    host.create_pane("Tk");
+    EXPECT_EQ(host.active_pane(), trace);
+    EXPECT_EQ(frames.calls, (std::vector<std::string>{"create Trace", "maximise Trace", "create Tk", "maximise Trace"}));
 }
 
 TEST(PaneHost, ArrangementIsReadFromTheChildFrames) {
