@@ -1,5 +1,6 @@
 #include "instances.h"
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
@@ -322,6 +323,19 @@ bool on_instance_path(stmt_t* insertion, const symbol_t* architecture) {
     return false;
 }
 
+// Whether two names of object files, with or without the default
+// extension and relative or absolute, name the same file.
+static bool same_object_file(std::string a, std::string b) {
+    if (!has_extension(a)) a += ".an";
+    if (!has_extension(b)) b += ".an";
+    char* ra = realpath(a.c_str(), nullptr);
+    char* rb = realpath(b.c_str(), nullptr);
+    bool same = ra && rb ? std::string(ra) == rb : a == b;
+    free(ra);
+    free(rb);
+    return same;
+}
+
 // The most recently analysed architecture of an entity when neither the
 // entity's file nor the instance's knows one: the library index of the
 // entity's object file names the newest file that holds one, which is
@@ -331,6 +345,10 @@ symbol_t* indexed_default_architecture(symbol_t* entity) {
     std::string object = entity->library ? ident_name(entity->library) : object_file_path;
     lib_entry_t entry = indexed_architecture(library_of_object(object), ident_name(entity->name));
     if (!entry.kind) return nullptr;
+    // When the newest file is the entity's own, its architectures are
+    // already loaded with it: loading the file again would make a second
+    // copy of every unit in it.
+    if (same_object_file(entry.object_path, object)) return nullptr;
     return latest_architecture_in(load_unit_aside(intern_name_id(entry.object_path.c_str()), false), entity->name);
 }
 

@@ -113,7 +113,9 @@ TEST(OrnvaleKernel, AFailedAssertionIsPrintedWithItsTimeInTheTextIOPaneAndTheTra
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
-TEST(OrnvaleKernel, ANullAccessInTheDesignIsAnExceptionAndTheWindowSurvives) {
+// Reading through a null access halts the run with the checked error, its
+// file and line; the Tcl script goes on and the window survives.
+TEST(OrnvaleKernel, ANullAccessInTheDesignHaltsAtItsLineAndTheWindowSurvives) {
     SKIP_WITHOUT_DISPLAY();
     ScratchDir dir;
     build_design(dir, "nul",
@@ -131,10 +133,10 @@ TEST(OrnvaleKernel, ANullAccessInTheDesignIsAnExceptionAndTheWindowSurvives) {
     dir.write("nul.tcl", "puts [simfor 100ns]\nputs \"after: [simfor 10ns] [get_time]\"\nexit 4\n");
     RunResult r = run_ornvale(dir, {"nul.vx"});
     EXPECT_EQ(abnormal_end(r), "");
-    EXPECT_EQ(r.out, "10 ns\nafter:  10 ns\n");
+    const std::string halt = "S0012 : Simulation halted nul.vhd:7 Null access dereferenced";
+    EXPECT_EQ(r.out, "Error " + halt + ". Time: 10 ns\n10 ns\nafter:  10 ns\n");
     EXPECT_NE(r.err.find("Tcl: Error: Simulation is halted\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Message: Simulator exception near " + dir.at("nul.vhd") + "(6)."), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("Message: " + halt + "\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.exit_code, 4) << r.err;
 }
 
