@@ -540,24 +540,24 @@ void configuration_declaration(set_t* follow) {
 namespace {
 
 // Whether the signal is a guarded signal (declared bus or register) of the
-// type the specification names.
+// type the disconnect statement names.
 bool disconnects_with(symbol_t* signal, symbol_t* type_mark) {
     return signal && signal->kind == SK_SIGNAL && signal->payload && (signal->flags & SF_SIGNAL_KIND) &&
            type_mark && types_match(object_type(signal), type_mark);
 }
 
-// The specification is not written to the object file: each signal it
+// A disconnect statement is not written to the object file: each signal it
 // names carries the disconnection time itself, so the time travels with
 // the signal to every tool that lowers a guarded assignment to it. The
 // form `others` gives it to the region's guarded signals of the type that
 // none gave one yet, `all` to every one of them.
-void give_disconnection_time(symbol_t* spec) {
-    symbol_t* type_mark = disconnect_type(spec);
-    expr_t* delay = disconnect_delay(spec);
+void give_disconnection_time(symbol_t* disconnection) {
+    symbol_t* type_mark = disconnect_type(disconnection);
+    expr_t* delay = disconnect_delay(disconnection);
     if (!delay) return;
-    int32_t form = (int32_t)(spec->flags & 3);
+    int32_t form = (int32_t)(disconnection->flags & 3);
     if (form == 0) {
-        for (list_cell_t* c = disconnect_signals(spec); c; c = c->next)
+        for (list_cell_t* c = disconnect_signals(disconnection); c; c = c->next)
             if (disconnects_with(c->elem, type_mark)) set_signal_disconnect(c->elem, delay);
         return;
     }
@@ -571,11 +571,11 @@ void give_disconnection_time(symbol_t* spec) {
 }  // namespace
 
 void disconnection_specification(set_t* follow) {
-    symbol_t* config_spec = define_symbol_nocheck(ID_ANONYMOUS, SK_KIND_33);
+    symbol_t* disconnection = define_symbol_nocheck(ID_ANONYMOUS, SK_KIND_33);
     follow_set f(follow, {TK_COLON, ID_AFTER, TK_SEMICOLON});
     accept(ID_DISCONNECT, f);
     if (token().code == ID_OTHERS || token().code == ID_ALL) {
-        config_spec->flags |= token().code == ID_OTHERS ? 1 : 2;
+        disconnection->flags |= token().code == ID_OTHERS ? 1 : 2;
         accept(token().code, f);
     } else {
         follow_set g(f, {TK_COMMA});
@@ -590,14 +590,14 @@ void disconnection_specification(set_t* follow) {
             if (token().code != TK_COMMA) break;
             accept(TK_COMMA, g);
         }
-        set_disconnect_signals(config_spec, signals);
+        set_disconnect_signals(disconnection, signals);
     }
     accept(TK_COLON, f);
-    set_disconnect_type(config_spec, type_mark(f));
+    set_disconnect_type(disconnection, type_mark(f));
     accept(ID_AFTER, f);
     symbol_t* type = nullptr;
-    set_disconnect_delay(config_spec, parse_expression(&type, f));
+    set_disconnect_delay(disconnection, parse_expression(&type, f));
     match_types(type, time_type, 1);
     accept(TK_SEMICOLON, follow);
-    give_disconnection_time(config_spec);
+    give_disconnection_time(disconnection);
 }

@@ -43,8 +43,8 @@ bool begin_guard(LowerContext& cx, int32_t options, symbol_t* target) {
   if (guarded_signal(object)) {
     cx.push_if(create_unary_expression(cx.env(), condition->get_result_type(), IdString("logical_not"), condition));
     // The process's own driver is disconnected, not the resolved signal;
-    // after the signal's disconnection time when a disconnection
-    // specification gives it one.
+    // after the signal's disconnection time when a disconnect statement
+    // gives it one.
     if (expr_t* time = signal_disconnect(object))
       gen_assign(cx, driver_target(cx, target), kAssignNullEvent, 0, nullptr, time);
     else

@@ -1,7 +1,7 @@
 -- A guarded assignment whose guard turns false disconnects its driver
 -- after the disconnection time of its target: given by name, by `others`
 -- and by `all`, zero and non-zero, to signals of kinds bus and register; a
--- guarded signal that no specification names disconnects at once.
+-- guarded signal that no disconnect statement names disconnects at once.
 library ieee; use ieee.std_logic_1164.all;
 entity disconnect_time is end disconnect_time;
 architecture a of disconnect_time is
