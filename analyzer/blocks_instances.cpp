@@ -1,6 +1,5 @@
 #include "blocks_instances.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "analyzer.h"
@@ -46,10 +45,7 @@ static int32_t formal_designator(const symbol_t* association) {
     return part ? (int32_t)part[2] : 0;
 }
 
-bool is_open_generate_parameter(symbol_t* object) {
-    return std::find(parser().open_generate_parameters.begin(), parser().open_generate_parameters.end(), object) !=
-           parser().open_generate_parameters.end();
-}
+bool is_open_generate_parameter(symbol_t* object) { return parser().regions.is_open_generate_parameter(object); }
 
 // A name whose value may change while the design runs: a signal, a file or
 // a variable that is not read-only, or an attribute of a signal's activity.
@@ -244,10 +240,7 @@ static void block_header(symbol_t* block, set_t* follow) {
 }
 
 symbol_t* block_statement(int32_t label, set_t* follow) {
-    int32_t outer_no_instance = parser().leaf_flag;
-    int32_t outer_no_assignment = parser().passive_flag;
-    parser().leaf_flag = 1;
-    parser().passive_flag = 1;
+    RegionGuard region(RegionKind::block);
     symbol_t* block = define_symbol(label, SK_BLOCK);
     scope_t* scope = new_scope();
     set_block_scope(block, scope);
@@ -288,10 +281,8 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
         }
     }
     accept(TK_SEMICOLON, follow);
-    set_block_contents_a(block, parser().leaf_flag);
-    set_block_contents_b(block, parser().passive_flag);
-    parser().leaf_flag = outer_no_instance & parser().leaf_flag;
-    parser().passive_flag = outer_no_assignment & parser().passive_flag;
+    set_block_contents_a(block, region.frame().leaf);
+    set_block_contents_b(block, region.frame().passive);
     restore_use_scopes();
     pop_scope();
     return block;
@@ -299,7 +290,7 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
 
 // ---- generate statements --------------------------------------------------------------------
 
-static void generate_scheme(symbol_t* generate, set_t* follow) {
+static void generate_scheme(symbol_t* generate, RegionFrame& region, set_t* follow) {
     if (token().code == ID_FOR) {
         generate->flags |= SF_FOR_GENERATE;
         follow_set g(follow, {ID_IN});
@@ -307,7 +298,7 @@ static void generate_scheme(symbol_t* generate, set_t* follow) {
         int32_t name = accept_name(g);
         if (name < 0) name = ID_ANONYMOUS;
         symbol_t* parameter = define_symbol(name, SK_VARIABLE);
-        parser().open_generate_parameters.push_back(parameter);
+        region.generate_parameter = parameter;
         accept(ID_IN, g);
         range_t* range = discrete_range(follow);
         set_generate_range(generate, range);
@@ -345,8 +336,8 @@ symbol_t* generate_statement(int32_t label, set_t* follow) {
     save_use_scopes();
     follow_set f(follow, {ID_GENERATE, ID_BEGIN, ID_END, TK_SEMICOLON},
                  {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
-    size_t open_parameters = parser().open_generate_parameters.size();
-    generate_scheme(generate, f);
+    RegionGuard region(RegionKind::generate);
+    generate_scheme(generate, region.frame(), f);
     accept(ID_GENERATE, f);
     if (vhdl93) {
         while (block_declarative_item(f)) {
@@ -364,14 +355,13 @@ symbol_t* generate_statement(int32_t label, set_t* follow) {
     }
     accept(TK_SEMICOLON, follow);
     restore_use_scopes();
-    parser().open_generate_parameters.resize(open_parameters);
     return generate;
 }
 
 // ---- component instantiation ------------------------------------------------------------
 
 symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow) {
-    parser().leaf_flag = 0;
+    parser().regions.mark_not_leaf();
     symbol_t* instance = has_label(label) ? define_symbol(label, SK_INSTANCE)
                                           : define_symbol_nocheck(ID_ANONYMOUS, SK_INSTANCE);
     set_instance_line(instance, lexer().token_line());
@@ -420,7 +410,6 @@ static symbol_t* direct_instantiation(int32_t label, set_t* follow) {
 }
 
 static symbol_t* instantiated_unit(int32_t label, set_t* follow) {
-    parser().current_instance_label = label;
     symbol_t* unit = nullptr;
     int32_t saved = wanted_kind;
     switch (token().code) {
@@ -443,13 +432,12 @@ static symbol_t* instantiated_unit(int32_t label, set_t* follow) {
         syntax_error(follow, EXPECTING, ID_COMPONENT);
         break;
     }
-    parser().current_instance_label = 0;
     return unit;
 }
 
 symbol_t* instantiation(int32_t label, set_t* follow) {
     if (label == ID_ANONYMOUS) report_error(lexer().position(), "C0128 : Component instantiations must have a label");
-    parser().leaf_flag = 0;
+    parser().regions.mark_not_leaf();
     symbol_t* unit;
     {
         follow_set f(follow, {ID_GENERIC, ID_PORT, TK_SEMICOLON});

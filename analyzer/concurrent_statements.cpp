@@ -138,30 +138,25 @@ bool process_declarative_item(int32_t wait_allowed, set_t* follow) {
 // The assignment of a port's default that the architecture left for the
 // first process: a signal assignment at the head of its statements.
 static void write_pending_port_initialisation() {
-    if (!parser().pending_init_port || !parser().pending_init_default) return;
+    RegionFrame* architecture = parser().regions.innermost({RegionKind::architecture});
+    if (!architecture || !architecture->init_port || !architecture->init_default) return;
     out_header(STMT_SIGNAL_ASSIGN, lexer().token_line());
     out_int(DELAY_INERTIAL);
     out_tree(nullptr);
     out_int(WAVE_ELEMENT_TAG);
-    out_tree(parser().pending_init_default);
+    out_tree(architecture->init_default);
     out_tree(nullptr);
     out_int(STMT_LIST_END);
-    out_operand(parser().pending_init_port);
-    parser().pending_init_port = nullptr;
-    parser().pending_init_default = nullptr;
+    out_operand(architecture->init_port);
+    architecture->init_port = nullptr;
+    architecture->init_default = nullptr;
 }
 
 int process_statement(int32_t label, set_t* follow) {
-    int32_t saved_in_process = parser().in_process;
-    parser().in_process = 1;
-    // A wait in a procedure declared in the process counts for the process;
-    // the flag is the process's own and is given back afterwards.
-    int32_t saved_wait_seen = parser().wait_seen;
-    parser().wait_seen = 0;
+    // A wait in a procedure declared in the process counts for the process.
+    RegionGuard region(RegionKind::process);
     symbol_t* process = has_label(label) ? define_symbol(label, SK_PROCESS)
                                          : define_symbol_nocheck(ID_ANONYMOUS, SK_PROCESS);
-    symbol_t* saved_process = parser().current_process;
-    parser().current_process = process;
     scope_t* scope = new_scope();
     set_region_scope(process, scope);
     push_scope(scope, process);
@@ -191,9 +186,8 @@ int process_statement(int32_t label, set_t* follow) {
 
     int result = statement_list(wait_allowed, f);
     out_int(STMT_LIST_END);
-    if (!has_list && !parser().wait_seen)
+    if (!has_list && !region.frame().wait_seen)
         report_warning(lexer().token_position(), "C0002 : Process does not contain an implicit or explicit wait statement");
-    parser().wait_seen = saved_wait_seen;
 
     {
         follow_set g(follow, {ID_PROCESS, TK_NAME, TK_SEMICOLON});
@@ -207,8 +201,6 @@ int process_statement(int32_t label, set_t* follow) {
     }
     accept(TK_SEMICOLON, follow);
 
-    parser().current_process = saved_process;
-    parser().in_process = saved_in_process;
     restore_use_scopes();
     pop_scope();
     return result;
@@ -286,7 +278,7 @@ void concurrent_procedure_call(int32_t label, int32_t name, set_t* follow) {
     }
     call = resolve_region_name(call, &region);
     declare_statement_label(label);
-    parser().passive_flag = 0;
+    parser().regions.mark_not_passive();
     procedure_call(region, call, follow, 1);
 }
 
@@ -397,16 +389,16 @@ static void statement_from_name(symbol_t* found, set_t* follow) {
     }
     if (!name) {
         undefined_name(nullptr);
-        parser().passive_flag = 0;
+        parser().regions.mark_not_passive();
         concurrent_signal_assignment(ID_ANONYMOUS, placeholder_signal, follow);
     } else if (is_call(name)) {
-        parser().passive_flag = 0;
+        parser().regions.mark_not_passive();
         procedure_call(region, name, follow, 1);
     } else if (name->kind == SK_COMPONENT) {
         instance_statement(ID_ANONYMOUS, name, follow);
     } else {
         check_target(name);
-        parser().passive_flag = 0;
+        parser().regions.mark_not_passive();
         concurrent_signal_assignment(ID_ANONYMOUS, name, follow);
     }
 }
@@ -430,7 +422,7 @@ static void labelled_statement_from_name(int32_t label, set_t* follow) {
         instance_statement(label, name, follow);
         return;
     }
-    parser().passive_flag = 0;
+    parser().regions.mark_not_passive();
     if (!name) {
         undefined_name(nullptr);
         concurrent_signal_assignment(label, placeholder_signal, follow);
@@ -463,16 +455,16 @@ static void labelled_statement(set_t* follow) {
     case ID_BLOCK: block_statement(label, follow); break;
     case ID_COMPONENT: case ID_ENTITY: case ID_CONFIGURATION: instantiation(label, follow); break;
     case ID_FOR: case ID_IF: generate_statement(label, follow); break;
-    case ID_PROCESS: parser().passive_flag &= process_statement(label, follow); break;
+    case ID_PROCESS: if (!process_statement(label, follow)) parser().regions.mark_not_passive(); break;
     case TK_LPAREN: {  // an assignment to an aggregate target
-        parser().passive_flag = 0;
+        parser().regions.mark_not_passive();
         follow_set f(follow, {TK_LESS_EQUAL});
         symbol_t* target = parse_target(f);
         concurrent_signal_assignment(label, target, follow);
         break;
     }
     case ID_WITH:
-        parser().passive_flag = 0;
+        parser().regions.mark_not_passive();
         declare_statement_label(label);
         selected_signal_assignment(follow);
         break;
@@ -518,7 +510,7 @@ static void dispatch_statement(set_t* follow) {
                 return;
             }
             if (!found && (next == TK_LESS_EQUAL || next == TK_LPAREN || next == TK_DOT)) {
-                parser().passive_flag = 0;
+                parser().regions.mark_not_passive();
                 follow_set f(follow, {TK_LESS_EQUAL});
                 symbol_t* t = parse_target(f);
                 accept(TK_LESS_EQUAL, f);
@@ -530,10 +522,10 @@ static void dispatch_statement(set_t* follow) {
         return;
     }
     switch (token().code) {
-    case ID_PROCESS: parser().passive_flag &= process_statement(-1, follow); break;
+    case ID_PROCESS: if (!process_statement(-1, follow)) parser().regions.mark_not_passive(); break;
     case ID_ASSERT: concurrent_assertion(-1, 0, follow); break;
     case TK_LPAREN: {
-        parser().passive_flag = 0;
+        parser().regions.mark_not_passive();
         follow_set f(follow, {TK_LESS_EQUAL});
         symbol_t* t = parse_target(f);
         accept(TK_LESS_EQUAL, f);
@@ -541,7 +533,7 @@ static void dispatch_statement(set_t* follow) {
         break;
     }
     case ID_WITH:
-        parser().passive_flag = 0;
+        parser().regions.mark_not_passive();
         selected_signal_assignment(follow);
         break;
     default: break;

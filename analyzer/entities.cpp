@@ -260,6 +260,7 @@ static void unit_end(int32_t keyword, int32_t name, const char* mismatch, set_t*
 void entity_declaration(use_t* context, set_t* follow) {
     follow_set f(follow, {ID_IS, ID_GENERIC, ID_PORT, ID_BEGIN, ID_END, TK_SEMICOLON},
                  {&token_sets().first_entity_declarative_item, &token_sets().first_entity_statement});
+    RegionGuard region(RegionKind::entity);
     accept(ID_ENTITY, f);
     int32_t name = expect_identifier(f);
     if (name < 0) name = ID_ANONYMOUS;
@@ -333,13 +334,13 @@ static bool every_generic_has_default(symbol_t* entity) {
     return true;
 }
 
-void note_port_initialisation(list_cell_t* ports) {
+void note_port_initialisation(list_cell_t* ports, RegionFrame& architecture) {
     report_warning(lexer().token_position(), "C0012 : Non-standard port map initialization detected (use -n to disable)");
     for (list_cell_t* c = ports; c; c = c->next) {
         symbol_t* port = c->elem;
         if (!port || (port->flags & SF_MODE) == 1) continue;
-        parser().pending_init_port = port;
-        parser().pending_init_default = port->payload ? object_default(port) : nullptr;
+        architecture.init_port = port;
+        architecture.init_default = port->payload ? object_default(port) : nullptr;
     }
 }
 
@@ -349,8 +350,7 @@ static bool port_init_pair(symbol_t* entity, int32_t architecture) {
 }
 
 void architecture_body(use_t* context, set_t* follow) {
-    parser().leaf_flag = 1;
-    parser().passive_flag = 1;
+    RegionGuard region(RegionKind::architecture);
     follow_set f(follow, {ID_OF, ID_IS, ID_BEGIN, ID_END, TK_SEMICOLON},
                  {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
     accept(ID_ARCHITECTURE, f);
@@ -396,13 +396,9 @@ void architecture_body(use_t* context, set_t* follow) {
     block_declarative_part(f);
     accept(ID_BEGIN, f);
 
-    if (analyzer_run().port_init_rule && port_init_pair(entity, name)) note_port_initialisation(entity_ports(entity));
+    if (analyzer_run().port_init_rule && port_init_pair(entity, name)) note_port_initialisation(entity_ports(entity), region.frame());
     open_nested_code_file();
     if (token().code != ID_END && token().code != TK_END_OF_FILE) concurrent_statement_list(f);
-    if (analyzer_run().port_init_rule) {
-        parser().pending_init_port = nullptr;
-        parser().pending_init_default = nullptr;
-    }
 
     set_architecture_top_ok(arch, error_count == 0 && every_generic_has_default(entity) ? 1 : 0);
     if (!check_architecture_instances(scope)) set_architecture_top_ok(arch, 0);
@@ -411,9 +407,9 @@ void architecture_body(use_t* context, set_t* follow) {
     write_int(code_file, STMT_LIST_END);
     unit_end(ID_ARCHITECTURE, name, "C0056 : Simple name must be the design name", follow);
 
-    set_architecture_leaf(arch, parser().leaf_flag);
-    set_architecture_passive(arch, parser().passive_flag);
-    if (!parser().leaf_flag) arch->flags |= 0x40;  // not a leaf
+    set_architecture_leaf(arch, region.frame().leaf);
+    set_architecture_passive(arch, region.frame().passive);
+    if (!region.frame().leaf) arch->flags |= 0x40;  // not a leaf
     restore_use_scopes();
     parser().current_design_unit = nullptr;
     pop_scope();

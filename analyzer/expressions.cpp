@@ -867,7 +867,7 @@ static bool is_region(int32_t kind) {
 static void check_primary_leaf(expr_t* e) {
     if (!e || e->op != 0 || !e->leaf) return;
     symbol_t* s = e->leaf;
-    if (vhdl93 && parser().pure_function_body) {
+    if (vhdl93 && parser().regions.in_pure_function_body()) {
         symbol_t* object = object_of_name(s);
         if (object && object->kind == SK_FILE_OBJECT)
             report_error(lexer().position(), "C0157 : Illegal file access in PURE function");

@@ -393,7 +393,7 @@ void constant_declaration(set_t* follow) {
     symbol_t* e = nullptr;
     if (token().code == TK_ASSIGN) {
         x = initial_value(t, &e, f, false);
-    } else if (!parser().in_package) {
+    } else if (!parser().regions.inside({RegionKind::package, RegionKind::package_body})) {
         report_error(lexer().position(), "C0202 : Missing expression in constant declaration");
     }
     list_cell_t* list = nullptr;
@@ -483,7 +483,7 @@ void signal_declaration(set_t* follow) {
         set_object_type(s, t);
         set_object_default(s, x);
         s->flags |= (uint32_t)signal_kind << 4;
-        if (parser().in_package || parser().in_package_body) s->flags |= 0x8;
+        if (parser().regions.inside({RegionKind::package, RegionKind::package_body})) s->flags |= 0x8;
     }
 }
 

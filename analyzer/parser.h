@@ -10,6 +10,7 @@
 #include "ident_table.h"  // ID_ANONYMOUS
 #include "lexer.h"
 #include "records.h"
+#include "regions.h"
 
 struct library_t;
 struct scope_t;
@@ -37,35 +38,10 @@ public:
     int32_t next_signature_key = 1;  // word 5 of the next new subprogram
     // Identifiers of the predefined conversion functions, entered once a run.
     int32_t toc_id = 0, toc_v_id = 0, roc_id = 0, roc_v_id = 0;
-    // The port that the first process of the architecture assigns, and that
-    // default; both null except between the start of the statement part and
-    // the first process.
-    symbol_t* pending_init_port = nullptr;
-    expr_t* pending_init_default = nullptr;
 
     // ---- regions open around the current construct ----
-    int32_t in_package = 0;       // a package declaration or body is parsed
-    int32_t in_package_body = 0;  // a package body is parsed
-    // Cleared when the architecture or block holds an instance (leaf) or a
-    // concurrent signal assignment, a concurrent procedure call or a process
-    // that assigns a signal (passive).
-    int32_t leaf_flag = 1;
-    int32_t passive_flag = 1;
-    symbol_t* current_process = nullptr;  // the process whose body is parsed, else null
-    int32_t in_process = 0;               // a process is parsed
-    int32_t wait_seen = 0;                // a wait statement was parsed
-    int32_t postponed = 0;                // the concurrent statement began with `postponed`
-    int32_t in_subprogram = 0;            // a subprogram body is parsed
-    int32_t pure_function_body = 0;       // the body of a pure function is parsed
-    symbol_t* current_function_result = nullptr;  // result type of the innermost function body
-    int32_t return_seen = 0;              // a return statement was parsed
-    int32_t nesting_counter = 1;          // word 1 of the next body
-    int32_t in_loop = 0;                  // the body of a loop is parsed
-    int32_t statement_label = ID_ANONYMOUS;  // label id of the current statement, 126 when none
-    int32_t current_instance_label = 0;   // the instance whose unit is parsed, else 0
-    // The parameters of the for generates being parsed, innermost last: each
-    // is a variable that every block the generate makes holds as a constant.
-    std::vector<symbol_t*> open_generate_parameters;
+    RegionStack regions;
+    int32_t postponed = 0;  // the concurrent statement began with `postponed`
 
     // ---- values handed between parse routines ----
     // The pre-parsed primary: a first factor that a range parser has already

@@ -405,7 +405,7 @@ symbol_t* check_attribute(symbol_t* n, symbol_t* ptype) {
         return n;
     case ID_DRIVING: case ID_DRIVING_VALUE:
         if (!is_signal_object(p)) report_error(lexer().position(), "C0015 : The prefix of DRIVING and DRIVING_VALUE attributes must be a signal");
-        if (parser().in_subprogram && !(p->flags & SF_FROM_UNCONSTRAINED))
+        if (parser().regions.in_subprogram_statements() && !(p->flags & SF_FROM_UNCONSTRAINED))
             report_error(lexer().position(), "C0169 : Prefix of DRIVING or DRIVING_VALUE in subprograms must be a formal parameter");
         return n;
     case ID_SIMPLE_NAME: case ID_INSTANCE_NAME: case ID_PATH_NAME: case 490:

@@ -148,7 +148,7 @@ static int assignment_or_call(set_t* follow) {
 }
 
 int parse_statement(int32_t wait_allowed, set_t* follow) {
-    parser().statement_label = ID_ANONYMOUS;
+    int32_t label = ID_ANONYMOUS;
     int32_t label_line = 0;
     if (token().code == TK_NAME) {
         lexer().peek(1);
@@ -161,12 +161,12 @@ int parse_statement(int32_t wait_allowed, set_t* follow) {
         }
         if (!visible) {
             if (!vhdl93) {
-                loop_statement(wait_allowed, follow);
+                loop_statement(label, wait_allowed, follow);
                 return 1;
             }
             follow_set f(follow, {TK_COLON}, {&token_sets().first_sequential_statement});
-            parser().statement_label = accept_name(f);
-            if (parser().statement_label < 0) parser().statement_label = ID_ANONYMOUS;
+            label = accept_name(f);
+            if (label < 0) label = ID_ANONYMOUS;
             label_line = lexer().token_line();
             accept(TK_COLON, f);
         }
@@ -184,7 +184,7 @@ int parse_statement(int32_t wait_allowed, set_t* follow) {
         return assignment_or_call(follow);
     case ID_IF: if_statement(wait_allowed, follow); return 1;
     case ID_CASE: case_statement(wait_allowed, follow); return 1;
-    case ID_FOR: case ID_WHILE: case ID_LOOP: loop_statement(wait_allowed, follow); return 1;
+    case ID_FOR: case ID_WHILE: case ID_LOOP: loop_statement(label, wait_allowed, follow); return 1;
     case ID_NEXT: next_statement(follow); return 1;
     case ID_EXIT: exit_statement(follow); return 1;
     case ID_RETURN: return_statement(follow); return 1;
@@ -217,7 +217,7 @@ list_cell_t* sensitivity_list(set_t* follow) {
 }
 
 void wait_statement(set_t* follow) {
-    parser().wait_seen = 1;
+    if (RegionFrame* process = parser().regions.innermost({RegionKind::process})) process->wait_seen = true;
     follow_set f(follow, {ID_ON, ID_UNTIL, ID_FOR, TK_SEMICOLON, ID_END});
     accept(ID_WAIT, f);
     list_cell_t* sensitivity = nullptr;
@@ -408,7 +408,7 @@ void signal_assignment(symbol_t* target, set_t* follow) {
             return;
         }
         report_error(lexer().position(), "C0107 : Non-signal target in signal assignment");
-    } else if (parser().in_subprogram && !parser().in_process && is_resolved_type(target_type(target)) && !is_formal_name(target)) {
+    } else if (parser().regions.in_subprogram_statements() && !parser().regions.inside({RegionKind::process}) && is_resolved_type(target_type(target)) && !is_formal_name(target)) {
         report_error(lexer().position(), "C0185 : Resolved signal assignments in subprograms outside a process must be to formal parameters");
     }
     push_target_type(target);
@@ -673,11 +673,9 @@ void case_statement(int32_t wait_allowed, set_t* follow) {
 
 // ---- loops ---------------------------------------------------------------------------------
 
-void loop_statement(int32_t wait_allowed, set_t* follow) {
-    int32_t saved_in_loop = parser().in_loop;
-    parser().in_loop = 1;
+void loop_statement(int32_t label, int32_t wait_allowed, set_t* follow) {
+    RegionGuard region(RegionKind::loop);
     follow_set f(follow, {ID_LOOP, ID_END, TK_SEMICOLON}, {&token_sets().first_sequential_statement});
-    int32_t label = parser().statement_label;
     if (token().code == TK_NAME) {
         follow_set g(f, {TK_COLON}, {&token_sets().iteration_schemes});
         label = accept_name(g);
@@ -739,7 +737,6 @@ void loop_statement(int32_t wait_allowed, set_t* follow) {
     }
     accept(TK_SEMICOLON, follow);
     set_loop_in_body(loop, 0);
-    parser().in_loop = saved_in_loop;
     pop_scope();
 }
 
@@ -753,7 +750,7 @@ static void loop_jump(int32_t keyword, int32_t kind, const char* outside_named, 
         int32_t id = accept_name(f);
         label = lookup_ident_kind(id, SK_LOOP_LABEL);
         if (label->kind != SK_LOOP_LABEL || !loop_in_body(label)) report_error(lexer().position(), outside_named);
-    } else if (!parser().in_loop) {
+    } else if (!parser().regions.inside({RegionKind::loop})) {
         report_error(lexer().position(), outside_any);
     }
     out_operand(label);
@@ -779,17 +776,19 @@ void exit_statement(set_t* follow) {
 // ---- return and null -----------------------------------------------------------------------
 
 void return_statement(set_t* follow) {
-    parser().return_seen = 1;
+    RegionFrame* subprogram = parser().regions.innermost({RegionKind::subprogram_body});
+    if (subprogram) subprogram->return_seen = true;
+    symbol_t* result = subprogram ? subprogram->function_result : nullptr;
     follow_set f(follow, {TK_SEMICOLON, ID_END});
     accept(ID_RETURN, f);
     out_header(STMT_RETURN, lexer().token_line());
     symbol_t* type = nullptr;
     expr_t* value = nullptr;
     if (set_member(&token_sets().first_expression, token().code)) {
-        if (parser().current_function_result) push_type_context(parser().current_function_result);
+        if (result) push_type_context(result);
         value = parse_expression(&type, f);
-        if (type) common_type(type, parser().current_function_result, 1);
-        if (parser().current_function_result) pop_type_context();
+        if (type) common_type(type, result, 1);
+        if (result) pop_type_context();
     }
     if (no_errors()) {
         out_operand(type);

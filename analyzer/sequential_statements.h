@@ -25,7 +25,7 @@ void assertion_statement(int concurrent, int32_t label_line, set_t* follow);
 void report_statement(int32_t label_line, set_t* follow);
 void if_statement(int32_t wait_allowed, set_t* follow);
 void case_statement(int32_t wait_allowed, set_t* follow);
-void loop_statement(int32_t wait_allowed, set_t* follow);
+void loop_statement(int32_t label, int32_t wait_allowed, set_t* follow);
 void next_statement(set_t* follow);
 void exit_statement(set_t* follow);
 void return_statement(set_t* follow);

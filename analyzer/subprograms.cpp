@@ -166,7 +166,7 @@ void subprogram_item(int32_t wait_allowed, const char* duplicate, set_t* follow)
     if (s == placeholder_subprogram) return;
     if (token().code != TK_SEMICOLON) {
         symbol_t* declared = s;
-        if (parser().in_package_body && s->library != 0) s = own_body_symbol(s);
+        if (parser().regions.inside({RegionKind::package_body}) && s->library != 0) s = own_body_symbol(s);
         set_subprogram_scope(s, scope);
         push_scope(scope, s);
         subprogram_body(wait_allowed, s, follow);
@@ -190,13 +190,14 @@ void subprogram_declaration(set_t* follow) {
 
 void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
     bool function = subprogram_result(s) != nullptr;
-    int32_t saved_pure = parser().pure_function_body;
-    parser().pure_function_body = function && !(s->flags & 0x1) ? 1 : 0;
+    // Bodies nest: the outermost is level 1.
+    int32_t level = parser().regions.count(RegionKind::subprogram_body) + 1;
+    RegionGuard region(RegionKind::subprogram_body);
+    region.frame().pure = function && !(s->flags & 0x1);
     if (s->flags & 0x20) report_warning(lexer().token_position(), "Warning C0003 : Subprogram with identical signature already defined");
     s->flags |= 0x20;
-    symbol_t* saved_result = parser().current_function_result;
-    parser().current_function_result = subprogram_result(s);
-    set_subprogram_level(s, parser().nesting_counter++);
+    region.frame().function_result = subprogram_result(s);
+    set_subprogram_level(s, level);
     save_use_scopes();
     follow_set f(follow, {ID_BEGIN, ID_END, TK_SEMICOLON});
     accept(ID_IS, f);
@@ -207,11 +208,9 @@ void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
         bprintf(code_file, "%d,%d,", (int32_t)UNIT_SUBPROGRAM_BODY, 0);
         dump_expr(s);
     }
-    parser().return_seen = 0;
-    int32_t saved_in_subprogram = parser().in_subprogram;
-    parser().in_subprogram = 1;
+    region.frame().in_statements = true;
     statement_list(inner_wait, f);
-    parser().in_subprogram = saved_in_subprogram;
+    region.frame().in_statements = false;
     if (code_file) write_list_end(code_file);
     {
         follow_set g(follow, {TK_SEMICOLON, TK_NAME, TK_STRING, ID_FUNCTION, ID_PROCEDURE});
@@ -230,12 +229,9 @@ void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
             accept(TK_STRING, g);
         }
     }
-    if (function && !parser().return_seen) report_error(lexer().position(), "C0065 : Functions must contain a return statement");
-    parser().nesting_counter = subprogram_level(s);
+    if (function && !region.frame().return_seen) report_error(lexer().position(), "C0065 : Functions must contain a return statement");
     restore_use_scopes();
-    parser().pure_function_body = saved_pure;
     accept(TK_SEMICOLON, follow);
-    parser().current_function_result = saved_result;
 }
 
 // ---- declarative items ----
@@ -340,7 +336,7 @@ static void end_of_package(symbol_t* package, bool body, const char* mismatch, s
 }
 
 void package_declaration(use_t* context, set_t* follow) {
-    parser().in_package = 1;
+    RegionGuard region(RegionKind::package);
     follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {&token_sets().first_package_declarative_item});
     int32_t id = accept_name(f);
     if (id < 0) id = ID_ANONYMOUS;
@@ -364,15 +360,13 @@ void package_declaration(use_t* context, set_t* follow) {
     close_nested_code_file(nullptr, nullptr);
     write_unit_tag(code_file, UNIT_PACKAGE_END);
     end_of_package(package, false, "C0056 : Simple name must be the name of the package", follow);
-    parser().in_package = 0;
     restore_use_scopes();
     parser().current_design_unit = nullptr;
     pop_scope();
 }
 
 void package_body(use_t* context, set_t* follow) {
-    parser().in_package = 1;
-    parser().in_package_body = 1;
+    RegionGuard region(RegionKind::package_body);
     follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {&token_sets().first_package_body_declarative_item});
     accept(ID_BODY, f);
     int32_t id = accept_name(f);
@@ -421,8 +415,6 @@ void package_body(use_t* context, set_t* follow) {
     parser().current_design_unit = nullptr;
     hidden_decl_mode = saved_hidden;
     pop_scope();
-    parser().in_package = 0;
-    parser().in_package_body = 0;
 }
 
 // ---- end-of-unit check ----

@@ -39,9 +39,8 @@ inline std::string parse_items(const std::string& text, int mode_93 = 1, bool en
     testing::internal::CaptureStdout();
     try {
         start(text, [] {}, mode_93);
-        parser().in_package = parser().in_package_body = 0;
+        parser().regions.clear();
         parser().next_signature_key = 1;
-        parser().nesting_counter = 1;
         parser().current_design_unit = nullptr;
         open_code_file();
         set_t* follow = end_of_file_follow();
