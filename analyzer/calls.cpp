@@ -28,10 +28,7 @@ static symbol_t* call_node(symbol_t* subprogram, list_cell_t* actuals) {
 }
 
 list_cell_t* call_actuals(symbol_t* region, symbol_t* subprogram, list_cell_t* formals, set_t* follow) {
-    parser().pending_call_overloads = overload_candidates(region, subprogram->name);
-    list_cell_t* actuals = call_association_list(formals, follow);
-    parser().pending_call_overloads = nullptr;
-    return actuals;
+    return call_association_list(formals, overload_candidates(region, subprogram->name), follow);
 }
 
 // Whether a result type is a record (or an access to one) with an element
@@ -205,10 +202,7 @@ expr_t* type_conversion(symbol_t* type_mark, symbol_t** type, set_t* follow) {
     follow_set f(follow, {TK_RPAREN});
     accept(TK_LPAREN, f);
     bool actual_name = parser().parsing_association && token().code == TK_NAME;
-    if (actual_name && !lookup_name(token_value())) {
-        parser().association_undefined_name = token_value();
-        define_symbol(token_value(), SK_UNDEFINED);
-    }
+    if (actual_name && !lookup_name(token_value())) define_symbol(token_value(), SK_UNDEFINED);
     symbol_t* t = nullptr;
     expr_t* e = parse_expression(&t, f);
     expr_t* result = e;

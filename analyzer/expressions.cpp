@@ -463,9 +463,9 @@ expr_t* parse_shift_expression(symbol_t** type, set_t* follow) {
     return n;
 }
 
-expr_t* parse_simple_expression(symbol_t** type, set_t* follow) {
+expr_t* parse_simple_expression(symbol_t** type, set_t* follow, expr_t* first, symbol_t* first_type) {
     int32_t sign = 0;
-    if (!parser().pending_primary && (token().code == TK_PLUS || token().code == TK_MINUS)) {
+    if (!first && (token().code == TK_PLUS || token().code == TK_MINUS)) {
         sign = token().code;
         accept(token().code, follow);
     }
@@ -473,7 +473,7 @@ expr_t* parse_simple_expression(symbol_t** type, set_t* follow) {
     expr_t* term;
     {
         follow_set f(follow, {}, {&token_sets().adding_operators});
-        term = parse_term(&t, f);
+        term = parse_term(&t, f, first, first_type);
     }
     if (sign == TK_MINUS) {
         expr_t* n = node(OP_SUBTRACT, term);
@@ -617,12 +617,17 @@ static int32_t multiplying_op(int32_t token_code) {
     }
 }
 
-expr_t* parse_term(symbol_t** type, set_t* follow) {
+expr_t* parse_term(symbol_t** type, set_t* follow, expr_t* first_factor, symbol_t* first_type) {
     symbol_t* left_type = nullptr;
     expr_t* first;
     {
         follow_set f(follow, {}, {&token_sets().multiplying_operators});
-        first = parse_factor(&left_type, f);
+        if (first_factor) {
+            first = first_factor;
+            left_type = first_type;
+        } else {
+            first = parse_factor(&left_type, f);
+        }
     }
     if (!multiplying_op(token().code)) {
         *type = left_type;
@@ -659,13 +664,6 @@ expr_t* parse_term(symbol_t** type, set_t* follow) {
 }
 
 expr_t* parse_factor(symbol_t** type, set_t* follow) {
-    if (parser().pending_primary) {
-        expr_t* e = parser().pending_primary;
-        *type = parser().pending_primary_type;
-        parser().pending_primary = nullptr;
-        parser().pending_primary_type = nullptr;
-        return e;
-    }
     if (token().code == ID_ABS || token().code == ID_NOT) {
         int32_t op = token().code == ID_ABS ? OP_ABS : OP_NOT;
         accept(token().code, follow);

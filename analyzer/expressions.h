@@ -71,9 +71,11 @@ expr_t* relation_after(expr_t* left, symbol_t* left_type, symbol_t** type, set_t
 // Whether the current token is a relational operator.
 bool begins_relation_operator();
 expr_t* parse_shift_expression(symbol_t** type, set_t* follow);
-expr_t* parse_simple_expression(symbol_t** type, set_t* follow);
+// `first`, when given, is a first factor already read (by a range parser
+// that read it as a name): the expression begins with it, without a sign.
+expr_t* parse_simple_expression(symbol_t** type, set_t* follow, expr_t* first = nullptr, symbol_t* first_type = nullptr);
 expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t* follow);
-expr_t* parse_term(symbol_t** type, set_t* follow);
+expr_t* parse_term(symbol_t** type, set_t* follow, expr_t* first = nullptr, symbol_t* first_type = nullptr);
 expr_t* parse_factor(symbol_t** type, set_t* follow);
 expr_t* parse_primary(symbol_t** type, set_t* follow);
 symbol_t* parse_literal(set_t* follow);

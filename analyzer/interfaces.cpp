@@ -929,9 +929,7 @@ list_cell_t* association_list(set_t* follow, int declare_undefined, list_cell_t*
     list_cell_t* saved_formals = parser().association_formals;
     symbol_t* saved_file_element = parser().association_file_element;
     parser().association_file_element = nullptr;
-    int32_t saved_in = parser().in_association;
     parser().association_formals = formals;
-    parser().in_association = 1;
     list_cell_t* first = nullptr;
     list_cell_t** tail = &first;
     follow_set f(follow, {TK_COMMA});
@@ -950,16 +948,14 @@ list_cell_t* association_list(set_t* follow, int declare_undefined, list_cell_t*
     }
     parser().association_formals = saved_formals;
     parser().association_file_element = saved_file_element;
-    parser().in_association = saved_in;
     return first;
 }
 
-list_cell_t* call_association_list(list_cell_t* formals, set_t* follow) {
+list_cell_t* call_association_list(list_cell_t* formals, list_cell_t* overloads, set_t* follow) {
     int32_t saved = parser().parsing_association;
     bool saved_call = parser().in_call_association;
     list_cell_t* saved_overloads = parser().association_overloads;
-    parser().association_overloads = parser().pending_call_overloads;
-    parser().pending_call_overloads = nullptr;
+    parser().association_overloads = overloads;
     parser().parsing_association = 1;
     parser().in_call_association = true;
     list_cell_t* list = association_list(follow, 0, formals);

@@ -21,4 +21,6 @@ int32_t entity_class_code(int32_t token_code);
 
 // The association list of a call, after its `(`, with the formals of the
 // subprogram found by name; the list ends before the closing parenthesis.
-list_cell_t* call_association_list(list_cell_t* formals, set_t* follow);
+// `overloads` are every subprogram the call may choose: a formal named only
+// in another overload is found there.
+list_cell_t* call_association_list(list_cell_t* formals, list_cell_t* overloads, set_t* follow);

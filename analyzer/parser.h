@@ -44,10 +44,6 @@ public:
     int32_t postponed = 0;  // the concurrent statement began with `postponed`
 
     // ---- values handed between parse routines ----
-    // The pre-parsed primary: a first factor that a range parser has already
-    // read; the next simple expression starts with it.
-    expr_t* pending_primary = nullptr;
-    symbol_t* pending_primary_type = nullptr;
     // Incremented while an aggregate or a parenthesised primary is parsed.
     int32_t aggregate_depth = 0;
     // Set while the choices of an aggregate's elements are parsed: a range
@@ -63,21 +59,12 @@ public:
     symbol_t* formal_name_placeholder = nullptr;
     // The formals of the association list being parsed, or null.
     list_cell_t* association_formals = nullptr;
-    int32_t in_association = 0;
     bool in_call_association = false;  // the association list of a subprogram call is parsed
     // The overloads of the call whose actuals are being parsed, or null.
     list_cell_t* association_overloads = nullptr;
     // The element type of the file named by the first actual of the list
     // being parsed, or null.
     symbol_t* association_file_element = nullptr;
-    // Inside an association actual, the id of an undefined name that a type
-    // conversion's operand began with (0 when none), for the association
-    // parser, which may find it to be a formal.
-    int32_t association_undefined_name = 0;
-    // Set around the association list's parse: every subprogram the call may
-    // choose. The actuals are parsed with the formals of the one found by
-    // name; a formal named only in another overload is found there.
-    list_cell_t* pending_call_overloads = nullptr;
     // While set, an undefined actual name is left pending instead of reported.
     int32_t undefined_names_allowed = 0;
     symbol_t* pending_undefined_name = nullptr;

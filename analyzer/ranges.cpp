@@ -208,6 +208,8 @@ range_t* range_from_left_bound(expr_t* left, symbol_t* left_type, set_t* follow)
 static range_t* discrete_only(range_t* r);
 
 range_t* discrete_range_or_value(set_t* follow) {
+    expr_t* first = nullptr;
+    symbol_t* first_type = nullptr;
     if (token().code == TK_NAME) {
         symbol_t* name;
         {
@@ -221,14 +223,14 @@ range_t* discrete_range_or_value(set_t* follow) {
         if (!name || is_type_symbol(name) || name->kind == SK_SUBPROGRAM || (attr && attr->name == ID_RANGE_ATTRIBUTE))
             return discrete_range_from_name(name, follow);
         // The name begins the value or the left bound.
-        parser().pending_primary = leaf_expr(name);
-        parser().pending_primary_type = attribute ? attrib_type(name) : ident_type(name);
+        first = leaf_expr(name);
+        first_type = attribute ? attrib_type(name) : ident_type(name);
     }
     symbol_t* type = nullptr;
     expr_t* left;
     {
         follow_set f(follow, {ID_TO, ID_DOWNTO}, {&token_sets().first_expression});
-        left = fold_expr(parse_simple_expression(&type, f));
+        left = fold_expr(parse_simple_expression(&type, f, first, first_type));
     }
     if (direction_follows()) return range_from_left_bound(left, type, follow);
     range_t* r = new_range();
@@ -298,13 +300,11 @@ static range_t* type_mark_range(symbol_t* type_mark) {
 
 // The range whose left bound begins with an already parsed primary.
 static range_t* range_after_primary(expr_t* primary, symbol_t* primary_type, set_t* follow) {
-    parser().pending_primary = primary;
-    parser().pending_primary_type = primary_type;
     symbol_t* type = nullptr;
     expr_t* left;
     {
         follow_set f(follow, {ID_TO, ID_DOWNTO}, {&token_sets().first_expression});
-        left = parse_simple_expression(&type, f);
+        left = parse_simple_expression(&type, f, primary, primary_type);
     }
     return range_from_left_bound(left, type, follow);
 }

@@ -151,7 +151,6 @@ inline void start(const std::string& text, F declare, int mode_93 = 1) {
     push_use_scope(ident_scope(standard_package), standard_package);
     push_use_scope(ident_scope(textio_package), textio_package);
     clear_type_context();
-    parser().pending_primary = nullptr;
     parser().procedure_call_context = 0;
     symbol_t* region = define_symbol(id("test_region"), SK_BLOCK);
     region->payload[5] = reinterpret_cast<word_t>(new_scope());
