@@ -14,14 +14,12 @@ int main(int argc, char** argv) {
     use_tool_profile(tool_profile_t());
     read_install_path();
     if (!analyzer_options(argc - 1, argv + 1)) return 1;
-    tool_cleanup = analyzer_cleanup;
-    try {
-        analyzer_init();
-        analyzer_compile();
-        analyzer_cleanup();
-    } catch (const fatal_exit&) {
-        // fatal_error has already run the clean-up.
-        return 1;
-    }
-    return error_count > 0 ? 1 : 0;
+    return run_or_clean_up(
+        [] {
+            analyzer_init();
+            analyzer_compile();
+            analyzer_cleanup();
+            return error_count > 0 ? 1 : 0;
+        },
+        analyzer_cleanup);
 }

@@ -3,6 +3,8 @@
 // temporary and scratch files (output_file.h) are removed on each path.
 #pragma once
 
+#include "messages.h"  // fatal_exit
+
 // Points the out-of-memory path at the file clean-up and installs signal
 // handlers: SIGINT, SIGTERM and SIGHUP remove the files and exit with
 // 128 + the signal; SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT remove them
@@ -10,3 +12,17 @@
 // that a stack overflow is handled too. A failed new takes the out-of-memory
 // path. Called first thing in main.
 void install_exit_cleanup();
+
+// Runs the tool's work and gives its exit code. A fatal error, reported
+// where it was found, unwinds to here; the tool's clean-up then removes what
+// the run leaves (temporary files, an unfinished output) and the exit code is
+// 1. An index lock is released on the way, as its holder unwinds.
+template <class Work>
+int run_or_clean_up(Work&& work, void (*clean_up)()) {
+    try {
+        return work();
+    } catch (const fatal_exit&) {
+        clean_up();
+        return 1;
+    }
+}

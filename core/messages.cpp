@@ -10,7 +10,6 @@ int32_t error_count = 0;
 int32_t warning_count = 0;
 const char* current_source_name = nullptr;
 char message_buffer[MESSAGE_BUFFER_SIZE];
-void (*tool_cleanup)() = nullptr;
 bool fatal_reports_abort = true;
 void (*message_printer)(const char* what, const char* msg) = nullptr;
 
@@ -73,12 +72,7 @@ void report_warning(source_position at, const char* msg) {
 
 void fatal_error(source_position at, const char* msg) {
     report_error(at, msg);
-    if (fatal_reports_abort) {
-        report_error(at, "Aborting compile");
-        if (tool_cleanup) tool_cleanup();
-    } else if (tool_cleanup) {
-        tool_cleanup();
-    }
+    if (fatal_reports_abort) report_error(at, "Aborting compile");
     throw fatal_exit{};
 }
 
@@ -86,8 +80,3 @@ void report_error(const char* msg) { report_error(reader_position(), msg); }
 void report_constraint(const char* msg) { report_constraint(token_position(), msg); }
 void report_warning(const char* msg) { report_warning(token_position(), msg); }
 void fatal_error(const char* msg) { fatal_error(reader_position(), msg); }
-
-void abort_compile() {
-    report_error("Aborting compile");
-    if (tool_cleanup) tool_cleanup();
-}

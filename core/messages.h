@@ -24,8 +24,9 @@ const char* format_message(const char* fmt, ...) __attribute__((format(printf, 1
 void report_error(source_position at, const char* msg);
 void report_constraint(source_position at, const char* msg);
 void report_warning(source_position at, const char* msg);
-// Reports the message, then "Aborting compile", runs the tool's clean-up and
-// unwinds to the tool's main (as fatal_exit), which exits with code 1.
+// Reports the message, then "Aborting compile", and unwinds to the tool's
+// main (as fatal_exit), which cleans up and exits with code 1
+// (run_or_clean_up in exit_cleanup.h).
 [[noreturn]] void fatal_error(source_position at, const char* msg);
 
 // The same for code that knows no place of its own (core's checks, the
@@ -36,17 +37,13 @@ void report_error(const char* msg);
 void report_constraint(const char* msg);
 void report_warning(const char* msg);
 [[noreturn]] void fatal_error(const char* msg);
-void abort_compile();
 
 // Thrown by fatal_error; caught only by a tool's main.
 struct fatal_exit {};
 
 // False in a tool whose fatal error reports only its message: no "Aborting
-// compile" line, though the clean-up still runs and the error still unwinds.
+// compile" line, though the error still unwinds.
 extern bool fatal_reports_abort;
-
-// The tool's clean-up, run by abort_compile.
-extern void (*tool_cleanup)();
 
 // A tool whose counted messages take another form than "file(line): Error
 // text" installs its printer here; `what` is "Error", "Warning" or

@@ -12,25 +12,21 @@ int main(int argc, char** argv) {
     install_exit_cleanup();
 
     install_elab_variant();
-    tool_cleanup = elab_cleanup;
     read_install_path();
-    try {
-        if (elab_options(argc - 1, argv + 1)) {
-            elab_init();
-            elab_run();
-        }
-        elab_cleanup();
-    } catch (const fatal_exit&) {
-        // fatal_error has already run the clean-up.
-        return 1;
-    } catch (const evaluation_abandoned&) {
-        // An evaluation abandoned where nothing expects it: a fault of the
-        // elaborator, reported as one, not a crash.
-        try {
-            fatal_error("C0034 : Internal error: abandon_evaluation");
-        } catch (const fatal_exit&) {
-            return 1;
-        }
-    }
-    return elab_exit_code();
+    return run_or_clean_up(
+        [&] {
+            try {
+                if (elab_options(argc - 1, argv + 1)) {
+                    elab_init();
+                    elab_run();
+                }
+                elab_cleanup();
+            } catch (const evaluation_abandoned&) {
+                // An evaluation abandoned where nothing expects it: a fault
+                // of the elaborator, reported as one, not a crash.
+                fatal_error("C0034 : Internal error: abandon_evaluation");
+            }
+            return elab_exit_code();
+        },
+        elab_cleanup);
 }

@@ -12,14 +12,11 @@ int main(int argc, char** argv) {
     install_libutil_policies();
     libutil_request_t request;
     if (!libutil_options(argc - 1, argv + 1, &request)) return 1;
-    tool_cleanup = libutil_cleanup;
-    int code;
-    try {
-        code = libutil_run(request);
-    } catch (const fatal_exit&) {
-        // fatal_error has already run the clean-up.
-        return 1;
-    }
-    libutil_cleanup();
-    return code;
+    return run_or_clean_up(
+        [&] {
+            int code = libutil_run(request);
+            libutil_cleanup();
+            return code;
+        },
+        libutil_cleanup);
 }

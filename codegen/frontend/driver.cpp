@@ -215,7 +215,6 @@ void install_cg_variant() {
     profile.message_printer = print_cg_message;
     profile.fatal_reports_abort = false;
     use_tool_profile(profile);
-    tool_cleanup = nullptr;  // main cleans up on every path
 }
 
 const char* get_target_name() { return "x86"; }

@@ -67,17 +67,16 @@ int run(int argc, char** argv) {
     install_cg_variant();
     reset_cg_state();
     design_lowering = lower_elaborated_design;
-    try {
-        if (cg_options(argc - 1, argv + 1)) {
-            cg_init();
-            cg_run();
-        }
-        cg_cleanup();
-    } catch (const fatal_exit&) {
-        cg_cleanup();
-        return 1;
-    }
-    return cg_exit_code();
+    return run_or_clean_up(
+        [&] {
+            if (cg_options(argc - 1, argv + 1)) {
+                cg_init();
+                cg_run();
+            }
+            cg_cleanup();
+            return cg_exit_code();
+        },
+        cg_cleanup);
 }
 
 }  // namespace

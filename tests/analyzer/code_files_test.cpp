@@ -11,6 +11,7 @@
 
 #include "binary_records.h"
 #include "code_files.h"
+#include "exit_cleanup.h"
 #include "messages.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
@@ -69,7 +70,6 @@ protected:
     }
     void TearDown() override {
         discard_code_files();
-        tool_cleanup = nullptr;
         if (object_stream) fclose(object_stream);
         object_stream = nullptr;
         if (had_tmpdir)
@@ -170,12 +170,19 @@ TEST_F(CodeFiles, UseMainCodeFile) {
 }
 
 TEST_F(CodeFiles, FatalErrorWhileANestedFileIsOpenRemovesEveryFile) {
-    tool_cleanup = discard_code_files;
     open_code_file();
     open_nested_code_file();
     put("body");
     EXPECT_EQ(tmp.files().size(), 2u);
-    fatal_output([] { fatal_error("C0034 : Internal error: test"); });
+    testing::internal::CaptureStdout();
+    int code = run_or_clean_up(
+        [] {
+            fatal_error("C0034 : Internal error: test");
+            return 0;
+        },
+        discard_code_files);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 1);
     EXPECT_TRUE(tmp.files().empty());
     EXPECT_EQ(code_file, nullptr);
     EXPECT_EQ(nest_level(), 0);

@@ -7,7 +7,6 @@
 
 namespace {
 
-int cleanups = 0;
 
 // The analyzer's answer to where messages stand: the reader on line 12, the
 // last accepted token on line 10.
@@ -29,11 +28,8 @@ protected:
         error_count = warning_count = 0;
         current_source_name = nullptr;
         set_analyzer_queries(&positions);
-        cleanups = 0;
-        tool_cleanup = [] { ++cleanups; };
     }
     void TearDown() override {
-        tool_cleanup = nullptr;
         current_source_name = nullptr;
         set_analyzer_queries(nullptr);
     }
@@ -63,7 +59,7 @@ TEST_F(MessagesTest, LinesAndCounts) {
     }
 }
 
-TEST_F(MessagesTest, FatalErrorPrintsTwoCountedLinesCleansUpOnceAndUnwinds) {
+TEST_F(MessagesTest, FatalErrorPrintsTwoCountedLinesAndUnwinds) {
     current_source_name = "a.vhd";
     testing::internal::CaptureStdout();
     EXPECT_THROW(fatal_error("C0034 : Internal error: test"), fatal_exit);
@@ -71,7 +67,6 @@ TEST_F(MessagesTest, FatalErrorPrintsTwoCountedLinesCleansUpOnceAndUnwinds) {
               "a.vhd(12): Error C0034 : Internal error: test\n"
               "a.vhd(12): Error Aborting compile\n");
     EXPECT_EQ(error_count, 2);
-    EXPECT_EQ(cleanups, 1);
 }
 
 TEST_F(MessagesTest, OverlongMessageIsCutToTheLineBuffer) {

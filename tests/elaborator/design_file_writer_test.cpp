@@ -20,6 +20,7 @@
 #include "packages.h"
 #include "predefined.h"
 #include "elab_session.h"
+#include "exit_cleanup.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 #include "static_values.h"
@@ -425,7 +426,6 @@ TEST_F(DesignFile, UnresolvedReferenceIsFatal) {
              declared(ident_scope(top_architecture_node->symbol), "sel")->payload[2] = reinterpret_cast<word_t>(leaf);
          }},
     };
-    void (*saved_cleanup)() = tool_cleanup;
     for (const Case& c : cases) {
         SetUp();
         prepare("kinds_top.vhd", "kinds", "all_kinds");
@@ -436,11 +436,15 @@ TEST_F(DesignFile, UnresolvedReferenceIsFatal) {
         c.plant(unresolved);
 
         ASSERT_TRUE(open_output_file(&design_output, dir.at("dangling.zq").c_str()));
-        tool_cleanup = elab_cleanup;
         testing::internal::CaptureStdout();
-        EXPECT_THROW(write_output(), fatal_exit) << c.what;
+        int code = run_or_clean_up(
+            [] {
+                write_output();
+                return 0;
+            },
+            elab_cleanup);
         std::string out = testing::internal::GetCapturedStdout();
-        tool_cleanup = saved_cleanup;
+        EXPECT_EQ(code, 1) << c.what;
         EXPECT_NE(out.find("Error C0179 : Invalid object file: unresolved reference to other_pkg.far_away (damaged or written by "
                            "another version)."),
                   std::string::npos)

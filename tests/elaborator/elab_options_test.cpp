@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "elaborator.h"
+#include "exit_cleanup.h"
 #include "lib_search.h"
 #include "messages.h"
 #include "object_header.h"
@@ -222,12 +223,15 @@ TEST_F(ElabOptions, FatalErrorLeavesNoOutput) {
     std::vector<std::string> args = {dir.at("out.zq"), dir.at("top"), "top"};
     std::string printed;
     ASSERT_EQ(parse(args, &printed), 1);
-    void (*saved)() = tool_cleanup;
-    tool_cleanup = elab_cleanup;
     testing::internal::CaptureStdout();
-    EXPECT_THROW(fatal_error("C0034 : Internal error in scan"), fatal_exit);
+    int code = run_or_clean_up(
+        [] {
+            fatal_error("C0034 : Internal error in scan");
+            return 0;
+        },
+        elab_cleanup);
     printed = testing::internal::GetCapturedStdout();
-    tool_cleanup = saved;
+    EXPECT_EQ(code, 1);
     EXPECT_EQ(printed, "Error C0034 : Internal error in scan.\nError Aborting compile.\n");
     EXPECT_EQ(elab_exit_code(), 1);
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"out.zq", "top.an"}));

@@ -9,6 +9,7 @@
 #include "binary_records.h"
 #include "elab_ident_table.h"
 #include "elab_messages.h"
+#include "exit_cleanup.h"
 #include "elab_scopes.h"
 #include "elaborator.h"
 #include "ident_table.h"
@@ -145,11 +146,17 @@ int cleanups = 0;
 
 TEST_F(ElabVariant, FatalErrorAbortsWithCleanUp) {
     context_text = "u3(4)";
-    void (*saved)() = tool_cleanup;
-    tool_cleanup = [] { ++cleanups; };
     cleanups = 0;
-    std::string out = printed_by([] { EXPECT_THROW(fatal_error("C0034 : Internal error in scan"), fatal_exit); });
-    tool_cleanup = saved;
+    int code = 0;
+    std::string out = printed_by([&] {
+        code = run_or_clean_up(
+            [] {
+                fatal_error("C0034 : Internal error in scan");
+                return 0;
+            },
+            [] { ++cleanups; });
+    });
+    EXPECT_EQ(code, 1);
     EXPECT_EQ(out, "u3(4) : Error C0034 : Internal error in scan.\nu3(4) : Error Aborting compile.\n");
     EXPECT_EQ(error_count, 2);
     EXPECT_EQ(cleanups, 1);

@@ -75,4 +75,35 @@ TEST(ExitCleanup, EveryEndingRemovesTheTemporaryFiles) {
     }
 }
 
+int clean_ups = 0;
+
+// A fatal error ends the tool's work with its clean-up and exit code 1; a
+// work that ends by itself gives its own code and cleans up on its own.
+TEST(ExitCleanup, RunOrCleanUpCleansUpAfterAFatalErrorOnly) {
+    struct Case {
+        const char* what;
+        bool fatal;
+        int work_code;
+        int exit_code, clean_ups;
+    };
+    const Case cases[] = {
+        {"fatal error", true, 0, 1, 1},
+        {"success", false, 0, 0, 0},
+        {"errors", false, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        clean_ups = 0;
+        testing::internal::CaptureStdout();
+        int code = run_or_clean_up(
+            [&] {
+                if (c.fatal) fatal_error("C0034 : Internal error: test");
+                return c.work_code;
+            },
+            [] { ++clean_ups; });
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, c.exit_code) << c.what;
+        EXPECT_EQ(clean_ups, c.clean_ups) << c.what;
+    }
+}
+
 }  // namespace
