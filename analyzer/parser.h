@@ -41,9 +41,9 @@ public:
 
     // ---- regions open around the current construct ----
     RegionStack regions;
-    int32_t postponed = 0;  // the concurrent statement began with `postponed`
 
     // ---- values handed between parse routines ----
+    int32_t postponed = 0;  // the concurrent statement began with `postponed`
     // Incremented while an aggregate or a parenthesised primary is parsed.
     int32_t aggregate_depth = 0;
     // Set while the choices of an aggregate's elements are parsed: a range
