@@ -112,7 +112,11 @@ bool read_lib_index(FILE* f) {
             break;
         }
         if (line.back() != '\n') well_formed = false;
-        lib_insert_entry(parse_line(line));
+        // An entry that could not be written back (a NUL in a name, no kind
+        // letter before the line end) is damage, not a name of a unit.
+        lib_entry_t entry = parse_line(line);
+        if (!lib_entry_writable(entry)) well_formed = false;
+        lib_insert_entry(entry);
     }
     if (fgetc(f) != EOF || ferror(f)) well_formed = false;
     return well_formed;

@@ -280,8 +280,12 @@ void visit_statement(stmt_t* s) {
         if (symbol_t* block = block_symbol(s)) mark_guard_reads(ident_scope(block));
         visit_statements(block_statements(s));
         // An instance block whose interface the elaborator left in place:
-        // its actuals are used as its formals are.
-        if (symbol_t* block = block_symbol(s)) note_port_map(block_ports(block), block_port_map(block));
+        // its actuals are read (an attribute of a signal among them needs
+        // of its prefix what it needs anywhere) and used as its formals are.
+        if (symbol_t* block = block_symbol(s)) {
+            visit_list(block_port_map(block));
+            note_port_map(block_ports(block), block_port_map(block));
+        }
         break;
     case STMT_SUBPROGRAM_BODY:
         visit_statements(body_statements(s));
@@ -443,8 +447,11 @@ void note_port_map(list_cell_t* formals, list_cell_t* associations) {
             }
             continue;
         }
-        symbol_t* o = object_of_name(actual);
-        if (!o || o->kind != SK_SIGNAL) continue;
+        // An implicit signal ('STABLE, 'DELAYED, ...) is a signal of its
+        // own: what the port's readers need goes to its attribute name,
+        // which hands it on to the signal.
+        symbol_t* o = is_implicit_signal_attribute(actual) ? actual : object_of_name(actual);
+        if (!o || (o->kind != SK_SIGNAL && o != actual)) continue;
         mark_port_actual(formal, o);
         o->flags |= formal->flags & (kUsageRequirementMask | kUsageRead);
         call_actuals.push_back({formal, o});

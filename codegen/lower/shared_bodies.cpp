@@ -314,6 +314,11 @@ void resolve_context_drivers(LowerContext& cx, symbol_t* body_driver, symbol_t* 
 Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name, bool drives,
                               symbol_t** driven = nullptr) {
   while (name && name->kind == SK_ALIAS && name->payload) name = alias_name(name);
+  // An implicit signal ('DELAYED, 'STABLE, ...) is a signal of its own.
+  if (name && is_implicit_signal_attribute(name)) {
+    symbol_t* implicit = implicit_signal(cx, name);
+    return implicit ? own_descriptor(cx, implicit) : nullptr;
+  }
   // An out or inout port whose resolved actual has other drivers drives it
   // through a driver of the instance's own, resolved with the others.
   uint32_t mode = formal->flags & SF_MODE;

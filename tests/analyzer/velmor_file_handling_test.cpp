@@ -148,8 +148,13 @@ TEST(VelmorFiles, AFailedIndexUpdateKeepsTheEarlierObjectFile) {
         std::string cause_line;
         std::string error_line;
     };
+    const std::string damaged_index("\x01\0\0\0/w/f.an\xA8" "f\0g\xA9" "E\r\n", 19);
     const Case cases[] = {
         {"not an index", "-Onotes.txt", "notes.txt: not a library index file", "e.vhd(4): Error reading library file"},
+        // Read, its entries could not be written back: damage, not a disk
+        // that refuses to write.
+        {"index with a NUL in a name", "-Odamaged.lib", "damaged.lib: not a library index file",
+         "e.vhd(4): Error reading library file"},
         {"index in a missing directory", "-Onodir/w.lib", "nodir/w.lib: No such file or directory",
          "e.vhd(4): Error writing library file"},
     };
@@ -157,6 +162,7 @@ TEST(VelmorFiles, AFailedIndexUpdateKeepsTheEarlierObjectFile) {
         ScratchDir dir;
         dir.write("e.vhd", entity_source);
         dir.write("notes.txt", "my notes\n");
+        dir.write("damaged.lib", damaged_index);
         ASSERT_EQ(velmor(dir, {"e.vhd"}).exit_code, 0);
         const std::string earlier = dir.read("e.an");
         dir.write("e.vhd", "entity e is\n  generic (g : integer := 1);\nend;\n");
@@ -169,7 +175,8 @@ TEST(VelmorFiles, AFailedIndexUpdateKeepsTheEarlierObjectFile) {
         EXPECT_EQ(lines[4], c.error_line) << c.what;
         EXPECT_EQ(dir.read("e.an"), earlier) << c.what;
         EXPECT_EQ(dir.read("notes.txt"), "my notes\n") << c.what;
-        EXPECT_EQ(dir.files(), (std::vector<std::string>{"e.an", "e.vhd", "notes.txt"})) << c.what;
+        EXPECT_EQ(dir.read("damaged.lib"), damaged_index) << c.what;
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"damaged.lib", "e.an", "e.vhd", "notes.txt"})) << c.what;
     }
 }
 

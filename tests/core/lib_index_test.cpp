@@ -276,6 +276,9 @@ TEST_F(LibIndex, StructureChecks) {
         {"last line cut", count_bytes(1) + "/a\xA8" "e", false, 1},
         {"bytes after the lines", count_bytes(1) + line("/a", "e", 'E') + "x", false, 1},
         {"a VHDL source", "library ieee;\nentity e is end;\n", false, 2},
+        // Entries that could not be written back.
+        {"NUL in a unit name", count_bytes(1) + line("/a", std::string("e\0f", 3), 'E'), false, 1},
+        {"line end for the kind letter", count_bytes(1) + "/a\xA8" "e\xA9\n", false, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(read_index(c.bytes), c.well_formed) << c.name;

@@ -113,6 +113,33 @@ TEST(OrnvaleKernel, AFailedAssertionIsPrintedWithItsTimeInTheTextIOPaneAndTheTra
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
+// A failure halts at once: the statements after it never run, not even a
+// loop without a wait, and the run after it says the design is halted.
+TEST(OrnvaleKernel, AFailureHaltsBeforeALoopWithoutAWait) {
+    SKIP_WITHOUT_DISPLAY();
+    ScratchDir dir;
+    build_design(dir, "spinfail",
+                 "entity spinfail is end spinfail;\n"
+                 "architecture a of spinfail is\n"
+                 "  signal one : integer := 0;\n"
+                 "begin\n"
+                 "  one <= 1 after 1 ns;\n"
+                 "  process variable x : integer := 0; begin\n"
+                 "    wait for 2 ns;\n"
+                 "    assert one = 2 report \"boom\" severity failure;\n"
+                 "    while one = 1 loop x := (x + 1) mod 1000; end loop;\n"
+                 "    report \"after\";\n"
+                 "    wait;\n"
+                 "  end process;\n"
+                 "end a;\n");
+    dir.write("spinfail.tcl", "puts [simfor 10ns]\nputs \"next: [simfor 10ns] [get_time]\"\nexit 5\n");
+    RunResult r = run_ornvale(dir, {"spinfail.vx"});
+    EXPECT_EQ(abnormal_end(r), "");
+    EXPECT_EQ(r.out, "Error (spinfail.vhd:8) Assertion failure: boom. Time: 2 ns\n2 ns\nnext:  2 ns\n") << r.err;
+    EXPECT_NE(r.err.find("Tcl: Error: Simulation is halted\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.exit_code, 5) << r.err;
+}
+
 // Reading through a null access halts the run with the checked error, its
 // file and line; the Tcl script goes on and the window survives.
 TEST(OrnvaleKernel, ANullAccessInTheDesignHaltsAtItsLineAndTheWindowSurvives) {

@@ -248,6 +248,37 @@ TEST_F(ImageLoader, TruncationAnywhereIsAnErrorNamingTheFileNeverAHang) {
     EXPECT_EQ(load(with_check_trailer(bytes.substr(0, load_end))), 1);
 }
 
+// Every image the code generator writes ends with its check trailer: a
+// file without it, cut short or with bytes added is refused as damaged
+// before anything of it is used.
+TEST_F(ImageLoader, AnImageWithoutItsValidTrailerIsRefused) {
+    const std::string sealed = w.bytes();
+    const std::string unsealed = w.unsealed_bytes();
+    std::string wrong_sum = sealed, changed = sealed;
+    wrong_sum.back() ^= 1;
+    changed[unsealed.size() / 2] ^= 0x5A;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"no trailer", unsealed},
+        {"cut by 8 bytes", sealed.substr(0, sealed.size() - 8)},
+        {"cut by 1 byte", sealed.substr(0, sealed.size() - 1)},
+        {"one byte added", sealed + "x"},
+        {"8 bytes added", sealed + dword(0) + dword(0)},
+        {"a byte of the image changed", changed},
+        {"the sum changed", wrong_sum},
+    };
+    for (const Case& c : cases) {
+        hooks.fatals.clear();
+        EXPECT_EQ(load(c.bytes), 0) << c.what;
+        EXPECT_EQ(fatal(), damaged()) << c.what;
+        unload_bin();
+    }
+    EXPECT_EQ(load(sealed), 1) << fatal();
+}
+
 TEST_F(ImageLoader, HugeCountsAreCheckedAgainstTheFile) {
     object_record s;
     s.name_id = 301;

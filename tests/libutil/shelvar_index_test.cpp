@@ -240,6 +240,15 @@ TEST_F(Shelvar, AnIndexThatCannotBeReadOrWrittenIsAnError) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(dir.read("short.lib"), short_index);
 
+    // An index whose entries could not be written back (a NUL in a name):
+    // damaged, so it could not be read.
+    const std::string damaged = count_bytes(1) + line(other_an, std::string("to\0p", 4), 'E', "");
+    dir.write("damaged.lib", damaged);
+    r = shelvar({"damaged", "cpu"});
+    EXPECT_EQ(r.out, banner + "Updating damaged.lib...\ndamaged.lib: not a library index file\nError reading library file.\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(dir.read("damaged.lib"), damaged);
+
     r = shelvar({"nodir/work", "cpu"});
     EXPECT_EQ(r.out, banner + "Creating nodir/work.lib...\nnodir/work.lib: No such file or directory\n"
                               "Error writing library file.\n");
