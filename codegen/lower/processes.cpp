@@ -1,10 +1,12 @@
 #include "processes.h"
 
 #include <cstdlib>
+#include <set>
 
 #include "asmsuif_386/asm_state.h"
 #include "definitions.h"
 #include "design_lowering.h"
+#include "driver.h"
 #include "factory.h"
 #include "folding.h"
 #include "ident_table.h"
@@ -308,24 +310,46 @@ Expression* lasting_address(LowerContext& cx, const LastingStorage& storage, Dat
   return convert_if_needed(cx.builder().sym_addr(storage.variable), pointer);
 }
 
-bool holds_wait(stmt_t* list) {
+namespace {
+
+// Whether the statements hold a wait; with `followed`, also whether they
+// call a procedure whose body may wait, each procedure looked into once.
+bool waits(stmt_t* list, std::set<symbol_t*>* followed) {
   for (stmt_t* s = list ? list->next : nullptr; s; s = s->next) {
     switch (s->kind) {
     case STMT_WAIT: return true;
+    case STMT_PROCEDURE_CALL:
+      if (followed) {
+        symbol_t* callee = procedure_call_subprogram(s);
+        if (callee && subprogram_signature_key(callee) >= 0 && followed->insert(callee).second)
+          if (code_unit_t* unit = find_code_unit(callee))
+            if (waits(unit->statements, followed)) return true;
+      }
+      break;
     case STMT_IF:
-      if (holds_wait(if_then(s))) return true;
+      if (waits(if_then(s), followed)) return true;
       for (auto* arm = if_arms(s); arm; arm = arm->next)
-        if (holds_wait(static_cast<stmt_t*>(arm->second))) return true;
+        if (waits(static_cast<stmt_t*>(arm->second), followed)) return true;
       break;
     case STMT_CASE:
       for (auto* alternative = case_alternatives(s); alternative; alternative = alternative->next)
-        if (holds_wait(static_cast<stmt_t*>(alternative->second))) return true;
+        if (waits(static_cast<stmt_t*>(alternative->second), followed)) return true;
       break;
     case STMT_LOOP:
-      if (holds_wait(loop_statements(s))) return true;
+      if (waits(loop_statements(s), followed)) return true;
       break;
     default: break;
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool holds_wait(stmt_t* list) { return waits(list, nullptr); }
+
+bool may_wait(symbol_t* subprogram) {
+  std::set<symbol_t*> followed{subprogram};
+  code_unit_t* unit = find_code_unit(subprogram);
+  return unit && waits(unit->statements, &followed);
 }

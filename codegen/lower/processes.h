@@ -64,6 +64,9 @@ Expression* lasting_address(LowerContext& cx, const LastingStorage& storage, Dat
 // Whether the statements hold a wait of their own (not one of a subprogram
 // they call).
 bool holds_wait(stmt_t* list);
+// Whether a call of the subprogram may wait: its body holds a wait or calls
+// a procedure that may.
+bool may_wait(symbol_t* subprogram);
 // The names of a list in list order.
 std::vector<symbol_t*> names_of(list_cell_t* list);
 // The signals an expression reads, in the order they appear.

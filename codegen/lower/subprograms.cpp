@@ -16,6 +16,7 @@
 #include "ident_table.h"
 #include "ir_types.h"
 #include "ir_utils.h"
+#include "kept_arguments.h"
 #include "lower_context.h"
 #include "objects.h"
 #include "payload_access.h"
@@ -395,6 +396,8 @@ void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
   if (symbol_t* result = subprogram_result(subprogram))
     if (DataType* type = result_type(cx, result)) cx.return_variable = cx.new_local("_ret", cx.qualified(type));
   declare_list(cx, scope);
+  // Before the frame of nested subprograms takes the parameters' addresses.
+  std::vector<VariableSymbol*> kept = keep_in_arguments(cx, *x, subprogram);
   open_frame(cx, *x, subprogram, scope);
   stmt_t* first = body ? body->next : nullptr;
   int line = first ? first->line : 0;
@@ -420,6 +423,7 @@ void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
 
   cx.append_stmt(create_label_location_statement(cx.env(), cx.return_label));
   release_locals(cx, *x, scope, allocated);
+  release_kept_arguments(cx, *x, kept);
   cx.sloc_mark(line, kSlocReturn, file);
   cx.append_stmt(create_return_statement(cx.env(), cx.return_variable ? cx.load(cx.return_variable) : nullptr));
   cx.end_procedure();

@@ -1055,8 +1055,7 @@ class Fragment:
         saved = self.functions
         self.functions = [f for f in saved]  # earlier functions only: no recursion
         outer_vars, self.extra_vars = self.extra_vars, []
-        body = self.statements(ps + locs, r.randint(1, 3), 2, nest=1)
-        body = [s for s in body if not s.startswith("report")]
+        body = without_reports(self.statements(ps + locs, r.randint(1, 3), 2, nest=1))
         if res_ty == "int":
             e, b = self.int_expr(ps + locs, 2)
             ret = self.fold_int(e, b)
@@ -1509,6 +1508,14 @@ def qualify(ty, text):
 
 def indent(lines, n=2):
     return [" " * n + l for l in lines]
+
+
+def without_reports(lines):
+    """The statements of a function body without its reports, at every depth:
+    VHDL leaves open the order in which the operands of an expression are
+    evaluated, so the reports of a function called twice in one expression
+    may come in either order."""
+    return [l for l in lines if not l.lstrip().startswith("report ")]
 
 
 def choose_kind(seed, index, enabled):
