@@ -353,6 +353,15 @@ static void record_constrained_from(symbol_t* t, symbol_t* from) {
 symbol_t* make_array_aggregate(symbol_t* element_type, aggregate_element_t* associations, symbol_t* target) {
     choice_walk w = walk_associations(associations, WALK_MAKE);
     expr_t* direction = w.direction ? w.direction : one_expr;
+    // A named aggregate of an unconstrained array type runs in the
+    // direction of the type's index subtype, whatever its choices' is:
+    // (5 downto 2 => '1') as a bit_vector is 2 to 5.
+    symbol_t* unconstrained = strip_subtypes(target);
+    if (w.all_named && unconstrained && unconstrained->kind == SK_UNCONSTRAINED_ARRAY && indexes_of(unconstrained)) {
+        symbol_t* index = indexes_of(unconstrained)->elem;
+        range_t* own = index && index->kind == SK_SUBTYPE ? subtype_constraint(index) : nullptr;
+        if (own && own->direction && is_locally_static(own->direction)) direction = own->direction;
+    }
     symbol_t* result = nullptr;
     if (w.static_bounds && w.count > 0 && w.seen_index() && w.highest - w.lowest + 1 <= w.count &&
         w.lowest >= INT32_MIN && w.highest <= INT32_MAX) {

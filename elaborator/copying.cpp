@@ -46,6 +46,12 @@ bool is_region(const symbol_t* s) {
 
 symbol_t* copy_aggregate_type(symbol_t* type);
 
+// The aggregate an association's actual is, or null.
+symbol_t* aggregate_actual(symbol_t* association) {
+    expr_t* e = assoc_expr(association);
+    return e && e->op == OP_LEAF && !e->negated && e->leaf && e->leaf->kind == SK_AGGREGATE ? e->leaf : nullptr;
+}
+
 // The parts of a name (selected, indexed, slice and attribute names,
 // associations, aggregates, calls, allocators and conversions) that refer
 // to other names, replaced in `c` by their copies.
@@ -77,10 +83,17 @@ void copy_name_parts(symbol_t* c) {
         set_name_prefix(c, copy_name(name_prefix(c)));
         set_attribute_name_parameter(c, copy_expr(attribute_name_parameter(c)));
         break;
-    case SK_ASSOCIATION:
+    case SK_ASSOCIATION: {
+        symbol_t* aggregate = aggregate_actual(c);
         set_assoc_expr(c, copy_expr(assoc_expr(c)));
         set_assoc_name(c, copy_name(assoc_name(c)));
-        set_assoc_type(c, copy_symbol(assoc_type(c)));
+        // An aggregate actual of its own type (an unconstrained generic's)
+        // has that type copied with the aggregate.
+        symbol_t* copied = aggregate_actual(c);
+        if (aggregate && copied && assoc_type(c) == aggregate_type(aggregate))
+            set_assoc_type(c, aggregate_type(copied));
+        else
+            set_assoc_type(c, copy_symbol(assoc_type(c)));
         if (word_t* designator = assoc_formal(c)) {
             auto* d = static_cast<word_t*>(alloc_mem(DESIGNATOR_WORDS * sizeof(word_t)));
             for (int i = 0; i < DESIGNATOR_WORDS; ++i) d[i] = designator[i];
@@ -88,6 +101,7 @@ void copy_name_parts(symbol_t* c) {
             set_assoc_formal(c, d);
         }
         break;
+    }
     case SK_AGGREGATE: {
         set_aggregate_type(c, copy_aggregate_type(aggregate_type(c)));
         aggregate_element_t* first = nullptr;
@@ -175,7 +189,12 @@ symbol_t* copy_aggregate_type(symbol_t* type) {
     list_cell_t* first = nullptr;
     list_cell_t** tail = &first;
     for (list_cell_t* i = array_indexes(type); i; i = i->next) {
-        *tail = new_list_cell(copy_index_subtype(i->elem), nullptr);
+        symbol_t* index = copy_index_subtype(i->elem);
+        // Bounds that fold once the parameter is replaced make the type
+        // static: a body shared by the instances takes the bounds of such
+        // an actual from its type.
+        if (index && index->kind == SK_SUBTYPE && index->payload) fold_range(subtype_constraint(index));
+        *tail = new_list_cell(index, nullptr);
         tail = &(*tail)->next;
     }
     set_array_indexes(c, first);

@@ -20,6 +20,7 @@
 #include "object_names.h"
 #include "operand_encoding.h"
 #include "payload_access.h"
+#include "static_values.h"
 #include "types.h"
 #include "unit_loader.h"
 #include "walk.h"
@@ -211,7 +212,9 @@ void map_inst_generics(int32_t instance_name, list_cell_t* formals, list_cell_t*
             value_t* v = value_payload(constant);
             *v = *value;
             v->object_number = 0;
-            if (symbol_t* type = ident_type(formal)) v->type = type;
+            // An unconstrained generic takes the bounds of its actual.
+            symbol_t* type = ident_type(formal);
+            if (type && !(is_unconstrained_array(type) && value->type && is_constrained_type(value->type))) v->type = type;
             v->default_expr = assoc_expr(a);
             substitute(formal, constant);
             break;

@@ -7,7 +7,7 @@ an end by a signal, or no end within the time limit.
 
 Regress cases are read from tests/regress/cases.txt as scripts/compare-images.py
 reads them (their elaborator and code generator options, data files, design
-file lists and the VITAL library); the row's own -fn/-D0/-D1 give way to the
+file lists and the VITAL library); the row's own -fn/-D0/-D1/-D2 give way to the
 mode being run. Conformance cases are the compliant and simulator_failure
 cases of ../shared/conformance, elaborated from the unit the conformance test
 picks. Faults are printed grouped by tool and message, then the designs a
@@ -50,7 +50,7 @@ def load_compare_images():
 compare_images = load_compare_images()
 
 MODES = {"default": [], "fn": ["-fn"], "D1": ["-D1"], "D0fn": ["-D0", "-fn"], "D0": ["-D0"]}
-MODE_OPTIONS = {"-fn", "-D0", "-D1"}
+MODE_OPTIONS = {"-fn", "-D0", "-D1", "-D2"}
 TIME_LIMIT = 300
 
 # Texts that only an internal fault prints: the node model's checks
