@@ -52,6 +52,16 @@ static void add_if_signal(list_cell_t** list, symbol_t* s) {
 
 static void collect_name_signals(list_cell_t** list, symbol_t* s);
 
+// The signals a part reads of what it is a part of: a signal, or the
+// signals of an aggregate (the actuals of a port associated part by part
+// that the elaborator put in the port's place).
+static void add_whole_signals(list_cell_t** list, symbol_t* whole) {
+    if (whole && whole->kind == SK_AGGREGATE && whole->payload)
+        collect_signals_list(list, whole);
+    else
+        add_if_signal(list, whole);
+}
+
 void collect_signals(list_cell_t** list, expr_t* e) {
     if (!e) return;
     if (e->op != 0) {
@@ -70,7 +80,7 @@ static void collect_name_signals(list_cell_t** list, symbol_t* s) {
     switch (s->kind) {
     case SK_INDEXED_NAME:
         for (index_cell_t* c = indexed_indexes(s); c; c = c->next) collect_signals(list, c->expr);
-        add_if_signal(list, object_of_name(s));
+        add_whole_signals(list, object_of_name(s));
         break;
     case SK_SLICE_NAME: {
         range_t* r = slice_range(s);
@@ -78,7 +88,7 @@ static void collect_name_signals(list_cell_t** list, symbol_t* s) {
             collect_signals(list, r->left_expr);
             collect_signals(list, r->right_expr);
         }
-        add_if_signal(list, object_of_name(s));
+        add_whole_signals(list, object_of_name(s));
         break;
     }
     case SK_ATTRIBUTE_NAME:

@@ -716,8 +716,10 @@ void configure_instance(decl_link_t* link) {
                 resolve_association_types(instance_port_map(instance), entity_ports(entity));
                 resolve_association_types(instance_generic_map(instance), entity_generics(entity));
             }
-            associate_instance_ports(instance);
+            // The generics first: the subtypes of the ports read them, and
+            // a port associated part by part takes its bounds from its subtype.
             associate_instance_generics(instance);
+            associate_instance_ports(instance);
             routed_instances.insert(instance);
         }
     }

@@ -146,13 +146,14 @@ void remove_mapped(scope_t* decls) {
 }
 
 // The signals, variables and file objects of a block's declarations (and
-// of its processes) that are not passed like ports, as associations naming
-// them.
+// of its processes and inner blocks, a GUARD signal too) that are not
+// passed like ports, as associations naming them: the storage ports of the
+// shared body, in their order.
 void collect_storage(scope_t* decls, list_cell_t*** tail) {
     for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next) {
         symbol_t* s = l->symbol;
         if (!s) continue;
-        if (s->kind == SK_PROCESS) collect_storage(region_decls(s), tail);
+        if (s->kind == SK_BLOCK || s->kind == SK_PROCESS) collect_storage(region_decls(s), tail);
         if ((s->kind != SK_SIGNAL && s->kind != SK_VARIABLE && s->kind != SK_FILE_OBJECT) || (s->flags & SF_PASSED_AS_PORT))
             continue;
         **tail = new_list_cell(new_association(s, ident_type(s)), nullptr);

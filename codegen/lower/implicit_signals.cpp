@@ -296,11 +296,15 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
   return implicit;
 }
 
-symbol_t* implicit_signal_of(LowerContext& cx, symbol_t* node, symbol_t* prefix) {
+symbol_t* attribute_of_prefix(symbol_t* node, symbol_t* prefix) {
   symbol_t* copy = clone_symbol(node);
   set_name_prefix(copy, prefix);
-  set_word(copy, kResultSlot, nullptr);
-  return implicit_signal(cx, copy);
+  if (is_implicit_signal_attribute(node)) set_word(copy, kResultSlot, nullptr);
+  return copy;
+}
+
+symbol_t* implicit_signal_of(LowerContext& cx, symbol_t* node, symbol_t* prefix) {
+  return implicit_signal(cx, attribute_of_prefix(node, prefix));
 }
 
 namespace {

@@ -43,6 +43,8 @@ private:
 // The implicit signal of the attribute name (made and queued on first
 // use); null after an error.
 symbol_t* implicit_signal(LowerContext& cx, symbol_t* node);
+// The same attribute name of another prefix, with no implicit signal made yet.
+symbol_t* attribute_of_prefix(symbol_t* node, symbol_t* prefix);
 // The implicit signal of the same attribute of another prefix (an
 // instance's own signal for an object of a shared body).
 symbol_t* implicit_signal_of(LowerContext& cx, symbol_t* node, symbol_t* prefix);

@@ -40,7 +40,7 @@ constexpr uint32_t kSignalUsage = 0x7E0000;
 constexpr uint32_t kSignalDriven = 0x100000;
 
 // Port modes.
-constexpr uint32_t kModeOut = 2, kModeInout = 3, kModeBuffer = 4;
+constexpr uint32_t kModeIn = 1, kModeOut = 2, kModeInout = 3, kModeBuffer = 4;
 
 int form_of(symbol_t* association) { return static_cast<int>(association->payload[ASSOC_FORM]); }
 
@@ -298,6 +298,12 @@ uint32_t part_by_part_mode(symbol_t* formal, symbol_t* aggregate) {
 
 namespace {
 
+// Whether the name is a slice or element of an aggregate.
+bool part_of_aggregate(symbol_t* name) {
+  symbol_t* prefix = name && (name->kind == SK_SLICE_NAME || name->kind == SK_INDEXED_NAME) ? name_prefix(name) : nullptr;
+  return prefix && (prefix->kind == SK_AGGREGATE || part_of_aggregate(prefix));
+}
+
 // The formal, a signal of its own, takes the actual's value from the start
 // and on every change.
 void follow_actual(symbol_t* formal, expr_t* actual, stmt_t* conversions) {
@@ -419,6 +425,13 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
       formal->flags |= kSignalRead;
       append_assignment(conversions, actual, leaf_expr(formal));
     }
+    add_declaration(scope, formal);
+    return true;
+  }
+  // An in port whose actual is a part (slice or element) of an outer port
+  // associated part by part follows that part of the aggregate of actuals.
+  if (form_of(association) == FORM_NAME && part_of_aggregate(actual) && (formal->flags & SF_MODE) == kModeIn) {
+    follow_actual(formal, leaf_expr(actual), conversions);
     add_declaration(scope, formal);
     return true;
   }

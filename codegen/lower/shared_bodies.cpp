@@ -532,20 +532,40 @@ std::map<symbol_t*, expr_t*> static_generic_actuals(const SharedBody& body, list
   return actuals;
 }
 
+// A name of the body's port or signal (or an attribute of one) as the
+// name of what that object is for the instance; null for another name.
+symbol_t* instance_name_of(symbol_t* name, const std::map<symbol_t*, symbol_t*>& names) {
+  bool attribute = name && name->kind == SK_ATTRIBUTE_NAME;
+  symbol_t* prefix = attribute ? name_prefix(name) : name;
+  auto seen = names.find(object_of_name(prefix));
+  if (!prefix || seen == names.end()) return nullptr;
+  symbol_t* own = substitute_object(prefix, seen->first, seen->second);
+  return attribute ? attribute_of_prefix(name, own) : own;
+}
+
 // An initial value of the body's object with the instance's generic
-// actuals in place of the generics it reads; null when it reads anything
-// else of the body. It gives the instance's copy its value before the
-// resolution at initialisation.
-expr_t* with_generic_actuals(expr_t* e, const std::map<symbol_t*, expr_t*>& actuals) {
+// actuals in place of the generics it reads, and (given `names`) the names
+// of the instance's objects in place of the body's ports and signals; null
+// when it reads anything else of the body. It gives the instance's copy its
+// value before the resolution at initialisation.
+expr_t* with_generic_actuals(expr_t* e, const std::map<symbol_t*, expr_t*>& actuals,
+                             const std::map<symbol_t*, symbol_t*>* names = nullptr) {
   expr_t* replaced = e;
   if (e->op == OP_LEAF) {
     auto found = actuals.find(e->leaf);
+    symbol_t* own = found == actuals.end() && names ? instance_name_of(e->leaf, *names) : nullptr;
+    if (own) {
+      replaced = new_expr_node();
+      *replaced = *e;
+      replaced->leaf = own;
+      return replaced;
+    }
     if (found == actuals.end()) return context_free(e) ? e : nullptr;
     replaced = found->second;
     if (!e->negated) return replaced;
   }
-  expr_t* left = e->op != OP_LEAF && e->left ? with_generic_actuals(e->left, actuals) : nullptr;
-  expr_t* right = e->op != OP_LEAF && e->right ? with_generic_actuals(e->right, actuals) : nullptr;
+  expr_t* left = e->op != OP_LEAF && e->left ? with_generic_actuals(e->left, actuals, names) : nullptr;
+  expr_t* right = e->op != OP_LEAF && e->right ? with_generic_actuals(e->right, actuals, names) : nullptr;
   if (e->op != OP_LEAF && ((e->left && !left) || (e->right && !right))) return nullptr;
   if (e->op != OP_LEAF && left == e->left && right == e->right) return e;
   expr_t* copy = new_expr_node();
@@ -557,6 +577,20 @@ expr_t* with_generic_actuals(expr_t* e, const std::map<symbol_t*, expr_t*>& actu
     copy->right = right;
   }
   return copy;
+}
+
+// A GUARD signal of a block of the body: the instance's copy takes the
+// guard expression over the instance's own ports, signals and generics, and
+// follows it in the callbacks of the signals it reads, as a GUARD signal of
+// a block lowered in place does.
+void follow_instance_guard(LowerContext& cx, symbol_t* guard, const std::map<symbol_t*, symbol_t*>& names,
+                           const std::map<symbol_t*, expr_t*>& actuals) {
+  auto copy = names.find(guard);
+  expr_t* expression = object_default(guard);
+  expr_t* own = copy != names.end() && expression ? with_generic_actuals(expression, actuals, &names) : nullptr;
+  if (!own) return;
+  set_object_default(copy->second, own);
+  follow_guard_expression(cx, copy->second);
 }
 
 // The port as the instance sees it: of a default read from generics, a
@@ -777,6 +811,9 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
     }
     values.push_back(value);
   }
+  for (const Field& field : body.fields)
+    if (field.kind == FieldKind::kSignal && field.object->name == kGuardSignalName)
+      follow_instance_guard(cx, field.object, instance_names, generic_actuals);
   lower_port_checks(cx, s, port_checks);
   gen_statement_part(cx, conversions);
 
