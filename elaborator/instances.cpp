@@ -178,22 +178,6 @@ bool has_instance_generate(stmt_t* statements) {
     return false;
 }
 
-// A block statement with a guard expression, at any depth of the
-// statements: the GUARD signal follows what its expression reads only in a
-// block of the instance's own, so such an architecture is not shared.
-bool has_guarded_block(stmt_t* statements) {
-    for (stmt_t* s = statements ? statements->next : nullptr; s; s = s->next) {
-        if (s->kind == STMT_GENERATE && has_guarded_block(loop_statements(s))) return true;
-        if (s->kind != STMT_BLOCK) continue;
-        symbol_t* block = block_symbol(s);
-        scope_t* decls = block && block->payload ? block_scope(block) : nullptr;
-        for (decl_link_t* l = decls ? decls->first : nullptr; l; l = l->next)
-            if (l->symbol && l->symbol->kind == SK_SIGNAL && l->symbol->name == ID_GUARD) return true;
-        if (has_guarded_block(block_statements(s))) return true;
-    }
-    return false;
-}
-
 // The instance placed as a block: the first instance of an architecture
 // uses its declarations and statements, every later one copies them.
 stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architecture, scope_t* decls,
@@ -223,7 +207,6 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     // returning an array gives a constant of the block's own under -D0).
     bool valued = bounds_from_unvalued_constants(unit_decls(architecture), unit_statements(architecture)) ||
                   (unit_detail == 0 && (has_instance_generate(unit_statements(architecture)) ||
-                                        has_guarded_block(unit_statements(architecture)) ||
                                         declares_instances(unit_decls(architecture)) ||
                                         maps_elaboration_values(entity_generics(entity), instance_generic_map(instance)) ||
                                         maps_element_by_element(instance_port_map(instance))));
@@ -577,7 +560,7 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
         placed_instances.insert(instance);
         fill_open_actuals(instance, entity, decls);
         bool shared = unit_detail == 1 && !(loaded->flags & UF_ALWAYS_BLOCK) && !declares_instances(unit_decls(loaded)) &&
-                      !has_instance_generate(unit_statements(loaded)) && !has_guarded_block(unit_statements(loaded)) &&
+                      !has_instance_generate(unit_statements(loaded)) &&
                       !bounds_from_unvalued_constants(unit_decls(loaded), unit_statements(loaded)) &&
                       !maps_elaboration_values(entity_generics(entity), instance_generic_map(instance)) &&
                       !maps_element_by_element(instance_port_map(instance));

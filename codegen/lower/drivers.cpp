@@ -586,8 +586,11 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
   bool shared_inout = cx.shared().active() && (signal->flags & kThroughContext) && (signal->flags & kInterfaceObject) &&
                       (signal->flags & SF_MODE) == kModeInout;
   if (!(signal->flags & kMultiplyDriven) && !shared_inout) return name;
-  // In a shared body a single driver drives the signal itself.
-  if (cx.shared().active() && (signal->flags & kThroughContext) && !has_several_drivers(signal) && !shared_inout)
+  // In a shared body a single driver drives the signal itself, unless the
+  // signal is guarded (bus or register): a guard disconnects the driver, so
+  // it must be a driver of its own.
+  if (cx.shared().active() && (signal->flags & kThroughContext) && !has_several_drivers(signal) && !shared_inout &&
+      !(signal->flags & kSignalKindMask))
     return name;
   const void* owner = current_owner(cx);
   symbol_t* driver = cx.drivers().last_driver(signal, owner);
