@@ -315,10 +315,11 @@ Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name
                               symbol_t** driven = nullptr) {
   while (name && name->kind == SK_ALIAS && name->payload) name = alias_name(name);
   // An out or inout port whose resolved actual has other drivers drives it
-  // through a driver of the instance's own, resolved with the others.
+  // through a driver of the instance's own, resolved with the others; a
+  // driver of the body always does, as its assignments are a driver's.
   uint32_t mode = formal->flags & SF_MODE;
   if (name && drives && (mode == kModeOut || mode == kModeInout)) {
-    symbol_t* target = driver_target(cx, name);
+    symbol_t* target = driver_target(cx, name, formal->flags & kDriverSignal);
     if (driven && target != name) *driven = target;
     name = target;
   }
