@@ -24,7 +24,7 @@ symbol_t* usage_process = nullptr;
 
 namespace {
 
-enum { MODE_IN = 1, MODE_OUT = 2 };
+enum { MODE_IN = 1, MODE_OUT = 2, MODE_INOUT = 3 };
 
 // The name id of a block's GUARD signal.
 constexpr int32_t kGuardName = 288;
@@ -311,7 +311,7 @@ void visit_statement(stmt_t* s) {
             visit_list(block_port_map(block));
             // A binding to a shared body (-D0 -fn) maps its ports as a reference does.
             symbol_t* body = instance_binding_architecture(s);
-            if (body && body->kind == SK_BLOCK) note_port_map(block_ports(body), block_port_map(block));
+            if (body && body->kind == SK_BLOCK) note_port_map(block_ports(body), block_port_map(block), true);
         }
         break;
     case STMT_INSTANCE_REF:
@@ -319,7 +319,7 @@ void visit_statement(stmt_t* s) {
             visit_list(block_generic_map(block));
             visit_list(block_port_map(block));
             // The shared body's ports come first in its interface list.
-            note_port_map(block_ports(instance_ref_architecture(s)), block_port_map(block));
+            note_port_map(block_ports(instance_ref_architecture(s)), block_port_map(block), true);
         }
         break;
     default:
@@ -331,8 +331,12 @@ void visit_statements(stmt_t* list) {
     for (stmt_t* s = list ? list->next : nullptr; s; s = s->next) visit_statement(s);
 }
 
-void mark_port_actual(symbol_t* formal, symbol_t* actual) {
-    int times = mode_of(formal) == MODE_IN ? 0 : (formal->flags & kUsageMultiplyDriven) ? 2 : 1;
+// A shared body drives its inout ports through drivers of each instance's
+// own (its processes run for every instance): their actuals are resolved
+// from drivers, as if driven twice.
+void mark_port_actual(symbol_t* formal, symbol_t* actual, bool shared) {
+    bool through_drivers = (formal->flags & kUsageMultiplyDriven) || (shared && mode_of(formal) == MODE_INOUT);
+    int times = mode_of(formal) == MODE_IN ? 0 : through_drivers ? 2 : 1;
     for (int i = 0; i < times; ++i) mark_driver(actual);
 }
 
@@ -428,7 +432,7 @@ void note_call(symbol_t* subprogram, list_cell_t* associations) {
     }
 }
 
-void note_port_map(list_cell_t* formals, list_cell_t* associations) {
+void note_port_map(list_cell_t* formals, list_cell_t* associations, bool shared) {
     list_cell_t* a = associations;
     for (list_cell_t* f = formals; f && a; f = f->next, a = a->next) {
         symbol_t* formal = f->elem;
@@ -440,7 +444,7 @@ void note_port_map(list_cell_t* formals, list_cell_t* associations) {
                 if (!el->expr || el->expr->op != 0) continue;
                 symbol_t* o = object_of_name(el->expr->leaf);
                 if (!o || o->kind != SK_SIGNAL) continue;
-                mark_port_actual(formal, o);
+                mark_port_actual(formal, o, shared);
                 if (mode_of(formal) != MODE_OUT) o->flags |= kUsageRead;
                 o->flags |= formal->flags & kUsageRequirementMask;
                 call_actuals.push_back({formal, o});
@@ -452,7 +456,7 @@ void note_port_map(list_cell_t* formals, list_cell_t* associations) {
         // which hands it on to the signal.
         symbol_t* o = is_implicit_signal_attribute(actual) ? actual : object_of_name(actual);
         if (!o || (o->kind != SK_SIGNAL && o != actual)) continue;
-        mark_port_actual(formal, o);
+        mark_port_actual(formal, o, shared);
         o->flags |= formal->flags & (kUsageRequirementMask | kUsageRead);
         call_actuals.push_back({formal, o});
     }

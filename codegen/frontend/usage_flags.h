@@ -30,7 +30,8 @@ void note_attribute(symbol_t* attribute_name);
 // `disconnects`: the assignment may carry a null transaction.
 void mark_driver(symbol_t* name, bool disconnects = false);
 void note_call(symbol_t* subprogram, list_cell_t* associations);
-void note_port_map(list_cell_t* formals, list_cell_t* associations);
+// `shared`: the formals are the ports of a body shared by instances.
+void note_port_map(list_cell_t* formals, list_cell_t* associations, bool shared = false);
 
 // Notes every statement of every code unit, in list order.
 void note_design_usage(code_unit_t* units);

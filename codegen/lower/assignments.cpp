@@ -111,11 +111,14 @@ struct Assignment {
 bool behind_descriptor(const Assignment& a) { return a.base && (a.base->flags & kDescriptorSignal); }
 
 // The model word; behind a descriptor with the requirement code and the
-// driver bit the descriptor carries.
+// driver bit the descriptor carries. The code is the descriptor's alone:
+// the signal it reaches (a shared body's port or driver seen as one
+// instance's actual) may keep less than the target's symbol says, and the
+// kernel would update blocks that signal does not have.
 Expression* model_word(LowerContext& cx, const Assignment& a) {
   static_assert(kDescriptorDriver >> 4 == kModelDriver, "the descriptor's driver bit shifts to the model's");
-  Expression* model = cx.int_const(a.model);
-  if (!behind_descriptor(a)) return model;
+  if (!behind_descriptor(a)) return cx.int_const(a.model);
+  Expression* model = cx.int_const(a.model & ~kernel_abi::kModelRequirementMask);
   auto requirements = [&](int32_t mask) {
     return int_op(cx, "bitwise_and", descriptor_field(cx, a.base, "requirements"), cx.int_const(mask));
   };

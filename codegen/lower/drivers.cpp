@@ -570,7 +570,7 @@ void start_from_port_default(LowerContext& cx, symbol_t* name, symbol_t* signal,
 
 }  // namespace
 
-symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
+symbol_t* driver_target(LowerContext& cx, symbol_t* name, bool own_driver) {
   symbol_t* object = name ? object_of_name(name) : nullptr;
   if (!object || object->kind != SK_SIGNAL || cx.in_subprogram) return name;
   // A port sharing its actual's storage drives the actual: its process is
@@ -585,7 +585,7 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name) {
   // each instance's own: the body reads the port as the resolved actual.
   bool shared_inout = cx.shared().active() && (signal->flags & kThroughContext) && (signal->flags & kInterfaceObject) &&
                       (signal->flags & SF_MODE) == kModeInout;
-  if (!(signal->flags & kMultiplyDriven) && !shared_inout) return name;
+  if (!(signal->flags & kMultiplyDriven) && !shared_inout && !own_driver) return name;
   // In a shared body a single driver drives the signal itself, unless the
   // signal is guarded (bus or register): a guard disconnects the driver, so
   // it must be a driver of its own.

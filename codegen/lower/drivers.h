@@ -111,8 +111,10 @@ symbol_t* resolution_of(symbol_t* type);
 // The name a signal assignment assigns: the name itself, or the name with
 // its signal replaced by the driver of the current process (or concurrent
 // statement). Reports "C0234 : %s has multiple drivers and is not resolved"
-// for an unresolved signal whose parts are driven by two processes.
-symbol_t* driver_target(LowerContext& cx, symbol_t* name);
+// for an unresolved signal whose parts are driven by two processes. With
+// `own_driver` a resolved signal is driven through a driver even when it
+// has no other source (a shared body's driver seen as its instance's).
+symbol_t* driver_target(LowerContext& cx, symbol_t* name, bool own_driver = false);
 
 // The dependents list of the unit being lowered: opened before its
 // declarations, consumed by `code_dependents` after its statements, which

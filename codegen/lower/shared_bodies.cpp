@@ -320,10 +320,11 @@ Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name
     return implicit ? own_descriptor(cx, implicit) : nullptr;
   }
   // An out or inout port whose resolved actual has other drivers drives it
-  // through a driver of the instance's own, resolved with the others.
+  // through a driver of the instance's own, resolved with the others; a
+  // driver of the body always does, as its assignments are a driver's.
   uint32_t mode = formal->flags & SF_MODE;
   if (name && drives && (mode == kModeOut || mode == kModeInout)) {
-    symbol_t* target = driver_target(cx, name);
+    symbol_t* target = driver_target(cx, name, formal->flags & kDriverSignal);
     if (driven && target != name) *driven = target;
     name = target;
   }
@@ -489,10 +490,10 @@ Expression* static_array_record(LowerContext& cx, symbol_t* copy, Expression* da
   return cx.builder().sym_addr(record);
 }
 
-// The instance's own copy of a generic its map sets, given the actual; a
-// generic of an unconstrained array type is read through an array record
-// of the actual's bounds.
-Expression* generic_copy(LowerContext& cx, symbol_t* generic, symbol_t* association, scope_t* scope) {
+// The instance's own copy of a generic its map sets (also given in `own`),
+// given the actual; a generic of an unconstrained array type is read
+// through an array record of the actual's bounds.
+Expression* generic_copy(LowerContext& cx, symbol_t* generic, symbol_t* association, scope_t* scope, symbol_t** own) {
   if (!association || !association->payload) return nullptr;
   int form = assoc_form(association);
   expr_t* actual = form == FORM_NAME ? leaf_expr(assoc_name(association)) : assoc_expr(association);
@@ -500,6 +501,7 @@ Expression* generic_copy(LowerContext& cx, symbol_t* generic, symbol_t* associat
   symbol_t* type = is_constrained_type(declared) ? declared : assoc_type(association);
   if (!actual || !type || !is_constrained_type(type)) return nullptr;
   symbol_t* copy = instance_copy(cx, generic, type, actual, scope);
+  *own = copy;
   if (is_constrained_type(declared)) return copy_address(cx, copy);
   return static_array_record(cx, copy, copy_address(cx, copy), type);
 }
@@ -591,6 +593,20 @@ void follow_instance_guard(LowerContext& cx, symbol_t* guard, const std::map<sym
   if (!own) return;
   set_object_default(copy->second, own);
   follow_guard_expression(cx, copy->second);
+}
+
+// An implicit signal's attribute name as an instance sees it: a time
+// argument that reads the body's generics reads the instance's copies of
+// them instead (the body's own are reached only while one of its
+// processes runs, not in the callbacks and processes of the instance's
+// implicit signals).
+symbol_t* instance_attribute(symbol_t* attribute, const std::map<symbol_t*, expr_t*>& generic_copies) {
+  expr_t* delay = attribute_name_parameter(attribute);
+  expr_t* own = delay && !context_free(delay) ? with_generic_actuals(delay, generic_copies) : nullptr;
+  if (!own) return attribute;
+  symbol_t* copy = clone_symbol(attribute);
+  set_attribute_name_parameter(copy, own);
+  return copy;
 }
 
 // The port as the instance sees it: of a default read from generics, a
@@ -711,6 +727,8 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
   // of its actual, or its own copy (the prefixes of its implicit signals).
   std::map<symbol_t*, symbol_t*> instance_names;
   const std::map<symbol_t*, expr_t*> generic_actuals = static_generic_actuals(body, ports, generics, generics_in_ports);
+  // The instance's own copies of the generics its map sets.
+  std::map<symbol_t*, expr_t*> generic_copies;
   for (const Field& field : body.fields) {
     Expression* value = nullptr;
     switch (field.kind) {
@@ -779,15 +797,20 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       value = field.kind == FieldKind::kVariable ? copy_address(cx, copy) : own_descriptor(cx, copy);
       break;
     }
-    case FieldKind::kGeneric:
-      value = generic_copy(cx, field.object, generics_in_ports ? next(ports) : next(generics), scope);
+    case FieldKind::kGeneric: {
+      symbol_t* own = nullptr;
+      value = generic_copy(cx, field.object, generics_in_ports ? next(ports) : next(generics), scope, &own);
+      if (own) generic_copies[field.object] = leaf_expr(own);
       break;
+    }
     case FieldKind::kImplicit: {
-      // The same attribute of the instance's own signal.
+      // The same attribute of the instance's own signal, its time read
+      // from the instance's own generics.
       auto seen = instance_names.find(field.signal);
       symbol_t* prefix = seen == instance_names.end() ? nullptr
                          : substitute_object(name_prefix(field.attribute), field.signal, seen->second);
-      symbol_t* implicit = prefix ? implicit_signal_of(cx, field.attribute, prefix) : nullptr;
+      symbol_t* implicit = prefix ? implicit_signal_of(cx, instance_attribute(field.attribute, generic_copies), prefix)
+                                  : nullptr;
       if (implicit) value = own_descriptor(cx, implicit);
       break;
     }

@@ -324,15 +324,18 @@ Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
   bool whole = actual == signal;
   int offset = calc_address(cx, actual);
   VariableSymbol* view_value = variable_of(cx, view);
+  // A view whose block starts a header's length before the slice's first
+  // element block stands on the block of the element before it: it is
+  // marked a slice, so that assignments mark the base signal's block.
+  int header = driver_view_header(cx, view, actual);
   Expression* const fields[7] = {
       view_value && view != signal ? static_address(cx, view_value, 0) : static_address(cx, value, offset),
       static_address(cx, value, offset),
-      sinfo ? static_address(cx, sinfo, sinfo_offset_of_name(cx, actual) - driver_view_header(cx, view, actual))
-            : static_null(cx),
+      sinfo ? static_address(cx, sinfo, sinfo_offset_of_name(cx, actual) - header) : static_null(cx),
       whole ? static_minus_one(cx) : (sinfo ? static_address(cx, sinfo, 0) : static_null(cx)),
       whole ? static_minus_one(cx) : static_address(cx, value, 0),
       t_depends_static(cx, signal),
-      cx.int_const(requirement_code(signal))};
+      cx.int_const(requirement_code(signal) | (sinfo && header ? kDescriptorSlice : 0))};
   cx.define_global(descriptor, descriptor_block(cx, fields));
   return cx.builder().sym_addr(descriptor);
 }
