@@ -587,10 +587,12 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name, bool own_driver) {
                       (signal->flags & SF_MODE) == kModeInout;
   if (!(signal->flags & kMultiplyDriven) && !shared_inout && !own_driver) return name;
   // In a shared body a single driver drives the signal itself, unless the
-  // signal is guarded (bus or register): a guard disconnects the driver, so
-  // it must be a driver of its own.
+  // body declares the signal guarded (bus or register): a guard disconnects
+  // the driver, so it must be a driver of its own. Ports keep the drivers
+  // their mode gives them.
+  const bool guarded = !(signal->flags & kInterfaceObject) && (signal->flags & kSignalKindMask);
   if (cx.shared().active() && (signal->flags & kThroughContext) && !has_several_drivers(signal) && !shared_inout &&
-      !(signal->flags & kSignalKindMask))
+      !guarded)
     return name;
   const void* owner = current_owner(cx);
   symbol_t* driver = cx.drivers().last_driver(signal, owner);
