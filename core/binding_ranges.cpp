@@ -3,6 +3,7 @@
 #include "call_resolution.h"
 #include "map_checks.h"
 #include "object_writer.h"
+#include "operand_encoding.h"  // SK_EXTERNAL_REF
 #include "payload_access.h"
 #include "static_values.h"
 
@@ -62,6 +63,16 @@ void replacement_of(symbol_t* generic, symbol_t* instance, symbol_t** name, expr
     }
 }
 
+// Whether a leaf names the generic: the generic itself, or a reference
+// from another file to it (an entity loaded from its own object file reads
+// its generics so in its port subtypes until its architecture is joined).
+bool names_generic(const symbol_t* leaf, const symbol_t* generic) {
+    if (!leaf || !generic) return false;
+    if (leaf == generic) return true;
+    return leaf->kind == SK_EXTERNAL_REF && generic->kind != SK_EXTERNAL_REF && leaf->name == generic->name &&
+           leaf->library == generic->library && leaf->unit == generic->unit;
+}
+
 }  // namespace
 
 expr_t* subst_generic_refs(int32_t count, symbol_t** ids, symbol_t** names, expr_t** exprs, expr_t* e) {
@@ -74,7 +85,7 @@ expr_t* subst_generic_refs(int32_t count, symbol_t** ids, symbol_t** names, expr
         return copy;
     }
     for (int32_t i = 0; i < count; ++i) {
-        if (!e->leaf || e->leaf != ids[i]) continue;
+        if (!names_generic(e->leaf, ids[i])) continue;
         if (!exprs[i]) exprs[i] = leaf_of(names[i]);
         return exprs[i];
     }
