@@ -20,6 +20,7 @@
 #include "object_header.h"  // vhdl93
 #include "object_names.h"
 #include "operand_encoding.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "payload_access.h"
 #include "scopes.h"
@@ -126,7 +127,7 @@ bool process_declarative_item(int32_t wait_allowed, set_t* follow) {
             attribute_specification(name, follow);
         return true;
     }
-    case ID_USE: declarative_use_clause(follow); return true;
+    case ID_USE: declarative_use_clause(parser(), follow); return true;
     case ID_GROUP:
         if (!vhdl93) return false;
         skip_group();

@@ -4,6 +4,7 @@
 
 #include "binding.h"
 #include "call_resolution.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "payload_access.h"
 #include "ranges.h"
@@ -457,7 +458,7 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
     scope_t* scope = new_scope();
     node[CONFIG_SCOPE] = reinterpret_cast<word_t>(scope);
     push_scope(scope, config_spec);
-    while (token().code == ID_USE) use_clause(f);
+    while (token().code == ID_USE) use_clause(parser(), f);
     while (token().code == ID_FOR) {
         accept(ID_FOR, f);
         word_t* item = configuration_item(f);
@@ -505,7 +506,7 @@ void configuration_declaration(set_t* follow) {
     push_scope(scope, configuration);
     for (;;) {
         if (token().code == ID_USE) {
-            use_clause(f);
+            use_clause(parser(), f);
         } else if (token().code == ID_ATTRIBUTE) {
             accept(ID_ATTRIBUTE, f);
             int32_t designator = accept_name(f);

@@ -17,6 +17,7 @@
 #include "configurations.h"
 #include "interfaces.h"
 #include "object_declarations.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "subprograms.h"
 #include "type_declarations.h"
@@ -165,7 +166,7 @@ static bool declarative_item(int32_t region, set_t* follow) {
         configuration_specification(follow);
         return true;
     case ID_DISCONNECT: disconnection_specification(follow); return true;
-    case ID_USE: declarative_use_clause(follow); return true;
+    case ID_USE: declarative_use_clause(parser(), follow); return true;
     case ID_GROUP: skip_group(); return true;
     default: return false;
     }

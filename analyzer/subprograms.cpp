@@ -1,5 +1,6 @@
 // Subprograms, signatures, packages, package bodies and the end-of-unit
 // check.
+#include "parse_routines.h"
 #include "subprograms.h"
 
 #include "aggregate_parser.h"
@@ -262,7 +263,7 @@ static bool common_item(set_t* follow) {
     case ID_CONSTANT: constant_declaration(follow); return true;
     case ID_FILE: file_declaration(follow); return true;
     case ID_ALIAS: alias_declaration(follow); return true;
-    case ID_USE: declarative_use_clause(follow); return true;
+    case ID_USE: declarative_use_clause(parser(), follow); return true;
     default: break;
     }
     if (vhdl93 && token().code == ID_SHARED) {
