@@ -21,6 +21,7 @@
 #include "object_names.h"
 #include "object_writer.h"
 #include "operand_encoding.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -208,12 +209,12 @@ static list_cell_t* outside_block(Parse parse) {
     return list;
 }
 
-static void block_header(symbol_t* block, set_t* follow) {
-    if (token().code == ID_GENERIC) {
+static void block_header(Parser& p, symbol_t* block, set_t* follow) {
+    if (p.token().code == ID_GENERIC) {
         follow_set f(follow, {ID_PORT, ID_GENERIC, TK_SEMICOLON});
-        set_block_generics(block, generic_clause(f));
-        if (token().code == ID_GENERIC) {
-            set_block_generic_map(block, outside_block([&] { return generic_map_aspect(f, 0, block_generics(block)); }));
+        set_block_generics(block, generic_clause(p, f));
+        if (p.token().code == ID_GENERIC) {
+            set_block_generic_map(block, outside_block([&] { return generic_map_aspect(p, f, 0, block_generics(block)); }));
             accept(TK_SEMICOLON, f);
         }
         check_generic_associations(block_generics(block), block_generic_map(block));
@@ -221,11 +222,11 @@ static void block_header(symbol_t* block, set_t* follow) {
         copy_assoc_list(&map, block_generics(block));
         set_block_generic_map(block, map);
     }
-    if (token().code == ID_PORT) {
+    if (p.token().code == ID_PORT) {
         follow_set f(follow, {ID_PORT, TK_SEMICOLON});
-        set_block_ports(block, port_clause(f));
-        if (token().code == ID_PORT) {
-            set_block_port_map(block, outside_block([&] { return port_map_aspect(f, 0, block_ports(block)); }));
+        set_block_ports(block, port_clause(p, f));
+        if (p.token().code == ID_PORT) {
+            set_block_port_map(block, outside_block([&] { return port_map_aspect(p, f, 0, block_ports(block)); }));
             accept(TK_SEMICOLON, f);
             check_port_associations(block_ports(block), block_port_map(block));
         } else {
@@ -239,7 +240,7 @@ static void block_header(symbol_t* block, set_t* follow) {
     }
 }
 
-symbol_t* block_statement(int32_t label, set_t* follow) {
+symbol_t* block_statement(Parser& p, int32_t label, set_t* follow) {
     RegionGuard region(RegionKind::block);
     symbol_t* block = define_symbol(label, SK_BLOCK);
     scope_t* scope = new_scope();
@@ -249,7 +250,7 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
     follow_set f(follow, {ID_BEGIN, ID_END, ID_BLOCK, TK_SEMICOLON, ID_GENERIC, ID_PORT},
                  {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
     accept(ID_BLOCK, f);
-    if (token().code == TK_LPAREN) {
+    if (p.token().code == TK_LPAREN) {
         symbol_t* guard = define_symbol(ID_GUARD, SK_SIGNAL);
         set_object_type(guard, boolean_type);
         follow_set g(f, {TK_RPAREN});
@@ -260,23 +261,23 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
         common_type(type, boolean_type, 1);
         accept(TK_RPAREN, f);
     }
-    if (vhdl93 && token().code == ID_IS) accept(ID_IS, f);
+    if (vhdl93 && p.token().code == ID_IS) accept(ID_IS, f);
     save_use_scopes();
-    block_header(block, f);
-    while (block_declarative_item(f)) {
+    block_header(p, block, f);
+    while (block_declarative_item(p, f)) {
     }
     accept(ID_BEGIN, f);
-    out_header(STMT_BLOCK, lexer().token_line());
+    out_header(STMT_BLOCK, p.lexer.token_line());
     out_operand(block);
     out_operand(nullptr);
-    concurrent_statement_list(f);
+    concurrent_statement_list(p, f);
     out_int(STMT_LIST_END);
     {
         follow_set g(follow, {ID_BLOCK, TK_NAME, TK_SEMICOLON});
         accept(ID_END, g);
         accept(ID_BLOCK, g);
-        if (token().code == TK_NAME) {
-            if (token_value() != label) report_error(lexer().position(), "C0056 : Simple name must repeat block label");
+        if (p.token().code == TK_NAME) {
+            if (token_value() != label) report_error(p.lexer.position(), "C0056 : Simple name must repeat block label");
             accept(TK_NAME, g);
         }
     }
@@ -290,8 +291,8 @@ symbol_t* block_statement(int32_t label, set_t* follow) {
 
 // ---- generate statements --------------------------------------------------------------------
 
-static void generate_scheme(symbol_t* generate, RegionFrame& region, set_t* follow) {
-    if (token().code == ID_FOR) {
+static void generate_scheme(Parser& p, symbol_t* generate, RegionFrame& region, set_t* follow) {
+    if (p.token().code == ID_FOR) {
         generate->flags |= SF_FOR_GENERATE;
         follow_set g(follow, {ID_IN});
         accept(ID_FOR, g);
@@ -325,33 +326,33 @@ static void generate_scheme(symbol_t* generate, RegionFrame& region, set_t* foll
     }
 }
 
-symbol_t* generate_statement(int32_t label, set_t* follow) {
+symbol_t* generate_statement(Parser& p, int32_t label, set_t* follow) {
     symbol_t* generate = has_label(label) ? define_symbol(label, SK_GENERATE_LABEL)
                                           : define_symbol_nocheck(ID_ANONYMOUS, SK_GENERATE_LABEL);
     scope_t* scope = new_scope();
     set_region_scope(generate, scope);
-    out_header(STMT_GENERATE, lexer().token_line());
+    out_header(STMT_GENERATE, p.lexer.token_line());
     out_operand(generate);
     push_scope(scope, generate);
     save_use_scopes();
     follow_set f(follow, {ID_GENERATE, ID_BEGIN, ID_END, TK_SEMICOLON},
                  {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
     RegionGuard region(RegionKind::generate);
-    generate_scheme(generate, region.frame(), f);
+    generate_scheme(p, generate, region.frame(), f);
     accept(ID_GENERATE, f);
     if (vhdl93) {
-        while (block_declarative_item(f)) {
+        while (block_declarative_item(p, f)) {
         }
-        if (token().code == ID_BEGIN) accept(ID_BEGIN, f);
+        if (p.token().code == ID_BEGIN) accept(ID_BEGIN, f);
     }
-    concurrent_statement_list(f);
+    concurrent_statement_list(p, f);
     {
         follow_set g(follow, {ID_GENERATE, TK_NAME, TK_SEMICOLON});
         accept(ID_END, g);
         pop_scope();
         out_int(STMT_LIST_END);
         accept(ID_GENERATE, g);
-        if (token().code == TK_NAME) accept(TK_NAME, g);
+        if (p.token().code == TK_NAME) accept(TK_NAME, g);
     }
     accept(TK_SEMICOLON, follow);
     restore_use_scopes();
@@ -360,18 +361,18 @@ symbol_t* generate_statement(int32_t label, set_t* follow) {
 
 // ---- component instantiation ------------------------------------------------------------
 
-symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow) {
-    parser().regions.mark_not_leaf();
+symbol_t* instance_statement(Parser& p, int32_t label, symbol_t* unit, set_t* follow) {
+    p.regions.mark_not_leaf();
     symbol_t* instance = has_label(label) ? define_symbol(label, SK_INSTANCE)
                                           : define_symbol_nocheck(ID_ANONYMOUS, SK_INSTANCE);
-    set_instance_line(instance, lexer().token_line());
+    set_instance_line(instance, p.lexer.token_line());
     set_instance_unit(instance, unit);
-    if (!unit || unit->kind != SK_COMPONENT) report_error(lexer().position(), "C0129 : Expecting a component name");
+    if (!unit || unit->kind != SK_COMPONENT) report_error(p.lexer.position(), "C0129 : Expecting a component name");
     follow_set f(follow, {ID_GENERIC, ID_PORT, TK_SEMICOLON});
     list_cell_t* generics = unit && unit->kind == SK_COMPONENT ? component_generics(unit) : nullptr;
-    if (token().code == ID_GENERIC) set_instance_generic_map(instance, generic_map_aspect(f, 0, generics));
+    if (p.token().code == ID_GENERIC) set_instance_generic_map(instance, generic_map_aspect(p, f, 0, generics));
     list_cell_t* ports = unit && unit->kind == SK_COMPONENT ? component_ports(unit) : nullptr;
-    if (token().code == ID_PORT) set_instance_port_map(instance, port_map_aspect(f, 0, ports));
+    if (p.token().code == ID_PORT) set_instance_port_map(instance, port_map_aspect(p, f, 0, ports));
     accept(TK_SEMICOLON, follow);
     return instance;
 }
@@ -379,16 +380,16 @@ symbol_t* instance_statement(int32_t label, symbol_t* unit, set_t* follow) {
 // A direct instantiation of an entity or configuration: an implicit
 // component with the bound entity's formals, and an implicit `for label :
 // component use entity ...` binding for the label.
-static symbol_t* direct_instantiation(int32_t label, set_t* follow) {
-    if (!parser().current_design_unit || parser().current_design_unit->kind != SK_ARCHITECTURE)
-        fatal_error(lexer().position(), "C0034 : Internal error: instantiated_unit");
+static symbol_t* direct_instantiation(Parser& p, int32_t label, set_t* follow) {
+    if (!p.current_design_unit || p.current_design_unit->kind != SK_ARCHITECTURE)
+        fatal_error(p.lexer.position(), "C0034 : Internal error: instantiated_unit");
     symbol_t* config_spec = new_symbol(SK_CONFIG_SPEC);
     config_spec->flags &= ~(uint32_t)SF_SPEC_FORM;
-    use_scope(architecture_scope(parser().current_design_unit), config_spec);
+    use_scope(architecture_scope(p.current_design_unit), config_spec);
     auto* cell = static_cast<word_t*>(alloc_mem(LABEL_CELL_WORDS * sizeof(word_t)));
     cell[LABEL_NAME] = label;
     set_spec_labels(config_spec, cell);
-    word_t* binding = entity_aspect(follow);
+    word_t* binding = entity_aspect(p, follow);
     binding[0] = 1;
     set_spec_binding(config_spec, binding);
     symbol_t* unit = reinterpret_cast<symbol_t*>(binding[BINDING_UNIT]);
@@ -409,10 +410,10 @@ static symbol_t* direct_instantiation(int32_t label, set_t* follow) {
     return component;
 }
 
-static symbol_t* instantiated_unit(int32_t label, set_t* follow) {
+static symbol_t* instantiated_unit(Parser& p, int32_t label, set_t* follow) {
     symbol_t* unit = nullptr;
     int32_t saved = wanted_kind;
-    switch (token().code) {
+    switch (p.token().code) {
     case ID_COMPONENT:
         accept(ID_COMPONENT, follow);
         wanted_kind = SK_COMPONENT;
@@ -426,7 +427,7 @@ static symbol_t* instantiated_unit(int32_t label, set_t* follow) {
         break;
     case ID_ENTITY:
     case ID_CONFIGURATION:
-        unit = direct_instantiation(label, follow);
+        unit = direct_instantiation(p, label, follow);
         break;
     default:
         syntax_error(follow, EXPECTING, ID_COMPONENT);
@@ -435,14 +436,14 @@ static symbol_t* instantiated_unit(int32_t label, set_t* follow) {
     return unit;
 }
 
-symbol_t* instantiation(int32_t label, set_t* follow) {
-    if (label == ID_ANONYMOUS) report_error(lexer().position(), "C0128 : Component instantiations must have a label");
-    parser().regions.mark_not_leaf();
+symbol_t* instantiation(Parser& p, int32_t label, set_t* follow) {
+    if (label == ID_ANONYMOUS) report_error(p.lexer.position(), "C0128 : Component instantiations must have a label");
+    p.regions.mark_not_leaf();
     symbol_t* unit;
     {
         follow_set f(follow, {ID_GENERIC, ID_PORT, TK_SEMICOLON});
         if (vhdl93) {
-            unit = instantiated_unit(label, f);
+            unit = instantiated_unit(p, label, f);
         } else {
             int32_t saved = wanted_kind;
             wanted_kind = SK_COMPONENT;
@@ -454,7 +455,7 @@ symbol_t* instantiation(int32_t label, set_t* follow) {
         undefined_name("component");
         unit = placeholder_component;
     }
-    return instance_statement(label, unit, follow);
+    return instance_statement(p, label, unit, follow);
 }
 
 // The unbound-instance check of an architecture, with the analyzer's

@@ -28,24 +28,24 @@
 #include "static_values.h"
 #include "token_sets.h"
 
-void component_declaration(set_t* follow) {
+void component_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {ID_END, ID_COMPONENT, TK_SEMICOLON, ID_GENERIC, ID_PORT});
     accept(ID_COMPONENT, f);
     int32_t name = accept_name(f);
     if (name < 0) name = ID_ANONYMOUS;
     symbol_t* component = define_symbol(name, SK_COMPONENT);
-    if (vhdl93 && token().code == ID_IS) accept(ID_IS, f);
+    if (vhdl93 && p.token().code == ID_IS) accept(ID_IS, f);
     scope_t* scope = new_scope();
     set_component_scope(component, scope);
     push_scope(scope, component);
-    if (token().code == ID_GENERIC) set_component_generics(component, generic_clause(f));
-    if (token().code == ID_PORT) set_component_ports(component, port_clause(f));
+    if (p.token().code == ID_GENERIC) set_component_generics(component, generic_clause(p, f));
+    if (p.token().code == ID_PORT) set_component_ports(component, port_clause(p, f));
     {
         follow_set g(follow, {ID_COMPONENT, TK_NAME, TK_SEMICOLON});
         accept(ID_END, g);
         accept(ID_COMPONENT, g);
-        if (vhdl93 && token().code == TK_NAME) {
-            if (token_value() != component->name) report_error(lexer().position(), "C0056 : Simple name must be the name of the component");
+        if (vhdl93 && p.token().code == TK_NAME) {
+            if (token_value() != component->name) report_error(p.lexer.position(), "C0056 : Simple name must be the name of the component");
             accept(TK_NAME, g);
         }
     }
@@ -61,15 +61,15 @@ static symbol_t* named_constant_or_variable(const symbol_t* association) {
     return e->leaf->kind == SK_VARIABLE || e->leaf->kind == SK_CONSTANT ? e->leaf : nullptr;
 }
 
-list_cell_t* generic_map_aspect(set_t* follow, int declare_undefined, list_cell_t* formals) {
+list_cell_t* generic_map_aspect(Parser& p, set_t* follow, int declare_undefined, list_cell_t* formals) {
     follow_set f(follow, {ID_MAP, TK_LPAREN, TK_RPAREN});
     accept(ID_GENERIC, f);
     accept(ID_MAP, f);
     accept(TK_LPAREN, f);
-    int32_t saved = parser().parsing_association;
-    parser().parsing_association = 1;
+    int32_t saved = p.parsing_association;
+    p.parsing_association = 1;
     list_cell_t* list = association_list(f, declare_undefined, formals);
-    parser().parsing_association = saved;
+    p.parsing_association = saved;
     accept(TK_RPAREN, follow);
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* a = c->elem;
@@ -129,15 +129,15 @@ static bool static_expression_actual(symbol_t* a) {
 
 // `formals`: the ports of the instantiated unit when they are known, so that
 // each actual is read in the context of its port's type.
-list_cell_t* port_map_aspect(set_t* follow, int declare_undefined, list_cell_t* formals) {
+list_cell_t* port_map_aspect(Parser& p, set_t* follow, int declare_undefined, list_cell_t* formals) {
     follow_set f(follow, {ID_MAP, TK_LPAREN, TK_RPAREN});
     accept(ID_PORT, f);
     accept(ID_MAP, f);
     accept(TK_LPAREN, f);
-    int32_t saved = parser().parsing_association;
-    parser().parsing_association = 1;
+    int32_t saved = p.parsing_association;
+    p.parsing_association = 1;
     list_cell_t* list = association_list(f, declare_undefined, formals);
-    parser().parsing_association = saved;
+    p.parsing_association = saved;
     bool refused = false;
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* a = c->elem;
@@ -168,7 +168,7 @@ list_cell_t* port_map_aspect(set_t* follow, int declare_undefined, list_cell_t* 
         }
         }
     }
-    if (refused) report_error(lexer().position(), "C0089 : Actuals in a port map aspect must be signals, or open");
+    if (refused) report_error(p.lexer.position(), "C0089 : Actuals in a port map aspect must be signals, or open");
     accept(TK_RPAREN, follow);
     return list;
 }
@@ -178,25 +178,25 @@ list_cell_t* port_map_aspect(set_t* follow, int declare_undefined, list_cell_t* 
 static word_t* new_binding() { return static_cast<word_t*>(alloc_mem(BINDING_WORDS * sizeof(word_t))); }
 static symbol_t* binding_unit(const word_t* b) { return reinterpret_cast<symbol_t*>(b[BINDING_UNIT]); }
 
-word_t* entity_aspect(set_t* follow) {
+word_t* entity_aspect(Parser& p, set_t* follow) {
     word_t* b = new_binding();
-    if (token().code == ID_ENTITY) {
+    if (p.token().code == ID_ENTITY) {
         follow_set f(follow, {TK_LPAREN, TK_RPAREN});
         accept(ID_ENTITY, f);
         int32_t saved = wanted_kind;
         wanted_kind = SK_ENTITY;
         symbol_t* entity = parse_unit_name(f);
         wanted_kind = saved;
-        scope_t* prefix_scope = parser().selected_scope;
+        scope_t* prefix_scope = p.selected_scope;
         if (!entity || entity == placeholder_unit) {
             entity = placeholder_entity;
         } else if (entity->kind != SK_ENTITY) {
-            report_error(lexer().position(), "C0061 : Expecting an entity name");
+            report_error(p.lexer.position(), "C0061 : Expecting an entity name");
             entity = placeholder_entity;
         }
         b[BINDING_UNIT] = reinterpret_cast<word_t>(entity);
         int32_t architecture_name = -1;
-        if (token().code == TK_LPAREN) {
+        if (p.token().code == TK_LPAREN) {
             accept(TK_LPAREN, f);
             architecture_name = accept_name(f);
             accept(TK_RPAREN, follow);
@@ -213,7 +213,7 @@ word_t* entity_aspect(set_t* follow) {
         if (extra) pop_extra_scope();
         if (!architecture && architecture_name > 0 && entity != placeholder_entity) {
             // An architecture analysed from another file of the library.
-            symbol_t* library = parser().selected_prefix && parser().selected_prefix->kind == SK_LIBRARY ? parser().selected_prefix : owner_of_decl(entity);
+            symbol_t* library = p.selected_prefix && p.selected_prefix->kind == SK_LIBRARY ? p.selected_prefix : owner_of_decl(entity);
             int32_t library_name = library && library->kind == SK_LIBRARY ? library->name : ID_WORK;
             architecture = library_architecture(library_name, entity, architecture_name);
         }
@@ -229,23 +229,23 @@ word_t* entity_aspect(set_t* follow) {
             architecture = define_symbol_nocheck(architecture_name, SK_ARCHITECTURE);
             set_architecture_entity(architecture, entity);
             b[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(architecture);
-            report_error(lexer().position(), format_message("C0044 : %s is an undefined architecture", ident_name(architecture_name)));
+            report_error(p.lexer.position(), format_message("C0044 : %s is an undefined architecture", ident_name(architecture_name)));
         }
-    } else if (token().code == ID_CONFIGURATION) {
+    } else if (p.token().code == ID_CONFIGURATION) {
         accept(ID_CONFIGURATION, follow);
         b[BINDING_UNIT] = reinterpret_cast<word_t>(parse_name(follow));
-    } else if (token().code == ID_OPEN) {
+    } else if (p.token().code == ID_OPEN) {
         accept(ID_OPEN, follow);
     }
     return b;
 }
 
-word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps) {
+word_t* binding_indication(Parser& p, symbol_t* component, set_t* follow, int default_maps) {
     word_t* b;
-    if (!vhdl93 || token().code == ID_USE) {
+    if (!vhdl93 || p.token().code == ID_USE) {
         follow_set f(follow, {ID_GENERIC, ID_PORT});
         if (vhdl93) accept(ID_USE, f);
-        b = entity_aspect(f);
+        b = entity_aspect(p, f);
     } else {
         b = new_binding();
     }
@@ -254,18 +254,18 @@ word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps)
     if (entity) push_scope(entity_scope(entity), binding_unit(b));
     list_cell_t* formal_generics = component_generics(component);
     list_cell_t* formal_ports = component_ports(component);
-    if (token().code == ID_GENERIC) {
-        if (!vhdl93 && !binding_unit(b)) report_error(lexer().position(), "C0087 : An open binding indication can not have a map aspect");
+    if (p.token().code == ID_GENERIC) {
+        if (!vhdl93 && !binding_unit(b)) report_error(p.lexer.position(), "C0087 : An open binding indication can not have a map aspect");
         follow_set f(follow, {ID_PORT});
         b[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(
-            generic_map_aspect(f, 1, entity_generics(entity)));
+            generic_map_aspect(p, f, 1, entity_generics(entity)));
     } else if (default_maps && formal_generics) {
         b[BINDING_GENERIC_MAP] =
             reinterpret_cast<word_t>(default_binding_map(formal_generics, entity_generics(entity)));
     }
-    if (token().code == ID_PORT) {
-        if (!vhdl93 && !binding_unit(b)) report_error(lexer().position(), "C0087 : An open binding indication can not have a map aspect");
-        b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(port_map_aspect(follow, 1));
+    if (p.token().code == ID_PORT) {
+        if (!vhdl93 && !binding_unit(b)) report_error(p.lexer.position(), "C0087 : An open binding indication can not have a map aspect");
+        b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(port_map_aspect(p, follow, 1));
     } else if (default_maps && formal_ports) {
         b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_binding_map(formal_ports, entity_ports(entity)));
     }
@@ -273,12 +273,12 @@ word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps)
     return b;
 }
 
-symbol_t* component_specification(set_t* follow) {
+symbol_t* component_specification(Parser& p, set_t* follow) {
     symbol_t* config_spec = define_symbol_nocheck(ID_ANONYMOUS, SK_CONFIG_SPEC);
     follow_set f(follow, {TK_COLON, TK_COMMA});
-    if (token().code == ID_OTHERS || token().code == ID_ALL) {
-        config_spec->flags |= token().code == ID_OTHERS ? 1 : 2;
-        accept(token().code, f);
+    if (p.token().code == ID_OTHERS || p.token().code == ID_ALL) {
+        config_spec->flags |= p.token().code == ID_OTHERS ? 1 : 2;
+        accept(p.token().code, f);
     } else {
         word_t* labels = nullptr;
         for (;;) {
@@ -287,7 +287,7 @@ symbol_t* component_specification(set_t* follow) {
             cell[LABEL_NAME] = label;
             cell[LABEL_NEXT] = reinterpret_cast<word_t>(labels);
             labels = cell;
-            if (token().code != TK_COMMA) break;
+            if (p.token().code != TK_COMMA) break;
             accept(TK_COMMA, f);
         }
         set_spec_labels(config_spec, labels);
@@ -305,15 +305,15 @@ symbol_t* component_specification(set_t* follow) {
     return config_spec;
 }
 
-void configuration_specification(set_t* follow) {
+void configuration_specification(Parser& p, set_t* follow) {
     follow_set f(follow, {ID_USE, TK_SEMICOLON});
     accept(ID_FOR, f);
-    symbol_t* config_spec = component_specification(f);
+    symbol_t* config_spec = component_specification(p, f);
     symbol_t* component = spec_component(config_spec);
     scope_t* scope = component_scope(component);
     if (scope) push_scope(scope, component);
     if (!vhdl93) accept(ID_USE, f);
-    auto* binding = binding_indication(component, f, 1);
+    auto* binding = binding_indication(p, component, f, 1);
 
     set_spec_binding(config_spec, binding);
     accept(TK_SEMICOLON, follow);
@@ -322,15 +322,15 @@ void configuration_specification(set_t* follow) {
 
 // ---- configuration declarations ---------------------------------------------------------
 
-static word_t* block_configuration(set_t* follow, symbol_t* entity);
+static word_t* block_configuration(Parser& p, set_t* follow, symbol_t* entity);
 
 static word_t* new_config_node() { return static_cast<word_t*>(alloc_mem(CONFIG_ITEM_WORDS * sizeof(word_t))); }
 
-static range_t* index_specification(set_t* follow) {
+static range_t* index_specification(Parser& p, set_t* follow) {
     range_t* range = discrete_range_or_value(follow);
     // A single value that is not locally static is left to the elaborator.
     if (range && range->kind == 7 && range->left_expr != range->right_expr) {
-        report_error(lexer().position(), "C0062 : An index specification must have a constant bounded range");
+        report_error(p.lexer.position(), "C0062 : An index specification must have a constant bounded range");
         range->kind = 0;
         range->left = 0;
         range->right = 0;
@@ -351,36 +351,36 @@ static void check_nested_architecture(const word_t* nested, const word_t* bindin
         report_error(lexer().position(), "C0174 : Architecture of block configuration must be the same as component's");
 }
 
-static word_t* component_configuration(set_t* follow) {
+static word_t* component_configuration(Parser& p, set_t* follow) {
     word_t* node = new_config_node();
     follow_set f(follow, {ID_USE, ID_GENERIC, ID_PORT, ID_FOR, ID_END, TK_SEMICOLON});
-    symbol_t* config_spec = component_specification(f);
+    symbol_t* config_spec = component_specification(p, f);
     node[CONFIG_SYMBOL] = reinterpret_cast<word_t>(config_spec);
     scope_t* scope = new_scope();
     node[CONFIG_SCOPE] = reinterpret_cast<word_t>(scope);
     push_scope(scope, config_spec);
     symbol_t* component = spec_component(config_spec);
-    bool binding_present = vhdl93 ? (token().code == ID_GENERIC || token().code == ID_PORT || token().code == ID_USE)
-                                  : token().code == ID_USE;
+    bool binding_present = vhdl93 ? (p.token().code == ID_GENERIC || p.token().code == ID_PORT || p.token().code == ID_USE)
+                                  : p.token().code == ID_USE;
     word_t* binding = nullptr;
     if (binding_present) {
         if (!vhdl93) accept(ID_USE, f);
         // The actuals of the map aspects may name the component's formals.
         scope_t* formals = component_scope(component);
         if (formals) push_scope(formals, component);
-        binding = binding_indication(component, f, 0);
+        binding = binding_indication(p, component, f, 0);
         if (formals) pop_scope();
         accept(TK_SEMICOLON, f);
     }
     set_spec_binding(config_spec, binding);
-    if (token().code == ID_FOR) {
+    if (p.token().code == ID_FOR) {
         const word_t* applies = binding && binding[BINDING_UNIT] ? binding : nullptr;
         if (!applies) {
             symbol_t* found = find_config_spec(-1, component->name);
             applies = spec_binding(found);
         }
         symbol_t* entity = applies ? bound_entity(applies) : nullptr;
-        word_t* nested = block_configuration(f, entity);
+        word_t* nested = block_configuration(p, f, entity);
         // Without any binding there is no architecture to compare with.
         if (applies) check_nested_architecture(nested, applies);
         node[CONFIG_NESTED] = reinterpret_cast<word_t>(nested);
@@ -393,24 +393,24 @@ static word_t* component_configuration(set_t* follow) {
     return node;
 }
 
-static word_t* configuration_item(set_t* follow) {
-    if (token().code == TK_NAME) {
+static word_t* configuration_item(Parser& p, set_t* follow) {
+    if (p.token().code == TK_NAME) {
         symbol_t* visible = lookup_name(token_value());
         if (visible && visible->kind != SK_COMPONENT && visible->kind != SK_INSTANCE)
-            return block_configuration(follow, nullptr);
+            return block_configuration(p, follow, nullptr);
     }
-    return component_configuration(follow);
+    return component_configuration(p, follow);
 }
 
-static word_t* block_configuration(set_t* follow, symbol_t* entity) {
+static word_t* block_configuration(Parser& p, set_t* follow, symbol_t* entity) {
     save_use_scopes();
     follow_set f(follow, {TK_LPAREN, TK_RPAREN, ID_USE, ID_FOR, ID_END, TK_SEMICOLON});
-    if (token().code == ID_FOR) accept(ID_FOR, f);
+    if (p.token().code == ID_FOR) accept(ID_FOR, f);
     word_t* node = new_config_node();
     // The architecture of a bound entity, also one analysed from another
     // file of the library, which no scope here makes visible.
     symbol_t* config_spec = nullptr;
-    if (entity && token().code == TK_NAME) {
+    if (entity && p.token().code == TK_NAME) {
         int32_t name = token_value();
         config_spec = lookup_architecture(entity, name);
         if (!config_spec) config_spec = library_architecture(ID_WORK, entity, name);
@@ -418,7 +418,7 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
     }
     // A generate label is taken by itself: the parenthesis after it is the
     // index specification of the iterations configured, not a slice.
-    if (!config_spec && token().code == TK_NAME) {
+    if (!config_spec && p.token().code == TK_NAME) {
         symbol_t* visible = lookup_name(token_value());
         if (visible && visible->kind == SK_GENERATE_LABEL) {
             accept_name(f);
@@ -435,9 +435,9 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
         if (!own) own = library_architecture(ID_WORK, entity, config_spec->name);
         if (own) config_spec = own;
     }
-    if (token().code == TK_LPAREN) {
+    if (p.token().code == TK_LPAREN) {
         accept(TK_LPAREN, f);
-        node[CONFIG_RANGE] = reinterpret_cast<word_t>(index_specification(f));
+        node[CONFIG_RANGE] = reinterpret_cast<word_t>(index_specification(p, f));
         accept(TK_RPAREN, f);
     }
     node[CONFIG_SYMBOL] = reinterpret_cast<word_t>(config_spec);
@@ -458,10 +458,10 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
     scope_t* scope = new_scope();
     node[CONFIG_SCOPE] = reinterpret_cast<word_t>(scope);
     push_scope(scope, config_spec);
-    while (token().code == ID_USE) use_clause(parser(), f);
-    while (token().code == ID_FOR) {
+    while (p.token().code == ID_USE) use_clause(p, f);
+    while (p.token().code == ID_FOR) {
         accept(ID_FOR, f);
-        word_t* item = configuration_item(f);
+        word_t* item = configuration_item(p, f);
         item[CONFIG_NEXT] = node[CONFIG_NESTED];
         node[CONFIG_NESTED] = reinterpret_cast<word_t>(item);
     }
@@ -483,7 +483,7 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
     return node;
 }
 
-void configuration_declaration(set_t* follow) {
+void configuration_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {ID_OF, ID_IS, ID_USE, ID_ATTRIBUTE, ID_FOR, ID_END, TK_SEMICOLON});
     accept(ID_CONFIGURATION, f);
     int32_t name = accept_name(f);
@@ -498,36 +498,36 @@ void configuration_declaration(set_t* follow) {
     symbol_t* entity = parse_name(f);
     wanted_kind = saved;
     if (!entity) undefined_name("entity");
-    else if (entity->kind != SK_ENTITY) report_error(lexer().position(), "C0061 : Expecting an entity name");
+    else if (entity->kind != SK_ENTITY) report_error(p.lexer.position(), "C0061 : Expecting an entity name");
     accept(ID_IS, f);
     save_use_scopes();
     scope_t* scope = new_scope();
     set_configuration_scope(configuration, scope);
     push_scope(scope, configuration);
     for (;;) {
-        if (token().code == ID_USE) {
-            use_clause(parser(), f);
-        } else if (token().code == ID_ATTRIBUTE) {
+        if (p.token().code == ID_USE) {
+            use_clause(p, f);
+        } else if (p.token().code == ID_ATTRIBUTE) {
             accept(ID_ATTRIBUTE, f);
             int32_t designator = accept_name(f);
             attribute_specification(designator, f);
-        } else if (token().code == ID_GROUP) {
-            report_error(lexer().position(), "C0227 : Deprecated feature unsupported : group");
-            while (token().code != TK_SEMICOLON && token().code != TK_END_OF_FILE) lexer().next();
-            lexer().next();
+        } else if (p.token().code == ID_GROUP) {
+            report_error(p.lexer.position(), "C0227 : Deprecated feature unsupported : group");
+            while (p.token().code != TK_SEMICOLON && p.token().code != TK_END_OF_FILE) p.lexer.next();
+            p.lexer.next();
         } else {
             break;
         }
     }
     // The architecture configured may come from another file than the
     // entity: it is looked up among the entity's architectures.
-    set_configuration_items(configuration, block_configuration(f, entity && entity->kind == SK_ENTITY ? entity : nullptr));
+    set_configuration_items(configuration, block_configuration(p, f, entity && entity->kind == SK_ENTITY ? entity : nullptr));
     {
         follow_set g(follow, {ID_CONFIGURATION, TK_NAME, TK_SEMICOLON});
         accept(ID_END, g);
-        if (vhdl93 && token().code == ID_CONFIGURATION) accept(ID_CONFIGURATION, g);
-        if (token().code == TK_NAME) {
-            if (token_value() != name) report_error(lexer().position(), "C0056 : Simple name must be the configuration name");
+        if (vhdl93 && p.token().code == ID_CONFIGURATION) accept(ID_CONFIGURATION, g);
+        if (p.token().code == TK_NAME) {
+            if (token_value() != name) report_error(p.lexer.position(), "C0056 : Simple name must be the configuration name");
             accept(TK_NAME, g);
         }
     }
@@ -571,13 +571,13 @@ void give_disconnection_time(symbol_t* disconnection) {
 
 }  // namespace
 
-void disconnection_specification(set_t* follow) {
+void disconnection_specification(Parser& p, set_t* follow) {
     symbol_t* disconnection = define_symbol_nocheck(ID_ANONYMOUS, SK_KIND_33);
     follow_set f(follow, {TK_COLON, ID_AFTER, TK_SEMICOLON});
     accept(ID_DISCONNECT, f);
-    if (token().code == ID_OTHERS || token().code == ID_ALL) {
-        disconnection->flags |= token().code == ID_OTHERS ? 1 : 2;
-        accept(token().code, f);
+    if (p.token().code == ID_OTHERS || p.token().code == ID_ALL) {
+        disconnection->flags |= p.token().code == ID_OTHERS ? 1 : 2;
+        accept(p.token().code, f);
     } else {
         follow_set g(f, {TK_COMMA});
         list_cell_t* signals = nullptr;
@@ -588,7 +588,7 @@ void disconnection_specification(set_t* follow) {
                 signal = placeholder_signal;
             }
             signals = new_list_cell(signal, signals);
-            if (token().code != TK_COMMA) break;
+            if (p.token().code != TK_COMMA) break;
             accept(TK_COMMA, g);
         }
         set_disconnect_signals(disconnection, signals);

@@ -33,9 +33,9 @@ static void library_unit(Parser& p, use_t* context, set_t* follow) {
             package_declaration(context, follow);
         break;
     }
-    case ID_ENTITY: entity_declaration(context, follow); break;
-    case ID_CONFIGURATION: configuration_declaration(follow); break;
-    case ID_ARCHITECTURE: architecture_body(context, follow); break;
+    case ID_ENTITY: entity_declaration(p, context, follow); break;
+    case ID_CONFIGURATION: configuration_declaration(p, follow); break;
+    case ID_ARCHITECTURE: architecture_body(p, context, follow); break;
     default: break;  // design_unit's check of the follow set reports it
     }
 }

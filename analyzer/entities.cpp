@@ -70,7 +70,7 @@ static void give_generic_value(symbol_t* generic) {
     generic->payload = reinterpret_cast<word_t*>(value);
 }
 
-list_cell_t* generic_clause(set_t* follow) {
+list_cell_t* generic_clause(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_LPAREN, TK_RPAREN, TK_SEMICOLON});
     accept(ID_GENERIC, f);
     accept(TK_LPAREN, f);
@@ -84,14 +84,14 @@ list_cell_t* generic_clause(set_t* follow) {
         if (element->kind == SK_GENERIC) {
             give_generic_value(element);
         } else if (!reported) {
-            report_error(lexer().position(), "C0057 : A generic interface list may only constant declarations");
+            report_error(p.lexer.position(), "C0057 : A generic interface list may only constant declarations");
             reported = true;
         }
     }
     return list;
 }
 
-list_cell_t* port_clause(set_t* follow) {
+list_cell_t* port_clause(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_LPAREN, TK_RPAREN, TK_SEMICOLON});
     accept(ID_PORT, f);
     accept(TK_LPAREN, f);
@@ -100,19 +100,19 @@ list_cell_t* port_clause(set_t* follow) {
     accept(TK_SEMICOLON, follow);
     for (list_cell_t* c = list; c; c = c->next) {
         if (c->elem && c->elem->kind != SK_SIGNAL) {
-            report_error(lexer().position(), "C0058 : A port interface list may contain only signal");
+            report_error(p.lexer.position(), "C0058 : A port interface list may contain only signal");
             break;
         }
     }
     return list;
 }
 
-void entity_header(symbol_t* entity, set_t* follow) {
-    if (token().code == ID_GENERIC) {
+void entity_header(Parser& p, symbol_t* entity, set_t* follow) {
+    if (p.token().code == ID_GENERIC) {
         follow_set f(follow, {ID_PORT});
-        set_entity_generics(entity, generic_clause(f));
+        set_entity_generics(entity, generic_clause(p, f));
     }
-    if (token().code == ID_PORT) set_entity_ports(entity, port_clause(follow));
+    if (p.token().code == ID_PORT) set_entity_ports(entity, port_clause(p, follow));
 }
 
 // ---- declarative items -----------------------------------------------------------
@@ -124,11 +124,11 @@ static void skip_group() {
     lexer().next();
 }
 
-static void attribute_item(set_t* follow) {
+static void attribute_item(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COLON, ID_OF});
     accept(ID_ATTRIBUTE, f);
     int32_t name = expect_identifier(f);
-    if (token().code == TK_COLON)
+    if (p.token().code == TK_COLON)
         attribute_declaration(name, follow);
     else
         attribute_specification(name, follow);
@@ -136,9 +136,9 @@ static void attribute_item(set_t* follow) {
 
 // The items of entities and architectures differ only in component
 // declarations and configuration specifications, which architectures accept.
-static bool declarative_item(int32_t region, set_t* follow) {
+static bool declarative_item(Parser& p, int32_t region, set_t* follow) {
     bool block = region == REGION_BLOCK;
-    switch (token().code) {
+    switch (p.token().code) {
     case ID_FUNCTION: case ID_PROCEDURE:
         subprogram_item_in_region(region, follow);
         return true;
@@ -158,70 +158,70 @@ static bool declarative_item(int32_t region, set_t* follow) {
     case ID_ALIAS: alias_declaration(follow); return true;
     case ID_COMPONENT:
         if (!block) return false;
-        component_declaration(follow);
+        component_declaration(p, follow);
         return true;
-    case ID_ATTRIBUTE: attribute_item(follow); return true;
+    case ID_ATTRIBUTE: attribute_item(p, follow); return true;
     case ID_FOR:
         if (!block) return false;
-        configuration_specification(follow);
+        configuration_specification(p, follow);
         return true;
-    case ID_DISCONNECT: disconnection_specification(follow); return true;
-    case ID_USE: declarative_use_clause(parser(), follow); return true;
+    case ID_DISCONNECT: disconnection_specification(p, follow); return true;
+    case ID_USE: declarative_use_clause(p, follow); return true;
     case ID_GROUP: skip_group(); return true;
     default: return false;
     }
 }
 
-bool block_declarative_item(set_t* follow) { return declarative_item(REGION_BLOCK, follow); }
+bool block_declarative_item(Parser& p, set_t* follow) { return declarative_item(p, REGION_BLOCK, follow); }
 
-void entity_declarative_part(set_t* follow) {
-    while (declarative_item(REGION_ENTITY, follow)) {
+void entity_declarative_part(Parser& p, set_t* follow) {
+    while (declarative_item(p, REGION_ENTITY, follow)) {
     }
 }
 
-static void block_declarative_part(set_t* follow) {
-    while (block_declarative_item(follow)) {
+static void block_declarative_part(Parser& p, set_t* follow) {
+    while (block_declarative_item(p, follow)) {
     }
 }
 
 // ---- entity statements -------------------------------------------------------------
 
-static void passive_process(int32_t label, set_t* follow) {
-    if (process_assigning_signals(label, follow))
-        report_error(lexer().position(), "C0060 : Non-passive process declaration in entity statement part");
+static void passive_process(Parser& p, int32_t label, set_t* follow) {
+    if (process_assigning_signals(p, label, follow))
+        report_error(p.lexer.position(), "C0060 : Non-passive process declaration in entity statement part");
 }
 
 // `postponed` before a process, an assertion or a call (VHDL-93).
-static bool accept_postponed(set_t* follow) {
-    if (!vhdl93 || token().code != ID_POSTPONED) return false;
-    parser().postponed = 1;
+static bool accept_postponed(Parser& p, set_t* follow) {
+    if (!vhdl93 || p.token().code != ID_POSTPONED) return false;
+    p.postponed = 1;
     accept(ID_POSTPONED, follow);
     return true;
 }
 
-static bool entity_statement(set_t* follow) {
-    bool began_postponed = accept_postponed(follow);
-    switch (token().code) {
+static bool entity_statement(Parser& p, set_t* follow) {
+    bool began_postponed = accept_postponed(p, follow);
+    switch (p.token().code) {
     case ID_PROCESS:
-        passive_process(0, follow);
+        passive_process(p, 0, follow);
         return true;
     case ID_ASSERT:
-        concurrent_assertion(0, 0, follow);
+        concurrent_assertion(p, 0, 0, follow);
         return true;
     case TK_NAME: {
-        int32_t name = token().value;
+        int32_t name = p.token().value;
         accept(TK_NAME, follow);
-        const int32_t label_line = lexer().token_line();
-        if (token().code != TK_COLON) {
-            concurrent_procedure_call(0, name, follow);
+        const int32_t label_line = p.lexer.token_line();
+        if (p.token().code != TK_COLON) {
+            concurrent_procedure_call(p, 0, name, follow);
             return true;
         }
         accept(TK_COLON, follow);
-        accept_postponed(follow);
-        switch (token().code) {
-        case ID_ASSERT: concurrent_assertion(0, label_line, follow); break;  // the label is not kept
-        case ID_PROCESS: passive_process(name, follow); break;
-        case TK_NAME: concurrent_procedure_call(name, 0, follow); break;
+        accept_postponed(p, follow);
+        switch (p.token().code) {
+        case ID_ASSERT: concurrent_assertion(p, 0, label_line, follow); break;  // the label is not kept
+        case ID_PROCESS: passive_process(p, name, follow); break;
+        case TK_NAME: concurrent_procedure_call(p, name, 0, follow); break;
         default: syntax_error(follow, EXPECTING, ID_PROCESS); break;
         }
         return true;
@@ -233,11 +233,11 @@ static bool entity_statement(set_t* follow) {
 }
 
 // A `postponed` applies to its own statement only.
-void entity_statement_part(set_t* follow) {
+void entity_statement_part(Parser& p, set_t* follow) {
     for (;;) {
-        parser().postponed = 0;
-        bool parsed = entity_statement(follow);
-        parser().postponed = 0;
+        p.postponed = 0;
+        bool parsed = entity_statement(p, follow);
+        p.postponed = 0;
         if (!parsed) break;
     }
 }
@@ -246,19 +246,19 @@ void entity_statement_part(set_t* follow) {
 
 // `end` [keyword] [name] `;` closing a unit. In VHDL-93 mode the unit's
 // keyword may follow `end`.
-static void unit_end(int32_t keyword, int32_t name, const char* mismatch, set_t* follow) {
+static void unit_end(Parser& p, int32_t keyword, int32_t name, const char* mismatch, set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_NAME, keyword});
     accept(ID_END, f);
-    if (vhdl93 && token().code == keyword) accept(keyword, f);
-    if (token().code == TK_NAME) {
-        int32_t closing = token().value;
+    if (vhdl93 && p.token().code == keyword) accept(keyword, f);
+    if (p.token().code == TK_NAME) {
+        int32_t closing = p.token().value;
         accept(TK_NAME, f);
-        if (closing != name) report_error(lexer().position(), mismatch);
+        if (closing != name) report_error(p.lexer.position(), mismatch);
     }
     accept(TK_SEMICOLON, follow);
 }
 
-void entity_declaration(use_t* context, set_t* follow) {
+void entity_declaration(Parser& p, use_t* context, set_t* follow) {
     follow_set f(follow, {ID_IS, ID_GENERIC, ID_PORT, ID_BEGIN, ID_END, TK_SEMICOLON},
                  {&token_sets().first_entity_declarative_item, &token_sets().first_entity_statement});
     RegionGuard region(RegionKind::entity);
@@ -266,7 +266,7 @@ void entity_declaration(use_t* context, set_t* follow) {
     int32_t name = expect_identifier(f);
     if (name < 0) name = ID_ANONYMOUS;
     current_unit_name = name;
-    parser().current_unit_name_constant = new_name_constant(name);
+    p.current_unit_name_constant = new_name_constant(name);
     print_progress(format_message("Compiling entity %s", ident_name(name)));
 
     // An entity declared again later in the same design file replaces the
@@ -274,34 +274,34 @@ void entity_declaration(use_t* context, set_t* follow) {
     // library: lookups find the newer declaration first.
     symbol_t* earlier = find_kind_in_frame(declarative_frames, name, SK_ENTITY);
     symbol_t* entity = earlier ? define_symbol_nocheck(name, SK_ENTITY) : define_symbol(name, SK_ENTITY);
-    parser().current_design_unit = entity;
+    p.current_design_unit = entity;
     scope_t* scope = new_scope();
     set_entity_scope(entity, scope);
     set_entity_context(entity, context);
     set_entity_library(entity, unit_library_list());
     set_entity_latest_architecture(entity, nullptr);
-    set_entity_name_constant(entity, parser().current_unit_name_constant);
+    set_entity_name_constant(entity, p.current_unit_name_constant);
     push_scope(scope, entity);
 
     accept(ID_IS, f);
-    entity_header(entity, f);
+    entity_header(p, entity, f);
     write_int(code_file, UNIT_ENTITY);
     dump_expr(entity);
 
     save_use_scopes();
     use_main_code_file();
-    entity_declarative_part(f);
+    entity_declarative_part(p, f);
     open_nested_code_file();
-    if (token().code == ID_BEGIN) {
+    if (p.token().code == ID_BEGIN) {
         accept(ID_BEGIN, f);
-        entity_statement_part(f);
+        entity_statement_part(p, f);
     }
     close_nested_code_file(scope, check_unit_completeness);
     write_int(code_file, STMT_LIST_END);
 
-    unit_end(ID_ENTITY, name, "C0056 : Simple name must be the name of the entity", follow);
+    unit_end(p, ID_ENTITY, name, "C0056 : Simple name must be the name of the entity", follow);
     restore_use_scopes();
-    parser().current_design_unit = nullptr;
+    p.current_design_unit = nullptr;
     pop_scope();
 }
 
@@ -309,7 +309,7 @@ void entity_declaration(use_t* context, set_t* follow) {
 
 // The entity an architecture names, parsed as a name with entities
 // expected so that an entity of the working library is loaded on demand.
-static symbol_t* architecture_entity(set_t* follow) {
+static symbol_t* architecture_entity(Parser& p, set_t* follow) {
     wanted_kind = SK_ENTITY;
     symbol_t* entity = parse_name(follow);
     wanted_kind = ID_ANONYMOUS;
@@ -318,7 +318,7 @@ static symbol_t* architecture_entity(set_t* follow) {
         return placeholder_entity;
     }
     if (entity->kind != SK_ENTITY) {
-        report_error(lexer().position(), "C0061 : Expecting an entity name");
+        report_error(p.lexer.position(), "C0061 : Expecting an entity name");
         return placeholder_entity;
     }
     // An architecture may share its entity's name: the two live apart (the
@@ -350,7 +350,7 @@ static bool port_init_pair(symbol_t* entity, int32_t architecture) {
            (entity->name == parser().roc_id && architecture == parser().roc_v_id);
 }
 
-void architecture_body(use_t* context, set_t* follow) {
+void architecture_body(Parser& p, use_t* context, set_t* follow) {
     RegionGuard region(RegionKind::architecture);
     follow_set f(follow, {ID_OF, ID_IS, ID_BEGIN, ID_END, TK_SEMICOLON},
                  {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
@@ -358,20 +358,20 @@ void architecture_body(use_t* context, set_t* follow) {
     int32_t name = expect_identifier(f);
     if (name < 0) name = ID_ANONYMOUS;
     symbol_t* arch = define_symbol_nocheck(name, SK_ARCHITECTURE);
-    parser().current_design_unit = arch;
+    p.current_design_unit = arch;
     set_architecture_context(arch, context);
     scope_t* scope = new_scope();
     set_architecture_scope(arch, scope);
 
     accept(ID_OF, f);
-    symbol_t* entity = architecture_entity(f);
+    symbol_t* entity = architecture_entity(p, f);
     current_unit_name = entity->name;
     symbol_t* name_constant = entity_name_constant(entity);
     if (!name_constant) {
         name_constant = new_name_constant(entity->name);
         set_entity_name_constant(entity, name_constant);
     }
-    parser().current_unit_name_constant = name_constant;
+    p.current_unit_name_constant = name_constant;
     const char* entity_text = value_payload(name_constant)->text;
     if (!entity_text) entity_text = ident_name(entity->name);
     print_progress(format_message("Compiling architecture %s of entity %s", ident_name(name), entity_text));
@@ -394,25 +394,25 @@ void architecture_body(use_t* context, set_t* follow) {
 
     save_use_scopes();
     use_main_code_file();
-    block_declarative_part(f);
+    block_declarative_part(p, f);
     accept(ID_BEGIN, f);
 
     if (analyzer_run().port_init_rule && port_init_pair(entity, name)) note_port_initialisation(entity_ports(entity), region.frame());
     open_nested_code_file();
-    if (token().code != ID_END && token().code != TK_END_OF_FILE) concurrent_statement_list(f);
+    if (p.token().code != ID_END && p.token().code != TK_END_OF_FILE) concurrent_statement_list(p, f);
 
     set_architecture_top_ok(arch, error_count == 0 && every_generic_has_default(entity) ? 1 : 0);
     if (!check_architecture_instances(scope)) set_architecture_top_ok(arch, 0);
 
     close_nested_code_file(scope, check_unit_completeness);
     write_int(code_file, STMT_LIST_END);
-    unit_end(ID_ARCHITECTURE, name, "C0056 : Simple name must be the design name", follow);
+    unit_end(p, ID_ARCHITECTURE, name, "C0056 : Simple name must be the design name", follow);
 
     set_architecture_leaf(arch, region.frame().leaf);
     set_architecture_passive(arch, region.frame().passive);
     if (!region.frame().leaf) arch->flags |= 0x40;  // not a leaf
     restore_use_scopes();
-    parser().current_design_unit = nullptr;
+    p.current_design_unit = nullptr;
     pop_scope();
     if (entity->kind == SK_ENTITY) pop_scope();
 }

@@ -237,12 +237,12 @@ void subprogram_body(int32_t wait_allowed, symbol_t* s, set_t* follow) {
 
 // ---- declarative items ----
 
-static void attribute_item(set_t* follow) {
+static void attribute_item(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COLON, ID_OF, TK_SEMICOLON});
     accept(ID_ATTRIBUTE, f);
     int32_t id = accept_name(f);
     if (id < 0) id = ID_ANONYMOUS;
-    if (token().code == TK_COLON)
+    if (p.token().code == TK_COLON)
         attribute_declaration(id, follow);
     else
         attribute_specification(id, follow);
@@ -283,7 +283,7 @@ void subprogram_declarative_item(int32_t wait_allowed, set_t* follow) {
     } else if (token().code == ID_VARIABLE) {
         variable_declaration(follow);
     } else if (token().code == ID_ATTRIBUTE) {
-        attribute_item(follow);
+        attribute_item(parser(), follow);
     } else {
         common_item(follow);
     }
@@ -295,11 +295,11 @@ void package_declarative_item(set_t* follow) {
     } else if (token().code == ID_SIGNAL) {
         signal_declaration(follow);
     } else if (token().code == ID_COMPONENT) {
-        component_declaration(follow);
+        component_declaration(parser(), follow);
     } else if (token().code == ID_ATTRIBUTE) {
-        attribute_item(follow);
+        attribute_item(parser(), follow);
     } else if (token().code == ID_DISCONNECT) {
-        disconnection_specification(follow);
+        disconnection_specification(parser(), follow);
     } else {
         common_item(follow);
     }
