@@ -11,6 +11,7 @@
 #include "messages.h"
 #include "names.h"
 #include "object_declarations.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "payload_access.h"
 #include "ranges.h"
@@ -125,7 +126,7 @@ choice_t* parse_choice(symbol_t* expected, set_t* follow) {
         }
     }
     if (token().code == TK_NAME) {
-        symbol_t* name = type_mark_name(f, 0);
+        symbol_t* name = type_mark_name(parser(), f, 0);
         check_attribute_prefix_declared(name);
         bool tick = token().code == TK_APOSTROPHE;
         if (name && ((is_type_kind(name) || name->kind == SK_SUBTYPE) && !tick)) {
@@ -439,7 +440,7 @@ symbol_t* parse_allocator(set_t* follow) {
     symbol_t* allocator = define_symbol(ID_ANONYMOUS, SK_ALLOCATOR);
     follow_set f(follow, {TK_APOSTROPHE, TK_LPAREN, ID_RANGE});
     accept(ID_NEW, f);
-    symbol_t* mark = type_mark(f);
+    symbol_t* mark = type_mark(parser(), f);
     bool initialised = false;
     if (token().code == TK_APOSTROPHE) {
         lexer().peek(1);
@@ -474,7 +475,7 @@ symbol_t* parse_allocator(set_t* follow) {
             initialised = true;
         }
     }
-    if (!initialised) set_object_type(allocator, constrain_type_mark(mark, follow));
+    if (!initialised) set_object_type(allocator, constrain_type_mark(parser(), mark, follow));
     symbol_t* allocated = object_type(allocator);
     symbol_t* access = strip_subtypes(allocated);
     if (!access || access->kind != SK_ACCESS_TYPE) {

@@ -316,7 +316,7 @@ static void generate_scheme(Parser& p, symbol_t* generate, RegionFrame& region, 
         }
     } else {
         accept(ID_IF, follow);
-        expr_t* condition = boolean_condition(follow);
+        expr_t* condition = boolean_condition(p, follow);
         set_generate_range(generate, nullptr);
         if (no_errors()) {
             out_tree(condition);

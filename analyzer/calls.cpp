@@ -12,6 +12,7 @@
 #include "lookup.h"
 #include "messages.h"
 #include "names.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -28,7 +29,7 @@ static symbol_t* call_node(symbol_t* subprogram, list_cell_t* actuals) {
 }
 
 list_cell_t* call_actuals(symbol_t* region, symbol_t* subprogram, list_cell_t* formals, set_t* follow) {
-    return call_association_list(formals, overload_candidates(region, subprogram->name), follow);
+    return call_association_list(parser(), formals, overload_candidates(region, subprogram->name), follow);
 }
 
 // Whether a result type is a record (or an access to one) with an element

@@ -29,7 +29,6 @@
 #include "statement_records.h"
 #include "subprograms.h"
 #include "token_sets.h"
-#include "type_declarations.h"
 #include "types.h"
 
 static bool no_errors() { return error_count == 0; }
@@ -105,26 +104,26 @@ bool process_declarative_item(Parser& p, int32_t wait_allowed, set_t* follow) {
     switch (p.token().code) {
     case ID_FUNCTION: case ID_PROCEDURE: case ID_PURE: case ID_IMPURE:
         if (!begins_subprogram()) return false;
-        subprogram_item(wait_allowed, "C0059 : Duplicate declaration of subprogram", follow);
+        subprogram_item(p, wait_allowed, "C0059 : Duplicate declaration of subprogram", follow);
         return true;
-    case ID_TYPE: full_type_declaration(follow); return true;
-    case ID_SUBTYPE: subtype_declaration(follow); return true;
-    case ID_CONSTANT: constant_declaration(follow); return true;
-    case ID_VARIABLE: variable_declaration(follow); return true;
+    case ID_TYPE: full_type_declaration(p, follow); return true;
+    case ID_SUBTYPE: subtype_declaration(p, follow); return true;
+    case ID_CONSTANT: constant_declaration(p, follow); return true;
+    case ID_VARIABLE: variable_declaration(p, follow); return true;
     case ID_SHARED:
         if (!vhdl93) return false;
-        variable_declaration(follow);
+        variable_declaration(p, follow);
         return true;
-    case ID_FILE: file_declaration(follow); return true;
-    case ID_ALIAS: alias_declaration(follow); return true;
+    case ID_FILE: file_declaration(p, follow); return true;
+    case ID_ALIAS: alias_declaration(p, follow); return true;
     case ID_ATTRIBUTE: {
         follow_set f(follow, {TK_COLON, ID_OF});
         accept(ID_ATTRIBUTE, f);
         int32_t name = expect_identifier(f);
         if (p.token().code == TK_COLON)
-            attribute_declaration(name, follow);
+            attribute_declaration(p, name, follow);
         else
-            attribute_specification(name, follow);
+            attribute_specification(p, name, follow);
         return true;
     }
     case ID_USE: declarative_use_clause(p, follow); return true;
@@ -170,7 +169,7 @@ int process_statement(Parser& p, int32_t label, set_t* follow) {
     if (p.token().code == TK_LPAREN) {
         follow_set g(f, {TK_RPAREN});
         accept(TK_LPAREN, g);
-        sensitivity = sensitivity_list(g);
+        sensitivity = sensitivity_list(p, g);
         accept(TK_RPAREN, f);
         has_list = true;
     }
@@ -185,7 +184,7 @@ int process_statement(Parser& p, int32_t label, set_t* follow) {
     out_list(sensitivity);
     write_pending_port_initialisation();
 
-    int result = statement_list(wait_allowed, f);
+    int result = statement_list(p, wait_allowed, f);
     out_int(STMT_LIST_END);
     if (!has_list && !region.frame().wait_seen)
         report_warning(p.lexer.token_position(), "C0002 : Process does not contain an implicit or explicit wait statement");
@@ -221,7 +220,7 @@ void concurrent_assertion(Parser& p, int32_t label, int32_t label_line, set_t* f
         symbol_t* s = define_symbol_nocheck(ID_ANONYMOUS, SK_ASSERTION_LABEL);
         set_concurrent_scope(s, new_scope());
     }
-    assertion_statement(1, label_line, follow);
+    assertion_statement(p, 1, label_line, follow);
 }
 
 static void declare_statement_label(int32_t label) {
@@ -280,7 +279,7 @@ void concurrent_procedure_call(Parser& p, int32_t label, int32_t name, set_t* fo
     call = resolve_region_name(call, &region);
     declare_statement_label(label);
     p.regions.mark_not_passive();
-    procedure_call(region, call, follow, 1);
+    procedure_call(p, region, call, follow, 1);
 }
 
 // ---- concurrent signal assignments --------------------------------------------------------
@@ -296,7 +295,7 @@ int32_t assignment_options(Parser& p, symbol_t*, set_t* follow) {
         accept(ID_TRANSPORT, follow);
         options |= ASSIGN_TRANSPORT;
     } else {
-        delay_mechanism_93(follow);
+        delay_mechanism_93(p, follow);
     }
     out_int(options);
     out_tree(nullptr);
@@ -308,13 +307,13 @@ void conditional_waveforms(Parser& p, symbol_t* target, set_t* follow) {
     if (!set_member(&token_sets().first_waveform, p.token().code)) syntax_error(f, NOT_EXPECTING, p.token().code);
     while (set_member(&token_sets().first_waveform, p.token().code)) {
         out_int(WAVE_ELEMENT_TAG);
-        parse_waveform(target, f);
+        parse_waveform(p, target, f);
         if (p.token().code != ID_WHEN) {
             out_tree(nullptr);
             break;
         }
         accept(ID_WHEN, f);
-        expr_t* condition = boolean_condition(f);
+        expr_t* condition = boolean_condition(p, f);
         if (no_errors()) out_tree(condition);
         if (p.token().code != ID_ELSE) break;
         accept(ID_ELSE, f);
@@ -346,7 +345,7 @@ void selected_waveforms(Parser& p, symbol_t* selector_type, symbol_t* target, se
     while (set_member(&token_sets().first_waveform, p.token().code)) {
         out_int(WAVE_ELEMENT_TAG);
         push_target_type(target);
-        parse_waveform(target, f);
+        parse_waveform(p, target, f);
         pop_target_type(target);
         accept(ID_WHEN, f);
         choice_t* choices = parse_choices(selector_type, f);
@@ -363,7 +362,7 @@ void selected_signal_assignment(Parser& p, set_t* follow) {
     expr_t* selector = parse_expression(&selector_type, f);
     push_type_context(selector_type);
     accept(ID_SELECT, f);
-    symbol_t* target = parse_target(f);
+    symbol_t* target = parse_target(p, f);
     accept(TK_LESS_EQUAL, f);
     out_header(STMT_SELECTED_ASSIGN, p.lexer.token_line());
     assignment_options(p, target, f);
@@ -394,7 +393,7 @@ static void statement_from_name(Parser& p, symbol_t* found, set_t* follow) {
         concurrent_signal_assignment(p, ID_ANONYMOUS, placeholder_signal, follow);
     } else if (is_call(name)) {
         p.regions.mark_not_passive();
-        procedure_call(region, name, follow, 1);
+        procedure_call(p, region, name, follow, 1);
     } else if (name->kind == SK_COMPONENT) {
         instance_statement(p, ID_ANONYMOUS, name, follow);
     } else {
@@ -429,7 +428,7 @@ static void labelled_statement_from_name(Parser& p, int32_t label, set_t* follow
         concurrent_signal_assignment(p, label, placeholder_signal, follow);
     } else if (is_call(name)) {
         declare_statement_label(label);
-        procedure_call(region, name, follow, 1);
+        procedure_call(p, region, name, follow, 1);
     } else {
         check_target(name);
         concurrent_signal_assignment(p, label, name, follow);
@@ -460,7 +459,7 @@ static void labelled_statement(Parser& p, set_t* follow) {
     case TK_LPAREN: {  // an assignment to an aggregate target
         p.regions.mark_not_passive();
         follow_set f(follow, {TK_LESS_EQUAL});
-        symbol_t* target = parse_target(f);
+        symbol_t* target = parse_target(p, f);
         concurrent_signal_assignment(p, label, target, follow);
         break;
     }
@@ -513,7 +512,7 @@ static void dispatch_statement(Parser& p, set_t* follow) {
             if (!found && (next == TK_LESS_EQUAL || next == TK_LPAREN || next == TK_DOT)) {
                 p.regions.mark_not_passive();
                 follow_set f(follow, {TK_LESS_EQUAL});
-                symbol_t* t = parse_target(f);
+                symbol_t* t = parse_target(p, f);
                 accept(TK_LESS_EQUAL, f);
                 conditional_signal_assignment(p, t, follow);
                 return;
@@ -528,7 +527,7 @@ static void dispatch_statement(Parser& p, set_t* follow) {
     case TK_LPAREN: {
         p.regions.mark_not_passive();
         follow_set f(follow, {TK_LESS_EQUAL});
-        symbol_t* t = parse_target(f);
+        symbol_t* t = parse_target(p, f);
         accept(TK_LESS_EQUAL, f);
         conditional_signal_assignment(p, t, follow);
         break;

@@ -68,7 +68,7 @@ list_cell_t* generic_map_aspect(Parser& p, set_t* follow, int declare_undefined,
     accept(TK_LPAREN, f);
     int32_t saved = p.parsing_association;
     p.parsing_association = 1;
-    list_cell_t* list = association_list(f, declare_undefined, formals);
+    list_cell_t* list = association_list(p, f, declare_undefined, formals);
     p.parsing_association = saved;
     accept(TK_RPAREN, follow);
     for (list_cell_t* c = list; c; c = c->next) {
@@ -136,7 +136,7 @@ list_cell_t* port_map_aspect(Parser& p, set_t* follow, int declare_undefined, li
     accept(TK_LPAREN, f);
     int32_t saved = p.parsing_association;
     p.parsing_association = 1;
-    list_cell_t* list = association_list(f, declare_undefined, formals);
+    list_cell_t* list = association_list(p, f, declare_undefined, formals);
     p.parsing_association = saved;
     bool refused = false;
     for (list_cell_t* c = list; c; c = c->next) {
@@ -510,7 +510,7 @@ void configuration_declaration(Parser& p, set_t* follow) {
         } else if (p.token().code == ID_ATTRIBUTE) {
             accept(ID_ATTRIBUTE, f);
             int32_t designator = accept_name(f);
-            attribute_specification(designator, f);
+            attribute_specification(p, designator, f);
         } else if (p.token().code == ID_GROUP) {
             report_error(p.lexer.position(), "C0227 : Deprecated feature unsupported : group");
             while (p.token().code != TK_SEMICOLON && p.token().code != TK_END_OF_FILE) p.lexer.next();
@@ -594,7 +594,7 @@ void disconnection_specification(Parser& p, set_t* follow) {
         set_disconnect_signals(disconnection, signals);
     }
     accept(TK_COLON, f);
-    set_disconnect_type(disconnection, type_mark(f));
+    set_disconnect_type(disconnection, type_mark(p, f));
     accept(ID_AFTER, f);
     symbol_t* type = nullptr;
     set_disconnect_delay(disconnection, parse_expression(&type, f));

@@ -28,9 +28,9 @@ static void library_unit(Parser& p, use_t* context, set_t* follow) {
         follow_set f(follow, {ID_BODY, TK_NAME});
         accept(ID_PACKAGE, f);
         if (p.token().code == ID_BODY)
-            package_body(context, follow);
+            package_body(p, context, follow);
         else
-            package_declaration(context, follow);
+            package_declaration(p, context, follow);
         break;
     }
     case ID_ENTITY: entity_declaration(p, context, follow); break;

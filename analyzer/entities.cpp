@@ -20,7 +20,6 @@
 #include "parse_routines.h"
 #include "parser.h"
 #include "subprograms.h"
-#include "type_declarations.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
@@ -74,7 +73,7 @@ list_cell_t* generic_clause(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_LPAREN, TK_RPAREN, TK_SEMICOLON});
     accept(ID_GENERIC, f);
     accept(TK_LPAREN, f);
-    list_cell_t* list = interface_list(SK_GENERIC, f);
+    list_cell_t* list = interface_list(p, SK_GENERIC, f);
     accept(TK_RPAREN, f);
     accept(TK_SEMICOLON, follow);
     bool reported = false;
@@ -95,7 +94,7 @@ list_cell_t* port_clause(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_LPAREN, TK_RPAREN, TK_SEMICOLON});
     accept(ID_PORT, f);
     accept(TK_LPAREN, f);
-    list_cell_t* list = interface_list(SK_SIGNAL, f);
+    list_cell_t* list = interface_list(p, SK_SIGNAL, f);
     accept(TK_RPAREN, f);
     accept(TK_SEMICOLON, follow);
     for (list_cell_t* c = list; c; c = c->next) {
@@ -129,9 +128,9 @@ static void attribute_item(Parser& p, set_t* follow) {
     accept(ID_ATTRIBUTE, f);
     int32_t name = expect_identifier(f);
     if (p.token().code == TK_COLON)
-        attribute_declaration(name, follow);
+        attribute_declaration(p, name, follow);
     else
-        attribute_specification(name, follow);
+        attribute_specification(p, name, follow);
 }
 
 // The items of entities and architectures differ only in component
@@ -140,22 +139,22 @@ static bool declarative_item(Parser& p, int32_t region, set_t* follow) {
     bool block = region == REGION_BLOCK;
     switch (p.token().code) {
     case ID_FUNCTION: case ID_PROCEDURE:
-        subprogram_item_in_region(region, follow);
+        subprogram_item_in_region(p, region, follow);
         return true;
     case ID_PURE: case ID_IMPURE:
         if (!vhdl93) return false;
-        subprogram_item_in_region(region, follow);
+        subprogram_item_in_region(p, region, follow);
         return true;
-    case ID_TYPE: full_type_declaration(follow); return true;
-    case ID_SUBTYPE: subtype_declaration(follow); return true;
-    case ID_CONSTANT: constant_declaration(follow); return true;
+    case ID_TYPE: full_type_declaration(p, follow); return true;
+    case ID_SUBTYPE: subtype_declaration(p, follow); return true;
+    case ID_CONSTANT: constant_declaration(p, follow); return true;
     case ID_SHARED:
         if (!vhdl93) return false;
-        variable_declaration(follow);
+        variable_declaration(p, follow);
         return true;
-    case ID_SIGNAL: signal_declaration(follow); return true;
-    case ID_FILE: file_declaration(follow); return true;
-    case ID_ALIAS: alias_declaration(follow); return true;
+    case ID_SIGNAL: signal_declaration(p, follow); return true;
+    case ID_FILE: file_declaration(p, follow); return true;
+    case ID_ALIAS: alias_declaration(p, follow); return true;
     case ID_COMPONENT:
         if (!block) return false;
         component_declaration(p, follow);

@@ -1,6 +1,7 @@
 #include "names.h"
 #include "libraries.h"
 #include "object_names.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "semantic_checks.h"
 #include "subprograms.h"
@@ -498,7 +499,7 @@ static symbol_t* finish_name(symbol_t* s, int32_t id, set_t* follow) {
     if (!s) result = nullptr;
     if (vhdl93 && token().code == TK_LBRACKET && !parser().signature_suppressed) {
         signature_t signature = {nullptr, nullptr};
-        signature_into(&signature, follow);
+        signature_into(parser(), &signature, follow);
         if (token().code == TK_APOSTROPHE && result)
             result = attribute_suffix(resolve_signature(result, &signature), follow);
         else

@@ -3,10 +3,19 @@
 // regions and the values the routines hand to one another live there.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "bitset.h"
 #include "parser.h"
 #include "records.h"
+
+// A name of a declaration, read and checked for a duplicate where it
+// stands, but declared only when its declaration ends: no name is visible
+// inside its own declaration.
+struct pending_name {
+    int32_t id;
+    bool free;  // false: a duplicate, already reported
+};
 
 // ---- design file ----
 // The design-file rule: parses the whole source file.
@@ -80,3 +89,101 @@ void entity_statement_part(Parser& p, set_t* follow);
 // One declarative item of an architecture, block or generate statement;
 // false when the current token begins none.
 bool block_declarative_item(Parser& p, set_t* follow);
+
+// ---- interfaces ----
+// default_kind: 39 (generics), 17 (ports) or 13 (parameters).
+list_cell_t* interface_list(Parser& p, int32_t default_kind, set_t* follow);
+// declare_undefined: an undefined positional actual becomes a signal
+// (binding indications).
+list_cell_t* association_list(Parser& p, set_t* follow, int declare_undefined, list_cell_t* formals);
+void attribute_declaration(Parser& p, int32_t id, set_t* follow);
+void attribute_specification(Parser& p, int32_t designator, set_t* follow);
+void alias_declaration(Parser& p, set_t* follow);
+// The association list of a call, after its `(`, with the formals of the
+// subprogram found by name; the list ends before the closing parenthesis.
+// `overloads` are every subprogram the call may choose: a formal named only
+// in another overload is found there.
+list_cell_t* call_association_list(Parser& p, list_cell_t* formals, list_cell_t* overloads, set_t* follow);
+
+// ---- object declarations ----
+// strict: an undefined name is reported (lookup_ident); otherwise it is
+// declared as a placeholder without a message.
+symbol_t* type_mark_name(Parser& p, set_t* follow, int strict);
+symbol_t* type_mark(Parser& p, set_t* follow);
+symbol_t* check_type_mark(Parser& p, symbol_t* s, set_t* follow);
+symbol_t* subtype_indication(Parser& p, set_t* follow);
+symbol_t* constrain_type_mark(Parser& p, symbol_t* type_mark, set_t* follow);
+void subtype_declaration(Parser& p, set_t* follow);
+void constant_declaration(Parser& p, set_t* follow);
+void signal_declaration(Parser& p, set_t* follow);
+void variable_declaration(Parser& p, set_t* follow);
+void file_declaration(Parser& p, set_t* follow);
+pending_name declaration_name(Parser& p, int32_t kind, set_t* follow);
+// An identifier list `a, b, c` of one declaration, in source order.
+std::vector<pending_name> identifier_list(Parser& p, int32_t kind, set_t* follow);
+
+// ---- sequential statements ----
+// Parses statements while the token can start one; 1 when none of the
+// top-level statements is a signal assignment.
+int statement_list(Parser& p, int32_t wait_allowed, set_t* follow);
+// One statement; 0 for a signal assignment, else 1.
+int parse_statement(Parser& p, int32_t wait_allowed, set_t* follow);
+void wait_statement(Parser& p, set_t* follow);
+// The names of a sensitivity list, the last one first.
+list_cell_t* sensitivity_list(Parser& p, set_t* follow);
+// `label_line`: the line of the statement's label, 0 when it has none.
+void assertion_statement(Parser& p, int concurrent, int32_t label_line, set_t* follow);
+void report_statement(Parser& p, int32_t label_line, set_t* follow);
+void if_statement(Parser& p, int32_t wait_allowed, set_t* follow);
+void case_statement(Parser& p, int32_t wait_allowed, set_t* follow);
+void loop_statement(Parser& p, int32_t label, int32_t wait_allowed, set_t* follow);
+void next_statement(Parser& p, set_t* follow);
+void exit_statement(Parser& p, set_t* follow);
+void return_statement(Parser& p, set_t* follow);
+void null_statement(Parser& p, set_t* follow);
+symbol_t* parse_target(Parser& p, set_t* follow);
+void signal_assignment(Parser& p, symbol_t* target, set_t* follow);
+void variable_assignment(Parser& p, symbol_t* target, set_t* follow);
+void parse_waveform(Parser& p, symbol_t* target, set_t* follow);
+// A procedure call of `subprogram` (a subprogram, or a call node already
+// resolved by the name parser). `region` is the region of an expanded name
+// or null. A concurrent call is written as a process of its own.
+void procedure_call(Parser& p, symbol_t* region, symbol_t* subprogram, set_t* follow, int concurrent);
+expr_t* boolean_condition(Parser& p, set_t* follow);
+// `reject ... inertial` and `inertial` after `<=`: the reject clause is not
+// supported and is reported and skipped; `inertial` is the default.
+void delay_mechanism_93(Parser& p, set_t* follow);
+
+// ---- subprograms ----
+symbol_t* subprogram_specification(Parser& p, set_t* follow, scope_t* scope);
+void subprogram_declaration(Parser& p, set_t* follow);
+void subprogram_body(Parser& p, int32_t wait_allowed, symbol_t* subprogram, set_t* follow);
+// One subprogram declaration or body of a declarative part; `duplicate`
+// is the text reported for a second declaration.
+void subprogram_item(Parser& p, int32_t wait_allowed, const char* duplicate, set_t* follow);
+void subprogram_declarative_item(Parser& p, int32_t wait_allowed, set_t* follow);
+void package_declarative_item(Parser& p, set_t* follow);
+void package_body_declarative_item(Parser& p, set_t* follow);
+signature_t* signature(Parser& p, set_t* follow);
+void package_declaration(Parser& p, use_t* context, set_t* follow);
+void package_body(Parser& p, use_t* context, set_t* follow);
+// The subprogram item of an entity (region 0) or an architecture or block
+// (region 1), with the region's duplicate message.
+void subprogram_item_in_region(Parser& p, int32_t region, set_t* follow);
+// A signature, parsed into *target.
+void signature_into(Parser& p, signature_t* target, set_t* follow);
+
+// ---- type declarations ----
+void type_declaration(Parser& p, set_t* follow);
+void full_type_declaration(Parser& p, set_t* follow);
+void type_definition(Parser& p, symbol_t* type, set_t* follow);
+void scalar_type_definition(Parser& p, symbol_t* type, set_t* follow);
+void enumeration_type_definition(Parser& p, symbol_t* type, set_t* follow);
+void physical_type_definition(Parser& p, symbol_t* type, set_t* follow);
+void array_type_definition(Parser& p, symbol_t* type, set_t* follow);
+void record_type_definition(Parser& p, symbol_t* type, set_t* follow);
+void access_type_definition(Parser& p, symbol_t* type, set_t* follow);
+void file_type_definition(Parser& p, symbol_t* type, set_t* follow);
+// The id of an enumeration literal: an identifier's id or a character
+// literal's id; a syntax error (and -1) for any other token.
+int32_t enumeration_literal(Parser& p, set_t* follow);

@@ -11,6 +11,7 @@
 #include "messages.h"
 #include "names.h"
 #include "object_declarations.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -215,7 +216,7 @@ range_t* discrete_range_or_value(set_t* follow) {
         {
             follow_set f(follow, {TK_LPAREN, ID_RANGE, TK_DOUBLE_STAR, TK_NAME, ID_TO, ID_DOWNTO},
                          {&token_sets().first_expression, &token_sets().adding_operators, &token_sets().multiplying_operators});
-            name = type_mark_name(f, 0);
+            name = type_mark_name(parser(), f, 0);
         }
         bool attribute = name && name->kind == SK_ATTRIBUTE_NAME;
         symbol_t* attr = attribute ? attribute_name_attribute(name) : nullptr;
@@ -260,7 +261,7 @@ range_t* discrete_range(set_t* follow) {
         {
             follow_set f(follow, {TK_LPAREN, ID_RANGE, TK_DOUBLE_STAR, TK_NAME, ID_TO, ID_DOWNTO},
                          {&token_sets().first_expression, &token_sets().adding_operators, &token_sets().multiplying_operators});
-            name = type_mark_name(f, 0);
+            name = type_mark_name(parser(), f, 0);
         }
         return discrete_range_from_name(name, follow);
     }
@@ -323,7 +324,7 @@ range_t* discrete_range_from_name(symbol_t* name, set_t* follow) {
     bool tested = false;  // range_from_left_bound has run the empty-range test
     bool subprogram = name->kind == SK_SUBPROGRAM;
     if (is_type_symbol(name) || (subprogram && token().code != TK_LPAREN)) {
-        symbol_t* t = subprogram ? name : check_type_mark(name, nullptr);
+        symbol_t* t = subprogram ? name : check_type_mark(parser(), name, nullptr);
         push_type_context(t);
         // A type mark name stops before `'(`: the qualified expression that
         // begins there is the left bound.

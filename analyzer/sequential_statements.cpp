@@ -20,6 +20,7 @@
 #include "object_header.h"  // vhdl93
 #include "object_names.h"
 #include "operand_encoding.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -66,28 +67,28 @@ static void end_statement_process(list_cell_t* sensitivity) {
 
 // ---- conditions -------------------------------------------------------------------------
 
-expr_t* boolean_condition(set_t* follow) {
+expr_t* boolean_condition(Parser& p, set_t* follow) {
     push_type_context(boolean_type);
     symbol_t* type = nullptr;
     expr_t* e = parse_expression(&type, follow);
     pop_type_context();
-    if (type && !types_match(type, boolean_type)) report_error(lexer().position(), "C0105 : Expecting a boolean expression");
+    if (type && !types_match(type, boolean_type)) report_error(p.lexer.position(), "C0105 : Expecting a boolean expression");
     return e;
 }
 
-static expr_t* time_expression(set_t* follow) {
+static expr_t* time_expression(Parser& p, set_t* follow) {
     symbol_t* type = nullptr;
     expr_t* e = parse_expression(&type, follow);
-    if (type && !types_match(type, time_type)) report_error(lexer().position(), "C0106 : Expecting a time expression");
+    if (type && !types_match(type, time_type)) report_error(p.lexer.position(), "C0106 : Expecting a time expression");
     return e;
 }
 
-static expr_t* string_expression(set_t* follow) {
+static expr_t* string_expression(Parser& p, set_t* follow) {
     push_type_context(string_type);
     symbol_t* type = nullptr;
     expr_t* e = parse_expression(&type, follow);
     pop_type_context();
-    if (type && !types_match(type, string_type)) report_error(lexer().position(), "C0050 : Type mismatch, expecting a string expression");
+    if (type && !types_match(type, string_type)) report_error(p.lexer.position(), "C0050 : Type mismatch, expecting a string expression");
     return e;
 }
 
@@ -99,7 +100,7 @@ static expr_t* severity_literal(int32_t id) {
 // The expression after `severity`, read with SEVERITY_LEVEL as its context
 // type, so that a literal ERROR (or NOTE, ...) declared beside the
 // predefined one does not take its place.
-static expr_t* severity_expression(set_t* follow) {
+static expr_t* severity_expression(Parser& p, set_t* follow) {
     symbol_t* note = find_in_scope(ident_scope(standard_package), ID_NOTE);
     push_type_context(note ? ident_type(note) : nullptr);
     symbol_t* type = nullptr;
@@ -110,21 +111,21 @@ static expr_t* severity_expression(set_t* follow) {
 
 // ---- statement lists -------------------------------------------------------------------
 
-int statement_list(int32_t wait_allowed, set_t* follow) {
+int statement_list(Parser& p, int32_t wait_allowed, set_t* follow) {
     source_nesting_level level;
     follow_set f(follow, {}, {&token_sets().first_sequential_statement_or_semicolon});
     int result = 1;
-    while (set_member(&token_sets().first_sequential_statement_or_semicolon, token().code))
-        result &= parse_statement(wait_allowed, f);
+    while (set_member(&token_sets().first_sequential_statement_or_semicolon, p.token().code))
+        result &= parse_statement(p, wait_allowed, f);
     return result;
 }
 
 // A name or aggregate target, then an assignment or a procedure call.
-static int assignment_or_call(set_t* follow) {
+static int assignment_or_call(Parser& p, set_t* follow) {
     symbol_t* target;
     {
         follow_set f(follow, {TK_LESS_EQUAL, TK_ASSIGN});
-        target = parse_target(f);
+        target = parse_target(p, f);
     }
     symbol_t* region = nullptr;
     if (target->kind == SK_SELECTED_NAME) {
@@ -136,66 +137,66 @@ static int assignment_or_call(set_t* follow) {
         }
     }
     if (target->kind == SK_SUBPROGRAM || target->kind == SK_CALL) {
-        procedure_call(region, target, follow, 0);
+        procedure_call(p, region, target, follow, 0);
         return 1;
     }
-    if (token().code == TK_LESS_EQUAL) {
-        signal_assignment(target, follow);
+    if (p.token().code == TK_LESS_EQUAL) {
+        signal_assignment(p, target, follow);
         return 0;
     }
-    variable_assignment(target, follow);
+    variable_assignment(p, target, follow);
     return 1;
 }
 
-int parse_statement(int32_t wait_allowed, set_t* follow) {
+int parse_statement(Parser& p, int32_t wait_allowed, set_t* follow) {
     int32_t label = ID_ANONYMOUS;
     int32_t label_line = 0;
-    if (token().code == TK_NAME) {
-        lexer().peek(1);
-        bool colon = lexer().peeked(1).code == TK_COLON;
+    if (p.token().code == TK_NAME) {
+        p.lexer.peek(1);
+        bool colon = p.lexer.peeked(1).code == TK_COLON;
         symbol_t* visible = colon ? nullptr : lookup_name(token_value());
         if (visible && visible->kind == SK_SUBPROGRAM) {
             int32_t id = accept_name(follow);
-            procedure_call(nullptr, lookup_ident(id), follow, 0);
+            procedure_call(p, nullptr, lookup_ident(id), follow, 0);
             return 1;
         }
         if (!visible) {
             if (!vhdl93) {
-                loop_statement(label, wait_allowed, follow);
+                loop_statement(p, label, wait_allowed, follow);
                 return 1;
             }
             follow_set f(follow, {TK_COLON}, {&token_sets().first_sequential_statement});
             label = accept_name(f);
             if (label < 0) label = ID_ANONYMOUS;
-            label_line = lexer().token_line();
+            label_line = p.lexer.token_line();
             accept(TK_COLON, f);
         }
     }
-    switch (token().code) {
+    switch (p.token().code) {
     case ID_WAIT:
-        if (!wait_allowed) report_error(lexer().position(), "C0103 : A wait statement may only appear in processes with no sensitivity list");
-        wait_statement(follow);
+        if (!wait_allowed) report_error(p.lexer.position(), "C0103 : A wait statement may only appear in processes with no sensitivity list");
+        wait_statement(p, follow);
         return 1;
-    case ID_ASSERT: assertion_statement(0, label_line, follow); return 1;
+    case ID_ASSERT: assertion_statement(p, 0, label_line, follow); return 1;
     case ID_REPORT:
-        if (vhdl93) report_statement(label_line, follow);
+        if (vhdl93) report_statement(p, label_line, follow);
         return 1;
     case TK_NAME: case TK_LPAREN:
-        return assignment_or_call(follow);
-    case ID_IF: if_statement(wait_allowed, follow); return 1;
-    case ID_CASE: case_statement(wait_allowed, follow); return 1;
-    case ID_FOR: case ID_WHILE: case ID_LOOP: loop_statement(label, wait_allowed, follow); return 1;
-    case ID_NEXT: next_statement(follow); return 1;
-    case ID_EXIT: exit_statement(follow); return 1;
-    case ID_RETURN: return_statement(follow); return 1;
-    case ID_NULL: case TK_SEMICOLON: null_statement(follow); return 1;
+        return assignment_or_call(p, follow);
+    case ID_IF: if_statement(p, wait_allowed, follow); return 1;
+    case ID_CASE: case_statement(p, wait_allowed, follow); return 1;
+    case ID_FOR: case ID_WHILE: case ID_LOOP: loop_statement(p, label, wait_allowed, follow); return 1;
+    case ID_NEXT: next_statement(p, follow); return 1;
+    case ID_EXIT: exit_statement(p, follow); return 1;
+    case ID_RETURN: return_statement(p, follow); return 1;
+    case ID_NULL: case TK_SEMICOLON: null_statement(p, follow); return 1;
     default: return 1;
     }
 }
 
 // ---- wait, assertion, report ----------------------------------------------------------
 
-list_cell_t* sensitivity_list(set_t* follow) {
+list_cell_t* sensitivity_list(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COMMA});
     list_cell_t* list = nullptr;
     for (bool first = true;; first = false) {
@@ -206,37 +207,37 @@ list_cell_t* sensitivity_list(set_t* follow) {
         } else {
             symbol_t* object = object_of_name(name);
             if (object->kind != SK_SIGNAL && name->kind != SK_ATTRIBUTE_NAME)
-                report_error(lexer().position(), format_message("C0104 : Non-signal (%s) identifier in sensitivity list",
+                report_error(p.lexer.position(), format_message("C0104 : Non-signal (%s) identifier in sensitivity list",
                                             ident_name(object->name)));
             list = new_list_cell(name, list);
         }
-        if (token().code != TK_COMMA) break;
+        if (p.token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     return list;
 }
 
-void wait_statement(set_t* follow) {
-    if (RegionFrame* process = parser().regions.innermost({RegionKind::process})) process->wait_seen = true;
+void wait_statement(Parser& p, set_t* follow) {
+    if (RegionFrame* process = p.regions.innermost({RegionKind::process})) process->wait_seen = true;
     follow_set f(follow, {ID_ON, ID_UNTIL, ID_FOR, TK_SEMICOLON, ID_END});
     accept(ID_WAIT, f);
     list_cell_t* sensitivity = nullptr;
     expr_t* condition = nullptr;
     expr_t* timeout = nullptr;
-    if (token().code == ID_ON) {
+    if (p.token().code == ID_ON) {
         accept(ID_ON, f);
-        sensitivity = sensitivity_list(f);
+        sensitivity = sensitivity_list(p, f);
     }
-    if (token().code == ID_UNTIL) {
+    if (p.token().code == ID_UNTIL) {
         accept(ID_UNTIL, f);
-        condition = boolean_condition(f);
+        condition = boolean_condition(p, f);
     }
-    if (token().code == ID_FOR) {
+    if (p.token().code == ID_FOR) {
         accept(ID_FOR, f);
-        timeout = time_expression(f);
+        timeout = time_expression(p, f);
     }
     if (no_errors()) {
-        out_header(STMT_WAIT, lexer().token_line());
+        out_header(STMT_WAIT, p.lexer.token_line());
         out_list(sensitivity);
         out_tree(condition);
         out_tree(timeout);
@@ -249,20 +250,20 @@ void wait_statement(set_t* follow) {
 // however many lines the statement takes.
 static int32_t statement_first_line(int32_t label_line) { return label_line ? label_line : lexer().token_line(); }
 
-void assertion_statement(int concurrent, int32_t label_line, set_t* follow) {
+void assertion_statement(Parser& p, int concurrent, int32_t label_line, set_t* follow) {
     follow_set f(follow, {ID_REPORT, ID_SEVERITY, TK_SEMICOLON, ID_END});
     accept(ID_ASSERT, f);
     const int32_t line = statement_first_line(label_line);
-    expr_t* condition = boolean_condition(f);
+    expr_t* condition = boolean_condition(p, f);
     expr_t* report = default_report_expr;
     expr_t* severity = default_severity_expr;
-    if (token().code == ID_REPORT) {
+    if (p.token().code == ID_REPORT) {
         accept(ID_REPORT, f);
-        report = string_expression(f);
+        report = string_expression(p, f);
     }
-    if (token().code == ID_SEVERITY) {
+    if (p.token().code == ID_SEVERITY) {
         accept(ID_SEVERITY, f);
-        severity = severity_expression(f);
+        severity = severity_expression(p, f);
     }
     if (no_errors()) {
         list_cell_t* sensitivity = nullptr;
@@ -279,15 +280,15 @@ void assertion_statement(int concurrent, int32_t label_line, set_t* follow) {
     accept(TK_SEMICOLON, follow);
 }
 
-void report_statement(int32_t label_line, set_t* follow) {
+void report_statement(Parser& p, int32_t label_line, set_t* follow) {
     follow_set f(follow, {ID_SEVERITY, TK_SEMICOLON, ID_END});
     accept(ID_REPORT, f);
     const int32_t line = statement_first_line(label_line);
-    expr_t* report = string_expression(f);
+    expr_t* report = string_expression(p, f);
     expr_t* severity;
-    if (token().code == ID_SEVERITY) {
+    if (p.token().code == ID_SEVERITY) {
         accept(ID_SEVERITY, f);
-        severity = severity_expression(f);
+        severity = severity_expression(p, f);
     } else {
         severity = severity_literal(ID_NOTE);
     }
@@ -305,14 +306,14 @@ static symbol_t* target_type(symbol_t* target) {
     return target->kind == SK_AGGREGATE ? aggregate_type(target) : ident_type(target);
 }
 
-symbol_t* parse_target(set_t* follow) {
-    parser().procedure_call_context = 1;
+symbol_t* parse_target(Parser& p, set_t* follow) {
+    p.procedure_call_context = 1;
     symbol_t* target;
-    if (token().code == TK_LPAREN) {
-        int32_t saved = parser().parsing_target_aggregate;
-        parser().parsing_target_aggregate = 1;
+    if (p.token().code == TK_LPAREN) {
+        int32_t saved = p.parsing_target_aggregate;
+        p.parsing_target_aggregate = 1;
         target = target_aggregate(follow);
-        parser().parsing_target_aggregate = saved;
+        p.parsing_target_aggregate = saved;
     } else {
         target = parse_name(follow);
         if (!target) {
@@ -320,12 +321,12 @@ symbol_t* parse_target(set_t* follow) {
             target = placeholder_signal;
         }
     }
-    parser().procedure_call_context = 0;
+    p.procedure_call_context = 0;
     check_target(target);
     if (denotes_type(target))
-        report_error(lexer().position(), "C0172 : Not expecting a type object");
+        report_error(p.lexer.position(), "C0172 : Not expecting a type object");
     else if (is_region_kind(target->kind))
-        report_error(lexer().position(), "C0199 : Expecting a data object");
+        report_error(p.lexer.position(), "C0199 : Expecting a data object");
     return target;
 }
 
@@ -390,41 +391,41 @@ void check_target(symbol_t* target) {
 
 // ---- signal and variable assignments ---------------------------------------------------
 
-void delay_mechanism_93(set_t* follow) {
-    if (token().code == ID_REJECT) {
-        report_error(lexer().position(), "C0227 : Deprecated feature unsupported : reject");
-        while (token().code != ID_INERTIAL && token().code != TK_END_OF_FILE) lexer().next();
-        lexer().next();
-    } else if (token().code == ID_INERTIAL) {
+void delay_mechanism_93(Parser& p, set_t* follow) {
+    if (p.token().code == ID_REJECT) {
+        report_error(p.lexer.position(), "C0227 : Deprecated feature unsupported : reject");
+        while (p.token().code != ID_INERTIAL && p.token().code != TK_END_OF_FILE) p.lexer.next();
+        p.lexer.next();
+    } else if (p.token().code == ID_INERTIAL) {
         accept(ID_INERTIAL, follow);
     }
 }
 
-void signal_assignment(symbol_t* target, set_t* follow) {
+void signal_assignment(Parser& p, symbol_t* target, set_t* follow) {
     symbol_t* object = object_of_name(target);
     if (object->kind == SK_VARIABLE) {
         if (object->flags & SF_FROM_UNCONSTRAINED) {
-            variable_assignment(target, follow);
+            variable_assignment(p, target, follow);
             return;
         }
-        report_error(lexer().position(), "C0107 : Non-signal target in signal assignment");
-    } else if (parser().regions.in_subprogram_statements() && !parser().regions.inside({RegionKind::process}) && is_resolved_type(target_type(target)) && !is_formal_name(target)) {
-        report_error(lexer().position(), "C0185 : Resolved signal assignments in subprograms outside a process must be to formal parameters");
+        report_error(p.lexer.position(), "C0107 : Non-signal target in signal assignment");
+    } else if (p.regions.in_subprogram_statements() && !p.regions.inside({RegionKind::process}) && is_resolved_type(target_type(target)) && !is_formal_name(target)) {
+        report_error(p.lexer.position(), "C0185 : Resolved signal assignments in subprograms outside a process must be to formal parameters");
     }
     push_target_type(target);
     follow_set f(follow, {TK_SEMICOLON, ID_END, ID_TRANSPORT, ID_INERTIAL, ID_REJECT}, {&token_sets().first_waveform});
     accept(TK_LESS_EQUAL, f);
     int32_t mechanism = DELAY_INERTIAL;
-    if (token().code == ID_TRANSPORT) {
+    if (p.token().code == ID_TRANSPORT) {
         accept(ID_TRANSPORT, f);
         mechanism = DELAY_TRANSPORT;
     } else {
-        delay_mechanism_93(f);
+        delay_mechanism_93(p, f);
     }
-    out_header(STMT_SIGNAL_ASSIGN, lexer().token_line());
+    out_header(STMT_SIGNAL_ASSIGN, p.lexer.token_line());
     out_int(mechanism);
     out_tree(nullptr);
-    parse_waveform(target, f);
+    parse_waveform(p, target, f);
     out_operand(target);
     accept(TK_SEMICOLON, follow);
     pop_target_type(target);
@@ -490,8 +491,8 @@ static void check_assigned_value(symbol_t* target, symbol_t* type) {
     }
 }
 
-void parse_waveform(symbol_t* target, set_t* follow) {
-    if (vhdl93 && token().code == ID_UNAFFECTED) {
+void parse_waveform(Parser& p, symbol_t* target, set_t* follow) {
+    if (vhdl93 && p.token().code == ID_UNAFFECTED) {
         accept(ID_UNAFFECTED, follow);
         out_int(STMT_LIST_END);
         return;
@@ -500,47 +501,47 @@ void parse_waveform(symbol_t* target, set_t* follow) {
     for (;;) {
         out_int(WAVE_ELEMENT_TAG);
         expr_t* value = nullptr;
-        if (token().code == ID_NULL) {
+        if (p.token().code == ID_NULL) {
             accept(ID_NULL, f);
             // Resolved as a bus or register signal must be: a resolved
             // subtype, or a vector of resolved elements.
             if (!is_resolved_type(target_type(target)))
-                report_error(lexer().position(), "C0112 : Only resolved signals may have null transactions");
+                report_error(p.lexer.position(), "C0112 : Only resolved signals may have null transactions");
         } else {
             symbol_t* type = nullptr;
             value = parse_expression(&type, f);
             check_assigned_value(target, type);
         }
         expr_t* after = nullptr;
-        if (token().code == ID_AFTER) {
+        if (p.token().code == ID_AFTER) {
             accept(ID_AFTER, f);
-            after = time_expression(f);
+            after = time_expression(p, f);
         }
         if (no_errors()) {
             out_tree(value);
             out_tree(after);
         }
-        if (token().code != TK_COMMA) break;
+        if (p.token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     out_int(STMT_LIST_END);
 }
 
-void variable_assignment(symbol_t* target, set_t* follow) {
+void variable_assignment(Parser& p, symbol_t* target, set_t* follow) {
     push_target_type(target);
     symbol_t* object = object_of_name(target);
     follow_set f(follow, {TK_SEMICOLON, ID_END}, {&token_sets().first_expression});
-    if ((object->flags & SF_FROM_UNCONSTRAINED) && token().code == TK_LESS_EQUAL) {
+    if ((object->flags & SF_FROM_UNCONSTRAINED) && p.token().code == TK_LESS_EQUAL) {
         accept(TK_LESS_EQUAL, f);
     } else {
-        if (object->kind == SK_SIGNAL) report_error(lexer().position(), "C0113 : Signal object is the target of a variable assignment statement");
+        if (object->kind == SK_SIGNAL) report_error(p.lexer.position(), "C0113 : Signal object is the target of a variable assignment statement");
         accept(TK_ASSIGN, f);
     }
     symbol_t* type = nullptr;
     expr_t* value = parse_expression(&type, f);
     check_assigned_value(target, type);
     if (no_errors()) {
-        out_header(STMT_VARIABLE_ASSIGN, lexer().token_line());
+        out_header(STMT_VARIABLE_ASSIGN, p.lexer.token_line());
         out_operand(target);
         out_tree(value);
     }
@@ -550,7 +551,7 @@ void variable_assignment(symbol_t* target, set_t* follow) {
 
 // ---- procedure calls ---------------------------------------------------------------------
 
-void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int concurrent) {
+void procedure_call(Parser& p, symbol_t* region, symbol_t* subprogram, set_t* follow, int concurrent) {
     symbol_t* procedure = subprogram;
     list_cell_t* actuals = nullptr;
     follow_set f(follow, {TK_SEMICOLON, ID_END});
@@ -559,7 +560,7 @@ void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int c
         actuals = call_args(subprogram);
     } else {
         list_cell_t* formals = subprogram->kind == SK_SUBPROGRAM ? subprogram_params(subprogram) : nullptr;
-        if (token().code == TK_LPAREN) {
+        if (p.token().code == TK_LPAREN) {
             follow_set g(f, {TK_RPAREN});
             accept(TK_LPAREN, g);
             actuals = call_actuals(region, subprogram, formals, g);
@@ -580,9 +581,9 @@ void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int c
         if (concurrent) {
             list_cell_t* formals = procedure->kind == SK_SUBPROGRAM ? subprogram_params(procedure) : nullptr;
             sensitivity = call_sensitivity(formals, actuals);
-            out_statement_process(sensitivity, lexer().token_line(), true);
+            out_statement_process(sensitivity, p.lexer.token_line(), true);
         }
-        out_header(STMT_PROCEDURE_CALL, lexer().token_line());
+        out_header(STMT_PROCEDURE_CALL, p.lexer.token_line());
         out_operand(procedure);
         out_list(actuals);
         if (concurrent) end_statement_process(sensitivity);
@@ -593,43 +594,43 @@ void procedure_call(symbol_t* region, symbol_t* subprogram, set_t* follow, int c
 // ---- if and case -------------------------------------------------------------------------
 
 // `end` and the statement's keyword, an optional closing label, `;`.
-static void statement_end(int32_t keyword, set_t* follow) {
+static void statement_end(Parser& p, int32_t keyword, set_t* follow) {
     follow_set f(follow, {keyword, TK_NAME, TK_SEMICOLON});
     accept(ID_END, f);
     accept(keyword, f);
-    if (token().code == TK_NAME) accept(TK_NAME, f);
+    if (p.token().code == TK_NAME) accept(TK_NAME, f);
     accept(TK_SEMICOLON, follow);
 }
 
-void if_statement(int32_t wait_allowed, set_t* follow) {
+void if_statement(Parser& p, int32_t wait_allowed, set_t* follow) {
     follow_set f(follow, {ID_THEN, ID_ELSIF, ID_ELSE, ID_END}, {&token_sets().first_sequential_statement});
     accept(ID_IF, f);
-    expr_t* condition = boolean_condition(f);
-    out_header(STMT_IF, lexer().token_line());
+    expr_t* condition = boolean_condition(p, f);
+    out_header(STMT_IF, p.lexer.token_line());
     if (no_errors()) out_tree(condition);
     accept(ID_THEN, f);
-    statement_list(wait_allowed, f);
+    statement_list(p, wait_allowed, f);
     out_int(STMT_LIST_END);
-    while (token().code == ID_ELSIF) {
+    while (p.token().code == ID_ELSIF) {
         accept(ID_ELSIF, f);
-        condition = boolean_condition(f);
+        condition = boolean_condition(p, f);
         if (no_errors()) {
             out_int(STMT_IF);
             out_tree(condition);
         }
         accept(ID_THEN, f);
-        statement_list(wait_allowed, f);
+        statement_list(p, wait_allowed, f);
         out_int(STMT_LIST_END);
     }
-    if (token().code == ID_ELSE) {
+    if (p.token().code == ID_ELSE) {
         accept(ID_ELSE, f);
         out_int(STMT_IF);
         out_tree(nullptr);
-        statement_list(wait_allowed, f);
+        statement_list(p, wait_allowed, f);
         out_int(STMT_LIST_END);
     }
     out_int(STMT_LIST_END);
-    statement_end(ID_IF, follow);
+    statement_end(p, ID_IF, follow);
 }
 
 static bool has_others(const choice_t* c) {
@@ -638,13 +639,13 @@ static bool has_others(const choice_t* c) {
     return false;
 }
 
-void case_statement(int32_t wait_allowed, set_t* follow) {
+void case_statement(Parser& p, int32_t wait_allowed, set_t* follow) {
     follow_set f(follow, {ID_IS, ID_WHEN, ID_END});
     accept(ID_CASE, f);
     symbol_t* type = nullptr;
     expr_t* selector = parse_expression(&type, f);
     push_type_context(type);
-    out_header(STMT_CASE, lexer().token_line());
+    out_header(STMT_CASE, p.lexer.token_line());
     if (no_errors()) {
         out_tree(selector);
         out_operand(type);
@@ -654,29 +655,29 @@ void case_statement(int32_t wait_allowed, set_t* follow) {
     bool after_others = false;
     do {
         out_int(STMT_CASE_ALT);
-        if (after_others) report_error(lexer().position(), "C0115 : OTHERS case must be the last case");
+        if (after_others) report_error(p.lexer.position(), "C0115 : OTHERS case must be the last case");
         accept(ID_WHEN, g);
         choice_t* choices = parse_choices(type, g);
         for (choice_t* c = choices; c; c = c->next)
             if (c->kind == CHOICE_SIMPLE && c->symbol && c->symbol->kind == SK_UNDEFINED)
-                report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(c->symbol->name)));
+                report_error(p.lexer.position(), format_message("C0044 : %s is an undefined identifier", ident_name(c->symbol->name)));
         if (no_errors() && code_file) dump_choices(choices);
         accept(TK_ARROW, g);
-        statement_list(wait_allowed, g);
+        statement_list(p, wait_allowed, g);
         out_int(STMT_LIST_END);
         after_others = has_others(choices);
-    } while (token().code == ID_WHEN);
+    } while (p.token().code == ID_WHEN);
     out_int(STMT_LIST_END);
-    statement_end(ID_CASE, follow);
+    statement_end(p, ID_CASE, follow);
     pop_type_context();
 }
 
 // ---- loops ---------------------------------------------------------------------------------
 
-void loop_statement(int32_t label, int32_t wait_allowed, set_t* follow) {
+void loop_statement(Parser& p, int32_t label, int32_t wait_allowed, set_t* follow) {
     RegionGuard region(RegionKind::loop);
     follow_set f(follow, {ID_LOOP, ID_END, TK_SEMICOLON}, {&token_sets().first_sequential_statement});
-    if (token().code == TK_NAME) {
+    if (p.token().code == TK_NAME) {
         follow_set g(f, {TK_COLON}, {&token_sets().iteration_schemes});
         label = accept_name(g);
         if (label < 0) label = ID_ANONYMOUS;
@@ -689,17 +690,17 @@ void loop_statement(int32_t label, int32_t wait_allowed, set_t* follow) {
     set_loop_in_body(loop, 1);
     push_scope(scope, loop);
 
-    out_header(STMT_LOOP, lexer().line());
+    out_header(STMT_LOOP, p.lexer.line());
     out_operand(loop);
-    if (token().code == ID_WHILE) {
+    if (p.token().code == ID_WHILE) {
         accept(ID_WHILE, f);
-        expr_t* condition = boolean_condition(f);
+        expr_t* condition = boolean_condition(p, f);
         if (no_errors()) {
             out_tree(condition);
             out_operand(nullptr);
             out_operand(nullptr);
         }
-    } else if (token().code == ID_FOR) {
+    } else if (p.token().code == ID_FOR) {
         follow_set g(f, {ID_IN});
         accept(ID_FOR, g);
         int32_t name = accept_name(g);
@@ -724,14 +725,14 @@ void loop_statement(int32_t label, int32_t wait_allowed, set_t* follow) {
         out_operand(nullptr);
     }
     accept(ID_LOOP, f);
-    statement_list(wait_allowed, f);
+    statement_list(p, wait_allowed, f);
     out_int(STMT_LIST_END);
     {
         follow_set g(follow, {ID_LOOP, TK_NAME, TK_SEMICOLON});
         accept(ID_END, g);
         accept(ID_LOOP, g);
-        if (token().code == TK_NAME) {
-            if (token_value() != loop->name) report_error(lexer().position(), "C0056 : Simple name must repeat loop label");
+        if (p.token().code == TK_NAME) {
+            if (token_value() != loop->name) report_error(p.lexer.position(), "C0056 : Simple name must repeat loop label");
             accept(TK_NAME, g);
         }
     }
@@ -741,50 +742,50 @@ void loop_statement(int32_t label, int32_t wait_allowed, set_t* follow) {
 }
 
 // next (kind 11) and exit (kind 12).
-static void loop_jump(int32_t keyword, int32_t kind, const char* outside_named, const char* outside_any, set_t* follow) {
+static void loop_jump(Parser& p, int32_t keyword, int32_t kind, const char* outside_named, const char* outside_any, set_t* follow) {
     follow_set f(follow, {ID_WHEN, TK_SEMICOLON, ID_END});
     accept(keyword, f);
-    out_header(kind, lexer().token_line());
+    out_header(kind, p.lexer.token_line());
     symbol_t* label = nullptr;
-    if (token().code == TK_NAME) {
+    if (p.token().code == TK_NAME) {
         int32_t id = accept_name(f);
         label = lookup_ident_kind(id, SK_LOOP_LABEL);
-        if (label->kind != SK_LOOP_LABEL || !loop_in_body(label)) report_error(lexer().position(), outside_named);
-    } else if (!parser().regions.inside({RegionKind::loop})) {
-        report_error(lexer().position(), outside_any);
+        if (label->kind != SK_LOOP_LABEL || !loop_in_body(label)) report_error(p.lexer.position(), outside_named);
+    } else if (!p.regions.inside({RegionKind::loop})) {
+        report_error(p.lexer.position(), outside_any);
     }
     out_operand(label);
     expr_t* condition = nullptr;
-    if (token().code == ID_WHEN) {
+    if (p.token().code == ID_WHEN) {
         accept(ID_WHEN, f);
-        condition = boolean_condition(f);
+        condition = boolean_condition(p, f);
     }
     if (no_errors()) out_tree(condition);
     accept(TK_SEMICOLON, follow);
 }
 
-void next_statement(set_t* follow) {
-    loop_jump(ID_NEXT, STMT_NEXT, "C0116 : Next statement must be in the body of the named loop",
+void next_statement(Parser& p, set_t* follow) {
+    loop_jump(p, ID_NEXT, STMT_NEXT, "C0116 : Next statement must be in the body of the named loop",
               "C0117 : Next statement must be in a loop body", follow);
 }
 
-void exit_statement(set_t* follow) {
-    loop_jump(ID_EXIT, STMT_EXIT, "C0118 : Exit statement must be in the body of the named loop",
+void exit_statement(Parser& p, set_t* follow) {
+    loop_jump(p, ID_EXIT, STMT_EXIT, "C0118 : Exit statement must be in the body of the named loop",
               "C0119 : Exit statement must be in a loop body", follow);
 }
 
 // ---- return and null -----------------------------------------------------------------------
 
-void return_statement(set_t* follow) {
-    RegionFrame* subprogram = parser().regions.innermost({RegionKind::subprogram_body});
+void return_statement(Parser& p, set_t* follow) {
+    RegionFrame* subprogram = p.regions.innermost({RegionKind::subprogram_body});
     if (subprogram) subprogram->return_seen = true;
     symbol_t* result = subprogram ? subprogram->function_result : nullptr;
     follow_set f(follow, {TK_SEMICOLON, ID_END});
     accept(ID_RETURN, f);
-    out_header(STMT_RETURN, lexer().token_line());
+    out_header(STMT_RETURN, p.lexer.token_line());
     symbol_t* type = nullptr;
     expr_t* value = nullptr;
-    if (set_member(&token_sets().first_expression, token().code)) {
+    if (set_member(&token_sets().first_expression, p.token().code)) {
         if (result) push_type_context(result);
         value = parse_expression(&type, f);
         if (type) common_type(type, result, 1);
@@ -797,11 +798,11 @@ void return_statement(set_t* follow) {
     accept(TK_SEMICOLON, follow);
 }
 
-void null_statement(set_t* follow) {
-    if (token().code == ID_NULL) {
+void null_statement(Parser& p, set_t* follow) {
+    if (p.token().code == ID_NULL) {
         follow_set f(follow, {TK_SEMICOLON});
         accept(ID_NULL, f);
     }
-    out_header(STMT_NULL, lexer().token_line());
+    out_header(STMT_NULL, p.lexer.token_line());
     accept(TK_SEMICOLON, follow);
 }

@@ -10,10 +10,10 @@
 #include "expression_fixture.h"
 #include "interfaces.h"
 #include "object_declarations.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "semantic_checks.h"
 #include "subprograms.h"
-#include "type_declarations.h"
 
 namespace decl_fixture {
 
@@ -23,15 +23,15 @@ using namespace expr_fixture;
 // signals.
 inline void region_item(set_t* follow) {
     if (token().code == ID_SIGNAL)
-        signal_declaration(follow);
+        signal_declaration(parser(), follow);
     else if (token().code == ID_PACKAGE) {
         accept(ID_PACKAGE, follow);
         if (token().code == ID_BODY)
-            package_body(nullptr, follow);
+            package_body(parser(), nullptr, follow);
         else
-            package_declaration(nullptr, follow);
+            package_declaration(parser(), nullptr, follow);
     } else
-        subprogram_declarative_item(1, follow);
+        subprogram_declarative_item(parser(), 1, follow);
 }
 
 // Parses the text as declarative items; the output printed meanwhile.

@@ -15,7 +15,6 @@
 #include "scratch_dir.h"
 #include "semantic_checks.h"
 #include "subprograms.h"
-#include "type_declarations.h"
 
 namespace {
 
