@@ -256,7 +256,7 @@ symbol_t* block_statement(Parser& p, int32_t label, set_t* follow) {
         follow_set g(f, {TK_RPAREN});
         accept(TK_LPAREN, g);
         symbol_t* type = nullptr;
-        expr_t* condition = parse_expression(&type, g);
+        expr_t* condition = parse_expression(p, &type, g);
         set_object_default(guard, condition);
         common_type(type, boolean_type, 1);
         accept(TK_RPAREN, f);
@@ -301,7 +301,7 @@ static void generate_scheme(Parser& p, symbol_t* generate, RegionFrame& region, 
         symbol_t* parameter = define_symbol(name, SK_VARIABLE);
         region.generate_parameter = parameter;
         accept(ID_IN, g);
-        range_t* range = discrete_range(follow);
+        range_t* range = discrete_range(p, follow);
         set_generate_range(generate, range);
         symbol_t* type = range && range->base ? range->base : error_type;
         set_object_type(parameter, type);
@@ -417,12 +417,12 @@ static symbol_t* instantiated_unit(Parser& p, int32_t label, set_t* follow) {
     case ID_COMPONENT:
         accept(ID_COMPONENT, follow);
         wanted_kind = SK_COMPONENT;
-        unit = parse_name(follow);
+        unit = parse_name(p, follow);
         wanted_kind = saved;
         break;
     case TK_NAME:
         wanted_kind = SK_COMPONENT;
-        unit = parse_name(follow);
+        unit = parse_name(p, follow);
         wanted_kind = saved;
         break;
     case ID_ENTITY:
@@ -447,7 +447,7 @@ symbol_t* instantiation(Parser& p, int32_t label, set_t* follow) {
         } else {
             int32_t saved = wanted_kind;
             wanted_kind = SK_COMPONENT;
-            unit = parse_name(f);
+            unit = parse_name(p, f);
             wanted_kind = saved;
         }
     }

@@ -244,7 +244,7 @@ static symbol_t* resolve_region_name(symbol_t* name, symbol_t** region) {
 // A name parsed in the procedure-call context.
 static symbol_t* call_context_name(Parser& p, symbol_t* found, set_t* follow) {
     p.procedure_call_context = 1;
-    symbol_t* name = found ? parse_name_of(found, follow) : parse_name(follow);
+    symbol_t* name = found ? parse_name_of(p, found, follow) : parse_name(p, follow);
     p.procedure_call_context = 0;
     return name;
 }
@@ -265,9 +265,9 @@ void concurrent_procedure_call(Parser& p, int32_t label, int32_t name, set_t* fo
         }
         p.procedure_call_context = 1;
         if (s->kind == SK_SUBPROGRAM && p.token().code == TK_LPAREN)
-            call = resolve_call(nullptr, s, follow);
+            call = resolve_call(p, nullptr, s, follow);
         else
-            call = name_part(s, follow);
+            call = name_part(p, s, follow);
         p.procedure_call_context = 0;
     } else {
         call = call_context_name(p, nullptr, follow);
@@ -348,7 +348,7 @@ void selected_waveforms(Parser& p, symbol_t* selector_type, symbol_t* target, se
         parse_waveform(p, target, f);
         pop_target_type(target);
         accept(ID_WHEN, f);
-        choice_t* choices = parse_choices(selector_type, f);
+        choice_t* choices = parse_choices(p, selector_type, f);
         if (no_errors() && code_file) dump_choices(choices);
         if (p.token().code != TK_SEMICOLON) accept(TK_COMMA, f);
     }
@@ -359,7 +359,7 @@ void selected_signal_assignment(Parser& p, set_t* follow) {
     follow_set f(follow, {ID_SELECT, TK_LESS_EQUAL, TK_SEMICOLON, ID_GUARDED, ID_TRANSPORT}, {&token_sets().first_waveform});
     accept(ID_WITH, f);
     symbol_t* selector_type = nullptr;
-    expr_t* selector = parse_expression(&selector_type, f);
+    expr_t* selector = parse_expression(p, &selector_type, f);
     push_type_context(selector_type);
     accept(ID_SELECT, f);
     symbol_t* target = parse_target(p, f);

@@ -185,7 +185,7 @@ word_t* entity_aspect(Parser& p, set_t* follow) {
         accept(ID_ENTITY, f);
         int32_t saved = wanted_kind;
         wanted_kind = SK_ENTITY;
-        symbol_t* entity = parse_unit_name(f);
+        symbol_t* entity = parse_unit_name(p, f);
         wanted_kind = saved;
         scope_t* prefix_scope = p.selected_scope;
         if (!entity || entity == placeholder_unit) {
@@ -233,7 +233,7 @@ word_t* entity_aspect(Parser& p, set_t* follow) {
         }
     } else if (p.token().code == ID_CONFIGURATION) {
         accept(ID_CONFIGURATION, follow);
-        b[BINDING_UNIT] = reinterpret_cast<word_t>(parse_name(follow));
+        b[BINDING_UNIT] = reinterpret_cast<word_t>(parse_name(p, follow));
     } else if (p.token().code == ID_OPEN) {
         accept(ID_OPEN, follow);
     }
@@ -295,7 +295,7 @@ symbol_t* component_specification(Parser& p, set_t* follow) {
     accept(TK_COLON, follow);
     int32_t saved = wanted_kind;
     wanted_kind = SK_COMPONENT;
-    symbol_t* component = parse_name(follow);
+    symbol_t* component = parse_name(p, follow);
     wanted_kind = saved;
     if (!component || component->kind != SK_COMPONENT) {
         if (!component) undefined_name(nullptr);
@@ -327,7 +327,7 @@ static word_t* block_configuration(Parser& p, set_t* follow, symbol_t* entity);
 static word_t* new_config_node() { return static_cast<word_t*>(alloc_mem(CONFIG_ITEM_WORDS * sizeof(word_t))); }
 
 static range_t* index_specification(Parser& p, set_t* follow) {
-    range_t* range = discrete_range_or_value(follow);
+    range_t* range = discrete_range_or_value(p, follow);
     // A single value that is not locally static is left to the elaborator.
     if (range && range->kind == 7 && range->left_expr != range->right_expr) {
         report_error(p.lexer.position(), "C0062 : An index specification must have a constant bounded range");
@@ -425,7 +425,7 @@ static word_t* block_configuration(Parser& p, set_t* follow, symbol_t* entity) {
             config_spec = visible;
         }
     }
-    if (!config_spec) config_spec = parse_name(f);
+    if (!config_spec) config_spec = parse_name(p, f);
     if (!config_spec) {
         undefined_name("block");
         config_spec = nullptr;
@@ -495,7 +495,7 @@ void configuration_declaration(Parser& p, set_t* follow) {
     accept(ID_OF, f);
     int32_t saved = wanted_kind;
     wanted_kind = SK_ENTITY;
-    symbol_t* entity = parse_name(f);
+    symbol_t* entity = parse_name(p, f);
     wanted_kind = saved;
     if (!entity) undefined_name("entity");
     else if (entity->kind != SK_ENTITY) report_error(p.lexer.position(), "C0061 : Expecting an entity name");
@@ -582,7 +582,7 @@ void disconnection_specification(Parser& p, set_t* follow) {
         follow_set g(f, {TK_COMMA});
         list_cell_t* signals = nullptr;
         for (;;) {
-            symbol_t* signal = parse_name(g);
+            symbol_t* signal = parse_name(p, g);
             if (!signal) {
                 undefined_name(nullptr);
                 signal = placeholder_signal;
@@ -597,7 +597,7 @@ void disconnection_specification(Parser& p, set_t* follow) {
     set_disconnect_type(disconnection, type_mark(p, f));
     accept(ID_AFTER, f);
     symbol_t* type = nullptr;
-    set_disconnect_delay(disconnection, parse_expression(&type, f));
+    set_disconnect_delay(disconnection, parse_expression(p, &type, f));
     match_types(type, time_type, 1);
     accept(TK_SEMICOLON, follow);
     give_disconnection_time(disconnection);

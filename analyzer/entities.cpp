@@ -310,7 +310,7 @@ void entity_declaration(Parser& p, use_t* context, set_t* follow) {
 // expected so that an entity of the working library is loaded on demand.
 static symbol_t* architecture_entity(Parser& p, set_t* follow) {
     wanted_kind = SK_ENTITY;
-    symbol_t* entity = parse_name(follow);
+    symbol_t* entity = parse_name(p, follow);
     wanted_kind = ID_ANONYMOUS;
     if (!entity) {
         undefined_name("entity");

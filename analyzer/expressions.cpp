@@ -19,6 +19,7 @@
 #include "names.h"
 #include "nesting_limit.h"
 #include "object_names.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -240,24 +241,24 @@ symbol_t* logical_type(symbol_t* left, symbol_t* right) {
 
 // ---- the precedence levels ----
 
-expr_t* parse_expression(symbol_t** type, set_t* follow) {
+expr_t* parse_expression(Parser& p, symbol_t** type, set_t* follow) {
     symbol_t* t = nullptr;
     expr_t* relation;
     {
         follow_set f(follow, {}, {&token_sets().logical_operators});
-        relation = parse_relation(&t, f);
+        relation = parse_relation(p, &t, f);
     }
-    if (!logical_op(token().code)) {
+    if (!logical_op(p.token().code)) {
         *type = t;
         return fold_expr(relation);
     }
-    return logical_operations(relation, t, type, follow);
+    return logical_operations(p, relation, t, type, follow);
 }
 
-expr_t* logical_operations(expr_t* relation, symbol_t* relation_type, symbol_t** type, set_t* follow) {
+expr_t* logical_operations(Parser& p, expr_t* relation, symbol_t* relation_type, symbol_t** type, set_t* follow) {
     push_type_context(relation_type);
     // The chain rewrites its node in place: the relation stays its operand.
-    expr_t* e = logical_chain(node(OP_WRAPPER, relation), relation_type, type, follow);
+    expr_t* e = logical_chain(p, node(OP_WRAPPER, relation), relation_type, type, follow);
     pop_type_context();
     return e;
 }
@@ -345,21 +346,21 @@ static symbol_t* concat_element(symbol_t* operand) {
     return t && is_array(t) ? array_element(t) : operand;
 }
 
-expr_t* logical_chain(expr_t* current, symbol_t* left_type, symbol_t** type, set_t* follow) {
-    int32_t first = logical_op(token().code);
+expr_t* logical_chain(Parser& p, expr_t* current, symbol_t* left_type, symbol_t** type, set_t* follow) {
+    int32_t first = logical_op(p.token().code);
     bool single = first == OP_NAND || first == OP_NOR;
     auto same_chain = [first](int32_t op) {
         if (first == OP_XOR || first == OP_XNOR) return op == OP_XOR || op == OP_XNOR;
         return op == first;
     };
     bool done = first == 0;
-    while (!done && same_chain(logical_op(token().code))) {
-        current->op = logical_op(token().code);
+    while (!done && same_chain(logical_op(p.token().code))) {
+        current->op = logical_op(p.token().code);
         symbol_t* right_type = nullptr;
         {
-            follow_set f(follow, {token().code});
-            accept(token().code, f);
-            current->right = parse_relation(&right_type, f);
+            follow_set f(follow, {p.token().code});
+            accept(p.token().code, f);
+            current->right = parse_relation(p, &right_type, f);
         }
         if (symbol_t* retyped = left_literals_retyped(&current->left, left_type, right_type)) left_type = retyped;
         if (symbol_t* call = try_user_operator(current, left_type, right_type)) {
@@ -378,14 +379,14 @@ expr_t* logical_chain(expr_t* current, symbol_t* left_type, symbol_t** type, set
     return fold_expr(current->left);
 }
 
-expr_t* parse_relation(symbol_t** type, set_t* follow) {
+expr_t* parse_relation(Parser& p, symbol_t** type, set_t* follow) {
     symbol_t* left_type = nullptr;
     expr_t* left;
     {
         follow_set f(follow, {}, {&token_sets().relational_operators});
-        left = vhdl93 ? parse_shift_expression(&left_type, f) : parse_simple_expression(&left_type, f);
+        left = vhdl93 ? parse_shift_expression(p, &left_type, f) : parse_simple_expression(p, &left_type, f);
     }
-    return relation_after(left, left_type, type, follow);
+    return relation_after(p, left, left_type, type, follow);
 }
 
 bool begins_relation_operator() { return relational_op(token().code) != 0; }
@@ -406,17 +407,17 @@ static symbol_t* call_retyped_for(expr_t* e, symbol_t* wanted) {
     return subprogram_result(chosen);
 }
 
-expr_t* relation_after(expr_t* left, symbol_t* left_type, symbol_t** type, set_t* follow) {
-    int32_t op = relational_op(token().code);
+expr_t* relation_after(Parser& p, expr_t* left, symbol_t* left_type, symbol_t** type, set_t* follow) {
+    int32_t op = relational_op(p.token().code);
     if (!op) {
         *type = left_type;
         return left;
     }
     push_type_context(left_type);
     expr_t* n = node(op, left);
-    accept(token().code, follow);
+    accept(p.token().code, follow);
     symbol_t* right_type = nullptr;
-    n->right = vhdl93 ? parse_shift_expression(&right_type, follow) : parse_simple_expression(&right_type, follow);
+    n->right = vhdl93 ? parse_shift_expression(p, &right_type, follow) : parse_simple_expression(p, &right_type, follow);
     if (left_type && right_type && !type_compatible(left_type, right_type))
         if (symbol_t* retyped = call_retyped_for(left, right_type)) left_type = retyped;
     if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
@@ -430,23 +431,23 @@ expr_t* relation_after(expr_t* left, symbol_t* left_type, symbol_t** type, set_t
     return n;
 }
 
-expr_t* parse_shift_expression(symbol_t** type, set_t* follow) {
+expr_t* parse_shift_expression(Parser& p, symbol_t** type, set_t* follow) {
     symbol_t* left_type = nullptr;
     expr_t* left;
     {
         follow_set f(follow, {}, {&token_sets().shift_operators});
-        left = parse_simple_expression(&left_type, f);
+        left = parse_simple_expression(p, &left_type, f);
     }
-    int32_t op = shift_op(token().code);
+    int32_t op = shift_op(p.token().code);
     if (!op) {
         *type = left_type;
         return left;
     }
     push_type_context(left_type);
     expr_t* n = node(op, left);
-    accept(token().code, follow);
+    accept(p.token().code, follow);
     symbol_t* right_type = nullptr;
-    n->right = parse_simple_expression(&right_type, follow);
+    n->right = parse_simple_expression(p, &right_type, follow);
     if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
         n = leaf_expr(call);
         *type = call_result_type(call);
@@ -454,26 +455,26 @@ expr_t* parse_shift_expression(symbol_t** type, set_t* follow) {
         symbol_t* l = strip_subtypes(left_type);
         bool one_dimension = is_array(l) && array_dimensions(l) == 1;
         if (!one_dimension || !boolean_or_bit(array_element(l)))
-            report_error(lexer().position(), "C0158 : Improper left operand type for shift operator");
+            report_error(p.lexer.position(), "C0158 : Improper left operand type for shift operator");
         if (!type_compatible(right_type, integer_type))
-            report_error(lexer().position(), "C0159 : Shift operators require a integer right operand");
+            report_error(p.lexer.position(), "C0159 : Shift operators require a integer right operand");
         *type = l ? l : error_type;
     }
     pop_type_context();
     return n;
 }
 
-expr_t* parse_simple_expression(symbol_t** type, set_t* follow, expr_t* first, symbol_t* first_type) {
+expr_t* parse_simple_expression(Parser& p, symbol_t** type, set_t* follow, expr_t* first, symbol_t* first_type) {
     int32_t sign = 0;
-    if (!first && (token().code == TK_PLUS || token().code == TK_MINUS)) {
-        sign = token().code;
-        accept(token().code, follow);
+    if (!first && (p.token().code == TK_PLUS || p.token().code == TK_MINUS)) {
+        sign = p.token().code;
+        accept(p.token().code, follow);
     }
     symbol_t* t = nullptr;
     expr_t* term;
     {
         follow_set f(follow, {}, {&token_sets().adding_operators});
-        term = parse_term(&t, f, first, first_type);
+        term = parse_term(p, &t, f, first, first_type);
     }
     if (sign == TK_MINUS) {
         expr_t* n = node(OP_SUBTRACT, term);
@@ -483,7 +484,7 @@ expr_t* parse_simple_expression(symbol_t** type, set_t* follow, expr_t* first, s
         } else {
             int32_t k = value_class(t);
             if (k != VK_DISCRETE && k != VK_PHYSICAL && k != VK_REAL)
-                report_error(lexer().position(), "C0094 : Improper type for negation operator");
+                report_error(p.lexer.position(), "C0094 : Improper type for negation operator");
             term->negated ^= 1;
         }
     } else if (sign == TK_PLUS) {
@@ -493,12 +494,12 @@ expr_t* parse_simple_expression(symbol_t** type, set_t* follow, expr_t* first, s
             t = call_result_type(call);
         }
     }
-    if (token().code != TK_PLUS && token().code != TK_MINUS && token().code != TK_AMPERSAND) {
+    if (p.token().code != TK_PLUS && p.token().code != TK_MINUS && p.token().code != TK_AMPERSAND) {
         *type = t;
         return term;
     }
     push_type_context(t);
-    expr_t* e = adding_chain(term, t, type, follow);
+    expr_t* e = adding_chain(p, term, t, type, follow);
     pop_type_context();
     return e;
 }
@@ -567,16 +568,16 @@ static symbol_t* literal_chain_retyped_for(const expr_t* e, symbol_t* other) {
     return target;
 }
 
-expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t* follow) {
+expr_t* adding_chain(Parser& p, expr_t* first, symbol_t* first_type, symbol_t** type, set_t* follow) {
     expr_t* current = node(OP_WRAPPER, first);
     symbol_t* left_type = first_type;
-    while (int32_t op = adding_op(token().code)) {
+    while (int32_t op = adding_op(p.token().code)) {
         current->op = op;
         symbol_t* right_type = nullptr;
         {
             follow_set f(follow, {}, {&token_sets().adding_operators});
-            accept(token().code, f);
-            current->right = parse_term(&right_type, f);
+            accept(p.token().code, f);
+            current->right = parse_term(p, &right_type, f);
         }
         if (op == OP_CONCAT) {
             if (current->left == first) {
@@ -599,7 +600,7 @@ expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t
         symbol_t* l = strip_subtypes(left_type);
         int32_t k = value_class(left_type);
         if ((l && l->kind == SK_ENUM_TYPE) || (k != VK_DISCRETE && k != VK_PHYSICAL && k != VK_REAL))
-            report_error(lexer().position(), "C0094 : Improper types for adding operators");
+            report_error(p.lexer.position(), "C0094 : Improper types for adding operators");
         else
             left_type = common_type(left_type, right_type, 1);
     }
@@ -617,7 +618,7 @@ static int32_t multiplying_op(int32_t token_code) {
     }
 }
 
-expr_t* parse_term(symbol_t** type, set_t* follow, expr_t* first_factor, symbol_t* first_type) {
+expr_t* parse_term(Parser& p, symbol_t** type, set_t* follow, expr_t* first_factor, symbol_t* first_type) {
     symbol_t* left_type = nullptr;
     expr_t* first;
     {
@@ -626,22 +627,22 @@ expr_t* parse_term(symbol_t** type, set_t* follow, expr_t* first_factor, symbol_
             first = first_factor;
             left_type = first_type;
         } else {
-            first = parse_factor(&left_type, f);
+            first = parse_factor(p, &left_type, f);
         }
     }
-    if (!multiplying_op(token().code)) {
+    if (!multiplying_op(p.token().code)) {
         *type = left_type;
         return first;
     }
     push_type_context(left_type);
     expr_t* current = node(OP_WRAPPER, first);
-    while (int32_t op = multiplying_op(token().code)) {
+    while (int32_t op = multiplying_op(p.token().code)) {
         current->op = op;
         symbol_t* right_type = nullptr;
         {
             follow_set f(follow, {}, {&token_sets().multiplying_operators});
-            accept(token().code, f);
-            current->right = parse_factor(&right_type, f);
+            accept(p.token().code, f);
+            current->right = parse_factor(p, &right_type, f);
         }
         if (symbol_t* call = try_user_operator(current, left_type, right_type)) {
             current->op = OP_WRAPPER;
@@ -654,7 +655,7 @@ expr_t* parse_term(symbol_t** type, set_t* follow, expr_t* first_factor, symbol_
         if (op == OP_MULTIPLY || op == OP_DIVIDE) {
             left_type = mult_type(left_type, right_type, op);
         } else if (!types_match(left_type, integer_type) || !types_match(right_type, integer_type)) {
-            report_error(lexer().position(), "C0094 : Improper operand types for MOD or REM");
+            report_error(p.lexer.position(), "C0094 : Improper operand types for MOD or REM");
             left_type = integer_type;
         }
     }
@@ -663,12 +664,12 @@ expr_t* parse_term(symbol_t** type, set_t* follow, expr_t* first_factor, symbol_
     return current->left;
 }
 
-expr_t* parse_factor(symbol_t** type, set_t* follow) {
-    if (token().code == ID_ABS || token().code == ID_NOT) {
-        int32_t op = token().code == ID_ABS ? OP_ABS : OP_NOT;
-        accept(token().code, follow);
+expr_t* parse_factor(Parser& p, symbol_t** type, set_t* follow) {
+    if (p.token().code == ID_ABS || p.token().code == ID_NOT) {
+        int32_t op = p.token().code == ID_ABS ? OP_ABS : OP_NOT;
+        accept(p.token().code, follow);
         symbol_t* t = nullptr;
-        expr_t* n = node(op, parse_primary(&t, follow));
+        expr_t* n = node(op, parse_primary(p, &t, follow));
         if (symbol_t* call = try_user_operator(n, t, nullptr)) {
             *type = call_result_type(call);
             return leaf_expr(call);
@@ -676,8 +677,8 @@ expr_t* parse_factor(symbol_t** type, set_t* follow) {
         *type = t;
         return n;
     }
-    if (!set_member(&token_sets().first_primary, token().code)) {
-        syntax_error(follow, NOT_EXPECTING, token().code);
+    if (!set_member(&token_sets().first_primary, p.token().code)) {
+        syntax_error(follow, NOT_EXPECTING, p.token().code);
         *type = error_type;
         return leaf_expr(error_object());
     }
@@ -685,25 +686,25 @@ expr_t* parse_factor(symbol_t** type, set_t* follow) {
     expr_t* left;
     {
         follow_set f(follow, {TK_DOUBLE_STAR});
-        left = parse_primary(&left_type, f);
+        left = parse_primary(p, &left_type, f);
     }
-    if (token().code != TK_DOUBLE_STAR) {
+    if (p.token().code != TK_DOUBLE_STAR) {
         *type = left_type;
         return left;
     }
     accept(TK_DOUBLE_STAR, follow);
     symbol_t* right_type = nullptr;
-    expr_t* n = node(OP_POWER, left, parse_primary(&right_type, follow));
+    expr_t* n = node(OP_POWER, left, parse_primary(p, &right_type, follow));
     if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
         *type = call_result_type(call);
         return leaf_expr(call);
     }
     *type = left_type;
     if (!types_match(left_type, integer_type) && !types_match(left_type, real_type)) {
-        report_error(lexer().position(), "C0095 : Left operand of ** must be an integer or real type");
+        report_error(p.lexer.position(), "C0095 : Left operand of ** must be an integer or real type");
         *type = error_type;
     }
-    if (!types_match(right_type, integer_type)) report_error(lexer().position(), "C0096 : Right operand of ** must be an integer type");
+    if (!types_match(right_type, integer_type)) report_error(p.lexer.position(), "C0096 : Right operand of ** must be an integer type");
     return n;
 }
 
@@ -759,16 +760,16 @@ static symbol_t* physical_unit(int32_t id) {
     return visible;
 }
 
-symbol_t* parse_literal(set_t* follow) {
-    switch (token().code) {
+symbol_t* parse_literal(Parser& p, set_t* follow) {
+    switch (p.token().code) {
     case TK_INTEGER_NUMBER: case TK_REAL_NUMBER: {
-        bool integer = token().code == TK_INTEGER_NUMBER;
-        token_t literal = token();
+        bool integer = p.token().code == TK_INTEGER_NUMBER;
+        token_t literal = p.token();
         // A physical literal's count may pass INTEGER's range.
-        lexer().peek(1);
-        symbol_t* unit = lexer().peeked(1).code == TK_NAME ? physical_unit(lexer().peeked(1).value) : nullptr;
+        p.lexer.peek(1);
+        symbol_t* unit = p.lexer.peeked(1).code == TK_NAME ? physical_unit(p.lexer.peeked(1).value) : nullptr;
         double value = unit ? literal.real : check_int_literal();
-        accept(token().code, follow);
+        accept(p.token().code, follow);
         if (unit) {
             accept(TK_NAME, follow);
             return unit_constant(unit, literal.real, literal.integer, integer);
@@ -790,16 +791,16 @@ symbol_t* parse_literal(set_t* follow) {
         return error_object();
     }
     case TK_STRING:
-        return string_literal(follow);
+        return string_literal(p, follow);
     case TK_BIT_STRING_B: case TK_BIT_STRING_O: case TK_BIT_STRING_X:
-        return bit_string_literal(follow);
+        return bit_string_literal(p, follow);
     case ID_NULL: {
         accept(ID_NULL, follow);
         symbol_t* n = find_in_scope(ident_scope(standard_package), NULL_CONSTANT_ID);
         return n ? n : lookup_name(NULL_CONSTANT_ID);
     }
     default:
-        syntax_error(follow, NOT_EXPECTING, token().code);
+        syntax_error(follow, NOT_EXPECTING, p.token().code);
         return error_object();
     }
 }
@@ -823,31 +824,31 @@ static symbol_t* base_type_mark(symbol_t* t) {
 
 // After a type mark (or an attribute name used as one): a qualified
 // expression, an attribute, a type conversion, or the type itself.
-static expr_t* after_type_mark(symbol_t* t, symbol_t** type, set_t* follow) {
-    if (token().code == TK_APOSTROPHE && peek_is(1, TK_LPAREN)) {
+static expr_t* after_type_mark(Parser& p, symbol_t* t, symbol_t** type, set_t* follow) {
+    if (p.token().code == TK_APOSTROPHE && peek_is(1, TK_LPAREN)) {
         accept(TK_APOSTROPHE, follow);
-        return qualified_expression(t, type, follow);
+        return qualified_expression(p, t, type, follow);
     }
-    if (token().code == TK_APOSTROPHE) {
-        symbol_t* a = attribute_suffix(t, follow);
+    if (p.token().code == TK_APOSTROPHE) {
+        symbol_t* a = attribute_suffix(p, t, follow);
         // T'BASE (checked into the base type) is the prefix of a further
         // attribute.
-        if (a && is_type_symbol(a) && token().code == TK_APOSTROPHE)
-            return after_type_mark(base_type_mark(t), type, follow);
+        if (a && is_type_symbol(a) && p.token().code == TK_APOSTROPHE)
+            return after_type_mark(p, base_type_mark(t), type, follow);
         // A user-defined attribute's value is an object: `(` indexes it.
         symbol_t* attribute = a && a->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(a) : nullptr;
-        if (attribute && !(attribute->flags & SF_LANGUAGE_ATTR) && token().code == TK_LPAREN) a = name_part(a, follow);
-        if (a && a->kind == SK_ATTRIBUTE_NAME && token().code == TK_LPAREN) {
+        if (attribute && !(attribute->flags & SF_LANGUAGE_ATTR) && p.token().code == TK_LPAREN) a = name_part(p, a, follow);
+        if (a && a->kind == SK_ATTRIBUTE_NAME && p.token().code == TK_LPAREN) {
             symbol_t* mark = attrib_type(a);
-            if (lexer().previous().code == TK_APOSTROPHE) return qualified_expression(mark, type, follow);
-            return type_conversion(mark, type, follow);
+            if (p.lexer.previous().code == TK_APOSTROPHE) return qualified_expression(p, mark, type, follow);
+            return type_conversion(p, mark, type, follow);
         }
         *type = ident_type(a);
         return leaf_expr(a);
     }
     // `'` already read: an expanded type name's qualified expression.
-    if (token().code == TK_LPAREN && lexer().previous().code == TK_APOSTROPHE) return qualified_expression(t, type, follow);
-    if (token().code == TK_LPAREN) return type_conversion(t, type, follow);
+    if (p.token().code == TK_LPAREN && p.lexer.previous().code == TK_APOSTROPHE) return qualified_expression(p, t, type, follow);
+    if (p.token().code == TK_LPAREN) return type_conversion(p, t, type, follow);
     *type = t;
     return leaf_expr(t);
 }
@@ -897,68 +898,68 @@ static void check_primary_leaf(expr_t* e) {
 }
 
 static int32_t operator_of_symbol(int32_t id);
-static expr_t* operator_arguments(int32_t op, symbol_t** type, set_t* follow, bool predefined = false);
+static expr_t* operator_arguments(Parser& p, int32_t op, symbol_t** type, set_t* follow, bool predefined = false);
 
-static expr_t* name_primary(symbol_t** type, set_t* follow) {
+static expr_t* name_primary(Parser& p, symbol_t** type, set_t* follow) {
     int32_t id = token_value();
     symbol_t* s = lookup_name(id);
     if (!s) {
         define_symbol(id, SK_UNDEFINED);
-        parse_name(follow);
-        parser().last_name_id = id;
+        parse_name(p, follow);
+        p.last_name_id = id;
         undefined_name(nullptr);
         *type = error_type;
         return leaf_expr(error_object());
     }
     // An expanded name through an enclosing subprogram (`f.d`) is no call.
     bool expanded = s->kind == SK_SUBPROGRAM && peek_is(1, TK_DOT) && peek_is(2, TK_NAME) &&
-                    enclosing_subprogram_declaration(s->name, lexer().peeked(2).value);
+                    enclosing_subprogram_declaration(s->name, p.lexer.peeked(2).value);
     // A subprogram or literal with a signature is the prefix of an
     // attribute (`idle [return state]'enc`): the name parser reads both.
     bool signed_name = vhdl93 && peek_is(1, TK_LBRACKET);
     if (s->kind == SK_SUBPROGRAM && !expanded && !signed_name) {
-        symbol_t* call = name_part(parse_call(follow), follow);
+        symbol_t* call = name_part(p, parse_call(p, follow), follow);
         *type = ident_type(call);
         return leaf_expr(call);
     }
     if (is_type_symbol(s)) {
-        parse_identifier(follow);
-        return after_type_mark(s, type, follow);
+        parse_identifier(p, follow);
+        return after_type_mark(p, s, type, follow);
     }
     if (s->kind == SK_ENUM_LITERAL && !signed_name) {
-        parse_identifier(follow);
+        parse_identifier(p, follow);
         symbol_t* c = copy_of_value(s);
         *type = ident_type(c);
         return leaf_expr(c);
     }
     if (is_unit(s)) {
-        parse_identifier(follow);
+        parse_identifier(p, follow);
         symbol_t* c = unit_constant(s, 1.0, 1, true);
         *type = ident_type(c);
         return leaf_expr(c);
     }
-    int32_t saved_allowed = parser().operator_suffix_allowed;
-    parser().operator_suffix_allowed = 1;
-    symbol_t* leaf = parse_name_of(s, follow);
-    parser().operator_suffix_allowed = saved_allowed;
-    if (int32_t id = parser().predefined_operator_suffix) {
-        parser().predefined_operator_suffix = 0;
-        if (int32_t op = operator_of_symbol(id)) return operator_arguments(op, type, follow, true);
-        report_error(lexer().position(), format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
+    int32_t saved_allowed = p.operator_suffix_allowed;
+    p.operator_suffix_allowed = 1;
+    symbol_t* leaf = parse_name_of(p, s, follow);
+    p.operator_suffix_allowed = saved_allowed;
+    if (int32_t id = p.predefined_operator_suffix) {
+        p.predefined_operator_suffix = 0;
+        if (int32_t op = operator_of_symbol(id)) return operator_arguments(p, op, type, follow, true);
+        report_error(p.lexer.position(), format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
         leaf = error_object();
     }
     if (!leaf) {
         undefined_name(nullptr);
         leaf = error_object();
     }
-    if (leaf->kind == SK_ATTRIBUTE_NAME && token().code == TK_LPAREN) {
+    if (leaf->kind == SK_ATTRIBUTE_NAME && p.token().code == TK_LPAREN) {
         symbol_t* mark = attrib_type(leaf);
-        if (lexer().previous().code == TK_APOSTROPHE) return qualified_expression(mark, type, follow);
-        return type_conversion(mark, type, follow);
+        if (p.lexer.previous().code == TK_APOSTROPHE) return qualified_expression(p, mark, type, follow);
+        return type_conversion(p, mark, type, follow);
     }
     if (leaf->kind == SK_SELECTED_NAME && is_region(selected_base(leaf)->kind)) {
         symbol_t* r = resolve_selected(leaf);
-        if (r && is_type_symbol(r)) return after_type_mark(r, type, follow);
+        if (r && is_type_symbol(r)) return after_type_mark(p, r, type, follow);
         if (r && r->kind == SK_ENUM_LITERAL) leaf = copy_of_value(r);
         if (r && is_unit(r)) leaf = unit_constant(r, 1.0, 1, true);
     }
@@ -996,29 +997,29 @@ static symbol_t* predefined_operator_type(int32_t op, symbol_t* left, symbol_t* 
 
 // An operator symbol in call notation, `"+"(a, b)` or `"not"(a)`: the
 // operator applied to the positional actuals, the user's overloads first.
-static expr_t* operator_call(int32_t op, symbol_t** type, set_t* follow) {
+static expr_t* operator_call(Parser& p, int32_t op, symbol_t** type, set_t* follow) {
     accept(TK_STRING, follow);
-    return operator_arguments(op, type, follow);
+    return operator_arguments(p, op, type, follow);
 }
 
 // The position of the next actual of an operator in call notation: its
 // place in the list, or, for an actual named by a formal (`"<"(l => x,
 // r => y)`), the place of that formal in the operator's overloads.
-static int32_t operator_actual_position(int32_t op, int32_t position, set_t* follow) {
-    if (token().code != TK_NAME) return position;
-    lexer().peek(1);
-    if (lexer().peeked(1).code != TK_ARROW) return position;
+static int32_t operator_actual_position(Parser& p, int32_t op, int32_t position, set_t* follow) {
+    if (p.token().code != TK_NAME) return position;
+    p.lexer.peek(1);
+    if (p.lexer.peeked(1).code != TK_ARROW) return position;
     int32_t id = token_value();
     accept(TK_NAME, follow);
     accept(TK_ARROW, follow);
     int32_t found = -1;
     for (list_cell_t* c = overload_candidates(nullptr, op2index(op)); c && found < 0; c = c->next) {
         int32_t i = 0;
-        for (list_cell_t* p = c->elem ? subprogram_params(c->elem) : nullptr; p && found < 0; p = p->next, ++i)
-            if (p->elem && p->elem->name == id) found = i;
+        for (list_cell_t* param = c->elem ? subprogram_params(c->elem) : nullptr; param && found < 0; param = param->next, ++i)
+            if (param->elem && param->elem->name == id) found = i;
     }
     if (found < 0 || found > 1) {
-        report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(id)));
+        report_error(p.lexer.position(), format_message("C0044 : %s is an undefined identifier", ident_name(id)));
         return position;
     }
     return found;
@@ -1027,20 +1028,20 @@ static int32_t operator_actual_position(int32_t op, int32_t position, set_t* fol
 // `predefined`: the operator was named by an expanded name of a package
 // that declares no such function (`std.standard."<"(a, b)`): the
 // predefined operator, never an overload visible here.
-static expr_t* operator_arguments(int32_t op, symbol_t** type, set_t* follow, bool predefined) {
+static expr_t* operator_arguments(Parser& p, int32_t op, symbol_t** type, set_t* follow, bool predefined) {
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
     accept(TK_LPAREN, f);
     expr_t* actuals[2] = {nullptr, nullptr};
     symbol_t* types[2] = {nullptr, nullptr};
     for (int32_t position = 0; position < 2; ++position) {
-        int32_t at = operator_actual_position(op, position, f);
+        int32_t at = operator_actual_position(p, op, position, f);
         symbol_t* t = nullptr;
-        expr_t* e = parse_expression(&t, f);
+        expr_t* e = parse_expression(p, &t, f);
         if (!actuals[at]) {
             actuals[at] = e;
             types[at] = t;
         }
-        if (token().code != TK_COMMA) break;
+        if (p.token().code != TK_COMMA) break;
         accept(TK_COMMA, f);
     }
     accept(TK_RPAREN, follow);
@@ -1100,7 +1101,7 @@ static bool begins_array_element_literal() {
     return element && (element->kind == SK_CONSTRAINED_ARRAY || element->kind == SK_UNCONSTRAINED_ARRAY);
 }
 
-expr_t* parenthesised_first_element(symbol_t** type, set_t* follow) {
+expr_t* parenthesised_first_element(Parser& p, symbol_t** type, set_t* follow) {
     // Until a comma or an arrow follows, this is either a parenthesised
     // expression or the first element of a positional aggregate, and is
     // parsed one aggregate deeper. An element that opens with a parenthesis
@@ -1108,60 +1109,60 @@ expr_t* parenthesised_first_element(symbol_t** type, set_t* follow) {
     // type is put above the expected one and the inner aggregate resolves
     // either way. Under a record type the first element's type is put above
     // it, so that a literal that fits several element types takes that one's.
-    ++parser().aggregate_depth;
+    ++p.aggregate_depth;
     expr_t* e;
     {
-        symbol_t* element = token().code == TK_LPAREN || begins_array_element_literal() ? array_element_context() : nullptr;
+        symbol_t* element = p.token().code == TK_LPAREN || begins_array_element_literal() ? array_element_context() : nullptr;
         if (!element) element = record_element_context(0);
         element_type_context context(element);
-        e = parse_expression(type, follow);
+        e = parse_expression(p, type, follow);
     }
-    --parser().aggregate_depth;
+    --p.aggregate_depth;
     return e;
 }
 
-expr_t* parse_primary(symbol_t** type, set_t* follow) {
+expr_t* parse_primary(Parser& p, symbol_t** type, set_t* follow) {
     // Every nested expression, aggregate and call passes through here.
     source_nesting_level level;
     expr_t* e = nullptr;
-    switch (token().code) {
+    switch (p.token().code) {
     case TK_LPAREN: {
         follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
         accept(TK_LPAREN, f);
         if (begins_named_element()) {
-            symbol_t* a = parse_aggregate(follow);
+            symbol_t* a = parse_aggregate(p, follow);
             *type = ident_type(a);
             return leaf_expr(a);
         }
         symbol_t* t = nullptr;
-        e = parenthesised_first_element(&t, f);
-        if (token().code == TK_RPAREN) {
+        e = parenthesised_first_element(p, &t, f);
+        if (p.token().code == TK_RPAREN) {
             accept(TK_RPAREN, follow);
             *type = t;
             return e;
         }
-        symbol_t* a = aggregate_after_first(t, e, follow);
+        symbol_t* a = aggregate_after_first(p, t, e, follow);
         *type = ident_type(a);
         return leaf_expr(a);
     }
     case TK_NAME:
-        e = name_primary(type, follow);
+        e = name_primary(p, type, follow);
         break;
     case TK_STRING:
         if (peek_is(1, TK_LPAREN)) {
-            int32_t op = operator_of_symbol(operator_symbol_id(lexer().string(token_value())));
-            if (op) return operator_call(op, type, follow);
+            int32_t op = operator_of_symbol(operator_symbol_id(p.lexer.string(token_value())));
+            if (op) return operator_call(p, op, type, follow);
         }
         // `"+".d`: a declaration of the enclosing operator function.
         if (peek_is(1, TK_DOT) && peek_is(2, TK_NAME)) {
-            int32_t id = lexer().peeked(2).value;
+            int32_t id = p.lexer.peeked(2).value;
             if (symbol_t* declared =
-                    enclosing_subprogram_declaration(operator_symbol_id(lexer().string(token_value())), id)) {
+                    enclosing_subprogram_declaration(operator_symbol_id(p.lexer.string(token_value())), id)) {
                 accept(TK_STRING, follow);
                 accept(TK_DOT, follow);
-                parse_identifier(follow);
-                parser().last_name_id = id;
-                symbol_t* leaf = name_part(declared, follow);
+                parse_identifier(p, follow);
+                p.last_name_id = id;
+                symbol_t* leaf = name_part(p, declared, follow);
                 *type = ident_type(leaf);
                 return leaf_expr(leaf);
             }
@@ -1169,17 +1170,17 @@ expr_t* parse_primary(symbol_t** type, set_t* follow) {
         [[fallthrough]];
     case TK_INTEGER_NUMBER: case TK_REAL_NUMBER: case TK_CHARACTER: case TK_BIT_STRING_B:
     case TK_BIT_STRING_O: case TK_BIT_STRING_X: case ID_NULL: {
-        symbol_t* c = parse_literal(follow);
+        symbol_t* c = parse_literal(p, follow);
         *type = ident_type(c);
         return leaf_expr(c);
     }
     case ID_NEW: {
-        symbol_t* a = parse_allocator(follow);
+        symbol_t* a = parse_allocator(p, follow);
         *type = ident_type(a);
         return leaf_expr(a);
     }
     default:
-        syntax_error(follow, NOT_EXPECTING, token().code);
+        syntax_error(follow, NOT_EXPECTING, p.token().code);
         *type = error_type;
         return leaf_expr(error_object());
     }

@@ -165,7 +165,7 @@ static list_cell_t* interface_object_declaration(Parser& p, int32_t default_kind
         push_type_context(t);
         accept(TK_ASSIGN, follow);
         symbol_t* e = nullptr;
-        x = parse_expression(&e, follow);
+        x = parse_expression(p, &e, follow);
         common_type(t, e, 1);
         pop_type_context();
     }
@@ -243,11 +243,11 @@ static void expression_actual(Parser& p, symbol_t* a, set_t* follow) {
     expr_t* e;
     {
         follow_set f(follow, {ID_AND, ID_OR, ID_NAND, ID_NOR, ID_XOR, ID_XNOR, TK_STRING});
-        e = unwrap_signs(parse_relation(&t, f));
+        e = unwrap_signs(parse_relation(p, &t, f));
     }
     if (is_logical_operator(p.token().code)) {
         symbol_t* type = nullptr;
-        e = logical_operations(e, t, &type, follow);
+        e = logical_operations(p, e, t, &type, follow);
         set_actual(a, FORM_EXPR, e, nullptr, type ? type : t);
         return;
     }
@@ -317,7 +317,7 @@ static void formal_or_actual_part(Parser& p, symbol_t* a, set_t* follow) {
         accept(TK_NAME, f);
     }
     symbol_t* placeholder = placeholder_named(id);
-    symbol_t* name = name_part(placeholder, follow);
+    symbol_t* name = name_part(p, placeholder, follow);
     set_actual(a, FORM_NAME, nullptr, name, error_type);
     if (p.undefined_names_allowed) p.pending_undefined_name = placeholder;
 }
@@ -736,7 +736,7 @@ static symbol_t* individual_association(Parser& p, symbol_t* a, symbol_t* formal
             follow_set f(follow, {TK_ARROW, TK_LPAREN, TK_RPAREN});
             accept(TK_NAME, f);
         }
-        formal = name_part(placeholder_named(id), follow);
+        formal = name_part(p, placeholder_named(id), follow);
         if (mark) accept(TK_RPAREN, follow);
         accept(TK_ARROW, follow);
         if (!names_formal_part(formal, base_type)) {
@@ -1092,7 +1092,7 @@ void attribute_specification(Parser& p, int32_t designator, set_t* follow) {
     symbol_t* type = attribute_type(attribute);
     push_type_context(type);
     symbol_t* x_type = nullptr;
-    expr_t* x = parse_expression(&x_type, g);
+    expr_t* x = parse_expression(p, &x_type, g);
     pop_type_context();
     set_attribute_value(attribute, x);
     bool typed = types_match(type, x_type);
@@ -1180,7 +1180,7 @@ void alias_declaration(Parser& p, set_t* follow) {
     accept(ID_IS, f);
     int32_t saved = p.signature_suppressed;
     p.signature_suppressed = 1;
-    symbol_t* name = parse_name(f);
+    symbol_t* name = parse_name(p, f);
     p.signature_suppressed = saved;
     if (!name) {
         undefined_name(nullptr);

@@ -471,7 +471,7 @@ use_t* use_clause(Parser& p, set_t* follow) {
     use_t* cells = nullptr;
     for (;;) {
         p.selected_prefix = nullptr;
-        symbol_t* name = parse_unit_name(f);
+        symbol_t* name = parse_unit_name(p, f);
         append_use(&cells, apply_use_clause(name));
         if (p.token().code != TK_COMMA) break;
         accept(TK_COMMA, f);

@@ -65,7 +65,7 @@ static symbol_t* type_mark_attribute(Parser& p, symbol_t* prefix, set_t* follow)
         accept(TK_LPAREN, f);
         push_type_context(is_type_symbol(prefix) ? prefix : ident_type(prefix));
         symbol_t* t = nullptr;
-        set_attribute_name_parameter(node, parse_expression(&t, f));
+        set_attribute_name_parameter(node, parse_expression(p, &t, f));
         pop_type_context();
         accept(TK_RPAREN, follow);
         return check_attribute(node, t);
@@ -90,7 +90,7 @@ symbol_t* type_mark_name(Parser& p, set_t* follow, int strict) {
     }
     for (;;) {
         if (p.token().code == TK_DOT) {
-            s = selected_suffix(s, follow);
+            s = selected_suffix(p, s, follow);
         } else if (p.token().code == TK_APOSTROPHE) {
             p.lexer.peek(1);
             if (p.lexer.peeked(1).code == TK_LPAREN) break;
@@ -134,7 +134,7 @@ static symbol_t* index_constrained(Parser& p, symbol_t* t, symbol_t* base, set_t
     if (!array && base != error_type) report_error(p.lexer.position(), "C0072 : Typemark of index constraint must be an array type");
     symbol_t* s = define_symbol(ID_ANONYMOUS, SK_CONSTRAINED_ARRAY);
     s->flags |= SF_FROM_UNCONSTRAINED;
-    list_cell_t* ranges = index_constraint(array ? array_indexes(base) : nullptr, follow);
+    list_cell_t* ranges = index_constraint(p, array ? array_indexes(base) : nullptr, follow);
     set_array_indexes(s, ranges);
     set_array_element(s, array ? array_element(base) : t);
     set_array_unconstrained(s, base);
@@ -192,7 +192,7 @@ symbol_t* subtype_indication(Parser& p, set_t* follow) {
             report_error(p.lexer.position(), "C0148 : Typemark of range constraint must be a scalar type");
         if (!subtype) subtype = define_symbol(ID_ANONYMOUS, SK_SUBTYPE);
         set_subtype_base(subtype, t);
-        set_subtype_constraint(subtype, range_constraint(follow));
+        set_subtype_constraint(subtype, range_constraint(p, follow));
         result = subtype;
     } else if (p.token().code == TK_LPAREN && designates_unconstrained_array(t)) {
         // An index constraint on an access type constrains the designated
@@ -226,7 +226,7 @@ symbol_t* constrain_type_mark(Parser& p, symbol_t* t, set_t* follow) {
     if (p.token().code == ID_RANGE) {
         result = define_symbol(ID_ANONYMOUS, SK_SUBTYPE);
         set_subtype_base(result, t);
-        set_subtype_constraint(result, range_constraint(follow));
+        set_subtype_constraint(result, range_constraint(p, follow));
     } else if (p.token().code == TK_LPAREN) {
         symbol_t* base = t;
         while (base && base->kind == SK_SUBTYPE && subtype_resolution(base)) base = subtype_base(base);
@@ -293,7 +293,7 @@ static expr_t* initial_value(Parser& p, symbol_t* t, symbol_t** e_type, set_t* f
     push_type_context(t);
     accept(TK_ASSIGN, follow);
     symbol_t* e = nullptr;
-    expr_t* x = parse_expression(&e, follow);
+    expr_t* x = parse_expression(p, &e, follow);
     common_type(t, e, 1);
     if (check_length && !same_array_lengths(t, e)) report_error(p.lexer.position(), "C0167 : Array length mismatch in default expression");
     pop_type_context();
@@ -517,7 +517,7 @@ void variable_declaration(Parser& p, set_t* follow) {
 // declared in a declarative region would read before signals have values.
 static expr_t* logical_name(Parser& p, set_t* follow) {
     symbol_t* n = nullptr;
-    expr_t* x = parse_expression(&n, follow);
+    expr_t* x = parse_expression(p, &n, follow);
     if (!types_match(n, string_type)) report_error(p.lexer.position(), "C0080 : File logical name must be a string expression");
     list_cell_t* signals = nullptr;
     if (x && x->op != 0) collect_signals(&signals, x);
@@ -541,7 +541,7 @@ void file_declaration(Parser& p, set_t* follow) {
             expr_t* x;
             {
                 follow_set g(f, {ID_IS});
-                x = parse_expression(&k, g);
+                x = parse_expression(p, &k, g);
             }
             if (is_locally_static(x))
                 mode = (int32_t)static_value(x) + 1;

@@ -8,6 +8,9 @@
 #include "bitset.h"
 #include "parser.h"
 #include "records.h"
+#include "static_values.h"
+
+struct signature_t;
 
 // A name of a declaration, read and checked for a duplicate where it
 // stands, but declared only when its declaration ends: no name is visible
@@ -187,3 +190,77 @@ void file_type_definition(Parser& p, symbol_t* type, set_t* follow);
 // The id of an enumeration literal: an identifier's id or a character
 // literal's id; a syntax error (and -1) for any other token.
 int32_t enumeration_literal(Parser& p, set_t* follow);
+
+// ---- aggregate parser ----
+// After the opening parenthesis.
+symbol_t* parse_aggregate(Parser& p, set_t* follow);
+// After the opening parenthesis and the first element's expression.
+symbol_t* aggregate_after_first(Parser& p, symbol_t* first_type, expr_t* first, set_t* follow);
+symbol_t* target_aggregate(Parser& p, set_t* follow);
+symbol_t* element_association(Parser& p, aggregate_element_t* element, int32_t position, set_t* follow);
+symbol_t* element_after_first(Parser& p, expr_t* first, aggregate_element_t* element, set_t* follow);
+choice_t* parse_choices(Parser& p, symbol_t* expected, set_t* follow);
+choice_t* more_choices(Parser& p, choice_t* first, symbol_t* expected, set_t* follow);
+choice_t* parse_choice(Parser& p, symbol_t* expected, set_t* follow);
+symbol_t* parse_allocator(Parser& p, set_t* follow);
+
+// ---- calls ----
+symbol_t* parse_call(Parser& p, set_t* follow);
+// The call node, or the subprogram itself when an attribute of it follows.
+symbol_t* resolve_call(Parser& p, symbol_t* region, symbol_t* subprogram, set_t* follow);
+expr_t* qualified_expression(Parser& p, symbol_t* type_mark, symbol_t** type, set_t* follow);
+expr_t* type_conversion(Parser& p, symbol_t* type_mark, symbol_t** type, set_t* follow);
+// The actuals of a call of the subprogram found by name (region: of an
+// expanded name, or null), after its `(`.
+list_cell_t* call_actuals(Parser& p, symbol_t* region, symbol_t* subprogram, list_cell_t* formals, set_t* follow);
+
+// ---- expressions ----
+expr_t* parse_expression(Parser& p, symbol_t** type, set_t* follow);
+// After `(`: the expression that is either parenthesised or the first
+// element of a positional aggregate, whichever the next token shows.
+expr_t* parenthesised_first_element(Parser& p, symbol_t** type, set_t* follow);
+expr_t* logical_chain(Parser& p, expr_t* node, symbol_t* left_type, symbol_t** type, set_t* follow);
+// The logical operators that follow a relation already parsed, and their
+// operands: the whole expression.
+expr_t* logical_operations(Parser& p, expr_t* relation, symbol_t* relation_type, symbol_t** type, set_t* follow);
+expr_t* parse_relation(Parser& p, symbol_t** type, set_t* follow);
+// The rest of a relation whose left operand was read: its relational
+// operator and right operand, or the left operand itself when no relational
+// operator follows.
+expr_t* relation_after(Parser& p, expr_t* left, symbol_t* left_type, symbol_t** type, set_t* follow);
+expr_t* parse_shift_expression(Parser& p, symbol_t** type, set_t* follow);
+// `first`, when given, is a first factor already read (by a range parser
+// that read it as a name): the expression begins with it, without a sign.
+expr_t* parse_simple_expression(Parser& p, symbol_t** type, set_t* follow, expr_t* first = nullptr, symbol_t* first_type = nullptr);
+expr_t* adding_chain(Parser& p, expr_t* first, symbol_t* first_type, symbol_t** type, set_t* follow);
+expr_t* parse_term(Parser& p, symbol_t** type, set_t* follow, expr_t* first = nullptr, symbol_t* first_type = nullptr);
+expr_t* parse_factor(Parser& p, symbol_t** type, set_t* follow);
+expr_t* parse_primary(Parser& p, symbol_t** type, set_t* follow);
+symbol_t* parse_literal(Parser& p, set_t* follow);
+
+// ---- literals ----
+symbol_t* string_literal(Parser& p, set_t* follow);
+symbol_t* bit_string_literal(Parser& p, set_t* follow);
+
+// ---- names ----
+symbol_t* parse_name(Parser& p, set_t* follow);
+symbol_t* parse_name_of(Parser& p, symbol_t* found, set_t* follow);
+symbol_t* name_part(Parser& p, symbol_t* prefix, set_t* follow);
+symbol_t* selected_suffix(Parser& p, symbol_t* prefix, set_t* follow);
+symbol_t* parse_unit_name(Parser& p, set_t* follow);
+int32_t parse_suffix(Parser& p, int32_t* simple, set_t* follow);
+symbol_t* attribute_suffix(Parser& p, symbol_t* prefix, set_t* follow);
+int32_t parse_identifier(Parser& p, set_t* follow);
+
+// ---- ranges ----
+range_t* range_constraint(Parser& p, set_t* follow);
+range_t* simple_range(Parser& p, set_t* follow);
+// one_expr for `to`, zero_expr for `downto`, null after a syntax error.
+expr_t* parse_direction(Parser& p, set_t* follow);
+range_t* range_from_left_bound(Parser& p, expr_t* left, symbol_t* left_type, set_t* follow);
+range_t* discrete_range(Parser& p, set_t* follow);
+range_t* discrete_range_from_name(Parser& p, symbol_t* name, set_t* follow);
+// A discrete range, or a single value (not beginning with a name) taken as
+// the range of that value alone.
+range_t* discrete_range_or_value(Parser& p, set_t* follow);
+list_cell_t* index_constraint(Parser& p, list_cell_t* indexes, set_t* follow);

@@ -14,7 +14,6 @@
 
 struct library_t;
 struct scope_t;
-struct signature_t;
 struct use_t;
 
 class Parser {

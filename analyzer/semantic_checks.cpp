@@ -1,4 +1,5 @@
 // Semantic checks of associations, names and attributes.
+#include "parse_routines.h"
 #include "semantic_checks.h"
 
 #include <initializer_list>

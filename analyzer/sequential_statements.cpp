@@ -70,7 +70,7 @@ static void end_statement_process(list_cell_t* sensitivity) {
 expr_t* boolean_condition(Parser& p, set_t* follow) {
     push_type_context(boolean_type);
     symbol_t* type = nullptr;
-    expr_t* e = parse_expression(&type, follow);
+    expr_t* e = parse_expression(p, &type, follow);
     pop_type_context();
     if (type && !types_match(type, boolean_type)) report_error(p.lexer.position(), "C0105 : Expecting a boolean expression");
     return e;
@@ -78,7 +78,7 @@ expr_t* boolean_condition(Parser& p, set_t* follow) {
 
 static expr_t* time_expression(Parser& p, set_t* follow) {
     symbol_t* type = nullptr;
-    expr_t* e = parse_expression(&type, follow);
+    expr_t* e = parse_expression(p, &type, follow);
     if (type && !types_match(type, time_type)) report_error(p.lexer.position(), "C0106 : Expecting a time expression");
     return e;
 }
@@ -86,7 +86,7 @@ static expr_t* time_expression(Parser& p, set_t* follow) {
 static expr_t* string_expression(Parser& p, set_t* follow) {
     push_type_context(string_type);
     symbol_t* type = nullptr;
-    expr_t* e = parse_expression(&type, follow);
+    expr_t* e = parse_expression(p, &type, follow);
     pop_type_context();
     if (type && !types_match(type, string_type)) report_error(p.lexer.position(), "C0050 : Type mismatch, expecting a string expression");
     return e;
@@ -104,7 +104,7 @@ static expr_t* severity_expression(Parser& p, set_t* follow) {
     symbol_t* note = find_in_scope(ident_scope(standard_package), ID_NOTE);
     push_type_context(note ? ident_type(note) : nullptr);
     symbol_t* type = nullptr;
-    expr_t* e = parse_expression(&type, follow);
+    expr_t* e = parse_expression(p, &type, follow);
     pop_type_context();
     return e;
 }
@@ -200,7 +200,7 @@ list_cell_t* sensitivity_list(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COMMA});
     list_cell_t* list = nullptr;
     for (bool first = true;; first = false) {
-        symbol_t* name = parse_name(f);
+        symbol_t* name = parse_name(p, f);
         if (!name) {
             undefined_name("signal");
             if (first) list = new_list_cell(placeholder_signal, list);
@@ -312,10 +312,10 @@ symbol_t* parse_target(Parser& p, set_t* follow) {
     if (p.token().code == TK_LPAREN) {
         int32_t saved = p.parsing_target_aggregate;
         p.parsing_target_aggregate = 1;
-        target = target_aggregate(follow);
+        target = target_aggregate(p, follow);
         p.parsing_target_aggregate = saved;
     } else {
-        target = parse_name(follow);
+        target = parse_name(p, follow);
         if (!target) {
             undefined_name("variable or signal");
             target = placeholder_signal;
@@ -509,7 +509,7 @@ void parse_waveform(Parser& p, symbol_t* target, set_t* follow) {
                 report_error(p.lexer.position(), "C0112 : Only resolved signals may have null transactions");
         } else {
             symbol_t* type = nullptr;
-            value = parse_expression(&type, f);
+            value = parse_expression(p, &type, f);
             check_assigned_value(target, type);
         }
         expr_t* after = nullptr;
@@ -538,7 +538,7 @@ void variable_assignment(Parser& p, symbol_t* target, set_t* follow) {
         accept(TK_ASSIGN, f);
     }
     symbol_t* type = nullptr;
-    expr_t* value = parse_expression(&type, f);
+    expr_t* value = parse_expression(p, &type, f);
     check_assigned_value(target, type);
     if (no_errors()) {
         out_header(STMT_VARIABLE_ASSIGN, p.lexer.token_line());
@@ -563,7 +563,7 @@ void procedure_call(Parser& p, symbol_t* region, symbol_t* subprogram, set_t* fo
         if (p.token().code == TK_LPAREN) {
             follow_set g(f, {TK_RPAREN});
             accept(TK_LPAREN, g);
-            actuals = call_actuals(region, subprogram, formals, g);
+            actuals = call_actuals(p, region, subprogram, formals, g);
             accept(TK_RPAREN, f);
         }
         symbol_t* chosen = resolve_denoted(region, subprogram, actuals, 0);
@@ -643,7 +643,7 @@ void case_statement(Parser& p, int32_t wait_allowed, set_t* follow) {
     follow_set f(follow, {ID_IS, ID_WHEN, ID_END});
     accept(ID_CASE, f);
     symbol_t* type = nullptr;
-    expr_t* selector = parse_expression(&type, f);
+    expr_t* selector = parse_expression(p, &type, f);
     push_type_context(type);
     out_header(STMT_CASE, p.lexer.token_line());
     if (no_errors()) {
@@ -657,7 +657,7 @@ void case_statement(Parser& p, int32_t wait_allowed, set_t* follow) {
         out_int(STMT_CASE_ALT);
         if (after_others) report_error(p.lexer.position(), "C0115 : OTHERS case must be the last case");
         accept(ID_WHEN, g);
-        choice_t* choices = parse_choices(type, g);
+        choice_t* choices = parse_choices(p, type, g);
         for (choice_t* c = choices; c; c = c->next)
             if (c->kind == CHOICE_SIMPLE && c->symbol && c->symbol->kind == SK_UNDEFINED)
                 report_error(p.lexer.position(), format_message("C0044 : %s is an undefined identifier", ident_name(c->symbol->name)));
@@ -706,7 +706,7 @@ void loop_statement(Parser& p, int32_t label, int32_t wait_allowed, set_t* follo
         int32_t name = accept_name(g);
         if (name < 0) name = ID_ANONYMOUS;
         accept(ID_IN, g);
-        range_t* range = discrete_range(f);
+        range_t* range = discrete_range(p, f);
         symbol_t* parameter = define_symbol(name, SK_VARIABLE);
         parameter->flags |= SF_READ_ONLY;
         set_object_type(parameter, range ? range->base : error_type);
@@ -787,7 +787,7 @@ void return_statement(Parser& p, set_t* follow) {
     expr_t* value = nullptr;
     if (set_member(&token_sets().first_expression, p.token().code)) {
         if (result) push_type_context(result);
-        value = parse_expression(&type, f);
+        value = parse_expression(p, &type, f);
         if (type) common_type(type, result, 1);
         if (result) pop_type_context();
     }

@@ -69,7 +69,7 @@ void scalar_type_definition(Parser& p, symbol_t* type, set_t* follow) {
     range_t* r;
     {
         follow_set f(follow, {ID_UNITS});
-        r = range_constraint(f);
+        r = range_constraint(p, f);
     }
     if (p.token().code == ID_UNITS) {
         become(type, SK_PHYSICAL_TYPE);
@@ -132,7 +132,7 @@ static double unit_value(Parser& p, symbol_t* type, set_t* follow) {
         accept(p.token().code, follow);
     }
     int32_t n = (int32_t)number;
-    symbol_t* unit = parse_name(follow);
+    symbol_t* unit = parse_name(p, follow);
     if (!unit || (unit->kind != SK_SECONDARY_UNIT && unit->kind != SK_PRIMARY_UNIT)) {
         undefined_name("unit");
         unit = placeholder_unit;
@@ -228,15 +228,15 @@ static symbol_t* index_position(Parser& p, set_t* follow, bool* unconstrained) {
             symbol_t* t = check_type_mark(p, mark, follow);
             accept(ID_RANGE, follow);
             push_type_context(t);
-            range_t* r = simple_range(follow);
+            range_t* r = simple_range(p, follow);
             pop_type_context();
             fold_range(r);
             return index_subtype_of(t, r);
         }
-        range_t* r = discrete_range_from_name(mark, follow);
+        range_t* r = discrete_range_from_name(p, mark, follow);
         return index_subtype_of(r ? r->base : error_type, r);
     }
-    range_t* r = discrete_range(follow);
+    range_t* r = discrete_range(p, follow);
     return index_subtype_of(r ? r->base : error_type, r);
 }
 

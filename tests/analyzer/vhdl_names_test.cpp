@@ -5,6 +5,7 @@
 
 #include "calls.h"
 #include "expression_fixture.h"
+#include "parse_routines.h"
 #include "parser.h"
 
 namespace {
@@ -58,7 +59,7 @@ Parsed parse(const std::string& text) {
     start(text, declare_names);
     set_t* follow = end_of_file_follow();
     symbol_t* type = nullptr;
-    expr_t* e = parse_expression(&type, follow);
+    expr_t* e = parse_expression(parser(), &type, follow);
     check_token(follow);
     p.tree = tree_text(e);
     p.type = type_text(type);
@@ -149,7 +150,7 @@ TEST(Names, ConversionInsideAnAssociationIsACallOfTheConversionFunction) {
     parser().parsing_association = 1;
     set_t* follow = end_of_file_follow();
     symbol_t* type = nullptr;
-    expr_t* e = parse_expression(&type, follow);
+    expr_t* e = parse_expression(parser(), &type, follow);
     parser().parsing_association = 0;
     std::string output = testing::internal::GetCapturedStdout();
     ASSERT_EQ(OP_LEAF, e->op);
@@ -208,7 +209,7 @@ Called call_of(const std::string& text, symbol_t* context, int procedure) {
     if (context) push_type_context(context);
     parser().procedure_call_context = procedure;
     set_t* follow = end_of_file_follow();
-    symbol_t* name = parse_name(follow);
+    symbol_t* name = parse_name(parser(), follow);
     parser().procedure_call_context = 0;
     symbol_t* f = name && name->kind == SK_CALL ? reinterpret_cast<symbol_t*>(name->payload[0]) : nullptr;
     c.callee = f ? ident_name(f->name) : "<none>";
