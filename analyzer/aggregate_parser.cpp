@@ -111,7 +111,7 @@ static symbol_t* context_record_element(int32_t name) {
 choice_t* parse_choice(Parser& p, symbol_t* expected, set_t* follow) {
     choice_t* c;
     if (p.token().code == ID_OTHERS) {
-        accept(ID_OTHERS, follow);
+        accept(p, ID_OTHERS, follow);
         return new_choice(CHOICE_OTHERS);
     }
     follow_set f(follow, {ID_TO, ID_DOWNTO, ID_RANGE, TK_LPAREN}, {&token_sets().adding_operators});
@@ -119,7 +119,7 @@ choice_t* parse_choice(Parser& p, symbol_t* expected, set_t* follow) {
     // element, whatever else the name denotes (`left` is also an attribute).
     if (p.token().code == TK_NAME && begins_named_element()) {
         if (symbol_t* element = context_record_element(token_value())) {
-            accept(TK_NAME, follow);
+            accept(p, TK_NAME, follow);
             c = new_choice(CHOICE_SIMPLE);
             c->symbol = element;
             return c;
@@ -140,7 +140,7 @@ choice_t* parse_choice(Parser& p, symbol_t* expected, set_t* follow) {
             symbol_t* type = nullptr;
             expr_t* first;
             if (tick) {
-                accept(TK_APOSTROPHE, f);
+                accept(p, TK_APOSTROPHE, f);
                 first = qualified_expression(p, name, &type, f);
             } else {
                 symbol_t* n = name;
@@ -179,7 +179,7 @@ choice_t* more_choices(Parser& p, choice_t* first, symbol_t* expected, set_t* fo
     while (p.token().code == TK_BAR) {
         if (last->kind == CHOICE_OTHERS || first->kind == CHOICE_OTHERS)
             report_error(p.lexer.position(), "C0100 : Choices with others can have only that one choice");
-        accept(TK_BAR, f);
+        accept(p, TK_BAR, f);
         last->next = parse_choice(p, expected, f);
         last = last->next;
     }
@@ -203,7 +203,7 @@ symbol_t* record_element_type(choice_t* c) {
 // `=>` and the element expression, typed by a named record element or by
 // the element type of the expected array type.
 static symbol_t* element_value(Parser& p, aggregate_element_t* element, set_t* follow) {
-    accept(TK_ARROW, follow);
+    accept(p, TK_ARROW, follow);
     symbol_t* context = record_element_type(element->choices);
     if (!context) context = array_element_context();
     symbol_t* type = nullptr;
@@ -329,7 +329,7 @@ symbol_t* parse_aggregate(Parser& p, set_t* follow) {
     bool same = true;
     compatible_elements compatible(first_type);
     for (int32_t position = 1; p.token().code == TK_COMMA; ++position) {
-        accept(TK_COMMA, f);
+        accept(p, TK_COMMA, f);
         aggregate_element_t* e = new_element();
         last->next = e;
         last = e;
@@ -337,7 +337,7 @@ symbol_t* parse_aggregate(Parser& p, set_t* follow) {
         if (!same_type_mark(type, first_type)) same = false;
         compatible.add(type);
     }
-    accept(TK_RPAREN, follow);
+    accept(p, TK_RPAREN, follow);
     // The fallback only for elements that are all well typed: an element
     // that is no value (a label) leaves the aggregate unresolved.
     bool typed = true;
@@ -360,13 +360,13 @@ symbol_t* aggregate_after_first(Parser& p, symbol_t* first_type, expr_t* first_e
     }
     compatible_elements compatible(t);
     for (int32_t position = 1; p.token().code == TK_COMMA; ++position) {
-        accept(TK_COMMA, f);
+        accept(p, TK_COMMA, f);
         aggregate_element_t* e = new_element();
         last->next = e;
         last = e;
         compatible.add(element_association(p, e, position, f));
     }
-    accept(TK_RPAREN, follow);
+    accept(p, TK_RPAREN, follow);
     symbol_t* aggregate = finish_aggregate(first, compatible.type());
     --p.aggregate_depth;
     return aggregate;
@@ -382,7 +382,7 @@ bool names_record_elements(const aggregate_element_t* elements) {
 
 symbol_t* target_aggregate(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
-    accept(TK_LPAREN, f);
+    accept(p, TK_LPAREN, f);
     aggregate_element_t* first = nullptr;
     aggregate_element_t** tail = &first;
     list_cell_t* targets = nullptr;
@@ -403,9 +403,9 @@ symbol_t* target_aggregate(Parser& p, set_t* follow) {
             same = false;
         ++count;
         if (p.token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        accept(p, TK_COMMA, f);
     }
-    accept(TK_RPAREN, follow);
+    accept(p, TK_RPAREN, follow);
     check_dynamic_choices(first);
     symbol_t* aggregate = new_symbol(SK_AGGREGATE);
     set_aggregate_elements(aggregate, first);
@@ -439,16 +439,16 @@ symbol_t* target_aggregate(Parser& p, set_t* follow) {
 symbol_t* parse_allocator(Parser& p, set_t* follow) {
     symbol_t* allocator = define_symbol(ID_ANONYMOUS, SK_ALLOCATOR);
     follow_set f(follow, {TK_APOSTROPHE, TK_LPAREN, ID_RANGE});
-    accept(ID_NEW, f);
+    accept(p, ID_NEW, f);
     symbol_t* mark = type_mark(p, f);
     bool initialised = false;
     if (p.token().code == TK_APOSTROPHE) {
         p.lexer.peek(1);
         if (p.lexer.peeked(1).code == TK_LPAREN) {
-            accept(TK_APOSTROPHE, f);
+            accept(p, TK_APOSTROPHE, f);
             push_type_context(mark);
             follow_set g(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
-            accept(TK_LPAREN, g);
+            accept(p, TK_LPAREN, g);
             symbol_t* type = nullptr;
             expr_t* value;
             if (p.token().code == ID_OTHERS || (p.lexer.peek(1), p.lexer.peeked(1).code == TK_ARROW)) {
@@ -463,7 +463,7 @@ symbol_t* parse_allocator(Parser& p, set_t* follow) {
                     value = leaf_expr(a);
                     type = ident_type(a);
                 } else {
-                    accept(TK_RPAREN, follow);
+                    accept(p, TK_RPAREN, follow);
                 }
             }
             pop_type_context();

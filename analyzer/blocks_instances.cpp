@@ -215,7 +215,7 @@ static void block_header(Parser& p, symbol_t* block, set_t* follow) {
         set_block_generics(block, generic_clause(p, f));
         if (p.token().code == ID_GENERIC) {
             set_block_generic_map(block, outside_block([&] { return generic_map_aspect(p, f, 0, block_generics(block)); }));
-            accept(TK_SEMICOLON, f);
+            accept(p, TK_SEMICOLON, f);
         }
         check_generic_associations(block_generics(block), block_generic_map(block));
         list_cell_t* map = nullptr;
@@ -227,7 +227,7 @@ static void block_header(Parser& p, symbol_t* block, set_t* follow) {
         set_block_ports(block, port_clause(p, f));
         if (p.token().code == ID_PORT) {
             set_block_port_map(block, outside_block([&] { return port_map_aspect(p, f, 0, block_ports(block)); }));
-            accept(TK_SEMICOLON, f);
+            accept(p, TK_SEMICOLON, f);
             check_port_associations(block_ports(block), block_port_map(block));
         } else {
             // Without a port map every port stays open.
@@ -249,24 +249,24 @@ symbol_t* block_statement(Parser& p, int32_t label, set_t* follow) {
 
     follow_set f(follow, {ID_BEGIN, ID_END, ID_BLOCK, TK_SEMICOLON, ID_GENERIC, ID_PORT},
                  {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
-    accept(ID_BLOCK, f);
+    accept(p, ID_BLOCK, f);
     if (p.token().code == TK_LPAREN) {
         symbol_t* guard = define_symbol(ID_GUARD, SK_SIGNAL);
         set_object_type(guard, boolean_type);
         follow_set g(f, {TK_RPAREN});
-        accept(TK_LPAREN, g);
+        accept(p, TK_LPAREN, g);
         symbol_t* type = nullptr;
         expr_t* condition = parse_expression(p, &type, g);
         set_object_default(guard, condition);
         common_type(type, boolean_type, 1);
-        accept(TK_RPAREN, f);
+        accept(p, TK_RPAREN, f);
     }
-    if (vhdl93 && p.token().code == ID_IS) accept(ID_IS, f);
+    if (vhdl93 && p.token().code == ID_IS) accept(p, ID_IS, f);
     save_use_scopes();
     block_header(p, block, f);
     while (block_declarative_item(p, f)) {
     }
-    accept(ID_BEGIN, f);
+    accept(p, ID_BEGIN, f);
     out_header(STMT_BLOCK, p.lexer.token_line());
     out_operand(block);
     out_operand(nullptr);
@@ -274,14 +274,14 @@ symbol_t* block_statement(Parser& p, int32_t label, set_t* follow) {
     out_int(STMT_LIST_END);
     {
         follow_set g(follow, {ID_BLOCK, TK_NAME, TK_SEMICOLON});
-        accept(ID_END, g);
-        accept(ID_BLOCK, g);
+        accept(p, ID_END, g);
+        accept(p, ID_BLOCK, g);
         if (p.token().code == TK_NAME) {
             if (token_value() != label) report_error(p.lexer.position(), "C0056 : Simple name must repeat block label");
-            accept(TK_NAME, g);
+            accept(p, TK_NAME, g);
         }
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     set_block_contents_a(block, region.frame().leaf);
     set_block_contents_b(block, region.frame().passive);
     restore_use_scopes();
@@ -295,12 +295,12 @@ static void generate_scheme(Parser& p, symbol_t* generate, RegionFrame& region, 
     if (p.token().code == ID_FOR) {
         generate->flags |= SF_FOR_GENERATE;
         follow_set g(follow, {ID_IN});
-        accept(ID_FOR, g);
-        int32_t name = accept_name(g);
+        accept(p, ID_FOR, g);
+        int32_t name = accept_name(p, g);
         if (name < 0) name = ID_ANONYMOUS;
         symbol_t* parameter = define_symbol(name, SK_VARIABLE);
         region.generate_parameter = parameter;
-        accept(ID_IN, g);
+        accept(p, ID_IN, g);
         range_t* range = discrete_range(p, follow);
         set_generate_range(generate, range);
         symbol_t* type = range && range->base ? range->base : error_type;
@@ -315,7 +315,7 @@ static void generate_scheme(Parser& p, symbol_t* generate, RegionFrame& region, 
             out_operand(subtype);
         }
     } else {
-        accept(ID_IF, follow);
+        accept(p, ID_IF, follow);
         expr_t* condition = boolean_condition(p, follow);
         set_generate_range(generate, nullptr);
         if (no_errors()) {
@@ -339,22 +339,22 @@ symbol_t* generate_statement(Parser& p, int32_t label, set_t* follow) {
                  {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
     RegionGuard region(RegionKind::generate);
     generate_scheme(p, generate, region.frame(), f);
-    accept(ID_GENERATE, f);
+    accept(p, ID_GENERATE, f);
     if (vhdl93) {
         while (block_declarative_item(p, f)) {
         }
-        if (p.token().code == ID_BEGIN) accept(ID_BEGIN, f);
+        if (p.token().code == ID_BEGIN) accept(p, ID_BEGIN, f);
     }
     concurrent_statement_list(p, f);
     {
         follow_set g(follow, {ID_GENERATE, TK_NAME, TK_SEMICOLON});
-        accept(ID_END, g);
+        accept(p, ID_END, g);
         pop_scope();
         out_int(STMT_LIST_END);
-        accept(ID_GENERATE, g);
-        if (p.token().code == TK_NAME) accept(TK_NAME, g);
+        accept(p, ID_GENERATE, g);
+        if (p.token().code == TK_NAME) accept(p, TK_NAME, g);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     restore_use_scopes();
     return generate;
 }
@@ -373,7 +373,7 @@ symbol_t* instance_statement(Parser& p, int32_t label, symbol_t* unit, set_t* fo
     if (p.token().code == ID_GENERIC) set_instance_generic_map(instance, generic_map_aspect(p, f, 0, generics));
     list_cell_t* ports = unit && unit->kind == SK_COMPONENT ? component_ports(unit) : nullptr;
     if (p.token().code == ID_PORT) set_instance_port_map(instance, port_map_aspect(p, f, 0, ports));
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     return instance;
 }
 
@@ -415,7 +415,7 @@ static symbol_t* instantiated_unit(Parser& p, int32_t label, set_t* follow) {
     int32_t saved = wanted_kind;
     switch (p.token().code) {
     case ID_COMPONENT:
-        accept(ID_COMPONENT, follow);
+        accept(p, ID_COMPONENT, follow);
         wanted_kind = SK_COMPONENT;
         unit = parse_name(p, follow);
         wanted_kind = saved;
@@ -430,7 +430,7 @@ static symbol_t* instantiated_unit(Parser& p, int32_t label, set_t* follow) {
         unit = direct_instantiation(p, label, follow);
         break;
     default:
-        syntax_error(follow, EXPECTING, ID_COMPONENT);
+        syntax_error(p, follow, EXPECTING, ID_COMPONENT);
         break;
     }
     return unit;

@@ -71,9 +71,9 @@ symbol_t* resolve_call(Parser& p, symbol_t* region, symbol_t* subprogram, set_t*
         scope_t* scope = subprogram->kind == SK_SUBPROGRAM ? subprogram_scope(subprogram) : nullptr;
         if (scope) push_extra_scope(scope, subprogram);
         follow_set f(follow, {TK_RPAREN});
-        accept(TK_LPAREN, f);
+        accept(p, TK_LPAREN, f);
         actuals = call_actuals(p, region, subprogram, subprogram_params(subprogram), f);
-        accept(TK_RPAREN, follow);
+        accept(p, TK_RPAREN, follow);
         if (scope) pop_extra_scope();
         p.procedure_call_context = saved;
     }
@@ -152,7 +152,7 @@ expr_t* qualified_expression(Parser& p, symbol_t* type_mark, symbol_t** type, se
     // parentheses or enclosing aggregates.
     element_type_context expected(type_mark);
     follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
-    accept(TK_LPAREN, f);
+    accept(p, TK_LPAREN, f);
     symbol_t* t = nullptr;
     expr_t* e;
     bool differs = false;
@@ -171,7 +171,7 @@ expr_t* qualified_expression(Parser& p, symbol_t* type_mark, symbol_t** type, se
             e = leaf_expr(a);
             t = ident_type(a);
         } else {
-            accept(TK_RPAREN, follow);
+            accept(p, TK_RPAREN, follow);
         }
     }
     common_type(t, type_mark, 1);
@@ -201,7 +201,7 @@ static symbol_t* standard_function(int32_t id) {
 expr_t* type_conversion(Parser& p, symbol_t* type_mark, symbol_t** type, set_t* follow) {
     *type = type_mark;
     follow_set f(follow, {TK_RPAREN});
-    accept(TK_LPAREN, f);
+    accept(p, TK_LPAREN, f);
     bool actual_name = p.parsing_association && p.token().code == TK_NAME;
     if (actual_name && !lookup_name(token_value())) define_symbol(token_value(), SK_UNDEFINED);
     symbol_t* t = nullptr;
@@ -227,6 +227,6 @@ expr_t* type_conversion(Parser& p, symbol_t* type_mark, symbol_t** type, set_t* 
         result = qualified_node(type_mark, e);
     else if (!actual_name && result && constrains_scalar(type_mark))
         result = qualified_node(type_mark, result);
-    accept(TK_RPAREN, follow);
+    accept(p, TK_RPAREN, follow);
     return result;
 }

@@ -118,8 +118,8 @@ bool process_declarative_item(Parser& p, int32_t wait_allowed, set_t* follow) {
     case ID_ALIAS: alias_declaration(p, follow); return true;
     case ID_ATTRIBUTE: {
         follow_set f(follow, {TK_COLON, ID_OF});
-        accept(ID_ATTRIBUTE, f);
-        int32_t name = expect_identifier(f);
+        accept(p, ID_ATTRIBUTE, f);
+        int32_t name = expect_identifier(p, f);
         if (p.token().code == TK_COLON)
             attribute_declaration(p, name, follow);
         else
@@ -163,22 +163,22 @@ int process_statement(Parser& p, int32_t label, set_t* follow) {
     if (p.postponed) process->flags |= SF_KEY_IS_NAME;
 
     follow_set f(follow, {ID_IS, ID_BEGIN, ID_END, ID_PROCESS, TK_SEMICOLON}, {&token_sets().first_sequential_statement});
-    accept(ID_PROCESS, f);
+    accept(p, ID_PROCESS, f);
     list_cell_t* sensitivity = nullptr;
     bool has_list = false;
     if (p.token().code == TK_LPAREN) {
         follow_set g(f, {TK_RPAREN});
-        accept(TK_LPAREN, g);
+        accept(p, TK_LPAREN, g);
         sensitivity = sensitivity_list(p, g);
-        accept(TK_RPAREN, f);
+        accept(p, TK_RPAREN, f);
         has_list = true;
     }
     int32_t wait_allowed = has_list ? 0 : 1;
-    if (vhdl93 && p.token().code == ID_IS) accept(ID_IS, f);
+    if (vhdl93 && p.token().code == ID_IS) accept(p, ID_IS, f);
     save_use_scopes();
     while (process_declarative_item(p, wait_allowed, f)) {
     }
-    accept(ID_BEGIN, f);
+    accept(p, ID_BEGIN, f);
     out_header(STMT_PROCESS, p.lexer.token_line());
     out_operand(process);
     out_list(sensitivity);
@@ -191,15 +191,15 @@ int process_statement(Parser& p, int32_t label, set_t* follow) {
 
     {
         follow_set g(follow, {ID_PROCESS, TK_NAME, TK_SEMICOLON});
-        accept(ID_END, g);
-        if (vhdl93 && p.token().code == ID_POSTPONED) accept(ID_POSTPONED, g);
-        accept(ID_PROCESS, g);
+        accept(p, ID_END, g);
+        if (vhdl93 && p.token().code == ID_POSTPONED) accept(p, ID_POSTPONED, g);
+        accept(p, ID_PROCESS, g);
         if (p.token().code == TK_NAME) {
             if (token_value() != process->name) report_error(p.lexer.position(), "C0056 : Simple name must repeat process label");
-            accept(TK_NAME, g);
+            accept(p, TK_NAME, g);
         }
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 
     restore_use_scopes();
     pop_scope();
@@ -288,11 +288,11 @@ int32_t assignment_options(Parser& p, symbol_t*, set_t* follow) {
     int32_t options = p.postponed ? ASSIGN_POSTPONED : 0;
     if (p.token().code == ID_GUARDED) {
         if (!lookup_name(ID_GUARD)) report_error(p.lexer.position(), "C0126 : Containing block has no guard expression");
-        accept(ID_GUARDED, follow);
+        accept(p, ID_GUARDED, follow);
         options |= ASSIGN_GUARDED;
     }
     if (p.token().code == ID_TRANSPORT) {
-        accept(ID_TRANSPORT, follow);
+        accept(p, ID_TRANSPORT, follow);
         options |= ASSIGN_TRANSPORT;
     } else {
         delay_mechanism_93(p, follow);
@@ -304,7 +304,7 @@ int32_t assignment_options(Parser& p, symbol_t*, set_t* follow) {
 
 void conditional_waveforms(Parser& p, symbol_t* target, set_t* follow) {
     follow_set f(follow, {ID_WHEN, ID_ELSE});
-    if (!set_member(&token_sets().first_waveform, p.token().code)) syntax_error(f, NOT_EXPECTING, p.token().code);
+    if (!set_member(&token_sets().first_waveform, p.token().code)) syntax_error(p, f, NOT_EXPECTING, p.token().code);
     while (set_member(&token_sets().first_waveform, p.token().code)) {
         out_int(WAVE_ELEMENT_TAG);
         parse_waveform(p, target, f);
@@ -312,11 +312,11 @@ void conditional_waveforms(Parser& p, symbol_t* target, set_t* follow) {
             out_tree(nullptr);
             break;
         }
-        accept(ID_WHEN, f);
+        accept(p, ID_WHEN, f);
         expr_t* condition = boolean_condition(p, f);
         if (no_errors()) out_tree(condition);
         if (p.token().code != ID_ELSE) break;
-        accept(ID_ELSE, f);
+        accept(p, ID_ELSE, f);
     }
     out_int(STMT_LIST_END);
 }
@@ -328,14 +328,14 @@ void conditional_signal_assignment(Parser& p, symbol_t* target, set_t* follow) {
     assignment_options(p, target, f);
     conditional_waveforms(p, target, f);
     out_operand(target);
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     pop_target_type(target);
 }
 
 void concurrent_signal_assignment(Parser& p, int32_t label, symbol_t* target, set_t* follow) {
     declare_statement_label(label);
     follow_set f(follow, {ID_GUARDED, ID_TRANSPORT, ID_INERTIAL, ID_REJECT}, {&token_sets().first_waveform});
-    accept(TK_LESS_EQUAL, f);
+    accept(p, TK_LESS_EQUAL, f);
     conditional_signal_assignment(p, target, follow);
 }
 
@@ -347,23 +347,23 @@ void selected_waveforms(Parser& p, symbol_t* selector_type, symbol_t* target, se
         push_target_type(target);
         parse_waveform(p, target, f);
         pop_target_type(target);
-        accept(ID_WHEN, f);
+        accept(p, ID_WHEN, f);
         choice_t* choices = parse_choices(p, selector_type, f);
         if (no_errors() && code_file) dump_choices(choices);
-        if (p.token().code != TK_SEMICOLON) accept(TK_COMMA, f);
+        if (p.token().code != TK_SEMICOLON) accept(p, TK_COMMA, f);
     }
     out_int(STMT_LIST_END);
 }
 
 void selected_signal_assignment(Parser& p, set_t* follow) {
     follow_set f(follow, {ID_SELECT, TK_LESS_EQUAL, TK_SEMICOLON, ID_GUARDED, ID_TRANSPORT}, {&token_sets().first_waveform});
-    accept(ID_WITH, f);
+    accept(p, ID_WITH, f);
     symbol_t* selector_type = nullptr;
     expr_t* selector = parse_expression(p, &selector_type, f);
     push_type_context(selector_type);
-    accept(ID_SELECT, f);
+    accept(p, ID_SELECT, f);
     symbol_t* target = parse_target(p, f);
-    accept(TK_LESS_EQUAL, f);
+    accept(p, TK_LESS_EQUAL, f);
     out_header(STMT_SELECTED_ASSIGN, p.lexer.token_line());
     assignment_options(p, target, f);
     if (no_errors()) {
@@ -371,7 +371,7 @@ void selected_signal_assignment(Parser& p, set_t* follow) {
         out_operand(selector_type);
     }
     selected_waveforms(p, selector_type, target, f);
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     if (no_errors()) out_operand(target);
     pop_type_context();
 }
@@ -440,14 +440,14 @@ static void labelled_statement(Parser& p, set_t* follow) {
     int32_t label_line;
     {
         follow_set f(follow, {TK_COLON}, {&token_sets().first_labelled_concurrent_statement});
-        label = accept_name(f);
+        label = accept_name(p, f);
         if (label < 0) label = ID_ANONYMOUS;
         label_line = p.lexer.token_line();
-        accept(TK_COLON, f);
+        accept(p, TK_COLON, f);
     }
     if (vhdl93 && p.token().code == ID_POSTPONED) {
         p.postponed = 1;
-        accept(ID_POSTPONED, follow);
+        accept(p, ID_POSTPONED, follow);
     }
     switch (p.token().code) {
     case TK_NAME: labelled_statement_from_name(p, label, follow); break;
@@ -468,7 +468,7 @@ static void labelled_statement(Parser& p, set_t* follow) {
         declare_statement_label(label);
         selected_signal_assignment(p, follow);
         break;
-    default: syntax_error(follow, EXPECTING, ID_PROCESS); break;
+    default: syntax_error(p, follow, EXPECTING, ID_PROCESS); break;
     }
 }
 
@@ -497,7 +497,7 @@ static void dispatch_statement(Parser& p, set_t* follow) {
     p.postponed = 0;
     if (vhdl93 && p.token().code == ID_POSTPONED) {
         p.postponed = 1;
-        accept(ID_POSTPONED, follow);
+        accept(p, ID_POSTPONED, follow);
     }
     if (p.token().code == TK_NAME) {
         p.lexer.peek(1);
@@ -513,7 +513,7 @@ static void dispatch_statement(Parser& p, set_t* follow) {
                 p.regions.mark_not_passive();
                 follow_set f(follow, {TK_LESS_EQUAL});
                 symbol_t* t = parse_target(p, f);
-                accept(TK_LESS_EQUAL, f);
+                accept(p, TK_LESS_EQUAL, f);
                 conditional_signal_assignment(p, t, follow);
                 return;
             }
@@ -528,7 +528,7 @@ static void dispatch_statement(Parser& p, set_t* follow) {
         p.regions.mark_not_passive();
         follow_set f(follow, {TK_LESS_EQUAL});
         symbol_t* t = parse_target(p, f);
-        accept(TK_LESS_EQUAL, f);
+        accept(p, TK_LESS_EQUAL, f);
         conditional_signal_assignment(p, t, follow);
         break;
     }

@@ -30,11 +30,11 @@
 
 void component_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {ID_END, ID_COMPONENT, TK_SEMICOLON, ID_GENERIC, ID_PORT});
-    accept(ID_COMPONENT, f);
-    int32_t name = accept_name(f);
+    accept(p, ID_COMPONENT, f);
+    int32_t name = accept_name(p, f);
     if (name < 0) name = ID_ANONYMOUS;
     symbol_t* component = define_symbol(name, SK_COMPONENT);
-    if (vhdl93 && p.token().code == ID_IS) accept(ID_IS, f);
+    if (vhdl93 && p.token().code == ID_IS) accept(p, ID_IS, f);
     scope_t* scope = new_scope();
     set_component_scope(component, scope);
     push_scope(scope, component);
@@ -42,14 +42,14 @@ void component_declaration(Parser& p, set_t* follow) {
     if (p.token().code == ID_PORT) set_component_ports(component, port_clause(p, f));
     {
         follow_set g(follow, {ID_COMPONENT, TK_NAME, TK_SEMICOLON});
-        accept(ID_END, g);
-        accept(ID_COMPONENT, g);
+        accept(p, ID_END, g);
+        accept(p, ID_COMPONENT, g);
         if (vhdl93 && p.token().code == TK_NAME) {
             if (token_value() != component->name) report_error(p.lexer.position(), "C0056 : Simple name must be the name of the component");
-            accept(TK_NAME, g);
+            accept(p, TK_NAME, g);
         }
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     pop_scope();
 }
 
@@ -63,14 +63,14 @@ static symbol_t* named_constant_or_variable(const symbol_t* association) {
 
 list_cell_t* generic_map_aspect(Parser& p, set_t* follow, int declare_undefined, list_cell_t* formals) {
     follow_set f(follow, {ID_MAP, TK_LPAREN, TK_RPAREN});
-    accept(ID_GENERIC, f);
-    accept(ID_MAP, f);
-    accept(TK_LPAREN, f);
+    accept(p, ID_GENERIC, f);
+    accept(p, ID_MAP, f);
+    accept(p, TK_LPAREN, f);
     int32_t saved = p.parsing_association;
     p.parsing_association = 1;
     list_cell_t* list = association_list(p, f, declare_undefined, formals);
     p.parsing_association = saved;
-    accept(TK_RPAREN, follow);
+    accept(p, TK_RPAREN, follow);
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* a = c->elem;
         if (!a) continue;
@@ -131,9 +131,9 @@ static bool static_expression_actual(symbol_t* a) {
 // each actual is read in the context of its port's type.
 list_cell_t* port_map_aspect(Parser& p, set_t* follow, int declare_undefined, list_cell_t* formals) {
     follow_set f(follow, {ID_MAP, TK_LPAREN, TK_RPAREN});
-    accept(ID_PORT, f);
-    accept(ID_MAP, f);
-    accept(TK_LPAREN, f);
+    accept(p, ID_PORT, f);
+    accept(p, ID_MAP, f);
+    accept(p, TK_LPAREN, f);
     int32_t saved = p.parsing_association;
     p.parsing_association = 1;
     list_cell_t* list = association_list(p, f, declare_undefined, formals);
@@ -169,7 +169,7 @@ list_cell_t* port_map_aspect(Parser& p, set_t* follow, int declare_undefined, li
         }
     }
     if (refused) report_error(p.lexer.position(), "C0089 : Actuals in a port map aspect must be signals, or open");
-    accept(TK_RPAREN, follow);
+    accept(p, TK_RPAREN, follow);
     return list;
 }
 
@@ -182,7 +182,7 @@ word_t* entity_aspect(Parser& p, set_t* follow) {
     word_t* b = new_binding();
     if (p.token().code == ID_ENTITY) {
         follow_set f(follow, {TK_LPAREN, TK_RPAREN});
-        accept(ID_ENTITY, f);
+        accept(p, ID_ENTITY, f);
         int32_t saved = wanted_kind;
         wanted_kind = SK_ENTITY;
         symbol_t* entity = parse_unit_name(p, f);
@@ -197,9 +197,9 @@ word_t* entity_aspect(Parser& p, set_t* follow) {
         b[BINDING_UNIT] = reinterpret_cast<word_t>(entity);
         int32_t architecture_name = -1;
         if (p.token().code == TK_LPAREN) {
-            accept(TK_LPAREN, f);
-            architecture_name = accept_name(f);
-            accept(TK_RPAREN, follow);
+            accept(p, TK_LPAREN, f);
+            architecture_name = accept_name(p, f);
+            accept(p, TK_RPAREN, follow);
         }
         scope_t* extra = prefix_scope;
         symbol_t* owner = nullptr;
@@ -232,10 +232,10 @@ word_t* entity_aspect(Parser& p, set_t* follow) {
             report_error(p.lexer.position(), format_message("C0044 : %s is an undefined architecture", ident_name(architecture_name)));
         }
     } else if (p.token().code == ID_CONFIGURATION) {
-        accept(ID_CONFIGURATION, follow);
+        accept(p, ID_CONFIGURATION, follow);
         b[BINDING_UNIT] = reinterpret_cast<word_t>(parse_name(p, follow));
     } else if (p.token().code == ID_OPEN) {
-        accept(ID_OPEN, follow);
+        accept(p, ID_OPEN, follow);
     }
     return b;
 }
@@ -244,7 +244,7 @@ word_t* binding_indication(Parser& p, symbol_t* component, set_t* follow, int de
     word_t* b;
     if (!vhdl93 || p.token().code == ID_USE) {
         follow_set f(follow, {ID_GENERIC, ID_PORT});
-        if (vhdl93) accept(ID_USE, f);
+        if (vhdl93) accept(p, ID_USE, f);
         b = entity_aspect(p, f);
     } else {
         b = new_binding();
@@ -278,21 +278,21 @@ symbol_t* component_specification(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COLON, TK_COMMA});
     if (p.token().code == ID_OTHERS || p.token().code == ID_ALL) {
         config_spec->flags |= p.token().code == ID_OTHERS ? 1 : 2;
-        accept(p.token().code, f);
+        accept(p, p.token().code, f);
     } else {
         word_t* labels = nullptr;
         for (;;) {
-            int32_t label = accept_name(f);
+            int32_t label = accept_name(p, f);
             auto* cell = static_cast<word_t*>(alloc_mem(LABEL_CELL_WORDS * sizeof(word_t)));
             cell[LABEL_NAME] = label;
             cell[LABEL_NEXT] = reinterpret_cast<word_t>(labels);
             labels = cell;
             if (p.token().code != TK_COMMA) break;
-            accept(TK_COMMA, f);
+            accept(p, TK_COMMA, f);
         }
         set_spec_labels(config_spec, labels);
     }
-    accept(TK_COLON, follow);
+    accept(p, TK_COLON, follow);
     int32_t saved = wanted_kind;
     wanted_kind = SK_COMPONENT;
     symbol_t* component = parse_name(p, follow);
@@ -307,16 +307,16 @@ symbol_t* component_specification(Parser& p, set_t* follow) {
 
 void configuration_specification(Parser& p, set_t* follow) {
     follow_set f(follow, {ID_USE, TK_SEMICOLON});
-    accept(ID_FOR, f);
+    accept(p, ID_FOR, f);
     symbol_t* config_spec = component_specification(p, f);
     symbol_t* component = spec_component(config_spec);
     scope_t* scope = component_scope(component);
     if (scope) push_scope(scope, component);
-    if (!vhdl93) accept(ID_USE, f);
+    if (!vhdl93) accept(p, ID_USE, f);
     auto* binding = binding_indication(p, component, f, 1);
 
     set_spec_binding(config_spec, binding);
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     if (scope) pop_scope();
 }
 
@@ -364,13 +364,13 @@ static word_t* component_configuration(Parser& p, set_t* follow) {
                                   : p.token().code == ID_USE;
     word_t* binding = nullptr;
     if (binding_present) {
-        if (!vhdl93) accept(ID_USE, f);
+        if (!vhdl93) accept(p, ID_USE, f);
         // The actuals of the map aspects may name the component's formals.
         scope_t* formals = component_scope(component);
         if (formals) push_scope(formals, component);
         binding = binding_indication(p, component, f, 0);
         if (formals) pop_scope();
-        accept(TK_SEMICOLON, f);
+        accept(p, TK_SEMICOLON, f);
     }
     set_spec_binding(config_spec, binding);
     if (p.token().code == ID_FOR) {
@@ -387,9 +387,9 @@ static word_t* component_configuration(Parser& p, set_t* follow) {
     }
     pop_scope();
     follow_set g(follow, {ID_FOR, TK_SEMICOLON});
-    accept(ID_END, g);
-    accept(ID_FOR, g);
-    accept(TK_SEMICOLON, follow);
+    accept(p, ID_END, g);
+    accept(p, ID_FOR, g);
+    accept(p, TK_SEMICOLON, follow);
     return node;
 }
 
@@ -405,7 +405,7 @@ static word_t* configuration_item(Parser& p, set_t* follow) {
 static word_t* block_configuration(Parser& p, set_t* follow, symbol_t* entity) {
     save_use_scopes();
     follow_set f(follow, {TK_LPAREN, TK_RPAREN, ID_USE, ID_FOR, ID_END, TK_SEMICOLON});
-    if (p.token().code == ID_FOR) accept(ID_FOR, f);
+    if (p.token().code == ID_FOR) accept(p, ID_FOR, f);
     word_t* node = new_config_node();
     // The architecture of a bound entity, also one analysed from another
     // file of the library, which no scope here makes visible.
@@ -414,14 +414,14 @@ static word_t* block_configuration(Parser& p, set_t* follow, symbol_t* entity) {
         int32_t name = token_value();
         config_spec = lookup_architecture(entity, name);
         if (!config_spec) config_spec = library_architecture(ID_WORK, entity, name);
-        if (config_spec) accept_name(f);
+        if (config_spec) accept_name(p, f);
     }
     // A generate label is taken by itself: the parenthesis after it is the
     // index specification of the iterations configured, not a slice.
     if (!config_spec && p.token().code == TK_NAME) {
         symbol_t* visible = lookup_name(token_value());
         if (visible && visible->kind == SK_GENERATE_LABEL) {
-            accept_name(f);
+            accept_name(p, f);
             config_spec = visible;
         }
     }
@@ -436,9 +436,9 @@ static word_t* block_configuration(Parser& p, set_t* follow, symbol_t* entity) {
         if (own) config_spec = own;
     }
     if (p.token().code == TK_LPAREN) {
-        accept(TK_LPAREN, f);
+        accept(p, TK_LPAREN, f);
         node[CONFIG_RANGE] = reinterpret_cast<word_t>(index_specification(p, f));
-        accept(TK_RPAREN, f);
+        accept(p, TK_RPAREN, f);
     }
     node[CONFIG_SYMBOL] = reinterpret_cast<word_t>(config_spec);
     symbol_t* spec_entity = nullptr;
@@ -460,7 +460,7 @@ static word_t* block_configuration(Parser& p, set_t* follow, symbol_t* entity) {
     push_scope(scope, config_spec);
     while (p.token().code == ID_USE) use_clause(p, f);
     while (p.token().code == ID_FOR) {
-        accept(ID_FOR, f);
+        accept(p, ID_FOR, f);
         word_t* item = configuration_item(p, f);
         item[CONFIG_NEXT] = node[CONFIG_NESTED];
         node[CONFIG_NESTED] = reinterpret_cast<word_t>(item);
@@ -476,30 +476,30 @@ static word_t* block_configuration(Parser& p, set_t* follow, symbol_t* entity) {
         pop_scope();
     }
     follow_set g(follow, {ID_FOR, TK_SEMICOLON});
-    accept(ID_END, g);
-    accept(ID_FOR, g);
-    accept(TK_SEMICOLON, follow);
+    accept(p, ID_END, g);
+    accept(p, ID_FOR, g);
+    accept(p, TK_SEMICOLON, follow);
     restore_use_scopes();
     return node;
 }
 
 void configuration_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {ID_OF, ID_IS, ID_USE, ID_ATTRIBUTE, ID_FOR, ID_END, TK_SEMICOLON});
-    accept(ID_CONFIGURATION, f);
-    int32_t name = accept_name(f);
+    accept(p, ID_CONFIGURATION, f);
+    int32_t name = accept_name(p, f);
     if (name < 0) name = ID_ANONYMOUS;
     symbol_t* configuration = define_symbol(name, SK_CONFIGURATION);
     current_unit_name = name;
     print_line(format_message("Compiling configuration %s", ident_name(name)));
     fflush(stdout);
-    accept(ID_OF, f);
+    accept(p, ID_OF, f);
     int32_t saved = wanted_kind;
     wanted_kind = SK_ENTITY;
     symbol_t* entity = parse_name(p, f);
     wanted_kind = saved;
     if (!entity) undefined_name("entity");
     else if (entity->kind != SK_ENTITY) report_error(p.lexer.position(), "C0061 : Expecting an entity name");
-    accept(ID_IS, f);
+    accept(p, ID_IS, f);
     save_use_scopes();
     scope_t* scope = new_scope();
     set_configuration_scope(configuration, scope);
@@ -508,8 +508,8 @@ void configuration_declaration(Parser& p, set_t* follow) {
         if (p.token().code == ID_USE) {
             use_clause(p, f);
         } else if (p.token().code == ID_ATTRIBUTE) {
-            accept(ID_ATTRIBUTE, f);
-            int32_t designator = accept_name(f);
+            accept(p, ID_ATTRIBUTE, f);
+            int32_t designator = accept_name(p, f);
             attribute_specification(p, designator, f);
         } else if (p.token().code == ID_GROUP) {
             report_error(p.lexer.position(), "C0227 : Deprecated feature unsupported : group");
@@ -524,14 +524,14 @@ void configuration_declaration(Parser& p, set_t* follow) {
     set_configuration_items(configuration, block_configuration(p, f, entity && entity->kind == SK_ENTITY ? entity : nullptr));
     {
         follow_set g(follow, {ID_CONFIGURATION, TK_NAME, TK_SEMICOLON});
-        accept(ID_END, g);
-        if (vhdl93 && p.token().code == ID_CONFIGURATION) accept(ID_CONFIGURATION, g);
+        accept(p, ID_END, g);
+        if (vhdl93 && p.token().code == ID_CONFIGURATION) accept(p, ID_CONFIGURATION, g);
         if (p.token().code == TK_NAME) {
             if (token_value() != name) report_error(p.lexer.position(), "C0056 : Simple name must be the configuration name");
-            accept(TK_NAME, g);
+            accept(p, TK_NAME, g);
         }
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     restore_use_scopes();
     pop_scope();
 }
@@ -574,10 +574,10 @@ void give_disconnection_time(symbol_t* disconnection) {
 void disconnection_specification(Parser& p, set_t* follow) {
     symbol_t* disconnection = define_symbol_nocheck(ID_ANONYMOUS, SK_KIND_33);
     follow_set f(follow, {TK_COLON, ID_AFTER, TK_SEMICOLON});
-    accept(ID_DISCONNECT, f);
+    accept(p, ID_DISCONNECT, f);
     if (p.token().code == ID_OTHERS || p.token().code == ID_ALL) {
         disconnection->flags |= p.token().code == ID_OTHERS ? 1 : 2;
-        accept(p.token().code, f);
+        accept(p, p.token().code, f);
     } else {
         follow_set g(f, {TK_COMMA});
         list_cell_t* signals = nullptr;
@@ -589,16 +589,16 @@ void disconnection_specification(Parser& p, set_t* follow) {
             }
             signals = new_list_cell(signal, signals);
             if (p.token().code != TK_COMMA) break;
-            accept(TK_COMMA, g);
+            accept(p, TK_COMMA, g);
         }
         set_disconnect_signals(disconnection, signals);
     }
-    accept(TK_COLON, f);
+    accept(p, TK_COLON, f);
     set_disconnect_type(disconnection, type_mark(p, f));
-    accept(ID_AFTER, f);
+    accept(p, ID_AFTER, f);
     symbol_t* type = nullptr;
     set_disconnect_delay(disconnection, parse_expression(p, &type, f));
     match_types(type, time_type, 1);
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     give_disconnection_time(disconnection);
 }

@@ -26,7 +26,7 @@ static void library_unit(Parser& p, use_t* context, set_t* follow) {
     switch (p.token().code) {
     case ID_PACKAGE: {
         follow_set f(follow, {ID_BODY, TK_NAME});
-        accept(ID_PACKAGE, f);
+        accept(p, ID_PACKAGE, f);
         if (p.token().code == ID_BODY)
             package_body(p, context, follow);
         else
@@ -56,7 +56,7 @@ static void design_unit(Parser& p, set_t* follow) {
     current_library = 0;
     library_unit(p, context, follow);
     clear_scopes();
-    check_token(follow);
+    check_token(p, follow);
 }
 
 void parse_design_file(Parser& p, set_t* follow) {
@@ -72,5 +72,5 @@ void parse_design_file(Parser& p, set_t* follow) {
     }
     if (p.lexer.token_line() > SOURCE_DEBUG_LINE_LIMIT)
         report_warning(p.lexer.token_position(), "C0149 : Source-level debugging limited to files less than 65535 lines");
-    check_token(follow);
+    check_token(p, follow);
 }

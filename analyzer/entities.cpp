@@ -71,11 +71,11 @@ static void give_generic_value(symbol_t* generic) {
 
 list_cell_t* generic_clause(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_LPAREN, TK_RPAREN, TK_SEMICOLON});
-    accept(ID_GENERIC, f);
-    accept(TK_LPAREN, f);
+    accept(p, ID_GENERIC, f);
+    accept(p, TK_LPAREN, f);
     list_cell_t* list = interface_list(p, SK_GENERIC, f);
-    accept(TK_RPAREN, f);
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_RPAREN, f);
+    accept(p, TK_SEMICOLON, follow);
     bool reported = false;
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* element = c->elem;
@@ -92,11 +92,11 @@ list_cell_t* generic_clause(Parser& p, set_t* follow) {
 
 list_cell_t* port_clause(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_LPAREN, TK_RPAREN, TK_SEMICOLON});
-    accept(ID_PORT, f);
-    accept(TK_LPAREN, f);
+    accept(p, ID_PORT, f);
+    accept(p, TK_LPAREN, f);
     list_cell_t* list = interface_list(p, SK_SIGNAL, f);
-    accept(TK_RPAREN, f);
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_RPAREN, f);
+    accept(p, TK_SEMICOLON, follow);
     for (list_cell_t* c = list; c; c = c->next) {
         if (c->elem && c->elem->kind != SK_SIGNAL) {
             report_error(p.lexer.position(), "C0058 : A port interface list may contain only signal");
@@ -125,8 +125,8 @@ static void skip_group() {
 
 static void attribute_item(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COLON, ID_OF});
-    accept(ID_ATTRIBUTE, f);
-    int32_t name = expect_identifier(f);
+    accept(p, ID_ATTRIBUTE, f);
+    int32_t name = expect_identifier(p, f);
     if (p.token().code == TK_COLON)
         attribute_declaration(p, name, follow);
     else
@@ -194,7 +194,7 @@ static void passive_process(Parser& p, int32_t label, set_t* follow) {
 static bool accept_postponed(Parser& p, set_t* follow) {
     if (!vhdl93 || p.token().code != ID_POSTPONED) return false;
     p.postponed = 1;
-    accept(ID_POSTPONED, follow);
+    accept(p, ID_POSTPONED, follow);
     return true;
 }
 
@@ -209,24 +209,24 @@ static bool entity_statement(Parser& p, set_t* follow) {
         return true;
     case TK_NAME: {
         int32_t name = p.token().value;
-        accept(TK_NAME, follow);
+        accept(p, TK_NAME, follow);
         const int32_t label_line = p.lexer.token_line();
         if (p.token().code != TK_COLON) {
             concurrent_procedure_call(p, 0, name, follow);
             return true;
         }
-        accept(TK_COLON, follow);
+        accept(p, TK_COLON, follow);
         accept_postponed(p, follow);
         switch (p.token().code) {
         case ID_ASSERT: concurrent_assertion(p, 0, label_line, follow); break;  // the label is not kept
         case ID_PROCESS: passive_process(p, name, follow); break;
         case TK_NAME: concurrent_procedure_call(p, name, 0, follow); break;
-        default: syntax_error(follow, EXPECTING, ID_PROCESS); break;
+        default: syntax_error(p, follow, EXPECTING, ID_PROCESS); break;
         }
         return true;
     }
     default:
-        if (began_postponed) syntax_error(follow, EXPECTING, ID_PROCESS);
+        if (began_postponed) syntax_error(p, follow, EXPECTING, ID_PROCESS);
         return began_postponed;
     }
 }
@@ -247,22 +247,22 @@ void entity_statement_part(Parser& p, set_t* follow) {
 // keyword may follow `end`.
 static void unit_end(Parser& p, int32_t keyword, int32_t name, const char* mismatch, set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_NAME, keyword});
-    accept(ID_END, f);
-    if (vhdl93 && p.token().code == keyword) accept(keyword, f);
+    accept(p, ID_END, f);
+    if (vhdl93 && p.token().code == keyword) accept(p, keyword, f);
     if (p.token().code == TK_NAME) {
         int32_t closing = p.token().value;
-        accept(TK_NAME, f);
+        accept(p, TK_NAME, f);
         if (closing != name) report_error(p.lexer.position(), mismatch);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 void entity_declaration(Parser& p, use_t* context, set_t* follow) {
     follow_set f(follow, {ID_IS, ID_GENERIC, ID_PORT, ID_BEGIN, ID_END, TK_SEMICOLON},
                  {&token_sets().first_entity_declarative_item, &token_sets().first_entity_statement});
     RegionGuard region(RegionKind::entity);
-    accept(ID_ENTITY, f);
-    int32_t name = expect_identifier(f);
+    accept(p, ID_ENTITY, f);
+    int32_t name = expect_identifier(p, f);
     if (name < 0) name = ID_ANONYMOUS;
     current_unit_name = name;
     p.current_unit_name_constant = new_name_constant(name);
@@ -282,7 +282,7 @@ void entity_declaration(Parser& p, use_t* context, set_t* follow) {
     set_entity_name_constant(entity, p.current_unit_name_constant);
     push_scope(scope, entity);
 
-    accept(ID_IS, f);
+    accept(p, ID_IS, f);
     entity_header(p, entity, f);
     write_int(code_file, UNIT_ENTITY);
     dump_expr(entity);
@@ -292,7 +292,7 @@ void entity_declaration(Parser& p, use_t* context, set_t* follow) {
     entity_declarative_part(p, f);
     open_nested_code_file();
     if (p.token().code == ID_BEGIN) {
-        accept(ID_BEGIN, f);
+        accept(p, ID_BEGIN, f);
         entity_statement_part(p, f);
     }
     close_nested_code_file(scope, check_unit_completeness);
@@ -353,8 +353,8 @@ void architecture_body(Parser& p, use_t* context, set_t* follow) {
     RegionGuard region(RegionKind::architecture);
     follow_set f(follow, {ID_OF, ID_IS, ID_BEGIN, ID_END, TK_SEMICOLON},
                  {&token_sets().first_block_declarative_item, &token_sets().first_concurrent_statement});
-    accept(ID_ARCHITECTURE, f);
-    int32_t name = expect_identifier(f);
+    accept(p, ID_ARCHITECTURE, f);
+    int32_t name = expect_identifier(p, f);
     if (name < 0) name = ID_ANONYMOUS;
     symbol_t* arch = define_symbol_nocheck(name, SK_ARCHITECTURE);
     p.current_design_unit = arch;
@@ -362,7 +362,7 @@ void architecture_body(Parser& p, use_t* context, set_t* follow) {
     scope_t* scope = new_scope();
     set_architecture_scope(arch, scope);
 
-    accept(ID_OF, f);
+    accept(p, ID_OF, f);
     symbol_t* entity = architecture_entity(p, f);
     current_unit_name = entity->name;
     symbol_t* name_constant = entity_name_constant(entity);
@@ -387,14 +387,14 @@ void architecture_body(Parser& p, use_t* context, set_t* follow) {
     set_entity_latest_architecture(entity, arch);
     push_scope(scope, arch);
 
-    accept(ID_IS, f);
+    accept(p, ID_IS, f);
     write_int(code_file, UNIT_ARCHITECTURE);
     dump_expr(arch);
 
     save_use_scopes();
     use_main_code_file();
     block_declarative_part(p, f);
-    accept(ID_BEGIN, f);
+    accept(p, ID_BEGIN, f);
 
     if (analyzer_run().port_init_rule && port_init_pair(entity, name)) note_port_initialisation(entity_ports(entity), region.frame());
     open_nested_code_file();

@@ -359,7 +359,7 @@ expr_t* logical_chain(Parser& p, expr_t* current, symbol_t* left_type, symbol_t*
         symbol_t* right_type = nullptr;
         {
             follow_set f(follow, {p.token().code});
-            accept(p.token().code, f);
+            accept(p, p.token().code, f);
             current->right = parse_relation(p, &right_type, f);
         }
         if (symbol_t* retyped = left_literals_retyped(&current->left, left_type, right_type)) left_type = retyped;
@@ -415,7 +415,7 @@ expr_t* relation_after(Parser& p, expr_t* left, symbol_t* left_type, symbol_t** 
     }
     push_type_context(left_type);
     expr_t* n = node(op, left);
-    accept(p.token().code, follow);
+    accept(p, p.token().code, follow);
     symbol_t* right_type = nullptr;
     n->right = vhdl93 ? parse_shift_expression(p, &right_type, follow) : parse_simple_expression(p, &right_type, follow);
     if (left_type && right_type && !type_compatible(left_type, right_type))
@@ -445,7 +445,7 @@ expr_t* parse_shift_expression(Parser& p, symbol_t** type, set_t* follow) {
     }
     push_type_context(left_type);
     expr_t* n = node(op, left);
-    accept(p.token().code, follow);
+    accept(p, p.token().code, follow);
     symbol_t* right_type = nullptr;
     n->right = parse_simple_expression(p, &right_type, follow);
     if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
@@ -468,7 +468,7 @@ expr_t* parse_simple_expression(Parser& p, symbol_t** type, set_t* follow, expr_
     int32_t sign = 0;
     if (!first && (p.token().code == TK_PLUS || p.token().code == TK_MINUS)) {
         sign = p.token().code;
-        accept(p.token().code, follow);
+        accept(p, p.token().code, follow);
     }
     symbol_t* t = nullptr;
     expr_t* term;
@@ -576,7 +576,7 @@ expr_t* adding_chain(Parser& p, expr_t* first, symbol_t* first_type, symbol_t** 
         symbol_t* right_type = nullptr;
         {
             follow_set f(follow, {}, {&token_sets().adding_operators});
-            accept(p.token().code, f);
+            accept(p, p.token().code, f);
             current->right = parse_term(p, &right_type, f);
         }
         if (op == OP_CONCAT) {
@@ -641,7 +641,7 @@ expr_t* parse_term(Parser& p, symbol_t** type, set_t* follow, expr_t* first_fact
         symbol_t* right_type = nullptr;
         {
             follow_set f(follow, {}, {&token_sets().multiplying_operators});
-            accept(p.token().code, f);
+            accept(p, p.token().code, f);
             current->right = parse_factor(p, &right_type, f);
         }
         if (symbol_t* call = try_user_operator(current, left_type, right_type)) {
@@ -667,7 +667,7 @@ expr_t* parse_term(Parser& p, symbol_t** type, set_t* follow, expr_t* first_fact
 expr_t* parse_factor(Parser& p, symbol_t** type, set_t* follow) {
     if (p.token().code == ID_ABS || p.token().code == ID_NOT) {
         int32_t op = p.token().code == ID_ABS ? OP_ABS : OP_NOT;
-        accept(p.token().code, follow);
+        accept(p, p.token().code, follow);
         symbol_t* t = nullptr;
         expr_t* n = node(op, parse_primary(p, &t, follow));
         if (symbol_t* call = try_user_operator(n, t, nullptr)) {
@@ -678,7 +678,7 @@ expr_t* parse_factor(Parser& p, symbol_t** type, set_t* follow) {
         return n;
     }
     if (!set_member(&token_sets().first_primary, p.token().code)) {
-        syntax_error(follow, NOT_EXPECTING, p.token().code);
+        syntax_error(p, follow, NOT_EXPECTING, p.token().code);
         *type = error_type;
         return leaf_expr(error_object());
     }
@@ -692,7 +692,7 @@ expr_t* parse_factor(Parser& p, symbol_t** type, set_t* follow) {
         *type = left_type;
         return left;
     }
-    accept(TK_DOUBLE_STAR, follow);
+    accept(p, TK_DOUBLE_STAR, follow);
     symbol_t* right_type = nullptr;
     expr_t* n = node(OP_POWER, left, parse_primary(p, &right_type, follow));
     if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
@@ -769,9 +769,9 @@ symbol_t* parse_literal(Parser& p, set_t* follow) {
         p.lexer.peek(1);
         symbol_t* unit = p.lexer.peeked(1).code == TK_NAME ? physical_unit(p.lexer.peeked(1).value) : nullptr;
         double value = unit ? literal.real : check_int_literal();
-        accept(p.token().code, follow);
+        accept(p, p.token().code, follow);
         if (unit) {
-            accept(TK_NAME, follow);
+            accept(p, TK_NAME, follow);
             return unit_constant(unit, literal.real, literal.integer, integer);
         }
         symbol_t* type = typeincontext(integer ? ID_INTEGER : ID_REAL);
@@ -785,7 +785,7 @@ symbol_t* parse_literal(Parser& p, set_t* follow) {
         return c;
     }
     case TK_CHARACTER: {
-        int32_t id = expect_character_literal(follow);
+        int32_t id = expect_character_literal(p, follow);
         symbol_t* literal = lookup_ident(id);
         if (literal && literal->kind == SK_ENUM_LITERAL) return copy_of_value(literal);
         return error_object();
@@ -795,12 +795,12 @@ symbol_t* parse_literal(Parser& p, set_t* follow) {
     case TK_BIT_STRING_B: case TK_BIT_STRING_O: case TK_BIT_STRING_X:
         return bit_string_literal(p, follow);
     case ID_NULL: {
-        accept(ID_NULL, follow);
+        accept(p, ID_NULL, follow);
         symbol_t* n = find_in_scope(ident_scope(standard_package), NULL_CONSTANT_ID);
         return n ? n : lookup_name(NULL_CONSTANT_ID);
     }
     default:
-        syntax_error(follow, NOT_EXPECTING, p.token().code);
+        syntax_error(p, follow, NOT_EXPECTING, p.token().code);
         return error_object();
     }
 }
@@ -826,7 +826,7 @@ static symbol_t* base_type_mark(symbol_t* t) {
 // expression, an attribute, a type conversion, or the type itself.
 static expr_t* after_type_mark(Parser& p, symbol_t* t, symbol_t** type, set_t* follow) {
     if (p.token().code == TK_APOSTROPHE && peek_is(1, TK_LPAREN)) {
-        accept(TK_APOSTROPHE, follow);
+        accept(p, TK_APOSTROPHE, follow);
         return qualified_expression(p, t, type, follow);
     }
     if (p.token().code == TK_APOSTROPHE) {
@@ -998,7 +998,7 @@ static symbol_t* predefined_operator_type(int32_t op, symbol_t* left, symbol_t* 
 // An operator symbol in call notation, `"+"(a, b)` or `"not"(a)`: the
 // operator applied to the positional actuals, the user's overloads first.
 static expr_t* operator_call(Parser& p, int32_t op, symbol_t** type, set_t* follow) {
-    accept(TK_STRING, follow);
+    accept(p, TK_STRING, follow);
     return operator_arguments(p, op, type, follow);
 }
 
@@ -1010,8 +1010,8 @@ static int32_t operator_actual_position(Parser& p, int32_t op, int32_t position,
     p.lexer.peek(1);
     if (p.lexer.peeked(1).code != TK_ARROW) return position;
     int32_t id = token_value();
-    accept(TK_NAME, follow);
-    accept(TK_ARROW, follow);
+    accept(p, TK_NAME, follow);
+    accept(p, TK_ARROW, follow);
     int32_t found = -1;
     for (list_cell_t* c = overload_candidates(nullptr, op2index(op)); c && found < 0; c = c->next) {
         int32_t i = 0;
@@ -1030,7 +1030,7 @@ static int32_t operator_actual_position(Parser& p, int32_t op, int32_t position,
 // predefined operator, never an overload visible here.
 static expr_t* operator_arguments(Parser& p, int32_t op, symbol_t** type, set_t* follow, bool predefined) {
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
-    accept(TK_LPAREN, f);
+    accept(p, TK_LPAREN, f);
     expr_t* actuals[2] = {nullptr, nullptr};
     symbol_t* types[2] = {nullptr, nullptr};
     for (int32_t position = 0; position < 2; ++position) {
@@ -1042,9 +1042,9 @@ static expr_t* operator_arguments(Parser& p, int32_t op, symbol_t** type, set_t*
             types[at] = t;
         }
         if (p.token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        accept(p, TK_COMMA, f);
     }
-    accept(TK_RPAREN, follow);
+    accept(p, TK_RPAREN, follow);
     symbol_t* left_type = types[0];
     symbol_t* right_type = types[1];
     expr_t* n = node(op, actuals[0]);
@@ -1128,7 +1128,7 @@ expr_t* parse_primary(Parser& p, symbol_t** type, set_t* follow) {
     switch (p.token().code) {
     case TK_LPAREN: {
         follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
-        accept(TK_LPAREN, f);
+        accept(p, TK_LPAREN, f);
         if (begins_named_element()) {
             symbol_t* a = parse_aggregate(p, follow);
             *type = ident_type(a);
@@ -1137,7 +1137,7 @@ expr_t* parse_primary(Parser& p, symbol_t** type, set_t* follow) {
         symbol_t* t = nullptr;
         e = parenthesised_first_element(p, &t, f);
         if (p.token().code == TK_RPAREN) {
-            accept(TK_RPAREN, follow);
+            accept(p, TK_RPAREN, follow);
             *type = t;
             return e;
         }
@@ -1158,8 +1158,8 @@ expr_t* parse_primary(Parser& p, symbol_t** type, set_t* follow) {
             int32_t id = p.lexer.peeked(2).value;
             if (symbol_t* declared =
                     enclosing_subprogram_declaration(operator_symbol_id(p.lexer.string(token_value())), id)) {
-                accept(TK_STRING, follow);
-                accept(TK_DOT, follow);
+                accept(p, TK_STRING, follow);
+                accept(p, TK_DOT, follow);
                 parse_identifier(p, follow);
                 p.last_name_id = id;
                 symbol_t* leaf = name_part(p, declared, follow);
@@ -1180,7 +1180,7 @@ expr_t* parse_primary(Parser& p, symbol_t** type, set_t* follow) {
         return leaf_expr(a);
     }
     default:
-        syntax_error(follow, NOT_EXPECTING, p.token().code);
+        syntax_error(p, follow, NOT_EXPECTING, p.token().code);
         *type = error_type;
         return leaf_expr(error_object());
     }

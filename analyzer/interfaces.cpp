@@ -95,7 +95,7 @@ static int32_t read_mode(Parser& p, set_t* follow) {
     case ID_LINKAGE: mode = 5; break;
     default: return 1;
     }
-    accept(p.token().code, follow);
+    accept(p, p.token().code, follow);
     return mode;
 }
 
@@ -105,21 +105,21 @@ static list_cell_t* declared_identifiers(Parser& p, int32_t kind, set_t* follow)
     list_cell_t** tail = &first;
     follow_set f(follow, {TK_COMMA});
     for (;;) {
-        int32_t id = accept_name(f);
+        int32_t id = accept_name(p, f);
         if (id >= 0) {
             *tail = new_list_cell(define_symbol(id, kind), nullptr);
             tail = &(*tail)->next;
         }
         if (p.token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        accept(p, TK_COMMA, f);
     }
     return first;
 }
 
 static list_cell_t* interface_file_declaration(Parser& p, set_t* follow) {
-    accept(ID_FILE, follow);
+    accept(p, ID_FILE, follow);
     list_cell_t* ids = declared_identifiers(p, SK_FILE_OBJECT, follow);
-    accept(TK_COLON, follow);
+    accept(p, TK_COLON, follow);
     symbol_t* t = subtype_indication(p, follow);
     for (list_cell_t* c = ids; c; c = c->next) {
         set_file_name_expr(c->elem, nullptr);
@@ -138,9 +138,9 @@ static list_cell_t* interface_object_declaration(Parser& p, int32_t default_kind
     case ID_VARIABLE: kind = SK_VARIABLE; class_written = true; break;
     default: break;
     }
-    if (class_written) accept(p.token().code, follow);
+    if (class_written) accept(p, p.token().code, follow);
     list_cell_t* ids = declared_identifiers(p, kind, follow);
-    accept(TK_COLON, follow);
+    accept(p, TK_COLON, follow);
     int32_t mode = read_mode(p, follow);
     if (kind == SK_GENERIC && mode != 1) {
         report_error(p.lexer.position(), "C0081 : Constant interface mode must be mode in");
@@ -157,13 +157,13 @@ static list_cell_t* interface_object_declaration(Parser& p, int32_t default_kind
             report_error(p.lexer.position(), "C0082 : Only signal interfaces can be of the bus kind");
         else
             kind = SK_SIGNAL;
-        accept(ID_BUS, follow);
+        accept(p, ID_BUS, follow);
         signal_kind = 1;  // a guarded port, as a signal declared bus
     }
     expr_t* x = nullptr;
     if (p.token().code == TK_ASSIGN) {
         push_type_context(t);
-        accept(TK_ASSIGN, follow);
+        accept(p, TK_ASSIGN, follow);
         symbol_t* e = nullptr;
         x = parse_expression(p, &e, follow);
         common_type(t, e, 1);
@@ -198,7 +198,7 @@ list_cell_t* interface_list(Parser& p, int32_t default_kind, set_t* follow) {
         *tail = ids;
         while (*tail) tail = &(*tail)->next;
         if (p.token().code != TK_SEMICOLON) break;
-        accept(TK_SEMICOLON, f);
+        accept(p, TK_SEMICOLON, f);
     }
     return first;
 }
@@ -264,7 +264,7 @@ static void expression_actual(Parser& p, symbol_t* a, set_t* follow) {
 }
 
 static void open_actual(Parser& p, symbol_t* a, set_t* follow) {
-    accept(ID_OPEN, follow);
+    accept(p, ID_OPEN, follow);
     set_actual(a, FORM_OPEN, nullptr, nullptr, nullptr);
 }
 
@@ -307,14 +307,14 @@ static void formal_or_actual_part(Parser& p, symbol_t* a, set_t* follow) {
         else if (p.token().code == ID_OPEN)
             open_actual(p, a, follow);
         else
-            syntax_error(follow, EXPECTING, TK_NAME);
+            syntax_error(p, follow, EXPECTING, TK_NAME);
         return;
     }
     int32_t id = token_value();
     p.last_name_id = id;
     {
         follow_set f(follow, {TK_LPAREN, TK_DOT, TK_APOSTROPHE});
-        accept(TK_NAME, f);
+        accept(p, TK_NAME, f);
     }
     symbol_t* placeholder = placeholder_named(id);
     symbol_t* name = name_part(p, placeholder, follow);
@@ -328,7 +328,7 @@ static void actual_part(Parser& p, symbol_t* a, set_t* follow) {
     else if (set_member(&token_sets().first_expression, p.token().code))
         expression_actual(p, a, follow);
     else
-        syntax_error(follow, EXPECTING, TK_NAME);
+        syntax_error(p, follow, EXPECTING, TK_NAME);
 }
 
 static word_t* formal_record(int32_t has_conversion, int32_t name, symbol_t* conversion) {
@@ -725,20 +725,20 @@ static symbol_t* individual_association(Parser& p, symbol_t* a, symbol_t* formal
         mark = next_part_conversion(base_name, base_type);
         p.lexer.peek(2);
         if (!mark && (p.lexer.peeked(1).code != TK_NAME || p.lexer.peeked(1).value != base_name)) break;
-        accept(TK_COMMA, follow);
+        accept(p, TK_COMMA, follow);
         if (mark) {
             follow_set f(follow, {TK_ARROW, TK_LPAREN, TK_RPAREN});
-            accept(TK_NAME, f);
-            accept(TK_LPAREN, f);
+            accept(p, TK_NAME, f);
+            accept(p, TK_LPAREN, f);
         }
         int32_t id = token_value();
         {
             follow_set f(follow, {TK_ARROW, TK_LPAREN, TK_RPAREN});
-            accept(TK_NAME, f);
+            accept(p, TK_NAME, f);
         }
         formal = name_part(p, placeholder_named(id), follow);
-        if (mark) accept(TK_RPAREN, follow);
-        accept(TK_ARROW, follow);
+        if (mark) accept(p, TK_RPAREN, follow);
+        accept(p, TK_ARROW, follow);
         if (!names_formal_part(formal, base_type)) {
             report_error(p.lexer.position(), "C0085 : Formal designator must be a formal name or conversion function");
             formal = nullptr;
@@ -807,7 +807,7 @@ static symbol_t* association_element(Parser& p, symbol_t* positional, int declar
     if (p.token().code == TK_NAME) p.lexer.peek(1);
     if (p.token().code == TK_NAME && p.lexer.peeked(1).code == TK_ARROW) {
         int32_t id = token_value();
-        accept(TK_NAME, follow);
+        accept(p, TK_NAME, follow);
         set_actual(a, FORM_NAME, nullptr, placeholder_named(id), error_type);
         if (p.association_formals) matched_formal = call_formal_named(id, nullptr);
         named_formal = true;
@@ -851,7 +851,7 @@ static symbol_t* association_element(Parser& p, symbol_t* positional, int declar
                 if (actuals->next) report_error(p.lexer.position(), "C0084 : Conversion function must take only one parameter");
             }
         }
-        accept(TK_ARROW, follow);
+        accept(p, TK_ARROW, follow);
         form = (int32_t)a->payload[ASSOC_FORM];
         symbol_t* formal = word(a, ASSOC_NAME);
         if (form == FORM_NAME || form == FORM_NAME_OR_EXPR) {
@@ -945,7 +945,7 @@ list_cell_t* association_list(Parser& p, set_t* follow, int declare_undefined, l
         tail = &(*tail)->next;
         if (position) position = position->next;
         if (p.token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        accept(p, TK_COMMA, f);
     }
     p.association_formals = saved_formals;
     p.association_file_element = saved_file_element;
@@ -971,11 +971,11 @@ list_cell_t* call_association_list(Parser& p, list_cell_t* formals, list_cell_t*
 void attribute_declaration(Parser& p, int32_t id, set_t* follow) {
     symbol_t* a = define_symbol(id, SK_ATTRIBUTE);
     follow_set f(follow, {TK_SEMICOLON});
-    accept(TK_COLON, f);
+    accept(p, TK_COLON, f);
     set_attribute_type(a, type_mark(p, f));
     set_attribute_names(a, nullptr);
     a->flags &= ~(uint32_t)SF_LANGUAGE_ATTR;
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 int32_t entity_class_code(int32_t code) {
@@ -1013,12 +1013,12 @@ static symbol_t* entity_designator(Parser& p, set_t* follow) {
         string = true;
         id = operator_symbol_id(p.lexer.string(token_value()));
         if (id == 500) id = p.lexer.define_string();
-        accept(TK_STRING, follow);
+        accept(p, TK_STRING, follow);
     } else if (vhdl93 && p.token().code == TK_CHARACTER) {
         id = character_id(token_value());
-        accept(TK_CHARACTER, follow);
+        accept(p, TK_CHARACTER, follow);
     } else {
-        int32_t n = accept_name(follow);
+        int32_t n = accept_name(p, follow);
         if (n >= 0) id = n;
     }
     symbol_t* s = vhdl93 || !string ? lookup_name(id) : lookup_ident(id);
@@ -1059,36 +1059,36 @@ void attribute_specification(Parser& p, int32_t designator, set_t* follow) {
     // in the current scope, so a later clause leaves earlier values alone.
     symbol_t* attribute = lookup_attribute(designator);
     follow_set f(follow, {TK_COLON, ID_IS, TK_SEMICOLON, TK_COMMA}, {&token_sets().entity_classes});
-    accept(ID_OF, f);
+    accept(p, ID_OF, f);
     list_cell_t* names = nullptr;
     list_cell_t** tail = &names;
     int32_t form = 0;
     if (p.token().code == ID_OTHERS) {
         form = 1;
-        accept(ID_OTHERS, f);
+        accept(p, ID_OTHERS, f);
     } else if (p.token().code == ID_ALL) {
         form = 2;
-        accept(ID_ALL, f);
+        accept(p, ID_ALL, f);
     } else {
         for (;;) {
             *tail = new_list_cell(entity_designator(p, f), nullptr);
             tail = &(*tail)->next;
             if (p.token().code != TK_COMMA) break;
-            accept(TK_COMMA, f);
+            accept(p, TK_COMMA, f);
         }
     }
-    accept(TK_COLON, f);
+    accept(p, TK_COLON, f);
     int32_t class_code = entity_class_code(p.token().code);
     if (class_code >= 0)
-        accept(p.token().code, f);
+        accept(p, p.token().code, f);
     else
-        check_token(f);
+        check_token(p, f);
     set_attribute_names(attribute, names);
     attribute->flags &= ~(0x1u | 0x2u | (uint32_t)SF_LANGUAGE_ATTR);
     attribute->flags |= (uint32_t)form;
     set_attribute_class(attribute, class_code);
     follow_set g(follow, {TK_SEMICOLON});
-    accept(ID_IS, g);
+    accept(p, ID_IS, g);
     symbol_t* type = attribute_type(attribute);
     push_type_context(type);
     symbol_t* x_type = nullptr;
@@ -1097,7 +1097,7 @@ void attribute_specification(Parser& p, int32_t designator, set_t* follow) {
     set_attribute_value(attribute, x);
     bool typed = types_match(type, x_type);
     common_type(type, x_type, 1);
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     if (x && is_locally_static(x) && static_value(x) != 0 && p.current_design_unit) {
         if (designator == vital_level1_id) p.current_design_unit->flags |= 0x400;
         if (designator == vital_level0_id) p.current_design_unit->flags |= 0x8;
@@ -1159,25 +1159,25 @@ static void implicit_aliases(symbol_t* name, symbol_t* entity) {
 
 void alias_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COLON, ID_IS, TK_SEMICOLON, TK_LBRACKET});
-    accept(ID_ALIAS, f);
+    accept(p, ID_ALIAS, f);
     int32_t id = ID_ANONYMOUS;
     if (vhdl93 && p.token().code == TK_STRING) {
         id = operator_symbol_id(p.lexer.string(token_value()));
         if (id == 500) id = p.lexer.define_string();
-        accept(TK_STRING, f);
+        accept(p, TK_STRING, f);
     } else if (vhdl93 && p.token().code == TK_CHARACTER) {
         id = character_id(token_value());
-        accept(TK_CHARACTER, f);
+        accept(p, TK_CHARACTER, f);
     } else {
-        int32_t n = accept_name(f);
+        int32_t n = accept_name(p, f);
         if (n >= 0) id = n;
     }
     symbol_t* subtype = nullptr;
     if (!vhdl93 || p.token().code == TK_COLON) {
-        accept(TK_COLON, f);
+        accept(p, TK_COLON, f);
         subtype = subtype_indication(p, f);
     }
-    accept(ID_IS, f);
+    accept(p, ID_IS, f);
     int32_t saved = p.signature_suppressed;
     p.signature_suppressed = 1;
     symbol_t* name = parse_name(p, f);
@@ -1200,7 +1200,7 @@ void alias_declaration(Parser& p, set_t* follow) {
     } else if (entity && entity->kind == SK_SUBPROGRAM) {
         report_error(p.lexer.position(), "C0214 : Subprogram alias declarations must include a signature");
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     if (object && !subtype) subtype = ident_type(name);
     int32_t k = entity ? entity->kind : SK_UNDEFINED;
     symbol_t* alias = k == SK_SUBPROGRAM || k == SK_ATTRIBUTE || k == SK_ENUM_LITERAL ? define_symbol_nocheck(id, SK_ALIAS)

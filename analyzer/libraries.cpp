@@ -349,14 +349,14 @@ library_t* open_library(int32_t name) {
 
 void library_clause(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COMMA, TK_SEMICOLON});
-    accept(ID_LIBRARY, f);
+    accept(p, ID_LIBRARY, f);
     for (;;) {
-        int32_t id = expect_identifier(f);
+        int32_t id = expect_identifier(p, f);
         if (id > 0 && id != ID_STD) open_library(id);
         if (p.token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        accept(p, TK_COMMA, f);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 // The working library: the -O library, with work as a second name for it,
@@ -467,16 +467,16 @@ use_t* apply_use_clause(symbol_t* name) {
 
 use_t* use_clause(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COMMA, TK_SEMICOLON});
-    accept(ID_USE, f);
+    accept(p, ID_USE, f);
     use_t* cells = nullptr;
     for (;;) {
         p.selected_prefix = nullptr;
         symbol_t* name = parse_unit_name(p, f);
         append_use(&cells, apply_use_clause(name));
         if (p.token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        accept(p, TK_COMMA, f);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     return cells;
 }
 

@@ -115,7 +115,7 @@ symbol_t* string_literal_constant(const char* text, symbol_t* element_type) {
 
 symbol_t* string_literal(Parser& p, set_t* follow) {
     std::string text = p.lexer.string(p.token().value);
-    accept(TK_STRING, follow);
+    accept(p, TK_STRING, follow);
     return string_literal_constant(text.c_str(), nullptr);
 }
 
@@ -155,7 +155,7 @@ void expand_bit_string(int32_t base_token, const char* digits, char* out, bool* 
 symbol_t* bit_string_literal(Parser& p, set_t* follow) {
     int32_t code = p.token().code;
     if (code != TK_BIT_STRING_B && code != TK_BIT_STRING_O && code != TK_BIT_STRING_X) {
-        accept(TK_BIT_STRING_X, follow);
+        accept(p, TK_BIT_STRING_X, follow);
         return placeholder_constant;
     }
     std::string digits = p.lexer.string(p.token().value);
@@ -164,7 +164,7 @@ symbol_t* bit_string_literal(Parser& p, set_t* follow) {
         report_error(p.lexer.position(), "C0238 : Misplaced underline in literal");
     strip_underscores(&digits[0]);
     digits.resize(strlen(digits.c_str()));
-    accept(code, follow);
+    accept(p, code, follow);
     std::string expanded(digits.size() * 4 + 1, '\0');
     bool valid;
     expand_bit_string(code, digits.c_str(), &expanded[0], &valid);

@@ -50,7 +50,7 @@ int32_t operator_symbol_id(const char* text) {
     return 500;
 }
 
-int32_t parse_identifier(Parser& p, set_t* follow) { return accept_name(follow); }
+int32_t parse_identifier(Parser& p, set_t* follow) { return accept_name(p, follow); }
 
 void undefined_name(const char* what) {
     if (!what)
@@ -199,7 +199,7 @@ static bool begins_subtype_slice() {
 // a function call.
 static symbol_t* parenthesised_suffix(Parser& p, symbol_t* prefix, set_t* follow) {
     follow_set f(follow, {TK_RPAREN, TK_COMMA, ID_TO, ID_DOWNTO});
-    accept(TK_LPAREN, f);
+    accept(p, TK_LPAREN, f);
     // The indexes and bounds are expressions, also inside the name of a
     // target (`v(5 downto f(2)) := ...`): the calls in them are functions.
     int32_t saved_context = p.procedure_call_context;
@@ -207,7 +207,7 @@ static symbol_t* parenthesised_suffix(Parser& p, symbol_t* prefix, set_t* follow
     if (begins_subtype_slice()) {
         range_t* r = discrete_range(p, f);
         p.procedure_call_context = saved_context;
-        accept(TK_RPAREN, follow);
+        accept(p, TK_RPAREN, follow);
         return slice_node(prefix, r);
     }
     symbol_t* array = prefix_array(prefix);
@@ -237,7 +237,7 @@ static symbol_t* parenthesised_suffix(Parser& p, symbol_t* prefix, set_t* follow
         index_cell_t* last = cells;
         list_cell_t* next_index = index ? index->next : nullptr;
         while (p.token().code == TK_COMMA) {
-            accept(TK_COMMA, f);
+            accept(p, TK_COMMA, f);
             if (next_index) push_type_context(index_type_of(next_index->elem));
             symbol_t* t = nullptr;
             expr_t* e = parse_expression(p, &t, f);
@@ -268,7 +268,7 @@ static symbol_t* parenthesised_suffix(Parser& p, symbol_t* prefix, set_t* follow
         result = slice_node(prefix, r);
     }
     p.procedure_call_context = saved_context;
-    accept(TK_RPAREN, follow);
+    accept(p, TK_RPAREN, follow);
     return result;
 }
 
@@ -293,13 +293,13 @@ static symbol_t* attribute_name_of(Parser& p, symbol_t* prefix, set_t* follow, c
     bool takes_parameter = !(attr->name == ID_BASE || (attr->name >= ID_TRANSACTION && attr->name <= ID_STRUCTURE));
     if (language && p.token().code == TK_LPAREN && takes_parameter) {
         follow_set f(follow, {TK_RPAREN});
-        accept(TK_LPAREN, f);
+        accept(p, TK_LPAREN, f);
         // 'VALUE reads a STRING; the other attributes take a value of the prefix's type.
         push_type_context(attr->name == ID_VALUE ? string_type : is_type_symbol(prefix) ? prefix : ident_type(prefix));
         symbol_t* t = nullptr;
         set_attribute_name_parameter(node, parse_expression(p, &t, f));
         pop_type_context();
-        accept(TK_RPAREN, follow);
+        accept(p, TK_RPAREN, follow);
     }
     if (language) return check_attribute_of_name(node);
     return node;
@@ -322,7 +322,7 @@ symbol_t* name_part(Parser& p, symbol_t* prefix, set_t* follow) {
             if (p.predefined_operator_suffix) return named;
             break;
         case TK_APOSTROPHE: {
-            accept(TK_APOSTROPHE, follow);
+            accept(p, TK_APOSTROPHE, follow);
             if (p.token().code == TK_LPAREN) return named;
             named = expanded_type(named);
             symbol_t* a = attribute_name_of(p, named, follow, "C0044 : Undefined attribute %s");
@@ -342,7 +342,7 @@ symbol_t* name_part(Parser& p, symbol_t* prefix, set_t* follow) {
 }
 
 symbol_t* attribute_suffix(Parser& p, symbol_t* prefix, set_t* follow) {
-    if (p.token().code == TK_APOSTROPHE) accept(TK_APOSTROPHE, follow);
+    if (p.token().code == TK_APOSTROPHE) accept(p, TK_APOSTROPHE, follow);
     symbol_t* a = attribute_name_of(p, prefix, follow, "C0044 : Undefined attribute: %s");
     if ((a && a->kind == SK_ATTRIBUTE_NAME) || p.token().code == TK_LPAREN) {
         if (p.token().code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && !indexes_attribute_value(a)) return a;
@@ -354,15 +354,15 @@ symbol_t* attribute_suffix(Parser& p, symbol_t* prefix, set_t* follow) {
 int32_t parse_suffix(Parser& p, int32_t* simple, set_t* follow) {
     switch (p.token().code) {
     case ID_ALL:
-        accept(ID_ALL, follow);
+        accept(p, ID_ALL, follow);
         *simple = 0;
         return 0;
     case TK_CHARACTER:
         *simple = 1;
-        return expect_character_literal(follow);
+        return expect_character_literal(p, follow);
     case TK_STRING: {
         int32_t id = operator_symbol_id(p.lexer.string(p.token().value));
-        accept(TK_STRING, follow);
+        accept(p, TK_STRING, follow);
         return id;
     }
     default:
@@ -425,14 +425,14 @@ symbol_t* selected_suffix(Parser& p, symbol_t* prefix, set_t* follow) {
     symbol_t* result = prefix;
     bool subprogram = false;
     if (symbol_t* declared = selected_in_subprogram(region)) {
-        accept(TK_DOT, follow);
+        accept(p, TK_DOT, follow);
         int32_t simple = 1;
         p.last_name_id = parse_suffix(p, &simple, follow);
         return declared;
     }
     if (region && is_region_kind(region->kind) && p.token().code == TK_DOT) {
         for (;;) {
-            accept(TK_DOT, follow);
+            accept(p, TK_DOT, follow);
             int32_t simple = 1;
             bool operator_symbol = p.token().code == TK_STRING;
             int32_t id = parse_suffix(p, &simple, follow);
@@ -472,7 +472,7 @@ symbol_t* selected_suffix(Parser& p, symbol_t* prefix, set_t* follow) {
     }
     if (subprogram) result = resolve_call(p, p.selected_prefix, result, follow);
     while (p.token().code == TK_DOT) {
-        accept(TK_DOT, follow);
+        accept(p, TK_DOT, follow);
         int32_t simple = 1;
         int32_t id = parse_suffix(p, &simple, follow);
         p.last_name_id = id;
@@ -515,7 +515,7 @@ symbol_t* parse_name(Parser& p, set_t* follow) {
     int32_t id;
     if (p.token().code == TK_STRING) {
         id = operator_symbol_id(p.lexer.string(p.token().value));
-        accept(TK_STRING, follow);
+        accept(p, TK_STRING, follow);
     } else {
         follow_set f(follow, {TK_LPAREN, TK_DOT, TK_APOSTROPHE, TK_LBRACKET});
         id = parse_identifier(p, f);

@@ -41,16 +41,16 @@ static bool is_object_alias_target(const symbol_t* s) {
 
 // `'` and an attribute of the prefix: its parameter and its checks.
 static symbol_t* type_mark_attribute(Parser& p, symbol_t* prefix, set_t* follow) {
-    accept(TK_APOSTROPHE, follow);
+    accept(p, TK_APOSTROPHE, follow);
     symbol_t* node = new_symbol(SK_ATTRIBUTE_NAME);
     set_name_prefix(node, prefix);
     int32_t id = p.token().code == TK_NAME ? token_value() : ID_RANGE_ATTRIBUTE;
     if (p.token().code == ID_RANGE) {
         id = ID_RANGE_ATTRIBUTE;
-        accept(ID_RANGE, follow);
+        accept(p, ID_RANGE, follow);
     } else {
         follow_set f(follow, {TK_LPAREN});
-        if (accept_name(f) < 0) id = ID_ANONYMOUS;
+        if (accept_name(p, f) < 0) id = ID_ANONYMOUS;
     }
     symbol_t* attr = lookup_kind(id, SK_ATTRIBUTE);
     if (!attr) {
@@ -62,12 +62,12 @@ static symbol_t* type_mark_attribute(Parser& p, symbol_t* prefix, set_t* follow)
     if (!(attr->flags & SF_LANGUAGE_ATTR)) return node;
     if (p.token().code == TK_LPAREN && id != ID_BASE && !(id >= ID_TRANSACTION && id <= ID_STRUCTURE)) {
         follow_set f(follow, {TK_RPAREN});
-        accept(TK_LPAREN, f);
+        accept(p, TK_LPAREN, f);
         push_type_context(is_type_symbol(prefix) ? prefix : ident_type(prefix));
         symbol_t* t = nullptr;
         set_attribute_name_parameter(node, parse_expression(p, &t, f));
         pop_type_context();
-        accept(TK_RPAREN, follow);
+        accept(p, TK_RPAREN, follow);
         return check_attribute(node, t);
     }
     return check_attribute(node, nullptr);
@@ -77,7 +77,7 @@ symbol_t* type_mark_name(Parser& p, set_t* follow, int strict) {
     int32_t id;
     {
         follow_set f(follow, {TK_DOT, TK_APOSTROPHE});
-        id = accept_name(f);
+        id = accept_name(p, f);
     }
     if (id < 0) return error_type;
     p.last_name_id = id;
@@ -166,7 +166,7 @@ symbol_t* subtype_indication(Parser& p, set_t* follow) {
         if (s && s->kind == SK_SUBPROGRAM) {
             subtype = define_symbol(ID_ANONYMOUS, SK_SUBTYPE);
             function_name = token_value();
-            accept(TK_NAME, follow);
+            accept(p, TK_NAME, follow);
         }
     }
     symbol_t* t;
@@ -239,13 +239,13 @@ symbol_t* constrain_type_mark(Parser& p, symbol_t* t, set_t* follow) {
 
 void subtype_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON});
-    accept(ID_SUBTYPE, f);
+    accept(p, ID_SUBTYPE, f);
     pending_name name;
     {
         follow_set g(f, {ID_IS});
         name = declaration_name(p, SK_SUBTYPE, g);
     }
-    accept(ID_IS, f);
+    accept(p, ID_IS, f);
     symbol_t* t = subtype_indication(p, f);
     symbol_t* s = declare_pending(name, SK_SUBTYPE);
     s->flags |= SF_FROM_UNCONSTRAINED;
@@ -257,11 +257,11 @@ void subtype_declaration(Parser& p, set_t* follow) {
     } else {
         set_subtype_base(s, t);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 pending_name declaration_name(Parser& p, int32_t kind, set_t* follow) {
-    int32_t id = accept_name(follow);
+    int32_t id = accept_name(p, follow);
     if (id < 0) return {ID_ANONYMOUS, true};
     return {id, name_is_free(id, kind)};
 }
@@ -277,7 +277,7 @@ std::vector<pending_name> identifier_list(Parser& p, int32_t kind, set_t* follow
         pending_name name = declaration_name(p, kind, f);
         if (name.id != ID_ANONYMOUS) names.push_back(name);
         if (p.token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        accept(p, TK_COMMA, f);
     }
     return names;
 }
@@ -291,7 +291,7 @@ list_cell_t* declare_identifiers(const std::vector<pending_name>& names, int32_t
 // `:=` and an initial value of type T: the expression, its type in *e_type.
 static expr_t* initial_value(Parser& p, symbol_t* t, symbol_t** e_type, set_t* follow, bool check_length) {
     push_type_context(t);
-    accept(TK_ASSIGN, follow);
+    accept(p, TK_ASSIGN, follow);
     symbol_t* e = nullptr;
     expr_t* x = parse_expression(p, &e, follow);
     common_type(t, e, 1);
@@ -361,7 +361,7 @@ static void complete_generic_defaults(symbol_t* constant) {
 
 void constant_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
-    accept(ID_CONSTANT, f);
+    accept(p, ID_CONSTANT, f);
     // A deferred constant of the package is completed; any other name is
     // declared at the end of the declaration.
     std::vector<symbol_t*> deferred;
@@ -369,7 +369,7 @@ void constant_declaration(Parser& p, set_t* follow) {
     {
         follow_set g(f, {TK_COMMA});
         for (;;) {
-            int32_t id = accept_name(g);
+            int32_t id = accept_name(p, g);
             if (id >= 0) {
                 symbol_t* c = find_in_scope(current_scope(), id);
                 if (c && c->kind == SK_CONSTANT) {
@@ -381,10 +381,10 @@ void constant_declaration(Parser& p, set_t* follow) {
                 }
             }
             if (p.token().code != TK_COMMA) break;
-            accept(TK_COMMA, g);
+            accept(p, TK_COMMA, g);
         }
     }
-    accept(TK_COLON, f);
+    accept(p, TK_COLON, f);
     symbol_t* t;
     {
         follow_set g(f, {TK_ASSIGN});
@@ -403,7 +403,7 @@ void constant_declaration(Parser& p, set_t* follow) {
         if (!c) c = declare_pending(names[next_name++], SK_CONSTANT);
         list = new_list_cell(c, list);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     bool t_open = has_unconstrained_part(t);
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* s = c->elem;
@@ -452,9 +452,9 @@ void constant_declaration(Parser& p, set_t* follow) {
 
 void signal_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
-    accept(ID_SIGNAL, f);
+    accept(p, ID_SIGNAL, f);
     std::vector<pending_name> names = identifier_list(p, SK_SIGNAL, f);
-    accept(TK_COLON, f);
+    accept(p, TK_COLON, f);
     symbol_t* t;
     {
         follow_set g(f, {TK_ASSIGN, ID_BUS, ID_REGISTER});
@@ -464,7 +464,7 @@ void signal_declaration(Parser& p, set_t* follow) {
     int32_t signal_kind;
     if (p.token().code == ID_REGISTER || p.token().code == ID_BUS) {
         signal_kind = p.token().code == ID_REGISTER ? 2 : 1;
-        accept(p.token().code, f);
+        accept(p, p.token().code, f);
         if (!is_resolved_type(t)) report_error(p.lexer.position(), "C0077 : Bus or register kind signals must be resolved signals");
     } else {
         // Only a signal declared bus or register is a guarded signal: a
@@ -477,7 +477,7 @@ void signal_declaration(Parser& p, set_t* follow) {
         x = initial_value(p, t, &e, f, true);
     }
     list_cell_t* list = declare_identifiers(names, SK_SIGNAL);
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* s = c->elem;
         set_signal_disconnect(s, nullptr);
@@ -490,10 +490,10 @@ void signal_declaration(Parser& p, set_t* follow) {
 
 void variable_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, TK_ASSIGN});
-    if (vhdl93 && p.token().code == ID_SHARED) accept(ID_SHARED, f);
-    accept(ID_VARIABLE, f);
+    if (vhdl93 && p.token().code == ID_SHARED) accept(p, ID_SHARED, f);
+    accept(p, ID_VARIABLE, f);
     std::vector<pending_name> names = identifier_list(p, SK_VARIABLE, f);
-    accept(TK_COLON, f);
+    accept(p, TK_COLON, f);
     symbol_t* t;
     {
         follow_set g(f, {TK_ASSIGN});
@@ -509,7 +509,7 @@ void variable_declaration(Parser& p, set_t* follow) {
         set_object_type(c->elem, t);
         set_object_default(c->elem, x);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 // The logical name of a file: any string expression of generics, constants,
@@ -527,16 +527,16 @@ static expr_t* logical_name(Parser& p, set_t* follow) {
 
 void file_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_COLON, ID_OPEN, ID_IS});
-    accept(ID_FILE, f);
+    accept(p, ID_FILE, f);
     std::vector<pending_name> names = identifier_list(p, SK_FILE_OBJECT, f);
-    accept(TK_COLON, f);
+    accept(p, TK_COLON, f);
     symbol_t* type = subtype_indication(p, f);
     int32_t mode = 1;
     expr_t* name = nullptr;
     if (vhdl93) {
         bool open = p.token().code == ID_OPEN;
         if (open) {
-            accept(ID_OPEN, f);
+            accept(p, ID_OPEN, f);
             symbol_t* k = nullptr;
             expr_t* x;
             {
@@ -549,11 +549,11 @@ void file_declaration(Parser& p, set_t* follow) {
                 report_error(p.lexer.position(), "C0063 : Expression must be static");
         }
         if (open || p.token().code == ID_IS) {
-            accept(ID_IS, f);
+            accept(p, ID_IS, f);
             name = logical_name(p, f);
         }
     } else {
-        accept(ID_IS, f);
+        accept(p, ID_IS, f);
         if (set_member(&token_sets().modes, p.token().code)) {
             switch (p.token().code) {
             case ID_IN: mode = 1; break;
@@ -562,7 +562,7 @@ void file_declaration(Parser& p, set_t* follow) {
             case ID_BUFFER: mode = 4; break;
             default: mode = 5; break;
             }
-            accept(p.token().code, f);
+            accept(p, p.token().code, f);
             if (mode >= 3) {
                 report_error(p.lexer.position(), "C0079 : Files must have a mode of in or out");
                 mode = 1;
@@ -571,7 +571,7 @@ void file_declaration(Parser& p, set_t* follow) {
         name = logical_name(p, f);
     }
     list_cell_t* files = declare_identifiers(names, SK_FILE_OBJECT);
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     for (list_cell_t* c = files; c; c = c->next) {
         symbol_t* file = c->elem;
         set_file_name_expr(file, name);

@@ -264,3 +264,20 @@ range_t* discrete_range_from_name(Parser& p, symbol_t* name, set_t* follow);
 // the range of that value alone.
 range_t* discrete_range_or_value(Parser& p, set_t* follow);
 list_cell_t* index_constraint(Parser& p, list_cell_t* indexes, set_t* follow);
+
+// ---- token sets ----
+// Consumes the current token when it is `code`; otherwise a syntax error
+// expecting it (the token is not consumed).
+void accept(Parser& p, int32_t code, set_t* follow);
+// A syntax error "not expecting" the current token unless it is in follow.
+void check_token(Parser& p, set_t* follow);
+// Reports "C0049 : Syntax error" and the expecting line (at most once per
+// source line) and skips tokens up to a member of follow or END OF FILE.
+void syntax_error(Parser& p, set_t* follow, int32_t mode, int32_t code);
+// The id of a NAME token, which is accepted; -1 after a syntax error.
+int32_t accept_name(Parser& p, set_t* follow);
+// accept_name, then check_token.
+int32_t expect_identifier(Parser& p, set_t* follow);
+// A character literal, accepted and checked; returns the id of its
+// enumeration literal in CHARACTER.
+int32_t expect_character_literal(Parser& p, set_t* follow);

@@ -29,14 +29,14 @@ static bool direction_follows() { return token().code == ID_TO || token().code =
 
 expr_t* parse_direction(Parser& p, set_t* follow) {
     if (p.token().code == ID_TO) {
-        accept(ID_TO, follow);
+        accept(p, ID_TO, follow);
         return one_expr;
     }
     if (p.token().code == ID_DOWNTO) {
-        accept(ID_DOWNTO, follow);
+        accept(p, ID_DOWNTO, follow);
         return zero_expr;
     }
-    syntax_error(follow, EXPECTING, ID_TO);
+    syntax_error(p, follow, EXPECTING, ID_TO);
     return nullptr;
 }
 
@@ -173,7 +173,7 @@ range_t* simple_range(Parser& p, set_t* follow) {
 }
 
 range_t* range_constraint(Parser& p, set_t* follow) {
-    accept(ID_RANGE, follow);
+    accept(p, ID_RANGE, follow);
     return simple_range(p, follow);
 }
 
@@ -328,7 +328,7 @@ range_t* discrete_range_from_name(Parser& p, symbol_t* name, set_t* follow) {
         push_type_context(t);
         // A type mark name stops before `'(`: the qualified expression that
         // begins there is the left bound.
-        if (p.token().code == TK_APOSTROPHE && (p.lexer.peek(1), p.lexer.peeked(1).code == TK_LPAREN)) accept(TK_APOSTROPHE, follow);
+        if (p.token().code == TK_APOSTROPHE && (p.lexer.peek(1), p.lexer.peeked(1).code == TK_LPAREN)) accept(p, TK_APOSTROPHE, follow);
         if (p.token().code == TK_LPAREN && p.lexer.previous().code == TK_APOSTROPHE) {
             symbol_t* qualified_type = nullptr;
             expr_t* q;
@@ -372,7 +372,7 @@ list_cell_t* index_constraint(Parser& p, list_cell_t* indexes, set_t* follow) {
     list_cell_t* result = nullptr;
     list_cell_t** tail = &result;
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
-    accept(TK_LPAREN, f);
+    accept(p, TK_LPAREN, f);
     list_cell_t* index = indexes;
     for (;;) {
         symbol_t* node = new_symbol(SK_SUBTYPE);
@@ -387,8 +387,8 @@ list_cell_t* index_constraint(Parser& p, list_cell_t* indexes, set_t* follow) {
         tail = &(*tail)->next;
         if (index) index = index->next;
         if (p.token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        accept(p, TK_COMMA, f);
     }
-    accept(TK_RPAREN, follow);
+    accept(p, TK_RPAREN, follow);
     return result;
 }

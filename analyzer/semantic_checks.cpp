@@ -1,5 +1,4 @@
 // Semantic checks of associations, names and attributes.
-#include "parse_routines.h"
 #include "semantic_checks.h"
 
 #include <initializer_list>
@@ -13,6 +12,7 @@
 #include "map_checks.h"
 #include "messages.h"
 #include "names.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "ranges.h"
 #include "object_names.h"

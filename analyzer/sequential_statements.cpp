@@ -156,7 +156,7 @@ int parse_statement(Parser& p, int32_t wait_allowed, set_t* follow) {
         bool colon = p.lexer.peeked(1).code == TK_COLON;
         symbol_t* visible = colon ? nullptr : lookup_name(token_value());
         if (visible && visible->kind == SK_SUBPROGRAM) {
-            int32_t id = accept_name(follow);
+            int32_t id = accept_name(p, follow);
             procedure_call(p, nullptr, lookup_ident(id), follow, 0);
             return 1;
         }
@@ -166,10 +166,10 @@ int parse_statement(Parser& p, int32_t wait_allowed, set_t* follow) {
                 return 1;
             }
             follow_set f(follow, {TK_COLON}, {&token_sets().first_sequential_statement});
-            label = accept_name(f);
+            label = accept_name(p, f);
             if (label < 0) label = ID_ANONYMOUS;
             label_line = p.lexer.token_line();
-            accept(TK_COLON, f);
+            accept(p, TK_COLON, f);
         }
     }
     switch (p.token().code) {
@@ -212,7 +212,7 @@ list_cell_t* sensitivity_list(Parser& p, set_t* follow) {
             list = new_list_cell(name, list);
         }
         if (p.token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        accept(p, TK_COMMA, f);
     }
     return list;
 }
@@ -220,20 +220,20 @@ list_cell_t* sensitivity_list(Parser& p, set_t* follow) {
 void wait_statement(Parser& p, set_t* follow) {
     if (RegionFrame* process = p.regions.innermost({RegionKind::process})) process->wait_seen = true;
     follow_set f(follow, {ID_ON, ID_UNTIL, ID_FOR, TK_SEMICOLON, ID_END});
-    accept(ID_WAIT, f);
+    accept(p, ID_WAIT, f);
     list_cell_t* sensitivity = nullptr;
     expr_t* condition = nullptr;
     expr_t* timeout = nullptr;
     if (p.token().code == ID_ON) {
-        accept(ID_ON, f);
+        accept(p, ID_ON, f);
         sensitivity = sensitivity_list(p, f);
     }
     if (p.token().code == ID_UNTIL) {
-        accept(ID_UNTIL, f);
+        accept(p, ID_UNTIL, f);
         condition = boolean_condition(p, f);
     }
     if (p.token().code == ID_FOR) {
-        accept(ID_FOR, f);
+        accept(p, ID_FOR, f);
         timeout = time_expression(p, f);
     }
     if (no_errors()) {
@@ -242,7 +242,7 @@ void wait_statement(Parser& p, set_t* follow) {
         out_tree(condition);
         out_tree(timeout);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 // The line an assertion or report statement is cited at, once its keyword
@@ -252,17 +252,17 @@ static int32_t statement_first_line(int32_t label_line) { return label_line ? la
 
 void assertion_statement(Parser& p, int concurrent, int32_t label_line, set_t* follow) {
     follow_set f(follow, {ID_REPORT, ID_SEVERITY, TK_SEMICOLON, ID_END});
-    accept(ID_ASSERT, f);
+    accept(p, ID_ASSERT, f);
     const int32_t line = statement_first_line(label_line);
     expr_t* condition = boolean_condition(p, f);
     expr_t* report = default_report_expr;
     expr_t* severity = default_severity_expr;
     if (p.token().code == ID_REPORT) {
-        accept(ID_REPORT, f);
+        accept(p, ID_REPORT, f);
         report = string_expression(p, f);
     }
     if (p.token().code == ID_SEVERITY) {
-        accept(ID_SEVERITY, f);
+        accept(p, ID_SEVERITY, f);
         severity = severity_expression(p, f);
     }
     if (no_errors()) {
@@ -277,17 +277,17 @@ void assertion_statement(Parser& p, int concurrent, int32_t label_line, set_t* f
         out_tree(severity);
         if (concurrent) end_statement_process(sensitivity);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 void report_statement(Parser& p, int32_t label_line, set_t* follow) {
     follow_set f(follow, {ID_SEVERITY, TK_SEMICOLON, ID_END});
-    accept(ID_REPORT, f);
+    accept(p, ID_REPORT, f);
     const int32_t line = statement_first_line(label_line);
     expr_t* report = string_expression(p, f);
     expr_t* severity;
     if (p.token().code == ID_SEVERITY) {
-        accept(ID_SEVERITY, f);
+        accept(p, ID_SEVERITY, f);
         severity = severity_expression(p, f);
     } else {
         severity = severity_literal(ID_NOTE);
@@ -297,7 +297,7 @@ void report_statement(Parser& p, int32_t label_line, set_t* follow) {
         out_tree(report);
         out_tree(severity);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 // ---- targets -----------------------------------------------------------------------------
@@ -397,7 +397,7 @@ void delay_mechanism_93(Parser& p, set_t* follow) {
         while (p.token().code != ID_INERTIAL && p.token().code != TK_END_OF_FILE) p.lexer.next();
         p.lexer.next();
     } else if (p.token().code == ID_INERTIAL) {
-        accept(ID_INERTIAL, follow);
+        accept(p, ID_INERTIAL, follow);
     }
 }
 
@@ -414,10 +414,10 @@ void signal_assignment(Parser& p, symbol_t* target, set_t* follow) {
     }
     push_target_type(target);
     follow_set f(follow, {TK_SEMICOLON, ID_END, ID_TRANSPORT, ID_INERTIAL, ID_REJECT}, {&token_sets().first_waveform});
-    accept(TK_LESS_EQUAL, f);
+    accept(p, TK_LESS_EQUAL, f);
     int32_t mechanism = DELAY_INERTIAL;
     if (p.token().code == ID_TRANSPORT) {
-        accept(ID_TRANSPORT, f);
+        accept(p, ID_TRANSPORT, f);
         mechanism = DELAY_TRANSPORT;
     } else {
         delay_mechanism_93(p, f);
@@ -427,7 +427,7 @@ void signal_assignment(Parser& p, symbol_t* target, set_t* follow) {
     out_tree(nullptr);
     parse_waveform(p, target, f);
     out_operand(target);
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     pop_target_type(target);
 }
 
@@ -493,7 +493,7 @@ static void check_assigned_value(symbol_t* target, symbol_t* type) {
 
 void parse_waveform(Parser& p, symbol_t* target, set_t* follow) {
     if (vhdl93 && p.token().code == ID_UNAFFECTED) {
-        accept(ID_UNAFFECTED, follow);
+        accept(p, ID_UNAFFECTED, follow);
         out_int(STMT_LIST_END);
         return;
     }
@@ -502,7 +502,7 @@ void parse_waveform(Parser& p, symbol_t* target, set_t* follow) {
         out_int(WAVE_ELEMENT_TAG);
         expr_t* value = nullptr;
         if (p.token().code == ID_NULL) {
-            accept(ID_NULL, f);
+            accept(p, ID_NULL, f);
             // Resolved as a bus or register signal must be: a resolved
             // subtype, or a vector of resolved elements.
             if (!is_resolved_type(target_type(target)))
@@ -514,7 +514,7 @@ void parse_waveform(Parser& p, symbol_t* target, set_t* follow) {
         }
         expr_t* after = nullptr;
         if (p.token().code == ID_AFTER) {
-            accept(ID_AFTER, f);
+            accept(p, ID_AFTER, f);
             after = time_expression(p, f);
         }
         if (no_errors()) {
@@ -522,7 +522,7 @@ void parse_waveform(Parser& p, symbol_t* target, set_t* follow) {
             out_tree(after);
         }
         if (p.token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        accept(p, TK_COMMA, f);
     }
     out_int(STMT_LIST_END);
 }
@@ -532,10 +532,10 @@ void variable_assignment(Parser& p, symbol_t* target, set_t* follow) {
     symbol_t* object = object_of_name(target);
     follow_set f(follow, {TK_SEMICOLON, ID_END}, {&token_sets().first_expression});
     if ((object->flags & SF_FROM_UNCONSTRAINED) && p.token().code == TK_LESS_EQUAL) {
-        accept(TK_LESS_EQUAL, f);
+        accept(p, TK_LESS_EQUAL, f);
     } else {
         if (object->kind == SK_SIGNAL) report_error(p.lexer.position(), "C0113 : Signal object is the target of a variable assignment statement");
-        accept(TK_ASSIGN, f);
+        accept(p, TK_ASSIGN, f);
     }
     symbol_t* type = nullptr;
     expr_t* value = parse_expression(p, &type, f);
@@ -545,7 +545,7 @@ void variable_assignment(Parser& p, symbol_t* target, set_t* follow) {
         out_operand(target);
         out_tree(value);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     pop_target_type(target);
 }
 
@@ -562,9 +562,9 @@ void procedure_call(Parser& p, symbol_t* region, symbol_t* subprogram, set_t* fo
         list_cell_t* formals = subprogram->kind == SK_SUBPROGRAM ? subprogram_params(subprogram) : nullptr;
         if (p.token().code == TK_LPAREN) {
             follow_set g(f, {TK_RPAREN});
-            accept(TK_LPAREN, g);
+            accept(p, TK_LPAREN, g);
             actuals = call_actuals(p, region, subprogram, formals, g);
-            accept(TK_RPAREN, f);
+            accept(p, TK_RPAREN, f);
         }
         symbol_t* chosen = resolve_denoted(region, subprogram, actuals, 0);
         if (chosen) {
@@ -588,7 +588,7 @@ void procedure_call(Parser& p, symbol_t* region, symbol_t* subprogram, set_t* fo
         out_list(actuals);
         if (concurrent) end_statement_process(sensitivity);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 // ---- if and case -------------------------------------------------------------------------
@@ -596,34 +596,34 @@ void procedure_call(Parser& p, symbol_t* region, symbol_t* subprogram, set_t* fo
 // `end` and the statement's keyword, an optional closing label, `;`.
 static void statement_end(Parser& p, int32_t keyword, set_t* follow) {
     follow_set f(follow, {keyword, TK_NAME, TK_SEMICOLON});
-    accept(ID_END, f);
-    accept(keyword, f);
-    if (p.token().code == TK_NAME) accept(TK_NAME, f);
-    accept(TK_SEMICOLON, follow);
+    accept(p, ID_END, f);
+    accept(p, keyword, f);
+    if (p.token().code == TK_NAME) accept(p, TK_NAME, f);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 void if_statement(Parser& p, int32_t wait_allowed, set_t* follow) {
     follow_set f(follow, {ID_THEN, ID_ELSIF, ID_ELSE, ID_END}, {&token_sets().first_sequential_statement});
-    accept(ID_IF, f);
+    accept(p, ID_IF, f);
     expr_t* condition = boolean_condition(p, f);
     out_header(STMT_IF, p.lexer.token_line());
     if (no_errors()) out_tree(condition);
-    accept(ID_THEN, f);
+    accept(p, ID_THEN, f);
     statement_list(p, wait_allowed, f);
     out_int(STMT_LIST_END);
     while (p.token().code == ID_ELSIF) {
-        accept(ID_ELSIF, f);
+        accept(p, ID_ELSIF, f);
         condition = boolean_condition(p, f);
         if (no_errors()) {
             out_int(STMT_IF);
             out_tree(condition);
         }
-        accept(ID_THEN, f);
+        accept(p, ID_THEN, f);
         statement_list(p, wait_allowed, f);
         out_int(STMT_LIST_END);
     }
     if (p.token().code == ID_ELSE) {
-        accept(ID_ELSE, f);
+        accept(p, ID_ELSE, f);
         out_int(STMT_IF);
         out_tree(nullptr);
         statement_list(p, wait_allowed, f);
@@ -641,7 +641,7 @@ static bool has_others(const choice_t* c) {
 
 void case_statement(Parser& p, int32_t wait_allowed, set_t* follow) {
     follow_set f(follow, {ID_IS, ID_WHEN, ID_END});
-    accept(ID_CASE, f);
+    accept(p, ID_CASE, f);
     symbol_t* type = nullptr;
     expr_t* selector = parse_expression(p, &type, f);
     push_type_context(type);
@@ -650,19 +650,19 @@ void case_statement(Parser& p, int32_t wait_allowed, set_t* follow) {
         out_tree(selector);
         out_operand(type);
     }
-    accept(ID_IS, f);
+    accept(p, ID_IS, f);
     follow_set g(f, {TK_ARROW}, {&token_sets().first_sequential_statement});
     bool after_others = false;
     do {
         out_int(STMT_CASE_ALT);
         if (after_others) report_error(p.lexer.position(), "C0115 : OTHERS case must be the last case");
-        accept(ID_WHEN, g);
+        accept(p, ID_WHEN, g);
         choice_t* choices = parse_choices(p, type, g);
         for (choice_t* c = choices; c; c = c->next)
             if (c->kind == CHOICE_SIMPLE && c->symbol && c->symbol->kind == SK_UNDEFINED)
                 report_error(p.lexer.position(), format_message("C0044 : %s is an undefined identifier", ident_name(c->symbol->name)));
         if (no_errors() && code_file) dump_choices(choices);
-        accept(TK_ARROW, g);
+        accept(p, TK_ARROW, g);
         statement_list(p, wait_allowed, g);
         out_int(STMT_LIST_END);
         after_others = has_others(choices);
@@ -679,9 +679,9 @@ void loop_statement(Parser& p, int32_t label, int32_t wait_allowed, set_t* follo
     follow_set f(follow, {ID_LOOP, ID_END, TK_SEMICOLON}, {&token_sets().first_sequential_statement});
     if (p.token().code == TK_NAME) {
         follow_set g(f, {TK_COLON}, {&token_sets().iteration_schemes});
-        label = accept_name(g);
+        label = accept_name(p, g);
         if (label < 0) label = ID_ANONYMOUS;
-        accept(TK_COLON, g);
+        accept(p, TK_COLON, g);
     }
     symbol_t* loop = label == ID_ANONYMOUS ? define_symbol_nocheck(ID_ANONYMOUS, SK_LOOP_LABEL)
                                             : define_symbol(label, SK_LOOP_LABEL);
@@ -693,7 +693,7 @@ void loop_statement(Parser& p, int32_t label, int32_t wait_allowed, set_t* follo
     out_header(STMT_LOOP, p.lexer.line());
     out_operand(loop);
     if (p.token().code == ID_WHILE) {
-        accept(ID_WHILE, f);
+        accept(p, ID_WHILE, f);
         expr_t* condition = boolean_condition(p, f);
         if (no_errors()) {
             out_tree(condition);
@@ -702,10 +702,10 @@ void loop_statement(Parser& p, int32_t label, int32_t wait_allowed, set_t* follo
         }
     } else if (p.token().code == ID_FOR) {
         follow_set g(f, {ID_IN});
-        accept(ID_FOR, g);
-        int32_t name = accept_name(g);
+        accept(p, ID_FOR, g);
+        int32_t name = accept_name(p, g);
         if (name < 0) name = ID_ANONYMOUS;
-        accept(ID_IN, g);
+        accept(p, ID_IN, g);
         range_t* range = discrete_range(p, f);
         symbol_t* parameter = define_symbol(name, SK_VARIABLE);
         parameter->flags |= SF_READ_ONLY;
@@ -724,19 +724,19 @@ void loop_statement(Parser& p, int32_t label, int32_t wait_allowed, set_t* follo
         out_operand(nullptr);
         out_operand(nullptr);
     }
-    accept(ID_LOOP, f);
+    accept(p, ID_LOOP, f);
     statement_list(p, wait_allowed, f);
     out_int(STMT_LIST_END);
     {
         follow_set g(follow, {ID_LOOP, TK_NAME, TK_SEMICOLON});
-        accept(ID_END, g);
-        accept(ID_LOOP, g);
+        accept(p, ID_END, g);
+        accept(p, ID_LOOP, g);
         if (p.token().code == TK_NAME) {
             if (token_value() != loop->name) report_error(p.lexer.position(), "C0056 : Simple name must repeat loop label");
-            accept(TK_NAME, g);
+            accept(p, TK_NAME, g);
         }
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     set_loop_in_body(loop, 0);
     pop_scope();
 }
@@ -744,11 +744,11 @@ void loop_statement(Parser& p, int32_t label, int32_t wait_allowed, set_t* follo
 // next (kind 11) and exit (kind 12).
 static void loop_jump(Parser& p, int32_t keyword, int32_t kind, const char* outside_named, const char* outside_any, set_t* follow) {
     follow_set f(follow, {ID_WHEN, TK_SEMICOLON, ID_END});
-    accept(keyword, f);
+    accept(p, keyword, f);
     out_header(kind, p.lexer.token_line());
     symbol_t* label = nullptr;
     if (p.token().code == TK_NAME) {
-        int32_t id = accept_name(f);
+        int32_t id = accept_name(p, f);
         label = lookup_ident_kind(id, SK_LOOP_LABEL);
         if (label->kind != SK_LOOP_LABEL || !loop_in_body(label)) report_error(p.lexer.position(), outside_named);
     } else if (!p.regions.inside({RegionKind::loop})) {
@@ -757,11 +757,11 @@ static void loop_jump(Parser& p, int32_t keyword, int32_t kind, const char* outs
     out_operand(label);
     expr_t* condition = nullptr;
     if (p.token().code == ID_WHEN) {
-        accept(ID_WHEN, f);
+        accept(p, ID_WHEN, f);
         condition = boolean_condition(p, f);
     }
     if (no_errors()) out_tree(condition);
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 void next_statement(Parser& p, set_t* follow) {
@@ -781,7 +781,7 @@ void return_statement(Parser& p, set_t* follow) {
     if (subprogram) subprogram->return_seen = true;
     symbol_t* result = subprogram ? subprogram->function_result : nullptr;
     follow_set f(follow, {TK_SEMICOLON, ID_END});
-    accept(ID_RETURN, f);
+    accept(p, ID_RETURN, f);
     out_header(STMT_RETURN, p.lexer.token_line());
     symbol_t* type = nullptr;
     expr_t* value = nullptr;
@@ -795,14 +795,14 @@ void return_statement(Parser& p, set_t* follow) {
         out_operand(type);
         out_tree(value);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 void null_statement(Parser& p, set_t* follow) {
     if (p.token().code == ID_NULL) {
         follow_set f(follow, {TK_SEMICOLON});
-        accept(ID_NULL, f);
+        accept(p, ID_NULL, f);
     }
     out_header(STMT_NULL, p.lexer.token_line());
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }

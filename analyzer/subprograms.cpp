@@ -1,6 +1,5 @@
 // Subprograms, signatures, packages, package bodies and the end-of-unit
 // check.
-#include "parse_routines.h"
 #include "subprograms.h"
 
 #include "aggregate_parser.h"
@@ -19,6 +18,7 @@
 #include "object_header.h"
 #include "operand_encoding.h"
 #include "configurations.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "sequential_statements.h"
 #include "payload_access.h"
@@ -42,31 +42,31 @@ static int32_t designator(Parser& p, set_t* follow, bool* string_designator, boo
             id = p.lexer.define_string();
         else
             *is_operator = true;
-        accept(TK_STRING, follow);
+        accept(p, TK_STRING, follow);
         return id;
     }
-    int32_t id = accept_name(follow);
+    int32_t id = accept_name(p, follow);
     return id < 0 ? ID_ANONYMOUS : id;
 }
 
 signature_t* signature(Parser& p, set_t* follow) {
     auto* s = static_cast<signature_t*>(alloc_mem(sizeof(signature_t)));
     follow_set f(follow, {TK_RBRACKET, TK_COMMA, ID_RETURN});
-    accept(TK_LBRACKET, f);
+    accept(p, TK_LBRACKET, f);
     list_cell_t** tail = &s->types;
     if (p.token().code == TK_NAME) {
         for (;;) {
             *tail = new_list_cell(type_mark(p, f), nullptr);
             tail = &(*tail)->next;
             if (p.token().code != TK_COMMA) break;
-            accept(TK_COMMA, f);
+            accept(p, TK_COMMA, f);
         }
     }
     if (p.token().code == ID_RETURN) {
-        accept(ID_RETURN, f);
+        accept(p, ID_RETURN, f);
         s->result = type_mark(p, f);
     }
-    accept(TK_RBRACKET, follow);
+    accept(p, TK_RBRACKET, follow);
     return s;
 }
 
@@ -83,7 +83,7 @@ bool begins_subprogram() {
 static list_cell_t* formal_parameters(Parser& p, scope_t* scope, bool function, set_t* follow) {
     push_scope(scope, placeholder_constant);
     follow_set f(follow, {TK_RPAREN});
-    accept(TK_LPAREN, f);
+    accept(p, TK_LPAREN, f);
     list_cell_t* params = interface_list(p, SK_VARIABLE, f);
     bool reported = false;
     for (list_cell_t* c = params; c; c = c->next) {
@@ -94,7 +94,7 @@ static list_cell_t* formal_parameters(Parser& p, scope_t* scope, bool function, 
         }
         if (param->kind == SK_SIGNAL && (param->flags & SF_MODE) != 2) param->flags |= SF_KEY_IS_NAME;
     }
-    accept(TK_RPAREN, follow);
+    accept(p, TK_RPAREN, follow);
     pop_scope();
     return params;
 }
@@ -105,18 +105,18 @@ symbol_t* subprogram_specification(Parser& p, set_t* follow, scope_t* scope) {
     if (vhdl93 && (p.token().code == ID_PURE || p.token().code == ID_IMPURE)) {
         marked = true;
         impure = p.token().code == ID_IMPURE;
-        accept(p.token().code, f);
+        accept(p, p.token().code, f);
     }
     bool function;
     if (p.token().code == ID_FUNCTION) {
         function = true;
-        accept(ID_FUNCTION, f);
+        accept(p, ID_FUNCTION, f);
     } else if (p.token().code == ID_PROCEDURE) {
         function = false;
         if (marked) report_error(p.lexer.position(), "C0049 : Syntax error, NOT expecting PURE or IMPURE");
-        accept(ID_PROCEDURE, f);
+        accept(p, ID_PROCEDURE, f);
     } else {
-        syntax_error(f, EXPECTING, ID_FUNCTION);
+        syntax_error(p, f, EXPECTING, ID_FUNCTION);
         return placeholder_subprogram;
     }
     bool string_designator, is_operator;
@@ -125,7 +125,7 @@ symbol_t* subprogram_specification(Parser& p, set_t* follow, scope_t* scope) {
     if (p.token().code == TK_LPAREN) params = formal_parameters(p, scope, function, f);
     symbol_t* result = nullptr;
     if (function) {
-        accept(ID_RETURN, f);
+        accept(p, ID_RETURN, f);
         result = type_mark(p, f);
     }
     symbol_t* s = find_local_subprogram(id, params, result);
@@ -175,7 +175,7 @@ void subprogram_item(Parser& p, int32_t wait_allowed, const char* duplicate, set
     } else {
         if (subprogram_scope(s)) report_error(p.lexer.position(), duplicate);
         set_subprogram_scope(s, scope);
-        accept(TK_SEMICOLON, follow);
+        accept(p, TK_SEMICOLON, follow);
     }
 }
 
@@ -185,7 +185,7 @@ void subprogram_declaration(Parser& p, set_t* follow) {
     if (s == placeholder_subprogram) return;
     if (subprogram_scope(s)) report_error(p.lexer.position(), "C0059 : Duplicate subprogram declaration");
     set_subprogram_scope(s, scope);
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 void subprogram_body(Parser& p, int32_t wait_allowed, symbol_t* s, set_t* follow) {
@@ -200,10 +200,10 @@ void subprogram_body(Parser& p, int32_t wait_allowed, symbol_t* s, set_t* follow
     set_subprogram_level(s, level);
     save_use_scopes();
     follow_set f(follow, {ID_BEGIN, ID_END, TK_SEMICOLON});
-    accept(ID_IS, f);
+    accept(p, ID_IS, f);
     int32_t inner_wait = function ? 0 : wait_allowed;
     while (set_member(&token_sets().first_subprogram_declarative_item, p.token().code)) subprogram_declarative_item(p, inner_wait, f);
-    accept(ID_BEGIN, f);
+    accept(p, ID_BEGIN, f);
     if (code_file) {
         bprintf(code_file, "%d,%d,", (int32_t)UNIT_SUBPROGRAM_BODY, 0);
         dump_expr(s);
@@ -214,32 +214,32 @@ void subprogram_body(Parser& p, int32_t wait_allowed, symbol_t* s, set_t* follow
     if (code_file) write_list_end(code_file);
     {
         follow_set g(follow, {TK_SEMICOLON, TK_NAME, TK_STRING, ID_FUNCTION, ID_PROCEDURE});
-        accept(ID_END, g);
+        accept(p, ID_END, g);
         if (vhdl93 && (p.token().code == ID_PROCEDURE || p.token().code == ID_FUNCTION))
-            accept(function ? ID_FUNCTION : ID_PROCEDURE, g);
+            accept(p, function ? ID_FUNCTION : ID_PROCEDURE, g);
         if (p.token().code == TK_NAME) {
             if (token_value() != s->name) report_error(p.lexer.position(), "C0056 : Simple name must be the name of the subprogam");
-            accept(TK_NAME, g);
+            accept(p, TK_NAME, g);
         } else if (p.token().code == TK_STRING) {
             int32_t id = operator_symbol_id(p.lexer.string(token_value()));
             if (id == 500)
                 p.lexer.define_string();
             else if (id != s->name)
                 report_error(p.lexer.position(), "C0056 : Simple name must be the name of the subprogam");
-            accept(TK_STRING, g);
+            accept(p, TK_STRING, g);
         }
     }
     if (function && !region.frame().return_seen) report_error(p.lexer.position(), "C0065 : Functions must contain a return statement");
     restore_use_scopes();
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 // ---- declarative items ----
 
 static void attribute_item(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COLON, ID_OF, TK_SEMICOLON});
-    accept(ID_ATTRIBUTE, f);
-    int32_t id = accept_name(f);
+    accept(p, ID_ATTRIBUTE, f);
+    int32_t id = accept_name(p, f);
     if (id < 0) id = ID_ANONYMOUS;
     if (p.token().code == TK_COLON)
         attribute_declaration(p, id, follow);
@@ -323,29 +323,29 @@ static void declarative_part(const set_t* first, F item) {
 // `end` [package [body]] [name] `;` with the check of the closing name.
 static void end_of_package(Parser& p, symbol_t* package, bool body, const char* mismatch, set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON, TK_NAME, ID_PACKAGE, ID_BODY});
-    accept(ID_END, f);
+    accept(p, ID_END, f);
     if (vhdl93 && p.token().code == ID_PACKAGE) {
-        accept(ID_PACKAGE, f);
-        if (body) accept(ID_BODY, f);
+        accept(p, ID_PACKAGE, f);
+        if (body) accept(p, ID_BODY, f);
     }
     if (p.token().code == TK_NAME) {
         if (token_value() != package->name) report_error(p.lexer.position(), mismatch);
-        accept(TK_NAME, f);
+        accept(p, TK_NAME, f);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 void package_declaration(Parser& p, use_t* context, set_t* follow) {
     RegionGuard region(RegionKind::package);
     follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {&token_sets().first_package_declarative_item});
-    int32_t id = accept_name(f);
+    int32_t id = accept_name(p, f);
     if (id < 0) id = ID_ANONYMOUS;
     p.current_unit_name_constant = new_name_constant(id);
     print_line(format_message("Compiling package %s", ident_name(id)));
     current_unit_name = id;
     symbol_t* package = define_symbol_nocheck(id, SK_PACKAGE);
     p.current_design_unit = package;
-    accept(ID_IS, f);
+    accept(p, ID_IS, f);
     scope_t* scope = new_scope();
     set_package_scope(package, scope);
     set_package_context(package, context);
@@ -368,8 +368,8 @@ void package_declaration(Parser& p, use_t* context, set_t* follow) {
 void package_body(Parser& p, use_t* context, set_t* follow) {
     RegionGuard region(RegionKind::package_body);
     follow_set f(follow, {ID_IS, ID_END, TK_SEMICOLON}, {&token_sets().first_package_body_declarative_item});
-    accept(ID_BODY, f);
-    int32_t id = accept_name(f);
+    accept(p, ID_BODY, f);
+    int32_t id = accept_name(p, f);
     if (id < 0) id = ID_ANONYMOUS;
     p.current_unit_name_constant = new_name_constant(id);
     print_line(format_message("Compiling package body %s", ident_name(id)));
@@ -400,7 +400,7 @@ void package_body(Parser& p, use_t* context, set_t* follow) {
     push_scope(scope, package);
     int32_t saved_hidden = hidden_decl_mode;
     hidden_decl_mode = 1;
-    accept(ID_IS, f);
+    accept(p, ID_IS, f);
     if (code_file) {
         write_unit_tag(code_file, UNIT_PACKAGE_BODY);
         dump_expr(package);

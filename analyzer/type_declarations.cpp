@@ -32,22 +32,22 @@ void type_declaration(Parser& p, set_t* follow) {
 
 void full_type_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_SEMICOLON});
-    accept(ID_TYPE, f);
+    accept(p, ID_TYPE, f);
     int32_t id;
     {
         follow_set g(f, {ID_IS});
-        id = accept_name(g);
+        id = accept_name(p, g);
     }
     if (id < 0) id = ID_ANONYMOUS;
     if (p.token().code == ID_IS) {
         symbol_t* visible = lookup_name(id);
         symbol_t* type = visible && visible->kind == SK_PLAIN_TYPE ? visible : define_symbol(id, SK_UNDEFINED);
-        accept(ID_IS, f);
+        accept(p, ID_IS, f);
         type_definition(p, type, f);
     } else {
         define_symbol(id, SK_PLAIN_TYPE);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 void type_definition(Parser& p, symbol_t* type, set_t* follow) {
@@ -57,7 +57,7 @@ void type_definition(Parser& p, symbol_t* type, set_t* follow) {
     case ID_RECORD: record_type_definition(p, type, follow); break;
     case ID_ACCESS: access_type_definition(p, type, follow); break;
     case ID_FILE: file_type_definition(p, type, follow); break;
-    default: check_token(follow); break;
+    default: check_token(p, follow); break;
     }
 }
 
@@ -86,13 +86,13 @@ void scalar_type_definition(Parser& p, symbol_t* type, set_t* follow) {
 }
 
 int32_t enumeration_literal(Parser& p, set_t* follow) {
-    if (p.token().code == TK_NAME) return accept_name(follow);
+    if (p.token().code == TK_NAME) return accept_name(p, follow);
     if (p.token().code == TK_CHARACTER) {
         int32_t id = character_id(token_value());
-        accept(TK_CHARACTER, follow);
+        accept(p, TK_CHARACTER, follow);
         return id;
     }
-    syntax_error(follow, EXPECTING, TK_NAME);
+    syntax_error(p, follow, EXPECTING, TK_NAME);
     return -1;
 }
 
@@ -101,7 +101,7 @@ static bool is_character_id(int32_t id) { return id >= ID_FIRST_CHARACTER && id 
 void enumeration_type_definition(Parser& p, symbol_t* type, set_t* follow) {
     become(type, SK_ENUM_TYPE);
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
-    accept(TK_LPAREN, f);
+    accept(p, TK_LPAREN, f);
     int32_t position = 0;
     bool all_characters = true;
     for (;;) {
@@ -118,9 +118,9 @@ void enumeration_type_definition(Parser& p, symbol_t* type, set_t* follow) {
             set_enum_literals(type, new_list_cell(literal, enum_literals(type)));
         }
         if (p.token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        accept(p, TK_COMMA, f);
     }
-    accept(TK_RPAREN, follow);
+    accept(p, TK_RPAREN, follow);
     if (all_characters && position > 0) type->flags |= 0x1;
 }
 
@@ -129,7 +129,7 @@ static double unit_value(Parser& p, symbol_t* type, set_t* follow) {
     double number = 1.0;
     if (p.token().code == TK_INTEGER_NUMBER || p.token().code == TK_REAL_NUMBER) {
         number = p.token().code == TK_INTEGER_NUMBER ? check_int_literal() : p.token().real;
-        accept(p.token().code, follow);
+        accept(p, p.token().code, follow);
     }
     int32_t n = (int32_t)number;
     symbol_t* unit = parse_name(p, follow);
@@ -150,42 +150,42 @@ static double unit_value(Parser& p, symbol_t* type, set_t* follow) {
 // own name.
 static void type_definition_end(Parser& p, const symbol_t* type, int32_t closing, const char* wrong_name, set_t* follow) {
     follow_set g(follow, {closing});
-    accept(ID_END, g);
+    accept(p, ID_END, g);
     if (!vhdl93) {
-        accept(closing, follow);
+        accept(p, closing, follow);
         return;
     }
     follow_set h(follow, {TK_NAME});
-    accept(closing, h);
+    accept(p, closing, h);
     if (p.token().code == TK_NAME) {
         if (token_value() != type->name) report_error(p.lexer.position(), wrong_name);
-        accept(TK_NAME, follow);
+        accept(p, TK_NAME, follow);
     }
 }
 
 void physical_type_definition(Parser& p, symbol_t* type, set_t* follow) {
     follow_set f(follow, {ID_END, TK_NAME});
-    accept(ID_UNITS, f);
+    accept(p, ID_UNITS, f);
     int32_t base_id;
     {
         follow_set g(f, {TK_SEMICOLON});
-        base_id = accept_name(g);
+        base_id = accept_name(p, g);
     }
     symbol_t* base = define_symbol(base_id < 0 ? ID_ANONYMOUS : base_id, SK_PRIMARY_UNIT);
     // The primary unit is one base unit, as TIME's fs is: `2 A / 1 A` is 2.
     set_payload_double(base, payload_word::unit_value, 1.0);
     set_unit_physical_type(base, type);
     set_physical_primary_unit(type, base);
-    accept(TK_SEMICOLON, f);
+    accept(p, TK_SEMICOLON, f);
     while (p.token().code == TK_NAME) {
         symbol_t* unit = define_symbol(token_value(), SK_SECONDARY_UNIT);
         follow_set g(f, {TK_SEMICOLON});
-        accept(TK_NAME, g);
-        accept(TK_EQUAL, g);
+        accept(p, TK_NAME, g);
+        accept(p, TK_EQUAL, g);
         double value = unit_value(p, type, g);
         set_payload_double(unit, payload_word::unit_value, value);
         set_unit_physical_type(unit, type);
-        accept(TK_SEMICOLON, f);
+        accept(p, TK_SEMICOLON, f);
         set_physical_secondary_units(type, new_list_cell(unit, physical_secondary_units(type)));
     }
     type_definition_end(p, type, ID_UNITS, "C0056 : Simple name must be the name of the physical type", follow);
@@ -220,13 +220,13 @@ static symbol_t* index_position(Parser& p, set_t* follow, bool* unconstrained) {
         if (p.token().code == ID_RANGE) {
             p.lexer.peek(1);
             if (p.lexer.peeked(1).code == TK_BOX) {
-                accept(ID_RANGE, follow);
-                accept(TK_BOX, follow);
+                accept(p, ID_RANGE, follow);
+                accept(p, TK_BOX, follow);
                 *unconstrained = true;
                 return check_type_mark(p, mark, follow);
             }
             symbol_t* t = check_type_mark(p, mark, follow);
-            accept(ID_RANGE, follow);
+            accept(p, ID_RANGE, follow);
             push_type_context(t);
             range_t* r = simple_range(p, follow);
             pop_type_context();
@@ -242,9 +242,9 @@ static symbol_t* index_position(Parser& p, set_t* follow, bool* unconstrained) {
 
 void array_type_definition(Parser& p, symbol_t* type, set_t* follow) {
     follow_set f(follow, {TK_RPAREN, ID_OF});
-    accept(ID_ARRAY, f);
+    accept(p, ID_ARRAY, f);
     follow_set g(f, {TK_COMMA});
-    accept(TK_LPAREN, g);
+    accept(p, TK_LPAREN, g);
     list_cell_t* first = nullptr;
     list_cell_t** tail = &first;
     int32_t count = 0;
@@ -262,10 +262,10 @@ void array_type_definition(Parser& p, symbol_t* type, set_t* follow) {
         tail = &(*tail)->next;
         ++count;
         if (p.token().code != TK_COMMA) break;
-        accept(TK_COMMA, g);
+        accept(p, TK_COMMA, g);
     }
-    accept(TK_RPAREN, f);
-    accept(ID_OF, follow);
+    accept(p, TK_RPAREN, f);
+    accept(p, ID_OF, follow);
     symbol_t* element = subtype_indication(p, follow);
     if (!type->payload) become(type, SK_CONSTRAINED_ARRAY);
     set_array_dimensions(type, count);
@@ -278,7 +278,7 @@ void array_type_definition(Parser& p, symbol_t* type, set_t* follow) {
 void record_type_definition(Parser& p, symbol_t* type, set_t* follow) {
     become(type, SK_RECORD_TYPE);
     follow_set f(follow, {ID_END, TK_NAME});
-    accept(ID_RECORD, f);
+    accept(p, ID_RECORD, f);
     list_cell_t* first = nullptr;
     list_cell_t** tail = &first;
     while (p.token().code == TK_NAME) {
@@ -286,7 +286,7 @@ void record_type_definition(Parser& p, symbol_t* type, set_t* follow) {
         list_cell_t* declared = nullptr;
         list_cell_t** declared_tail = &declared;
         for (;;) {
-            int32_t id = accept_name(g);
+            int32_t id = accept_name(p, g);
             if (id >= 0) {
                 symbol_t* element = new_symbol(SK_RECORD_ELEMENT);
                 element->name = id;
@@ -294,9 +294,9 @@ void record_type_definition(Parser& p, symbol_t* type, set_t* follow) {
                 declared_tail = &(*declared_tail)->next;
             }
             if (p.token().code != TK_COMMA) break;
-            accept(TK_COMMA, g);
+            accept(p, TK_COMMA, g);
         }
-        accept(TK_COLON, g);
+        accept(p, TK_COLON, g);
         symbol_t* subtype = subtype_indication(p, g);
         symbol_t* base = strip_subtypes(subtype);
         if (base && base->kind == SK_UNCONSTRAINED_ARRAY)
@@ -304,7 +304,7 @@ void record_type_definition(Parser& p, symbol_t* type, set_t* follow) {
         for (list_cell_t* c = declared; c; c = c->next) set_object_type(c->elem, subtype);
         *tail = declared;
         while (*tail) tail = &(*tail)->next;
-        accept(TK_SEMICOLON, f);
+        accept(p, TK_SEMICOLON, f);
     }
     set_record_elements(type, first);
     type_definition_end(p, type, ID_RECORD, "C0056 : Simple name must be the name of the record", follow);
@@ -312,14 +312,14 @@ void record_type_definition(Parser& p, symbol_t* type, set_t* follow) {
 
 void access_type_definition(Parser& p, symbol_t* type, set_t* follow) {
     become(type, SK_ACCESS_TYPE);
-    accept(ID_ACCESS, follow);
+    accept(p, ID_ACCESS, follow);
     set_access_designated(type, subtype_indication(p, follow));
 }
 
 void file_type_definition(Parser& p, symbol_t* type, set_t* follow) {
     become(type, SK_FILE_TYPE);
     follow_set f(follow, {ID_OF, TK_NAME});
-    accept(ID_FILE, f);
-    accept(ID_OF, follow);
+    accept(p, ID_FILE, f);
+    accept(p, ID_OF, follow);
     set_file_type_element(type, type_mark(p, follow));
 }

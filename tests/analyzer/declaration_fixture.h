@@ -25,7 +25,7 @@ inline void region_item(set_t* follow) {
     if (token().code == ID_SIGNAL)
         signal_declaration(parser(), follow);
     else if (token().code == ID_PACKAGE) {
-        accept(ID_PACKAGE, follow);
+        accept(parser(), ID_PACKAGE, follow);
         if (token().code == ID_BODY)
             package_body(parser(), nullptr, follow);
         else
@@ -51,7 +51,7 @@ inline std::string parse_items(const std::string& text, int mode_93 = 1, bool en
             int32_t code = token().code;
             region_item(follow);
             if (token().code == code && ftell(analyzer_run().source_stream) == position) {
-                syntax_error(follow, NOT_EXPECTING, token().code);
+                syntax_error(parser(), follow, NOT_EXPECTING, token().code);
                 if (token().code != TK_END_OF_FILE) lexer().next();
             }
         }

@@ -60,7 +60,7 @@ Parsed parse(const std::string& text, int mode_93 = 1, std::initializer_list<int
         set_t* follow = end_of_file_follow();
         symbol_t* type = nullptr;
         expr_t* e = parse_expression(parser(), &type, follow);
-        check_token(follow);
+        check_token(parser(), follow);
         p.tree = tree_text(e);
         p.type = type_text(type);
     } catch (const fatal_exit&) {

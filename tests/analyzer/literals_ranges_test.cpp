@@ -126,7 +126,7 @@ Ranged parse_discrete(const std::string& text) {
     start(text, declare);
     set_t* follow = end_of_file_follow();
     range_t* r = discrete_range(parser(), follow);
-    check_token(follow);
+    check_token(parser(), follow);
     d.range = range_text(r);
     d.base = type_text(r->base);
     d.output = testing::internal::GetCapturedStdout();

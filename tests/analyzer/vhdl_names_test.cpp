@@ -60,7 +60,7 @@ Parsed parse(const std::string& text) {
     set_t* follow = end_of_file_follow();
     symbol_t* type = nullptr;
     expr_t* e = parse_expression(parser(), &type, follow);
-    check_token(follow);
+    check_token(parser(), follow);
     p.tree = tree_text(e);
     p.type = type_text(type);
     p.output = testing::internal::GetCapturedStdout();
