@@ -50,17 +50,17 @@ static void normalise(choice_t* c) {
     }
 }
 
-static void replace_dynamic_range(range_t* r) {
-    report_error(lexer().position(), "C0101 : Choice ranges must have constant bounds");
+static void replace_dynamic_range(Parser& p, range_t* r) {
+    report_error(p.lexer.position(), "C0101 : Choice ranges must have constant bounds");
     r->kind = RK_INTEGER;
     r->left = r->right = 0;
     r->left_real = r->right_real = 0;
 }
 
-static choice_t* range_choice(range_t* r) {
+static choice_t* range_choice(Parser& p, range_t* r) {
     choice_t* c = new_choice(CHOICE_RANGE);
     if (r) fold_range(r);
-    if (r && r->kind == RK_EXPR && !parser().aggregate_choices) replace_dynamic_range(r);
+    if (r && r->kind == RK_EXPR && !p.aggregate_choices) replace_dynamic_range(p, r);
     c->range = r;
     return c;
 }
@@ -72,15 +72,15 @@ static void check_dynamic_choices(aggregate_element_t* first) {
     if (single) return;
     for (aggregate_element_t* e = first; e; e = e->next)
         for (choice_t* c = e->choices; c; c = c->next)
-            if (c->kind == CHOICE_RANGE && c->range && c->range->kind == RK_EXPR) replace_dynamic_range(c->range);
+            if (c->kind == CHOICE_RANGE && c->range && c->range->kind == RK_EXPR) replace_dynamic_range(parser(), c->range);
 }
 
 // Parses the choices of one element of an aggregate.
 template <typename F>
-static choice_t* aggregate_element_choices(F parse) {
-    ++parser().aggregate_choices;
+static choice_t* aggregate_element_choices(Parser& p, F parse) {
+    ++p.aggregate_choices;
     choice_t* c = parse();
-    --parser().aggregate_choices;
+    --p.aggregate_choices;
     return c;
 }
 
@@ -117,7 +117,7 @@ choice_t* parse_choice(Parser& p, symbol_t* expected, set_t* follow) {
     follow_set f(follow, {ID_TO, ID_DOWNTO, ID_RANGE, TK_LPAREN}, {&token_sets().adding_operators});
     // A choice that names an element of the expected record type is that
     // element, whatever else the name denotes (`left` is also an attribute).
-    if (p.token().code == TK_NAME && begins_named_element()) {
+    if (p.token().code == TK_NAME && begins_named_element(p)) {
         if (symbol_t* element = context_record_element(token_value())) {
             accept(p, TK_NAME, follow);
             c = new_choice(CHOICE_SIMPLE);
@@ -127,12 +127,12 @@ choice_t* parse_choice(Parser& p, symbol_t* expected, set_t* follow) {
     }
     if (p.token().code == TK_NAME) {
         symbol_t* name = type_mark_name(p, f, 0);
-        check_attribute_prefix_declared(name);
+        check_attribute_prefix_declared(p, name);
         bool tick = p.token().code == TK_APOSTROPHE;
         if (name && ((is_type_kind(name) || name->kind == SK_SUBTYPE) && !tick)) {
-            c = range_choice(discrete_range_from_name(p, name, follow));
+            c = range_choice(p, discrete_range_from_name(p, name, follow));
         } else if (name && name->kind == SK_SUBPROGRAM && p.token().code != TK_LPAREN) {
-            c = range_choice(discrete_range_from_name(p, name, follow));
+            c = range_choice(p, discrete_range_from_name(p, name, follow));
         } else if (!name || name->kind == SK_UNDEFINED) {
             c = new_choice(CHOICE_SIMPLE);
             c->symbol = name ? name : define_symbol(ID_ANONYMOUS, SK_UNDEFINED);
@@ -150,9 +150,9 @@ choice_t* parse_choice(Parser& p, symbol_t* expected, set_t* follow) {
                 type = ident_type(n);
             }
             expr_t* e = adding_chain(p, first, type, &type, f);
-            if (begins_relation_operator()) e = relation_after(p, e, type, &type, f);
+            if (begins_relation_operator(p)) e = relation_after(p, e, type, &type, f);
             if (p.token().code == ID_TO || p.token().code == ID_DOWNTO)
-                c = range_choice(range_from_left_bound(p, e, type, follow));
+                c = range_choice(p, range_from_left_bound(p, e, type, follow));
             else
                 c = expression_choice(e, type, expected);
         }
@@ -160,13 +160,13 @@ choice_t* parse_choice(Parser& p, symbol_t* expected, set_t* follow) {
         symbol_t* type = nullptr;
         expr_t* e = parse_simple_expression(p, &type, f);
         // A relation as a choice, as over BOOLEAN: `when c = "ab" =>`.
-        if (begins_relation_operator()) e = relation_after(p, e, type, &type, f);
+        if (begins_relation_operator(p)) e = relation_after(p, e, type, &type, f);
         if (p.token().code == ID_TO || p.token().code == ID_DOWNTO)
-            c = range_choice(range_from_left_bound(p, e, type, follow));
+            c = range_choice(p, range_from_left_bound(p, e, type, follow));
         else
             c = expression_choice(e, type, expected);
     } else {
-        c = range_choice(discrete_range(p, follow));
+        c = range_choice(p, discrete_range(p, follow));
     }
     normalise(c);
     return c;
@@ -219,8 +219,8 @@ symbol_t* element_after_first(Parser& p, expr_t* first, aggregate_element_t* ele
     if (p.token().code != TK_BAR && p.token().code != TK_ARROW) {
         if (p.token().code == ID_TO || p.token().code == ID_DOWNTO) {
             follow_set f(follow, {TK_BAR, TK_ARROW});
-            element->choices = aggregate_element_choices([&] {
-                return more_choices(p, range_choice(range_from_left_bound(p, first, error_type, f)), nullptr, f);
+            element->choices = aggregate_element_choices(p, [&] {
+                return more_choices(p, range_choice(p, range_from_left_bound(p, first, error_type, f)), nullptr, f);
             });
             return element_value(p, element, follow);
         }
@@ -247,13 +247,13 @@ symbol_t* element_after_first(Parser& p, expr_t* first, aggregate_element_t* ele
     }
     {
         follow_set f(follow, {TK_ARROW});
-        element->choices = aggregate_element_choices([&] { return more_choices(p, c, nullptr, f); });
+        element->choices = aggregate_element_choices(p, [&] { return more_choices(p, c, nullptr, f); });
     }
     return element_value(p, element, follow);
 }
 
 symbol_t* element_association(Parser& p, aggregate_element_t* element, int32_t position, set_t* follow) {
-    if (!begins_named_element()) {
+    if (!begins_named_element(p)) {
         follow_set f(follow, {TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
         symbol_t* type = nullptr;
         expr_t* e;
@@ -267,7 +267,7 @@ symbol_t* element_association(Parser& p, aggregate_element_t* element, int32_t p
     }
     {
         follow_set f(follow, {TK_ARROW});
-        element->choices = aggregate_element_choices([&] { return parse_choices(p, nullptr, f); });
+        element->choices = aggregate_element_choices(p, [&] { return parse_choices(p, nullptr, f); });
     }
     return element_value(p, element, follow);
 }
@@ -295,7 +295,7 @@ private:
 };
 
 // `fallback`: a hint tried when `hint` resolves nothing.
-static symbol_t* finish_aggregate(aggregate_element_t* first, symbol_t* hint, symbol_t* fallback = nullptr) {
+static symbol_t* finish_aggregate(Parser& p, aggregate_element_t* first, symbol_t* hint, symbol_t* fallback = nullptr) {
     check_dynamic_choices(first);
     symbol_t* aggregate = new_symbol(SK_AGGREGATE);
     set_aggregate_elements(aggregate, first);
@@ -303,18 +303,18 @@ static symbol_t* finish_aggregate(aggregate_element_t* first, symbol_t* hint, sy
         // The matching descends into element types as deep as this
         // aggregate is nested in enclosing ones (0 for the outermost).
         int32_t saved_nesting = aggregate_nesting_depth;
-        aggregate_nesting_depth = parser().aggregate_depth > 0 ? parser().aggregate_depth - 1 : 0;
+        aggregate_nesting_depth = p.aggregate_depth > 0 ? p.aggregate_depth - 1 : 0;
         symbol_t* t = resolve_aggregate(hint, first);
         if (!t && fallback && fallback != hint) t = resolve_aggregate(fallback, first);
         aggregate_nesting_depth = saved_nesting;
         if (!t) {
-            report_error(lexer().position(), "C0098 : Couldn't resolve aggregate type");
+            report_error(p.lexer.position(), "C0098 : Couldn't resolve aggregate type");
             t = error_type;
         }
         set_aggregate_type(aggregate, t);
         if (t != error_type) check_array_aggregate(aggregate);
     } else {
-        report_error(lexer().position(), "C0099 : Improper aggregate");
+        report_error(p.lexer.position(), "C0099 : Improper aggregate");
         set_aggregate_type(aggregate, error_type);
     }
     return aggregate;
@@ -343,7 +343,7 @@ symbol_t* parse_aggregate(Parser& p, set_t* follow) {
     bool typed = true;
     for (aggregate_element_t* e = first; e; e = e->next)
         if (!e->type || e->type == error_type) typed = false;
-    symbol_t* aggregate = finish_aggregate(first, same ? first_type : nullptr, typed ? compatible.type() : nullptr);
+    symbol_t* aggregate = finish_aggregate(p, first, same ? first_type : nullptr, typed ? compatible.type() : nullptr);
     --p.aggregate_depth;
     return aggregate;
 }
@@ -367,7 +367,7 @@ symbol_t* aggregate_after_first(Parser& p, symbol_t* first_type, expr_t* first_e
         compatible.add(element_association(p, e, position, f));
     }
     accept(p, TK_RPAREN, follow);
-    symbol_t* aggregate = finish_aggregate(first, compatible.type());
+    symbol_t* aggregate = finish_aggregate(p, first, compatible.type());
     --p.aggregate_depth;
     return aggregate;
 }

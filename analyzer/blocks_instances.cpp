@@ -27,7 +27,6 @@
 #include "predefined.h"
 #include "ranges.h"
 #include "scopes.h"
-#include "sequential_statements.h"
 #include "statement_output.h"
 #include "statement_records.h"
 #include "static_values.h"
@@ -46,7 +45,7 @@ static int32_t formal_designator(const symbol_t* association) {
     return part ? (int32_t)part[2] : 0;
 }
 
-bool is_open_generate_parameter(symbol_t* object) { return parser().regions.is_open_generate_parameter(object); }
+bool is_open_generate_parameter(Parser& p, symbol_t* object) { return p.regions.is_open_generate_parameter(object); }
 
 // A name whose value may change while the design runs: a signal, a file or
 // a variable that is not read-only, or an attribute of a signal's activity.
@@ -66,17 +65,17 @@ static bool names_changing_object(symbol_t* name) {
     symbol_t* object = name ? object_of_name(name) : nullptr;
     if (!object) return true;
     return object->kind == SK_SIGNAL || object->kind == SK_FILE_OBJECT ||
-           (object->kind == SK_VARIABLE && !(object->flags & SF_READ_ONLY) && !is_open_generate_parameter(object));
+           (object->kind == SK_VARIABLE && !(object->flags & SF_READ_ONLY) && !is_open_generate_parameter(parser(), object));
 }
 
-static symbol_t* check_generic_actual(symbol_t* a, list_cell_t* generic_cell) {
+static symbol_t* check_generic_actual(Parser& p, symbol_t* a, list_cell_t* generic_cell) {
     symbol_t* generic = generic_cell->elem;
     switch (a->payload[ASSOC_FORM]) {
     case FORM_NAME:
     case FORM_NAME_OR_EXPR: {
         symbol_t* name = word(a, ASSOC_NAME);
         if (names_changing_object(name))
-            report_error(lexer().position(), "C0125 : A generic map aspect may only contain expression associations");
+            report_error(p.lexer.position(), "C0125 : A generic map aspect may only contain expression associations");
         return name ? ident_type(name) : error_type;
     }
     case FORM_EXPR: {
@@ -98,22 +97,22 @@ static symbol_t* check_generic_actual(symbol_t* a, list_cell_t* generic_cell) {
         return type ? type : error_type;
     }
     case FORM_OPEN: return nullptr;
-    default: fatal_error(lexer().position(), "C0034 : Internal error: check_generic_actual");
+    default: fatal_error(p.lexer.position(), "C0034 : Internal error: check_generic_actual");
     }
 }
 
-static int check_port_mode(int32_t formal_mode, int32_t actual_mode) {
+static int check_port_mode(Parser& p, int32_t formal_mode, int32_t actual_mode) {
     switch (formal_mode) {
     case 0: case 5: return 1;
     case 1: return actual_mode == 1 || actual_mode == 3 || actual_mode == 4;
     case 2: return actual_mode == 2 || actual_mode == 3;
     case 3: return actual_mode == 3;
     case 4: return actual_mode == 4;
-    default: fatal_error(lexer().position(), "C0034 : Internal error: check_port_actual");
+    default: fatal_error(p.lexer.position(), "C0034 : Internal error: check_port_actual");
     }
 }
 
-static symbol_t* check_port_actual(symbol_t* a, list_cell_t* port_cell) {
+static symbol_t* check_port_actual(Parser& p, symbol_t* a, list_cell_t* port_cell) {
     symbol_t* port = port_cell->elem;
     switch (a->payload[ASSOC_FORM]) {
     case FORM_NAME: {
@@ -125,34 +124,34 @@ static symbol_t* check_port_actual(symbol_t* a, list_cell_t* port_cell) {
             for (auto* el = aggregate_elements(name); el; el = el->next) {
                 symbol_t* object = el->expr ? object_of_name(el->expr->leaf) : nullptr;
                 int32_t actual_mode = object ? object->flags & 7 : 0;
-                if (actual_mode != 0 && !check_port_mode(port->flags & SF_MODE, actual_mode))
-                    report_error(lexer().position(), "C0122 : Actual port and formal port mode mismatch");
+                if (actual_mode != 0 && !check_port_mode(p, port->flags & SF_MODE, actual_mode))
+                    report_error(p.lexer.position(), "C0122 : Actual port and formal port mode mismatch");
             }
             return ident_type(port);
         }
         symbol_t* object = name ? object_of_name(name) : nullptr;
         if (!object || object->kind != SK_SIGNAL) {
-            report_error(lexer().position(), "C0121 : Only signals may appear in port map aspects");
+            report_error(p.lexer.position(), "C0121 : Only signals may appear in port map aspects");
             return type ? type : error_type;
         }
         common_type(type, ident_type(port), 1);
         int32_t actual_mode = object->flags & 7;
-        if (actual_mode != 0 && !check_port_mode(port->flags & SF_MODE, actual_mode))
-            report_error(lexer().position(), "C0122 : Actual port and formal port mode mismatch");
+        if (actual_mode != 0 && !check_port_mode(p, port->flags & SF_MODE, actual_mode))
+            report_error(p.lexer.position(), "C0122 : Actual port and formal port mode mismatch");
         return type ? type : error_type;
     }
     case FORM_NAME_OR_EXPR:
     case FORM_EXPR:
-        report_error(lexer().position(), "C0123 : A port map aspect may only contain named signal associations");
+        report_error(p.lexer.position(), "C0123 : A port map aspect may only contain named signal associations");
         return error_type;
     case FORM_OPEN: return nullptr;
-    default: fatal_error(lexer().position(), "C0034 : Internal error: check_port_actual.1");
+    default: fatal_error(p.lexer.position(), "C0034 : Internal error: check_port_actual.1");
     }
 }
 
 // Walks the interface list with a positional cursor; records the
 // association of each object in its pending slot for copy_assoc_list.
-static void check_associations(list_cell_t* formals, list_cell_t* associations, bool generics) {
+static void check_associations(Parser& p, list_cell_t* formals, list_cell_t* associations, bool generics) {
     list_cell_t* positional = associations;
     for (list_cell_t* f = formals; f; f = f->next) {
         symbol_t* object = f->elem;
@@ -163,8 +162,8 @@ static void check_associations(list_cell_t* formals, list_cell_t* associations, 
             if (!c->elem || formal_designator(c->elem) != object->name) continue;
             named = true;
             object->pending_assoc = c;
-            symbol_t* type = generics ? check_generic_actual(c->elem, f) : check_port_actual(c->elem, f);
-            if (!type && !default_expr(object)) report_error(lexer().position(), "C0124 : Unassociated formals must have a default expression");
+            symbol_t* type = generics ? check_generic_actual(p, c->elem, f) : check_port_actual(p, c->elem, f);
+            if (!type && !default_expr(object)) report_error(p.lexer.position(), "C0124 : Unassociated formals must have a default expression");
             if (type && generics) common_type(type, ident_type(object), 1);
         }
         if (named) {
@@ -172,26 +171,26 @@ static void check_associations(list_cell_t* formals, list_cell_t* associations, 
             continue;
         }
         if (positional && positional->elem && formal_designator(positional->elem) == 0) {
-            symbol_t* type = generics ? check_generic_actual(positional->elem, f) : check_port_actual(positional->elem, f);
+            symbol_t* type = generics ? check_generic_actual(p, positional->elem, f) : check_port_actual(p, positional->elem, f);
             if (type) {
                 object->pending_assoc = positional;
                 common_type(type, ident_type(object), 1);
             } else if (!default_expr(object)) {
-                report_error(lexer().position(), "C0124 : Unassociated formals must have a default expression");
+                report_error(p.lexer.position(), "C0124 : Unassociated formals must have a default expression");
             }
         } else if (!default_expr(object)) {
-            report_error(lexer().position(), "C0124 : Unassociated formals must have a default expression");
+            report_error(p.lexer.position(), "C0124 : Unassociated formals must have a default expression");
         }
         if (positional) positional = positional->next;
     }
 }
 
 void check_generic_associations(list_cell_t* generics, list_cell_t* associations) {
-    check_associations(generics, associations, true);
+    check_associations(parser(), generics, associations, true);
 }
 
 void check_port_associations(list_cell_t* ports, list_cell_t* associations) {
-    check_associations(ports, associations, false);
+    check_associations(parser(), ports, associations, false);
 }
 
 // ---- blocks ----------------------------------------------------------------------------
@@ -452,7 +451,7 @@ symbol_t* instantiation(Parser& p, int32_t label, set_t* follow) {
         }
     }
     if (!unit) {
-        undefined_name("component");
+        undefined_name(p, "component");
         unit = placeholder_component;
     }
     return instance_statement(p, label, unit, follow);
@@ -460,9 +459,9 @@ symbol_t* instantiation(Parser& p, int32_t label, set_t* follow) {
 
 // The unbound-instance check of an architecture, with the analyzer's
 // switches handed to the binding pass.
-int check_architecture_instances(scope_t* scope) {
+int check_architecture_instances(Parser& p, scope_t* scope) {
     verbose_binding = analyzer_run().verbose_unbound;
-    binding_architecture = parser().current_design_unit;
+    binding_architecture = p.current_design_unit;
     int ok = check_unbound_instances(scope);
     binding_architecture = nullptr;
     return ok;

@@ -46,11 +46,11 @@ static bool has_record_element(symbol_t* result, int32_t name) {
 // `fun(1).f0` where overloads of fun differ only in their record result:
 // the element selected after the call picks the overload whose record has
 // it. The chosen function when that one has it or no other fits.
-static symbol_t* overload_with_selected_element(symbol_t* region, symbol_t* chosen, list_cell_t* actuals) {
-    if (!chosen || !subprogram_result(chosen) || token().code != TK_DOT) return chosen;
-    lexer().peek(1);
-    if (lexer().peeked(1).code != TK_NAME) return chosen;
-    int32_t element = lexer().peeked(1).value;
+static symbol_t* overload_with_selected_element(Parser& p, symbol_t* region, symbol_t* chosen, list_cell_t* actuals) {
+    if (!chosen || !subprogram_result(chosen) || p.token().code != TK_DOT) return chosen;
+    p.lexer.peek(1);
+    if (p.lexer.peeked(1).code != TK_NAME) return chosen;
+    int32_t element = p.lexer.peeked(1).value;
     if (has_record_element(subprogram_result(chosen), element)) return chosen;
     for (list_cell_t* c = overload_candidates(region, chosen->name); c; c = c->next) {
         symbol_t* f = c->elem;
@@ -78,7 +78,7 @@ symbol_t* resolve_call(Parser& p, symbol_t* region, symbol_t* subprogram, set_t*
         p.procedure_call_context = saved;
     }
     symbol_t* chosen = resolve_denoted(region, subprogram, actuals, p.procedure_call_context ? 0 : 1);
-    if (!p.procedure_call_context) chosen = overload_with_selected_element(region, chosen, actuals);
+    if (!p.procedure_call_context) chosen = overload_with_selected_element(p, region, chosen, actuals);
     // A call followed by an index or a selection is the prefix of that name:
     // what the context wants is an element of the whole name, not of the call.
     bool named_further = p.token().code == TK_LPAREN || p.token().code == TK_DOT;
@@ -156,7 +156,7 @@ expr_t* qualified_expression(Parser& p, symbol_t* type_mark, symbol_t** type, se
     symbol_t* t = nullptr;
     expr_t* e;
     bool differs = false;
-    if (begins_named_element()) {
+    if (begins_named_element(p)) {
         symbol_t* a = parse_aggregate(p, follow);
         e = leaf_expr(a);
         t = ident_type(a);

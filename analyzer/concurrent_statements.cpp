@@ -24,7 +24,6 @@
 #include "parser.h"
 #include "payload_access.h"
 #include "scopes.h"
-#include "sequential_statements.h"
 #include "statement_output.h"
 #include "statement_records.h"
 #include "subprograms.h"
@@ -59,7 +58,7 @@ static void add_named_signal(symbol_t* name, list_cell_t** list) {
         add_sensitivity(object, list);
 }
 
-void add_wait_signals(symbol_t* association, list_cell_t** list) {
+void add_wait_signals(Parser& p, symbol_t* association, list_cell_t** list) {
     switch (association->payload[ASSOC_FORM]) {
     case FORM_NAME: add_named_signal(word(association, ASSOC_NAME), list); break;
     case FORM_NAME_OR_EXPR:
@@ -70,7 +69,7 @@ void add_wait_signals(symbol_t* association, list_cell_t** list) {
         break;
     case FORM_EXPR: collect_static_prefixes(list, word<expr_t>(association, ASSOC_EXPR)); break;
     case FORM_OPEN: break;
-    default: fatal_error(lexer().position(), "C0034 : Internal error: add_wait_signals.1");
+    default: fatal_error(p.lexer.position(), "C0034 : Internal error: add_wait_signals.1");
     }
 }
 
@@ -86,7 +85,7 @@ list_cell_t* call_sensitivity(list_cell_t* formals, list_cell_t* actuals) {
         if (!used && positional && positional->elem && designator_name(positional->elem) == 0) used = positional->elem;
         if (positional) positional = positional->next;
         int32_t mode = formal->flags & SF_MODE;
-        if (used && (mode == 1 || mode == 3)) add_wait_signals(used, &list);
+        if (used && (mode == 1 || mode == 3)) add_wait_signals(parser(), used, &list);
     }
     return list;
 }
@@ -94,16 +93,16 @@ list_cell_t* call_sensitivity(list_cell_t* formals, list_cell_t* actuals) {
 // ---- processes -----------------------------------------------------------------------------
 
 // `group` is not supported: report it and skip the declaration.
-static void skip_group() {
-    report_error(lexer().position(), "C0227 : Deprecated feature unsupported : group");
-    while (token().code != TK_SEMICOLON && token().code != TK_END_OF_FILE) lexer().next();
-    lexer().next();
+static void skip_group(Parser& p) {
+    report_error(p.lexer.position(), "C0227 : Deprecated feature unsupported : group");
+    while (p.token().code != TK_SEMICOLON && p.token().code != TK_END_OF_FILE) p.lexer.next();
+    p.lexer.next();
 }
 
 bool process_declarative_item(Parser& p, int32_t wait_allowed, set_t* follow) {
     switch (p.token().code) {
     case ID_FUNCTION: case ID_PROCEDURE: case ID_PURE: case ID_IMPURE:
-        if (!begins_subprogram()) return false;
+        if (!begins_subprogram(p)) return false;
         subprogram_item(p, wait_allowed, "C0059 : Duplicate declaration of subprogram", follow);
         return true;
     case ID_TYPE: full_type_declaration(p, follow); return true;
@@ -129,7 +128,7 @@ bool process_declarative_item(Parser& p, int32_t wait_allowed, set_t* follow) {
     case ID_USE: declarative_use_clause(p, follow); return true;
     case ID_GROUP:
         if (!vhdl93) return false;
-        skip_group();
+        skip_group(p);
         return true;
     default: return false;
     }
@@ -137,10 +136,10 @@ bool process_declarative_item(Parser& p, int32_t wait_allowed, set_t* follow) {
 
 // The assignment of a port's default that the architecture left for the
 // first process: a signal assignment at the head of its statements.
-static void write_pending_port_initialisation() {
-    RegionFrame* architecture = parser().regions.innermost({RegionKind::architecture});
+static void write_pending_port_initialisation(Parser& p) {
+    RegionFrame* architecture = p.regions.innermost({RegionKind::architecture});
     if (!architecture || !architecture->init_port || !architecture->init_default) return;
-    out_header(STMT_SIGNAL_ASSIGN, lexer().token_line());
+    out_header(STMT_SIGNAL_ASSIGN, p.lexer.token_line());
     out_int(DELAY_INERTIAL);
     out_tree(nullptr);
     out_int(WAVE_ELEMENT_TAG);
@@ -182,7 +181,7 @@ int process_statement(Parser& p, int32_t label, set_t* follow) {
     out_header(STMT_PROCESS, p.lexer.token_line());
     out_operand(process);
     out_list(sensitivity);
-    write_pending_port_initialisation();
+    write_pending_port_initialisation(p);
 
     int result = statement_list(p, wait_allowed, f);
     out_int(STMT_LIST_END);
@@ -260,7 +259,7 @@ void concurrent_procedure_call(Parser& p, int32_t label, int32_t name, set_t* fo
         p.last_name_id = name;
         symbol_t* s = lookup_name(name);
         if (!s) {
-            undefined_name("subprogram");
+            undefined_name(p, "subprogram");
             s = placeholder_subprogram;
         }
         p.procedure_call_context = 1;
@@ -272,7 +271,7 @@ void concurrent_procedure_call(Parser& p, int32_t label, int32_t name, set_t* fo
     } else {
         call = call_context_name(p, nullptr, follow);
         if (!call) {
-            undefined_name("subprogram");
+            undefined_name(p, "subprogram");
             call = placeholder_subprogram;
         }
     }
@@ -388,7 +387,7 @@ static void statement_from_name(Parser& p, symbol_t* found, set_t* follow) {
         name = resolve_region_name(call_context_name(p, found, f), &region);
     }
     if (!name) {
-        undefined_name(nullptr);
+        undefined_name(p, nullptr);
         p.regions.mark_not_passive();
         concurrent_signal_assignment(p, ID_ANONYMOUS, placeholder_signal, follow);
     } else if (is_call(name)) {
@@ -397,7 +396,7 @@ static void statement_from_name(Parser& p, symbol_t* found, set_t* follow) {
     } else if (name->kind == SK_COMPONENT) {
         instance_statement(p, ID_ANONYMOUS, name, follow);
     } else {
-        check_target(name);
+        check_target(p, name);
         p.regions.mark_not_passive();
         concurrent_signal_assignment(p, ID_ANONYMOUS, name, follow);
     }
@@ -424,13 +423,13 @@ static void labelled_statement_from_name(Parser& p, int32_t label, set_t* follow
     }
     p.regions.mark_not_passive();
     if (!name) {
-        undefined_name(nullptr);
+        undefined_name(p, nullptr);
         concurrent_signal_assignment(p, label, placeholder_signal, follow);
     } else if (is_call(name)) {
         declare_statement_label(label);
         procedure_call(p, region, name, follow, 1);
     } else {
-        check_target(name);
+        check_target(p, name);
         concurrent_signal_assignment(p, label, name, follow);
     }
 }

@@ -14,5 +14,4 @@
 // The signals that a concurrent procedure call reads through its in and
 // inout parameters.
 list_cell_t* call_sensitivity(list_cell_t* formals, list_cell_t* actuals);
-void add_wait_signals(symbol_t* association, list_cell_t** list);
 

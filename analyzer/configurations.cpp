@@ -120,10 +120,10 @@ bool is_signal_aggregate(symbol_t* name) {
     return true;
 }
 
-static bool static_expression_actual(symbol_t* a) {
+static bool static_expression_actual(Parser& p, symbol_t* a) {
     if (a->flags & SF_LANGUAGE_ATTR) return true;
     if (is_static_expr(assoc_expr(a))) return true;
-    report_error(lexer().position(), "C0223 : Expression actuals in port map aspect must be static");
+    report_error(p.lexer.position(), "C0223 : Expression actuals in port map aspect must be static");
     return true;
 }
 
@@ -149,7 +149,7 @@ list_cell_t* port_map_aspect(Parser& p, set_t* follow, int declare_undefined, li
             // VHDL-87 takes no expression actuals, but a conversion function
             // applied to a signal (flag 0x10) is an actual there too.
             if (!vhdl93) refused = refused || !(a->flags & SF_LANGUAGE_ATTR) || assoc_form(a) != FORM_EXPR;
-            else if (assoc_form(a) == FORM_EXPR) static_expression_actual(a);
+            else if (assoc_form(a) == FORM_EXPR) static_expression_actual(p, a);
             break;
         default: {
             symbol_t* name = assoc_name(a);
@@ -163,7 +163,7 @@ list_cell_t* port_map_aspect(Parser& p, set_t* follow, int declare_undefined, li
             a->payload[ASSOC_FORM] = FORM_EXPR;
             set_word(a, ASSOC_EXPR, leaf);
             a->payload[ASSOC_NAME] = 0;
-            static_expression_actual(a);
+            static_expression_actual(p, a);
             break;
         }
         }
@@ -298,7 +298,7 @@ symbol_t* component_specification(Parser& p, set_t* follow) {
     symbol_t* component = parse_name(p, follow);
     wanted_kind = saved;
     if (!component || component->kind != SK_COMPONENT) {
-        if (!component) undefined_name(nullptr);
+        if (!component) undefined_name(p, nullptr);
         component = placeholder_component;
     }
     set_spec_component(config_spec, component);
@@ -340,15 +340,15 @@ static range_t* index_specification(Parser& p, set_t* follow) {
 
 // A nested block configuration of a component configuration must configure
 // the architecture that the binding names.
-static void check_nested_architecture(const word_t* nested, const word_t* binding) {
+static void check_nested_architecture(Parser& p, const word_t* nested, const word_t* binding) {
     symbol_t* config_spec = reinterpret_cast<symbol_t*>(nested[CONFIG_SYMBOL]);
     if (!config_spec || config_spec->kind != SK_ARCHITECTURE) {
-        report_error(lexer().position(), "C0173 : Block configuration must configure an architecture body");
+        report_error(p.lexer.position(), "C0173 : Block configuration must configure an architecture body");
         return;
     }
     symbol_t* bound = binding ? reinterpret_cast<symbol_t*>(binding[BINDING_ARCHITECTURE]) : nullptr;
     if (bound && (bound->name != config_spec->name || bound->library != config_spec->library))
-        report_error(lexer().position(), "C0174 : Architecture of block configuration must be the same as component's");
+        report_error(p.lexer.position(), "C0174 : Architecture of block configuration must be the same as component's");
 }
 
 static word_t* component_configuration(Parser& p, set_t* follow) {
@@ -382,7 +382,7 @@ static word_t* component_configuration(Parser& p, set_t* follow) {
         symbol_t* entity = applies ? bound_entity(applies) : nullptr;
         word_t* nested = block_configuration(p, f, entity);
         // Without any binding there is no architecture to compare with.
-        if (applies) check_nested_architecture(nested, applies);
+        if (applies) check_nested_architecture(p, nested, applies);
         node[CONFIG_NESTED] = reinterpret_cast<word_t>(nested);
     }
     pop_scope();
@@ -427,7 +427,7 @@ static word_t* block_configuration(Parser& p, set_t* follow, symbol_t* entity) {
     }
     if (!config_spec) config_spec = parse_name(p, f);
     if (!config_spec) {
-        undefined_name("block");
+        undefined_name(p, "block");
         config_spec = nullptr;
     }
     if (config_spec && config_spec->kind == SK_ARCHITECTURE && entity) {
@@ -497,7 +497,7 @@ void configuration_declaration(Parser& p, set_t* follow) {
     wanted_kind = SK_ENTITY;
     symbol_t* entity = parse_name(p, f);
     wanted_kind = saved;
-    if (!entity) undefined_name("entity");
+    if (!entity) undefined_name(p, "entity");
     else if (entity->kind != SK_ENTITY) report_error(p.lexer.position(), "C0061 : Expecting an entity name");
     accept(p, ID_IS, f);
     save_use_scopes();
@@ -584,7 +584,7 @@ void disconnection_specification(Parser& p, set_t* follow) {
         for (;;) {
             symbol_t* signal = parse_name(p, g);
             if (!signal) {
-                undefined_name(nullptr);
+                undefined_name(p, nullptr);
                 signal = placeholder_signal;
             }
             signals = new_list_cell(signal, signals);

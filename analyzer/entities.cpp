@@ -24,7 +24,6 @@
 #include "predefined.h"
 #include "scopes.h"
 #include "semantic_checks.h"
-#include "sequential_statements.h"  // postponed
 #include "statement_records.h"
 #include "static_values.h"
 #include "token_sets.h"
@@ -117,10 +116,10 @@ void entity_header(Parser& p, symbol_t* entity, set_t* follow) {
 // ---- declarative items -----------------------------------------------------------
 
 // `group` is not supported: report it and skip the declaration.
-static void skip_group() {
-    report_error(lexer().position(), "C0227 : Deprecated feature unsupported : group");
-    while (token().code != TK_SEMICOLON && token().code != TK_END_OF_FILE) lexer().next();
-    lexer().next();
+static void skip_group(Parser& p) {
+    report_error(p.lexer.position(), "C0227 : Deprecated feature unsupported : group");
+    while (p.token().code != TK_SEMICOLON && p.token().code != TK_END_OF_FILE) p.lexer.next();
+    p.lexer.next();
 }
 
 static void attribute_item(Parser& p, set_t* follow) {
@@ -166,7 +165,7 @@ static bool declarative_item(Parser& p, int32_t region, set_t* follow) {
         return true;
     case ID_DISCONNECT: disconnection_specification(p, follow); return true;
     case ID_USE: declarative_use_clause(p, follow); return true;
-    case ID_GROUP: skip_group(); return true;
+    case ID_GROUP: skip_group(p); return true;
     default: return false;
     }
 }
@@ -313,7 +312,7 @@ static symbol_t* architecture_entity(Parser& p, set_t* follow) {
     symbol_t* entity = parse_name(p, follow);
     wanted_kind = ID_ANONYMOUS;
     if (!entity) {
-        undefined_name("entity");
+        undefined_name(p, "entity");
         return placeholder_entity;
     }
     if (entity->kind != SK_ENTITY) {
@@ -334,8 +333,8 @@ static bool every_generic_has_default(symbol_t* entity) {
     return true;
 }
 
-void note_port_initialisation(list_cell_t* ports, RegionFrame& architecture) {
-    report_warning(lexer().token_position(), "C0012 : Non-standard port map initialization detected (use -n to disable)");
+void note_port_initialisation(Parser& p, list_cell_t* ports, RegionFrame& architecture) {
+    report_warning(p.lexer.token_position(), "C0012 : Non-standard port map initialization detected (use -n to disable)");
     for (list_cell_t* c = ports; c; c = c->next) {
         symbol_t* port = c->elem;
         if (!port || (port->flags & SF_MODE) == 1) continue;
@@ -344,9 +343,9 @@ void note_port_initialisation(list_cell_t* ports, RegionFrame& architecture) {
     }
 }
 
-static bool port_init_pair(symbol_t* entity, int32_t architecture) {
-    return (entity->name == parser().toc_id && architecture == parser().toc_v_id) ||
-           (entity->name == parser().roc_id && architecture == parser().roc_v_id);
+static bool port_init_pair(Parser& p, symbol_t* entity, int32_t architecture) {
+    return (entity->name == p.toc_id && architecture == p.toc_v_id) ||
+           (entity->name == p.roc_id && architecture == p.roc_v_id);
 }
 
 void architecture_body(Parser& p, use_t* context, set_t* follow) {
@@ -396,12 +395,12 @@ void architecture_body(Parser& p, use_t* context, set_t* follow) {
     block_declarative_part(p, f);
     accept(p, ID_BEGIN, f);
 
-    if (analyzer_run().port_init_rule && port_init_pair(entity, name)) note_port_initialisation(entity_ports(entity), region.frame());
+    if (analyzer_run().port_init_rule && port_init_pair(p, entity, name)) note_port_initialisation(p, entity_ports(entity), region.frame());
     open_nested_code_file();
     if (p.token().code != ID_END && p.token().code != TK_END_OF_FILE) concurrent_statement_list(p, f);
 
     set_architecture_top_ok(arch, error_count == 0 && every_generic_has_default(entity) ? 1 : 0);
-    if (!check_architecture_instances(scope)) set_architecture_top_ok(arch, 0);
+    if (!check_architecture_instances(p, scope)) set_architecture_top_ok(arch, 0);
 
     close_nested_code_file(scope, check_unit_completeness);
     write_int(code_file, STMT_LIST_END);

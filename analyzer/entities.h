@@ -11,8 +11,5 @@
 struct RegionFrame;
 struct use_t;
 
-// Leaves the default of the ports the rule initialises in the architecture's
-// frame, for its first process to assign.
-void note_port_initialisation(list_cell_t* ports, RegionFrame& architecture);
 // An anonymous STRING constant holding the name's text.
 symbol_t* new_name_constant(int32_t name);

@@ -61,13 +61,13 @@ symbol_t* call_result_type(symbol_t* call) {
 
 // ---- operator tables ----
 
-int32_t op2index(int32_t op) {
+int32_t op2index(Parser& p, int32_t op) {
     static const int32_t ids[] = {
         0, ID_AND, ID_OR, ID_XOR, ID_NAND, ID_NOR, ID_ABS, ID_NOT, TK_DOUBLE_STAR, TK_STAR, TK_SLASH, ID_MOD,
         ID_REM, TK_PLUS, TK_MINUS, TK_AMPERSAND, TK_EQUAL, TK_NOT_EQUAL, TK_LESS, TK_LESS_EQUAL, TK_GREATER,
         TK_GREATER_EQUAL, 0, ID_XNOR, ID_ROL, ID_ROR, ID_SLL, ID_SRL, ID_SLA, ID_SRA};
     if (op <= 0 || op >= (int32_t)(sizeof ids / sizeof ids[0]) || op == OP_WRAPPER)
-        fatal_error(lexer().position(), "C0034 : Internal error: op2index");
+        fatal_error(p.lexer.position(), "C0034 : Internal error: op2index");
     return ids[op];
 }
 
@@ -134,7 +134,7 @@ symbol_t* try_user_operator(expr_t* n, symbol_t* left_type, symbol_t* right_type
     symbol_t* popped = nullptr;
     bool pop = n->right && type_context;
     if (pop) popped = pop_type_context();
-    symbol_t* f = resolve_overload(nullptr, op2index(n->op), actuals, 1);
+    symbol_t* f = resolve_overload(nullptr, op2index(parser(), n->op), actuals, 1);
     // The predefined operator stays a candidate beside the user function,
     // chosen by the same measure of the type context (the context below
     // the operator chain's own entry): `a + b` on integers where an INTEGER
@@ -213,7 +213,7 @@ symbol_t* concat_type(symbol_t* left, symbol_t* right) {
     return new_array_type(array_element(l));
 }
 
-symbol_t* mult_type(symbol_t* left, symbol_t* right, int32_t op) {
+symbol_t* mult_type(Parser& p, symbol_t* left, symbol_t* right, int32_t op) {
     symbol_t* l = element_base_type(left);
     symbol_t* r = element_base_type(right);
     auto universal_integer = [](symbol_t* t) { return t == univ_integer_type || t == error_type; };
@@ -226,16 +226,16 @@ symbol_t* mult_type(symbol_t* left, symbol_t* right, int32_t op) {
     if (universal_real(l) && physical(r) && multiply) return right;
     if (physical(l) && (universal_integer(r) || universal_real(r))) return left;
     if (physical(l) && physical(r) && !multiply) return univ_integer_type;
-    report_error(lexer().position(), "C0094 : Invalid operand type for multiplying operator");
+    report_error(p.lexer.position(), "C0094 : Invalid operand type for multiplying operator");
     return univ_integer_type;
 }
 
 static bool boolean_or_bit(symbol_t* t) { return types_match(t, boolean_type) || types_match(t, bit_type); }
 
-symbol_t* logical_type(symbol_t* left, symbol_t* right) {
+symbol_t* logical_type(Parser& p, symbol_t* left, symbol_t* right) {
     symbol_t* r = strip_subtypes(right);
     bool ok = is_array(r) ? boolean_or_bit(array_element(r)) : boolean_or_bit(right);
-    if (!ok) report_error(lexer().position(), "C0094 : Improper operand types for logical operator");
+    if (!ok) report_error(p.lexer.position(), "C0094 : Improper operand types for logical operator");
     return common_type(left, right, 1);
 }
 
@@ -279,7 +279,7 @@ static int32_t logical_operator_of_call(symbol_t* call) {
     symbol_t* f = call_subprogram(call);
     if (!f) return 0;
     for (int32_t code : logical_operator_codes)
-        if (f->name == op2index(code)) return code;
+        if (f->name == op2index(parser(), code)) return code;
     return 0;
 }
 
@@ -370,7 +370,7 @@ expr_t* logical_chain(Parser& p, expr_t* current, symbol_t* left_type, symbol_t*
             left_type = call_result_type(call);
         } else {
             current = node(OP_WRAPPER, current);
-            left_type = logical_type(left_type, right_type);
+            left_type = logical_type(p, left_type, right_type);
         }
         if (single) break;
     }
@@ -389,7 +389,7 @@ expr_t* parse_relation(Parser& p, symbol_t** type, set_t* follow) {
     return relation_after(p, left, left_type, type, follow);
 }
 
-bool begins_relation_operator() { return relational_op(token().code) != 0; }
+bool begins_relation_operator(Parser& p) { return relational_op(p.token().code) != 0; }
 
 // A function call on the left of a relation whose result does not go with
 // the right operand is resolved again with the right operand's type as the
@@ -653,7 +653,7 @@ expr_t* parse_term(Parser& p, symbol_t** type, set_t* follow, expr_t* first_fact
         }
         current = node(OP_WRAPPER, current);
         if (op == OP_MULTIPLY || op == OP_DIVIDE) {
-            left_type = mult_type(left_type, right_type, op);
+            left_type = mult_type(p, left_type, right_type, op);
         } else if (!types_match(left_type, integer_type) || !types_match(right_type, integer_type)) {
             report_error(p.lexer.position(), "C0094 : Improper operand types for MOD or REM");
             left_type = integer_type;
@@ -805,13 +805,13 @@ symbol_t* parse_literal(Parser& p, set_t* follow) {
     }
 }
 
-static bool peek_is(int32_t k, int32_t code) {
-    lexer().peek(k);
-    return lexer().peeked(k).code == code;
+static bool peek_is(Parser& p, int32_t k, int32_t code) {
+    p.lexer.peek(k);
+    return p.lexer.peeked(k).code == code;
 }
 
-bool begins_named_element() {
-    return token().code == ID_OTHERS || peek_is(1, TK_ARROW) || (token().code == TK_NAME && peek_is(1, TK_BAR));
+bool begins_named_element(Parser& p) {
+    return p.token().code == ID_OTHERS || peek_is(p, 1, TK_ARROW) || (p.token().code == TK_NAME && peek_is(p, 1, TK_BAR));
 }
 
 // The base type of a type mark: its named type, through its subtypes (a
@@ -825,7 +825,7 @@ static symbol_t* base_type_mark(symbol_t* t) {
 // After a type mark (or an attribute name used as one): a qualified
 // expression, an attribute, a type conversion, or the type itself.
 static expr_t* after_type_mark(Parser& p, symbol_t* t, symbol_t** type, set_t* follow) {
-    if (p.token().code == TK_APOSTROPHE && peek_is(1, TK_LPAREN)) {
+    if (p.token().code == TK_APOSTROPHE && peek_is(p, 1, TK_LPAREN)) {
         accept(p, TK_APOSTROPHE, follow);
         return qualified_expression(p, t, type, follow);
     }
@@ -863,28 +863,28 @@ static bool is_region(int32_t kind) {
     }
 }
 
-static void check_primary_leaf(expr_t* e) {
+static void check_primary_leaf(Parser& p, expr_t* e) {
     if (!e || e->op != 0 || !e->leaf) return;
     symbol_t* s = e->leaf;
-    if (vhdl93 && parser().regions.in_pure_function_body()) {
+    if (vhdl93 && p.regions.in_pure_function_body()) {
         symbol_t* object = object_of_name(s);
         if (object && object->kind == SK_FILE_OBJECT)
-            report_error(lexer().position(), "C0157 : Illegal file access in PURE function");
+            report_error(p.lexer.position(), "C0157 : Illegal file access in PURE function");
         else if (object && (object->kind == SK_SIGNAL || (object->kind == SK_VARIABLE && !(object->flags & SF_READ_ONLY) &&
-                                                          !is_open_generate_parameter(object))))
+                                                          !is_open_generate_parameter(p, object))))
             check_pure_access(s);
     }
     if (is_type_symbol(s)) {
-        report_error(lexer().position(), "C0172 : Not expecting a type object");
+        report_error(p.lexer.position(), "C0172 : Not expecting a type object");
     } else if (is_region(s->kind)) {
-        report_error(lexer().position(), "C0199 : Expecting a data object");
+        report_error(p.lexer.position(), "C0199 : Expecting a data object");
     } else if (s->kind == SK_COMPONENT) {
         if (s->name == ID_ANONYMOUS)
-            report_error(lexer().position(), format_message("C0199 : Expecting a data object not a %s", "component"));
+            report_error(p.lexer.position(), format_message("C0199 : Expecting a data object not a %s", "component"));
         else
-            report_error(lexer().position(), format_message("C0199 : %s %s is not a data object", kind_word(s->kind), ident_name(s->name)));
+            report_error(p.lexer.position(), format_message("C0199 : %s %s is not a data object", kind_word(s->kind), ident_name(s->name)));
     }
-    if (parser().parsing_target_aggregate || parser().parsing_association) return;
+    if (p.parsing_target_aggregate || p.parsing_association) return;
     symbol_t* object = s;
     bool reading = true;
     if (s->kind == SK_ATTRIBUTE_NAME) {
@@ -894,7 +894,7 @@ static void check_primary_leaf(expr_t* e) {
         object = name_prefix(s);
     }
     if (reading && object && (object->kind == SK_SIGNAL || object->kind == SK_VARIABLE) && (object->flags & SF_MODE) == 2)
-        report_error(lexer().position(), "C0097 : Ports or formals of mode out can not be read");
+        report_error(p.lexer.position(), "C0097 : Ports or formals of mode out can not be read");
 }
 
 static int32_t operator_of_symbol(int32_t id);
@@ -907,16 +907,16 @@ static expr_t* name_primary(Parser& p, symbol_t** type, set_t* follow) {
         define_symbol(id, SK_UNDEFINED);
         parse_name(p, follow);
         p.last_name_id = id;
-        undefined_name(nullptr);
+        undefined_name(p, nullptr);
         *type = error_type;
         return leaf_expr(error_object());
     }
     // An expanded name through an enclosing subprogram (`f.d`) is no call.
-    bool expanded = s->kind == SK_SUBPROGRAM && peek_is(1, TK_DOT) && peek_is(2, TK_NAME) &&
+    bool expanded = s->kind == SK_SUBPROGRAM && peek_is(p, 1, TK_DOT) && peek_is(p, 2, TK_NAME) &&
                     enclosing_subprogram_declaration(s->name, p.lexer.peeked(2).value);
     // A subprogram or literal with a signature is the prefix of an
     // attribute (`idle [return state]'enc`): the name parser reads both.
-    bool signed_name = vhdl93 && peek_is(1, TK_LBRACKET);
+    bool signed_name = vhdl93 && peek_is(p, 1, TK_LBRACKET);
     if (s->kind == SK_SUBPROGRAM && !expanded && !signed_name) {
         symbol_t* call = name_part(p, parse_call(p, follow), follow);
         *type = ident_type(call);
@@ -949,7 +949,7 @@ static expr_t* name_primary(Parser& p, symbol_t** type, set_t* follow) {
         leaf = error_object();
     }
     if (!leaf) {
-        undefined_name(nullptr);
+        undefined_name(p, nullptr);
         leaf = error_object();
     }
     if (leaf->kind == SK_ATTRIBUTE_NAME && p.token().code == TK_LPAREN) {
@@ -970,7 +970,7 @@ static expr_t* name_primary(Parser& p, symbol_t** type, set_t* follow) {
 // The operator code of an operator symbol's id (`"and"`, `"+"`), 0 for none.
 static int32_t operator_of_symbol(int32_t id) {
     for (int32_t op = OP_AND; op <= OP_SRA; ++op)
-        if (op != OP_WRAPPER && op2index(op) == id) return op;
+        if (op != OP_WRAPPER && op2index(parser(), op) == id) return op;
     return 0;
 }
 
@@ -980,12 +980,12 @@ static symbol_t* predefined_operator_type(int32_t op, symbol_t* left, symbol_t* 
     if (!right) return left;  // abs, not, unary + and -
     switch (op) {
     case OP_AND: case OP_OR: case OP_XOR: case OP_NAND: case OP_NOR: case OP_XNOR:
-        return logical_type(left, right);
+        return logical_type(parser(), left, right);
     case OP_EQUAL: case OP_NOT_EQUAL: case OP_LESS: case OP_LESS_EQUAL: case OP_GREATER: case OP_GREATER_EQUAL:
         common_type(left, right, 1);
         return boolean_type;
     case OP_MULTIPLY: case OP_DIVIDE:
-        return mult_type(left, right, op);
+        return mult_type(parser(), left, right, op);
     case OP_CONCAT:
         return concat_type(left, right);
     case OP_POWER: case OP_ROL: case OP_ROR: case OP_SLL: case OP_SRL: case OP_SLA: case OP_SRA:
@@ -1013,7 +1013,7 @@ static int32_t operator_actual_position(Parser& p, int32_t op, int32_t position,
     accept(p, TK_NAME, follow);
     accept(p, TK_ARROW, follow);
     int32_t found = -1;
-    for (list_cell_t* c = overload_candidates(nullptr, op2index(op)); c && found < 0; c = c->next) {
+    for (list_cell_t* c = overload_candidates(nullptr, op2index(p, op)); c && found < 0; c = c->next) {
         int32_t i = 0;
         for (list_cell_t* param = c->elem ? subprogram_params(c->elem) : nullptr; param && found < 0; param = param->next, ++i)
             if (param->elem && param->elem->name == id) found = i;
@@ -1095,8 +1095,8 @@ element_type_context::~element_type_context() {
 
 // A string or bit-string literal under an expected array whose elements are
 // arrays: it can only be the first element of an aggregate of that array.
-static bool begins_array_element_literal() {
-    if (token().code != TK_STRING && !set_member(&token_sets().bit_string_tokens, token().code)) return false;
+static bool begins_array_element_literal(Parser& p) {
+    if (p.token().code != TK_STRING && !set_member(&token_sets().bit_string_tokens, p.token().code)) return false;
     symbol_t* element = strip_subtypes(array_element_context());
     return element && (element->kind == SK_CONSTRAINED_ARRAY || element->kind == SK_UNCONSTRAINED_ARRAY);
 }
@@ -1112,7 +1112,7 @@ expr_t* parenthesised_first_element(Parser& p, symbol_t** type, set_t* follow) {
     ++p.aggregate_depth;
     expr_t* e;
     {
-        symbol_t* element = p.token().code == TK_LPAREN || begins_array_element_literal() ? array_element_context() : nullptr;
+        symbol_t* element = p.token().code == TK_LPAREN || begins_array_element_literal(p) ? array_element_context() : nullptr;
         if (!element) element = record_element_context(0);
         element_type_context context(element);
         e = parse_expression(p, type, follow);
@@ -1129,7 +1129,7 @@ expr_t* parse_primary(Parser& p, symbol_t** type, set_t* follow) {
     case TK_LPAREN: {
         follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
         accept(p, TK_LPAREN, f);
-        if (begins_named_element()) {
+        if (begins_named_element(p)) {
             symbol_t* a = parse_aggregate(p, follow);
             *type = ident_type(a);
             return leaf_expr(a);
@@ -1149,12 +1149,12 @@ expr_t* parse_primary(Parser& p, symbol_t** type, set_t* follow) {
         e = name_primary(p, type, follow);
         break;
     case TK_STRING:
-        if (peek_is(1, TK_LPAREN)) {
+        if (peek_is(p, 1, TK_LPAREN)) {
             int32_t op = operator_of_symbol(operator_symbol_id(p.lexer.string(token_value())));
             if (op) return operator_call(p, op, type, follow);
         }
         // `"+".d`: a declaration of the enclosing operator function.
-        if (peek_is(1, TK_DOT) && peek_is(2, TK_NAME)) {
+        if (peek_is(p, 1, TK_DOT) && peek_is(p, 2, TK_NAME)) {
             int32_t id = p.lexer.peeked(2).value;
             if (symbol_t* declared =
                     enclosing_subprogram_declaration(operator_symbol_id(p.lexer.string(token_value())), id)) {
@@ -1184,6 +1184,6 @@ expr_t* parse_primary(Parser& p, symbol_t** type, set_t* follow) {
         *type = error_type;
         return leaf_expr(error_object());
     }
-    check_primary_leaf(e);
+    check_primary_leaf(p, e);
     return e;
 }

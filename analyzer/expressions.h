@@ -51,21 +51,10 @@ private:
     int32_t saved_depth_;
 };
 
-// True when the next element of an aggregate begins with choices: `others`,
-// a choice followed by `=>`, or a name followed by `|` (record element
-// names are no expressions).
-bool begins_named_element();
-// Whether the current token is a relational operator.
-bool begins_relation_operator();
-
 // The call node of a user-defined operator that accepts the operands of
 // the node (left, right as set), or null when the built-in one applies.
 symbol_t* try_user_operator(expr_t* node, symbol_t* left_type, symbol_t* right_type);
-// The identifier id under which operator functions of the code are declared.
-int32_t op2index(int32_t op);
 symbol_t* concat_type(symbol_t* left, symbol_t* right);
-symbol_t* mult_type(symbol_t* left, symbol_t* right, int32_t op);
-symbol_t* logical_type(symbol_t* left, symbol_t* right);
 
 // The result type of a call node (kind 36).
 symbol_t* call_result_type(symbol_t* call);

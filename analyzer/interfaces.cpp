@@ -205,14 +205,14 @@ list_cell_t* interface_list(Parser& p, int32_t default_kind, set_t* follow) {
 
 // ---- association lists ----
 
-static symbol_t* placeholder_named(int32_t id) {
-    if (!parser().formal_name_placeholder) {
-        parser().formal_name_placeholder = new_symbol_node();
-        parser().formal_name_placeholder->kind = SK_UNDEFINED;
-        parser().formal_name_placeholder->name = ID_ANONYMOUS;
+static symbol_t* placeholder_named(Parser& p, int32_t id) {
+    if (!p.formal_name_placeholder) {
+        p.formal_name_placeholder = new_symbol_node();
+        p.formal_name_placeholder->kind = SK_UNDEFINED;
+        p.formal_name_placeholder->name = ID_ANONYMOUS;
     }
-    parser().formal_name_placeholder->name = id;
-    return parser().formal_name_placeholder;
+    p.formal_name_placeholder->name = id;
+    return p.formal_name_placeholder;
 }
 
 static bool is_logical_operator(int32_t code) {
@@ -269,25 +269,25 @@ static void open_actual(Parser& p, symbol_t* a, set_t* follow) {
 }
 
 static symbol_t* formal_named(list_cell_t* formals, int32_t name);
-static symbol_t* call_formal_named(int32_t name, const symbol_t* formal_part);
+static symbol_t* call_formal_named(Parser& p, int32_t name, const symbol_t* formal_part);
 
 // Whether the name at the current token is the formal part of an
 // individual association: a formal's name, its indexes, slices and
 // selected elements, then `=>`. Such a formal is named in the formal part
 // also when a visible declaration (the unit `ps` of TIME) has its name.
-static bool formal_part_ahead() {
-    if (token().code != TK_NAME || !call_formal_named(token_value(), nullptr)) return false;
+static bool formal_part_ahead(Parser& p) {
+    if (p.token().code != TK_NAME || !call_formal_named(p, token_value(), nullptr)) return false;
     int32_t k = 1;
     for (;;) {
-        lexer().peek(k);
-        int32_t code = lexer().peeked(k).code;
+        p.lexer.peek(k);
+        int32_t code = p.lexer.peeked(k).code;
         if (code == TK_DOT) {
             k += 2;
         } else if (code == TK_LPAREN) {
             for (int32_t depth = 1; depth > 0;) {
                 if (++k >= LOOKAHEAD_SIZE) return false;
-                lexer().peek(k);
-                code = lexer().peeked(k).code;
+                p.lexer.peek(k);
+                code = p.lexer.peeked(k).code;
                 if (code == TK_LPAREN) ++depth;
                 if (code == TK_RPAREN) --depth;
                 if (code == TK_SEMICOLON) return false;
@@ -301,7 +301,7 @@ static bool formal_part_ahead() {
 }
 
 static void formal_or_actual_part(Parser& p, symbol_t* a, set_t* follow) {
-    if (p.token().code != TK_NAME || (lookup_name(token_value()) && !formal_part_ahead())) {
+    if (p.token().code != TK_NAME || (lookup_name(token_value()) && !formal_part_ahead(p))) {
         if (set_member(&token_sets().first_expression, p.token().code))
             expression_actual(p, a, follow);
         else if (p.token().code == ID_OPEN)
@@ -316,7 +316,7 @@ static void formal_or_actual_part(Parser& p, symbol_t* a, set_t* follow) {
         follow_set f(follow, {TK_LPAREN, TK_DOT, TK_APOSTROPHE});
         accept(p, TK_NAME, f);
     }
-    symbol_t* placeholder = placeholder_named(id);
+    symbol_t* placeholder = placeholder_named(p, id);
     symbol_t* name = name_part(p, placeholder, follow);
     set_actual(a, FORM_NAME, nullptr, name, error_type);
     if (p.undefined_names_allowed) p.pending_undefined_name = placeholder;
@@ -361,10 +361,10 @@ static bool formal_part_fits(symbol_t* formal, const symbol_t* formal_part) {
 // The formal of that name among the association's formals or, when the
 // formal part names parts that formal lacks (or no such formal exists),
 // among the formals of the call's other overloads.
-static symbol_t* call_formal_named(int32_t name, const symbol_t* formal_part) {
-    symbol_t* own = formal_named(parser().association_formals, name);
+static symbol_t* call_formal_named(Parser& p, int32_t name, const symbol_t* formal_part) {
+    symbol_t* own = formal_named(p.association_formals, name);
     if (own && formal_part_fits(own, formal_part)) return own;
-    for (list_cell_t* c = parser().association_overloads; c; c = c->next) {
+    for (list_cell_t* c = p.association_overloads; c; c = c->next) {
         symbol_t* other = c->elem ? formal_named(subprogram_params(c->elem), name) : nullptr;
         if (other && formal_part_fits(other, formal_part)) return other;
     }
@@ -373,9 +373,9 @@ static symbol_t* call_formal_named(int32_t name, const symbol_t* formal_part) {
 
 // An actual is parsed under its formal's type; the untyped VALUE of the
 // implicit READ and WRITE takes the element type of the file they are given.
-static void push_context_of(symbol_t* formal) {
+static void push_context_of(Parser& p, symbol_t* formal) {
     bool untyped = !formal || !parameter_type(formal);
-    push_type_context(untyped && parser().association_file_element ? parser().association_file_element
+    push_type_context(untyped && p.association_file_element ? p.association_file_element
                                                           : formal ? ident_type(formal) : nullptr);
 }
 
@@ -389,7 +389,7 @@ static symbol_t* selected_element(symbol_t* formal, symbol_t* record_type) {
 }
 
 // A choice record of the individual association of one sub-element.
-static choice_t* sub_element_choice(symbol_t* formal, symbol_t* base_type) {
+static choice_t* sub_element_choice(Parser& p, symbol_t* formal, symbol_t* base_type) {
     auto* c = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
     if (symbol_t* element = selected_element(formal, base_type)) {
         c->kind = CHOICE_SIMPLE;
@@ -402,7 +402,7 @@ static choice_t* sub_element_choice(symbol_t* formal, symbol_t* base_type) {
         c->kind = CHOICE_RANGE;
         c->range = slice_range(formal);
     } else {
-        fatal_error(lexer().position(), "C0034 : Internal error: individual_association");
+        fatal_error(p.lexer.position(), "C0034 : Internal error: individual_association");
     }
     return c;
 }
@@ -606,12 +606,12 @@ static symbol_t* part_conversion_mark(symbol_t* type, symbol_t* formal_type) {
 
 // The type mark when the next association is another part of the formal
 // through a type conversion (`, mark ( formal`), else null.
-static symbol_t* next_part_conversion(int32_t base_name, symbol_t* formal_type) {
-    lexer().peek(4);
-    if (lexer().peeked(1).code != TK_NAME || lexer().peeked(2).code != TK_LPAREN ||
-        lexer().peeked(3).code != TK_NAME || lexer().peeked(3).value != base_name)
+static symbol_t* next_part_conversion(Parser& p, int32_t base_name, symbol_t* formal_type) {
+    p.lexer.peek(4);
+    if (p.lexer.peeked(1).code != TK_NAME || p.lexer.peeked(2).code != TK_LPAREN ||
+        p.lexer.peeked(3).code != TK_NAME || p.lexer.peeked(3).value != base_name)
         return nullptr;
-    symbol_t* mark = lookup_name(lexer().peeked(1).value);
+    symbol_t* mark = lookup_name(p.lexer.peeked(1).value);
     return mark && is_type_symbol(mark) ? part_conversion_mark(mark, formal_type) : nullptr;
 }
 
@@ -623,7 +623,7 @@ static symbol_t* individual_association(Parser& p, symbol_t* a, symbol_t* formal
     while (base && (base->kind == SK_INDEXED_NAME || base->kind == SK_SLICE_NAME || base->kind == SK_SELECTED_NAME))
         base = name_prefix(base);
     int32_t base_name = base ? base->name : ID_ANONYMOUS;
-    symbol_t* base_formal = call_formal_named(base_name, formal);
+    symbol_t* base_formal = call_formal_named(p, base_name, formal);
     symbol_t* base_type = base_formal ? ident_type(base_formal) : nullptr;
     // An element of the formal takes an actual of the element type; a
     // slice one of the formal's type.
@@ -647,7 +647,7 @@ static symbol_t* individual_association(Parser& p, symbol_t* a, symbol_t* formal
         auto* cell = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
         symbol_t* holder = base_type;
         choice_t* levels = nested_levels(formal, base_type, &holder);
-        cell->choices = sub_element_choice(formal, holder);
+        cell->choices = sub_element_choice(p, formal, holder);
         // A record element takes an actual of the element's type, an
         // element of an element one of that element's type.
         if (symbol_t* element = selected_element(formal, holder)) context = ident_type(element);
@@ -722,7 +722,7 @@ static symbol_t* individual_association(Parser& p, symbol_t* a, symbol_t* formal
             cells = cell;
         }
         if (conversion || p.token().code != TK_COMMA) break;
-        mark = next_part_conversion(base_name, base_type);
+        mark = next_part_conversion(p, base_name, base_type);
         p.lexer.peek(2);
         if (!mark && (p.lexer.peeked(1).code != TK_NAME || p.lexer.peeked(1).value != base_name)) break;
         accept(p, TK_COMMA, follow);
@@ -736,7 +736,7 @@ static symbol_t* individual_association(Parser& p, symbol_t* a, symbol_t* formal
             follow_set f(follow, {TK_ARROW, TK_LPAREN, TK_RPAREN});
             accept(p, TK_NAME, f);
         }
-        formal = name_part(p, placeholder_named(id), follow);
+        formal = name_part(p, placeholder_named(p, id), follow);
         if (mark) accept(p, TK_RPAREN, follow);
         accept(p, TK_ARROW, follow);
         if (!names_formal_part(formal, base_type)) {
@@ -808,11 +808,11 @@ static symbol_t* association_element(Parser& p, symbol_t* positional, int declar
     if (p.token().code == TK_NAME && p.lexer.peeked(1).code == TK_ARROW) {
         int32_t id = token_value();
         accept(p, TK_NAME, follow);
-        set_actual(a, FORM_NAME, nullptr, placeholder_named(id), error_type);
-        if (p.association_formals) matched_formal = call_formal_named(id, nullptr);
+        set_actual(a, FORM_NAME, nullptr, placeholder_named(p, id), error_type);
+        if (p.association_formals) matched_formal = call_formal_named(p, id, nullptr);
         named_formal = true;
     } else if (p.token().code == TK_NAME) {
-        push_context_of(matched_formal);
+        push_context_of(p, matched_formal);
         int32_t saved_allowed = p.undefined_names_allowed;
         p.undefined_names_allowed = 1;
         p.pending_undefined_name = nullptr;
@@ -830,7 +830,7 @@ static symbol_t* association_element(Parser& p, symbol_t* positional, int declar
             reported = true;
         }
     } else {
-        push_context_of(matched_formal);
+        push_context_of(p, matched_formal);
         follow_set f(follow, {TK_ARROW});
         formal_or_actual_part(p, a, f);
         pop_type_context();
@@ -860,7 +860,7 @@ static symbol_t* association_element(Parser& p, symbol_t* positional, int declar
             // A parameter or port of a record type associated element by element.
             if ((p.in_call_association || p.association_formals) && !conversion && formal &&
                 formal->kind == SK_SELECTED_NAME && name_prefix(formal) && name_prefix(formal)->kind != SK_SELECTED_NAME) {
-                symbol_t* parameter = call_formal_named(name_prefix(formal)->name, formal);
+                symbol_t* parameter = call_formal_named(p, name_prefix(formal)->name, formal);
                 if (parameter && (p.in_call_association || parameter->kind == SK_SIGNAL) &&
                     selected_element(formal, ident_type(parameter)))
                     return individual_association(p, a, formal, conversion, follow);
@@ -869,7 +869,7 @@ static symbol_t* association_element(Parser& p, symbol_t* positional, int declar
             while (base && (base->kind == SK_SELECTED_NAME)) base = name_prefix(base);
             int32_t name = base ? base->name : ID_ANONYMOUS;
             set_word(a, ASSOC_FORMAL, formal_record(form == FORM_NAME_OR_EXPR ? 1 : 0, name, conversion));
-            if (!named_formal && p.association_formals) matched_formal = call_formal_named(name, nullptr);
+            if (!named_formal && p.association_formals) matched_formal = call_formal_named(p, name, nullptr);
         } else {
             report_error(p.lexer.position(), "C0085 : Formal designator must be a formal name or conversion function");
         }
@@ -884,7 +884,7 @@ static symbol_t* association_element(Parser& p, symbol_t* positional, int declar
         if (converted_formal)
             push_type_context(mark);
         else
-            push_context_of(matched_formal);
+            push_context_of(p, matched_formal);
         actual_part(p, a, follow);
         pop_type_context();
         if (converted_formal && assoc_form(a) == FORM_NAME && word(a, ASSOC_TYPE) &&
@@ -1183,7 +1183,7 @@ void alias_declaration(Parser& p, set_t* follow) {
     symbol_t* name = parse_name(p, f);
     p.signature_suppressed = saved;
     if (!name) {
-        undefined_name(nullptr);
+        undefined_name(p, nullptr);
         name = placeholder_constant;
     }
     bool object = is_object(object_of_name(name));

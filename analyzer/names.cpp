@@ -52,11 +52,11 @@ int32_t operator_symbol_id(const char* text) {
 
 int32_t parse_identifier(Parser& p, set_t* follow) { return accept_name(p, follow); }
 
-void undefined_name(const char* what) {
+void undefined_name(Parser& p, const char* what) {
     if (!what)
-        report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(parser().last_name_id)));
+        report_error(p.lexer.position(), format_message("C0044 : %s is an undefined identifier", ident_name(p.last_name_id)));
     else
-        report_error(lexer().position(), format_message("C0044 : %s is an undefined %s", ident_name(parser().last_name_id), what));
+        report_error(p.lexer.position(), format_message("C0044 : %s is an undefined %s", ident_name(p.last_name_id), what));
 }
 
 const char* kind_word(int32_t kind) {
@@ -109,8 +109,8 @@ static symbol_t* prefix_array(symbol_t* prefix) {
 
 // `(` after the value of a predefined attribute whose value is an array
 // (`integer'image(x)(1)`, `s'delayed(t)(i)`) indexes or slices that value.
-static bool indexes_attribute_value(symbol_t* a) {
-    return token().code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && prefix_array(a);
+static bool indexes_attribute_value(Parser& p, symbol_t* a) {
+    return p.token().code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && prefix_array(a);
 }
 
 static symbol_t* index_type_of(symbol_t* index) {
@@ -187,12 +187,12 @@ symbol_t* indexed_call_result(symbol_t* region, symbol_t* subprogram, list_cell_
 
 // A type mark, alone or with a range constraint, as the discrete range of a
 // slice: `v(idx)`, `v(idx range 1 to 2)`.
-static bool begins_subtype_slice() {
-    if (token().code != TK_NAME) return false;
+static bool begins_subtype_slice(Parser& p) {
+    if (p.token().code != TK_NAME) return false;
     symbol_t* s = lookup_name(token_value());
     if (!s || !is_type_symbol(s)) return false;
-    lexer().peek(1);
-    return lexer().peeked(1).code == TK_RPAREN || lexer().peeked(1).code == ID_RANGE;
+    p.lexer.peek(1);
+    return p.lexer.peeked(1).code == TK_RPAREN || p.lexer.peeked(1).code == ID_RANGE;
 }
 
 // `(` after a prefix: an indexed name, a slice, or (through index_as_call)
@@ -204,7 +204,7 @@ static symbol_t* parenthesised_suffix(Parser& p, symbol_t* prefix, set_t* follow
     // target (`v(5 downto f(2)) := ...`): the calls in them are functions.
     int32_t saved_context = p.procedure_call_context;
     p.procedure_call_context = 0;
-    if (begins_subtype_slice()) {
+    if (begins_subtype_slice(p)) {
         range_t* r = discrete_range(p, f);
         p.procedure_call_context = saved_context;
         accept(p, TK_RPAREN, follow);
@@ -329,7 +329,7 @@ symbol_t* name_part(Parser& p, symbol_t* prefix, set_t* follow) {
             symbol_t* attr = a && a->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(a) : nullptr;
             bool language = attr && (attr->flags & SF_LANGUAGE_ATTR);
             named = a;
-            if (language && a->kind != SK_ATTRIBUTE && p.token().code == TK_LPAREN && !indexes_attribute_value(a)) return named;
+            if (language && a->kind != SK_ATTRIBUTE && p.token().code == TK_LPAREN && !indexes_attribute_value(p, a)) return named;
             break;
         }
         case TK_LPAREN:
@@ -345,7 +345,7 @@ symbol_t* attribute_suffix(Parser& p, symbol_t* prefix, set_t* follow) {
     if (p.token().code == TK_APOSTROPHE) accept(p, TK_APOSTROPHE, follow);
     symbol_t* a = attribute_name_of(p, prefix, follow, "C0044 : Undefined attribute: %s");
     if ((a && a->kind == SK_ATTRIBUTE_NAME) || p.token().code == TK_LPAREN) {
-        if (p.token().code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && !indexes_attribute_value(a)) return a;
+        if (p.token().code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && !indexes_attribute_value(p, a)) return a;
         return name_part(p, a, follow);
     }
     return a;
@@ -380,10 +380,10 @@ static symbol_t* selected_node(symbol_t* prefix, int32_t suffix, int32_t simple)
 }
 
 // The declaration that the suffix of an expanded name denotes.
-static symbol_t* expanded_suffix(symbol_t* prefix, int32_t id) {
+static symbol_t* expanded_suffix(Parser& p, symbol_t* prefix, int32_t id) {
     symbol_t* s = nullptr;
     bool library = prefix->kind == SK_LIBRARY;
-    if (prefix->name == ID_WORK || prefix->name == ID_STD || prefix->name == parser().index_library_id) {
+    if (prefix->name == ID_WORK || prefix->name == ID_STD || prefix->name == p.index_library_id) {
         symbol_t* outer = lookup_outer(id);
         if (outer && outer != prefix) {
             s = outer;
@@ -411,11 +411,11 @@ symbol_t* enclosing_subprogram_declaration(int32_t subprogram_name, int32_t id) 
 }
 
 // The declaration a subprogram prefix followed by `.name` selects, or null.
-static symbol_t* selected_in_subprogram(symbol_t* prefix) {
-    if (!prefix || prefix->kind != SK_SUBPROGRAM || token().code != TK_DOT) return nullptr;
-    lexer().peek(1);
-    if (lexer().peeked(1).code != TK_NAME) return nullptr;
-    return enclosing_subprogram_declaration(prefix->name, lexer().peeked(1).value);
+static symbol_t* selected_in_subprogram(Parser& p, symbol_t* prefix) {
+    if (!prefix || prefix->kind != SK_SUBPROGRAM || p.token().code != TK_DOT) return nullptr;
+    p.lexer.peek(1);
+    if (p.lexer.peeked(1).code != TK_NAME) return nullptr;
+    return enclosing_subprogram_declaration(prefix->name, p.lexer.peeked(1).value);
 }
 
 symbol_t* selected_suffix(Parser& p, symbol_t* prefix, set_t* follow) {
@@ -424,7 +424,7 @@ symbol_t* selected_suffix(Parser& p, symbol_t* prefix, set_t* follow) {
     symbol_t* region = prefix;
     symbol_t* result = prefix;
     bool subprogram = false;
-    if (symbol_t* declared = selected_in_subprogram(region)) {
+    if (symbol_t* declared = selected_in_subprogram(p, region)) {
         accept(p, TK_DOT, follow);
         int32_t simple = 1;
         p.last_name_id = parse_suffix(p, &simple, follow);
@@ -444,7 +444,7 @@ symbol_t* selected_suffix(Parser& p, symbol_t* prefix, set_t* follow) {
                 if (region->kind == SK_LIBRARY) load_whole_library(region);
                 return selected_node(region, 0, 0);
             }
-            symbol_t* s = expanded_suffix(region, id);
+            symbol_t* s = expanded_suffix(p, region, id);
             // A predefined operator of the package's types, which no symbol
             // declares: the expression parser applies it to the actuals.
             if (!s && operator_symbol && id != 500 && p.operator_suffix_allowed && region->kind == SK_PACKAGE &&
@@ -506,7 +506,7 @@ static symbol_t* finish_name(Parser& p, symbol_t* s, int32_t id, set_t* follow) 
             report_error(p.lexer.position(), "C0162 : Not expecting signature in name");
     }
     if (!result) return nullptr;
-    check_name(result);
+    check_name(p, result);
     if (result->kind == SK_ATTRIBUTE) report_error(p.lexer.position(), "C0092 : Expecting a name not an attribute name");
     return result;
 }

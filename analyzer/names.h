@@ -11,7 +11,6 @@
 // The type that an expanded name denotes (`work.pkg.t`), the prefix of its
 // attributes as the type itself; any other name is returned as it is.
 symbol_t* expanded_type(symbol_t* name);
-void undefined_name(const char* what);
 int index_as_call(symbol_t* indexed, list_cell_t* index_types);
 // `f(i)` read as an f called without actuals (all defaults) whose array
 // result is indexed by the positional actuals; null when no such f exists

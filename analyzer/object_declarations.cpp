@@ -68,9 +68,9 @@ static symbol_t* type_mark_attribute(Parser& p, symbol_t* prefix, set_t* follow)
         set_attribute_name_parameter(node, parse_expression(p, &t, f));
         pop_type_context();
         accept(p, TK_RPAREN, follow);
-        return check_attribute(node, t);
+        return check_attribute(p, node, t);
     }
-    return check_attribute(node, nullptr);
+    return check_attribute(p, node, nullptr);
 }
 
 symbol_t* type_mark_name(Parser& p, set_t* follow, int strict) {
@@ -122,7 +122,7 @@ symbol_t* check_type_mark(Parser& p, symbol_t* s, set_t* follow) {
 symbol_t* type_mark(Parser& p, set_t* follow) {
     symbol_t* s = type_mark_name(p, follow, 1);
     if (!s) {
-        undefined_name("type or subtype");
+        undefined_name(p, "type or subtype");
         return error_type;
     }
     return check_type_mark(p, s, follow);
@@ -582,7 +582,7 @@ void file_declaration(Parser& p, set_t* follow) {
 
 // ---- type marks as discrete ranges ----
 
-symbol_t* constrain_range_type_mark(symbol_t* t) {
+symbol_t* constrain_range_type_mark(Parser& p, symbol_t* t) {
     set_t follow = token_sets().type_mark_range_end;
-    return constrain_type_mark(parser(), t, &follow);
+    return constrain_type_mark(p, t, &follow);
 }

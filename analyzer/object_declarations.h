@@ -16,5 +16,3 @@ list_cell_t* declare_identifiers(const std::vector<pending_name>& names, int32_t
 // True for the kinds that denote a type.
 bool denotes_type(const symbol_t* s);
 
-// A type mark used as a discrete range, with its range or index constraint.
-symbol_t* constrain_range_type_mark(symbol_t* type_mark);

@@ -40,6 +40,12 @@ symbol_t* generate_statement(Parser& p, int32_t label, set_t* follow);
 // end of the architecture.
 symbol_t* instantiation(Parser& p, int32_t label, set_t* follow);
 symbol_t* instance_statement(Parser& p, int32_t label, symbol_t* unit, set_t* follow);
+// True for the parameter of a for generate being parsed: a variable to the
+// parser, yet a constant in each block the generate makes.
+bool is_open_generate_parameter(Parser& p, symbol_t* object);
+// The unbound-instance check of an architecture's scope: 1 when every
+// component instance is bound.
+int check_architecture_instances(Parser& p, scope_t* scope);
 
 // ---- concurrent statements ----
 void concurrent_statement(Parser& p, set_t* follow);
@@ -63,6 +69,7 @@ void selected_waveforms(Parser& p, symbol_t* selector_type, symbol_t* target, se
 // that has already been read (else 0) with the label's id (else 0).
 int process_assigning_signals(Parser& p, int32_t label, set_t* follow);
 void concurrent_procedure_call(Parser& p, int32_t label, int32_t name, set_t* follow);
+void add_wait_signals(Parser& p, symbol_t* association, list_cell_t** list);
 
 // ---- configurations ----
 void component_declaration(Parser& p, set_t* follow);
@@ -92,6 +99,9 @@ void entity_statement_part(Parser& p, set_t* follow);
 // One declarative item of an architecture, block or generate statement;
 // false when the current token begins none.
 bool block_declarative_item(Parser& p, set_t* follow);
+// Leaves the default of the ports the rule initialises in the architecture's
+// frame, for its first process to assign.
+void note_port_initialisation(Parser& p, list_cell_t* ports, RegionFrame& architecture);
 
 // ---- interfaces ----
 // default_kind: 39 (generics), 17 (ports) or 13 (parameters).
@@ -124,6 +134,8 @@ void file_declaration(Parser& p, set_t* follow);
 pending_name declaration_name(Parser& p, int32_t kind, set_t* follow);
 // An identifier list `a, b, c` of one declaration, in source order.
 std::vector<pending_name> identifier_list(Parser& p, int32_t kind, set_t* follow);
+// A type mark used as a discrete range, with its range or index constraint.
+symbol_t* constrain_range_type_mark(Parser& p, symbol_t* type_mark);
 
 // ---- sequential statements ----
 // Parses statements while the token can start one; 1 when none of the
@@ -156,6 +168,7 @@ expr_t* boolean_condition(Parser& p, set_t* follow);
 // `reject ... inertial` and `inertial` after `<=`: the reject clause is not
 // supported and is reported and skipped; `inertial` is the default.
 void delay_mechanism_93(Parser& p, set_t* follow);
+void check_target(Parser& p, symbol_t* target);
 
 // ---- subprograms ----
 symbol_t* subprogram_specification(Parser& p, set_t* follow, scope_t* scope);
@@ -175,6 +188,8 @@ void package_body(Parser& p, use_t* context, set_t* follow);
 void subprogram_item_in_region(Parser& p, int32_t region, set_t* follow);
 // A signature, parsed into *target.
 void signature_into(Parser& p, signature_t* target, set_t* follow);
+// True when the token begins a subprogram declaration or body.
+bool begins_subprogram(Parser& p);
 
 // ---- type declarations ----
 void type_declaration(Parser& p, set_t* follow);
@@ -191,7 +206,7 @@ void file_type_definition(Parser& p, symbol_t* type, set_t* follow);
 // literal's id; a syntax error (and -1) for any other token.
 int32_t enumeration_literal(Parser& p, set_t* follow);
 
-// ---- aggregate parser ----
+// ---- aggregates ----
 // After the opening parenthesis.
 symbol_t* parse_aggregate(Parser& p, set_t* follow);
 // After the opening parenthesis and the first element's expression.
@@ -237,6 +252,16 @@ expr_t* parse_term(Parser& p, symbol_t** type, set_t* follow, expr_t* first = nu
 expr_t* parse_factor(Parser& p, symbol_t** type, set_t* follow);
 expr_t* parse_primary(Parser& p, symbol_t** type, set_t* follow);
 symbol_t* parse_literal(Parser& p, set_t* follow);
+// True when the next element of an aggregate begins with choices: `others`,
+// a choice followed by `=>`, or a name followed by `|` (record element
+// names are no expressions).
+bool begins_named_element(Parser& p);
+// Whether the current token is a relational operator.
+bool begins_relation_operator(Parser& p);
+// The identifier id under which operator functions of the code are declared.
+int32_t op2index(Parser& p, int32_t op);
+symbol_t* mult_type(Parser& p, symbol_t* left, symbol_t* right, int32_t op);
+symbol_t* logical_type(Parser& p, symbol_t* left, symbol_t* right);
 
 // ---- literals ----
 symbol_t* string_literal(Parser& p, set_t* follow);
@@ -251,6 +276,7 @@ symbol_t* parse_unit_name(Parser& p, set_t* follow);
 int32_t parse_suffix(Parser& p, int32_t* simple, set_t* follow);
 symbol_t* attribute_suffix(Parser& p, symbol_t* prefix, set_t* follow);
 int32_t parse_identifier(Parser& p, set_t* follow);
+void undefined_name(Parser& p, const char* what);
 
 // ---- ranges ----
 range_t* range_constraint(Parser& p, set_t* follow);
@@ -264,8 +290,13 @@ range_t* discrete_range_from_name(Parser& p, symbol_t* name, set_t* follow);
 // the range of that value alone.
 range_t* discrete_range_or_value(Parser& p, set_t* follow);
 list_cell_t* index_constraint(Parser& p, list_cell_t* indexes, set_t* follow);
+// Reports "C0044 : %s is an undefined identifier" for an attribute name
+// whose prefix the loose type-mark reader did not find (`t'range`).
+void check_attribute_prefix_declared(Parser& p, symbol_t* name);
+// Warns "C0001 : Discrete range is empty" for a static empty range.
+void check_empty_range(Parser& p, const range_t* r);
 
-// ---- token sets ----
+// ---- tokens ----
 // Consumes the current token when it is `code`; otherwise a syntax error
 // expecting it (the token is not consumed).
 void accept(Parser& p, int32_t code, set_t* follow);
@@ -281,3 +312,9 @@ int32_t expect_identifier(Parser& p, set_t* follow);
 // A character literal, accepted and checked; returns the id of its
 // enumeration literal in CHARACTER.
 int32_t expect_character_literal(Parser& p, set_t* follow);
+
+// ---- semantic checks ----
+int check_association_mode(Parser& p, symbol_t* formal, symbol_t* association);
+void check_name(Parser& p, symbol_t* name);
+// The node, or for 'BASE of a type the base type.
+symbol_t* check_attribute(Parser& p, symbol_t* attribute_name, symbol_t* parameter_type);

@@ -25,7 +25,7 @@ static bool is_attribute_leaf(const expr_t* e) {
     return e && e->op == 0 && e->leaf && e->leaf->kind == SK_ATTRIBUTE_NAME;
 }
 
-static bool direction_follows() { return token().code == ID_TO || token().code == ID_DOWNTO; }
+static bool direction_follows(Parser& p) { return p.token().code == ID_TO || p.token().code == ID_DOWNTO; }
 
 expr_t* parse_direction(Parser& p, set_t* follow) {
     if (p.token().code == ID_TO) {
@@ -143,10 +143,10 @@ static void unify_literal_bounds(range_t* r, symbol_t** left_type, symbol_t** ri
 // A range's bounds must be scalar: bounds of another class (strings,
 // composites, access values) have no range kind, so the range is reported
 // and becomes 0 to 0 of the error type.
-static void require_scalar_bounds(range_t* r, symbol_t* bound_type) {
+static void require_scalar_bounds(Parser& p, range_t* r, symbol_t* bound_type) {
     int32_t value_kind = value_class(bound_type);
     if (value_kind == VK_DISCRETE || value_kind == VK_PHYSICAL || value_kind == VK_REAL) return;
-    report_error(lexer().position(), "C0002 : Expecting a range");
+    report_error(p.lexer.position(), "C0002 : Expecting a range");
     r->kind = RK_INTEGER;
     r->left = r->right = 0;
     r->left_real = r->right_real = 0.0;
@@ -161,14 +161,14 @@ range_t* simple_range(Parser& p, set_t* follow) {
         left = fold_expr(parse_simple_expression(p, &left_type, f));
     }
     range_t* r = new_range();
-    if (is_attribute_leaf(left) && !direction_follows()) return parse_range(r, left->leaf);
+    if (is_attribute_leaf(left) && !direction_follows(p)) return parse_range(r, left->leaf);
     symbol_t* right_type = nullptr;
     rest_of_range(p, r, left, left_type, &right_type, follow);
     unify_literal_bounds(r, &left_type, &right_type);
     common_type(left_type, right_type, 1);
     r->base = left_type;
     r->next = nullptr;
-    require_scalar_bounds(r, left_type);
+    require_scalar_bounds(p, r, left_type);
     return r;
 }
 
@@ -188,25 +188,25 @@ bool static_range_is_empty(const range_t* r) {
     return ascending ? r->left_real > r->right_real : r->left_real < r->right_real;
 }
 
-void check_empty_range(const range_t* r) {
-    if (static_range_is_empty(r)) report_warning(lexer().token_position(), "C0001 : Discrete range is empty");
+void check_empty_range(Parser& p, const range_t* r) {
+    if (static_range_is_empty(r)) report_warning(p.lexer.token_position(), "C0001 : Discrete range is empty");
 }
 
 range_t* range_from_left_bound(Parser& p, expr_t* left, symbol_t* left_type, set_t* follow) {
     left = fold_expr(left);
     range_t* r = new_range();
-    if (is_attribute_leaf(left) && !direction_follows()) return parse_range(r, left->leaf);
+    if (is_attribute_leaf(left) && !direction_follows(p)) return parse_range(r, left->leaf);
     symbol_t* right_type = nullptr;
     rest_of_range(p, r, left, left_type, &right_type, follow);
     unify_literal_bounds(r, &left_type, &right_type);
     common_type(left_type, right_type, 1);
     r->base = right_type;
-    require_scalar_bounds(r, right_type);
-    check_empty_range(r);
+    require_scalar_bounds(p, r, right_type);
+    check_empty_range(p, r);
     return r;
 }
 
-static range_t* discrete_only(range_t* r);
+static range_t* discrete_only(Parser& p, range_t* r);
 
 range_t* discrete_range_or_value(Parser& p, set_t* follow) {
     expr_t* first = nullptr;
@@ -220,7 +220,7 @@ range_t* discrete_range_or_value(Parser& p, set_t* follow) {
         }
         bool attribute = name && name->kind == SK_ATTRIBUTE_NAME;
         symbol_t* attr = attribute ? attribute_name_attribute(name) : nullptr;
-        if (attr && attr->name == ID_REVERSE_RANGE) return discrete_only(parse_range(new_range(), name));
+        if (attr && attr->name == ID_REVERSE_RANGE) return discrete_only(p, parse_range(new_range(), name));
         if (!name || is_type_symbol(name) || name->kind == SK_SUBPROGRAM || (attr && attr->name == ID_RANGE_ATTRIBUTE))
             return discrete_range_from_name(p, name, follow);
         // The name begins the value or the left bound.
@@ -233,7 +233,7 @@ range_t* discrete_range_or_value(Parser& p, set_t* follow) {
         follow_set f(follow, {ID_TO, ID_DOWNTO}, {&token_sets().first_expression});
         left = fold_expr(parse_simple_expression(p, &type, f, first, first_type));
     }
-    if (direction_follows()) return range_from_left_bound(p, left, type, follow);
+    if (direction_follows(p)) return range_from_left_bound(p, left, type, follow);
     range_t* r = new_range();
     r->kind = value_class(type);
     set_bound(r, left, true);
@@ -244,9 +244,9 @@ range_t* discrete_range_or_value(Parser& p, set_t* follow) {
 }
 
 // A real range where a discrete one is needed becomes 0 to 0.
-static range_t* discrete_only(range_t* r) {
+static range_t* discrete_only(Parser& p, range_t* r) {
     if (r->kind == RK_REAL) {
-        report_error(lexer().position(), "C0069 : Expecting a discrete range");
+        report_error(p.lexer.position(), "C0069 : Expecting a discrete range");
         r->kind = RK_INTEGER;
         r->left = r->right = 0;
         r->left_real = r->right_real = 0.0;
@@ -265,8 +265,8 @@ range_t* discrete_range(Parser& p, set_t* follow) {
         }
         return discrete_range_from_name(p, name, follow);
     }
-    r = discrete_only(simple_range(p, follow));
-    check_empty_range(r);
+    r = discrete_only(p, simple_range(p, follow));
+    check_empty_range(p, r);
     return r;
 }
 
@@ -277,8 +277,8 @@ static int32_t literal_count(const symbol_t* enumeration) {
 }
 
 // The range of a type mark used as a discrete range.
-static range_t* type_mark_range(symbol_t* type_mark) {
-    symbol_t* s = constrain_range_type_mark(type_mark);
+static range_t* type_mark_range(Parser& p, symbol_t* type_mark) {
+    symbol_t* s = constrain_range_type_mark(p, type_mark);
     while (s && s->kind == SK_SUBTYPE && !subtype_constraint(s)) s = subtype_base(s);
     range_t* r = new_range();
     if (s && s->kind == SK_ENUM_TYPE) {
@@ -291,7 +291,7 @@ static range_t* type_mark_range(symbol_t* type_mark) {
     } else if (s && s->kind == SK_SUBTYPE && !subtype_constraint(s)->next) {
         *r = *subtype_constraint(s);
     } else {
-        report_error(lexer().position(), "C0070 : Improper subtype specified for a discrete range");
+        report_error(p.lexer.position(), "C0070 : Improper subtype specified for a discrete range");
         r->kind = RK_INTEGER;
         r->direction = zero_expr;
         r->base = error_type;
@@ -312,10 +312,10 @@ static range_t* range_after_primary(Parser& p, expr_t* primary, symbol_t* primar
 
 // The loose type-mark reader keeps a name it does not know (an aggregate's
 // element name); as the prefix of an attribute it is only an undeclared name.
-void check_attribute_prefix_declared(symbol_t* name) {
+void check_attribute_prefix_declared(Parser& p, symbol_t* name) {
     symbol_t* prefix = name && name->kind == SK_ATTRIBUTE_NAME ? name_prefix(name) : nullptr;
     if (prefix && prefix->kind == SK_UNDEFINED)
-        report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(prefix->name)));
+        report_error(p.lexer.position(), format_message("C0044 : %s is an undefined identifier", ident_name(prefix->name)));
 }
 
 range_t* discrete_range_from_name(Parser& p, symbol_t* name, set_t* follow) {
@@ -339,7 +339,7 @@ range_t* discrete_range_from_name(Parser& p, symbol_t* name, set_t* follow) {
             r = range_after_primary(p, q, qualified_type, follow);
             tested = true;
         } else {
-            r = type_mark_range(t);
+            r = type_mark_range(p, t);
         }
         pop_type_context();
     } else {
@@ -355,7 +355,7 @@ range_t* discrete_range_from_name(Parser& p, symbol_t* name, set_t* follow) {
         }
         if (!name) name = error_type;
         symbol_t* attr = name->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(name) : nullptr;
-        check_attribute_prefix_declared(name);
+        check_attribute_prefix_declared(p, name);
         if (attr && attr->name == ID_RANGE_ATTRIBUTE) {
             r = parse_range(new_range(), name);
         } else {
@@ -363,8 +363,8 @@ range_t* discrete_range_from_name(Parser& p, symbol_t* name, set_t* follow) {
             tested = true;
         }
     }
-    discrete_only(r);
-    if (!tested) check_empty_range(r);
+    discrete_only(p, r);
+    if (!tested) check_empty_range(p, r);
     return r;
 }
 

@@ -6,13 +6,8 @@
 #include "records.h"
 #include "static_values.h"
 
-// Reports "C0044 : %s is an undefined identifier" for an attribute name
-// whose prefix the loose type-mark reader did not find (`t'range`).
-void check_attribute_prefix_declared(symbol_t* name);
 // True for a range whose bounds and direction are static and that holds no value.
 bool static_range_is_empty(const range_t* r);
-// Warns "C0001 : Discrete range is empty" for a static empty range.
-void check_empty_range(const range_t* r);
 // Whether the expression is an enumeration literal of the type (the literal
 // itself or the constant made from it); its name goes to *name.
 bool enum_literal_name(expr_t* e, symbol_t* type, int32_t* name);

@@ -1,4 +1,3 @@
-#include "sequential_statements.h"
 
 #include <vector>
 
@@ -40,8 +39,8 @@ static bool no_errors() { return error_count == 0; }
 
 // A wait statement that waits forever: what a concurrent statement without
 // signals to wait on ends with.
-static void out_wait_forever() {
-    out_header(STMT_WAIT, lexer().token_line());
+static void out_wait_forever(Parser& p) {
+    out_header(STMT_WAIT, p.lexer.token_line());
     out_int(OPERAND_NONE);
     out_int(OPERAND_NONE);
     out_int(OPERAND_NONE);
@@ -51,9 +50,9 @@ static void out_wait_forever() {
 // written as: an anonymous process symbol and its sensitivity list. The
 // process of a call is marked: it stands for a process whose wait on those
 // signals follows the call, so the procedure may wait.
-static void out_statement_process(list_cell_t* sensitivity, int32_t line, bool call = false) {
+static void out_statement_process(Parser& p, list_cell_t* sensitivity, int32_t line, bool call = false) {
     symbol_t* process = define_symbol_nocheck(ID_ANONYMOUS, SK_PROCESS);
-    if (parser().postponed) process->flags |= SF_KEY_IS_NAME;
+    if (p.postponed) process->flags |= SF_KEY_IS_NAME;
     if (call) process->flags |= SF_CALL_PROCESS;
     out_header(STMT_PROCESS, line);
     out_operand(process);
@@ -61,7 +60,7 @@ static void out_statement_process(list_cell_t* sensitivity, int32_t line, bool c
 }
 
 static void end_statement_process(list_cell_t* sensitivity) {
-    if (!sensitivity) out_wait_forever();
+    if (!sensitivity) out_wait_forever(parser());
     out_int(STMT_LIST_END);
 }
 
@@ -202,7 +201,7 @@ list_cell_t* sensitivity_list(Parser& p, set_t* follow) {
     for (bool first = true;; first = false) {
         symbol_t* name = parse_name(p, f);
         if (!name) {
-            undefined_name("signal");
+            undefined_name(p, "signal");
             if (first) list = new_list_cell(placeholder_signal, list);
         } else {
             symbol_t* object = object_of_name(name);
@@ -248,12 +247,12 @@ void wait_statement(Parser& p, set_t* follow) {
 // The line an assertion or report statement is cited at, once its keyword
 // is accepted: the line of its label when it has one, else its keyword's,
 // however many lines the statement takes.
-static int32_t statement_first_line(int32_t label_line) { return label_line ? label_line : lexer().token_line(); }
+static int32_t statement_first_line(Parser& p, int32_t label_line) { return label_line ? label_line : p.lexer.token_line(); }
 
 void assertion_statement(Parser& p, int concurrent, int32_t label_line, set_t* follow) {
     follow_set f(follow, {ID_REPORT, ID_SEVERITY, TK_SEMICOLON, ID_END});
     accept(p, ID_ASSERT, f);
-    const int32_t line = statement_first_line(label_line);
+    const int32_t line = statement_first_line(p, label_line);
     expr_t* condition = boolean_condition(p, f);
     expr_t* report = default_report_expr;
     expr_t* severity = default_severity_expr;
@@ -269,7 +268,7 @@ void assertion_statement(Parser& p, int concurrent, int32_t label_line, set_t* f
         list_cell_t* sensitivity = nullptr;
         if (concurrent) {
             collect_static_prefixes(&sensitivity, condition);
-            out_statement_process(sensitivity, line);
+            out_statement_process(p, sensitivity, line);
         }
         out_header(STMT_ASSERT, line);
         out_tree(condition);
@@ -283,7 +282,7 @@ void assertion_statement(Parser& p, int concurrent, int32_t label_line, set_t* f
 void report_statement(Parser& p, int32_t label_line, set_t* follow) {
     follow_set f(follow, {ID_SEVERITY, TK_SEMICOLON, ID_END});
     accept(p, ID_REPORT, f);
-    const int32_t line = statement_first_line(label_line);
+    const int32_t line = statement_first_line(p, label_line);
     expr_t* report = string_expression(p, f);
     expr_t* severity;
     if (p.token().code == ID_SEVERITY) {
@@ -317,12 +316,12 @@ symbol_t* parse_target(Parser& p, set_t* follow) {
     } else {
         target = parse_name(p, follow);
         if (!target) {
-            undefined_name("variable or signal");
+            undefined_name(p, "variable or signal");
             target = placeholder_signal;
         }
     }
     p.procedure_call_context = 0;
-    check_target(target);
+    check_target(p, target);
     if (denotes_type(target))
         report_error(p.lexer.position(), "C0172 : Not expecting a type object");
     else if (is_region_kind(target->kind))
@@ -332,24 +331,24 @@ symbol_t* parse_target(Parser& p, set_t* follow) {
 
 static bool has_operator(const expr_t* e) { return e && e->op != 0; }
 
-static void check_record_target(symbol_t* aggregate) {
+static void check_record_target(Parser& p, symbol_t* aggregate) {
     for (auto* e = aggregate_elements(aggregate); e; e = e->next) {
         if (e->choices && e->choices->kind != CHOICE_SIMPLE)
-            report_error(lexer().position(), "C0022 : Choices in record aggregates of targets must be named");
+            report_error(p.lexer.position(), "C0022 : Choices in record aggregates of targets must be named");
         else if (e->choices && e->choices->next)
-            report_error(lexer().position(), "C0022 : Choices in record aggregates of targets must be a single name");
-        if (has_operator(e->expr)) report_error(lexer().position(), "C0021 : Element association expression must be simple name in a target");
+            report_error(p.lexer.position(), "C0022 : Choices in record aggregates of targets must be a single name");
+        if (has_operator(e->expr)) report_error(p.lexer.position(), "C0021 : Element association expression must be simple name in a target");
     }
 }
 
-static void check_array_target(symbol_t* aggregate) {
+static void check_array_target(Parser& p, symbol_t* aggregate) {
     for (auto* e = aggregate_elements(aggregate); e; e = e->next) {
         choice_t* c = e->choices;
         if (c && ((c->kind == CHOICE_RANGE && c->range && c->range->kind != RK_INTEGER) || c->kind == CHOICE_OTHERS))
-            report_error(lexer().position(), "C0020 : Element association choice must be an integer expression or constant range");
+            report_error(p.lexer.position(), "C0020 : Element association choice must be an integer expression or constant range");
         else if (c && c->next)
-            report_error(lexer().position(), "C0020 : Element association choice must be a single integer expression or constant range");
-        if (has_operator(e->expr)) report_error(lexer().position(), "C0021 : Element association expression must be simple name in a target");
+            report_error(p.lexer.position(), "C0020 : Element association choice must be a single integer expression or constant range");
+        if (has_operator(e->expr)) report_error(p.lexer.position(), "C0021 : Element association expression must be simple name in a target");
     }
 }
 
@@ -367,26 +366,26 @@ static bool through_access(symbol_t* name) {
     return false;
 }
 
-void check_target(symbol_t* target) {
+void check_target(Parser& p, symbol_t* target) {
     if (through_access(target)) return;
     symbol_t* object = object_of_name(target);
     int32_t mode = object->flags & SF_MODE;
     bool data = object->kind == SK_SIGNAL || object->kind == SK_VARIABLE;
     if (object->kind == SK_CONSTANT || (object->kind == SK_VARIABLE && (object->flags & SF_READ_ONLY)))
-        report_error(lexer().position(), "C0108 : Constant value can not be changed");
+        report_error(p.lexer.position(), "C0108 : Constant value can not be changed");
     else if (data && mode == 4)
         object->flags |= SF_READ_ONLY;
     else if (data && mode == 1)
-        report_error(lexer().position(), "C0110 : Ports or formals of mode in may not be updated");
+        report_error(p.lexer.position(), "C0110 : Ports or formals of mode in may not be updated");
     if (target->kind != SK_AGGREGATE) return;
     symbol_t* type = strip_subtypes(aggregate_type(target));
     if (!type || type == error_type) return;
     if (type->kind == SK_RECORD_TYPE)
-        check_record_target(target);
+        check_record_target(p, target);
     else if (type->kind == SK_CONSTRAINED_ARRAY)
-        check_array_target(target);
+        check_array_target(p, target);
     else
-        report_error(lexer().position(), "C0024 : Aggregate targets must be an array or record type");
+        report_error(p.lexer.position(), "C0024 : Aggregate targets must be an array or record type");
 }
 
 // ---- signal and variable assignments ---------------------------------------------------
@@ -444,7 +443,7 @@ static void retype_target_aggregate(symbol_t* target, symbol_t* type) {
 // type (`(d => x, a => y) := r`), its elements put in the record's order as
 // in the positional form. Reports the aggregate when its choices do not
 // name each element once.
-static void order_record_target(symbol_t* target) {
+static void order_record_target(Parser& p, symbol_t* target) {
     aggregate_element_t* elements = aggregate_elements(target);
     symbol_t* record = strip_subtypes(aggregate_type(target));
     std::vector<aggregate_element_t*> ordered;
@@ -460,8 +459,8 @@ static void order_record_target(symbol_t* target) {
     for (list_cell_t* e = record && record->kind == SK_RECORD_TYPE ? record_elements(record) : nullptr; e; e = e->next)
         ++fields;
     if (ordered.size() != count || count != fields) {
-        report_error(lexer().position(), "C0035 : Improper aggregate for a target");
-        report_error(lexer().position(), "C0099 : Improper aggregate for a target");
+        report_error(p.lexer.position(), "C0035 : Improper aggregate for a target");
+        report_error(p.lexer.position(), "C0099 : Improper aggregate for a target");
         return;
     }
     for (size_t i = 0; i < ordered.size(); ++i) {
@@ -472,7 +471,7 @@ static void order_record_target(symbol_t* target) {
 }
 
 // Checks the value of an assignment against its target.
-static void check_assigned_value(symbol_t* target, symbol_t* type) {
+static void check_assigned_value(Parser& p, symbol_t* target, symbol_t* type) {
     if (!type) return;
     // Choices naming record elements left the target's record type to the
     // value.
@@ -481,10 +480,10 @@ static void check_assigned_value(symbol_t* target, symbol_t* type) {
                         names_record_elements(aggregate_elements(target));
     if (target->kind == SK_AGGREGATE && !type_compatible(type, target_type(target)))
         retype_target_aggregate(target, type);
-    if (named_record) order_record_target(target);
+    if (named_record) order_record_target(p, target);
     symbol_t* wanted = target_type(target);
     common_type(type, wanted, 1);
-    if (!same_array_lengths(wanted, type)) report_error(lexer().position(), "C0167 : Target and expression do not have the same length");
+    if (!same_array_lengths(wanted, type)) report_error(p.lexer.position(), "C0167 : Target and expression do not have the same length");
     if (target->kind == SK_AGGREGATE) {
         symbol_t* t = strip_subtypes(wanted);
         if (t && t->kind == SK_CONSTRAINED_ARRAY) set_aggregate_type(target, type);
@@ -510,7 +509,7 @@ void parse_waveform(Parser& p, symbol_t* target, set_t* follow) {
         } else {
             symbol_t* type = nullptr;
             value = parse_expression(p, &type, f);
-            check_assigned_value(target, type);
+            check_assigned_value(p, target, type);
         }
         expr_t* after = nullptr;
         if (p.token().code == ID_AFTER) {
@@ -539,7 +538,7 @@ void variable_assignment(Parser& p, symbol_t* target, set_t* follow) {
     }
     symbol_t* type = nullptr;
     expr_t* value = parse_expression(p, &type, f);
-    check_assigned_value(target, type);
+    check_assigned_value(p, target, type);
     if (no_errors()) {
         out_header(STMT_VARIABLE_ASSIGN, p.lexer.token_line());
         out_operand(target);
@@ -581,7 +580,7 @@ void procedure_call(Parser& p, symbol_t* region, symbol_t* subprogram, set_t* fo
         if (concurrent) {
             list_cell_t* formals = procedure->kind == SK_SUBPROGRAM ? subprogram_params(procedure) : nullptr;
             sensitivity = call_sensitivity(formals, actuals);
-            out_statement_process(sensitivity, p.lexer.token_line(), true);
+            out_statement_process(p, sensitivity, p.lexer.token_line(), true);
         }
         out_header(STMT_PROCEDURE_CALL, p.lexer.token_line());
         out_operand(procedure);

@@ -20,7 +20,6 @@
 #include "configurations.h"
 #include "parse_routines.h"
 #include "parser.h"
-#include "sequential_statements.h"
 #include "payload_access.h"
 #include "semantic_checks.h"
 #include "statement_records.h"
@@ -74,9 +73,9 @@ void signature_into(Parser& p, signature_t* target, set_t* follow) { *target = *
 
 // ---- subprograms ----
 
-bool begins_subprogram() {
-    return token().code == ID_FUNCTION || token().code == ID_PROCEDURE ||
-           (vhdl93 && (token().code == ID_PURE || token().code == ID_IMPURE));
+bool begins_subprogram(Parser& p) {
+    return p.token().code == ID_FUNCTION || p.token().code == ID_PROCEDURE ||
+           (vhdl93 && (p.token().code == ID_PURE || p.token().code == ID_IMPURE));
 }
 
 // The parameter list between parentheses, declared in `scope`.
@@ -247,10 +246,10 @@ static void attribute_item(Parser& p, set_t* follow) {
         attribute_specification(p, id, follow);
 }
 
-static void group_item() {
-    report_error(lexer().position(), "C0227 : Deprecated feature unsupported : group");
-    while (token().code != TK_SEMICOLON && token().code != TK_END_OF_FILE) lexer().next();
-    lexer().next();
+static void group_item(Parser& p) {
+    report_error(p.lexer.position(), "C0227 : Deprecated feature unsupported : group");
+    while (p.token().code != TK_SEMICOLON && p.token().code != TK_END_OF_FILE) p.lexer.next();
+    p.lexer.next();
 }
 
 // The items every region of subprograms and packages shares; false when the
@@ -270,14 +269,14 @@ static bool common_item(Parser& p, set_t* follow) {
         return true;
     }
     if (vhdl93 && p.token().code == ID_GROUP) {
-        group_item();
+        group_item(p);
         return true;
     }
     return false;
 }
 
 void subprogram_declarative_item(Parser& p, int32_t wait_allowed, set_t* follow) {
-    if (begins_subprogram()) {
+    if (begins_subprogram(p)) {
         subprogram_item(p, wait_allowed, "C0059 : Duplicate subprogram declaration", follow);
     } else if (p.token().code == ID_VARIABLE) {
         variable_declaration(p, follow);
@@ -289,7 +288,7 @@ void subprogram_declarative_item(Parser& p, int32_t wait_allowed, set_t* follow)
 }
 
 void package_declarative_item(Parser& p, set_t* follow) {
-    if (begins_subprogram()) {
+    if (begins_subprogram(p)) {
         subprogram_declaration(p, follow);
     } else if (p.token().code == ID_SIGNAL) {
         signal_declaration(p, follow);
@@ -305,7 +304,7 @@ void package_declarative_item(Parser& p, set_t* follow) {
 }
 
 void package_body_declarative_item(Parser& p, set_t* follow) {
-    if (begins_subprogram())
+    if (begins_subprogram(p))
         subprogram_item(p, 1, "C0059 : Duplicate subprogram declaration", follow);
     else
         common_item(p, follow);
@@ -314,8 +313,8 @@ void package_body_declarative_item(Parser& p, set_t* follow) {
 // Parses items while the token begins one; every item consumes its first
 // token, so the loop ends.
 template <typename F>
-static void declarative_part(const set_t* first, F item) {
-    while (set_member(first, token().code)) item();
+static void declarative_part(Parser& p, const set_t* first, F item) {
+    while (set_member(first, p.token().code)) item();
 }
 
 // ---- packages ----
@@ -356,7 +355,7 @@ void package_declaration(Parser& p, use_t* context, set_t* follow) {
     }
     open_nested_code_file();
     save_use_scopes();
-    declarative_part(&token_sets().first_package_declarative_item, [&] { package_declarative_item(p, f); });
+    declarative_part(p, &token_sets().first_package_declarative_item, [&] { package_declarative_item(p, f); });
     close_nested_code_file(nullptr, nullptr);
     write_unit_tag(code_file, UNIT_PACKAGE_END);
     end_of_package(p, package, false, "C0056 : Simple name must be the name of the package", follow);
@@ -407,7 +406,7 @@ void package_body(Parser& p, use_t* context, set_t* follow) {
     }
     open_nested_code_file();
     save_use_scopes();
-    declarative_part(&token_sets().first_package_body_declarative_item, [&] { package_body_declarative_item(p, f); });
+    declarative_part(p, &token_sets().first_package_body_declarative_item, [&] { package_body_declarative_item(p, f); });
     end_of_package(p, package, true, "C0056 : Simple name must repeat package name", follow);
     close_nested_code_file(scope, check_unit_completeness);
     write_unit_tag(code_file, UNIT_PACKAGE_END);
@@ -422,13 +421,13 @@ void package_body(Parser& p, use_t* context, set_t* follow) {
 // Entity class code of `label` in an `attribute ... of` clause.
 enum { CLASS_LABEL = 42 };
 
-static void resolve_label_names(symbol_t* attribute, scope_t* scope) {
+static void resolve_label_names(Parser& p, symbol_t* attribute, scope_t* scope) {
     for (list_cell_t* c = attribute_names(attribute); c; c = c->next) {
         if (!c->elem || c->elem->kind != SK_UNDEFINED) continue;
         if (symbol_t* found = find_in_scope(scope, c->elem->name))
             c->elem = found;
         else
-            report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(c->elem->name)));
+            report_error(p.lexer.position(), format_message("C0044 : %s is an undefined identifier", ident_name(c->elem->name)));
     }
 }
 
@@ -449,7 +448,7 @@ void check_unit_completeness(scope_t* scope) {
                 report_error(lexer().position(), format_message("C0150 : Subprogram %s has no subprogram body declaration", ident_name(s->name)));
             break;
         case SK_ATTRIBUTE:
-            if (attribute_class(s) == CLASS_LABEL && attribute_names(s)) resolve_label_names(s, scope);
+            if (attribute_class(s) == CLASS_LABEL && attribute_names(s)) resolve_label_names(parser(), s, scope);
             break;
         default:
             break;

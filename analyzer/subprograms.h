@@ -11,8 +11,6 @@
 
 struct use_t;
 
-// True when the token begins a subprogram declaration or body.
-bool begins_subprogram();
 void check_unit_completeness(scope_t* scope);
 
 // Declarative regions of the item dispatchers; they choose the duplicate

@@ -134,7 +134,7 @@ static double unit_value(Parser& p, symbol_t* type, set_t* follow) {
     int32_t n = (int32_t)number;
     symbol_t* unit = parse_name(p, follow);
     if (!unit || (unit->kind != SK_SECONDARY_UNIT && unit->kind != SK_PRIMARY_UNIT)) {
-        undefined_name("unit");
+        undefined_name(p, "unit");
         unit = placeholder_unit;
     }
     if (unit->kind == SK_SECONDARY_UNIT) {

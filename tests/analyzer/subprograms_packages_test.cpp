@@ -11,6 +11,7 @@
 #include "expression_fixture.h"
 #include "interfaces.h"
 #include "object_declarations.h"
+#include "parse_routines.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 #include "semantic_checks.h"
@@ -214,11 +215,11 @@ TEST(SemanticChecks, ArrayAttributeParameter) {
         return n;
     };
     symbol_t* plain = length_of(nullptr);
-    EXPECT_EQ(check_attribute(plain, nullptr), plain);
+    EXPECT_EQ(check_attribute(parser(), plain, nullptr), plain);
     EXPECT_EQ(reinterpret_cast<expr_t*>(plain->payload[3]), one_expr);
-    check_attribute(length_of(leaf_expr(int_constant("two", 2))), integer_type);
-    check_attribute(length_of(leaf_expr(int_constant("one", 1))), integer_type);
-    check_attribute(length_of(leaf_expr(int_constant("t", 1))), time_type);
+    check_attribute(parser(), length_of(leaf_expr(int_constant("two", 2))), integer_type);
+    check_attribute(parser(), length_of(leaf_expr(int_constant("one", 1))), integer_type);
+    check_attribute(parser(), length_of(leaf_expr(int_constant("t", 1))), time_type);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "t.vhd(1): Error C0007 : Attribute parameter exceeds array dimensionality\n"
               "t.vhd(1): Error C0005 : Attribute parameter must be an integer expression\n");

@@ -261,8 +261,8 @@ TEST(Names, KindWordsAndUndefinedNames) {
     testing::internal::CaptureStdout();
     start("");
     parser().last_name_id = id("clk");
-    undefined_name(nullptr);
-    undefined_name("signal");
+    undefined_name(parser(), nullptr);
+    undefined_name(parser(), "signal");
     EXPECT_EQ("t.vhd(1): Error C0044 : clk is an undefined identifier\n"
               "t.vhd(1): Error C0044 : clk is an undefined signal\n",
               testing::internal::GetCapturedStdout());
