@@ -67,12 +67,12 @@ static choice_t* range_choice(Parser& p, range_t* r) {
 
 // A choice range that is not static is kept only as the single choice of
 // the single element of an aggregate.
-static void check_dynamic_choices(aggregate_element_t* first) {
+static void check_dynamic_choices(Parser& p, aggregate_element_t* first) {
     bool single = first && !first->next && first->choices && !first->choices->next;
     if (single) return;
     for (aggregate_element_t* e = first; e; e = e->next)
         for (choice_t* c = e->choices; c; c = c->next)
-            if (c->kind == CHOICE_RANGE && c->range && c->range->kind == RK_EXPR) replace_dynamic_range(parser(), c->range);
+            if (c->kind == CHOICE_RANGE && c->range && c->range->kind == RK_EXPR) replace_dynamic_range(p, c->range);
 }
 
 // Parses the choices of one element of an aggregate.
@@ -296,7 +296,7 @@ private:
 
 // `fallback`: a hint tried when `hint` resolves nothing.
 static symbol_t* finish_aggregate(Parser& p, aggregate_element_t* first, symbol_t* hint, symbol_t* fallback = nullptr) {
-    check_dynamic_choices(first);
+    check_dynamic_choices(p, first);
     symbol_t* aggregate = new_symbol(SK_AGGREGATE);
     set_aggregate_elements(aggregate, first);
     if (check_aggregate_form(first)) {
@@ -406,7 +406,7 @@ symbol_t* target_aggregate(Parser& p, set_t* follow) {
         accept(p, TK_COMMA, f);
     }
     accept(p, TK_RPAREN, follow);
-    check_dynamic_choices(first);
+    check_dynamic_choices(p, first);
     symbol_t* aggregate = new_symbol(SK_AGGREGATE);
     set_aggregate_elements(aggregate, first);
     symbol_t* t = nullptr;

@@ -6,7 +6,6 @@
 #include "binary_records.h"
 #include "binding.h"
 #include "call_resolution.h"
-#include "concurrent_statements.h"
 #include "configurations.h"
 #include "entities.h"
 #include "expressions.h"
@@ -51,7 +50,7 @@ bool is_open_generate_parameter(Parser& p, symbol_t* object) { return p.regions.
 // a variable that is not read-only, or an attribute of a signal's activity.
 // Constants, generics, generate parameters, bounds and other attribute
 // values a generic can take.
-static bool names_changing_object(symbol_t* name) {
+static bool names_changing_object(Parser& p, symbol_t* name) {
     if (name && name->kind == SK_ATTRIBUTE_NAME && !is_implicit_signal_attribute(name)) {
         symbol_t* attribute = attribute_name_attribute(name);
         switch (attribute ? attribute->name : 0) {
@@ -65,7 +64,7 @@ static bool names_changing_object(symbol_t* name) {
     symbol_t* object = name ? object_of_name(name) : nullptr;
     if (!object) return true;
     return object->kind == SK_SIGNAL || object->kind == SK_FILE_OBJECT ||
-           (object->kind == SK_VARIABLE && !(object->flags & SF_READ_ONLY) && !is_open_generate_parameter(parser(), object));
+           (object->kind == SK_VARIABLE && !(object->flags & SF_READ_ONLY) && !is_open_generate_parameter(p, object));
 }
 
 static symbol_t* check_generic_actual(Parser& p, symbol_t* a, list_cell_t* generic_cell) {
@@ -74,7 +73,7 @@ static symbol_t* check_generic_actual(Parser& p, symbol_t* a, list_cell_t* gener
     case FORM_NAME:
     case FORM_NAME_OR_EXPR: {
         symbol_t* name = word(a, ASSOC_NAME);
-        if (names_changing_object(name))
+        if (names_changing_object(p, name))
             report_error(p.lexer.position(), "C0125 : A generic map aspect may only contain expression associations");
         return name ? ident_type(name) : error_type;
     }
@@ -185,12 +184,12 @@ static void check_associations(Parser& p, list_cell_t* formals, list_cell_t* ass
     }
 }
 
-void check_generic_associations(list_cell_t* generics, list_cell_t* associations) {
-    check_associations(parser(), generics, associations, true);
+void check_generic_associations(Parser& p, list_cell_t* generics, list_cell_t* associations) {
+    check_associations(p, generics, associations, true);
 }
 
-void check_port_associations(list_cell_t* ports, list_cell_t* associations) {
-    check_associations(parser(), ports, associations, false);
+void check_port_associations(Parser& p, list_cell_t* ports, list_cell_t* associations) {
+    check_associations(p, ports, associations, false);
 }
 
 // ---- blocks ----------------------------------------------------------------------------
@@ -216,7 +215,7 @@ static void block_header(Parser& p, symbol_t* block, set_t* follow) {
             set_block_generic_map(block, outside_block([&] { return generic_map_aspect(p, f, 0, block_generics(block)); }));
             accept(p, TK_SEMICOLON, f);
         }
-        check_generic_associations(block_generics(block), block_generic_map(block));
+        check_generic_associations(p, block_generics(block), block_generic_map(block));
         list_cell_t* map = nullptr;
         copy_assoc_list(&map, block_generics(block));
         set_block_generic_map(block, map);
@@ -227,7 +226,7 @@ static void block_header(Parser& p, symbol_t* block, set_t* follow) {
         if (p.token().code == ID_PORT) {
             set_block_port_map(block, outside_block([&] { return port_map_aspect(p, f, 0, block_ports(block)); }));
             accept(p, TK_SEMICOLON, f);
-            check_port_associations(block_ports(block), block_port_map(block));
+            check_port_associations(p, block_ports(block), block_port_map(block));
         } else {
             // Without a port map every port stays open.
             for (list_cell_t* c = block_ports(block); c; c = c->next)

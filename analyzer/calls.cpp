@@ -89,7 +89,7 @@ symbol_t* resolve_call(Parser& p, symbol_t* region, symbol_t* subprogram, set_t*
     }
     if (chosen) {
         if (chosen->name != ID_READ && chosen->name != ID_WRITE && chosen->name != ID_WRITELINE)
-            check_association_modes(subprogram_params(subprogram), actuals);
+            check_association_modes(p, subprogram_params(subprogram), actuals);
         return call_node(chosen, actuals);
     }
     if (!p.procedure_call_context)

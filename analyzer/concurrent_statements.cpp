@@ -1,4 +1,3 @@
-#include "concurrent_statements.h"
 
 #include "aggregate_parser.h"
 #include "aggregates.h"
@@ -73,7 +72,7 @@ void add_wait_signals(Parser& p, symbol_t* association, list_cell_t** list) {
     }
 }
 
-list_cell_t* call_sensitivity(list_cell_t* formals, list_cell_t* actuals) {
+list_cell_t* call_sensitivity(Parser& p, list_cell_t* formals, list_cell_t* actuals) {
     list_cell_t* list = nullptr;
     list_cell_t* positional = actuals;
     for (list_cell_t* f = formals; f; f = f->next) {
@@ -85,7 +84,7 @@ list_cell_t* call_sensitivity(list_cell_t* formals, list_cell_t* actuals) {
         if (!used && positional && positional->elem && designator_name(positional->elem) == 0) used = positional->elem;
         if (positional) positional = positional->next;
         int32_t mode = formal->flags & SF_MODE;
-        if (used && (mode == 1 || mode == 3)) add_wait_signals(parser(), used, &list);
+        if (used && (mode == 1 || mode == 3)) add_wait_signals(p, used, &list);
     }
     return list;
 }

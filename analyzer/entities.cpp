@@ -13,7 +13,6 @@
 #include "object_header.h"  // vhdl93
 #include "operand_encoding.h"
 #include "blocks_instances.h"
-#include "concurrent_statements.h"
 #include "configurations.h"
 #include "interfaces.h"
 #include "object_declarations.h"

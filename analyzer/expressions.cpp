@@ -127,14 +127,14 @@ static symbol_t* predefined_arithmetic_result(int32_t op, symbol_t* left, symbol
     }
 }
 
-symbol_t* try_user_operator(expr_t* n, symbol_t* left_type, symbol_t* right_type) {
+symbol_t* try_user_operator(Parser& p, expr_t* n, symbol_t* left_type, symbol_t* right_type) {
     list_cell_t* actuals = nullptr;
     if (n->right && right_type) actuals = new_list_cell(expression_association(n->right, right_type), actuals);
     if (n->left && left_type) actuals = new_list_cell(expression_association(n->left, left_type), actuals);
     symbol_t* popped = nullptr;
     bool pop = n->right && type_context;
     if (pop) popped = pop_type_context();
-    symbol_t* f = resolve_overload(nullptr, op2index(parser(), n->op), actuals, 1);
+    symbol_t* f = resolve_overload(nullptr, op2index(p, n->op), actuals, 1);
     // The predefined operator stays a candidate beside the user function,
     // chosen by the same measure of the type context (the context below
     // the operator chain's own entry): `a + b` on integers where an INTEGER
@@ -275,11 +275,11 @@ static bool is_logical_operator(int32_t op) {
 
 // The operator code of a call of a user logical operator ("or" of
 // std_logic_1164), 0 for any other call.
-static int32_t logical_operator_of_call(symbol_t* call) {
+static int32_t logical_operator_of_call(Parser& p, symbol_t* call) {
     symbol_t* f = call_subprogram(call);
     if (!f) return 0;
     for (int32_t code : logical_operator_codes)
-        if (f->name == op2index(parser(), code)) return code;
+        if (f->name == op2index(p, code)) return code;
     return 0;
 }
 
@@ -288,7 +288,7 @@ static int32_t logical_operator_of_call(symbol_t* call) {
 // predefined one of BIT and BOOLEAN; null for a type with neither.
 static expr_t* logical_node_of(int32_t op, expr_t* left, expr_t* right, symbol_t* to) {
     expr_t* n = node(op, left, right);
-    if (symbol_t* call = try_user_operator(n, to, right ? to : nullptr)) return leaf_expr(call);
+    if (symbol_t* call = try_user_operator(parser(), n, to, right ? to : nullptr)) return leaf_expr(call);
     return boolean_or_bit(to) ? n : nullptr;
 }
 
@@ -307,7 +307,7 @@ static expr_t* literal_tree_retyped(expr_t* e, symbol_t* from, symbol_t* to) {
             return nullptr;
         }
         symbol_t* call = e->leaf;
-        int32_t op = call && call->kind == SK_CALL ? logical_operator_of_call(call) : 0;
+        int32_t op = call && call->kind == SK_CALL ? logical_operator_of_call(parser(), call) : 0;
         list_cell_t* args = op ? call_args(call) : nullptr;
         if (!args || (op == OP_NOT) != !args->next) return nullptr;
         expr_t* left = literal_tree_retyped(assoc_expr(args->elem), from, to);
@@ -363,7 +363,7 @@ expr_t* logical_chain(Parser& p, expr_t* current, symbol_t* left_type, symbol_t*
             current->right = parse_relation(p, &right_type, f);
         }
         if (symbol_t* retyped = left_literals_retyped(&current->left, left_type, right_type)) left_type = retyped;
-        if (symbol_t* call = try_user_operator(current, left_type, right_type)) {
+        if (symbol_t* call = try_user_operator(p, current, left_type, right_type)) {
             current->op = OP_WRAPPER;
             current->left = leaf_expr(call);
             current->right = nullptr;
@@ -420,7 +420,7 @@ expr_t* relation_after(Parser& p, expr_t* left, symbol_t* left_type, symbol_t** 
     n->right = vhdl93 ? parse_shift_expression(p, &right_type, follow) : parse_simple_expression(p, &right_type, follow);
     if (left_type && right_type && !type_compatible(left_type, right_type))
         if (symbol_t* retyped = call_retyped_for(left, right_type)) left_type = retyped;
-    if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
+    if (symbol_t* call = try_user_operator(p, n, left_type, right_type)) {
         n = leaf_expr(call);
         *type = call_result_type(call);
     } else {
@@ -448,7 +448,7 @@ expr_t* parse_shift_expression(Parser& p, symbol_t** type, set_t* follow) {
     accept(p, p.token().code, follow);
     symbol_t* right_type = nullptr;
     n->right = parse_simple_expression(p, &right_type, follow);
-    if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
+    if (symbol_t* call = try_user_operator(p, n, left_type, right_type)) {
         n = leaf_expr(call);
         *type = call_result_type(call);
     } else {
@@ -478,7 +478,7 @@ expr_t* parse_simple_expression(Parser& p, symbol_t** type, set_t* follow, expr_
     }
     if (sign == TK_MINUS) {
         expr_t* n = node(OP_SUBTRACT, term);
-        if (symbol_t* call = try_user_operator(n, t, nullptr)) {
+        if (symbol_t* call = try_user_operator(p, n, t, nullptr)) {
             term = leaf_expr(call);
             t = call_result_type(call);
         } else {
@@ -489,7 +489,7 @@ expr_t* parse_simple_expression(Parser& p, symbol_t** type, set_t* follow, expr_
         }
     } else if (sign == TK_PLUS) {
         expr_t* n = node(OP_ADD, term);
-        if (symbol_t* call = try_user_operator(n, t, nullptr)) {
+        if (symbol_t* call = try_user_operator(p, n, t, nullptr)) {
             term = leaf_expr(call);
             t = call_result_type(call);
         }
@@ -591,7 +591,7 @@ expr_t* adding_chain(Parser& p, expr_t* first, symbol_t* first_type, symbol_t** 
             left_type = concat_type(left_type, right_type);
             continue;
         }
-        if (symbol_t* call = try_user_operator(current, left_type, right_type)) {
+        if (symbol_t* call = try_user_operator(p, current, left_type, right_type)) {
             current = node(OP_WRAPPER, leaf_expr(call));
             left_type = call_result_type(call);
             continue;
@@ -644,7 +644,7 @@ expr_t* parse_term(Parser& p, symbol_t** type, set_t* follow, expr_t* first_fact
             accept(p, p.token().code, f);
             current->right = parse_factor(p, &right_type, f);
         }
-        if (symbol_t* call = try_user_operator(current, left_type, right_type)) {
+        if (symbol_t* call = try_user_operator(p, current, left_type, right_type)) {
             current->op = OP_WRAPPER;
             current->left = leaf_expr(call);
             current->right = nullptr;
@@ -670,7 +670,7 @@ expr_t* parse_factor(Parser& p, symbol_t** type, set_t* follow) {
         accept(p, p.token().code, follow);
         symbol_t* t = nullptr;
         expr_t* n = node(op, parse_primary(p, &t, follow));
-        if (symbol_t* call = try_user_operator(n, t, nullptr)) {
+        if (symbol_t* call = try_user_operator(p, n, t, nullptr)) {
             *type = call_result_type(call);
             return leaf_expr(call);
         }
@@ -695,7 +695,7 @@ expr_t* parse_factor(Parser& p, symbol_t** type, set_t* follow) {
     accept(p, TK_DOUBLE_STAR, follow);
     symbol_t* right_type = nullptr;
     expr_t* n = node(OP_POWER, left, parse_primary(p, &right_type, follow));
-    if (symbol_t* call = try_user_operator(n, left_type, right_type)) {
+    if (symbol_t* call = try_user_operator(p, n, left_type, right_type)) {
         *type = call_result_type(call);
         return leaf_expr(call);
     }
@@ -897,7 +897,7 @@ static void check_primary_leaf(Parser& p, expr_t* e) {
         report_error(p.lexer.position(), "C0097 : Ports or formals of mode out can not be read");
 }
 
-static int32_t operator_of_symbol(int32_t id);
+static int32_t operator_of_symbol(Parser& p, int32_t id);
 static expr_t* operator_arguments(Parser& p, int32_t op, symbol_t** type, set_t* follow, bool predefined = false);
 
 static expr_t* name_primary(Parser& p, symbol_t** type, set_t* follow) {
@@ -944,7 +944,7 @@ static expr_t* name_primary(Parser& p, symbol_t** type, set_t* follow) {
     p.operator_suffix_allowed = saved_allowed;
     if (int32_t id = p.predefined_operator_suffix) {
         p.predefined_operator_suffix = 0;
-        if (int32_t op = operator_of_symbol(id)) return operator_arguments(p, op, type, follow, true);
+        if (int32_t op = operator_of_symbol(p, id)) return operator_arguments(p, op, type, follow, true);
         report_error(p.lexer.position(), format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
         leaf = error_object();
     }
@@ -968,24 +968,24 @@ static expr_t* name_primary(Parser& p, symbol_t** type, set_t* follow) {
 }
 
 // The operator code of an operator symbol's id (`"and"`, `"+"`), 0 for none.
-static int32_t operator_of_symbol(int32_t id) {
+static int32_t operator_of_symbol(Parser& p, int32_t id) {
     for (int32_t op = OP_AND; op <= OP_SRA; ++op)
-        if (op != OP_WRAPPER && op2index(parser(), op) == id) return op;
+        if (op != OP_WRAPPER && op2index(p, op) == id) return op;
     return 0;
 }
 
 // The type of a predefined operator applied to operands of these types, as
 // the infix forms type it.
-static symbol_t* predefined_operator_type(int32_t op, symbol_t* left, symbol_t* right) {
+static symbol_t* predefined_operator_type(Parser& p, int32_t op, symbol_t* left, symbol_t* right) {
     if (!right) return left;  // abs, not, unary + and -
     switch (op) {
     case OP_AND: case OP_OR: case OP_XOR: case OP_NAND: case OP_NOR: case OP_XNOR:
-        return logical_type(parser(), left, right);
+        return logical_type(p, left, right);
     case OP_EQUAL: case OP_NOT_EQUAL: case OP_LESS: case OP_LESS_EQUAL: case OP_GREATER: case OP_GREATER_EQUAL:
         common_type(left, right, 1);
         return boolean_type;
     case OP_MULTIPLY: case OP_DIVIDE:
-        return mult_type(parser(), left, right, op);
+        return mult_type(p, left, right, op);
     case OP_CONCAT:
         return concat_type(left, right);
     case OP_POWER: case OP_ROL: case OP_ROR: case OP_SLL: case OP_SRL: case OP_SLA: case OP_SRA:
@@ -1049,11 +1049,11 @@ static expr_t* operator_arguments(Parser& p, int32_t op, symbol_t** type, set_t*
     symbol_t* right_type = types[1];
     expr_t* n = node(op, actuals[0]);
     n->right = actuals[1];
-    if (symbol_t* call = predefined ? nullptr : try_user_operator(n, left_type, right_type)) {
+    if (symbol_t* call = predefined ? nullptr : try_user_operator(p, n, left_type, right_type)) {
         *type = call_result_type(call);
         return leaf_expr(call);
     }
-    *type = predefined_operator_type(op, left_type, right_type);
+    *type = predefined_operator_type(p, op, left_type, right_type);
     if (!n->right && (op == OP_ADD || op == OP_SUBTRACT)) {
         // Unary signs are negation flags on the operand, as in the infix form.
         if (op == OP_SUBTRACT) n->left->negated ^= 1;
@@ -1150,7 +1150,7 @@ expr_t* parse_primary(Parser& p, symbol_t** type, set_t* follow) {
         break;
     case TK_STRING:
         if (peek_is(p, 1, TK_LPAREN)) {
-            int32_t op = operator_of_symbol(operator_symbol_id(p.lexer.string(token_value())));
+            int32_t op = operator_of_symbol(p, operator_symbol_id(p.lexer.string(token_value())));
             if (op) return operator_call(p, op, type, follow);
         }
         // `"+".d`: a declaration of the enclosing operator function.

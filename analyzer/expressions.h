@@ -51,9 +51,6 @@ private:
     int32_t saved_depth_;
 };
 
-// The call node of a user-defined operator that accepts the operands of
-// the node (left, right as set), or null when the built-in one applies.
-symbol_t* try_user_operator(expr_t* node, symbol_t* left_type, symbol_t* right_type);
 symbol_t* concat_type(symbol_t* left, symbol_t* right);
 
 // The result type of a call node (kind 36).

@@ -301,7 +301,7 @@ static symbol_t* attribute_name_of(Parser& p, symbol_t* prefix, set_t* follow, c
         pop_type_context();
         accept(p, TK_RPAREN, follow);
     }
-    if (language) return check_attribute_of_name(node);
+    if (language) return check_attribute_of_name(p, node);
     return node;
 }
 

@@ -46,6 +46,8 @@ bool is_open_generate_parameter(Parser& p, symbol_t* object);
 // The unbound-instance check of an architecture's scope: 1 when every
 // component instance is bound.
 int check_architecture_instances(Parser& p, scope_t* scope);
+void check_generic_associations(Parser& p, list_cell_t* generics, list_cell_t* associations);
+void check_port_associations(Parser& p, list_cell_t* ports, list_cell_t* associations);
 
 // ---- concurrent statements ----
 void concurrent_statement(Parser& p, set_t* follow);
@@ -70,6 +72,9 @@ void selected_waveforms(Parser& p, symbol_t* selector_type, symbol_t* target, se
 int process_assigning_signals(Parser& p, int32_t label, set_t* follow);
 void concurrent_procedure_call(Parser& p, int32_t label, int32_t name, set_t* follow);
 void add_wait_signals(Parser& p, symbol_t* association, list_cell_t** list);
+// The signals that a concurrent procedure call reads through its in and
+// inout parameters.
+list_cell_t* call_sensitivity(Parser& p, list_cell_t* formals, list_cell_t* actuals);
 
 // ---- configurations ----
 void component_declaration(Parser& p, set_t* follow);
@@ -262,6 +267,9 @@ bool begins_relation_operator(Parser& p);
 int32_t op2index(Parser& p, int32_t op);
 symbol_t* mult_type(Parser& p, symbol_t* left, symbol_t* right, int32_t op);
 symbol_t* logical_type(Parser& p, symbol_t* left, symbol_t* right);
+// The call node of a user-defined operator that accepts the operands of
+// the node (left, right as set), or null when the built-in one applies.
+symbol_t* try_user_operator(Parser& p, expr_t* node, symbol_t* left_type, symbol_t* right_type);
 
 // ---- literals ----
 symbol_t* string_literal(Parser& p, set_t* follow);
@@ -318,3 +326,6 @@ int check_association_mode(Parser& p, symbol_t* formal, symbol_t* association);
 void check_name(Parser& p, symbol_t* name);
 // The node, or for 'BASE of a type the base type.
 symbol_t* check_attribute(Parser& p, symbol_t* attribute_name, symbol_t* parameter_type);
+void check_association_modes(Parser& p, list_cell_t* formals, list_cell_t* associations);
+// An attribute name checked with the type of its parameter.
+symbol_t* check_attribute_of_name(Parser& p, symbol_t* attribute_name);

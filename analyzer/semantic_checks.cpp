@@ -34,7 +34,7 @@ static int32_t mode_of(const symbol_t* s) { return (int32_t)(s->flags & SF_MODE)
 // id, conversion function}.
 static word_t* formal_part(const symbol_t* a) { return word<word_t>(a, ASSOC_FORMAL); }
 
-void check_association_modes(list_cell_t* formals, list_cell_t* associations) {
+void check_association_modes(Parser& p, list_cell_t* formals, list_cell_t* associations) {
     int ok = 1;
     list_cell_t* cursor = associations;
     for (list_cell_t* f = formals; f; f = f->next) {
@@ -44,10 +44,10 @@ void check_association_modes(list_cell_t* formals, list_cell_t* associations) {
             word_t* part = formal_part(a->elem);
             if (part && part[2] == formal->name) {
                 named = true;
-                if (ok && !check_association_mode(parser(), formal, a->elem)) ok = 0;
+                if (ok && !check_association_mode(p, formal, a->elem)) ok = 0;
             }
         }
-        if (!named && cursor && !formal_part(cursor->elem) && ok && !check_association_mode(parser(), formal, cursor->elem))
+        if (!named && cursor && !formal_part(cursor->elem) && ok && !check_association_mode(p, formal, cursor->elem))
             ok = 0;
         if (cursor) cursor = cursor->next;
     }
@@ -427,5 +427,5 @@ static symbol_t* tree_type(expr_t* e) {
     return tree_type(e->left);
 }
 
-symbol_t* check_attribute_of_name(symbol_t* n) { return check_attribute(parser(), n, tree_type(attribute_name_parameter(n))); }
+symbol_t* check_attribute_of_name(Parser& p, symbol_t* n) { return check_attribute(p, n, tree_type(attribute_name_parameter(n))); }
 

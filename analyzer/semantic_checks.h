@@ -7,7 +7,6 @@
 
 #include "records.h"
 
-void check_association_modes(list_cell_t* formals, list_cell_t* associations);
 int slice_in_range(symbol_t* slice);
 int value_in_range(symbol_t* subtype, int32_t value);
 int same_array_lengths(symbol_t* a, symbol_t* b);
@@ -17,5 +16,3 @@ int is_resolved_type(symbol_t* type);
 int is_formal_name(symbol_t* name);
 int enum_has_literal(symbol_t* type, int32_t name);
 
-// An attribute name checked with the type of its parameter.
-symbol_t* check_attribute_of_name(symbol_t* attribute_name);

@@ -6,7 +6,6 @@
 #include "binary_records.h"
 #include "call_resolution.h"
 #include "calls.h"
-#include "concurrent_statements.h"
 #include "expressions.h"
 #include "folding.h"
 #include "ident_table.h"
@@ -59,8 +58,8 @@ static void out_statement_process(Parser& p, list_cell_t* sensitivity, int32_t l
     out_list(sensitivity);
 }
 
-static void end_statement_process(list_cell_t* sensitivity) {
-    if (!sensitivity) out_wait_forever(parser());
+static void end_statement_process(Parser& p, list_cell_t* sensitivity) {
+    if (!sensitivity) out_wait_forever(p);
     out_int(STMT_LIST_END);
 }
 
@@ -274,7 +273,7 @@ void assertion_statement(Parser& p, int concurrent, int32_t label_line, set_t* f
         out_tree(condition);
         out_tree(report);
         out_tree(severity);
-        if (concurrent) end_statement_process(sensitivity);
+        if (concurrent) end_statement_process(p, sensitivity);
     }
     accept(p, TK_SEMICOLON, follow);
 }
@@ -569,7 +568,7 @@ void procedure_call(Parser& p, symbol_t* region, symbol_t* subprogram, set_t* fo
         if (chosen) {
             procedure = chosen;
             if (chosen->name != ID_READ && chosen->name != ID_WRITE && chosen->name != ID_WRITELINE)
-                check_association_modes(subprogram_params(chosen), actuals);
+                check_association_modes(p, subprogram_params(chosen), actuals);
         } else {
             format_message("C0114 : couldn't resolve subprogram %s", ident_name(subprogram->name));
             format_signature(actuals);
@@ -579,13 +578,13 @@ void procedure_call(Parser& p, symbol_t* region, symbol_t* subprogram, set_t* fo
         list_cell_t* sensitivity = nullptr;
         if (concurrent) {
             list_cell_t* formals = procedure->kind == SK_SUBPROGRAM ? subprogram_params(procedure) : nullptr;
-            sensitivity = call_sensitivity(formals, actuals);
+            sensitivity = call_sensitivity(p, formals, actuals);
             out_statement_process(p, sensitivity, p.lexer.token_line(), true);
         }
         out_header(STMT_PROCEDURE_CALL, p.lexer.token_line());
         out_operand(procedure);
         out_list(actuals);
-        if (concurrent) end_statement_process(sensitivity);
+        if (concurrent) end_statement_process(p, sensitivity);
     }
     accept(p, TK_SEMICOLON, follow);
 }

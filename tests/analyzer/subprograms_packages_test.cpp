@@ -190,13 +190,13 @@ TEST(SemanticChecks, AssociationModes) {
     list_cell_t* in_formal = formal("x", 1);
     symbol_t* out_port = object("o", SK_SIGNAL, bit_type, 2 | SF_FROM_UNCONSTRAINED);
     symbol_t* local = object("l", SK_SIGNAL, bit_type);
-    check_association_modes(in_formal, name_actual(out_port));
-    check_association_modes(in_formal, name_actual(local));
+    check_association_modes(parser(), in_formal, name_actual(out_port));
+    check_association_modes(parser(), in_formal, name_actual(local));
     list_cell_t* out_formal = formal("y", 2);
     symbol_t* literal = new_symbol(SK_ASSOCIATION);
     literal->payload[ASSOC_FORM] = FORM_EXPR;
     literal->payload[ASSOC_EXPR] = reinterpret_cast<word_t>(one_expr);
-    check_association_modes(out_formal, new_list_cell(literal, nullptr));
+    check_association_modes(parser(), out_formal, new_list_cell(literal, nullptr));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "t.vhd(1): Error C0122: mode mismatch between actual and formal parameter x\n"
               "t.vhd(1): Error C0122: mode mismatch between actual and formal parameter y\n");
