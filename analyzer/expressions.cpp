@@ -286,9 +286,9 @@ static int32_t logical_operator_of_call(Parser& p, symbol_t* call) {
 // An operator node of `to` with its operands already of `to`: the user
 // operator that the type declares (std_logic_1164 "or"), else the
 // predefined one of BIT and BOOLEAN; null for a type with neither.
-static expr_t* logical_node_of(int32_t op, expr_t* left, expr_t* right, symbol_t* to) {
+static expr_t* logical_node_of(Parser& p, int32_t op, expr_t* left, expr_t* right, symbol_t* to) {
     expr_t* n = node(op, left, right);
-    if (symbol_t* call = try_user_operator(parser(), n, to, right ? to : nullptr)) return leaf_expr(call);
+    if (symbol_t* call = try_user_operator(p, n, to, right ? to : nullptr)) return leaf_expr(call);
     return boolean_or_bit(to) ? n : nullptr;
 }
 
@@ -296,9 +296,9 @@ static expr_t* logical_node_of(int32_t op, expr_t* left, expr_t* right, symbol_t
 // operators on them (`'1'`, `'1' or '0'`, `not ('0' and '1')`), typed from
 // the context, as the same expression of the enumeration type `to`; null for
 // any other expression or when `to` lacks one of the literals.
-static expr_t* literal_tree_retyped(expr_t* e, symbol_t* from, symbol_t* to) {
+static expr_t* literal_tree_retyped(Parser& p, expr_t* e, symbol_t* from, symbol_t* to) {
     if (!e || e->negated) return nullptr;
-    if (e->op == OP_WRAPPER) return literal_tree_retyped(e->left, from, to);
+    if (e->op == OP_WRAPPER) return literal_tree_retyped(p, e->left, from, to);
     if (e->op == 0) {
         int32_t name = 0;
         if (enum_literal_name(e, from, &name)) {
@@ -307,19 +307,19 @@ static expr_t* literal_tree_retyped(expr_t* e, symbol_t* from, symbol_t* to) {
             return nullptr;
         }
         symbol_t* call = e->leaf;
-        int32_t op = call && call->kind == SK_CALL ? logical_operator_of_call(parser(), call) : 0;
+        int32_t op = call && call->kind == SK_CALL ? logical_operator_of_call(p, call) : 0;
         list_cell_t* args = op ? call_args(call) : nullptr;
         if (!args || (op == OP_NOT) != !args->next) return nullptr;
-        expr_t* left = literal_tree_retyped(assoc_expr(args->elem), from, to);
-        expr_t* right = args->next ? literal_tree_retyped(assoc_expr(args->next->elem), from, to) : nullptr;
+        expr_t* left = literal_tree_retyped(p, assoc_expr(args->elem), from, to);
+        expr_t* right = args->next ? literal_tree_retyped(p, assoc_expr(args->next->elem), from, to) : nullptr;
         if (!left || (args->next && !right)) return nullptr;
-        return logical_node_of(op, left, right, to);
+        return logical_node_of(p, op, left, right, to);
     }
     if (!is_logical_operator(e->op)) return nullptr;
-    expr_t* left = literal_tree_retyped(e->left, from, to);
-    expr_t* right = e->right ? literal_tree_retyped(e->right, from, to) : nullptr;
+    expr_t* left = literal_tree_retyped(p, e->left, from, to);
+    expr_t* right = e->right ? literal_tree_retyped(p, e->right, from, to) : nullptr;
     if (!left || (e->right && !right)) return nullptr;
-    return logical_node_of(e->op, left, right, to);
+    return logical_node_of(p, e->op, left, right, to);
 }
 
 // Literals on the left of a logical operator or of `&` took the context's
@@ -329,11 +329,11 @@ static expr_t* literal_tree_retyped(expr_t* e, symbol_t* from, symbol_t* to) {
 // `('1' or '0') & v` with v a bit_vector, under a call whose first
 // candidate wants std_logic. The operand in *slot is replaced; the new type,
 // or null.
-static symbol_t* left_literals_retyped(expr_t** slot, symbol_t* literal_type, symbol_t* other) {
+static symbol_t* left_literals_retyped(Parser& p, expr_t** slot, symbol_t* literal_type, symbol_t* other) {
     symbol_t* lt = strip_subtypes(literal_type);
     symbol_t* ot = strip_subtypes(other);
     if (!lt || !ot || lt == ot || lt->kind != SK_ENUM_TYPE || ot->kind != SK_ENUM_TYPE) return nullptr;
-    expr_t* retyped = literal_tree_retyped(*slot, lt, ot);
+    expr_t* retyped = literal_tree_retyped(p, *slot, lt, ot);
     if (!retyped) return nullptr;
     *slot = retyped;
     return other;
@@ -362,7 +362,7 @@ expr_t* logical_chain(Parser& p, expr_t* current, symbol_t* left_type, symbol_t*
             accept(p, p.token().code, f);
             current->right = parse_relation(p, &right_type, f);
         }
-        if (symbol_t* retyped = left_literals_retyped(&current->left, left_type, right_type)) left_type = retyped;
+        if (symbol_t* retyped = left_literals_retyped(p, &current->left, left_type, right_type)) left_type = retyped;
         if (symbol_t* call = try_user_operator(p, current, left_type, right_type)) {
             current->op = OP_WRAPPER;
             current->left = leaf_expr(call);
@@ -582,7 +582,7 @@ expr_t* adding_chain(Parser& p, expr_t* first, symbol_t* first_type, symbol_t** 
         if (op == OP_CONCAT) {
             if (current->left == first) {
                 if (symbol_t* retyped = literal_retyped_for(first, left_type, right_type)) left_type = retyped;
-                else if (symbol_t* element = left_literals_retyped(&current->left, left_type, concat_element(right_type)))
+                else if (symbol_t* element = left_literals_retyped(p, &current->left, left_type, concat_element(right_type)))
                     left_type = element;
             } else if (symbol_t* retyped = literal_chain_retyped_for(current->left, right_type)) {
                 left_type = retyped;
