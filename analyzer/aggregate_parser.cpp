@@ -11,6 +11,7 @@
 #include "messages.h"
 #include "names.h"
 #include "object_declarations.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "payload_access.h"
 #include "ranges.h"
@@ -49,37 +50,37 @@ static void normalise(choice_t* c) {
     }
 }
 
-static void replace_dynamic_range(range_t* r) {
-    report_error(lexer().position(), "C0101 : Choice ranges must have constant bounds");
+static void replace_dynamic_range(Parser& p, range_t* r) {
+    report_error(p.lexer.position(), "C0101 : Choice ranges must have constant bounds");
     r->kind = RK_INTEGER;
     r->left = r->right = 0;
     r->left_real = r->right_real = 0;
 }
 
-static choice_t* range_choice(range_t* r) {
+static choice_t* range_choice(Parser& p, range_t* r) {
     choice_t* c = new_choice(CHOICE_RANGE);
     if (r) fold_range(r);
-    if (r && r->kind == RK_EXPR && !parser().aggregate_choices) replace_dynamic_range(r);
+    if (r && r->kind == RK_EXPR && !p.aggregate_choices) replace_dynamic_range(p, r);
     c->range = r;
     return c;
 }
 
 // A choice range that is not static is kept only as the single choice of
 // the single element of an aggregate.
-static void check_dynamic_choices(aggregate_element_t* first) {
+static void check_dynamic_choices(Parser& p, aggregate_element_t* first) {
     bool single = first && !first->next && first->choices && !first->choices->next;
     if (single) return;
     for (aggregate_element_t* e = first; e; e = e->next)
         for (choice_t* c = e->choices; c; c = c->next)
-            if (c->kind == CHOICE_RANGE && c->range && c->range->kind == RK_EXPR) replace_dynamic_range(c->range);
+            if (c->kind == CHOICE_RANGE && c->range && c->range->kind == RK_EXPR) replace_dynamic_range(p, c->range);
 }
 
 // Parses the choices of one element of an aggregate.
 template <typename F>
-static choice_t* aggregate_element_choices(F parse) {
-    ++parser().aggregate_choices;
+static choice_t* aggregate_element_choices(Parser& p, F parse) {
+    ++p.aggregate_choices;
     choice_t* c = parse();
-    --parser().aggregate_choices;
+    --p.aggregate_choices;
     return c;
 }
 
@@ -107,31 +108,31 @@ static symbol_t* context_record_element(int32_t name) {
     return nullptr;
 }
 
-choice_t* parse_choice(symbol_t* expected, set_t* follow) {
+choice_t* parse_choice(Parser& p, symbol_t* expected, set_t* follow) {
     choice_t* c;
-    if (token().code == ID_OTHERS) {
-        accept(ID_OTHERS, follow);
+    if (p.token().code == ID_OTHERS) {
+        accept(p, ID_OTHERS, follow);
         return new_choice(CHOICE_OTHERS);
     }
     follow_set f(follow, {ID_TO, ID_DOWNTO, ID_RANGE, TK_LPAREN}, {&token_sets().adding_operators});
     // A choice that names an element of the expected record type is that
     // element, whatever else the name denotes (`left` is also an attribute).
-    if (token().code == TK_NAME && begins_named_element()) {
+    if (p.token().code == TK_NAME && begins_named_element(p)) {
         if (symbol_t* element = context_record_element(token_value())) {
-            accept(TK_NAME, follow);
+            accept(p, TK_NAME, follow);
             c = new_choice(CHOICE_SIMPLE);
             c->symbol = element;
             return c;
         }
     }
-    if (token().code == TK_NAME) {
-        symbol_t* name = type_mark_name(f, 0);
-        check_attribute_prefix_declared(name);
-        bool tick = token().code == TK_APOSTROPHE;
+    if (p.token().code == TK_NAME) {
+        symbol_t* name = type_mark_name(p, f, 0);
+        check_attribute_prefix_declared(p, name);
+        bool tick = p.token().code == TK_APOSTROPHE;
         if (name && ((is_type_kind(name) || name->kind == SK_SUBTYPE) && !tick)) {
-            c = range_choice(discrete_range_from_name(name, follow));
-        } else if (name && name->kind == SK_SUBPROGRAM && token().code != TK_LPAREN) {
-            c = range_choice(discrete_range_from_name(name, follow));
+            c = range_choice(p, discrete_range_from_name(p, name, follow));
+        } else if (name && name->kind == SK_SUBPROGRAM && p.token().code != TK_LPAREN) {
+            c = range_choice(p, discrete_range_from_name(p, name, follow));
         } else if (!name || name->kind == SK_UNDEFINED) {
             c = new_choice(CHOICE_SIMPLE);
             c->symbol = name ? name : define_symbol(ID_ANONYMOUS, SK_UNDEFINED);
@@ -139,56 +140,56 @@ choice_t* parse_choice(symbol_t* expected, set_t* follow) {
             symbol_t* type = nullptr;
             expr_t* first;
             if (tick) {
-                accept(TK_APOSTROPHE, f);
-                first = qualified_expression(name, &type, f);
+                accept(p, TK_APOSTROPHE, f);
+                first = qualified_expression(p, name, &type, f);
             } else {
                 symbol_t* n = name;
-                if (n->kind == SK_SUBPROGRAM) n = resolve_call(nullptr, n, f);
-                n = name_part(n, f);
+                if (n->kind == SK_SUBPROGRAM) n = resolve_call(p, nullptr, n, f);
+                n = name_part(p, n, f);
                 first = leaf_expr(n);
                 type = ident_type(n);
             }
-            expr_t* e = adding_chain(first, type, &type, f);
-            if (begins_relation_operator()) e = relation_after(e, type, &type, f);
-            if (token().code == ID_TO || token().code == ID_DOWNTO)
-                c = range_choice(range_from_left_bound(e, type, follow));
+            expr_t* e = adding_chain(p, first, type, &type, f);
+            if (begins_relation_operator(p)) e = relation_after(p, e, type, &type, f);
+            if (p.token().code == ID_TO || p.token().code == ID_DOWNTO)
+                c = range_choice(p, range_from_left_bound(p, e, type, follow));
             else
                 c = expression_choice(e, type, expected);
         }
-    } else if (set_member(&token_sets().first_expression, token().code)) {
+    } else if (set_member(&token_sets().first_expression, p.token().code)) {
         symbol_t* type = nullptr;
-        expr_t* e = parse_simple_expression(&type, f);
+        expr_t* e = parse_simple_expression(p, &type, f);
         // A relation as a choice, as over BOOLEAN: `when c = "ab" =>`.
-        if (begins_relation_operator()) e = relation_after(e, type, &type, f);
-        if (token().code == ID_TO || token().code == ID_DOWNTO)
-            c = range_choice(range_from_left_bound(e, type, follow));
+        if (begins_relation_operator(p)) e = relation_after(p, e, type, &type, f);
+        if (p.token().code == ID_TO || p.token().code == ID_DOWNTO)
+            c = range_choice(p, range_from_left_bound(p, e, type, follow));
         else
             c = expression_choice(e, type, expected);
     } else {
-        c = range_choice(discrete_range(follow));
+        c = range_choice(p, discrete_range(p, follow));
     }
     normalise(c);
     return c;
 }
 
-choice_t* more_choices(choice_t* first, symbol_t* expected, set_t* follow) {
+choice_t* more_choices(Parser& p, choice_t* first, symbol_t* expected, set_t* follow) {
     normalise(first);
     choice_t* last = first;
     follow_set f(follow, {TK_BAR});
-    while (token().code == TK_BAR) {
+    while (p.token().code == TK_BAR) {
         if (last->kind == CHOICE_OTHERS || first->kind == CHOICE_OTHERS)
-            report_error(lexer().position(), "C0100 : Choices with others can have only that one choice");
-        accept(TK_BAR, f);
-        last->next = parse_choice(expected, f);
+            report_error(p.lexer.position(), "C0100 : Choices with others can have only that one choice");
+        accept(p, TK_BAR, f);
+        last->next = parse_choice(p, expected, f);
         last = last->next;
     }
     last->next = nullptr;
     return first;
 }
 
-choice_t* parse_choices(symbol_t* expected, set_t* follow) {
+choice_t* parse_choices(Parser& p, symbol_t* expected, set_t* follow) {
     follow_set f(follow, {TK_BAR});
-    return more_choices(parse_choice(expected, f), expected, follow);
+    return more_choices(p, parse_choice(p, expected, f), expected, follow);
 }
 
 // ---- element associations ----
@@ -201,27 +202,27 @@ symbol_t* record_element_type(choice_t* c) {
 
 // `=>` and the element expression, typed by a named record element or by
 // the element type of the expected array type.
-static symbol_t* element_value(aggregate_element_t* element, set_t* follow) {
-    accept(TK_ARROW, follow);
+static symbol_t* element_value(Parser& p, aggregate_element_t* element, set_t* follow) {
+    accept(p, TK_ARROW, follow);
     symbol_t* context = record_element_type(element->choices);
     if (!context) context = array_element_context();
     symbol_t* type = nullptr;
     {
         element_type_context pushed(context);
-        element->expr = parse_expression(&type, follow);
+        element->expr = parse_expression(p, &type, follow);
     }
     element->type = type;
     return type;
 }
 
-symbol_t* element_after_first(expr_t* first, aggregate_element_t* element, set_t* follow) {
-    if (token().code != TK_BAR && token().code != TK_ARROW) {
-        if (token().code == ID_TO || token().code == ID_DOWNTO) {
+symbol_t* element_after_first(Parser& p, expr_t* first, aggregate_element_t* element, set_t* follow) {
+    if (p.token().code != TK_BAR && p.token().code != TK_ARROW) {
+        if (p.token().code == ID_TO || p.token().code == ID_DOWNTO) {
             follow_set f(follow, {TK_BAR, TK_ARROW});
-            element->choices = aggregate_element_choices([&] {
-                return more_choices(range_choice(range_from_left_bound(first, error_type, f)), nullptr, f);
+            element->choices = aggregate_element_choices(p, [&] {
+                return more_choices(p, range_choice(p, range_from_left_bound(p, first, error_type, f)), nullptr, f);
             });
-            return element_value(element, follow);
+            return element_value(p, element, follow);
         }
         element->expr = first;
         return nullptr;
@@ -246,29 +247,29 @@ symbol_t* element_after_first(expr_t* first, aggregate_element_t* element, set_t
     }
     {
         follow_set f(follow, {TK_ARROW});
-        element->choices = aggregate_element_choices([&] { return more_choices(c, nullptr, f); });
+        element->choices = aggregate_element_choices(p, [&] { return more_choices(p, c, nullptr, f); });
     }
-    return element_value(element, follow);
+    return element_value(p, element, follow);
 }
 
-symbol_t* element_association(aggregate_element_t* element, int32_t position, set_t* follow) {
-    if (!begins_named_element()) {
+symbol_t* element_association(Parser& p, aggregate_element_t* element, int32_t position, set_t* follow) {
+    if (!begins_named_element(p)) {
         follow_set f(follow, {TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
         symbol_t* type = nullptr;
         expr_t* e;
         {
             element_type_context context(positional_element_context(position));
-            e = parse_expression(&type, f);
+            e = parse_expression(p, &type, f);
         }
-        symbol_t* t = element_after_first(e, element, follow);
+        symbol_t* t = element_after_first(p, e, element, follow);
         if (!t) element->type = type;
         return t ? t : type;
     }
     {
         follow_set f(follow, {TK_ARROW});
-        element->choices = aggregate_element_choices([&] { return parse_choices(nullptr, f); });
+        element->choices = aggregate_element_choices(p, [&] { return parse_choices(p, nullptr, f); });
     }
-    return element_value(element, follow);
+    return element_value(p, element, follow);
 }
 
 // ---- aggregates ----
@@ -294,80 +295,80 @@ private:
 };
 
 // `fallback`: a hint tried when `hint` resolves nothing.
-static symbol_t* finish_aggregate(aggregate_element_t* first, symbol_t* hint, symbol_t* fallback = nullptr) {
-    check_dynamic_choices(first);
+static symbol_t* finish_aggregate(Parser& p, aggregate_element_t* first, symbol_t* hint, symbol_t* fallback = nullptr) {
+    check_dynamic_choices(p, first);
     symbol_t* aggregate = new_symbol(SK_AGGREGATE);
     set_aggregate_elements(aggregate, first);
     if (check_aggregate_form(first)) {
         // The matching descends into element types as deep as this
         // aggregate is nested in enclosing ones (0 for the outermost).
         int32_t saved_nesting = aggregate_nesting_depth;
-        aggregate_nesting_depth = parser().aggregate_depth > 0 ? parser().aggregate_depth - 1 : 0;
+        aggregate_nesting_depth = p.aggregate_depth > 0 ? p.aggregate_depth - 1 : 0;
         symbol_t* t = resolve_aggregate(hint, first);
         if (!t && fallback && fallback != hint) t = resolve_aggregate(fallback, first);
         aggregate_nesting_depth = saved_nesting;
         if (!t) {
-            report_error(lexer().position(), "C0098 : Couldn't resolve aggregate type");
+            report_error(p.lexer.position(), "C0098 : Couldn't resolve aggregate type");
             t = error_type;
         }
         set_aggregate_type(aggregate, t);
         if (t != error_type) check_array_aggregate(aggregate);
     } else {
-        report_error(lexer().position(), "C0099 : Improper aggregate");
+        report_error(p.lexer.position(), "C0099 : Improper aggregate");
         set_aggregate_type(aggregate, error_type);
     }
     return aggregate;
 }
 
-symbol_t* parse_aggregate(set_t* follow) {
-    ++parser().aggregate_depth;
+symbol_t* parse_aggregate(Parser& p, set_t* follow) {
+    ++p.aggregate_depth;
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
     aggregate_element_t* first = new_element();
     aggregate_element_t* last = first;
-    symbol_t* first_type = element_association(first, 0, f);
+    symbol_t* first_type = element_association(p, first, 0, f);
     bool same = true;
     compatible_elements compatible(first_type);
-    for (int32_t position = 1; token().code == TK_COMMA; ++position) {
-        accept(TK_COMMA, f);
+    for (int32_t position = 1; p.token().code == TK_COMMA; ++position) {
+        accept(p, TK_COMMA, f);
         aggregate_element_t* e = new_element();
         last->next = e;
         last = e;
-        symbol_t* type = element_association(e, position, f);
+        symbol_t* type = element_association(p, e, position, f);
         if (!same_type_mark(type, first_type)) same = false;
         compatible.add(type);
     }
-    accept(TK_RPAREN, follow);
+    accept(p, TK_RPAREN, follow);
     // The fallback only for elements that are all well typed: an element
     // that is no value (a label) leaves the aggregate unresolved.
     bool typed = true;
     for (aggregate_element_t* e = first; e; e = e->next)
         if (!e->type || e->type == error_type) typed = false;
-    symbol_t* aggregate = finish_aggregate(first, same ? first_type : nullptr, typed ? compatible.type() : nullptr);
-    --parser().aggregate_depth;
+    symbol_t* aggregate = finish_aggregate(p, first, same ? first_type : nullptr, typed ? compatible.type() : nullptr);
+    --p.aggregate_depth;
     return aggregate;
 }
 
-symbol_t* aggregate_after_first(symbol_t* first_type, expr_t* first_expr, set_t* follow) {
-    ++parser().aggregate_depth;
+symbol_t* aggregate_after_first(Parser& p, symbol_t* first_type, expr_t* first_expr, set_t* follow) {
+    ++p.aggregate_depth;
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
     aggregate_element_t* first = new_element();
     aggregate_element_t* last = first;
-    symbol_t* t = element_after_first(first_expr, first, f);
+    symbol_t* t = element_after_first(p, first_expr, first, f);
     if (!t) {
         t = first_type;
         first->type = first_type;
     }
     compatible_elements compatible(t);
-    for (int32_t position = 1; token().code == TK_COMMA; ++position) {
-        accept(TK_COMMA, f);
+    for (int32_t position = 1; p.token().code == TK_COMMA; ++position) {
+        accept(p, TK_COMMA, f);
         aggregate_element_t* e = new_element();
         last->next = e;
         last = e;
-        compatible.add(element_association(e, position, f));
+        compatible.add(element_association(p, e, position, f));
     }
-    accept(TK_RPAREN, follow);
-    symbol_t* aggregate = finish_aggregate(first, compatible.type());
-    --parser().aggregate_depth;
+    accept(p, TK_RPAREN, follow);
+    symbol_t* aggregate = finish_aggregate(p, first, compatible.type());
+    --p.aggregate_depth;
     return aggregate;
 }
 
@@ -379,9 +380,9 @@ bool names_record_elements(const aggregate_element_t* elements) {
     return elements != nullptr;
 }
 
-symbol_t* target_aggregate(set_t* follow) {
+symbol_t* target_aggregate(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COMMA, TK_RPAREN});
-    accept(TK_LPAREN, f);
+    accept(p, TK_LPAREN, f);
     aggregate_element_t* first = nullptr;
     aggregate_element_t** tail = &first;
     list_cell_t* targets = nullptr;
@@ -392,7 +393,7 @@ symbol_t* target_aggregate(set_t* follow) {
         aggregate_element_t* e = new_element();
         *tail = e;
         tail = &e->next;
-        symbol_t* t = element_association(e, count, f);
+        symbol_t* t = element_association(p, e, count, f);
         symbol_t* target = new_symbol(SK_RECORD_ELEMENT);
         set_object_type(target, t);
         targets = new_list_cell(target, targets);
@@ -401,11 +402,11 @@ symbol_t* target_aggregate(set_t* follow) {
         else if (!same_type_mark(t, first_type))
             same = false;
         ++count;
-        if (token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        if (p.token().code != TK_COMMA) break;
+        accept(p, TK_COMMA, f);
     }
-    accept(TK_RPAREN, follow);
-    check_dynamic_choices(first);
+    accept(p, TK_RPAREN, follow);
+    check_dynamic_choices(p, first);
     symbol_t* aggregate = new_symbol(SK_AGGREGATE);
     set_aggregate_elements(aggregate, first);
     symbol_t* t = nullptr;
@@ -417,17 +418,17 @@ symbol_t* target_aggregate(set_t* follow) {
             named_elements = t && t->kind == SK_RECORD_TYPE && names_record_elements(first);
         }
     } else {
-        report_error(lexer().position(), "C0099 : Improper aggregate");
+        report_error(p.lexer.position(), "C0099 : Improper aggregate");
         t = error_type;
     }
     if (!t) {
-        report_error(lexer().position(), "C0098 : Couldn't resolve aggregate type");
+        report_error(p.lexer.position(), "C0098 : Couldn't resolve aggregate type");
         t = error_type;
     } else if (named_elements) {
         // Choices that name record elements are checked once the value
         // gives the record type.
     } else if (t != error_type && !check_aggregate_target(t, first)) {
-        report_error(lexer().position(), "C0099 : Improper aggregate for a target");
+        report_error(p.lexer.position(), "C0099 : Improper aggregate for a target");
     }
     set_aggregate_type(aggregate, t);
     return aggregate;
@@ -435,34 +436,34 @@ symbol_t* target_aggregate(set_t* follow) {
 
 // ---- allocators ----
 
-symbol_t* parse_allocator(set_t* follow) {
+symbol_t* parse_allocator(Parser& p, set_t* follow) {
     symbol_t* allocator = define_symbol(ID_ANONYMOUS, SK_ALLOCATOR);
     follow_set f(follow, {TK_APOSTROPHE, TK_LPAREN, ID_RANGE});
-    accept(ID_NEW, f);
-    symbol_t* mark = type_mark(f);
+    accept(p, ID_NEW, f);
+    symbol_t* mark = type_mark(p, f);
     bool initialised = false;
-    if (token().code == TK_APOSTROPHE) {
-        lexer().peek(1);
-        if (lexer().peeked(1).code == TK_LPAREN) {
-            accept(TK_APOSTROPHE, f);
+    if (p.token().code == TK_APOSTROPHE) {
+        p.lexer.peek(1);
+        if (p.lexer.peeked(1).code == TK_LPAREN) {
+            accept(p, TK_APOSTROPHE, f);
             push_type_context(mark);
             follow_set g(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
-            accept(TK_LPAREN, g);
+            accept(p, TK_LPAREN, g);
             symbol_t* type = nullptr;
             expr_t* value;
-            if (token().code == ID_OTHERS || (lexer().peek(1), lexer().peeked(1).code == TK_ARROW)) {
-                symbol_t* a = parse_aggregate(follow);
+            if (p.token().code == ID_OTHERS || (p.lexer.peek(1), p.lexer.peeked(1).code == TK_ARROW)) {
+                symbol_t* a = parse_aggregate(p, follow);
                 value = leaf_expr(a);
                 type = ident_type(a);
             } else {
-                value = parse_expression(&type, g);
-                if (token().code == TK_COMMA || token().code == TK_ARROW || token().code == TK_BAR || token().code == ID_TO ||
-                    token().code == ID_DOWNTO) {
-                    symbol_t* a = aggregate_after_first(type, value, follow);
+                value = parse_expression(p, &type, g);
+                if (p.token().code == TK_COMMA || p.token().code == TK_ARROW || p.token().code == TK_BAR || p.token().code == ID_TO ||
+                    p.token().code == ID_DOWNTO) {
+                    symbol_t* a = aggregate_after_first(p, type, value, follow);
                     value = leaf_expr(a);
                     type = ident_type(a);
                 } else {
-                    accept(TK_RPAREN, follow);
+                    accept(p, TK_RPAREN, follow);
                 }
             }
             pop_type_context();
@@ -474,7 +475,7 @@ symbol_t* parse_allocator(set_t* follow) {
             initialised = true;
         }
     }
-    if (!initialised) set_object_type(allocator, constrain_type_mark(mark, follow));
+    if (!initialised) set_object_type(allocator, constrain_type_mark(p, mark, follow));
     symbol_t* allocated = object_type(allocator);
     symbol_t* access = strip_subtypes(allocated);
     if (!access || access->kind != SK_ACCESS_TYPE) {
@@ -482,7 +483,7 @@ symbol_t* parse_allocator(set_t* follow) {
         set_access_designated(a, allocated);
         set_object_type(allocator, a);
     }
-    if (!initialised && has_unconstrained_part(allocated)) report_error(lexer().position(), "C0102 : Array allocator type must be constrained");
+    if (!initialised && has_unconstrained_part(allocated)) report_error(p.lexer.position(), "C0102 : Array allocator type must be constrained");
     return allocator;
 }
 

@@ -32,8 +32,6 @@ void analyzer_init();
 void analyzer_compile();
 void analyzer_cleanup();
 
-// The design-file rule: parses the whole source file.
-void parse_design_file(set_t* follow);
 // Writes the identifier table, the library-level scope and the code stream
 // into the object file; false when this build cannot write them yet.
 bool write_object_body();

@@ -12,6 +12,7 @@
 #include "lookup.h"
 #include "messages.h"
 #include "names.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -27,8 +28,8 @@ static symbol_t* call_node(symbol_t* subprogram, list_cell_t* actuals) {
     return call;
 }
 
-list_cell_t* call_actuals(symbol_t* region, symbol_t* subprogram, list_cell_t* formals, set_t* follow) {
-    return call_association_list(formals, overload_candidates(region, subprogram->name), follow);
+list_cell_t* call_actuals(Parser& p, symbol_t* region, symbol_t* subprogram, list_cell_t* formals, set_t* follow) {
+    return call_association_list(p, formals, overload_candidates(region, subprogram->name), follow);
 }
 
 // Whether a result type is a record (or an access to one) with an element
@@ -45,11 +46,11 @@ static bool has_record_element(symbol_t* result, int32_t name) {
 // `fun(1).f0` where overloads of fun differ only in their record result:
 // the element selected after the call picks the overload whose record has
 // it. The chosen function when that one has it or no other fits.
-static symbol_t* overload_with_selected_element(symbol_t* region, symbol_t* chosen, list_cell_t* actuals) {
-    if (!chosen || !subprogram_result(chosen) || token().code != TK_DOT) return chosen;
-    lexer().peek(1);
-    if (lexer().peeked(1).code != TK_NAME) return chosen;
-    int32_t element = lexer().peeked(1).value;
+static symbol_t* overload_with_selected_element(Parser& p, symbol_t* region, symbol_t* chosen, list_cell_t* actuals) {
+    if (!chosen || !subprogram_result(chosen) || p.token().code != TK_DOT) return chosen;
+    p.lexer.peek(1);
+    if (p.lexer.peeked(1).code != TK_NAME) return chosen;
+    int32_t element = p.lexer.peeked(1).value;
     if (has_record_element(subprogram_result(chosen), element)) return chosen;
     for (list_cell_t* c = overload_candidates(region, chosen->name); c; c = c->next) {
         symbol_t* f = c->elem;
@@ -61,56 +62,56 @@ static symbol_t* overload_with_selected_element(symbol_t* region, symbol_t* chos
     return chosen;
 }
 
-symbol_t* resolve_call(symbol_t* region, symbol_t* subprogram, set_t* follow) {
-    if (token().code == TK_APOSTROPHE) return subprogram;
+symbol_t* resolve_call(Parser& p, symbol_t* region, symbol_t* subprogram, set_t* follow) {
+    if (p.token().code == TK_APOSTROPHE) return subprogram;
     list_cell_t* actuals = nullptr;
-    if (token().code == TK_LPAREN) {
-        int32_t saved = parser().procedure_call_context;
-        parser().procedure_call_context = 0;
+    if (p.token().code == TK_LPAREN) {
+        int32_t saved = p.procedure_call_context;
+        p.procedure_call_context = 0;
         scope_t* scope = subprogram->kind == SK_SUBPROGRAM ? subprogram_scope(subprogram) : nullptr;
         if (scope) push_extra_scope(scope, subprogram);
         follow_set f(follow, {TK_RPAREN});
-        accept(TK_LPAREN, f);
-        actuals = call_actuals(region, subprogram, subprogram_params(subprogram), f);
-        accept(TK_RPAREN, follow);
+        accept(p, TK_LPAREN, f);
+        actuals = call_actuals(p, region, subprogram, subprogram_params(subprogram), f);
+        accept(p, TK_RPAREN, follow);
         if (scope) pop_extra_scope();
-        parser().procedure_call_context = saved;
+        p.procedure_call_context = saved;
     }
-    symbol_t* chosen = resolve_denoted(region, subprogram, actuals, parser().procedure_call_context ? 0 : 1);
-    if (!parser().procedure_call_context) chosen = overload_with_selected_element(region, chosen, actuals);
+    symbol_t* chosen = resolve_denoted(region, subprogram, actuals, p.procedure_call_context ? 0 : 1);
+    if (!p.procedure_call_context) chosen = overload_with_selected_element(p, region, chosen, actuals);
     // A call followed by an index or a selection is the prefix of that name:
     // what the context wants is an element of the whole name, not of the call.
-    bool named_further = token().code == TK_LPAREN || token().code == TK_DOT;
-    if (chosen && !parser().procedure_call_context && !named_further && type_context && type_context->elem &&
+    bool named_further = p.token().code == TK_LPAREN || p.token().code == TK_DOT;
+    if (chosen && !p.procedure_call_context && !named_further && type_context && type_context->elem &&
         !type_compatible(ident_type(chosen), type_context->elem)) {
         // `f(1)` where the context wants an element of what f returns.
         if (symbol_t* indexed = indexed_call_result(region, subprogram, actuals, type_context->elem)) return indexed;
     }
     if (chosen) {
         if (chosen->name != ID_READ && chosen->name != ID_WRITE && chosen->name != ID_WRITELINE)
-            check_association_modes(subprogram_params(subprogram), actuals);
+            check_association_modes(p, subprogram_params(subprogram), actuals);
         return call_node(chosen, actuals);
     }
-    if (!parser().procedure_call_context)
+    if (!p.procedure_call_context)
         if (symbol_t* indexed = indexed_call_result(region, subprogram, actuals, nullptr)) return indexed;
     format_message("C0114 : couldn't resolve subprogram %s", ident_name(subprogram->name));
     format_signature(actuals);
     return call_node(subprogram, actuals);
 }
 
-symbol_t* parse_call(set_t* follow) {
+symbol_t* parse_call(Parser& p, set_t* follow) {
     int32_t id;
     {
         follow_set f(follow, {TK_LPAREN, TK_APOSTROPHE});
-        id = parse_identifier(f);
+        id = parse_identifier(p, f);
     }
-    parser().last_name_id = id;
+    p.last_name_id = id;
     symbol_t* s = lookup_name(id);
     if (!s) {
-        report_error(lexer().position(), format_message("C0044 : %s is an undefined subprogram", ident_name(id)));
+        report_error(p.lexer.position(), format_message("C0044 : %s is an undefined subprogram", ident_name(id)));
         s = placeholder_subprogram;
     }
-    return resolve_call(nullptr, s, follow);
+    return resolve_call(p, nullptr, s, follow);
 }
 
 static expr_t* conversion_node(int32_t op, expr_t* operand) {
@@ -145,32 +146,32 @@ static bool constrains_scalar(symbol_t* mark) {
     return false;
 }
 
-expr_t* qualified_expression(symbol_t* type_mark, symbol_t** type, set_t* follow) {
+expr_t* qualified_expression(Parser& p, symbol_t* type_mark, symbol_t** type, set_t* follow) {
     // The operand is expected of the type mark alone: an aggregate in it is
     // an outermost one, however deep the qualified expression is nested in
     // parentheses or enclosing aggregates.
     element_type_context expected(type_mark);
     follow_set f(follow, {TK_RPAREN, TK_COMMA, TK_ARROW, TK_BAR, ID_TO, ID_DOWNTO});
-    accept(TK_LPAREN, f);
+    accept(p, TK_LPAREN, f);
     symbol_t* t = nullptr;
     expr_t* e;
     bool differs = false;
-    if (begins_named_element()) {
-        symbol_t* a = parse_aggregate(follow);
+    if (begins_named_element(p)) {
+        symbol_t* a = parse_aggregate(p, follow);
         e = leaf_expr(a);
         t = ident_type(a);
         differs = true;
     } else {
-        e = parenthesised_first_element(&t, f);
+        e = parenthesised_first_element(p, &t, f);
         // A first element followed by more elements, by further choices or
         // by the rest of a range choice begins an aggregate.
-        if (token().code == TK_ARROW || token().code == TK_COMMA || token().code == TK_BAR || token().code == ID_TO ||
-            token().code == ID_DOWNTO) {
-            symbol_t* a = aggregate_after_first(t, e, follow);
+        if (p.token().code == TK_ARROW || p.token().code == TK_COMMA || p.token().code == TK_BAR || p.token().code == ID_TO ||
+            p.token().code == ID_DOWNTO) {
+            symbol_t* a = aggregate_after_first(p, t, e, follow);
             e = leaf_expr(a);
             t = ident_type(a);
         } else {
-            accept(TK_RPAREN, follow);
+            accept(p, TK_RPAREN, follow);
         }
     }
     common_type(t, type_mark, 1);
@@ -197,14 +198,14 @@ static symbol_t* standard_function(int32_t id) {
     return f ? f : lookup_name(id);
 }
 
-expr_t* type_conversion(symbol_t* type_mark, symbol_t** type, set_t* follow) {
+expr_t* type_conversion(Parser& p, symbol_t* type_mark, symbol_t** type, set_t* follow) {
     *type = type_mark;
     follow_set f(follow, {TK_RPAREN});
-    accept(TK_LPAREN, f);
-    bool actual_name = parser().parsing_association && token().code == TK_NAME;
+    accept(p, TK_LPAREN, f);
+    bool actual_name = p.parsing_association && p.token().code == TK_NAME;
     if (actual_name && !lookup_name(token_value())) define_symbol(token_value(), SK_UNDEFINED);
     symbol_t* t = nullptr;
-    expr_t* e = parse_expression(&t, f);
+    expr_t* e = parse_expression(p, &t, f);
     expr_t* result = e;
     bool to_integer = types_match(type_mark, integer_type);
     bool to_real = types_match(type_mark, real_type);
@@ -218,7 +219,7 @@ expr_t* type_conversion(symbol_t* type_mark, symbol_t** type, set_t* follow) {
     } else if (to_real && types_match(t, integer_type)) {
         result = conversion_node(OP_TO_REAL, e);
     } else {
-        report_error(lexer().position(), "C0050 : Type mismatch");
+        report_error(p.lexer.position(), "C0050 : Type mismatch");
     }
     // A conversion to a constrained array subtype gives the subtype's bounds.
     symbol_t* mark = strip_subtypes(type_mark);
@@ -226,6 +227,6 @@ expr_t* type_conversion(symbol_t* type_mark, symbol_t** type, set_t* follow) {
         result = qualified_node(type_mark, e);
     else if (!actual_name && result && constrains_scalar(type_mark))
         result = qualified_node(type_mark, result);
-    accept(TK_RPAREN, follow);
+    accept(p, TK_RPAREN, follow);
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "binding.h"
 #include "call_resolution.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "payload_access.h"
 #include "ranges.h"
@@ -27,28 +28,28 @@
 #include "static_values.h"
 #include "token_sets.h"
 
-void component_declaration(set_t* follow) {
+void component_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {ID_END, ID_COMPONENT, TK_SEMICOLON, ID_GENERIC, ID_PORT});
-    accept(ID_COMPONENT, f);
-    int32_t name = accept_name(f);
+    accept(p, ID_COMPONENT, f);
+    int32_t name = accept_name(p, f);
     if (name < 0) name = ID_ANONYMOUS;
     symbol_t* component = define_symbol(name, SK_COMPONENT);
-    if (vhdl93 && token().code == ID_IS) accept(ID_IS, f);
+    if (vhdl93 && p.token().code == ID_IS) accept(p, ID_IS, f);
     scope_t* scope = new_scope();
     set_component_scope(component, scope);
     push_scope(scope, component);
-    if (token().code == ID_GENERIC) set_component_generics(component, generic_clause(f));
-    if (token().code == ID_PORT) set_component_ports(component, port_clause(f));
+    if (p.token().code == ID_GENERIC) set_component_generics(component, generic_clause(p, f));
+    if (p.token().code == ID_PORT) set_component_ports(component, port_clause(p, f));
     {
         follow_set g(follow, {ID_COMPONENT, TK_NAME, TK_SEMICOLON});
-        accept(ID_END, g);
-        accept(ID_COMPONENT, g);
-        if (vhdl93 && token().code == TK_NAME) {
-            if (token_value() != component->name) report_error(lexer().position(), "C0056 : Simple name must be the name of the component");
-            accept(TK_NAME, g);
+        accept(p, ID_END, g);
+        accept(p, ID_COMPONENT, g);
+        if (vhdl93 && p.token().code == TK_NAME) {
+            if (token_value() != component->name) report_error(p.lexer.position(), "C0056 : Simple name must be the name of the component");
+            accept(p, TK_NAME, g);
         }
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     pop_scope();
 }
 
@@ -60,16 +61,16 @@ static symbol_t* named_constant_or_variable(const symbol_t* association) {
     return e->leaf->kind == SK_VARIABLE || e->leaf->kind == SK_CONSTANT ? e->leaf : nullptr;
 }
 
-list_cell_t* generic_map_aspect(set_t* follow, int declare_undefined, list_cell_t* formals) {
+list_cell_t* generic_map_aspect(Parser& p, set_t* follow, int declare_undefined, list_cell_t* formals) {
     follow_set f(follow, {ID_MAP, TK_LPAREN, TK_RPAREN});
-    accept(ID_GENERIC, f);
-    accept(ID_MAP, f);
-    accept(TK_LPAREN, f);
-    int32_t saved = parser().parsing_association;
-    parser().parsing_association = 1;
-    list_cell_t* list = association_list(f, declare_undefined, formals);
-    parser().parsing_association = saved;
-    accept(TK_RPAREN, follow);
+    accept(p, ID_GENERIC, f);
+    accept(p, ID_MAP, f);
+    accept(p, TK_LPAREN, f);
+    int32_t saved = p.parsing_association;
+    p.parsing_association = 1;
+    list_cell_t* list = association_list(p, f, declare_undefined, formals);
+    p.parsing_association = saved;
+    accept(p, TK_RPAREN, follow);
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* a = c->elem;
         if (!a) continue;
@@ -119,24 +120,24 @@ bool is_signal_aggregate(symbol_t* name) {
     return true;
 }
 
-static bool static_expression_actual(symbol_t* a) {
+static bool static_expression_actual(Parser& p, symbol_t* a) {
     if (a->flags & SF_LANGUAGE_ATTR) return true;
     if (is_static_expr(assoc_expr(a))) return true;
-    report_error(lexer().position(), "C0223 : Expression actuals in port map aspect must be static");
+    report_error(p.lexer.position(), "C0223 : Expression actuals in port map aspect must be static");
     return true;
 }
 
 // `formals`: the ports of the instantiated unit when they are known, so that
 // each actual is read in the context of its port's type.
-list_cell_t* port_map_aspect(set_t* follow, int declare_undefined, list_cell_t* formals) {
+list_cell_t* port_map_aspect(Parser& p, set_t* follow, int declare_undefined, list_cell_t* formals) {
     follow_set f(follow, {ID_MAP, TK_LPAREN, TK_RPAREN});
-    accept(ID_PORT, f);
-    accept(ID_MAP, f);
-    accept(TK_LPAREN, f);
-    int32_t saved = parser().parsing_association;
-    parser().parsing_association = 1;
-    list_cell_t* list = association_list(f, declare_undefined, formals);
-    parser().parsing_association = saved;
+    accept(p, ID_PORT, f);
+    accept(p, ID_MAP, f);
+    accept(p, TK_LPAREN, f);
+    int32_t saved = p.parsing_association;
+    p.parsing_association = 1;
+    list_cell_t* list = association_list(p, f, declare_undefined, formals);
+    p.parsing_association = saved;
     bool refused = false;
     for (list_cell_t* c = list; c; c = c->next) {
         symbol_t* a = c->elem;
@@ -148,7 +149,7 @@ list_cell_t* port_map_aspect(set_t* follow, int declare_undefined, list_cell_t* 
             // VHDL-87 takes no expression actuals, but a conversion function
             // applied to a signal (flag 0x10) is an actual there too.
             if (!vhdl93) refused = refused || !(a->flags & SF_LANGUAGE_ATTR) || assoc_form(a) != FORM_EXPR;
-            else if (assoc_form(a) == FORM_EXPR) static_expression_actual(a);
+            else if (assoc_form(a) == FORM_EXPR) static_expression_actual(p, a);
             break;
         default: {
             symbol_t* name = assoc_name(a);
@@ -162,13 +163,13 @@ list_cell_t* port_map_aspect(set_t* follow, int declare_undefined, list_cell_t* 
             a->payload[ASSOC_FORM] = FORM_EXPR;
             set_word(a, ASSOC_EXPR, leaf);
             a->payload[ASSOC_NAME] = 0;
-            static_expression_actual(a);
+            static_expression_actual(p, a);
             break;
         }
         }
     }
-    if (refused) report_error(lexer().position(), "C0089 : Actuals in a port map aspect must be signals, or open");
-    accept(TK_RPAREN, follow);
+    if (refused) report_error(p.lexer.position(), "C0089 : Actuals in a port map aspect must be signals, or open");
+    accept(p, TK_RPAREN, follow);
     return list;
 }
 
@@ -177,28 +178,28 @@ list_cell_t* port_map_aspect(set_t* follow, int declare_undefined, list_cell_t* 
 static word_t* new_binding() { return static_cast<word_t*>(alloc_mem(BINDING_WORDS * sizeof(word_t))); }
 static symbol_t* binding_unit(const word_t* b) { return reinterpret_cast<symbol_t*>(b[BINDING_UNIT]); }
 
-word_t* entity_aspect(set_t* follow) {
+word_t* entity_aspect(Parser& p, set_t* follow) {
     word_t* b = new_binding();
-    if (token().code == ID_ENTITY) {
+    if (p.token().code == ID_ENTITY) {
         follow_set f(follow, {TK_LPAREN, TK_RPAREN});
-        accept(ID_ENTITY, f);
+        accept(p, ID_ENTITY, f);
         int32_t saved = wanted_kind;
         wanted_kind = SK_ENTITY;
-        symbol_t* entity = parse_unit_name(f);
+        symbol_t* entity = parse_unit_name(p, f);
         wanted_kind = saved;
-        scope_t* prefix_scope = parser().selected_scope;
+        scope_t* prefix_scope = p.selected_scope;
         if (!entity || entity == placeholder_unit) {
             entity = placeholder_entity;
         } else if (entity->kind != SK_ENTITY) {
-            report_error(lexer().position(), "C0061 : Expecting an entity name");
+            report_error(p.lexer.position(), "C0061 : Expecting an entity name");
             entity = placeholder_entity;
         }
         b[BINDING_UNIT] = reinterpret_cast<word_t>(entity);
         int32_t architecture_name = -1;
-        if (token().code == TK_LPAREN) {
-            accept(TK_LPAREN, f);
-            architecture_name = accept_name(f);
-            accept(TK_RPAREN, follow);
+        if (p.token().code == TK_LPAREN) {
+            accept(p, TK_LPAREN, f);
+            architecture_name = accept_name(p, f);
+            accept(p, TK_RPAREN, follow);
         }
         scope_t* extra = prefix_scope;
         symbol_t* owner = nullptr;
@@ -212,7 +213,7 @@ word_t* entity_aspect(set_t* follow) {
         if (extra) pop_extra_scope();
         if (!architecture && architecture_name > 0 && entity != placeholder_entity) {
             // An architecture analysed from another file of the library.
-            symbol_t* library = parser().selected_prefix && parser().selected_prefix->kind == SK_LIBRARY ? parser().selected_prefix : owner_of_decl(entity);
+            symbol_t* library = p.selected_prefix && p.selected_prefix->kind == SK_LIBRARY ? p.selected_prefix : owner_of_decl(entity);
             int32_t library_name = library && library->kind == SK_LIBRARY ? library->name : ID_WORK;
             architecture = library_architecture(library_name, entity, architecture_name);
         }
@@ -228,23 +229,23 @@ word_t* entity_aspect(set_t* follow) {
             architecture = define_symbol_nocheck(architecture_name, SK_ARCHITECTURE);
             set_architecture_entity(architecture, entity);
             b[BINDING_ARCHITECTURE] = reinterpret_cast<word_t>(architecture);
-            report_error(lexer().position(), format_message("C0044 : %s is an undefined architecture", ident_name(architecture_name)));
+            report_error(p.lexer.position(), format_message("C0044 : %s is an undefined architecture", ident_name(architecture_name)));
         }
-    } else if (token().code == ID_CONFIGURATION) {
-        accept(ID_CONFIGURATION, follow);
-        b[BINDING_UNIT] = reinterpret_cast<word_t>(parse_name(follow));
-    } else if (token().code == ID_OPEN) {
-        accept(ID_OPEN, follow);
+    } else if (p.token().code == ID_CONFIGURATION) {
+        accept(p, ID_CONFIGURATION, follow);
+        b[BINDING_UNIT] = reinterpret_cast<word_t>(parse_name(p, follow));
+    } else if (p.token().code == ID_OPEN) {
+        accept(p, ID_OPEN, follow);
     }
     return b;
 }
 
-word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps) {
+word_t* binding_indication(Parser& p, symbol_t* component, set_t* follow, int default_maps) {
     word_t* b;
-    if (!vhdl93 || token().code == ID_USE) {
+    if (!vhdl93 || p.token().code == ID_USE) {
         follow_set f(follow, {ID_GENERIC, ID_PORT});
-        if (vhdl93) accept(ID_USE, f);
-        b = entity_aspect(f);
+        if (vhdl93) accept(p, ID_USE, f);
+        b = entity_aspect(p, f);
     } else {
         b = new_binding();
     }
@@ -253,18 +254,18 @@ word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps)
     if (entity) push_scope(entity_scope(entity), binding_unit(b));
     list_cell_t* formal_generics = component_generics(component);
     list_cell_t* formal_ports = component_ports(component);
-    if (token().code == ID_GENERIC) {
-        if (!vhdl93 && !binding_unit(b)) report_error(lexer().position(), "C0087 : An open binding indication can not have a map aspect");
+    if (p.token().code == ID_GENERIC) {
+        if (!vhdl93 && !binding_unit(b)) report_error(p.lexer.position(), "C0087 : An open binding indication can not have a map aspect");
         follow_set f(follow, {ID_PORT});
         b[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(
-            generic_map_aspect(f, 1, entity_generics(entity)));
+            generic_map_aspect(p, f, 1, entity_generics(entity)));
     } else if (default_maps && formal_generics) {
         b[BINDING_GENERIC_MAP] =
             reinterpret_cast<word_t>(default_binding_map(formal_generics, entity_generics(entity)));
     }
-    if (token().code == ID_PORT) {
-        if (!vhdl93 && !binding_unit(b)) report_error(lexer().position(), "C0087 : An open binding indication can not have a map aspect");
-        b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(port_map_aspect(follow, 1));
+    if (p.token().code == ID_PORT) {
+        if (!vhdl93 && !binding_unit(b)) report_error(p.lexer.position(), "C0087 : An open binding indication can not have a map aspect");
+        b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(port_map_aspect(p, follow, 1));
     } else if (default_maps && formal_ports) {
         b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_binding_map(formal_ports, entity_ports(entity)));
     }
@@ -272,64 +273,64 @@ word_t* binding_indication(symbol_t* component, set_t* follow, int default_maps)
     return b;
 }
 
-symbol_t* component_specification(set_t* follow) {
+symbol_t* component_specification(Parser& p, set_t* follow) {
     symbol_t* config_spec = define_symbol_nocheck(ID_ANONYMOUS, SK_CONFIG_SPEC);
     follow_set f(follow, {TK_COLON, TK_COMMA});
-    if (token().code == ID_OTHERS || token().code == ID_ALL) {
-        config_spec->flags |= token().code == ID_OTHERS ? 1 : 2;
-        accept(token().code, f);
+    if (p.token().code == ID_OTHERS || p.token().code == ID_ALL) {
+        config_spec->flags |= p.token().code == ID_OTHERS ? 1 : 2;
+        accept(p, p.token().code, f);
     } else {
         word_t* labels = nullptr;
         for (;;) {
-            int32_t label = accept_name(f);
+            int32_t label = accept_name(p, f);
             auto* cell = static_cast<word_t*>(alloc_mem(LABEL_CELL_WORDS * sizeof(word_t)));
             cell[LABEL_NAME] = label;
             cell[LABEL_NEXT] = reinterpret_cast<word_t>(labels);
             labels = cell;
-            if (token().code != TK_COMMA) break;
-            accept(TK_COMMA, f);
+            if (p.token().code != TK_COMMA) break;
+            accept(p, TK_COMMA, f);
         }
         set_spec_labels(config_spec, labels);
     }
-    accept(TK_COLON, follow);
+    accept(p, TK_COLON, follow);
     int32_t saved = wanted_kind;
     wanted_kind = SK_COMPONENT;
-    symbol_t* component = parse_name(follow);
+    symbol_t* component = parse_name(p, follow);
     wanted_kind = saved;
     if (!component || component->kind != SK_COMPONENT) {
-        if (!component) undefined_name(nullptr);
+        if (!component) undefined_name(p, nullptr);
         component = placeholder_component;
     }
     set_spec_component(config_spec, component);
     return config_spec;
 }
 
-void configuration_specification(set_t* follow) {
+void configuration_specification(Parser& p, set_t* follow) {
     follow_set f(follow, {ID_USE, TK_SEMICOLON});
-    accept(ID_FOR, f);
-    symbol_t* config_spec = component_specification(f);
+    accept(p, ID_FOR, f);
+    symbol_t* config_spec = component_specification(p, f);
     symbol_t* component = spec_component(config_spec);
     scope_t* scope = component_scope(component);
     if (scope) push_scope(scope, component);
-    if (!vhdl93) accept(ID_USE, f);
-    auto* binding = binding_indication(component, f, 1);
+    if (!vhdl93) accept(p, ID_USE, f);
+    auto* binding = binding_indication(p, component, f, 1);
 
     set_spec_binding(config_spec, binding);
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     if (scope) pop_scope();
 }
 
 // ---- configuration declarations ---------------------------------------------------------
 
-static word_t* block_configuration(set_t* follow, symbol_t* entity);
+static word_t* block_configuration(Parser& p, set_t* follow, symbol_t* entity);
 
 static word_t* new_config_node() { return static_cast<word_t*>(alloc_mem(CONFIG_ITEM_WORDS * sizeof(word_t))); }
 
-static range_t* index_specification(set_t* follow) {
-    range_t* range = discrete_range_or_value(follow);
+static range_t* index_specification(Parser& p, set_t* follow) {
+    range_t* range = discrete_range_or_value(p, follow);
     // A single value that is not locally static is left to the elaborator.
     if (range && range->kind == 7 && range->left_expr != range->right_expr) {
-        report_error(lexer().position(), "C0062 : An index specification must have a constant bounded range");
+        report_error(p.lexer.position(), "C0062 : An index specification must have a constant bounded range");
         range->kind = 0;
         range->left = 0;
         range->right = 0;
@@ -339,94 +340,94 @@ static range_t* index_specification(set_t* follow) {
 
 // A nested block configuration of a component configuration must configure
 // the architecture that the binding names.
-static void check_nested_architecture(const word_t* nested, const word_t* binding) {
+static void check_nested_architecture(Parser& p, const word_t* nested, const word_t* binding) {
     symbol_t* config_spec = reinterpret_cast<symbol_t*>(nested[CONFIG_SYMBOL]);
     if (!config_spec || config_spec->kind != SK_ARCHITECTURE) {
-        report_error(lexer().position(), "C0173 : Block configuration must configure an architecture body");
+        report_error(p.lexer.position(), "C0173 : Block configuration must configure an architecture body");
         return;
     }
     symbol_t* bound = binding ? reinterpret_cast<symbol_t*>(binding[BINDING_ARCHITECTURE]) : nullptr;
     if (bound && (bound->name != config_spec->name || bound->library != config_spec->library))
-        report_error(lexer().position(), "C0174 : Architecture of block configuration must be the same as component's");
+        report_error(p.lexer.position(), "C0174 : Architecture of block configuration must be the same as component's");
 }
 
-static word_t* component_configuration(set_t* follow) {
+static word_t* component_configuration(Parser& p, set_t* follow) {
     word_t* node = new_config_node();
     follow_set f(follow, {ID_USE, ID_GENERIC, ID_PORT, ID_FOR, ID_END, TK_SEMICOLON});
-    symbol_t* config_spec = component_specification(f);
+    symbol_t* config_spec = component_specification(p, f);
     node[CONFIG_SYMBOL] = reinterpret_cast<word_t>(config_spec);
     scope_t* scope = new_scope();
     node[CONFIG_SCOPE] = reinterpret_cast<word_t>(scope);
     push_scope(scope, config_spec);
     symbol_t* component = spec_component(config_spec);
-    bool binding_present = vhdl93 ? (token().code == ID_GENERIC || token().code == ID_PORT || token().code == ID_USE)
-                                  : token().code == ID_USE;
+    bool binding_present = vhdl93 ? (p.token().code == ID_GENERIC || p.token().code == ID_PORT || p.token().code == ID_USE)
+                                  : p.token().code == ID_USE;
     word_t* binding = nullptr;
     if (binding_present) {
-        if (!vhdl93) accept(ID_USE, f);
+        if (!vhdl93) accept(p, ID_USE, f);
         // The actuals of the map aspects may name the component's formals.
         scope_t* formals = component_scope(component);
         if (formals) push_scope(formals, component);
-        binding = binding_indication(component, f, 0);
+        binding = binding_indication(p, component, f, 0);
         if (formals) pop_scope();
-        accept(TK_SEMICOLON, f);
+        accept(p, TK_SEMICOLON, f);
     }
     set_spec_binding(config_spec, binding);
-    if (token().code == ID_FOR) {
+    if (p.token().code == ID_FOR) {
         const word_t* applies = binding && binding[BINDING_UNIT] ? binding : nullptr;
         if (!applies) {
             symbol_t* found = find_config_spec(-1, component->name);
             applies = spec_binding(found);
         }
         symbol_t* entity = applies ? bound_entity(applies) : nullptr;
-        word_t* nested = block_configuration(f, entity);
+        word_t* nested = block_configuration(p, f, entity);
         // Without any binding there is no architecture to compare with.
-        if (applies) check_nested_architecture(nested, applies);
+        if (applies) check_nested_architecture(p, nested, applies);
         node[CONFIG_NESTED] = reinterpret_cast<word_t>(nested);
     }
     pop_scope();
     follow_set g(follow, {ID_FOR, TK_SEMICOLON});
-    accept(ID_END, g);
-    accept(ID_FOR, g);
-    accept(TK_SEMICOLON, follow);
+    accept(p, ID_END, g);
+    accept(p, ID_FOR, g);
+    accept(p, TK_SEMICOLON, follow);
     return node;
 }
 
-static word_t* configuration_item(set_t* follow) {
-    if (token().code == TK_NAME) {
+static word_t* configuration_item(Parser& p, set_t* follow) {
+    if (p.token().code == TK_NAME) {
         symbol_t* visible = lookup_name(token_value());
         if (visible && visible->kind != SK_COMPONENT && visible->kind != SK_INSTANCE)
-            return block_configuration(follow, nullptr);
+            return block_configuration(p, follow, nullptr);
     }
-    return component_configuration(follow);
+    return component_configuration(p, follow);
 }
 
-static word_t* block_configuration(set_t* follow, symbol_t* entity) {
+static word_t* block_configuration(Parser& p, set_t* follow, symbol_t* entity) {
     save_use_scopes();
     follow_set f(follow, {TK_LPAREN, TK_RPAREN, ID_USE, ID_FOR, ID_END, TK_SEMICOLON});
-    if (token().code == ID_FOR) accept(ID_FOR, f);
+    if (p.token().code == ID_FOR) accept(p, ID_FOR, f);
     word_t* node = new_config_node();
     // The architecture of a bound entity, also one analysed from another
     // file of the library, which no scope here makes visible.
     symbol_t* config_spec = nullptr;
-    if (entity && token().code == TK_NAME) {
+    if (entity && p.token().code == TK_NAME) {
         int32_t name = token_value();
         config_spec = lookup_architecture(entity, name);
         if (!config_spec) config_spec = library_architecture(ID_WORK, entity, name);
-        if (config_spec) accept_name(f);
+        if (config_spec) accept_name(p, f);
     }
     // A generate label is taken by itself: the parenthesis after it is the
     // index specification of the iterations configured, not a slice.
-    if (!config_spec && token().code == TK_NAME) {
+    if (!config_spec && p.token().code == TK_NAME) {
         symbol_t* visible = lookup_name(token_value());
         if (visible && visible->kind == SK_GENERATE_LABEL) {
-            accept_name(f);
+            accept_name(p, f);
             config_spec = visible;
         }
     }
-    if (!config_spec) config_spec = parse_name(f);
+    if (!config_spec) config_spec = parse_name(p, f);
     if (!config_spec) {
-        undefined_name("block");
+        undefined_name(p, "block");
         config_spec = nullptr;
     }
     if (config_spec && config_spec->kind == SK_ARCHITECTURE && entity) {
@@ -434,10 +435,10 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
         if (!own) own = library_architecture(ID_WORK, entity, config_spec->name);
         if (own) config_spec = own;
     }
-    if (token().code == TK_LPAREN) {
-        accept(TK_LPAREN, f);
-        node[CONFIG_RANGE] = reinterpret_cast<word_t>(index_specification(f));
-        accept(TK_RPAREN, f);
+    if (p.token().code == TK_LPAREN) {
+        accept(p, TK_LPAREN, f);
+        node[CONFIG_RANGE] = reinterpret_cast<word_t>(index_specification(p, f));
+        accept(p, TK_RPAREN, f);
     }
     node[CONFIG_SYMBOL] = reinterpret_cast<word_t>(config_spec);
     symbol_t* spec_entity = nullptr;
@@ -457,10 +458,10 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
     scope_t* scope = new_scope();
     node[CONFIG_SCOPE] = reinterpret_cast<word_t>(scope);
     push_scope(scope, config_spec);
-    while (token().code == ID_USE) use_clause(f);
-    while (token().code == ID_FOR) {
-        accept(ID_FOR, f);
-        word_t* item = configuration_item(f);
+    while (p.token().code == ID_USE) use_clause(p, f);
+    while (p.token().code == ID_FOR) {
+        accept(p, ID_FOR, f);
+        word_t* item = configuration_item(p, f);
         item[CONFIG_NEXT] = node[CONFIG_NESTED];
         node[CONFIG_NESTED] = reinterpret_cast<word_t>(item);
     }
@@ -475,62 +476,62 @@ static word_t* block_configuration(set_t* follow, symbol_t* entity) {
         pop_scope();
     }
     follow_set g(follow, {ID_FOR, TK_SEMICOLON});
-    accept(ID_END, g);
-    accept(ID_FOR, g);
-    accept(TK_SEMICOLON, follow);
+    accept(p, ID_END, g);
+    accept(p, ID_FOR, g);
+    accept(p, TK_SEMICOLON, follow);
     restore_use_scopes();
     return node;
 }
 
-void configuration_declaration(set_t* follow) {
+void configuration_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {ID_OF, ID_IS, ID_USE, ID_ATTRIBUTE, ID_FOR, ID_END, TK_SEMICOLON});
-    accept(ID_CONFIGURATION, f);
-    int32_t name = accept_name(f);
+    accept(p, ID_CONFIGURATION, f);
+    int32_t name = accept_name(p, f);
     if (name < 0) name = ID_ANONYMOUS;
     symbol_t* configuration = define_symbol(name, SK_CONFIGURATION);
     current_unit_name = name;
     print_line(format_message("Compiling configuration %s", ident_name(name)));
     fflush(stdout);
-    accept(ID_OF, f);
+    accept(p, ID_OF, f);
     int32_t saved = wanted_kind;
     wanted_kind = SK_ENTITY;
-    symbol_t* entity = parse_name(f);
+    symbol_t* entity = parse_name(p, f);
     wanted_kind = saved;
-    if (!entity) undefined_name("entity");
-    else if (entity->kind != SK_ENTITY) report_error(lexer().position(), "C0061 : Expecting an entity name");
-    accept(ID_IS, f);
+    if (!entity) undefined_name(p, "entity");
+    else if (entity->kind != SK_ENTITY) report_error(p.lexer.position(), "C0061 : Expecting an entity name");
+    accept(p, ID_IS, f);
     save_use_scopes();
     scope_t* scope = new_scope();
     set_configuration_scope(configuration, scope);
     push_scope(scope, configuration);
     for (;;) {
-        if (token().code == ID_USE) {
-            use_clause(f);
-        } else if (token().code == ID_ATTRIBUTE) {
-            accept(ID_ATTRIBUTE, f);
-            int32_t designator = accept_name(f);
-            attribute_specification(designator, f);
-        } else if (token().code == ID_GROUP) {
-            report_error(lexer().position(), "C0227 : Deprecated feature unsupported : group");
-            while (token().code != TK_SEMICOLON && token().code != TK_END_OF_FILE) lexer().next();
-            lexer().next();
+        if (p.token().code == ID_USE) {
+            use_clause(p, f);
+        } else if (p.token().code == ID_ATTRIBUTE) {
+            accept(p, ID_ATTRIBUTE, f);
+            int32_t designator = accept_name(p, f);
+            attribute_specification(p, designator, f);
+        } else if (p.token().code == ID_GROUP) {
+            report_error(p.lexer.position(), "C0227 : Deprecated feature unsupported : group");
+            while (p.token().code != TK_SEMICOLON && p.token().code != TK_END_OF_FILE) p.lexer.next();
+            p.lexer.next();
         } else {
             break;
         }
     }
     // The architecture configured may come from another file than the
     // entity: it is looked up among the entity's architectures.
-    set_configuration_items(configuration, block_configuration(f, entity && entity->kind == SK_ENTITY ? entity : nullptr));
+    set_configuration_items(configuration, block_configuration(p, f, entity && entity->kind == SK_ENTITY ? entity : nullptr));
     {
         follow_set g(follow, {ID_CONFIGURATION, TK_NAME, TK_SEMICOLON});
-        accept(ID_END, g);
-        if (vhdl93 && token().code == ID_CONFIGURATION) accept(ID_CONFIGURATION, g);
-        if (token().code == TK_NAME) {
-            if (token_value() != name) report_error(lexer().position(), "C0056 : Simple name must be the configuration name");
-            accept(TK_NAME, g);
+        accept(p, ID_END, g);
+        if (vhdl93 && p.token().code == ID_CONFIGURATION) accept(p, ID_CONFIGURATION, g);
+        if (p.token().code == TK_NAME) {
+            if (token_value() != name) report_error(p.lexer.position(), "C0056 : Simple name must be the configuration name");
+            accept(p, TK_NAME, g);
         }
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     restore_use_scopes();
     pop_scope();
 }
@@ -570,34 +571,34 @@ void give_disconnection_time(symbol_t* disconnection) {
 
 }  // namespace
 
-void disconnection_specification(set_t* follow) {
+void disconnection_specification(Parser& p, set_t* follow) {
     symbol_t* disconnection = define_symbol_nocheck(ID_ANONYMOUS, SK_KIND_33);
     follow_set f(follow, {TK_COLON, ID_AFTER, TK_SEMICOLON});
-    accept(ID_DISCONNECT, f);
-    if (token().code == ID_OTHERS || token().code == ID_ALL) {
-        disconnection->flags |= token().code == ID_OTHERS ? 1 : 2;
-        accept(token().code, f);
+    accept(p, ID_DISCONNECT, f);
+    if (p.token().code == ID_OTHERS || p.token().code == ID_ALL) {
+        disconnection->flags |= p.token().code == ID_OTHERS ? 1 : 2;
+        accept(p, p.token().code, f);
     } else {
         follow_set g(f, {TK_COMMA});
         list_cell_t* signals = nullptr;
         for (;;) {
-            symbol_t* signal = parse_name(g);
+            symbol_t* signal = parse_name(p, g);
             if (!signal) {
-                undefined_name(nullptr);
+                undefined_name(p, nullptr);
                 signal = placeholder_signal;
             }
             signals = new_list_cell(signal, signals);
-            if (token().code != TK_COMMA) break;
-            accept(TK_COMMA, g);
+            if (p.token().code != TK_COMMA) break;
+            accept(p, TK_COMMA, g);
         }
         set_disconnect_signals(disconnection, signals);
     }
-    accept(TK_COLON, f);
-    set_disconnect_type(disconnection, type_mark(f));
-    accept(ID_AFTER, f);
+    accept(p, TK_COLON, f);
+    set_disconnect_type(disconnection, type_mark(p, f));
+    accept(p, ID_AFTER, f);
     symbol_t* type = nullptr;
-    set_disconnect_delay(disconnection, parse_expression(&type, f));
+    set_disconnect_delay(disconnection, parse_expression(p, &type, f));
     match_types(type, time_type, 1);
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     give_disconnection_time(disconnection);
 }

@@ -13,6 +13,7 @@
 #include "configurations.h"
 #include "core_queries.h"
 #include "operand_encoding.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "subprograms.h"
 #include "records.h"
@@ -21,26 +22,26 @@
 
 enum { SOURCE_DEBUG_LINE_LIMIT = 65535 };
 
-static void library_unit(use_t* context, set_t* follow) {
-    switch (token().code) {
+static void library_unit(Parser& p, use_t* context, set_t* follow) {
+    switch (p.token().code) {
     case ID_PACKAGE: {
         follow_set f(follow, {ID_BODY, TK_NAME});
-        accept(ID_PACKAGE, f);
-        if (token().code == ID_BODY)
-            package_body(context, follow);
+        accept(p, ID_PACKAGE, f);
+        if (p.token().code == ID_BODY)
+            package_body(p, context, follow);
         else
-            package_declaration(context, follow);
+            package_declaration(p, context, follow);
         break;
     }
-    case ID_ENTITY: entity_declaration(context, follow); break;
-    case ID_CONFIGURATION: configuration_declaration(follow); break;
-    case ID_ARCHITECTURE: architecture_body(context, follow); break;
+    case ID_ENTITY: entity_declaration(p, context, follow); break;
+    case ID_CONFIGURATION: configuration_declaration(p, follow); break;
+    case ID_ARCHITECTURE: architecture_body(p, context, follow); break;
     default: break;  // design_unit's check of the follow set reports it
     }
 }
 
-static void design_unit(set_t* follow) {
-    parser().pending_uses = nullptr;
+static void design_unit(Parser& p, set_t* follow) {
+    p.pending_uses = nullptr;
     // Each unit declares its own copies of the anonymous types of other
     // libraries that its code names: the elaborator copies a unit's
     // declarations for each instance, which must include them.
@@ -48,28 +49,28 @@ static void design_unit(set_t* follow) {
     use_t* context;
     {
         follow_set f(follow, {}, {&token_sets().first_library_unit});
-        context = context_clause(f);
+        context = context_clause(p, f);
     }
-    append_use(&context, parser().pending_uses);
-    parser().pending_uses = nullptr;
+    append_use(&context, p.pending_uses);
+    p.pending_uses = nullptr;
     current_library = 0;
-    library_unit(context, follow);
+    library_unit(p, context, follow);
     clear_scopes();
-    check_token(follow);
+    check_token(p, follow);
 }
 
-void parse_design_file(set_t* follow) {
+void parse_design_file(Parser& p, set_t* follow) {
     connect_core_queries();
     {
         follow_set f(follow, {}, {&token_sets().first_design_unit});
         // An empty file holds no unit; anything else is at least one.
-        if (token().code != TK_END_OF_FILE) {
+        if (p.token().code != TK_END_OF_FILE) {
             do {
-                design_unit(f);
-            } while (set_member(&token_sets().first_design_unit, token().code));
+                design_unit(p, f);
+            } while (set_member(&token_sets().first_design_unit, p.token().code));
         }
     }
-    if (lexer().token_line() > SOURCE_DEBUG_LINE_LIMIT)
-        report_warning(lexer().token_position(), "C0149 : Source-level debugging limited to files less than 65535 lines");
-    check_token(follow);
+    if (p.lexer.token_line() > SOURCE_DEBUG_LINE_LIMIT)
+        report_warning(p.lexer.token_position(), "C0149 : Source-level debugging limited to files less than 65535 lines");
+    check_token(p, follow);
 }

@@ -12,6 +12,7 @@
 #include "messages.h"
 #include "object_header.h"
 #include "core_queries.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "predefined.h"
 #include "records.h"
@@ -191,7 +192,7 @@ void analyzer_compile() {
     parser().current_library_id = intern_name_id(base);
     parser().package_bodies_in_file.clear();
     fflush(stdout);
-    parse_design_file(follow);
+    parse_design_file(parser(), follow);
     bool written = false;
     if (error_count == 0) written = write_object_body();
     if (written) copy_code_into_object();

@@ -51,43 +51,7 @@ private:
     int32_t saved_depth_;
 };
 
-expr_t* parse_expression(symbol_t** type, set_t* follow);
-// After `(`: the expression that is either parenthesised or the first
-// element of a positional aggregate, whichever the next token shows.
-expr_t* parenthesised_first_element(symbol_t** type, set_t* follow);
-// True when the next element of an aggregate begins with choices: `others`,
-// a choice followed by `=>`, or a name followed by `|` (record element
-// names are no expressions).
-bool begins_named_element();
-expr_t* logical_chain(expr_t* node, symbol_t* left_type, symbol_t** type, set_t* follow);
-// The logical operators that follow a relation already parsed, and their
-// operands: the whole expression.
-expr_t* logical_operations(expr_t* relation, symbol_t* relation_type, symbol_t** type, set_t* follow);
-expr_t* parse_relation(symbol_t** type, set_t* follow);
-// The rest of a relation whose left operand was read: its relational
-// operator and right operand, or the left operand itself when no relational
-// operator follows.
-expr_t* relation_after(expr_t* left, symbol_t* left_type, symbol_t** type, set_t* follow);
-// Whether the current token is a relational operator.
-bool begins_relation_operator();
-expr_t* parse_shift_expression(symbol_t** type, set_t* follow);
-// `first`, when given, is a first factor already read (by a range parser
-// that read it as a name): the expression begins with it, without a sign.
-expr_t* parse_simple_expression(symbol_t** type, set_t* follow, expr_t* first = nullptr, symbol_t* first_type = nullptr);
-expr_t* adding_chain(expr_t* first, symbol_t* first_type, symbol_t** type, set_t* follow);
-expr_t* parse_term(symbol_t** type, set_t* follow, expr_t* first = nullptr, symbol_t* first_type = nullptr);
-expr_t* parse_factor(symbol_t** type, set_t* follow);
-expr_t* parse_primary(symbol_t** type, set_t* follow);
-symbol_t* parse_literal(set_t* follow);
-
-// The call node of a user-defined operator that accepts the operands of
-// the node (left, right as set), or null when the built-in one applies.
-symbol_t* try_user_operator(expr_t* node, symbol_t* left_type, symbol_t* right_type);
-// The identifier id under which operator functions of the code are declared.
-int32_t op2index(int32_t op);
 symbol_t* concat_type(symbol_t* left, symbol_t* right);
-symbol_t* mult_type(symbol_t* left, symbol_t* right, int32_t op);
-symbol_t* logical_type(symbol_t* left, symbol_t* right);
 
 // The result type of a call node (kind 36).
 symbol_t* call_result_type(symbol_t* call);

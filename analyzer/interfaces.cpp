@@ -20,6 +20,7 @@
 #include "object_declarations.h"
 #include "object_header.h"
 #include "object_names.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -84,9 +85,9 @@ static bool static_default(expr_t* x) {
 
 // ---- interface lists ----
 
-static int32_t read_mode(set_t* follow) {
+static int32_t read_mode(Parser& p, set_t* follow) {
     int32_t mode = 1;
-    switch (token().code) {
+    switch (p.token().code) {
     case ID_IN: mode = 1; break;
     case ID_OUT: mode = 2; break;
     case ID_INOUT: mode = 3; break;
@@ -94,32 +95,32 @@ static int32_t read_mode(set_t* follow) {
     case ID_LINKAGE: mode = 5; break;
     default: return 1;
     }
-    accept(token().code, follow);
+    accept(p, p.token().code, follow);
     return mode;
 }
 
 // The identifiers of one declaration, defined as `kind`, in source order.
-static list_cell_t* declared_identifiers(int32_t kind, set_t* follow) {
+static list_cell_t* declared_identifiers(Parser& p, int32_t kind, set_t* follow) {
     list_cell_t* first = nullptr;
     list_cell_t** tail = &first;
     follow_set f(follow, {TK_COMMA});
     for (;;) {
-        int32_t id = accept_name(f);
+        int32_t id = accept_name(p, f);
         if (id >= 0) {
             *tail = new_list_cell(define_symbol(id, kind), nullptr);
             tail = &(*tail)->next;
         }
-        if (token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        if (p.token().code != TK_COMMA) break;
+        accept(p, TK_COMMA, f);
     }
     return first;
 }
 
-static list_cell_t* interface_file_declaration(set_t* follow) {
-    accept(ID_FILE, follow);
-    list_cell_t* ids = declared_identifiers(SK_FILE_OBJECT, follow);
-    accept(TK_COLON, follow);
-    symbol_t* t = subtype_indication(follow);
+static list_cell_t* interface_file_declaration(Parser& p, set_t* follow) {
+    accept(p, ID_FILE, follow);
+    list_cell_t* ids = declared_identifiers(p, SK_FILE_OBJECT, follow);
+    accept(p, TK_COLON, follow);
+    symbol_t* t = subtype_indication(p, follow);
     for (list_cell_t* c = ids; c; c = c->next) {
         set_file_name_expr(c->elem, nullptr);
         set_file_object_type(c->elem, t);
@@ -128,43 +129,43 @@ static list_cell_t* interface_file_declaration(set_t* follow) {
     return ids;
 }
 
-static list_cell_t* interface_object_declaration(int32_t default_kind, set_t* follow) {
+static list_cell_t* interface_object_declaration(Parser& p, int32_t default_kind, set_t* follow) {
     int32_t kind = default_kind;
     bool class_written = false;
-    switch (token().code) {
+    switch (p.token().code) {
     case ID_CONSTANT: kind = SK_GENERIC; class_written = true; break;
     case ID_SIGNAL: kind = SK_SIGNAL; class_written = true; break;
     case ID_VARIABLE: kind = SK_VARIABLE; class_written = true; break;
     default: break;
     }
-    if (class_written) accept(token().code, follow);
-    list_cell_t* ids = declared_identifiers(kind, follow);
-    accept(TK_COLON, follow);
-    int32_t mode = read_mode(follow);
+    if (class_written) accept(p, p.token().code, follow);
+    list_cell_t* ids = declared_identifiers(p, kind, follow);
+    accept(p, TK_COLON, follow);
+    int32_t mode = read_mode(p, follow);
     if (kind == SK_GENERIC && mode != 1) {
-        report_error(lexer().position(), "C0081 : Constant interface mode must be mode in");
+        report_error(p.lexer.position(), "C0081 : Constant interface mode must be mode in");
         mode = 1;
     }
     symbol_t* t;
     {
         follow_set f(follow, {ID_BUS, TK_ASSIGN});
-        t = subtype_indication(f);
+        t = subtype_indication(p, f);
     }
     uint32_t signal_kind = 0;
-    if (token().code == ID_BUS) {
+    if (p.token().code == ID_BUS) {
         if (class_written && kind != SK_SIGNAL)
-            report_error(lexer().position(), "C0082 : Only signal interfaces can be of the bus kind");
+            report_error(p.lexer.position(), "C0082 : Only signal interfaces can be of the bus kind");
         else
             kind = SK_SIGNAL;
-        accept(ID_BUS, follow);
+        accept(p, ID_BUS, follow);
         signal_kind = 1;  // a guarded port, as a signal declared bus
     }
     expr_t* x = nullptr;
-    if (token().code == TK_ASSIGN) {
+    if (p.token().code == TK_ASSIGN) {
         push_type_context(t);
-        accept(TK_ASSIGN, follow);
+        accept(p, TK_ASSIGN, follow);
         symbol_t* e = nullptr;
-        x = parse_expression(&e, follow);
+        x = parse_expression(p, &e, follow);
         common_type(t, e, 1);
         pop_type_context();
     }
@@ -183,35 +184,35 @@ static list_cell_t* interface_object_declaration(int32_t default_kind, set_t* fo
         }
     }
     if (kind == SK_GENERIC && x && !static_default(x))
-        report_error(lexer().position(), "C0083 : Default expressions for constants must be a constant");
+        report_error(p.lexer.position(), "C0083 : Default expressions for constants must be a constant");
     return ids;
 }
 
-list_cell_t* interface_list(int32_t default_kind, set_t* follow) {
+list_cell_t* interface_list(Parser& p, int32_t default_kind, set_t* follow) {
     list_cell_t* first = nullptr;
     list_cell_t** tail = &first;
     follow_set f(follow, {TK_SEMICOLON});
     for (;;) {
-        list_cell_t* ids = vhdl93 && token().code == ID_FILE ? interface_file_declaration(f)
-                                                             : interface_object_declaration(default_kind, f);
+        list_cell_t* ids = vhdl93 && p.token().code == ID_FILE ? interface_file_declaration(p, f)
+                                                             : interface_object_declaration(p, default_kind, f);
         *tail = ids;
         while (*tail) tail = &(*tail)->next;
-        if (token().code != TK_SEMICOLON) break;
-        accept(TK_SEMICOLON, f);
+        if (p.token().code != TK_SEMICOLON) break;
+        accept(p, TK_SEMICOLON, f);
     }
     return first;
 }
 
 // ---- association lists ----
 
-static symbol_t* placeholder_named(int32_t id) {
-    if (!parser().formal_name_placeholder) {
-        parser().formal_name_placeholder = new_symbol_node();
-        parser().formal_name_placeholder->kind = SK_UNDEFINED;
-        parser().formal_name_placeholder->name = ID_ANONYMOUS;
+static symbol_t* placeholder_named(Parser& p, int32_t id) {
+    if (!p.formal_name_placeholder) {
+        p.formal_name_placeholder = new_symbol_node();
+        p.formal_name_placeholder->kind = SK_UNDEFINED;
+        p.formal_name_placeholder->name = ID_ANONYMOUS;
     }
-    parser().formal_name_placeholder->name = id;
-    return parser().formal_name_placeholder;
+    p.formal_name_placeholder->name = id;
+    return p.formal_name_placeholder;
 }
 
 static bool is_logical_operator(int32_t code) {
@@ -237,16 +238,16 @@ static void set_actual(symbol_t* a, int32_t form, expr_t* e, symbol_t* name, sym
 
 // An expression actual: a name when it is a plain leaf of a named or name
 // symbol, else an expression.
-static void expression_actual(symbol_t* a, set_t* follow) {
+static void expression_actual(Parser& p, symbol_t* a, set_t* follow) {
     symbol_t* t = nullptr;
     expr_t* e;
     {
         follow_set f(follow, {ID_AND, ID_OR, ID_NAND, ID_NOR, ID_XOR, ID_XNOR, TK_STRING});
-        e = unwrap_signs(parse_relation(&t, f));
+        e = unwrap_signs(parse_relation(p, &t, f));
     }
-    if (is_logical_operator(token().code)) {
+    if (is_logical_operator(p.token().code)) {
         symbol_t* type = nullptr;
-        e = logical_operations(e, t, &type, follow);
+        e = logical_operations(p, e, t, &type, follow);
         set_actual(a, FORM_EXPR, e, nullptr, type ? type : t);
         return;
     }
@@ -262,31 +263,31 @@ static void expression_actual(symbol_t* a, set_t* follow) {
     set_actual(a, FORM_EXPR, e, nullptr, t);
 }
 
-static void open_actual(symbol_t* a, set_t* follow) {
-    accept(ID_OPEN, follow);
+static void open_actual(Parser& p, symbol_t* a, set_t* follow) {
+    accept(p, ID_OPEN, follow);
     set_actual(a, FORM_OPEN, nullptr, nullptr, nullptr);
 }
 
 static symbol_t* formal_named(list_cell_t* formals, int32_t name);
-static symbol_t* call_formal_named(int32_t name, const symbol_t* formal_part);
+static symbol_t* call_formal_named(Parser& p, int32_t name, const symbol_t* formal_part);
 
 // Whether the name at the current token is the formal part of an
 // individual association: a formal's name, its indexes, slices and
 // selected elements, then `=>`. Such a formal is named in the formal part
 // also when a visible declaration (the unit `ps` of TIME) has its name.
-static bool formal_part_ahead() {
-    if (token().code != TK_NAME || !call_formal_named(token_value(), nullptr)) return false;
+static bool formal_part_ahead(Parser& p) {
+    if (p.token().code != TK_NAME || !call_formal_named(p, token_value(), nullptr)) return false;
     int32_t k = 1;
     for (;;) {
-        lexer().peek(k);
-        int32_t code = lexer().peeked(k).code;
+        p.lexer.peek(k);
+        int32_t code = p.lexer.peeked(k).code;
         if (code == TK_DOT) {
             k += 2;
         } else if (code == TK_LPAREN) {
             for (int32_t depth = 1; depth > 0;) {
                 if (++k >= LOOKAHEAD_SIZE) return false;
-                lexer().peek(k);
-                code = lexer().peeked(k).code;
+                p.lexer.peek(k);
+                code = p.lexer.peeked(k).code;
                 if (code == TK_LPAREN) ++depth;
                 if (code == TK_RPAREN) --depth;
                 if (code == TK_SEMICOLON) return false;
@@ -299,35 +300,35 @@ static bool formal_part_ahead() {
     }
 }
 
-static void formal_or_actual_part(symbol_t* a, set_t* follow) {
-    if (token().code != TK_NAME || (lookup_name(token_value()) && !formal_part_ahead())) {
-        if (set_member(&token_sets().first_expression, token().code))
-            expression_actual(a, follow);
-        else if (token().code == ID_OPEN)
-            open_actual(a, follow);
+static void formal_or_actual_part(Parser& p, symbol_t* a, set_t* follow) {
+    if (p.token().code != TK_NAME || (lookup_name(token_value()) && !formal_part_ahead(p))) {
+        if (set_member(&token_sets().first_expression, p.token().code))
+            expression_actual(p, a, follow);
+        else if (p.token().code == ID_OPEN)
+            open_actual(p, a, follow);
         else
-            syntax_error(follow, EXPECTING, TK_NAME);
+            syntax_error(p, follow, EXPECTING, TK_NAME);
         return;
     }
     int32_t id = token_value();
-    parser().last_name_id = id;
+    p.last_name_id = id;
     {
         follow_set f(follow, {TK_LPAREN, TK_DOT, TK_APOSTROPHE});
-        accept(TK_NAME, f);
+        accept(p, TK_NAME, f);
     }
-    symbol_t* placeholder = placeholder_named(id);
-    symbol_t* name = name_part(placeholder, follow);
+    symbol_t* placeholder = placeholder_named(p, id);
+    symbol_t* name = name_part(p, placeholder, follow);
     set_actual(a, FORM_NAME, nullptr, name, error_type);
-    if (parser().undefined_names_allowed) parser().pending_undefined_name = placeholder;
+    if (p.undefined_names_allowed) p.pending_undefined_name = placeholder;
 }
 
-static void actual_part(symbol_t* a, set_t* follow) {
-    if (token().code == ID_OPEN)
-        open_actual(a, follow);
-    else if (set_member(&token_sets().first_expression, token().code))
-        expression_actual(a, follow);
+static void actual_part(Parser& p, symbol_t* a, set_t* follow) {
+    if (p.token().code == ID_OPEN)
+        open_actual(p, a, follow);
+    else if (set_member(&token_sets().first_expression, p.token().code))
+        expression_actual(p, a, follow);
     else
-        syntax_error(follow, EXPECTING, TK_NAME);
+        syntax_error(p, follow, EXPECTING, TK_NAME);
 }
 
 static word_t* formal_record(int32_t has_conversion, int32_t name, symbol_t* conversion) {
@@ -360,10 +361,10 @@ static bool formal_part_fits(symbol_t* formal, const symbol_t* formal_part) {
 // The formal of that name among the association's formals or, when the
 // formal part names parts that formal lacks (or no such formal exists),
 // among the formals of the call's other overloads.
-static symbol_t* call_formal_named(int32_t name, const symbol_t* formal_part) {
-    symbol_t* own = formal_named(parser().association_formals, name);
+static symbol_t* call_formal_named(Parser& p, int32_t name, const symbol_t* formal_part) {
+    symbol_t* own = formal_named(p.association_formals, name);
     if (own && formal_part_fits(own, formal_part)) return own;
-    for (list_cell_t* c = parser().association_overloads; c; c = c->next) {
+    for (list_cell_t* c = p.association_overloads; c; c = c->next) {
         symbol_t* other = c->elem ? formal_named(subprogram_params(c->elem), name) : nullptr;
         if (other && formal_part_fits(other, formal_part)) return other;
     }
@@ -372,9 +373,9 @@ static symbol_t* call_formal_named(int32_t name, const symbol_t* formal_part) {
 
 // An actual is parsed under its formal's type; the untyped VALUE of the
 // implicit READ and WRITE takes the element type of the file they are given.
-static void push_context_of(symbol_t* formal) {
+static void push_context_of(Parser& p, symbol_t* formal) {
     bool untyped = !formal || !parameter_type(formal);
-    push_type_context(untyped && parser().association_file_element ? parser().association_file_element
+    push_type_context(untyped && p.association_file_element ? p.association_file_element
                                                           : formal ? ident_type(formal) : nullptr);
 }
 
@@ -388,7 +389,7 @@ static symbol_t* selected_element(symbol_t* formal, symbol_t* record_type) {
 }
 
 // A choice record of the individual association of one sub-element.
-static choice_t* sub_element_choice(symbol_t* formal, symbol_t* base_type) {
+static choice_t* sub_element_choice(Parser& p, symbol_t* formal, symbol_t* base_type) {
     auto* c = static_cast<choice_t*>(alloc_mem(sizeof(choice_t)));
     if (symbol_t* element = selected_element(formal, base_type)) {
         c->kind = CHOICE_SIMPLE;
@@ -401,7 +402,7 @@ static choice_t* sub_element_choice(symbol_t* formal, symbol_t* base_type) {
         c->kind = CHOICE_RANGE;
         c->range = slice_range(formal);
     } else {
-        fatal_error(lexer().position(), "C0034 : Internal error: individual_association");
+        fatal_error(p.lexer.position(), "C0034 : Internal error: individual_association");
     }
     return c;
 }
@@ -605,24 +606,24 @@ static symbol_t* part_conversion_mark(symbol_t* type, symbol_t* formal_type) {
 
 // The type mark when the next association is another part of the formal
 // through a type conversion (`, mark ( formal`), else null.
-static symbol_t* next_part_conversion(int32_t base_name, symbol_t* formal_type) {
-    lexer().peek(4);
-    if (lexer().peeked(1).code != TK_NAME || lexer().peeked(2).code != TK_LPAREN ||
-        lexer().peeked(3).code != TK_NAME || lexer().peeked(3).value != base_name)
+static symbol_t* next_part_conversion(Parser& p, int32_t base_name, symbol_t* formal_type) {
+    p.lexer.peek(4);
+    if (p.lexer.peeked(1).code != TK_NAME || p.lexer.peeked(2).code != TK_LPAREN ||
+        p.lexer.peeked(3).code != TK_NAME || p.lexer.peeked(3).value != base_name)
         return nullptr;
-    symbol_t* mark = lookup_name(lexer().peeked(1).value);
+    symbol_t* mark = lookup_name(p.lexer.peeked(1).value);
     return mark && is_type_symbol(mark) ? part_conversion_mark(mark, formal_type) : nullptr;
 }
 
 // Associations of sub-elements of one formal: one whole-object association
 // when the actuals are consecutive elements of one array object that they
 // cover, else an aggregate of the parts.
-static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t* conversion, set_t* follow) {
+static symbol_t* individual_association(Parser& p, symbol_t* a, symbol_t* formal, symbol_t* conversion, set_t* follow) {
     symbol_t* base = name_prefix(formal);
     while (base && (base->kind == SK_INDEXED_NAME || base->kind == SK_SLICE_NAME || base->kind == SK_SELECTED_NAME))
         base = name_prefix(base);
     int32_t base_name = base ? base->name : ID_ANONYMOUS;
-    symbol_t* base_formal = call_formal_named(base_name, formal);
+    symbol_t* base_formal = call_formal_named(p, base_name, formal);
     symbol_t* base_type = base_formal ? ident_type(base_formal) : nullptr;
     // An element of the formal takes an actual of the element type; a
     // slice one of the formal's type.
@@ -646,7 +647,7 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
         auto* cell = static_cast<aggregate_element_t*>(alloc_mem(sizeof(aggregate_element_t)));
         symbol_t* holder = base_type;
         choice_t* levels = nested_levels(formal, base_type, &holder);
-        cell->choices = sub_element_choice(formal, holder);
+        cell->choices = sub_element_choice(p, formal, holder);
         // A record element takes an actual of the element's type, an
         // element of an element one of that element's type.
         if (symbol_t* element = selected_element(formal, holder)) context = ident_type(element);
@@ -658,7 +659,7 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
                 context = array_element(inner);
         }
         push_type_context(mark && formal->kind == SK_SLICE_NAME ? mark : context);
-        actual_part(a, follow);
+        actual_part(p, a, follow);
         pop_type_context();
         converted = converted || mark;
         int32_t form = (int32_t)a->payload[ASSOC_FORM];
@@ -720,28 +721,28 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
             cell->next = cells;
             cells = cell;
         }
-        if (conversion || token().code != TK_COMMA) break;
-        mark = next_part_conversion(base_name, base_type);
-        lexer().peek(2);
-        if (!mark && (lexer().peeked(1).code != TK_NAME || lexer().peeked(1).value != base_name)) break;
-        accept(TK_COMMA, follow);
+        if (conversion || p.token().code != TK_COMMA) break;
+        mark = next_part_conversion(p, base_name, base_type);
+        p.lexer.peek(2);
+        if (!mark && (p.lexer.peeked(1).code != TK_NAME || p.lexer.peeked(1).value != base_name)) break;
+        accept(p, TK_COMMA, follow);
         if (mark) {
             follow_set f(follow, {TK_ARROW, TK_LPAREN, TK_RPAREN});
-            accept(TK_NAME, f);
-            accept(TK_LPAREN, f);
+            accept(p, TK_NAME, f);
+            accept(p, TK_LPAREN, f);
         }
         int32_t id = token_value();
         {
             follow_set f(follow, {TK_ARROW, TK_LPAREN, TK_RPAREN});
-            accept(TK_NAME, f);
+            accept(p, TK_NAME, f);
         }
-        formal = name_part(placeholder_named(id), follow);
-        if (mark) accept(TK_RPAREN, follow);
-        accept(TK_ARROW, follow);
+        formal = name_part(p, placeholder_named(p, id), follow);
+        if (mark) accept(p, TK_RPAREN, follow);
+        accept(p, TK_ARROW, follow);
         if (!names_formal_part(formal, base_type)) {
-            report_error(lexer().position(), "C0085 : Formal designator must be a formal name or conversion function");
+            report_error(p.lexer.position(), "C0085 : Formal designator must be a formal name or conversion function");
             formal = nullptr;
-            actual_part(a, follow);
+            actual_part(p, a, follow);
             break;
         }
     }
@@ -798,43 +799,43 @@ static symbol_t* individual_association(symbol_t* a, symbol_t* formal, symbol_t*
     return a;
 }
 
-static symbol_t* association_element(symbol_t* positional, int declare_undefined, set_t* follow) {
+static symbol_t* association_element(Parser& p, symbol_t* positional, int declare_undefined, set_t* follow) {
     symbol_t* a = new_symbol(SK_ASSOCIATION);
-    symbol_t* p = positional;
+    symbol_t* matched_formal = positional;
     bool reported = false;
     bool named_formal = false;
-    if (token().code == TK_NAME) lexer().peek(1);
-    if (token().code == TK_NAME && lexer().peeked(1).code == TK_ARROW) {
+    if (p.token().code == TK_NAME) p.lexer.peek(1);
+    if (p.token().code == TK_NAME && p.lexer.peeked(1).code == TK_ARROW) {
         int32_t id = token_value();
-        accept(TK_NAME, follow);
-        set_actual(a, FORM_NAME, nullptr, placeholder_named(id), error_type);
-        if (parser().association_formals) p = call_formal_named(id, nullptr);
+        accept(p, TK_NAME, follow);
+        set_actual(a, FORM_NAME, nullptr, placeholder_named(p, id), error_type);
+        if (p.association_formals) matched_formal = call_formal_named(p, id, nullptr);
         named_formal = true;
-    } else if (token().code == TK_NAME) {
-        push_context_of(p);
-        int32_t saved_allowed = parser().undefined_names_allowed;
-        parser().undefined_names_allowed = 1;
-        parser().pending_undefined_name = nullptr;
+    } else if (p.token().code == TK_NAME) {
+        push_context_of(p, matched_formal);
+        int32_t saved_allowed = p.undefined_names_allowed;
+        p.undefined_names_allowed = 1;
+        p.pending_undefined_name = nullptr;
         {
             follow_set f(follow, {TK_ARROW});
-            formal_or_actual_part(a, f);
+            formal_or_actual_part(p, a, f);
         }
-        parser().undefined_names_allowed = saved_allowed;
+        p.undefined_names_allowed = saved_allowed;
         pop_type_context();
         // Inside the formal part of an enclosing association (the parameter
         // of a conversion function, `f(formal) => actual`) the undefined name
         // stays pending for that association to resolve or report.
-        if (parser().pending_undefined_name && token().code != TK_ARROW && !declare_undefined && !saved_allowed) {
-            report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(parser().pending_undefined_name->name)));
+        if (p.pending_undefined_name && p.token().code != TK_ARROW && !declare_undefined && !saved_allowed) {
+            report_error(p.lexer.position(), format_message("C0044 : %s is an undefined identifier", ident_name(p.pending_undefined_name->name)));
             reported = true;
         }
     } else {
-        push_context_of(p);
+        push_context_of(p, matched_formal);
         follow_set f(follow, {TK_ARROW});
-        formal_or_actual_part(a, f);
+        formal_or_actual_part(p, a, f);
         pop_type_context();
     }
-    if (token().code == TK_ARROW) {
+    if (p.token().code == TK_ARROW) {
         symbol_t* conversion = nullptr;
         int32_t form = (int32_t)a->payload[ASSOC_FORM];
         expr_t* e = word<expr_t>(a, ASSOC_EXPR);
@@ -846,66 +847,66 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
                 a->payload[ASSOC_FORM] = FORM_NAME_OR_EXPR;
                 set_assoc_conversion(a, conversion);
                 set_word(a, ASSOC_NAME, word(actuals->elem, ASSOC_NAME));
-                if (conversion && !subprogram_result(conversion)) report_error(lexer().position(), "C0221 : Conversion subprogram must return a value");
-                if (actuals->next) report_error(lexer().position(), "C0084 : Conversion function must take only one parameter");
+                if (conversion && !subprogram_result(conversion)) report_error(p.lexer.position(), "C0221 : Conversion subprogram must return a value");
+                if (actuals->next) report_error(p.lexer.position(), "C0084 : Conversion function must take only one parameter");
             }
         }
-        accept(TK_ARROW, follow);
+        accept(p, TK_ARROW, follow);
         form = (int32_t)a->payload[ASSOC_FORM];
         symbol_t* formal = word(a, ASSOC_NAME);
         if (form == FORM_NAME || form == FORM_NAME_OR_EXPR) {
             if (formal && (formal->kind == SK_INDEXED_NAME || formal->kind == SK_SLICE_NAME))
-                return individual_association(a, formal, conversion, follow);
+                return individual_association(p, a, formal, conversion, follow);
             // A parameter or port of a record type associated element by element.
-            if ((parser().in_call_association || parser().association_formals) && !conversion && formal &&
+            if ((p.in_call_association || p.association_formals) && !conversion && formal &&
                 formal->kind == SK_SELECTED_NAME && name_prefix(formal) && name_prefix(formal)->kind != SK_SELECTED_NAME) {
-                symbol_t* parameter = call_formal_named(name_prefix(formal)->name, formal);
-                if (parameter && (parser().in_call_association || parameter->kind == SK_SIGNAL) &&
+                symbol_t* parameter = call_formal_named(p, name_prefix(formal)->name, formal);
+                if (parameter && (p.in_call_association || parameter->kind == SK_SIGNAL) &&
                     selected_element(formal, ident_type(parameter)))
-                    return individual_association(a, formal, conversion, follow);
+                    return individual_association(p, a, formal, conversion, follow);
             }
             symbol_t* base = formal;
             while (base && (base->kind == SK_SELECTED_NAME)) base = name_prefix(base);
             int32_t name = base ? base->name : ID_ANONYMOUS;
             set_word(a, ASSOC_FORMAL, formal_record(form == FORM_NAME_OR_EXPR ? 1 : 0, name, conversion));
-            if (!named_formal && parser().association_formals) p = call_formal_named(name, nullptr);
+            if (!named_formal && p.association_formals) matched_formal = call_formal_named(p, name, nullptr);
         } else {
-            report_error(lexer().position(), "C0085 : Formal designator must be a formal name or conversion function");
+            report_error(p.lexer.position(), "C0085 : Formal designator must be a formal name or conversion function");
         }
         // A type conversion written around a formal of an array type
         // (`t(formal) => actual`): the actual is of the type mark, and
         // the association holds the formal's type, of the same form.
         symbol_t* converted_formal = nullptr;
         symbol_t* mark = word(a, ASSOC_TYPE);
-        if (form == FORM_NAME && !conversion && p && parser().association_formals && mark && ident_type(p) &&
-            !type_compatible(mark, ident_type(p)) && same_form_arrays(mark, ident_type(p)))
-            converted_formal = ident_type(p);
+        if (form == FORM_NAME && !conversion && matched_formal && p.association_formals && mark && ident_type(matched_formal) &&
+            !type_compatible(mark, ident_type(matched_formal)) && same_form_arrays(mark, ident_type(matched_formal)))
+            converted_formal = ident_type(matched_formal);
         if (converted_formal)
             push_type_context(mark);
         else
-            push_context_of(p);
-        actual_part(a, follow);
+            push_context_of(p, matched_formal);
+        actual_part(p, a, follow);
         pop_type_context();
         if (converted_formal && assoc_form(a) == FORM_NAME && word(a, ASSOC_TYPE) &&
             type_compatible(word(a, ASSOC_TYPE), mark))
             set_word(a, ASSOC_TYPE, converted_formal);
     }
     symbol_t* actual = word(a, ASSOC_NAME);
-    if (a->payload[ASSOC_FORM] == FORM_NAME && actual && object_of_name(actual) == parser().formal_name_placeholder) {
+    if (a->payload[ASSOC_FORM] == FORM_NAME && actual && object_of_name(actual) == p.formal_name_placeholder) {
         if (declare_undefined) {
-            symbol_t* s = define_symbol(parser().formal_name_placeholder->name, SK_SIGNAL);
-            if (actual == parser().formal_name_placeholder) {
+            symbol_t* s = define_symbol(p.formal_name_placeholder->name, SK_SIGNAL);
+            if (actual == p.formal_name_placeholder) {
                 set_word(a, ASSOC_NAME, s);
             } else {
                 symbol_t* n = actual;
-                while (n && name_prefix(n) != parser().formal_name_placeholder) n = name_prefix(n);
+                while (n && name_prefix(n) != p.formal_name_placeholder) n = name_prefix(n);
                 if (n) set_name_prefix(n, s);
             }
-        } else if (!parser().undefined_names_allowed) {
+        } else if (!p.undefined_names_allowed) {
             if (!reported)
-                report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(parser().formal_name_placeholder->name)));
+                report_error(p.lexer.position(), format_message("C0044 : %s is an undefined identifier", ident_name(p.formal_name_placeholder->name)));
         } else {
-            parser().pending_undefined_name = parser().formal_name_placeholder;
+            p.pending_undefined_name = p.formal_name_placeholder;
         }
     }
     if (a->payload[ASSOC_FORM] == FORM_EXPR) {
@@ -925,56 +926,56 @@ static symbol_t* association_element(symbol_t* positional, int declare_undefined
     return a;
 }
 
-list_cell_t* association_list(set_t* follow, int declare_undefined, list_cell_t* formals) {
-    list_cell_t* saved_formals = parser().association_formals;
-    symbol_t* saved_file_element = parser().association_file_element;
-    parser().association_file_element = nullptr;
-    parser().association_formals = formals;
+list_cell_t* association_list(Parser& p, set_t* follow, int declare_undefined, list_cell_t* formals) {
+    list_cell_t* saved_formals = p.association_formals;
+    symbol_t* saved_file_element = p.association_file_element;
+    p.association_file_element = nullptr;
+    p.association_formals = formals;
     list_cell_t* first = nullptr;
     list_cell_t** tail = &first;
     follow_set f(follow, {TK_COMMA});
     list_cell_t* position = formals;
     for (;;) {
-        symbol_t* p = position && position->elem && ident_type(position->elem) ? position->elem : nullptr;
-        *tail = new_list_cell(association_element(p, declare_undefined, f), nullptr);
+        symbol_t* positional = position && position->elem && ident_type(position->elem) ? position->elem : nullptr;
+        *tail = new_list_cell(association_element(p, positional, declare_undefined, f), nullptr);
         if (*tail == first) {
             symbol_t* file = strip_subtypes(word(first->elem, ASSOC_TYPE));
-            if (file && file->kind == SK_FILE_TYPE) parser().association_file_element = file_type_element(file);
+            if (file && file->kind == SK_FILE_TYPE) p.association_file_element = file_type_element(file);
         }
         tail = &(*tail)->next;
         if (position) position = position->next;
-        if (token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        if (p.token().code != TK_COMMA) break;
+        accept(p, TK_COMMA, f);
     }
-    parser().association_formals = saved_formals;
-    parser().association_file_element = saved_file_element;
+    p.association_formals = saved_formals;
+    p.association_file_element = saved_file_element;
     return first;
 }
 
-list_cell_t* call_association_list(list_cell_t* formals, list_cell_t* overloads, set_t* follow) {
-    int32_t saved = parser().parsing_association;
-    bool saved_call = parser().in_call_association;
-    list_cell_t* saved_overloads = parser().association_overloads;
-    parser().association_overloads = overloads;
-    parser().parsing_association = 1;
-    parser().in_call_association = true;
-    list_cell_t* list = association_list(follow, 0, formals);
-    parser().parsing_association = saved;
-    parser().in_call_association = saved_call;
-    parser().association_overloads = saved_overloads;
+list_cell_t* call_association_list(Parser& p, list_cell_t* formals, list_cell_t* overloads, set_t* follow) {
+    int32_t saved = p.parsing_association;
+    bool saved_call = p.in_call_association;
+    list_cell_t* saved_overloads = p.association_overloads;
+    p.association_overloads = overloads;
+    p.parsing_association = 1;
+    p.in_call_association = true;
+    list_cell_t* list = association_list(p, follow, 0, formals);
+    p.parsing_association = saved;
+    p.in_call_association = saved_call;
+    p.association_overloads = saved_overloads;
     return list;
 }
 
 // ---- attributes ----
 
-void attribute_declaration(int32_t id, set_t* follow) {
+void attribute_declaration(Parser& p, int32_t id, set_t* follow) {
     symbol_t* a = define_symbol(id, SK_ATTRIBUTE);
     follow_set f(follow, {TK_SEMICOLON});
-    accept(TK_COLON, f);
-    set_attribute_type(a, type_mark(f));
+    accept(p, TK_COLON, f);
+    set_attribute_type(a, type_mark(p, f));
     set_attribute_names(a, nullptr);
     a->flags &= ~(uint32_t)SF_LANGUAGE_ATTR;
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 int32_t entity_class_code(int32_t code) {
@@ -1005,27 +1006,27 @@ int32_t entity_class_code(int32_t code) {
 }
 
 // One entity designator of the name list of an `attribute ... of` clause.
-static symbol_t* entity_designator(set_t* follow) {
+static symbol_t* entity_designator(Parser& p, set_t* follow) {
     int32_t id = ID_ANONYMOUS;
     bool string = false;
-    if (token().code == TK_STRING) {
+    if (p.token().code == TK_STRING) {
         string = true;
-        id = operator_symbol_id(lexer().string(token_value()));
-        if (id == 500) id = lexer().define_string();
-        accept(TK_STRING, follow);
-    } else if (vhdl93 && token().code == TK_CHARACTER) {
+        id = operator_symbol_id(p.lexer.string(token_value()));
+        if (id == 500) id = p.lexer.define_string();
+        accept(p, TK_STRING, follow);
+    } else if (vhdl93 && p.token().code == TK_CHARACTER) {
         id = character_id(token_value());
-        accept(TK_CHARACTER, follow);
+        accept(p, TK_CHARACTER, follow);
     } else {
-        int32_t n = accept_name(follow);
+        int32_t n = accept_name(p, follow);
         if (n >= 0) id = n;
     }
     symbol_t* s = vhdl93 || !string ? lookup_name(id) : lookup_ident(id);
-    if (s && vhdl93 && token().code == TK_LBRACKET) {
-        signature_t* sig = signature(follow);
+    if (s && vhdl93 && p.token().code == TK_LBRACKET) {
+        signature_t* sig = signature(p, follow);
         if (symbol_t* chosen = resolve_signature(s, sig)) s = chosen;
-    } else if (vhdl93 && token().code == TK_LBRACKET) {
-        signature(follow);
+    } else if (vhdl93 && p.token().code == TK_LBRACKET) {
+        signature(p, follow);
     }
     if (!s) {
         s = new_symbol_node();
@@ -1053,65 +1054,65 @@ static std::string string_text(expr_t* x, bool* ok) {
     return "";
 }
 
-void attribute_specification(int32_t designator, set_t* follow) {
+void attribute_specification(Parser& p, int32_t designator, set_t* follow) {
     // Each `attribute ... of` clause gets its own attribute record, declared
     // in the current scope, so a later clause leaves earlier values alone.
     symbol_t* attribute = lookup_attribute(designator);
     follow_set f(follow, {TK_COLON, ID_IS, TK_SEMICOLON, TK_COMMA}, {&token_sets().entity_classes});
-    accept(ID_OF, f);
+    accept(p, ID_OF, f);
     list_cell_t* names = nullptr;
     list_cell_t** tail = &names;
     int32_t form = 0;
-    if (token().code == ID_OTHERS) {
+    if (p.token().code == ID_OTHERS) {
         form = 1;
-        accept(ID_OTHERS, f);
-    } else if (token().code == ID_ALL) {
+        accept(p, ID_OTHERS, f);
+    } else if (p.token().code == ID_ALL) {
         form = 2;
-        accept(ID_ALL, f);
+        accept(p, ID_ALL, f);
     } else {
         for (;;) {
-            *tail = new_list_cell(entity_designator(f), nullptr);
+            *tail = new_list_cell(entity_designator(p, f), nullptr);
             tail = &(*tail)->next;
-            if (token().code != TK_COMMA) break;
-            accept(TK_COMMA, f);
+            if (p.token().code != TK_COMMA) break;
+            accept(p, TK_COMMA, f);
         }
     }
-    accept(TK_COLON, f);
-    int32_t class_code = entity_class_code(token().code);
+    accept(p, TK_COLON, f);
+    int32_t class_code = entity_class_code(p.token().code);
     if (class_code >= 0)
-        accept(token().code, f);
+        accept(p, p.token().code, f);
     else
-        check_token(f);
+        check_token(p, f);
     set_attribute_names(attribute, names);
     attribute->flags &= ~(0x1u | 0x2u | (uint32_t)SF_LANGUAGE_ATTR);
     attribute->flags |= (uint32_t)form;
     set_attribute_class(attribute, class_code);
     follow_set g(follow, {TK_SEMICOLON});
-    accept(ID_IS, g);
+    accept(p, ID_IS, g);
     symbol_t* type = attribute_type(attribute);
     push_type_context(type);
     symbol_t* x_type = nullptr;
-    expr_t* x = parse_expression(&x_type, g);
+    expr_t* x = parse_expression(p, &x_type, g);
     pop_type_context();
     set_attribute_value(attribute, x);
     bool typed = types_match(type, x_type);
     common_type(type, x_type, 1);
-    accept(TK_SEMICOLON, follow);
-    if (x && is_locally_static(x) && static_value(x) != 0 && parser().current_design_unit) {
-        if (designator == vital_level1_id) parser().current_design_unit->flags |= 0x400;
-        if (designator == vital_level0_id) parser().current_design_unit->flags |= 0x8;
+    accept(p, TK_SEMICOLON, follow);
+    if (x && is_locally_static(x) && static_value(x) != 0 && p.current_design_unit) {
+        if (designator == vital_level1_id) p.current_design_unit->flags |= 0x400;
+        if (designator == vital_level0_id) p.current_design_unit->flags |= 0x8;
     }
     if (class_code != 42) {
         for (list_cell_t* c = names; c; c = c->next)
             if (c->elem && c->elem->kind == SK_UNDEFINED)
-                report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(c->elem->name)));
+                report_error(p.lexer.position(), format_message("C0044 : %s is an undefined identifier", ident_name(c->elem->name)));
     }
     if (designator == ID_FOREIGN) {
         bool ok;
         std::string text = string_text(x, &ok);
         if (!ok) {
             // A value of another type has been reported above already.
-            if (typed) report_error(lexer().position(), "C0050 : Type mismatch");
+            if (typed) report_error(p.lexer.position(), "C0050 : Type mismatch");
             return;
         }
         for (list_cell_t* c = names; c; c = c->next)
@@ -1156,50 +1157,50 @@ static void implicit_aliases(symbol_t* name, symbol_t* entity) {
     }
 }
 
-void alias_declaration(set_t* follow) {
+void alias_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COLON, ID_IS, TK_SEMICOLON, TK_LBRACKET});
-    accept(ID_ALIAS, f);
+    accept(p, ID_ALIAS, f);
     int32_t id = ID_ANONYMOUS;
-    if (vhdl93 && token().code == TK_STRING) {
-        id = operator_symbol_id(lexer().string(token_value()));
-        if (id == 500) id = lexer().define_string();
-        accept(TK_STRING, f);
-    } else if (vhdl93 && token().code == TK_CHARACTER) {
+    if (vhdl93 && p.token().code == TK_STRING) {
+        id = operator_symbol_id(p.lexer.string(token_value()));
+        if (id == 500) id = p.lexer.define_string();
+        accept(p, TK_STRING, f);
+    } else if (vhdl93 && p.token().code == TK_CHARACTER) {
         id = character_id(token_value());
-        accept(TK_CHARACTER, f);
+        accept(p, TK_CHARACTER, f);
     } else {
-        int32_t n = accept_name(f);
+        int32_t n = accept_name(p, f);
         if (n >= 0) id = n;
     }
     symbol_t* subtype = nullptr;
-    if (!vhdl93 || token().code == TK_COLON) {
-        accept(TK_COLON, f);
-        subtype = subtype_indication(f);
+    if (!vhdl93 || p.token().code == TK_COLON) {
+        accept(p, TK_COLON, f);
+        subtype = subtype_indication(p, f);
     }
-    accept(ID_IS, f);
-    int32_t saved = parser().signature_suppressed;
-    parser().signature_suppressed = 1;
-    symbol_t* name = parse_name(f);
-    parser().signature_suppressed = saved;
+    accept(p, ID_IS, f);
+    int32_t saved = p.signature_suppressed;
+    p.signature_suppressed = 1;
+    symbol_t* name = parse_name(p, f);
+    p.signature_suppressed = saved;
     if (!name) {
-        undefined_name(nullptr);
+        undefined_name(p, nullptr);
         name = placeholder_constant;
     }
     bool object = is_object(object_of_name(name));
-    if (!object && !vhdl93) report_error(lexer().position(), "C0215 : Not expecting nonobject alias in VHDL'87 mode");
-    if (!object && subtype) report_error(lexer().position(), "C0213 : A subtype indication may not appear in a nonobject alias declaration");
+    if (!object && !vhdl93) report_error(p.lexer.position(), "C0215 : Not expecting nonobject alias in VHDL'87 mode");
+    if (!object && subtype) report_error(p.lexer.position(), "C0213 : A subtype indication may not appear in a nonobject alias declaration");
     symbol_t* entity = resolve_selected(name);
-    if (vhdl93 && token().code == TK_LBRACKET) {
-        if (object) report_error(lexer().position(), "C0212 : A signature may not appear in a object alias declaration");
-        signature_t* sig = signature(f);
+    if (vhdl93 && p.token().code == TK_LBRACKET) {
+        if (object) report_error(p.lexer.position(), "C0212 : A signature may not appear in a object alias declaration");
+        signature_t* sig = signature(p, f);
         if (symbol_t* chosen = resolve_signature(entity ? entity : name, sig)) {
             name = chosen;
             entity = chosen;
         }
     } else if (entity && entity->kind == SK_SUBPROGRAM) {
-        report_error(lexer().position(), "C0214 : Subprogram alias declarations must include a signature");
+        report_error(p.lexer.position(), "C0214 : Subprogram alias declarations must include a signature");
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     if (object && !subtype) subtype = ident_type(name);
     int32_t k = entity ? entity->kind : SK_UNDEFINED;
     symbol_t* alias = k == SK_SUBPROGRAM || k == SK_ATTRIBUTE || k == SK_ENUM_LITERAL ? define_symbol_nocheck(id, SK_ALIAS)
@@ -1209,9 +1210,9 @@ void alias_declaration(set_t* follow) {
     if (object) {
         symbol_t* array = strip_subtypes(subtype);
         if (!type_compatible(subtype, ident_type(name)))
-            report_error(lexer().position(), "C0050 : Type mismatch");
+            report_error(p.lexer.position(), "C0050 : Type mismatch");
         else if (array && array->kind == SK_CONSTRAINED_ARRAY && array_dimensions(array) > 1)
-            report_error(lexer().position(), "C0086 : Multi-demensional arrays are not allowed in an alias declaration");
+            report_error(p.lexer.position(), "C0086 : Multi-demensional arrays are not allowed in an alias declaration");
     } else {
         alias->flags |= 0x8;
     }

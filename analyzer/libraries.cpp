@@ -14,6 +14,7 @@
 #include "messages.h"
 #include "names.h"
 #include "object_reader.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "payload_access.h"
 #include "predefined.h"
@@ -346,16 +347,16 @@ library_t* open_library(int32_t name) {
     return lib;
 }
 
-void library_clause(set_t* follow) {
+void library_clause(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COMMA, TK_SEMICOLON});
-    accept(ID_LIBRARY, f);
+    accept(p, ID_LIBRARY, f);
     for (;;) {
-        int32_t id = expect_identifier(f);
+        int32_t id = expect_identifier(p, f);
         if (id > 0 && id != ID_STD) open_library(id);
-        if (token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        if (p.token().code != TK_COMMA) break;
+        accept(p, TK_COMMA, f);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
 }
 
 // The working library: the -O library, with work as a second name for it,
@@ -373,18 +374,18 @@ static void open_working_library() {
     define_library_symbol(ID_WORK, lib->scope);
 }
 
-use_t* context_clause(set_t* follow) {
-    parser().unit_libraries = nullptr;
+use_t* context_clause(Parser& p, set_t* follow) {
+    p.unit_libraries = nullptr;
     use_t* list = new_use();
     list->scope = ident_scope(standard_package);
     list->symbol = standard_package;
     push_use_scope(list->scope, list->symbol);
     open_working_library();
-    while (token().code == ID_LIBRARY || token().code == ID_USE) {
-        if (token().code == ID_LIBRARY)
-            library_clause(follow);
+    while (p.token().code == ID_LIBRARY || p.token().code == ID_USE) {
+        if (p.token().code == ID_LIBRARY)
+            library_clause(p, follow);
         else
-            append_use(&list, use_clause(follow));
+            append_use(&list, use_clause(p, follow));
     }
     return list;
 }
@@ -464,23 +465,23 @@ use_t* apply_use_clause(symbol_t* name) {
     return cell;
 }
 
-use_t* use_clause(set_t* follow) {
+use_t* use_clause(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COMMA, TK_SEMICOLON});
-    accept(ID_USE, f);
+    accept(p, ID_USE, f);
     use_t* cells = nullptr;
     for (;;) {
-        parser().selected_prefix = nullptr;
-        symbol_t* name = parse_unit_name(f);
+        p.selected_prefix = nullptr;
+        symbol_t* name = parse_unit_name(p, f);
         append_use(&cells, apply_use_clause(name));
-        if (token().code != TK_COMMA) break;
-        accept(TK_COMMA, f);
+        if (p.token().code != TK_COMMA) break;
+        accept(p, TK_COMMA, f);
     }
-    accept(TK_SEMICOLON, follow);
+    accept(p, TK_SEMICOLON, follow);
     return cells;
 }
 
-use_t* declarative_use_clause(set_t* follow) {
-    use_t* cells = use_clause(follow);
+use_t* declarative_use_clause(Parser& p, set_t* follow) {
+    use_t* cells = use_clause(p, follow);
     if (use_t** list = current_context_list()) append_use(list, cells);
     return cells;
 }

@@ -65,14 +65,6 @@ symbol_t* load_unit_of(symbol_t* library, int32_t name);
 void load_whole_library(symbol_t* library);
 void clear_library_lists_now();
 
-// Grammar routines.
-use_t* context_clause(set_t* follow);
-void library_clause(set_t* follow);
-use_t* use_clause(set_t* follow);
-// A use clause in a declarative part: also appended to the context list of
-// the current entity, architecture or package.
-use_t* declarative_use_clause(set_t* follow);
-
 library_t* open_library(int32_t name);
 // Reads an index file (opened in binary mode) into a list of object files;
 // sets bit 0 of the library symbol's flags.

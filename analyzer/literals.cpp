@@ -9,6 +9,7 @@
 #include "lexer.h"
 #include "lookup.h"
 #include "messages.h"
+#include "parse_routines.h"
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
@@ -112,9 +113,9 @@ symbol_t* string_literal_constant(const char* text, symbol_t* element_type) {
     return constant;
 }
 
-symbol_t* string_literal(set_t* follow) {
-    std::string text = lexer().string(token().value);
-    accept(TK_STRING, follow);
+symbol_t* string_literal(Parser& p, set_t* follow) {
+    std::string text = p.lexer.string(p.token().value);
+    accept(p, TK_STRING, follow);
     return string_literal_constant(text.c_str(), nullptr);
 }
 
@@ -151,22 +152,22 @@ void expand_bit_string(int32_t base_token, const char* digits, char* out, bool* 
     *o = '\0';
 }
 
-symbol_t* bit_string_literal(set_t* follow) {
-    int32_t code = token().code;
+symbol_t* bit_string_literal(Parser& p, set_t* follow) {
+    int32_t code = p.token().code;
     if (code != TK_BIT_STRING_B && code != TK_BIT_STRING_O && code != TK_BIT_STRING_X) {
-        accept(TK_BIT_STRING_X, follow);
+        accept(p, TK_BIT_STRING_X, follow);
         return placeholder_constant;
     }
-    std::string digits = lexer().string(token().value);
+    std::string digits = p.lexer.string(p.token().value);
     // An underline stands alone between two digits.
     if (!digits.empty() && (digits.front() == '_' || digits.back() == '_' || digits.find("__") != std::string::npos))
-        report_error(lexer().position(), "C0238 : Misplaced underline in literal");
+        report_error(p.lexer.position(), "C0238 : Misplaced underline in literal");
     strip_underscores(&digits[0]);
     digits.resize(strlen(digits.c_str()));
-    accept(code, follow);
+    accept(p, code, follow);
     std::string expanded(digits.size() * 4 + 1, '\0');
     bool valid;
     expand_bit_string(code, digits.c_str(), &expanded[0], &valid);
-    if (!valid) report_error(lexer().position(), "C0132 : Invalid digit for based literal");
+    if (!valid) report_error(p.lexer.position(), "C0132 : Invalid digit for based literal");
     return string_literal_constant(expanded.c_str(), vhdl93 ? nullptr : bit_type);
 }

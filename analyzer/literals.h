@@ -6,8 +6,6 @@
 #include "bitset.h"
 #include "records.h"
 
-symbol_t* string_literal(set_t* follow);
-symbol_t* bit_string_literal(set_t* follow);
 // element_type null: chosen from the characters and the context.
 symbol_t* string_literal_constant(const char* text, symbol_t* element_type);
 // The B, O or X digits of a bit-string literal as '0' and '1' characters;

@@ -1,6 +1,7 @@
 #include "names.h"
 #include "libraries.h"
 #include "object_names.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "semantic_checks.h"
 #include "subprograms.h"
@@ -49,13 +50,13 @@ int32_t operator_symbol_id(const char* text) {
     return 500;
 }
 
-int32_t parse_identifier(set_t* follow) { return accept_name(follow); }
+int32_t parse_identifier(Parser& p, set_t* follow) { return accept_name(p, follow); }
 
-void undefined_name(const char* what) {
+void undefined_name(Parser& p, const char* what) {
     if (!what)
-        report_error(lexer().position(), format_message("C0044 : %s is an undefined identifier", ident_name(parser().last_name_id)));
+        report_error(p.lexer.position(), format_message("C0044 : %s is an undefined identifier", ident_name(p.last_name_id)));
     else
-        report_error(lexer().position(), format_message("C0044 : %s is an undefined %s", ident_name(parser().last_name_id), what));
+        report_error(p.lexer.position(), format_message("C0044 : %s is an undefined %s", ident_name(p.last_name_id), what));
 }
 
 const char* kind_word(int32_t kind) {
@@ -108,8 +109,8 @@ static symbol_t* prefix_array(symbol_t* prefix) {
 
 // `(` after the value of a predefined attribute whose value is an array
 // (`integer'image(x)(1)`, `s'delayed(t)(i)`) indexes or slices that value.
-static bool indexes_attribute_value(symbol_t* a) {
-    return token().code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && prefix_array(a);
+static bool indexes_attribute_value(Parser& p, symbol_t* a) {
+    return p.token().code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && prefix_array(a);
 }
 
 static symbol_t* index_type_of(symbol_t* index) {
@@ -186,34 +187,34 @@ symbol_t* indexed_call_result(symbol_t* region, symbol_t* subprogram, list_cell_
 
 // A type mark, alone or with a range constraint, as the discrete range of a
 // slice: `v(idx)`, `v(idx range 1 to 2)`.
-static bool begins_subtype_slice() {
-    if (token().code != TK_NAME) return false;
+static bool begins_subtype_slice(Parser& p) {
+    if (p.token().code != TK_NAME) return false;
     symbol_t* s = lookup_name(token_value());
     if (!s || !is_type_symbol(s)) return false;
-    lexer().peek(1);
-    return lexer().peeked(1).code == TK_RPAREN || lexer().peeked(1).code == ID_RANGE;
+    p.lexer.peek(1);
+    return p.lexer.peeked(1).code == TK_RPAREN || p.lexer.peeked(1).code == ID_RANGE;
 }
 
 // `(` after a prefix: an indexed name, a slice, or (through index_as_call)
 // a function call.
-static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
+static symbol_t* parenthesised_suffix(Parser& p, symbol_t* prefix, set_t* follow) {
     follow_set f(follow, {TK_RPAREN, TK_COMMA, ID_TO, ID_DOWNTO});
-    accept(TK_LPAREN, f);
+    accept(p, TK_LPAREN, f);
     // The indexes and bounds are expressions, also inside the name of a
     // target (`v(5 downto f(2)) := ...`): the calls in them are functions.
-    int32_t saved_context = parser().procedure_call_context;
-    parser().procedure_call_context = 0;
-    if (begins_subtype_slice()) {
-        range_t* r = discrete_range(f);
-        parser().procedure_call_context = saved_context;
-        accept(TK_RPAREN, follow);
+    int32_t saved_context = p.procedure_call_context;
+    p.procedure_call_context = 0;
+    if (begins_subtype_slice(p)) {
+        range_t* r = discrete_range(p, f);
+        p.procedure_call_context = saved_context;
+        accept(p, TK_RPAREN, follow);
         return slice_node(prefix, r);
     }
     symbol_t* array = prefix_array(prefix);
     list_cell_t* index = array ? array_indexes(array) : nullptr;
     if (index) push_type_context(index_type_of(index->elem));
     symbol_t* first_type = nullptr;
-    expr_t* first = parse_expression(&first_type, f);
+    expr_t* first = parse_expression(p, &first_type, f);
     if (index) pop_type_context();
 
     symbol_t* result;
@@ -224,7 +225,7 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
         range_t* r = parse_range(new_range(), first->leaf);
         // The name checks report a slice outside the prefix's index range.
         result = slice_node(prefix, r);
-    } else if (token().code != ID_TO && token().code != ID_DOWNTO) {
+    } else if (p.token().code != ID_TO && p.token().code != ID_DOWNTO) {
         symbol_t* node = new_symbol(SK_INDEXED_NAME);
         set_name_prefix(node, prefix);
         index_cell_t* cells = static_cast<index_cell_t*>(alloc_mem(sizeof(index_cell_t)));
@@ -235,11 +236,11 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
         bool mismatch = index && !types_match(first_type, ident_type(index->elem));
         index_cell_t* last = cells;
         list_cell_t* next_index = index ? index->next : nullptr;
-        while (token().code == TK_COMMA) {
-            accept(TK_COMMA, f);
+        while (p.token().code == TK_COMMA) {
+            accept(p, TK_COMMA, f);
             if (next_index) push_type_context(index_type_of(next_index->elem));
             symbol_t* t = nullptr;
-            expr_t* e = parse_expression(&t, f);
+            expr_t* e = parse_expression(p, &t, f);
             if (next_index) {
                 pop_type_context();
                 if (!types_match(t, ident_type(next_index->elem))) mismatch = true;
@@ -251,56 +252,56 @@ static symbol_t* parenthesised_suffix(symbol_t* prefix, set_t* follow) {
             types_tail->next = new_list_cell(t, nullptr);
             types_tail = types_tail->next;
         }
-        if (mismatch && !index_as_call(node, types)) report_error(lexer().position(), "C0050 : Type mismatch of array index");
+        if (mismatch && !index_as_call(node, types)) report_error(p.lexer.position(), "C0050 : Type mismatch of array index");
         result = node;
     } else {
-        int32_t written = token().code == ID_TO;
-        range_t* r = range_from_left_bound(first, first_type, f);
+        int32_t written = p.token().code == ID_TO;
+        range_t* r = range_from_left_bound(p, first, first_type, f);
         // Only a slice whose bounds are known here can be refused: with
         // bounds computed at run time it may be a null slice.
         if (array && array->kind == SK_CONSTRAINED_ARRAY && index && r && r->kind != RK_EXPR && !static_range_is_empty(r)) {
             range_t* c = index->elem && index->elem->kind == SK_SUBTYPE ? subtype_constraint(index->elem) : nullptr;
             bool static_index = c && c->kind != RK_EXPR;
             if (static_index && get_direction(index->elem, nullptr) != written)
-                report_error(lexer().position(), "C0093 : Slice direction must be the same as the array object");
+                report_error(p.lexer.position(), "C0093 : Slice direction must be the same as the array object");
         }
         result = slice_node(prefix, r);
     }
-    parser().procedure_call_context = saved_context;
-    accept(TK_RPAREN, follow);
+    p.procedure_call_context = saved_context;
+    accept(p, TK_RPAREN, follow);
     return result;
 }
 
 // After `'`: an attribute name of the prefix, its parameter, and the
 // checks of language attributes.
-static symbol_t* attribute_name_of(symbol_t* prefix, set_t* follow, const char* undefined_format) {
+static symbol_t* attribute_name_of(Parser& p, symbol_t* prefix, set_t* follow, const char* undefined_format) {
     symbol_t* node = new_symbol(SK_ATTRIBUTE_NAME);
     set_name_prefix(node, prefix);
-    int32_t id = token().code == TK_NAME ? token_value() : -1;
+    int32_t id = p.token().code == TK_NAME ? token_value() : -1;
     {
         follow_set f(follow, {TK_LPAREN});
-        parse_identifier(f);
+        parse_identifier(p, f);
     }
     symbol_t* attr = id >= 0 ? lookup_kind(id, SK_ATTRIBUTE) : nullptr;
     if (!attr) {
         attr = define_symbol(id >= 0 ? id : ID_ANONYMOUS, SK_UNDEFINED);
         attr->payload = placeholder_attribute->payload;
-        report_error(lexer().position(), format_message(undefined_format, ident_name(id)));
+        report_error(p.lexer.position(), format_message(undefined_format, ident_name(id)));
     }
     set_attribute_name_attribute(node, attr);
     bool language = attr->flags & SF_LANGUAGE_ATTR;
     bool takes_parameter = !(attr->name == ID_BASE || (attr->name >= ID_TRANSACTION && attr->name <= ID_STRUCTURE));
-    if (language && token().code == TK_LPAREN && takes_parameter) {
+    if (language && p.token().code == TK_LPAREN && takes_parameter) {
         follow_set f(follow, {TK_RPAREN});
-        accept(TK_LPAREN, f);
+        accept(p, TK_LPAREN, f);
         // 'VALUE reads a STRING; the other attributes take a value of the prefix's type.
         push_type_context(attr->name == ID_VALUE ? string_type : is_type_symbol(prefix) ? prefix : ident_type(prefix));
         symbol_t* t = nullptr;
-        set_attribute_name_parameter(node, parse_expression(&t, f));
+        set_attribute_name_parameter(node, parse_expression(p, &t, f));
         pop_type_context();
-        accept(TK_RPAREN, follow);
+        accept(p, TK_RPAREN, follow);
     }
-    if (language) return check_attribute_of_name(node);
+    if (language) return check_attribute_of_name(p, node);
     return node;
 }
 
@@ -310,63 +311,63 @@ symbol_t* expanded_type(symbol_t* name) {
     return named && is_type_symbol(named) ? named : name;
 }
 
-symbol_t* name_part(symbol_t* prefix, set_t* follow) {
-    symbol_t* p = prefix;
+symbol_t* name_part(Parser& p, symbol_t* prefix, set_t* follow) {
+    symbol_t* named = prefix;
     // Each suffix nests the name one level deeper.
     for (int32_t suffixes = 0;; ++suffixes) {
         check_source_nesting(suffixes);
-        switch (token().code) {
+        switch (p.token().code) {
         case TK_DOT:
-            p = selected_suffix(p, follow);
-            if (parser().predefined_operator_suffix) return p;
+            named = selected_suffix(p, named, follow);
+            if (p.predefined_operator_suffix) return named;
             break;
         case TK_APOSTROPHE: {
-            accept(TK_APOSTROPHE, follow);
-            if (token().code == TK_LPAREN) return p;
-            p = expanded_type(p);
-            symbol_t* a = attribute_name_of(p, follow, "C0044 : Undefined attribute %s");
+            accept(p, TK_APOSTROPHE, follow);
+            if (p.token().code == TK_LPAREN) return named;
+            named = expanded_type(named);
+            symbol_t* a = attribute_name_of(p, named, follow, "C0044 : Undefined attribute %s");
             symbol_t* attr = a && a->kind == SK_ATTRIBUTE_NAME ? attribute_name_attribute(a) : nullptr;
             bool language = attr && (attr->flags & SF_LANGUAGE_ATTR);
-            p = a;
-            if (language && a->kind != SK_ATTRIBUTE && token().code == TK_LPAREN && !indexes_attribute_value(a)) return p;
+            named = a;
+            if (language && a->kind != SK_ATTRIBUTE && p.token().code == TK_LPAREN && !indexes_attribute_value(p, a)) return named;
             break;
         }
         case TK_LPAREN:
-            p = parenthesised_suffix(p, follow);
+            named = parenthesised_suffix(p, named, follow);
             break;
         default:
-            return p;
+            return named;
         }
     }
 }
 
-symbol_t* attribute_suffix(symbol_t* prefix, set_t* follow) {
-    if (token().code == TK_APOSTROPHE) accept(TK_APOSTROPHE, follow);
-    symbol_t* a = attribute_name_of(prefix, follow, "C0044 : Undefined attribute: %s");
-    if ((a && a->kind == SK_ATTRIBUTE_NAME) || token().code == TK_LPAREN) {
-        if (token().code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && !indexes_attribute_value(a)) return a;
-        return name_part(a, follow);
+symbol_t* attribute_suffix(Parser& p, symbol_t* prefix, set_t* follow) {
+    if (p.token().code == TK_APOSTROPHE) accept(p, TK_APOSTROPHE, follow);
+    symbol_t* a = attribute_name_of(p, prefix, follow, "C0044 : Undefined attribute: %s");
+    if ((a && a->kind == SK_ATTRIBUTE_NAME) || p.token().code == TK_LPAREN) {
+        if (p.token().code == TK_LPAREN && a && a->kind == SK_ATTRIBUTE_NAME && !indexes_attribute_value(p, a)) return a;
+        return name_part(p, a, follow);
     }
     return a;
 }
 
-int32_t parse_suffix(int32_t* simple, set_t* follow) {
-    switch (token().code) {
+int32_t parse_suffix(Parser& p, int32_t* simple, set_t* follow) {
+    switch (p.token().code) {
     case ID_ALL:
-        accept(ID_ALL, follow);
+        accept(p, ID_ALL, follow);
         *simple = 0;
         return 0;
     case TK_CHARACTER:
         *simple = 1;
-        return expect_character_literal(follow);
+        return expect_character_literal(p, follow);
     case TK_STRING: {
-        int32_t id = operator_symbol_id(lexer().string(token().value));
-        accept(TK_STRING, follow);
+        int32_t id = operator_symbol_id(p.lexer.string(p.token().value));
+        accept(p, TK_STRING, follow);
         return id;
     }
     default:
         *simple = 1;
-        return parse_identifier(follow);
+        return parse_identifier(p, follow);
     }
 }
 
@@ -379,10 +380,10 @@ static symbol_t* selected_node(symbol_t* prefix, int32_t suffix, int32_t simple)
 }
 
 // The declaration that the suffix of an expanded name denotes.
-static symbol_t* expanded_suffix(symbol_t* prefix, int32_t id) {
+static symbol_t* expanded_suffix(Parser& p, symbol_t* prefix, int32_t id) {
     symbol_t* s = nullptr;
     bool library = prefix->kind == SK_LIBRARY;
-    if (prefix->name == ID_WORK || prefix->name == ID_STD || prefix->name == parser().index_library_id) {
+    if (prefix->name == ID_WORK || prefix->name == ID_STD || prefix->name == p.index_library_id) {
         symbol_t* outer = lookup_outer(id);
         if (outer && outer != prefix) {
             s = outer;
@@ -410,71 +411,71 @@ symbol_t* enclosing_subprogram_declaration(int32_t subprogram_name, int32_t id) 
 }
 
 // The declaration a subprogram prefix followed by `.name` selects, or null.
-static symbol_t* selected_in_subprogram(symbol_t* prefix) {
-    if (!prefix || prefix->kind != SK_SUBPROGRAM || token().code != TK_DOT) return nullptr;
-    lexer().peek(1);
-    if (lexer().peeked(1).code != TK_NAME) return nullptr;
-    return enclosing_subprogram_declaration(prefix->name, lexer().peeked(1).value);
+static symbol_t* selected_in_subprogram(Parser& p, symbol_t* prefix) {
+    if (!prefix || prefix->kind != SK_SUBPROGRAM || p.token().code != TK_DOT) return nullptr;
+    p.lexer.peek(1);
+    if (p.lexer.peeked(1).code != TK_NAME) return nullptr;
+    return enclosing_subprogram_declaration(prefix->name, p.lexer.peeked(1).value);
 }
 
-symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
-    parser().selected_prefix = nullptr;
-    parser().selected_scope = nullptr;
-    symbol_t* p = prefix;
+symbol_t* selected_suffix(Parser& p, symbol_t* prefix, set_t* follow) {
+    p.selected_prefix = nullptr;
+    p.selected_scope = nullptr;
+    symbol_t* region = prefix;
     symbol_t* result = prefix;
     bool subprogram = false;
-    if (symbol_t* declared = selected_in_subprogram(p)) {
-        accept(TK_DOT, follow);
+    if (symbol_t* declared = selected_in_subprogram(p, region)) {
+        accept(p, TK_DOT, follow);
         int32_t simple = 1;
-        parser().last_name_id = parse_suffix(&simple, follow);
+        p.last_name_id = parse_suffix(p, &simple, follow);
         return declared;
     }
-    if (p && is_region_kind(p->kind) && token().code == TK_DOT) {
+    if (region && is_region_kind(region->kind) && p.token().code == TK_DOT) {
         for (;;) {
-            accept(TK_DOT, follow);
+            accept(p, TK_DOT, follow);
             int32_t simple = 1;
-            bool operator_symbol = token().code == TK_STRING;
-            int32_t id = parse_suffix(&simple, follow);
-            parser().last_name_id = id;
-            parser().selected_scope = ident_scope(p);
-            if (p->kind == SK_PACKAGE) add_unit_to_context(p);
-            parser().selected_prefix = p;
+            bool operator_symbol = p.token().code == TK_STRING;
+            int32_t id = parse_suffix(p, &simple, follow);
+            p.last_name_id = id;
+            p.selected_scope = ident_scope(region);
+            if (region->kind == SK_PACKAGE) add_unit_to_context(region);
+            p.selected_prefix = region;
             if (!simple) {
-                if (p->kind == SK_LIBRARY) load_whole_library(p);
-                return selected_node(p, 0, 0);
+                if (region->kind == SK_LIBRARY) load_whole_library(region);
+                return selected_node(region, 0, 0);
             }
-            symbol_t* s = expanded_suffix(p, id);
+            symbol_t* s = expanded_suffix(p, region, id);
             // A predefined operator of the package's types, which no symbol
             // declares: the expression parser applies it to the actuals.
-            if (!s && operator_symbol && id != 500 && parser().operator_suffix_allowed && p->kind == SK_PACKAGE &&
-                token().code == TK_LPAREN) {
-                parser().predefined_operator_suffix = id;
-                return p;
+            if (!s && operator_symbol && id != 500 && p.operator_suffix_allowed && region->kind == SK_PACKAGE &&
+                p.token().code == TK_LPAREN) {
+                p.predefined_operator_suffix = id;
+                return region;
             }
             if (!s) {
-                report_error(lexer().position(), format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
+                report_error(p.lexer.position(), format_message("C0044 : Undefined suffix in selected name: %s", ident_name(id)));
                 s = placeholder_constant;
             }
-            if (s->kind == SK_SUBPROGRAM && token().code == TK_LPAREN) {
+            if (s->kind == SK_SUBPROGRAM && p.token().code == TK_LPAREN) {
                 result = s;
                 subprogram = true;
                 break;
             }
             if (!is_region_kind(s->kind)) {
-                result = selected_node(p, id, simple);
+                result = selected_node(region, id, simple);
                 break;
             }
             result = s;
-            if (token().code != TK_DOT) break;
-            p = s;
+            if (p.token().code != TK_DOT) break;
+            region = s;
         }
     }
-    if (subprogram) result = resolve_call(parser().selected_prefix, result, follow);
-    while (token().code == TK_DOT) {
-        accept(TK_DOT, follow);
+    if (subprogram) result = resolve_call(p, p.selected_prefix, result, follow);
+    while (p.token().code == TK_DOT) {
+        accept(p, TK_DOT, follow);
         int32_t simple = 1;
-        int32_t id = parse_suffix(&simple, follow);
-        parser().last_name_id = id;
+        int32_t id = parse_suffix(p, &simple, follow);
+        p.last_name_id = id;
         result = selected_node(result, id, simple);
     }
     return result;
@@ -482,48 +483,48 @@ symbol_t* selected_suffix(symbol_t* prefix, set_t* follow) {
 
 // Steps shared by parse_name and parse_name_of once the first identifier
 // is read: a call, the suffixes, a signature and the checks.
-static symbol_t* finish_name(symbol_t* s, int32_t id, set_t* follow) {
-    if (s && token().code == TK_LPAREN && (s->kind == SK_SUBPROGRAM || !(s->kind == SK_SIGNAL || s->kind == SK_VARIABLE ||
+static symbol_t* finish_name(Parser& p, symbol_t* s, int32_t id, set_t* follow) {
+    if (s && p.token().code == TK_LPAREN && (s->kind == SK_SUBPROGRAM || !(s->kind == SK_SIGNAL || s->kind == SK_VARIABLE ||
                                                                         s->kind == SK_CONSTANT || s->kind == SK_ALIAS))) {
         int32_t saved = wanted_kind;
         wanted_kind = SK_SUBPROGRAM;
         symbol_t* sub = lookup_name(id);
         wanted_kind = saved;
         if (s->kind == SK_SUBPROGRAM)
-            s = resolve_call(nullptr, s, follow);
+            s = resolve_call(p, nullptr, s, follow);
         else if (sub && sub->kind == SK_SUBPROGRAM)
-            s = resolve_call(nullptr, sub, follow);
+            s = resolve_call(p, nullptr, sub, follow);
     }
-    symbol_t* result = name_part(s ? s : placeholder_constant, follow);
+    symbol_t* result = name_part(p, s ? s : placeholder_constant, follow);
     if (!s) result = nullptr;
-    if (vhdl93 && token().code == TK_LBRACKET && !parser().signature_suppressed) {
+    if (vhdl93 && p.token().code == TK_LBRACKET && !p.signature_suppressed) {
         signature_t signature = {nullptr, nullptr};
-        signature_into(&signature, follow);
-        if (token().code == TK_APOSTROPHE && result)
-            result = attribute_suffix(resolve_signature(result, &signature), follow);
+        signature_into(p, &signature, follow);
+        if (p.token().code == TK_APOSTROPHE && result)
+            result = attribute_suffix(p, resolve_signature(result, &signature), follow);
         else
-            report_error(lexer().position(), "C0162 : Not expecting signature in name");
+            report_error(p.lexer.position(), "C0162 : Not expecting signature in name");
     }
     if (!result) return nullptr;
-    check_name(result);
-    if (result->kind == SK_ATTRIBUTE) report_error(lexer().position(), "C0092 : Expecting a name not an attribute name");
+    check_name(p, result);
+    if (result->kind == SK_ATTRIBUTE) report_error(p.lexer.position(), "C0092 : Expecting a name not an attribute name");
     return result;
 }
 
-symbol_t* parse_name(set_t* follow) {
+symbol_t* parse_name(Parser& p, set_t* follow) {
     int32_t id;
-    if (token().code == TK_STRING) {
-        id = operator_symbol_id(lexer().string(token().value));
-        accept(TK_STRING, follow);
+    if (p.token().code == TK_STRING) {
+        id = operator_symbol_id(p.lexer.string(p.token().value));
+        accept(p, TK_STRING, follow);
     } else {
         follow_set f(follow, {TK_LPAREN, TK_DOT, TK_APOSTROPHE, TK_LBRACKET});
-        id = parse_identifier(f);
+        id = parse_identifier(p, f);
     }
-    parser().last_name_id = id;
+    p.last_name_id = id;
     symbol_t* s = lookup_name(id);
-    if (wanted_kind == SK_ENTITY && token().code != TK_DOT && (!s || s->kind != SK_ENTITY))
+    if (wanted_kind == SK_ENTITY && p.token().code != TK_DOT && (!s || s->kind != SK_ENTITY))
         if (symbol_t* unit = use_work_unit(id)) s = unit;
-    symbol_t* result = finish_name(s, id, follow);
+    symbol_t* result = finish_name(p, s, id, follow);
     if (result && result->kind == SK_ALIAS) {
         symbol_t* aliased = alias_name(result);
         if (aliased && !is_object_kind(aliased->kind)) result = aliased;
@@ -531,30 +532,30 @@ symbol_t* parse_name(set_t* follow) {
     return result;
 }
 
-symbol_t* parse_name_of(symbol_t* found, set_t* follow) {
+symbol_t* parse_name_of(Parser& p, symbol_t* found, set_t* follow) {
     int32_t id;
     {
         follow_set f(follow, {TK_LPAREN, TK_DOT, TK_APOSTROPHE, TK_LBRACKET});
-        id = parse_identifier(f);
+        id = parse_identifier(p, f);
     }
-    parser().last_name_id = id;
-    return finish_name(found, id, follow);
+    p.last_name_id = id;
+    return finish_name(p, found, id, follow);
 }
 
-symbol_t* parse_unit_name(set_t* follow) {
+symbol_t* parse_unit_name(Parser& p, set_t* follow) {
     int32_t id;
     {
         follow_set f(follow, {TK_DOT});
-        id = parse_identifier(f);
+        id = parse_identifier(p, f);
     }
-    parser().last_name_id = id;
+    p.last_name_id = id;
     symbol_t* s = lookup_name(id);
-    if (wanted_kind == SK_ENTITY && token().code != TK_DOT && (!s || s->kind != SK_ENTITY))
+    if (wanted_kind == SK_ENTITY && p.token().code != TK_DOT && (!s || s->kind != SK_ENTITY))
         if (symbol_t* unit = use_work_unit(id)) s = unit;
     if (!s) {
-        report_error(lexer().position(), format_message("C0044 : Undefined selected name: %s", ident_name(id)));
+        report_error(p.lexer.position(), format_message("C0044 : Undefined selected name: %s", ident_name(id)));
         s = placeholder_unit;
     }
-    if (s->kind == SK_SUBPROGRAM) s = resolve_call(nullptr, s, follow);
-    return selected_suffix(s, follow);
+    if (s->kind == SK_SUBPROGRAM) s = resolve_call(p, nullptr, s, follow);
+    return selected_suffix(p, s, follow);
 }

@@ -8,18 +8,9 @@
 #include "lookup.h"
 #include "records.h"
 
-symbol_t* parse_name(set_t* follow);
-symbol_t* parse_name_of(symbol_t* found, set_t* follow);
-symbol_t* name_part(symbol_t* prefix, set_t* follow);
-symbol_t* selected_suffix(symbol_t* prefix, set_t* follow);
-symbol_t* parse_unit_name(set_t* follow);
-int32_t parse_suffix(int32_t* simple, set_t* follow);
-symbol_t* attribute_suffix(symbol_t* prefix, set_t* follow);
 // The type that an expanded name denotes (`work.pkg.t`), the prefix of its
 // attributes as the type itself; any other name is returned as it is.
 symbol_t* expanded_type(symbol_t* name);
-int32_t parse_identifier(set_t* follow);
-void undefined_name(const char* what);
 int index_as_call(symbol_t* indexed, list_cell_t* index_types);
 // `f(i)` read as an f called without actuals (all defaults) whose array
 // result is indexed by the positional actuals; null when no such f exists

@@ -1,8 +1,8 @@
 // The parser's state: the lexer of the design file, the libraries and the
 // design unit being parsed, the regions open around the current construct
 // and the values that parse routines hand to one another. One parser
-// analyses one design file a run; every parse routine reaches it through
-// parser().
+// analyses one design file a run; the parse routines take it as their first
+// parameter.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -19,6 +19,8 @@ struct use_t;
 class Parser {
 public:
     Lexer lexer;
+    // The lexer's current token.
+    const token_t& token() const { return lexer.token(); }
 
     // ---- libraries ----
     library_t* unit_libraries = nullptr;    // libraries of the current design unit

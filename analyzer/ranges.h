@@ -6,24 +6,8 @@
 #include "records.h"
 #include "static_values.h"
 
-range_t* range_constraint(set_t* follow);
-range_t* simple_range(set_t* follow);
-// one_expr for `to`, zero_expr for `downto`, null after a syntax error.
-expr_t* parse_direction(set_t* follow);
-range_t* range_from_left_bound(expr_t* left, symbol_t* left_type, set_t* follow);
-range_t* discrete_range(set_t* follow);
-range_t* discrete_range_from_name(symbol_t* name, set_t* follow);
-// Reports "C0044 : %s is an undefined identifier" for an attribute name
-// whose prefix the loose type-mark reader did not find (`t'range`).
-void check_attribute_prefix_declared(symbol_t* name);
-// A discrete range, or a single value (not beginning with a name) taken as
-// the range of that value alone.
-range_t* discrete_range_or_value(set_t* follow);
-list_cell_t* index_constraint(list_cell_t* indexes, set_t* follow);
 // True for a range whose bounds and direction are static and that holds no value.
 bool static_range_is_empty(const range_t* r);
-// Warns "C0001 : Discrete range is empty" for a static empty range.
-void check_empty_range(const range_t* r);
 // Whether the expression is an enumeration literal of the type (the literal
 // itself or the constant made from it); its name goes to *name.
 bool enum_literal_name(expr_t* e, symbol_t* type, int32_t* name);

@@ -12,6 +12,7 @@
 #include "map_checks.h"
 #include "messages.h"
 #include "names.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "ranges.h"
 #include "object_names.h"
@@ -33,7 +34,7 @@ static int32_t mode_of(const symbol_t* s) { return (int32_t)(s->flags & SF_MODE)
 // id, conversion function}.
 static word_t* formal_part(const symbol_t* a) { return word<word_t>(a, ASSOC_FORMAL); }
 
-void check_association_modes(list_cell_t* formals, list_cell_t* associations) {
+void check_association_modes(Parser& p, list_cell_t* formals, list_cell_t* associations) {
     int ok = 1;
     list_cell_t* cursor = associations;
     for (list_cell_t* f = formals; f; f = f->next) {
@@ -43,10 +44,10 @@ void check_association_modes(list_cell_t* formals, list_cell_t* associations) {
             word_t* part = formal_part(a->elem);
             if (part && part[2] == formal->name) {
                 named = true;
-                if (ok && !check_association_mode(formal, a->elem)) ok = 0;
+                if (ok && !check_association_mode(p, formal, a->elem)) ok = 0;
             }
         }
-        if (!named && cursor && !formal_part(cursor->elem) && ok && !check_association_mode(formal, cursor->elem))
+        if (!named && cursor && !formal_part(cursor->elem) && ok && !check_association_mode(p, formal, cursor->elem))
             ok = 0;
         if (cursor) cursor = cursor->next;
     }
@@ -64,7 +65,7 @@ static bool is_conversion_call(symbol_t* x) {
     return n && (n->kind == SK_SIGNAL || n->kind == SK_VARIABLE || n->kind == SK_INDEXED_NAME || n->kind == SK_SLICE_NAME);
 }
 
-int check_association_mode(symbol_t* formal, symbol_t* a) {
+int check_association_mode(Parser& p, symbol_t* formal, symbol_t* a) {
     int32_t m = mode_of(formal);
     int32_t form = (int32_t)a->payload[ASSOC_FORM];
     if (m != 1) {
@@ -81,16 +82,16 @@ int check_association_mode(symbol_t* formal, symbol_t* a) {
     if (conversion) a->flags |= 0x20;
     bool actual_converted = a->flags & 0x10, formal_converted = a->flags & 0x20;
     if (actual_converted && !formal_converted && m != 1)
-        report_error(lexer().position(), "C0153 : Formal parameters of mode INOUT or OUT can not be associated with expression actuals");
-    if (formal_converted && !actual_converted && m == 1) report_error(lexer().position(), "C0224 : Formals of mode IN cannot have conversion function");
+        report_error(p.lexer.position(), "C0153 : Formal parameters of mode INOUT or OUT can not be associated with expression actuals");
+    if (formal_converted && !actual_converted && m == 1) report_error(p.lexer.position(), "C0224 : Formals of mode IN cannot have conversion function");
     if (formal_converted && actual_converted) {
-        if (m == 1) report_error(lexer().position(), "C0224 : Formals of mode IN cannot have output conversion function");
-        if (m == 2) report_error(lexer().position(), "C0225 : Formals of mode OUT cannot have input conversion function");
+        if (m == 1) report_error(p.lexer.position(), "C0224 : Formals of mode IN cannot have output conversion function");
+        if (m == 2) report_error(p.lexer.position(), "C0225 : Formals of mode OUT cannot have input conversion function");
     }
     if (formal_converted && conversion && conversion->payload) {
         list_cell_t* params = subprogram_params(conversion);
         if (params && params->next)
-            report_error(lexer().position(), format_message("C0226 : Conversion function %s has more than one parameter", ident_name(conversion->name)));
+            report_error(p.lexer.position(), format_message("C0226 : Conversion function %s has more than one parameter", ident_name(conversion->name)));
     }
     bool agree = true;
     if (form == FORM_EXPR && !actual_converted) {
@@ -104,7 +105,7 @@ int check_association_mode(symbol_t* formal, symbol_t* a) {
         }
     }
     if (!agree) {
-        report_error(lexer().position(), format_message("C0122: mode mismatch between actual and formal parameter %s", ident_name(formal->name)));
+        report_error(p.lexer.position(), format_message("C0122: mode mismatch between actual and formal parameter %s", ident_name(formal->name)));
         return 0;
     }
     return 1;
@@ -117,17 +118,17 @@ static symbol_t* designated(symbol_t* t) {
     return t;
 }
 
-void check_name(symbol_t* n) {
+void check_name(Parser& p, symbol_t* n) {
     if (!n || n->kind < SK_SELECTED_NAME || n->kind > SK_SLICE_NAME) return;
     symbol_t* prefix = name_prefix(n);
-    check_name(prefix);
+    check_name(p, prefix);
     if (!prefix) return;
     symbol_t* t = strip_subtypes(ident_type(prefix));
     if (!t || t == error_type) return;
     switch (n->kind) {
     case SK_SELECTED_NAME: {
         if (!(n->flags & SF_NAME_SUFFIX)) {
-            if (t->kind != SK_ACCESS_TYPE) report_error(lexer().position(), "C0027 : ALL may only appear in the selected name of an access type");
+            if (t->kind != SK_ACCESS_TYPE) report_error(p.lexer.position(), "C0027 : ALL may only appear in the selected name of an access type");
             return;
         }
         t = designated(t);
@@ -136,12 +137,12 @@ void check_name(symbol_t* n) {
             bool found = false;
             for (list_cell_t* e = record_elements(t); e; e = e->next)
                 if (e->elem && e->elem->name == selected_suffix(n)) found = true;
-            if (!found) report_error(lexer().position(), "C0028 : Selected name is not an element of the record");
+            if (!found) report_error(p.lexer.position(), "C0028 : Selected name is not an element of the record");
             return;
         }
         symbol_t* o = object_of_name(prefix);
         if (o && (o->kind == SK_SIGNAL || o->kind == SK_VARIABLE || o->kind == SK_CONSTANT))
-            report_error(lexer().position(), "C0177 : Prefix of selected name must be a record");
+            report_error(p.lexer.position(), "C0177 : Prefix of selected name must be a record");
         return;
     }
     case SK_INDEXED_NAME: {
@@ -149,26 +150,26 @@ void check_name(symbol_t* n) {
         if (!is_array_kind(t)) {
             if (t == placeholder_variable || (t && t->kind == SK_UNDEFINED)) return;
             if (prefix->name == ID_ANONYMOUS)
-                report_error(lexer().position(), "C0091 : Indexed name must denote an array object");
+                report_error(p.lexer.position(), "C0091 : Indexed name must denote an array object");
             else
-                report_error(lexer().position(), format_message("C0091 : Indexed name %s must denote an array object", ident_name(prefix->name)));
+                report_error(p.lexer.position(), format_message("C0091 : Indexed name %s must denote an array object", ident_name(prefix->name)));
             return;
         }
         list_cell_t* index = array_indexes(t);
         int32_t count = 0;
         for (index_cell_t* c = indexed_indexes(n); c; c = c->next, ++count) {
             if (index && index->elem && c->expr && is_locally_static(c->expr)) {
-                if (!value_in_range(index->elem, (int32_t)static_value(c->expr))) report_error(lexer().position(), "C0176 : Index or slice out of range");
+                if (!value_in_range(index->elem, (int32_t)static_value(c->expr))) report_error(p.lexer.position(), "C0176 : Index or slice out of range");
             }
             if (index) index = index->next;
         }
-        if (count != array_dimensions(t)) report_error(lexer().position(), "C0178 : Number of indexes does not match array dimension");
+        if (count != array_dimensions(t)) report_error(p.lexer.position(), "C0178 : Number of indexes does not match array dimension");
         return;
     }
     case SK_SLICE_NAME: {
         t = designated(t);
         if (!is_array_kind(t)) {
-            report_error(lexer().position(), "C0090 : Slice name must denote an array object");
+            report_error(p.lexer.position(), "C0090 : Slice name must denote an array object");
             return;
         }
         range_t* r = slice_range(n);
@@ -176,7 +177,7 @@ void check_name(symbol_t* n) {
         // The bounds of a null slice need not belong to the index subtype.
         if (r && r->kind == RK_INTEGER && index && index->elem && !static_range_is_empty(r)) {
             if (!value_in_range(index->elem, r->left) || !value_in_range(index->elem, r->right))
-                report_error(lexer().position(), "C0176 : Index or slice out of range");
+                report_error(p.lexer.position(), "C0176 : Index or slice out of range");
         }
         return;
     }
@@ -291,19 +292,19 @@ static bool is_signal_object(symbol_t* prefix) {
 
 // The parameter of LEFT, RIGHT, HIGH, LOW, ASCENDING, RANGE, REVERSE_RANGE
 // and LENGTH of an array: the dimension, 1 by default.
-static void array_parameter(symbol_t* n, symbol_t* array, symbol_t* ptype) {
+static void array_parameter(Parser& p, symbol_t* n, symbol_t* array, symbol_t* ptype) {
     expr_t* e = attribute_name_parameter(n);
     if (!e) {
         set_attribute_name_parameter(n, one_expr);
         return;
     }
-    if (!types_match(ptype, integer_type)) report_error(lexer().position(), "C0005 : Attribute parameter must be an integer expression");
+    if (!types_match(ptype, integer_type)) report_error(p.lexer.position(), "C0005 : Attribute parameter must be an integer expression");
     if (!is_static_expr(e)) {
-        report_error(lexer().position(), "C0006 : Attribute parameter must be a static expression");
+        report_error(p.lexer.position(), "C0006 : Attribute parameter must be a static expression");
         return;
     }
     if (is_locally_static(e) && array && static_value(e) > (double)array_dimensions(array))
-        report_error(lexer().position(), "C0007 : Attribute parameter exceeds array dimensionality");
+        report_error(p.lexer.position(), "C0007 : Attribute parameter exceeds array dimensionality");
 }
 
 static symbol_t* array_of_prefix(symbol_t* p) {
@@ -326,92 +327,92 @@ static bool discrete_prefix(symbol_t* p) {
     return true;
 }
 
-symbol_t* check_attribute(symbol_t* n, symbol_t* ptype) {
-    symbol_t* p = name_prefix(n);
+symbol_t* check_attribute(Parser& p, symbol_t* n, symbol_t* ptype) {
+    symbol_t* prefix_symbol = name_prefix(n);
     symbol_t* attribute = attribute_name_attribute(n);
     expr_t* e = attribute_name_parameter(n);
-    if (!p || !attribute || p == error_type) return n;
+    if (!prefix_symbol || !attribute || prefix_symbol == error_type) return n;
     int32_t a = attribute->name;
     switch (a) {
     case ID_BASE:
-        if (!kind_in(p, {1, 2, 4, 7, 8, 9, 10, 11, 12, 38})) {
-            report_error(lexer().position(), "C0004 : The prefix of the BASE attribute must be a type or subtype");
+        if (!kind_in(prefix_symbol, {1, 2, 4, 7, 8, 9, 10, 11, 12, 38})) {
+            report_error(p.lexer.position(), "C0004 : The prefix of the BASE attribute must be a type or subtype");
             return n;
         }
-        return strip_subtypes(p);
+        return strip_subtypes(prefix_symbol);
     case ID_LEFT: case ID_RIGHT: case ID_HIGH: case ID_LOW: case ID_ASCENDING: {
-        if (kind_in(p, {1, 2, 4, 7})) return n;
-        symbol_t* t = array_of_prefix(p);
+        if (kind_in(prefix_symbol, {1, 2, 4, 7})) return n;
+        symbol_t* t = array_of_prefix(prefix_symbol);
         if (!is_array_kind(t)) {
             if (t != error_type)
-                report_error(lexer().position(), "C0008 : The prefix of LEFT,RIGHT,HIGH, and LOW attributes must be a scalar type or subtype");
+                report_error(p.lexer.position(), "C0008 : The prefix of LEFT,RIGHT,HIGH, and LOW attributes must be a scalar type or subtype");
             return n;
         }
-        array_parameter(n, t, ptype);
+        array_parameter(p, n, t, ptype);
         return n;
     }
     case ID_POS: case ID_SUCC: case ID_PRED: case ID_LEFTOF: case ID_RIGHTOF:
-        if (!discrete_prefix(p)) {
-            report_error(lexer().position(), "C0009 : The prefix POS, SUCC, PRED, LEFTOF, and RIGHTOF attributes must be a discrete or physical type or subtype");
+        if (!discrete_prefix(prefix_symbol)) {
+            report_error(p.lexer.position(), "C0009 : The prefix POS, SUCC, PRED, LEFTOF, and RIGHTOF attributes must be a discrete or physical type or subtype");
             return n;
         }
         if (!e)
-            report_error(lexer().position(), "C0010 : The POS, SUCC, PRED, LEFTOF, and RIGHTOF attributes must have an expression parameter");
-        else if (!types_match(ptype, p))
-            report_error(lexer().position(), "C0011 : Attribute parameter's type must be of the prefix base type");
+            report_error(p.lexer.position(), "C0010 : The POS, SUCC, PRED, LEFTOF, and RIGHTOF attributes must have an expression parameter");
+        else if (!types_match(ptype, prefix_symbol))
+            report_error(p.lexer.position(), "C0011 : Attribute parameter's type must be of the prefix base type");
         return n;
     case ID_VAL:
-        if (!discrete_prefix(p)) {
-            report_error(lexer().position(), "C0012 : The prefix of VAL must be a discrete or physical type or subtype");
+        if (!discrete_prefix(prefix_symbol)) {
+            report_error(p.lexer.position(), "C0012 : The prefix of VAL must be a discrete or physical type or subtype");
             return n;
         }
         if (!e)
-            report_error(lexer().position(), "C0013 : The VAL attribute must have an expression parameter");
+            report_error(p.lexer.position(), "C0013 : The VAL attribute must have an expression parameter");
         else if (!types_match(integer_type, ptype))
-            report_error(lexer().position(), "C0011 : Attribute parameter's type must be of the prefix base type");
+            report_error(p.lexer.position(), "C0011 : Attribute parameter's type must be of the prefix base type");
         return n;
     case ID_RANGE_ATTRIBUTE: case ID_REVERSE_RANGE: case ID_LENGTH: {
-        symbol_t* t = array_of_prefix(p);
+        symbol_t* t = array_of_prefix(prefix_symbol);
         if (!is_array_kind(t)) {
             if (t != error_type)
-                report_error(lexer().position(), "C0014 : The prefix of RANGE,REVERSE_RANGE, and LENGTH attributes must be an array object");
+                report_error(p.lexer.position(), "C0014 : The prefix of RANGE,REVERSE_RANGE, and LENGTH attributes must be an array object");
             return n;
         }
-        array_parameter(n, t, ptype);
+        array_parameter(p, n, t, ptype);
         return n;
     }
     case ID_DELAYED: case ID_STABLE: case ID_QUIET: case ID_TRANSACTION:
-        if (!is_signal_object(p))
-            report_error(lexer().position(), "C0015 : The prefix of TRANSACTION, DELAYED, STABLE, and QUIET attributes must be a signal");
+        if (!is_signal_object(prefix_symbol))
+            report_error(p.lexer.position(), "C0015 : The prefix of TRANSACTION, DELAYED, STABLE, and QUIET attributes must be a signal");
         if (e) {
-            if (!is_static_expr(e)) report_error(lexer().position(), "C0006 : Attribute parameter must be a static expression");
-            if (!types_match(ptype, time_type)) report_error(lexer().position(), "C0016 : Attribute parameter must be an expression of type time");
+            if (!is_static_expr(e)) report_error(p.lexer.position(), "C0006 : Attribute parameter must be a static expression");
+            if (!types_match(ptype, time_type)) report_error(p.lexer.position(), "C0016 : Attribute parameter must be an expression of type time");
         }
         return n;
     case ID_EVENT: case ID_ACTIVE:
-        if (!is_signal_object(p)) report_error(lexer().position(), "C0017 : The prefix of EVENT and ACTIVE attributes must be a signal");
+        if (!is_signal_object(prefix_symbol)) report_error(p.lexer.position(), "C0017 : The prefix of EVENT and ACTIVE attributes must be a signal");
         return n;
     case ID_LAST_EVENT: case ID_LAST_ACTIVE: case ID_LAST_VALUE:
-        if (!is_signal_object(p))
-            report_error(lexer().position(), "C0018 : The prefix of LAST_EVENT, LAST_ACTIVE, and LAST_VALUE attributes must be a signal");
+        if (!is_signal_object(prefix_symbol))
+            report_error(p.lexer.position(), "C0018 : The prefix of LAST_EVENT, LAST_ACTIVE, and LAST_VALUE attributes must be a signal");
         return n;
     case ID_BEHAVIOR: case ID_STRUCTURE:
-        if (!kind_in(p, {SK_ARCHITECTURE, SK_BLOCK}))
-            report_error(lexer().position(), "C0019 : The prefix of BEHAVIOR, and STRUCTURE attributes must be a block or entity architecture name");
+        if (!kind_in(prefix_symbol, {SK_ARCHITECTURE, SK_BLOCK}))
+            report_error(p.lexer.position(), "C0019 : The prefix of BEHAVIOR, and STRUCTURE attributes must be a block or entity architecture name");
         return n;
     case ID_VALUE: case ID_IMAGE:
-        if (!kind_in(strip_subtypes(p), {1, 2, 7, 9, 10, 12}))
-            report_error(lexer().position(), "C0165 : The prefix of the IMAGE, and VALUE attributes must be a scalar type");
+        if (!kind_in(strip_subtypes(prefix_symbol), {1, 2, 7, 9, 10, 12}))
+            report_error(p.lexer.position(), "C0165 : The prefix of the IMAGE, and VALUE attributes must be a scalar type");
         return n;
     case ID_DRIVING: case ID_DRIVING_VALUE:
-        if (!is_signal_object(p)) report_error(lexer().position(), "C0015 : The prefix of DRIVING and DRIVING_VALUE attributes must be a signal");
-        if (parser().regions.in_subprogram_statements() && !(p->flags & SF_FROM_UNCONSTRAINED))
-            report_error(lexer().position(), "C0169 : Prefix of DRIVING or DRIVING_VALUE in subprograms must be a formal parameter");
+        if (!is_signal_object(prefix_symbol)) report_error(p.lexer.position(), "C0015 : The prefix of DRIVING and DRIVING_VALUE attributes must be a signal");
+        if (p.regions.in_subprogram_statements() && !(prefix_symbol->flags & SF_FROM_UNCONSTRAINED))
+            report_error(p.lexer.position(), "C0169 : Prefix of DRIVING or DRIVING_VALUE in subprograms must be a formal parameter");
         return n;
     case ID_SIMPLE_NAME: case ID_INSTANCE_NAME: case ID_PATH_NAME: case 490:
         return n;
     default:
-        fatal_error(lexer().position(), "C0034 : Internal error : check_attribute");
+        fatal_error(p.lexer.position(), "C0034 : Internal error : check_attribute");
     }
 }
 
@@ -426,5 +427,5 @@ static symbol_t* tree_type(expr_t* e) {
     return tree_type(e->left);
 }
 
-symbol_t* check_attribute_of_name(symbol_t* n) { return check_attribute(n, tree_type(attribute_name_parameter(n))); }
+symbol_t* check_attribute_of_name(Parser& p, symbol_t* n) { return check_attribute(p, n, tree_type(attribute_name_parameter(n))); }
 

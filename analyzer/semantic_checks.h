@@ -7,12 +7,7 @@
 
 #include "records.h"
 
-void check_association_modes(list_cell_t* formals, list_cell_t* associations);
-int check_association_mode(symbol_t* formal, symbol_t* association);
-void check_name(symbol_t* name);
 int slice_in_range(symbol_t* slice);
-// The node, or for 'BASE of a type the base type.
-symbol_t* check_attribute(symbol_t* attribute_name, symbol_t* parameter_type);
 int value_in_range(symbol_t* subtype, int32_t value);
 int same_array_lengths(symbol_t* a, symbol_t* b);
 int no_null_index_range(symbol_t* type);
@@ -21,5 +16,3 @@ int is_resolved_type(symbol_t* type);
 int is_formal_name(symbol_t* name);
 int enum_has_literal(symbol_t* type, int32_t name);
 
-// An attribute name checked with the type of its parameter.
-symbol_t* check_attribute_of_name(symbol_t* attribute_name);

@@ -8,6 +8,7 @@
 #include "lexer.h"
 #include "messages.h"
 #include "object_header.h"
+#include "parse_routines.h"
 
 namespace {
 
@@ -185,61 +186,61 @@ constexpr TokenSets sets_87 = build(false);
 
 const TokenSets& token_sets() { return vhdl93 ? sets_93 : sets_87; }
 
-void accept(int32_t code, set_t* follow) {
-    if (token().code == code) {
-        lexer().take_token_line();
-        lexer().next();
+void accept(Parser& p, int32_t code, set_t* follow) {
+    if (p.token().code == code) {
+        p.lexer.take_token_line();
+        p.lexer.next();
     } else {
-        syntax_error(follow, EXPECTING, code);
+        syntax_error(p, follow, EXPECTING, code);
     }
 }
 
-void check_token(set_t* follow) {
-    if (!set_member(follow, token().code)) syntax_error(follow, NOT_EXPECTING, token().code);
+void check_token(Parser& p, set_t* follow) {
+    if (!set_member(follow, p.token().code)) syntax_error(p, follow, NOT_EXPECTING, p.token().code);
 }
 
-void syntax_error(set_t* follow, int32_t mode, int32_t code) {
+void syntax_error(Parser& p, set_t* follow, int32_t mode, int32_t code) {
     // Decided once, before the skipping: a line end passed while skipping
     // must not print an expecting line for an error that was not reported.
-    bool reported = lexer().line_started();
-    if (reported) report_error(lexer().position(), "C0049 : Syntax error");
-    if (token().code != TK_END_OF_FILE) {
-        while (!set_member(follow, token().code) && token().code != TK_END_OF_FILE) {
-            lexer().take_token_line();
-            lexer().next();
+    bool reported = p.lexer.line_started();
+    if (reported) report_error(p.lexer.position(), "C0049 : Syntax error");
+    if (p.token().code != TK_END_OF_FILE) {
+        while (!set_member(follow, p.token().code) && p.token().code != TK_END_OF_FILE) {
+            p.lexer.take_token_line();
+            p.lexer.next();
         }
     }
     if (reported) {
         fputs(mode == EXPECTING ? "    Expecting " : "    Not expecting ", stdout);
         print_token(code);
         fputs(" skipping input up to ", stdout);
-        print_token(token().code);
+        print_token(p.token().code);
         fputs(".\n", stdout);
         fflush(stdout);
     }
-    lexer().clear_line_started();
+    p.lexer.clear_line_started();
 }
 
-int32_t accept_name(set_t* follow) {
-    if (token().code == TK_NAME) {
+int32_t accept_name(Parser& p, set_t* follow) {
+    if (p.token().code == TK_NAME) {
         int32_t id = token_value();
-        accept(TK_NAME, follow);
+        accept(p, TK_NAME, follow);
         return id;
     }
-    accept(TK_NAME, follow);
+    accept(p, TK_NAME, follow);
     return -1;
 }
 
-int32_t expect_identifier(set_t* follow) {
-    int32_t id = accept_name(follow);
-    check_token(follow);
+int32_t expect_identifier(Parser& p, set_t* follow) {
+    int32_t id = accept_name(p, follow);
+    check_token(p, follow);
     return id;
 }
 
-int32_t expect_character_literal(set_t* follow) {
+int32_t expect_character_literal(Parser& p, set_t* follow) {
     // Codes 128-255 have their own ids (234 + code), not 134 + code.
-    int32_t code = token().code == TK_CHARACTER ? token_value() : 0;
-    accept(TK_CHARACTER, follow);
-    check_token(follow);
+    int32_t code = p.token().code == TK_CHARACTER ? token_value() : 0;
+    accept(p, TK_CHARACTER, follow);
+    check_token(p, follow);
     return character_id(code);
 }

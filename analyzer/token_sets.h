@@ -132,18 +132,3 @@ const TokenSets& token_sets();
 
 enum syntax_mode { EXPECTING = 0, NOT_EXPECTING = 1 };
 
-// Consumes the current token when it is `code`; otherwise a syntax error
-// expecting it (the token is not consumed).
-void accept(int32_t code, set_t* follow);
-// A syntax error "not expecting" the current token unless it is in follow.
-void check_token(set_t* follow);
-// Reports "C0049 : Syntax error" and the expecting line (at most once per
-// source line) and skips tokens up to a member of follow or END OF FILE.
-void syntax_error(set_t* follow, int32_t mode, int32_t code);
-// The id of a NAME token, which is accepted; -1 after a syntax error.
-int32_t accept_name(set_t* follow);
-// accept_name, then check_token.
-int32_t expect_identifier(set_t* follow);
-// A character literal, accepted and checked; returns the id of its
-// enumeration literal in CHARACTER.
-int32_t expect_character_literal(set_t* follow);

@@ -13,7 +13,6 @@
 #include "object_declarations.h"
 #include "semantic_checks.h"
 #include "subprograms.h"
-#include "type_declarations.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "expression_fixture.h"
 #include "interfaces.h"
 #include "object_declarations.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "semantic_checks.h"
 #include "subprograms.h"
-#include "type_declarations.h"
 
 namespace decl_fixture {
 
@@ -23,15 +23,15 @@ using namespace expr_fixture;
 // signals.
 inline void region_item(set_t* follow) {
     if (token().code == ID_SIGNAL)
-        signal_declaration(follow);
+        signal_declaration(parser(), follow);
     else if (token().code == ID_PACKAGE) {
-        accept(ID_PACKAGE, follow);
+        accept(parser(), ID_PACKAGE, follow);
         if (token().code == ID_BODY)
-            package_body(nullptr, follow);
+            package_body(parser(), nullptr, follow);
         else
-            package_declaration(nullptr, follow);
+            package_declaration(parser(), nullptr, follow);
     } else
-        subprogram_declarative_item(1, follow);
+        subprogram_declarative_item(parser(), 1, follow);
 }
 
 // Parses the text as declarative items; the output printed meanwhile.
@@ -51,7 +51,7 @@ inline std::string parse_items(const std::string& text, int mode_93 = 1, bool en
             int32_t code = token().code;
             region_item(follow);
             if (token().code == code && ftell(analyzer_run().source_stream) == position) {
-                syntax_error(follow, NOT_EXPECTING, token().code);
+                syntax_error(parser(), follow, NOT_EXPECTING, token().code);
                 if (token().code != TK_END_OF_FILE) lexer().next();
             }
         }

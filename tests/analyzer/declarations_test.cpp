@@ -10,10 +10,10 @@
 #include "expression_fixture.h"
 #include "interfaces.h"
 #include "object_declarations.h"
+#include "parse_routines.h"
 #include "parser.h"
 #include "semantic_checks.h"
 #include "subprograms.h"
-#include "type_declarations.h"
 
 namespace {
 
@@ -258,7 +258,7 @@ TEST(Attributes, VitalLevelFlagsTheDesignUnit) {
         symbol_t* e = define_symbol(id("e"), SK_ENTITY);
         parser().current_design_unit = e;
         set_t* follow = end_of_file_follow();
-        while (token().code == ID_ATTRIBUTE) subprogram_declarative_item(1, follow);
+        while (token().code == ID_ATTRIBUTE) subprogram_declarative_item(parser(), 1, follow);
         parser().current_design_unit = nullptr;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(e->flags & 0x408, c.flags) << c.value;

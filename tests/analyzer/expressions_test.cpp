@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "expression_fixture.h"
+#include "parse_routines.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ Parsed parse(const std::string& text, int mode_93 = 1, std::initializer_list<int
         for (int32_t type_name : context) push_type_context(standard(type_name));
         set_t* follow = end_of_file_follow();
         symbol_t* type = nullptr;
-        expr_t* e = parse_expression(&type, follow);
-        check_token(follow);
+        expr_t* e = parse_expression(parser(), &type, follow);
+        check_token(parser(), follow);
         p.tree = tree_text(e);
         p.type = type_text(type);
     } catch (const fatal_exit&) {

@@ -4,6 +4,7 @@
 
 #include "expression_fixture.h"
 #include "literals.h"
+#include "parse_routines.h"
 #include "ranges.h"
 
 namespace {
@@ -34,7 +35,7 @@ Literal literal(const std::string& text, const char* context = nullptr, int mode
     start(text, declare, mode_93);
     if (context) push_type_context(lookup_name(id(context)));
     set_t* follow = end_of_file_follow();
-    symbol_t* c = parse_literal(follow);
+    symbol_t* c = parse_literal(parser(), follow);
     const value_t* v = reinterpret_cast<const value_t*>(c->payload);
     l.positions = value_text(v);
     l.type = type_text(v->type);
@@ -124,8 +125,8 @@ Ranged parse_discrete(const std::string& text) {
     testing::internal::CaptureStdout();
     start(text, declare);
     set_t* follow = end_of_file_follow();
-    range_t* r = discrete_range(follow);
-    check_token(follow);
+    range_t* r = discrete_range(parser(), follow);
+    check_token(parser(), follow);
     d.range = range_text(r);
     d.base = type_text(r->base);
     d.output = testing::internal::GetCapturedStdout();
@@ -173,7 +174,7 @@ TEST(Ranges, IndexConstraintsTypeExtraRangesAsInteger) {
     symbol_t* color = lookup_name(id("color"));
     set_t* follow = end_of_file_follow();
     list_cell_t* indexes = new_list_cell(color, nullptr);
-    list_cell_t* result = index_constraint(indexes, follow);
+    list_cell_t* result = index_constraint(parser(), indexes, follow);
     std::string output = testing::internal::GetCapturedStdout();
     ASSERT_NE(nullptr, result);
     ASSERT_NE(nullptr, result->next);
@@ -192,7 +193,7 @@ TEST(Ranges, RangeConstraint) {
     testing::internal::CaptureStdout();
     start("range 1.0 to 2.5", declare);
     set_t* follow = end_of_file_follow();
-    range_t* r = range_constraint(follow);
+    range_t* r = range_constraint(parser(), follow);
     std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(RK_REAL, r->kind);
     EXPECT_DOUBLE_EQ(1.0, r->left_real);

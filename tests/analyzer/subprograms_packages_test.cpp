@@ -11,11 +11,11 @@
 #include "expression_fixture.h"
 #include "interfaces.h"
 #include "object_declarations.h"
+#include "parse_routines.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 #include "semantic_checks.h"
 #include "subprograms.h"
-#include "type_declarations.h"
 
 namespace {
 
@@ -190,13 +190,13 @@ TEST(SemanticChecks, AssociationModes) {
     list_cell_t* in_formal = formal("x", 1);
     symbol_t* out_port = object("o", SK_SIGNAL, bit_type, 2 | SF_FROM_UNCONSTRAINED);
     symbol_t* local = object("l", SK_SIGNAL, bit_type);
-    check_association_modes(in_formal, name_actual(out_port));
-    check_association_modes(in_formal, name_actual(local));
+    check_association_modes(parser(), in_formal, name_actual(out_port));
+    check_association_modes(parser(), in_formal, name_actual(local));
     list_cell_t* out_formal = formal("y", 2);
     symbol_t* literal = new_symbol(SK_ASSOCIATION);
     literal->payload[ASSOC_FORM] = FORM_EXPR;
     literal->payload[ASSOC_EXPR] = reinterpret_cast<word_t>(one_expr);
-    check_association_modes(out_formal, new_list_cell(literal, nullptr));
+    check_association_modes(parser(), out_formal, new_list_cell(literal, nullptr));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "t.vhd(1): Error C0122: mode mismatch between actual and formal parameter x\n"
               "t.vhd(1): Error C0122: mode mismatch between actual and formal parameter y\n");
@@ -215,11 +215,11 @@ TEST(SemanticChecks, ArrayAttributeParameter) {
         return n;
     };
     symbol_t* plain = length_of(nullptr);
-    EXPECT_EQ(check_attribute(plain, nullptr), plain);
+    EXPECT_EQ(check_attribute(parser(), plain, nullptr), plain);
     EXPECT_EQ(reinterpret_cast<expr_t*>(plain->payload[3]), one_expr);
-    check_attribute(length_of(leaf_expr(int_constant("two", 2))), integer_type);
-    check_attribute(length_of(leaf_expr(int_constant("one", 1))), integer_type);
-    check_attribute(length_of(leaf_expr(int_constant("t", 1))), time_type);
+    check_attribute(parser(), length_of(leaf_expr(int_constant("two", 2))), integer_type);
+    check_attribute(parser(), length_of(leaf_expr(int_constant("one", 1))), integer_type);
+    check_attribute(parser(), length_of(leaf_expr(int_constant("t", 1))), time_type);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "t.vhd(1): Error C0007 : Attribute parameter exceeds array dimensionality\n"
               "t.vhd(1): Error C0005 : Attribute parameter must be an integer expression\n");

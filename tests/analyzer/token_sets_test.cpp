@@ -14,6 +14,7 @@
 #include "lexer.h"
 #include "messages.h"
 #include "object_header.h"
+#include "parse_routines.h"
 #include "records.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST(TokenSetsTest, AcceptRecoversOnTheFollowSet) {
         open_source(c.source);
         set_t* follow = set_of({});
         for (int32_t m : c.follow) set_add(follow, m);
-        accept(c.expected, follow);
+        accept(parser(), c.expected, follow);
         free_set(follow);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.name;
         EXPECT_EQ(token().code, c.stopped_at) << c.name;
@@ -168,7 +169,7 @@ TEST(TokenSetsTest, AcceptConsumesTheExpectedToken) {
     lexer().next();  // the colon, on line 3
     set_t* follow = set_of({TK_SEMICOLON});
     testing::internal::CaptureStdout();
-    accept(TK_COLON, follow);
+    accept(parser(), TK_COLON, follow);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(token().code, TK_NAME);
     EXPECT_EQ(lexer().token_line(), 3);
@@ -182,12 +183,12 @@ TEST(TokenSetsTest, OneReportPerLine) {
     open_source("a ; b ;\nc ;");
     set_t* follow = set_of({TK_SEMICOLON});
     testing::internal::CaptureStdout();
-    accept(TK_COLON, follow);  // a
+    accept(parser(), TK_COLON, follow);  // a
     lexer().next();              // b
-    accept(TK_COLON, follow);  // silent
+    accept(parser(), TK_COLON, follow);  // silent
     EXPECT_EQ(error_count, 1);
     lexer().next();              // c, line 2
-    accept(TK_COLON, follow);
+    accept(parser(), TK_COLON, follow);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "t.vhd(1): Error C0049 : Syntax error\n    Expecting [:] skipping input up to [;].\n"
               "t.vhd(2): Error C0049 : Syntax error\n    Expecting [:] skipping input up to [;].\n");
@@ -199,9 +200,9 @@ TEST(TokenSetsTest, SilentErrorSkippingOverALineEndPrintsNothing) {
     open_source("a ; b\nc ;");
     set_t* follow = set_of({TK_SEMICOLON});
     testing::internal::CaptureStdout();
-    accept(TK_COLON, follow);  // reported
+    accept(parser(), TK_COLON, follow);  // reported
     lexer().next();              // b
-    accept(TK_COLON, follow);  // silent although skipping passes the line end
+    accept(parser(), TK_COLON, follow);  // silent although skipping passes the line end
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "t.vhd(1): Error C0049 : Syntax error\n    Expecting [:] skipping input up to [;].\n");
     EXPECT_EQ(error_count, 1);
@@ -212,9 +213,9 @@ TEST(TokenSetsTest, ACommentStartsANewReportLine) {
     open_source("a ; -- note\nb ;");
     set_t* follow = set_of({TK_SEMICOLON});
     testing::internal::CaptureStdout();
-    accept(TK_COLON, follow);
+    accept(parser(), TK_COLON, follow);
     lexer().next();  // b, after the comment
-    accept(TK_COLON, follow);
+    accept(parser(), TK_COLON, follow);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(error_count, 2);
     free_set(follow);
@@ -235,7 +236,7 @@ TEST(TokenSetsTest, CheckTokenReportsNotExpecting) {
         testing::internal::CaptureStdout();
         open_source(c.source);
         set_t* follow = set_of({TK_SEMICOLON});
-        check_token(follow);
+        check_token(parser(), follow);
         free_set(follow);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.source;
     }
@@ -248,7 +249,7 @@ TEST(TokenSetsTest, UnderVhdl87ReportIsNoStatement) {
     open_source("report \"x\";", 0);
     set_t* follow = set_of({TK_SEMICOLON});
     set_union(follow, &token_sets().first_sequential_statement, follow);
-    check_token(follow);
+    check_token(parser(), follow);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "t.vhd(1): Error C0049 : Syntax error\n    Not expecting [report] skipping input up to [;].\n");
     free_set(follow);
@@ -258,14 +259,14 @@ TEST(TokenSetsTest, ExpectIdentifier) {
     testing::internal::CaptureStdout();
     open_source("Alpha ;");
     set_t* follow = set_of({TK_SEMICOLON});
-    int32_t id = expect_identifier(follow);
+    int32_t id = expect_identifier(parser(), follow);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_STREQ(ident_name(id), "Alpha");
     EXPECT_EQ(token().code, TK_SEMICOLON);
 
     testing::internal::CaptureStdout();
     open_source("1 ;");
-    EXPECT_EQ(expect_identifier(follow), -1);
+    EXPECT_EQ(expect_identifier(parser(), follow), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "t.vhd(1): Error C0049 : Syntax error\n    Expecting [NAME] skipping input up to [;].\n");
     free_set(follow);
@@ -287,7 +288,7 @@ TEST(TokenSetsTest, ExpectCharacterLiteral) {
         testing::internal::CaptureStdout();
         open_source(c.source);
         set_t* follow = set_of({TK_SEMICOLON});
-        EXPECT_EQ(expect_character_literal(follow), c.id) << c.source;
+        EXPECT_EQ(expect_character_literal(parser(), follow), c.id) << c.source;
         EXPECT_EQ(token().code, TK_SEMICOLON);
         free_set(follow);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.source;

@@ -5,6 +5,7 @@
 
 #include "calls.h"
 #include "expression_fixture.h"
+#include "parse_routines.h"
 #include "parser.h"
 
 namespace {
@@ -58,8 +59,8 @@ Parsed parse(const std::string& text) {
     start(text, declare_names);
     set_t* follow = end_of_file_follow();
     symbol_t* type = nullptr;
-    expr_t* e = parse_expression(&type, follow);
-    check_token(follow);
+    expr_t* e = parse_expression(parser(), &type, follow);
+    check_token(parser(), follow);
     p.tree = tree_text(e);
     p.type = type_text(type);
     p.output = testing::internal::GetCapturedStdout();
@@ -149,7 +150,7 @@ TEST(Names, ConversionInsideAnAssociationIsACallOfTheConversionFunction) {
     parser().parsing_association = 1;
     set_t* follow = end_of_file_follow();
     symbol_t* type = nullptr;
-    expr_t* e = parse_expression(&type, follow);
+    expr_t* e = parse_expression(parser(), &type, follow);
     parser().parsing_association = 0;
     std::string output = testing::internal::GetCapturedStdout();
     ASSERT_EQ(OP_LEAF, e->op);
@@ -208,7 +209,7 @@ Called call_of(const std::string& text, symbol_t* context, int procedure) {
     if (context) push_type_context(context);
     parser().procedure_call_context = procedure;
     set_t* follow = end_of_file_follow();
-    symbol_t* name = parse_name(follow);
+    symbol_t* name = parse_name(parser(), follow);
     parser().procedure_call_context = 0;
     symbol_t* f = name && name->kind == SK_CALL ? reinterpret_cast<symbol_t*>(name->payload[0]) : nullptr;
     c.callee = f ? ident_name(f->name) : "<none>";
@@ -260,8 +261,8 @@ TEST(Names, KindWordsAndUndefinedNames) {
     testing::internal::CaptureStdout();
     start("");
     parser().last_name_id = id("clk");
-    undefined_name(nullptr);
-    undefined_name("signal");
+    undefined_name(parser(), nullptr);
+    undefined_name(parser(), "signal");
     EXPECT_EQ("t.vhd(1): Error C0044 : clk is an undefined identifier\n"
               "t.vhd(1): Error C0044 : clk is an undefined signal\n",
               testing::internal::GetCapturedStdout());
