@@ -390,8 +390,9 @@ Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* associ
 }
 
 // A port of mode in or out associated part by part (the elaborator makes
-// an aggregate of the actuals): a signal of the instance's own (in `own`)
-// that follows the aggregate, or whose value the aggregate's signals take,
+// an aggregate of the actuals), or of mode in whose actual is a slice or
+// element of such an aggregate: a signal of the instance's own (in `own`)
+// that follows its actual, or whose value the aggregate's signals take,
 // by an assignment appended to `conversions`. Null for another association.
 Expression* aggregate_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope,
                            stmt_t* conversions, symbol_t** own) {
@@ -406,9 +407,9 @@ Expression* aggregate_port(LowerContext& cx, symbol_t* formal, symbol_t* associa
   if (!association || !association->payload || assoc_form(association) != FORM_NAME) return nullptr;
   symbol_t* actual = assoc_name(association);
   symbol_t* type = ident_type(formal);
-  uint32_t mode = actual && actual->kind == SK_AGGREGATE ? part_by_part_mode(formal, actual) : 0;
-  if (!actual || actual->kind != SK_AGGREGATE || (mode != kModeIn && mode != kModeOut) || !is_constrained_type(type))
-    return nullptr;
+  const bool in_part = part_of_aggregate(actual) && (formal->flags & SF_MODE) == kModeIn;
+  uint32_t mode = actual && actual->kind == SK_AGGREGATE ? part_by_part_mode(formal, actual) : in_part ? kModeIn : 0;
+  if ((mode != kModeIn && mode != kModeOut) || !is_constrained_type(type)) return nullptr;
   if (mode == kModeIn) {
     *own = instance_copy(cx, formal, type, leaf_expr(actual), scope, kFollowsActual);
     append_assignment(conversions, *own, leaf_expr(actual));
