@@ -48,7 +48,7 @@ constexpr uint32_t kDescriptorSignal = 0x800000;
 constexpr uint32_t kContextInstance = 0x10;
 // Block flag: the block's first statement binds it to a shared body (-D0).
 constexpr uint32_t kBlockWithBinding = 0x20;
-constexpr uint32_t kModeIn = 1, kModeOut = 2, kModeInout = 3;
+constexpr uint32_t kModeIn = 1, kModeOut = 2, kModeInout = 3, kModeBuffer = 4;
 // Signal usage bit: driven (here by the assignment that follows its actual).
 constexpr uint32_t kFollowsActual = 0x100000;
 // Association flags: a conversion function applies to the actual or the formal.
@@ -319,11 +319,11 @@ Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name
     symbol_t* implicit = implicit_signal(cx, name);
     return implicit ? own_descriptor(cx, implicit) : nullptr;
   }
-  // An out or inout port whose resolved actual has other drivers drives it
+  // An out, inout or buffer port whose resolved actual has other drivers drives it
   // through a driver of the instance's own, resolved with the others; a
   // driver of the body always does, as its assignments are a driver's.
   uint32_t mode = formal->flags & SF_MODE;
-  if (name && drives && (mode == kModeOut || mode == kModeInout)) {
+  if (name && drives && (mode == kModeOut || mode == kModeInout || mode == kModeBuffer)) {
     symbol_t* target = driver_target(cx, name, formal->flags & kDriverSignal);
     if (driven && target != name) *driven = target;
     name = target;
