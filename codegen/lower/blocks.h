@@ -56,6 +56,9 @@ bool bind_converted_port(LowerContext& cx, symbol_t* formal, symbol_t* associati
 // unresolved types has no source for them but itself, so their values are
 // what it drives and it is bound as of mode out; any other mode as it is.
 uint32_t part_by_part_mode(symbol_t* formal, symbol_t* aggregate);
+// Whether the name is a slice or element of an aggregate: of the actuals of
+// an outer port associated part by part, put in that port's place.
+bool part_of_aggregate(symbol_t* name);
 // Whether the association gives a port of mode inout or buffer, element by
 // element, signals of which some are resolved: such a port is bound only
 // by the elaborator's substitution of the instance's interface (-fn),

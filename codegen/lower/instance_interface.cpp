@@ -296,13 +296,12 @@ uint32_t part_by_part_mode(symbol_t* formal, symbol_t* aggregate) {
   return kModeOut;
 }
 
-namespace {
-
-// Whether the name is a slice or element of an aggregate.
 bool part_of_aggregate(symbol_t* name) {
   symbol_t* prefix = name && (name->kind == SK_SLICE_NAME || name->kind == SK_INDEXED_NAME) ? name_prefix(name) : nullptr;
   return prefix && (prefix->kind == SK_AGGREGATE || part_of_aggregate(prefix));
 }
+
+namespace {
 
 // The formal, a signal of its own, takes the actual's value from the start
 // and on every change.

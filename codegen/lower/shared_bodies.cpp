@@ -48,7 +48,7 @@ constexpr uint32_t kDescriptorSignal = 0x800000;
 constexpr uint32_t kContextInstance = 0x10;
 // Block flag: the block's first statement binds it to a shared body (-D0).
 constexpr uint32_t kBlockWithBinding = 0x20;
-constexpr uint32_t kModeIn = 1, kModeOut = 2, kModeInout = 3;
+constexpr uint32_t kModeIn = 1, kModeOut = 2, kModeInout = 3, kModeBuffer = 4;
 // Signal usage bit: driven (here by the assignment that follows its actual).
 constexpr uint32_t kFollowsActual = 0x100000;
 // Association flags: a conversion function applies to the actual or the formal.
@@ -319,11 +319,11 @@ Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name
     symbol_t* implicit = implicit_signal(cx, name);
     return implicit ? own_descriptor(cx, implicit) : nullptr;
   }
-  // An out or inout port whose resolved actual has other drivers drives it
+  // An out, inout or buffer port whose resolved actual has other drivers drives it
   // through a driver of the instance's own, resolved with the others; a
   // driver of the body always does, as its assignments are a driver's.
   uint32_t mode = formal->flags & SF_MODE;
-  if (name && drives && (mode == kModeOut || mode == kModeInout)) {
+  if (name && drives && (mode == kModeOut || mode == kModeInout || mode == kModeBuffer)) {
     symbol_t* target = driver_target(cx, name, formal->flags & kDriverSignal);
     if (driven && target != name) *driven = target;
     name = target;
@@ -390,8 +390,9 @@ Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* associ
 }
 
 // A port of mode in or out associated part by part (the elaborator makes
-// an aggregate of the actuals): a signal of the instance's own (in `own`)
-// that follows the aggregate, or whose value the aggregate's signals take,
+// an aggregate of the actuals), or of mode in whose actual is a slice or
+// element of such an aggregate: a signal of the instance's own (in `own`)
+// that follows its actual, or whose value the aggregate's signals take,
 // by an assignment appended to `conversions`. Null for another association.
 Expression* aggregate_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope,
                            stmt_t* conversions, symbol_t** own) {
@@ -406,9 +407,9 @@ Expression* aggregate_port(LowerContext& cx, symbol_t* formal, symbol_t* associa
   if (!association || !association->payload || assoc_form(association) != FORM_NAME) return nullptr;
   symbol_t* actual = assoc_name(association);
   symbol_t* type = ident_type(formal);
-  uint32_t mode = actual && actual->kind == SK_AGGREGATE ? part_by_part_mode(formal, actual) : 0;
-  if (!actual || actual->kind != SK_AGGREGATE || (mode != kModeIn && mode != kModeOut) || !is_constrained_type(type))
-    return nullptr;
+  const bool in_part = part_of_aggregate(actual) && (formal->flags & SF_MODE) == kModeIn;
+  uint32_t mode = actual && actual->kind == SK_AGGREGATE ? part_by_part_mode(formal, actual) : in_part ? kModeIn : 0;
+  if ((mode != kModeIn && mode != kModeOut) || !is_constrained_type(type)) return nullptr;
   if (mode == kModeIn) {
     *own = instance_copy(cx, formal, type, leaf_expr(actual), scope, kFollowsActual);
     append_assignment(conversions, *own, leaf_expr(actual));
