@@ -40,13 +40,19 @@ static int32_t designator_name(symbol_t* association) {
     return cell ? (int32_t)cell[DESIGNATOR_NAME] : 0;
 }
 
-// A named actual: an implicit signal attribute is a signal of its own,
-// other attribute names add nothing, a static name of a part of a signal
-// the part, any other name its signal.
+// A named actual: an implicit signal attribute is a signal of its own, an
+// attribute reading a signal's state ('EVENT, 'LAST_VALUE...) adds what its
+// prefix adds, other attribute names add nothing, a static name of a part
+// of a signal the part, any other name its signal.
 static void add_named_signal(symbol_t* name, list_cell_t** list) {
     if (!name) return;
+    if (symbol_t* implicit = implicit_signal_named(name)) {
+        add_sensitivity(implicit, list);
+        return;
+    }
     if (name->kind == SK_ATTRIBUTE_NAME) {
-        if (is_implicit_signal_attribute(name)) add_sensitivity(name, list);
+        symbol_t* attribute = attribute_name_attribute(name);
+        if (attribute && is_signal_attribute_id(attribute->name)) add_named_signal(name_prefix(name), list);
         return;
     }
     symbol_t* object = object_of_name(name);

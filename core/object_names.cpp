@@ -19,6 +19,20 @@ bool is_implicit_signal_attribute(const symbol_t* s) {
     return id == ID_DELAYED || id == ID_STABLE || id == ID_QUIET || id == ID_TRANSACTION;
 }
 
+bool is_signal_attribute_id(int32_t id) {
+    switch (id) {
+    case ID_EVENT: case ID_ACTIVE: case ID_LAST_EVENT: case ID_LAST_ACTIVE: case ID_LAST_VALUE: case ID_DRIVING:
+    case ID_DRIVING_VALUE:
+        return true;
+    default: return false;
+    }
+}
+
+symbol_t* implicit_signal_named(symbol_t* s) {
+    while (s && s->kind == SK_ALIAS) s = alias_name(s);
+    return is_implicit_signal_attribute(s) ? s : nullptr;
+}
+
 symbol_t* object_of_name(symbol_t* s) {
     if (!s) return placeholder_constant;
     switch (s->kind) {
@@ -95,6 +109,8 @@ static void collect_name_signals(list_cell_t** list, symbol_t* s) {
         collect_signals(list, attribute_name_parameter(s));
         if (is_implicit_signal_attribute(s))
             add_signal(list, s);
+        else if (symbol_t* implicit = implicit_signal_named(name_prefix(s)))
+            add_signal(list, implicit);
         else
             add_if_signal(list, object_of_name(name_prefix(s)));
         break;
@@ -105,7 +121,10 @@ static void collect_name_signals(list_cell_t** list, symbol_t* s) {
         wait_actual(list, call_args(s));
         break;
     default:
-        add_if_signal(list, object_of_name(s));
+        if (symbol_t* implicit = implicit_signal_named(s))
+            add_signal(list, implicit);
+        else
+            add_if_signal(list, object_of_name(s));
         break;
     }
 }

@@ -30,3 +30,9 @@ void collect_static_prefixes(list_cell_t** list, expr_t* e);
 void add_sensitivity(symbol_t* name, list_cell_t** sensitivity);
 // 'DELAYED, 'STABLE, 'QUIET and 'TRANSACTION names denote signals of their own.
 bool is_implicit_signal_attribute(const symbol_t* s);
+// 'EVENT, 'ACTIVE, 'LAST_EVENT, 'LAST_ACTIVE, 'LAST_VALUE, 'DRIVING and
+// 'DRIVING_VALUE: the attributes that read the state of a signal.
+bool is_signal_attribute_id(int32_t id);
+// The implicit signal attribute ('DELAYED, 'STABLE, 'QUIET, 'TRANSACTION) a
+// name denotes, through aliases (a port whose actual is one); else null.
+symbol_t* implicit_signal_named(symbol_t* s);

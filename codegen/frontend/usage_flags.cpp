@@ -353,7 +353,10 @@ void note_attribute(symbol_t* attribute_name) {
     symbol_t* attribute = attribute_name_attribute(attribute_name);
     if (!attribute || !(attribute->flags & SF_LANGUAGE_ATTR)) return;
     symbol_t* prefix = name_prefix(attribute_name);
-    symbol_t* target = prefix && prefix->kind == SK_ATTRIBUTE_NAME ? prefix : object_of_name(prefix);
+    symbol_t* implicit = implicit_signal_named(prefix);
+    symbol_t* target = implicit                                      ? implicit
+                       : prefix && prefix->kind == SK_ATTRIBUTE_NAME ? prefix
+                                                                     : object_of_name(prefix);
     if (!target || (target->kind != SK_SIGNAL && target->kind != SK_ATTRIBUTE_NAME)) return;
     switch (attribute->name) {
     case ATTR_STABLE: target->flags |= kUsageRead | kUsageRequireFlags; break;
@@ -365,7 +368,7 @@ void note_attribute(symbol_t* attribute_name) {
         // A composite's last value is the whole value before its last
         // event: its scalars' last-event times tell which of them changed
         // then.
-        symbol_t* type = target->kind == SK_SIGNAL ? strip_subtypes(ident_type(target)) : nullptr;
+        symbol_t* type = ident_type(target) ? strip_subtypes(ident_type(target)) : nullptr;
         if (type && (type->kind == SK_RECORD_TYPE || is_array_kind(type))) target->flags |= kUsageRequireTimestamps;
         break;
     }

@@ -86,15 +86,6 @@ symbol_t* designated_type_of(symbol_t* prefix, symbol_t* type) {
   return base && base->kind == SK_ACCESS_TYPE ? type : prefix;
 }
 
-bool is_signal_attribute_id(int id) {
-  switch (id) {
-  case ID_EVENT: case ID_ACTIVE: case ID_LAST_EVENT: case ID_LAST_ACTIVE: case ID_LAST_VALUE: case ID_DRIVING:
-  case ID_DRIVING_VALUE:
-    return true;
-  default: return false;
-  }
-}
-
 // The name whose driver 'DRIVING and 'DRIVING_VALUE read: a driver as it
 // is; inside a subprogram a signal parameter (any other signal is an
 // error); in a process (or the process of a concurrent assignment) the
@@ -577,6 +568,9 @@ Expression* ExpressionLowerer::sinfo_block(symbol_t* signal, symbol_t* name) {
 
 Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out) {
   symbol_t* prefix = name_prefix(node);
+  // An implicit signal ('DELAYED, 'STABLE, 'QUIET, 'TRANSACTION) has a
+  // block of its own, apart from its prefix's.
+  if (symbol_t* implicit = implicit_signal_named(prefix)) prefix = implicit_signal(cx_, implicit);
   symbol_t* signal = object_of_name(prefix);
   if (!signal || signal->kind != SK_SIGNAL) {
     cx_.error("C0003 : Invalid attribute for a non-signal object");

@@ -194,9 +194,13 @@ void code_delayed(LowerContext& cx, const Implicit& i) {
   symbol_t* saved_process = cx.current_process;
   cx.in_process = true;
   cx.current_process = process;
-  Expression* value = cx.expressions().signal_value_address(prefix);
-  if (value)
+  if (ExpressionLowerer::is_composite(ident_type(i.signal))) {
+    // A composite goes through a signal assignment, which keeps the last
+    // value and the times of each of its scalars.
+    gen_assign(cx, i.signal, kAssignValueAfter, kModelTransport, leaf_expr(prefix), attribute_name_parameter(i.node));
+  } else if (Expression* value = cx.expressions().signal_value_address(prefix)) {
     schedule_copy(cx, i.signal, value, byte_size(gen_suif_type(cx, ident_type(i.signal))), delay_address(cx, i.node));
+  }
   lower_wait_on(cx, 0, 0, {prefix}, nullptr, nullptr);
   cx.in_process = saved_in_process;
   cx.current_process = saved_process;
@@ -268,7 +272,9 @@ void code_initial_values(LowerContext& cx, const std::vector<Implicit>& implicit
 symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
   if (symbol_t* made = word(node, kResultSlot)) return made;
   symbol_t* prefix = name_prefix(node);
-  symbol_t* signal = object_of_name(prefix);
+  // An implicit signal of an implicit signal follows the inner one.
+  symbol_t* inner = implicit_signal_named(prefix);
+  symbol_t* signal = inner ? implicit_signal(cx, inner) : object_of_name(prefix);
   if (!signal || signal->kind != SK_SIGNAL) {
     cx.error("C0034 : Internal error: reduce_attibute");
     return nullptr;
