@@ -655,6 +655,12 @@ list_cell_t* scan_signal_list(list_cell_t* list) {
         symbol_t* s = c->elem;
         bool reduce = elab_phase == PHASE_REDUCE && s && s->payload;
         if (reduce && s->kind == SK_ALIAS && alias_name(s)) s = alias_name(s);
+        std::vector<symbol_t*> delayed = reduce ? delayed_of_each_actual(s) : std::vector<symbol_t*>{};
+        for (symbol_t* part : delayed) {
+            rebuilt = new_list_cell(part, rebuilt);
+            scan_id(&rebuilt->elem);
+        }
+        if (!delayed.empty()) continue;
         if (reduce && s->kind == SK_AGGREGATE) {
             // A port associated part by part stands for the aggregate of its
             // actuals: the process waits on each of them.
