@@ -8,6 +8,16 @@ entity parts_monitor is
 end entity;
 architecture rtl of parts_monitor is
   signal tx : bit;
+  function bits(v : std_logic_vector) return string is
+    variable r : string(1 to v'length);
+    variable k : integer := 1;
+  begin
+    for i in v'range loop
+      r(k) := std_logic'image(v(i))(2);
+      k := k + 1;
+    end loop;
+    return r;
+  end function;
 begin
   observe: process (tick)
     variable lv : std_logic_vector(3 downto 0);
@@ -33,7 +43,8 @@ begin
   begin
     wait on s'delayed(T);
     d := s'delayed(T);
-    report time'image(now) & " delayed " & std_logic'image(d(3)) & std_logic'image(d(2)) & std_logic'image(d(1)) & std_logic'image(d(0));
+    -- Passed to a function as well.
+    report time'image(now) & " delayed " & bits(d) & " " & bits(s'delayed(T));
   end process;
   stable: process
   begin
