@@ -54,7 +54,7 @@ expr_t* attribute_chain(int32_t op, symbol_t* attribute, aggregate_element_t* e)
 }
 
 // The aggregate with each element replaced by its attribute: the value of
-// the aggregate's 'LAST_VALUE or 'DELAYED.
+// the aggregate's 'DELAYED.
 symbol_t* aggregate_of_attributes(symbol_t* aggregate, symbol_t* attribute) {
     aggregate_element_t* first = nullptr;
     aggregate_element_t** tail = &first;
@@ -232,7 +232,9 @@ void reduce_attribute_of_aggregate(expr_t** cell) {
     symbol_t* attribute = attribute_of(name);
     if (!attribute) return;
     int32_t op = joining_operator(attribute->name);
-    bool aggregated = attribute->name == ID_LAST_VALUE || attribute->name == ID_DELAYED;
+    // 'LAST_VALUE is left alone: the value of the whole port before its last
+    // event is not the aggregate of its parts' own last values.
+    bool aggregated = attribute->name == ID_DELAYED;
     if (!op && !aggregated) return;
     symbol_t* prefix = name_prefix(name);
     if (op && prefix && prefix->kind == SK_SLICE_NAME && prefix->payload) {

@@ -61,7 +61,8 @@ stmt_t* reduce_static_if(stmt_t* if_statement);
 // Phase 3, on every expression leaf: a signal attribute of an aggregate of
 // signals (a port associated element by element) read as a value is made
 // of the signals' own: 'EVENT and 'ACTIVE the `or` of theirs, 'STABLE and
-// 'QUIET the `and`, 'LAST_VALUE and 'DELAYED the aggregate of theirs.
+// 'QUIET the `and`, 'DELAYED the aggregate of theirs ('LAST_VALUE is
+// not reduced).
 void reduce_attribute_of_aggregate(expr_t** cell);
 // The 'DELAYED of each actual of a port associated element by element, for
 // a name that is the port's 'DELAYED (the signals a wait on it waits on);

@@ -20,11 +20,8 @@ architecture rtl of parts_monitor is
   end function;
 begin
   observe: process (tick)
-    variable lv : std_logic_vector(3 downto 0);
   begin
-    lv := s'last_value;
     report time'image(now) & " ev=" & boolean'image(s'event) & " act=" & boolean'image(s'active)
-      & " last=" & std_logic'image(lv(2)) & std_logic'image(lv(1)) & std_logic'image(lv(0))
       & " last_event=" & time'image(s'last_event) & " last_active=" & time'image(s'last_active)
       & " quiet=" & boolean'image(s'quiet(T)) & " stable=" & boolean'image(s'stable(T))
       & " hi_ev=" & boolean'image(s(3)'event) & " lo_ev=" & boolean'image(s(1 downto 0)'event);
