@@ -1,8 +1,10 @@
-// Reductions of names in phase 3: the 'EVENT of an aggregate of signals
-// becomes the `or` of their 'EVENTs; indexes and slices of array aliases
+// Reductions of names in phase 3: a signal attribute of an aggregate of
+// signals is made of the signals' own; indexes and slices of array aliases
 // are mapped onto the aliased object, so that replacing the alias by its
 // object keeps every element where it was; and an aggregate indexed at a
 // static position becomes the element it selects.
+#include <vector>
+
 #include "folding.h"
 #include "ident_table.h"
 #include "messages.h"
@@ -30,25 +32,98 @@ expr_t* integer_leaf(int64_t number, symbol_t* type) {
     return leaf_expr(value_constant(&v));
 }
 
-// ---- 'EVENT of an aggregate -----------------------------------------------------------
+// ---- Signal attributes of an aggregate ----------------------------------------------
 
 symbol_t* attribute_of(symbol_t* name) {
     return name && name->kind == SK_ATTRIBUTE_NAME && name->payload ? attribute_name_attribute(name) : nullptr;
 }
 
-// The element's 'EVENT: a copy of the attribute name with the element as
-// its prefix.
-expr_t* element_event(symbol_t* event, aggregate_element_t* e) {
+// The element's attribute: a copy of the attribute name (its parameter
+// kept) with the element as its prefix.
+expr_t* element_attribute(symbol_t* attribute, aggregate_element_t* e) {
     if (!e->expr || e->expr->op != OP_LEAF || !e->expr->leaf) fatal_error("C0034 : Internal error in scan_subexpr");
-    symbol_t* n = clone_symbol(event);
+    symbol_t* n = clone_symbol(attribute);
     set_name_prefix(n, e->expr->leaf);
     return leaf_expr(n);
 }
 
-// e1'event or (e2'event or (...)).
-expr_t* event_chain(symbol_t* event, aggregate_element_t* e) {
-    expr_t* first = element_event(event, e);
-    return e->next ? operation(OP_OR, first, event_chain(event, e->next)) : first;
+// e1'attr op (e2'attr op (...)).
+expr_t* attribute_chain(int32_t op, symbol_t* attribute, aggregate_element_t* e) {
+    expr_t* first = element_attribute(attribute, e);
+    return e->next ? operation(op, first, attribute_chain(op, attribute, e->next)) : first;
+}
+
+// The aggregate with each element replaced by its attribute: the value of
+// the aggregate's 'DELAYED.
+symbol_t* aggregate_of_attributes(symbol_t* aggregate, symbol_t* attribute) {
+    aggregate_element_t* first = nullptr;
+    aggregate_element_t** tail = &first;
+    for (auto* e = aggregate_elements(aggregate); e; e = e->next) {
+        auto* copy = static_cast<aggregate_element_t*>(alloc_node(sizeof(aggregate_element_t)));
+        *copy = *e;
+        copy->next = nullptr;
+        copy->expr = element_attribute(attribute, e);
+        *tail = copy;
+        tail = &copy->next;
+    }
+    symbol_t* result = clone_symbol(aggregate);
+    set_aggregate_elements(result, first);
+    return result;
+}
+
+// The operator that joins the elements' values of an attribute of BOOLEAN
+// value: any element for 'EVENT and 'ACTIVE, every element for 'STABLE
+// and 'QUIET; 0 for the others.
+int32_t joining_operator(int32_t id) {
+    switch (id) {
+    case ID_EVENT: case ID_ACTIVE: return OP_OR;
+    case ID_STABLE: case ID_QUIET: return OP_AND;
+    default: return 0;
+    }
+}
+
+// The aggregate a name stands for: itself, or the aggregate a port
+// associated element by element is an alias of; null for anything else.
+symbol_t* aggregate_behind(symbol_t* prefix) {
+    while (prefix && prefix->kind == SK_ALIAS && prefix->payload && alias_name(prefix) &&
+           alias_name(prefix)->kind == SK_AGGREGATE)
+        prefix = alias_name(prefix);
+    return prefix && prefix->kind == SK_AGGREGATE && prefix->payload ? prefix : nullptr;
+}
+
+// A slice longer than this is left as it is.
+constexpr int64_t kMostSlicePositions = 64;
+
+// The attribute of a static slice of such an aggregate: the attribute of
+// each element the slice covers, joined by the operator.
+void reduce_attribute_of_aggregate_slice(expr_t** cell, int32_t op) {
+    expr_t* e = *cell;
+    symbol_t* name = e->leaf;
+    symbol_t* slice = name_prefix(name);
+    symbol_t* aggregate = aggregate_behind(name_prefix(slice));
+    static_bounds range;
+    if (!aggregate || !slice_range(slice) || !static_range_bounds(slice_range(slice), &range) || range.count() < 1 ||
+        range.count() > kMostSlicePositions)
+        return;
+    expr_t* chain = nullptr;
+    for (int64_t n = range.count() - 1; n >= 0; --n) {
+        symbol_t* element = new_symbol(SK_INDEXED_NAME);
+        auto* position = static_cast<index_cell_t*>(alloc_node(sizeof(index_cell_t)));
+        position->expr = integer_leaf(range.at(n), nullptr);
+        set_name_prefix(element, aggregate);
+        set_indexed_indexes(element, position);
+        index_aggregate(&element);
+        // A position that selects no single signal: the slice is left as it is.
+        if (element->kind == SK_INDEXED_NAME && name_prefix(element) == aggregate) return;
+        symbol_t* attribute = clone_symbol(name);
+        set_name_prefix(attribute, element);
+        chain = chain ? operation(op, leaf_expr(attribute), chain) : leaf_expr(attribute);
+    }
+    if (e->negated) {
+        chain = operation(OP_WRAPPER, chain, nullptr);
+        chain->negated = 1;
+    }
+    *cell = chain;
 }
 
 // ---- Aliases of arrays -----------------------------------------------------------------
@@ -151,30 +226,49 @@ bool is_bound_attribute(int32_t id) {
 
 }  // namespace
 
-void reduce_event_of_aggregate(expr_t** cell) {
+void reduce_attribute_of_aggregate(expr_t** cell) {
     expr_t* e = *cell;
-    symbol_t* event = e && e->op == OP_LEAF ? e->leaf : nullptr;
-    symbol_t* attribute = attribute_of(event);
-    if (!attribute || attribute->name != ID_EVENT) return;
-    symbol_t* prefix = name_prefix(event);
-    // A port associated element by element is an alias of the aggregate.
-    while (prefix && prefix->kind == SK_ALIAS && prefix->payload && alias_name(prefix) &&
-           alias_name(prefix)->kind == SK_AGGREGATE)
-        prefix = alias_name(prefix);
-    if (!prefix || prefix->kind != SK_AGGREGATE || !prefix->payload) return;
-    auto* first = aggregate_elements(prefix);
-    if (!first || !first->expr || first->expr->op != OP_LEAF || !first->expr->leaf) return;
-    if (!first->next) {
-        set_name_prefix(event, first->expr->leaf);
+    symbol_t* name = e && e->op == OP_LEAF ? e->leaf : nullptr;
+    symbol_t* attribute = attribute_of(name);
+    if (!attribute) return;
+    int32_t op = joining_operator(attribute->name);
+    // 'LAST_VALUE is left alone: the value of the whole port before its last
+    // event is not the aggregate of its parts' own last values.
+    bool aggregated = attribute->name == ID_DELAYED;
+    if (!op && !aggregated) return;
+    symbol_t* prefix = name_prefix(name);
+    if (op && prefix && prefix->kind == SK_SLICE_NAME && prefix->payload) {
+        reduce_attribute_of_aggregate_slice(cell, op);
         return;
     }
-    expr_t* chain = event_chain(event, first);
+    prefix = aggregate_behind(prefix);
+    if (!prefix) return;
+    auto* first = aggregate_elements(prefix);
+    if (!first || !first->expr || first->expr->op != OP_LEAF || !first->expr->leaf) return;
+    if (!first->next && op) {
+        set_name_prefix(name, first->expr->leaf);
+        return;
+    }
+    if (aggregated) {
+        e->leaf = aggregate_of_attributes(prefix, name);
+        return;
+    }
+    expr_t* chain = attribute_chain(op, name, first);
     if (e->negated) {
         expr_t* wrapper = operation(OP_WRAPPER, chain, nullptr);
         wrapper->negated = 1;
         chain = wrapper;
     }
     *cell = chain;
+}
+
+std::vector<symbol_t*> delayed_of_each_actual(symbol_t* name) {
+    std::vector<symbol_t*> parts;
+    symbol_t* attribute = attribute_of(name);
+    symbol_t* aggregate = attribute && attribute->name == ID_DELAYED ? aggregate_behind(name_prefix(name)) : nullptr;
+    for (auto* e = aggregate ? aggregate_elements(aggregate) : nullptr; e; e = e->next)
+        parts.push_back(element_attribute(name, e)->leaf);
+    return parts;
 }
 
 bool alias_keeps_bounds(symbol_t* alias) {

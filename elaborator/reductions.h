@@ -4,6 +4,7 @@
 // phase 6 (inlining), with the static value reads they share.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "records.h"
 #include "statement_records.h"
@@ -57,9 +58,16 @@ int static_assertion_holds(stmt_t* assertion);
 // or null when nothing is left).
 stmt_t* reduce_static_if(stmt_t* if_statement);
 
-// Phase 3, on every expression leaf: the 'EVENT of an aggregate of signals
-// becomes the `or` of the signals' 'EVENTs.
-void reduce_event_of_aggregate(expr_t** cell);
+// Phase 3, on every expression leaf: a signal attribute of an aggregate of
+// signals (a port associated element by element) read as a value is made
+// of the signals' own: 'EVENT and 'ACTIVE the `or` of theirs, 'STABLE and
+// 'QUIET the `and`, 'DELAYED the aggregate of theirs ('LAST_VALUE is
+// not reduced).
+void reduce_attribute_of_aggregate(expr_t** cell);
+// The 'DELAYED of each actual of a port associated element by element, for
+// a name that is the port's 'DELAYED (the signals a wait on it waits on);
+// empty for any other name.
+std::vector<symbol_t*> delayed_of_each_actual(symbol_t* name);
 // Phase 3, on indexed, slice and attribute names: indexes and slices of an
 // array alias, and its bounds, are taken on the aliased object.
 void reduce_alias_name(symbol_t** cell);

@@ -244,10 +244,29 @@ void scan_formal_conversion(word_t* designator) {
     }
 }
 
+// Phase 3: an actual that is a signal attribute of a port associated
+// element by element reduces, as it does in an expression, to one made of
+// the port's actuals; the association then passes that expression.
+static bool reduces_to_expression(symbol_t* a) {
+    symbol_t* name = assoc_name(a);
+    if (elab_phase != PHASE_REDUCE || !name || name->kind != SK_ATTRIBUTE_NAME || !name->payload) return false;
+    expr_t* leaf = leaf_expr(name);
+    walk_seams.reduce_leaf(&leaf);
+    if (leaf->op == OP_LEAF && leaf->leaf == name) return false;
+    set_assoc_form(a, 1);
+    set_assoc_expr(a, leaf);
+    set_assoc_name(a, nullptr);
+    return true;
+}
+
 void scan_association(symbol_t* a) {
     if (word_t* designator = assoc_formal(a)) scan_formal_conversion(designator);
     switch (assoc_form(a)) {
     case 0:
+        if (reduces_to_expression(a)) {
+            scan_association(a);
+            break;
+        }
         scan_id(&assoc_name_cell(a));
         scan_id(&assoc_type_cell(a));
         if (open_placeholder && assoc_name(a) == open_placeholder) set_assoc_form(a, 3);
@@ -655,6 +674,12 @@ list_cell_t* scan_signal_list(list_cell_t* list) {
         symbol_t* s = c->elem;
         bool reduce = elab_phase == PHASE_REDUCE && s && s->payload;
         if (reduce && s->kind == SK_ALIAS && alias_name(s)) s = alias_name(s);
+        std::vector<symbol_t*> delayed = reduce ? delayed_of_each_actual(s) : std::vector<symbol_t*>{};
+        for (symbol_t* part : delayed) {
+            rebuilt = new_list_cell(part, rebuilt);
+            scan_id(&rebuilt->elem);
+        }
+        if (!delayed.empty()) continue;
         if (reduce && s->kind == SK_AGGREGATE) {
             // A port associated part by part stands for the aggregate of its
             // actuals: the process waits on each of them.

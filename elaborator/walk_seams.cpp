@@ -25,7 +25,7 @@ walk_seams_t default_walk_seams() {
     d.collect_outer_object = collect_outer_object;
     d.add_extra_actuals = add_extra_actuals;
     d.vital_level1 = vital_level1;
-    d.reduce_leaf = reduce_event_of_aggregate;
+    d.reduce_leaf = reduce_attribute_of_aggregate;
     d.static_assertion_holds = static_assertion_holds;
     d.reduce_static_if = reduce_static_if;
     d.reduce_name = reduce_alias_name;

@@ -14,6 +14,7 @@
 #include "payload_access.h"
 #include "predefined.h"
 #include "scopes.h"
+#include "signal_aggregates.h"
 #include "static_values.h"
 #include "statement_records.h"
 #include "types.h"
@@ -349,16 +350,39 @@ bool is_standard_resolution(symbol_t* function) {
 
 bool has_several_drivers(const symbol_t* signal) { return several_drivers.count(signal) != 0; }
 
+namespace {
+
+void note_signal_attribute(symbol_t* target, int32_t attribute);
+
+}  // namespace
+
 void note_attribute(symbol_t* attribute_name) {
     symbol_t* attribute = attribute_name_attribute(attribute_name);
     if (!attribute || !(attribute->flags & SF_LANGUAGE_ATTR)) return;
     symbol_t* prefix = name_prefix(attribute_name);
+    // A port associated element by element: its attributes read its
+    // actuals' flags, times and last values; its 'QUIET and 'TRANSACTION
+    // change in the cycles where an actual is active, which its flags tell.
+    if (symbol_t* aggregate = aggregate_of_signals(prefix)) {
+        bool by_activity = attribute->name == ATTR_QUIET || attribute->name == ATTR_TRANSACTION;
+        for (symbol_t* part : aggregate_parts(aggregate)) {
+            note_signal_attribute(object_of_name(part), attribute->name);
+            if (by_activity) object_of_name(part)->flags |= kUsageRequireFlags;
+        }
+        return;
+    }
     symbol_t* implicit = implicit_signal_named(prefix);
-    symbol_t* target = implicit                                      ? implicit
-                       : prefix && prefix->kind == SK_ATTRIBUTE_NAME ? prefix
-                                                                     : object_of_name(prefix);
+    note_signal_attribute(implicit                                      ? implicit
+                          : prefix && prefix->kind == SK_ATTRIBUTE_NAME ? prefix
+                                                                        : object_of_name(prefix),
+                          attribute->name);
+}
+
+namespace {
+
+void note_signal_attribute(symbol_t* target, int32_t attribute) {
     if (!target || (target->kind != SK_SIGNAL && target->kind != SK_ATTRIBUTE_NAME)) return;
-    switch (attribute->name) {
+    switch (attribute) {
     case ATTR_STABLE: target->flags |= kUsageRead | kUsageRequireFlags; break;
     case ATTR_QUIET: case ATTR_TRANSACTION: target->flags |= kUsageRead; break;
     case ATTR_EVENT: case ATTR_ACTIVE: target->flags |= kUsageRequireFlags; break;
@@ -375,6 +399,8 @@ void note_attribute(symbol_t* attribute_name) {
     default: break;
     }
 }
+
+}  // namespace
 
 void mark_driver(symbol_t* name, bool disconnects) {
     if (!name) return;

@@ -28,6 +28,7 @@
 #include "predefined.h"
 #include "scopes.h"
 #include "shared_bodies.h"
+#include "signal_aggregates.h"
 #include "signal_descriptors.h"
 #include "simtypes.h"
 #include "sinfo_layout.h"
@@ -571,6 +572,14 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
   // An implicit signal ('DELAYED, 'STABLE, 'QUIET, 'TRANSACTION) has a
   // block of its own, apart from its prefix's.
   if (symbol_t* implicit = implicit_signal_named(prefix)) prefix = implicit_signal(cx_, implicit);
+  // A port associated element by element: its last event (activity) is
+  // the latest of its actuals'.
+  if (symbol_t* aggregate = (id == ID_LAST_EVENT || id == ID_LAST_ACTIVE) ? aggregate_of_signals(prefix) : nullptr) {
+    VariableSymbol* latest = no_stamp_yet(*this);
+    for (symbol_t* part : aggregate_parts(aggregate))
+      if (Expression* stamp = flag_or_stamp(part, object_of_name(part), id)) keep_later_stamp(*this, latest, stamp);
+    return time_elapsed_since(target, cx_.builder().sym_addr(latest), type_out);
+  }
   symbol_t* signal = object_of_name(prefix);
   if (!signal || signal->kind != SK_SIGNAL) {
     cx_.error("C0003 : Invalid attribute for a non-signal object");
@@ -595,21 +604,31 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
     return convert(binary("is_not_equal_to", int_type(), bit, cx_.typed_const(byte, 0)), boolean);
   }
   if (id == ID_LAST_VALUE) return last_value(prefix, signal, type_out);
+  Expression* flag_or_time = flag_or_stamp(prefix, signal, id);
+  if (!flag_or_time) return int_value(0);
+  if (id == ID_EVENT || id == ID_ACTIVE) return flag_or_time;
+  return time_elapsed_since(target, flag_or_time, type_out);
+}
+
+// 'EVENT and 'ACTIVE: the BOOLEAN; 'LAST_EVENT and 'LAST_ACTIVE: the
+// address of the time of the last event (activity), -1 when there was
+// none; null after an error.
+Expression* ExpressionLowerer::flag_or_stamp(symbol_t* prefix, symbol_t* signal, int id) {
   bool last_event = id == ID_LAST_EVENT;
   Expression* stamp = nullptr;
   CompositePart part;
   if (composite_part(*this, prefix, &part)) {
-    if (!part.block) return int_value(0);
+    if (!part.block) return nullptr;
     if (id == ID_EVENT || id == ID_ACTIVE)
       return convert(scalars_any_flag(*this, signal, part.block, part.type, part.count, id == ID_EVENT ? 2 : 1),
                      ir_data_type(boolean_type));
     stamp = scalars_latest_stamp(*this, signal, part.block, part.type, part.count, last_event);
   } else {
     symbol_t* owner = sinfo_owner(prefix);
-    if (!owner) return int_value(0);
+    if (!owner) return nullptr;
     bool through_descriptor = signal->flags & kDescriptorObject;
     Expression* block = through_descriptor ? descriptor_part_block(*this, signal, owner) : sinfo_block(signal, owner);
-    if (!block) return int_value(0);
+    if (!block) return nullptr;
     int code = requirement_code(signal);
     symbol_t* owner_type = name_type(owner);
     // A composite keeps its flags and times in the header at its start.
@@ -636,7 +655,12 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
             : through_descriptor ? descriptor_stamp_address(*this, signal, block, last_event)
                                  : add(block, int_value(last_event ? tables.last_event[header] : tables.last_active[header]));
   }
-  if (!stamp) return int_value(0);
+  return stamp;
+}
+
+// The time elapsed since the stamp (the address of a time, -1 for none):
+// TIME'HIGH when there was none.
+Expression* ExpressionLowerer::time_elapsed_since(Expression* target, Expression* stamp, symbol_t** type_out) {
   if (type_out) *type_out = time_type;
   stamp = pin(stamp);
   Expression* elapsed = pin(target ? target : cx_.builder().sym_addr(cx_.new_tmp(cx_.qualified(cx_.runtime().time_type()))));

@@ -410,36 +410,42 @@ Expression* descriptor_latest_stamp(ExpressionLowerer& x, symbol_t* signal, Expr
   return scalars_latest_stamp(x, signal, block, ident_type(signal), descriptor_element_count(x, signal), last_event);
 }
 
-Expression* scalars_latest_stamp(ExpressionLowerer& x, symbol_t* signal, Expression* block, symbol_t* type,
-                                 Expression* count, bool last_event) {
+VariableSymbol* no_stamp_yet(ExpressionLowerer& x) {
   LowerContext& cx = x.context();
   VariableSymbol* latest = cx.new_tmp(cx.qualified(cx.runtime().time_type()));
   Expression* latest_words = x.convert(cx.builder().sym_addr(latest), x.pointer_to(x.int_type()));
   cx.append_stmt(cx.builder().store(clone_expression(latest_words), x.int_value(-1)));
   cx.append_stmt(cx.builder().store(x.add(latest_words, x.int_value(4)), x.int_value(-1)));
-  for_each_scalar_block(x, signal, block, type, count,
-                        [&](Expression* scalar) {
-                          Expression* stamp = descriptor_stamp_address(x, signal, scalar, last_event);
-                          if (!stamp) return;
-                          stamp = x.pin(stamp);
-                          auto high = [&](Expression* at) { return x.time_word(clone_expression(at), 1); };
-                          // The low words compared without sign.
-                          auto low = [&](Expression* at) {
-                            return x.binary("bitwise_xor", x.int_type(), x.time_word(clone_expression(at), 0),
-                                            x.int_value(static_cast<int32_t>(0x80000000u)));
-                          };
-                          Expression* now_latest = cx.builder().sym_addr(latest);
-                          Expression* later = x.binary(
-                              "logical_or", x.int_type(),
-                              x.binary("is_greater_than", x.int_type(), high(stamp), high(now_latest)),
-                              x.binary("logical_and", x.int_type(),
-                                       x.binary("is_equal_to", x.int_type(), high(stamp), high(now_latest)),
-                                       x.binary("is_greater_than", x.int_type(), low(stamp), low(now_latest))));
-                          delete now_latest;
-                          cx.push_if(later);
-                          x.memcpy_stmt(cx.builder().sym_addr(latest), clone_expression(stamp), x.int_value(8));
-                          cx.pop_if();
-                          delete stamp;
-                        });
-  return cx.builder().sym_addr(latest);
+  return latest;
+}
+
+void keep_later_stamp(ExpressionLowerer& x, VariableSymbol* latest, Expression* stamp) {
+  LowerContext& cx = x.context();
+  stamp = x.pin(stamp);
+  auto high = [&](Expression* at) { return x.time_word(clone_expression(at), 1); };
+  // The low words compared without sign.
+  auto low = [&](Expression* at) {
+    return x.binary("bitwise_xor", x.int_type(), x.time_word(clone_expression(at), 0),
+                    x.int_value(static_cast<int32_t>(0x80000000u)));
+  };
+  Expression* now_latest = cx.builder().sym_addr(latest);
+  Expression* later =
+      x.binary("logical_or", x.int_type(), x.binary("is_greater_than", x.int_type(), high(stamp), high(now_latest)),
+               x.binary("logical_and", x.int_type(),
+                        x.binary("is_equal_to", x.int_type(), high(stamp), high(now_latest)),
+                        x.binary("is_greater_than", x.int_type(), low(stamp), low(now_latest))));
+  delete now_latest;
+  cx.push_if(later);
+  x.memcpy_stmt(cx.builder().sym_addr(latest), clone_expression(stamp), x.int_value(8));
+  cx.pop_if();
+  delete stamp;
+}
+
+Expression* scalars_latest_stamp(ExpressionLowerer& x, symbol_t* signal, Expression* block, symbol_t* type,
+                                 Expression* count, bool last_event) {
+  VariableSymbol* latest = no_stamp_yet(x);
+  for_each_scalar_block(x, signal, block, type, count, [&](Expression* scalar) {
+    if (Expression* stamp = descriptor_stamp_address(x, signal, scalar, last_event)) keep_later_stamp(x, latest, stamp);
+  });
+  return x.context().builder().sym_addr(latest);
 }

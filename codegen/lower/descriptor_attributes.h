@@ -42,6 +42,10 @@ Expression* scalars_any_flag(ExpressionLowerer& x, symbol_t* signal, Expression*
                              Expression* count, int bit);
 Expression* scalars_latest_stamp(ExpressionLowerer& x, symbol_t* signal, Expression* block, symbol_t* type,
                                  Expression* count, bool last_event);
+// A new time temporary holding -1 (no time yet), and the later of it and
+// the time at `stamp` (taken) kept in it.
+VariableSymbol* no_stamp_yet(ExpressionLowerer& x);
+void keep_later_stamp(ExpressionLowerer& x, VariableSymbol* latest, Expression* stamp);
 // The last value of the part a name denotes: a scalar's value, the address
 // of a TIME, or the address of a temporary filled element by element for a
 // record or an array; null after an error.

@@ -364,6 +364,8 @@ private:
   Expression* image_attribute(symbol_t* node, symbol_t** type_out);
   Expression* value_attribute(Expression* target, symbol_t* node, symbol_t** type_out);
   Expression* signal_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out);
+  Expression* flag_or_stamp(symbol_t* prefix, symbol_t* signal, int id);
+  Expression* time_elapsed_since(Expression* target, Expression* stamp, symbol_t** type_out);
   symbol_t* sinfo_owner(symbol_t* name);
   Expression* sinfo_offset(symbol_t* signal, symbol_t* name);
   int last_value_offset(symbol_t* type, int code);

@@ -21,6 +21,7 @@
 #include "predefined.h"
 #include "processes.h"
 #include "shared_bodies.h"
+#include "signal_aggregates.h"
 #include "sinfo_layout.h"
 #include "type_builder.h"
 #include "types.h"
@@ -160,27 +161,30 @@ Expression* delay_address(LowerContext& cx, symbol_t* node) {
 
 // 'STABLE and 'QUIET: FALSE now, TRUE after the delay unless the next
 // change comes first ('STABLE on events of the prefix, 'QUIET on every
-// transaction). Events at time 0 count like any other.
-void code_stable_or_quiet(LowerContext& cx, const Implicit& i) {
+// transaction), in the callback of the prefix's signal, when `when` holds
+// if given. Events at time 0 count like any other.
+void code_stable_or_quiet(LowerContext& cx, const Implicit& i, Expression* when) {
   symbol_t* prefix = name_prefix(i.node);
-  bool stable = attribute_of(i.node) == ID_STABLE;
-  if (stable) {
-    Expression* event = cx.expressions().condition(leaf_expr(predefined_attribute_name(prefix, ID_EVENT)));
-    if (!event) return;
-    cx.push_if(event);
+  if (!when && attribute_of(i.node) == ID_STABLE) {
+    when = cx.expressions().condition(leaf_expr(predefined_attribute_name(prefix, ID_EVENT)));
+    if (!when) return;
   }
+  if (when) cx.push_if(when);
   assign_immediately(cx, i.signal, cx.int_const(0));
   expr_t* delay = attribute_name_parameter(i.node);
   gen_assign(cx, i.signal, delay ? kAssignValueAfter : kAssignValue, 0, boolean_leaf(true), delay);
-  if (stable) cx.pop_if();
+  if (when) cx.pop_if();
 }
 
-// 'TRANSACTION toggles on every transaction of its prefix.
-void code_transaction(LowerContext& cx, const Implicit& i) {
+// 'TRANSACTION toggles on every transaction of its prefix (when `when`
+// holds if given).
+void code_transaction(LowerContext& cx, const Implicit& i, Expression* when) {
+  if (when) cx.push_if(when);
   DataType* bit = unqualified_data_type(gen_suif_type(cx, ident_type(i.signal)));
   Expression* now = cx.load(cx.objects().variable(i.signal));
   assign_immediately(cx, i.signal,
                      create_binary_expression(cx.env(), bit, IdString("bitwise_xor"), now, cx.typed_const(bit, 1)));
+  if (when) cx.pop_if();
 }
 
 // 'DELAYED: a process that, on every event of the prefix, assigns the
@@ -272,14 +276,22 @@ void code_initial_values(LowerContext& cx, const std::vector<Implicit>& implicit
 symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
   if (symbol_t* made = word(node, kResultSlot)) return made;
   symbol_t* prefix = name_prefix(node);
+  int id = attribute_of(node);
+  // A port associated element by element: the elaborator gives its
+  // 'DELAYED as the actuals' own.
+  symbol_t* aggregate = aggregate_of_signals(prefix);
+  if (aggregate && id == ID_DELAYED) {
+    cx.error("C0003 : 'DELAYED of a port associated element by element is read only as a value or in a wait");
+    return nullptr;
+  }
   // An implicit signal of an implicit signal follows the inner one.
-  symbol_t* inner = implicit_signal_named(prefix);
-  symbol_t* signal = inner ? implicit_signal(cx, inner) : object_of_name(prefix);
+  symbol_t* inner = aggregate ? nullptr : implicit_signal_named(prefix);
+  symbol_t* signal = inner                                                    ? implicit_signal(cx, inner)
+                     : object_of_name(aggregate ? aggregate_parts(aggregate).front() : prefix);
   if (!signal || signal->kind != SK_SIGNAL) {
     cx.error("C0034 : Internal error: reduce_attibute");
     return nullptr;
   }
-  int id = attribute_of(node);
   // 'DELAYED has the prefix's own type, composite or not.
   symbol_t* type = id == ID_DELAYED ? ident_type(prefix) : id == ID_TRANSACTION ? bit_type : boolean_type;
   symbol_t* implicit = new_symbol(SK_SIGNAL);
@@ -287,7 +299,7 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
   implicit->flags = node->flags & kCarriedUsage;
   set_object_type(implicit, type);
   // Of an object of a shared body: each instance has its own.
-  if (add_shared_implicit_signal(cx, node, signal, implicit)) {
+  if (!aggregate && add_shared_implicit_signal(cx, node, signal, implicit)) {
     set_word(node, kResultSlot, implicit);
     return implicit;
   }
@@ -295,10 +307,12 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
   set_word(node, kResultSlot, implicit);
   cx.implicit_signals().add_implicit(node, implicit);
   // The prefix's callback, made with the unit's dependents, keeps
-  // 'STABLE, 'QUIET and 'TRANSACTION up to date.
-  if (id != ID_DELAYED) {
-    queue_dependent(cx, signal);
-  }
+  // 'STABLE, 'QUIET and 'TRANSACTION up to date; the callback of each
+  // actual's signal for a port associated element by element.
+  if (id != ID_DELAYED && !aggregate) queue_dependent(cx, signal);
+  if (aggregate)
+    for (symbol_t* part : aggregate_parts(aggregate))
+      queue_dependent(cx, cx.drivers().storage_owner(object_of_name(part)));
   return implicit;
 }
 
@@ -371,6 +385,48 @@ bool same_signal(LowerContext& cx, symbol_t* prefix, symbol_t* signal) {
   return cx.objects().t_depends(prefix) == cx.objects().t_depends(signal);
 }
 
+// 'EVENT (or 'ACTIVE) of any of the parts, an int 0 or 1; null for none.
+Expression* any_change(LowerContext& cx, const std::vector<symbol_t*>& parts, int32_t change) {
+  Expression* any = nullptr;
+  for (symbol_t* part : parts) {
+    Expression* one = cx.expressions().condition(leaf_expr(predefined_attribute_name(part, change)));
+    if (!one) continue;
+    one = convert_if_needed(one, cx.runtime().int_type());
+    any = any ? create_binary_expression(cx.env(), cx.runtime().int_type(), IdString("logical_or"), any, one) : one;
+  }
+  return any;
+}
+
+// When the callback of the signal updates an implicit signal of an
+// aggregate of signals: a part of the signal has an event (`change`
+// 'EVENT) or is active ('ACTIVE), and no part of a signal met before it in
+// the aggregate has, so that the implicit signal changes once in a cycle
+// whichever of the signals' callbacks run. Null when no part is of the
+// signal.
+Expression* first_change_of(LowerContext& cx, symbol_t* aggregate, symbol_t* signal, int32_t change) {
+  std::vector<symbol_t*> parts = aggregate_parts(aggregate);
+  std::vector<symbol_t*> before;  // the signals met before this one
+  for (symbol_t* part : parts) {
+    if (same_signal(cx, object_of_name(part), signal)) break;
+    before.push_back(object_of_name(part));
+  }
+  std::vector<symbol_t*> mine, earlier;
+  for (symbol_t* part : parts) {
+    auto same = [&](symbol_t* s) { return same_signal(cx, object_of_name(part), s); };
+    if (same(signal))
+      mine.push_back(part);
+    else if (std::any_of(before.begin(), before.end(), same))
+      earlier.push_back(part);
+  }
+  Expression* changed = any_change(cx, mine, change);
+  Expression* changed_before = changed ? any_change(cx, earlier, change) : nullptr;
+  if (!changed_before) return changed;
+  DataType* int_type = cx.runtime().int_type();
+  Expression* none_before =
+      create_binary_expression(cx.env(), int_type, IdString("is_equal_to"), changed_before, cx.int_const(0));
+  return create_binary_expression(cx.env(), int_type, IdString("logical_and"), changed, none_before);
+}
+
 }  // namespace
 
 bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
@@ -378,10 +434,15 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
   // 'STABLE, 'QUIET and 'TRANSACTION first: a guard expression that reads
   // them sees the values they take in this cycle.
   for (const Implicit& i : cx.implicit_signals().implicits()) {
-    if (!same_signal(cx, object_of_name(name_prefix(i.node)), signal)) continue;
-    switch (attribute_of(i.node)) {
-    case ID_STABLE: case ID_QUIET: code_stable_or_quiet(cx, i); made = true; break;
-    case ID_TRANSACTION: code_transaction(cx, i); made = true; break;
+    int id = attribute_of(i.node);
+    symbol_t* aggregate = aggregate_of_signals(name_prefix(i.node));
+    bool implicit = id == ID_STABLE || id == ID_QUIET || id == ID_TRANSACTION;
+    Expression* when = aggregate && implicit ? first_change_of(cx, aggregate, signal, id == ID_STABLE ? ID_EVENT : ID_ACTIVE)
+                                             : nullptr;
+    if (aggregate ? !when : !same_signal(cx, object_of_name(name_prefix(i.node)), signal)) continue;
+    switch (id) {
+    case ID_STABLE: case ID_QUIET: code_stable_or_quiet(cx, i, when); made = true; break;
+    case ID_TRANSACTION: code_transaction(cx, i, when); made = true; break;
     default: break;
     }
   }
@@ -393,13 +454,7 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
     // The callback runs on every transaction of the signal: a whole signal
     // read needs no test.
     bool whole = std::find(g.parts.begin(), g.parts.end(), signal) != g.parts.end();
-    Expression* active = nullptr;
-    for (symbol_t* part : whole ? std::vector<symbol_t*>{} : g.parts) {
-      Expression* one = cx.expressions().condition(leaf_expr(predefined_attribute_name(part, ID_ACTIVE)));
-      if (!one) continue;
-      active = active ? create_binary_expression(cx.env(), one->get_result_type(), IdString("logical_or"), active, one)
-                      : one;
-    }
+    Expression* active = whole ? nullptr : any_change(cx, g.parts, ID_ACTIVE);
     if (!value || (!whole && !active)) continue;
     if (active) cx.push_if(active);
     assign_immediately(cx, g.guard, value);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design_file_writer.h"  // elab_phase
@@ -193,7 +194,7 @@ TEST(Reductions, EventOfAnAggregateBecomesTheOrOfTheElementsEvents) {
 
     // a'event or (b'event or c'event)
     expr_t* three = event_of({a, b, c});
-    reduce_event_of_aggregate(&three);
+    reduce_attribute_of_aggregate(&three);
     ASSERT_EQ(three->op, OP_OR);
     EXPECT_EQ(event_prefix(three->left), a);
     ASSERT_EQ(three->right->op, OP_OR);
@@ -203,9 +204,21 @@ TEST(Reductions, EventOfAnAggregateBecomesTheOrOfTheElementsEvents) {
     // One element: the attribute takes it as its prefix.
     expr_t* one = event_of({b});
     expr_t* before = one;
-    reduce_event_of_aggregate(&one);
+    reduce_attribute_of_aggregate(&one);
     EXPECT_EQ(one, before);
     EXPECT_EQ(event_prefix(one), b);
+
+    // The other attributes of BOOLEAN value: any element active, every
+    // element stable or quiet.
+    const std::pair<int32_t, int32_t> joined[] = {{ID_ACTIVE, OP_OR}, {ID_STABLE, OP_AND}, {ID_QUIET, OP_AND}};
+    for (const auto& [id, op] : joined) {
+        event_attribute->name = id;
+        expr_t* two = event_of({a, c});
+        reduce_attribute_of_aggregate(&two);
+        ASSERT_EQ(two->op, op) << id;
+        EXPECT_EQ(event_prefix(two->left), a);
+        EXPECT_EQ(event_prefix(two->right), c);
+    }
 }
 
 // (0 => a, 1 => b, 2 to 3 => arr) with arr of index range 4 to 5, indexed
