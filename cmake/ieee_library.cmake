@@ -52,7 +52,12 @@ foreach(entry ${ieee_packages})
     file(READ ${source} source_text)
     string(APPEND design_text "${source_text}")
   endforeach()
-  file(WRITE ${design_file} "${design_text}")
+  # Written through a scratch file and copied only when its text changed:
+  # rewriting it on every configure would date it anew and make the build
+  # analyse every package again.
+  file(WRITE ${design_file}.new "${design_text}")
+  file(COPY_FILE ${design_file}.new ${design_file} ONLY_IF_DIFFERENT)
+  file(REMOVE ${design_file}.new)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${parts})
   add_custom_command(
     OUTPUT ${object_file}

@@ -367,34 +367,36 @@ static void bind_instance(symbol_t* instance, int* ok) {
 
 namespace {
 
-// The configuration specifications in the declarations of a block statement
-// bind the block's instances: for each component they name they take the
-// place of the specifications around the block.
-void enter_block_config_specs(scope_t* scope) {
+// A configuration specification binds the instances of its own declarative
+// region only: those of a block or generate inside it are bound by the
+// specifications of that block or generate, or by default. Entering such a
+// region the table keeps only the implicit specifications of direct
+// instantiations (found by their own anonymous component, wherever the
+// instance lies) and takes the region's own specifications.
+void enter_region_config_specs(scope_t* scope) {
     std::vector<symbol_t*> specs;
     for (decl_link_t* d = scope ? scope->first : nullptr; d; d = d->next)
         if (is_anonymous_spec(d->symbol) && spec_component(d->symbol)) specs.push_back(d->symbol);
-    for (symbol_t* config_spec : specs) {
-        int32_t component_name = spec_component(config_spec)->name;
-        specs_for_every_label.erase(component_name);
-        for (auto e = specs_by_label.begin(); e != specs_by_label.end();)
-            e = (int32_t)(e->first >> 32) == component_name ? specs_by_label.erase(e) : std::next(e);
-    }
+    for (auto e = specs_for_every_label.begin(); e != specs_for_every_label.end();)
+        e = e->first != ID_ANONYMOUS ? specs_for_every_label.erase(e) : std::next(e);
+    for (auto e = specs_by_label.begin(); e != specs_by_label.end();)
+        e = (int32_t)(e->first >> 32) != ID_ANONYMOUS ? specs_by_label.erase(e) : std::next(e);
     // Declarations are kept newest first; entered in source order.
-    for (auto s = specs.rbegin(); s != specs.rend(); ++s) add_config_spec(*s);
+    for (auto s = specs.rbegin(); s != specs.rend(); ++s)
+        if (spec_component(*s)->name != ID_ANONYMOUS) add_config_spec(*s);
 }
 
 }  // namespace
 
-int check_instances(scope_t* scope, bool block) {
+int check_instances(scope_t* scope, bool nested) {
     int ok = 1;
     push_scope(scope, nullptr);
     decltype(specs_for_every_label) every_label;
     decltype(specs_by_label) by_label;
-    if (block) {
+    if (nested) {
         every_label = specs_for_every_label;
         by_label = specs_by_label;
-        enter_block_config_specs(scope);
+        enter_region_config_specs(scope);
     }
     // Declarations are kept newest first; bind them in source order.
     int count = 0;
@@ -409,13 +411,13 @@ int check_instances(scope_t* scope, bool block) {
         case SK_BLOCK: ok &= check_instances(block_scope(s), true); break;
         // An instance inside a generate exists only when the generate makes
         // a block: whether it needs a binding is the elaborator's to decide.
-        case SK_GENERATE_LABEL: check_instances(region_scope(s)); break;
-        case SK_REGION: ok &= check_instances(region_scope(s)); break;
+        case SK_GENERATE_LABEL: check_instances(region_scope(s), true); break;
+        case SK_REGION: ok &= check_instances(region_scope(s), true); break;
         case SK_INSTANCE: bind_instance(s, &ok); break;
         default: break;
         }
     }
-    if (block) {
+    if (nested) {
         specs_for_every_label = every_label;
         specs_by_label = by_label;
     }

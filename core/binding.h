@@ -17,9 +17,9 @@ extern int32_t verbose_binding;
 extern symbol_t* binding_architecture;
 
 int check_unbound_instances(scope_t* scope);
-// `block`: the declarations of a block statement, whose configuration
-// specifications bind its instances.
-int check_instances(scope_t* scope, bool block = false);
+// `nested`: the declarations of a block or generate statement, whose own
+// configuration specifications bind its instances (not those around it).
+int check_instances(scope_t* scope, bool nested = false);
 void collect_config_specs();
 void add_config_spec(symbol_t* config_spec);
 symbol_t* match_config_spec(int32_t label, int32_t component_name);

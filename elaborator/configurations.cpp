@@ -470,20 +470,27 @@ symbol_t* spec_for_unbound(scope_t* decls, symbol_t* configured, word_t* item) {
 }
 
 
-// The configuration specification of an instance of a configured copy:
-// the innermost region that configures the component decides, so that the
-// `all` of an architecture does not clash with what a block configuration
-// put into a block inside it (which it does not reach in VHDL).
-symbol_t* configuring_spec(int32_t label, int32_t component_name) {
-    for (scope_frame_t* f = declarative_frames; f; f = f->outer) {
-        config_spec_choice_t choice(label, component_name);
-        for (decl_link_t* d = f->scope ? f->scope->first : nullptr; d; d = d->next) choice.offer(d->symbol);
-        if (!choice.label_match && !choice.all && !choice.others) continue;
-        choice.report_conflicts();
-        if (choice.label_match) return choice.label_match;
-        return choice.all ? choice.all : choice.others;
+// The configuration specification of an instance of a configured copy: one
+// of the instance's own declarative region (the innermost frame), as a
+// specification binds the instances of its region only, not those of the
+// blocks and generates inside it. A direct instantiation of an entity has an
+// anonymous component of its own and an implicit specification naming it,
+// declared in the architecture: that one binds it, found by the component
+// itself, since the label and the anonymous name would also take the
+// implicit specification of an instance of the same label elsewhere.
+symbol_t* configuring_spec(int32_t label, const symbol_t* component) {
+    if (component->name == ID_ANONYMOUS) {
+        for (scope_frame_t* f = declarative_frames; f; f = f->outer)
+            for (decl_link_t* d = f->scope ? f->scope->first : nullptr; d; d = d->next)
+                if (is_config_spec(d->symbol) && component_of(d->symbol) == component) return d->symbol;
+        return nullptr;
     }
-    return nullptr;
+    scope_frame_t* own = declarative_frames;
+    config_spec_choice_t choice(label, component->name);
+    for (decl_link_t* d = own && own->scope ? own->scope->first : nullptr; d; d = d->next) choice.offer(d->symbol);
+    choice.report_conflicts();
+    if (choice.label_match) return choice.label_match;
+    return choice.all ? choice.all : choice.others;
 }
 
 // The line a component configuration's messages carry: the analyzer keeps
@@ -688,7 +695,7 @@ void configure_instance(decl_link_t* link) {
     if (chosen != instance_iterations.end()) instance_iterations[instance] = chosen->second;
     auto by_iteration = iteration_specs.find(original);
     if (by_iteration != iteration_specs.end()) config_spec = by_iteration->second;
-    else if (component) config_spec = configuring_spec(instance->name, component->name);
+    else if (component) config_spec = configuring_spec(instance->name, component);
     if (config_spec) {
         word_t* binding = binding_of(config_spec);
         if (binding && !binding[BINDING_GENERIC_MAP])
