@@ -214,7 +214,12 @@ stmt_t* place_as_block(symbol_t* instance, symbol_t* entity, symbol_t* architect
     // copied from the architecture and its entity's formals when the
     // instances are flattened, and flattening a block that used them
     // itself would have given them its own generic values first.
-    bool first = unit_detail != 0 && !top && !valued && !(architecture->flags & UF_BOUND_ONCE) &&
+    // Under -D1 the architecture's own declarations and statements are the
+    // body that the instances placed as references share, so an instance
+    // placed as a block only because it associates a port part by part
+    // gets copies.
+    bool part_by_part = unit_detail == 1 && maps_element_by_element(instance_port_map(instance));
+    bool first = unit_detail != 0 && !top && !valued && !part_by_part && !(architecture->flags & UF_BOUND_ONCE) &&
                  !(entity->flags & UF_BOUND_ONCE);
     if (first) {
         join_entity(entity, architecture);

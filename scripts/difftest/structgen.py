@@ -49,6 +49,7 @@ FEATURES = {
     "port_default": "in ports with defaults left unassociated or open",
     "port_literal": "in ports associated with literals and type conversions",
     "rename": "components whose generic and port names differ from their entity's, renamed by the binding",
+    "block_region": "instances inside block statements under one repeated label, bound by the block's own specification",
     "generate": "nested for and if generates with local signals and instances",
     "guarded": "guarded blocks with a level guard",
     "guard_edge": "guarded blocks whose guard reads 'event or 'stable of the clock",
@@ -903,18 +904,48 @@ class Gen:
         comps = {}
         specs = []
         config = []
+        bound_all = set()
         for index, uname, gmap, pmap, binding, iused in self.instances:
             u, _ = self.units[uname]
             label = "u%d" % index
+            # An instance in a block of its own takes the label every such
+            # instance has: a specification or configuration binds the
+            # instances of its own region only.
+            block = None
+            if self.on("block_region", 0.4, iused):
+                block, label = "b%d" % index, "u"
             rename = {}
             if binding in ("configured", "configuration") and self.on("rename", 0.5, iused):
                 rename = {n: n + "_c" for n, _, _ in u.generics if n not in ("ID", "TAG")}
                 rename.update({n: n + "_c" for n, _, _, _, _ in u.ports})
             if binding == "entity":
                 arch = "(rtl)" if r.random() < 0.7 else ""
-                stmts.append("%s: entity work.%s%s %s;" % (label, uname, arch,
-                                                          self.binding_text(index, uname, gmap, pmap, {})))
+                inst = "%s: entity work.%s%s %s;" % (label, uname, arch, self.binding_text(index, uname, gmap, pmap, {}))
+                stmts += block_text(block, [], inst)
                 continue
+            if block and binding in ("configured", "configuration"):
+                pick = r.random()
+                if pick < 0.3 and binding == "configuration":
+                    # A direct instantiation under the label of the other
+                    # blocks' instances, elaborated from the configuration.
+                    inst = "%s: entity work.%s(rtl) %s;" % (label, uname, self.binding_text(index, uname, gmap, pmap, {}))
+                    stmts += block_text(block, [], inst)
+                    continue
+                if pick < 0.6 and not rename:
+                    # The component of the entity's name, bound to rtl by an
+                    # `all` of the architecture that does not reach into the
+                    # block: there the default binding holds.
+                    if uname not in comps:
+                        comps[uname] = ((uname, ()), self.component_text(u, uname, {}))
+                    if uname not in bound_all:
+                        bound_all.add(uname)
+                        if binding == "configured":
+                            specs.append("for all : %s use entity work.%s(rtl);" % (uname, uname))
+                        else:
+                            config += ["    for all : %s" % uname, "      use entity work.%s(rtl);" % uname, "    end for;"]
+                    inst = "%s: %s %s;" % (label, uname, self.binding_text(index, uname, gmap, pmap, {}))
+                    stmts += block_text(block, [], inst)
+                    continue
             cname = uname if binding == "component" else uname + "_c"
             key = (cname, tuple(sorted(rename.items())))
             if cname in comps and comps[cname][0] != key:
@@ -922,8 +953,9 @@ class Gen:
                 key = (cname, key[1])
             if cname not in comps:
                 comps[cname] = (key, self.component_text(u, cname, rename))
-            stmts.append("%s: %s %s;" % (label, cname, self.binding_text(index, uname, gmap, pmap, rename)))
+            inst = "%s: %s %s;" % (label, cname, self.binding_text(index, uname, gmap, pmap, rename))
             if binding == "component":
+                stmts += block_text(block, [], inst)
                 continue
             arch = "(rtl)" if r.random() < 0.7 else ""
             bmap = ""
@@ -933,9 +965,18 @@ class Gen:
                 bmap = (" generic map (%s)" % gm if gm else "") + " port map (%s)" % pm
             ind = "use entity work.%s%s%s;" % (uname, arch, bmap)
             if binding == "configured":
-                specs.append("for %s : %s %s" % (label, cname, ind))
+                spec = "for %s : %s %s" % (label, cname, ind)
+                if block:
+                    stmts += block_text(block, [spec], inst)
+                else:
+                    specs.append(spec)
+                    stmts.append(inst)
             else:
-                config += ["    for %s : %s" % (label, cname), "      " + ind, "    end for;"]
+                stmts += block_text(block, [], inst)
+                item = ["for %s : %s" % (label, cname), "  " + ind, "end for;"]
+                if block:
+                    item = ["for %s" % block] + ["  " + t for t in item] + ["end for;"]
+                config += ["    " + t for t in item]
         decls += [c for _, c in comps.values()] + specs
         bench = self.context() + ["entity tb is", "end entity;", "", "architecture bench of tb is"] + \
             ["  " + d for d in decls] + ["begin"] + ["  " + s for s in stmts] + ["end architecture;"]
@@ -944,6 +985,14 @@ class Gen:
             cfg = ["configuration cfg_tb of tb is", "  for bench"] + config + ["  end for;", "end configuration;"]
             files.append(("work", "cfg_tb.vhd", "\n".join(cfg) + "\n"))
         return files
+
+
+def block_text(block, decls, inst):
+    """An instance statement, or a block statement of that name holding it
+    after the declarations given."""
+    if not block:
+        return [inst]
+    return ["%s: block" % block] + ["  " + d for d in decls] + ["begin", "  " + inst, "end block;"]
 
 
 def transaction_counter(tag, head):
