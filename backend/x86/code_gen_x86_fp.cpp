@@ -50,34 +50,69 @@ void CodeGenX86::rename_at(int depth, int vr) {
   fp_stack.swap(depth);
 }
 
+namespace {
+
+// For a popping operation st(k) := st(k) op st, the one that gives the same
+// result with the operands' places swapped, st(k) := st op st(k); 0 for any
+// other opcode.
+int reversed_form(int x86_opcode) {
+  switch (x86_opcode) {
+    case kFaddp: return kFaddp;
+    case kFmulp: return kFmulp;
+    case kFdivrp: return kFdivp;
+    case kFdivp: return kFdivrp;
+    case kFsubrp: return kFsubp;
+    case kFsubp: return kFsubrp;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 void CodeGenX86::translate_fp(int x86_opcode, Instr* instr) {
   Opnd s0 = get_src(instr, 0);
   Opnd s1 = src_or_null(instr, 1);
   Instr* placed = nullptr;
   int k = -1;
 
-  // Placement: S1 (when there is one) on top, S0 k deep.
-  if (is_var(s0)) {
+  // S0 comes on top (a variable loaded, or a value already there) while S1
+  // is on the stack below: the reversed operation leaves the result in
+  // S1's place, with no exchange.
+  int reversed = reversed_form(x86_opcode);
+  int s1_depth = reversed && is_reg(s1) ? fp_stack.find(get_reg(s1)) : -1;
+  if (s1_depth >= 0 && is_var(s0)) {
     placed = emit_if(fp_stack.push(s0));
-    k = 0;
-  } else if (is_reg(s0) && !is_reg(s1)) {
-    if (Instr* x = emit_if(fp_stack.exchange(s0))) placed = x;
-    k = 0;
+    x86_opcode = reversed;
+    k = s1_depth + 1;
+  } else if (s1_depth > 0 && is_reg(s0) && fp_stack.find(get_reg(s0)) == 0) {
+    x86_opcode = reversed;
+    k = s1_depth;
   }
-  if (is_var(s1)) {
-    placed = emit_if(fp_stack.push(s1));
-    k = k + 1;
-    claim_at(283, k == 1);
-  } else if (is_reg(s1)) {
-    if (k == 0) {
-      k = fp_stack.find(get_reg(s1));
-      claim_at(289, k >= 0, "translate_fp() -- vr%d not on fp_stack", get_reg(s1));
+
+  // Otherwise S1 (when there is one) is placed on top, S0 k deep.
+  if (k < 0) {
+    if (is_var(s0)) {
+      placed = emit_if(fp_stack.push(s0));
+      k = 0;
+    } else if (is_reg(s0) && !is_reg(s1)) {
+      if (Instr* x = emit_if(fp_stack.exchange(s0))) placed = x;
+      k = 0;
     }
-    if (Instr* x = emit_if(fp_stack.exchange(s1))) placed = x;
-    if (k < 0) {
-      claim_at(298, is_reg(s0));
-      k = fp_stack.find(get_reg(s0));
-      claim_at(300, k >= 0, "translate_fp() -- vr%d not on fp_stack", get_reg(s0));
+    if (is_var(s1)) {
+      placed = emit_if(fp_stack.push(s1));
+      k = k + 1;
+      claim_at(283, k == 1);
+    } else if (is_reg(s1)) {
+      if (k == 0) {
+        k = fp_stack.find(get_reg(s1));
+        claim_at(289, k >= 0, "translate_fp() -- vr%d not on fp_stack", get_reg(s1));
+      }
+      if (Instr* x = emit_if(fp_stack.exchange(s1))) placed = x;
+      if (k < 0) {
+        claim_at(298, is_reg(s0));
+        k = fp_stack.find(get_reg(s0));
+        claim_at(300, k >= 0, "translate_fp() -- vr%d not on fp_stack", get_reg(s0));
+      }
     }
   }
 
@@ -110,7 +145,7 @@ void CodeGenX86::translate_fp(int x86_opcode, Instr* instr) {
   // The two-operand forms pop the top and leave the result where S0 was,
   // one position higher: k - 1 deep.
   int result_depth = 0;
-  if (x86_opcode == kFaddp || x86_opcode == kFdivrp || x86_opcode == kFmulp || x86_opcode == kFsubrp) {
+  if (reversed_form(x86_opcode)) {
     fp_stack.pop(Opnd());
     result_depth = k - 1;
   }

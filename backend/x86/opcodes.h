@@ -28,8 +28,8 @@ enum Opcode : int {
   kCall = 163, kJmp = 164,
   // Further opcodes of the instruction selection.
   kSetb = 38, kSetbe = 39, kJae = 128, kJbe = 130, kJg = 133, kJge = 134, kJl = 135, kJle = 136,
-  kJns = 149, kFldz = 229, kFabs = 240, kFaddp = 242, kFchs = 243, kFcompp = 246, kFdivrp = 251,
-  kFmulp = 260, kFsubrp = 274, kFfree = 284, kFldcw = 287,
+  kJns = 149, kFldz = 229, kFabs = 240, kFaddp = 242, kFchs = 243, kFcompp = 246, kFdivp = 249, kFdivrp = 251,
+  kFmulp = 260, kFsubp = 272, kFsubrp = 274, kFfree = 284, kFldcw = 287,
   kClc = 165, kCld = 166, kSahf = 174, kStd = 176, kLeave = 191, kPop = 192,
   kPush = 195, kRet = 198, kNop = 213, kBinvd = 222,
   kFld1 = 223, kFxch = 230, kFild = 233, kFld = 236, kFstp = 238,

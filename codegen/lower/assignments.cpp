@@ -754,6 +754,20 @@ void assign_value(LowerContext& cx, Expression* address, symbol_t* type, expr_t*
   cx.append_stmt(cx.builder().store(address, convert_if_needed(v, pointee(cx, address))));
 }
 
+// A REAL value already held in a variable of the same type (a checked
+// operator's result is) stored into another: its 32-bit word is copied with
+// integer moves, where the value itself would take an x87 load and store.
+static Statement* store_real_word(LowerContext& cx, VariableSymbol* variable, Expression* value) {
+  auto* load = ir_cast<LoadVariableExpression>(value);
+  DataType* type = unqualified_data_type(variable->get_type());
+  if (!load || !ir_cast<FloatingPointType>(type) || value->get_result_type() != type || byte_size(type) != 4)
+    return nullptr;
+  DataType* word = cx.runtime().int_type();
+  Expression* bits = create_load_expression(cx.env(), word, cx.builder().sym_addr(load->get_source()));
+  delete value;
+  return cx.builder().store(pointer_to(cx, cx.builder().sym_addr(variable), word), bits);
+}
+
 void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, expr_t* value, expr_t* delay) {
   if (target && target->kind == SK_AGGREGATE) {
     assign_to_aggregate(cx, target, mode, flags, value, delay);
@@ -772,8 +786,10 @@ void gen_assign(LowerContext& cx, symbol_t* target, int mode, int32_t flags, exp
   if (variable && type && !is_composite(type) && !is_time(type) &&
       !by_address && !is_uplevel(cx, target)) {
     Expression* v = cx.expressions().assigned_value(value, type);
-    if (v) cx.append_stmt(cx.builder().store_var(variable,
-                                                 convert_if_needed(v, unqualified_data_type(variable->get_type()))));
+    if (!v) return;
+    Statement* word_copy = store_real_word(cx, variable, v);
+    cx.append_stmt(word_copy ? word_copy
+                             : cx.builder().store_var(variable, convert_if_needed(v, unqualified_data_type(variable->get_type()))));
     return;
   }
   cx.expressions().assign_variable(target, value);

@@ -715,6 +715,20 @@ Expression* ExpressionLowerer::checked_time_product(Expression* target, Expressi
   return time_result_into(target, result);
 }
 
+namespace {
+
+// The integer operand of a conversion of an integer to a floating type,
+// else null.
+Expression* converted_integer(Expression* e) {
+  auto* conversion = ir_cast<UnaryExpression>(e);
+  if (!conversion || conversion->get_opcode() != IdString("convert")) return nullptr;
+  if (!ir_cast<FloatingPointType>(e->get_result_type())) return nullptr;
+  Expression* source = conversion->get_source();
+  return ir_cast<IntegerType>(source->get_result_type()) ? source : nullptr;
+}
+
+}  // namespace
+
 // A zero divisor stops the design the way an integer division by zero
 // does: an integer division by zero is made on purpose, so the fault
 // reports the same text at the same place and ends the process. The zero
@@ -723,10 +737,22 @@ Expression* ExpressionLowerer::checked_divisor(Expression* divisor, int divisor_
   double v = 0;
   bool known = known_value(divisor_expr, &v);
   if (known && v != 0) return divisor;
-  divisor = pin(divisor);
+  // An integer made REAL is zero when the integer is: the integer is held
+  // and tested, and the quotient divides by its conversion, with no
+  // floating store and reload for the test.
+  Expression* integer = divisor_class == kRealClass ? converted_integer(divisor) : nullptr;
+  if (integer) {
+    auto* conversion = static_cast<UnaryExpression*>(divisor);
+    integer = pin(conversion->set_source(nullptr));
+    conversion->set_source(integer);
+  } else {
+    divisor = pin(divisor);
+  }
   Expression* zero = nullptr;
   if (!known) {
-    if (divisor_class == kTimeClass)
+    if (integer)
+      zero = binary("is_equal_to", int_type(), clone_expression(integer), int_value(0));
+    else if (divisor_class == kTimeClass)
       zero = binary("is_equal_to", int_type(),
                     binary("bitwise_or", int_type(), time_word(clone_expression(divisor), 0),
                            time_word(clone_expression(divisor), 1)),

@@ -139,6 +139,11 @@ inline void run_x87(InstrList* list, std::map<std::string, double>& memory) {
       double& d = st.at(depth(get_dst(i, 0)));
       d = op == x86::kFaddp ? d + st[0] : op == x86::kFsubrp ? d - st[0] : op == x86::kFmulp ? d * st[0] : d / st[0];
       st.erase(st.begin());
+    } else if (op == x86::kFsubp || op == x86::kFdivp) {
+      // The reversed forms: st(i) := st op st(i).
+      double& d = st.at(depth(get_dst(i, 0)));
+      d = op == x86::kFsubp ? st[0] - d : st[0] / d;
+      st.erase(st.begin());
     } else if (op == x86::kFchs) {
       st.at(0) = -st.at(0);
     } else if (op == x86::kFabs) {

@@ -159,7 +159,7 @@ TEST_F(X86Select, FloatExpressionsAndTheirExchanges) {
   add(new_instr_alm(r0, vm::MOV, b));                   // pushed b first, then a
   add(new_instr_alm(r1, vm::MOV, a));
   add(new_instr_alm(r1, vm::SUB, r0, r1));              // ... b - a needs no fxch either
-  add(new_instr_alm(r0, vm::SUB, r1, r2));              // r2 is deeper: fxch st(1)
+  add(new_instr_alm(r0, vm::SUB, r1, r2));              // r2 is deeper: the reversed subtract
   add(new_instr_alm(c2, vm::MOV, r0));
   add(new_instr_alm(r0, vm::NEG, a));
   add(new_instr_alm(r1, vm::MOV, r0));                  // on top already: nothing
@@ -176,8 +176,7 @@ TEST_F(X86Select, FloatExpressionsAndTheirExchanges) {
                              "fld %st.f32, %fpsr.u16 <- &b",
                              "fld %st.f32, %fpsr.u16 <- &a",
                              "fsubrp %st(1).f32, %fpsr.u16 <- %st(1).f32, %st.f32",
-                             "fxch %st.f32, %st(1).f32, %fpsr.u16 <- %st(1).f32, %st.f32",
-                             "fsubrp %st(1).f32, %fpsr.u16 <- %st(1).f32, %st.f32",
+                             "fsubp %st(1).f32, %fpsr.u16 <- %st(1).f32, %st.f32",
                              "fstp &c2, %fpsr.u16 <- %st.f32",
                              "fld %st.f32, %fpsr.u16 <- &a",
                              "fchs %st.f32, %fpsr.u16 <- %st.f32, %st.f32",
@@ -191,6 +190,40 @@ TEST_F(X86Select, FloatExpressionsAndTheirExchanges) {
   EXPECT_EQ(memory["c"], 7.0);
   EXPECT_EQ(memory["c2"], (2.0 - 5) - (5.0 - 2));
   EXPECT_EQ(memory["c3"], 2.5);
+}
+
+// A first operand that comes on top while the second is on the stack
+// already: the reversed divide or subtract, with no exchange.
+TEST_F(X86Select, FirstOperandOnTopTakesTheReversedOperation) {
+  Opnd a = v("a", t_f32()), b = v("b", t_f32());
+  Opnd q = v("q", t_f32()), d = v("d", t_f32()), q2 = v("q2", t_f32());
+  Opnd r0 = vr(t_f32()), r1 = vr(t_f32());
+  add(new_instr_alm(r0, vm::MOV, b));
+  add(new_instr_alm(q, vm::DIV, a, r0));                // a loaded above b
+  add(new_instr_alm(r0, vm::MOV, b));
+  add(new_instr_alm(d, vm::SUB, a, r0));
+  add(new_instr_alm(r0, vm::MOV, b));
+  add(new_instr_alm(r1, vm::MOV, a));
+  add(new_instr_alm(q2, vm::DIV, r1, r0));              // a on top, b below it
+  EXPECT_EQ(translate(), lines({
+                             "fld %st.f32, %fpsr.u16 <- &b",
+                             "fld %st.f32, %fpsr.u16 <- &a",
+                             "fdivp %st(1).f32, %fpsr.u16 <- %st(1).f32, %st.f32",
+                             "fstp &q, %fpsr.u16 <- %st.f32",
+                             "fld %st.f32, %fpsr.u16 <- &b",
+                             "fld %st.f32, %fpsr.u16 <- &a",
+                             "fsubp %st(1).f32, %fpsr.u16 <- %st(1).f32, %st.f32",
+                             "fstp &d, %fpsr.u16 <- %st.f32",
+                             "fld %st.f32, %fpsr.u16 <- &b",
+                             "fld %st.f32, %fpsr.u16 <- &a",
+                             "fdivp %st(1).f32, %fpsr.u16 <- %st(1).f32, %st.f32",
+                             "fstp &q2, %fpsr.u16 <- %st.f32",
+                         }));
+  std::map<std::string, double> memory = {{"a", 5}, {"b", 2}};
+  run_x87(body, memory);
+  EXPECT_EQ(memory["q"], 2.5);
+  EXPECT_EQ(memory["d"], 3.0);
+  EXPECT_EQ(memory["q2"], 2.5);
 }
 
 // Operands pushed out of order leave a first operand deeper than st(1);
@@ -237,7 +270,6 @@ TEST_F(X86Select, FloatConstants) {
                              "fld %st.f64, %fpsr.u16 <- &_var0",
                              "fldz %st.f32, %fpsr.u16",
                              "fstp &x, %fpsr.u16 <- %st.f64",
-                             "fxch %st.f32, %st(1).f32, %fpsr.u16 <- %st(1).f32, %st.f32",
                              "faddp %st(1).f64, %fpsr.u16 <- %st(1).f64, %st.f32",
                              "fstp &x, %fpsr.u16 <- %st.f64",
                              "fld %st.f64, %fpsr.u16 <- &x",
