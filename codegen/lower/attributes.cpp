@@ -11,6 +11,7 @@
 #include "assignments.h"
 #include "attributes.h"
 #include "descriptor_attributes.h"
+#include "default_values.h"
 #include "design_lowering.h"
 #include "drivers.h"
 #include "expression_lowering.h"
@@ -792,7 +793,24 @@ void ExpressionLowerer::init_last_value(symbol_t* signal) {
   Expression* block = sinfo_block(signal, signal);
   if (!block) return;
   PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
-  copy_last_value(convert(cx_.builder().sym_addr(variable), byte_pointer), block, name_type(signal), code, true);
+  symbol_t* type = name_type(signal);
+  Expression* initial = cx_.builder().sym_addr(variable);
+  // A scalar port that starts from its actual's value had its own value
+  // before: the value before its first event.
+  auto own = cx_.port_own_initial_values.find(signal);
+  if (own != cx_.port_own_initial_values.end() && (!is_composite(type) || is_time(type))) {
+    VariableSymbol* before = tmp_of(type);
+    delete initial;
+    initial = cx_.builder().sym_addr(before);
+    Expression* value = own->second ? lower(nullptr, own->second, nullptr) : nullptr;
+    if (!value)
+      initialize_var_def(*this, clone_expression(initial), type);
+    else if (is_time(type))
+      memcpy_stmt(clone_expression(initial), value, int_value(8));
+    else
+      cx_.append_stmt(cx_.builder().store_var(before, convert(value, ir_data_type(type))));
+  }
+  copy_last_value(convert(initial, byte_pointer), block, type, code, true);
 }
 
 // Copies the last values of every scalar of a block to the destination
