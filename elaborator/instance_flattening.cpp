@@ -28,7 +28,7 @@
 namespace {
 
 const uint32_t SF_PASSED_AS_PORT = 0x100;  // formal: passed like a port; kept through flattening
-const int32_t MODE_OUT = 2, MODE_INOUT = 3, MODE_BUFFER = 4;
+const int32_t MODE_IN = 1, MODE_OUT = 2, MODE_INOUT = 3, MODE_BUFFER = 4;
 
 // The statement whose position new statements take.
 const stmt_t* origin = nullptr;
@@ -396,9 +396,19 @@ bool converted_on_both_sides(symbol_t* a) { return (a->flags & 0x20) && assoc_fo
 // So is an out or buffer port whose actual is a part of a signal: its
 // default (its type's left value without one) is that part's initial
 // value, which the binding gives it.
+// So is a scalar in port whose actual is an expression (converted or
+// not): a signal of its own that starts from the actual's value, while its
+// last value starts from the port's own initial value, which the binding
+// knows.
 bool kept_as_port(symbol_t* formal, symbol_t* a) {
     if (converted_on_both_sides(a)) return true;
     const int32_t mode = formal->flags & SF_MODE;
+    if (mode == MODE_IN && !(a->flags & 0x20) &&
+        ((a->flags & 0x10) || form_of(a) == FORM_EXPR || form_of(a) == FORM_NAME_OR_EXPR)) {
+        symbol_t* base = strip_subtypes(ident_type(formal));
+        return base && base->kind != SK_RECORD_TYPE && base->kind != SK_CONSTRAINED_ARRAY &&
+               base->kind != SK_UNCONSTRAINED_ARRAY;
+    }
     if ((mode != MODE_OUT && mode != MODE_BUFFER) || (a->flags & 0x30) || form_of(a) != FORM_NAME) return false;
     symbol_t* actual = association_actual(a);
     symbol_t* object = actual ? object_of_name(actual) : nullptr;

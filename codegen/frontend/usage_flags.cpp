@@ -367,6 +367,9 @@ void note_attribute(symbol_t* attribute_name) {
         bool by_activity = attribute->name == ATTR_QUIET || attribute->name == ATTR_TRANSACTION;
         for (symbol_t* part : aggregate_parts(aggregate)) {
             note_signal_attribute(object_of_name(part), attribute->name);
+            // Its last value is its actuals' values before the latest of
+            // their last events.
+            if (attribute->name == ATTR_LAST_VALUE) note_signal_attribute(object_of_name(part), ATTR_LAST_EVENT);
             if (by_activity) object_of_name(part)->flags |= kUsageRequireFlags;
         }
         return;

@@ -11,10 +11,12 @@
 #include "assignments.h"
 #include "attributes.h"
 #include "descriptor_attributes.h"
+#include "default_values.h"
 #include "design_lowering.h"
 #include "drivers.h"
 #include "expression_lowering.h"
 #include "factory.h"
+#include "folding.h"
 #include "ident_table.h"
 #include "implicit_signals.h"
 #include "ir_types.h"
@@ -573,13 +575,12 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
   // block of its own, apart from its prefix's.
   if (symbol_t* implicit = implicit_signal_named(prefix)) prefix = implicit_signal(cx_, implicit);
   // A port associated element by element: its last event (activity) is
-  // the latest of its actuals'.
-  if (symbol_t* aggregate = (id == ID_LAST_EVENT || id == ID_LAST_ACTIVE) ? aggregate_of_signals(prefix) : nullptr) {
-    VariableSymbol* latest = no_stamp_yet(*this);
-    for (symbol_t* part : aggregate_parts(aggregate))
-      if (Expression* stamp = flag_or_stamp(part, object_of_name(part), id)) keep_later_stamp(*this, latest, stamp);
-    return time_elapsed_since(target, cx_.builder().sym_addr(latest), type_out);
-  }
+  // the latest of its actuals'; its last value, its value before then.
+  symbol_t* aggregate = id == ID_LAST_EVENT || id == ID_LAST_ACTIVE || id == ID_LAST_VALUE ? aggregate_of_signals(prefix)
+                                                                                        : nullptr;
+  if (aggregate && id == ID_LAST_VALUE) return parts_last_value(target, node, aggregate, type_out);
+  if (aggregate)
+    return time_elapsed_since(target, cx_.builder().sym_addr(latest_of_parts(aggregate, id)), type_out);
   symbol_t* signal = object_of_name(prefix);
   if (!signal || signal->kind != SK_SIGNAL) {
     cx_.error("C0003 : Invalid attribute for a non-signal object");
@@ -608,6 +609,62 @@ Expression* ExpressionLowerer::signal_attribute(Expression* target, symbol_t* no
   if (!flag_or_time) return int_value(0);
   if (id == ID_EVENT || id == ID_ACTIVE) return flag_or_time;
   return time_elapsed_since(target, flag_or_time, type_out);
+}
+
+// The latest last-event (last-activity) time among the actuals of a port
+// associated element by element: a temporary, -1 when none had one.
+VariableSymbol* ExpressionLowerer::latest_of_parts(symbol_t* aggregate, int id) {
+  VariableSymbol* latest = no_stamp_yet(*this);
+  for (symbol_t* part : aggregate_parts(aggregate))
+    if (Expression* stamp = flag_or_stamp(part, object_of_name(part), id)) keep_later_stamp(*this, latest, stamp);
+  return latest;
+}
+
+// The value of a port associated element by element before its last event
+// (the latest of its actuals'): the aggregate of its actuals, each giving
+// its value before that event.
+Expression* ExpressionLowerer::parts_last_value(Expression* target, symbol_t* node, symbol_t* aggregate,
+                                                symbol_t** type_out) {
+  VariableSymbol* latest = latest_of_parts(aggregate, ID_LAST_EVENT);
+  symbol_t* values = clone_symbol(aggregate);
+  aggregate_element_t* first = nullptr;
+  aggregate_element_t** tail = &first;
+  for (auto* e = aggregate_elements(aggregate); e; e = e->next) {
+    auto* copy = static_cast<aggregate_element_t*>(alloc_node(sizeof(aggregate_element_t)));
+    *copy = *e;
+    copy->next = nullptr;
+    copy->expr = leaf_expr(attribute_of_prefix(node, e->expr->leaf));
+    *tail = copy;
+    tail = &copy->next;
+  }
+  set_aggregate_elements(values, first);
+  VariableSymbol* outer = parts_last_event_;
+  parts_last_event_ = latest;
+  Expression* v = aggregate_value(target, values, type_out);
+  parts_last_event_ = outer;
+  return v;
+}
+
+// An actual's value before the last event of the port it is part of: its
+// last value when its own last event was then, else its present value.
+Expression* ExpressionLowerer::scalar_value_before(symbol_t* prefix, symbol_t* signal, symbol_t* type) {
+  bool time = is_time(type);
+  VariableSymbol* result = tmp_of(type);
+  auto keep = [&](Expression* v) {
+    if (time) memcpy_stmt(cx_.builder().sym_addr(result), v, int_value(8));
+    else cx_.append_stmt(cx_.builder().store_var(result, v));
+  };
+  keep(ident(nullptr, prefix, nullptr));
+  Expression* stamp = flag_or_stamp(prefix, signal, ID_LAST_EVENT);
+  if (!stamp) return nullptr;
+  cx_.push_if(same_time(*this, stamp, cx_.builder().sym_addr(parts_last_event_)));
+  VariableSymbol* latest = parts_last_event_;
+  parts_last_event_ = nullptr;
+  Expression* last = last_value(prefix, signal, nullptr);
+  parts_last_event_ = latest;
+  if (last) keep(last);
+  cx_.pop_if();
+  return time ? cx_.builder().sym_addr(result) : cx_.load(result);
 }
 
 // 'EVENT and 'ACTIVE: the BOOLEAN; 'LAST_EVENT and 'LAST_ACTIVE: the
@@ -692,6 +749,7 @@ int ExpressionLowerer::last_value_offset(symbol_t* type, int code) {
 Expression* ExpressionLowerer::last_value(symbol_t* prefix, symbol_t* signal, symbol_t** type_out) {
   symbol_t* type = name_type(prefix);
   if (type_out) *type_out = type;
+  if (parts_last_event_ && (!is_composite(type) || is_time(type))) return scalar_value_before(prefix, signal, type);
   // A slice, or an element that is itself composite, has no block of its
   // own: its scalars are read where its part of the signal's block lays
   // them out.
@@ -735,7 +793,24 @@ void ExpressionLowerer::init_last_value(symbol_t* signal) {
   Expression* block = sinfo_block(signal, signal);
   if (!block) return;
   PointerType* byte_pointer = pointer_to(cx_.runtime().char_type());
-  copy_last_value(convert(cx_.builder().sym_addr(variable), byte_pointer), block, name_type(signal), code, true);
+  symbol_t* type = name_type(signal);
+  Expression* initial = cx_.builder().sym_addr(variable);
+  // A scalar port that starts from its actual's value had its own value
+  // before: the value before its first event.
+  auto own = cx_.port_own_initial_values.find(signal);
+  if (own != cx_.port_own_initial_values.end() && (!is_composite(type) || is_time(type))) {
+    VariableSymbol* before = tmp_of(type);
+    delete initial;
+    initial = cx_.builder().sym_addr(before);
+    Expression* value = own->second ? lower(nullptr, own->second, nullptr) : nullptr;
+    if (!value)
+      initialize_var_def(*this, clone_expression(initial), type);
+    else if (is_time(type))
+      memcpy_stmt(clone_expression(initial), value, int_value(8));
+    else
+      cx_.append_stmt(cx_.builder().store_var(before, convert(value, ir_data_type(type))));
+  }
+  copy_last_value(convert(initial, byte_pointer), block, type, code, true);
 }
 
 // Copies the last values of every scalar of a block to the destination

@@ -313,8 +313,17 @@ Expression* same_time(ExpressionLowerer& x, Expression* a, Expression* b) {
 
 Expression* last_value_base(ExpressionLowerer& x, symbol_t* signal, symbol_t* name, symbol_t* type, Expression* block,
                             Expression* destination, Expression* count, Expression* current) {
-  Expression* latest = scalars_latest_stamp(x, signal, block, type, count, true);
-  if (count) {
+  bool counted = count != nullptr;
+  Expression* latest = nullptr;
+  // Part of a port associated element by element: the port's last event.
+  if (VariableSymbol* port_event = x.parts_last_event()) {
+    delete block;
+    delete count;
+    latest = x.context().builder().sym_addr(port_event);
+  } else {
+    latest = scalars_latest_stamp(x, signal, block, type, count, true);
+  }
+  if (counted) {
     // Bounds known at run time: the elements' bytes, from the value's data.
     Expression* bytes = x.array_byte_size(clone_expression(current), type);
     x.memcpy_stmt(destination, x.array_data(current, type), bytes);

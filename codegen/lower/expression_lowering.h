@@ -154,6 +154,10 @@ public:
   Expression* sinfo_block(symbol_t* signal, symbol_t* name);
   // Sets the last value of a signal that keeps one to its present value.
   void init_last_value(symbol_t* signal);
+  // While the last value of a port associated element by element is
+  // built: the time of the port's last event (the latest of its actuals'),
+  // before which each actual's value is taken; else null.
+  VariableSymbol* parts_last_event() const { return parts_last_event_; }
 
   // ---- temporaries
   VariableSymbol* tmp_of(symbol_t* type);
@@ -365,6 +369,9 @@ private:
   Expression* value_attribute(Expression* target, symbol_t* node, symbol_t** type_out);
   Expression* signal_attribute(Expression* target, symbol_t* node, int id, symbol_t** type_out);
   Expression* flag_or_stamp(symbol_t* prefix, symbol_t* signal, int id);
+  VariableSymbol* latest_of_parts(symbol_t* aggregate, int id);
+  Expression* parts_last_value(Expression* target, symbol_t* node, symbol_t* aggregate, symbol_t** type_out);
+  Expression* scalar_value_before(symbol_t* prefix, symbol_t* signal, symbol_t* type);
   Expression* time_elapsed_since(Expression* target, Expression* stamp, symbol_t** type_out);
   symbol_t* sinfo_owner(symbol_t* name);
   Expression* sinfo_offset(symbol_t* signal, symbol_t* name);
@@ -412,6 +419,7 @@ private:
   symbol_t* last_array_type_ = nullptr;
   Expression* last_array_value_ = nullptr;
   symbol_t* current_target_type_ = nullptr;
+  VariableSymbol* parts_last_event_ = nullptr;
   std::vector<ActualState> actuals_;
   ProcedureSymbol* concat_vect_ = nullptr;
   int result_counter_ = 0;

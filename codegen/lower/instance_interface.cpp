@@ -303,11 +303,18 @@ bool part_of_aggregate(symbol_t* name) {
 
 namespace {
 
+// The formal, a signal of its own, starts from the actual's value; before
+// its first event its last value is its own initial value.
+void start_from_actual(LowerContext& cx, symbol_t* formal, expr_t* actual) {
+  cx.port_own_initial_values[formal] = object_default(formal);
+  set_object_default(formal, actual);
+}
+
 // The formal, a signal of its own, takes the actual's value from the start
 // and on every change.
-void follow_actual(symbol_t* formal, expr_t* actual, stmt_t* conversions) {
+void follow_actual(LowerContext& cx, symbol_t* formal, expr_t* actual, stmt_t* conversions) {
   formal->flags |= kSignalDriven;
-  set_object_default(formal, actual);
+  start_from_actual(cx, formal, actual);
   append_assignment(conversions, formal, actual);
 }
 
@@ -344,7 +351,7 @@ bool bind_converted_port(LowerContext& cx, symbol_t* formal, symbol_t* associati
   }
   if (association->flags & kActualConversion) {
     if (!actual) return false;
-    follow_actual(formal, actual, conversions);
+    follow_actual(cx, formal, actual, conversions);
   }
   add_declaration(scope, formal);
   return true;
@@ -419,7 +426,7 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
   const uint32_t mode = actual && actual->kind == SK_AGGREGATE ? part_by_part_mode(formal, actual) : 0;
   if (form_of(association) == FORM_NAME && actual && actual->kind == SK_AGGREGATE && (mode == 1 || mode == 2)) {
     if (mode == 1) {
-      follow_actual(formal, leaf_expr(actual), conversions);
+      follow_actual(cx, formal, leaf_expr(actual), conversions);
     } else {
       formal->flags |= kSignalRead;
       append_assignment(conversions, actual, leaf_expr(formal));
@@ -430,7 +437,7 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
   // An in port whose actual is a part (slice or element) of an outer port
   // associated part by part follows that part of the aggregate of actuals.
   if (form_of(association) == FORM_NAME && part_of_aggregate(actual) && (formal->flags & SF_MODE) == kModeIn) {
-    follow_actual(formal, leaf_expr(actual), conversions);
+    follow_actual(cx, formal, leaf_expr(actual), conversions);
     add_declaration(scope, formal);
     return true;
   }
@@ -458,7 +465,7 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
   }
   // An expression or open: a signal of its own with that initial value,
   // declared and initialised with the block's declarations.
-  if (form_of(association) != FORM_OPEN) set_object_default(formal, assoc_expr(association));
+  if (form_of(association) != FORM_OPEN) start_from_actual(cx, formal, assoc_expr(association));
   add_declaration(scope, formal);
   return true;
 }

@@ -204,6 +204,11 @@ public:
   // The constant STRING value of each place name handed to the kernel by
   // messages and run-time checks, made once per text and shared by them.
   std::unordered_map<std::string, VariableSymbol*> place_name_constants;
+  // In ports that are signals of their own and start from their actual's
+  // value (an expression, a converted actual): the port's own initial
+  // value (its default; null for its type's leftmost value), the value it
+  // had before the actual gave it one, from which its last value starts.
+  std::unordered_map<const symbol_t*, expr_t*> port_own_initial_values;
   // The procedures of the processes that may share their code with others
   // made from the same statement (process_code_sharing.h), in the order made.
   struct ProcessProcedure {

@@ -610,6 +610,19 @@ symbol_t* instance_attribute(symbol_t* attribute, const std::map<symbol_t*, expr
   return copy;
 }
 
+// An instance's own signal for a port that starts from its actual's value
+// (an expression, a converted actual): its last value starts from the
+// port's own initial value, its default as the instance sees it (`port`).
+void note_own_initial_value(LowerContext& cx, symbol_t* own, symbol_t* association, symbol_t* port) {
+  int form = association && association->payload ? assoc_form(association) : FORM_OPEN;
+  bool from_actual = form != FORM_OPEN && (form != FORM_NAME || (association->flags & kConversions));
+  expr_t* initial = object_default(port);
+  if (from_actual && (!initial || context_free(initial)))
+    cx.port_own_initial_values[own] = initial;
+  else
+    cx.port_own_initial_values.erase(own);
+}
+
 // The port as the instance sees it: of a default read from generics, a
 // copy whose default reads the instance's actuals instead.
 symbol_t* port_of_instance(symbol_t* formal, const std::map<symbol_t*, expr_t*>& actuals) {
@@ -750,6 +763,7 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
         report_driven_part_by_part(cx, field.object, instance);
         return;
       }
+      if (own) note_own_initial_value(cx, own, association, port_of_instance(field.object, generic_actuals));
       if (association) add_port_checks(cx, field.object, ident_type(field.object), association, &port_checks);
       // The body's drivers of the port drive its actual, or the instance's
       // own signal that stands for an open or expression actual.
