@@ -41,6 +41,11 @@ public:
         case kStmtWait:
             if (p + 1 < e_.size() && same_address(p, p + 1) && kind(p + 1) == kStmtLoopEnd)
                 loop_back(p + 1);
+            else if (ends_process(p))
+                // The wait of a concurrent statement comes after its loop end:
+                // the process goes back to its start, not on into the code
+                // of the process after it.
+                loop_back(p - 1);
             else
                 plant_next(p);
             // A step into from a wait runs the process on its own.
@@ -108,16 +113,27 @@ private:
                 const line_file_group* group;
                 size_t entry;
                 if (find_line_entry(callee, &group, &entry)) {
-                    if (group->entries[entry].kind == kStmtSubprogramStart) ++entry;
-                    if (entry < group->entries.size()) {
+                    // The first statement ends after the subprogram's start:
+                    // an entry that shares the start's address has no code.
+                    const std::vector<line_entry>& callee_entries = group->entries;
+                    if (callee_entries[entry].kind == kStmtSubprogramStart) {
+                        const uint32_t start = callee_entries[entry].address;
+                        while (entry < callee_entries.size() && callee_entries[entry].address == start) ++entry;
+                    }
+                    if (entry < callee_entries.size()) {
                         step_planner callee_planner(*group, into_, stack_);
                         callee_planner.depth_ = depth_;
-                        callee_planner.plant_at(entry);
-                        planted_ = planted_ || callee_planner.planted_;
-                        return;
+                        callee_planner.plant_first_statement(entry);
+                        if (callee_planner.planted_) {
+                            planted_ = true;
+                            return;
+                        }
                     }
                 }
             }
+            // A callee the step cannot stop in: the step goes on in the
+            // caller, as a step over does, rather than run the process on
+            // to its next wait.
             plant_next(p);
             return;
         }
@@ -177,11 +193,32 @@ private:
                 else if (q < e_.size() && kind(q) == kStmtLoopEnd) loop_back(q);
             }
         } else {
-            size_t j = p;
-            while (j > 0 && same_address(j - 1, p)) --j;
-            if (j > 0) plant_address(e_[j - 1].address, e_[p].line);
+            plant_statement_start(p);
         }
         --depth_;
+    }
+
+    // The first statement of a callee. A function whose first statement
+    // returns stops at that statement, in the callee: the return rule
+    // (back to the caller's statement) is for a step from inside it, and
+    // would read the caller's frame as the callee's.
+    void plant_first_statement(size_t p) {
+        if (kind(p) == kStmtReturn) plant_statement_start(p);
+        else plant_at(p);
+    }
+
+    // Where the statement of entry p starts: the address of the entry
+    // before it, past those that share p's address; named with p's line.
+    void plant_statement_start(size_t p) {
+        size_t j = p;
+        while (j > 0 && same_address(j - 1, p)) --j;
+        if (j > 0) plant_address(e_[j - 1].address, e_[p].line);
+    }
+
+    // True when the wait at p is the last entry of its process, after the
+    // process's loop end: the next entry, if any, starts another process.
+    bool ends_process(size_t p) const {
+        return p > 0 && kind(p - 1) == kStmtLoopEnd && (p + 1 == e_.size() || kind(p + 1) == kStmtProcessStart);
     }
 
     // True when the entry after the run of entries that share p's address
