@@ -21,6 +21,10 @@ public:
 
     bool planted() const { return planted_; }
 
+    // A stop where the call of entry p has returned: the step goes on as a
+    // step over that call.
+    void plan_after_call(size_t p) { plant_next(p); }
+
     void plan(size_t p) {
         // An if or case whose mark shares the address marks where it starts,
         // right after the statement p: the step goes to that if, so the walk
@@ -137,9 +141,12 @@ private:
             plant_next(p);
             return;
         }
-        size_t q = p;
-        while (q < e_.size() && kind(q) == kStmtCall) ++q;
-        if (q < e_.size()) plant_at(q);
+        // The statement after the call: after the whole if or case when
+        // the call ends one of its branches, not the start of the branch
+        // below.
+        size_t last = p;
+        while (last + 1 < e_.size() && kind(last + 1) == kStmtCall) ++last;
+        plant_next(last);
     }
 
     void plant_next(size_t p) {
@@ -306,6 +313,7 @@ bool set_follow_BPs(bool into, uint32_t address, const stopped_process* stack) {
         e[index - 1].kind == kStmtEndIf)
         --index;
     step_planner planner(*group, into, stack);
-    planner.plan(index);
+    if (e[index].kind == kStmtCall && e[index].address == address) planner.plan_after_call(index);
+    else planner.plan(index);
     return planner.planted();
 }

@@ -321,3 +321,39 @@ TEST_F(fsm_reset_step_test, a_step_into_from_the_end_of_a_case_branch_stops_in_e
 }
 
 }  // namespace
+namespace {
+
+// A state machine whose busy branch ends with a call of a procedure of the
+// architecture's own (tests/kernel/fixtures/stepping_fsm_calls.vhd).
+class fsm_calls_step_test : public fsm_reset_step_test {
+protected:
+    void SetUp() override {
+        line_image_test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(load_fixture(dir_, "stepping_fsm_calls", &file_));
+    }
+};
+
+// Lines: 15 the procedure's report, 18 the clock, 22 the process's begin,
+// 23 its if, 24 the count, 25 the case; 30 and 31 the busy branch, whose
+// call ends it; 33 and 34 the done branch below.
+enum : int { kBusyState = 30 };
+
+// A step over the call that ends the busy branch at 15 ns goes on where
+// the process loops back in the same activation, then to the next
+// activations (20 ns, 25 ns): it does not run on to the next activation
+// that takes the done branch below.
+TEST_F(fsm_calls_step_test, a_step_over_a_call_that_ends_a_case_branch_stops_in_the_same_activation) {
+    const std::vector<std::string> stops = {"@15",   "31@15", "22@15", "23@20", "22@20", "23@25",
+                                            "24@25", "25@25", "33@25", "34@25", "22@25"};
+    EXPECT_EQ(steps_from(kBusyState, 0, int(stops.size()) - 1), stops);
+}
+
+// A step into goes into the procedure, back to the call's statement, and on
+// in the same activation; then through each process's activations.
+TEST_F(fsm_calls_step_test, a_step_into_a_call_that_ends_a_case_branch_comes_back_to_the_same_activation) {
+    const std::vector<std::string> stops = {"@15",   "31@15", "15@15",  "31@15", "22@15",
+                                            "~18@20", "18@20", "~22@20", "23@20", "22@20"};
+    EXPECT_EQ(steps_from(kBusyState, 1, int(stops.size()) - 1), stops);
+}
+
+}  // namespace
