@@ -170,6 +170,13 @@ private:
     void plant_at(size_t p) {
         if (p >= e_.size() || ++depth_ > kMaxDepth) return;
         if (kind(p) == kStmtLoopEnd && !(p + 1 < e_.size() && same_address(p, p + 1))) {
+            // A process's loop end with code of its own (the wait on its
+            // sensitivity list) runs in this activation: the step stops
+            // there first, where the process loops back, as it does after
+            // the other branches of an if or case that ends the process.
+            const size_t head = loop_head(p);
+            if (p > 0 && !same_address(p - 1, p) && head < e_.size() && kind(head) == kStmtProcessStart)
+                plant_statement_start(p);
             loop_back(p);
         } else if (kind(p) == kStmtReturn) {
             uint32_t return_address;
@@ -243,26 +250,32 @@ private:
         return e_.size();
     }
 
-    void loop_back(size_t p) {
-        if (++depth_ > kMaxDepth) return;
+    // The head of the loop that the loop end at p closes (a process start
+    // or a loop body), or the size when there is none.
+    size_t loop_head(size_t p) const {
         int depth = 0;
         for (size_t i = p; i-- > 0;) {
             if (kind(i) == kStmtLoopEnd) {
                 ++depth;
             } else if (kind(i) == kStmtProcessStart || kind(i) == kStmtLoopBody) {
-                if (depth > 0) {
-                    --depth;
-                    continue;
-                }
-                plant_address(e_[i].address, e_[i].line);
-                if (kind(i) == kStmtLoopBody) {
-                    for (size_t k = p; k < e_.size(); ++k)
-                        if (kind(k) == kStmtSubprogramStart) {
-                            plant_next(k);
-                            break;
-                        }
-                }
-                break;
+                if (depth == 0) return i;
+                --depth;
+            }
+        }
+        return e_.size();
+    }
+
+    void loop_back(size_t p) {
+        if (++depth_ > kMaxDepth) return;
+        const size_t head = loop_head(p);
+        if (head < e_.size()) {
+            plant_address(e_[head].address, e_[head].line);
+            if (kind(head) == kStmtLoopBody) {
+                for (size_t k = p; k < e_.size(); ++k)
+                    if (kind(k) == kStmtSubprogramStart) {
+                        plant_next(k);
+                        break;
+                    }
             }
         }
         --depth_;

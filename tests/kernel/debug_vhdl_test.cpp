@@ -357,3 +357,28 @@ TEST_F(fsm_calls_step_test, a_step_into_a_call_that_ends_a_case_branch_comes_bac
 }
 
 }  // namespace
+namespace {
+
+// A state machine in two processes (tests/kernel/fixtures/stepping_two_process.vhd).
+class two_process_step_test : public fsm_reset_step_test {
+protected:
+    void SetUp() override {
+        line_image_test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(load_fixture(dir_, "stepping_two_process", &file_));
+    }
+};
+
+// A step from the last statement of the last branch of an if (the
+// register's else, line 27) or a case (the next state's others, 47), whose
+// code falls through to the process's end, stops where the process loops
+// back in the same activation (its begin line, 21 and 33), as from the other
+// branches, then at the next activation (the register's if, 22; the next
+// state's first statements, 34 on).
+TEST_F(two_process_step_test, a_step_from_the_last_branch_stops_where_the_process_loops_back_in_the_same_activation) {
+    EXPECT_EQ(steps_from(27, 0, 4), (std::vector<std::string>{"@5", "21@5", "22@10", "21@10", "22@15"}));
+    TearDown();
+    SetUp();
+    EXPECT_EQ(steps_from(47, 0, 4), (std::vector<std::string>{"@75", "33@75", "34@85", "35@85", "37@85"}));
+}
+
+}  // namespace
