@@ -331,10 +331,34 @@ private:
     // blank (and without a line break before it).
     void place_word(const std::string& word, bool word_ends = true) {
         int w = measure_.width(word, style_, heading_, pre_);
-        if (!pre_ && x_ > left && x_ + w > width_ && !in_word_) new_line();
+        if (!pre_ && x_ > left && x_ + w > width_) {
+            if (!in_word_) new_line();
+            else if (word_x_ > left) carry_word_to_new_line();
+        }
+        if (!in_word_) {
+            word_item_ = out_.items.size();
+            word_x_ = x_;
+        }
         add(placed(help_placed::word, word, x_, w, text_height()));
         x_ += w + (pre_ || !word_ends ? 0 : measure_.width(" ", style_, heading_, pre_));
         in_word_ = !word_ends;
+    }
+
+    // A word set in pieces ("(<tt>top.tcl</tt>") that passes the page width
+    // goes to the next line whole, as a word of one piece does.
+    void carry_word_to_new_line() {
+        std::vector<help_placed> pieces(out_.items.begin() + static_cast<std::ptrdiff_t>(word_item_), out_.items.end());
+        out_.items.resize(word_item_);
+        const int word_end = x_;
+        new_line();
+        for (help_placed& p : pieces) {
+            p.x = left + p.x - word_x_;
+            p.y = y_;
+            add(std::move(p));
+        }
+        x_ = left + word_end - word_x_;
+        word_item_ = line_start_;
+        word_x_ = left;
     }
 
     // Applies every record that starts or ends at or before the position.
@@ -423,6 +447,8 @@ private:
     int style_ = 0, heading_ = 0;
     bool pre_ = false;
     bool in_word_ = false;
+    size_t word_item_ = 0;  // the first piece of the word being set
+    int word_x_ = left;     // and where it starts
     std::string target_;
 };
 

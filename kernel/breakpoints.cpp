@@ -356,7 +356,10 @@ void step_source(int into) {
         return;
     }
     const sim_time forever = time_never;
-    if (planted) {
+    // A step into goes to the next statement of any process: the process
+    // runs on its own, and when it waits before reaching a follow
+    // breakpoint, the step ends where the next process to run resumes.
+    if (planted && !into) {
         run_kernel(&forever);
     } else {
         run_state().step_flag = true;
@@ -364,6 +367,9 @@ void step_source(int into) {
         run_state().step_flag = false;
     }
     remove_follow_breakpoints();
+    if (into && !state().is_stopped && run_state().kernel_state == kernel_abi::kStateReady &&
+        process_state().run_list.empty())
+        advance_to_next_process();
 }
 
 // The patches live in the image that goes with the state.

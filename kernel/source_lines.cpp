@@ -103,6 +103,11 @@ bool find_line_entry(uint32_t address, const line_file_group** group, size_t* in
     size_t i = best_index;
     while (i > 0 && e[i - 1].address == e[i].address) --i;
     if (i > 0 && e[i - 1].kind == image_format::kStmtIf && e[i - 1].address == address) --i;
+    // Where a call that ends a branch returns, the code jumps out of the if
+    // or case: it is still the call's statement, not the branch below.
+    if (i > 0 && e[i - 1].kind == image_format::kStmtCall && e[i - 1].address == address &&
+        e[i].kind == image_format::kStmtBranch)
+        --i;
     *group = best;
     *index = i;
     return true;

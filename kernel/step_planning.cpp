@@ -21,6 +21,10 @@ public:
 
     bool planted() const { return planted_; }
 
+    // A stop where the call of entry p has returned: the step goes on as a
+    // step over that call.
+    void plan_after_call(size_t p) { plant_next(p); }
+
     void plan(size_t p) {
         // An if or case whose mark shares the address marks where it starts,
         // right after the statement p: the step goes to that if, so the walk
@@ -41,6 +45,11 @@ public:
         case kStmtWait:
             if (p + 1 < e_.size() && same_address(p, p + 1) && kind(p + 1) == kStmtLoopEnd)
                 loop_back(p + 1);
+            else if (ends_process(p))
+                // The wait of a concurrent statement comes after its loop end:
+                // the process goes back to its start, not on into the code
+                // of the process after it.
+                loop_back(p - 1);
             else
                 plant_next(p);
             // A step into from a wait runs the process on its own.
@@ -108,22 +117,36 @@ private:
                 const line_file_group* group;
                 size_t entry;
                 if (find_line_entry(callee, &group, &entry)) {
-                    if (group->entries[entry].kind == kStmtSubprogramStart) ++entry;
-                    if (entry < group->entries.size()) {
+                    // The first statement ends after the subprogram's start:
+                    // an entry that shares the start's address has no code.
+                    const std::vector<line_entry>& callee_entries = group->entries;
+                    if (callee_entries[entry].kind == kStmtSubprogramStart) {
+                        const uint32_t start = callee_entries[entry].address;
+                        while (entry < callee_entries.size() && callee_entries[entry].address == start) ++entry;
+                    }
+                    if (entry < callee_entries.size()) {
                         step_planner callee_planner(*group, into_, stack_);
                         callee_planner.depth_ = depth_;
-                        callee_planner.plant_at(entry);
-                        planted_ = planted_ || callee_planner.planted_;
-                        return;
+                        callee_planner.plant_first_statement(entry);
+                        if (callee_planner.planted_) {
+                            planted_ = true;
+                            return;
+                        }
                     }
                 }
             }
+            // A callee the step cannot stop in: the step goes on in the
+            // caller, as a step over does, rather than run the process on
+            // to its next wait.
             plant_next(p);
             return;
         }
-        size_t q = p;
-        while (q < e_.size() && kind(q) == kStmtCall) ++q;
-        if (q < e_.size()) plant_at(q);
+        // The statement after the call: after the whole if or case when
+        // the call ends one of its branches, not the start of the branch
+        // below.
+        size_t last = p;
+        while (last + 1 < e_.size() && kind(last + 1) == kStmtCall) ++last;
+        plant_next(last);
     }
 
     void plant_next(size_t p) {
@@ -147,6 +170,13 @@ private:
     void plant_at(size_t p) {
         if (p >= e_.size() || ++depth_ > kMaxDepth) return;
         if (kind(p) == kStmtLoopEnd && !(p + 1 < e_.size() && same_address(p, p + 1))) {
+            // A process's loop end with code of its own (the wait on its
+            // sensitivity list) runs in this activation: the step stops
+            // there first, where the process loops back, as it does after
+            // the other branches of an if or case that ends the process.
+            const size_t head = loop_head(p);
+            if (p > 0 && !same_address(p - 1, p) && head < e_.size() && kind(head) == kStmtProcessStart)
+                plant_statement_start(p);
             loop_back(p);
         } else if (kind(p) == kStmtReturn) {
             uint32_t return_address;
@@ -177,11 +207,32 @@ private:
                 else if (q < e_.size() && kind(q) == kStmtLoopEnd) loop_back(q);
             }
         } else {
-            size_t j = p;
-            while (j > 0 && same_address(j - 1, p)) --j;
-            if (j > 0) plant_address(e_[j - 1].address, e_[p].line);
+            plant_statement_start(p);
         }
         --depth_;
+    }
+
+    // The first statement of a callee. A function whose first statement
+    // returns stops at that statement, in the callee: the return rule
+    // (back to the caller's statement) is for a step from inside it, and
+    // would read the caller's frame as the callee's.
+    void plant_first_statement(size_t p) {
+        if (kind(p) == kStmtReturn) plant_statement_start(p);
+        else plant_at(p);
+    }
+
+    // Where the statement of entry p starts: the address of the entry
+    // before it, past those that share p's address; named with p's line.
+    void plant_statement_start(size_t p) {
+        size_t j = p;
+        while (j > 0 && same_address(j - 1, p)) --j;
+        if (j > 0) plant_address(e_[j - 1].address, e_[p].line);
+    }
+
+    // True when the wait at p is the last entry of its process, after the
+    // process's loop end: the next entry, if any, starts another process.
+    bool ends_process(size_t p) const {
+        return p > 0 && kind(p - 1) == kStmtLoopEnd && (p + 1 == e_.size() || kind(p + 1) == kStmtProcessStart);
     }
 
     // True when the entry after the run of entries that share p's address
@@ -199,26 +250,32 @@ private:
         return e_.size();
     }
 
-    void loop_back(size_t p) {
-        if (++depth_ > kMaxDepth) return;
+    // The head of the loop that the loop end at p closes (a process start
+    // or a loop body), or the size when there is none.
+    size_t loop_head(size_t p) const {
         int depth = 0;
         for (size_t i = p; i-- > 0;) {
             if (kind(i) == kStmtLoopEnd) {
                 ++depth;
             } else if (kind(i) == kStmtProcessStart || kind(i) == kStmtLoopBody) {
-                if (depth > 0) {
-                    --depth;
-                    continue;
-                }
-                plant_address(e_[i].address, e_[i].line);
-                if (kind(i) == kStmtLoopBody) {
-                    for (size_t k = p; k < e_.size(); ++k)
-                        if (kind(k) == kStmtSubprogramStart) {
-                            plant_next(k);
-                            break;
-                        }
-                }
-                break;
+                if (depth == 0) return i;
+                --depth;
+            }
+        }
+        return e_.size();
+    }
+
+    void loop_back(size_t p) {
+        if (++depth_ > kMaxDepth) return;
+        const size_t head = loop_head(p);
+        if (head < e_.size()) {
+            plant_address(e_[head].address, e_[head].line);
+            if (kind(head) == kStmtLoopBody) {
+                for (size_t k = p; k < e_.size(); ++k)
+                    if (kind(k) == kStmtSubprogramStart) {
+                        plant_next(k);
+                        break;
+                    }
             }
         }
         --depth_;
@@ -269,6 +326,7 @@ bool set_follow_BPs(bool into, uint32_t address, const stopped_process* stack) {
         e[index - 1].kind == kStmtEndIf)
         --index;
     step_planner planner(*group, into, stack);
-    planner.plan(index);
+    if (e[index].kind == kStmtCall && e[index].address == address) planner.plan_after_call(index);
+    else planner.plan(index);
     return planner.planted();
 }

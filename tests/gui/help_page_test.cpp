@@ -168,3 +168,16 @@ TEST(HelpPage, FixedPitchTextStartsAndEndsWhereItsTagsAre) {
     EXPECT_EQ(where, (std::vector<std::string>{"design@6", "(@62", "top.tcl@70 fixed", "beside@134", "top.vx@190 fixed",
                                                ")@238", "run@254"}));
 }
+
+// A word set in pieces that passes the page width goes to the next line
+// whole: "(" and "top.tcl" do not stay apart, nor run past the edge.
+// (The page is 102 pixels wide: "script (" fits, "(top.tcl next" does not.)
+TEST(HelpPage, AWordInPiecesWrapsWhole) {
+    read_result got = read("<body>\nscript (<tt>top.tcl</tt> next\n");
+    // Room for "script (" and four more letters after x = 6.
+    help_layout layout = lay_out_help_page(got.page, 40 + 6 + 8 * 8 + 4 * 8, fixed_measure());
+    std::vector<std::string> where;
+    for (const help_placed& p : layout.items)
+        where.push_back(p.text + "@" + std::to_string(p.x) + "," + std::to_string(p.y) + (p.style & 8 ? " fixed" : ""));
+    EXPECT_EQ(where, (std::vector<std::string>{"script@6,0", "(@6,16", "top.tcl@14,16 fixed", "next@6,32"}));
+}

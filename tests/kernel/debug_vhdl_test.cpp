@@ -39,7 +39,7 @@ enum : int {
 
 // Compiles a fixture of tests/kernel/fixtures (named `top`.vhd, its entity
 // `top`) through the chain with a line table into `dir`, loads and
-// initialises it; the one source file of its line table.
+// initialises it; the fixture's source file as its line table names it.
 void load_fixture(const ScratchDir& dir, const std::string& top, std::string* file) {
     dir.write(top + ".vhd", read_file(std::string(TESTS_SOURCE_DIR) + "/kernel/fixtures/" + top + ".vhd"));
     const std::vector<std::vector<std::string>> steps = {
@@ -54,11 +54,17 @@ void load_fixture(const ScratchDir& dir, const std::string& top, std::string* fi
     ASSERT_EQ(load_bin(dir.at(top + ".vx").c_str()), 1);
     init_kernel(nullptr, 0);
     ASSERT_TRUE(has_line_table());
+    // The fixture's own file; the IEEE packages it uses bring theirs.
     int count = 0;
     const char** files = source_file_list(&count);
-    ASSERT_EQ(count, 1);
-    *file = files[0];
+    file->clear();
+    for (int i = 0; i < count; ++i) {
+        const std::string name = files[i];
+        const std::string own = "/" + top + ".vhd";
+        if (name.size() >= own.size() && name.compare(name.size() - own.size(), own.size(), own) == 0) *file = name;
+    }
     free(files);
+    ASSERT_FALSE(file->empty()) << count;
 }
 
 class debug_vhdl_test : public line_image_test {
@@ -167,12 +173,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(load_fixture(dir_, "stepping_clocked", &file_));
     }
     std::string at(int line) const { return file_ + ":" + std::to_string(line); }
-    // One step; the position and time it stopped at, as "line@time".
+    // One step; the position and time it stopped at, as "line@time"; a
+    // step into that ended where the next process resumes, as "~line@time".
     std::string step(int into) {
         step_source(into);
-        if (!stopped_at_breakpoint()) return "not stopped";
         const std::string p = position();
-        return p.substr(p.rfind(':') + 1) + "@" + std::to_string(current_time() / ns);
+        return (stopped_at_breakpoint() ? "" : "~") + p.substr(p.rfind(':') + 1) + "@" +
+               std::to_string(current_time() / ns);
     }
     std::string file_;
 };
@@ -193,12 +200,15 @@ TEST_F(clocked_step_test, a_step_goes_to_the_next_statement_of_the_same_activati
 TEST_F(clocked_step_test, steps_without_a_breakpoint_stop_in_every_activation) {
     std::vector<std::string> stops;
     for (int k = 0; k < 12; ++k) stops.push_back(step(1));
-    // The first rising edge at 5 ns, statement by statement; the end of the
-    // activation stops where the process loops back (its "begin" line); the
-    // falling edge at 10 ns runs the first if only; then the rising edge at
-    // 15 ns. No activation and no statement is passed over.
-    EXPECT_EQ(stops, (std::vector<std::string>{"15@5", "16@5", "17@5", "18@5", "21@5", "22@5", "15@5", "16@10",
-                                               "15@10", "16@15", "17@15", "18@15"}));
+    // Step into goes to the next statement of any process: the clock's
+    // assignment (line 12) runs first at 5 ns; the counter resumes at its
+    // wait (15), runs its rising edge statement by statement and loops back
+    // (its "begin" line); at 10 ns the clock resumes at its wait and runs
+    // its statement, then the counter resumes for the falling edge. No
+    // activation and no statement is passed over; a "~" stop is where the
+    // next process to run resumes.
+    EXPECT_EQ(stops, (std::vector<std::string>{"12@5", "~15@5", "16@5", "17@5", "18@5", "21@5", "22@5", "15@5",
+                                               "~12@10", "12@10", "~15@10", "16@10"}));
 }
 
 // A state machine whose case branches end the activation: a step from
@@ -237,8 +247,138 @@ TEST_F(fsm_step_test, a_step_over_from_the_end_of_a_case_branch_stops_in_every_a
     EXPECT_EQ(steps_from_a_branch_end(0, int(kFsmStops.size())), kFsmStops);
 }
 
+// Step into stops in the clock's process too (line 13), where it resumes
+// and at its statement, between the state machine's activations.
 TEST_F(fsm_step_test, a_step_into_from_the_end_of_a_case_branch_stops_in_every_activation) {
-    EXPECT_EQ(steps_from_a_branch_end(1, int(kFsmStops.size())), kFsmStops);
+    const std::vector<std::string> stops = {"15@5",  "~13@10", "13@10", "~15@10", "16@10", "15@10",  "~13@15",
+                                            "13@15", "~15@15", "16@15", "17@15",  "21@15", "22@15",  "15@15",
+                                            "~13@20", "13@20", "~15@20", "16@20", "15@20", "~13@25", "13@25"};
+    EXPECT_EQ(steps_from_a_branch_end(1, int(stops.size())), stops);
+}
+
+}  // namespace
+
+
+namespace {
+
+// A state machine as a test bench writes it: std_logic, an asynchronous
+// reset, rising_edge and a numeric_std counter.
+class fsm_reset_step_test : public clocked_step_test {
+protected:
+    void SetUp() override {
+        line_image_test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(load_fixture(dir_, "stepping_fsm_reset", &file_));
+    }
+    // Stops at `line`, then steps on; the first stop and the steps.
+    std::vector<std::string> steps_from(int line, int into, int count) {
+        add(at(line).c_str());
+        run_for(100 * ns);
+        std::vector<std::string> stops = {stopped_at_breakpoint() ? "@" + std::to_string(current_time() / ns) : "none"};
+        remove_breakpoint(at(line).c_str());
+        for (int k = 0; k < count; ++k) stops.push_back(step(into));
+        return stops;
+    }
+};
+
+// Lines of tests/kernel/fixtures/stepping_fsm_reset.vhd.
+// The stops name its lines: 19 the clock, 23 the process's begin, 24 its
+// if, 28 the case, 32 to 34 the load branch.
+enum : int { kToLoad = 30, kToCount = 35, kToDone = 39, kToIdle = 41 };
+
+// A step over from the end of each case branch stops where the process
+// loops back in the same activation, then at every later activation (each
+// clock edge) at the if, and in the branch the rising edge takes: the
+// branch below is not reached before its own activation.
+TEST_F(fsm_reset_step_test, a_step_over_from_the_end_of_each_case_branch_stops_in_every_activation) {
+    const struct {
+        int line;
+        std::vector<std::string> stops;
+    } cases[] = {
+        {kToLoad, {"@15", "23@15", "24@20", "23@20", "24@25", "28@25", "32@25", "32@25", "33@25", "34@25", "23@25"}},
+        {kToCount, {"@35", "23@35", "24@40", "23@40", "24@45", "28@45", "38@45", "38@45", "39@45", "23@45", "24@50"}},
+        {kToDone, {"@45", "23@45", "24@50", "23@50", "24@55", "28@55", "41@55", "23@55", "24@60", "23@60", "24@65"}},
+        {kToIdle, {"@55", "23@55", "24@60", "23@60", "24@65", "28@65", "30@65", "23@65", "24@70", "23@70", "24@75"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("from line " + std::to_string(c.line));
+        TearDown();
+        SetUp();
+        EXPECT_EQ(steps_from(c.line, 0, int(c.stops.size()) - 1), c.stops);
+    }
+}
+
+// A step into goes through every process's activation (the clock's
+// assignment, line 19, where it resumes and at its statement) and into
+// the numeric_std "+" of the counter, which has a line table of its own.
+TEST_F(fsm_reset_step_test, a_step_into_from_the_end_of_a_case_branch_stops_in_every_process_and_in_the_counter) {
+    const std::vector<std::string> stops = {"@15",   "23@15", "~19@20", "19@20", "~23@20", "24@20", "23@20",
+                                            "~19@25", "19@25", "~23@25", "24@25", "28@25",  "32@25"};
+    EXPECT_EQ(steps_from(kToLoad, 1, int(stops.size()) - 1), stops);
+    step_source(1);
+    ASSERT_TRUE(stopped_at_breakpoint());
+    const std::string p = position();
+    EXPECT_EQ(p.substr(p.rfind('/') + 1), "numeric_std.vhd:1255");  // return L + TO_UNSIGNED(R, L'LENGTH);
+}
+
+}  // namespace
+namespace {
+
+// A state machine whose busy branch ends with a call of a procedure of the
+// architecture's own (tests/kernel/fixtures/stepping_fsm_calls.vhd).
+class fsm_calls_step_test : public fsm_reset_step_test {
+protected:
+    void SetUp() override {
+        line_image_test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(load_fixture(dir_, "stepping_fsm_calls", &file_));
+    }
+};
+
+// Lines: 15 the procedure's report, 18 the clock, 22 the process's begin,
+// 23 its if, 24 the count, 25 the case; 30 and 31 the busy branch, whose
+// call ends it; 33 and 34 the done branch below.
+enum : int { kBusyState = 30 };
+
+// A step over the call that ends the busy branch at 15 ns goes on where
+// the process loops back in the same activation, then to the next
+// activations (20 ns, 25 ns): it does not run on to the next activation
+// that takes the done branch below.
+TEST_F(fsm_calls_step_test, a_step_over_a_call_that_ends_a_case_branch_stops_in_the_same_activation) {
+    const std::vector<std::string> stops = {"@15",   "31@15", "22@15", "23@20", "22@20", "23@25",
+                                            "24@25", "25@25", "33@25", "34@25", "22@25"};
+    EXPECT_EQ(steps_from(kBusyState, 0, int(stops.size()) - 1), stops);
+}
+
+// A step into goes into the procedure, back to the call's statement, and on
+// in the same activation; then through each process's activations.
+TEST_F(fsm_calls_step_test, a_step_into_a_call_that_ends_a_case_branch_comes_back_to_the_same_activation) {
+    const std::vector<std::string> stops = {"@15",   "31@15", "15@15",  "31@15", "22@15",
+                                            "~18@20", "18@20", "~22@20", "23@20", "22@20"};
+    EXPECT_EQ(steps_from(kBusyState, 1, int(stops.size()) - 1), stops);
+}
+
+}  // namespace
+namespace {
+
+// A state machine in two processes (tests/kernel/fixtures/stepping_two_process.vhd).
+class two_process_step_test : public fsm_reset_step_test {
+protected:
+    void SetUp() override {
+        line_image_test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(load_fixture(dir_, "stepping_two_process", &file_));
+    }
+};
+
+// A step from the last statement of the last branch of an if (the
+// register's else, line 27) or a case (the next state's others, 47), whose
+// code falls through to the process's end, stops where the process loops
+// back in the same activation (its begin line, 21 and 33), as from the other
+// branches, then at the next activation (the register's if, 22; the next
+// state's first statements, 34 on).
+TEST_F(two_process_step_test, a_step_from_the_last_branch_stops_where_the_process_loops_back_in_the_same_activation) {
+    EXPECT_EQ(steps_from(27, 0, 4), (std::vector<std::string>{"@5", "21@5", "22@10", "21@10", "22@15"}));
+    TearDown();
+    SetUp();
+    EXPECT_EQ(steps_from(47, 0, 4), (std::vector<std::string>{"@75", "33@75", "34@85", "35@85", "37@85"}));
 }
 
 }  // namespace
