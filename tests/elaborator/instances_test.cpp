@@ -399,11 +399,12 @@ TEST_F(Instances, BadValueTextOfGenericActual) {
 }
 
 // -fn substitutes an instance's interface: the generic becomes a constant
-// of the folded value, a name actual replaces its formal, an expression
-// actual becomes a signal with that initial value, a formal read through a
-// conversion function gets a signal and an assignment of the converted
-// value, and an open output's assignment goes. Without -fn the interface
-// stays.
+// of the folded value, a name actual replaces its formal, a formal read
+// through a conversion function gets a signal and an assignment of the
+// converted value, and an open output's assignment goes. A scalar input
+// given an expression stays a port of the block, associated with the
+// expression: its last value before its first event is its own initial
+// value, which only its binding knows. Without -fn the interface stays.
 TEST_F(Instances, InterfaceSubstitutedByFlattening) {
     analyse({"ports.vhd"});
     RunResult plain = brisken({"ports.zq", "ports.an", "ports"});
@@ -425,7 +426,9 @@ TEST_F(Instances, InterfaceSubstitutedByFlattening) {
     stmt_t* u = block_named(d.architecture(), "u");
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(word_at(block_of(u)->payload, 1), nullptr);
-    EXPECT_EQ(word_at(block_of(u)->payload, 2), nullptr);
+    symbol_set ports;
+    for (list_cell_t* c = word_at<list_cell_t>(block_of(u)->payload, 2); c; c = c->next) ports.insert(c->elem);
+    EXPECT_EQ(ports.size(), 1u);
     symbol_set refs = refs_of(body_of(u));
     symbol_set own = own_symbols(block_of(u));
     symbol_set w = named(refs, {"w"}), b = named(refs, {"b"}), y = named(refs, {"y"});
@@ -434,15 +437,12 @@ TEST_F(Instances, InterfaceSubstitutedByFlattening) {
     EXPECT_EQ(constant->kind, SK_CONSTANT);
     EXPECT_EQ(reinterpret_cast<const value_t*>(constant->payload)->number, 5);
     ASSERT_EQ(b.size(), 1u);
-    EXPECT_EQ((*b.begin())->kind, SK_SIGNAL);
-    const expr_t* initial = word_at<expr_t>((*b.begin())->payload, 2);
-    ASSERT_TRUE(initial && initial->leaf);
-    EXPECT_EQ(reinterpret_cast<const value_t*>(initial->leaf->payload)->number, 7);
+    EXPECT_EQ(common(b, ports), 1u);
     // The signal standing for y is assigned by the block and read by the
     // conversion assignment.
     ASSERT_EQ(y.size(), 1u);
     EXPECT_EQ((*y.begin())->kind, SK_SIGNAL);
-    EXPECT_EQ(common(w, own) + common(b, own) + common(y, own), 3u);
+    EXPECT_EQ(common(w, own) + common(y, own), 2u);
 }
 
 TEST_F(Instances, GenericThatIsNotStaticUnderFlattening) {
