@@ -21,6 +21,7 @@
 #include "predefined.h"
 #include "processes.h"
 #include "shared_bodies.h"
+#include "static_values.h"
 #include "signal_aggregates.h"
 #include "sinfo_layout.h"
 #include "type_builder.h"
@@ -42,6 +43,14 @@ using Implicit = ImplicitSignalTable::Implicit;
 using Guard = ImplicitSignalTable::Guard;
 
 int attribute_of(symbol_t* node) { return attribute_name_attribute(node)->name; }
+
+// 'STABLE or 'QUIET with no time, or a static time of 0.
+bool of_no_time(symbol_t* node) {
+  int id = attribute_of(node);
+  if (id != ID_STABLE && id != ID_QUIET) return false;
+  expr_t* delay = attribute_name_parameter(node);
+  return !delay || (is_plain_leaf(delay) && is_static_expr(delay) && static_physical(delay) == 0);
+}
 
 expr_t* boolean_leaf(bool value) {
   value_t v{};
@@ -159,10 +168,24 @@ Expression* delay_address(LowerContext& cx, symbol_t* node) {
   return cx.builder().sym_addr(cx.runtime().tzero());
 }
 
+Expression* any_change(LowerContext& cx, const std::vector<symbol_t*>& parts, int32_t change);
+
+// The prefix's change that makes 'STABLE ('EVENT) or 'QUIET ('ACTIVE)
+// FALSE, an int 0 or 1 in this cycle; null after an error.
+Expression* prefix_changes(LowerContext& cx, const Implicit& i) {
+  symbol_t* prefix = name_prefix(i.node);
+  int32_t change = attribute_of(i.node) == ID_STABLE ? ID_EVENT : ID_ACTIVE;
+  if (symbol_t* aggregate = aggregate_of_signals(prefix)) return any_change(cx, aggregate_parts(aggregate), change);
+  Expression* changed = cx.expressions().condition(leaf_expr(predefined_attribute_name(prefix, change)));
+  return changed ? convert_if_needed(changed, cx.runtime().int_type()) : nullptr;
+}
+
 // 'STABLE and 'QUIET: FALSE now, TRUE after the delay unless the next
 // change comes first ('STABLE on events of the prefix, 'QUIET on every
 // transaction), in the callback of the prefix's signal, when `when` holds
-// if given. Events at time 0 count like any other.
+// if given. Events at time 0 count like any other. With no time (or 0), TRUE
+// comes from the implicit signal's own callback in the next cycle
+// (code_stable_again).
 void code_stable_or_quiet(LowerContext& cx, const Implicit& i, Expression* when) {
   symbol_t* prefix = name_prefix(i.node);
   if (!when && attribute_of(i.node) == ID_STABLE) {
@@ -171,9 +194,27 @@ void code_stable_or_quiet(LowerContext& cx, const Implicit& i, Expression* when)
   }
   if (when) cx.push_if(when);
   assign_immediately(cx, i.signal, cx.int_const(0));
-  expr_t* delay = attribute_name_parameter(i.node);
-  gen_assign(cx, i.signal, delay ? kAssignValueAfter : kAssignValue, 0, boolean_leaf(true), delay);
+  if (!of_no_time(i.node)) gen_assign(cx, i.signal, kAssignValueAfter, 0, boolean_leaf(true), attribute_name_parameter(i.node));
   if (when) cx.pop_if();
+}
+
+// 'STABLE and 'QUIET with no time (or 0): the callback of the implicit signal,
+// which runs in the cycle after each of its immediate assignments, makes
+// it TRUE again unless the prefix changes in this cycle too. A pending
+// TRUE would be applied with the signals' update and taken back by the
+// prefix's callback: an event of its own, in a cycle where the value
+// stays FALSE.
+void code_stable_again(LowerContext& cx, const Implicit& i) {
+  Expression* changed = prefix_changes(cx, i);
+  if (!changed) return;
+  DataType* int_type = cx.runtime().int_type();
+  Expression* is_false = create_binary_expression(
+      cx.env(), int_type, IdString("is_equal_to"),
+      convert_if_needed(cx.load(cx.objects().variable(i.signal)), int_type), cx.int_const(0));
+  Expression* unchanged = create_binary_expression(cx.env(), int_type, IdString("is_equal_to"), changed, cx.int_const(0));
+  cx.push_if(create_binary_expression(cx.env(), int_type, IdString("logical_and"), is_false, unchanged));
+  assign_immediately(cx, i.signal, cx.int_const(1));
+  cx.pop_if();
 }
 
 // 'TRANSACTION toggles on every transaction of its prefix (when `when`
@@ -188,7 +229,10 @@ void code_transaction(LowerContext& cx, const Implicit& i, Expression* when) {
 }
 
 // 'DELAYED: a process that, on every event of the prefix, assigns the
-// prefix's value to the implicit signal with a transport delay.
+// prefix's value to the implicit signal with a transport delay. It waits
+// first: the implicit signal starts with the prefix's value, and a
+// transaction of the initialisation run would make it active (its 'QUIET
+// FALSE, its 'TRANSACTION toggle) with no event of the prefix.
 void code_delayed(LowerContext& cx, const Implicit& i) {
   symbol_t* prefix = name_prefix(i.node);
   symbol_t* process = new_symbol(SK_PROCESS);
@@ -198,6 +242,7 @@ void code_delayed(LowerContext& cx, const Implicit& i) {
   symbol_t* saved_process = cx.current_process;
   cx.in_process = true;
   cx.current_process = process;
+  lower_wait_on(cx, 0, 0, {prefix}, nullptr, nullptr);
   if (ExpressionLowerer::is_composite(ident_type(i.signal))) {
     // A composite goes through a signal assignment, which keeps the last
     // value and the times of each of its scalars.
@@ -205,7 +250,6 @@ void code_delayed(LowerContext& cx, const Implicit& i) {
   } else if (Expression* value = cx.expressions().signal_value_address(prefix)) {
     schedule_copy(cx, i.signal, value, byte_size(gen_suif_type(cx, ident_type(i.signal))), delay_address(cx, i.node));
   }
-  lower_wait_on(cx, 0, 0, {prefix}, nullptr, nullptr);
   cx.in_process = saved_in_process;
   cx.current_process = saved_process;
   end_process_procedure(cx);
@@ -271,6 +315,14 @@ void code_initial_values(LowerContext& cx, const std::vector<Implicit>& implicit
   cx.end_procedure();
 }
 
+// The signal whose transactions an implicit signal of the prefix follows:
+// the prefix's own, or for an implicit signal of an implicit signal
+// ('DELAYED(T)'STABLE), the inner implicit signal.
+symbol_t* followed_signal(LowerContext& cx, symbol_t* prefix) {
+  if (symbol_t* inner = implicit_signal_named(prefix)) return implicit_signal(cx, inner);
+  return object_of_name(prefix);
+}
+
 }  // namespace
 
 symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
@@ -284,10 +336,7 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
     cx.error("C0003 : 'DELAYED of a port associated element by element is read only as a value or in a wait");
     return nullptr;
   }
-  // An implicit signal of an implicit signal follows the inner one.
-  symbol_t* inner = aggregate ? nullptr : implicit_signal_named(prefix);
-  symbol_t* signal = inner                                                    ? implicit_signal(cx, inner)
-                     : object_of_name(aggregate ? aggregate_parts(aggregate).front() : prefix);
+  symbol_t* signal = aggregate ? object_of_name(aggregate_parts(aggregate).front()) : followed_signal(cx, prefix);
   if (!signal || signal->kind != SK_SIGNAL) {
     cx.error("C0034 : Internal error: reduce_attibute");
     return nullptr;
@@ -297,9 +346,13 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
   symbol_t* implicit = new_symbol(SK_SIGNAL);
   implicit->name = signal->name;
   implicit->flags = node->flags & kCarriedUsage;
+  // 'STABLE and 'QUIET with no time turn TRUE again in their own callback.
+  if (of_no_time(node)) implicit->flags |= kSignalRead;
   set_object_type(implicit, type);
-  // Of an object of a shared body: each instance has its own.
-  if (!aggregate && add_shared_implicit_signal(cx, node, signal, implicit)) {
+  // Of an object of a shared body: each instance has its own, made from
+  // the instance's own object (of an implicit signal of an implicit
+  // signal, from the object under both).
+  if (!aggregate && add_shared_implicit_signal(cx, node, object_of_name(prefix), implicit)) {
     set_word(node, kResultSlot, implicit);
     return implicit;
   }
@@ -431,6 +484,11 @@ Expression* first_change_of(LowerContext& cx, symbol_t* aggregate, symbol_t* sig
 
 bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
   bool made = false;
+  for (const Implicit& i : cx.implicit_signals().implicits()) {
+    if (i.signal != signal || !of_no_time(i.node)) continue;
+    code_stable_again(cx, i);
+    made = true;
+  }
   // 'STABLE, 'QUIET and 'TRANSACTION first: a guard expression that reads
   // them sees the values they take in this cycle.
   for (const Implicit& i : cx.implicit_signals().implicits()) {
@@ -439,7 +497,7 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
     bool implicit = id == ID_STABLE || id == ID_QUIET || id == ID_TRANSACTION;
     Expression* when = aggregate && implicit ? first_change_of(cx, aggregate, signal, id == ID_STABLE ? ID_EVENT : ID_ACTIVE)
                                              : nullptr;
-    if (aggregate ? !when : !same_signal(cx, object_of_name(name_prefix(i.node)), signal)) continue;
+    if (aggregate ? !when : !same_signal(cx, followed_signal(cx, name_prefix(i.node)), signal)) continue;
     switch (id) {
     case ID_STABLE: case ID_QUIET: code_stable_or_quiet(cx, i, when); made = true; break;
     case ID_TRANSACTION: code_transaction(cx, i, when); made = true; break;
