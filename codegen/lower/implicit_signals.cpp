@@ -21,7 +21,6 @@
 #include "predefined.h"
 #include "processes.h"
 #include "shared_bodies.h"
-#include "static_values.h"
 #include "signal_aggregates.h"
 #include "sinfo_layout.h"
 #include "type_builder.h"
@@ -43,14 +42,6 @@ using Implicit = ImplicitSignalTable::Implicit;
 using Guard = ImplicitSignalTable::Guard;
 
 int attribute_of(symbol_t* node) { return attribute_name_attribute(node)->name; }
-
-// 'STABLE or 'QUIET with no time, or a static time of 0.
-bool of_no_time(symbol_t* node) {
-  int id = attribute_of(node);
-  if (id != ID_STABLE && id != ID_QUIET) return false;
-  expr_t* delay = attribute_name_parameter(node);
-  return !delay || (is_plain_leaf(delay) && is_static_expr(delay) && static_physical(delay) == 0);
-}
 
 expr_t* boolean_leaf(bool value) {
   value_t v{};
@@ -180,12 +171,12 @@ Expression* prefix_changes(LowerContext& cx, const Implicit& i) {
   return changed ? convert_if_needed(changed, cx.runtime().int_type()) : nullptr;
 }
 
-// 'STABLE and 'QUIET: FALSE now, TRUE after the delay unless the next
-// change comes first ('STABLE on events of the prefix, 'QUIET on every
-// transaction), in the callback of the prefix's signal, when `when` holds
-// if given. Events at time 0 count like any other. With no time (or 0), TRUE
-// comes from the implicit signal's own callback in the next cycle
-// (code_stable_again).
+// 'STABLE and 'QUIET: FALSE now, in the callback of the prefix's signal
+// ('STABLE on events of the prefix, 'QUIET on every transaction), when
+// `when` holds if given, and a transaction of the same value after the
+// delay (or in the next cycle with none), in place of those pending. Events
+// at time 0 count like any other. The implicit signal's own callback
+// turns it TRUE in that transaction's cycle (code_stable_again).
 void code_stable_or_quiet(LowerContext& cx, const Implicit& i, Expression* when) {
   symbol_t* prefix = name_prefix(i.node);
   if (!when && attribute_of(i.node) == ID_STABLE) {
@@ -194,25 +185,32 @@ void code_stable_or_quiet(LowerContext& cx, const Implicit& i, Expression* when)
   }
   if (when) cx.push_if(when);
   assign_immediately(cx, i.signal, cx.int_const(0));
-  if (!of_no_time(i.node)) gen_assign(cx, i.signal, kAssignValueAfter, 0, boolean_leaf(true), attribute_name_parameter(i.node));
+  expr_t* delay = attribute_name_parameter(i.node);
+  gen_assign(cx, i.signal, delay ? kAssignValueAfter : kAssignValue, 0, boolean_leaf(false), delay);
   if (when) cx.pop_if();
 }
 
-// 'STABLE and 'QUIET with no time (or 0): the callback of the implicit signal,
-// which runs in the cycle after each of its immediate assignments, makes
-// it TRUE again unless the prefix changes in this cycle too. A pending
-// TRUE would be applied with the signals' update and taken back by the
-// prefix's callback: an event of its own, in a cycle where the value
-// stays FALSE.
+// 'STABLE and 'QUIET turn TRUE in the callback of the implicit signal, in
+// the cycle of the transaction that the prefix's last change scheduled,
+// unless the prefix changes in that cycle too: then they stay FALSE,
+// with no event. A pending TRUE would be applied with the signals'
+// update and taken back by the prefix's callback, an event of the
+// implicit signal in a cycle where its value stays FALSE. The callback
+// also runs in the cycle after each immediate assignment, where the
+// implicit signal is not active.
 void code_stable_again(LowerContext& cx, const Implicit& i) {
   Expression* changed = prefix_changes(cx, i);
-  if (!changed) return;
+  Expression* active = cx.expressions().condition(leaf_expr(predefined_attribute_name(i.signal, ID_ACTIVE)));
+  if (!changed || !active) return;
   DataType* int_type = cx.runtime().int_type();
+  auto both = [&](Expression* a, Expression* b) {
+    return create_binary_expression(cx.env(), int_type, IdString("logical_and"), convert_if_needed(a, int_type), b);
+  };
   Expression* is_false = create_binary_expression(
       cx.env(), int_type, IdString("is_equal_to"),
       convert_if_needed(cx.load(cx.objects().variable(i.signal)), int_type), cx.int_const(0));
   Expression* unchanged = create_binary_expression(cx.env(), int_type, IdString("is_equal_to"), changed, cx.int_const(0));
-  cx.push_if(create_binary_expression(cx.env(), int_type, IdString("logical_and"), is_false, unchanged));
+  cx.push_if(both(active, both(is_false, unchanged)));
   assign_immediately(cx, i.signal, cx.int_const(1));
   cx.pop_if();
 }
@@ -346,8 +344,9 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
   symbol_t* implicit = new_symbol(SK_SIGNAL);
   implicit->name = signal->name;
   implicit->flags = node->flags & kCarriedUsage;
-  // 'STABLE and 'QUIET with no time turn TRUE again in their own callback.
-  if (of_no_time(node)) implicit->flags |= kSignalRead;
+  // 'STABLE and 'QUIET turn TRUE in their own callback, which reads
+  // their active flag.
+  if (id == ID_STABLE || id == ID_QUIET) implicit->flags |= kSignalRead | kernel_abi::kUsageRequireFlags;
   set_object_type(implicit, type);
   // Of an object of a shared body: each instance has its own, made from
   // the instance's own object (of an implicit signal of an implicit
@@ -485,7 +484,8 @@ Expression* first_change_of(LowerContext& cx, symbol_t* aggregate, symbol_t* sig
 bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
   bool made = false;
   for (const Implicit& i : cx.implicit_signals().implicits()) {
-    if (i.signal != signal || !of_no_time(i.node)) continue;
+    int id = attribute_of(i.node);
+    if (i.signal != signal || (id != ID_STABLE && id != ID_QUIET)) continue;
     code_stable_again(cx, i);
     made = true;
   }
