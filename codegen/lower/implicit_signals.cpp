@@ -110,14 +110,17 @@ int32_t model_of(symbol_t* signal) {
 
 // signal := value at once (a scalar value of at most 4 bytes): the
 // kernel's primed update record is filled and applied now, which also
-// cancels the signal's pending transactions.
-void assign_immediately(LowerContext& cx, symbol_t* signal, Expression* value) {
+// cancels the signal's pending transactions. Its callback runs in the next
+// cycle when `wake` is set.
+void assign_immediately(LowerContext& cx, symbol_t* signal, Expression* value, bool wake = true) {
   auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
   store_field(cx, primed(), "dummy", convert_if_needed(value, cx.runtime().int_type()));
   store_field(cx, primed(), "typesize", cx.int_const(byte_size(gen_suif_type(cx, ident_type(signal)))));
   store_field(cx, primed(), "model", cx.int_const(model_of(signal)));
   store_target(cx, primed, signal, "address2");
-  cx.append_stmt(cx.call_entry("_assign_immediately", {dependents_of(cx, signal)}));
+  Expression* dependents = wake ? dependents_of(cx, signal)
+                                : convert_if_needed(cx.builder().sym_addr(cx.runtime().zero()), cx.runtime().int_type());
+  cx.append_stmt(cx.call_entry("_assign_immediately", {dependents}));
 }
 
 // signal <= transport (the bytes at the source) after the delay: an event
@@ -160,6 +163,16 @@ Expression* delay_address(LowerContext& cx, symbol_t* node) {
 }
 
 Expression* any_change(LowerContext& cx, const std::vector<symbol_t*>& parts, int32_t change);
+symbol_t* followed_signal(LowerContext& cx, symbol_t* prefix);
+void assign_implicit(LowerContext& cx, const Implicit& i, Expression* value);
+
+// The prefix is a 'STABLE, 'QUIET or 'TRANSACTION, which change at once
+// in a callback: their own implicit signals follow each of those
+// assignments where it is made (assign_implicit), in the cycle it falls in.
+bool changes_at_once(symbol_t* prefix) {
+  symbol_t* inner = implicit_signal_named(prefix);
+  return inner && attribute_of(inner) != ID_DELAYED;
+}
 
 // The prefix's change that makes 'STABLE ('EVENT) or 'QUIET ('ACTIVE)
 // FALSE, an int 0 or 1 in this cycle; null after an error.
@@ -184,7 +197,7 @@ void code_stable_or_quiet(LowerContext& cx, const Implicit& i, Expression* when)
     if (!when) return;
   }
   if (when) cx.push_if(when);
-  assign_immediately(cx, i.signal, cx.int_const(0));
+  assign_implicit(cx, i, cx.int_const(0));
   expr_t* delay = attribute_name_parameter(i.node);
   gen_assign(cx, i.signal, delay ? kAssignValueAfter : kAssignValue, 0, boolean_leaf(false), delay);
   if (when) cx.pop_if();
@@ -211,7 +224,7 @@ void code_stable_again(LowerContext& cx, const Implicit& i) {
       convert_if_needed(cx.load(cx.objects().variable(i.signal)), int_type), cx.int_const(0));
   Expression* unchanged = create_binary_expression(cx.env(), int_type, IdString("is_equal_to"), changed, cx.int_const(0));
   cx.push_if(both(active, both(is_false, unchanged)));
-  assign_immediately(cx, i.signal, cx.int_const(1));
+  assign_implicit(cx, i, cx.int_const(1));
   cx.pop_if();
 }
 
@@ -221,9 +234,23 @@ void code_transaction(LowerContext& cx, const Implicit& i, Expression* when) {
   if (when) cx.push_if(when);
   DataType* bit = unqualified_data_type(gen_suif_type(cx, ident_type(i.signal)));
   Expression* now = cx.load(cx.objects().variable(i.signal));
-  assign_immediately(cx, i.signal,
-                     create_binary_expression(cx.env(), bit, IdString("bitwise_xor"), now, cx.typed_const(bit, 1)));
+  assign_implicit(cx, i, create_binary_expression(cx.env(), bit, IdString("bitwise_xor"), now, cx.typed_const(bit, 1)));
   if (when) cx.pop_if();
+}
+
+// The implicit signal := value at once, and the implicit signals of which
+// it is the prefix follow it there; the callback of its next cycle would
+// update them a cycle late.
+void assign_implicit(LowerContext& cx, const Implicit& i, Expression* value) {
+  assign_immediately(cx, i.signal, value, false);
+  for (const Implicit& j : cx.implicit_signals().implicits()) {
+    symbol_t* prefix = name_prefix(j.node);
+    if (!changes_at_once(prefix) || followed_signal(cx, prefix) != i.signal) continue;
+    if (attribute_of(j.node) == ID_TRANSACTION)
+      code_transaction(cx, j, nullptr);
+    else
+      code_stable_or_quiet(cx, j, nullptr);
+  }
 }
 
 // 'DELAYED: a process that, on every event of the prefix, assigns the
@@ -497,6 +524,7 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
     bool implicit = id == ID_STABLE || id == ID_QUIET || id == ID_TRANSACTION;
     Expression* when = aggregate && implicit ? first_change_of(cx, aggregate, signal, id == ID_STABLE ? ID_EVENT : ID_ACTIVE)
                                              : nullptr;
+    if (changes_at_once(name_prefix(i.node))) continue;
     if (aggregate ? !when : !same_signal(cx, followed_signal(cx, name_prefix(i.node)), signal)) continue;
     switch (id) {
     case ID_STABLE: case ID_QUIET: code_stable_or_quiet(cx, i, when); made = true; break;
