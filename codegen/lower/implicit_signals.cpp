@@ -208,9 +208,8 @@ void code_stable_or_quiet(LowerContext& cx, const Implicit& i, Expression* when)
 // unless the prefix changes in that cycle too: then they stay FALSE,
 // with no event. A pending TRUE would be applied with the signals'
 // update and taken back by the prefix's callback, an event of the
-// implicit signal in a cycle where its value stays FALSE. The callback
-// also runs in the cycle after each immediate assignment, where the
-// implicit signal is not active.
+// implicit signal in a cycle where its value stays FALSE. It acts only
+// where the implicit signal is active: in the cycle of that transaction.
 void code_stable_again(LowerContext& cx, const Implicit& i) {
   Expression* changed = prefix_changes(cx, i);
   Expression* active = cx.expressions().condition(leaf_expr(predefined_attribute_name(i.signal, ID_ACTIVE)));
