@@ -174,6 +174,11 @@ bool changes_at_once(symbol_t* prefix) {
   return inner && attribute_of(inner) != ID_DELAYED;
 }
 
+// The prefix names a part of its signal (or an alias of it).
+bool is_part_of_signal(symbol_t* prefix) {
+  return prefix->kind != SK_ATTRIBUTE_NAME && object_of_name(prefix) != prefix;
+}
+
 // The prefix's change that makes 'STABLE ('EVENT) or 'QUIET ('ACTIVE)
 // FALSE, an int 0 or 1 in this cycle; null after an error.
 Expression* prefix_changes(LowerContext& cx, const Implicit& i) {
@@ -525,6 +530,10 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
                                              : nullptr;
     if (changes_at_once(name_prefix(i.node))) continue;
     if (aggregate ? !when : !same_signal(cx, followed_signal(cx, name_prefix(i.node)), signal)) continue;
+    // The callback runs on every transaction of the whole signal: the
+    // 'QUIET of a part (an element, a slice, a field) counts only the
+    // cycles where the part is active.
+    if (!when && id == ID_QUIET && is_part_of_signal(name_prefix(i.node)) && !(when = prefix_changes(cx, i))) continue;
     switch (id) {
     case ID_STABLE: case ID_QUIET: code_stable_or_quiet(cx, i, when); made = true; break;
     case ID_TRANSACTION: code_transaction(cx, i, when); made = true; break;
