@@ -387,7 +387,10 @@ void note_signal_attribute(symbol_t* target, int32_t attribute) {
     if (!target || (target->kind != SK_SIGNAL && target->kind != SK_ATTRIBUTE_NAME)) return;
     switch (attribute) {
     case ATTR_STABLE: target->flags |= kUsageRead | kUsageRequireFlags; break;
-    case ATTR_QUIET: case ATTR_TRANSACTION: target->flags |= kUsageRead; break;
+    // 'QUIET turns TRUE again (and that of a part changes) in cycles that
+    // the active flags tell.
+    case ATTR_QUIET: target->flags |= kUsageRead | kUsageRequireFlags; break;
+    case ATTR_TRANSACTION: target->flags |= kUsageRead; break;
     case ATTR_EVENT: case ATTR_ACTIVE: target->flags |= kUsageRequireFlags; break;
     case ATTR_LAST_EVENT: case ATTR_LAST_ACTIVE: target->flags |= kUsageRequireTimestamps; break;
     case ATTR_LAST_VALUE: {

@@ -110,14 +110,17 @@ int32_t model_of(symbol_t* signal) {
 
 // signal := value at once (a scalar value of at most 4 bytes): the
 // kernel's primed update record is filled and applied now, which also
-// cancels the signal's pending transactions.
-void assign_immediately(LowerContext& cx, symbol_t* signal, Expression* value) {
+// cancels the signal's pending transactions. Its callback runs in the next
+// cycle when `wake` is set.
+void assign_immediately(LowerContext& cx, symbol_t* signal, Expression* value, bool wake = true) {
   auto primed = [&]() { return cx.load(cx.runtime().primed_assign()); };
   store_field(cx, primed(), "dummy", convert_if_needed(value, cx.runtime().int_type()));
   store_field(cx, primed(), "typesize", cx.int_const(byte_size(gen_suif_type(cx, ident_type(signal)))));
   store_field(cx, primed(), "model", cx.int_const(model_of(signal)));
   store_target(cx, primed, signal, "address2");
-  cx.append_stmt(cx.call_entry("_assign_immediately", {dependents_of(cx, signal)}));
+  Expression* dependents = wake ? dependents_of(cx, signal)
+                                : convert_if_needed(cx.builder().sym_addr(cx.runtime().zero()), cx.runtime().int_type());
+  cx.append_stmt(cx.call_entry("_assign_immediately", {dependents}));
 }
 
 // signal <= transport (the bytes at the source) after the delay: an event
@@ -159,10 +162,39 @@ Expression* delay_address(LowerContext& cx, symbol_t* node) {
   return cx.builder().sym_addr(cx.runtime().tzero());
 }
 
-// 'STABLE and 'QUIET: FALSE now, TRUE after the delay unless the next
-// change comes first ('STABLE on events of the prefix, 'QUIET on every
-// transaction), in the callback of the prefix's signal, when `when` holds
-// if given. Events at time 0 count like any other.
+Expression* any_change(LowerContext& cx, const std::vector<symbol_t*>& parts, int32_t change);
+symbol_t* followed_signal(LowerContext& cx, symbol_t* prefix);
+void assign_implicit(LowerContext& cx, const Implicit& i, Expression* value);
+
+// The prefix is a 'STABLE, 'QUIET or 'TRANSACTION, which change at once
+// in a callback: their own implicit signals follow each of those
+// assignments where it is made (assign_implicit), in the cycle it falls in.
+bool changes_at_once(symbol_t* prefix) {
+  symbol_t* inner = implicit_signal_named(prefix);
+  return inner && attribute_of(inner) != ID_DELAYED;
+}
+
+// The prefix names a part of its signal (or an alias of it).
+bool is_part_of_signal(symbol_t* prefix) {
+  return prefix->kind != SK_ATTRIBUTE_NAME && object_of_name(prefix) != prefix;
+}
+
+// The prefix's change that makes 'STABLE ('EVENT) or 'QUIET ('ACTIVE)
+// FALSE, an int 0 or 1 in this cycle; null after an error.
+Expression* prefix_changes(LowerContext& cx, const Implicit& i) {
+  symbol_t* prefix = name_prefix(i.node);
+  int32_t change = attribute_of(i.node) == ID_STABLE ? ID_EVENT : ID_ACTIVE;
+  if (symbol_t* aggregate = aggregate_of_signals(prefix)) return any_change(cx, aggregate_parts(aggregate), change);
+  Expression* changed = cx.expressions().condition(leaf_expr(predefined_attribute_name(prefix, change)));
+  return changed ? convert_if_needed(changed, cx.runtime().int_type()) : nullptr;
+}
+
+// 'STABLE and 'QUIET: FALSE now, in the callback of the prefix's signal
+// ('STABLE on events of the prefix, 'QUIET on every transaction), when
+// `when` holds if given, and a transaction of the same value after the
+// delay (or in the next cycle with none), in place of those pending. Events
+// at time 0 count like any other. The implicit signal's own callback
+// turns it TRUE in that transaction's cycle (code_stable_again).
 void code_stable_or_quiet(LowerContext& cx, const Implicit& i, Expression* when) {
   symbol_t* prefix = name_prefix(i.node);
   if (!when && attribute_of(i.node) == ID_STABLE) {
@@ -170,10 +202,34 @@ void code_stable_or_quiet(LowerContext& cx, const Implicit& i, Expression* when)
     if (!when) return;
   }
   if (when) cx.push_if(when);
-  assign_immediately(cx, i.signal, cx.int_const(0));
+  assign_implicit(cx, i, cx.int_const(0));
   expr_t* delay = attribute_name_parameter(i.node);
-  gen_assign(cx, i.signal, delay ? kAssignValueAfter : kAssignValue, 0, boolean_leaf(true), delay);
+  gen_assign(cx, i.signal, delay ? kAssignValueAfter : kAssignValue, 0, boolean_leaf(false), delay);
   if (when) cx.pop_if();
+}
+
+// 'STABLE and 'QUIET turn TRUE in the callback of the implicit signal, in
+// the cycle of the transaction that the prefix's last change scheduled,
+// unless the prefix changes in that cycle too: then they stay FALSE,
+// with no event. A pending TRUE would be applied with the signals'
+// update and taken back by the prefix's callback, an event of the
+// implicit signal in a cycle where its value stays FALSE. It acts only
+// where the implicit signal is active: in the cycle of that transaction.
+void code_stable_again(LowerContext& cx, const Implicit& i) {
+  Expression* changed = prefix_changes(cx, i);
+  Expression* active = cx.expressions().condition(leaf_expr(predefined_attribute_name(i.signal, ID_ACTIVE)));
+  if (!changed || !active) return;
+  DataType* int_type = cx.runtime().int_type();
+  auto both = [&](Expression* a, Expression* b) {
+    return create_binary_expression(cx.env(), int_type, IdString("logical_and"), convert_if_needed(a, int_type), b);
+  };
+  Expression* is_false = create_binary_expression(
+      cx.env(), int_type, IdString("is_equal_to"),
+      convert_if_needed(cx.load(cx.objects().variable(i.signal)), int_type), cx.int_const(0));
+  Expression* unchanged = create_binary_expression(cx.env(), int_type, IdString("is_equal_to"), changed, cx.int_const(0));
+  cx.push_if(both(active, both(is_false, unchanged)));
+  assign_implicit(cx, i, cx.int_const(1));
+  cx.pop_if();
 }
 
 // 'TRANSACTION toggles on every transaction of its prefix (when `when`
@@ -182,13 +238,30 @@ void code_transaction(LowerContext& cx, const Implicit& i, Expression* when) {
   if (when) cx.push_if(when);
   DataType* bit = unqualified_data_type(gen_suif_type(cx, ident_type(i.signal)));
   Expression* now = cx.load(cx.objects().variable(i.signal));
-  assign_immediately(cx, i.signal,
-                     create_binary_expression(cx.env(), bit, IdString("bitwise_xor"), now, cx.typed_const(bit, 1)));
+  assign_implicit(cx, i, create_binary_expression(cx.env(), bit, IdString("bitwise_xor"), now, cx.typed_const(bit, 1)));
   if (when) cx.pop_if();
 }
 
+// The implicit signal := value at once, and the implicit signals of which
+// it is the prefix follow it there; the callback of its next cycle would
+// update them a cycle late.
+void assign_implicit(LowerContext& cx, const Implicit& i, Expression* value) {
+  assign_immediately(cx, i.signal, value, false);
+  for (const Implicit& j : cx.implicit_signals().implicits()) {
+    symbol_t* prefix = name_prefix(j.node);
+    if (!changes_at_once(prefix) || followed_signal(cx, prefix) != i.signal) continue;
+    if (attribute_of(j.node) == ID_TRANSACTION)
+      code_transaction(cx, j, nullptr);
+    else
+      code_stable_or_quiet(cx, j, nullptr);
+  }
+}
+
 // 'DELAYED: a process that, on every event of the prefix, assigns the
-// prefix's value to the implicit signal with a transport delay.
+// prefix's value to the implicit signal with a transport delay. It waits
+// first: the implicit signal starts with the prefix's value, and a
+// transaction of the initialisation run would make it active (its 'QUIET
+// FALSE, its 'TRANSACTION toggle) with no event of the prefix.
 void code_delayed(LowerContext& cx, const Implicit& i) {
   symbol_t* prefix = name_prefix(i.node);
   symbol_t* process = new_symbol(SK_PROCESS);
@@ -198,6 +271,7 @@ void code_delayed(LowerContext& cx, const Implicit& i) {
   symbol_t* saved_process = cx.current_process;
   cx.in_process = true;
   cx.current_process = process;
+  lower_wait_on(cx, 0, 0, {prefix}, nullptr, nullptr);
   if (ExpressionLowerer::is_composite(ident_type(i.signal))) {
     // A composite goes through a signal assignment, which keeps the last
     // value and the times of each of its scalars.
@@ -205,7 +279,6 @@ void code_delayed(LowerContext& cx, const Implicit& i) {
   } else if (Expression* value = cx.expressions().signal_value_address(prefix)) {
     schedule_copy(cx, i.signal, value, byte_size(gen_suif_type(cx, ident_type(i.signal))), delay_address(cx, i.node));
   }
-  lower_wait_on(cx, 0, 0, {prefix}, nullptr, nullptr);
   cx.in_process = saved_in_process;
   cx.current_process = saved_process;
   end_process_procedure(cx);
@@ -271,6 +344,14 @@ void code_initial_values(LowerContext& cx, const std::vector<Implicit>& implicit
   cx.end_procedure();
 }
 
+// The signal whose transactions an implicit signal of the prefix follows:
+// the prefix's own, or for an implicit signal of an implicit signal
+// ('DELAYED(T)'STABLE), the inner implicit signal.
+symbol_t* followed_signal(LowerContext& cx, symbol_t* prefix) {
+  if (symbol_t* inner = implicit_signal_named(prefix)) return implicit_signal(cx, inner);
+  return object_of_name(prefix);
+}
+
 }  // namespace
 
 symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
@@ -284,10 +365,7 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
     cx.error("C0003 : 'DELAYED of a port associated element by element is read only as a value or in a wait");
     return nullptr;
   }
-  // An implicit signal of an implicit signal follows the inner one.
-  symbol_t* inner = aggregate ? nullptr : implicit_signal_named(prefix);
-  symbol_t* signal = inner                                                    ? implicit_signal(cx, inner)
-                     : object_of_name(aggregate ? aggregate_parts(aggregate).front() : prefix);
+  symbol_t* signal = aggregate ? object_of_name(aggregate_parts(aggregate).front()) : followed_signal(cx, prefix);
   if (!signal || signal->kind != SK_SIGNAL) {
     cx.error("C0034 : Internal error: reduce_attibute");
     return nullptr;
@@ -297,9 +375,14 @@ symbol_t* implicit_signal(LowerContext& cx, symbol_t* node) {
   symbol_t* implicit = new_symbol(SK_SIGNAL);
   implicit->name = signal->name;
   implicit->flags = node->flags & kCarriedUsage;
+  // 'STABLE and 'QUIET turn TRUE in their own callback, which reads
+  // their active flag.
+  if (id == ID_STABLE || id == ID_QUIET) implicit->flags |= kSignalRead | kernel_abi::kUsageRequireFlags;
   set_object_type(implicit, type);
-  // Of an object of a shared body: each instance has its own.
-  if (!aggregate && add_shared_implicit_signal(cx, node, signal, implicit)) {
+  // Of an object of a shared body: each instance has its own, made from
+  // the instance's own object (of an implicit signal of an implicit
+  // signal, from the object under both).
+  if (!aggregate && add_shared_implicit_signal(cx, node, object_of_name(prefix), implicit)) {
     set_word(node, kResultSlot, implicit);
     return implicit;
   }
@@ -431,6 +514,12 @@ Expression* first_change_of(LowerContext& cx, symbol_t* aggregate, symbol_t* sig
 
 bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
   bool made = false;
+  for (const Implicit& i : cx.implicit_signals().implicits()) {
+    int id = attribute_of(i.node);
+    if (i.signal != signal || (id != ID_STABLE && id != ID_QUIET)) continue;
+    code_stable_again(cx, i);
+    made = true;
+  }
   // 'STABLE, 'QUIET and 'TRANSACTION first: a guard expression that reads
   // them sees the values they take in this cycle.
   for (const Implicit& i : cx.implicit_signals().implicits()) {
@@ -439,7 +528,12 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
     bool implicit = id == ID_STABLE || id == ID_QUIET || id == ID_TRANSACTION;
     Expression* when = aggregate && implicit ? first_change_of(cx, aggregate, signal, id == ID_STABLE ? ID_EVENT : ID_ACTIVE)
                                              : nullptr;
-    if (aggregate ? !when : !same_signal(cx, object_of_name(name_prefix(i.node)), signal)) continue;
+    if (changes_at_once(name_prefix(i.node))) continue;
+    if (aggregate ? !when : !same_signal(cx, followed_signal(cx, name_prefix(i.node)), signal)) continue;
+    // The callback runs on every transaction of the whole signal: the
+    // 'QUIET of a part (an element, a slice, a field) counts only the
+    // cycles where the part is active.
+    if (!when && id == ID_QUIET && is_part_of_signal(name_prefix(i.node)) && !(when = prefix_changes(cx, i))) continue;
     switch (id) {
     case ID_STABLE: case ID_QUIET: code_stable_or_quiet(cx, i, when); made = true; break;
     case ID_TRANSACTION: code_transaction(cx, i, when); made = true; break;

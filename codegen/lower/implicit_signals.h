@@ -4,8 +4,10 @@
 // first lowered. Every signal that is the prefix of such names gets a
 // callback procedure in its transaction dependents, which the kernel runs
 // after each transaction on the signal: it keeps 'STABLE, 'QUIET and
-// 'TRANSACTION up to date. 'DELAYED is a process of its own that assigns
-// the prefix's value to its signal with a transport delay.
+// 'TRANSACTION up to date. 'STABLE and 'QUIET turn TRUE again in a
+// callback of their own; the implicit signals of those three are updated
+// where their prefix is. 'DELAYED is a process of its own that assigns the
+// prefix's value to its signal with a transport delay.
 #include <vector>
 
 #include "records.h"

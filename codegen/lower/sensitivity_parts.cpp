@@ -1,5 +1,6 @@
 #include "sensitivity_parts.h"
 
+#include "design_lowering.h"
 #include "expression_lowering.h"
 #include "factory.h"
 #include "ir_types.h"
@@ -125,7 +126,12 @@ namespace {
 // The byte size of the value of the name, 0 when it has no static size.
 int static_value_size(LowerContext& cx, ExpressionLowerer& ex, symbol_t* name) {
   symbol_t* signal = object_of_name(name);
-  if (!signal || ((signal->flags & kDescriptorSignal) && !is_shared_body_port(cx, signal))) return 0;
+  // A signal behind a descriptor (a signal parameter) has its size at run
+  // time; the signals of a shared body reached through its context keep
+  // their declared types.
+  if (!signal || ((signal->flags & kDescriptorSignal) && !(signal->flags & kThroughContext) &&
+                  !is_shared_body_port(cx, signal)))
+    return 0;
   if (name->kind == SK_ALIAS && !alias_type(name)) return static_value_size(cx, ex, alias_name(name));
   if (name->kind == SK_SLICE_NAME && !slice_type(name)) {
     range_t* r = slice_range(name);

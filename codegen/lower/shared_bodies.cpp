@@ -623,6 +623,17 @@ void note_own_initial_value(LowerContext& cx, symbol_t* own, symbol_t* associati
     cx.port_own_initial_values.erase(own);
 }
 
+// The prefix of an implicit signal of the body as the instance sees it:
+// the instance's own object in place of the body's; an implicit signal
+// prefix ('DELAYED(T) of 'DELAYED(T)'STABLE) is made anew of it, so that
+// the instance gets an inner implicit signal of its own.
+symbol_t* instance_attribute_prefix(symbol_t* prefix, symbol_t* object, symbol_t* own,
+                                    const std::map<symbol_t*, expr_t*>& generic_copies) {
+  if (!is_implicit_signal_attribute(prefix)) return substitute_object(prefix, object, own);
+  return attribute_of_prefix(instance_attribute(prefix, generic_copies),
+                             instance_attribute_prefix(name_prefix(prefix), object, own, generic_copies));
+}
+
 // The port as the instance sees it: of a default read from generics, a
 // copy whose default reads the instance's actuals instead.
 symbol_t* port_of_instance(symbol_t* formal, const std::map<symbol_t*, expr_t*>& actuals) {
@@ -823,7 +834,7 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       // from the instance's own generics.
       auto seen = instance_names.find(field.signal);
       symbol_t* prefix = seen == instance_names.end() ? nullptr
-                         : substitute_object(name_prefix(field.attribute), field.signal, seen->second);
+                         : instance_attribute_prefix(name_prefix(field.attribute), field.signal, seen->second, generic_copies);
       symbol_t* implicit = prefix ? implicit_signal_of(cx, instance_attribute(field.attribute, generic_copies), prefix)
                                   : nullptr;
       if (implicit) value = own_descriptor(cx, implicit);

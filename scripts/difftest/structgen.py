@@ -661,7 +661,11 @@ class Gen:
                     pmap.append((n, "%s(%d)" % (sig, self.r.randint(0, 2))))
                     ins.append((n, vtype("slv", 3), sig))
                     continue
-                if t[0] == "slv" and self.on("port_literal", 0.2, used):
+                # The monitor reads its port's activity ('ACTIVE, 'QUIET,
+                # 'TRANSACTION): the reference simulator makes a port whose
+                # actual is a type conversion active only on the actual's
+                # events, where VHDL has it active whenever the actual is.
+                if t[0] == "slv" and u.name != "mon" and self.on("port_literal", 0.2, used):
                     self.add_signal(sig, vtype("uns", t[1]), "(others => '0')")
                     pmap.append((n, "std_logic_vector(%s)" % sig))
                     ins.append((n, vtype("uns", t[1]), sig))
