@@ -125,7 +125,9 @@ private:
         // than shown by its first digits; one that runs past the visible
         // area is cut at its edge.
         const bool cut_by_the_view = clip_right >= right_;
-        if (!cut_by_the_view && label_x_ + dc_.text_width(label_) > clip_right) return;
+        // A segment with no room at all (changes on neighbouring pixels) is
+        // not measured: a dense row measures one text a pixel, not two.
+        if (!cut_by_the_view && (label_x_ >= clip_right || label_x_ + dc_.text_width(label_) > clip_right)) return;
         if (label_x_ < clip_right) dc_.text(label_, label_x_, label_y_, clip_right);
     }
 
