@@ -1,5 +1,6 @@
 // Brings the trace and watch windows up to date whenever the session shows
-// a new time: after every run and every load. It stands between the design
+// a new time: after every run and every load, and clears the trace window's
+// time markers when a design is unloaded. It stands between the design
 // session and the view the session reports to, passing everything on.
 #pragma once
 
