@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "history_index.h"
+
 struct simtype_t;
-struct value_history;
 struct display_slice;
 
 enum display_flag : uint16_t {
@@ -38,6 +39,9 @@ struct display_entry {
     uint32_t slice_offset = 0;  // in elements
     uint32_t slice_length = 0;
     value_history* history = nullptr;  // the head; its next is the oldest value
+    // The history's entries for searching by time; the trace window brings
+    // it up to date before it draws.
+    mutable history_index index;
 
     bool has(uint16_t flag) const { return (flags & flag) != 0; }
     // The first recorded value, or null.

@@ -10,6 +10,14 @@ void display_refresh_view::status(int field, const std::string& text) {
     if (field == 1) refresh();
 }
 
+void display_refresh_view::design_unloading(bool reload) {
+    if (trace_) {
+        trace_->view().markers.clear();
+        trace_->waves()->Refresh();
+    }
+    inner_.design_unloading(reload);
+}
+
 void display_refresh_view::refresh() {
     size_t traces, watches;
     {

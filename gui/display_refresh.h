@@ -1,5 +1,6 @@
 // Brings the trace and watch windows up to date whenever the session shows
-// a new time: after every run and every load. It stands between the design
+// a new time: after every run and every load, and clears the trace window's
+// time markers when a design is unloaded. It stands between the design
 // session and the view the session reports to, passing everything on.
 #pragma once
 
@@ -16,7 +17,9 @@ public:
     void status(int field, const std::string& text) override;
     void message(const std::string& text) override { inner_.message(text); }
     void title(const std::string& text) override { inner_.title(text); }
-    void design_unloading(bool reload) override { inner_.design_unloading(reload); }
+    // The time markers go with the run they mark, on a reload as on opening
+    // another design.
+    void design_unloading(bool reload) override;
     void design_ready(bool reload) override { inner_.design_ready(reload); }
     void note(const std::string& line) override { inner_.note(line); }
 

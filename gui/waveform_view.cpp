@@ -36,33 +36,39 @@ public:
     void draw() {
         dc_.set_pen(draw_pen::black);
         dc_.set_text_colour(draw_text_colour::black);
-        const value_history* first = entry_.history ? entry_.history->next : nullptr;
-        if (!first) return;
-        const value_history* next;
+        history_index& index = entry_.index;
+        index.update(entry_.history);
+        if (index.size() == 0) return;
+        const value_history* first = index.at(0);
+        size_t next;
         if (x_of(first) > start_x_) {
             hatch(start_x_, x_of(first) + 6);
-            next = first;
+            next = 0;
         } else {
-            const value_history* begin = last_at_or_left_of(first, start_x_);
-            if (entry_.kind == display_kind::level && !is_level(begin))
-                begin = last_at_or_left_of(first, start_x_ + value_indent);
+            next = first_right_of(start_x_);
+            const value_history* begin = index.at(next - 1);
+            if (entry_.kind == display_kind::level && !is_level(begin)) {
+                next = first_right_of(start_x_ + value_indent);
+                begin = index.at(next - 1);
+            }
             transition(0, begin, true);
-            next = begin->next;
         }
         // Changes that fall on one pixel are one mark, drawn with the last
-        // of them: a row costs its width in pixels, however long its history.
-        for (const value_history* e = next; e; e = e->next) {
+        // of them, found by searching: a row costs its width in pixels,
+        // however long its history.
+        while (next < index.size()) {
+            const value_history* e = index.at(next);
             const int64_t x = x_of(e) + 6;
             if (x > end_x_) break;
-            bool merged = false;
-            while (e->next && x_of(e->next) + 6 == x) {
-                e = e->next;
-                merged = true;
-            }
+            const size_t after = index.first_not(next + 1, [&](const value_history* f) { return x_of(f) + 6 == x; });
+            const bool merged = after > next + 1;
+            if (merged) e = index.at(after - 1);
+            next = after;
             transition(static_cast<int>(x), e, false);
             // Levels that changed and changed back within the pixel: a
             // full-height line shows that the signal moved there.
-            if (merged && entry_.kind == display_kind::level) dc_.line(static_cast<int>(x), c_ + 8, static_cast<int>(x), c_ - 7);
+            if (merged && entry_.kind == display_kind::level)
+                dc_.line(static_cast<int>(x), c_ + 8, static_cast<int>(x), c_ - 7);
         }
         if (last_x_ < end_x_) {
             if (entry_.kind == display_kind::level && level_mode_) {
@@ -78,10 +84,9 @@ public:
 private:
     int64_t x_of(const value_history* e) const { return time_to_x(e->time, r_); }
 
-    const value_history* last_at_or_left_of(const value_history* first, int64_t limit) const {
-        const value_history* found = first;
-        for (const value_history* e = first; e && x_of(e) <= limit; e = e->next) found = e;
-        return found;
+    // The position of the first entry right of `limit`.
+    size_t first_right_of(int64_t limit) const {
+        return entry_.index.first_not(0, [&](const value_history* e) { return x_of(e) <= limit; });
     }
 
     bool is_level(const value_history* e) const {
@@ -120,7 +125,9 @@ private:
         // than shown by its first digits; one that runs past the visible
         // area is cut at its edge.
         const bool cut_by_the_view = clip_right >= right_;
-        if (!cut_by_the_view && label_x_ + dc_.text_width(label_) > clip_right) return;
+        // A segment with no room at all (changes on neighbouring pixels) is
+        // not measured: a dense row measures one text a pixel, not two.
+        if (!cut_by_the_view && (label_x_ >= clip_right || label_x_ + dc_.text_width(label_) > clip_right)) return;
         if (label_x_ < clip_right) dc_.text(label_, label_x_, label_y_, clip_right);
     }
 
@@ -252,6 +259,30 @@ std::string format_text(const char* format, double value, const char* unit) {
     char text[64];
     snprintf(text, sizeof text, format, value, unit);
     return text;
+}
+
+// The entry of a row drawn nearest to x and less than 5 pixels from it, the
+// first of equally near ones; null when there is none. Entries on one pixel
+// are equally near: the candidates are the first at or right of x and the
+// first of the pixel left of it.
+const value_history* nearest_change(const display_entry& entry, double r, int x) {
+    history_index& index = entry.index;
+    index.update(entry.history);
+    const auto drawn_x = [r](const value_history* e) { return int64_t(time_to_x(e->time, r)) + 6; };
+    const size_t right = index.first_not(0, [&](const value_history* e) { return drawn_x(e) < x; });
+    const value_history* nearest = nullptr;
+    int64_t best = 5;
+    if (right > 0) {
+        const int64_t left_x = drawn_x(index.at(right - 1));
+        const size_t first_of_pixel = index.first_not(0, [&](const value_history* e) { return drawn_x(e) < left_x; });
+        const value_history* left = index.at(first_of_pixel);
+        if (x - left_x < best) {
+            best = x - left_x;
+            nearest = left;
+        }
+    }
+    if (right < index.size() && drawn_x(index.at(right)) - x < best) nearest = index.at(right);
+    return nearest;
 }
 
 }  // namespace
@@ -495,16 +526,8 @@ int mark_time(draw_context& dc, const display_list& traces, waveform_view& view,
     const double r = view.fs_per_pixel();
     const int row = (y - view.top) / row_height;
     const value_history* nearest = nullptr;
-    if (y >= view.top && row < static_cast<int>(traces.size()) && traces[row]->history) {
-        int64_t best = 5;
-        for (const value_history* e = traces[row]->history->next; e; e = e->next) {
-            const int64_t d = std::llabs(int64_t(time_to_x(e->time, r)) + 6 - x);
-            if (d < best) {
-                best = d;
-                nearest = e;
-            }
-        }
-    }
+    if (y >= view.top && row < static_cast<int>(traces.size()) && traces[row]->history)
+        nearest = nearest_change(*traces[row], r, x);
     const time_unit unit = range_unit(view.view_range * 0.01);
     const int count = static_cast<int>(traces.size());
     std::string label;

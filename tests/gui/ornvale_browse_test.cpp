@@ -25,6 +25,19 @@ struct actions_run {
     std::string report;
     std::string errors;
     bool has(const std::string& line) const { return ("\n" + report).find("\n" + line + "\n") != std::string::npos; }
+    // The lines that say an action was not carried out: a window not found
+    // ("no window Trace/Watch" was a title cut at its space), input not
+    // taken, a box that never ticked, a window missing or still shown (but
+    // the program's own "still running" at the end).
+    std::string failed_actions() const {
+        std::string failed;
+        std::istringstream lines(report);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("no ", 0) == 0 || line.rfind("missing ", 0) == 0 ||
+                (line.rfind("still ", 0) == 0 && line != "still running"))
+                failed += line + "\n";
+        return failed;
+    }
 };
 
 actions_run run_actions(const ScratchDir& dir, const std::string& actions, const std::vector<std::string>& args) {
@@ -115,7 +128,7 @@ TEST(OrnvaleBrowse, TickedTracesShowWavesARecordGivesTheMessageAndAnInspectorClo
     ASSERT_TRUE(run.has("ready")) << report;
     EXPECT_TRUE(run.has("shown Trace/Watch Selection")) << report;
     EXPECT_TRUE(run.has("made ran2.txt")) << report;
-    EXPECT_EQ(run.report.find("no tick"), std::string::npos) << report;
+    EXPECT_EQ(run.failed_actions(), "") << report;
     // Trace on the record: the message, once; nothing else was refused.
     EXPECT_EQ(count_of(run.errors, "Message: Cannot watch or trace record values.  Use the right mouse button to "
                                    "view its current value.\n"),
@@ -192,7 +205,7 @@ TEST(OrnvaleBrowse, TheBrowserListsThePortsOfAnInstance) {
     EXPECT_TRUE(run.has("shown Trace/Watch Selection")) << report;
     EXPECT_TRUE(run.has("made ran2.txt")) << report;
     EXPECT_EQ(count_of(run.errors, "Message:"), 0u) << report;
-    EXPECT_EQ(run.report.find("no tick"), std::string::npos) << report;
+    EXPECT_EQ(run.failed_actions(), "") << report;
     EXPECT_EQ(dir.read("ls.txt"), "d+\nr+\ne\n") << report;
     keep(dir, "listed", "browser_instance_ports.png");
     keep(dir, "traced", "browser_instance_ports_traced.png");

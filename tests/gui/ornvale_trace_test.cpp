@@ -130,4 +130,56 @@ TEST(OrnvaleTrace, WavesRecordedBeforeTheWatchdogEndedTheRunAreDrawn) {
     EXPECT_GE(clock.second, 8) << "clock edges";
 }
 
+// The columns of the screenshot that hold a marker's red line: at least 30
+// red pixels between the axis and the status bar (a label's text is lower).
+std::vector<int> marker_lines(const picture& pic) {
+    std::vector<int> columns;
+    for (int x = 0; x < pic.width; ++x) {
+        int red = 0;
+        for (int y = 90; y < 640; ++y) {
+            const unsigned char* p = pic.at(x, y);
+            red += p[0] > 200 && p[1] < 80 && p[2] < 80;
+        }
+        if (red >= 30) columns.push_back(x);
+    }
+    return columns;
+}
+
+// A marker holds a time: two markers set with the right button, one on a
+// row (at its change) and one below the rows (at the time under the
+// pointer), stand twice as far apart once the view range is halved; a
+// reload starts another run, and the markers go with the old one.
+TEST(OrnvaleTrace, MarkersKeepTheirTimeThroughAZoomAndGoOnReload) {
+    SKIP_WITHOUT_DISPLAY("xdotool", "import", "convert");
+    ScratchDir dir;
+    build_design(dir, "counter", clock_counter_design);
+    dir.write("counter.env", "clk trace\ncount trace\n1us view\n");
+    // The waveform area begins near x 493 of the wide layout, its first row
+    // at y 108: the clicks fall about 50 and 110 pixels into it.
+    dir.write("counter.tcl",
+              "if {[file exists loaded]} {\n"
+              "  close [open reloaded w]\n"
+              "} else {\n"
+              "  close [open loaded w]\n"
+              "  simfor 1us\n" +
+                  start_helper("click_in 60 $main_frame 543 112 3; click_in 60 $main_frame 603 300 3; "
+                               "shot marked; menu alt+c v; in_window 'View range' ctrl+a type:500ns Return; "
+                               "shot zoomed; menu alt+f r; wait_for reloaded; shot reloaded; menu alt+f x") +
+                  "}\n");
+    dir.write(".wxkvr", wide_layout);
+    RunResult r = run_ornvale(dir, {"counter.vx", "counter.env"});
+    ASSERT_EQ(abnormal_end(r), "") << r.err;
+    picture marked, zoomed, reloaded;
+    ASSERT_TRUE(marked.load(dir.at("marked.ppm"))) << r.err;
+    ASSERT_TRUE(zoomed.load(dir.at("zoomed.ppm"))) << r.err;
+    ASSERT_TRUE(reloaded.load(dir.at("reloaded.ppm"))) << r.err;
+    keep_artifact(dir, "zoomed.png", "markers_zoomed.png");
+    const std::vector<int> before = marker_lines(marked), after = marker_lines(zoomed);
+    ASSERT_EQ(before.size(), 2u) << r.err;
+    ASSERT_EQ(after.size(), 2u) << r.err;
+    EXPECT_NEAR(after[1] - after[0], 2 * (before[1] - before[0]), 3);
+    EXPECT_GT(after[1] - after[0], 100);
+    EXPECT_TRUE(marker_lines(reloaded).empty());
+}
+
 }  // namespace

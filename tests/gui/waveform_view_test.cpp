@@ -302,7 +302,10 @@ TEST(Waveform, ZoomingStopsAtTenFemtosecondsAndAt1e17) {
 
 // 2 ms of a 10 ns clock and of a count of its edges, 400000 and 200000
 // changes, in 1000 pixels (2 us a pixel): changes on one pixel are one
-// mark, so the drawing takes a few calls a pixel, not a few a change.
+// mark, so the drawing takes a few calls a pixel, not a few a change. The
+// entries are found by searching, not by walking the history: a few reads
+// a pixel whether the whole run is in view or 2 us of it in the middle, and
+// a right click finds the change it snaps to as cheaply.
 TEST(Waveform, ALongHistoryIsDrawnInCallsProportionalToTheWidth) {
     types t;
     constexpr uint64_t us = 1000 * ns;
@@ -320,6 +323,9 @@ TEST(Waveform, ALongHistoryIsDrawnInCallsProportionalToTheWidth) {
     recording_context dc;
     draw_traces(dc, list, v, 1000, 0);
     EXPECT_LT(dc.calls.size(), 20u * 1000) << "calls for 1000 pixels";
+    const history_index& index = list[0]->index;
+    ASSERT_EQ(index.size(), 400001u);
+    EXPECT_LT(index.reads(), 40u * 1000) << "reads for 1000 pixels";
     // Every pixel of the clock's row shows that it moved there: a
     // full-height line at each.
     EXPECT_TRUE(dc.has("line 506 18 506 3"));
@@ -327,10 +333,41 @@ TEST(Waveform, ALongHistoryIsDrawnInCallsProportionalToTheWidth) {
     // Zoomed to 2 us in the middle, every change is drawn again.
     v.view_range = 2 * us;
     v.h_offset = 500000;  // 1 ms
+    const size_t before = index.reads();
     recording_context zoomed;
     draw_traces(zoomed, list, v, 1000, 0);
     EXPECT_TRUE(zoomed.has("line 500008 18 500008 3")) << "the rising edge at 1 ms + 5 ns";
     EXPECT_LT(zoomed.calls.size(), 20u * 1000);
+    EXPECT_LT(index.reads() - before, 2000u) << "reads for 2 us in the middle";
+    const size_t before_click = index.reads();
+    EXPECT_EQ(mark_time(zoomed, list, v, 500009, 5, true), 1);
+    EXPECT_LT(index.reads() - before_click, 200u);
+    ASSERT_EQ(v.markers.size(), 1u);
+    EXPECT_EQ(v.markers[0].time, double(1000 * us + 5 * ns));
+}
+
+// Many changes on one pixel: a click there snaps to the first of them, the
+// one nearest on the left when the pixel is left of the pointer.
+TEST(Waveform, AClickSnapsToTheFirstChangeOfTheNearestPixel) {
+    types t;
+    // 2 ns a pixel: changes at 100, 100.5 and 101 ns fall on pixel 56,
+    // one at 110 ns on 61.
+    timed_history h({{0, {0}}, {100 * ns, {1}}, {100 * ns + 500000, {0}}, {101 * ns, {1}}, {110 * ns, {0}}});
+    display_list list = one_trace(make_display_entry(&h.head, "clk", &t.bit, false, 0, nullptr));
+    struct click {
+        int x;
+        double time;  // -1: no change near, the time under the pointer
+    };
+    const click clicks[] = {{57, 100.0 * ns}, {58, 100.0 * ns}, {59, 110.0 * ns}, {55, 100.0 * ns},
+                            {52, 100.0 * ns}, {51, -1},         {62, 110.0 * ns}, {66, -1}};
+    for (const click& k : clicks) {
+        SCOPED_TRACE(k.x);
+        waveform_view v = view_to_300ns();
+        recording_context dc;
+        mark_time(dc, list, v, k.x, 5, true);
+        ASSERT_EQ(v.markers.size(), 1u);
+        EXPECT_EQ(v.markers[0].time, k.time < 0 ? (k.x - 6) * 2.0 * ns : k.time);
+    }
 }
 
 TEST(Waveform, RightClicksWithinTwoPixelsAddAndRemoveOneMarker) {
