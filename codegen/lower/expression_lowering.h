@@ -295,6 +295,13 @@ public:
   // ---- allocators (allocators.cpp): the new object's address.
   Expression* allocator(symbol_t* allocator);
 
+  // ---- aliases (names.cpp)
+  // At the declaration of a subprogram's alias that sees a variable or
+  // constant through bounds of its own (`alias XL: UNSIGNED(L_LEFT downto 0)
+  // is L`), builds its bounds record once, in a local of the frame, which
+  // every use in the subprogram's body then reads instead of building one.
+  void declare_alias_view(symbol_t* alias);
+
 private:
   // Run-time checks (run_time_checks.cpp).
   bool open_length_check(Expression* source_count, Expression* target_count, int reason);
@@ -415,4 +422,6 @@ private:
   std::vector<ActualState> actuals_;
   ProcedureSymbol* concat_vect_ = nullptr;
   int result_counter_ = 0;
+  // The local holding the bounds record of each alias declare_alias_view built.
+  std::unordered_map<symbol_t*, VariableSymbol*> alias_views_;
 };

@@ -162,6 +162,10 @@ std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLower
       cx.error("C0034 : internal error: add_free_code");
       continue;
     }
+    if (d->kind == SK_ALIAS) {
+      x.declare_alias_view(d);
+      continue;
+    }
     if (d->kind != SK_VARIABLE) continue;
     VariableSymbol* found = cx.objects().variable(d);
     if (!found) continue;
