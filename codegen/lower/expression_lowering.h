@@ -121,6 +121,9 @@ public:
   // after the direction are zero for readers of the bounds as words.
   void store_bounds(Expression* record, int n, Expression* direction, Expression* left, Expression* right,
                     Expression* length);
+  // Stores the bounds of every dimension of a constrained array subtype,
+  // from its index constraints, into the `_uvect_t` at the record address.
+  void store_subtype_bounds(Expression* record, symbol_t* type);
 
   // ---- names
   Expression* ident(Expression* target, symbol_t* leaf, symbol_t** type_out);

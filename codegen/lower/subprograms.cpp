@@ -119,14 +119,8 @@ Expression* tmpmem(LowerContext& cx, Expression* bytes) {
 // iteration: no heap block is taken or freed per call.
 void allocate_local_array(LowerContext& cx, ExpressionLowerer& x, VariableSymbol* variable, symbol_t* type,
                           bool in_arena) {
-  symbol_t* base = strip_subtypes(type);
   Expression* record = cx.builder().sym_addr(variable);
-  int d = 1;
-  for (list_cell_t* index = array_indexes(base); index; index = index->next, ++d) {
-    range_t* r = subtype_constraint(index->elem);
-    if (r) x.store_bounds(clone_expression(record), d, x.range_direction(r), x.range_left(r), x.range_right(r),
-                          x.range_length(r));
-  }
+  x.store_subtype_bounds(clone_expression(record), type);
   if (in_arena) {
     x.store_data(record, tmpmem(cx, x.array_byte_size(nullptr, type)));
     return;
