@@ -203,6 +203,19 @@ void release_locals(LowerContext& cx, ExpressionLowerer& x, scope_t* scope, cons
   }
 }
 
+// Whether the expression names a local variable of the function being
+// lowered whose elements initialize_locals took from the arena (an array
+// of run-time bounds): returned, they outlive the frame, which reads them
+// no more, so they can be the result's own.
+bool names_arena_local(LowerContext& cx, ExpressionLowerer& x, expr_t* e) {
+  if (!is_plain_leaf(e) || !e->leaf || e->leaf->kind != SK_VARIABLE || (e->leaf->flags & kInterfaceObject)) return false;
+  symbol_t* base = strip_subtypes(ident_type(e->leaf));
+  if (!base || base->kind != SK_CONSTRAINED_ARRAY || x.is_static_array(ident_type(e->leaf))) return false;
+  for (symbol_t* d : declarations_of(subprogram_scope(cx.current_subprogram)))
+    if (d == e->leaf) return true;
+  return false;
+}
+
 // The result goes back in storage of the arena: a copy of the value that
 // the caller's statement can read after the callee's frame is gone.
 void return_value(LowerContext& cx, ExpressionLowerer& x, symbol_t* result, expr_t* e) {
@@ -250,10 +263,14 @@ void return_value(LowerContext& cx, ExpressionLowerer& x, symbol_t* result, expr
     value = x.pin(value);
     int record_bytes = byte_size(x.ir_data_type(result));
     cx.append_stmt(cx.builder().store_var(ret, x.convert(tmpmem(cx, x.int_value(record_bytes)), ret_type)));
-    Expression* bytes = x.pin(x.array_byte_size(clone_expression(value), value_type));
-    x.store_data(cx.load(ret), tmpmem(cx, clone_expression(bytes)));
-    Expression* data = cx.builder().load_field(cx.load(ret), IdString("data"));
-    x.memcpy_stmt(data, x.array_data(clone_expression(value), value_type), bytes);
+    if (names_arena_local(cx, x, e)) {
+      x.store_data(cx.load(ret), x.array_data(clone_expression(value), value_type));
+    } else {
+      Expression* bytes = x.pin(x.array_byte_size(clone_expression(value), value_type));
+      x.store_data(cx.load(ret), tmpmem(cx, clone_expression(bytes)));
+      Expression* data = cx.builder().load_field(cx.load(ret), IdString("data"));
+      x.memcpy_stmt(data, x.array_data(clone_expression(value), value_type), bytes);
+    }
     for (int d = 1; d <= array_dimensions(base); ++d)
       x.store_bounds(cx.load(ret), d, x.array_direction(clone_expression(value), value_type, d),
                      x.array_left(clone_expression(value), value_type, d),
