@@ -290,6 +290,9 @@ public:
   Expression* aggregate_value(Expression* target, symbol_t* aggregate, symbol_t** type_out);
   // Stores every element of the aggregate into the value at the address.
   void assign_from_aggregate(Expression* address, symbol_t* type, symbol_t* aggregate);
+  // Whether the expression is an aggregate of one `others` association,
+  // which takes every element's position from its target's bounds.
+  static bool is_others_aggregate(expr_t* e);
   // Stores the expression's value at the address of a value of the type.
   void store_value(Expression* address, symbol_t* type, expr_t* e);
   // Copies an array value into an array of the target type: a length

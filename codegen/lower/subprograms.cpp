@@ -172,6 +172,12 @@ std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLower
       if (!function) allocated.push_back(found);
     }
     if (expr_t* initial = object_default(d)) {
+      // (others => v) fills the fresh storage in place, which nothing
+      // reads before the declaration ends: no aggregate of its own to copy.
+      if (run_time_array && ExpressionLowerer::is_others_aggregate(initial)) {
+        x.assign_from_aggregate(cx.builder().sym_addr(found), type, initial->leaf);
+        continue;
+      }
       x.assign_variable(d, initial);
       // An unconstrained constant holds a copy of its value in storage of its own.
       if (base->kind == SK_UNCONSTRAINED_ARRAY && !is_constrained_type(type)) allocated.push_back(found);
