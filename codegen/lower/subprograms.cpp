@@ -222,6 +222,20 @@ bool names_arena_local(LowerContext& cx, ExpressionLowerer& x, expr_t* e) {
   return false;
 }
 
+// Whether the value is the result of a call of one of the design's
+// subprograms with a bounds record of its own: its return made that record
+// and its elements in the arena, for no one else, so they can be this
+// function's result as they are.
+bool is_returned_call(LowerContext& cx, ExpressionLowerer& x, expr_t* e, Expression* value, symbol_t* value_type) {
+  if (!is_plain_leaf(e) || !e->leaf || e->leaf->kind != SK_CALL) return false;
+  if (!ExpressionLowerer::is_array(value_type) || x.is_static_array(value_type)) return false;
+  symbol_t* callee = call_subprogram(e->leaf);
+  auto* call = ir_cast<CallExpression>(value);
+  auto* address = call ? ir_cast<SymbolAddressExpression>(call->get_callee_address()) : nullptr;
+  ProcedureDefinition* procedure = callee && cx.objects().has_procedure(callee) ? cx.objects().procedure(callee) : nullptr;
+  return address && procedure && address->get_symbol() == procedure->get_procedure_symbol();
+}
+
 // The result goes back in storage of the arena: a copy of the value that
 // the caller's statement can read after the callee's frame is gone.
 void return_value(LowerContext& cx, ExpressionLowerer& x, symbol_t* result, expr_t* e) {
@@ -265,6 +279,10 @@ void return_value(LowerContext& cx, ExpressionLowerer& x, symbol_t* result, expr
     return;
   }
   if (shape == Shape::kByAddress) {
+    if (is_returned_call(cx, x, e, value, value_type)) {
+      cx.append_stmt(cx.builder().store_var(ret, x.convert(value, ret_type)));
+      return;
+    }
     // Any other array: a fresh bounds record and a copy of the elements.
     value = x.pin(value);
     int record_bytes = byte_size(x.ir_data_type(result));

@@ -2,7 +2,9 @@
 -- the result takes over: two calls in one expression, a result changed by
 -- its caller, a recursive function, a return inside a loop, and a nested
 -- function that returns a local of the function around it, which goes on
--- changing that local after the call.
+-- changing that local after the call. Functions that return another call's
+-- result, which they hand on as it is: of a function of the design, and of
+-- std_logic_1164's "and" and conversion, which are no such calls.
 library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all;
 entity returned_locals is end;
 architecture a of returned_locals is
@@ -48,6 +50,18 @@ architecture a of returned_locals is
     s(1) := 'z';
     return before & "/" & snapshot;
   end;
+  function wrapped(n : natural) return bit_vector is
+  begin
+    return filled(n, '1');
+  end;
+  function both(a, b : std_logic_vector) return std_logic_vector is
+  begin
+    return "and"(a, b);
+  end;
+  function bits(v : std_logic_vector) return bit_vector is
+  begin
+    return to_bitvector(v);
+  end;
   function img(v : bit_vector) return string is
     variable s : string(1 to v'length);
     variable k : natural := 1;
@@ -70,6 +84,10 @@ begin
     report "first_set " & integer'image(to_integer(first_set("00100000"))) & " "
       & integer'image(to_integer(first_set("00000000")));
     report "twice " & twice(3);
+    v := wrapped(6);
+    v(0) := '0';
+    report "wrapped " & img(v) & " " & img(wrapped(2) & wrapped(1));
+    report "both " & img(bits(both("1100", "1010"))) & " " & img(bits(both("01", "11")));
     wait;
   end process;
 end;
