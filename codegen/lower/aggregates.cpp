@@ -132,6 +132,12 @@ Expression* ExpressionLowerer::aggregate_value(Expression* target, symbol_t* agg
   return value;
 }
 
+bool ExpressionLowerer::is_others_aggregate(expr_t* e) {
+  if (!is_plain_leaf(e) || !e->leaf || e->leaf->kind != SK_AGGREGATE) return false;
+  aggregate_element_t* a = associations_of(e->leaf);
+  return a && !a->next && has_others(a);
+}
+
 void ExpressionLowerer::assign_from_aggregate(Expression* address, symbol_t* type, symbol_t* aggregate) {
   symbol_t* base = strip_subtypes(type);
   if (base && base->kind == SK_RECORD_TYPE) {

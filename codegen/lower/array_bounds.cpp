@@ -125,6 +125,19 @@ Expression* ExpressionLowerer::array_data(Expression* v, symbol_t* type) {
 
 namespace {
 const char* const kBoundFields[] = {"direction", "left", "right", "length"};
+
+// The index constraint of a dimension (from 0) of a constrained array
+// subtype when it states its direction, null otherwise (a range taken from
+// an attribute or a type mark, whose direction is known only at run time).
+range_t* directed_constraint(symbol_t* type, int dimension) {
+  symbol_t* array = strip_subtypes(type);
+  if (!array || array->kind != SK_CONSTRAINED_ARRAY) return nullptr;
+  list_cell_t* cell = array_indexes(array);
+  for (int d = 0; cell && d < dimension; ++d) cell = cell->next;
+  if (!cell || !cell->elem || cell->elem->kind != SK_SUBTYPE) return nullptr;
+  range_t* r = subtype_constraint(cell->elem);
+  return r && r->direction && static_direction(r) ? r : nullptr;
+}
 }
 
 // Field f (direction, left, right, length) of dimension n of the array
@@ -144,6 +157,13 @@ Expression* ExpressionLowerer::array_bound(Expression* v, symbol_t* type, int n,
     default: return int_value(::range_length(r));
     }
   }
+  // A subtype whose index range is written with its direction (`L_LEFT
+  // downto 0`) has that direction whatever its bounds.
+  if (f == 0)
+    if (range_t* r = directed_constraint(type, n - 1)) {
+      delete v;
+      return cx_.typed_const(cx_.runtime().char_type(), range_ascending(r) ? 1 : 0);
+    }
   Expression* info = add(convert(cx_.builder().field_addr(v, IdString("info")), pointer_to(cx_.runtime().array_info_type())),
                          int_value(16 * (n - 1)));
   return cx_.builder().load_field(info, IdString(kBoundFields[f]));

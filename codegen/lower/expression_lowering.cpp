@@ -2,6 +2,7 @@
 #include "string_literals.h"
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -172,6 +173,15 @@ Expression* ExpressionLowerer::time_word(Expression* address, int word) {
 }
 
 Expression* ExpressionLowerer::call_value(const char* entry, DataType* type, std::vector<Expression*> arguments) {
+  // A choice whose condition is known (an index range's direction written
+  // in its subtype): the chosen value alone, with no run-time choice.
+  if (strcmp(entry, "_select_int") == 0 && arguments.size() == 3)
+    if (auto* known = ir_cast<IntConstant>(arguments[0])) {
+      bool first = known->get_value().c_long_long() != 0;
+      delete arguments[0];
+      delete arguments[first ? 2 : 1];
+      return arguments[first ? 1 : 2];
+    }
   CallExpression* call = create_call_expression(cx_.env(), type, cx_.runtime().callee(entry));
   for (Expression* a : arguments) call->append_argument(a);
   return call;

@@ -121,6 +121,9 @@ public:
   // after the direction are zero for readers of the bounds as words.
   void store_bounds(Expression* record, int n, Expression* direction, Expression* left, Expression* right,
                     Expression* length);
+  // Stores the bounds of every dimension of a constrained array subtype,
+  // from its index constraints, into the `_uvect_t` at the record address.
+  void store_subtype_bounds(Expression* record, symbol_t* type);
 
   // ---- names
   Expression* ident(Expression* target, symbol_t* leaf, symbol_t** type_out);
@@ -291,6 +294,9 @@ public:
   Expression* aggregate_value(Expression* target, symbol_t* aggregate, symbol_t** type_out);
   // Stores every element of the aggregate into the value at the address.
   void assign_from_aggregate(Expression* address, symbol_t* type, symbol_t* aggregate);
+  // Whether the expression is an aggregate of one `others` association,
+  // which takes every element's position from its target's bounds.
+  static bool is_others_aggregate(expr_t* e);
   // Stores the expression's value at the address of a value of the type.
   void store_value(Expression* address, symbol_t* type, expr_t* e);
   // Copies an array value into an array of the target type: a length
@@ -298,6 +304,13 @@ public:
   void copy_array(Expression* target, symbol_t* target_type, Expression* source, symbol_t* source_type);
   // ---- allocators (allocators.cpp): the new object's address.
   Expression* allocator(symbol_t* allocator);
+
+  // ---- aliases (names.cpp)
+  // At the declaration of a subprogram's alias that sees a variable or
+  // constant through bounds of its own (`alias XL: UNSIGNED(L_LEFT downto 0)
+  // is L`), builds its bounds record once, in a local of the frame, which
+  // every use in the subprogram's body then reads instead of building one.
+  void declare_alias_view(symbol_t* alias);
 
 private:
   // Run-time checks (run_time_checks.cpp).
@@ -423,4 +436,6 @@ private:
   std::vector<ActualState> actuals_;
   ProcedureSymbol* concat_vect_ = nullptr;
   int result_counter_ = 0;
+  // The local holding the bounds record of each alias declare_alias_view built.
+  std::unordered_map<symbol_t*, VariableSymbol*> alias_views_;
 };

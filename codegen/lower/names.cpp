@@ -135,6 +135,11 @@ Expression* ExpressionLowerer::name_address(symbol_t* name) {
     if (cx_.objects().has_variable(name) && cx_.objects().variable(name)) return object_address(name);
     return value_address(ident(nullptr, name, nullptr), name_type(name));
   case SK_ALIAS: {
+    // The record built at the declaration, read from the subprogram that
+    // declares it (not from one nested in it, whose frame is another).
+    auto view = alias_views_.find(name);
+    if (view != alias_views_.end() && view->second->get_symbol_table() == cx_.current_symbol_table())
+      return cx_.builder().sym_addr(view->second);
     Expression* address = name_address(alias_name(name));
     return address && alias_view_needed(name) ? alias_view(address, name_type(alias_name(name)), alias_type(name))
                                               : address;
@@ -197,6 +202,22 @@ Expression* ExpressionLowerer::alias_view(Expression* address, symbol_t* aliased
     if (range_t* r = subtype_constraint(index->elem))
       store_bounds(clone_expression(record), d, range_direction(r), range_left(r), range_right(r), range_length(r));
   return record;
+}
+
+void ExpressionLowerer::declare_alias_view(symbol_t* alias) {
+  alias_views_.erase(alias);
+  if (!alias_view_needed(alias)) return;
+  // The storage of a variable or constant stays where it is for the whole
+  // call; a signal's or a designated object's is left to be found at each use.
+  symbol_t* aliased = alias_name(alias);
+  if (!aliased || (aliased->kind != SK_VARIABLE && aliased->kind != SK_CONSTANT)) return;
+  symbol_t* own = alias_type(alias);
+  if (is_static_array(own) || strip_subtypes(own)->kind != SK_CONSTRAINED_ARRAY) return;
+  Expression* view = alias_view(name_address(aliased), name_type(aliased), own);
+  auto* record = ir_cast<SymbolAddressExpression>(view);
+  auto* local = record ? ir_cast<VariableSymbol>(record->get_symbol()) : nullptr;
+  if (local) alias_views_[alias] = local;
+  delete view;
 }
 
 // A record element, or the object an access value designates.

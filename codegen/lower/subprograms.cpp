@@ -119,14 +119,8 @@ Expression* tmpmem(LowerContext& cx, Expression* bytes) {
 // iteration: no heap block is taken or freed per call.
 void allocate_local_array(LowerContext& cx, ExpressionLowerer& x, VariableSymbol* variable, symbol_t* type,
                           bool in_arena) {
-  symbol_t* base = strip_subtypes(type);
   Expression* record = cx.builder().sym_addr(variable);
-  int d = 1;
-  for (list_cell_t* index = array_indexes(base); index; index = index->next, ++d) {
-    range_t* r = subtype_constraint(index->elem);
-    if (r) x.store_bounds(clone_expression(record), d, x.range_direction(r), x.range_left(r), x.range_right(r),
-                          x.range_length(r));
-  }
+  x.store_subtype_bounds(clone_expression(record), type);
   if (in_arena) {
     x.store_data(record, tmpmem(cx, x.array_byte_size(nullptr, type)));
     return;
@@ -162,6 +156,10 @@ std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLower
       cx.error("C0034 : internal error: add_free_code");
       continue;
     }
+    if (d->kind == SK_ALIAS) {
+      x.declare_alias_view(d);
+      continue;
+    }
     if (d->kind != SK_VARIABLE) continue;
     VariableSymbol* found = cx.objects().variable(d);
     if (!found) continue;
@@ -174,6 +172,12 @@ std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLower
       if (!function) allocated.push_back(found);
     }
     if (expr_t* initial = object_default(d)) {
+      // (others => v) fills the fresh storage in place, which nothing
+      // reads before the declaration ends: no aggregate of its own to copy.
+      if (run_time_array && ExpressionLowerer::is_others_aggregate(initial)) {
+        x.assign_from_aggregate(cx.builder().sym_addr(found), type, initial->leaf);
+        continue;
+      }
       x.assign_variable(d, initial);
       // An unconstrained constant holds a copy of its value in storage of its own.
       if (base->kind == SK_UNCONSTRAINED_ARRAY && !is_constrained_type(type)) allocated.push_back(found);
@@ -203,6 +207,33 @@ void release_locals(LowerContext& cx, ExpressionLowerer& x, scope_t* scope, cons
     if (found)
       cx.append_stmt(cx.call_entry("_close_file", {x.convert(cx.load(found), cx.runtime().int_type())}));
   }
+}
+
+// Whether the expression names a local variable of the function being
+// lowered whose elements initialize_locals took from the arena (an array
+// of run-time bounds): returned, they outlive the frame, which reads them
+// no more, so they can be the result's own.
+bool names_arena_local(LowerContext& cx, ExpressionLowerer& x, expr_t* e) {
+  if (!is_plain_leaf(e) || !e->leaf || e->leaf->kind != SK_VARIABLE || (e->leaf->flags & kInterfaceObject)) return false;
+  symbol_t* base = strip_subtypes(ident_type(e->leaf));
+  if (!base || base->kind != SK_CONSTRAINED_ARRAY || x.is_static_array(ident_type(e->leaf))) return false;
+  for (symbol_t* d : declarations_of(subprogram_scope(cx.current_subprogram)))
+    if (d == e->leaf) return true;
+  return false;
+}
+
+// Whether the value is the result of a call of one of the design's
+// subprograms with a bounds record of its own: its return made that record
+// and its elements in the arena, for no one else, so they can be this
+// function's result as they are.
+bool is_returned_call(LowerContext& cx, ExpressionLowerer& x, expr_t* e, Expression* value, symbol_t* value_type) {
+  if (!is_plain_leaf(e) || !e->leaf || e->leaf->kind != SK_CALL) return false;
+  if (!ExpressionLowerer::is_array(value_type) || x.is_static_array(value_type)) return false;
+  symbol_t* callee = call_subprogram(e->leaf);
+  auto* call = ir_cast<CallExpression>(value);
+  auto* address = call ? ir_cast<SymbolAddressExpression>(call->get_callee_address()) : nullptr;
+  ProcedureDefinition* procedure = callee && cx.objects().has_procedure(callee) ? cx.objects().procedure(callee) : nullptr;
+  return address && procedure && address->get_symbol() == procedure->get_procedure_symbol();
 }
 
 // The result goes back in storage of the arena: a copy of the value that
@@ -248,14 +279,22 @@ void return_value(LowerContext& cx, ExpressionLowerer& x, symbol_t* result, expr
     return;
   }
   if (shape == Shape::kByAddress) {
+    if (is_returned_call(cx, x, e, value, value_type)) {
+      cx.append_stmt(cx.builder().store_var(ret, x.convert(value, ret_type)));
+      return;
+    }
     // Any other array: a fresh bounds record and a copy of the elements.
     value = x.pin(value);
     int record_bytes = byte_size(x.ir_data_type(result));
     cx.append_stmt(cx.builder().store_var(ret, x.convert(tmpmem(cx, x.int_value(record_bytes)), ret_type)));
-    Expression* bytes = x.pin(x.array_byte_size(clone_expression(value), value_type));
-    x.store_data(cx.load(ret), tmpmem(cx, clone_expression(bytes)));
-    Expression* data = cx.builder().load_field(cx.load(ret), IdString("data"));
-    x.memcpy_stmt(data, x.array_data(clone_expression(value), value_type), bytes);
+    if (names_arena_local(cx, x, e)) {
+      x.store_data(cx.load(ret), x.array_data(clone_expression(value), value_type));
+    } else {
+      Expression* bytes = x.pin(x.array_byte_size(clone_expression(value), value_type));
+      x.store_data(cx.load(ret), tmpmem(cx, clone_expression(bytes)));
+      Expression* data = cx.builder().load_field(cx.load(ret), IdString("data"));
+      x.memcpy_stmt(data, x.array_data(clone_expression(value), value_type), bytes);
+    }
     for (int d = 1; d <= array_dimensions(base); ++d)
       x.store_bounds(cx.load(ret), d, x.array_direction(clone_expression(value), value_type, d),
                      x.array_left(clone_expression(value), value_type, d),

@@ -33,11 +33,7 @@ VariableSymbol* ExpressionLowerer::setup_tmp(symbol_t* type) {
   if (!base || base->kind != SK_CONSTRAINED_ARRAY || is_static_array(type)) return tmp;
   // Bounds of every dimension, then element storage from the arena.
   Expression* record = cx_.builder().sym_addr(tmp);
-  int d = 1;
-  for (list_cell_t* index = array_indexes(base); index; index = index->next, ++d) {
-    range_t* r = subtype_constraint(index->elem);
-    if (r) store_bounds(clone_expression(record), d, range_direction(r), range_left(r), range_right(r), range_length(r));
-  }
+  store_subtype_bounds(clone_expression(record), type);
   store_data(record, call_value("_tmpmem", cx_.runtime().void_pointer_type(), {array_byte_size(nullptr, type)}));
   return tmp;
 }
@@ -109,6 +105,15 @@ void ExpressionLowerer::store_bounds(Expression* record, int n, Expression* dire
     if (!fields[f]) continue;
     Expression* at = add(convert(clone_expression(record), byte_pointer), int_value(4 + 16 * (n - 1) + 4 * f));
     cx_.append_stmt(cx_.builder().store(convert(at, pointer_to(int_type())), convert(fields[f], int_type())));
+  }
+  delete record;
+}
+
+void ExpressionLowerer::store_subtype_bounds(Expression* record, symbol_t* type) {
+  int d = 1;
+  for (list_cell_t* index = array_indexes(strip_subtypes(type)); index; index = index->next, ++d) {
+    range_t* r = subtype_constraint(index->elem);
+    if (r) store_bounds(clone_expression(record), d, range_direction(r), range_left(r), range_right(r), range_length(r));
   }
   delete record;
 }

@@ -184,7 +184,10 @@ TEST(LowerSubprograms, FunctionsReturnThroughTheirResultVariable) {
       << twice;
   std::string whole = render(w.procedure("whole"));
   EXPECT_NE(whole.find("_ret := (convert call _tmpmem(20))"), std::string::npos) << whole;
-  EXPECT_NE(whole.find("call &_memcpy((convert *_ret->data), (convert *&r->data)"), std::string::npos) << whole;
+  // The local's elements, taken from the arena at the call and read no
+  // more by the body, become the result's: no copy.
+  EXPECT_NE(whole.find("*(convert _ret) := (convert *&r->data)"), std::string::npos) << whole;
+  EXPECT_EQ(count(whole, "_memcpy"), 0) << whole;
   EXPECT_NE(whole.find("*(convert (add (convert _ret) 16)) := *(add (convert &r->info) 0)->length"), std::string::npos)
       << whole;
   // A function cannot wait: its local array of run-time bounds lives in
