@@ -94,11 +94,7 @@ uint32_t long_class(int32_t size) {
 
 // A record's class is that of the size it was made for; a value that is
 // smaller (never larger) finds at least the room of its own class.
-void recycle(transaction_record* record) {
-    if (record->typesize <= 4) {
-        state().small_record_pool.give(record);
-        return;
-    }
+void recycle_long(transaction_record* record) {
     const uint32_t c = long_class(record->typesize);
     if (c == transaction_part::long_classes) {
         free(record);
@@ -106,6 +102,13 @@ void recycle(transaction_record* record) {
     }
     record->list_next = state().free_long[c];
     state().free_long[c] = record;
+}
+
+inline void recycle(transaction_record* record) {
+    if (record->typesize <= 4)
+        state().small_record_pool.give(record);
+    else
+        recycle_long(record);
 }
 
 // The pending record takes the scheduled value and description of `record`
@@ -126,10 +129,20 @@ void take_over(transaction_record* pending, const transaction_record* record) {
 }
 
 bool same_value(const transaction_record* x, const uint8_t* value) {
+    if (x->typesize == 1) return *x->value == *value;
     return memcmp(x->value, value, static_cast<size_t>(x->typesize)) == 0;
 }
 
 bool initialising() { return run_state().init_counter >= 0; }
+
+// A new inertial transaction rejects the driver's zero-delay assignment of
+// this cycle (it lies in the rejection interval too) unless that one keeps
+// the chain of the new value (`marked`). Such an assignment has its byte
+// marked; mostly there is none and no call is made.
+inline void reject_zero_delay(const transaction_record* record, bool marked) {
+    if (sim_state().scheduler.updates.assigned_bits.test(record->address))
+        reject_zero_delay_update(record->address, record->value, is_null_transaction(record), record->typesize, marked);
+}
 
 // An older transaction that inertial rejection keeps for a new one of
 // `value`: it carries the same value (a null one behind a new null).
@@ -161,28 +174,29 @@ extern "C" transaction_record* _allocate_event(int32_t size) {
 
 namespace {
 
+// The record joins the group of the latest time.
+inline void join_latest_group(transaction_record* record) {
+    time_node* latest = state().latest;
+    // The earliest group may be the latest too.
+    if (state().cursor == latest->last) state().cursor = record;
+    join_group(latest, record);
+}
+
 // Puts a record into the time-ordered list and the tree as the last of its
-// time group.
-void place_in_time_order(transaction_record* record) {
+// time group, at another time than the latest.
+void place_outside_latest_group(transaction_record* record) {
     const sim_time t = time_of(record);
-    record->node = nullptr;
     if (!state().cursor) {
         record->list_prev = record->list_next = nullptr;
         state().list_head = record;
         state().tree_root = state().latest = new_node(t, record, nullptr);
         state().cursor = record;
-    } else if (t >= state().latest->time) {
-        // At or after the latest time: that group, or a new one after it
-        // as the right child of its node, which has none.
+    } else if (t > state().latest->time) {
+        // After the latest time: a new group, whose node is the right child
+        // of the latest one, which has none.
         time_node* latest = state().latest;
-        if (t != latest->time) {
-            insert_after(latest->last, record);
-            latest->right = state().latest = new_node(t, record, latest);
-        } else {
-            // The earliest group may be the latest too.
-            if (state().cursor == latest->last) state().cursor = record;
-            join_group(latest, record);
-        }
+        insert_after(latest->last, record);
+        latest->right = state().latest = new_node(t, record, latest);
     } else if (t == time_of(state().cursor)) {
         join_group(state().cursor->node, record);
         state().cursor = record;
@@ -224,6 +238,16 @@ void place_in_time_order(transaction_record* record) {
     }
 }
 
+// Puts a record into the time-ordered list and the tree as the last of its
+// time group. Most go into the latest group.
+inline void place_in_time_order(transaction_record* record) {
+    record->node = nullptr;
+    if (state().latest && time_of(record) == state().latest->time)
+        join_latest_group(record);
+    else
+        place_outside_latest_group(record);
+}
+
 }  // namespace
 
 void insert_transaction(transaction_record* record, transaction_record* predecessor) {
@@ -245,7 +269,7 @@ void insert_transaction(transaction_record* record, transaction_record* predeces
 
 namespace {
 
-void unlink_from_driver_chain(transaction_record* record) {
+inline void unlink_from_driver_chain(transaction_record* record) {
     if (record->driver_prev) {
         record->driver_prev->driver_next = record->driver_next;
     } else {
@@ -434,11 +458,7 @@ extern "C" void _schedule_4_x(transaction_record* record) {
         // No driver of this bucket has anything pending (mostly a scalar
         // whose last transaction was just applied): nothing to preempt, the
         // record heads its driver chain.
-        // A zero-delay assignment of this cycle to the driver has its byte
-        // marked; mostly there is none and no call is made.
-        if (inertial && sim_state().scheduler.updates.assigned_bits.test(record->address))
-            reject_zero_delay_update(record->address, record->value, is_null_transaction(record), record->typesize,
-                                     true);
+        if (inertial) reject_zero_delay(record, true);
         insert_transaction(record, nullptr);
         return;
     }
@@ -447,20 +467,14 @@ extern "C" void _schedule_4_x(transaction_record* record) {
         const sim_time old_time = time_of(pending);
         take_over(pending, record);
         move_in_time_order(pending, old_time);
-        if (inertial)
-            reject_zero_delay_update(pending->address, pending->value, is_null_transaction(pending), pending->typesize,
-                                     marked);
+        if (inertial) reject_zero_delay(pending, marked);
         recycle(record);
         return;
     }
     transaction_record* predecessor = preempt_transport(record->address, time_of(record));
     if (inertial) {
-        const bool null_value = is_null_transaction(record);
-        predecessor = preempt_inertial(record->address, record->value, null_value, predecessor, &marked);
-        // The driver's zero-delay assignment of this cycle lies in the
-        // rejection interval too: it goes unless it keeps the chain of the
-        // new value.
-        reject_zero_delay_update(record->address, record->value, null_value, record->typesize, marked);
+        predecessor = preempt_inertial(record->address, record->value, is_null_transaction(record), predecessor, &marked);
+        reject_zero_delay(record, marked);
     }
     insert_transaction(record, predecessor);
 }
