@@ -358,6 +358,20 @@ void clear_static_wakes() {
     state().static_wake_list.first = nullptr;
 }
 
+void drop_wakes(const process_record* process) {
+    for (wake_list* list : {&state().run_list, &state().woken_list, &state().postponed_list}) {
+        for (wake_node** link = &list->first; *link;) {
+            wake_node* node = *link;
+            if (node->process == process) {
+                *link = node->next;
+                give_wake_node(node);
+            } else {
+                link = &node->next;
+            }
+        }
+    }
+}
+
 void mark_postponed() {
     if (_thiswait) _thiswait->flags |= kernel_abi::kWaitPostponed;
 }

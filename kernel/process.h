@@ -137,6 +137,10 @@ void clear_static_wakes();
 // The time of the earliest timeout, time_never when there is none.
 sim_time first_timeout();
 
+// Takes a process's pending wakes off the wake lists: its record is about
+// to go, and nothing may run it afterwards.
+void drop_wakes(const process_record* process);
+
 // The current process gets the postponed bit.
 void mark_postponed();
 
