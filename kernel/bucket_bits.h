@@ -33,6 +33,13 @@ struct bucket_bits {
         for_range(address, length, [](uint32_t& w, uint32_t mask) { w &= ~mask; });
     }
     bool any(const void* address, uint32_t length) {
+        if (length <= 32) {
+            // At most two words: one 64-bit window over them.
+            const uint32_t i = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) & (buckets - 1);
+            const uint64_t window =
+                words[i >> 5] | static_cast<uint64_t>(words[((i >> 5) + 1) & (buckets / 32 - 1)]) << 32;
+            return (window >> (i & 31)) & ((uint64_t(1) << length) - 1);
+        }
         uint32_t seen = 0;
         for_range(address, length, [&seen](uint32_t& w, uint32_t mask) { seen |= w & mask; });
         return seen != 0;

@@ -64,6 +64,7 @@ extern "C" void callback_return(int32_t keep) {
 }
 
 void free_event_callback(process_record* process) {
+    drop_wakes(process);
     remove_timeout(process);
     remove_watchers(process);
     unmap_executable(reinterpret_cast<void*>(static_cast<uintptr_t>(process->code)), stub_bytes);

@@ -61,8 +61,7 @@ bool in_timeout_list(const process_record* process) {
 
 // Puts a woken process on the woken or postponed list; it is no longer
 // waiting and leaves the timeout list.
-void wake_process(process_record* process, int32_t by_timeout) {
-    wake_node* node = take_wake_node();
+void queue_woken(process_record* process, wake_node* node, int32_t by_timeout) {
     node->code = process->code;
     node->timeout = by_timeout;
     node->process = process;
@@ -72,11 +71,22 @@ void wake_process(process_record* process, int32_t by_timeout) {
         state().woken_list.push_front(node);
     if (process->flags & kernel_abi::kWaitTimed) remove_timeout(process);
     process->flags &= ~kernel_abi::kWaitWaiting;
-    if (process->flags & kernel_abi::kWaitFreeWoken) {
-        remove_watchers(process);
-        node->process = nullptr;
-        give_process_record(process);
-    }
+}
+
+// A record freed when woken: its wake runs the code without it.
+void wake_and_free(process_record* process, int32_t by_timeout) {
+    wake_node* node = take_wake_node();
+    queue_woken(process, node, by_timeout);
+    remove_watchers(process);
+    node->process = nullptr;
+    give_process_record(process);
+}
+
+inline void wake_process(process_record* process, int32_t by_timeout) {
+    if (process->flags & kernel_abi::kWaitFreeWoken)
+        wake_and_free(process, by_timeout);
+    else
+        queue_woken(process, &process->wake, by_timeout);
 }
 
 // Whether a process's watcher entries are, in order, on the addresses of
@@ -114,7 +124,7 @@ void give_process_record(process_record* process) {
 }
 
 wake_node* take_wake_node() { return state().wake_pool.take(); }
-void give_wake_node(wake_node* node) { state().wake_pool.give(node); }
+void give_pool_wake_node(wake_node* node) { state().wake_pool.give(node); }
 
 void resume_process(uint32_t code) {
     run_state().current_code_address.store(code, std::memory_order_relaxed);
@@ -348,6 +358,20 @@ void clear_static_wakes() {
     state().static_wake_list.first = nullptr;
 }
 
+void drop_wakes(const process_record* process) {
+    for (wake_list* list : {&state().run_list, &state().woken_list, &state().postponed_list}) {
+        for (wake_node** link = &list->first; *link;) {
+            wake_node* node = *link;
+            if (node->process == process) {
+                *link = node->next;
+                give_wake_node(node);
+            } else {
+                link = &node->next;
+            }
+        }
+    }
+}
+
 void mark_postponed() {
     if (_thiswait) _thiswait->flags |= kernel_abi::kWaitPostponed;
 }
@@ -373,8 +397,8 @@ process_part::~process_part() {
                             &state().postponed_list}) {
         while (wake_node* node = list->pop_front()) {
             process_record* process = node->process;
-            if (process && !process->watchers && !in_timeout_list(process)) give_process_record(process);
             give_wake_node(node);
+            if (process && !process->watchers && !in_timeout_list(process)) give_process_record(process);
         }
     }
     while (process_record* process = timeout_head) {

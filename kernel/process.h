@@ -11,6 +11,14 @@
 #include "sim_time.h"
 
 struct watcher_entry;
+struct process_record;
+
+struct wake_node {
+    uint32_t code;             // address to resume
+    int32_t timeout;           // 1 when made by a timeout
+    process_record* process;   // none for a static wake
+    wake_node* next;
+};
 
 // The first six fields are the wait descriptor that generated code reads and
 // writes through `_thiswait`; the rest is the kernel's.
@@ -39,6 +47,10 @@ struct process_record {
     // in the procedure's code, which is not writable, and which the
     // instances of a shared body have in common.
     uint32_t subprogram_resume;
+    // The node that puts the process on a wake list: a process is on one
+    // list at most, from its wake until it runs. A record freed when woken
+    // takes a node of the pool instead.
+    wake_node wake;
 };
 
 static_assert(offsetof(process_record, code) == offsetof(kernel_abi::_wait_t, code) &&
@@ -66,13 +78,6 @@ struct watch_point {
     uint32_t address;
     watcher_entry* first;
     watch_point* next;  // next point of the same hash bucket; also the pool link
-};
-
-struct wake_node {
-    uint32_t code;             // address to resume
-    int32_t timeout;           // 1 when made by a timeout
-    process_record* process;   // none for a static wake
-    wake_node* next;
 };
 
 // A list of wake nodes; nodes are pushed at the front and run from it.
@@ -132,13 +137,22 @@ void clear_static_wakes();
 // The time of the earliest timeout, time_never when there is none.
 sim_time first_timeout();
 
+// Takes a process's pending wakes off the wake lists: its record is about
+// to go, and nothing may run it afterwards.
+void drop_wakes(const process_record* process);
+
 // The current process gets the postponed bit.
 void mark_postponed();
 
 process_record* take_process_record();
 void give_process_record(process_record* process);
 wake_node* take_wake_node();
-void give_wake_node(wake_node* node);
+void give_pool_wake_node(wake_node* node);
+// A node taken off a wake list is done with: a process's own node stays
+// with it, one of the pool goes back there.
+inline void give_wake_node(wake_node* node) {
+    if (!node->process || node != &node->process->wake) give_pool_wake_node(node);
+}
 
 // Code addresses that may run as static wakes: [low, high). Anything else in
 // a dependents list is refused with an internal error instead of being run.

@@ -540,22 +540,10 @@ void reject_zero_delay_update(const uint8_t* address, const uint8_t* value, bool
 
 void update_signals() { take_updates(apply_update, apply_whole); }
 
-void apply_transaction(transaction_record* x) {
-    constexpr int32_t plain_byte_excludes = kernel_abi::kModelNull | kernel_abi::kModelDriver |
-                                            kernel_abi::kModelRequirementMask | kernel_abi::kModelPeriodic;
-    if (x->typesize == 1 && !(x->model & plain_byte_excludes)) {
-        // A one-byte value (a bit, a std_logic, an element) with no driver
-        // bit, no signal-information block to keep and no period: what
-        // apply_value does comes down to this.
-        if (*x->value != *x->address) {
-            *x->address = *x->value;
-            wake(x->address);
-            if (!is_absent(x->resume_addr)) wake(x->resume_addr);
-            add_static_wakes(x->depends);
-        }
-        add_static_wakes(x->t_depends);
-        return;
-    }
+// Any transaction: its value through apply_value; a periodic one falls due
+// again one period later. Kept apart from the one-byte path below, which
+// then needs none of its stack.
+void apply_any_transaction(transaction_record* x) {
     apply_value(x->model, x->typesize, x->value, x->address, x->flagaddr, x->baseflag,
                                    x->resume_addr, x->depends, true);
     add_static_wakes(x->t_depends);
@@ -566,6 +554,25 @@ void apply_transaction(transaction_record* x) {
         store_time(again->time, time_of(x) + load_time(x->step));
         insert_transaction(again, nullptr);
     }
+}
+
+void apply_transaction(transaction_record* x) {
+    constexpr int32_t plain_byte_excludes = kernel_abi::kModelNull | kernel_abi::kModelDriver |
+                                            kernel_abi::kModelRequirementMask | kernel_abi::kModelPeriodic;
+    if (x->typesize != 1 || (x->model & plain_byte_excludes)) {
+        apply_any_transaction(x);
+        return;
+    }
+    // A one-byte value (a bit, a std_logic, an element) with no driver bit,
+    // no signal-information block to keep and no period: what apply_value
+    // does comes down to this.
+    if (*x->value != *x->address) {
+        *x->address = *x->value;
+        wake(x->address);
+        if (!is_absent(x->resume_addr)) wake(x->resume_addr);
+        add_static_wakes(x->depends);
+    }
+    add_static_wakes(x->t_depends);
 }
 
 void schedule_signal_value(const signal_target& target, sim_time delay, sim_time period, uint32_t value) {

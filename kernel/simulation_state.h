@@ -163,6 +163,9 @@ struct transaction_part {
     // The last record of the earliest time group.
     transaction_record* cursor = nullptr;
     time_node* tree_root = nullptr;
+    // The node of the latest pending time: a fixed delay schedules there or
+    // after it, which then costs no search.
+    time_node* latest = nullptr;
     transaction_record* driver_table[driver_buckets] = {};
     // Set for the driver buckets that hold a transaction.
     bucket_bits<driver_buckets> filled_drivers;

@@ -64,6 +64,7 @@ void remove_time_node(transaction_record* record) {
         previous->node = node;
         return;
     }
+    if (node == state().latest) state().latest = previous ? previous->node : nullptr;
     if (!node->left) {
         replace_child(node->parent, node, node->right);
     } else if (!node->right) {
@@ -93,11 +94,7 @@ uint32_t long_class(int32_t size) {
 
 // A record's class is that of the size it was made for; a value that is
 // smaller (never larger) finds at least the room of its own class.
-void recycle(transaction_record* record) {
-    if (record->typesize <= 4) {
-        state().small_record_pool.give(record);
-        return;
-    }
+void recycle_long(transaction_record* record) {
     const uint32_t c = long_class(record->typesize);
     if (c == transaction_part::long_classes) {
         free(record);
@@ -107,25 +104,17 @@ void recycle(transaction_record* record) {
     state().free_long[c] = record;
 }
 
-// The driver's pending transaction that a new one replaces exactly: its
-// only one, due at the new one's time and the last of its time group, so
-// that the new one would go into the same place of the queue. Both have
-// room for their value in the record itself.
-transaction_record* replaceable_in_place(const transaction_record* record) {
-    if (record->typesize > 4) return nullptr;
-    transaction_record* found = nullptr;
-    for (transaction_record* x = driver_bucket(record->address); x; x = x->driver_next) {
-        if (x->address != record->address) continue;
-        if (found) return nullptr;
-        found = x;
-    }
-    if (!found || !found->node || found->typesize > 4 || time_of(found) != time_of(record)) return nullptr;
-    return found;
+inline void recycle(transaction_record* record) {
+    if (record->typesize <= 4)
+        state().small_record_pool.give(record);
+    else
+        recycle_long(record);
 }
 
 // The pending record takes the scheduled value and description of `record`
-// (same driver, same time); it keeps its place in the queue.
+// (same driver); it keeps its place in the driver chain.
 void take_over(transaction_record* pending, const transaction_record* record) {
+    memcpy(pending->time, record->time, sizeof pending->time);
     memcpy(pending->step, record->step, sizeof pending->step);
     pending->pass = record->pass;
     pending->model = record->model;
@@ -140,7 +129,25 @@ void take_over(transaction_record* pending, const transaction_record* record) {
 }
 
 bool same_value(const transaction_record* x, const uint8_t* value) {
+    if (x->typesize == 1) return *x->value == *value;
     return memcmp(x->value, value, static_cast<size_t>(x->typesize)) == 0;
+}
+
+bool initialising() { return run_state().init_counter >= 0; }
+
+// A new inertial transaction rejects the driver's zero-delay assignment of
+// this cycle (it lies in the rejection interval too) unless that one keeps
+// the chain of the new value (`marked`). Such an assignment has its byte
+// marked; mostly there is none and no call is made.
+inline void reject_zero_delay(const transaction_record* record, bool marked) {
+    if (sim_state().scheduler.updates.assigned_bits.test(record->address))
+        reject_zero_delay_update(record->address, record->value, is_null_transaction(record), record->typesize, marked);
+}
+
+// An older transaction that inertial rejection keeps for a new one of
+// `value`: it carries the same value (a null one behind a new null).
+bool keeps_value(const transaction_record* x, const uint8_t* value, bool null_value) {
+    return is_null_transaction(x) ? null_value : !null_value && same_value(x, value);
 }
 
 }  // namespace
@@ -165,14 +172,31 @@ extern "C" transaction_record* _allocate_event(int32_t size) {
     return record;
 }
 
-void insert_transaction(transaction_record* record, transaction_record* predecessor) {
+namespace {
+
+// The record joins the group of the latest time.
+inline void join_latest_group(transaction_record* record) {
+    time_node* latest = state().latest;
+    // The earliest group may be the latest too.
+    if (state().cursor == latest->last) state().cursor = record;
+    join_group(latest, record);
+}
+
+// Puts a record into the time-ordered list and the tree as the last of its
+// time group, at another time than the latest.
+void place_outside_latest_group(transaction_record* record) {
     const sim_time t = time_of(record);
-    record->node = nullptr;
     if (!state().cursor) {
         record->list_prev = record->list_next = nullptr;
         state().list_head = record;
-        state().tree_root = new_node(t, record, nullptr);
+        state().tree_root = state().latest = new_node(t, record, nullptr);
         state().cursor = record;
+    } else if (t > state().latest->time) {
+        // After the latest time: a new group, whose node is the right child
+        // of the latest one, which has none.
+        time_node* latest = state().latest;
+        insert_after(latest->last, record);
+        latest->right = state().latest = new_node(t, record, latest);
     } else if (t == time_of(state().cursor)) {
         join_group(state().cursor->node, record);
         state().cursor = record;
@@ -212,7 +236,22 @@ void insert_transaction(transaction_record* record, transaction_record* predeces
             insert_after(up->last, record);
         }
     }
+}
 
+// Puts a record into the time-ordered list and the tree as the last of its
+// time group. Most go into the latest group.
+inline void place_in_time_order(transaction_record* record) {
+    record->node = nullptr;
+    if (state().latest && time_of(record) == state().latest->time)
+        join_latest_group(record);
+    else
+        place_outside_latest_group(record);
+}
+
+}  // namespace
+
+void insert_transaction(transaction_record* record, transaction_record* predecessor) {
+    place_in_time_order(record);
     transaction_record*& bucket = driver_bucket(record->address);
     if (predecessor) {
         record->driver_prev = predecessor;
@@ -230,7 +269,7 @@ void insert_transaction(transaction_record* record, transaction_record* predeces
 
 namespace {
 
-void unlink_from_driver_chain(transaction_record* record) {
+inline void unlink_from_driver_chain(transaction_record* record) {
     if (record->driver_prev) {
         record->driver_prev->driver_next = record->driver_next;
     } else {
@@ -248,6 +287,7 @@ transaction_record* detach_earliest_group() {
     transaction_record* last = state().cursor;
     time_node* node = last->node;
     last->node = nullptr;
+    if (node == state().latest) state().latest = nullptr;
     // The earliest node is the tree's minimum: it has no left child.
     replace_child(node->parent, node, node->right);
     state().node_pool.give(node);
@@ -264,9 +304,9 @@ transaction_record* detach_earliest_group() {
     return first;
 }
 
-}  // namespace
-
-void remove_transaction(transaction_record* record) {
+// Takes a record out of the time-ordered list and the tree; it stays in its
+// driver chain.
+void take_out_of_time_order(transaction_record* record) {
     if (record->node) remove_time_node(record);
     if (record == state().cursor) {
         if (record->list_prev) {
@@ -281,6 +321,12 @@ void remove_transaction(transaction_record* record) {
     else
         state().list_head = record->list_next;
     if (record->list_next) record->list_next->list_prev = record->list_prev;
+}
+
+}  // namespace
+
+void remove_transaction(transaction_record* record) {
+    take_out_of_time_order(record);
     unlink_from_driver_chain(record);
     recycle(record);
 }
@@ -329,14 +375,14 @@ transaction_record* preempt_inertial(const uint8_t* address, const uint8_t* valu
     // they make the driver's initial value. In a run every transaction due
     // now has been applied before the processes run, so one due now is a
     // zero-delay assignment of this cycle and is rejected like the others.
-    const bool initialising = run_state().init_counter >= 0;
+    const bool during_init = initialising();
     transaction_record* result = nullptr;
     bool marking = true;
     for (transaction_record* x = predecessor, *before; x; x = before) {
         before = x->driver_prev;
         if (x->address != address) continue;
-        if (marking) marking = is_null_transaction(x) ? null_value : !null_value && same_value(x, value);
-        if (marking || (initialising && time_of(x) == now)) {
+        if (marking) marking = keeps_value(x, value, null_value);
+        if (marking || (during_init && time_of(x) == now)) {
             if (!result) result = x;
         } else {
             remove_transaction(x);
@@ -345,6 +391,55 @@ transaction_record* preempt_inertial(const uint8_t* address, const uint8_t* valu
     if (marked) *marked = marking;
     return result;
 }
+
+namespace {
+
+// The driver's only pending transaction when the new one `record` removes
+// it: transport preemption (it is due at or after the new one) or inertial
+// rejection (an earlier one of another value, not kept as an initial
+// value). The new one would then go to the end of its time group with no
+// transaction of its driver before it; instead the pending record takes it
+// over. `marked` tells, as preempt_inertial does, whether the older
+// transactions all stayed. Both values have room in their records.
+transaction_record* replaced_pending(const transaction_record* record, bool inertial, bool* marked) {
+    if (record->typesize > 4) return nullptr;
+    transaction_record* found = nullptr;
+    for (transaction_record* x = driver_bucket(record->address); x; x = x->driver_next) {
+        if (x->address != record->address) continue;
+        if (found) return nullptr;
+        found = x;
+    }
+    if (!found || found->typesize > 4) return nullptr;
+    if (time_of(found) >= time_of(record)) {
+        *marked = true;
+        return found;
+    }
+    if (!inertial || keeps_value(found, record->value, is_null_transaction(record)) ||
+        (initialising() && time_of(found) == current_time()))
+        return nullptr;
+    *marked = false;
+    return found;
+}
+
+// A record whose time changed from `old_time` takes the place that a new
+// one of its time would take: the end of its time group. Alone in its group
+// with no other group between the two times, only its time node changes.
+void move_in_time_order(transaction_record* record, sim_time old_time) {
+    const sim_time t = time_of(record);
+    if (time_node* node = record->node) {
+        if (t == old_time) return;
+        const transaction_record* before = record->list_prev;
+        const transaction_record* after = record->list_next;
+        if ((!before || (before->node && time_of(before) < t)) && (!after || t < time_of(after))) {
+            node->time = t;
+            return;
+        }
+    }
+    take_out_of_time_order(record);
+    place_in_time_order(record);
+}
+
+}  // namespace
 
 extern "C" void _schedule_4_x(transaction_record* record) {
     record->value = record->inline_value;
@@ -363,33 +458,23 @@ extern "C" void _schedule_4_x(transaction_record* record) {
         // No driver of this bucket has anything pending (mostly a scalar
         // whose last transaction was just applied): nothing to preempt, the
         // record heads its driver chain.
-        // A zero-delay assignment of this cycle to the driver has its byte
-        // marked; mostly there is none and no call is made.
-        if (inertial && sim_state().scheduler.updates.assigned_bits.test(record->address))
-            reject_zero_delay_update(record->address, record->value, is_null_transaction(record), record->typesize,
-                                     true);
+        if (inertial) reject_zero_delay(record, true);
         insert_transaction(record, nullptr);
         return;
     }
-    if (transaction_record* pending = replaceable_in_place(record)) {
-        // Preemption would remove the pending record and put the new one
-        // where it was, with nothing before it: it takes the new one's value.
+    bool marked;
+    if (transaction_record* pending = replaced_pending(record, inertial, &marked)) {
+        const sim_time old_time = time_of(pending);
         take_over(pending, record);
-        if (inertial)
-            reject_zero_delay_update(pending->address, pending->value, is_null_transaction(pending), pending->typesize,
-                                     true);
+        move_in_time_order(pending, old_time);
+        if (inertial) reject_zero_delay(pending, marked);
         recycle(record);
         return;
     }
     transaction_record* predecessor = preempt_transport(record->address, time_of(record));
     if (inertial) {
-        bool marked;
-        const bool null_value = is_null_transaction(record);
-        predecessor = preempt_inertial(record->address, record->value, null_value, predecessor, &marked);
-        // The driver's zero-delay assignment of this cycle lies in the
-        // rejection interval too: it goes unless it keeps the chain of the
-        // new value.
-        reject_zero_delay_update(record->address, record->value, null_value, record->typesize, marked);
+        predecessor = preempt_inertial(record->address, record->value, is_null_transaction(record), predecessor, &marked);
+        reject_zero_delay(record, marked);
     }
     insert_transaction(record, predecessor);
 }
@@ -504,7 +589,8 @@ bool transaction_queue_consistent() {
     sim_time last = 0;
     bool first = true;
     if (check_subtree(state().tree_root, nullptr, &last, &first) != groups) return false;
-    if (!state().list_head) return state().cursor == nullptr && state().tree_root == nullptr;
+    if (!state().list_head) return state().cursor == nullptr && state().tree_root == nullptr && state().latest == nullptr;
+    if (!previous->node || state().latest != previous->node) return false;
     if (!state().cursor || !state().cursor->node || state().cursor->node->left ||
         time_of(state().cursor) != time_of(state().list_head))
         return false;

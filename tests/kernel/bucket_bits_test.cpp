@@ -33,6 +33,22 @@ TEST(bucket_bits, a_range_is_set_tested_and_cleared_across_words_and_the_table_e
     }
 }
 
+// Every range of up to 40 bytes from every bucket, with one bit set at a
+// time, answers as its bytes' own bits do.
+TEST(bucket_bits, any_of_a_range_answers_as_the_bits_of_its_bytes) {
+    static bucket_bits<256> bits;
+    for (uint32_t set = 0; set < 256; set += 7) {
+        bits.reset();
+        bits.set(at(set), 1);
+        for (uint32_t start = 0; start < 256; ++start)
+            for (uint32_t length = 0; length <= 40; ++length) {
+                bool expected = false;
+                for (uint32_t k = 0; k < length; ++k) expected |= bits.test(at(start + k));
+                ASSERT_EQ(bits.any(at(start), length), expected) << set << ' ' << start << ' ' << length;
+            }
+    }
+}
+
 TEST(bucket_bits, a_range_as_long_as_the_table_covers_every_bucket) {
     static bucket_bits<256> bits;
     bits.reset();

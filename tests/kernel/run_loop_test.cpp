@@ -290,6 +290,30 @@ TEST_F(run_loop_test, callbacks_run_in_the_postponed_phase_while_their_routine_a
     free_event_callback(always);
 }
 
+// A step stopped by a process leaves the callback that the same event woke
+// waiting for the postponed phase; removed then, it never runs.
+TEST_F(run_loop_test, a_callback_removed_while_its_wake_is_pending_never_runs) {
+    static int32_t s;
+    static uint32_t on_s[2];
+    s = 0;
+    on_s[0] = x86_code::address(&s);
+    callback_calls[1] = 0;
+    int32_t p = process(0, [] {
+        run_state().stop_flag = 1;
+        wait_on(on_s);
+    });
+    initialise({p, -1});
+    process_record* callback = new_event_callback(count_callback, 1, nullptr, x86_code::address(&s));
+    assign_after(&s, 1, 10 * ns, kernel_abi::kModelTransport);
+    run_for(100 * ns);
+    ASSERT_EQ(current_time(), 10 * ns);
+    EXPECT_FALSE(process_state().postponed_list.empty());
+    free_event_callback(callback);
+    EXPECT_TRUE(process_state().postponed_list.empty());
+    run_for(100 * ns);
+    EXPECT_EQ(callback_calls[1], 0);
+}
+
 struct fault_case {
     const char* name;
     std::initializer_list<uint8_t> code;

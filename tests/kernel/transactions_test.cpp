@@ -169,6 +169,100 @@ TEST_F(transactions_test, a_new_value_for_the_same_time_takes_over_the_pending_r
     }
 }
 
+// A new transaction that removes its driver's only pending one takes over
+// that record, which moves to the end of the new time's group: the queue
+// is what removing it and inserting the new one would make.
+TEST_F(transactions_test, a_new_value_that_removes_the_only_pending_one_takes_over_its_record) {
+    struct move_case {
+        const char* name;
+        int pending_at, other_at, new_at;  // ns; other_at 0: no other driver
+        int32_t model;
+        const char* order;
+    };
+    const move_case cases[] = {
+        {"inertial, later, alone in its group", 5, 0, 10, 0, "0"},
+        {"inertial, later, past another group", 5, 7, 10, 0, "a0"},
+        {"inertial, later, into another group", 5, 10, 10, 0, "a0"},
+        {"inertial, later, out of a shared group", 5, 5, 10, 0, "a0"},
+        {"transport, earlier, alone in its group", 10, 0, 5, kernel_abi::kModelTransport, "0"},
+        {"transport, earlier, past another group", 10, 7, 5, kernel_abi::kModelTransport, "0a"},
+        {"transport, same time, first of its group", 10, 10, 10, kernel_abi::kModelTransport, "a0"},
+        {"inertial, earlier, before the earliest group", 10, 7, 3, 0, "0a"},
+    };
+    for (const move_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renew(sim_state().scheduler.transactions);
+        uint8_t other;
+        schedule(driver_, '1', c.pending_at * ns, kernel_abi::kModelTransport);
+        transaction_record* taken_over = nullptr;
+        for (transaction_record* r = first_transaction(); r; r = r->list_next) taken_over = r;
+        if (c.other_at) schedule(&other, 'a', c.other_at * ns);
+        schedule(driver_, '0', c.new_at * ns, c.model);
+        EXPECT_EQ(pending(driver_), "0@" + std::to_string(c.new_at));
+        EXPECT_EQ(taken_over->inline_value[0], '0');
+        EXPECT_EQ(queue_order(), c.order);
+        EXPECT_TRUE(transaction_queue_consistent());
+    }
+}
+
+// Random assignments to a few drivers against a reference that applies the
+// preemption rules by removing and inserting.
+TEST_F(transactions_test, random_assignments_leave_the_queue_that_preemption_makes) {
+    struct entry {
+        sim_time time;
+        int driver;
+        char value;
+        bool null;
+    };
+    std::vector<entry> reference;
+    uint8_t drivers[3];
+    std::mt19937 random(11);
+    for (int step = 0; step < 3000; ++step) {
+        const int d = static_cast<int>(random() % 3);
+        const char value = static_cast<char>('0' + random() % 2);
+        const sim_time delay = (random() % 6) * ns;
+        const uint32_t kind = random() % 4;
+        const int32_t model = kind == 0   ? kernel_abi::kModelTransport
+                              : kind == 1 ? kernel_abi::kModelNull | (random() % 2 ? kernel_abi::kModelTransport : 0)
+                                          : 0;
+        const bool null = model & kernel_abi::kModelNull;
+        const sim_time t = current_time() + delay;
+        // Transport preemption, then inertial rejection of the older ones
+        // from the first that does not carry the new value.
+        std::vector<entry> kept;
+        for (const entry& e : reference)
+            if (e.driver != d || e.time < t) kept.push_back(e);
+        if (!(model & kernel_abi::kModelTransport)) {
+            bool marking = true;
+            for (size_t i = kept.size(); i-- > 0;) {
+                if (kept[i].driver != d) continue;
+                if (marking) marking = kept[i].null ? null : !null && kept[i].value == value;
+                if (!marking) kept.erase(kept.begin() + static_cast<long>(i));
+            }
+        }
+        size_t at = 0;
+        while (at < kept.size() && kept[at].time <= t) ++at;
+        kept.insert(kept.begin() + static_cast<long>(at), entry{t, d, value, null});
+        reference = kept;
+        schedule(&drivers[d], value, delay, model);
+        ASSERT_TRUE(transaction_queue_consistent()) << "after step " << step;
+        std::string got, want;
+        for (transaction_record* r = first_transaction(); r; r = r->list_next)
+            got += std::to_string(r->address - drivers) + static_cast<char>(r->inline_value[0]) + '@' +
+                   std::to_string(time_of(r) / ns) + ' ';
+        for (const entry& e : reference)
+            want += std::to_string(e.driver) + e.value + '@' + std::to_string(e.time / ns) + ' ';
+        ASSERT_EQ(got, want) << "after step " << step;
+        // Time moves on now and then; what falls due leaves the queue.
+        if (random() % 4 == 0) {
+            set_current_time(current_time() + ns);
+            while (first_transaction() && time_of(first_transaction()) <= current_time())
+                remove_transaction(first_transaction());
+            while (!reference.empty() && reference.front().time <= current_time()) reference.erase(reference.begin());
+        }
+    }
+}
+
 // Where the new transaction would not take the pending one's place, it is
 // scheduled as a new record: the order of the queue shows the difference.
 TEST_F(transactions_test, a_new_value_takes_over_no_record_it_would_not_replace_in_place) {
