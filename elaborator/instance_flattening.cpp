@@ -393,13 +393,12 @@ bool converted_on_both_sides(symbol_t* a) { return (a->flags & 0x20) && assoc_fo
 // instance's port: one converted on both sides, whose driving value (the
 // formal's) and effective value (the converted actual's) one substituted
 // name cannot both be.
-// So is an out or buffer port whose actual is a part of a signal: its
-// default (its type's left value without one) is that part's initial
+// So is an out, inout or buffer port whose actual is a part of a signal:
+// its default (its type's left value without one) is that part's initial
 // value, which the binding gives it.
 bool kept_as_port(symbol_t* formal, symbol_t* a) {
     if (converted_on_both_sides(a)) return true;
-    const int32_t mode = formal->flags & SF_MODE;
-    if ((mode != MODE_OUT && mode != MODE_BUFFER) || (a->flags & 0x30) || form_of(a) != FORM_NAME) return false;
+    if (!is_driving_mode(formal) || (a->flags & 0x30) || form_of(a) != FORM_NAME) return false;
     symbol_t* actual = association_actual(a);
     symbol_t* object = actual ? object_of_name(actual) : nullptr;
     return object && object->kind == SK_SIGNAL && !whole_signal(actual);
