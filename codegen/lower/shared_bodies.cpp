@@ -781,9 +781,15 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
                                   : nullptr;
       if (association && association->payload && assoc_form(association) == FORM_NAME &&
           !(association->flags & kConversions)) {
-        value = has_several_drivers(field.signal)
-                    ? part_driver_descriptor(cx, field.object, field.signal, assoc_name(association))
-                    : actual_descriptor(cx, field.object, assoc_name(association), true);
+        if (has_several_drivers(field.signal)) {
+          value = part_driver_descriptor(cx, field.object, field.signal, assoc_name(association));
+          break;
+        }
+        // The instance's driver of the signal starts, on the part, from the
+        // port's default.
+        symbol_t* driven = nullptr;
+        value = actual_descriptor(cx, field.object, assoc_name(association), true, &driven);
+        if (driven) add_driving_port(cx, scope, port_of_instance(field.signal, generic_actuals), driven);
         break;
       }
       if (field.object->kind == SK_FILE_OBJECT) {

@@ -1,7 +1,7 @@
 -- Inout ports whose actuals are parts of a resolved signal (an element, a
 -- slice): the port's drivers start from its default, not from the initial
 -- value of the part, so the part and the port read the default from the
--- start. Flattened (-fn) too.
+-- start. Flattened (-fn) and in shared bodies (-D1, -D0) too.
 library ieee;
 use ieee.std_logic_1164.all;
 entity ipd_cell is
