@@ -424,12 +424,14 @@ Expression* aggregate_port(LowerContext& cx, symbol_t* formal, symbol_t* associa
   return own_descriptor(cx, *own);
 }
 
-// The part of a signal a port association names (not through a conversion).
+// The part of a signal, or the whole signal, a port association names
+// (not through a conversion).
 symbol_t* named_part(symbol_t* association) {
   if (!association || !association->payload || assoc_form(association) != FORM_NAME ||
       (association->flags & kConversions))
     return nullptr;
   symbol_t* name = assoc_name(association);
+  if (name && name->kind == SK_SIGNAL) return (name->flags & kDescriptorSignal) ? nullptr : name;
   if (!name || (name->kind != SK_INDEXED_NAME && name->kind != SK_SLICE_NAME && name->kind != SK_SELECTED_NAME))
     return nullptr;
   symbol_t* signal = object_of_name(name);
@@ -765,7 +767,9 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
         break;
       }
       if (actual && actual != own) add_driving_port(cx, scope, port_of_instance(field.object, generic_actuals), actual);
-      // A part of a signal as the actual: the port's default is the part's.
+      // A part of a signal as the actual, or a whole signal whose size the
+      // port's subtype (read from generics) does not show: the port's
+      // default is its initial value.
       symbol_t* part = !actual && !own ? named_part(association) : nullptr;
       if (part) add_driving_port(cx, scope, port_of_instance(field.object, generic_actuals), part);
       break;
