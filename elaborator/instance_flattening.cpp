@@ -393,8 +393,8 @@ bool converted_on_both_sides(symbol_t* a) { return (a->flags & 0x20) && assoc_fo
 // instance's port: one converted on both sides, whose driving value (the
 // formal's) and effective value (the converted actual's) one substituted
 // name cannot both be.
-// So is an out or buffer port whose actual is a part of a signal: its
-// default (its type's left value without one) is that part's initial
+// So is an out, inout or buffer port whose actual is a part of a signal:
+// its default (its type's left value without one) is that part's initial
 // value, which the binding gives it.
 // So is a scalar in port whose actual is an expression (converted or
 // not): a signal of its own that starts from the actual's value, while its
@@ -409,7 +409,7 @@ bool kept_as_port(symbol_t* formal, symbol_t* a) {
         return base && base->kind != SK_RECORD_TYPE && base->kind != SK_CONSTRAINED_ARRAY &&
                base->kind != SK_UNCONSTRAINED_ARRAY;
     }
-    if ((mode != MODE_OUT && mode != MODE_BUFFER) || (a->flags & 0x30) || form_of(a) != FORM_NAME) return false;
+    if (!is_driving_mode(formal) || (a->flags & 0x30) || form_of(a) != FORM_NAME) return false;
     symbol_t* actual = association_actual(a);
     symbol_t* object = actual ? object_of_name(actual) : nullptr;
     return object && object->kind == SK_SIGNAL && !whole_signal(actual);

@@ -386,6 +386,10 @@ Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* associ
   if (!type || !is_constrained_type(type)) return nullptr;
   expr_t* initial = form == FORM_OPEN ? object_default(formal) : expression;
   *own = instance_copy(cx, formal, type, initial, scope);
+  if (form != FORM_OPEN)
+    cx.drivers().keep_default(*own);
+  else
+    cx.drivers().add_port_copy(*own, formal);
   return own_descriptor(cx, *own);
 }
 
@@ -420,12 +424,14 @@ Expression* aggregate_port(LowerContext& cx, symbol_t* formal, symbol_t* associa
   return own_descriptor(cx, *own);
 }
 
-// The part of a signal a port association names (not through a conversion).
+// The part of a signal, or the whole signal, a port association names
+// (not through a conversion).
 symbol_t* named_part(symbol_t* association) {
   if (!association || !association->payload || assoc_form(association) != FORM_NAME ||
       (association->flags & kConversions))
     return nullptr;
   symbol_t* name = assoc_name(association);
+  if (name && name->kind == SK_SIGNAL) return (name->flags & kDescriptorSignal) ? nullptr : name;
   if (!name || (name->kind != SK_INDEXED_NAME && name->kind != SK_SLICE_NAME && name->kind != SK_SELECTED_NAME))
     return nullptr;
   symbol_t* signal = object_of_name(name);
@@ -786,7 +792,9 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
         break;
       }
       if (actual && actual != own) add_driving_port(cx, scope, port_of_instance(field.object, generic_actuals), actual);
-      // A part of a signal as the actual: the port's default is the part's.
+      // A part of a signal as the actual, or a whole signal whose size the
+      // port's subtype (read from generics) does not show: the port's
+      // default is its initial value.
       symbol_t* part = !actual && !own ? named_part(association) : nullptr;
       if (part) add_driving_port(cx, scope, port_of_instance(field.object, generic_actuals), part);
       break;
@@ -802,9 +810,15 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
                                   : nullptr;
       if (association && association->payload && assoc_form(association) == FORM_NAME &&
           !(association->flags & kConversions)) {
-        value = has_several_drivers(field.signal)
-                    ? part_driver_descriptor(cx, field.object, field.signal, assoc_name(association))
-                    : actual_descriptor(cx, field.object, assoc_name(association), true);
+        if (has_several_drivers(field.signal)) {
+          value = part_driver_descriptor(cx, field.object, field.signal, assoc_name(association));
+          break;
+        }
+        // The instance's driver of the signal starts, on the part, from the
+        // port's default.
+        symbol_t* driven = nullptr;
+        value = actual_descriptor(cx, field.object, assoc_name(association), true, &driven);
+        if (driven) add_driving_port(cx, scope, port_of_instance(field.signal, generic_actuals), driven);
         break;
       }
       if (field.object->kind == SK_FILE_OBJECT) {
@@ -818,6 +832,7 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       if (field.kind == FieldKind::kDriver) {
         auto signal = signal_copies.find(field.signal);
         if (signal == signal_copies.end()) break;
+        if (starts_from_zero(cx, signal->second)) cx.drivers().add_zero_driver(copy);
         resolve_context_drivers(cx, field.object, copy, signal->second);
       }
       value = field.kind == FieldKind::kVariable ? copy_address(cx, copy) : own_descriptor(cx, copy);
