@@ -608,29 +608,13 @@ static bool map_port_actuals(symbol_t* instance, word_t* binding, symbol_t* enti
         pend(e, cell);
     }
 
-    // A component port left open gives the entity port it is bound to its
-    // default. A port of mode out, inout or buffer of a direct
-    // instantiation left open stays open, like any entity port the binding
-    // leaves open; one bound to a component port left open without a
-    // default drives it from its own scalar default.
-    const bool direct = component->name == ID_ANONYMOUS;
     for (list_cell_t* c = local_ports; c; c = c->next) {
         symbol_t* port = c->elem;
-        if (!port) continue;
+        if (!port || !object_default(port)) continue;
         int32_t m = 0;
         symbol_t* through = binding_association_of(binding_map, port, &m);
         symbol_t* e = through ? find_assoc(formal_ports, through, m) : nullptr;
         if (!e || e->pending_assoc) continue;
-        const int32_t mode = e->flags & SF_MODE;
-        const bool drives = mode == 2 || mode == 3 || mode == 4;
-        if (drives && direct) continue;
-        if (!object_default(port)) {
-            symbol_t* base = strip_subtypes(ident_type(e));
-            if (drives && object_default(e) && base && base->kind != SK_CONSTRAINED_ARRAY &&
-                base->kind != SK_UNCONSTRAINED_ARRAY && base->kind != SK_RECORD_TYPE)
-                pend(e, new_association(FORM_EXPR, object_default(e), nullptr, ident_type(e)));
-            continue;
-        }
         // The default reads the component's generics with the values the
         // instance gives them (the port's subtype already does).
         expr_t* default_expr = with_instance_generics(object_default(port), instance, component_generics(component));

@@ -139,13 +139,6 @@ bool init_value(LowerContext& cx, symbol_t* object, expr_t* initial) {
   return true;
 }
 
-// Zero storage: a definition without an initial value is laid out as zero
-// bytes. An array laid out at run time takes its type's default.
-bool init_zero(LowerContext& cx, symbol_t* object) {
-  if (!cx.objects().variable(object)) return false;
-  return init_run_time_default(cx, object);
-}
-
 void lower_entity(LowerContext& cx, symbol_t* entity, stmt_t* statements) {
   cx.push_path(entity);
   symbol_t* name = new_symbol(SK_CONSTANT);
@@ -157,10 +150,7 @@ void lower_entity(LowerContext& cx, symbol_t* entity, stmt_t* statements) {
   // The top entity's ports and generics are declared like plain objects.
   for (int word : {4, 5})
     for (auto* cell = reinterpret_cast<list_cell_t*>(entity->payload[word]); cell; cell = cell->next)
-      if (cell->elem) {
-        cell->elem->flags &= ~kInterfaceObject;
-        cx.drivers().keep_default(cell->elem);
-      }
+      if (cell->elem) cell->elem->flags &= ~kInterfaceObject;
   // One dependents list for the entity and its architecture: the
   // architecture makes the drivers of the entity's ports, so their
   // callbacks are made after its statements.
@@ -486,7 +476,7 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
     case SK_FILE_OBJECT: generated |= open_file_object(cx, d); break;
     case SK_SIGNAL:
       if (!(d->flags & (0x400 | 0x2000))) {
-        generated |= starts_from_zero(cx, d) ? init_zero(cx, d) : init_value(cx, d, object_default(d));
+        generated |= init_value(cx, d, object_default(d));
         init_signal_descriptors(cx, d);
         generated |= init_driver_sinfo(cx, d);
       }

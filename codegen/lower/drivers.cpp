@@ -36,9 +36,7 @@ namespace {
 constexpr uint32_t kDriverClearedFlags = 0x3C0000;
 constexpr uint32_t kRequireFlagsByte = 0x20000;
 constexpr uint32_t kHasDependents = 0x400000;
-constexpr uint32_t kModeOut = 2, kModeInout = 3, kModeBuffer = 4;
-// A driver of the signal has been seen (set while the design is read).
-constexpr uint32_t kSignalDriven = 0x100000;
+constexpr uint32_t kModeInout = 3;
 
 // The values of std_ulogic's literals 'U' .. '-' and the table of the
 // standard resolution: the result of two drivers of values r and c.
@@ -83,7 +81,6 @@ symbol_t* make_driver(LowerContext& cx, symbol_t* signal) {
     return driver;
   }
   declare_global_object(cx, driver, ident_type(signal));
-  if (starts_from_zero(cx, signal)) cx.drivers().add_zero_driver(driver);
   VariableSymbol* depends = cx.objects().t_depends(signal);
   if (cx.objects().has_t_depends(signal)) cx.objects().set_t_depends(driver, depends);
   if (scope_t* scope = driver_scope(cx)) scope->first = new decl_link_t{0, driver, scope->first, nullptr};
@@ -151,16 +148,6 @@ bool drivers_cover_all(LowerContext& cx, symbol_t* signal) {
 bool type_is_resolved(symbol_t* type) {
   if (resolution_of(type)) return true;
   return is_array_type(type) && resolution_of(array_element(strip_subtypes(type)));
-}
-
-bool starts_from_zero(LowerContext& cx, symbol_t* signal) {
-  if (!signal || signal->kind != SK_SIGNAL) return false;
-  if (signal->flags & kDriverSignal) return cx.drivers().is_zero_driver(signal);
-  const uint32_t mode = signal->flags & SF_MODE;
-  symbol_t* port = cx.drivers().port_of_copy(signal);
-  const bool driven = (port->flags & kSignalDriven) || cx.drivers().has_extents(port);
-  return (mode == kModeOut || mode == kModeInout || mode == kModeBuffer) && driven && object_default(signal) &&
-         !(signal->flags & kInterfaceObject) && !cx.drivers().keeps_default(signal);
 }
 
 bool drivers_reach(LowerContext& cx, symbol_t* name) {

@@ -7,7 +7,6 @@
 // signal of an unresolved type with drivers in two processes is an error.
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -59,29 +58,9 @@ public:
   // already; notes it.
   bool note_port_start(symbol_t* driver, symbol_t* alias);
 
-  // Ports that nothing is associated with that start from their defaults
-  // all the same: the top entity's, and an instance's own copy of a port
-  // given a value (see `starts_from_zero`).
-  void keep_default(symbol_t* port) { default_ports_.insert(port); }
-  bool keeps_default(symbol_t* port) const { return default_ports_.count(port) != 0; }
-  // An instance's own copy of an open port of a shared body, with that
-  // port, which the body's processes drive.
-  void add_port_copy(symbol_t* copy, symbol_t* port) { port_copies_[copy] = port; }
-  // The port of a copy; the signal itself for any other.
-  symbol_t* port_of_copy(symbol_t* signal) const {
-    auto found = port_copies_.find(signal);
-    return found != port_copies_.end() ? found->second : signal;
-  }
-  // The drivers of ports that start from zero storage (see
-  // `starts_from_zero`).
-  void add_zero_driver(symbol_t* driver) { zero_drivers_.insert(driver); }
-  bool is_zero_driver(symbol_t* driver) const { return zero_drivers_.count(driver) != 0; }
-
   // Records that the owner drives the bytes [first, second) of an
   // unresolved signal; true when another owner drives some of them.
   bool drive_extent(symbol_t* signal, const void* owner, std::pair<int, int> extent);
-  // Whether some owner drives a part of an unresolved signal.
-  bool has_extents(symbol_t* signal) const { return extents_.count(signal) != 0; }
 
   // The resolved signals whose callbacks resolve their drivers, in the
   // order they were made: their initial values are resolved once.
@@ -106,9 +85,6 @@ private:
   std::unordered_map<symbol_t*, std::vector<std::pair<const void*, std::pair<int, int>>>> extents_;
   std::vector<symbol_t*> resolved_;
   std::vector<std::vector<symbol_t*>> dependents_;
-  std::unordered_set<symbol_t*> default_ports_;
-  std::unordered_set<symbol_t*> zero_drivers_;
-  std::unordered_map<symbol_t*, symbol_t*> port_copies_;
 };
 
 // The name with the signal replaced by another: prefixes and aliases are
@@ -123,14 +99,6 @@ constexpr uint32_t kRegisterKind = 0x20;
 
 // Whether the type is resolved itself or element by element.
 bool type_is_resolved(symbol_t* type);
-
-// Whether a signal starts from zero storage instead of its default: a
-// port of mode out, inout or buffer with a default, of an instance that
-// nothing is associated with (open, left out of the map, or not in the
-// binding) and that its block drives, and the drivers of such a port. A
-// port that nothing drives keeps its default; one without a default
-// starts from its type's left value.
-bool starts_from_zero(LowerContext& cx, symbol_t* signal);
 
 // Whether a driver of the signal a name denotes drives some of the name's
 // part (a driver whose assigned parts are not known drives all of it).

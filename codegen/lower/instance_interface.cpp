@@ -464,11 +464,8 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
     return true;
   }
   // An expression or open: a signal of its own with that initial value,
-  // declared and initialised with the block's declarations. An open port
-  // is a plain signal of its block, as the elaborator's substitution
-  // leaves it.
+  // declared and initialised with the block's declarations.
   if (form_of(association) != FORM_OPEN) start_from_actual(cx, formal, assoc_expr(association));
-  else formal->flags &= ~kInterfaceObject;
   add_declaration(scope, formal);
   return true;
 }
@@ -485,13 +482,8 @@ bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversi
     bound &= generic_bound;
     explained &= generic_bound;
   }
-  for (auto *f = block_ports(block), *a = block_port_map(block); f; f = f->next, a = a ? a->next : nullptr) {
-    if (!f->elem) continue;
-    // A port left out of the map is open.
-    if (!a || !a->elem || !a->elem->payload) {
-      f->elem->flags &= ~kInterfaceObject;
-      continue;
-    }
+  for (auto *f = block_ports(block), *a = block_port_map(block); f && a; f = f->next, a = a->next) {
+    if (!f->elem || !a->elem || !a->elem->payload) continue;
     if (bind_port(cx, f->elem, a->elem, scope, conversions, checks)) continue;
     bound = false;
     if (drives_resolved_part_by_part(f->elem, a->elem))

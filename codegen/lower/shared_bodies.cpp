@@ -386,10 +386,6 @@ Expression* port_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* associ
   if (!type || !is_constrained_type(type)) return nullptr;
   expr_t* initial = form == FORM_OPEN ? object_default(formal) : expression;
   *own = instance_copy(cx, formal, type, initial, scope);
-  if (form != FORM_OPEN)
-    cx.drivers().keep_default(*own);
-  else
-    cx.drivers().add_port_copy(*own, formal);
   return own_descriptor(cx, *own);
 }
 
@@ -832,7 +828,6 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       if (field.kind == FieldKind::kDriver) {
         auto signal = signal_copies.find(field.signal);
         if (signal == signal_copies.end()) break;
-        if (starts_from_zero(cx, signal->second)) cx.drivers().add_zero_driver(copy);
         resolve_context_drivers(cx, field.object, copy, signal->second);
       }
       value = field.kind == FieldKind::kVariable ? copy_address(cx, copy) : own_descriptor(cx, copy);

@@ -509,14 +509,21 @@ class Gen:
         if "TD" in reg_g:
             gm.append("TD => 1 ns")
         pm = "clk => clk, d => d(i * W + W - 1 downto i * W), q => loc"
+        # A buffer port that its unit drives is given a signal: left
+        # unassociated, VHDL starts its driver from the port's default while
+        # the reference simulator starts it from 'U'.
+        reg_ports = [p[0] for p in self.units["reg"][0].ports]
+        local = ["  signal loc : std_logic_vector(W - 1 downto 0);"]
+        if "qn" in reg_ports:
+            pm += ", qn => locn"
+            local.append("  signal locn : std_logic_vector(W - 1 downto 0);")
         if self.r.random() < 0.5:
             inst = "r: entity work.reg(rtl) generic map (%s) port map (%s);" % (", ".join(gm), pm)
             decls = []
         else:
             inst = "r: reg generic map (%s) port map (%s);" % (", ".join(gm), pm)
             decls = [self.component_text(self.units["reg"][0], "reg", {})]
-        stmts = ["g: for i in 0 to N - 1 generate",
-                 "  signal loc : std_logic_vector(W - 1 downto 0);",
+        stmts = ["g: for i in 0 to N - 1 generate"] + local + [
                  "begin",
                  "  " + inst,
                  "  h: if i mod 2 = 0 generate",
@@ -640,7 +647,12 @@ class Gen:
                 if t[0] == "sl" and self.on("port_literal", 0.2, used):
                     pmap.append((n, "'%s'" % self.r.choice("01")))
                     continue
-                if t[0] == "slv" and t[1] >= 2 and self.on("port_element", 0.3, used):
+                # The monitor's vector port is not associated element by
+                # element: its 'ACTIVE, 'QUIET and 'TRANSACTION follow its
+                # parts' activity in VHDL, while the reference simulator makes
+                # such a port active only when its value changes.
+                if t[0] == "slv" and t[1] >= 2 and not (uname == "mon" and n == "s") and \
+                        self.on("port_element", 0.3, used):
                     # element by element: the high element from one signal, the rest from another
                     self.add_signal(sig + "h", vtype("sl"), "'0'")
                     self.add_signal(sig + "l", vtype("slv", t[1] - 1), "(others => '0')")

@@ -1,6 +1,6 @@
 -- Resolved ports left open stay signals of their instance: their drivers
--- start from zero storage when the port has a default (its type's left value
--- without one); the port's initial value is the resolution of those drivers.
+-- start from the port's default (its type's left value without one), and
+-- the port's initial value is the resolution of those drivers.
 package plus_pkg is
   type int_vector is array (natural range <>) of integer;
   function plus1(v : int_vector) return integer;
