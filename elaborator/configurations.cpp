@@ -472,12 +472,12 @@ symbol_t* spec_for_unbound(scope_t* decls, symbol_t* configured, word_t* item) {
 
 // The configuration specification of an instance of a configured copy: one
 // of the instance's own declarative region (the innermost frame), as a
-// specification binds the instances of its region only, not those of the
+// binding clause binds the instances of its region only, not those of the
 // blocks and generates inside it. A direct instantiation of an entity has an
-// anonymous component of its own and an implicit specification naming it,
+// anonymous component of its own and an implicit binding clause naming it,
 // declared in the architecture: that one binds it, found by the component
 // itself, since the label and the anonymous name would also take the
-// implicit specification of an instance of the same label elsewhere.
+// implicit binding clause of an instance of the same label elsewhere.
 symbol_t* configuring_spec(int32_t label, const symbol_t* component) {
     if (component->name == ID_ANONYMOUS) {
         for (scope_frame_t* f = declarative_frames; f; f = f->outer)

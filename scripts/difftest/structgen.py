@@ -49,7 +49,7 @@ FEATURES = {
     "port_default": "in ports with defaults left unassociated or open",
     "port_literal": "in ports associated with literals and type conversions",
     "rename": "components whose generic and port names differ from their entity's, renamed by the binding",
-    "block_region": "instances inside block statements under one repeated label, bound by the block's own specification",
+    "block_region": "instances inside block statements under one repeated label, bound by the block's own binding clause",
     "generate": "nested for and if generates with local signals and instances",
     "guarded": "guarded blocks with a level guard",
     "guard_edge": "guarded blocks whose guard reads 'event or 'stable of the clock",
@@ -918,14 +918,14 @@ class Gen:
                       '  report "f0.pp: " & %s;' % ' & " " & '.join("img(%s)" % s for s in ss), "end process;"]
         # the instances
         comps = {}
-        specs = []
+        clauses = []
         config = []
         bound_all = set()
         for index, uname, gmap, pmap, binding, iused in self.instances:
             u, _ = self.units[uname]
             label = "u%d" % index
             # An instance in a block of its own takes the label every such
-            # instance has: a specification or configuration binds the
+            # instance has: a binding clause or configuration binds the
             # instances of its own region only.
             block = None
             if self.on("block_region", 0.4, iused):
@@ -956,7 +956,7 @@ class Gen:
                     if uname not in bound_all:
                         bound_all.add(uname)
                         if binding == "configured":
-                            specs.append("for all : %s use entity work.%s(rtl);" % (uname, uname))
+                            clauses.append("for all : %s use entity work.%s(rtl);" % (uname, uname))
                         else:
                             config += ["    for all : %s" % uname, "      use entity work.%s(rtl);" % uname, "    end for;"]
                     inst = "%s: %s %s;" % (label, uname, self.binding_text(index, uname, gmap, pmap, {}))
@@ -981,11 +981,11 @@ class Gen:
                 bmap = (" generic map (%s)" % gm if gm else "") + " port map (%s)" % pm
             ind = "use entity work.%s%s%s;" % (uname, arch, bmap)
             if binding == "configured":
-                spec = "for %s : %s %s" % (label, cname, ind)
+                clause = "for %s : %s %s" % (label, cname, ind)
                 if block:
-                    stmts += block_text(block, [spec], inst)
+                    stmts += block_text(block, [clause], inst)
                 else:
-                    specs.append(spec)
+                    clauses.append(clause)
                     stmts.append(inst)
             else:
                 stmts += block_text(block, [], inst)
@@ -993,7 +993,7 @@ class Gen:
                 if block:
                     item = ["for %s" % block] + ["  " + t for t in item] + ["end for;"]
                 config += ["    " + t for t in item]
-        decls += [c for _, c in comps.values()] + specs
+        decls += [c for _, c in comps.values()] + clauses
         bench = self.context() + ["entity tb is", "end entity;", "", "architecture bench of tb is"] + \
             ["  " + d for d in decls] + ["begin"] + ["  " + s for s in stmts] + ["end architecture;"]
         files = [("work", "tb.vhd", "\n".join(bench) + "\n")]
