@@ -1,7 +1,7 @@
 -- A configuration specification binds the instances of its own declarative
 -- region only: an architecture's `for all` and `for u` do not reach the
 -- instances of the same component in its generates and blocks, which take
--- their own region's specification or the default binding (the most
+-- their own region's configuration specification or the default binding (the most
 -- recently analysed architecture).
 library ieee;
 use ieee.std_logic_1164.all;
