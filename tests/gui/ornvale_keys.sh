@@ -4,14 +4,17 @@
 # frame and its dialogs with xdotool and waits for files that the
 # simulator's scripts make. Every step waits for a state it can see (a
 # window shown and taking input, a dialog by its title, a file) with a
-# bounded poll (STEP_SECONDS, default 120), and input that changed nothing
+# bounded poll (STEP_SECONDS, default 300), and input that changed nothing
 # once the simulator has gone quiet is sent again where that is safe. A
 # step that does not come about is reported on standard error
 # ("ornvale_keys.sh: ...") and ends the simulator, the helper's parent, so
 # that the test fails at once with the reason instead of at its own time
 # limit.
 
-step_seconds=${STEP_SECONDS:-120}
+# A step waits for a state; the bound only turns a state that never comes
+# into a failure with its reason. Under the i386 emulator a file chooser
+# alone takes well over a minute to show and take its keys.
+step_seconds=${STEP_SECONDS:-300}
 
 # poll_for, the input functions and keep_settled_screen.
 . "$(dirname "${BASH_SOURCE[0]}")/ornvale_program.sh"
