@@ -1,7 +1,8 @@
 // Reductions of names in phase 3: a signal attribute of an aggregate of
 // signals is made of the signals' own; indexes and slices of array aliases
 // are mapped onto the aliased object, so that replacing the alias by its
-// object keeps every element where it was; and an aggregate indexed at a
+// object keeps every element where it was, and a slice of a slice names
+// the same part of the inner slice's prefix; and an aggregate indexed at a
 // static position becomes the element it selects.
 #include <vector>
 
@@ -197,7 +198,20 @@ expr_t* bound_expr(const range_t* r, bool left) {
     return left ? r->left_expr : r->right_expr;
 }
 
+// A slice of a static slice is the same slice of the slice's prefix: a
+// slice keeps the indexes of what it slices, and its bounds were checked
+// against the inner slice's.
+void drop_inner_slices(symbol_t* name) {
+    static_bounds outer, inner;
+    if (!static_range_bounds(slice_range(name), &outer)) return;
+    for (symbol_t* prefix = name_prefix(name);
+         prefix && prefix->kind == SK_SLICE_NAME && prefix->payload && static_range_bounds(slice_range(prefix), &inner);
+         prefix = name_prefix(name))
+        set_name_prefix(name, name_prefix(prefix));
+}
+
 void map_sliced_alias(symbol_t* name) {
+    drop_inner_slices(name);
     while (symbol_t* object = aliased_object(name_prefix(name))) {
         symbol_t* alias = name_prefix(name);
         range_t* r = slice_range(name);

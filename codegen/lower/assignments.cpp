@@ -238,8 +238,7 @@ ProcedureDefinition* delta_schedule_array(LowerContext& cx, symbol_t* signal, sy
 
 // The shared procedures of assignments to a signal behind a descriptor:
 // the base signal's block and value come from the descriptor (for one
-// element of a composite other than a slice, the part's own block and the
-// base value given),
+// element of a whole composite, its own block and the base value given),
 // and the transaction dependents are the descriptor's. Then the kernel
 // entry of the path: "_quick_schedule_sd" and "_assign_immediately_sd"
 // hand over the primed record, "_schedule_x_sd" an event.
@@ -263,11 +262,13 @@ ProcedureDefinition* descriptor_procedure(LowerContext& cx, const char* name) {
   if (event)
     record = [&]() { return pointer_to(cx, cx.load(procedure->get_formal_parameter(0)), cx.runtime().event_type()); };
   const char* second = event ? "resume_addr" : "address2";
-  // An element of a slice has no block of the slice's own above it: the
-  // base signal's takes its place.
-  Expression* own_block = int_op(cx, "is_equal_to", int_op(cx, "bitwise_and", sd("requirements"), cx.int_const(kDescriptorSlice)),
-                                 cx.int_const(0));
-  cx.push_if(int_op(cx, "logical_and", int_op(cx, "is_not_equal_to", formal(1), cx.int_const(0)), own_block));
+  // An element of a whole signal has the signal's own block and value as
+  // its base. A view of a part (a slice, a record element) keeps its base
+  // signal's in the descriptor: that block holds the whole signal's flags,
+  // and the waiters of the whole signal watch that value's first byte.
+  Expression* whole = int_op(cx, "is_equal_to", convert_if_needed(sd("address2"), cx.runtime().int_type()),
+                             cx.int_const(-1));
+  cx.push_if(int_op(cx, "logical_and", int_op(cx, "is_not_equal_to", formal(1), cx.int_const(0)), whole));
   store_field(cx, record(), "baseflag", sd("sinfo"));
   store_field(cx, record(), second, formal(2));
   cx.push_else();

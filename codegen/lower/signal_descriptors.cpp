@@ -53,6 +53,20 @@ int32_t descriptor_requirements(symbol_t* signal) {
   return requirement_code(signal) | ((signal->flags & kDriverSignal) ? kDescriptorDriver : 0);
 }
 
+namespace {
+
+// The index range positions in an array name count from: a slice's own
+// range (a slice of a slice counts from the outer slice's first element),
+// else the range of the name's array type.
+range_t* prefix_positions(symbol_t* prefix, int dimension) {
+  symbol_t* name = prefix;
+  while (name && name->kind == SK_ALIAS && !alias_type(name)) name = alias_name(name);
+  if (name && name->kind == SK_SLICE_NAME && dimension == 0) return folded_range(slice_range(name));
+  return index_range(signal_name_type(prefix), dimension);
+}
+
+}  // namespace
+
 bool has_static_position(symbol_t* name) {
   if (!name) return false;
   switch (name->kind) {
@@ -70,7 +84,7 @@ bool has_static_position(symbol_t* name) {
 }
 
 bool slice_position(symbol_t* slice, int32_t* position, int32_t* length) {
-  range_t* r = index_range(signal_name_type(name_prefix(slice)), 0);
+  range_t* r = prefix_positions(name_prefix(slice), 0);
   range_t* s = folded_range(slice_range(slice));
   if (!r || !s) return false;
   const long long n = range_length(s);
@@ -102,13 +116,13 @@ int calc_address(LowerContext& cx, symbol_t* name, int offset) {
     if (name->kind == SK_INDEXED_NAME) {
       int d = 0;
       for (index_cell_t* cell = indexes_of(name); cell; cell = cell->next, ++d) {
-        range_t* r = index_range(array, d);
+        range_t* r = prefix_positions(name_prefix(name), d);
         int32_t index = 0;
         if (!r || !folded_bound(cell->expr, &index)) return calc_error(cx, offset);
         position = position * range_length(r) + position_in(r, index);
       }
     } else {
-      range_t* r = index_range(array, 0);
+      range_t* r = prefix_positions(name_prefix(name), 0);
       range_t* s = folded_range(slice_range(name));
       if (!r || !s) return calc_error(cx, offset);
       position = position_in(r, range_left(s));
@@ -325,8 +339,8 @@ Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
   int offset = calc_address(cx, actual);
   VariableSymbol* view_value = variable_of(cx, view);
   // A view whose block starts a header's length before the slice's first
-  // element block stands on the block of the element before it: it is
-  // marked a slice, so that assignments mark the base signal's block.
+  // element block stands on the block of the element before it; being a
+  // part, its assignments mark the base signal's block.
   int header = driver_view_header(cx, view, actual);
   Expression* const fields[7] = {
       view_value && view != signal ? static_address(cx, view_value, 0) : static_address(cx, value, offset),
@@ -335,7 +349,7 @@ Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
       whole ? static_minus_one(cx) : (sinfo ? static_address(cx, sinfo, 0) : static_null(cx)),
       whole ? static_minus_one(cx) : static_address(cx, value, 0),
       t_depends_static(cx, signal),
-      cx.int_const(requirement_code(signal) | (sinfo && header ? kDescriptorSlice : 0))};
+      cx.int_const(requirement_code(signal))};
   cx.define_global(descriptor, descriptor_block(cx, fields));
   return cx.builder().sym_addr(descriptor);
 }
@@ -399,7 +413,7 @@ Expression* get_param_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_ty
   set_field(cx, descriptor, "baseflag", whole ? static_minus_one(cx) : baseflag_of(cx, signal));
   set_field(cx, descriptor, "address2", whole ? static_minus_one(cx) : address2_of(cx, signal));
   set_field(cx, descriptor, "t_depends", t_depends_static(cx, signal));
-  int32_t requirements = descriptor_requirements(signal) | (part.sinfo_at_first_element ? kDescriptorSlice : 0);
+  int32_t requirements = descriptor_requirements(signal);
   set_field(cx, descriptor, "requirements", cx.int_const(requirements));
   delete part.count;
   return cx.builder().sym_addr(descriptor);
@@ -424,7 +438,6 @@ Expression* get_sub_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type
   set_field(cx, local, "driver", view);
   delete value;
   Expression* sinfo = nullptr;
-  bool slice = false;
   if (whole) {
     sinfo = incoming("sinfo");
   } else if (unaliased(actual)->kind == SK_SLICE_NAME) {
@@ -439,7 +452,6 @@ Expression* get_sub_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type
     if (part.sinfo && header)
       sinfo = create_binary_expression(cx.env(), part.sinfo->get_result_type(), IdString("subtract"), part.sinfo,
                                        convert_if_needed(header, cx.runtime().int_type()));
-    slice = true;
   } else {
     sinfo = descriptor_part_block(*x, parameter, actual);
   }
@@ -460,12 +472,7 @@ Expression* get_sub_sd(LowerContext& cx, symbol_t* actual, symbol_t* formal_type
     set_field(cx, local, "address2", incoming("address2"));
   }
   set_field(cx, local, "t_depends", incoming("t_depends"));
-  Expression* requirements = incoming("requirements");
-  if (slice)
-    requirements = create_binary_expression(cx.env(), cx.runtime().int_type(), IdString("bitwise_or"),
-                                            convert_if_needed(requirements, cx.runtime().int_type()),
-                                            cx.int_const(kDescriptorSlice));
-  set_field(cx, local, "requirements", requirements);
+  set_field(cx, local, "requirements", incoming("requirements"));
   return cx.builder().sym_addr(local);
 }
 

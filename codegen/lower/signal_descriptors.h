@@ -36,12 +36,6 @@ constexpr int kDriverActiveFlags = 8;
 // assignment through the signal parameter connects the driver again after
 // a null transaction. Shifted right by 4 it is the model word's driver bit.
 constexpr int32_t kDescriptorDriver = 0x100;
-// Bit of a descriptor's requirements word, set in a procedure call's
-// descriptor of a slice: its `sinfo` stands a header's length before the
-// slice's first element block, on the blocks of the elements before the
-// slice (or the signal's own header). That header is not the slice's own,
-// so an assignment to one element marks the base signal's block instead.
-constexpr int32_t kDescriptorSlice = 0x200;
 constexpr int32_t kDescriptorCodeMask = 0x7;
 // The requirements word of a procedure call's descriptor of the signal.
 int32_t descriptor_requirements(symbol_t* signal);

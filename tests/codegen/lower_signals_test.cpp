@@ -258,11 +258,15 @@ TEST(LowerSignals, AssignmentsBehindADescriptorGoThroughItsProcedures) {
     EXPECT_EQ(text.find("baseflag"), std::string::npos) << c.what << ": set by the procedure\n" << text;
     ASSERT_EQ(w.cx.definitions().procedures().count(c.procedure), 1u) << c.what;
     std::string body = render(w.cx.definitions().procedures().at(c.procedure));
-    // The element flag chooses the part's own block and the given base,
-    // unless the descriptor is a slice's (its block before it is not its own).
-    EXPECT_NE(body.find("if (is_not_equal_to (logical_and (is_not_equal_to element 0) (is_equal_to (bitwise_and "
-                        "*sd->requirements 512) 0)) 0)"),
+    // The element flag chooses the signal's own block and the given base
+    // when the descriptor is a whole signal's (no base of its own); a view
+    // of a part takes its base signal's block and value from it.
+    EXPECT_NE(body.find("if (is_not_equal_to (logical_and (is_not_equal_to element 0) (is_equal_to (convert "
+                        "*sd->address2) -1)) 0)"),
               std::string::npos)
+        << body;
+    EXPECT_TRUE(body.find("address2 := (convert *sd->address2)\n") != std::string::npos ||
+                body.find("resume_addr := (convert *sd->address2)\n") != std::string::npos)
         << body;
     EXPECT_NE(body.find("->baseflag := (convert *sd->sinfo)\n"), std::string::npos) << body;
     EXPECT_NE(body.find("->baseflag := (convert *sd->baseflag)\n"), std::string::npos) << body;
