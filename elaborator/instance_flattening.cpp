@@ -467,8 +467,12 @@ void map_inst_ports(list_cell_t* formals, list_cell_t* map, scope_t* decls, stmt
             break;
         case FORM_NAME_OR_EXPR: case FORM_EXPR: {
             formal->flags |= SF_MAPPED;
+            // A converted actual takes the formal's subtype (the function's
+            // result subtype may have bounds only a call knows); so does any
+            // actual of an unconstrained type.
             symbol_t* type = assoc_type(a);
-            if (!type || is_unconstrained_array(type)) type = ident_type(formal);
+            if (!type || is_unconstrained_array(type) || ((a->flags & 0x10) && !is_unconstrained_array(ident_type(formal))))
+                type = ident_type(formal);
             if (is_unconstrained_array(type)) fatal_error("C0034 : Internal error in map_inst_ports.1");
             symbol_t* signal = new_named(SK_SIGNAL, formal->name, decls);
             set_object_type(signal, type);
