@@ -339,8 +339,10 @@ Expression* actual_descriptor(LowerContext& cx, symbol_t* formal, symbol_t* name
 // a resolved signal: a driver of that signal of the instance's own, one
 // per body driver, resolved with the signal's other drivers. It is active
 // on the elements of the part that its body driver assigns (the body's
-// targets, seen through the part), and the body reaches it as the part.
-Expression* part_driver_descriptor(LowerContext& cx, symbol_t* body_driver, symbol_t* port, symbol_t* part) {
+// targets, seen through the part), and the body reaches it as the part,
+// which is given in `driven` (it starts from the port's default).
+Expression* part_driver_descriptor(LowerContext& cx, symbol_t* body_driver, symbol_t* port, symbol_t* part,
+                                   symbol_t** driven_part) {
   while (part && part->kind == SK_ALIAS && part->payload) part = alias_name(part);
   symbol_t* signal = part ? object_of_name(part) : nullptr;
   if (!signal || signal->kind != SK_SIGNAL || !has_static_position(part)) return nullptr;
@@ -349,7 +351,7 @@ Expression* part_driver_descriptor(LowerContext& cx, symbol_t* body_driver, symb
   symbol_t* driven = driver_target(cx, part);
   symbol_t* driver = object_of_name(driven);
   if (driver != signal) {
-    if (expr_t* initial = object_default(body_driver)) set_object_default(driver, initial);
+    *driven_part = driven;
     symbol_t* view = new_symbol(SK_ALIAS);
     set_alias_name(view, driven);
     set_alias_type(view, ident_type(port));
@@ -807,7 +809,9 @@ void bind_shared_instance(LowerContext& cx, SharedBody& body, stmt_t* s, symbol_
       if (association && association->payload && assoc_form(association) == FORM_NAME &&
           !(association->flags & kConversions)) {
         if (has_several_drivers(field.signal)) {
-          value = part_driver_descriptor(cx, field.object, field.signal, assoc_name(association));
+          symbol_t* driven = nullptr;
+          value = part_driver_descriptor(cx, field.object, field.signal, assoc_name(association), &driven);
+          if (driven) add_driving_port(cx, scope, port_of_instance(field.signal, generic_actuals), driven);
           break;
         }
         // The instance's driver of the signal starts, on the part, from the
