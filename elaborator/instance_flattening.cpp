@@ -399,12 +399,15 @@ bool converted_on_both_sides(symbol_t* a) { return (a->flags & 0x20) && assoc_fo
 // So is a scalar in port whose actual is an expression (converted or
 // not): a signal of its own that starts from the actual's value, while its
 // last value starts from the port's own initial value, which the binding
-// knows.
+// knows; and an in port of any type whose actual a function converts.
 bool kept_as_port(symbol_t* formal, symbol_t* a) {
     if (converted_on_both_sides(a)) return true;
     const int32_t mode = formal->flags & SF_MODE;
     if (mode == MODE_IN && !(a->flags & 0x20) &&
         ((a->flags & 0x10) || form_of(a) == FORM_EXPR || form_of(a) == FORM_NAME_OR_EXPR)) {
+        // A converted actual of any type: the binding has the port follow
+        // the converted value in the cycle its actual is active.
+        if (a->flags & 0x10) return true;
         symbol_t* base = strip_subtypes(ident_type(formal));
         return base && base->kind != SK_RECORD_TYPE && base->kind != SK_CONSTRAINED_ARRAY &&
                base->kind != SK_UNCONSTRAINED_ARRAY;

@@ -120,6 +120,25 @@ symbol_t* actual_name(symbol_t* association, bool* expression_with_operator) {
 }
 
 void visit_operand(symbol_t* s);
+void mark_expression_reads(expr_t* e);
+void mark_name_read(symbol_t* name);
+
+// Association flags: a function converts the actual, or the formal.
+constexpr uint32_t kActualConverted = 0x10, kFormalConverted = 0x20;
+
+// The argument of the conversion function an actual calls is read.
+void mark_converted_reads(expr_t* e) {
+    symbol_t* call = e && e->op == 0 ? e->leaf : nullptr;
+    if (!call || call->kind != SK_CALL || !call->payload) return;
+    for (list_cell_t* c = call_args(call); c; c = c->next) {
+        symbol_t* a = c->elem;
+        if (!a || a->kind != SK_ASSOCIATION || !a->payload) continue;
+        if (assoc_form(a) == 0)
+            mark_name_read(assoc_name(a));
+        else
+            mark_expression_reads(assoc_expr(a));
+    }
+}
 
 void visit_tree(expr_t* e) {
     if (!e) return;
@@ -166,6 +185,11 @@ void visit_operand(symbol_t* s) {
             visit_operand(assoc_name(s));
         else
             visit_tree(assoc_expr(s));
+        // A port whose actual a function converts follows the converted
+        // value at once: the signals of the function's argument run the
+        // callback that updates the port.
+        if ((s->flags & kActualConverted) && !(s->flags & kFormalConverted) && assoc_form(s) == 2)
+            mark_converted_reads(assoc_expr(s));
         break;
     case SK_AGGREGATE:
         for (auto* el = aggregate_elements(s); el; el = el->next) visit_tree(el->expr);
@@ -189,13 +213,17 @@ void mark_expression_reads(expr_t* e) {
         mark_expression_reads(e->right);
         return;
     }
-    symbol_t* leaf = e->leaf;
+    mark_name_read(e->leaf);
+}
+
+void mark_name_read(symbol_t* name) {
+    symbol_t* leaf = name;
     // An implicit signal read ('STABLE, 'QUIET, 'TRANSACTION, 'DELAYED)
     // runs such a callback of its own: it changes apart from its prefix.
     if (is_implicit_signal_attribute(leaf)) leaf->flags |= kUsageRead;
     while (leaf && leaf->kind == SK_ATTRIBUTE_NAME) leaf = name_prefix(leaf);
     symbol_t* o = leaf && leaf->payload ? object_of_name(leaf) : nullptr;
-    if (o && o->kind == SK_SIGNAL) o->flags |= kUsageRead | (leaf == e->leaf && leaf != o ? kUsageRequireFlags : 0);
+    if (o && o->kind == SK_SIGNAL) o->flags |= kUsageRead | (leaf == name && leaf != o ? kUsageRequireFlags : 0);
 }
 
 void mark_guard_reads(scope_t* scope) {

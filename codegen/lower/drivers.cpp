@@ -354,6 +354,19 @@ std::vector<ScalarPart> scalar_parts(LowerContext& cx, ExpressionLowerer& ex, sy
   return parts;
 }
 
+// The value at `data` (its bytes laid out as the signal's) applied to the
+// signal at once, scalar by scalar.
+void assign_parts_at_once(LowerContext& cx, symbol_t* signal, Expression* data, const std::vector<ScalarPart>& parts) {
+  for (const ScalarPart& part : parts) {
+    Expression* value = byte_offset(cx, clone_expression(data), cx.int_const(part.value_offset));
+    if (part.type) value = cx.builder().load(convert_if_needed(value, cx.types()->get_pointer_type(cx.qualified(part.type))));
+    Expression* address = byte_offset(cx, cx.expressions().signal_value_address(signal), cx.int_const(part.value_offset));
+    Expression* sinfo = signal_sinfo_address(cx, signal);
+    if (sinfo) sinfo = byte_offset(cx, sinfo, cx.int_const(part.sinfo_offset));
+    assign_immediately(cx, signal, true, address, sinfo, value, !part.type);
+  }
+}
+
 // An array or record resolved as a whole: the values of the
 // active drivers are collected, resolved by one call, and the result is
 // applied part by part (at initialisation stored at once).
@@ -390,14 +403,7 @@ void resolve_whole_composite(LowerContext& cx, ExpressionLowerer& ex, symbol_t* 
       cx.append_stmt(cx.call_entry("_memcpy", {convert_if_needed(cx.expressions().signal_value_address(signal), vp),
                                                convert_if_needed(clone_expression(data), vp), cx.int_const(size)}));
     } else {
-      for (const ScalarPart& part : parts) {
-        Expression* value = byte_offset(cx, clone_expression(data), cx.int_const(part.value_offset));
-        if (part.type) value = cx.builder().load(convert_if_needed(value, cx.types()->get_pointer_type(cx.qualified(part.type))));
-        Expression* address = byte_offset(cx, cx.expressions().signal_value_address(signal), cx.int_const(part.value_offset));
-        Expression* sinfo = signal_sinfo_address(cx, signal);
-        if (sinfo) sinfo = byte_offset(cx, sinfo, cx.int_const(part.sinfo_offset));
-        assign_immediately(cx, signal, true, address, sinfo, value, !part.type);
-      }
+      assign_parts_at_once(cx, signal, data, parts);
     }
     delete data;
   }
@@ -659,6 +665,38 @@ bool init_driver_sinfo(LowerContext& cx, symbol_t* driver) {
     if (marks[k])
       for (int b = 0; b < stride; ++b) mark(first + stride * static_cast<int>(k) + b);
   return true;
+}
+
+namespace {
+
+bool integral(DataType* type) { return type && IntegerType::is_kind_of(type->get_class_code()); }
+
+}  // namespace
+
+bool follows_at_once(LowerContext& cx, symbol_t* signal) {
+  ExpressionLowerer& ex = cx.expressions();
+  symbol_t* type = ident_type(signal);
+  if (!ExpressionLowerer::is_composite(type)) return !ExpressionLowerer::is_time(type) && integral(ex.ir_data_type(type));
+  std::vector<ScalarPart> parts = scalar_parts(cx, ex, signal, type);
+  return !parts.empty() &&
+         std::all_of(parts.begin(), parts.end(), [](const ScalarPart& part) { return integral(part.type); });
+}
+
+void assign_at_once(LowerContext& cx, symbol_t* signal, expr_t* value) {
+  ExpressionLowerer& ex = cx.expressions();
+  symbol_t* type = ident_type(signal);
+  if (!ExpressionLowerer::is_composite(type)) {
+    Expression* v = ex.assigned_value(value, type);
+    if (!v) return;
+    assign_immediately(cx, signal, false, ex.signal_value_address(signal), signal_sinfo_address(cx, signal), v, false);
+    return;
+  }
+  // The whole value first, checked against the signal's subtype.
+  VariableSymbol* copy = cx.new_tmp(gen_suif_type(cx, type));
+  ex.store_value(cx.builder().sym_addr(copy), type, value);
+  Expression* data = ex.pin(convert_if_needed(cx.builder().sym_addr(copy), char_pointer_type(cx)));
+  assign_parts_at_once(cx, signal, data, scalar_parts(cx, ex, signal, type));
+  delete data;
 }
 
 void resolve_initial_values(LowerContext& cx) {

@@ -128,6 +128,14 @@ void code_dependents(LowerContext& cx);
 // assigns when all of them are static. True when code was appended.
 bool init_driver_sinfo(LowerContext& cx, symbol_t* driver);
 
+// A signal that follows an expression in the callbacks of the signals the
+// expression reads (a port whose actual a function converts) takes its
+// value at once, scalar by scalar so that each has its own event: one of
+// integral scalars (an enumeration, an integer, or an array or record of
+// them) can; `follows_at_once` tells which.
+bool follows_at_once(LowerContext& cx, symbol_t* signal);
+void assign_at_once(LowerContext& cx, symbol_t* signal, expr_t* value);
+
 // Gives every resolved signal whose callback was made the resolution of
 // its drivers' initial values as its own initial value (code appended to
 // the current procedure, which runs before any process).

@@ -330,7 +330,7 @@ void code_initial_values(LowerContext& cx, const std::vector<Implicit>& implicit
   for (const Guard& g : cx.implicit_signals().guards()) {
     bool reads_implicit = std::any_of(implicits.begin(), implicits.end(),
                                       [&](const Implicit& i) { return i.signal == g.read; });
-    if (!reads_implicit || !cx.objects().has_variable(g.guard) ||
+    if (!reads_implicit || !cx.objects().has_variable(g.guard) || base_type_of(ident_type(g.guard)) != boolean_type ||
         std::find(guards.begin(), guards.end(), g.guard) != guards.end())
       continue;
     guards.push_back(g.guard);
@@ -540,18 +540,33 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
     default: break;
     }
   }
-  // A GUARD signal takes its expression's value in the cycles where a part
-  // of the signal that the expression reads is active, once per cycle.
+  // A GUARD signal (or a port following its converted actual) takes its
+  // expression's value in the cycles where a part of the signal that the
+  // expression reads is active, once per cycle.
   for (const Guard& g : cx.implicit_signals().guards()) {
     if (g.read != signal || !cx.objects().has_variable(g.guard)) continue;
-    Expression* value = cx.expressions().condition(object_default(g.guard));
+    const bool condition = base_type_of(ident_type(g.guard)) == boolean_type;
+    Expression* value = condition ? cx.expressions().condition(object_default(g.guard)) : nullptr;
     // The callback runs on every transaction of the signal: a whole signal
     // read needs no test.
     bool whole = std::find(g.parts.begin(), g.parts.end(), signal) != g.parts.end();
     Expression* active = whole ? nullptr : any_change(cx, g.parts, ID_ACTIVE);
-    if (!value || (!whole && !active)) continue;
+    if ((condition && !value) || (!whole && !active)) continue;
     if (active) cx.push_if(active);
-    assign_immediately(cx, g.guard, value);
+    if (condition) {
+      assign_immediately(cx, g.guard, value);
+    } else {
+      // A port that follows at once has no transactions of its own: what
+      // depends on it (a port converted from it in turn, its implicit
+      // signals) follows it here, in the same cycle.
+      assign_at_once(cx, g.guard, object_default(g.guard));
+      static int depth = 0;
+      if (depth < 16) {
+        ++depth;
+        code_attribute_dependents(cx, g.guard);
+        --depth;
+      }
+    }
     if (active) cx.pop_if();
     made = true;
   }

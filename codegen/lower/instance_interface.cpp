@@ -17,6 +17,7 @@
 #include "design_lowering.h"
 #include "expression_lowering.h"
 #include "folding.h"
+#include "implicit_signals.h"
 #include "ir_types.h"
 #include "drivers.h"
 #include "lower_context.h"
@@ -329,7 +330,12 @@ void follow_actual(LowerContext& cx, symbol_t* formal, expr_t* actual, stmt_t* c
 // block drives has two drivers.
 bool bind_converted_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_t* scope,
                          stmt_t* conversions) {
-  if (!is_constrained_type(ident_type(formal))) return false;
+  if (!is_constrained_type(ident_type(formal))) {
+    // Bounds from the instance's generics, bound before its ports.
+    symbol_t* bound = folded_array_type(ident_type(formal));
+    if (!bound) return false;
+    set_object_type(formal, bound);
+  }
   expr_t* actual = actual_expression(association);
   if (association->flags & kFormalConversion) {
     auto* designator = word<word_t>(association, ASSOC_FORMAL);
@@ -351,7 +357,16 @@ bool bind_converted_port(LowerContext& cx, symbol_t* formal, symbol_t* associati
   }
   if (association->flags & kActualConversion) {
     if (!actual) return false;
-    follow_actual(cx, formal, actual, conversions);
+    // An in port takes the converted value in the cycle its actual is
+    // active, as a GUARD signal follows its expression: an assignment
+    // would give it one delta later.
+    if ((formal->flags & SF_MODE) == kModeIn && !(association->flags & kFormalConversion) &&
+        follows_at_once(cx, formal)) {
+      start_from_actual(cx, formal, actual);
+      follow_guard_expression(cx, formal);
+    } else {
+      follow_actual(cx, formal, actual, conversions);
+    }
   }
   add_declaration(scope, formal);
   return true;

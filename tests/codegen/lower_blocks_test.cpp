@@ -2,10 +2,13 @@
 // that messages and the attributes PATH_NAME and INSTANCE_NAME carry, and
 // the in-place lowering of blocks with their path entries, guard and
 // path-attribute mark.
+#include <algorithm>
+
 #include "blocks.h"
 #include "design_lowering.h"
 #include "drivers.h"
 #include "expression_lowering.h"
+#include "implicit_signals.h"
 #include "lower_world.h"
 #include "call_resolution.h"
 #include "objects.h"
@@ -389,7 +392,7 @@ TEST(LowerInstanceInterface, UnconstrainedPortTakesItsActualsSubtype) {
 // Ports with conversion functions: o (out) drives x through a conversion
 // of its own value; en (in) is assigned the converted actual. Each is a
 // signal of its own, and each conversion a process of the block.
-TEST(LowerInstanceInterface, ConvertedPortsAreSignalsBetweenConcurrentAssignments) {
+TEST(LowerInstanceInterface, ConvertedPortsAreSignalsOfTheirOwn) {
   InterfaceWorld w;
   symbol_t* convert = named(new_symbol(SK_SUBPROGRAM), "convert");
   set_word(convert, 3, cells({object(SK_CONSTANT, "b", bit_type, 1)}));
@@ -411,7 +414,13 @@ TEST(LowerInstanceInterface, ConvertedPortsAreSignalsBetweenConcurrentAssignment
     ASSERT_EQ(w.cx.objects().has_variable(port), 1u) << LowerContext::name_of(port);
     EXPECT_NE(w.cx.objects().variable(port), w.cx.objects().variable(w.x)) << LowerContext::name_of(port);
   }
-  ASSERT_EQ(w.cx.units().context_processes().size(), processes + 2) << "one process per conversion";
+  // The out port's conversion is a process; the in port follows its
+  // converted actual in the callback of the signal the actual reads.
+  ASSERT_EQ(w.cx.units().context_processes().size(), processes + 1) << "one process for the formal's conversion";
+  const auto& followers = w.cx.implicit_signals().guards();
+  EXPECT_TRUE(std::any_of(followers.begin(), followers.end(),
+                          [&](const auto& f) { return f.guard == w.en && f.read == w.x; }))
+      << "the in port follows x at once";
   size_t calls = 0;
   for (size_t i = processes; i < w.cx.units().context_processes().size(); ++i)
     calls += occurrences(render(w.cx.objects().procedure(w.cx.units().context_processes()[i])), "_convert");
