@@ -412,6 +412,9 @@ bool kept_as_port(symbol_t* formal, symbol_t* a) {
         return base && base->kind != SK_RECORD_TYPE && base->kind != SK_CONSTRAINED_ARRAY &&
                base->kind != SK_UNCONSTRAINED_ARRAY;
     }
+    // A port converted on the formal side alone: the binding has its actual
+    // follow the converted value in the cycle the port is active.
+    if (is_driving_mode(formal) && (a->flags & 0x30) == 0x20 && assoc_formal(a)) return true;
     if (!is_driving_mode(formal) || (a->flags & 0x30) || form_of(a) != FORM_NAME) return false;
     symbol_t* actual = association_actual(a);
     symbol_t* object = actual ? object_of_name(actual) : nullptr;

@@ -414,7 +414,7 @@ namespace {
 
 // The GUARD signal takes its expression's value in the callback of the
 // signal of which the expression reads this part.
-void follow_signal_part(LowerContext& cx, symbol_t* guard, symbol_t* part) {
+void follow_signal_part(LowerContext& cx, symbol_t* guard, symbol_t* part, expr_t* value) {
   symbol_t* signal = object_of_name(part);
   if (!signal || signal->kind != SK_SIGNAL) return;
   // A port that shares its actual's storage is the actual's signal: the
@@ -424,7 +424,7 @@ void follow_signal_part(LowerContext& cx, symbol_t* guard, symbol_t* part) {
     if (part == signal) part = owner;
     signal = owner;
   }
-  cx.implicit_signals().add_guard_read(signal, guard, part);
+  cx.implicit_signals().add_guard_read(signal, guard, part, value);
   queue_dependent(cx, signal);
 }
 
@@ -434,28 +434,30 @@ void follow_signal_part(LowerContext& cx, symbol_t* guard, symbol_t* part) {
 // also change in the callback of their prefix, which updates them before
 // it follows the GUARD signal, so that the guard sees them in the cycle
 // they change in.
-void follow_implicit_signal(LowerContext& cx, symbol_t* guard, symbol_t* node) {
+void follow_implicit_signal(LowerContext& cx, symbol_t* guard, symbol_t* node, expr_t* value) {
   symbol_t* implicit = implicit_signal(cx, node);
   if (!implicit) return;
-  if (cx.objects().has_t_depends(implicit)) cx.implicit_signals().add_guard_read(implicit, guard, implicit);
+  if (cx.objects().has_t_depends(implicit)) cx.implicit_signals().add_guard_read(implicit, guard, implicit, value);
   if (attribute_of(node) == ID_DELAYED) return;
   symbol_t* prefix = name_prefix(node);
-  follow_signal_part(cx, guard, is_static_part(prefix) ? prefix : object_of_name(prefix));
+  follow_signal_part(cx, guard, is_static_part(prefix) ? prefix : object_of_name(prefix), value);
 }
 
 }  // namespace
 
-void follow_guard_expression(LowerContext& cx, symbol_t* guard) {
-  expr_t* expression = object_default(guard);
-  if (!expression) return;
-  for (symbol_t* part : static_prefixes_read(expression)) {
+void follow_expression(LowerContext& cx, symbol_t* follower, expr_t* expression) {
+  expr_t* followed = expression ? expression : object_default(follower);
+  if (!followed) return;
+  for (symbol_t* part : static_prefixes_read(followed)) {
     if (is_implicit_signal_attribute(part)) {
-      follow_implicit_signal(cx, guard, part);
+      follow_implicit_signal(cx, follower, part, expression);
       continue;
     }
-    follow_signal_part(cx, guard, part);
+    follow_signal_part(cx, follower, part, expression);
   }
 }
+
+void follow_guard_expression(LowerContext& cx, symbol_t* guard) { follow_expression(cx, guard, nullptr); }
 
 namespace {
 
@@ -546,7 +548,8 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
   for (const Guard& g : cx.implicit_signals().guards()) {
     if (g.read != signal || !cx.objects().has_variable(g.guard)) continue;
     const bool condition = base_type_of(ident_type(g.guard)) == boolean_type;
-    Expression* value = condition ? cx.expressions().condition(object_default(g.guard)) : nullptr;
+    expr_t* followed = g.value ? g.value : object_default(g.guard);
+    Expression* value = condition ? cx.expressions().condition(followed) : nullptr;
     // The callback runs on every transaction of the signal: a whole signal
     // read needs no test.
     bool whole = std::find(g.parts.begin(), g.parts.end(), signal) != g.parts.end();
@@ -559,7 +562,7 @@ bool code_attribute_dependents(LowerContext& cx, symbol_t* signal) {
       // A port that follows at once has no transactions of its own: what
       // depends on it (a port converted from it in turn, its implicit
       // signals) follows it here, in the same cycle.
-      assign_at_once(cx, g.guard, object_default(g.guard));
+      assign_at_once(cx, g.guard, followed);
       static int depth = 0;
       if (depth < 16) {
         ++depth;
@@ -588,9 +591,9 @@ std::vector<ImplicitSignalTable::Implicit> ImplicitSignalTable::take_implicits()
   return taken;
 }
 
-void ImplicitSignalTable::add_guard_read(symbol_t* signal, symbol_t* guard, symbol_t* part) {
+void ImplicitSignalTable::add_guard_read(symbol_t* signal, symbol_t* guard, symbol_t* part, expr_t* value) {
   auto same = [&](const Guard& g) { return g.read == signal && g.guard == guard; };
   auto found = std::find_if(guards_.begin(), guards_.end(), same);
-  if (found == guards_.end()) found = guards_.insert(guards_.end(), Guard{signal, guard, {}});
+  if (found == guards_.end()) found = guards_.insert(guards_.end(), Guard{signal, guard, {}, value});
   found->parts.push_back(part);
 }

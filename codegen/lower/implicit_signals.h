@@ -25,16 +25,17 @@ public:
   };
   struct Guard {
     symbol_t* read;                // a signal its expression reads
-    symbol_t* guard;               // the GUARD signal of a block
+    symbol_t* guard;               // the GUARD signal of a block, or a signal that follows an expression
     std::vector<symbol_t*> parts;  // the static prefixes of the signal read
+    expr_t* value;                 // the expression followed; null for the signal's own default
   };
 
   void add_implicit(symbol_t* node, symbol_t* signal);
   const std::vector<Implicit>& implicits() const { return implicits_; }
   // The implicit signals queued so far; the queue starts again empty.
   std::vector<Implicit> take_implicits();
-  // The guard's expression reads this part of the signal.
-  void add_guard_read(symbol_t* signal, symbol_t* guard, symbol_t* part);
+  // The guard's expression (`value`, else its default) reads this part of the signal.
+  void add_guard_read(symbol_t* signal, symbol_t* guard, symbol_t* part, expr_t* value = nullptr);
   const std::vector<Guard>& guards() const { return guards_; }
 
 private:
@@ -53,6 +54,9 @@ symbol_t* implicit_signal_of(LowerContext& cx, symbol_t* node, symbol_t* prefix)
 // Makes the block's GUARD signal follow its guard expression: the
 // callbacks of the signals it reads assign it the expression's value.
 void follow_guard_expression(LowerContext& cx, symbol_t* guard);
+// The same for a signal that follows another expression than its default
+// (the actual an out port's converted value gives).
+void follow_expression(LowerContext& cx, symbol_t* follower, expr_t* expression);
 // Appends to the callback of `signal` (being made) the code that keeps its
 // 'STABLE, 'QUIET and 'TRANSACTION signals and the GUARD signals that read
 // it up to date; true when it made any.

@@ -346,10 +346,19 @@ bool bind_converted_port(LowerContext& cx, symbol_t* formal, symbol_t* associati
     expr_t* initial = object_default(formal);
     bool undriven = (association->flags & kActualConversion) && !(formal->flags & kSignalDriven) && initial;
     if (!undriven) formal->flags |= kSignalRead;
-    append_assignment(conversions, target, converted(conversion, formal, undriven ? initial : nullptr));
+    expr_t* value = converted(conversion, formal, undriven ? initial : nullptr);
+    // A whole unresolved actual has no source but the port: it takes the
+    // converted value in the cycle the port is active, as a converted in
+    // port follows its actual; an assignment would give it a delta later.
+    if (!(association->flags & kActualConversion) && target->kind == SK_SIGNAL &&
+        !type_is_resolved(ident_type(target)) && follows_at_once(cx, target))
+      follow_expression(cx, target, value);
+    else
+      append_assignment(conversions, target, value);
     // A whole actual that only the port drives starts from the converted
-    // port default, as the port's driver does.
-    if (target->kind == SK_SIGNAL && initial) {
+    // port default (or the converted initial value of a port without one),
+    // as the port's driver does.
+    if (target->kind == SK_SIGNAL && (initial || !type_is_resolved(ident_type(target)))) {
       symbol_t* driving = clone_symbol(formal);
       set_object_default(driving, converted(conversion, formal, initial));
       add_driving_port(cx, scope, driving, target);

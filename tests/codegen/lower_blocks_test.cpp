@@ -390,8 +390,8 @@ TEST(LowerInstanceInterface, UnconstrainedPortTakesItsActualsSubtype) {
 }
 
 // Ports with conversion functions: o (out) drives x through a conversion
-// of its own value; en (in) is assigned the converted actual. Each is a
-// signal of its own, and each conversion a process of the block.
+// of its own value; en (in) takes the converted actual. Each is a signal
+// of its own, and each converted value is followed at once.
 TEST(LowerInstanceInterface, ConvertedPortsAreSignalsOfTheirOwn) {
   InterfaceWorld w;
   symbol_t* convert = named(new_symbol(SK_SUBPROGRAM), "convert");
@@ -414,17 +414,17 @@ TEST(LowerInstanceInterface, ConvertedPortsAreSignalsOfTheirOwn) {
     ASSERT_EQ(w.cx.objects().has_variable(port), 1u) << LowerContext::name_of(port);
     EXPECT_NE(w.cx.objects().variable(port), w.cx.objects().variable(w.x)) << LowerContext::name_of(port);
   }
-  // The out port's conversion is a process; the in port follows its
-  // converted actual in the callback of the signal the actual reads.
-  ASSERT_EQ(w.cx.units().context_processes().size(), processes + 1) << "one process for the formal's conversion";
+  // No process: the in port follows its converted actual in the callback
+  // of the signal the actual reads, and the out port's unresolved whole
+  // actual follows the port's converted value in the port's callback.
+  EXPECT_EQ(w.cx.units().context_processes().size(), processes);
   const auto& followers = w.cx.implicit_signals().guards();
-  EXPECT_TRUE(std::any_of(followers.begin(), followers.end(),
-                          [&](const auto& f) { return f.guard == w.en && f.read == w.x; }))
-      << "the in port follows x at once";
-  size_t calls = 0;
-  for (size_t i = processes; i < w.cx.units().context_processes().size(); ++i)
-    calls += occurrences(render(w.cx.objects().procedure(w.cx.units().context_processes()[i])), "_convert");
-  EXPECT_EQ(calls, 1u) << "the formal's conversion is called once";
+  auto follows = [&](symbol_t* follower, symbol_t* read) {
+    return std::any_of(followers.begin(), followers.end(),
+                       [&](const auto& f) { return f.guard == follower && f.read == read; });
+  };
+  EXPECT_TRUE(follows(w.en, w.x)) << "the in port follows x at once";
+  EXPECT_TRUE(follows(w.x, w.o)) << "x follows the converted out port at once";
   EXPECT_NE(w.o->flags & kSignalRead, 0u) << "the formal's conversion waits on it";
   EXPECT_EQ(reinterpret_cast<expr_t*>(w.en->payload[2]), converted_in) << "an in port starts from its converted actual";
 }

@@ -399,12 +399,13 @@ TEST_F(Instances, BadValueTextOfGenericActual) {
 }
 
 // -fn substitutes an instance's interface: the generic becomes a constant
-// of the folded value, a name actual replaces its formal, a formal read
-// through a conversion function gets a signal and an assignment of the
-// converted value, and an open output's assignment goes. A scalar input
-// given an expression stays a port of the block, associated with the
-// expression: its last value before its first event is its own initial
-// value, which only its binding knows. Without -fn the interface stays.
+// of the folded value, a name actual replaces its formal, and an open
+// output's assignment goes. A scalar input given an expression stays a
+// port of the block, associated with the expression: its last value before
+// its first event is its own initial value, which only its binding knows.
+// So does an output read through a conversion function: its binding has
+// the actual follow the converted value in the cycle the port changes.
+// Without -fn the interface stays.
 TEST_F(Instances, InterfaceSubstitutedByFlattening) {
     analyse({"ports.vhd"});
     RunResult plain = brisken({"ports.zq", "ports.an", "ports"});
@@ -420,7 +421,6 @@ TEST_F(Instances, InterfaceSubstitutedByFlattening) {
     EXPECT_EQ(architecture_code("ports.zq"),
               "architecture s\n"
               "  block ports.vhd:33 block=u instance=u\n"
-              "    cond_assign ports.vhd:33 target=r options=0 reject=- waveforms=[[<k36>@-] when -]\n"
               "    cond_assign ports.vhd:11 target=y options=0 reject=- waveforms=[[(op13 (op13 s b) w)@-] when -]\n");
     Design d = load("ports.zq");
     stmt_t* u = block_named(d.architecture(), "u");
@@ -428,7 +428,7 @@ TEST_F(Instances, InterfaceSubstitutedByFlattening) {
     EXPECT_EQ(word_at(block_of(u)->payload, 1), nullptr);
     symbol_set ports;
     for (list_cell_t* c = word_at<list_cell_t>(block_of(u)->payload, 2); c; c = c->next) ports.insert(c->elem);
-    EXPECT_EQ(ports.size(), 1u);
+    EXPECT_EQ(ports.size(), 2u);
     symbol_set refs = refs_of(body_of(u));
     symbol_set own = own_symbols(block_of(u));
     symbol_set w = named(refs, {"w"}), b = named(refs, {"b"}), y = named(refs, {"y"});
@@ -438,11 +438,10 @@ TEST_F(Instances, InterfaceSubstitutedByFlattening) {
     EXPECT_EQ(reinterpret_cast<const value_t*>(constant->payload)->number, 5);
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(common(b, ports), 1u);
-    // The signal standing for y is assigned by the block and read by the
-    // conversion assignment.
+    // y stays the block's port, which the block assigns.
     ASSERT_EQ(y.size(), 1u);
-    EXPECT_EQ((*y.begin())->kind, SK_SIGNAL);
-    EXPECT_EQ(common(w, own) + common(y, own), 2u);
+    EXPECT_EQ(common(y, ports), 1u);
+    EXPECT_EQ(common(w, own), 1u);
 }
 
 TEST_F(Instances, GenericThatIsNotStaticUnderFlattening) {
