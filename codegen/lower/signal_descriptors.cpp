@@ -300,13 +300,11 @@ namespace {
 
 // A shared body reaches the elements of an array port past the array's
 // own header block, as the blocks of a whole signal lie. A view of a slice
-// of an instance's driver, or of a slice that the body only reads (an in
-// port: its attributes), therefore starts that many bytes before the block
-// of the slice's first element.
-int driver_view_header(LowerContext& cx, symbol_t* view, symbol_t* actual) {
-  constexpr uint32_t kModeIn = 1;
-  bool read_only = (view->flags & SF_MODE) == kModeIn;
-  if (!((view->flags & kDriverSignal) || read_only) || !actual || actual->kind != SK_SLICE_NAME) return 0;
+// (of an instance's driver, of a signal the body reads or drives through
+// the port) therefore starts that many bytes before the block of the
+// slice's first element.
+int slice_view_header(LowerContext& cx, symbol_t* actual) {
+  if (!actual || actual->kind != SK_SLICE_NAME) return 0;
   symbol_t* signal = object_of_name(actual);
   return sinfo_layout(cx, signal_name_type(name_prefix(actual))).offsets[8 + requirement_code(signal)];
 }
@@ -341,7 +339,7 @@ Expression* get_sd(LowerContext& cx, symbol_t* view, symbol_t* actual) {
   // A view whose block starts a header's length before the slice's first
   // element block stands on the block of the element before it; being a
   // part, its assignments mark the base signal's block.
-  int header = driver_view_header(cx, view, actual);
+  int header = slice_view_header(cx, actual);
   Expression* const fields[7] = {
       view_value && view != signal ? static_address(cx, view_value, 0) : static_address(cx, value, offset),
       static_address(cx, value, offset),

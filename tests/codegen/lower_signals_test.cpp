@@ -152,11 +152,14 @@ TEST(LowerSignals, PortViewsPointIntoTheActual) {
   EXPECT_EQ(fields[4], value);
   EXPECT_EQ(fields[6], "1");
 
-  // s(11 downto 8): the slice's own value and block, not its prefix's.
+  // s(11 downto 8): the slice's own value, not its prefix's; its block
+  // stands the array's header (one flags byte) before the block of its
+  // first element (at 5), as a body reaches an array port's elements past
+  // the header, whatever the port's mode.
   fields = block_fields(addressed_variable(get_sd(w.cx, nibble_port, slice(w.s, int_range(11, 8, false), nibble))));
   ASSERT_EQ(fields.size(), 7u);
   EXPECT_EQ(fields[1], "(add " + value + " 4)");
-  EXPECT_EQ(fields[2], "(add " + sinfo + " 5)");
+  EXPECT_EQ(fields[2], "(add " + sinfo + " 4)");
 
   // The signal's own descriptor: made once, filled by the initialisation,
   // no base.
