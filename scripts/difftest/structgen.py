@@ -861,6 +861,8 @@ class Gen:
             steps += ["  " + s for s in step]
         stim += steps + ["  wait;", "end process;"]
         stmts += stim
+        # the processes reporting the instances' outputs
+        stmts += self.bench_stmts
         # a concurrent assignment reading a signal driven through a signal parameter
         for j, sig in enumerate(sorted(set(drive_param))[:2]):
             decls.append("signal w%d : boolean;" % j)
