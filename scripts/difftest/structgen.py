@@ -4,10 +4,11 @@ several units over several design files and libraries.
 A design is a package with its body in a file of its own (in library lib2
 or in work), entities of the kinds engineers write (registers, counters,
 combinational units, record units, tri-state drivers, delay lines,
-monitors of signal attributes, state machines, memories and wrappers of
-nested generates), each in a file of its own or with its architecture in
-another file, and a test bench `tb` that drives their inputs step by step
-and reports their outputs; a configuration declaration may be the top.
+monitors of signal attributes, state machines, memories, units of
+unresolved ports and wrappers of nested generates), each in a file of
+its own or with its architecture in another file, and a test bench `tb`
+that drives their inputs step by step and reports their outputs; a
+configuration declaration may be the top.
 Every instance reports under its own tag ("f3.p:" for the process of
 instance 3, given to it by generic), the test bench's processes under
 "f0.x:", so the runner compares the reports process by process.
@@ -45,6 +46,8 @@ FEATURES = {
     "inout_port": "inout ports on resolved buses driven by several units and 'Z'",
     "port_slice": "slices of larger signals as port actuals",
     "port_element": "elements of vectors as actuals and formals associated element by element",
+    "port_nested": "slices of slices and elements of slices as port actuals",
+    "unresolved_port": "a unit with bit_vector, bit and integer ports of every mode on whole signals, slices and record elements",
     "port_open": "out ports left open",
     "port_default": "in ports with defaults left unassociated or open",
     "port_literal": "in ports associated with literals and type conversions",
@@ -70,6 +73,10 @@ FEATURES = {
 ALL = list(KINDS) + list(FEATURES)
 MODES = {"mode_d1": ["-D1"], "mode_d1_fn": ["-D1", "-fn"], "mode_d0_fn": ["-D0", "-fn"], "mode_d0": ["-D0"]}
 
+# the vector type of each scalar type of bits, and back
+VECTOR_OF = {"sl": "slv", "bit": "bv"}
+ELEMENT_OF = {v: k for k, v in VECTOR_OF.items()}
+
 PERIOD = 10  # ns; inputs change at multiples of the period, the clock rises half a period later
 IEEE = ["library ieee;", "use ieee.std_logic_1164.all;", "use ieee.numeric_std.all;"]
 
@@ -86,9 +93,10 @@ class Design:
 
 # -- value types of ports and signals ------------------------------------------
 def vtype(kind, w=0, lo=0, hi=0):
-    """A value type: its kind (sl, slv, uns, int, rec, state, bool), the
-    width of a vector, the range of an integer's values (declared as a
-    plain integer when w is 1 or the range is None)."""
+    """A value type: its kind (sl, slv, uns, int, rec, state, bool; bit,
+    bv, bva for bit_vector(0 to w - 1), urec), the width of a vector, the
+    range of an integer's values (declared as a plain integer when w is 1
+    or the range is None)."""
     return (kind, w, lo, hi)
 
 
@@ -96,7 +104,8 @@ def type_text(t):
     kind, w, lo, hi = t
     return {"sl": "std_logic", "slv": "std_logic_vector(%d downto 0)" % (w - 1),
             "uns": "unsigned(%d downto 0)" % (w - 1), "int": "integer" if lo is None or w else "integer range %d to %d" % (lo, hi),
-            "rec": "pair_t", "state": "state_t", "bool": "boolean"}[kind]
+            "rec": "pair_t", "state": "state_t", "bool": "boolean", "bit": "bit",
+            "bv": "bit_vector(%d downto 0)" % (w - 1), "bva": "bit_vector(0 to %d)" % (w - 1), "urec": "urec_t"}[kind]
 
 
 def image(t, name):
@@ -152,8 +161,10 @@ class Gen:
         r = self.r
         if kind == "sl":
             return "'%s'" % r.choice("01")
-        if kind == "slv":
+        if kind in ("slv", "bv", "bva"):
             return '"%s"' % self.bits(w)
+        if kind == "bit":
+            return "'%s'" % r.choice("01")
         if kind == "uns":
             return 'unsigned\'("%s")' % self.bits(w)
         if kind == "int":
@@ -167,8 +178,34 @@ class Gen:
 
     # -- the package --------------------------------------------------------
     def package(self):
+        """The package's library and constants, drawn before the units."""
         self.lib = "lib2" if self.on("pkg_lib2", 0.6) else "work"
-        k0 = self.r.randint(1, 9)
+        self.k0, self.mix_k = self.r.randint(1, 9), self.r.randint(2, 7)
+
+    def package_files(self):
+        """The package and its body; the declarations for bit values only
+        where a unit has ports of them."""
+        bits_decl, bits_body = [], []
+        if "ubit" in self.units:
+            bits_decl = ["  type urec_t is record",
+                         "    n : integer;",
+                         "    v : bit_vector(%d downto 0);" % (self.units["ubit"][1]["W"] - 1),
+                         "  end record;",
+                         "  function img(v : bit_vector) return string;",
+                         "  function img(v : bit) return string;",
+                         "  function img(v : urec_t) return string;"]
+            bits_body = ["  function img(v : bit_vector) return string is",
+                         "  begin",
+                         "    return img(to_stdlogicvector(v));",
+                         "  end function;",
+                         "  function img(v : bit) return string is",
+                         "  begin",
+                         "    return img(to_stdulogic(v));",
+                         "  end function;",
+                         "  function img(v : urec_t) return string is",
+                         "  begin",
+                         "    return \"(\" & integer'image(v.n) & \",\" & img(v.v) & \")\";",
+                         "  end function;"]
         decl = IEEE + ["package pk is",
                        "  type state_t is (idle, run, hold, done);",
                        "  type pair_t is record",
@@ -176,20 +213,20 @@ class Gen:
                        "    v : std_logic_vector(3 downto 0);",
                        "    s : state_t;",
                        "  end record;",
-                       "  constant K0 : integer := %d;" % k0,
+                       "  constant K0 : integer := %d;" % self.k0,
                        "  function mix(a : integer; b : integer) return integer;",
                        "  function img(v : std_logic_vector) return string;",
                        "  function img(v : std_logic) return string;",
                        "  function img(v : pair_t) return string;",
                        "  procedure drive(signal s : out std_logic_vector; v : integer);",
-                       "  procedure show(signal s : in std_logic; constant tag : string);",
+                       "  procedure show(signal s : in std_logic; constant tag : string);"] + bits_decl + [
                        "end package;"]
         body = IEEE + ["package body pk is",
                        "  type chars_t is array (std_ulogic) of character;",
                        "  constant chars : chars_t := ('U', 'X', '0', '1', 'Z', 'W', 'L', 'H', '-');",
                        "  function mix(a : integer; b : integer) return integer is",
                        "  begin",
-                       "    return (a * %d + b + K0) mod 97;" % self.r.randint(2, 7),
+                       "    return (a * %d + b + K0) mod 97;" % self.mix_k,
                        "  end function;",
                        "  function img(v : std_logic_vector) return string is",
                        "    variable r : string(1 to v'length);",
@@ -218,7 +255,7 @@ class Gen:
                        "  procedure show(signal s : in std_logic; constant tag : string) is",
                        "  begin",
                        "    report tag & \": s=\" & img(s) & \" last=\" & img(s'last_value) & \" ev=\" & boolean'image(s'event);",
-                       "  end procedure;",
+                       "  end procedure;"] + bits_body + [
                        "end package body;"]
         return [(self.lib, "pk.vhd", "\n".join(decl) + "\n"), (self.lib, "pk_body.vhd", "\n".join(body) + "\n")]
 
@@ -487,6 +524,54 @@ class Gen:
         u.archs = [("rtl", decls, stmts)]
         return u, {"W": w, "DEPTH": depth}
 
+    def unit_ubit(self, used):
+        """A unit of unresolved ports: a register, a rotation read back
+        from its buffer port, a toggle of its inout port, a bit and a
+        count of modes drawn at random."""
+        u = Unit("ubit")
+        self.tag_generic(u, used)
+        used.add("unresolved_port")
+        w, gw = self.width(used)
+        u.generics.append(("W", "integer", "4" if gw else None))
+        vec = "bit_vector(W - 1 downto 0)"
+        bv = lambda g: vtype("bv", g["W"])
+        bmode, nmode = self.r.choice(["out", "buffer", "inout"]), self.r.choice(["out", "buffer", "inout"])
+        u.ports = [("clk", "in", "std_logic", lambda g: vtype("sl"), None),
+                   ("d", "in", vec, bv, None),
+                   ("e", "in", "bit", lambda g: vtype("bit"), "'1'"),
+                   ("q", "out", vec, bv, None),
+                   ("r", "buffer", vec, bv, self.r.choice([None, "(others => '1')"])),
+                   ("t", "inout", vec, bv, None),
+                   ("b", bmode, "bit", lambda g: vtype("bit"), None),
+                   ("n", nmode, "integer", lambda g: vtype("int", 0, None, None), "0")]
+        shown = ' & " r=" & img(r) & " t=" & img(t)'
+        if bmode == "out":
+            bset = "b <= not e;"
+        else:
+            bset = "b <= b xor e;"
+            shown += ' & " b=" & img(b)'
+        if nmode == "out":
+            nset = "c := c + 1; n <= c;"
+        else:
+            nset = "n <= n + 1;"
+            shown += ' & " n=" & integer\'image(n)'
+        stmts = ["p: process (clk)",
+                 "  variable c : integer := 0;",
+                 "begin",
+                 "  if rising_edge(clk) then",
+                 "    if e = '1' then",
+                 "      q <= d;",
+                 "    end if;",
+                 "    r <= (r rol 1) xor d;",
+                 "    t <= not t;",
+                 "    " + bset,
+                 "    " + nset,
+                 '    report TAG & ".p: d=" & img(d) & " e=" & img(e)%s;' % shown,
+                 "  end if;",
+                 "end process;"]
+        u.archs = [("rtl", u.tag_decl, stmts)]
+        return u, {"W": w}
+
     def unit_wrap(self, used):
         """A wrapper of nested generates with local signals and instances
         of reg."""
@@ -623,6 +708,7 @@ class Gen:
             if n not in dict(gmap) and d and t == "integer":
                 gvals[n] = int(d)
         pmap, outs, ins = [], [], []
+        watched, record_fields, count = [], set(), None
         for n, m, ft, tf, d in u.ports:
             t = tf(gvals)
             sig = "s%d_%s" % (index, n)
@@ -651,27 +737,28 @@ class Gen:
                 # element: its 'ACTIVE, 'QUIET and 'TRANSACTION follow its
                 # parts' activity in VHDL, while the reference simulator makes
                 # such a port active only when its value changes.
-                if t[0] == "slv" and t[1] >= 2 and not (uname == "mon" and n == "s") and \
+                if t[0] in VECTOR_OF.values() and t[1] >= 2 and not (uname == "mon" and n == "s") and \
                         self.on("port_element", 0.3, used):
                     # element by element: the high element from one signal, the rest from another
-                    self.add_signal(sig + "h", vtype("sl"), "'0'")
-                    self.add_signal(sig + "l", vtype("slv", t[1] - 1), "(others => '0')")
+                    scalar = ELEMENT_OF[t[0]]
+                    self.add_signal(sig + "h", vtype(scalar), "'0'")
+                    self.add_signal(sig + "l", vtype(t[0], t[1] - 1), "(others => '0')")
                     pmap.append(("%s(%d)" % (n, t[1] - 1), sig + "h"))
                     pmap.append(("%s(%d downto 0)" % (n, t[1] - 2), sig + "l"))
-                    ins.append((n, vtype("sl"), sig + "h"))
-                    ins.append((n, vtype("slv", t[1] - 1), sig + "l"))
+                    ins.append((n, vtype(scalar), sig + "h"))
+                    ins.append((n, vtype(t[0], t[1] - 1), sig + "l"))
                     continue
-                if t[0] == "slv" and self.on("port_slice", 0.4, used):
+                if t[0] in VECTOR_OF.values() and self.on("port_slice", 0.4, used):
                     extra = self.r.randint(1, 3)
                     lo = self.r.randint(0, extra)
-                    self.add_signal(sig, vtype("slv", t[1] + extra), "(others => '0')")
-                    pmap.append((n, "%s(%d downto %d)" % (sig, lo + t[1] - 1, lo)))
-                    ins.append((n, vtype("slv", t[1] + extra), sig))
+                    self.add_signal(sig, vtype(t[0], t[1] + extra), "(others => '0')")
+                    pmap.append((n, self.slice_name(sig, lo + t[1] - 1, lo, t[1] + extra - 1, used)))
+                    ins.append((n, vtype(t[0], t[1] + extra), sig))
                     continue
-                if t[0] == "sl" and self.on("port_element", 0.3, used):
-                    self.add_signal(sig, vtype("slv", 3), "(others => '0')")
-                    pmap.append((n, "%s(%d)" % (sig, self.r.randint(0, 2))))
-                    ins.append((n, vtype("slv", 3), sig))
+                if t[0] in VECTOR_OF and self.on("port_element", 0.3, used):
+                    self.add_signal(sig, vtype(VECTOR_OF[t[0]], 3), "(others => '0')")
+                    pmap.append((n, self.element_name(sig, self.r.randint(0, 2), 2, used)))
+                    ins.append((n, vtype(VECTOR_OF[t[0]], 3), sig))
                     continue
                 # The monitor reads its port's activity ('ACTIVE, 'QUIET,
                 # 'TRANSACTION): the reference simulator makes a port whose
@@ -689,6 +776,14 @@ class Gen:
                 self.add_signal(sig, t, init)
                 pmap.append((n, sig))
                 ins.append((n, t, sig))
+            elif uname == "ubit":
+                actual, whole, wt, part = self.unresolved_actual(index, n, t, used, record_fields)
+                pmap.append((n, actual))
+                if whole not in [s for _, _, s in outs]:
+                    outs.append((n, wt, whole))
+                    watched.append((whole, wt, part))
+                if n == "n":
+                    count = actual
             else:
                 if m == "out" and self.on("port_open", 0.2, used):
                     pmap.append((n, "open"))
@@ -697,12 +792,12 @@ class Gen:
                     extra = self.r.randint(1, 3)
                     lo = self.r.randint(0, extra)
                     self.add_signal(sig, vtype("slv", t[1] + extra), "(others => '0')")
-                    pmap.append((n, "%s(%d downto %d)" % (sig, lo + t[1] - 1, lo)))
+                    pmap.append((n, self.slice_name(sig, lo + t[1] - 1, lo, t[1] + extra - 1, used)))
                     outs.append((n, vtype("slv", t[1] + extra), sig))
                     continue
                 if t[0] == "sl" and m == "out" and self.on("port_element", 0.3, used):
                     self.add_signal(sig, vtype("slv", 2))
-                    pmap.append((n, "%s(%d)" % (sig, self.r.randint(0, 1))))
+                    pmap.append((n, self.element_name(sig, self.r.randint(0, 1), 1, used)))
                     outs.append((n, vtype("slv", 2), sig))
                     continue
                 self.add_signal(sig, t)
@@ -716,7 +811,101 @@ class Gen:
             parts = ' & " " & '.join("\"%s=\" & %s" % (n, image(t, s)) for n, t, s in outs)
             self.bench_stmts += ["o%d: process (%s)" % (index, names), "begin",
                                  '  report "f%d.o: " & %s;' % (index, parts), "end process;"]
+        if watched:
+            self.unresolved_reports(index, watched, count)
         return ins, used
+
+    def unresolved_actual(self, index, n, t, used, record_fields):
+        """The actual of an out, buffer or inout port of bit values: a whole
+        signal, a slice short of the left end of a wider signal, an
+        ascending slice of an ascending signal, an element of a wider
+        signal or a field of the instance's record signal (record_fields
+        holds the fields given already; each has one source). With it the
+        signal holding it, that signal's type and a part of it (name and
+        value type) that wakes a process, or None."""
+        r = self.r
+        sig = "s%d_%s" % (index, n)
+        w = t[1]
+        if t[0] == "bv":
+            shapes = ["whole", "slice", "ascending"] + (["record"] if "v" not in record_fields else [])
+        elif t[0] == "int":
+            shapes = ["whole"] + (["record"] if "n" not in record_fields else [])
+        else:
+            shapes = ["whole", "element"]
+        shape = r.choice(shapes)
+        if shape == "whole":
+            self.add_signal(sig, t)
+            part = ("%s(%d)" % (sig, r.randint(0, w - 1)), vtype("bit")) if t[0] == "bv" else None
+            return sig, sig, t, part
+        if shape == "record":
+            rsig = "s%d_u" % index
+            if not record_fields:
+                self.add_signal(rsig, vtype("urec"))
+            field = "v" if t[0] == "bv" else "n"
+            record_fields.add(field)
+            actual = "%s.%s" % (rsig, field)
+            if field == "v" and r.random() < 0.5:
+                part = ("%s(%d)" % (actual, r.randint(0, w - 1)), vtype("bit"))
+            else:
+                part = (actual, t)
+            return actual, rsig, vtype("urec"), part
+        asc = shape == "ascending" or (shape == "element" and r.random() < 0.5)
+        if shape == "element":
+            top = r.randint(1, 3)
+            k = r.randint(0, top)
+            wt = vtype("bva" if asc else "bv", top + 1)
+            self.add_signal(sig, wt)
+            return self.element_name(sig, k, top, used, asc), sig, wt, ("%s(%d)" % (sig, k), t)
+        extra = r.randint(1, 3)
+        # a descending slice leaves at least one element on its left
+        lo = r.randint(0, extra if asc else extra - 1)
+        hi = lo + w - 1
+        wt = vtype("bva" if asc else "bv", w + extra)
+        self.add_signal(sig, wt)
+        actual = self.slice_name(sig, hi, lo, w + extra - 1, used, asc)
+        if r.random() < 0.5:
+            part = ("%s(%d)" % (sig, r.randint(lo, hi)), vtype("bit"))
+        else:
+            a = r.randint(lo, hi)
+            b = r.randint(lo, a)
+            part = (sig + range_text(a, b, asc), vtype("bv", a - b + 1))
+        return actual, sig, wt, part
+
+    def unresolved_reports(self, index, watched, count):
+        """Processes of the bench reporting the signals that an instance of
+        unresolved ports drives, each with its whole signal's 'EVENT,
+        'ACTIVE and 'LAST_VALUE: woken by a part of the signal, by a wait
+        on the whole signal, or by the actual of the count, which changes
+        on every clock edge where the other ports may take a transaction
+        without an event."""
+        for k, (whole, t, part) in enumerate(watched):
+            attrs = '" ev=" & boolean\'image(%s\'event) & " act=" & boolean\'image(%s\'active) & " last=" & %s' % (
+                whole, whole, image(t, whole + "'last_value"))
+            how = self.r.choice(["part", "wait", "count"] if part else ["wait", "count"])
+            label = "x%d_%d" % (index, k)
+            tag = '"f%d.x%d: "' % (index, k)
+            if how == "wait":
+                self.bench_stmts += ["%s: process" % label, "begin", "  wait on %s;" % whole,
+                                     "  report %s & %s & %s;" % (tag, image(t, whole), attrs), "end process;"]
+                continue
+            wake, wt = part if how == "part" else (count, vtype("int", 0, None, None))
+            self.bench_stmts += ["%s: process (%s)" % (label, wake), "begin",
+                                 "  report %s & %s & \" \" & %s & %s;" % (tag, image(wt, wake), image(t, whole), attrs),
+                                 "end process;"]
+
+    def slice_name(self, sig, hi, lo, top, used, asc=False):
+        """The slice of sig from lo to hi, in the direction of sig (whose
+        indexes run from 0 to top): with port_nested, a slice of a wider
+        slice holding it."""
+        if self.on("port_nested", 0.5, used):
+            return sig + range_text(self.r.randint(hi, top), self.r.randint(0, lo), asc) + range_text(hi, lo, asc)
+        return sig + range_text(hi, lo, asc)
+
+    def element_name(self, sig, k, top, used, asc=False):
+        """The element k of sig: with port_nested, of a slice holding it."""
+        if self.on("port_nested", 0.5, used):
+            return "%s%s(%d)" % (sig, range_text(self.r.randint(k, top), self.r.randint(0, k), asc), k)
+        return "%s(%d)" % (sig, k)
 
     def binding_text(self, index, uname, gmap, pmap, rename):
         """The generic and port maps of an instance, with the component's names."""
@@ -726,10 +915,10 @@ class Gen:
 
     def generate(self):
         r = self.r
-        files = self.package()
+        self.package()
         unit_makers = {"reg": self.unit_reg, "cnt": self.unit_cnt, "cmb": self.unit_cmb, "recu": self.unit_rec,
                        "tri": self.unit_tri, "dly": self.unit_dly, "mon": self.unit_mon, "fsm": self.unit_fsm,
-                       "mem": self.unit_mem}
+                       "mem": self.unit_mem, "ubit": self.unit_ubit}
         choices = ["reg", "cnt", "cmb", "fsm", "mem"]
         if "record_port" in self.enabled:
             choices.append("recu")
@@ -739,6 +928,8 @@ class Gen:
             choices.append("dly")
         if "port_attrs" in self.enabled:
             choices.append("mon")
+        if "unresolved_port" in self.enabled:
+            choices.append("ubit")
         picked = []
         for _ in range(r.randint(2, 5)):
             picked.append(r.choice(choices))
@@ -774,8 +965,8 @@ class Gen:
                 for g in range(self.units["wrap"][1]["N"]):
                     self.fragments.append(("f%d" % (i * 10 + g), self.kind, sorted(used | unit_used[name])))
             all_ins += ins
-        # the design's files: entities, architectures, bench, configuration
-        files += self.unit_files()
+        # the design's files: package, entities, architectures, bench, configuration
+        files = self.package_files() + self.unit_files()
         bench_used = set()
         files += self.bench_files(all_ins, bench_used)
         self.fragments.insert(0, ("f0", self.kind, sorted(bench_used | self.design_used)))
@@ -861,6 +1052,8 @@ class Gen:
             steps += ["  " + s for s in step]
         stim += steps + ["  wait;", "end process;"]
         stmts += stim
+        # the processes reporting the instances' outputs
+        stmts += self.bench_stmts
         # a concurrent assignment reading a signal driven through a signal parameter
         for j, sig in enumerate(sorted(set(drive_param))[:2]):
             decls.append("signal w%d : boolean;" % j)
@@ -1025,6 +1218,11 @@ def transaction_counter(tag, head):
             '    report %s%s: " & integer\'image(n) & " at " & time\'image(now);' % (head, tag),
             "  end loop;",
             "end process;"]
+
+
+def range_text(hi, lo, asc=False):
+    """The index range from lo to hi, ascending or descending."""
+    return "(%d to %d)" % (lo, hi) if asc else "(%d downto %d)" % (hi, lo)
 
 
 def replace_word(text, old, new):
