@@ -721,10 +721,14 @@ void gen_signal_assign(LowerContext& cx, symbol_t* target, int mode, int32_t fla
     delete base_address;
     return;
   }
-  // One scalar of a signal, or a scalar behind a descriptor.
+  // One scalar of a signal, or a scalar behind a descriptor: a scalar part
+  // of a composite (a record field, an element) marks its base signal's
+  // block and wakes the whole signal's waiters, as each element of a
+  // composite assignment does.
   Assignment a;
   a.signal = signal;
   a.base = signal;
+  a.element = target != signal;
   a.address = part.address;
   a.sinfo = part.sinfo;
   a.base_address = base_address;
