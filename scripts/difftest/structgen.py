@@ -51,6 +51,7 @@ FEATURES = {
     "port_open": "out ports left open",
     "port_default": "in ports with defaults left unassociated or open",
     "port_literal": "in ports associated with literals and type conversions",
+    "port_convert": "in ports associated through a conversion function of the package",
     "rename": "components whose generic and port names differ from their entity's, renamed by the binding",
     "block_region": "instances inside block statements under one repeated label, bound by the block's own binding clause",
     "generate": "nested for and if generates with local signals and instances",
@@ -140,6 +141,7 @@ class Gen:
         self.r = random.Random("%s:structure" % seed)
         self.enabled = set(enabled)
         self.design_used = set()
+        self.conv_in_used = False  # the package's conversion function
         self.kind = self.r.choice([k for k in KINDS if k in self.enabled])
         self.lib = "work"
         self.instances = []      # (index, unit, generic values, actuals, binding, used)
@@ -186,6 +188,16 @@ class Gen:
         """The package and its body; the declarations for bit values only
         where a unit has ports of them."""
         bits_decl, bits_body = [], []
+        conv_decl, conv_body = [], []
+        if self.conv_in_used:
+            conv_decl += ["  function conv_in(x : unsigned) return std_logic_vector;"]
+            conv_body += ["  function conv_in(x : unsigned) return std_logic_vector is",
+                          "    variable r : std_logic_vector(x'length - 1 downto 0);",
+                          "  begin",
+                          "    r := std_logic_vector(x);",
+                          "    return r;",
+                          "  end function;"]
+
         if "ubit" in self.units:
             bits_decl = ["  type urec_t is record",
                          "    n : integer;",
@@ -219,7 +231,7 @@ class Gen:
                        "  function img(v : std_logic) return string;",
                        "  function img(v : pair_t) return string;",
                        "  procedure drive(signal s : out std_logic_vector; v : integer);",
-                       "  procedure show(signal s : in std_logic; constant tag : string);"] + bits_decl + [
+                       "  procedure show(signal s : in std_logic; constant tag : string);"] + bits_decl + conv_decl + [
                        "end package;"]
         body = IEEE + ["package body pk is",
                        "  type chars_t is array (std_ulogic) of character;",
@@ -255,7 +267,7 @@ class Gen:
                        "  procedure show(signal s : in std_logic; constant tag : string) is",
                        "  begin",
                        "    report tag & \": s=\" & img(s) & \" last=\" & img(s'last_value) & \" ev=\" & boolean'image(s'event);",
-                       "  end procedure;"] + bits_body + [
+                       "  end procedure;"] + bits_body + conv_body + [
                        "end package body;"]
         return [(self.lib, "pk.vhd", "\n".join(decl) + "\n"), (self.lib, "pk_body.vhd", "\n".join(body) + "\n")]
 
@@ -764,6 +776,14 @@ class Gen:
                 # 'TRANSACTION): the reference simulator makes a port whose
                 # actual is a type conversion active only on the actual's
                 # events, where VHDL has it active whenever the actual is.
+                # The same for an actual converted by a function: VHDL has the
+                # port take the converted value in the cycle the actual is active.
+                if t[0] == "slv" and u.name != "mon" and self.on("port_convert", 0.15, used):
+                    self.add_signal(sig, vtype("uns", t[1]), "(others => '0')")
+                    pmap.append((n, "conv_in(%s)" % sig))
+                    ins.append((n, vtype("uns", t[1]), sig))
+                    self.conv_in_used = True
+                    continue
                 if t[0] == "slv" and u.name != "mon" and self.on("port_literal", 0.2, used):
                     self.add_signal(sig, vtype("uns", t[1]), "(others => '0')")
                     pmap.append((n, "std_logic_vector(%s)" % sig))
