@@ -275,6 +275,10 @@ void read_association(symbol_t* s) {
         symbol_t* op = nullptr;
         read_expr(&op);
         designator[DESIGNATOR_OPERAND] = reinterpret_cast<word_t>(op);
+        // Word 1 tells that the formal is written through a conversion
+        // function, as the parser marks it: the routing of a binding keeps
+        // such a formal part.
+        designator[1] = op ? 1 : 0;
         set_assoc_formal(s, designator);
     }
     symbol_t* sym = nullptr;
