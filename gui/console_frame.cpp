@@ -15,6 +15,7 @@
 #include "messages.h"
 #include "tcl_output.h"
 #include "tcl_shell.h"
+#include "test_items.h"
 #include "text_view.h"
 #include "window_placement.h"
 
@@ -91,6 +92,19 @@ TclPromptFrame::TclPromptFrame(wxWindow* parent, tcl_shell& shell)
     entry_ = new wxTextCtrl(entry_panel_, wxID_ANY, "", wxPoint(20, 5), wxDefaultSize, wxTE_PROCESS_ENTER,
                             wxDefaultValidator, "TEPL_entry");
     entry_->Bind(wxEVT_TEXT_ENTER, &TclPromptFrame::on_enter, this);
+    entry_->Bind(wxEVT_KEY_DOWN, &TclPromptFrame::on_entry_key, this);
+    // The keyboard stays with the entry line: a click or a wheel turn in
+    // the transcript would give the transcript the focus, and what is typed
+    // next would go nowhere.
+    view_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        CallAfter([this] { entry_->SetFocus(); });
+    });
+    view_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        event.Skip();
+        if (items_reported()) report_items(view_, "console", {{"transcript", "", 0, 0, view_->GetClientSize().x,
+                                                               view_->GetClientSize().y}});
+    });
     Bind(wxEVT_SIZE, &TclPromptFrame::on_size, this);
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         if (event.GetActive()) entry_->SetFocus();
@@ -115,8 +129,30 @@ void TclPromptFrame::on_size(wxSizeEvent&) {
     entry_->SetSize(client.x * 90 / 100, -1);
 }
 
+void TclPromptFrame::on_entry_key(wxKeyEvent& event) {
+    const std::string current = entry_->GetValue().utf8_string();
+    switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+        show_in_entry(history_.up(current));
+        break;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+        show_in_entry(history_.down(current));
+        break;
+    default:
+        event.Skip();
+    }
+}
+
+void TclPromptFrame::show_in_entry(const std::string& text) {
+    entry_->ChangeValue(wxString::FromUTF8(text));
+    entry_->SetInsertionPointEnd();
+}
+
 void TclPromptFrame::on_enter(wxCommandEvent&) {
     const std::string command = entry_->GetValue().ToStdString();
+    history_.add(command);
     // The entry is free again before the command runs: a long run lets the
     // next command be typed (and run) meanwhile.
     entry_->Clear();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "command_history.h"
 #include "console_transcript.h"
 
 class EnvFrame;
@@ -44,12 +45,16 @@ public:
 private:
     void on_enter(wxCommandEvent& event);
     void on_size(wxSizeEvent& event);
+    // Up and Down in the entry line: the commands run before.
+    void on_entry_key(wxKeyEvent& event);
+    void show_in_entry(const std::string& text);
 
     tcl_shell& shell_;
     TextView* view_;
     wxPanel* entry_panel_;
     wxTextCtrl* entry_;
     std::unique_ptr<console_transcript> transcript_;
+    command_history history_;
 };
 
 class tcl_console {

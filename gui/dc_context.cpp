@@ -41,7 +41,9 @@ void dc_context::set_pen(draw_pen pen) {
 }
 
 void dc_context::set_brush(draw_brush brush) {
-    dc_.SetBrush(brush == draw_brush::red ? *wxRED_BRUSH : wxBrush(background_));
+    dc_.SetBrush(brush == draw_brush::red     ? *wxRED_BRUSH
+                 : brush == draw_brush::black ? *wxBLACK_BRUSH
+                                              : wxBrush(background_));
 }
 
 void dc_context::set_text_colour(draw_text_colour colour) {

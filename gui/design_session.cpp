@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "image_format.h"
 #include "sim_commands_model.h"
 #include "simulator.h"
 #include "trace_model.h"
@@ -78,14 +79,28 @@ namespace {
 
 simulator& sim() { return simulator::instance(); }
 
-// "file(line)" of the resume address of the process being run, or "" when
-// it has no source position of its own.
-std::string stop_position() {
+// "file(line)" of a code address, or "" when it has no source position of
+// its own. With `statement`, code before a process's or a subprogram's
+// first statement (the image's own routines that statements call) has none.
+std::string source_position(uint32_t address, bool statement) {
     int32_t line = 0;
     const char* file = nullptr;
     int kind = 0;
-    if (!sim().code_to_line(sim().code_address(), &line, &file, &kind) || !file || kind == 4) return "";
+    if (!sim().code_to_line(address, &line, &file, &kind) || !file || kind == image_format::kStmtNegatedLine)
+        return "";
+    if (statement && (kind == image_format::kStmtProcessStart || kind == image_format::kStmtSubprogramStart)) return "";
     return std::string(file) + "(" + std::to_string(line) + ")";
+}
+
+// Where the process being run stood: the statement its code was running
+// when the kernel thread was ended there (the first of the places that is
+// one), else where it was resumed.
+std::string stop_position(const std::vector<uintptr_t>& interrupted_at) {
+    for (uintptr_t place : interrupted_at) {
+        const std::string running = source_position(static_cast<uint32_t>(place), true);
+        if (!running.empty()) return running;
+    }
+    return source_position(sim().code_address(), false);
 }
 
 std::string folder_of(const std::string& path) {
@@ -105,15 +120,16 @@ void design_session::report_request(request_outcome outcome) {
     if (outcome != request_outcome::not_responding && outcome != request_outcome::exception) return;
     interrupted_ = true;
     sim().set_state(kernel_abi::kStateHalted);
-    const std::string where = stop_position();
+    const std::string where = stop_position(kernel_.interrupted_at());
     // An image built without its line table can name no source line: the
     // user learns why rather than nothing.
     const std::string no_lines = sim().has_line_table() ? "" : "\nNo source line: the design image has no line table.";
     if (outcome == request_outcome::not_responding)
-        view_.message(where.empty() ? "Simulator terminated (not responding)." + no_lines
-                                    : "Simulator terminated (not responding).\nCheck for infinite loop at " + where + ".");
+        view_.error_stop(where.empty() ? "Simulator terminated (not responding)." + no_lines
+                                       : "Simulator terminated (not responding).\nCheck for infinite loop at " + where +
+                                             ".");
     else
-        view_.message(where.empty() ? "Simulator exception." + no_lines : "Simulator exception near " + where + ".");
+        view_.error_stop(where.empty() ? "Simulator exception." + no_lines : "Simulator exception near " + where + ".");
 }
 
 void design_session::report_stop_position() {
@@ -210,7 +226,8 @@ bool design_session::run_request(Run&& run) {
     cancelled_ = false;
     report_stop_position();
     refresh_views();
-    view_.status(0, state_status_text(sim().state()));
+    // A run the simulator had to stop keeps saying so.
+    if (!interrupted_) view_.status(0, state_status_text(sim().state()));
     return true;
 }
 

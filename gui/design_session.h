@@ -24,6 +24,10 @@ public:
     virtual void design_ready(bool /*reload*/) {}
     // A line kept on record (the console's transcript).
     virtual void note(const std::string& /*line*/) {}
+    // The simulator stopped the design for an error of its own (a process
+    // that does not respond, a fault): kept on record as a failed
+    // assertion is, with the status telling so, and shown in a box.
+    virtual void error_stop(const std::string& text) { message(text); }
 };
 
 // "Time: %s ns " with up to 6 decimals, or "Time: 0 ns" without a design.

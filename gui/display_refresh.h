@@ -22,6 +22,7 @@ public:
     void design_unloading(bool reload) override;
     void design_ready(bool reload) override { inner_.design_ready(reload); }
     void note(const std::string& line) override { inner_.note(line); }
+    void error_stop(const std::string& text) override { inner_.error_stop(text); }
 
 private:
     void refresh();

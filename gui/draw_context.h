@@ -6,7 +6,7 @@
 #include <string>
 
 enum class draw_pen { black, white, red, green, background, light_grey, dark_grey };
-enum class draw_brush { background, red };
+enum class draw_brush { background, red, black };
 enum class draw_text_colour { black, red, blue };
 
 class draw_context {

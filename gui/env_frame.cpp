@@ -5,7 +5,9 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/statusbr.h>
+#include <wx/toplevel.h>
 
+#include <cstdio>
 #include <map>
 
 #include "file_settings.h"
@@ -63,6 +65,13 @@ wxBitmap tool_bitmap(int id) {
                                                wxART_TOOLBAR, wxSize(24, 24));
     if (!bitmap.IsOk()) bitmap = wxBitmap(26, 24);
     return bitmap;
+}
+
+// On standard error, where a box would hold up the start until it is
+// clicked away.
+void report_settings_damage(const std::string& line) {
+    std::fprintf(stderr, "ornvale: settings file %s\n", line.c_str());
+    std::fflush(stderr);
 }
 
 }  // namespace
@@ -128,6 +137,14 @@ void EnvFrame::build_environment(const std::string& settings_name) {
     settings_name_ = settings_name;
     file_settings store(settings_name_);
     layout_read layout = read_layout(store);
+    // A damaged file is told in one line and the windows keep the layout
+    // they were built with; closing writes a sound file over it.
+    if (!store.damage().empty())
+        report_settings_damage(
+            settings_damage_line(store.path(), store.damage_line(), store.damage(), "the default layout is used"));
+    else if (!layout.damage.empty())
+        report_settings_damage(settings_damage_line(store.path(), layout.damage_line, layout.damage,
+                                                    "the window keeps its default there"));
     if (layout.main) set_geometry_on_screen(this, *layout.main);
     if (layout.trace_layout) trace_name_columns_ = *layout.trace_layout;
     trace_->set_name_column(trace_name_columns_);
@@ -261,5 +278,10 @@ void MainFrame::on_close(wxCloseEvent& event) {
     }
     if (!settings_name_.empty()) write_settings();
     tear_down();
+    // Closing the main frame ends the program: the windows that have no
+    // parent (the help viewer) go with it, or the program would run on
+    // without a main frame until they were closed too.
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window != this && !window->GetParent()) window->Destroy();
     Destroy();
 }

@@ -182,6 +182,8 @@ public:
             event.Skip();
         });
     }
+    // Destroyed without a close (the program ends): the next request makes a new one.
+    ~HTMLFrame() override;
 
     void set_home(const std::string& page) { home_ = page; }
 
@@ -223,6 +225,10 @@ private:
 HTMLFrame* viewer = nullptr;
 
 void HTMLFrame::forget() { viewer = nullptr; }
+
+HTMLFrame::~HTMLFrame() {
+    if (viewer == this) forget();
+}
 
 }  // namespace
 

@@ -7,8 +7,15 @@
 #include <utility>
 
 #include "dc_context.h"
+#include "test_items.h"
 
 list_metrics metrics_of(wxDC& dc) { return {std::max(1, dc.GetCharWidth()), std::max(1, dc.GetCharHeight())}; }
+
+list_metrics canvas_metrics(wxWindow* canvas) {
+    wxClientDC dc(canvas);
+    dc.SetFont(display_font());
+    return metrics_of(dc);
+}
 
 namespace {
 
@@ -78,9 +85,7 @@ void BlockTree::set_map_root(select_block* root) {
 }
 
 void BlockTree::refresh_tree() {
-    wxClientDC dc(this);
-    dc.SetFont(display_font());
-    const list_metrics m = metrics_of(dc);
+    const list_metrics m = canvas_metrics(this);
     const list_extents e = root_ ? block_tree_extents(*root_) : list_extents{1, 1};
     if (e != extents_) {
         extents_ = e;
@@ -100,18 +105,27 @@ void paint_list_canvas(wxScrolledCanvas* canvas, bool empty,
     paint(context, icons, metrics_of(dc));
 }
 
+void report_list_items(wxScrolledCanvas* canvas, const std::string& group, std::vector<list_item> items) {
+    for (list_item& item : items) {
+        const wxPoint at = canvas->CalcScrolledPosition(wxPoint(item.x, item.y));
+        item.x = at.x;
+        item.y = at.y;
+    }
+    report_items(canvas, group, items);
+}
+
 void BlockTree::on_paint(wxPaintEvent&) {
     paint_list_canvas(this, !root_, [this](draw_context& context, icon_painter& icons, const list_metrics& m) {
         paint_block_tree(context, icons, *root_, m);
     });
+    if (items_reported())
+        report_list_items(this, "blocks", root_ ? block_tree_items(*root_, canvas_metrics(this)) : std::vector<list_item>{});
 }
 
 void BlockTree::on_left_down(wxMouseEvent& event) {
     if (!root_) return;
-    wxClientDC dc(this);
-    dc.SetFont(display_font());
     const wxPoint at = CalcUnscrolledPosition(event.GetPosition());
-    const block_click click = click_block_tree(*root_, at.x, at.y, metrics_of(dc));
+    const block_click click = click_block_tree(*root_, at.x, at.y, canvas_metrics(this));
     if (click.selected) owner_->signal_list()->show_signals(&click.selected->signals);
     if (click.changed) refresh_tree();
 }
@@ -132,9 +146,7 @@ void SignalList::show_signals(std::vector<select_signal>* entries) {
 }
 
 void SignalList::refresh_list() {
-    wxClientDC dc(this);
-    dc.SetFont(display_font());
-    const list_metrics m = metrics_of(dc);
+    const list_metrics m = canvas_metrics(this);
     static const std::vector<select_signal> none;
     const wxSize client = GetClientSize();
     const list_extents e = signal_list_extents(entries_ ? *entries_ : none, columns_, client.x, client.y, m);
@@ -149,14 +161,16 @@ void SignalList::on_paint(wxPaintEvent&) {
     paint_list_canvas(this, !entries_, [this](draw_context& context, icon_painter& icons, const list_metrics& m) {
         paint_signal_list(context, icons, *entries_, columns_, m);
     });
+    if (items_reported())
+        report_list_items(this, "signals",
+                          entries_ ? signal_list_items(*entries_, columns_, canvas_metrics(this)) : std::vector<list_item>{});
 }
 
 void SignalList::on_click(wxMouseEvent& event) {
     if (!entries_) return;
-    wxClientDC dc(this);
-    dc.SetFont(display_font());
     const wxPoint at = CalcUnscrolledPosition(event.GetPosition());
-    const signal_click click = click_signal_list(*entries_, columns_, at.x, at.y, event.LeftDown(), metrics_of(dc));
+    const signal_click click =
+        click_signal_list(*entries_, columns_, at.x, at.y, event.LeftDown(), canvas_metrics(this));
     if (!click.entry) return;
     if (click.context) {
         owner_->signal_context(*click.entry);

@@ -20,10 +20,15 @@ class BrowserFrame;
 
 // The character size of the device's font.
 list_metrics metrics_of(wxDC& dc);
+// The character size of the display font on `canvas`.
+list_metrics canvas_metrics(wxWindow* canvas);
 // Paints a list canvas: cleared to the background in the display font,
 // then, unless it is empty, what `paint` draws.
 void paint_list_canvas(wxScrolledCanvas* canvas, bool empty,
                        const std::function<void(draw_context&, icon_painter&, const list_metrics&)>& paint);
+
+// Reports where a list canvas drew its items (for tests; see test_items.h).
+void report_list_items(wxScrolledCanvas* canvas, const std::string& group, std::vector<list_item> items);
 
 // Paints the lists' 11 x 16 pixmaps on a device.
 class wx_icon_painter : public icon_painter {

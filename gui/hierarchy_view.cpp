@@ -8,12 +8,18 @@ constexpr int kLeft = 10;
 constexpr int kTop = 5;
 constexpr int kSlotWidth = kIconWidth + 1;
 
-void add_rows(std::vector<select_block>& blocks, int x, int& y, const list_metrics& m, std::vector<block_row>& rows) {
+void add_rows(std::vector<select_block>& blocks, int x, int& y, int depth, const list_metrics& m,
+              std::vector<block_row>& rows) {
     for (select_block& b : blocks) {
-        rows.push_back({&b, x, y});
+        rows.push_back({&b, x, y, depth});
         y += m.char_height;
-        if (b.expanded) add_rows(b.children, x + 2 * m.char_width, y, m, rows);
+        if (b.expanded) add_rows(b.children, x + 2 * m.char_width, y, depth + 1, m, rows);
     }
+}
+
+// The drawn width of a name in the lists' fixed-pitch font.
+int text_width(const std::string& text, const list_metrics& m) {
+    return std::max(1, static_cast<int>(text.size()) * m.char_width);
 }
 
 void clear_selection(select_block& block) {
@@ -35,8 +41,28 @@ int level_columns(const std::vector<select_block>& blocks) {
 std::vector<block_row> block_rows(select_block& root, const list_metrics& metrics) {
     std::vector<block_row> rows;
     int y = kTop;
-    add_rows(root.children, kLeft, y, metrics, rows);
+    add_rows(root.children, kLeft, y, 0, metrics, rows);
     return rows;
+}
+
+std::vector<list_item> block_tree_items(select_block& root, const list_metrics& metrics) {
+    std::vector<list_item> items;
+    std::vector<std::string> path;
+    for (const block_row& row : block_rows(root, metrics)) {
+        path.resize(row.depth);
+        path.push_back(row.block->name);
+        std::string joined;
+        for (const std::string& name : path) joined += (joined.empty() ? "" : "/") + name;
+        int x = row.x;
+        if (!row.block->children.empty()) {
+            items.push_back({"expand:" + joined, row.block->expanded ? "1" : "0", row.x, row.y, metrics.char_width,
+                             metrics.char_height});
+            x += kIconWidth + 1;
+        }
+        items.push_back({"block:" + joined, row.block->selected ? "1" : "0", x, row.y,
+                         text_width(row.block->name, metrics), metrics.char_height});
+    }
+    return items;
 }
 
 void paint_block_tree(draw_context& context, icon_painter& icons, select_block& root, const list_metrics& metrics) {
@@ -118,6 +144,22 @@ signal_click click_signal_list(std::vector<select_signal>& entries, int columns,
         }
     }
     return click;
+}
+
+std::vector<list_item> signal_list_items(const std::vector<select_signal>& entries, int columns,
+                                         const list_metrics& metrics) {
+    static const char* const kColumnNames[] = {"watch:", "trace:"};
+    std::vector<list_item> items;
+    const int height = signal_row_height(metrics);
+    int y = kTop;
+    for (const select_signal& entry : entries) {
+        int x = kLeft;
+        for (int i = 0; i < columns && i < 2; ++i, x += kSlotWidth)
+            items.push_back({kColumnNames[i] + entry.name, entry.marks[i] ? "1" : "0", x, y, kIconWidth, height});
+        items.push_back({"signal:" + entry.name, "", x, y, text_width(entry.name, metrics), height});
+        y += height;
+    }
+    return items;
 }
 
 list_extents signal_list_extents(const std::vector<select_signal>& entries, int columns, int client_width,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "draw_context.h"
@@ -42,6 +43,7 @@ struct block_row {
     select_block* block;
     int x;
     int y;
+    int depth;  // 0 for the root's children
 };
 
 // The rows in drawing order: the root's children from (10, 5), one row a
@@ -82,6 +84,23 @@ signal_click click_signal_list(std::vector<select_signal>& entries, int columns,
 // right end, 6 pixels in, but never over the legend that ends at
 // `legend_end` (0 for none).
 int close_button_x(int width, int button_width, int legend_end);
+
+// Where an item of a list is drawn, for tests that click it: a name, the
+// state shown ("1" or "0" for a box, "" for a name) and a rectangle in the
+// list's unscrolled coordinates whose centre a click hits.
+struct list_item {
+    std::string name;
+    std::string state;
+    int x, y, width, height;
+};
+// "block:PATH", the path the names from the first drawn level down joined
+// by "/", the rectangle its name's; "expand:PATH" for the icon of a block
+// with child blocks.
+std::vector<list_item> block_tree_items(select_block& root, const list_metrics& metrics);
+// "signal:NAME" for the name, "watch:NAME" and "trace:NAME" for the boxes
+// (with their marks as the state).
+std::vector<list_item> signal_list_items(const std::vector<select_signal>& entries, int columns,
+                                         const list_metrics& metrics);
 
 list_extents signal_list_extents(const std::vector<select_signal>& entries, int columns, int client_width,
                                  int client_height, const list_metrics& metrics);

@@ -11,6 +11,7 @@
 #include "messages.h"
 #include "signal_access.h"
 #include "simulator.h"
+#include "test_items.h"
 #include "text_view.h"
 #include "trace_model.h"
 
@@ -35,7 +36,20 @@ void gui_kernel_services::print(const char* line) {
 // console's transcript; while its box waits, the status bar says that the
 // run stopped there.
 void gui_kernel_services::show_message(const char* text) {
-    std::string line = std::string("Error ") + text + ".";
+    record_error(std::string("Error ") + text + ".");
+    ::show_message(text);
+}
+
+void gui_kernel_services::error_stop(const std::string& text) {
+    // One line on record: the box's lines joined.
+    std::string line = "Error " + text;
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    record_error(line);
+    ::show_message(text);
+}
+
+void gui_kernel_services::record_error(std::string line) {
     const simulator& sim = simulator::instance();
     if (sim.loaded()) {
         std::string time = status_time_text(true, sim.now());
@@ -46,7 +60,6 @@ void gui_kernel_services::show_message(const char* text) {
     }
     print(line.c_str());
     note(line);
-    ::show_message(text);
 }
 
 std::string gui_kernel_services::read_line() {
@@ -105,7 +118,12 @@ void gui_kernel_services::design_ready(bool reload) {
 }
 
 void gui_kernel_services::status(int field, const std::string& text) {
-    if (frame_) frame_->SetStatusText(wxString::FromUTF8(text), field);
+    if (!frame_) return;
+    frame_->SetStatusText(wxString::FromUTF8(text), field);
+    // A test reads the status fields from the items report.
+    if (items_reported() && frame_->GetStatusBar())
+        report_items(frame_->GetStatusBar(), "status " + std::to_string(field),
+                     {{"status:" + std::to_string(field), text, 0, 0, 1, 1}});
 }
 
 void gui_kernel_services::message(const std::string& text) { ::show_message(text); }

@@ -50,6 +50,7 @@ public:
     std::function<void(bool reload)> on_unloading;
     std::function<void(bool reload)> on_ready;
     void note(const std::string& line) override;
+    void error_stop(const std::string& text) override;
 
     // Sees the lines kept on record, a kernel error or a cancelled run (the
     // console's transcript).
@@ -58,6 +59,9 @@ public:
     std::function<void()> on_cancel;
 
 private:
+    // Keeps an error line on record with the time it happened (TextIO pane
+    // and transcript); the status line says the run stopped there.
+    void record_error(std::string line);
     EnvFrame* frame_;
     ProgressDialog* progress_ = nullptr;
 };

@@ -44,6 +44,18 @@ uintptr_t instruction_pointer(void* context) {
 #endif
 }
 
+const uintptr_t* stack_pointer(void* context) {
+    const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__i386__)
+    return reinterpret_cast<const uintptr_t*>(uc->uc_mcontext.gregs[REG_ESP]);
+#elif defined(__x86_64__)
+    return reinterpret_cast<const uintptr_t*>(uc->uc_mcontext.gregs[REG_RSP]);
+#else
+    (void)uc;
+    return nullptr;
+#endif
+}
+
 // Sets this thread's storage descriptor again, so that a return from a
 // signal handler reloads the thread's own storage. The C library reaches a
 // thread's thread-local storage through a segment whose descriptor a native
@@ -79,7 +91,19 @@ void end_thread_handler(int, siginfo_t*, void* context) {
     keep_own_storage_descriptor();
     errno = saved_errno;
     if (!exit_point_set) return;
-    if (!at_safe_point && !(current_driver && current_driver->interruptible_at(instruction_pointer(context)))) return;
+    const uintptr_t at = instruction_pointer(context);
+    if (!at_safe_point && !(current_driver && current_driver->interruptible_at(at))) return;
+    // Ended in the design's code: where it ran, and the return addresses
+    // into the design's code nearest the top of the stack (a loop may spend
+    // its time in a routine of the image that its statement calls).
+    if (!at_safe_point && current_kernel_thread) {
+        uintptr_t places[kernel_thread::kInterruptedPlaces] = {at};
+        size_t found = 1;
+        const uintptr_t* stack = stack_pointer(context);
+        for (size_t i = 0; stack && i < 64 && found < kernel_thread::kInterruptedPlaces; ++i)
+            if (current_driver->interruptible_at(stack[i])) places[found++] = stack[i];
+        current_kernel_thread->ended_in_design_at(places, found);
+    }
     siglongjmp(exit_point, 1);
 }
 
@@ -185,6 +209,7 @@ request_outcome kernel_thread::run(uint64_t duration_fs) {
 request_outcome kernel_thread::submit(const std::string& request, watch_mode mode) {
     if (busy_ || stuck_) return request_outcome::busy;
     busy_ = true;
+    interrupted_count_ = 0;
     if (!alive()) start();
     write_all(request_pipe_->write_end(), request.data(), request.size());
     watchdog_.arm(mode);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 #include <system_error>
 
 #include "request_pipe.h"
@@ -98,6 +99,20 @@ public:
     // point: it still holds the design, so nothing may touch it any more.
     bool stuck() const { return stuck_; }
     bool alive() const { return thread_.joinable(); }
+    // Where the design's code was running when the last request's kernel
+    // thread had to be ended there (a loop that never waits): the
+    // instruction, then the return addresses into the design's code found
+    // on the stack, newest first; empty when it was not ended there.
+    static constexpr size_t kInterruptedPlaces = 8;
+    std::vector<uintptr_t> interrupted_at() const {
+        return std::vector<uintptr_t>(interrupted_at_, interrupted_at_ + interrupted_count_);
+    }
+    // Called by the signal handler that ends the thread, on the kernel
+    // thread; read by the GUI thread after it has joined the thread.
+    void ended_in_design_at(const uintptr_t* places, size_t count) {
+        for (size_t i = 0; i < count && i < kInterruptedPlaces; ++i) interrupted_at_[i] = places[i];
+        interrupted_count_ = count < kInterruptedPlaces ? count : kInterruptedPlaces;
+    }
 
     // The kernel thread's side of the front-end hooks.
     void print_from_kernel(const char* line);
@@ -122,6 +137,8 @@ private:
     void body();
     void kernel_request(uint32_t code);
 
+    uintptr_t interrupted_at_[kInterruptedPlaces] = {};
+    size_t interrupted_count_ = 0;
     kernel_driver& driver_;
     kernel_services& services_;
     wait_clock& clock_;

@@ -31,25 +31,37 @@ const char* mode_text(arrangement mode) {
     return nullptr;
 }
 
-std::optional<frame_geometry> read_geometry(settings_store& store, const std::string& key) {
+void note_damage(layout_read& layout, settings_store& store, const std::string& key, const std::string& value,
+                 const std::string& needed) {
+    if (!layout.damage.empty()) return;
+    layout.damage = key + "=" + value + " is not " + needed;
+    layout.damage_line = store.line_of(key);
+}
+
+std::optional<frame_geometry> read_geometry(settings_store& store, const std::string& key, layout_read& layout) {
     auto text = store.read(key);
-    return text ? parse_geometry(*text) : std::nullopt;
+    if (!text) return std::nullopt;
+    auto g = parse_geometry(*text);
+    if (g && g->width > 0 && g->height > 0) return g;
+    note_damage(layout, store, key, *text, "a window geometry WIDTHxHEIGHT+X+Y with a positive size");
+    return std::nullopt;
 }
 
 }  // namespace
 
 layout_read read_layout(settings_store& store) {
     layout_read layout;
-    layout.main = read_geometry(store, "geometry");
+    layout.main = read_geometry(store, "geometry", layout);
     layout.mode = mode_from_text(store.read("MDIMode"));
     if (layout.mode == arrangement::normal) {
-        layout.trace = read_geometry(store, "traceGeometry");
-        layout.watch = read_geometry(store, "watchGeometry");
-        layout.textio = read_geometry(store, "textioGeometry");
+        layout.trace = read_geometry(store, "traceGeometry", layout);
+        layout.watch = read_geometry(store, "watchGeometry", layout);
+        layout.textio = read_geometry(store, "textioGeometry", layout);
     }
     if (auto text = store.read("traceLayout")) {
         int chars;
-        if (std::sscanf(text->c_str(), " %d", &chars) == 1) layout.trace_layout = chars;
+        if (std::sscanf(text->c_str(), " %d", &chars) == 1 && chars > 0) layout.trace_layout = chars;
+        else note_damage(layout, store, "traceLayout", *text, "a positive number of characters");
     }
     return layout;
 }

@@ -13,6 +13,8 @@ public:
     virtual ~settings_store() = default;
     virtual std::optional<std::string> read(const std::string& key) = 0;
     virtual void write(const std::string& key, const std::string& value) = 0;
+    // The line of the file that holds `key`, 0 when not known.
+    virtual int line_of(const std::string& /*key*/) { return 0; }
 };
 
 struct frame_geometry {
@@ -45,6 +47,12 @@ struct layout_read {
     // Applied only when the mode is normal.
     std::optional<frame_geometry> trace, watch, textio;
     std::optional<int> trace_layout;  // name column width in characters
+    // A value that is not what its key needs (a geometry that does not
+    // parse or has no positive size, a name column not a positive number
+    // of characters) leaves the window as built; the first such value is
+    // named here, at its line of the file (0 when not known).
+    std::string damage;
+    int damage_line = 0;
 };
 
 // What the program writes when the main frame closes.

@@ -53,10 +53,18 @@ void read_trace_for(interface_t* object) {
         return;
     }
     const std::string path = dialog.GetPath().ToStdString();
+    bool read = false;
     run_with_recovery_point([&] {
-        if (!sim().takes_stimulus_file(object)) sim().setup_error("S0026 : Only vectors of bit type can use a vector trace file");
-        else sim().read_stimulus_file(path.c_str(), object);
+        if (!sim().takes_stimulus_file(object)) {
+            sim().setup_error("S0026 : Only vectors of bit type can use a vector trace file");
+        } else {
+            sim().read_stimulus_file(path.c_str(), object);
+            read = true;
+        }
     });
+    // The user sees that the file was taken (its values come with the next run).
+    if (read) env->SetStatusText(wxString::FromUTF8("Trace " + dialog.GetFilename().utf8_string() + " loaded for " +
+                                                    std::string(object->path_name)), 0);
 }
 
 }  // namespace

@@ -228,8 +228,18 @@ std::string signal_access::signal_value(interface_t* object) {
 std::string signal_access::signal_subvalue(interface_t* object, int element) {
     if (!usable(object, false)) return "";
     const char* text = nullptr;
-    run_with_recovery_point(
-        [&] { text = sim().element_text(object->info->type, value_address(object), static_cast<uint32_t>(element)); });
+    uint32_t count = 0;
+    run_with_recovery_point([&] {
+        text = sim().element_text(object->info->type, value_address(object), static_cast<uint32_t>(element));
+        count = sim().element_count(object->info->type, value_address(object));
+    });
+    // The element number is a position, not the VHDL index: a user who
+    // gave an index of a range such as (15 downto 0) learns how it counts.
+    if (count > 0 && (element < 0 || static_cast<uint32_t>(element) >= count))
+        view_.report_error("subvalue: element " + std::to_string(element) +
+                           " is out of range: elements are counted from 0 at the left end, whatever the index "
+                           "range (0 to " +
+                           std::to_string(count - 1) + " here)");
     return spaced(text);
 }
 

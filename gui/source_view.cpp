@@ -163,6 +163,13 @@ void source_view::clear_breakpoint_marks() {
 void source_view::design_loaded(bool reload) {
     if (!reload) clear_breakpoint_marks();
     if (marked_stop_ > 0 || stop_line_ > 0) clear_stop_line();
+    // Another design's file is no source of this one: the view is empty
+    // until the new design stops somewhere or a file is selected.
+    if (!reload && !shown_.empty()) {
+        lines_.clear();
+        shown_.clear();
+        host_.lines_changed();
+    }
 }
 
 std::vector<std::string> debug_source_files() {

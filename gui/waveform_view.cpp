@@ -64,12 +64,18 @@ public:
             const bool merged = after > next + 1;
             if (merged) e = index.at(after - 1);
             next = after;
+            if (merged && entry_.kind == display_kind::level && level_mode_ && is_level(e)) {
+                busy_column(static_cast<int>(x), e);
+                continue;
+            }
+            flush_band();
             transition(static_cast<int>(x), e, false);
             // Levels that changed and changed back within the pixel: a
             // full-height line shows that the signal moved there.
             if (merged && entry_.kind == display_kind::level)
                 dc_.line(static_cast<int>(x), c_ + 8, static_cast<int>(x), c_ - 7);
         }
+        flush_band();
         if (last_x_ < end_x_) {
             if (entry_.kind == display_kind::level && level_mode_) {
                 dc_.line(pen_x_, pen_y_, static_cast<int>(end_x_), pen_y_);
@@ -182,6 +188,34 @@ private:
 
     int level_y(bool one) const { return c_ - 7 + level_height * (one ? 0 : 1); }
 
+    // A column in which a level signal changed more than once, from a
+    // level to a level. Such columns side by side are one band of the row's
+    // full height, drawn once: a zoom of a dense clock then draws a few
+    // shapes, not several lines a pixel.
+    void busy_column(int x, const value_history* e) {
+        if (!band_ || x != band_to_ + 1) {
+            flush_band();
+            dc_.line(pen_x_, pen_y_, x, pen_y_);  // the level held up to the column
+            band_ = true;
+            band_from_ = x;
+        }
+        band_to_ = x;
+        pen_x_ = x;
+        pen_y_ = level_y(stored_scalar(entry_, e->value) == uint32_t(entry_.one_index));
+        last_x_ = x;
+    }
+
+    void flush_band() {
+        if (!band_) return;
+        band_ = false;
+        if (band_to_ == band_from_) {
+            dc_.line(band_from_, c_ + 8, band_from_, c_ - 7);
+            return;
+        }
+        dc_.set_brush(draw_brush::black);
+        dc_.rectangle(band_from_, c_ - 7, band_to_ - band_from_ + 1, level_height + 1);
+    }
+
     void transition(int x, const value_history* e, bool first_call) {
         if (!e->value) return;
         if (entry_.kind == display_kind::level) {
@@ -239,6 +273,8 @@ private:
     int64_t end_x_ = 0, start_x_ = 0, last_x_ = 0;
     int pen_x_ = 0, pen_y_ = 0;
     bool level_mode_ = false;
+    bool band_ = false;  // busy columns from band_from_ to band_to_ not drawn yet
+    int band_from_ = 0, band_to_ = 0;
     int segment_start_ = 0;
     bool label_pending_ = false;
     std::string label_;

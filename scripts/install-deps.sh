@@ -17,3 +17,13 @@ apt-get install -y -q --no-install-recommends \
   librsvg2-common:i386 \
   xvfb xauth xdotool xclip imagemagick x11-utils poppler-utils time
 bash "$(dirname "$0")/enable-i386.sh"
+# On a machine that runs 32-bit programs only through the emulator, the
+# packages' set-up steps above ran before it was registered: those that run
+# a 32-bit program failed ("Exec format error") and left, among others, the
+# 32-bit GTK's list of image loaders empty (no icons, no SVG theme images).
+# They are finished now that 32-bit programs run.
+dpkg --configure -a
+loaders=/usr/lib/i386-linux-gnu/gdk-pixbuf-2.0/gdk-pixbuf-query-loaders
+if [ -x "$loaders" ]; then
+  "$loaders" --update-cache
+fi

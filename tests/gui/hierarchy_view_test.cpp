@@ -165,6 +165,66 @@ TEST(SignalList, ExtentsFillAtLeastTheClientArea) {
     EXPECT_EQ(signal_list_extents(signals, 2, 400, 300, metrics), (list_extents{51, 19}));
 }
 
+// A test finds an item by the rectangle the list reports for it: a click
+// at its centre does what a click on that item does, whatever the font's
+// size (rows 16 pixels apart here, 23 with a larger font, 13 with a
+// smaller one).
+TEST(ListItems, AClickAtTheCentreOfAReportedItemHitsThatItem) {
+    for (const list_metrics m : {list_metrics{8, 16}, list_metrics{10, 23}, list_metrics{7, 13}, list_metrics{12, 30}}) {
+        SCOPED_TRACE(std::to_string(m.char_width) + "x" + std::to_string(m.char_height));
+        select_block root = sample_map();
+        root.children[0].expanded = true;
+        const std::vector<list_item> items = block_tree_items(root, m);
+        std::vector<std::string> names;
+        for (const list_item& item : items) names.push_back(item.name + "=" + item.state);
+        EXPECT_EQ(names, (std::vector<std::string>{"expand:top=1", "block:top=0", "expand:top/u1=0", "block:top/u1=0",
+                                                   "block:top/u2=0", "block:other=0"}));
+        for (const list_item& item : items) {
+            SCOPED_TRACE(item.name);
+            select_block copy = root;
+            const bool was_expanded = item.name == "expand:top";
+            block_click click = click_block_tree(copy, item.x + item.width / 2, item.y + item.height / 2, m);
+            if (item.name.rfind("expand:", 0) == 0) {
+                const std::string path = item.name.substr(7);
+                select_block& b = path == "top" ? copy.children[0] : copy.children[0].children[0];
+                EXPECT_NE(b.expanded, path == "top" ? was_expanded : false);
+                EXPECT_EQ(click.selected, nullptr);
+            } else {
+                ASSERT_NE(click.selected, nullptr);
+                const std::string path = item.name.substr(6);
+                EXPECT_EQ(click.selected->name, path.substr(path.rfind('/') + 1));
+                // The reported state follows the selection.
+                for (const list_item& again : block_tree_items(copy, m)) {
+                    if (again.name == item.name) {
+                        EXPECT_EQ(again.state, "1");
+                    }
+                }
+            }
+        }
+
+        std::vector<select_signal> signals = sample_signals();
+        const std::vector<list_item> rows = signal_list_items(signals, 2, m);
+        ASSERT_EQ(rows.size(), signals.size() * 3);
+        for (size_t k = 0; k < signals.size(); ++k)
+            for (int part = 0; part < 3; ++part) {
+                const list_item& item = rows[k * 3 + part];
+                SCOPED_TRACE(item.name);
+                std::vector<select_signal> copy = signals;
+                signal_click click =
+                    click_signal_list(copy, 2, item.x + item.width / 2, item.y + item.height / 2, true, m);
+                EXPECT_EQ(click.entry, &copy[k]);
+                EXPECT_EQ(click.column, part < 2 ? part : -1);
+                if (part < 2) {
+                    EXPECT_EQ(item.state, signals[k].marks[part] ? "1" : "0");
+                    EXPECT_EQ(signal_list_items(copy, 2, m)[k * 3 + part].state, copy[k].marks[part] ? "1" : "0");
+                    EXPECT_NE(copy[k].marks[part], signals[k].marks[part]);
+                }
+            }
+        // The selector's list reports names only.
+        EXPECT_EQ(signal_list_items(signals, 0, m).size(), signals.size());
+    }
+}
+
 }  // namespace
 
 // The browser's Close button sits at the right end of its panel, but never

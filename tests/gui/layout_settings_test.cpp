@@ -144,3 +144,45 @@ TEST(LayoutSettings, WindowsAreKeptWithinTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value that its key cannot use is named with its line, and the window
+// keeps its default there: sizes of zero or below, geometries that do not
+// parse, a name column of no positive width. The other keys still apply.
+TEST(LayoutSettings, ValuesThatCannotBeUsedAreNamedWithTheirLine) {
+    struct row {
+        std::string key, value, damage;
+    };
+    for (const row& r : std::vector<row>{
+             {"geometry", "0x450+10+10", "geometry=0x450+10+10 is not a window geometry WIDTHxHEIGHT+X+Y with a positive size"},
+             {"geometry", "600x-5+10+10", "geometry=600x-5+10+10 is not a window geometry WIDTHxHEIGHT+X+Y with a positive size"},
+             {"geometry", "-600x-450+0+0", "geometry=-600x-450+0+0 is not a window geometry WIDTHxHEIGHT+X+Y with a positive size"},
+             {"geometry", "big", "geometry=big is not a window geometry WIDTHxHEIGHT+X+Y with a positive size"},
+             {"traceGeometry", "10x0+1+1", "traceGeometry=10x0+1+1 is not a window geometry WIDTHxHEIGHT+X+Y with a positive size"},
+             {"traceLayout", "0", "traceLayout=0 is not a positive number of characters"},
+             {"traceLayout", "-3", "traceLayout=-3 is not a positive number of characters"},
+             {"traceLayout", "wide", "traceLayout=wide is not a positive number of characters"},
+         }) {
+        SCOPED_TRACE(r.key + "=" + r.value);
+        struct lined_store : map_store {
+            int line_of(const std::string& key) override { return key == "MDIMode" ? 2 : 7; }
+        } store;
+        store.values["MDIMode"] = "normal";
+        store.values["watchGeometry"] = "101x51+3+4";
+        store.values[r.key] = r.value;
+        layout_read layout = read_layout(store);
+        EXPECT_EQ(layout.damage, r.damage);
+        EXPECT_EQ(layout.damage_line, 7);
+        EXPECT_EQ(layout.watch, (frame_geometry{101, 51, 3, 4}));
+        if (r.key == "geometry") EXPECT_FALSE(layout.main);
+        if (r.key == "traceGeometry") EXPECT_FALSE(layout.trace);
+        if (r.key == "traceLayout") EXPECT_FALSE(layout.trace_layout);
+    }
+    map_store sound;
+    sound.values["geometry"] = "600x450+0+0";
+    sound.values["traceLayout"] = "1";
+    EXPECT_EQ(read_layout(sound).damage, "");
+}
+
+}  // namespace

@@ -9,13 +9,17 @@
 #   key KEYS         sends keys to the main frame
 #   wait NAME        reports "shown NAME" or "missing NAME"
 #   gone NAME        reports "gone NAME" or "still NAME"
-#   click X Y BUTTON NAME  clicks with BUTTON (1 left, 3 right) at (X, Y) of
-#                    the window's client area
-#   tick X Y NAME    clicks the left button at (X, Y) of the window until its
-#                    picture changes (a box ticked): again each time the
-#                    program has gone quiet without a change, as a window
-#                    not yet ready drops a click; reports "no tick at X Y"
-#                    when it never changed
+#   click_item BUTTON ITEM NAME  clicks with BUTTON at the centre of ITEM
+#                    of the window, where the program reported drawing it
+#                    ("block:top/u1", "signal:v", "trace:v"; see
+#                    gui/test_items.h); reports "no item ITEM" when it was
+#                    never reported or took no click
+#   tick ITEM NAME   clicks the box ITEM ("watch:v", "trace:v") until the
+#                    program reports it ticked: again each time the program
+#                    has gone quiet without it, as a window not yet ready
+#                    drops a click; reports "no tick ITEM" when it never was
+#   said TEXT        reports "said TEXT" once the program's standard error
+#                    holds TEXT (a message box's text), or "no message TEXT"
 #   menu KEY ITEM    opens a menu of the main frame with KEY, then picks ITEM
 #   shot FILE        waits until the screen stops changing; keeps FILE.png and FILE.ppm
 #   settle           waits until the screen stops changing
@@ -28,6 +32,7 @@ shift 4
 wait_seconds=${WAIT_SECONDS:-240}
 
 . "$(dirname "$0")/ornvale_program.sh"
+export ORNVALE_TEST_ITEMS="$dir/items.txt"
 start_program "$program" "$dir" "$@"
 
 finish() {
@@ -42,13 +47,9 @@ ready_file() { exists "$ready"; }
 window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 shown() { [ -n "$(window_of "$1")" ]; }
 hidden() { [ -z "$(window_of "$1")" ]; }
+said() { grep -qF -- "$1" "$dir/stderr.txt"; }
 
 settle() { keep_settled_screen "$dir/settle.png" "$wait_seconds"; }
-
-# The picture of a window, as a checksum.
-window_picture() { import -window "$1" png:- 2>/dev/null | md5sum; }
-picture_changed_from() { [ "$(window_picture "$tick_window")" != "$1" ]; }
-send_tick() { click_in 10 "$tick_window" "$tick_x" "$tick_y" 1; }
 
 if ! poll ready_file; then
     echo "not ready"
@@ -81,26 +82,17 @@ while read -r action rest; do
     gone)
         if poll hidden "$rest"; then echo "gone $rest"; else echo "still $rest"; fi
         ;;
-    click)
-        window=$(window_of "$d")
-        if [ -z "$window" ]; then
-            echo "no window $d"
-            continue
-        fi
-        click_in "$wait_seconds" "$window" "$a" "$b" "$c" || echo "no input to $d"
+    said)
+        if poll said "$rest"; then echo "said $rest"; else echo "no message $rest"; fi
+        ;;
+    click_item)
+        # The window's title is the rest of the line and may hold spaces.
+        read -r _ _ item_title <<<"$rest"
+        click_item "$wait_seconds" "$a" "$item_title" "$b" || echo "no item $b"
         ;;
     tick)
-        # The window's title is the rest of the line and may hold spaces.
-        tick_title="$c${d:+ $d}"
-        tick_window=$(window_of "$tick_title")
-        if [ -z "$tick_window" ]; then
-            echo "no window $tick_title"
-            continue
-        fi
-        tick_x=$a tick_y=$b
-        settle
-        before=$(window_picture "$tick_window")
-        send_until "$wait_seconds" send_tick picture_changed_from "$before" || echo "no tick at $a $b"
+        read -r _ item_title <<<"$rest"
+        click_item_until "$wait_seconds" "$item_title" "$a" 1 || echo "no tick $a"
         ;;
     shot)
         settle

@@ -103,22 +103,20 @@ TEST(OrnvaleBrowse, TickedTracesShowWavesARecordGivesTheMessageAndAnInspectorClo
     dir.write("browse.env", "200ns view\n");
     dir.write("browse.tcl", kStartScript);
     dir.write(".wxkvr", kSettings);
-    // The browser's client area: the block tree from (3, 37), the signals
-    // from (153, 37); rows 5 pixels down, the watch box at x 10, the trace
-    // box at x 22 of the list; v is the first signal, r the second.
+    // The rows and boxes are clicked where the browser reports drawing
+    // them, whatever height the fonts give its rows.
     const actions_run run = run_actions(dir,
                                         "shot before\n"
                                         "menu alt+d t\n"
                                         "wait Trace/Watch Selection\n"
-                                        "click 43 47 1 Trace/Watch Selection\n"
-                                        "settle\n"
-                                        "tick 180 50 Trace/Watch Selection\n"
-                                        "click 180 67 1 Trace/Watch Selection\n"
-                                        "settle\n"
+                                        "click_item 1 block:browse Trace/Watch Selection\n"
+                                        "tick trace:v Trace/Watch Selection\n"
+                                        "click_item 1 trace:r Trace/Watch Selection\n"
+                                        "said Cannot watch or trace record values.\n"
                                         "touch go.txt\n"
                                         "made ran2.txt\n"
                                         "shot traced\n"
-                                        "click 200 67 3 Trace/Watch Selection\n"
+                                        "click_item 3 signal:r Trace/Watch Selection\n"
                                         "wait Inspector\n"
                                         "shot inspected\n"
                                         "menu alt+f r\n"
@@ -185,17 +183,17 @@ TEST(OrnvaleBrowse, TheBrowserListsThePortsOfAnInstance) {
     dir.write("ports.tcl", std::string("cd u1\nset listed [open ls.txt w]\nputs $listed [ls]\nclose $listed\ncd ..\n") +
                                kStartScript);
     dir.write(".wxkvr", kSettings);
-    // The block tree's rows from (3, 37), 5 pixels down, one 16-pixel row
-    // each, a child two characters further right: u1 is the second row.
+    // u1 is the child of the design's block; d and e are its entries (r, a
+    // slice alias, is not listed).
     const actions_run run = run_actions(dir,
                                         "menu alt+d t\n"
                                         "wait Trace/Watch Selection\n"
                                         "shot tree\n"
-                                        "click 60 64 1 Trace/Watch Selection\n"
+                                        "click_item 1 block:ports/u1 Trace/Watch Selection\n"
                                         "settle\n"
                                         "shot listed\n"
-                                        "tick 180 50 Trace/Watch Selection\n"
-                                        "tick 180 66 Trace/Watch Selection\n"
+                                        "tick trace:d Trace/Watch Selection\n"
+                                        "tick trace:e Trace/Watch Selection\n"
                                         "touch go.txt\n"
                                         "made ran2.txt\n"
                                         "shot traced\n",

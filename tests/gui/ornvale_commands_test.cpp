@@ -19,12 +19,14 @@ TEST(OrnvaleCommands, EveryCommandGivesItsResultsAndErrors) {
     build_design(dir, "cmds", read_file(fixtures + "cmds.vhd"));
     RunResult r = run_ornvale(dir, {"cmds.vx"});
     EXPECT_EQ(abnormal_end(r), "");
-    EXPECT_EQ(r.out, "130 passed, 0 failed\nafter reload: 4 passed, 0 failed\n");
+    EXPECT_EQ(r.out, "132 passed, 0 failed\nafter reload: 4 passed, 0 failed\n");
     // The transcript's error lines come in the order of the table's rows.
     std::string errors;
     for (const std::string& line : lines_of(r.err))
         if (line.rfind("Tcl: Error: ", 0) == 0) errors += line.substr(5) + "\n";
     EXPECT_EQ(errors,
+              "Error: subvalue: element 4 is out of range: elements are counted from 0 at the left end, whatever "
+              "the index range (0 to 3 here)\n"  // subvalue past the end
               "Error: nosuch not found\n"       // schedule of a missing signal
               "Error: Signal not found\n"       // lookup_signal
               "Error: Null signal descriptor\n"  // signal_value NULL

@@ -137,3 +137,34 @@ TEST(OrnvaleConsole, TkWindowsOfAScriptShowInTheTkPane) {
 }
 
 }  // namespace
+
+namespace {
+
+// Up and Down in the entry line bring back the commands run before, and
+// after a click and a wheel turn in the transcript the keys still reach
+// the entry line (nothing typed is lost).
+TEST(OrnvaleConsole, UpAndDownRecallCommandsAndTheEntryKeepsTheKeys) {
+    SKIP_WITHOUT_DISPLAY("xdotool");
+    ScratchDir dir;
+    build_design(dir, "top", quiet_design);
+    dir.write("top.tcl", start_helper("menu alt+c c; type_into 'Tcl Prompt' 'set n 0'; "
+                                      "type_into 'Tcl Prompt' 'incr n 10'; "
+                                      "click_on_item 'Tcl Prompt' transcript 1; "
+                                      "keys_into 'Tcl Prompt' Up Return; "
+                                      "click_on_item 'Tcl Prompt' transcript 5; "
+                                      "keys_into 'Tcl Prompt' Up Up Up Down Return; "
+                                      "type_into 'Tcl Prompt' 'close [open typed w]'; wait_for typed; "
+                                      "menu alt+f x"));
+    RunResult r = run_ornvale(dir, {"top.vx"});
+    ASSERT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("Tcl: % set n 0\nTcl: 0\n"
+                         "Tcl: % incr n 10\nTcl: 10\n"
+                         "Tcl: % incr n 10\nTcl: 20\n"
+                         "Tcl: % incr n 10\nTcl: 30\n"
+                         "Tcl: % close [open typed w]\n"),
+              std::string::npos)
+        << r.err;
+}
+
+}  // namespace

@@ -66,10 +66,12 @@ inline const char* const mark_each_run =
     "insert_refresh_handler {close [open at-[string map {{ } {}} [get_time]] w]}\n";
 
 // The environment of a session: the scratch folder is the home, message
-// boxes print to standard error, TextIO lines to standard output.
+// boxes print to standard error, TextIO lines to standard output, and the
+// windows report where they draw the items a helper clicks (items.txt).
 inline std::map<std::string, std::string> session_environment(const ScratchDir& dir) {
-    return {{"HOME", dir.path()}, {"ORNVALE_TEST_MESSAGES", "1"}, {"GDK_BACKEND", "x11"},
-            {"NO_AT_BRIDGE", "1"}, {"LANG", "C.UTF-8"}};
+    return {{"HOME", dir.path()},        {"ORNVALE_TEST_MESSAGES", "1"},
+            {"GDK_BACKEND", "x11"},      {"NO_AT_BRIDGE", "1"},
+            {"LANG", "C.UTF-8"},         {"ORNVALE_TEST_ITEMS", dir.at("items.txt")}};
 }
 
 // Runs ornvale with `args` under ornvale_screenshot.sh (see there), which

@@ -54,14 +54,22 @@ TEST(OrnvaleKernel, ARunawayProcessIsStoppedAndTheProgramGoesOn) {
     dir.write("spin.tcl", "puts [simfor 100ns]\nputs \"after: [simfor 10ns]\"\nexit 3\n");
     RunResult r = run_ornvale(dir, {"spin.vx"});
     EXPECT_EQ(abnormal_end(r), "");
-    // The run is ended; the message names where the process was resumed (its
-    // wait); further runs are refused, not hung.
-    EXPECT_EQ(r.out, "(spin.vhd:5) Report note: looping\n10 ns\nafter: \n");
+    // The run is ended; the message names the statement of the loop that
+    // was running (line 6, not the wait before it), and it is kept on
+    // record as a failed assertion is: in the TextIO pane and the
+    // transcript with its time; the status line says the run stopped for
+    // an error. Further runs are refused, not hung.
+    const std::string record = "Error Simulator terminated (not responding). Check for infinite loop at " +
+                               dir.at("spin.vhd") + "(6). Time: 10 ns";
+    EXPECT_EQ(r.out, "(spin.vhd:5) Report note: looping\n" + record + "\n10 ns\nafter: \n");
+    EXPECT_NE(r.err.find("Tcl: " + record + "\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Tcl: Error: Simulation is halted\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Message: Simulator terminated (not responding).\nCheck for infinite loop at " +
-                         dir.at("spin.vhd") + "(4)."),
+                         dir.at("spin.vhd") + "(6)."),
               std::string::npos)
         << r.err;
+    EXPECT_NE(dir.read("items.txt").find("Tessaron - spin\tstatus:0\tStopped by an error\t"), std::string::npos)
+        << dir.read("items.txt");
     EXPECT_EQ(r.exit_code, 3) << r.err;
 }
 
@@ -209,7 +217,9 @@ TEST(OrnvaleKernel, ReloadRecoversFromARunawayProcess) {
                   start_helper("menu alt+f r"));
     RunResult r = run_ornvale(dir, {"spin.vx"});
     EXPECT_EQ(abnormal_end(r), "") << r.err;
-    EXPECT_EQ(r.out, "(spin.vhd:5) Report note: looping\n10 ns\nfresh: 0 0 fs 5 ns\n");
+    EXPECT_EQ(r.out, "(spin.vhd:5) Report note: looping\nError Simulator terminated (not responding). Check for "
+                     "infinite loop at " +
+                         dir.at("spin.vhd") + "(6). Time: 10 ns\n10 ns\nfresh: 0 0 fs 5 ns\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 

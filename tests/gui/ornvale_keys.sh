@@ -218,3 +218,21 @@ type_into() {
     xdotool type "$2"
     xdotool key --clearmodifiers Return
 }
+
+# Presses KEYS (xdotool key names) in the window titled TITLE (matched
+# whole), which stays open, once it takes input.
+keys_into() {
+    local w title=$1
+    shift
+    poll shown "^$title\$" || give_up "no window $title"
+    w=$(window_named "^$title\$")
+    wait_for_input "$step_seconds" "$w" || give_up "window $title takes no input; windows: $(screen_state)"
+    xdotool key --clearmodifiers "$@"
+}
+
+# Clicks BUTTON (1 left, 3 right, 4 and 5 the wheel) at the centre of ITEM
+# of the window titled TITLE, where the simulator reported drawing it (see
+# item_line in ornvale_program.sh).
+click_on_item() {
+    click_item "$step_seconds" "$3" "$1" "$2" || give_up "no item $2 of $1 to click; windows: $(screen_state)"
+}

@@ -143,6 +143,41 @@ click_in() {
     xdotool click "$5"
 }
 
+# The items the program reports where it draws them (ORNVALE_TEST_ITEMS,
+# see gui/test_items.h): a test clicks a row or a box where the program
+# drew it, whatever size the fonts of the machine give the rows.
+# The report's line of ITEM in the window titled TITLE, or nothing.
+# Usage: item_line TITLE ITEM
+item_line() {
+    awk -F'\t' -v title="$1" -v item="$2" '$1 == title && $2 == item { line = $0 } END { if (line != "") print line }' \
+        "$ORNVALE_TEST_ITEMS" 2>/dev/null
+}
+item_reported() { [ -n "$(item_line "$1" "$2")" ]; }
+# True when the state reported for ITEM is STATE ("1" a ticked box).
+item_state_is() { [ "$(item_line "$1" "$2" | cut -f3)" = "$3" ]; }
+
+# Clicks BUTTON at the centre of ITEM of the window titled TITLE, once the
+# program has reported it and the window takes input.
+# Usage: click_item SECONDS_ALLOWED BUTTON TITLE ITEM
+click_item() {
+    local x y w h window
+    poll_for "$1" item_reported "$3" "$4" || return 1
+    read -r x y w h <<<"$(item_line "$3" "$4" | cut -f4)"
+    window=$(xdotool search --onlyvisible --name "^$3\$" 2>/dev/null | head -1)
+    [ -n "$window" ] || return 1
+    click_in "$1" "$window" $((x + w / 2)) $((y + h / 2)) "$2"
+}
+
+# Clicks ITEM of the window titled TITLE until the program reports it in
+# STATE: again each time the program has gone quiet without the change (a
+# window not yet ready drops a click). False after SECONDS_ALLOWED.
+# Usage: click_item_until SECONDS_ALLOWED TITLE ITEM STATE
+click_item_until() {
+    item_title=$2 item_name=$3
+    send_until "$1" click_item_once item_state_is "$2" "$3" "$4"
+}
+click_item_once() { click_item 10 1 "$item_title" "$item_name"; }
+
 # Sends KEY to WINDOW until the visible windows change (a menu or a dialog
 # opens or closes): again each time the program has gone quiet without a
 # change. False after SECONDS_ALLOWED.

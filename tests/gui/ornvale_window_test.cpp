@@ -3,6 +3,7 @@
 // screenshot and the settings file it leaves in the home directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <unistd.h>
@@ -257,6 +258,60 @@ TEST(OrnvaleWindow, HelpOnlyShowsTheBuildsOwnHelp) {
     const std::vector<int>& w = s.facts["window"];
     EXPECT_GT(count_pixels(home, w[2], w[3], w[0], w[1], "b>0.7&&r<0.3&&g<0.3"), 100);
     EXPECT_GT(count_pixels(home, w[2], w[3], w[0], w[1], "g>0.4&&r<0.2&&b<0.2"), 10);
+}
+
+}  // namespace
+
+namespace {
+
+// File > Exit with the help viewer open ends the program: the viewer goes
+// with the main frame.
+TEST(OrnvaleWindow, ExitWithTheHelpViewerOpenEndsTheProgram) {
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    ScratchDir home;
+    session s = run_session(home, {"alt+h", "h", "alt+f", "x"}, {}, "", {{"EXIT_SECONDS", "240"}});
+    EXPECT_FALSE(s.has("no change by h")) << describe(s);
+    EXPECT_NE(s.run.out.find("ended by itself\n"), std::string::npos) << describe(s);
+    EXPECT_EQ(s.facts["exit"], std::vector<int>{0}) << describe(s);
+    // The layout was written as on every exit.
+    EXPECT_NE(home.read(".wxkvr").find("[skvr]\n"), std::string::npos);
+}
+
+// A settings file with its section twice (or another damage) is told in
+// one line on standard error; the program starts with the default layout
+// and writes a sound file when it ends. Sizes of zero or below are told
+// the same way, and the frame keeps its default size.
+TEST(OrnvaleWindow, ADamagedSettingsFileIsToldInOneLineAndTheDefaultsAreUsed) {
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    struct row {
+        std::string file, told;
+    };
+    for (const row& r : std::vector<row>{
+             {"[skvr]\ngeometry=800x600+10+10\n[skvr]\nMDIMode=tile\n",
+              "/.wxkvr:3: section [skvr] given a second time; the default layout is used\n"},
+             {"[skvr]\ngeometry=-800x0+10+10\n",
+              "/.wxkvr:2: geometry=-800x0+10+10 is not a window geometry WIDTHxHEIGHT+X+Y with a positive size; "
+              "the window keeps its default there\n"},
+         }) {
+        SCOPED_TRACE(r.file);
+        ScratchDir home;
+        home.write(".wxkvr", r.file);
+        session s = run_session(home, {"alt+f", "x"}, {});
+        ASSERT_TRUE(s.has("window")) << describe(s);
+        // The frame's default size (600 x 450 with its decorations and bars at most).
+        EXPECT_LT(s.facts["window"][0], 700) << describe(s);
+        EXPECT_EQ(s.facts["exit"], std::vector<int>{0}) << describe(s);
+        const std::string errors = home.read("stderr.txt");
+        EXPECT_NE(errors.find("ornvale: settings file " + home.path() + r.told), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("assert"), std::string::npos) << errors;
+        size_t told_lines = 0;
+        for (const std::string& line : lines_of(errors)) told_lines += line.find(".wxkvr") != std::string::npos;
+        EXPECT_EQ(told_lines, 1u) << errors;
+        // What the program wrote at its end reads back sound.
+        const std::string written = home.read(".wxkvr");
+        EXPECT_EQ(written.find("[skvr]"), written.rfind("[skvr]")) << written;
+        EXPECT_EQ(written.find("geometry=-"), std::string::npos) << written;
+    }
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ public:
 
     void set_pen(draw_pen pen) override { calls.push_back(std::string("pen ") + pen_name(pen)); }
     void set_brush(draw_brush brush) override {
-        calls.push_back(brush == draw_brush::red ? "brush red" : "brush background");
+        calls.push_back(brush == draw_brush::red     ? "brush red"
+                        : brush == draw_brush::black ? "brush black"
+                                                     : "brush background");
     }
     void set_text_colour(draw_text_colour c) override {
         calls.push_back(std::string("colour ") +
@@ -44,6 +46,12 @@ public:
         return out;
     }
     bool has(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+    // Every call, a line each, for a failure's report.
+    std::string joined() const {
+        std::string text;
+        for (const std::string& call : calls) text += call + "\n";
+        return text;
+    }
 
 private:
     static const char* pen_name(draw_pen pen) {

@@ -106,6 +106,19 @@ TEST_F(source_view_test, ShowingAFileAgainShowsItsStopLine) {
     EXPECT_EQ(lines.current_line_number(), 2);
 }
 
+// Opening another design empties the view: the old design's file is not
+// shown as if it were the new one's. A reload keeps it.
+TEST_F(source_view_test, AnotherDesignTakesTheOldFileAway) {
+    dir.write("a.vhd", "a1\na2\n");
+    view.show_stop_line(dir.at("a.vhd"), 2);
+    view.design_loaded(true);
+    EXPECT_EQ(view.shown_path(), dir.at("a.vhd"));
+    EXPECT_EQ(lines.line_count(), 2);
+    view.design_loaded(false);
+    EXPECT_EQ(view.shown_path(), "");
+    EXPECT_EQ(lines.line_count(), 0);
+}
+
 // Line numbers of tests/kernel/fixtures/stepping.vhd.
 enum : int { kTwiceFirst = 10, kFirst = 20, kEmpty = 21, kCall = 22, kLoop = 23, kLoopBody = 24 };
 

@@ -326,10 +326,10 @@ TEST(Waveform, ALongHistoryIsDrawnInCallsProportionalToTheWidth) {
     const history_index& index = list[0]->index;
     ASSERT_EQ(index.size(), 400001u);
     EXPECT_LT(index.reads(), 40u * 1000) << "reads for 1000 pixels";
-    // Every pixel of the clock's row shows that it moved there: a
-    // full-height line at each.
-    EXPECT_TRUE(dc.has("line 506 18 506 3"));
-    EXPECT_TRUE(dc.has("line 1000 18 1000 3"));
+    // Every pixel of the clock's row shows that it moved there: the busy
+    // columns side by side are one band of the row's full height, from the
+    // first column after the start to the right edge.
+    EXPECT_TRUE(dc.has("rect 7 3 994 16")) << dc.joined();
     // Zoomed to 2 us in the middle, every change is drawn again.
     v.view_range = 2 * us;
     v.h_offset = 500000;  // 1 ms
@@ -466,6 +466,36 @@ TEST(Waveform, DraggingTheNameColumnKeepsAtLeastTwoCharacters) {
     EXPECT_EQ(name_columns_after_drag(100, 102, 8), 2);
     EXPECT_EQ(name_columns_after_drag(260, 102, 8), 20);
     EXPECT_EQ(name_columns_after_drag(260, 102, 0), 2);
+}
+
+// 2 ms of a 10 ns clock (400,000 changes) at full width costs about
+// what a quiet row costs: the busy columns are one band, so the number of
+// shapes drawn does not grow with the row's density, and the entries read
+// stay a few a pixel.
+TEST(Waveform, ADenseClockRowDrawsAsFewShapesAsAQuietOne) {
+    types t;
+    constexpr uint64_t ms = 1000 * 1000 * ns;
+    std::vector<std::pair<uint64_t, std::vector<uint8_t>>> dense, quiet;
+    for (uint64_t k = 0; k <= 400000; ++k) dense.push_back({k * 5 * ns, {uint8_t(k % 2)}});
+    for (uint64_t k = 0; k <= 10; ++k) quiet.push_back({k * ms / 5, {uint8_t(k % 2)}});
+    timed_history d(dense), q(quiet);
+    auto calls_of = [&](timed_history& h, size_t* reads) {
+        display_list list;
+        list.push_back(make_display_entry(&h.head, "clk", &t.bit, false, 0, nullptr));
+        waveform_view v;
+        v.client_width = 1000;
+        v.view_range = 2 * ms;
+        v.end_time = 2 * ms;
+        recording_context dc;
+        draw_traces(dc, list, v, 1000, 0);
+        *reads = list[0]->index.reads();
+        return dc.calls.size();
+    };
+    size_t dense_reads = 0, quiet_reads = 0;
+    const size_t dense_calls = calls_of(d, &dense_reads);
+    const size_t quiet_calls = calls_of(q, &quiet_reads);
+    EXPECT_LE(dense_calls, quiet_calls + 10) << "dense " << dense_calls << ", quiet " << quiet_calls;
+    EXPECT_LT(dense_reads, 40u * 1000) << "reads for 1000 pixels";
 }
 
 }  // namespace

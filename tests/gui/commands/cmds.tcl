@@ -112,6 +112,10 @@ check {value b1.q} {'1' '0'}
 check {value /b1/n} 3
 check {subvalue v 1} '1'
 check {subvalue s 2} 'c'
+# Elements are positions from the left end, whatever the index range:
+# v is (3 downto 0), so position 0 is v(3) and 4 is past the end.
+check {subvalue v 0} '0'
+check {subvalue v 4} {}
 check {value nosuch} {nosuch not found}
 check {schedule free 42} {}
 check {simfor 0} {0 fs}
