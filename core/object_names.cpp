@@ -64,61 +64,105 @@ static void add_if_signal(list_cell_t** list, symbol_t* s) {
     if (s && s->kind == SK_SIGNAL) add_signal(list, s);
 }
 
-static void collect_name_signals(list_cell_t** list, symbol_t* s);
+namespace {
+
+// What a collector adds for a name of a part of a signal: the whole signal,
+// or the longest static prefix of the name (the part itself when it is
+// static, else the static part it is a part of) as a wait of a concurrent
+// statement does.
+enum class Reach { whole_signals, static_prefixes };
+
+void collect(list_cell_t** list, expr_t* e, Reach reach);
+void collect_name(list_cell_t** list, symbol_t* s, Reach reach);
+void collect_actuals(list_cell_t** list, list_cell_t* associations, Reach reach);
+
+void collect_aggregate(list_cell_t** list, symbol_t* aggregate, Reach reach) {
+    for (aggregate_element_t* el = aggregate_elements(aggregate); el; el = el->next) collect(list, el->expr, reach);
+}
 
 // The signals a part reads of what it is a part of: a signal, or the
 // signals of an aggregate (the actuals of a port associated part by part
 // that the elaborator put in the port's place).
-static void add_whole_signals(list_cell_t** list, symbol_t* whole) {
+void add_whole_signals(list_cell_t** list, symbol_t* whole, Reach reach) {
     if (whole && whole->kind == SK_AGGREGATE && whole->payload)
-        collect_signals_list(list, whole);
+        collect_aggregate(list, whole, reach);
     else
         add_if_signal(list, whole);
 }
 
-void collect_signals(list_cell_t** list, expr_t* e) {
+void collect(list_cell_t** list, expr_t* e, Reach reach) {
     if (!e) return;
     if (e->op != 0) {
-        collect_signals(list, e->left);
-        collect_signals(list, e->right);
+        collect(list, e->left, reach);
+        collect(list, e->right, reach);
         return;
     }
-    collect_name_signals(list, e->leaf);
+    collect_name(list, e->leaf, reach);
+}
+
+// A static name of a part of a signal (an element, a slice, a record
+// element); not an attribute name, which denotes a value or a signal of
+// its own.
+bool is_static_signal_part(symbol_t* name) {
+    if (!name || name->kind == SK_ATTRIBUTE_NAME) return false;
+    symbol_t* signal = object_of_name(name);
+    return name != signal && signal && signal->kind == SK_SIGNAL && is_static_part(name);
+}
+
+// What a part of a signal reaches when the name is not static: the whole
+// signal, or (for the longest static prefix) what its prefix reaches.
+void collect_prefix(list_cell_t** list, symbol_t* s, Reach reach) {
+    if (reach == Reach::static_prefixes)
+        collect_name(list, name_prefix(s), reach);
+    else
+        add_whole_signals(list, object_of_name(s), reach);
 }
 
 // The signals a name reads: the signal it denotes (of an element, a slice
-// or a record field, the whole signal) and those of its index and bound
-// expressions.
-static void collect_name_signals(list_cell_t** list, symbol_t* s) {
+// or a record field, the whole signal or the longest static prefix) and
+// those of its index and bound expressions.
+void collect_name(list_cell_t** list, symbol_t* s, Reach reach) {
     if (!s) return;
+    if (reach == Reach::static_prefixes && is_static_signal_part(s)) {
+        add_signal(list, s);
+        return;
+    }
     switch (s->kind) {
     case SK_INDEXED_NAME:
-        for (index_cell_t* c = indexed_indexes(s); c; c = c->next) collect_signals(list, c->expr);
-        add_whole_signals(list, object_of_name(s));
+        for (index_cell_t* c = indexed_indexes(s); c; c = c->next) collect(list, c->expr, reach);
+        collect_prefix(list, s, reach);
         break;
     case SK_SLICE_NAME: {
         range_t* r = slice_range(s);
         if (r && r->kind == RK_EXPR) {
-            collect_signals(list, r->left_expr);
-            collect_signals(list, r->right_expr);
+            collect(list, r->left_expr, reach);
+            collect(list, r->right_expr, reach);
         }
-        add_whole_signals(list, object_of_name(s));
+        collect_prefix(list, s, reach);
         break;
     }
+    case SK_SELECTED_NAME:
+        if (reach == Reach::static_prefixes && !is_region_symbol(resolve_selected(name_prefix(s))))
+            collect_name(list, name_prefix(s), reach);
+        else
+            add_if_signal(list, object_of_name(s));
+        break;
     case SK_ATTRIBUTE_NAME:
-        collect_signals(list, attribute_name_parameter(s));
+        collect(list, attribute_name_parameter(s), reach);
         if (is_implicit_signal_attribute(s))
             add_signal(list, s);
         else if (symbol_t* implicit = implicit_signal_named(name_prefix(s)))
             add_signal(list, implicit);
+        else if (reach == Reach::static_prefixes)
+            collect_name(list, name_prefix(s), reach);  // v(3)'EVENT reads v(3)
         else
             add_if_signal(list, object_of_name(name_prefix(s)));
         break;
     case SK_AGGREGATE:
-        collect_signals_list(list, s);
+        collect_aggregate(list, s, reach);
         break;
     case SK_CALL:
-        wait_actual(list, call_args(s));
+        collect_actuals(list, call_args(s), reach);
         break;
     default:
         if (symbol_t* implicit = implicit_signal_named(s))
@@ -128,6 +172,35 @@ static void collect_name_signals(list_cell_t** list, symbol_t* s) {
         break;
     }
 }
+
+void collect_actuals(list_cell_t** list, list_cell_t* associations, Reach reach) {
+    for (list_cell_t* c = associations; c; c = c->next) {
+        symbol_t* a = c->elem;
+        if (!a || a->kind != SK_ASSOCIATION) fatal_error("C0034 Internal error: wait_actual");
+        switch (assoc_form(a)) {
+        case 0:
+            collect_name(list, assoc_name(a), reach);
+            break;
+        case 1:
+            if (assoc_name(a))
+                collect_name(list, assoc_name(a), reach);
+            else
+                collect(list, assoc_expr(a), reach);
+            break;
+        case 2:
+            collect(list, assoc_expr(a), reach);
+            break;
+        case 3:
+            break;
+        default:
+            fatal_error("C0034 : Internal error: wait_actual.1");
+        }
+    }
+}
+
+}  // namespace
+
+void collect_signals(list_cell_t** list, expr_t* e) { collect(list, e, Reach::whole_signals); }
 
 bool is_static_part(symbol_t* name) {
     if (!name) return false;
@@ -145,50 +218,14 @@ bool is_static_part(symbol_t* name) {
     }
 }
 
-void collect_static_prefixes(list_cell_t** list, expr_t* e) {
-    if (!e) return;
-    if (e->op != 0) {
-        collect_static_prefixes(list, e->left);
-        collect_static_prefixes(list, e->right);
-        return;
-    }
-    symbol_t* name = e->leaf;
-    symbol_t* signal = name ? object_of_name(name) : nullptr;
-    if (name && name != signal && name->kind != SK_ATTRIBUTE_NAME && signal && signal->kind == SK_SIGNAL &&
-        is_static_part(name)) {
-        add_signal(list, name);
-        return;
-    }
-    collect_signals(list, e);
-}
+void collect_static_prefixes(list_cell_t** list, expr_t* e) { collect(list, e, Reach::static_prefixes); }
 
 void collect_signals_list(list_cell_t** list, symbol_t* aggregate) {
-    for (aggregate_element_t* el = aggregate_elements(aggregate); el; el = el->next) collect_signals(list, el->expr);
+    collect_aggregate(list, aggregate, Reach::whole_signals);
 }
 
 void wait_actual(list_cell_t** list, list_cell_t* associations) {
-    for (list_cell_t* c = associations; c; c = c->next) {
-        symbol_t* a = c->elem;
-        if (!a || a->kind != SK_ASSOCIATION) fatal_error("C0034 Internal error: wait_actual");
-        switch (assoc_form(a)) {
-        case 0:
-            collect_name_signals(list, assoc_name(a));
-            break;
-        case 1:
-            if (assoc_name(a))
-                collect_name_signals(list, assoc_name(a));
-            else
-                collect_signals(list, assoc_expr(a));
-            break;
-        case 2:
-            collect_signals(list, assoc_expr(a));
-            break;
-        case 3:
-            break;
-        default:
-            fatal_error("C0034 : Internal error: wait_actual.1");
-        }
-    }
+    collect_actuals(list, associations, Reach::whole_signals);
 }
 
 void add_sensitivity(symbol_t* name, list_cell_t** sensitivity) {

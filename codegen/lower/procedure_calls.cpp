@@ -279,7 +279,7 @@ std::vector<symbol_t*> add_wait_signals(LowerContext& cx, symbol_t* association)
     symbol_t* object = name ? object_of_name(name) : nullptr;
     if (object && object->kind == SK_SIGNAL) signals.push_back(name);
   } else if (form == FORM_EXPR || form == FORM_NAME_OR_EXPR) {
-    signals = signals_read(e);
+    signals = static_prefixes_read(e);
   } else if (form != FORM_OPEN) {
     cx.error("C0034 : Internal error: add_wait_signals.1");
   }

@@ -635,6 +635,38 @@ TEST_F(LookupTest, CollectSignalsOfAggregatesAndCalls) {
     EXPECT_EQ(cells(list), (std::vector<symbol_t*>{a, i, b, i, a, b, b, a}));
 }
 
+// The longest static prefixes: a static part of a signal is collected
+// itself, also as a function's actual or inside an aggregate; a part with a
+// signal index gives its index's signal and the static part it belongs to.
+TEST_F(LookupTest, CollectStaticPrefixesOfCallsAndNames) {
+    symbol_t* a = object("a", SK_SIGNAL, nullptr);
+    symbol_t* b = object("b", SK_SIGNAL, nullptr);
+    symbol_t* c = object("c", SK_SIGNAL, nullptr);
+    symbol_t* i = object("i", SK_SIGNAL, nullptr);
+    symbol_t* a1 = indexed(a, {one_expr});
+    symbol_t* c1 = indexed(c, {one_expr});
+    auto association = [](int32_t form, symbol_t* name, expr_t* expr) {
+        symbol_t* assoc = new_symbol(SK_ASSOCIATION);
+        assoc->payload[1] = form;
+        assoc->payload[2] = reinterpret_cast<word_t>(expr);
+        assoc->payload[3] = reinterpret_cast<word_t>(name);
+        return assoc;
+    };
+    // f(a(1), b(i), c(1)(i))
+    list_cell_t* associations = new_list_cell(association(0, a1, nullptr), nullptr);
+    associations->next = new_list_cell(association(1, indexed(b, {leaf(i)}), nullptr), nullptr);
+    associations->next->next = new_list_cell(association(2, nullptr, leaf(indexed(c1, {leaf(i)}))), nullptr);
+    symbol_t* call = new_symbol(SK_CALL);
+    call->payload[1] = reinterpret_cast<word_t>(associations);
+    list_cell_t* list = nullptr;
+    collect_static_prefixes(&list, leaf(call));
+    EXPECT_EQ(cells(list), (std::vector<symbol_t*>{c1, i, b, i, a1}));
+    // The same call read for its whole signals.
+    list = nullptr;
+    collect_signals(&list, leaf(call));
+    EXPECT_EQ(cells(list), (std::vector<symbol_t*>{c, i, b, i, a}));
+}
+
 TEST_F(LookupTest, WaitActualRejectsWhatIsNoAssociation) {
     list_cell_t* list = nullptr;
     std::string out = output_of([&] {
