@@ -84,7 +84,8 @@ void install_batch_hooks() {
         stdout = out;
     }
     setvbuf(stdout, output_buffer, isatty(1) ? _IOLBF : _IOFBF, sizeof output_buffer);
-    // Input lines are read whole (the default), however long they are.
+    // Input lines come from the kernel's default reader: whole, up to the
+    // longest line a design may read.
     front_end_hooks hooks = {};
     hooks.print = batch_print;
     hooks.error = batch_error;

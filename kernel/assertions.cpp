@@ -87,6 +87,17 @@ char* error_text() {
     return text;
 }
 
+// The text with " at FILE:LINE" of the code address after it, when known.
+const char* text_at(const char* text, uint32_t code_address) {
+    const char* file;
+    int32_t line;
+    if (design_position(code_address, &file, &line))
+        snprintf(error_text(), error_text_size, "%s at %s:%d", text, file, line);
+    else
+        snprintf(error_text(), error_text_size, "%s", text);
+    return error_text();
+}
+
 // Forms the text of an error found at a code address of the design: an
 // error of its own text ("S0010 : ...") gets " at FILE:LINE" after it, any
 // other "S0012 : Simulation halted FILE:LINE" before it; the design halts.
@@ -94,10 +105,8 @@ void report_and_halt(const char* text, uint32_t code_address, bool own_text) {
     const char* file;
     int32_t line;
     const bool known = design_position(code_address, &file, &line);
-    if (own_text && known)
-        snprintf(error_text(), error_text_size, "%s at %s:%d", text, file, line);
-    else if (own_text)
-        snprintf(error_text(), error_text_size, "%s", text);
+    if (own_text)
+        text_at(text, code_address);
     else if (known)
         snprintf(error_text(), error_text_size, "S0012 : Simulation halted %s:%d %s", file, line, text);
     else
@@ -119,6 +128,8 @@ void fail_design_operation(const char* text, uint32_t code_address) {
     report_and_halt(text, code_address, true);
     leave_failed_process();
 }
+
+void fatal_in_design(const char* text) { sim_fatal(text_at(text, design_call_site())); }
 
 void assert_violation(const string_value* message, const string_value* location, int32_t severity, int32_t line) {
     if (severity < 0 || severity > 3) {

@@ -41,3 +41,7 @@ void fail_design(const char* what);
 // The same for an error with a text of its own ("S0010 : ..."): the text,
 // then " at FILE:LINE" when the line table names the code address.
 void fail_design_operation(const char* text, uint32_t code_address);
+// A fatal error met while the design's code runs (memory has run out): the
+// text, with " at FILE:LINE" of the design's call on the stack when there is
+// one, goes to sim_fatal.
+[[noreturn]] void fatal_in_design(const char* text);

@@ -51,7 +51,7 @@ uint8_t* get_miniheap(layout& l, uint64_t n) {
 
 uint8_t* allocate(layout& l, uint64_t n) {
     if (l.heap) return get_miniheap(l, n);
-    if (n > INT32_MAX) sim_fatal("S0004 : Out of memory");
+    if (n > INT32_MAX) fatal_out_of_memory();
     return static_cast<uint8_t*>(_tmpmem(static_cast<int32_t>(n)));
 }
 
@@ -364,7 +364,7 @@ void init_array(const int32_t* request, int32_t flags) {
     l.mark = (flags & init_mark) != 0;
     if ((flags & init_from_miniheap) || l.signal) {
         const uint64_t size = storage_size(t, l.signal);
-        if (size > INT32_MAX) sim_fatal("S0004 : Out of memory");
+        if (size > INT32_MAX) fatal_out_of_memory();
         l.heap_size = static_cast<uint32_t>(size);
         l.heap = static_cast<uint8_t*>((flags & init_temporary) ? _tmpmem(static_cast<int32_t>(size))
                                                                 : safe_malloc(size ? size : 1));

@@ -1,9 +1,11 @@
 #include "dump_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "file_objects.h"
 #include "file_search.h"
 #include "hooks.h"
 #include "kernel_state.h"
@@ -92,7 +94,11 @@ void write_dump_file(const char* name) {
     // The file appears only when it is complete.
     output_file_t out;
     FILE* f = dump_replaceable(name) ? open_output_file(&out, name) : nullptr;
-    if (f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && commit_output_file(&out)) return;
+    if (!f) sim_fatal("S0005 : Could not open dump file");
+    errno = 0;
+    if (fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && commit_output_file(&out)) return;
+    // The file could be made but not filled (a full disk, a size limit).
+    const int cause = errno ? errno : EIO;
     discard_output_file(&out);
-    sim_fatal("S0005 : Could not open dump file");
+    sim_fatal(write_failure_text(name, cause).c_str());
 }

@@ -190,6 +190,25 @@ file_record* new_record(int32_t id, int32_t mode, FILE* stream) {
     return r;
 }
 
+const char* name_of(const file_record* r) {
+    if (r->name) return r->name;
+    return r->id == std_input_id ? "std_input" : "std_output";
+}
+
+// Closes the record's stream (never a standard one); a close that could not
+// write out what the stream still held gives the cause, else 0.
+int close_stream(file_record* r) {
+    int cause = 0;
+    if (r->stream && !r->standard) {
+        errno = 0;
+        const bool failed = ferror(r->stream) != 0;
+        if ((fclose(r->stream) != 0 || failed) && r->mode != kFileRead) cause = errno ? errno : EIO;
+    }
+    r->stream = nullptr;
+    return cause;
+}
+
+
 void link(file_record* r) {
     r->next = state().file_table;
     state().file_table = r;
@@ -206,7 +225,7 @@ bool unlink(int32_t id, file_record** found) {
 }
 
 void free_record(file_record* r) {
-    if (!r->standard && r->stream) fclose(r->stream);
+    close_stream(r);
     free(r->name);
     delete r;
 }
@@ -313,11 +332,28 @@ file_record* open_file_of(int32_t id, const char* operation, const void* caller)
     return r;
 }
 
+// A write the file refused (errno tells why): reported at the caller. The
+// stream keeps what it could not write; closing it now drops that, so
+// nothing is reported twice.
+void write_refused(file_record* r, const void* caller) {
+    const int cause = errno ? errno : EIO;
+    close_stream(r);
+    r->open = false;
+    file_operation_failed(write_failure_text(name_of(r), cause), caller);
+}
+
+// A close at the end of a file's use: what the design wrote and the stream
+// still held must reach the file, else the design halts at the caller.
+void close_reporting(file_record* r, const void* caller) {
+    if (int cause = close_stream(r)) file_operation_failed(write_failure_text(name_of(r), cause), caller);
+}
+
 std::string past_end_text(file_record* r) {
     return std::string("S0010 : Read operation past end of ") + (r->name ? r->name : "") + " file";
 }
 
 bool before_read(file_record* r, const void* caller) {
+    if (!file_allows(r, file_use::reading, caller)) return false;
     if (at_end_of_file(r)) {
         file_operation_failed(past_end_text(r), caller);
         return false;
@@ -385,8 +421,39 @@ file_record* find_file(int32_t id) {
     return nullptr;
 }
 
-bool std_input_at_end() { return state().input_ended; }
-void set_std_input_at_end(bool at_end) { state().input_ended = at_end; }
+std::string write_failure_text(const char* name, int cause) {
+    return std::string("S0009 : Error writing file ") + name + ": " + strerror(cause);
+}
+
+char* next_std_input_line() {
+    char* line = state().input_ahead;
+    state().input_ahead = nullptr;
+    if (!line) line = sim_readline();
+    // The hook gives an empty text, without even a line end, only at the
+    // end of input.
+    if (line[0] == '\0') state().input_ended = true;
+    return line;
+}
+
+bool file_allows(file_record* r, file_use use, const void* return_address) {
+    const bool readable = r->mode == kFileRead;
+    if (use == file_use::reading && !readable) {
+        file_operation_failed("S0017 : Attempt to read a file opened for writing", return_address);
+        return false;
+    }
+    if (use == file_use::writing && readable) {
+        file_operation_failed("S0017 : Attempt write to a file opened for reading", return_address);
+        return false;
+    }
+    return true;
+}
+
+bool write_file_bytes(file_record* r, const void* bytes, size_t n, const void* return_address) {
+    errno = 0;
+    if (n == 0 || fwrite(bytes, 1, n, r->stream) == n) return true;
+    write_refused(r, return_address);
+    return false;
+}
 
 file_part::file_part() {
     for (file_record* r :
@@ -402,9 +469,11 @@ file_part::~file_part() {
         file_table = r->next;
         free_record(r);
     }
+    free(input_ahead);
 }
 
 void close_design_files() {
+    for (file_record* r = state().file_table; r; r = r->next) close_reporting(r, nullptr);
     renew(state());
     fflush(stdout);
 }
@@ -435,7 +504,8 @@ int32_t _close_file(int32_t id) {
         file_operation_failed("S0016 : Invalid file descriptor (Close)", nullptr);
         return 0;
     }
-    free_record(r);  // never closes a standard stream
+    close_reporting(r, __builtin_return_address(0));  // never a standard stream
+    free_record(r);
     return 1;
 }
 
@@ -445,10 +515,9 @@ void _closefile93(int32_t id) {
         file_operation_failed("S0016 : Invalid file descriptor (FILE_CLOSE)", nullptr);
         return;
     }
-    if (!r->standard && r->stream) fclose(r->stream);
-    r->stream = nullptr;
     r->header.clear();
     r->open = false;
+    close_reporting(r, __builtin_return_address(0));
 }
 
 void _openfile93a(int32_t id, const string_value* name, int32_t kind) { file_open(nullptr, id, name, kind); }
@@ -478,21 +547,31 @@ void _read2(int32_t id, void* destination, int32_t* length) {
 }
 
 void _write(int32_t id, const void* value) {
-    file_record* r = open_file_of(id, "Write", __builtin_return_address(0));
-    if (!r) return;
+    const void* caller = __builtin_return_address(0);
+    file_record* r = open_file_of(id, "Write", caller);
+    if (!r || !file_allows(r, file_use::writing, caller)) return;
     if (r->type) {
-        value_transfer(r->stream, true).value(r->type, value_address(r->type, value));
+        errno = 0;
+        if (!value_transfer(r->stream, true).value(r->type, value_address(r->type, value))) write_refused(r, caller);
     } else {
         // A TEXT file: the string's characters go out as they are.
         const auto* text = static_cast<const kernel_abi::_uvect_t*>(value);
-        if (text->info[0].length > 0) fwrite(text->data, 1, size_t(text->info[0].length), r->stream);
+        if (text->info[0].length > 0) write_file_bytes(r, text->data, size_t(text->info[0].length), caller);
     }
 }
 
 int32_t _endfile(int32_t id) {
     file_record* r = open_file_of(id, "ENDFILE", __builtin_return_address(0));
     if (!r) return 1;
-    if (r->id == std_input_id || (r->standard && r->stream == stdin)) return state().input_ended;
+    if (r->id == std_input_id || (r->standard && r->stream == stdin)) {
+        // Standard input has no size: it ends when no line comes any more,
+        // which only reading the next one can tell.
+        if (!state().input_ended && !state().input_ahead) {
+            state().input_ahead = sim_readline();
+            if (state().input_ahead[0] == '\0') state().input_ended = true;
+        }
+        return state().input_ended;
+    }
     if (r->standard) return 1;
     return at_end_of_file(r);
 }

@@ -42,12 +42,26 @@ bool at_end_of_file(file_record* r);
 // address in generated code, else the design's call found on the stack),
 // is reported, the design halts and the running process ends there.
 void file_operation_failed(const std::string& text, const void* return_address);
-// True once a read of standard input has met its end.
-bool std_input_at_end();
-void set_std_input_at_end(bool at_end);
+// The next line of standard input, read ahead by ENDFILE or read now
+// through the front end: a heap text the caller frees, empty (without even a
+// line end) at the end of input.
+char* next_std_input_line();
+
+// Whether the record's mode lets the design read (or write) it; when not, the
+// error is reported at the caller as file_operation_failed does.
+enum class file_use { reading, writing };
+bool file_allows(file_record* r, file_use use, const void* return_address);
+
+// The error text of a file that refused its data; cause is an errno value.
+std::string write_failure_text(const char* name, int cause);
+
+// Writes bytes to the record's file; a refused write (a full disk, a file
+// size limit) is reported at the caller and the file is closed.
+bool write_file_bytes(file_record* r, const void* bytes, size_t n, const void* return_address);
 
 // Closes every file the design opened (its written data reaches the disk)
-// and flushes standard output: the end of a run.
+// and flushes standard output: the end of a run. Data that could not be
+// written is reported and halts the design.
 void close_design_files();
 // Writes out what the design's open files and standard output hold in
 // their buffers, closing nothing: for a run that is being interrupted.

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "text_lines.h"
 
 namespace {
 
@@ -22,17 +25,13 @@ void default_fatal(const char* text) {
     fflush(stdout);
 }
 
-// Reads a whole line of any length; at end of input an empty line.
+// Reads one line with its line end, of any length a design's line may have
+// (and a line end after it); at the end of input an empty text.
 char* default_readline() {
-    char* line = nullptr;
-    size_t capacity = 0;
-    ssize_t n = getline(&line, &capacity, stdin);
-    if (n < 0) {
-        free(line);
-        line = static_cast<char*>(malloc(1));
-        if (line) line[0] = 0;
-    }
-    return line;
+    const std::string line = read_line_within(stdin, longest_text_line + 2);
+    char* copy = static_cast<char*>(malloc(line.size() + 1));
+    if (copy) memcpy(copy, line.c_str(), line.size() + 1);
+    return copy;
 }
 
 int default_display_add(value_history*, const char*, simtype_t*, int, int, int, const display_slice*) {

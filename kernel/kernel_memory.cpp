@@ -36,7 +36,7 @@ arena_block* new_arena_block(size_t size) {
 
 uint64_t allocated_byte_count() { return allocated_bytes; }
 
-void fatal_out_of_memory() { sim_fatal("S0004 : Out of memory"); }
+void fatal_out_of_memory() { fatal_in_design("S0004 : Out of memory"); }
 
 void* safe_malloc(size_t n) {
     allocated_bytes += n;

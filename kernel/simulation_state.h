@@ -425,6 +425,9 @@ struct file_part {
     file_record* file_table = nullptr;
     int32_t last_id = 2;
     bool input_ended = false;
+    // A line of standard input that ENDFILE read to see whether one comes;
+    // the next READLINE takes it (heap, or null).
+    char* input_ahead = nullptr;
 };
 
 // ---- what the setup file set ----

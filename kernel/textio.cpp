@@ -14,6 +14,7 @@
 #include "kernel_abi.h"
 #include "kernel_init.h"
 #include "kernel_memory.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -36,13 +37,6 @@ line_object* new_line(char* chars, int32_t length) {
     auto* l = static_cast<line_object*>(safe_malloc(sizeof(line_object)));
     *l = {chars, 1, 1, length, length};
     return l;
-}
-
-// One line of a file of any length, without its line end; empty at the end.
-std::string read_file_line(FILE* in) {
-    std::string text;
-    for (int c; (c = fgetc(in)) != EOF && c != '\n';) text += static_cast<char>(c);
-    return text;
 }
 
 std::string cut_at_line_end(const char* text) {
@@ -179,7 +173,7 @@ public:
     }
 
     // A number with an optional fraction and a unit, or a unit alone; units
-    // in any case.
+    // in any case. A word after the number must be a unit.
     bool time(int64_t* out) {
         skip_blanks();
         const std::string whole = take_digits();
@@ -196,11 +190,14 @@ public:
         }
         const size_t after_number = at_;
         skip_blanks();
-        uint64_t unit = unit_named(take_letters());
-        if (unit == 0) {
+        const std::string word = take_letters();
+        uint64_t unit = 1;
+        if (word.empty()) {
             // A number alone is in femtoseconds.
             at_ = after_number;
-            unit = 1;
+        } else if ((unit = unit_named(word)) == 0) {
+            // A word that names no unit of TIME: no time was written.
+            return false;
         }
         long double value = strtold(whole.c_str(), nullptr) * unit;
         if (!fraction.empty()) value += strtold(("0." + fraction).c_str(), nullptr) * unit;
@@ -305,19 +302,50 @@ bool read_value(int32_t kind, line_object* l, void* destination) {
     return ok;
 }
 
-std::string time_text(const int64_t* value, uint64_t unit, int32_t justified, int32_t width) {
-    int k = 0;
-    for (uint64_t u = unit; u >= 10; u /= 10) ++k;
-    static const char* const suffixes[] = {" fs", " ps", " ns", " us", " ms", " sec"};
-    const char* suffix = suffixes[k / 3 < 5 ? k / 3 : 5];
-    std::string number = time_to_unit_text(value, k);
-    if (justified) {
-        std::string text = number + suffix;
-        pad(text, width, true);
-        return text;
+// floor(10 * r / d) for r < d, by repeated addition: 10 * r does not fit in
+// 64 bits for the largest units; *r becomes the new remainder.
+int next_decimal_digit(uint64_t* r, uint64_t d) {
+    int digit = 0;
+    uint64_t rest = 0;
+    for (int i = 0; i < 10; ++i) {
+        rest += *r;  // below 2 * d: no overflow
+        if (rest >= d) {
+            rest -= d;
+            ++digit;
+        }
     }
-    if (width >= 1) pad(number, width >= 3 ? width - 3 : 0, false);
-    return number + suffix;
+    *r = rest;
+    return digit;
+}
+
+// The magnitude divided by the divisor in exact decimal: the whole part,
+// then one fraction digit for each digit of the divisor after its first
+// (all of them for a power of ten), trailing zeros and a lone point left out.
+std::string exact_quotient(uint64_t magnitude, uint64_t divisor) {
+    std::string text = std::to_string(magnitude / divisor);
+    uint64_t remainder = magnitude % divisor;
+    std::string fraction;
+    for (uint64_t d = divisor; d >= 10 && remainder != 0; d /= 10)
+        fraction += static_cast<char>('0' + next_decimal_digit(&remainder, divisor));
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    return fraction.empty() ? text : text + "." + fraction;
+}
+
+// WRITE of a TIME: the value as an exact multiple of the unit, then the
+// unit's name; a unit that is not one of TIME's is shown in the power of ten
+// below it, named by the nearest smaller unit.
+std::string time_text(const int64_t* value, uint64_t unit) {
+    const time_unit* named = nullptr;
+    for (const time_unit& u : time_units)
+        if (u.fs == unit) named = &u;
+    uint64_t divisor = 1;
+    int k = 0;
+    for (uint64_t u = unit; u >= 10; u /= 10) ++k, divisor *= 10;
+    static const char* const suffixes[] = {"fs", "ps", "ns", "us", "ms", "sec"};
+    const char* suffix = named ? named->name : suffixes[k / 3 < 5 ? k / 3 : 5];
+    if (named) divisor = unit;
+    const uint64_t magnitude = *value < 0 ? 0 - static_cast<uint64_t>(*value) : static_cast<uint64_t>(*value);
+    return (*value < 0 ? "-" : "") + exact_quotient(magnitude, divisor) + " " + suffix;
 }
 
 }  // namespace
@@ -335,6 +363,7 @@ void _readline(int32_t id, line_object** line) {
         file_operation_failed("S0017 : Attempt to read an unopened file", __builtin_return_address(0));
         return;
     }
+    if (!file_allows(r, file_use::reading, __builtin_return_address(0))) return;
     if (!is_std_input(r) && at_end_of_file(r)) {
         file_operation_failed(std::string("S0010 : Read operation past end of ") + (r->name ? r->name : "") +
                                   " file (READLINE)",
@@ -343,14 +372,18 @@ void _readline(int32_t id, line_object** line) {
     }
     std::string text;
     if (is_std_input(r)) {
-        char* got = sim_readline();
-        // The hook gives an empty text, without even a line end, only at
-        // the end of input.
-        if (got[0] == '\0') set_std_input_at_end(true);
+        char* got = next_std_input_line();
         text = cut_at_line_end(got);
         free(got);
     } else {
-        text = cut_at_line_end(read_file_line(r->stream).c_str());
+        // Room for the longest line and its CR LF.
+        text = cut_at_line_end(read_line_within(r->stream, longest_text_line + 2).c_str());
+    }
+    if (text.size() > longest_text_line) {
+        file_operation_failed(std::string("S0010 : Line of more than ") + std::to_string(longest_text_line) +
+                                  " characters in " + (r->name ? r->name : "std_input") + " file (READLINE)",
+                              __builtin_return_address(0));
+        return;
     }
     char* chars = nullptr;
     if (!text.empty()) {
@@ -372,6 +405,7 @@ void _writeline(int32_t id, line_object** line) {
         file_operation_failed("S0017 : Attempt write to an unopened file", __builtin_return_address(0));
         return;
     }
+    if (!file_allows(r, file_use::writing, __builtin_return_address(0))) return;
     std::string text;
     if (*line) {
         text = string_value_text(*line);
@@ -383,7 +417,7 @@ void _writeline(int32_t id, line_object** line) {
         sim_print(text.c_str());
     } else {
         text += '\n';
-        fwrite(text.data(), 1, text.size(), r->stream);
+        write_file_bytes(r, text.data(), text.size(), __builtin_return_address(0));
     }
 }
 
@@ -436,8 +470,7 @@ int32_t _writef(int32_t kind, line_object** line, uintptr_t value, int32_t justi
     case kTextTime: {
         uint64_t unit;
         memcpy(&unit, reinterpret_cast<const void*>(digits_or_unit), 8);
-        text = time_text(static_cast<const int64_t*>(address), unit, justified, width);
-        width = 0;
+        text = time_text(static_cast<const int64_t*>(address), unit);
         break;
     }
     default:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +84,12 @@ TEST_F(Textio, ReadsEachKindAndConsumesOnlyOnSuccess) {
         {kTextTime, " ps rest", true, " rest", 1000},
         {kTextTime, "7", true, "", 7},
         {kTextTime, " qs", false, " qs", 0},
+        // A word after the number that names no unit: nothing is read.
+        {kTextTime, "5 nsx", false, "5 nsx", 0},
+        {kTextTime, "5 px", false, "5 px", 0},
+        {kTextTime, " 5 parsecs", false, " 5 parsecs", 0},
+        {kTextTime, "5 ns_", true, "_", 5000000},
+        {kTextTime, "5 ,", true, " ,", 5},
     };
     for (const read_case& c : cases) {
         free_line(line);
@@ -172,6 +179,8 @@ struct write_case {
 TEST_F(Textio, WritesEachKind) {
     float one_and_half = 1.5f, two = 2.0f, small = 1.25e-7f, negative = -300.0f;
     int64_t t = 1500000, ns = 1000000, ps = 1000, sec = 1000000000000000, fs = 1, zero = 0;
+    int64_t us = 1000 * ns, min = 60 * sec, hr = 60 * min, large = 1387431 * ns, negative_time = -5 * ns,
+            ninety_sec = 90 * sec, largest = INT64_MAX;
     const uintptr_t a15 = reinterpret_cast<uintptr_t>(&one_and_half);
     uint8_t bits[3] = {1, 0, 1};
     kernel_abi::_uvect_t bv = {bits, {{1, 0, 2, 3}}};
@@ -195,8 +204,17 @@ TEST_F(Textio, WritesEachKind) {
         {kTextTime, reinterpret_cast<uintptr_t>(&t), 0, 8, reinterpret_cast<uintptr_t>(&ns), "  1.5 ns"},
         {kTextTime, reinterpret_cast<uintptr_t>(&t), 1, 10, reinterpret_cast<uintptr_t>(&ns), "1.5 ns    "},
         {kTextTime, reinterpret_cast<uintptr_t>(&t), 0, 0, reinterpret_cast<uintptr_t>(&ps), "1500 ps"},
-        {kTextTime, reinterpret_cast<uintptr_t>(&t), 0, 2, reinterpret_cast<uintptr_t>(&fs), "1.5e+06 fs"},
+        {kTextTime, reinterpret_cast<uintptr_t>(&t), 0, 2, reinterpret_cast<uintptr_t>(&fs), "1500000 fs"},
         {kTextTime, reinterpret_cast<uintptr_t>(&zero), 0, 0, reinterpret_cast<uintptr_t>(&sec), "0 sec"},
+        // Exact however large, in every unit of TIME, the whole text padded.
+        {kTextTime, reinterpret_cast<uintptr_t>(&large), 0, 0, reinterpret_cast<uintptr_t>(&ns), "1387431 ns"},
+        {kTextTime, reinterpret_cast<uintptr_t>(&large), 0, 0, reinterpret_cast<uintptr_t>(&us), "1387.431 us"},
+        {kTextTime, reinterpret_cast<uintptr_t>(&negative_time), 0, 0, reinterpret_cast<uintptr_t>(&ns), "-5 ns"},
+        {kTextTime, reinterpret_cast<uintptr_t>(&ninety_sec), 0, 0, reinterpret_cast<uintptr_t>(&min), "1.5 min"},
+        {kTextTime, reinterpret_cast<uintptr_t>(&ninety_sec), 0, 0, reinterpret_cast<uintptr_t>(&hr), "0.025 hr"},
+        {kTextTime, reinterpret_cast<uintptr_t>(&ninety_sec), 0, 8, reinterpret_cast<uintptr_t>(&sec), "  90 sec"},
+        {kTextTime, reinterpret_cast<uintptr_t>(&largest), 0, 0, reinterpret_cast<uintptr_t>(&ns),
+         "9223372036854.775807 ns"},
     };
     for (const write_case& c : cases)
         EXPECT_EQ(write(c.kind, c.value, c.justified, c.width, c.extra), c.text) << c.kind << " " << c.text;
@@ -218,11 +236,15 @@ TEST_F(Textio, StandardFilesGoThroughTheHooks) {
     EXPECT_EQ(line->right, 5);
     _readline(std_input_id, &line);  // the line object is reused
     EXPECT_EQ(text_of(line), "second");
+    // ENDFILE reads the next line ahead; READLINE then takes that one.
     EXPECT_EQ(_endfile(std_input_id), 0);
+    EXPECT_EQ(_endfile(std_input_id), 0);
+    EXPECT_TRUE(hooks.input.empty());
     _readline(std_input_id, &line);
     EXPECT_EQ(text_of(line), "");
-    EXPECT_EQ(_endfile(std_input_id), 0);
-    _readline(std_input_id, &line);  // end of input
+    // No line follows the last one: the end shows before a read meets it.
+    EXPECT_EQ(_endfile(std_input_id), 1);
+    _readline(std_input_id, &line);  // past the end: an empty line
     EXPECT_EQ(text_of(line), "");
     EXPECT_EQ(_endfile(std_input_id), 1);
 

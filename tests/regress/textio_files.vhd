@@ -51,9 +51,8 @@ begin
   begin
     -- Orders from the standard input, one a line, up to its end.
     total := 0.0;
-    loop
+    while not endfile(input) loop
       readline(input, l);
-      exit when endfile(input);
       read(l, name);
       read(l, quantity);
       read(l, price);
