@@ -23,6 +23,7 @@ struct AnalyzerRun {
     FILE* source_stream = nullptr;
     std::string object_file_name;        // absolute output name
     output_file_t object_output;         // the object file being written
+    bool help_shown = false;             // --help: the options were listed, nothing else done
 };
 
 AnalyzerRun& analyzer_run();

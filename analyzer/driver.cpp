@@ -55,10 +55,29 @@ static bool would_destroy_input(const std::string& output, const std::string& so
     return !has_object_magic(output.c_str());
 }
 
+// What --help prints after the usage line: every option, and which of them
+// may be given more than once (the last one given counts).
+static const char* const help_lines[] = {
+    "options (before the source):",
+    "  -87          VHDL'87 mode",
+    "  -L<path>     library search path, folders separated by ';'; of several -L the last one counts",
+    "  -O<index>    brings the library index up to date with the new units; of several -O the last one counts,",
+    "               -O alone updates no index",
+    "  -n           no port initialisation rule",
+    "  -v           names unbound instances",
+    "  -vl<name>    enters the name in the identifier table",
+};
+
 int analyzer_options(int count, char** args) {
     AnalyzerRun& run = analyzer_run();
     if (count < 1) {
         print_line(usage_line);
+        return 0;
+    }
+    if (strcmp(args[0], "--help") == 0) {
+        print_line(usage_line);
+        for (const char* line : help_lines) print_line(line);
+        run.help_shown = true;
         return 0;
     }
     print_banner();
@@ -77,6 +96,13 @@ int analyzer_options(int count, char** args) {
             vhdl93 = 0;
             break;
         case 'L':
+            // The path follows the letter directly; "-L path" would take
+            // the path for the source.
+            if (a[2] == 0) {
+                print_line("Invalid option -L: the path follows -L directly.");
+                print_line(usage_line);
+                return 0;
+            }
             search_path_option = a + 2;
             break;
         case 'O':

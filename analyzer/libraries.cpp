@@ -1,4 +1,5 @@
 #include "libraries.h"
+#include "printable_text.h"
 
 #include <cstring>
 #include <string>
@@ -82,7 +83,9 @@ static use_t** current_context_list() {
 // ---- file names --------------------------------------------------------------
 
 [[noreturn]] static void library_file_missing(const char* name) {
-    fatal_error(lexer().position(), format_message("C0142 : Library file %s could not be opened", name));
+    // The name comes from a library index, which damage can fill with any byte.
+    fatal_error(lexer().position(),
+                format_message("C0142 : Library file %s could not be opened", printable(name).c_str()));
 }
 
 static std::string lower_case(const std::string& text) {

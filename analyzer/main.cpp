@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
 
     use_tool_profile(tool_profile_t());
     read_install_path();
-    if (!analyzer_options(argc - 1, argv + 1)) return 1;
+    if (!analyzer_options(argc - 1, argv + 1)) return analyzer_run().help_shown ? 0 : 1;
     return run_or_clean_up(
         [] {
             analyzer_init();

@@ -13,6 +13,7 @@
 
 #include "output_file.h"
 #include "simulator.h"
+#include "stop_signals.h"
 
 namespace {
 
@@ -93,16 +94,4 @@ void install_batch_hooks() {
     install_front_end_hooks(&hooks);
 }
 
-void install_interrupt_flush() {
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction action = {};
-        action.sa_handler = on_interrupt;
-        action.sa_flags = SA_ONSTACK;
-        sigemptyset(&action.sa_mask);
-        // An interrupt ignored by whoever started kv stays ignored.
-        struct sigaction earlier = {};
-        sigaction(signal_number, nullptr, &earlier);
-        if (earlier.sa_handler == SIG_IGN) continue;
-        sigaction(signal_number, &action, nullptr);
-    }
-}
+void install_interrupt_flush() { handle_stop_signals(on_interrupt, SA_ONSTACK); }

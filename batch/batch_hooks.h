@@ -10,5 +10,6 @@ bool flush_standard_output();
 
 // A run stopped by SIGINT, SIGTERM or SIGHUP keeps what it reported: the
 // output and the design's files are flushed, then the signal takes its
-// usual course (the exit status tells which signal ended the run).
+// usual course (the exit status tells which signal ended the run). A signal
+// ignored by whoever started kv stays ignored.
 void install_interrupt_flush();

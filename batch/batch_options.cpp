@@ -21,6 +21,12 @@ bool invalid_option() {
 // The severity levels of the threshold: 0 note to 3 failure.
 bool is_severity_level(const char* text) { return text[0] >= '0' && text[0] <= '3' && text[1] == 0; }
 
+// Digits only, at least one, and few enough for an int.
+bool is_decimal(const char* text) {
+    size_t digits = strspn(text, "0123456789");
+    return digits > 0 && digits <= 9 && text[digits] == 0;
+}
+
 }  // namespace
 
 bool parse_batch_options(int argc, char** argv, batch_options* options) {
@@ -34,7 +40,13 @@ bool parse_batch_options(int argc, char** argv, batch_options* options) {
         if (strchr("Vipq", letter) && *rest) return invalid_option();
         switch (letter) {
         case 'V': options->print_time = true; break;
-        case 'd': options->debug_number = atoi(rest); break;
+        case 'd':
+            if (!is_decimal(rest)) {
+                printf("Invalid option %s: the debug number is a decimal number.\n", argv[at]);
+                return usage();
+            }
+            options->debug_number = atoi(rest);
+            break;
         case 'f': options->stored_text = rest; break;
         case 'i': options->vital_checks_disabled = true; break;
         case 'p': options->stored_flag = true; break;

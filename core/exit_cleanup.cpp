@@ -8,6 +8,7 @@
 
 #include "output_file.h"
 #include "records.h"
+#include "stop_signals.h"
 
 namespace {
 
@@ -43,7 +44,11 @@ void install_exit_cleanup() {
     // The IR and the back end allocate with new: running out there is the
     // same message and clean-up as anywhere else, not an abort.
     std::set_new_handler(out_of_memory);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) handle(sig, on_stop_signal, 0);
+    handle_stop_signals(on_stop_signal, 0);
+    // A write past the file-size limit (ulimit -f) fails with EFBIG and is
+    // reported as any other failed write, instead of ending the tool
+    // without a word and with its temporary files left behind.
+    signal(SIGXFSZ, SIG_IGN);
 
     stack_t stack = {};
     stack.ss_sp = alternate_stack;

@@ -7,7 +7,9 @@
 
 // Points the out-of-memory path at the file clean-up and installs signal
 // handlers: SIGINT, SIGTERM and SIGHUP remove the files and exit with
-// 128 + the signal; SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT remove them
+// 128 + the signal (one ignored by whoever started the tool, as under nohup,
+// stays ignored); SIGXFSZ is ignored, so that a write beyond the file-size
+// limit fails and is reported; SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT remove them
 // and then end the program with the same signal, on an alternate stack so
 // that a stack overflow is handled too. A failed new takes the out-of-memory
 // path. Called first thing in main.

@@ -256,14 +256,18 @@ lib_index_lock::lib_index_lock(const char* index_path) : path_(std::string(index
         }
         struct stat held, named;
         if (fstat(fd_, &held) == 0 && stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino)
+            held.st_ino == named.st_ino) {
+            // Held now: an interrupt removes it as the holder would.
+            track_held_file(path_.c_str());
             return;
+        }
         close(fd_);
     }
 }
 
 lib_index_lock::~lib_index_lock() {
     if (fd_ < 0) return;
+    forget_held_file(path_.c_str());
     unlink(path_.c_str());
     close(fd_);
 }

@@ -7,6 +7,7 @@
 
 #include "elaborator_queries.h"
 #include "binary_records.h"
+#include "printable_text.h"
 #include "ident_table.h"
 #include "lib_search.h"
 #include "lookup.h"
@@ -389,8 +390,9 @@ FILE* open_object_file(const char* name, std::string* source_name) {
     object_file_being_read = name;
     uint8_t header[OBJECT_HEADER_SIZE];
     const char* error = nullptr;
+    // The file was opened: what is wrong is named with it.
     if (fread(header, 1, sizeof header, f) != sizeof header || memcmp(header, object_magic, sizeof object_magic) != 0)
-        error = "C0179 : Invalid object file";
+        error = format_message("C0179 : Invalid object file %s (not an object file)", printable(name).c_str());
     else if (header[5] != OBJECT_FORMAT_VERSION)
         error = format_message("C0180 : Incompatible object file %s (recompile with new version)", name);
     else if (!vhdl93 && header[6] == MODE_BYTE_VHDL93)
@@ -401,7 +403,8 @@ FILE* open_object_file(const char* name, std::string* source_name) {
         for (;;) {
             int c = fgetc(f);
             if (c == EOF || text.size() + 1 >= BINARY_TEXT_MAX) {
-                error = "C0179 : Invalid object file";
+                error = format_message("C0179 : Invalid object file %s (damaged or written by another version)",
+                                       printable(name).c_str());
                 break;
             }
             if (c == 0) break;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "binary_records.h"
+#include "design_file_check.h"
 #include "elab_scopes.h"
 #include "elaborator.h"
 #include "messages.h"
@@ -119,4 +120,10 @@ void write_design() {
     object_stream = nullptr;
 }
 
-void write_output() { write_design(); }
+void write_output() {
+    write_design();
+    // The check covers every byte written above; without it no reader takes
+    // the file.
+    if (!append_design_check(design_output.stream, design_output.temp_path))
+        fatal_error("C0144 : Error writing object file");
+}

@@ -109,6 +109,12 @@ static const char* choose(option_choice_t* choice, const char* option, int32_t v
     return nullptr;
 }
 
+// The message of an option refused for `why`; the usage line follows it.
+static const char* refusal(const char* option, const char* why) {
+    option_message = format_message("Error C0189 : Invalid option %s: %s.\n%s", option, why, elab_usage_line);
+    return option_message.c_str();
+}
+
 // The option words after '-', tried in this order. `apply` returns the
 // message when the option cannot be honoured, else null.
 struct option_word_t {
@@ -116,7 +122,13 @@ struct option_word_t {
     const char* (*apply)(const char* option);
 };
 static const option_word_t option_words[] = {
-    {"sdf", [](const char*) -> const char* { opt_sdf = 1; return nullptr; }},
+    {"sdf",
+     [](const char* o) -> const char* {
+         // One design takes one SDF file: a second one would be ignored.
+         if (opt_sdf) return refusal(o, "only one SDF file is read");
+         opt_sdf = 1;
+         return nullptr;
+     }},
     {"sim", [](const char* o) { opt_fs = 1; opt_fn = 1; return choose(&flattening_choice, o, 'n'); }},
     // Of -min, -avg and -max the last one wins, as of -ss and -nss.
     {"min", [](const char*) -> const char* { delay_select = 1; return nullptr; }},
@@ -173,12 +185,15 @@ static const char* apply_option(const char* a, bool* takes_value) {
     case 'D':
         unit_detail_auto = 0;
         unit_detail = decimal_prefix(a + 2);
-        if (unit_detail < 0 || unit_detail > largest_unit_detail) {
+        if (unit_detail < 0 || unit_detail > largest_unit_detail || a[2 + strspn(a + 2, "0123456789")] != 0) {
             option_message = format_message("Error C0189 : Invalid option %s: the unit detail is 0, 1 or 2.", a);
             return option_message.c_str();
         }
         return choose(&detail_choice, a, unit_detail);
     case 'L':
+        // The path follows the letter directly; "-L path" would take the
+        // path for the output.
+        if (a[2] == 0) return refusal(a, "the path follows -L directly");
         search_path_option = a + 2;
         return nullptr;
     default:
@@ -216,8 +231,36 @@ static bool output_replaceable(const std::string& output) {
     return c == EOF || is_design_file(output.c_str());
 }
 
+// What --help prints after the usage line: every option, and which of them
+// may be given more than once (the last one given counts).
+static const char* const help_lines[] = {
+    "options (before the output):",
+    "  -87              VHDL'87 mode",
+    "  -D<n>            unit detail: 0 instances bound in place, 1 shared bodies, 2 copies",
+    "  -L<path>         library search path, folders separated by ';'; of several -L the last one counts",
+    "  -sdf [path=]<file>  back-annotates the SDF file (one) onto the VITAL generics below the instance path",
+    "  -min, -avg, -max which value of an SDF triple is used (-avg by default); of several the last one counts",
+    "  -fs              flattens subprograms",
+    "  -fn, -fb         flattens instances (one of the two)",
+    "  -sim             -fs and -fn together",
+    "  -rr              does not follow the resolution functions of subtypes",
+    "  -ul              unrolls loops with static bounds",
+    "  -si              inlines subprograms (with -sr)",
+    "  -sr              walks the design once more after the static reductions",
+    "  -oa              outlines processes",
+    "  -nrs             keeps static code as written",
+    "  -ss, -nss        specialises subprograms, or not; of the two the later one counts",
+    "  -O0              keeps the calls of VITAL level-1 cells",
+};
+
 int elab_options(int count, char** args) {
     options_failed = true;  // until the output is created
+    if (count >= 1 && strcmp(args[0], "--help") == 0) {
+        print_line(elab_usage_line);
+        for (const char* line : help_lines) print_line(line);
+        options_failed = false;  // asked for, and given
+        return 0;
+    }
     if (count < 3) {
         print_line(elab_usage_line);
         return 0;
@@ -264,9 +307,13 @@ int elab_options(int count, char** args) {
         object_file_path = found;
         free(found);
     }
+    int32_t errors_before = error_count;
     object_file_stream = open_object_file(object_file_name.c_str(), &source_file_name);
     if (!object_file_stream) {
-        print_line(format_message("Error C0142 : Can not open file %s.", object_file_name.c_str()));
+        // A header that was read and refused has been reported, naming the
+        // file; "Can not open" would then be untrue.
+        if (error_count == errors_before)
+            print_line(format_message("Error C0142 : Can not open file %s.", object_file_name.c_str()));
         return fail_options();
     }
 

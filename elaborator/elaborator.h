@@ -57,7 +57,8 @@ void install_elab_variant();
 // Steps of later stages, called by the driver.
 // Elaborates the design below the top unit; false when elaboration failed.
 bool elaborate_design(const char* entity, const char* architecture);
-// Writes the elaborated design into design_output.stream.
+// Writes the elaborated design into design_output.stream, ending in its
+// check (design_file_check.h).
 void write_output();
 // Enters the names of the VITAL support.
 void init_vital_names();

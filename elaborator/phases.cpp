@@ -4,6 +4,7 @@
 // order. What it leaves behind (the top nodes, the global unit and the two
 // body lists) is what the design file writer writes.
 #include "phases.h"
+#include "printable_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -132,7 +133,8 @@ bool load_entity_file(symbol_t* architecture, symbol_t* entity) {
     std::string source;
     FILE* f = open_object_file(name.c_str(), &source);
     if (!f) {
-        print_line(format_message("Error C0142 : Can not open file %s.", without_extension(library).c_str()));
+        print_line(format_message("Error C0142 : Can not open file %s.",
+                                  printable(without_extension(library).c_str()).c_str()));
         return false;
     }
     scope_t* decls = read_named_file(f, name, source, entity->library);

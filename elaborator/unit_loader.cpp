@@ -1,4 +1,5 @@
 #include "unit_loader.h"
+#include "printable_text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -159,7 +160,8 @@ void read_separate_package_bodies(const std::string& path, const scope_t* decls)
         std::string source;
         FILE* f = open_object_file(body.c_str(), &source);
         if (!f)
-            fatal_error(format_message("C0142 : Library file %s could not be opened", without_extension(body).c_str()));
+            fatal_error(format_message("C0142 : Library file %s could not be opened",
+                                          printable(without_extension(body).c_str()).c_str()));
         // A body analysed before its package was analysed again names
         // declarations the package may no longer have.
         file_time_t body_time = current_file_time;
@@ -277,7 +279,8 @@ scope_t* load_unit(int32_t file_id) {
     std::string source;
     FILE* f = open_object_file(name_with_ext.c_str(), &source);
     if (!f)
-        fatal_error(format_message("C0142 : Library file %s could not be opened", without_extension(name).c_str()));
+        fatal_error(format_message("C0142 : Library file %s could not be opened",
+                                          printable(without_extension(name).c_str()).c_str()));
     make_current_file(name, name_with_ext);
     check_time(file_id);
     print_line(format_message("loading %s", without_extension(name).c_str()));

@@ -1,6 +1,8 @@
 #include "output_file.h"
 
 #include <cerrno>
+#include <csignal>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -97,38 +99,77 @@ FILE* open_output_file(output_file_t* out, const char* final_path) {
     return out->stream;
 }
 
-bool commit_output_file(output_file_t* out) {
-    bool ok = out->stream != nullptr;
-    if (out->stream) {
-        ok = fflush(out->stream) == 0 && !ferror(out->stream);
-        ok = (fclose(out->stream) == 0) && ok;
-        out->stream = nullptr;
+namespace {
+
+// Flushes and closes the stream; false (errno set) when a write failed.
+bool finish_output(output_file_t* out) {
+    if (!out->stream) {
+        if (out->released && out->temp_path[0]) return true;
+        errno = out->temp_path[0] ? EIO : ENOENT;
+        return false;
     }
-    if (ok) {
-        // Keep the permissions a newly created file would have had.
-        mode_t mask = umask(0);
-        umask(mask);
-        chmod(out->temp_path, 0666 & ~mask);
-        ok = rename(out->temp_path, out->final_path) == 0;
-    }
-    if (!ok) {
-        int cause = errno;
-        unlink(out->temp_path);
-        errno = cause;
-    }
+    bool ok = fflush(out->stream) == 0 && !ferror(out->stream);
+    int cause = errno;
+    ok = (fclose(out->stream) == 0) && ok;
+    if (!ok && cause) errno = cause;
+    out->stream = nullptr;
+    return ok;
+}
+
+void forget_temporary(output_file_t* out) {
     untrack(out->temp_path);
     out->temp_path[0] = 0;
-    return ok;
+    out->released = false;
+}
+
+}  // namespace
+
+bool commit_output_file(output_file_t* out) {
+    output_file_t* outs[] = {out};
+    return commit_output_files(outs, 1) == nullptr;
+}
+
+output_file_t* commit_output_files(output_file_t* const* outs, int count) {
+    output_file_t* failed = nullptr;
+    for (int i = 0; i < count && !failed; ++i)
+        if (!finish_output(outs[i])) failed = outs[i];
+    // Keep the permissions a newly created file would have had.
+    mode_t mask = umask(0);
+    umask(mask);
+    sigset_t stop, earlier;
+    sigemptyset(&stop);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, sig);
+    sigprocmask(SIG_BLOCK, &stop, &earlier);
+    int placed = 0;
+    for (; placed < count && !failed; ++placed) {
+        output_file_t* out = outs[placed];
+        chmod(out->temp_path, 0666 & ~mask);
+        if (rename(out->temp_path, out->final_path) != 0) failed = out;
+        else forget_temporary(out);
+    }
+    int cause = errno;
+    if (failed) {
+        // The ones already in place would stand beside outputs of an
+        // earlier run.
+        for (int i = 0; i < placed - 1; ++i) unlink(outs[i]->final_path);
+        for (int i = 0; i < count; ++i) discard_output_file(outs[i]);
+    }
+    sigprocmask(SIG_SETMASK, &earlier, nullptr);
+    errno = cause;
+    return failed;
+}
+
+void release_output_stream(output_file_t* out) {
+    if (out->stream) fclose(out->stream);
+    out->stream = nullptr;
+    out->released = true;
 }
 
 void discard_output_file(output_file_t* out) {
     if (out->stream) fclose(out->stream);
     out->stream = nullptr;
-    if (out->temp_path[0]) {
-        unlink(out->temp_path);
-        untrack(out->temp_path);
-        out->temp_path[0] = 0;
-    }
+    if (out->temp_path[0]) unlink(out->temp_path);
+    forget_temporary(out);
 }
 
 FILE* create_scratch_file(const char* dir, const char* prefix, char* path, int capacity) {
@@ -141,6 +182,10 @@ void remove_scratch_file(const char* path) {
     unlink(path);
     untrack(path);
 }
+
+bool track_held_file(const char* path) { return track(path); }
+
+void forget_held_file(const char* path) { untrack(path); }
 
 void remove_tracked_files() {
     for (auto& slot : tracked)

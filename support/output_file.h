@@ -7,6 +7,7 @@
 
 struct output_file_t {
     FILE* stream = nullptr;
+    bool released = false;  // release_output_stream: written by path
     char final_path[1024] = {0};
     char temp_path[1024] = {0};
 };
@@ -20,6 +21,17 @@ FILE* open_output_file(output_file_t* out, const char* final_path);
 // Closes the stream and renames the file into place; false on any error,
 // in which case the temporary file is removed.
 bool commit_output_file(output_file_t* out);
+// Commits the outputs of one run together: each is finished (flushed and
+// closed) first, and only when all are whole are they renamed into place,
+// with the stop signals held back meanwhile, so that an interrupt never
+// leaves some of them new beside others of an earlier run. Null when all
+// are in place; otherwise the output that failed (errno set), every
+// temporary file is removed, and an output already renamed is removed too,
+// for the same reason.
+output_file_t* commit_output_files(output_file_t* const* outs, int count);
+// Closes the stream, so that another writer can write the temporary file by
+// its path (temp_path); the file stays for commit_output_files.
+void release_output_stream(output_file_t* out);
 // Closes the stream (if open) and removes the temporary file.
 void discard_output_file(output_file_t* out);
 
@@ -28,6 +40,13 @@ void discard_output_file(output_file_t* out);
 FILE* create_scratch_file(const char* dir, const char* prefix, char* path, int capacity);
 // Removes a scratch file and stops tracking it.
 void remove_scratch_file(const char* path);
+
+// A file the program holds for a while (an index lock), removed like the
+// temporary files on every exit path until it is forgotten. Forget it
+// before removing it: a removal path between the two would otherwise
+// remove a file of the same name that another program made meanwhile.
+bool track_held_file(const char* path);
+void forget_held_file(const char* path);
 
 // Removes every tracked temporary and scratch file; safe in a signal or
 // out-of-memory path (no allocation).

@@ -41,20 +41,12 @@ void ListingSuifPass::do_file_set_block(FileSetBlock* file_set_block) {
     return;
   }
   std::string path = output_name().c_str();
-  size_t slash = path.find_last_of('/');
-  temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "listingXXXXXX";
-  int fd = mkstemp(&temporary_[0]);
-  file_ = fd < 0 ? nullptr : fdopen(fd, "w");
+  file_ = std::fopen(path.c_str(), "w");
   if (!file_) {
     listing_failure = {path, errno};
-    if (fd >= 0) {
-      ::close(fd);
-      unlink(temporary_.c_str());
-    }
-    temporary_.clear();
     return;
   }
-  remove_on_failure(temporary_);
+  remove_on_failure(path);
 }
 
 void ListingSuifPass::do_file_block(FileBlock* file_block) {
@@ -71,7 +63,7 @@ void ListingSuifPass::do_procedure_definition(ProcedureDefinition* proc_def) {
 
 void ListingSuifPass::finalize() { close(true); }
 
-// Ends the listing: a kept file is renamed into place, any other removed.
+// Ends the listing: a kept file stays, any other is removed.
 void ListingSuifPass::close(bool keep) {
   if (!file_) return;
   if (file_ == stdout) {
@@ -85,13 +77,10 @@ void ListingSuifPass::close(bool keep) {
   if (!written && cause == 0) cause = errno;
   file_ = nullptr;
   std::string path = output_name().c_str();
-  bool renamed = keep && written && std::rename(temporary_.c_str(), path.c_str()) == 0;
-  if (keep && written && !renamed) cause = errno;
-  if (!renamed) unlink(temporary_.c_str());
-  forget_on_failure(temporary_);
-  temporary_.clear();
+  if (!keep || !written) unlink(path.c_str());
+  forget_on_failure(path);
   // The cause (a full disk) is named with the file.
-  if (keep && !renamed) listing_failure = {path, cause ? cause : EIO};
+  if (keep && !written) listing_failure = {path, cause ? cause : EIO};
 }
 
 void print_procedure_listing(FILE* file, ProcedureDefinition* proc_def) {

@@ -1,11 +1,12 @@
 #pragma once
 // The listing pass "m2a": writes the machine code of every procedure as an
 // assembly listing in the notation of the file block's target printer
-// (AT&T syntax for x86), one file for the whole file set. The file named
-// on the command line is written under a temporary name and renamed into
-// place when the pass ends; without a name the listing goes to standard
-// output. A listing that cannot be created or written (a full disk) is
-// not a failed check: the pass notes it for the program to report.
+// (AT&T syntax for x86), one file for the whole file set, into the file
+// named on the command line (the program that runs the pass gives it a
+// temporary file and puts it in place with its other outputs); without a
+// name the listing goes to standard output. A listing that cannot be
+// created or written (a full disk) is not a failed check: the pass notes
+// it for the program to report, and removes what it wrote.
 #include <cstdio>
 #include <string>
 
@@ -24,7 +25,6 @@ public:
 private:
   void close(bool keep);
   FILE* file_ = nullptr;
-  std::string temporary_;
 };
 
 // The listing of the last run of the pass that could not be created or

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "binary_records.h"
+#include "design_file_check.h"
 #include "driver.h"
 #include "messages.h"
 #include "object_reader.h"
@@ -104,20 +105,31 @@ code_unit_t* code_units_of(unit_node* first) {
 
 design_roots_t read_design(FILE* file, const char* name) {
     design_roots_t roots;
-    renamed_design_stream renamed(file);
-    FILE* stream = renamed.open();
-    if (!stream) stream = file;  // an empty file: the reader reports it
-    object_stream = stream;
     object_file_being_read = name;
-    scope_t* units = nullptr;
     design_file_being_read = name;
+    // Only a file whose check holds is read; the records end before it.
+    FILE* records = open_checked_design_records(file);
+    if (!records) {
+        try {
+            invalid_object_file();
+        } catch (const fatal_exit&) {
+        }
+        design_file_being_read.clear();
+        return roots;  // reported and counted
+    }
+    renamed_design_stream renamed(records);
+    FILE* stream = renamed.open();
+    if (!stream) stream = records;  // no records: the reader reports it
+    object_stream = stream;
+    scope_t* units = nullptr;
     struct close_guard {
         FILE* stream;
-        FILE* file;
+        FILE* records;
         ~close_guard() {
-            if (stream != file) fclose(stream);
+            if (stream != records) fclose(stream);
+            fclose(records);
         }
-    } guard{stream, file};
+    } guard{stream, records};
     // The unit list holds the file's units newest first: the package that
     // gathers the design's other symbols, the top entity, the top
     // architecture. Any other list is a damaged file like the rest.

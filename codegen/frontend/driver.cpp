@@ -184,7 +184,7 @@ void generate_image(symbol_t* entity, symbol_t* architecture, const lowered_desi
         return;
     }
     begin_assembly();
-    run_pipeline(cg.listing_path.c_str());
+    run_pipeline(cg.listing.temp_path);
     end_assembly();
     if (error_count != 0) return;
     add_hierarchy_root(ident_scope(entity));
@@ -194,13 +194,20 @@ void generate_image(symbol_t* entity, symbol_t* architecture, const lowered_desi
     collect_init_lists(ident_scope(architecture));
     add_lowered_processes(lowered);
     write_image(cg.output.stream, ident_name(entity->name));
-    if (error_count == 0 && !commit_output_file(&cg.output)) report_file_write_error(cg.output_path.c_str(), errno);
+    if (error_count != 0) return;
+    // The image and its listing are of one run: both take their place, or
+    // neither.
+    output_file_t* outputs[] = {&cg.output, &cg.listing};
+    output_file_t* failed = commit_output_files(outputs, cg.verbose ? 2 : 1);
+    if (failed)
+        report_file_write_error(failed == &cg.output ? cg.output_path.c_str() : cg.listing_path.c_str(), errno);
 }
 
 }  // namespace
 
 void reset_cg_state() {
     discard_output_file(&cg.output);
+    discard_output_file(&cg.listing);
     cg = cg_state_t();
     vhdl93 = 1;
     search_path_option = nullptr;
@@ -240,8 +247,15 @@ int cg_options(int count, char** args) {
     vhdl93 = 1;
     cg.readable_names = false;
     int i = 0;
+    std::string letters_given;  // each option letter once: a repetition means nothing more
     for (; i < count && args[i][0] == '-'; ++i) {
         const char* a = args[i];
+        if (a[1] && letters_given.find(a[1]) != std::string::npos) {
+            print_line(format_message("Invalid option %s: -%c was given before.", a, a[1]));
+            print_usage();
+            return 0;
+        }
+        if (a[1]) letters_given += a[1];
         switch (a[1]) {
         case '8':
             if (a[2] != '7') {
@@ -251,6 +265,13 @@ int cg_options(int count, char** args) {
             vhdl93 = 0;
             break;
         case 'L': {
+            // The path follows the letter directly; "-L path" would take
+            // the path for the input.
+            if (a[2] == 0) {
+                print_line("Invalid option -L: the path follows -L directly.");
+                print_usage();
+                return 0;
+            }
             const char* end = a + 2;
             while (*end && *end != ' ' && *end != '\t' && *end != '\n' && *end != '\r') ++end;
             cg.library_path.assign(a + 2, end);
@@ -311,6 +332,15 @@ int cg_options(int count, char** args) {
         print_line(format_message("C0145 : Cannot create output file %s.", cg.output_path.c_str()));
         return 0;
     }
+    // The listing pass writes the listing's temporary file by its path.
+    if (cg.verbose) {
+        if (!open_output_file(&cg.listing, cg.listing_path.c_str())) {
+            print_line(format_message("C0145 : Cannot create output file %s.", cg.listing_path.c_str()));
+            discard_output_file(&cg.output);
+            return 0;
+        }
+        release_output_stream(&cg.listing);
+    }
     options_failed = false;
     return 1;
 }
@@ -362,9 +392,10 @@ void cg_cleanup() {
     }
     if (cg.input) fclose(cg.input);
     cg.input = nullptr;
-    // A failed run leaves whatever the output name held before: the image
-    // was written to a temporary file, which goes.
+    // A failed run leaves whatever the output names held before: the image
+    // and the listing were written to temporary files, which go.
     discard_output_file(&cg.output);
+    discard_output_file(&cg.listing);
 }
 
 int cg_exit_code() { return options_failed || error_count != 0 ? 1 : 0; }

@@ -35,6 +35,7 @@ struct cg_state_t {
     std::string output_path;
     std::string listing_path;     // the output name with the extension "vo"
     output_file_t output;         // the image, renamed into place on success
+    output_file_t listing;        // -d: the listing, put in place with the image
     std::string scratch_dir;      // where the scratch files go
     std::string code_records_path;  // records the lowering appends; never read
     FILE* code_records = nullptr;

@@ -188,7 +188,8 @@ void begin_assembly() {
     hooks.design_object = image_words_of;
     asm386::set_front_end_hooks(hooks);
     asm386::set_debug_lines(cg.line_table);
-    asm386::asm_begin(cg.code_path.c_str(), cg.line_table ? cg.debug_path.c_str() : nullptr, rt.file_set);
+    asm386::asm_begin(cg.code_path.c_str(), cg.line_table ? cg.debug_path.c_str() : nullptr, rt.file_set,
+                      cg.output_path.c_str());
 }
 
 void end_assembly() { asm386::asm_end(); }

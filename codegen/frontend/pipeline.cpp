@@ -107,8 +107,9 @@ void run_verbose(const char* listing_path) {
         execute_module(s.pass, std::string(s.pass) == "m2a" ? listing_word.c_str() : s.options);
     // A listing that could not be written (a full disk) is an error of the
     // run like an image that could not be written.
+    // It is named as the user named it, not as its temporary file.
     if (last_listing_failure && !last_listing_failure().path.empty())
-        report_file_write_error(last_listing_failure().path.c_str(), last_listing_failure().cause);
+        report_file_write_error(cg.listing_path.c_str(), last_listing_failure().cause);
 }
 
 }  // namespace

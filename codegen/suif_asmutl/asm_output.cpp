@@ -101,16 +101,16 @@ void report_error(const char* format, ...) {
 
 void set_debug_lines(bool enabled) { g_debug_enabled = enabled; }
 
-void asm_begin(const char* code_path, const char* debug_path, FileSetBlock* file_set) {
+void asm_begin(const char* code_path, const char* debug_path, FileSetBlock* file_set, const char* reported_name) {
   g_asm = AsmState();
   g_asm.sink = &g_sink;
   g_code = AsmFile();
   g_debug = AsmFile();
-  g_code.path = code_path;
+  g_code.path = reported_name ? reported_name : code_path;
   g_code_file = fopen(code_path, "wb");
-  if (!g_code_file) report_error("C0145 : Cannot create output file %s.", code_path);
+  if (!g_code_file) report_error("C0145 : Cannot create output file %s.", g_code.path.c_str());
   if (g_debug_enabled) {
-    if (debug_path) g_debug.path = debug_path;
+    if (debug_path) g_debug.path = reported_name ? reported_name : debug_path;
     g_debug_file = debug_path ? fopen(debug_path, "wb") : nullptr;
     if (!g_debug_file) report_error("C0145 : Cannot create temporary file $$debug.bin.");
     g_prev_offset = g_prev_line = g_prev_file = 0;

@@ -35,7 +35,11 @@ void set_debug_lines(bool enabled);
 // Opens the code temporary file at `code_path` (and the line temporary file
 // at `debug_path` with -g), writes the 256 filler bytes of the kernel table
 // and binds the runtime entries reached through the table in `file_set`.
-void asm_begin(const char* code_path, const char* debug_path, FileSetBlock* file_set);
+// A file that cannot be created or written is reported under
+// `reported_name`, the output the two files become part of (under their own
+// paths when it is null): a user knows that name, not the temporary one.
+void asm_begin(const char* code_path, const char* debug_path, FileSetBlock* file_set,
+               const char* reported_name = nullptr);
 void asm_end();
 
 // Appends bytes to the code temporary file.

@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "check_sum.h"
 #include "kernel_abi.h"
 
 namespace image_format {
@@ -364,22 +365,7 @@ constexpr uint32_t kCheckTag = 0x4D555343;  // "CSUM"
 constexpr uint32_t kCheckTrailerSize = 8;
 
 // Continues a CRC-32 over n more bytes; start with 0.
-inline uint32_t check_sum(uint32_t sum, const uint8_t* bytes, size_t n) {
-  struct table_t {
-    uint32_t entry[256];
-    table_t() {
-      for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        entry[i] = c;
-      }
-    }
-  };
-  static const table_t table;
-  uint32_t c = ~sum;
-  for (size_t i = 0; i < n; ++i) c = table.entry[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
-  return ~c;
-}
+inline uint32_t check_sum(uint32_t sum, const uint8_t* bytes, size_t n) { return crc32_update(sum, bytes, n); }
 
 }  // namespace image_format
 

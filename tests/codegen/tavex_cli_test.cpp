@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "design_file_bytes.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 
@@ -185,11 +186,15 @@ TEST(TavexFullDisk, SaysSoAndKeepsTheEarlierImage) {
     };
     const Case cases[] = {
         // One page, which the earlier image fills: the scratch file gets no byte.
-        {"-n", "4k", "Error C0144 : Error writing file disk/[^ ]+: No space left on device\n"},
-        {"-g", "4k", "Error C0144 : Error writing file disk/[^ ]+: No space left on device\n"},
+        // The image's own scratch file: named as the image the user asked for.
+        {"-n", "4k", "Error C0144 : Error writing file disk/out.vx: No space left on device\n"},
+        {"-g", "4k", "Error C0144 : Error writing file disk/out.vx: No space left on device\n"},
         {"-n", image_room, "Error C0144 : Error writing file disk/out.vx: No space left on device\n"},
         // The listing is written first: the same message, not a failed check.
         {"-d", "4k", "Error C0144 : Error writing file disk/out.vo: No space left on device\n"},
+        // Room for the listing, not for the image: the listing does not take
+        // its place beside the image of an earlier run.
+        {"-d", "8k", "Error C0144 : Error writing file disk/out.vx: No space left on device\n"},
     };
     for (const Case& c : cases) {
         const char* option = c.option;
@@ -280,7 +285,9 @@ TEST(TavexCommandLine, InputFoundAlongTheSearchPath) {
 // range) is one error naming it and saying it is damaged, exit code 1, no
 // new image; the image of an earlier run stays as it was.
 TEST(TavexDamagedInput, Table) {
-    const std::string good = fixture("types.zq");
+    // The records, changed below and sealed with a check of their own, so
+    // that each damage reaches the reader behind the check.
+    const std::string good = design_records(fixture("types.zq"));
     auto with_int = [&](size_t at, int32_t value) {
         std::string bytes = good;
         for (int i = 0; i < 4; ++i) bytes[at + i] = (char)((uint32_t)value >> (8 * i));
@@ -347,7 +354,7 @@ TEST(TavexDamagedInput, Table) {
     ASSERT_NE(record_type, 0);
     struct Case {
         const char* what;
-        std::string bytes;
+        std::string bytes;  // the records
         std::string message;
     };
     const std::string invalid =
@@ -379,14 +386,15 @@ TEST(TavexDamagedInput, Table) {
          invalid},
         // The example test bench's design file with one byte changed: an
         // aggregate nested deeper than the dimensions of its type.
-        {"aggregate deeper than its type", fixture("damaged_counter_tb.zq"), invalid},
+        {"aggregate deeper than its type", design_records(fixture("damaged_counter_tb.zq")), invalid},
         // The design file of a TEXTIO test with one byte changed: a
         // procedure call whose subprogram is not one the file holds.
-        {"call of a subprogram the file does not hold", fixture("damaged_textio_call.zq"), invalid},
+        {"call of a subprogram the file does not hold", design_records(fixture("damaged_textio_call.zq")),
+         invalid},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
-        dir.write("design.zq", c.bytes);
+        dir.write("design.zq", with_design_check(c.bytes));
         const std::string earlier("\x8a\x4b\x31\x1a\xeb\x05 image of an earlier run", 29);
         dir.write("out.vx", earlier);
         RunResult r = tavex(dir, {"design.zq", "out.vx"});

@@ -83,21 +83,15 @@ TEST(BriskenCommandLine, Table) {
         {{"-Lsub", "out.zq", "inner", "top"}, banner + unreadable("inner.an", "sub/inner.an")},
         {{"out.zq", "inner", "top"}, banner + "Error C0142 : Can not open file inner.an.\n"},
         {{"nodir/out.zq", "top", "top"}, banner + "Error C0145 : Can not create output file nodir/out.zq.\n"},
-        // Header checks: counted errors before C0142.
-        {{"out.zq", "notobject", "top"},
-         banner + "Error C0179 : Invalid object file.\nError C0142 : Can not open file notobject.an.\n"},
-        {{"out.zq", "short", "top"},
-         banner + "Error C0179 : Invalid object file.\nError C0142 : Can not open file short.an.\n"},
+        // Header checks: a counted error that names the file it opened,
+        // and no "Can not open" after it.
+        {{"out.zq", "notobject", "top"}, banner + "Error C0179 : Invalid object file notobject.an (not an object file).\n"},
+        {{"out.zq", "short", "top"}, banner + "Error C0179 : Invalid object file short.an (not an object file).\n"},
         {{"out.zq", "unnamed", "top"},
-         banner + "Error C0179 : Invalid object file.\nError C0142 : Can not open file unnamed.an.\n"},
+         banner + "Error C0179 : Invalid object file unnamed.an (damaged or written by another version).\n"},
         {{"out.zq", "oldversion", "top"},
-         banner +
-             "Error C0180 : Incompatible object file oldversion.an (recompile with new version).\n"
-             "Error C0142 : Can not open file oldversion.an.\n"},
-        {{"-87", "out.zq", "top", "top"},
-         banner +
-             "Error C0181 : Can not load VHDL'93 object file in VHDL'87 mode.\n"
-             "Error C0142 : Can not open file top.an.\n"},
+         banner + "Error C0180 : Incompatible object file oldversion.an (recompile with new version).\n"},
+        {{"-87", "out.zq", "top", "top"}, banner + "Error C0181 : Can not load VHDL'93 object file in VHDL'87 mode.\n"},
         {{"-87", "out.zq", "top87", "top"}, banner + top87_unreadable},
         {{"out.zq", "top87", "top"}, banner + top87_unreadable},
     };
@@ -158,9 +152,7 @@ TEST(BriskenCommandLine, RejectedObjectNamedAsOutputIsKept) {
     ScratchDir dir;
     dir.write("top.an", object93);
     RunResult r = brisken(dir, {"-87", "top.an", "top", "top"});
-    EXPECT_EQ(r.out, banner +
-                         "Error C0181 : Can not load VHDL'93 object file in VHDL'87 mode.\n"
-                         "Error C0142 : Can not open file top.an.\n");
+    EXPECT_EQ(r.out, banner + "Error C0181 : Can not load VHDL'93 object file in VHDL'87 mode.\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(dir.read("top.an"), object93);
 }
@@ -175,10 +167,7 @@ TEST(BriskenCommandLine, ObjectFilesOfTheAnalyzer) {
     };
     const Case cases[] = {
         {{}, {}, banner + no_top_unit},
-        {{}, {"-87"},
-         banner +
-             "Error C0181 : Can not load VHDL'93 object file in VHDL'87 mode.\n"
-             "Error C0142 : Can not open file design.an.\n"},
+        {{}, {"-87"}, banner + "Error C0181 : Can not load VHDL'93 object file in VHDL'87 mode.\n"},
         {{"-87"}, {}, banner + no_top_unit},
         {{"-87"}, {"-87"}, banner + no_top_unit},
     };

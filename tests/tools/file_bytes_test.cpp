@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "conformance_cases.h"
+#include "design_file_bytes.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 
@@ -120,10 +121,14 @@ void add_digests(Digests& out, const std::string& item, const ScratchDir& dir, c
                  const std::vector<std::string>& dirs) {
     bool design = fs::path(file).extension() == ".zq";
     std::string bytes = read_file(file);
+    // A design file's check sums the bytes in the order written, so it
+    // moves with that order: the digest is of the records, and the dump
+    // reads the canonical records under a check of their own.
+    if (design) bytes = design_records(bytes);
     size_t table = design ? 0 : bytes.find('\0', OBJECT_HEADER_BYTES) + 1;
     std::string canonical = table == 0 && !design ? bytes : ids_in_order(bytes, table);
     std::string copy = design ? "canonical.zq" : "canonical.an";
-    dir.write(copy, canonical);
+    dir.write(copy, design ? with_design_check(canonical) : canonical);
     out[item + (design ? " zq" : " an")] = digest(canonical, dirs);
     out[item + (design ? " zq-dump" : " an-dump")] =
         dump_digest(design ? "zqdump" : "andump", dir.at(copy), dir.path(), dirs);

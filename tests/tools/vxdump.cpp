@@ -30,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 #include "image_format.h"
 
@@ -306,6 +307,12 @@ int main(int argc, char** argv) {
     if (argc != 2) {
         fprintf(stderr, "usage: vxdump <file.vx>\n");
         return 2;
+    }
+    // The whole file is read first: a device or a FIFO could go on for ever.
+    struct stat info;
+    if (stat(argv[1], &info) == 0 && !S_ISREG(info.st_mode)) {
+        fprintf(stderr, "vxdump: %s is not a file\n", argv[1]);
+        return 1;
     }
     FILE* f = fopen(argv[1], "rb");
     if (!f) {

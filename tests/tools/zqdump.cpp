@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "binary_records.h"
+#include "design_file_check.h"
 #include "elab_messages.h"
 #include "elab_ident_table.h"
 #include "elaborator.h"
@@ -336,10 +337,15 @@ int dump(const char* path, bool values) {
         fprintf(stderr, "zqdump: cannot open %s\n", path);
         return 1;
     }
-    object_stream = f;
     context_text = path;  // every reader message names the file
-
     object_file_being_read = path;
+    // Only a file whose check holds is read; its records end before it.
+    FILE* records = open_checked_design_records(f);
+    if (!records) {
+        fclose(f);
+        invalid_object_file();
+    }
+    object_stream = records;
     scope_t* units = load_object_file();
     // The unit list holds the file's units in reverse order.
     std::vector<symbol_t*> in_file_order;
@@ -357,7 +363,8 @@ int dump(const char* path, bool values) {
         printf("%s %s\n", unit_kind_name(n->symbol->kind), sym(n->symbol).c_str());
         print_list(n->statements, 1);
     }
-    int extra = fgetc(f);
+    int extra = fgetc(records);
+    fclose(records);
     fclose(f);
     object_stream = nullptr;
     if (extra != EOF) {
