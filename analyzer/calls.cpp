@@ -1,5 +1,7 @@
 #include "calls.h"
 
+#include <vector>
+
 #include "aggregate_parser.h"
 #include "analyzer.h"
 #include "attributes.h"
@@ -32,32 +34,58 @@ list_cell_t* call_actuals(Parser& p, symbol_t* region, symbol_t* subprogram, lis
     return call_association_list(p, formals, overload_candidates(region, subprogram->name), follow);
 }
 
-// Whether a result type is a record (or an access to one) with an element
-// of that name.
-static bool has_record_element(symbol_t* result, int32_t name) {
-    symbol_t* t = strip_subtypes(result);
+// The type of the element of that name of a record type (or of the record
+// an access type designates), or null when it has none.
+static symbol_t* record_element_named(symbol_t* type, int32_t name) {
+    symbol_t* t = strip_subtypes(type);
     if (t && t->kind == SK_ACCESS_TYPE) t = strip_subtypes(access_designated(t));
-    if (!t || t->kind != SK_RECORD_TYPE) return false;
+    if (!t || t->kind != SK_RECORD_TYPE) return nullptr;
     for (list_cell_t* e = record_elements(t); e; e = e->next)
-        if (e->elem && e->elem->name == name) return true;
-    return false;
+        if (e->elem && e->elem->name == name) return ident_type(e->elem);
+    return nullptr;
 }
 
-// `fun(1).f0` where overloads of fun differ only in their record result:
-// the element selected after the call picks the overload whose record has
-// it. The chosen function when that one has it or no other fits.
+// Whether a result type has the elements the selections name, each within
+// the one before.
+static bool has_element_path(symbol_t* result, const std::vector<int32_t>& path) {
+    for (int32_t name : path)
+        if (!(result = record_element_named(result, name))) return false;
+    return true;
+}
+
+// The names of the selections that follow the current token: `.a.b` gives
+// a, b.
+static std::vector<int32_t> selections_ahead(Parser& p) {
+    std::vector<int32_t> path;
+    if (p.token().code != TK_DOT) return path;
+    for (int k = 1; k + 1 <= LOOKAHEAD_SIZE; k += 2) {
+        p.lexer.peek(k);
+        if (p.lexer.peeked(k).code != TK_NAME) break;
+        path.push_back(p.lexer.peeked(k).value);
+        p.lexer.peek(k + 1);
+        if (p.lexer.peeked(k + 1).code != TK_DOT) break;
+    }
+    return path;
+}
+
+// `fun(1).f0`, `f(1).a.a` where overloads of fun differ only in their
+// record result: the elements selected after the call pick the overload
+// whose record has them, each within the one before. The chosen function
+// when that one has them or no other fits.
 static symbol_t* overload_with_selected_element(Parser& p, symbol_t* region, symbol_t* chosen, list_cell_t* actuals) {
     if (!chosen || !subprogram_result(chosen) || p.token().code != TK_DOT) return chosen;
-    p.lexer.peek(1);
-    if (p.lexer.peeked(1).code != TK_NAME) return chosen;
-    int32_t element = p.lexer.peeked(1).value;
-    if (has_record_element(subprogram_result(chosen), element)) return chosen;
-    for (list_cell_t* c = overload_candidates(region, chosen->name); c; c = c->next) {
-        symbol_t* f = c->elem;
-        if (f && f != chosen && f->kind == SK_SUBPROGRAM && subprogram_result(f) &&
-            has_record_element(subprogram_result(f), element) &&
-            match_actuals(subprogram_params(f), actuals, f->name < 500))
-            return f;
+    std::vector<int32_t> path = selections_ahead(p);
+    if (path.empty()) return chosen;
+    // The longest part of the chain that some fitting overload has.
+    for (size_t n = path.size(); n > 0; --n) {
+        std::vector<int32_t> part(path.begin(), path.begin() + static_cast<long>(n));
+        if (has_element_path(subprogram_result(chosen), part)) return chosen;
+        for (list_cell_t* c = overload_candidates(region, chosen->name); c; c = c->next) {
+            symbol_t* f = c->elem;
+            if (f && f != chosen && f->kind == SK_SUBPROGRAM && subprogram_result(f) &&
+                has_element_path(subprogram_result(f), part) && match_actuals(subprogram_params(f), actuals, f->name < 500))
+                return f;
+        }
     }
     return chosen;
 }

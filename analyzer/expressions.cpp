@@ -752,6 +752,9 @@ static bool type_in_context(symbol_t* t) {
 static symbol_t* physical_unit(int32_t id) {
     symbol_t* standard = find_in_scope(ident_scope(standard_package), id);
     symbol_t* visible = lookup_name(id);
+    // Any other declaration of the name (a label `ms`) hides the unit: the
+    // number is a literal of its own and the name is left to the caller.
+    if (visible && !is_unit(visible) && visible->kind != SK_UNDEFINED) return nullptr;
     if (!is_unit(standard)) standard = nullptr;
     if (!is_unit(visible)) visible = nullptr;
     if (!standard || !visible || standard == visible) return visible ? visible : standard;

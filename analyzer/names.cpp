@@ -333,6 +333,9 @@ symbol_t* name_part(Parser& p, symbol_t* prefix, set_t* follow) {
             break;
         }
         case TK_LPAREN:
+            // A type named by an expanded name (`ieee.numeric_std.unsigned(v)`)
+            // begins a type conversion, which the caller parses.
+            if (expanded_type(named) != named) return named;
             named = parenthesised_suffix(p, named, follow);
             break;
         default:

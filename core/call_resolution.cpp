@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "ident_table.h"
 #include "lookup.h"
@@ -82,6 +83,23 @@ static symbol_t* numeric_type_of(symbol_t* t) {
     return t && t->kind == SK_UNIVERSAL_TYPE ? t : nullptr;
 }
 
+// The type a type mark or subtype belongs to: subtypes stripped, and an
+// array subtype made from an unconstrained array type taken as that type.
+static symbol_t* declared_type(symbol_t* t) {
+    t = strip_subtypes(t);
+    while (t && t->kind == SK_CONSTRAINED_ARRAY && (t->flags & SF_FROM_UNCONSTRAINED) && array_unconstrained(t))
+        t = strip_subtypes(array_unconstrained(t));
+    return t;
+}
+
+int distinct_namesakes(symbol_t* a, symbol_t* b) {
+    symbol_t* x = declared_type(a);
+    symbol_t* y = declared_type(b);
+    if (!x || !y || x == y || x->name != y->name || x->name == ID_ANONYMOUS) return 0;
+    if (x->kind == SK_UNIVERSAL_TYPE || y->kind == SK_UNIVERSAL_TYPE) return 0;
+    return !(x->payload && x->payload == y->payload);
+}
+
 static int typed_match(symbol_t* formal_type, symbol_t* actual, int lenient) {
     if (!formal_type) return lenient;
     // Integer types all share INTEGER's representation; an operator
@@ -95,7 +113,9 @@ static int typed_match(symbol_t* formal_type, symbol_t* actual, int lenient) {
     return type_compatible(actual, formal_type);
 }
 
-int match_actuals(list_cell_t* params, list_cell_t* associations, int lenient) {
+// match_actuals; `namesake` (when given) is set when some actual fits its
+// parameter only as a distinct type of the same name.
+static int match_actuals_noting(list_cell_t* params, list_cell_t* associations, int lenient, bool* namesake) {
     auto type_kind = [](list_cell_t* cell, int32_t kind) {
         if (!cell || !cell->elem) return false;
         symbol_t* t = strip_subtypes(actual_type(cell->elem));
@@ -136,6 +156,7 @@ int match_actuals(list_cell_t* params, list_cell_t* associations, int lenient) {
         // are not fixed ids) take any file or access type, checked above.
         bool any_type = !formal_type && (param->name == ID_F || param->name == ID_L);
         result &= typed_match(formal_type, actual_type(assoc), lenient || any_type);
+        if (namesake && formal_type && distinct_namesakes(formal_type, actual_type(assoc))) *namesake = true;
     }
     // Positional actuals beyond the last parameter fit no parameter.
     for (; cursor; cursor = cursor->next)
@@ -149,6 +170,10 @@ int match_actuals(list_cell_t* params, list_cell_t* associations, int lenient) {
     return result;
 }
 
+int match_actuals(list_cell_t* params, list_cell_t* associations, int lenient) {
+    return match_actuals_noting(params, associations, lenient, nullptr);
+}
+
 int same_length(list_cell_t* params, list_cell_t* associations) {
     for (; params && associations; params = params->next, associations = associations->next) {}
     return !params && !associations;
@@ -158,7 +183,7 @@ int32_t context_depth(symbol_t* type) {
     if (!type_context) return 0;
     int32_t depth = 0;
     for (list_cell_t* c = type_context; c; c = c->next, ++depth)
-        if (type_compatible(c->elem, type)) return depth;
+        if (type_compatible(c->elem, type) && !distinct_namesakes(c->elem, type)) return depth;
     return depth;
 }
 
@@ -238,18 +263,27 @@ list_cell_t* overload_candidates(symbol_t* prefix, int32_t name) {
 symbol_t* resolve_overload(symbol_t* prefix, int32_t name, list_cell_t* associations, int function) {
     symbol_t* choice = nullptr;
     bool exact = false;
+    bool own_types = false;
     int32_t depth = 0;
     int lenient = name < 500;
     auto consider = [&](symbol_t* s) {
         if ((subprogram_result(s) != nullptr) != (function == 1)) return;
         list_cell_t* params = subprogram_params(s);
-        if (!match_actuals(params, associations, lenient)) return;
+        bool namesake = false;
+        if (!match_actuals_noting(params, associations, lenient, &namesake)) return;
         bool same = same_length(params, associations) != 0;
         int32_t d = context_depth(subprogram_result(s));
-        if (!choice) {
+        // Types are compatible by name, so a subprogram over another
+        // package's type of the same name fits too (numeric_bit's UNSIGNED
+        // beside numeric_std's): one whose parameters are the actuals' own
+        // types goes first.
+        if (!choice || (!namesake && !own_types)) {
             choice = s;
             exact = same;
             depth = d;
+            own_types = !namesake;
+        } else if (namesake && own_types) {
+            return;
         } else if (same && !exact) {
             choice = s;
             exact = true;
@@ -271,10 +305,73 @@ symbol_t* resolve_overload(symbol_t* prefix, int32_t name, list_cell_t* associat
 
 symbol_t* resolve_denoted(symbol_t* prefix, symbol_t* subprogram, list_cell_t* associations, int function) {
     if (symbol_t* chosen = resolve_overload(prefix, subprogram->name, associations, function)) return chosen;
-    if (subprogram->kind != SK_SUBPROGRAM || (subprogram_result(subprogram) != nullptr) != (function == 1)) return nullptr;
-    if (!match_actuals(subprogram_params(subprogram), associations, subprogram->name < 500)) return nullptr;
-    check_file_modes(subprogram, associations);
-    return subprogram;
+    if (subprogram->kind != SK_SUBPROGRAM) return nullptr;
+    if ((subprogram_result(subprogram) != nullptr) == (function == 1) &&
+        match_actuals(subprogram_params(subprogram), associations, subprogram->name < 500)) {
+        check_file_modes(subprogram, associations);
+        return subprogram;
+    }
+    return resolve_with_retyped_actuals(prefix, subprogram->name, associations, function);
+}
+
+// The call an association's actual is, or null.
+static symbol_t* actual_call(const symbol_t* assoc) {
+    if (!is_call_actual(assoc)) return nullptr;
+    symbol_t* name = word(assoc, ASSOC_NAME);
+    if (assoc->payload[ASSOC_FORM] == FORM_NAME) return name;
+    expr_t* e = word<expr_t>(assoc, ASSOC_EXPR);
+    return e->negated ? nullptr : e->leaf;
+}
+
+// The parameter an association gives its actual to: the one its formal
+// designator names, else the one at its place.
+static symbol_t* parameter_of(list_cell_t* params, list_cell_t* associations, const symbol_t* assoc) {
+    if (assoc->payload[ASSOC_FORMAL]) {
+        for (list_cell_t* p = params; p; p = p->next)
+            if (p->elem && p->elem->name == formal_name(assoc)) return p->elem;
+        return nullptr;
+    }
+    list_cell_t* p = params;
+    for (list_cell_t* a = associations; a && p; a = a->next, p = p->next)
+        if (a->elem == assoc) return p->elem;
+    return nullptr;
+}
+
+symbol_t* resolve_with_retyped_actuals(symbol_t* prefix, int32_t name, list_cell_t* associations, int function) {
+    std::vector<symbol_t*> candidates;
+    each_candidate(prefix, name, [&](symbol_t* s) { candidates.push_back(s); });
+    struct retyping {
+        symbol_t* assoc;
+        symbol_t* call;
+        symbol_t* was;
+        word_t type_was;
+    };
+    for (symbol_t* s : candidates) {
+        if ((subprogram_result(s) != nullptr) != (function == 1)) continue;
+        list_cell_t* params = subprogram_params(s);
+        std::vector<retyping> changes;
+        for (list_cell_t* a = associations; a; a = a->next) {
+            symbol_t* assoc = a->elem;
+            symbol_t* call = assoc ? actual_call(assoc) : nullptr;
+            symbol_t* param = call ? parameter_of(params, associations, assoc) : nullptr;
+            symbol_t* wanted = param ? parameter_type(param) : nullptr;
+            if (!wanted || !call_subprogram(call) || type_compatible(actual_type(assoc), wanted)) continue;
+            push_type_context(wanted);
+            symbol_t* other = resolve_denoted(nullptr, call_subprogram(call), call_args(call), 1);
+            pop_type_context();
+            if (!other || other == call_subprogram(call) || !type_compatible(subprogram_result(other), wanted)) continue;
+            changes.push_back({assoc, call, call_subprogram(call), assoc->payload[ASSOC_TYPE]});
+            set_call_subprogram(call, other);
+            assoc->payload[ASSOC_TYPE] = reinterpret_cast<word_t>(subprogram_result(other));
+        }
+        if (changes.empty()) continue;
+        if (match_actuals(params, associations, name < 500)) return s;
+        for (const retyping& r : changes) {
+            set_call_subprogram(r.call, r.was);
+            r.assoc->payload[ASSOC_TYPE] = r.type_was;
+        }
+    }
+    return nullptr;
 }
 
 // The name of a type for a signature text: a constrained array made from

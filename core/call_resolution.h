@@ -35,12 +35,23 @@ symbol_t* parameter_type(const symbol_t* p);
 // followed), in a new list.
 list_cell_t* overload_candidates(symbol_t* prefix, int32_t name);
 // resolve_overload of the subprogram's name; when that finds none, the
-// subprogram itself if the actuals fit it: one reached through an alias
-// need not be visible by its own name.
+// subprogram itself if the actuals fit it (one reached through an alias
+// need not be visible by its own name), else resolve_with_retyped_actuals.
 symbol_t* resolve_denoted(symbol_t* prefix, symbol_t* subprogram, list_cell_t* associations, int function);
 int match_actuals(list_cell_t* params, list_cell_t* associations, int lenient);
 int same_length(list_cell_t* params, list_cell_t* associations);
 int32_t context_depth(symbol_t* type);
+// 1 when two types are distinct types of one name (each package's UNSIGNED
+// when numeric_std and numeric_bit are both used), which compatibility by
+// name does not tell apart.
+int distinct_namesakes(symbol_t* a, symbol_t* b);
+// When no subprogram of the name fits the actuals as they were typed: an
+// actual that is a call of an overloaded function may have another
+// interpretation whose result fits (`conv(abs(x))` with "abs" overloaded on
+// its result type). The first subprogram that every actual fits once such
+// calls are resolved again under its parameter types is chosen, and those
+// calls keep their new interpretation; null when none fits so.
+symbol_t* resolve_with_retyped_actuals(symbol_t* prefix, int32_t name, list_cell_t* associations, int function);
 // Appends " [type, type ...]" to message_buffer and reports it as an error.
 void format_signature(list_cell_t* associations);
 

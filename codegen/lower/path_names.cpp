@@ -190,16 +190,69 @@ std::string message_instance_name(const LowerContext& cx) {
   return build_path(path, stop, nullptr, kInstanceNameForm, cx.shared().active());
 }
 
+namespace {
+
+// The name of a path that starts inside a subprogram of a package: the
+// first such subprogram on it gives ":library:package:name:", the rest
+// follows relative to it. "" when no subprogram on the path is of a package.
+std::string package_subprogram_path(const LowerContext& cx, const std::vector<symbol_t*>& path, symbol_t* final_symbol,
+                                    PathForm form) {
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (!path[i] || path[i]->kind != SK_SUBPROGRAM) continue;
+    std::string package = package_path(cx, path[i]);
+    if (package.empty()) return "";
+    std::vector<symbol_t*> inside(path.begin() + static_cast<long>(i) + 1, path.end());
+    // The relative name of what lies inside starts with its own ":".
+    return package + build_path(inside, inside.size(), final_symbol, form, true).substr(1);
+  }
+  return "";
+}
+
+// PATH_NAME or INSTANCE_NAME of a subprogram: the path of the region that
+// declares it (the entries below its own when it is on the path, else the
+// path at its declaration), then its name. A subprogram declared inside
+// another one names that one too.
+std::string subprogram_path(LowerContext& cx, symbol_t* subprogram, PathForm form) {
+  const std::vector<symbol_t*>& path = cx.path();
+  size_t end = path.size();
+  bool found = false;
+  for (size_t i = path.size(); i-- > 0;)
+    if (path[i] == subprogram) {
+      end = i;
+      found = true;
+      break;
+    }
+  size_t depth = 0;
+  if (!found && cx.declared_path_depth(subprogram, &depth) && depth <= path.size()) {
+    end = depth;
+    found = true;
+  }
+  std::string package = package_path(cx, subprogram);
+  if (!found) {
+    if (!package.empty()) return package;
+    return build_path(path, stop_for(path, subprogram), subprogram, form, cx.shared().active());
+  }
+  std::vector<symbol_t*> declared(path.begin(), path.begin() + static_cast<long>(end));
+  declared.push_back(subprogram);
+  std::string nested = package_subprogram_path(cx, declared, nullptr, form);
+  if (!nested.empty()) return nested;
+  if (!package.empty()) return package;
+  return build_path(declared, declared.size(), nullptr, form, cx.shared().active());
+}
+
+}  // namespace
+
 std::string path_attribute_text(LowerContext& cx, symbol_t* prefix, PathForm form) {
   cx.path_attribute_used = true;
   const std::vector<symbol_t*>& path = cx.path();
   if (!prefix) return build_path(path, path.size(), nullptr, form, cx.shared().active());
+  if (prefix->kind == SK_SUBPROGRAM) return subprogram_path(cx, prefix, form);
   std::string package = package_path(cx, prefix);
   if (!package.empty()) return package;
   // A package named by itself: its library and its name.
   if (prefix->kind == SK_PACKAGE) return lower_case(":" + logical_library_name(prefix) + ":" + ident_name(prefix->name) + ":");
   switch (prefix->kind) {
-  case SK_SUBPROGRAM: case SK_BLOCK: case SK_PROCESS: case SK_GENERATE_LABEL: case SK_LOOP_LABEL:
+  case SK_BLOCK: case SK_PROCESS: case SK_GENERATE_LABEL: case SK_LOOP_LABEL:
     return build_path(path, stop_for(path, prefix), prefix, form, cx.shared().active());
   case SK_ARCHITECTURE: case SK_ENTITY: {
     // A shared body's path starts at its instance: its own entity and
@@ -216,15 +269,9 @@ std::string path_attribute_text(LowerContext& cx, symbol_t* prefix, PathForm for
   size_t depth = 0;
   if (cx.declared_path_depth(prefix, &depth) && depth <= path.size()) end = depth;
   // An object of a package's subprogram is named from that subprogram.
-  for (size_t i = 0; i < end; ++i) {
-    if (!path[i] || path[i]->kind != SK_SUBPROGRAM) continue;
-    std::string package = package_path(cx, path[i]);
-    if (package.empty()) break;
-    std::vector<symbol_t*> inside(path.begin() + static_cast<long>(i) + 1, path.begin() + static_cast<long>(end));
-    // The relative name of what lies inside starts with its own ":".
-    return package + build_path(inside, inside.size(), prefix, form, true).substr(1);
-  }
   std::vector<symbol_t*> declared(path.begin(), path.begin() + static_cast<long>(end));
+  std::string in_package = package_subprogram_path(cx, declared, prefix, form);
+  if (!in_package.empty()) return in_package;
   return build_path(declared, declared.size(), prefix, form, cx.shared().active());
 }
 

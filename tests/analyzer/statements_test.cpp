@@ -189,6 +189,9 @@ TEST(StatementMessages, OneFaultyDesignPerMessage) {
         {"  type e1 is (p, q);\n  type e2 is (r, u);\n" + in_process("    for i in p to u loop null; end loop;\n"),
          {"13: Error C0050 : Type mismatch"}},
         {in_process("    x <= a after 2;\n"), {"11: Error C0106 : Expecting a time expression"}},
+        // a label of the name hides the unit: `1 ms` is a number and a name
+        {"begin\n  ms : process begin\n    wait for 1 ms;\n  end process;\nend rtl;\n",
+         {"11: Error C0106 : Expecting a time expression"}, false},
         {"begin\n  process (a)\n    variable v : bit;\n  begin\n    v <= a;\n  end process;\nend rtl;\n",
          {"13: Error C0107 : Non-signal target in signal assignment"}},
         {in_process("    k <= a;\n"), {"11: Error C0108 : Constant value can not be changed"}},
@@ -294,6 +297,8 @@ TEST(StatementMessages, ValidFormsAreAccepted) {
                        "  procedure ps (signal rs : out rbit) is begin rs <= a; end ps;\nbegin\nend rtl;\n",
         // a buffer port may be assigned
         in_process("    bf <= a;\n"),
+        // a label hides only the unit of its own name
+        "begin\n  ms : process begin\n    wait for 1 ns;\n  end process;\nend rtl;\n",
         // labelled assignments to an aggregate target and selected assignments
         "begin\n  l1 : (s, t) <= transport v8(1 downto 0) after 2 ns;\n"
         "  l2 : with a select s <= '1' when '0', '0' when others;\nend rtl;\n",
