@@ -120,9 +120,35 @@ bool is_signal_aggregate(symbol_t* name) {
     return true;
 }
 
+static bool globally_static_name(Parser& p, symbol_t* name);
+
+// An index of a globally static name: static, a generate parameter, or
+// operators over such.
+static bool globally_static_index(Parser& p, expr_t* e) {
+    if (!e) return false;
+    if (e->op != 0) return (!e->left || globally_static_index(p, e->left)) && (!e->right || globally_static_index(p, e->right));
+    if (is_static_expr(e)) return true;
+    symbol_t* leaf = e->leaf;
+    if (leaf && leaf->kind == SK_VARIABLE && is_open_generate_parameter(p, leaf)) return true;
+    return globally_static_name(p, leaf);
+}
+
+// An element of a constant (`tab(i)`, `tab(i)(2)`) indexed by globally
+// static expressions: a generate parameter is one.
+static bool globally_static_name(Parser& p, symbol_t* name) {
+    if (!name || name->kind != SK_INDEXED_NAME) return false;
+    symbol_t* prefix = name_prefix(name);
+    if (!prefix || (prefix->kind != SK_CONSTANT && !globally_static_name(p, prefix))) return false;
+    for (index_cell_t* i = indexed_indexes(name); i; i = i->next)
+        if (!globally_static_index(p, i->expr)) return false;
+    return true;
+}
+
 static bool static_expression_actual(Parser& p, symbol_t* a) {
     if (a->flags & SF_LANGUAGE_ATTR) return true;
-    if (is_static_expr(assoc_expr(a))) return true;
+    expr_t* e = assoc_expr(a);
+    if (is_static_expr(e)) return true;
+    if (e && e->op == 0 && !e->negated && globally_static_name(p, e->leaf)) return true;
     report_error(p.lexer.position(), "C0223 : Expression actuals in port map aspect must be static");
     return true;
 }

@@ -857,12 +857,18 @@ static symbol_t* association_element(Parser& p, symbol_t* positional, int declar
         if (form == FORM_NAME || form == FORM_NAME_OR_EXPR) {
             if (formal && (formal->kind == SK_INDEXED_NAME || formal->kind == SK_SLICE_NAME))
                 return individual_association(p, a, formal, conversion, follow);
-            // A parameter or port of a record type associated element by element.
+            // A parameter or port of a record type associated element by
+            // element, or of an array of records by the elements of its
+            // elements (`li(0).en => e`).
             if ((p.in_call_association || p.association_formals) && !conversion && formal &&
                 formal->kind == SK_SELECTED_NAME && name_prefix(formal) && name_prefix(formal)->kind != SK_SELECTED_NAME) {
-                symbol_t* parameter = call_formal_named(p, name_prefix(formal)->name, formal);
+                symbol_t* base = name_prefix(formal);
+                while (base && base->kind == SK_INDEXED_NAME) base = name_prefix(base);
+                symbol_t* parameter = base ? call_formal_named(p, base->name, formal) : nullptr;
+                bool element_of_element = base != name_prefix(formal) && parameter && parameter->kind == SK_SIGNAL &&
+                                          names_formal_part(formal, ident_type(parameter));
                 if (parameter && (p.in_call_association || parameter->kind == SK_SIGNAL) &&
-                    selected_element(formal, ident_type(parameter)))
+                    (selected_element(formal, ident_type(parameter)) || element_of_element))
                     return individual_association(p, a, formal, conversion, follow);
             }
             symbol_t* base = formal;

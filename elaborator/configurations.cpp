@@ -21,6 +21,7 @@
 #include "operand_encoding.h"  // designator cells
 #include "payload_access.h"
 #include "reductions.h"
+#include "subprogram_copies.h"
 #include "unit_loader.h"
 #include "walk.h"
 
@@ -833,6 +834,29 @@ void carry_iteration_choice(const stmt_t* placed, const stmt_t* copy, int32_t ge
     if (take_iteration(&choice, generate, value, placed)) iteration_statements[copy] = choice;
 }
 
+bool bound_in_every_iteration(const symbol_t* instance, stmt_t* generate, const std::vector<symbol_t*>& blocks) {
+    auto found = instance_iterations.find(instance);
+    symbol_t* label = generate ? loop_label(generate) : nullptr;
+    range_t* range = generate ? loop_parameter_range(generate) : nullptr;
+    if (found == instance_iterations.end() || !found->second.excluded || !label || !range) return false;
+    static_bounds bounds;
+    if (!generate_bounds(range, &bounds, blocks)) return false;
+    for (int64_t n = 0; n < bounds.count(); ++n) {
+        bool named = false;
+        for (const iteration_path& path : found->second.paths)
+            named = named || (path.size() == 1 && path.front().generate == label->name &&
+                              names_value(path.front(), bounds.at(n), generate));
+        if (!named) return false;
+    }
+    return true;
+}
+
+void carry_instance_configuration(const symbol_t* instance, const symbol_t* copy) {
+    auto chosen = instance_iterations.find(instance);
+    if (chosen != instance_iterations.end()) instance_iterations[copy] = chosen->second;
+    if (routed_instances.count(instance)) routed_instances.insert(copy);
+}
+
 void reset_iteration_configurations() {
     instance_iterations.clear();
     iteration_specs.clear();
@@ -861,6 +885,39 @@ void configure_instances(scope_t* decls) {
     }
 }
 
+namespace {
+
+// Whether a block configuration configures blocks or generates of the
+// architecture (not only its own instances).
+bool configures_inner_blocks(word_t* node) {
+    for (word_t* item : items_in_order(node)) {
+        symbol_t* configured = word_at(item, CONFIG_SYMBOL);
+        if (configured && configured->kind != SK_CONFIG_SPEC) return true;
+    }
+    return false;
+}
+
+// Copies of an architecture's declarations and statements, as an instance
+// placed after the first gets them: every region and instance they declare
+// is a copy of its own. Instances already placed in the architecture are
+// left out; the copy binds its instances again.
+void copy_architecture_body(symbol_t* architecture, unit_node* original, scope_t** decls, stmt_t** statements) {
+    scope_t* declared = ident_scope(architecture);
+    mark_decls(declared, 1);
+    int32_t saved = copying_for_instance;
+    copying_for_instance = 1;
+    *decls = copy_decls(declared, 1);
+    copy_subtypes(declared);
+    redirect_decls(*decls);
+    stmt_t* body = original->statements ? copy_body(original->statements) : nullptr;
+    *statements = body ? body : new_stmt_list();
+    copy_subprogram_bodies(declared, CopiedBodyPlace::kUnitList);
+    copying_for_instance = saved;
+    unmark_decls(declared, 1);
+}
+
+}  // namespace
+
 symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
     if (name != ID_ANONYMOUS) configuration_name = ident_name(name);
     auto* node = reinterpret_cast<word_t*>(block_config);
@@ -883,14 +940,22 @@ symbol_t* make_extern_block_config(int32_t name, word_t block_config) {
         resolve_entity_references(entity, ident_scope(architecture), original->statements);
 
     // The copy shares the architecture's declarations through a list of
-    // its own, and its statements.
+    // its own, and its statements; one that configures the blocks and
+    // generates inside has copies of them all, so that what it binds there
+    // belongs to it alone and not to every copy of the architecture.
     symbol_t* copy = clone_symbol(architecture);
-    scope_t* decls = own_links(ident_scope(architecture));
+    scope_t* decls = nullptr;
+    stmt_t* statements = original->statements;
+    if (configures_inner_blocks(node)) {
+        copy_architecture_body(architecture, original, &decls, &statements);
+    } else {
+        decls = own_links(ident_scope(architecture));
+    }
     set_architecture_scope(copy, decls);
     auto* copy_node = static_cast<unit_node*>(alloc_node(sizeof(unit_node)));
     copy_node->file_tag = original->file_tag;
     copy_node->flags = original->flags;
-    copy_node->statements = original->statements;
+    copy_node->statements = statements;
     copy_node->symbol = copy;
     // Appended, so that the global unit stays first and lookups by name
     // still find the architecture itself first.

@@ -6,6 +6,7 @@
 // actuals routed through the component onto the entity's formals.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "records.h"
 #include "scopes.h"
@@ -34,4 +35,12 @@ bool routed_by_configuration(const symbol_t* instance);
 void note_placed_instance(const stmt_t* placed, const symbol_t* instance);
 bool placed_for_iteration(const stmt_t* placed, int32_t generate, int64_t value);
 void carry_iteration_choice(const stmt_t* placed, const stmt_t* copy, int32_t generate, int64_t value);
+// Whether the block configurations of iterations of the generate around an
+// instance bind a copy of it in every iteration, so that the instance
+// itself is placed in none (it needs no binding of its own). `blocks`: the
+// instance blocks around the generate, whose generics give its range.
+bool bound_in_every_iteration(const symbol_t* instance, stmt_t* generate, const std::vector<symbol_t*>& blocks);
+// A copy of an instance (the copies of an architecture for an instance, of
+// a generate for an iteration) is configured as the instance is.
+void carry_instance_configuration(const symbol_t* instance, const symbol_t* copy);
 void reset_iteration_configurations();

@@ -1,5 +1,6 @@
 #include "copying.h"
 
+#include "configurations.h"
 #include "elab_scopes.h"
 #include "elab_messages.h"
 #include "folding.h"
@@ -399,6 +400,7 @@ void complete_copy(symbol_t* s) {
         // A nested instance gets association lists of its own.
         set_instance_generic_map(c, copy_name_list(instance_generic_map(c)));
         set_instance_port_map(c, copy_name_list(instance_port_map(c)));
+        carry_instance_configuration(s, c);
         break;
     default:
         if (is_name_node(c)) copy_name_parts(c);
@@ -573,6 +575,13 @@ void copy_subtypes(scope_t* decls) {
 symbol_t* copy_name(symbol_t* name) {
     if (!name) return nullptr;
     if (name->flags & SF_SUBSTITUTE) return copy_symbol(name);
+    // An alias declared nowhere (what stands for a component port that a
+    // binding reads in parts) names the copy's objects in the copy.
+    if (name->kind == SK_ALIAS && name->payload && names_replaced_symbol(alias_name(name))) {
+        symbol_t* c = clone_symbol(name);
+        set_alias_name(c, copy_name(alias_name(name)));
+        return c;
+    }
     if (!is_name_node(name) || !name->payload) return name;
     symbol_t* c = clone_symbol(name);
     copy_name_parts(c);

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "binding.h"  // default_binding_map
 #include "call_resolution.h"  // association words
 #include "configurations.h"
 #include "copying.h"
@@ -384,11 +385,59 @@ bool generates_hold(stmt_t* generate, const std::vector<symbol_t*>& blocks, bool
     return true;
 }
 
+// The entity of the component's name that the instance's own object file
+// holds, or its library's index names: one analysed after the unit that
+// instantiates the component, which the analyzer could not bind to it.
+symbol_t* entity_analysed_later(const symbol_t* instance) {
+    symbol_t* component = instance_unit(instance);
+    if (!component || component->kind != SK_COMPONENT || component->name == ID_ANONYMOUS) return nullptr;
+    if (unit_node* loaded = find_unit(SK_ENTITY, component->name, instance->library)) return loaded->symbol;
+    std::string object = instance->library ? ident_name(instance->library) : object_file_path;
+    std::string file = indexed_object(library_of_object(object), 'E', ident_name(component->name));
+    if (file.empty() || same_object_file(file, object)) return nullptr;
+    scope_t* units = load_unit_aside(intern_name_id(file.c_str()), false);
+    for (decl_link_t* u = units ? units->first : nullptr; u; u = u->next)
+        if (u->symbol && u->symbol->kind == SK_ENTITY && u->symbol->name == component->name) return u->symbol;
+    return nullptr;
+}
+
+// An instance left unbound because the entity of its component's name was
+// analysed after it is bound by default to that entity now: a binding by
+// name of the component's generics and ports, through which its maps are
+// routed onto the entity's formals.
+word_t* bind_by_default_late(symbol_t* instance) {
+    symbol_t* entity = entity_analysed_later(instance);
+    if (!entity || !entity->payload) return nullptr;
+    symbol_t* component = instance_unit(instance);
+    symbol_t* config_spec = new_symbol(SK_CONFIG_SPEC);
+    config_spec->flags = (config_spec->flags & ~(uint32_t)SF_SPEC_FORM) | 1;  // others
+    set_spec_component(config_spec, component);
+    auto* b = static_cast<word_t*>(alloc_node(BINDING_WORDS * sizeof(word_t)));
+    b[BINDING_UNIT] = reinterpret_cast<word_t>(entity);
+    b[BINDING_GENERIC_MAP] =
+        reinterpret_cast<word_t>(default_binding_map(component_generics(component), entity_generics(entity)));
+    b[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_binding_map(component_ports(component), entity_ports(entity)));
+    set_spec_binding(config_spec, b);
+    set_instance_spec(instance, config_spec);
+    context_text = instance_place(instance);
+    associate_instance_generics(instance);
+    associate_instance_ports(instance);
+    context_text.clear();
+    return b;
+}
+
 // Binds one instance declared in `decls`: its architecture is queued to be
 // placed after `insertion` once its object file is loaded.
 void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
     word_t* binding = binding_of_instance(instance);
     symbol_t* unit = binding ? word_at(binding, BINDING_UNIT) : nullptr;
+    // An entity analysed after the instance's file: that file need not be
+    // newer than the entity's.
+    bool late = false;
+    if (!unit && (binding = bind_by_default_late(instance))) {
+        unit = word_at(binding, BINDING_UNIT);
+        late = true;
+    }
     if (!unit) {
         // An instance exists only where the generates around it make a
         // block: one in a generate whose condition is false (or whose range
@@ -402,6 +451,9 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
                 return;
             }
             if (!holds) return;
+            // Copies of it bound by block configurations of iterations
+            // stand in its place in every iteration.
+            if (bound_in_every_iteration(instance, generate->second, instance_blocks[insertion])) return;
         }
         report_unbound(instance, !instance_paths.count(insertion));
         return;
@@ -415,7 +467,7 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
         else
             note_file_ref(file);
     };
-    if (unit->library) note_reference(unit->library);
+    if (unit->library && !late) note_reference(unit->library);
     symbol_t* entity = nullptr;
     symbol_t* architecture = nullptr;
     bool indexed = false;
@@ -453,7 +505,7 @@ void bind_instance(symbol_t* instance, scope_t* decls, stmt_t* insertion) {
     check_open_generics(instance, entity);
     // An architecture found through the index is one the instance's file
     // was analysed without: that file need not be newer.
-    if (!indexed && architecture->library && architecture->library != unit->library)
+    if (!indexed && !late && architecture->library && architecture->library != unit->library)
         note_reference(architecture->library);
     if (is_pending_with(architecture, decls, insertion)) return;
     pending_entry* e = add_pending(architecture);

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "binding.h"  // all_generics_have_defaults
+
 #include "design_file_writer.h"
 #include "elab_evaluation.h"
 #include "elab_messages.h"
@@ -248,7 +250,13 @@ bool top_unit_found(symbol_t* top, symbol_t** entity, symbol_t** architecture, i
         return *architecture && *entity;
     }
     set_top_is_architecture(true);
-    if (architecture_top_ok(top) == 0) {
+    // The analyzer marks a top with unbound instances as not elaborable; an
+    // instance whose entity was analysed after it is bound by default here,
+    // and one still unbound is reported when instances are bound. So only
+    // generics without defaults refuse the top now.
+    symbol_t* top_entity = entity_of(top);
+    bool only_instances = top_entity && top_entity->payload && all_generics_have_defaults(entity_generics(top_entity));
+    if (architecture_top_ok(top) == 0 && !only_instances) {
         print_line("Error C0188 : The architecture has unbound generics or instantiations.");
         return false;
     }
