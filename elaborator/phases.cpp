@@ -19,6 +19,7 @@
 #include "elaborator.h"
 #include "ident_table.h"
 #include "instance_flattening.h"
+#include "instance_generics.h"
 #include "instances.h"
 #include "lib_search.h"
 #include "library_lookup.h"
@@ -407,6 +408,13 @@ bool elaborate_design(const char* entity_name_text, const char* architecture_nam
             for (unit_node* n = list; n; n = n->next)
                 if (n->symbol && n->symbol->payload && subprogram_level(n->symbol) == 1)
                     elaboration_stages.flatten_subprogram(n);
+
+    // Every generic of the instance blocks that keep their interfaces gets
+    // its value (or becomes a run-time object) for the design file. What
+    // folding declares meanwhile is not part of the design.
+    push_scope(new_scope(), nullptr);
+    for (unit_node* unit : {top_entity_node, top_architecture_node}) settle_instance_generics(unit->statements);
+    pop_scope();
 
     pop_scope();
     // Bodies whose calls were all inlined are not written; a call that

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "generic_bounds.h"  // folded_range, folded_array_type
 #include "ir_nodes.h"
 #include "records.h"
 #include "scopes.h"
@@ -114,16 +115,6 @@ VariableSymbol* declare_local_object(LowerContext& cx, symbol_t* object, symbol_
 // true when anything needed initialising.
 bool init_declarations(LowerContext& cx, scope_t* scope);
 ProcedureDefinition* make_init_procedure(LowerContext& cx, symbol_t* process, scope_t* scope);
-// The integer value of an expression that folds now (the generics it reads
-// have static values for the instance being lowered), when it does.
-bool folded_bound(expr_t* e, int32_t* out);
-// A range: itself when its bounds are static, else a copy with bounds
-// that fold now; null when they do not.
-range_t* folded_range(range_t* range);
-// An array type whose index ranges are expressions that fold now (the
-// generics of an instance have their values): a copy with those bounds;
-// null otherwise.
-symbol_t* folded_array_type(symbol_t* type);
 // The subtype with static bounds a signal of an unbounded type takes now
 // (from its instance's generics, or its default), or null.
 symbol_t* bound_signal_type(LowerContext& cx, symbol_t* signal, symbol_t* type);

@@ -1,9 +1,10 @@
 // The interface of an instance block that the elaborator left unsubstituted
-// (it substitutes it only under -fn): the block's formal generics and ports
-// with the instance's generic and port maps. Each formal is bound here the
-// way the substitution would bind it: a generic takes its actual's static
-// value, or is an object of its own given the actual at initialisation; a
-// port associated with a whole signal shares that signal's storage, one
+// (it substitutes it only under -fn): the block's formal ports with the
+// instance's port map. The elaborator has settled the block's generics
+// (each holds its value, or is a read-only object of the block initialised
+// with its actual); they are read as they are. Each port is bound here the
+// way the substitution would bind it: a port associated with a whole signal
+// shares that signal's storage, one
 // associated with a part of a signal is an alias of that part, and a
 // port associated with an expression or left open is a signal of its own
 // initialised with the expression or its default. A port with a conversion
@@ -62,24 +63,6 @@ expr_t* actual_expression(symbol_t* association) {
   return word<expr_t>(association, ASSOC_EXPR);
 }
 
-// The static value of a generic's actual, or null.
-value_t* static_actual(symbol_t* association) {
-  symbol_t* actual = named_actual(association);
-  if (actual && (actual->kind == SK_CONSTANT || actual->kind == SK_GENERIC))
-    return reinterpret_cast<value_t*>(actual->payload);
-  // Other names (an attribute of a constant) may fold like expressions.
-  expr_t* e = actual_expression(association);
-  if (!e || !is_static_expr(e)) return nullptr;
-  value_t* value = nullptr;
-  int is_static = 0;
-  compactor(e, &value, &is_static);
-  if (is_static && value) return value;
-  // A literal with a unit folds to a constant leaf.
-  expr_t* folded = fold_expr(e);
-  bool constant = folded && folded->op == 0 && !folded->negated && folded->leaf && folded->leaf->kind == SK_CONSTANT;
-  return constant ? reinterpret_cast<value_t*>(folded->leaf->payload) : nullptr;
-}
-
 // The subtype an object of the formal's type takes for this actual: the
 // formal's own when constrained (by the instance's generics too), else the
 // actual's.
@@ -106,15 +89,6 @@ void add_declaration(scope_t* scope, symbol_t* declaration) {
   link->symbol = declaration;
   link->next = scope->first;
   scope->first = link;
-}
-
-// Declared before the block's own declarations, which may read it.
-void add_first_declaration(scope_t* scope, symbol_t* declaration) {
-  if (declares(scope, declaration)) return;
-  decl_link_t** tail = &scope->first;
-  while (*tail) tail = &(*tail)->next;
-  *tail = new decl_link_t{};
-  (*tail)->symbol = declaration;
 }
 
 void remove_declaration(scope_t* scope, symbol_t* declaration) {
@@ -150,96 +124,6 @@ long long static_length(symbol_t* type) {
   if (!base || base->kind != SK_CONSTRAINED_ARRAY || array_dimensions(type) != 1) return -1;
   range_t* range = index_range(type, 0);
   return range ? range_length(range) : -1;
-}
-
-// A generic that keeps a static value takes it over: it stays a constant
-// folded into the expressions that read it.
-bool take_static_value(symbol_t* formal, symbol_t* association) {
-  value_t* value = static_actual(association);
-  if (!value) return false;
-  symbol_t* type = constrained_type(formal, association);
-  // A generic of an unconstrained array type has its default's bounds; a
-  // value of another length brings its own.
-  symbol_t* actual_type = word(association, ASSOC_TYPE);
-  if (type && actual_type && is_constrained_type(actual_type) && static_length(type) != static_length(actual_type))
-    type = actual_type;
-  if (!type && value->kind != VK_STRING) return false;
-  auto* formal_value = reinterpret_cast<value_t*>(formal->payload);
-  *formal_value = *value;
-  formal_value->object_number = 0;
-  formal_value->default_expr = word<expr_t>(association, ASSOC_EXPR);
-  if (type) formal_value->type = type;
-  return true;
-}
-
-bool unconstrained_array(symbol_t* type) {
-  symbol_t* base = type ? strip_subtypes(type) : nullptr;
-  return base && base->kind == SK_UNCONSTRAINED_ARRAY;
-}
-
-// Any other generic becomes an object of its own, declared first in the
-// block and given the actual's value when the block is initialised.
-bool take_run_time_value(symbol_t* formal, symbol_t* association, scope_t* scope) {
-  symbol_t* type = constrained_type(formal, association);
-  expr_t* actual = actual_expression(association);
-  // A value of an unconstrained array type computed when the block starts
-  // (a call) gives the object its bounds, as it does a constant declared
-  // with such a value; the object is read-only, as the generic is.
-  bool takes_bounds = !type && actual && unconstrained_array(ident_type(formal));
-  if (takes_bounds) type = ident_type(formal);
-  if (!type || !actual) return false;
-  formal->kind = SK_VARIABLE;
-  formal->flags &= ~(SF_MODE | kInterfaceObject);
-  if (takes_bounds) formal->flags |= SF_READ_ONLY;
-  for (int w = 0; w < payload_words[SK_VARIABLE]; ++w) formal->payload[w] = 0;
-  set_object_type(formal, type);
-  set_object_default(formal, actual);
-  add_first_declaration(scope, formal);
-  return true;
-}
-
-// Whether a static value can stand for an object of the type: a composite
-// needs a composite value (a default that did not fold, such as a record
-// aggregate, leaves a bare number).
-bool fits_type(const value_t* value, symbol_t* type) {
-  symbol_t* base = base_type_of(type);
-  if (!base) return true;
-  if (base->kind == SK_RECORD_TYPE) return value->kind == VK_RECORD;
-  if (base->kind == SK_CONSTRAINED_ARRAY || base->kind == SK_UNCONSTRAINED_ARRAY)
-    return value->kind == VK_STRING || value->kind == VK_REAL_ARRAY || value->kind == VK_DISCRETE_ARRAY ||
-           value->kind == VK_PHYSICAL_ARRAY || value->kind == VK_COMPOSITE_ARRAY;
-  return true;
-}
-
-// A generic left open keeps its default. A composite default that has no
-// static value yet is given to it when the block is initialised, as an
-// actual that does not fold would be.
-bool keep_default(symbol_t* formal, scope_t* scope) {
-  auto* value = reinterpret_cast<value_t*>(formal->payload);
-  symbol_t* type = ident_type(formal);
-  // A generic of an unconstrained array type takes its default's bounds.
-  bool unconstrained = unconstrained_array(type);
-  if (!value->default_expr || (fits_type(value, type) && !unconstrained)) return true;
-  symbol_t* as_actual = new_symbol(SK_ASSOCIATION);
-  as_actual->payload[ASSOC_FORM] = FORM_EXPR;
-  as_actual->payload[ASSOC_EXPR] = reinterpret_cast<word_t>(value->default_expr);
-  as_actual->payload[ASSOC_TYPE] = reinterpret_cast<word_t>(type);
-  value_t* folded = static_actual(as_actual);
-  if (folded && fits_type(folded, type)) {
-    expr_t* default_expr = value->default_expr;
-    *value = *folded;
-    value->object_number = 0;
-    value->default_expr = default_expr;
-    value->type = unconstrained && folded->type && folded->type->kind == SK_CONSTRAINED_ARRAY ? folded->type : type;
-    return true;
-  }
-  return take_run_time_value(formal, as_actual, scope);
-}
-
-bool bind_generic(symbol_t* formal, symbol_t* association, scope_t* scope) {
-  if (form_of(association) == FORM_OPEN) return !formal->payload || keep_default(formal, scope);
-  if (!formal->payload) return false;
-  return take_static_value(formal, association) || take_run_time_value(formal, association, scope);
 }
 
 // A call of the conversion function with one actual: the object, or
@@ -500,12 +384,6 @@ bool bind_instance_interface(LowerContext& cx, symbol_t* block, stmt_t* conversi
   if (!ident_scope(block)) set_block_scope(block, new_scope());
   scope_t* scope = ident_scope(block);
   bool bound = true, explained = true;
-  for (auto *f = block_generics(block), *a = block_generic_map(block); f && a; f = f->next, a = a->next) {
-    if (!f->elem || !a->elem || !a->elem->payload) continue;
-    bool generic_bound = bind_generic(f->elem, a->elem, scope);
-    bound &= generic_bound;
-    explained &= generic_bound;
-  }
   for (auto *f = block_ports(block), *a = block_port_map(block); f && a; f = f->next, a = a->next) {
     if (!f->elem || !a->elem || !a->elem->payload) continue;
     if (bind_port(cx, f->elem, a->elem, scope, conversions, checks)) continue;

@@ -297,9 +297,9 @@ TEST(LowerInstanceInterface, FormalsTakeTheirActuals) {
         association(FORM_NAME, nullptr, w.x), association(FORM_EXPR, leaf(enum_literal(bit_type, 1)), nullptr));
   w.lower(statements({}));
   ASSERT_TRUE(w.messages.empty()) << w.messages.front();
-  // The generic folds to its actual's value, keeping its type.
+  // The elaborator settled the generic: its value is read as it is.
   auto* value = reinterpret_cast<value_t*>(w.width->payload);
-  EXPECT_EQ(value->number, 5);
+  EXPECT_EQ(value->number, 8);
   EXPECT_EQ(value->type, integer_type);
   // o is x: no storage of its own and not declared in the block.
   EXPECT_EQ(w.cx.objects().variable(w.o), w.cx.objects().variable(w.x));
@@ -340,38 +340,6 @@ TEST(LowerInstanceInterface, OpenFormalsKeepTheirDefaults) {
   EXPECT_EQ(w.cx.objects().has_variable(w.o), 1u);
   EXPECT_NE(w.cx.objects().variable(w.o), w.cx.objects().variable(w.x));
   EXPECT_EQ(w.o->payload[2], 0) << "no initial value of its own";
-}
-
-TEST(LowerInstanceInterface, GenericWithRunTimeActualIsAnObjectOfItsOwn) {
-  InterfaceWorld w;
-  expr_t* actual = leaf(w.x);
-  w.map(association(FORM_EXPR, actual, nullptr), association(FORM_OPEN, nullptr, nullptr),
-        association(FORM_OPEN, nullptr, nullptr));
-  w.lower(statements({}));
-  ASSERT_TRUE(w.messages.empty()) << w.messages.front();
-  EXPECT_EQ(w.width->kind, SK_VARIABLE);
-  EXPECT_EQ(ident_type(w.width), integer_type);
-  EXPECT_EQ(reinterpret_cast<expr_t*>(w.width->payload[2]), actual) << "initialised with the actual";
-  EXPECT_EQ(w.cx.objects().has_variable(w.width), 1u);
-  // Declared before the block's own objects, whose initial values may read it.
-  ASSERT_FALSE(w.declared().empty());
-  EXPECT_EQ(w.declared().front(), w.width);
-}
-
-TEST(LowerInstanceInterface, CompositeGenericTakesItsStaticValue) {
-  InterfaceWorld w;
-  symbol_t* text = constant_of(string_type, VK_STRING, 0, 0.0);
-  reinterpret_cast<value_t*>(text->payload)->text = const_cast<char*>("abc");
-  symbol_t* name = named(new_symbol(SK_GENERIC), "name");
-  reinterpret_cast<value_t*>(name->payload)->type = string_type;
-  set_word(w.u1_block, 1, cells({name}));
-  set_word(w.u1_block, 3, cells({association(FORM_NAME, nullptr, text)}));
-  w.lower(statements({}));
-  ASSERT_TRUE(w.messages.empty()) << w.messages.front();
-  auto* value = reinterpret_cast<value_t*>(name->payload);
-  EXPECT_EQ(name->kind, SK_GENERIC) << "a static value stays folded";
-  EXPECT_EQ(value->kind, VK_STRING);
-  EXPECT_STREQ(value->text, "abc");
 }
 
 TEST(LowerInstanceInterface, UnconstrainedPortTakesItsActualsSubtype) {
@@ -469,11 +437,6 @@ TEST(LowerInstanceInterface, UnboundFormsAreReported) {
       {"a formal conversion whose function is not known",
        [](InterfaceWorld& w) {
          w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, w.x, 0x20),
-               association(FORM_OPEN, nullptr, nullptr));
-       }},
-      {"a generic whose actual is lost",
-       [](InterfaceWorld& w) {
-         w.map(association(FORM_NAME, nullptr, nullptr), association(FORM_OPEN, nullptr, nullptr),
                association(FORM_OPEN, nullptr, nullptr));
        }},
   };
