@@ -61,6 +61,7 @@ designs=(
     "toggler 10us file"
     "rtlblock 1ms file"
     "gencells 20us file"
+    "elementbus 1ms file"
     "chain100 2us gen:100"
     "chain1000 2us gen:1000"
     "chain10000 2us gen:10000"
