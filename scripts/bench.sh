@@ -8,7 +8,9 @@
 # (scripts/gen-processes.py), which only the analyzer is run on, and for the
 # code generator 1,600 distinct processes (many1600), one process of 1,250,
 # 5,000 and 10,000 lines (longN) and a for-generate of 1,000 iterations of
-# one process (generate1000), all run through the whole chain. A design that a stage
+# one process (generate1000), all run through the whole chain, and
+# for-generates of 10,000 and 100,000 processes each on a signal of its own
+# iteration (owned10000, owned100000). A design that a stage
 # cannot handle yet is reported with the stage's first message and the
 # script goes on with the next one.
 #
@@ -18,7 +20,8 @@
 # BENCH_ONLY="compute chain1000" runs only the designs named; a name chainN
 # that is not in the list below is a ring of N instances made on demand, a
 # name procsN a file of N processes, manyN the same through the chain, longN
-# one process of N lines, generateN a for-generate of N iterations.
+# one process of N lines, generateN a for-generate of N iterations, ownedN
+# the same with each process on a signal of its own.
 # A design of scripts/bench/ with a file <design>.out beside it must print
 # what that file holds; the script says so when it does not.
 # BENCH_EMULATE=1 runs every stage under the i386 user-mode emulator
@@ -45,7 +48,7 @@ fi
 # design (file name without .vhd, also its top entity), simulated time (-:
 # the analyzer alone), where the source comes from (a file of scripts/bench/,
 # gen:N for a ring of N instances whose top is chain_top; procs:N, long:N
-# and generate:N for the forms of scripts/gen-processes.py, whose top is
+# generate:N and owned:N for the forms of scripts/gen-processes.py, whose top is
 # procs_top)
 designs=(
     "events 10us file"
@@ -58,6 +61,7 @@ designs=(
     "toggler 10us file"
     "rtlblock 1ms file"
     "gencells 20us file"
+    "elementbus 1ms file"
     "chain100 2us gen:100"
     "chain1000 2us gen:1000"
     "chain10000 2us gen:10000"
@@ -70,6 +74,8 @@ designs=(
     "long5000 100ns long:5000"
     "long10000 100ns long:10000"
     "generate1000 100ns generate:1000"
+    "owned10000 100ns owned:10000"
+    "owned100000 100ns owned:100000"
 )
 for name in ${BENCH_ONLY:-}; do
     if [[ $name =~ ^chain([0-9]+)$ ]] && [[ " ${designs[*]} " != *" $name "* ]]; then
@@ -78,7 +84,7 @@ for name in ${BENCH_ONLY:-}; do
     if [[ $name =~ ^procs([0-9]+)$ ]] && [[ " ${designs[*]} " != *" $name "* ]]; then
         designs+=("$name - procs:${BASH_REMATCH[1]}")
     fi
-    if [[ $name =~ ^(many|long|generate)([0-9]+)$ ]] && [[ " ${designs[*]} " != *" $name "* ]]; then
+    if [[ $name =~ ^(many|long|generate|owned)([0-9]+)$ ]] && [[ " ${designs[*]} " != *" $name "* ]]; then
         form=${BASH_REMATCH[1]/many/procs}
         designs+=("$name 100ns $form:${BASH_REMATCH[2]}")
     fi
@@ -123,7 +129,7 @@ for entry in "${designs[@]}"; do
     elif [[ $source == procs:* ]]; then
         python3 "$top/scripts/gen-processes.py" "${source#procs:}" "$work/$design/$design.vhd" || exit 1
         entity=procs_top
-    elif [[ $source == long:* || $source == generate:* ]]; then
+    elif [[ $source == long:* || $source == generate:* || $source == owned:* ]]; then
         python3 "$top/scripts/gen-processes.py" "--${source%%:*}" "${source#*:}" "$work/$design/$design.vhd" || exit 1
         entity=procs_top
     else

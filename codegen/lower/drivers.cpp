@@ -410,6 +410,162 @@ void resolve_whole_composite(LowerContext& cx, ExpressionLowerer& ex, symbol_t* 
   if (keep) cx.pop_if();
 }
 
+// Per-element driver lists of an array resolved element by element: for
+// element k (storage order) the drivers that assign it, so that the
+// callback looks at an element's own drivers only. Empty when some driver
+// is not a plain variable of the design file (a shared body's, reached
+// through its instance record).
+struct ElementDrivers {
+  std::vector<symbol_t*> drivers;      // by index
+  std::vector<int> starts;             // element k's entries: [starts[k], starts[k + 1])
+  std::vector<int> entries;            // driver indexes
+};
+
+bool element_drivers(LowerContext& cx, symbol_t* signal, long long elements, ElementDrivers* table) {
+  if (signal->flags & kThroughContext) return false;
+  const std::vector<symbol_t*>& drivers = cx.drivers().of(signal);
+  std::vector<std::vector<int>> by_element(static_cast<size_t>(elements));
+  for (size_t j = 0; j < drivers.size(); ++j) {
+    symbol_t* driver = drivers[j];
+    if ((driver->flags & kThroughContext) || !cx.objects().variable(driver) || !cx.objects().sinfo(driver)) return false;
+    std::vector<bool> marks;
+    bool known = driven_elements(cx, driver, &marks);
+    for (long long k = 0; k < elements; ++k)
+      if (!known || (static_cast<size_t>(k) < marks.size() && marks[static_cast<size_t>(k)]))
+        by_element[static_cast<size_t>(k)].push_back(static_cast<int>(j));
+  }
+  table->drivers = drivers;
+  for (const std::vector<int>& list : by_element) {
+    table->starts.push_back(static_cast<int>(table->entries.size()));
+    table->entries.insert(table->entries.end(), list.begin(), list.end());
+  }
+  table->starts.push_back(static_cast<int>(table->entries.size()));
+  return true;
+}
+
+// A static table of the design file: the words, of one 32-bit type.
+VariableSymbol* static_words(LowerContext& cx, const std::string& name, DataType* word,
+                             const std::vector<Expression*>& words) {
+  ArrayType* type = cx.types()->get_array_type_from_bounds(cx.qualified(word), IInteger(0L),
+                                                           IInteger(static_cast<long>(words.size()) - 1));
+  VariableSymbol* table = cx.new_global(name, cx.qualified(type));
+  MultiValueBlock* block = create_multi_value_block(cx.env(), type);
+  for (size_t k = 0; k < words.size(); ++k)
+    block->add_sub_block(IInteger(static_cast<long>(32 * k)), create_expression_value_block(cx.env(), words[k]));
+  cx.define_global(table, block);
+  return table;
+}
+
+Expression* word_at(LowerContext& cx, VariableSymbol* table, Expression* index, DataType* word = nullptr) {
+  Expression* at = byte_offset(cx, cx.builder().sym_addr(table), int_op(cx, "multiply", index, cx.int_const(4)));
+  if (!word) word = cx.runtime().int_type();
+  return cx.builder().load(convert_if_needed(at, cx.types()->get_pointer_type(cx.qualified(word))));
+}
+
+// Element-wise resolution over the per-element driver lists: a loop over
+// the elements, and for each a loop over its drivers. In the callback an
+// element is resolved only when one of its drivers had a transaction in
+// this cycle (its active bit); at initialisation every driven element is.
+void resolve_by_element_lists(LowerContext& cx, ExpressionLowerer& ex, symbol_t* signal, symbol_t* function,
+                              symbol_t* element_type, bool initial, const ElementDrivers& table) {
+  symbol_t* type = ident_type(signal);
+  DataType* ir = ex.ir_data_type(element_type);
+  int size = byte_size(ir);
+  int elements = static_cast<int>(table.starts.size()) - 1;
+  int first = sinfo_array_element_offset(cx, table.drivers.front(), type, 0);
+  int stride = sinfo_array_element_offset(cx, table.drivers.front(), type, 1) - first;
+  // The tables are made once, by the callback; initialisation reuses them.
+  char id[32];
+  snprintf(id, sizeof id, "_%x_", cx.object_id(signal));
+  VariableSymbol* places = cx.definitions().table(std::string(id) + "driver_places");
+  VariableSymbol* starts = cx.definitions().table(std::string(id) + "driver_starts");
+  VariableSymbol* entries = cx.definitions().table(std::string(id) + "driver_entries");
+  PointerType* address = cx.runtime().void_pointer_type();
+  if (!places) {
+    std::vector<Expression*> words;
+    for (symbol_t* driver : table.drivers) {
+      words.push_back(convert_if_needed(cx.builder().sym_addr(cx.objects().variable(driver)), address));
+      words.push_back(convert_if_needed(cx.builder().sym_addr(cx.objects().sinfo(driver)), address));
+    }
+    places = static_words(cx, std::string(id) + "driver_places", address, words);
+    words.clear();
+    for (int start : table.starts) words.push_back(cx.int_const(start));
+    starts = static_words(cx, std::string(id) + "driver_starts", cx.runtime().int_type(), words);
+    words.clear();
+    // Each entry is the driver's word pair index times 2, the place of its value address.
+    for (int entry : table.entries) words.push_back(cx.int_const(2 * entry));
+    if (words.empty()) words.push_back(cx.int_const(0));
+    entries = static_words(cx, std::string(id) + "driver_entries", cx.runtime().int_type(), words);
+    cx.definitions().add_table(std::string(id) + "driver_places", places);
+    cx.definitions().add_table(std::string(id) + "driver_starts", starts);
+    cx.definitions().add_table(std::string(id) + "driver_entries", entries);
+  }
+  IntegerType* int_type = cx.runtime().int_type();
+  DataType* byte = cx.runtime().char_type();
+  PointerType* byte_pointer = cx.types()->get_pointer_type(cx.qualified(byte));
+  PointerType* value_pointer = cx.types()->get_pointer_type(cx.qualified(ir));
+  int most = 1;
+  for (int k = 0; k < elements; ++k) most = std::max(most, table.starts[k + 1] - table.starts[k]);
+  ArrayType* vect_type = cx.types()->get_array_type_from_bounds(cx.qualified(ir), IInteger(0L), IInteger(static_cast<long>(most) - 1));
+  VariableSymbol* values = cx.new_local("_vect", cx.qualified(vect_type));
+  VariableSymbol* i = cx.new_tmp(cx.qualified(int_type));
+  VariableSymbol* e = cx.new_tmp(cx.qualified(int_type));
+  VariableSymbol* end = cx.new_tmp(cx.qualified(int_type));
+  VariableSymbol* place = cx.new_tmp(cx.qualified(int_type));
+  VariableSymbol* flags = cx.new_tmp(cx.qualified(int_type));
+  VariableSymbol* seen = cx.new_tmp(cx.qualified(int_type));
+  VariableSymbol* count = cx.new_tmp(cx.qualified(int_type));
+  cx.append_stmt(cx.builder().store_var(i, cx.int_const(0)));
+  cx.push_while(int_op(cx, "is_less_than", cx.load(i), cx.int_const(elements)), cx.new_label(), cx.new_label());
+  cx.append_stmt(cx.builder().store_var(e, word_at(cx, starts, cx.load(i))));
+  cx.append_stmt(cx.builder().store_var(end, word_at(cx, starts, int_op(cx, "add", cx.load(i), cx.int_const(1)))));
+  cx.append_stmt(cx.builder().store_var(count, cx.int_const(0)));
+  cx.append_stmt(cx.builder().store_var(seen, cx.int_const(0)));
+  cx.push_while(int_op(cx, "is_less_than", cx.load(e), cx.load(end)), cx.new_label(), cx.new_label());
+  cx.append_stmt(cx.builder().store_var(place, word_at(cx, entries, cx.load(e))));
+  Expression* sinfo = byte_offset(cx, word_at(cx, places, int_op(cx, "add", cx.load(place), cx.int_const(1)), address),
+                                  element_offset(cx, i, first, stride));
+  cx.append_stmt(cx.builder().store_var(flags, convert_if_needed(cx.builder().load(convert_if_needed(sinfo, byte_pointer)), int_type)));
+  cx.append_stmt(cx.builder().store_var(seen, int_op(cx, "bitwise_or", cx.load(seen), cx.load(flags))));
+  cx.push_if(int_op(cx, "is_not_equal_to", int_op(cx, "bitwise_and", cx.load(flags), cx.int_const(kDriverActiveFlags)),
+                    cx.int_const(0)));
+  Expression* from = byte_offset(cx, word_at(cx, places, cx.load(place), address), element_offset(cx, i, 0, size));
+  Expression* to = byte_offset(cx, cx.builder().sym_addr(values), int_op(cx, "multiply", cx.load(count), cx.int_const(size)));
+  cx.append_stmt(cx.builder().store(convert_if_needed(to, value_pointer), cx.builder().load(convert_if_needed(from, value_pointer))));
+  cx.append_stmt(cx.builder().store_var(count, int_op(cx, "add", cx.load(count), cx.int_const(1))));
+  cx.pop_if();
+  cx.append_stmt(cx.builder().store_var(e, int_op(cx, "add", cx.load(e), cx.int_const(1))));
+  cx.pop_statement_list();
+  // Resolved when driven at all (initialisation) or when a driver of it
+  // was active; a register keeps its value while its drivers are all off.
+  Expression* due = initial ? int_op(cx, "is_not_equal_to", word_at(cx, starts, cx.load(i)), cx.load(end))
+                            : int_op(cx, "is_not_equal_to", int_op(cx, "bitwise_and", cx.load(seen), cx.int_const(1)), cx.int_const(0));
+  cx.push_if(due);
+  bool keep = (signal->flags & kSignalKindMask) == kRegisterKind;
+  if (keep) cx.push_if(int_op(cx, "is_not_equal_to", cx.load(count), cx.int_const(0)));
+  Expression* result = is_standard_resolution(function) && size == 1
+                           ? standard_resolution(cx, values, count, ir)
+                           : call_resolution(cx, ex, function, values, count, element_type);
+  if (result) {
+    Expression* address = byte_offset(cx, ex.signal_value_address(signal), element_offset(cx, i, 0, size));
+    Expression* own = signal_sinfo_address(cx, signal);
+    if (own)
+      own = byte_offset(cx, own, element_offset(cx, i, sinfo_array_element_offset(cx, signal, type, 0),
+                                                sinfo_array_element_offset(cx, signal, type, 1) -
+                                                    sinfo_array_element_offset(cx, signal, type, 0)));
+    if (initial) {
+      delete own;
+      store_initial(cx, address, result, ir);
+    } else {
+      assign_immediately(cx, signal, true, address, own, result, false);
+    }
+  }
+  if (keep) cx.pop_if();
+  cx.pop_if();
+  cx.append_stmt(cx.builder().store_var(i, int_op(cx, "add", cx.load(i), cx.int_const(1))));
+  cx.pop_statement_list();
+}
+
 // The callback's resolution of a signal: per element for an array whose
 // elements are resolved, the values of the drivers whose active bit is
 // set are collected, resolved and applied to the signal at once. A
@@ -449,6 +605,11 @@ void resolve_drivers(LowerContext& cx, symbol_t* signal, bool initial) {
   if (elementwise)
     for (int d = 0; d < array_dimensions(type); ++d) elements *= range_length(index_range(type, d));
 
+  ElementDrivers table;
+  if (elementwise && !time && !drivers.empty() && ex->is_static_array(type) && element_drivers(cx, signal, elements, &table)) {
+    resolve_by_element_lists(cx, *ex, signal, function, element_type, initial, table);
+    return;
+  }
   VariableSymbol* i = nullptr;
   if (elementwise) {
     i = cx.new_tmp(cx.qualified(cx.runtime().int_type()));

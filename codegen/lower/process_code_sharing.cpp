@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "factory.h"
@@ -380,9 +381,23 @@ void hoist_static_locals(LowerContext& cx, ProcedureDefinition* procedure) {
   }
 }
 
-void drop_procedure(ProcedureDefinition* procedure) {
-  if (ProcedureSymbol* symbol = procedure->get_procedure_symbol()) symbol->set_definition(nullptr);
-  delete_ir_object(procedure);
+// Drops the procedures. Those of one definition block leave its list in
+// one pass: detaching them one by one would search the block's lists (all
+// the design's variables and procedures) once for each.
+void drop_procedures(const std::vector<ProcedureDefinition*>& procedures) {
+  std::unordered_map<DefinitionBlock*, std::unordered_set<ProcedureDefinition*>> by_block;
+  for (ProcedureDefinition* procedure : procedures)
+    if (auto* block = ir_cast<DefinitionBlock>(procedure->get_parent())) by_block[block].insert(procedure);
+  for (auto& [block, gone] : by_block)
+    block->m_procedure_definitions.remove_if([&gone](ProcedureDefinition* procedure) {
+      if (!gone.count(procedure)) return false;
+      procedure->set_parent(nullptr);
+      return true;
+    });
+  for (ProcedureDefinition* procedure : procedures) {
+    if (ProcedureSymbol* symbol = procedure->get_procedure_symbol()) symbol->set_definition(nullptr);
+    delete_ir_object(procedure);
+  }
 }
 
 // A procedure that runs other processes too: the places where they differ
@@ -412,7 +427,8 @@ struct Model {
 
 // The model's procedure, once it reads the places where the others differ
 // from their records, runs them all.
-void share_model(LowerContext& cx, Model& model, std::vector<lowered_design_t::shared_code_t>* shared) {
+void share_model(LowerContext& cx, Model& model, std::vector<lowered_design_t::shared_code_t>* shared,
+                 std::vector<ProcedureDefinition*>* dropped) {
   std::vector<SlotValue> own;
   for (AnnotableObject* place : model.places) own.push_back(value_at(place));
   // An empty record still needs a word to be addressed.
@@ -431,7 +447,7 @@ void share_model(LowerContext& cx, Model& model, std::vector<lowered_design_t::s
   hoist_static_locals(cx, model.process->procedure);
   for (const Model::Copy& copy : model.copies) {
     hoist_static_locals(cx, copy.process->procedure);
-    drop_procedure(copy.process->procedure);
+    dropped->push_back(copy.process->procedure);
   }
 }
 
@@ -441,7 +457,7 @@ void share_model(LowerContext& cx, Model& model, std::vector<lowered_design_t::s
 constexpr size_t kModelsPerStatement = 4;
 
 void share_group(LowerContext& cx, const std::vector<LowerContext::ProcessProcedure>& group,
-                 std::vector<lowered_design_t::shared_code_t>* shared) {
+                 std::vector<lowered_design_t::shared_code_t>* shared, std::vector<ProcedureDefinition*>* dropped) {
   std::vector<Model> models;
   for (const LowerContext::ProcessProcedure& p : group) {
     bool taken = false;
@@ -450,7 +466,7 @@ void share_group(LowerContext& cx, const std::vector<LowerContext::ProcessProced
     if (!taken && models.size() < kModelsPerStatement) models.push_back(Model{&p, {}, {}, {}});
   }
   for (Model& model : models)
-    if (!model.copies.empty()) share_model(cx, model, shared);
+    if (!model.copies.empty()) share_model(cx, model, shared, dropped);
 }
 
 }  // namespace
@@ -460,7 +476,9 @@ void share_process_code(LowerContext& cx, std::vector<lowered_design_t::shared_c
   if (cg.line_table) return;
   std::map<std::pair<int32_t, int>, std::vector<LowerContext::ProcessProcedure>> groups;
   for (const LowerContext::ProcessProcedure& p : cx.process_procedures) groups[{p.file, p.line}].push_back(p);
+  std::vector<ProcedureDefinition*> dropped;
   for (const auto& group : groups)
-    if (group.second.size() > 1) share_group(cx, group.second, shared);
+    if (group.second.size() > 1) share_group(cx, group.second, shared, &dropped);
+  drop_procedures(dropped);
   cx.process_procedures.clear();
 }
