@@ -15,7 +15,6 @@
 #include "messages.h"
 #include "tcl_output.h"
 #include "tcl_shell.h"
-#include "test_items.h"
 #include "text_view.h"
 #include "window_placement.h"
 
@@ -99,11 +98,6 @@ TclPromptFrame::TclPromptFrame(wxWindow* parent, tcl_shell& shell)
     view_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
         CallAfter([this] { entry_->SetFocus(); });
-    });
-    view_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-        event.Skip();
-        if (items_reported()) report_items(view_, "console", {{"transcript", "", 0, 0, view_->GetClientSize().x,
-                                                               view_->GetClientSize().y}});
     });
     Bind(wxEVT_SIZE, &TclPromptFrame::on_size, this);
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {

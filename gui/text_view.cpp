@@ -3,6 +3,8 @@
 #include <wx/caret.h>
 #include <wx/dcclient.h>
 
+#include "test_items.h"
+
 namespace {
 wxColour to_wx(const rgb& c) { return wxColour(c.red, c.green, c.blue); }
 }  // namespace
@@ -132,6 +134,12 @@ void TextView::show_caret(bool show) {
 }
 
 void TextView::on_paint(wxPaintEvent&) {
+    // A test finds the view's area by its window name ("text:TextIOWin").
+    if (items_reported()) {
+        const wxSize client = GetClientSize();
+        report_items(this, "text " + GetName().utf8_string(),
+                     {{"text:" + GetName().utf8_string(), "", 0, 0, client.x, client.y}});
+    }
     wxPaintDC dc(this);
     DoPrepareDC(dc);
     // The whole area is painted: a window shown for the first time has no

@@ -149,9 +149,9 @@ TEST(OrnvaleConsole, UpAndDownRecallCommandsAndTheEntryKeepsTheKeys) {
     build_design(dir, "top", quiet_design);
     dir.write("top.tcl", start_helper("menu alt+c c; type_into 'Tcl Prompt' 'set n 0'; "
                                       "type_into 'Tcl Prompt' 'incr n 10'; "
-                                      "click_on_item 'Tcl Prompt' transcript 1; "
+                                      "click_on_item 'Tcl Prompt' text:Transcript 1; "
                                       "keys_into 'Tcl Prompt' Up Return; "
-                                      "click_on_item 'Tcl Prompt' transcript 5; "
+                                      "click_on_item 'Tcl Prompt' text:Transcript 5; "
                                       "keys_into 'Tcl Prompt' Up Up Up Down Return; "
                                       "type_into 'Tcl Prompt' 'close [open typed w]'; wait_for typed; "
                                       "menu alt+f x"));

@@ -173,11 +173,18 @@ TEST(OrnvaleSimCommands, ReloadClearsTheTextIOWindow) {
     ASSERT_TRUE(printed.load(dir.at("printed.ppm"))) << r.err;
     ASSERT_TRUE(reloaded.load(dir.at("reloaded.ppm"))) << r.err;
     keep_artifact(dir, "reloaded.png", "reloaded_textio.png");
-    // The TextIO pane is the left column of the tiled panes.
-    auto text_in_textio = [](const picture& pic) {
+    // The TextIO window's area, where the program reported it (the frame
+    // is at the screen's top left): not where the fonts of one machine put it.
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    for (const std::string& line : lines_of(dir.read("items.txt")))
+        if (line.find("\ttext:TextIOWin\t") != std::string::npos)
+            sscanf(line.substr(line.rfind('\t') + 1).c_str(), "%d %d %d %d", &x0, &y0, &w, &h);
+    ASSERT_GT(w, 100) << dir.read("items.txt");
+    ASSERT_GT(h, 100) << dir.read("items.txt");
+    auto text_in_textio = [&](const picture& pic) {
         int n = 0;
-        for (int y = 86; y < 600; ++y)
-            for (int x = 3; x < 180; ++x)
+        for (int y = y0; y < y0 + h && y < pic.height; ++y)
+            for (int x = x0; x < x0 + w && x < pic.width; ++x)
                 if (pic.dark(x, y)) ++n;
         return n;
     };
