@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
 #include "capture_hooks.h"
 #include "hooks.h"
+#include "scratch_dir.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -82,6 +89,41 @@ TEST(RecoveryPointDeathTest, FatalErrorWithoutAPointNeverJumps) {
             sim_fatal("S0001 : Internal error: nowhere");
         },
         "S0001 : Internal error: nowhere");
+}
+
+}  // namespace
+
+namespace {
+
+// Standard input without a line end is read only as far as the longest line
+// a design may take (and its line end), not to its end.
+TEST(Hooks, DefaultReadlineStopsAfterTheLongestLine) {
+    ScratchDir scratch;
+    const std::string path = scratch.at("endless.txt");
+    {
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const std::string block(1 << 20, 'a');
+        for (size_t written = 0; written < longest_text_line + (4u << 20); written += block.size())
+            fwrite(block.data(), 1, block.size(), f);
+        fputs("\nnext\n", f);
+        fclose(f);
+    }
+    fflush(stdin);
+    const int saved = dup(0);
+    const int file = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    dup2(file, 0);
+    close(file);
+    clearerr(stdin);
+    install_front_end_hooks(nullptr);
+    char* line = sim_readline();
+    EXPECT_EQ(strlen(line), longest_text_line + 2);
+    free(line);
+    EXPECT_EQ(ftell(stdin), long(longest_text_line + 2));
+    dup2(saved, 0);
+    close(saved);
+    clearerr(stdin);
 }
 
 }  // namespace

@@ -84,6 +84,21 @@ TEST_F(kv_setup_test, a_dump_file_that_cannot_be_created_ends_the_run) {
     EXPECT_EQ(r.exit_code, 1);
 }
 
+// A dump file that can be made but not filled (here a file size limit of
+// one block, below the dump of 500 clock changes but above what kv prints;
+// its signal ignored, as a full disk gives none) is reported as a write
+// failure with its cause, and no part of it stays.
+TEST_F(kv_setup_test, a_dump_file_that_cannot_be_written_ends_the_run) {
+    dir_.write("full.env", "~dump full.dmp\ntop.clk trace\ntop.clk clk.txt\n");
+    const RunResult r = run_tool("/bin/sh",
+                                 {"-c", "ulimit -f 1 && trap '' XFSZ && exec \"$0\" -q 10us shift.vx full.env",
+                                  tool_path("kv")},
+                                 dir_.path());
+    EXPECT_EQ(r.out, "S0009 : Error writing file full.dmp: File too large.\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_FALSE(dir_.exists("full.dmp"));
+}
+
 // The dump replaces only an empty file or an earlier dump, never a file the
 // run reads (the image, the setup file, a stimulus file) nor anything else
 // such as a source, also through a link; the name is the rest of the line.

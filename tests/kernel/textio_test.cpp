@@ -13,6 +13,7 @@
 #include "kernel_abi.h"
 #include "kernel_state.h"
 #include "scratch_dir.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -289,6 +290,33 @@ TEST_F(Textio, LongLinesSurviveFilesUnchangedWithLfEnds) {
     EXPECT_EQ(_endfile(in), 1);
     _close_file(in);
     EXPECT_TRUE(hooks.errors.empty());
+}
+
+// A line of a file longer than any a design may take stops the design at the
+// READLINE; a line of that length exactly, CR LF after it, is read whole.
+TEST_F(Textio, LinesBeyondTheLongestAreRefused) {
+    ScratchDir scratch;
+    const std::string path = scratch.at("long.txt");
+    {
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const std::string longest(longest_text_line, 'y');
+        fwrite(longest.data(), 1, longest.size(), f);
+        fputs("\r\n", f);
+        fwrite(longest.data(), 1, longest.size(), f);
+        fputs("yy\n", f);
+        fclose(f);
+    }
+    string_value name = {path.c_str(), 1, 1, int32_t(path.size()), int32_t(path.size())};
+    int32_t in = _open_file(&name, kFileRead, nullptr);
+    _readline(in, &line);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->length, int32_t(longest_text_line));
+    EXPECT_TRUE(hooks.errors.empty());
+    _readline(in, &line);
+    EXPECT_EQ(hooks.errors, (std::vector<std::string>{"S0010 : Line of more than 16777216 characters in " + path +
+                                                      " file (READLINE)"}));
+    _close_file(in);
 }
 
 // `L := new string'("...")` makes one block: the line object, then its
