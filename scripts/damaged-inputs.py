@@ -16,7 +16,11 @@ word set to a value that counts and indexes trip over: 0, -1, 0x7FFFFFFF,
   index     the library index (work.lib), updated by shelvar
   tavex     an elaborated design file: the test bench's, elaborated in each
             way (-D0, -D1, -fn), and those of a few test designs with
-            generates, shared bodies, records, files and subprograms
+            generates, shared bodies, records, files and subprograms; any
+            byte, the check at its end included, may change
+  sealed    the same design files with their records damaged and the check
+            made again for the damaged bytes, so that the damage reaches the
+            code generator's reader behind the check
   kv        the design image (counter_tb.vx)
 
   scripts/damaged-inputs.py                 # 300 runs of each tool
@@ -28,9 +32,12 @@ A run that exits is a pass when it succeeded or refused the input with a
 message; that message must not be an "Internal error" (a damaged file is
 the user's problem, not the tool's). For kv this holds for every run: the
 loader compares the image's check sum before any of its code runs, so a
-fault of the damaged design's code ("access violation") counts as well. A
-signal, a hang or such an internal error is a fault; the script exits with
-1 when it saw one. Same seed, same inputs.
+fault of the damaged design's code ("access violation") counts as well.
+A damaged design file that tavex takes is simulated with kv: an output other
+than the undamaged design's is a silent wrong run, a fault as well (the
+design file's check should have refused it). A signal, a hang, such an
+internal error or a silent wrong run is a fault; the script exits with 1
+when it saw one. Same seed, same inputs.
 """
 import argparse
 import concurrent.futures
@@ -38,9 +45,11 @@ import os
 import random
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BIN = os.path.join(ROOT, "build", "bin")
@@ -52,7 +61,12 @@ def tool(name):
 
 
 # The tools whose damaged-input runs must not end in an "Internal error".
-CHECKED_TOOLS = ("velmor", "brisken", "shelvar", "index", "tavex", "kv")
+CHECKED_TOOLS = ("velmor", "brisken", "shelvar", "index", "tavex", "sealed", "kv")
+# How long the designs are simulated, damaged or not.
+SIMULATION = ["kv", "-q", "200ns", "out.vx"]
+# The check at the end of a design file: tag "ZSUM", then the CRC-32 of the
+# bytes before it.
+DESIGN_CHECK_TAG = 0x4D55535A
 
 # Designs of the regression tests whose design files also seed the tavex
 # runs: (VHDL file, top entity).
@@ -102,11 +116,29 @@ def build_inputs(work):
         code, _, _ = run([tool(step[0])] + step[1:], work, 120)
         if code != 0:
             sys.exit("setting up failed: " + " ".join(step))
-    inputs = {"design seeds": seeds}
+    inputs = {"design seeds": seeds, "simulated": {}}
     for name in ["counter_pkg.an", "counter.an", "counter_tb.an", "counter_tb.vhd", "work.lib", "counter_tb.vx"] + seeds:
         with open(os.path.join(work, name), "rb") as f:
             inputs[name] = f.read()
+    # What each undamaged design prints, to compare damaged runs with; each
+    # in a folder of its own, as the damaged runs are (a design may read
+    # and write files).
+    for seed in seeds:
+        alone = os.path.join(work, "simulated")
+        os.mkdir(alone)
+        shutil.copy(os.path.join(work, seed), os.path.join(alone, "design.zq"))
+        code, _, _ = run([tool("tavex"), "design.zq", "out.vx"], alone, 120)
+        if code != 0:
+            sys.exit("setting up failed: tavex " + seed)
+        _, _, output = run([tool(SIMULATION[0])] + SIMULATION[1:], alone, 120)
+        inputs["simulated"][seed] = output
+        shutil.rmtree(alone)
     return inputs
+
+
+def sealed(records):
+    """Design file records followed by their check."""
+    return records + struct.pack("<II", DESIGN_CHECK_TAG, zlib.crc32(records) & 0xFFFFFFFF)
 
 
 # Per tool: the file damaged, the command line, and the files the run needs
@@ -119,6 +151,7 @@ RUNS = {
     "shelvar": ("counter_tb.an", ["shelvar", "work", "counter_tb"], []),
     # The design file is one of the seeds, taken in turn.
     "tavex": ("design.zq", ["tavex", "design.zq", "out.vx"], []),
+    "sealed": ("design.zq", ["tavex", "design.zq", "out.vx"], []),
     "kv": ("counter_tb.vx", ["kv", "-q", "200ns", "counter_tb.vx"], []),
 }
 
@@ -133,19 +166,19 @@ def damage(data, rng):
     for _ in range(rng.randint(1, 3)):
         at = rng.randrange(len(out))
         if rng.random() < 0.5 or at + 4 > len(out):
-            value = rng.randrange(256)
+            value = (out[at] + rng.randrange(1, 256)) % 256  # never the byte it was
             out[at] = value
             changes.append("byte %d=%d" % (at, value))
         else:
-            value = rng.choice(WORDS)
+            value = rng.choice([w for w in WORDS if w.to_bytes(4, "little") != bytes(out[at:at + 4])])
             out[at:at + 4] = value.to_bytes(4, "little")
             changes.append("word %d=0x%X" % (at, value))
     return bytes(out), ", ".join(changes)
 
 
-def one_run(name, damaged, what, n, work, timeout, keep, inputs):
-    """The fault text of one damaged input's run, or None; with the exit code
-    and the first error line."""
+def one_run(name, damaged, what, seed, n, work, timeout, keep, inputs):
+    """The fault text of one damaged input's run, or None; with the exit code,
+    the first error line and whether the run was a silent wrong one."""
     case = os.path.join(work, "case%d" % n)
     os.mkdir(case)
     path, command, beside = RUNS[name]
@@ -162,38 +195,59 @@ def one_run(name, damaged, what, n, work, timeout, keep, inputs):
         fault = "%s run %d: %s (%s)" % (name, n, "hung" if hung else "signal %d" % -code, what)
     elif name in CHECKED_TOOLS and "Internal error" in output:
         fault = "%s run %d: %s (%s)" % (name, n, error, what)
+    silent = False
+    if not fault and name in ("tavex", "sealed") and code == 0:
+        simulated, sim_hung, sim_output = run([tool(SIMULATION[0])] + SIMULATION[1:], case, timeout)
+        silent = sim_output != inputs["simulated"][seed]
+        if sim_hung or simulated < 0:
+            fault = "%s run %d: kv %s (%s)" % (name, n, "hung" if sim_hung else "signal %d" % -simulated, what)
+        elif silent and name == "tavex":
+            fault = "%s run %d: a damaged design file taken, and simulated otherwise (%s)" % (name, n, what)
     if fault:
         if keep:
             os.makedirs(keep, exist_ok=True)
             shutil.copy(os.path.join(case, path), os.path.join(keep, "%s-%d-%s" % (name, n, path)))
     shutil.rmtree(case, ignore_errors=True)
-    return fault, code, error
+    return fault, code, error, silent
 
 
 def seed_of(name, n, inputs):
-    """The undamaged input of run n of the tool."""
-    if name == "tavex":
+    """The name of the undamaged input of run n of the tool."""
+    if name in ("tavex", "sealed"):
         seeds = inputs["design seeds"]
-        return inputs[seeds[n % len(seeds)]]
-    return inputs[RUNS[name][0]]
+        return seeds[n % len(seeds)]
+    return RUNS[name][0]
+
+
+def damaged_copy(name, seed, inputs, rng):
+    """A damaged copy of the seed for the tool, and a text saying how."""
+    if name != "sealed":
+        return damage(inputs[seed], rng)
+    records, what = damage(inputs[seed][:-8], rng)
+    return sealed(records), what + ", sealed"
 
 
 def campaign(name, inputs, runs, rng, work, timeout, keep, jobs, messages):
     """Runs the tool over `runs` damaged copies; returns the faults seen."""
-    damaged = [damage(seed_of(name, n, inputs), rng) for n in range(runs)]
+    seeds = [seed_of(name, n, inputs) for n in range(runs)]
+    damaged = [damaged_copy(name, seed, inputs, rng) for seed in seeds]
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        results = list(pool.map(lambda a: one_run(name, a[1][0], a[1][1], a[0], work, timeout, keep, inputs),
-                                enumerate(damaged)))
-    faults = [f for f, _, _ in results if f]
+        results = list(pool.map(lambda n: one_run(name, damaged[n][0], damaged[n][1], seeds[n], n, work, timeout,
+                                                  keep, inputs), range(runs)))
+    faults = [f for f, _, _, _ in results if f]
     exits = {}
     kinds = {}
-    for f, code, error in results:
+    for f, code, error, _ in results:
         if not f:
             exits[code] = exits.get(code, 0) + 1
         if code:
             kinds[error] = kinds.get(error, 0) + 1
     shown = ", ".join("exit %d: %d" % (c, k) for c, k in sorted(exits.items()))
-    print("%s: %d runs, %d faults (%s)" % (name, runs, len(faults), shown))
+    crashes = sum(1 for f, code, _, _ in results if code is not None and code < 0)
+    hangs = sum(1 for f, code, _, _ in results if code is None)
+    silent = sum(1 for _, _, _, s in results if s)
+    print("%s: %d runs, %d faults, %d crashes, %d hangs, %d simulated otherwise (%s)" %
+          (name, runs, len(faults), crashes, hangs, silent, shown))
     if messages:
         for error, count in sorted(kinds.items(), key=lambda e: -e[1]):
             print("  %5d  %s" % (count, error or "(no error line)"))
@@ -215,7 +269,7 @@ def main():
     try:
         inputs = build_inputs(work)
         faults = []
-        for name in ("velmor", "brisken", "shelvar", "index", "tavex", "kv"):
+        for name in ("velmor", "brisken", "shelvar", "index", "tavex", "sealed", "kv"):
             if args.tool in (name, "all"):
                 faults += campaign(name, inputs, args.runs, rng, work, args.timeout, args.keep, args.jobs,
                                    args.messages)
