@@ -65,6 +65,10 @@ FEATURES = {
     "delays": "transport and inertial (with reject) delays",
     "postponed": "postponed processes",
     "reject": "inertial delays with a reject limit",
+    "nested_config": "instances of one entity whose for generates (all iterations or by index), if generates and blocks the configuration declaration configures each its own way",
+    "nested_config_decl": "the same configured by configuration declarations of the inner entity that the bench's bindings name",
+    "record_elements": "a port of an array of records associated sub-element by sub-element (li(0).en => e, li(0).c => c, li(1) => l)",
+    "late_entity": "an entity (with its architecture) analysed after the bench that instantiates its component, bound by default when elaborated",
     "mode_d1": "elaboration with -D1 (shared bodies)",
     "mode_d1_fn": "elaboration with -D1 -fn",
     "mode_d0_fn": "elaboration with -D0 -fn",
@@ -183,6 +187,7 @@ class Gen:
         """The package's library and constants, drawn before the units."""
         self.lib = "lib2" if self.on("pkg_lib2", 0.6) else "work"
         self.k0, self.mix_k = self.r.randint(1, 9), self.r.randint(2, 7)
+        self.lanes = self.on("record_elements", 0.5)
 
     def package_files(self):
         """The package and its body; the declarations for bit values only
@@ -231,7 +236,9 @@ class Gen:
                        "  function img(v : std_logic) return string;",
                        "  function img(v : pair_t) return string;",
                        "  procedure drive(signal s : out std_logic_vector; v : integer);",
-                       "  procedure show(signal s : in std_logic; constant tag : string);"] + bits_decl + conv_decl + [
+                       "  procedure show(signal s : in std_logic; constant tag : string);"] + bits_decl + conv_decl + (
+                       ["  type lane_t is record", "    en : std_logic;", "    c : integer;", "  end record;",
+                        "  type lane_arr is array (natural range <>) of lane_t;"] if self.lanes else []) + [
                        "end package;"]
         body = IEEE + ["package body pk is",
                        "  type chars_t is array (std_ulogic) of character;",
@@ -989,6 +996,14 @@ class Gen:
         files = self.package_files() + self.unit_files()
         bench_used = set()
         files += self.bench_files(all_ins, bench_used)
+        if self.kind == "component":
+            late = [n for n in self.units if n != "wrap" and not (n == "reg" and "wrap" in self.units)]
+            if late and self.on("late_entity", 0.5, bench_used):
+                name = self.r.choice(sorted(late))
+                moved = [f for f in files if f[1] in ("%s.vhd" % name, "%s_rtl.vhd" % name)]
+                rest = [f for f in files if f not in moved]
+                at = [i for i, f in enumerate(rest) if f[1] == "tb.vhd"][0] + 1
+                files = rest[:at] + moved + rest[at:]
         self.fragments.insert(0, ("f0", self.kind, sorted(bench_used | self.design_used)))
         options = []
         modes = [m for m in MODES if m in self.enabled]
@@ -1029,6 +1044,38 @@ class Gen:
                 files.append(("work", "%s.vhd" % name, "\n".join(ent + arch) + "\n"))
             self.design_used |= used
         return files
+
+    def lanes_file(self):
+        """A unit of an array-of-records in port that reports its elements."""
+        text = self.context() + ["entity lanes is", "  port (li : in lane_arr(0 to 1));", "end entity;",
+                                 "architecture rtl of lanes is", "begin",
+                                 "  p: process (li)", "  begin",
+                                 '    report "f0.l: " & img(li(0).en) & integer\'image(li(0).c) & " " & '
+                                 'img(li(1).en) & integer\'image(li(1).c);',
+                                 "  end process;", "end architecture;"]
+        return [("work", "lanes.vhd", "\n".join(text) + "\n")]
+
+    def lanes_bench(self, decls, stmts):
+        """The bench's instance of lanes, its port associated sub-element by
+        sub-element, and the changes of the actuals."""
+        r = self.r
+        decls += ["signal le : std_logic := '0';", "signal lc : integer := %d;" % r.randint(0, 9),
+                  "signal lw : lane_t := ('1', %d);" % r.randint(0, 9)]
+        k = r.choice([0, 1])
+        parts = ["li(%d).en => le" % k, "li(%d).c => lc" % k, "li(%d) => lw" % (1 - k)]
+        if r.random() < 0.5:
+            parts = [parts[1], parts[0], parts[2]]
+        if r.random() < 0.5:
+            parts = [parts[2]] + parts[:2]
+        if r.random() < 0.5:
+            decls.append("component lanes port (li : in lane_arr(0 to 1)); end component;")
+            stmts.append("lu: lanes port map (%s);" % ", ".join(parts))
+        else:
+            stmts.append("lu: entity work.lanes port map (%s);" % ", ".join(parts))
+        stmts += ["lp: process", "begin"] + \
+            ["  wait for %d ns;\n  %s" % (r.randint(1, 2 * PERIOD), r.choice(
+                ["le <= not le;", "lc <= lc + %d;" % r.randint(1, 5), "lw.c <= lw.c + 1;", "lw.en <= not lw.en;"]))
+             for _ in range(r.randint(2, 5))] + ["  wait;", "end process;"]
 
     def bench_files(self, ins, used):
         r = self.r
@@ -1206,14 +1253,95 @@ class Gen:
                 if block:
                     item = ["for %s" % block] + ["  " + t for t in item] + ["end for;"]
                 config += ["    " + t for t in item]
+        nested_files = []
+        if self.lanes:
+            used.add("record_elements")
+            self.lanes_bench(decls, stmts)
+            nested_files += self.lanes_file()
+        if self.kind == "configuration" and self.on("nested_config", 0.7, used):
+            nested_files += self.nested_configs(decls, stmts, config, used)
         decls += [c for _, c in comps.values()] + clauses
         bench = self.context() + ["entity tb is", "end entity;", "", "architecture bench of tb is"] + \
             ["  " + d for d in decls] + ["begin"] + ["  " + s for s in stmts] + ["end architecture;"]
-        files = [("work", "tb.vhd", "\n".join(bench) + "\n")]
+        files = nested_files + [("work", "tb.vhd", "\n".join(bench) + "\n")]
         if self.kind == "configuration":
             cfg = ["configuration cfg_tb of tb is", "  for bench"] + config + ["  end for;", "end configuration;"]
             files.append(("work", "cfg_tb.vhd", "\n".join(cfg) + "\n"))
         return files
+
+
+    def nested_configs(self, decls, stmts, config, used):
+        """Instances of an entity nmid whose architecture holds instances
+        of nleaf in a for generate, an if generate and a block; the
+        configuration declaration binds each nmid instance and configures
+        those inner instances (by the generate's iterations, some by index)
+        to one of nleaf's two architectures, differently per instance. With
+        nested_config_decl some instances are bound through configuration
+        declarations of nmid instead. The units' file comes before the
+        bench's."""
+        r = self.r
+        # each inner instance reports under a tag of its own, f0.n<ID>
+        leaf = ["entity nleaf is", "  generic (ID : integer);", "end entity;"]
+        for arch in ("lo", "hi"):
+            leaf += ["architecture %s of nleaf is" % arch, "begin",
+                     '  p: process begin report "f0.n" & integer\'image(ID) & ": %s"; wait; end process;' % arch,
+                     "end architecture;"]
+        mid = ["entity nmid is", "  generic (N : integer; BASE : integer);", "end entity;",
+               "architecture a of nmid is",
+               "  component nleafc generic (ID : integer); end component;", "begin",
+               "  g: for i in 0 to N - 1 generate",
+               "    l: nleafc generic map (BASE + i);", "  end generate;",
+               "  gi: if N > 1 generate", "    x: nleafc generic map (BASE + 50);", "  end generate;",
+               "  b: block begin", "    y: nleafc generic map (BASE + 70);", "  end block;",
+               "end architecture;"]
+        files_text = leaf + mid
+        decls.append("component nmidc generic (N : integer; BASE : integer); end component;")
+        count = r.randint(2, 3)
+        ns = [r.randint(1, 3) for _ in range(count)]
+        # instances of equal N configured alike may share one component configuration
+        groups = [[k] for k in range(count)]
+        if count > 1 and ns[0] == ns[1] and r.random() < 0.3:
+            groups = [[0, 1]] + [[k] for k in range(2, count)]
+        decl_configs = []
+        for k in range(count):
+            stmts.append("nm%d: nmidc generic map (%d, %d);" % (k, ns[k], 100 * (k + 1)))
+
+        def leaf_use(label, arch):
+            return "for %s : nleafc use entity work.nleaf(%s); end for;" % (label, arch)
+
+        def arch_items(n):
+            items = []
+            if n > 1 and r.random() < 0.5:
+                # the iterations by index, in one or two ranges
+                if n == 3 and r.random() < 0.5:
+                    parts = [(0, 1), (2, 2)] if r.random() < 0.5 else [(0, 0), (1, 2)]
+                else:
+                    parts = [(i, i) for i in range(n)]
+                for lo, hi in parts:
+                    index = "%d" % lo if lo == hi else "%d to %d" % (lo, hi)
+                    items.append("for g(%s) %s end for;" % (index, leaf_use("l", r.choice(["lo", "hi"]))))
+            else:
+                items.append("for g %s end for;" % leaf_use("l", r.choice(["lo", "hi"])))
+            items.append("for gi %s end for;" % leaf_use("x", r.choice(["lo", "hi"])))
+            items.append("for b %s end for;" % leaf_use("y", r.choice(["lo", "hi"])))
+            r.shuffle(items)
+            return items
+
+        for group in groups:
+            labels = ", ".join("nm%d" % k for k in group)
+            if "nested_config_decl" in self.enabled and len(group) == 1 and r.random() < 0.5:
+                used.add("nested_config_decl")
+                name = "cmid%d" % len(decl_configs)
+                decl_configs.append((name, arch_items(ns[group[0]])))
+                config += ["    for %s : nmidc use configuration work.%s; end for;" % (labels, name)]
+                continue
+            config += ["    for %s : nmidc use entity work.nmid(a);" % labels, "      for a"]
+            config += ["        " + t for t in arch_items(ns[group[0]])]
+            config += ["      end for;", "    end for;"]
+        for name, items in decl_configs:
+            files_text += ["configuration %s of nmid is" % name, "  for a"] + ["    " + t for t in items] + \
+                ["  end for;", "end configuration;"]
+        return [("work", "nested.vhd", "\n".join(files_text) + "\n")]
 
 
 def block_text(block, decls, inst):
