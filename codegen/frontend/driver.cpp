@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "binary_records.h"
+#include "design_check.h"
 #include "design_reader.h"
 #include "elaborator.h"
 #include "ident_table.h"
@@ -366,6 +367,9 @@ void cg_run() {
     number_subprograms();
     fclose(cg.input);
     cg.input = nullptr;
+
+    // Every symbol of the design is what its kind says before any is lowered.
+    if (error_count == 0 && roots.valid) check_design(roots.package, roots.entity, roots.architecture);
 
     lowered_design_t lowered;
     try {

@@ -893,9 +893,9 @@ void lower_waveform(LowerContext& cx, symbol_t* target, bool transport, stmt_cha
   // interval of the whole waveform, so it alone rejects older transactions
   // (the later elements are only preceded by it and its siblings).
   bool multiple = waveform && waveform->next;
-  if (multiple && transport) flags |= kModelMultiple;
+  if (multiple && transport) flags |= kModelMultiElement;
   for (stmt_chain_t* element = waveform; element; element = element->next) {
-    if (multiple && element != waveform) flags |= kModelMultiple;
+    if (multiple && element != waveform) flags |= kModelMultiElement;
     auto* value = static_cast<expr_t*>(element->first);
     auto* after = static_cast<expr_t*>(element->second);
     if (is_null_value(value)) {
@@ -912,5 +912,5 @@ void lower_waveform(LowerContext& cx, symbol_t* target, bool transport, stmt_cha
 void lower_signal_assignment(LowerContext& cx, stmt_t* s) {
   bool transport = assign_options(s) & DELAY_TRANSPORT;
   lower_waveform(cx, assign_target(s), transport, assign_waveform(s), kAssignNullEvent);
-  cx.sloc_mark(s->line, kSlocStatement, s->file);
+  cx.sloc_mark(s->line, kStmtPlain, s->file);
 }

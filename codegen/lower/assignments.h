@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ir_nodes.h"
+#include "kernel_abi.h"
 #include "records.h"
 #include "statement_records.h"
 
@@ -21,14 +22,12 @@ enum AssignMode {
   kAssignNullDelta = 29      // a null transaction without after clause
 };
 
-// Bits of the model word the kernel reads from an assignment.
-enum : int32_t {
-  kModelTransport = 0x1,
-  kModelZeroDelay = 0x2,
-  kModelNull = 0x4,
-  kModelMultiple = 0x8,
-  kModelDriver = 0x10
-};
+// Bits of the model word the kernel reads from an assignment: the kernel's.
+using kernel_abi::kModelTransport;
+using kernel_abi::kModelZeroDelay;
+using kernel_abi::kModelNull;
+using kernel_abi::kModelMultiElement;
+using kernel_abi::kModelDriver;
 
 // Symbol flag of a driver signal of a resolved signal.
 constexpr uint32_t kDriverSignal = 0x4000;

@@ -251,7 +251,7 @@ void append_call(LowerContext& cx, ExpressionLowerer& x, stmt_t* s, symbol_t* su
   x.pop_actuals();
   if (key < 0 && extra_last(key)) call->append_argument(x.int_value(0));
   if (Expression* link = link_argument(cx, x, subprogram)) call->append_argument(link);
-  asm386::set_sloc(call, s->line, key < 0 ? kSlocStatement : kSlocCall, s->file);
+  asm386::set_sloc(call, s->line, key < 0 ? kStmtPlain : kStmtCall, s->file);
   if (key >= 0 && in_function(cx))
     append_call_in_function(cx, x, call);
   else
@@ -300,7 +300,7 @@ void lower_call_statement(LowerContext& cx, stmt_t* s) {
   symbol_t* process = new_symbol(SK_PROCESS);
   begin_process_procedure(cx, process, s->file, s->line);
   cx.current_statement = s;
-  cx.sloc_mark(s->line, kSlocProcessStart, s->file);
+  cx.sloc_mark(s->line, kStmtProcessStart, s->file);
   cx.push_level();
   append_call(cx, *x, s, subprogram, associations);
   cx.pop_level();
@@ -313,7 +313,7 @@ void lower_call_statement(LowerContext& cx, stmt_t* s) {
     for (symbol_t* signal : add_wait_signals(cx, matched[i])) sensitivity.push_back(signal);
   }
   lower_wait_on(cx, s->file, s->line, sensitivity, nullptr, nullptr);
-  cx.sloc_mark(s->line, kSlocBodyEnd, s->file);
+  cx.sloc_mark(s->line, kStmtLoopEnd, s->file);
   end_process_procedure(cx);
   cx.units().add_context_process(process);
 }

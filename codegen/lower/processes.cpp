@@ -238,7 +238,7 @@ void lower_wait_on(LowerContext& cx, int32_t file, int line, const std::vector<s
       cx.pop_if();
     }
   }
-  cx.sloc_mark(line, kSlocWait, file);
+  cx.sloc_mark(line, kStmtWait, file);
 }
 
 void lower_wait(LowerContext& cx, int32_t file, int line, list_cell_t* sensitivity, expr_t* condition,
@@ -262,7 +262,7 @@ void lower_process_statement(LowerContext& cx, stmt_t* statement) {
   bool sensitivity_list = sensitivity && !(process->flags & SF_CALL_PROCESS);
   begin_process_procedure(cx, process, statement->file, statement->line, sensitivity_list);
   if (process->payload) declare_list(cx, region_scope(process));
-  cx.sloc_mark(statement->line, kSlocProcessStart, statement->file);
+  cx.sloc_mark(statement->line, kStmtProcessStart, statement->file);
   cx.push_level();
   gen_statement_part(cx, body);
   cx.pop_level();
@@ -279,7 +279,7 @@ void lower_process_statement(LowerContext& cx, stmt_t* statement) {
     reload_shared_context(cx);
     wait_again_if_unchanged(cx, snapshot, resume, false);
   }
-  cx.sloc_mark(statement->line, kSlocBodyEnd, statement->file);
+  cx.sloc_mark(statement->line, kStmtLoopEnd, statement->file);
 
   cx.in_process = saved_in_process;
   cx.current_process = saved_process;

@@ -7,25 +7,26 @@
 #include <vector>
 
 #include "ir_nodes.h"
+#include "image_format.h"
 #include "records.h"
 #include "statement_records.h"
 
 class LowerContext;
 
-// Kinds of the source-line marks of the line table.
-enum SlocKind {
-  kSlocStatement = 0,
-  kSlocProcessStart = 1,
-  kSlocReturn = 2,
-  kSlocSubprogramOrLoop = 5,
-  kSlocCall = 6,
-  kSlocWait = 7,
-  kSlocDecision = 11,
-  kSlocBranch = 12,
-  kSlocDecisionEnd = 13,
-  kSlocLoopBody = 14,
-  kSlocBodyEnd = 15
-};
+// Kinds of the source-line marks of the line table: the image's statement
+// kinds, which the kernel's stepping and breakpoints read.
+using image_format::StatementKind;
+using image_format::kStmtPlain;
+using image_format::kStmtProcessStart;
+using image_format::kStmtReturn;
+using image_format::kStmtSubprogramStart;
+using image_format::kStmtCall;
+using image_format::kStmtWait;
+using image_format::kStmtIf;
+using image_format::kStmtBranch;
+using image_format::kStmtEndIf;
+using image_format::kStmtLoopBody;
+using image_format::kStmtLoopEnd;
 
 // Flag of a postponed process symbol.
 constexpr uint32_t kPostponedProcess = 0x400;

@@ -70,7 +70,7 @@ void violation_call(LowerContext& cx, stmt_t* s, expr_t* report, expr_t* severit
   CallStatement* call = cx.call_entry("_assert_violation", {cx.expressions().string_argument(report),
                                                             cx.expressions().instance_name(), level,
                                                             cx.int_const(line)});
-  asm386::set_sloc(call, s->line, kSlocStatement, s->file);
+  asm386::set_sloc(call, s->line, kStmtPlain, s->file);
   cx.append_stmt(call);
 }
 
@@ -97,31 +97,31 @@ void lower_assertion(LowerContext& cx, stmt_t* s) {
 // ---------------------------------------------------------------- if and case
 
 void lower_if(LowerContext& cx, stmt_t* s) {
-  cx.sloc_mark(s->line, kSlocDecision, s->file);
+  cx.sloc_mark(s->line, kStmtIf, s->file);
   int open = 0;
   Expression* condition = cx.expressions().condition(if_condition(s));
   cx.push_if(condition ? condition : cx.int_const(0));
   ++open;
-  cx.sloc_mark(s->line, kSlocBranch, s->file);
+  cx.sloc_mark(s->line, kStmtBranch, s->file);
   gen_statement_part(cx, if_then(s));
   cx.push_else();
   for (stmt_chain_t* arm = if_arms(s); arm; arm = arm->next) {
     auto* arm_condition = static_cast<expr_t*>(arm->first);
     auto* statements = static_cast<stmt_t*>(arm->second);
     if (!arm_condition) {
-      cx.sloc_mark(s->line, kSlocBranch, s->file);
+      cx.sloc_mark(s->line, kStmtBranch, s->file);
       gen_statement_part(cx, statements);
       break;
     }
     Expression* c = cx.expressions().condition(arm_condition);
     cx.push_if(c ? c : cx.int_const(0));
     ++open;
-    cx.sloc_mark(s->line, kSlocBranch, s->file);
+    cx.sloc_mark(s->line, kStmtBranch, s->file);
     gen_statement_part(cx, statements);
     cx.push_else();
   }
   while (open--) cx.pop_if();
-  cx.sloc_mark(s->line, kSlocDecisionEnd, s->file);
+  cx.sloc_mark(s->line, kStmtEndIf, s->file);
 }
 
 bool is_scalar_selector(symbol_t* type) {
@@ -238,7 +238,7 @@ void lower_alternatives(LowerContext& cx, stmt_t* s, expr_t* selector_expr, symb
                                    : choice_condition(cx, choices_of(alternative), selector, type, &others);
     any_others |= others;
     if (condition) cx.push_if(condition);
-    cx.sloc_mark(s->line, kSlocBranch, s->file);
+    cx.sloc_mark(s->line, kStmtBranch, s->file);
     body(alternative);
     if (condition && !others) {
       cx.push_else();
@@ -252,12 +252,12 @@ void lower_alternatives(LowerContext& cx, stmt_t* s, expr_t* selector_expr, symb
 }
 
 void lower_case(LowerContext& cx, stmt_t* s) {
-  cx.sloc_mark(s->line, kSlocDecision, s->file);
+  cx.sloc_mark(s->line, kStmtIf, s->file);
   lower_alternatives(
       cx, s, case_selector(s), case_type(s), case_alternatives(s), kHaltCase,
       [](stmt_chain_t* a) { return static_cast<choice_t*>(a->first); },
       [&](stmt_chain_t* a) { gen_statement_part(cx, static_cast<stmt_t*>(a->second)); });
-  cx.sloc_mark(s->line, kSlocDecisionEnd, s->file);
+  cx.sloc_mark(s->line, kStmtEndIf, s->file);
 }
 
 // ---------------------------------------------------------------- concurrent signal assignments
@@ -269,7 +269,7 @@ symbol_t* begin_assignment_process(LowerContext& cx, stmt_t* s) {
   if (assign_options(s) & ASSIGN_POSTPONED) process->flags |= kPostponedProcess;
   begin_process_procedure(cx, process, s->file, s->line);
   cx.current_statement = s;  // messages name the assignment
-  cx.sloc_mark(s->line, kSlocProcessStart, s->file);
+  cx.sloc_mark(s->line, kStmtProcessStart, s->file);
   return process;
 }
 
@@ -278,9 +278,9 @@ void end_assignment_process(LowerContext& cx, stmt_t* s, symbol_t* process, std:
   std::vector<symbol_t*> unique;
   for (symbol_t* signal : sensitivity)
     if (std::find(unique.begin(), unique.end(), signal) == unique.end()) unique.push_back(signal);
-  if (mark_first) cx.sloc_mark(s->line, kSlocBodyEnd, s->file);
+  if (mark_first) cx.sloc_mark(s->line, kStmtLoopEnd, s->file);
   lower_wait_on(cx, s->file, s->line, unique, nullptr, nullptr);
-  if (!mark_first) cx.sloc_mark(s->line, kSlocBodyEnd, s->file);
+  if (!mark_first) cx.sloc_mark(s->line, kStmtLoopEnd, s->file);
   end_process_procedure(cx);
   cx.units().add_context_process(process);
 }
@@ -484,17 +484,17 @@ void lower_loop(LowerContext& cx, stmt_t* s) {
     if (label) cx.open_loop_label(label, cx.continue_label, loop_break);
     StatementList* body = cx.current_list();
     const int body_at = body->get_statement_count();
-    cx.sloc_mark(s->line, kSlocLoopBody, s->file);
+    cx.sloc_mark(s->line, kStmtLoopBody, s->file);
     gen_statement_part(cx, loop_statements(s));
     release_temporaries_each_iteration(cx, outer, outer_at, body, body_at, lasting);
     if (step_label) {
       cx.append_stmt(create_label_location_statement(cx.env(), step_label));
       for (Statement* step : it.step) cx.append_stmt(step);
     }
-    cx.sloc_mark(s->line, kSlocBodyEnd, s->file);
+    cx.sloc_mark(s->line, kStmtLoopEnd, s->file);
     cx.pop_statement_list();
     if (it.guarded) cx.pop_if();
-    cx.sloc_mark(s->line, kSlocSubprogramOrLoop, s->file);
+    cx.sloc_mark(s->line, kStmtSubprogramStart, s->file);
   }
   cx.continue_label = saved_continue;
   cx.break_label = saved_break;
@@ -516,7 +516,7 @@ void lower_next_exit(LowerContext& cx, stmt_t* s) {
   }
   Expression* condition = loop_exit_condition(s) ? cx.expressions().condition(loop_exit_condition(s)) : nullptr;
   cx.append_stmt(jump_if(cx, condition, target));
-  cx.sloc_mark(s->line, kSlocStatement, s->file);
+  cx.sloc_mark(s->line, kStmtPlain, s->file);
 }
 
 void lower_statement(LowerContext& cx, stmt_t* s) {
@@ -530,7 +530,7 @@ void lower_statement(LowerContext& cx, stmt_t* s) {
   case STMT_REPORT: violation_call(cx, s, report_message(s), report_severity(s), kSeverityNote, -s->line); return;
   case STMT_VARIABLE_ASSIGN:
     gen_assign(cx, variable_assign_target(s), kAssignVariable, 0, variable_assign_value(s), nullptr);
-    cx.sloc_mark(s->line, kSlocStatement, s->file);
+    cx.sloc_mark(s->line, kStmtPlain, s->file);
     return;
   case STMT_SIGNAL_ASSIGN: lower_signal_assignment(cx, s); return;
   case STMT_IF: lower_if(cx, s); return;

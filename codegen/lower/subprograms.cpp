@@ -441,7 +441,7 @@ void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
   stmt_t* first = body ? body->next : nullptr;
   int line = first ? first->line : 0;
   int32_t file = first ? first->file : 0;
-  cx.sloc_mark(line, kSlocSubprogramOrLoop, file);
+  cx.sloc_mark(line, kStmtSubprogramStart, file);
 
   cx.push_level();
   // A failing initial value of a local names the body's first statement.
@@ -463,7 +463,7 @@ void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
   cx.append_stmt(create_label_location_statement(cx.env(), cx.return_label));
   release_locals(cx, *x, scope, allocated);
   release_kept_arguments(cx, *x, kept);
-  cx.sloc_mark(line, kSlocReturn, file);
+  cx.sloc_mark(line, kStmtReturn, file);
   cx.append_stmt(create_return_statement(cx.env(), cx.return_variable ? cx.load(cx.return_variable) : nullptr));
   cx.end_procedure();
 
@@ -475,7 +475,7 @@ void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
 }
 
 void lower_return(LowerContext& cx, stmt_t* s) {
-  cx.sloc_mark(s->line, kSlocReturn, s->file);
+  cx.sloc_mark(s->line, kStmtReturn, s->file);
   ExpressionLowerer* x = &cx.expressions();
   if (!cx.return_label) {
     cx.error("C0034 : Internal error gen_statement_part");
@@ -485,7 +485,7 @@ void lower_return(LowerContext& cx, stmt_t* s) {
   if (value && cx.return_variable && cx.current_subprogram)
     return_value(cx, *x, subprogram_result(cx.current_subprogram), value);
   Statement* jump = create_jump_statement(cx.env(), cx.return_label);
-  asm386::set_sloc(jump, s->line, kSlocReturn, s->file);
+  asm386::set_sloc(jump, s->line, kStmtReturn, s->file);
   cx.append_stmt(jump);
 }
 

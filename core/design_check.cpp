@@ -1,0 +1,79 @@
+#include "design_check.h"
+
+#include <string>
+#include <unordered_set>
+
+#include "ident_table.h"
+#include "messages.h"
+#include "payload_access.h"
+#include "scopes.h"
+#include "static_values.h"
+
+namespace {
+
+bool known_value_kind(int32_t kind) {
+    switch (kind) {
+    case VK_DISCRETE: case VK_PHYSICAL: case VK_REAL: case VK_STRING: case VK_REAL_ARRAY: case VK_DISCRETE_ARRAY:
+    case VK_PHYSICAL_ARRAY: case VK_RECORD: case VK_COMPOSITE_ARRAY: case VK_ACCESS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool has_regions(const symbol_t* s) {
+    switch (s->kind) {
+    case SK_ENTITY: case SK_PACKAGE: case SK_ARCHITECTURE: case SK_BLOCK: case SK_PROCESS: case SK_SUBPROGRAM:
+    case SK_GENERATE_LABEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string name_of(const symbol_t* s) {
+    const char* text = s && s->name >= 0 ? ident_name(s->name) : nullptr;
+    return text ? text : "(anonymous)";
+}
+
+class DesignCheck {
+public:
+    bool faultless() const { return faults_ == 0; }
+
+    void region(symbol_t* owner) {
+        if (!owner || !owner->payload || !seen_.insert(owner).second) return;
+        scope_t* scope = ident_scope(owner);
+        for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next)
+            if (link->symbol) symbol(link->symbol, owner);
+        if (owner->kind == SK_BLOCK)
+            for (list_cell_t* c = block_generics(owner); c; c = c->next)
+                if (c->elem) symbol(c->elem, owner);
+    }
+
+private:
+    void symbol(symbol_t* s, symbol_t* owner) {
+        if (s->kind < 0 || s->kind >= SK_KIND_COUNT) return fault(s, owner, "has no known kind");
+        if (payload_words[s->kind] > 0 && !s->payload) return fault(s, owner, "has no payload");
+        if ((s->kind == SK_CONSTANT || s->kind == SK_GENERIC || s->kind == SK_ENUM_LITERAL) &&
+            !known_value_kind(value_payload(s)->kind))
+            return fault(s, owner, "holds a value of no known kind");
+        if (has_regions(s)) region(s);
+    }
+
+    void fault(const symbol_t* s, const symbol_t* owner, const char* what) {
+        ++faults_;
+        report_error(format_message("C0034 : Internal error: check_design: %s (kind %d) declared in %s %s",
+                                    name_of(s).c_str(), s->kind, name_of(owner).c_str(), what));
+    }
+
+    std::unordered_set<const symbol_t*> seen_;
+    int faults_ = 0;
+};
+
+}  // namespace
+
+bool check_design(symbol_t* package, symbol_t* entity, symbol_t* architecture) {
+    DesignCheck check;
+    for (symbol_t* unit : {package, entity, architecture}) check.region(unit);
+    return check.faultless();
+}
