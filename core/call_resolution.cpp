@@ -83,23 +83,6 @@ static symbol_t* numeric_type_of(symbol_t* t) {
     return t && t->kind == SK_UNIVERSAL_TYPE ? t : nullptr;
 }
 
-// The type a type mark or subtype belongs to: subtypes stripped, and an
-// array subtype made from an unconstrained array type taken as that type.
-static symbol_t* declared_type(symbol_t* t) {
-    t = strip_subtypes(t);
-    while (t && t->kind == SK_CONSTRAINED_ARRAY && (t->flags & SF_FROM_UNCONSTRAINED) && array_unconstrained(t))
-        t = strip_subtypes(array_unconstrained(t));
-    return t;
-}
-
-int distinct_namesakes(symbol_t* a, symbol_t* b) {
-    symbol_t* x = declared_type(a);
-    symbol_t* y = declared_type(b);
-    if (!x || !y || x == y || x->name != y->name || x->name == ID_ANONYMOUS) return 0;
-    if (x->kind == SK_UNIVERSAL_TYPE || y->kind == SK_UNIVERSAL_TYPE) return 0;
-    return !(x->payload && x->payload == y->payload);
-}
-
 static int typed_match(symbol_t* formal_type, symbol_t* actual, int lenient) {
     if (!formal_type) return lenient;
     // Integer types all share INTEGER's representation; an operator

@@ -41,10 +41,6 @@ symbol_t* resolve_denoted(symbol_t* prefix, symbol_t* subprogram, list_cell_t* a
 int match_actuals(list_cell_t* params, list_cell_t* associations, int lenient);
 int same_length(list_cell_t* params, list_cell_t* associations);
 int32_t context_depth(symbol_t* type);
-// 1 when two types are distinct types of one name (each package's UNSIGNED
-// when numeric_std and numeric_bit are both used), which compatibility by
-// name does not tell apart.
-int distinct_namesakes(symbol_t* a, symbol_t* b);
 // When no subprogram of the name fits the actuals as they were typed: an
 // actual that is a call of an overloaded function may have another
 // interpretation whose result fits (`conv(abs(x))` with "abs" overloaded on

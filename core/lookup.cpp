@@ -307,7 +307,8 @@ symbol_t* resolve_enum_literal(int32_t name) {
 // same library unit made visible again by a use clause of its body).
 static bool same_result_type(const symbol_t* a, const symbol_t* b) {
     if (a == b) return true;
-    return a && b && a->kind == b->kind && a->name == b->name && a->name != ID_ANONYMOUS;
+    return a && b && a->kind == b->kind && a->name == b->name && a->name != ID_ANONYMOUS &&
+           !distinct_namesakes(const_cast<symbol_t*>(a), const_cast<symbol_t*>(b));
 }
 
 int profile_matches(symbol_t* s, list_cell_t* params, symbol_t* result) {
@@ -317,7 +318,9 @@ int profile_matches(symbol_t* s, list_cell_t* params, symbol_t* result) {
     list_cell_t* b = params;
     for (; a && b; a = a->next, b = b->next) {
         if (!a->elem || !b->elem || a->elem->name != b->elem->name) return 0;
-        if (!type_compatible(ident_type(a->elem), ident_type(b->elem))) return 0;
+        if (!type_compatible(ident_type(a->elem), ident_type(b->elem)) ||
+            distinct_namesakes(ident_type(a->elem), ident_type(b->elem)))
+            return 0;
     }
     return !a && !b;
 }

@@ -162,6 +162,26 @@ int types_match(symbol_t* a, symbol_t* b) {
     return match_types(a, b, 0) != error_type;
 }
 
+// The type a type mark or subtype belongs to: subtypes stripped, and an
+// array subtype made from an unconstrained array type taken as that type.
+static symbol_t* declared_type(symbol_t* t) {
+    t = strip_subtypes(t);
+    while (t && t->kind == SK_CONSTRAINED_ARRAY && (t->flags & SF_FROM_UNCONSTRAINED) && array_unconstrained(t))
+        t = strip_subtypes(array_unconstrained(t));
+    return t;
+}
+
+int distinct_namesakes(symbol_t* a, symbol_t* b) {
+    symbol_t* x = declared_type(a);
+    symbol_t* y = declared_type(b);
+    if (!x || !y || x == y || x->name != y->name || x->name == ID_ANONYMOUS) return 0;
+    if (x->kind == SK_UNIVERSAL_TYPE || y->kind == SK_UNIVERSAL_TYPE) return 0;
+    if (x->payload && x->payload == y->payload) return 0;
+    // One type read in twice (from its object file and again through a use
+    // clause) keeps the unit and library it was declared in.
+    return x->unit != y->unit || x->library != y->library;
+}
+
 int type_or_element_matches(symbol_t* a, symbol_t* b) {
     symbol_t* base = element_base_type(a);
     if (!base) return 0;

@@ -37,6 +37,10 @@ bool is_array_type(const symbol_t* t);
 // Whether two array types have the same number of dimensions and matching
 // element types: a type conversion between them keeps the value's form.
 bool same_form_arrays(symbol_t* a, symbol_t* b);
+// 1 when two types are distinct types of one name declared in different
+// units (each package's UNSIGNED when numeric_std and numeric_bit are both
+// used), which compatibility by name does not tell apart.
+int distinct_namesakes(symbol_t* a, symbol_t* b);
 int type_or_element_matches(symbol_t* a, symbol_t* b);
 symbol_t* ident_type(symbol_t* s);
 // The expected type of a literal of class 131 (BOOLEAN), 263 (INTEGER) or

@@ -168,6 +168,10 @@ Expression* ExpressionLowerer::element_value(expr_t* e, Expression* index) {
   // that is an ordinary call (`to_bitvector(s)`) has its value indexed.
   if (e->op == OP_LEAF && is_std_logic_call(e->leaf) && std_logic_operands_.count(e->leaf))
     return std_logic_element(e->leaf, index);
+  // A conversion that changes nothing stands for its operand, which may be
+  // such a call itself (`not to_stdlogicvector(to_stdulogicvector(x))`).
+  if (e->op == OP_LEAF && (!lowered_.count(e) || !lowered_[e]))
+    if (expr_t* operand = unchanged_conversion_operand(e->leaf)) return element_value(operand, index);
   auto found = lowered_.find(e);
   symbol_t* type = lowered_type_[e];
   if (found == lowered_.end() || !found->second || !is_array(type)) {

@@ -398,6 +398,9 @@ private:
   // The table of the call, "" for a conversion that returns its argument,
   // null for an ordinary call.
   const char* std_logic_table(symbol_t* call, symbol_t* argument_type);
+  // The operand of a std_logic_1164 conversion that changes no value
+  // (to_stdlogicvector of a std_ulogic_vector), or null for any other call.
+  expr_t* unchanged_conversion_operand(symbol_t* call);
   Expression* std_logic_call(Expression* target, symbol_t* call, int mode, symbol_t** type_out);
   Expression* table_lookup(const char* table, Expression* l, Expression* r, symbol_t* result_type);
   Expression* std_logic_element(symbol_t* call, Expression* index);

@@ -76,6 +76,16 @@ const char* ExpressionLowerer::std_logic_table(symbol_t* call, symbol_t* argumen
   }
 }
 
+expr_t* ExpressionLowerer::unchanged_conversion_operand(symbol_t* call) {
+  if (!is_std_logic_call(call)) return nullptr;
+  list_cell_t* args = call_args(call);
+  expr_t* first = actual_node(args ? args->elem : nullptr);
+  symbol_t* argument_type = args && args->elem ? word<symbol_t>(args->elem, ASSOC_TYPE) : nullptr;
+  if (!argument_type && first && first->op == OP_LEAF) argument_type = name_type(first->leaf);
+  const char* table = std_logic_table(call, argument_type);
+  return table && !*table ? first : nullptr;
+}
+
 Expression* ExpressionLowerer::std_logic_call(Expression* target, symbol_t* call, int mode, symbol_t** type_out) {
   symbol_t* subprogram = call_subprogram(call);
   list_cell_t* args = call_args(call);

@@ -11,6 +11,7 @@ outputs under the output directory; with --localize each of its fragments
 is run alone to name the one that differs.
 
   run.py --seeds 1-200 -j4                    200 programs, four at a time
+  run.py --family ieee --seeds 1-200          programs over the IEEE packages
   run.py --seeds 7 --keep                     one program, its files kept
   run.py --exclude whole_out,wait_zero        leave out kinds or features
   run.py --expected tests/difftest/expected_differences.txt
@@ -35,6 +36,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ieeegen  # noqa: E402
 import structgen  # noqa: E402
 import vhdlgen  # noqa: E402
 
@@ -89,16 +91,41 @@ def show(report):
     return "@%dfs %s: %s" % (time, severity, text)
 
 
+REAL_VALUE = re.compile(r"R\(([^)]*)\)")
+
+
+def same_reals(x, y):
+    """Two REAL images agree to five significant digits (REAL is single
+    precision in the suite, double in the reference)."""
+    try:
+        a, b = float(x), float(y)
+    except ValueError:
+        return x == y
+    return abs(a - b) <= 1e-5 * max(abs(a), abs(b)) + 1e-6
+
+
+def same_report(x, y):
+    """Two reports agree: the same time, severity and text, where the REAL
+    values the text marks as R(image) need only agree to five digits."""
+    if x == y:
+        return True
+    if x[:2] != y[:2]:
+        return False
+    if REAL_VALUE.sub("R()", x[2]) != REAL_VALUE.sub("R()", y[2]):
+        return False
+    return all(same_reals(a, b) for a, b in zip(REAL_VALUE.findall(x[2]), REAL_VALUE.findall(y[2])))
+
+
 def compare(ref, ours):
     """The tags whose report streams differ, each with its first difference."""
     a, b = by_tag(ref), by_tag(ours)
     diffs = {}
     for tag in sorted(set(a) | set(b)):
         x, y = a.get(tag, []), b.get(tag, [])
-        if x == y:
+        if len(x) == len(y) and all(same_report(p, q) for p, q in zip(x, y)):
             continue
         for i in range(max(len(x), len(y))):
-            if i >= len(x) or i >= len(y) or x[i] != y[i]:
+            if i >= len(x) or i >= len(y) or not same_report(x[i], y[i]):
                 diffs[tag] = (i, show(x[i]) if i < len(x) else "(no more reports)",
                               show(y[i]) if i < len(y) else "(no more reports)")
                 break
@@ -122,16 +149,16 @@ def first_problem(output):
     return lines[-1].strip() if lines else ""
 
 
-def program_design(seed, enabled, only):
-    """A program of the single-unit kinds as a design of one file."""
-    text, frags = vhdlgen.generate(seed, enabled, only)
+def program_design(generator, seed, enabled, only):
+    """A program of the single-file kinds as a design of one file."""
+    text, frags = generator.generate(seed, enabled, only)
     return structgen.Design([("work", "p.vhd", text)], "top", [], frags)
 
 
 def make_design(seed, enabled, only, family):
     if family == "structure":
         return structgen.generate(seed, enabled)
-    return program_design(seed, enabled, only)
+    return program_design(GENERATORS[family], seed, enabled, only)
 
 
 def write_design(design, work):
@@ -222,13 +249,13 @@ def classes(res):
     return sorted(set(out))
 
 
-def localize(res, enabled, bindir, timeout):
+def localize(res, enabled, bindir, timeout, family="programs"):
     """Runs each fragment of a program that stopped alone: the fragments that
     still fail name the class."""
     found = []
     for i, (tag, kind, used) in enumerate(res["fragments"]):
         idx = int(tag[1:])
-        r = check(res["seed"], enabled, {idx}, bindir, timeout)
+        r = check(res["seed"], enabled, {idx}, bindir, timeout, family=family)
         if r["status"] == "differ":
             found.append("%s %s%s: %s" % (tag, kind, (" (" + ", ".join(used) + ")") if used else "",
                                           r.get("problem") or "; ".join("%s %s" % (t, d[1]) for t, d in r["diffs"].items())))
@@ -335,8 +362,8 @@ def run_seeds(seeds, enabled, args, report=True):
     def one(seed):
         keep = os.path.join(args.out, "work-%d" % seed) if args.keep else None
         r = check(seed, enabled, None, args.bin, args.timeout, keep, args.family)
-        if r["status"] == "differ" and args.localize and r.get("problem") and args.family == "programs":
-            r["localized"] = localize(r, enabled, args.bin, args.timeout)
+        if r["status"] == "differ" and args.localize and r.get("problem") and args.family != "structure":
+            r["localized"] = localize(r, enabled, args.bin, args.timeout, args.family)
         return r
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         for r in pool.map(one, seeds):
@@ -362,12 +389,15 @@ def summary(seeds, counts, by_class):
         print("  %4d  %s  (seeds %s%s)" % (len(ss), c, ", ".join(map(str, ss[:8])), ", ..." if len(ss) > 8 else ""))
 
 
-GENERATORS = {"programs": vhdlgen, "structure": structgen}
+GENERATORS = {"programs": vhdlgen, "structure": structgen, "ieee": ieeegen}
 
 
 def family_of(name):
     """The family of generator whose kind or feature a name is."""
-    return "structure" if name in structgen.ALL else "programs"
+    for family in ("structure", "ieee"):
+        if name in GENERATORS[family].ALL:
+            return family
+    return "programs"
 
 
 def alone(name):
@@ -419,7 +449,8 @@ def main():
     ap.add_argument("--count", type=int, help="with --start: this many seeds")
     ap.add_argument("--start", type=int, default=1, help="first seed when --count is given")
     ap.add_argument("--family", choices=sorted(GENERATORS), default="programs",
-                    help="programs: single-unit programs; structure: designs of several units, files and libraries")
+                    help="programs: single-unit programs; structure: designs of several units, files and libraries; "
+                         "ieee: programs over std_logic_1164, numeric_std, numeric_bit and math_real")
     ap.add_argument("--groups", help="kinds and features to use (default: all of the family)")
     ap.add_argument("--exclude", default="", help="kinds and features to leave out")
     ap.add_argument("--expected", help="expected-differences list: leave out what it names")
@@ -453,7 +484,7 @@ def main():
             print(e, file=sys.stderr)
             return 2
     # an expected-differences list names the classes of both families
-    unknown = (enabled | excluded) - set(vhdlgen.ALL) - set(structgen.ALL)
+    unknown = (enabled | excluded) - set(vhdlgen.ALL) - set(structgen.ALL) - set(ieeegen.ALL)
     if unknown or enabled - set(gen.ALL):
         print("unknown kinds or features: %s (see --list)" % ", ".join(sorted(unknown | (enabled - set(gen.ALL)))),
               file=sys.stderr)
