@@ -6,7 +6,8 @@
 #   exit N            how the program ended
 # Usage: ornvale_session.sh ORNVALE SCRATCH_DIR [KEYS...] -- [ARGS...]
 # Each KEYS word is sent to the main frame with xdotool after it is shown
-# (and the screenshot taken); ARGS go to the program. Environment:
+# (and the screenshot taken), but "wait:NAME", which waits for a window
+# named NAME; ARGS go to the program. Environment:
 #   PROBES="x,y x,y"  pixels to report from SCRATCH_DIR/screenshot.png
 #   WAIT_SECONDS      how long to wait for each step (default 300)
 #   KEY_SECONDS       how long a key may take to change what is shown (default 60)
@@ -95,8 +96,14 @@ fi
 
 # Each key opens or closes a menu or a dialog; one that changed nothing is
 # sent again (see key_changing_windows).
+# A word "wait:NAME" waits for a window named NAME to show before the next
+# key (a window that shows late would take the keys meant for the frame).
+window_named_shown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
 for key in "${keys[@]}"; do
-    key_changing_windows "$key_seconds" "$window" "$key" || echo "no change by $key"
+    case $key in
+    wait:*) poll window_named_shown "${key#wait:}" || echo "missing ${key#wait:}" ;;
+    *) key_changing_windows "$key_seconds" "$window" "$key" || echo "no change by $key" ;;
+    esac
 done
 
 if [ -n "${AFTER_KEYS_WINDOW:-}" ]; then

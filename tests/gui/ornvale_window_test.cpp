@@ -269,8 +269,8 @@ namespace {
 TEST(OrnvaleWindow, ExitWithTheHelpViewerOpenEndsTheProgram) {
     SKIP_WITHOUT_DISPLAY_TOOLS();
     ScratchDir home;
-    session s = run_session(home, {"alt+h", "h", "alt+f", "x"}, {}, "", {{"EXIT_SECONDS", "240"}});
-    EXPECT_FALSE(s.has("no change by h")) << describe(s);
+    session s = run_session(home, {"alt+h", "h", "wait:^Tessaron Help$", "alt+f", "x"}, {}, "", {{"EXIT_SECONDS", "240"}});
+    EXPECT_FALSE(s.has("missing ^Tessaron Help$")) << describe(s);
     EXPECT_NE(s.run.out.find("ended by itself\n"), std::string::npos) << describe(s);
     EXPECT_EQ(s.facts["exit"], std::vector<int>{0}) << describe(s);
     // The layout was written as on every exit.
