@@ -89,12 +89,13 @@ symbol_t* make_driver(LowerContext& cx, symbol_t* signal) {
   return driver;
 }
 
-// The bytes of the signal that a name assigns; the whole signal when the
-// name's part is not static (its process then drives all of it).
+// The bytes of the signal that a name assigns: those of its longest static
+// prefix (a process assigning o(j) in a loop drives all of o, and only o).
 std::pair<int, int> extent_of(LowerContext& cx, symbol_t* name, symbol_t* signal) {
-  if (!has_static_position(name)) return {0, part_size(cx, signal)};
-  int offset = calc_address(cx, name);
-  return {offset, offset + part_size(cx, name)};
+  symbol_t* part = static_position_prefix(name);
+  if (!part || !has_static_position(part)) return {0, part_size(cx, signal)};
+  int offset = calc_address(cx, part);
+  return {offset, offset + part_size(cx, part)};
 }
 
 // An unresolved signal may have one driver per part: reports the
@@ -107,8 +108,8 @@ void check_single_driver(LowerContext& cx, symbol_t* name, symbol_t* signal) {
 }
 
 // The elements of an array driver that its process assigns, in storage
-// order; false when some assigned part is not static (the process then
-// drives every element).
+// order (of each name, those of its longest static prefix); false when the
+// driver is not an array or some name's prefix is the whole driver.
 bool driven_elements(LowerContext& cx, symbol_t* driver, std::vector<bool>* marks) {
   symbol_t* type = ident_type(driver);
   if (!is_array_type(type)) return false;
@@ -119,9 +120,10 @@ bool driven_elements(LowerContext& cx, symbol_t* driver, std::vector<bool>* mark
   if (element_size <= 0 || total <= 0) return false;
   marks->assign(static_cast<size_t>(total / element_size), false);
   for (symbol_t* target : cx.drivers().targets_of(driver)) {
-    if (!has_static_position(target)) return false;
-    int offset = calc_address(cx, target);
-    int end = offset + part_size(cx, target);
+    symbol_t* part = static_position_prefix(target);
+    if (part == object_of_name(target) || !has_static_position(part)) return false;
+    int offset = calc_address(cx, part);
+    int end = offset + part_size(cx, part);
     for (int k = offset / element_size; k * element_size < end && k < static_cast<int>(marks->size()); ++k)
       (*marks)[static_cast<size_t>(k)] = true;
   }

@@ -628,6 +628,13 @@ static bool names_part_of(expr_t* e, symbol_t* object) {
   }
 }
 
+// Whether the name is that of the object an access value designates
+// (p.all), through aliases.
+static bool names_designated_object(symbol_t* name) {
+  while (name && name->kind == SK_ALIAS) name = alias_name(name);
+  return name && name->kind == SK_SELECTED_NAME && !(name->flags & SF_NAME_SUFFIX);
+}
+
 void ExpressionLowerer::assign_variable(symbol_t* target, expr_t* e) {
   symbol_t* type = name_type(target);
   Expression* address = name_address(target);
@@ -650,11 +657,13 @@ void ExpressionLowerer::assign_variable(symbol_t* target, expr_t* e) {
     return;
   }
   // A variable parameter of an unconstrained type keeps its actual's bounds
-  // and storage: the value is copied into them.
+  // and storage, and so does the object an access value designates (its
+  // allocator gave it its bounds): the value is copied into them.
   symbol_t* object = object_of_name(target);
   bool parameter = object && object->kind == SK_VARIABLE && (object->flags & kInterfaceObject);
   symbol_t* base = strip_subtypes(type);
-  if (base && base->kind == SK_UNCONSTRAINED_ARRAY && !is_constrained_type(type) && !parameter) {
+  if (base && base->kind == SK_UNCONSTRAINED_ARRAY && !is_constrained_type(type) && !parameter &&
+      !names_designated_object(target)) {
     adopt_array(address, v, value_type ? value_type : type);
     return;
   }

@@ -83,6 +83,15 @@ bool has_static_position(symbol_t* name) {
   }
 }
 
+symbol_t* static_position_prefix(symbol_t* name) {
+  if (!name || has_static_position(name)) return name;
+  switch (name->kind) {
+  case SK_ALIAS: return static_position_prefix(alias_name(name));
+  case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME: return static_position_prefix(name_prefix(name));
+  default: return name;
+  }
+}
+
 bool slice_position(symbol_t* slice, int32_t* position, int32_t* length) {
   range_t* r = prefix_positions(name_prefix(slice), 0);
   range_t* s = folded_range(slice_range(slice));

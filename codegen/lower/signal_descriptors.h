@@ -53,6 +53,10 @@ int part_size(LowerContext& cx, symbol_t* name);
 // object (calc_address and part_size give it): is_static_part, with
 // indexes and slice bounds that fold now (folded_bound) as well.
 bool has_static_position(symbol_t* name);
+// The longest prefix of the name that has a static position: the name
+// itself when it has one; of o(j) with j a loop index, o (through an alias,
+// the part of the actual the alias names); at worst the whole object.
+symbol_t* static_position_prefix(symbol_t* name);
 // The position of a static slice's left element in its prefix's index
 // range (counted from the left bound) and its length (never negative);
 // false when the slice is not static.
