@@ -41,14 +41,6 @@ word_t* binding_of(const symbol_t* instance) {
 // cells are never linked into an instance's map.
 list_cell_t* fresh_copy(const symbol_t* a) { return new_list_cell(clone_symbol(a), nullptr); }
 
-list_cell_t* new_association(int32_t form, expr_t* e, symbol_t* name, symbol_t* type) {
-    symbol_t* a = new_symbol(SK_ASSOCIATION);
-    a->payload[ASSOC_FORM] = form;
-    set_word(a, ASSOC_EXPR, e);
-    set_word(a, ASSOC_NAME, name);
-    set_word(a, ASSOC_TYPE, type);
-    return new_list_cell(a, nullptr);
-}
 
 
 // In a binding indication a local's name denotes the component's formal,
@@ -258,6 +250,15 @@ int static_equal(expr_t* a, expr_t* b) {
 
 }  // namespace
 
+list_cell_t* new_association(int32_t form, expr_t* e, symbol_t* name, symbol_t* type) {
+    symbol_t* a = new_symbol(SK_ASSOCIATION);
+    a->payload[ASSOC_FORM] = form;
+    set_word(a, ASSOC_EXPR, e);
+    set_word(a, ASSOC_NAME, name);
+    set_word(a, ASSOC_TYPE, type);
+    return new_list_cell(a, nullptr);
+}
+
 map_binding_texts_t map_binding_texts = analyzer_map_binding_texts;
 
 symbol_t* bound_entity(const word_t* binding) {
@@ -414,7 +415,16 @@ void map_generic_binding(symbol_t* instance) {
             if (actual->payload) actual->payload[payload_word::object_number] = 0;
             actual->name = ID_ANONYMOUS;
             if (actual->kind == SK_GENERIC) actual->kind = SK_CONSTANT;
-            pend(e, new_association(FORM_NAME, nullptr, actual, ident_type(g)));
+            // A generic of an unconstrained array type takes the bounds of
+            // its default (a literal of its own subtype).
+            symbol_t* type = ident_type(g);
+            symbol_t* default_type = default_expr->op == OP_LEAF && default_expr->leaf ? ident_type(default_expr->leaf)
+                                                                                          : nullptr;
+            if (type && !is_constrained_type(type) && default_type && is_constrained_type(default_type)) {
+                type = default_type;
+                value_payload(actual)->type = type;
+            }
+            pend(e, new_association(FORM_NAME, nullptr, actual, type));
         } else {
             pend(e, new_association(FORM_EXPR, default_expr, nullptr, ident_type(g)));
         }
