@@ -60,6 +60,19 @@ symbol_t* component_formal(list_cell_t* formals, const symbol_t* s) {
 
 bool is_component_formal(list_cell_t* formals, const symbol_t* s) { return component_formal(formals, s) != nullptr; }
 
+// A constant whose value is known when the design is elaborated (a
+// deferred constant whose full declaration calls a function).
+bool has_elaboration_value(const symbol_t* s) { return s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY); }
+
+// A binding's generic actual is globally static: static, or operators over
+// such and over constants known when the design is elaborated.
+bool globally_static(expr_t* e) {
+    if (!e) return false;
+    if (is_static_expr(e)) return true;
+    if (e->op != OP_LEAF) return (!e->left || globally_static(e->left)) && (!e->right || globally_static(e->right));
+    return e->leaf && has_elaboration_value(e->leaf);
+}
+
 // The value an instance gives a generic of its component: the actual of
 // its generic map, else the generic's default. Null when left open.
 expr_t* instance_generic_value(symbol_t* instance, list_cell_t* local_generics, const symbol_t* generic) {
@@ -82,6 +95,7 @@ expr_t* instance_generic_value(symbol_t* instance, list_cell_t* local_generics, 
 // map was routed onto the entity's generics (whose order and designators
 // the routed map no longer keeps), with that routed map.
 struct component_generic_values {
+    list_cell_t* noted_from = nullptr;  // the instance's map they were read from
     list_cell_t* routed = nullptr;
     std::vector<std::pair<const symbol_t*, expr_t*>> values;
 };
@@ -90,15 +104,18 @@ std::unordered_map<const symbol_t*, component_generic_values> routed_generic_val
 void note_component_generic_values(symbol_t* instance, list_cell_t* local_generics) {
     component_generic_values& noted = routed_generic_values[instance];
     noted.values.clear();
+    noted.noted_from = instance_generic_map(instance);
     for (list_cell_t* g = local_generics; g; g = g->next)
         if (g->elem) noted.values.push_back({g->elem, instance_generic_value(instance, local_generics, g->elem)});
 }
 
-// The value the instance gives a generic of its component, also once its
-// generic map was routed.
+// The value the instance gives a generic of its component, also while and
+// once its generic map is routed (routing drops the designators of the
+// associations it moves).
 expr_t* component_generic_value(symbol_t* instance, list_cell_t* local_generics, const symbol_t* generic) {
     auto noted = routed_generic_values.find(instance);
-    if (noted == routed_generic_values.end() || noted->second.routed != instance_generic_map(instance))
+    list_cell_t* map = instance_generic_map(instance);
+    if (noted == routed_generic_values.end() || (noted->second.routed != map && noted->second.noted_from != map))
         return instance_generic_value(instance, local_generics, generic);
     for (const auto& [formal, value] : noted->second.values)
         if (formal == generic) return value;
@@ -378,7 +395,7 @@ void map_generic_binding(symbol_t* instance) {
         if (form == FORM_EXPR) {
             symbol_t* e = find_assoc(formal_generics, a, k);
             if (!e) continue;
-            if (is_static_expr(word<expr_t>(a, ASSOC_EXPR))) {
+            if (globally_static(word<expr_t>(a, ASSOC_EXPR))) {
                 list_cell_t* cell = fresh_copy(a);
                 expr_t* actual = word<expr_t>(cell->elem, ASSOC_EXPR);
                 set_word(cell->elem, ASSOC_EXPR, with_instance_generics(actual, instance, local_generics));
@@ -389,7 +406,8 @@ void map_generic_binding(symbol_t* instance) {
             symbol_t* e = find_assoc(formal_generics, a, k);
             if (!e) continue;
             symbol_t* named = word(a, ASSOC_NAME);
-            if (named && named->kind != SK_CONSTANT && named->kind != SK_GENERIC && named->kind != SK_ENUM_LITERAL)
+            if (named && named->kind != SK_CONSTANT && named->kind != SK_GENERIC && named->kind != SK_ENUM_LITERAL &&
+                !has_elaboration_value(named))
                 report_error("C0053 : Generic map aspect must contain static expressions");
             pend(e, fresh_copy(a));
         }

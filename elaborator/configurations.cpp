@@ -12,6 +12,7 @@
 #include "copying.h"
 #include "elab_messages.h"
 #include "elab_scopes.h"
+#include "folding.h"  // OP_LEAF
 #include "generic_values.h"
 #include "ident_table.h"
 #include "instances.h"
@@ -719,6 +720,51 @@ void resolve_association_types(list_cell_t* map, list_cell_t* formals) {
     }
 }
 
+// A configuration analysed from a file of its own reads the component's
+// generics in its binding's expressions (G => G + 100) through references
+// of its own file: they become the generics of the component the instance
+// is declared with, as in a configuration of the architecture's own file.
+void read_component_generics(expr_t* e, symbol_t* component) {
+    if (!e) return;
+    if (e->op == OP_LEAF && e->leaf && (e->leaf->kind == SK_EXTERNAL_REF || e->leaf->kind == SK_GENERIC))
+        for (list_cell_t* g = component_generics(component); g; g = g->next)
+            if (g->elem && g->elem != e->leaf && g->elem->name == e->leaf->name) e->leaf = g->elem;
+    read_component_generics(e->left, component);
+    read_component_generics(e->right, component);
+}
+
+// The declaration an external reference names: in the design, else in a
+// package of its object file not yet loaded into the design.
+symbol_t* referenced_declaration(symbol_t* ref) {
+    symbol_t* target = counterpart_in_design(ref);
+    return target ? target : package_declaration(ref);
+}
+
+// The actuals of an instance's map read declarations of other files (a
+// constant of a package analysed before) through references of the
+// instance's file: routed again here, before the design's references are
+// resolved, they read the loaded declarations.
+void resolve_actual_references(expr_t* e) {
+    if (!e) return;
+    if (e->op == OP_LEAF && e->leaf && e->leaf->kind == SK_EXTERNAL_REF)
+        if (symbol_t* target = referenced_declaration(e->leaf)) e->leaf = target;
+    resolve_actual_references(e->left);
+    resolve_actual_references(e->right);
+}
+void resolve_actual_references(list_cell_t* map) {
+    for (list_cell_t* c = map; c; c = c->next) {
+        symbol_t* a = c->elem;
+        if (!a || !a->payload) continue;
+        if (assoc_form(a) == FORM_NAME) {
+            symbol_t* actual = assoc_name(a);
+            symbol_t* target = actual && actual->kind == SK_EXTERNAL_REF ? referenced_declaration(actual) : nullptr;
+            if (target) set_word(a->payload, payload_word::assoc_name, target);
+        } else if (assoc_form(a) != FORM_OPEN) {
+            resolve_actual_references(assoc_expr(a));
+        }
+    }
+}
+
 void configure_instance(decl_link_t* link) {
     symbol_t* original = link->symbol;
     symbol_t* instance = clone_symbol(original);
@@ -749,6 +795,12 @@ void configure_instance(decl_link_t* link) {
         // the configuration specification takes the component the instance is declared with.
         if (component && component->kind == SK_COMPONENT && component_of(config_spec) != component)
             set_word(config_spec->payload, payload_word::spec_component, component);
+        if (binding && component) {
+            for (list_cell_t* c = word_at<list_cell_t>(binding, BINDING_GENERIC_MAP); c; c = c->next)
+                if (c->elem && c->elem->payload && assoc_form(c->elem) == FORM_EXPR)
+                    read_component_generics(assoc_expr(c->elem), component);
+            resolve_actual_references(word_at<list_cell_t>(binding, BINDING_GENERIC_MAP));
+        }
         symbol_t* previous = instance_spec(instance);
         if (is_applied(config_spec) && !routed_instances.count(original) &&
             add_incremental_bindings(instance, original, config_spec, previous)) {
@@ -760,6 +812,7 @@ void configure_instance(decl_link_t* link) {
             unroute_maps(instance, original, component, previous);
         set_instance_spec(instance, config_spec);
         if (is_applied(config_spec)) {
+            resolve_actual_references(instance_generic_map(instance));
             if (symbol_t* entity = bound_entity(binding_of(config_spec))) {
                 resolve_association_types(instance_port_map(instance), entity_ports(entity));
                 resolve_association_types(instance_generic_map(instance), entity_generics(entity));
