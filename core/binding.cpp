@@ -341,8 +341,10 @@ static void bind_instance(symbol_t* instance, int* ok) {
         else if (*ok)
             report_warning(format_message("C0007 : Architecture has unbound instances (ex. %s)", ident_name(instance->name)));
     }
+    // An instance left unbound here (a configuration declaration may bind
+    // it later) does not keep the instances after it from being routed.
     *ok = *ok && config_spec != nullptr;
-    if (*ok) {
+    if (config_spec) {
         // A configuration declaration may still supply a generic that a
         // default binding leaves open; the elaborator reports those that
         // stay open.

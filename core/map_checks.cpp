@@ -41,14 +41,6 @@ word_t* binding_of(const symbol_t* instance) {
 // cells are never linked into an instance's map.
 list_cell_t* fresh_copy(const symbol_t* a) { return new_list_cell(clone_symbol(a), nullptr); }
 
-list_cell_t* new_association(int32_t form, expr_t* e, symbol_t* name, symbol_t* type) {
-    symbol_t* a = new_symbol(SK_ASSOCIATION);
-    a->payload[ASSOC_FORM] = form;
-    set_word(a, ASSOC_EXPR, e);
-    set_word(a, ASSOC_NAME, name);
-    set_word(a, ASSOC_TYPE, type);
-    return new_list_cell(a, nullptr);
-}
 
 
 // In a binding indication a local's name denotes the component's formal,
@@ -67,6 +59,19 @@ symbol_t* component_formal(list_cell_t* formals, const symbol_t* s) {
 }
 
 bool is_component_formal(list_cell_t* formals, const symbol_t* s) { return component_formal(formals, s) != nullptr; }
+
+// A constant whose value is known when the design is elaborated (a
+// deferred constant whose full declaration calls a function).
+bool has_elaboration_value(const symbol_t* s) { return s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY); }
+
+// A binding's generic actual is globally static: static, or operators over
+// such and over constants known when the design is elaborated.
+bool globally_static(expr_t* e) {
+    if (!e) return false;
+    if (is_static_expr(e)) return true;
+    if (e->op != OP_LEAF) return (!e->left || globally_static(e->left)) && (!e->right || globally_static(e->right));
+    return e->leaf && has_elaboration_value(e->leaf);
+}
 
 // The value an instance gives a generic of its component: the actual of
 // its generic map, else the generic's default. Null when left open.
@@ -90,6 +95,7 @@ expr_t* instance_generic_value(symbol_t* instance, list_cell_t* local_generics, 
 // map was routed onto the entity's generics (whose order and designators
 // the routed map no longer keeps), with that routed map.
 struct component_generic_values {
+    list_cell_t* noted_from = nullptr;  // the instance's map they were read from
     list_cell_t* routed = nullptr;
     std::vector<std::pair<const symbol_t*, expr_t*>> values;
 };
@@ -98,15 +104,18 @@ std::unordered_map<const symbol_t*, component_generic_values> routed_generic_val
 void note_component_generic_values(symbol_t* instance, list_cell_t* local_generics) {
     component_generic_values& noted = routed_generic_values[instance];
     noted.values.clear();
+    noted.noted_from = instance_generic_map(instance);
     for (list_cell_t* g = local_generics; g; g = g->next)
         if (g->elem) noted.values.push_back({g->elem, instance_generic_value(instance, local_generics, g->elem)});
 }
 
-// The value the instance gives a generic of its component, also once its
-// generic map was routed.
+// The value the instance gives a generic of its component, also while and
+// once its generic map is routed (routing drops the designators of the
+// associations it moves).
 expr_t* component_generic_value(symbol_t* instance, list_cell_t* local_generics, const symbol_t* generic) {
     auto noted = routed_generic_values.find(instance);
-    if (noted == routed_generic_values.end() || noted->second.routed != instance_generic_map(instance))
+    list_cell_t* map = instance_generic_map(instance);
+    if (noted == routed_generic_values.end() || (noted->second.routed != map && noted->second.noted_from != map))
         return instance_generic_value(instance, local_generics, generic);
     for (const auto& [formal, value] : noted->second.values)
         if (formal == generic) return value;
@@ -258,6 +267,15 @@ int static_equal(expr_t* a, expr_t* b) {
 
 }  // namespace
 
+list_cell_t* new_association(int32_t form, expr_t* e, symbol_t* name, symbol_t* type) {
+    symbol_t* a = new_symbol(SK_ASSOCIATION);
+    a->payload[ASSOC_FORM] = form;
+    set_word(a, ASSOC_EXPR, e);
+    set_word(a, ASSOC_NAME, name);
+    set_word(a, ASSOC_TYPE, type);
+    return new_list_cell(a, nullptr);
+}
+
 map_binding_texts_t map_binding_texts = analyzer_map_binding_texts;
 
 symbol_t* bound_entity(const word_t* binding) {
@@ -377,7 +395,7 @@ void map_generic_binding(symbol_t* instance) {
         if (form == FORM_EXPR) {
             symbol_t* e = find_assoc(formal_generics, a, k);
             if (!e) continue;
-            if (is_static_expr(word<expr_t>(a, ASSOC_EXPR))) {
+            if (globally_static(word<expr_t>(a, ASSOC_EXPR))) {
                 list_cell_t* cell = fresh_copy(a);
                 expr_t* actual = word<expr_t>(cell->elem, ASSOC_EXPR);
                 set_word(cell->elem, ASSOC_EXPR, with_instance_generics(actual, instance, local_generics));
@@ -388,7 +406,8 @@ void map_generic_binding(symbol_t* instance) {
             symbol_t* e = find_assoc(formal_generics, a, k);
             if (!e) continue;
             symbol_t* named = word(a, ASSOC_NAME);
-            if (named && named->kind != SK_CONSTANT && named->kind != SK_GENERIC && named->kind != SK_ENUM_LITERAL)
+            if (named && named->kind != SK_CONSTANT && named->kind != SK_GENERIC && named->kind != SK_ENUM_LITERAL &&
+                !has_elaboration_value(named))
                 report_error("C0053 : Generic map aspect must contain static expressions");
             pend(e, fresh_copy(a));
         }
@@ -414,7 +433,16 @@ void map_generic_binding(symbol_t* instance) {
             if (actual->payload) actual->payload[payload_word::object_number] = 0;
             actual->name = ID_ANONYMOUS;
             if (actual->kind == SK_GENERIC) actual->kind = SK_CONSTANT;
-            pend(e, new_association(FORM_NAME, nullptr, actual, ident_type(g)));
+            // A generic of an unconstrained array type takes the bounds of
+            // its default (a literal of its own subtype).
+            symbol_t* type = ident_type(g);
+            symbol_t* default_type = default_expr->op == OP_LEAF && default_expr->leaf ? ident_type(default_expr->leaf)
+                                                                                          : nullptr;
+            if (type && !is_constrained_type(type) && default_type && is_constrained_type(default_type)) {
+                type = default_type;
+                value_payload(actual)->type = type;
+            }
+            pend(e, new_association(FORM_NAME, nullptr, actual, type));
         } else {
             pend(e, new_association(FORM_EXPR, default_expr, nullptr, ident_type(g)));
         }

@@ -11,6 +11,8 @@
 // The new map: for each formal in order the association cell pending on it
 // (which is then cleared), or a new open association.
 void copy_assoc_list(list_cell_t** map, list_cell_t* formals);
+// A new association of the form (expression, name, type given) in a cell.
+list_cell_t* new_association(int32_t form, expr_t* e, symbol_t* name, symbol_t* type);
 // The messages of map_generic_binding and map_port_binding. Each text gets
 // the actual's 1-based position (where it has a %d) and the instance's name
 // as arguments; a text may leave either out. The analyzer's texts name the

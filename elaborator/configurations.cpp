@@ -12,6 +12,7 @@
 #include "copying.h"
 #include "elab_messages.h"
 #include "elab_scopes.h"
+#include "folding.h"  // OP_LEAF
 #include "generic_values.h"
 #include "ident_table.h"
 #include "instances.h"
@@ -516,34 +517,68 @@ int32_t item_line(scope_t* decls, const symbol_t* config_spec) {
 
 list_cell_t* default_map(list_cell_t* formals) { return formals ? make_assoc_list(formals) : nullptr; }
 
-// The analyzer routed the instance's generic map through the default
-// binding it found: the map lists the default entity's generics in order,
-// without formal designators. A configuration declaration binding another
-// way routes the map of the component's generics: each takes the
-// association of the entity generic of its name (an open one without).
-void unroute_default_generics(symbol_t* instance, symbol_t* component, const symbol_t* previous) {
-    word_t* binding = previous ? binding_of(previous) : nullptr;
-    symbol_t* entity = binding ? word_at(binding, BINDING_UNIT) : nullptr;
-    if (!entity || entity->kind != SK_ENTITY || !component) return;
-    list_cell_t* map = instance_generic_map(instance);
-    int32_t count = 0;
-    list_cell_t* generic = entity_generics(entity);
-    for (list_cell_t* c = map; c; c = c->next, generic = generic ? generic->next : nullptr, ++count)
-        if (!generic || !c->elem || !c->elem->payload || word_at<word_t>(c->elem->payload, payload_word::assoc_formal))
-            return;
-    if (generic || count == 0) return;
+// The analyzer routed the instance's maps through the binding it found
+// (a configuration specification, or the default binding): each map lists the
+// associations of that entity's formals in order, without formal
+// designators. A configuration declaration binding another way routes the
+// maps of the component's formals again: each component formal takes the
+// association of the entity formal the earlier binding gave it to; one that
+// binding left out, the instance's actual kept apart for it (a port), else
+// `unrouted` (null: left as it is). Null when the routed map cannot be read
+// back so (a binding reading parts of component formals).
+list_cell_t* unrouted_map(list_cell_t* routed, list_cell_t* component_formals, list_cell_t* binding_map,
+                          list_cell_t* entity_formals, const std::vector<unrouted_port_t>* kept_apart,
+                          list_cell_t* (*unrouted)(symbol_t* formal)) {
+    std::vector<symbol_t*> by_entity_formal;
+    list_cell_t* e = entity_formals;
+    for (list_cell_t* c = routed; c; c = c->next, e = e->next) {
+        if (!e || !c->elem || !c->elem->payload || assoc_formal(c->elem)) return nullptr;
+        by_entity_formal.push_back(c->elem);
+    }
+    if (e || by_entity_formal.empty()) return nullptr;
+    for (list_cell_t* c = binding_map; c; c = c->next)
+        if (c->elem && c->elem->payload && assoc_form(c->elem) == FORM_NAME && assoc_name(c->elem) &&
+            assoc_name(c->elem)->kind == SK_AGGREGATE)
+            return nullptr;
     list_cell_t* out = nullptr;
     list_cell_t** tail = &out;
-    for (list_cell_t* g = component_generics(component); g; g = g->next) {
+    for (list_cell_t* f = component_formals; f; f = f->next) {
+        if (!f->elem) return nullptr;
         symbol_t* association = nullptr;
-        list_cell_t* c = map;
-        for (list_cell_t* e = entity_generics(entity); e && c; e = e->next, c = c->next)
-            if (g->elem && e->elem && e->elem->name == g->elem->name) association = c->elem;
-        list_cell_t* cell = association ? new_list_cell(association, nullptr) : default_map(new_list_cell(g->elem, nullptr));
+        int32_t position = 0;
+        if (symbol_t* through = binding_association_of(binding_map, f->elem, &position)) {
+            symbol_t* formal = find_assoc(entity_formals, through, position);
+            int32_t index = 0;
+            for (list_cell_t* g = entity_formals; g && g->elem != formal; g = g->next) ++index;
+            if (formal && index < (int32_t)by_entity_formal.size()) association = by_entity_formal[index];
+        }
+        for (const unrouted_port_t& u : kept_apart ? *kept_apart : std::vector<unrouted_port_t>{})
+            if (!association && u.port_name == f->elem->name) association = u.association;
+        list_cell_t* cell = association ? new_list_cell(association, nullptr) : unrouted(f->elem);
         *tail = cell;
         tail = &cell->next;
     }
-    set_instance_generic_map(instance, out);
+    return out;
+}
+
+// A component generic the earlier binding did not route names itself: its
+// value is the component's default. A port is open.
+list_cell_t* unrouted_generic(symbol_t* generic) { return default_map(new_list_cell(generic, nullptr)); }
+list_cell_t* unrouted_port(symbol_t*) { return new_association(FORM_OPEN, nullptr, nullptr, nullptr); }
+
+void unroute_maps(symbol_t* instance, const symbol_t* original, symbol_t* component, const symbol_t* previous) {
+    word_t* binding = previous ? binding_of(previous) : nullptr;
+    symbol_t* entity = binding ? word_at(binding, BINDING_UNIT) : nullptr;
+    if (!entity || entity->kind != SK_ENTITY || !component) return;
+    if (list_cell_t* generics = unrouted_map(instance_generic_map(instance), component_generics(component),
+                                             word_at<list_cell_t>(binding, BINDING_GENERIC_MAP),
+                                             entity_generics(entity), nullptr, unrouted_generic))
+        set_instance_generic_map(instance, generics);
+    auto kept = unrouted_ports.find(original);
+    if (list_cell_t* ports = unrouted_map(instance_port_map(instance), component_ports(component),
+                                          word_at<list_cell_t>(binding, BINDING_PORT_MAP), entity_ports(entity),
+                                          kept == unrouted_ports.end() ? nullptr : &kept->second, unrouted_port))
+        set_instance_port_map(instance, ports);
 }
 
 // The cell of a map in the formals' order that an association of an
@@ -685,6 +720,51 @@ void resolve_association_types(list_cell_t* map, list_cell_t* formals) {
     }
 }
 
+// A configuration analysed from a file of its own reads the component's
+// generics in its binding's expressions (G => G + 100) through references
+// of its own file: they become the generics of the component the instance
+// is declared with, as in a configuration of the architecture's own file.
+void read_component_generics(expr_t* e, symbol_t* component) {
+    if (!e) return;
+    if (e->op == OP_LEAF && e->leaf && (e->leaf->kind == SK_EXTERNAL_REF || e->leaf->kind == SK_GENERIC))
+        for (list_cell_t* g = component_generics(component); g; g = g->next)
+            if (g->elem && g->elem != e->leaf && g->elem->name == e->leaf->name) e->leaf = g->elem;
+    read_component_generics(e->left, component);
+    read_component_generics(e->right, component);
+}
+
+// The declaration an external reference names: in the design, else in a
+// package of its object file not yet loaded into the design.
+symbol_t* referenced_declaration(symbol_t* ref) {
+    symbol_t* target = counterpart_in_design(ref);
+    return target ? target : package_declaration(ref);
+}
+
+// The actuals of an instance's map read declarations of other files (a
+// constant of a package analysed before) through references of the
+// instance's file: routed again here, before the design's references are
+// resolved, they read the loaded declarations.
+void resolve_actual_references(expr_t* e) {
+    if (!e) return;
+    if (e->op == OP_LEAF && e->leaf && e->leaf->kind == SK_EXTERNAL_REF)
+        if (symbol_t* target = referenced_declaration(e->leaf)) e->leaf = target;
+    resolve_actual_references(e->left);
+    resolve_actual_references(e->right);
+}
+void resolve_actual_references(list_cell_t* map) {
+    for (list_cell_t* c = map; c; c = c->next) {
+        symbol_t* a = c->elem;
+        if (!a || !a->payload) continue;
+        if (assoc_form(a) == FORM_NAME) {
+            symbol_t* actual = assoc_name(a);
+            symbol_t* target = actual && actual->kind == SK_EXTERNAL_REF ? referenced_declaration(actual) : nullptr;
+            if (target) set_word(a->payload, payload_word::assoc_name, target);
+        } else if (assoc_form(a) != FORM_OPEN) {
+            resolve_actual_references(assoc_expr(a));
+        }
+    }
+}
+
 void configure_instance(decl_link_t* link) {
     symbol_t* original = link->symbol;
     symbol_t* instance = clone_symbol(original);
@@ -698,17 +778,29 @@ void configure_instance(decl_link_t* link) {
     if (by_iteration != iteration_specs.end()) config_spec = by_iteration->second;
     else if (component) config_spec = configuring_spec(instance->name, component);
     if (config_spec) {
+        // A binding without a map associates each formal of the bound
+        // entity with the component's formal of the same name.
         word_t* binding = binding_of(config_spec);
-        if (binding && !binding[BINDING_GENERIC_MAP])
-            binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(default_map(component_generics(component)));
-        if (binding && !binding[BINDING_PORT_MAP])
-            binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(default_map(component_ports(component)));
+        symbol_t* bound = binding ? bound_entity(binding) : nullptr;
+        current_instance_name = instance->name;
+        if (binding && !binding[BINDING_GENERIC_MAP] && component_generics(component))
+            binding[BINDING_GENERIC_MAP] = reinterpret_cast<word_t>(
+                default_binding_map(component_generics(component), bound ? entity_generics(bound) : nullptr));
+        if (binding && !binding[BINDING_PORT_MAP] && component_ports(component))
+            binding[BINDING_PORT_MAP] = reinterpret_cast<word_t>(
+                default_binding_map(component_ports(component), bound ? entity_ports(bound) : nullptr));
         // A configuration analysed from a file of its own names a copy of
         // the component that its file holds, whose port types read the
         // component's generics through references no loaded unit declares:
         // the configuration specification takes the component the instance is declared with.
         if (component && component->kind == SK_COMPONENT && component_of(config_spec) != component)
             set_word(config_spec->payload, payload_word::spec_component, component);
+        if (binding && component) {
+            for (list_cell_t* c = word_at<list_cell_t>(binding, BINDING_GENERIC_MAP); c; c = c->next)
+                if (c->elem && c->elem->payload && assoc_form(c->elem) == FORM_EXPR)
+                    read_component_generics(assoc_expr(c->elem), component);
+            resolve_actual_references(word_at<list_cell_t>(binding, BINDING_GENERIC_MAP));
+        }
         symbol_t* previous = instance_spec(instance);
         if (is_applied(config_spec) && !routed_instances.count(original) &&
             add_incremental_bindings(instance, original, config_spec, previous)) {
@@ -717,9 +809,10 @@ void configure_instance(decl_link_t* link) {
             return;
         }
         if (is_applied(config_spec) && previous && previous != config_spec && !routed_instances.count(original))
-            unroute_default_generics(instance, component, previous);
+            unroute_maps(instance, original, component, previous);
         set_instance_spec(instance, config_spec);
         if (is_applied(config_spec)) {
+            resolve_actual_references(instance_generic_map(instance));
             if (symbol_t* entity = bound_entity(binding_of(config_spec))) {
                 resolve_association_types(instance_port_map(instance), entity_ports(entity));
                 resolve_association_types(instance_generic_map(instance), entity_generics(entity));
