@@ -1,6 +1,7 @@
 #include "operand_encoding.h"
 
 #include <cstring>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -83,9 +84,9 @@ void refuse_unresolved_reference(const symbol_t* s) {
 }
 
 void unresolved_reference(const symbol_t* s) {
-    fatal_error(format_message(
-        "C0179 : Invalid object file: unresolved reference to %s.%s (damaged or written by another version)",
-        ident_name(s->library), ident_name(s->name)));
+    const std::string detail = std::string("unresolved reference to ") + ident_name(s->library) + "." +
+                               ident_name(s->name) + " (damaged or written by another version)";
+    fatal_error("C0179 : Invalid object file", detail.c_str());
 }
 
 symbol_t* anonymous_working_copy(symbol_t* original) {

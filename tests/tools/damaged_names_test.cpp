@@ -20,7 +20,7 @@ TEST(DamagedNames, ControlBytesOfAFileNameAreShownEscaped) {
     RunResult r = run_tool(tool_path("brisken"), {"out.zq", name, "top"}, dir.path(),
                            {{"OXBURY_REGISTRY", dir.at("no-registry.ini")}});
     EXPECT_EQ(r.exit_code, 1) << r.out;
-    EXPECT_NE(r.out.find("Error C0179 : Invalid object file bad\\x01\\x1B[31m\\x7F.an (not an object file).\n"),
+    EXPECT_NE(r.out.find("Error C0179 : Invalid object file.\n  bad\\x01\\x1B[31m\\x7F.an: not an object file\n"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
