@@ -13,6 +13,7 @@
 #include "object_reader.h"
 #include "object_writer.h"
 #include "payload_access.h"
+#include "printable_text.h"
 #include "scopes.h"
 #include "types.h"
 
@@ -84,8 +85,9 @@ void refuse_unresolved_reference(const symbol_t* s) {
 }
 
 void unresolved_reference(const symbol_t* s) {
-    const std::string detail = std::string("unresolved reference to ") + ident_name(s->library) + "." +
-                               ident_name(s->name) + " (damaged or written by another version)";
+    // The names come from the damaged file: their bytes are shown escaped.
+    const std::string detail = "unresolved reference to " + printable(ident_name(s->library)) + "." +
+                               printable(ident_name(s->name)) + " (damaged or written by another version)";
     fatal_error("C0179 : Invalid object file", detail.c_str());
 }
 
