@@ -54,7 +54,8 @@ than the undamaged design's is a silent wrong run, a fault as well (the
 design file's check should have refused it). A settings file is a pass when
 settings_check exits with 0: the damage reported in one line and the text
 written back sound; for ornvale, when the program starts, runs its start
-script and exits with 0, no assertion of the window library on the way. A signal, a hang, such an
+script and exits with 0, no complaint of the window library on the way
+(an assertion, a critical message, a warning or a bug it reports). A signal, a hang, such an
 internal error or a silent wrong run is a fault; the script exits with 1
 when it saw one. Same seed, same inputs.
 """
@@ -319,7 +320,7 @@ def one_run(name, damaged, what, seed, n, work, timeout, keep, inputs):
         fault = "%s run %d: %s (%s)" % (name, n, error, what)
     elif name == "settings" and (code != 0 or len(output.splitlines()) > 2):
         fault = "%s run %d: %s (%s)" % (name, n, output.strip().replace("\n", " / ")[:200], what)
-    elif name == "ornvale" and (code != 0 or "assert" in output):
+    elif name == "ornvale" and (code != 0 or any(sign in output for sign in WINDOW_LIBRARY_COMPLAINTS)):
         fault = "%s run %d: exit %d %s (%s)" % (name, n, code, output.strip().replace("\n", " / ")[:300], what)
     silent = False
     if not fault and name in ("tavex", "sealed") and code == 0:
@@ -386,6 +387,9 @@ def campaign(name, inputs, runs, rng, work, timeout, keep, jobs, messages):
     return faults
 
 
+# What the window library and the libraries below it print when the program
+# hands them a size or a place they cannot take.
+WINDOW_LIBRARY_COMPLAINTS = ("assert", "CRITICAL", "*** BUG ***", "-WARNING **")
 # The X display of the ornvale runs.
 DISPLAY = None
 
