@@ -69,6 +69,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -394,9 +395,36 @@ WINDOW_LIBRARY_COMPLAINTS = ("assert", "CRITICAL", "*** BUG ***", "-WARNING **")
 DISPLAY = None
 
 
+def answers(display):
+    """Whether the X server of the display takes a client (true when there
+    is no xdpyinfo to ask)."""
+    if not shutil.which("xdpyinfo"):
+        return True
+    for _ in range(300):
+        if subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            return True
+        time.sleep(0.1)
+    return False
+
+
 def start_display():
-    """A virtual X server of the script's own and its display name; the
-    server picks a free number and writes it once it takes clients."""
+    """A virtual X server of the script's own and its display name. The
+    server picks a free number and writes it; the runs start once it takes
+    clients, so that a program that cannot open the display is a fault of
+    its own. A server that takes none (another one's display, left behind)
+    is stopped and another one started."""
+    for _ in range(5):
+        server, display = start_server()
+        if answers(display):
+            return server, display
+        server.terminate()
+        server.wait()
+    sys.exit("no Xvfb took clients")
+
+
+def start_server():
+    """A started Xvfb and the display it chose."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten",
                                "tcp", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
