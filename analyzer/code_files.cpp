@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "binary_records.h"
 #include "messages.h"
 #include "output_file.h"
 
@@ -26,7 +27,6 @@ struct CodeFiles {
 CodeFiles open_files;
 
 const char cannot_reopen[] = "C0137 : Cannot open temporary file";
-const char write_failed[] = "C0144 : Error writing object file";
 
 // Where the code files go: $TMPDIR when it is set, else the current directory.
 const char* scratch_directory() {
@@ -71,7 +71,7 @@ void append_file(FILE* from, FILE* to) {
     while (count > 0) {
         size_t n = count > CHUNK ? (size_t)CHUNK : (size_t)count;
         if (fread(buf, 1, n, from) != n) fatal_error(cannot_reopen);
-        if (!to || fwrite(buf, 1, n, to) != n) fatal_error(write_failed);
+        if (!to || fwrite(buf, 1, n, to) != n) object_write_failed();
         count -= (long)n;
     }
 }

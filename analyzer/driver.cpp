@@ -5,6 +5,7 @@
 
 #include "analyzer.h"
 #include "code_files.h"
+#include "binary_records.h"
 #include "ident_table.h"
 #include "lexer.h"
 #include "lib_search.h"
@@ -181,6 +182,7 @@ int analyzer_options(int count, char** args) {
         return 0;
     }
     object_stream = run.object_output.stream;
+    object_file_being_written = output;
     return 1;
 }
 
@@ -230,7 +232,7 @@ void analyzer_compile() {
         if (!run.index_file_name.empty())
             commit_with_library_index(run.index_file_name, &run.object_output, file_library_units(current_scope()));
         else if (!commit_output_file(&run.object_output))
-            fatal_error(lexer().position(), "C0144 : Error writing object file");
+            object_write_failed();
     } else {
         discard_output_file(&run.object_output);
     }

@@ -1,6 +1,7 @@
 #include "library_update.h"
 
 #include "ident_table.h"
+#include "binary_records.h"
 #include "messages.h"
 #include "parser.h"
 
@@ -25,7 +26,7 @@ void commit_with_library_index(const std::string& index_name, output_file_t* obj
     prepare_lib_index(index_name.c_str(), &index_output);
     if (!commit_output_file(object_output)) {
         discard_output_file(&index_output);
-        fatal_error("C0144 : Error writing object file");
+        object_write_failed();
     }
     commit_lib_index(&index_output);
     lib_clear();

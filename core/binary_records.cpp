@@ -1,20 +1,22 @@
 #include "binary_records.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
 #include "messages.h"
+#include "printable_text.h"
 
 FILE* object_stream = nullptr;
 FILE* code_file = nullptr;
 std::string object_file_being_read;
+std::string object_file_being_written;
 
 namespace {
 
-const char write_error[] = "C0144 : Error writing object file";
 const char read_error[] = "C0190 : Error reading object file";
 
-[[noreturn]] void fail_write() { fatal_error(write_error); }
+[[noreturn]] void fail_write() { object_write_failed(); }
 // A file that ends early or holds a text too long is damaged; only a
 // failure of the read itself is a read error. Both name the file when it is
 // known.
@@ -66,10 +68,18 @@ void read_text_bytes(Store store) {
 
 }  // namespace
 
+[[noreturn]] void object_write_failed() {
+    const int cause = errno;
+    std::string detail = cause ? strerror(cause) : "the write did not complete";
+    if (!object_file_being_written.empty()) detail = printable(object_file_being_written.c_str()) + ": " + detail;
+    fatal_error("C0144 : Error writing object file", detail.c_str());
+}
+
 [[noreturn]] void invalid_object_file() {
-    const char* name = object_file_being_read.c_str();
-    fatal_error(format_message("C0179 : Invalid object file %s%s(damaged or written by another version)", name,
-                               *name ? " " : ""));
+    const std::string detail = object_file_being_read.empty()
+                                   ? std::string("damaged or written by another version")
+                                   : printable(object_file_being_read.c_str()) + ": damaged or written by another version";
+    fatal_error("C0179 : Invalid object file", detail.c_str());
 }
 
 void put_int_le(uint8_t out[4], int32_t value) {

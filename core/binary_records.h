@@ -29,10 +29,19 @@ extern FILE* code_file;
 // The name of the object file being read, for messages; empty when unknown.
 // Set by open_object_file (and by tools that open such files themselves).
 extern std::string object_file_being_read;
+// The object or design file being written (its final name), for the
+// message of a failed write; set by the tool that opens it.
+extern std::string object_file_being_written;
+
+// The fatal "C0144 : Error writing object file", then "<name>: <cause>"
+// on a line of its own, naming object_file_being_written and the cause in
+// errno: a full disk ("No space left on device") and a file beyond the
+// size limit ("File too large") are told apart.
+[[noreturn]] void object_write_failed();
 
 // The one message for an input file whose contents do not hold together:
-// fatal "C0179 : Invalid object file <name> (damaged or written by another
-// version)", naming object_file_being_read. A file cut short, a count, id
+// fatal "C0179 : Invalid object file", then "<name>: damaged or written by
+// another version" on a line of its own, naming object_file_being_read. A file cut short, a count, id
 // or number out of range, a record or statement of an unknown kind and a
 // reference that resolves to nothing all end here; "Internal error" stays
 // for faults of the tools themselves.

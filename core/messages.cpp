@@ -31,17 +31,22 @@ void print_line(const char* text) {
     fflush(stdout);
 }
 
-static void print_positioned(const char* what, int32_t line_no, const char* msg) {
+static void print_positioned(const char* what, int32_t line_no, const char* msg, const char* detail = nullptr) {
     if (message_printer) {
         message_printer(what, msg);
-        return;
+    } else {
+        char line[LINE_BUFFER_SIZE];
+        if (current_source_name)
+            snprintf(line, sizeof line, "%s(%d): %s %s", current_source_name, line_no, what, msg);
+        else
+            snprintf(line, sizeof line, "%s %s", what, msg);
+        print_line(line);
     }
-    char line[LINE_BUFFER_SIZE];
-    if (current_source_name)
-        snprintf(line, sizeof line, "%s(%d): %s %s", current_source_name, line_no, what, msg);
-    else
-        snprintf(line, sizeof line, "%s %s", what, msg);
-    print_line(line);
+    if (detail && *detail) {
+        char line[LINE_BUFFER_SIZE];
+        snprintf(line, sizeof line, "  %s", detail);
+        print_line(line);
+    }
 }
 
 // The analyzer's positions; line 0 in a tool without them.
@@ -73,6 +78,17 @@ void report_warning(source_position at, const char* msg) {
 void fatal_error(source_position at, const char* msg) {
     report_error(at, msg);
     if (fatal_reports_abort) report_error(at, "Aborting compile");
+    throw fatal_exit{};
+}
+
+void report_error(const char* msg, const char* detail) {
+    ++error_count;
+    print_positioned("Error", reader_position().line, msg, detail);
+}
+
+void fatal_error(const char* msg, const char* detail) {
+    report_error(msg, detail);
+    if (fatal_reports_abort) report_error("Aborting compile");
     throw fatal_exit{};
 }
 

@@ -38,6 +38,13 @@ void report_constraint(const char* msg);
 void report_warning(const char* msg);
 [[noreturn]] void fatal_error(const char* msg);
 
+// The same with a second line, "  <detail>", printed right after the
+// message's own: a message whose text is fixed ("C0179 : Invalid object
+// file") names the file and the reason there, so that whoever matches the
+// fixed text still finds it whole on its line.
+void report_error(const char* msg, const char* detail);
+[[noreturn]] void fatal_error(const char* msg, const char* detail);
+
 // Thrown by fatal_error; caught only by a tool's main.
 struct fatal_exit {};
 

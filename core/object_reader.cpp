@@ -390,30 +390,31 @@ FILE* open_object_file(const char* name, std::string* source_name) {
     object_file_being_read = name;
     uint8_t header[OBJECT_HEADER_SIZE];
     const char* error = nullptr;
-    // The file was opened: what is wrong is named with it.
+    // What is wrong with a file that was opened is named on a line of its own.
+    std::string why;
     if (fread(header, 1, sizeof header, f) != sizeof header || memcmp(header, object_magic, sizeof object_magic) != 0)
-        error = format_message("C0179 : Invalid object file %s (not an object file)", printable(name).c_str());
+        why = "not an object file";
     else if (header[5] != OBJECT_FORMAT_VERSION)
         error = format_message("C0180 : Incompatible object file %s (recompile with new version)", name);
     else if (!vhdl93 && header[6] == MODE_BYTE_VHDL93)
         error = format_message("C0181 : Can not load VHDL'93 object file in VHDL'87 mode");
-    if (!error) {
+    if (!error && why.empty()) {
         // The source name, up to its NUL, within the bound of every text.
         std::string text;
         for (;;) {
             int c = fgetc(f);
             if (c == EOF || text.size() + 1 >= BINARY_TEXT_MAX) {
-                error = format_message("C0179 : Invalid object file %s (damaged or written by another version)",
-                                       printable(name).c_str());
+                why = "damaged or written by another version";
                 break;
             }
             if (c == 0) break;
             text += (char)c;
         }
-        if (!error && source_name) *source_name = text;
+        if (why.empty() && source_name) *source_name = text;
     }
-    if (error) {
-        report_error(error);
+    if (!why.empty()) report_error("C0179 : Invalid object file", (printable(name) + ": " + why).c_str());
+    else if (error) report_error(error);
+    if (error || !why.empty()) {
         fclose(f);
         return nullptr;
     }

@@ -27,9 +27,10 @@ extern int32_t map_libraries;
 
 // Opens the file along the library search and checks its header; reads the
 // source name into `source_name`. Null when the file is not found (no
-// message), or after a counted error: "C0179 : Invalid object file %s (not
-// an object file)" (bad magic or short header), "C0179 : Invalid object
-// file %s (damaged or written by another version)" (source name), "C0180 : Incompatible object file %s
+// message), or after a counted error: "C0179 : Invalid object file" with
+// "<name>: not an object file" on the next line (bad magic or short header)
+// or "<name>: damaged or written by another version" (source name),
+// "C0180 : Incompatible object file %s
 // (recompile with new version)", "C0181 : Can not load VHDL'93 object file
 // in VHDL'87 mode".
 FILE* open_object_file(const char* name, std::string* source_name);

@@ -1,6 +1,7 @@
 #include "operand_encoding.h"
 
 #include <cstring>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "object_reader.h"
 #include "object_writer.h"
 #include "payload_access.h"
+#include "printable_text.h"
 #include "scopes.h"
 #include "types.h"
 
@@ -83,9 +85,10 @@ void refuse_unresolved_reference(const symbol_t* s) {
 }
 
 void unresolved_reference(const symbol_t* s) {
-    fatal_error(format_message(
-        "C0179 : Invalid object file: unresolved reference to %s.%s (damaged or written by another version)",
-        ident_name(s->library), ident_name(s->name)));
+    // The names come from the damaged file: their bytes are shown escaped.
+    const std::string detail = "unresolved reference to " + printable(ident_name(s->library)) + "." +
+                               printable(ident_name(s->name)) + " (damaged or written by another version)";
+    fatal_error("C0179 : Invalid object file", detail.c_str());
 }
 
 symbol_t* anonymous_working_copy(symbol_t* original) {

@@ -75,8 +75,8 @@ symbol_t* anonymous_working_copy(symbol_t* original);
 void refuse_unresolved_reference(const symbol_t* s);
 // An external reference names what its library does not hold (the referring
 // object file is damaged, or older than the library): fatal "C0179 :
-// Invalid object file: unresolved reference to <library>.<name> (damaged or
-// written by another version)".
+// Invalid object file", then "unresolved reference to <library>.<name>
+// (damaged or written by another version)" on a line of its own.
 [[noreturn]] void unresolved_reference(const symbol_t* s);
 
 // The symbol to write for a reference: while force_local is set, the

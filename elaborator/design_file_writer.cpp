@@ -125,5 +125,5 @@ void write_output() {
     // The check covers every byte written above; without it no reader takes
     // the file.
     if (!append_design_check(design_output.stream, design_output.temp_path))
-        fatal_error("C0144 : Error writing object file");
+        object_write_failed();
 }

@@ -13,6 +13,7 @@
 #include "elab_scopes.h"
 #include "elaborator.h"
 #include "instances.h"
+#include "binary_records.h"
 #include "ident_table.h"
 #include "lib_search.h"
 #include "messages.h"
@@ -323,6 +324,7 @@ int elab_options(int count, char** args) {
         print_line(format_message("Error C0145 : Can not create output file %s.", output_name.c_str()));
         return fail_options();
     }
+    object_file_being_written = output_name;
     options_failed = false;
     return 1;
 }

@@ -19,6 +19,7 @@
 #include "map_checks.h"
 #include "messages.h"
 #include "object_writer.h"  // binding_word
+#include "operand_encoding.h"  // unresolved_reference
 #include "packages.h"
 #include "phase_seams.h"
 #include "phases.h"
@@ -590,9 +591,14 @@ int copy_local_insts(scope_t* decls, symbol_t* architecture, stmt_t* insertion) 
         symbol_t* bound = word_at(binding, BINDING_ARCHITECTURE);
         if (!bound && entity->payload) bound = entity_latest_architecture(entity);
         if (!bound || find_unit_symbol(bound) != loaded || placed_instances.count(instance)) continue;
+        symbol_t* named = architecture_entity(loaded) ? architecture_entity(loaded) : entity;
         entity = load_architecture_entity(loaded, entity);
         set_word(binding, BINDING_ARCHITECTURE, loaded);
-        if (!find_unit_node(entity) || !find_unit_node(loaded)) fatal_error("C0034 : Internal error in copy_local_insts");
+        // The entity the architecture's file names is in no file of the
+        // library: that reference of the file is damaged (or the library
+        // was changed under it).
+        if (!find_unit_node(entity)) unresolved_reference(named);
+        if (!find_unit_node(loaded)) fatal_error("C0034 : Internal error in copy_local_insts");
         // An architecture of another file than its entity reads the entity's
         // generics through references: they become the generics before the
         // placing below asks whether the architecture's types read them.

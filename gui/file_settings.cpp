@@ -2,46 +2,12 @@
 
 #include <wx/utils.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
-
-namespace {
-
-// The file's text, at most one byte past the limit (so that a larger file
-// is known as such without reading all of it); none when it cannot be read.
-bool read_text(const std::string& path, std::string& text, std::string& why) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return true;  // no settings yet
-        why = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        why = "not a regular file";
-        return false;
-    }
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        why = std::strerror(errno);
-        return false;
-    }
-    char buffer[4096];
-    size_t n;
-    while (text.size() <= kSettingsFileLimit && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    const bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed) why = "a read error";
-    return !failed;
-}
-
-}  // namespace
 
 file_settings::file_settings(const std::string& name) {
     path_ = (wxGetHomeDir() + "/" + wxString::FromUTF8(name)).utf8_string();
     std::string why;
-    if (!read_text(path_, old_text_, why)) {
+    if (!read_settings_text(path_, old_text_, why)) {
         parsed_.damage = "cannot be read (" + why + ")";
         return;
     }

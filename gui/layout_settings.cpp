@@ -3,10 +3,25 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
+
+// The four numbers of "WxH+X+Y", read wider than an int so that a number
+// too large for one is seen as such.
+bool geometry_numbers(const std::string& text, long long n[4]) {
+    return std::sscanf(text.c_str(), " %lldx%lld+%lld+%lld", &n[0], &n[1], &n[2], &n[3]) == 4;
+}
+
+bool within_any_window(long long n) { return n >= -kLargestWindowExtent && n <= kLargestWindowExtent; }
+
+}  // namespace
+
 std::optional<frame_geometry> parse_geometry(const std::string& text) {
-    frame_geometry g;
-    if (std::sscanf(text.c_str(), " %dx%d+%d+%d", &g.width, &g.height, &g.x, &g.y) != 4) return std::nullopt;
-    return g;
+    long long n[4];
+    if (!geometry_numbers(text, n)) return std::nullopt;
+    for (long long v : n)
+        if (!within_any_window(v)) return std::nullopt;
+    return frame_geometry{static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]),
+                          static_cast<int>(n[3])};
 }
 
 std::string format_geometry(const frame_geometry& g) {
@@ -43,7 +58,13 @@ std::optional<frame_geometry> read_geometry(settings_store& store, const std::st
     if (!text) return std::nullopt;
     auto g = parse_geometry(*text);
     if (g && g->width > 0 && g->height > 0) return g;
-    note_damage(layout, store, key, *text, "a window geometry WIDTHxHEIGHT+X+Y with a positive size");
+    long long n[4];
+    if (!g && geometry_numbers(*text, n) && n[0] > 0 && n[1] > 0)
+        note_damage(layout, store, key, *text,
+                    "a window geometry with numbers from -" + std::to_string(kLargestWindowExtent) + " to " +
+                        std::to_string(kLargestWindowExtent));
+    else
+        note_damage(layout, store, key, *text, "a window geometry WIDTHxHEIGHT+X+Y with a positive size");
     return std::nullopt;
 }
 
@@ -52,6 +73,10 @@ std::optional<frame_geometry> read_geometry(settings_store& store, const std::st
 layout_read read_layout(settings_store& store) {
     layout_read layout;
     layout.main = read_geometry(store, "geometry", layout);
+    if (layout.main) {
+        layout.main->width = std::max(layout.main->width, kSmallestMainWidth);
+        layout.main->height = std::max(layout.main->height, kSmallestMainHeight);
+    }
     layout.mode = mode_from_text(store.read("MDIMode"));
     if (layout.mode == arrangement::normal) {
         layout.trace = read_geometry(store, "traceGeometry", layout);
@@ -59,8 +84,12 @@ layout_read read_layout(settings_store& store) {
         layout.textio = read_geometry(store, "textioGeometry", layout);
     }
     if (auto text = store.read("traceLayout")) {
-        int chars;
-        if (std::sscanf(text->c_str(), " %d", &chars) == 1 && chars > 0) layout.trace_layout = chars;
+        long long chars;
+        const bool number = std::sscanf(text->c_str(), " %lld", &chars) == 1;
+        if (number && chars > 0 && chars <= kLargestWindowExtent) layout.trace_layout = static_cast<int>(chars);
+        else if (number && chars > 0)
+            note_damage(layout, store, "traceLayout", *text,
+                        "a number of characters up to " + std::to_string(kLargestWindowExtent));
         else note_damage(layout, store, "traceLayout", *text, "a positive number of characters");
     }
     return layout;

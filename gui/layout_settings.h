@@ -27,7 +27,20 @@ struct frame_geometry {
     }
 };
 
-// "WxH+X+Y", blanks allowed around it; none when the text does not hold all four.
+// No window is wider or taller than this many pixels (the X server makes
+// none larger), and none is placed further off. A larger number in the
+// settings file is damage: handed to the window library it would overflow
+// the sizes it works out (a name column of that many characters, too).
+constexpr long long kLargestWindowExtent = 32767;
+
+// The smallest main frame the settings give: one that still holds its menu
+// bar, tool bar and status bar. In a smaller one the window library works
+// out sizes below zero for what lies inside.
+constexpr int kSmallestMainWidth = 200;
+constexpr int kSmallestMainHeight = 150;
+
+// "WxH+X+Y", blanks allowed around it; none when the text does not hold all
+// four, or a number beyond kLargestWindowExtent either way.
 std::optional<frame_geometry> parse_geometry(const std::string& text);
 std::string format_geometry(const frame_geometry& g);
 
@@ -42,14 +55,15 @@ enum class arrangement { normal = 0, maximised = 1, tiled = 2 };
 
 // What the settings file says, as far as it says it.
 struct layout_read {
-    std::optional<frame_geometry> main;
+    std::optional<frame_geometry> main;  // no smaller than kSmallestMain*
     arrangement mode = arrangement::tiled;  // a missing key tiles
     // Applied only when the mode is normal.
     std::optional<frame_geometry> trace, watch, textio;
     std::optional<int> trace_layout;  // name column width in characters
     // A value that is not what its key needs (a geometry that does not
-    // parse or has no positive size, a name column not a positive number
-    // of characters) leaves the window as built; the first such value is
+    // parse, has no positive size or a number beyond kLargestWindowExtent,
+    // a name column not a positive number of characters up to that) leaves
+    // the window as built; the first such value is
     // named here, at its line of the file (0 when not known).
     std::string damage;
     int damage_line = 0;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -128,4 +132,29 @@ std::string settings_text_with(const std::string& old_text, const std::string& s
 std::string settings_damage_line(const std::string& path, int line, const std::string& what,
                                  const std::string& instead) {
     return path + (line > 0 ? ":" + std::to_string(line) : "") + ": " + what + "; " + instead;
+}
+
+bool read_settings_text(const std::string& path, std::string& text, std::string& why) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return true;  // no settings yet
+        why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        why = "not a regular file";
+        return false;
+    }
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    char buffer[4096];
+    size_t n;
+    while (text.size() <= kSettingsFileLimit && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(f);
+    std::fclose(f);
+    if (failed) why = "a read error";
+    return !failed;
 }

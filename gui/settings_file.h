@@ -26,6 +26,12 @@ struct parsed_settings {
     int damage_line = 0;
 };
 
+// The text of the file at `path`, at most one byte past the limit (so that
+// a larger file is known as such without reading all of it); a missing
+// file reads as empty. False, with the reason in `why`, when the file
+// cannot be read.
+bool read_settings_text(const std::string& path, std::string& text, std::string& why);
+
 parsed_settings parse_settings(const std::string& text, const std::string& section);
 
 // A key's name as `values` holds it (names match without regard to case).

@@ -222,12 +222,12 @@ TEST(DesignUnits, IeeeLoadsUnitsOnDemand) {
         {"library std;\nlibrary ieee;\nentity w is\nend;\n", "Compiling entity w\nsrc.vhd compiled successfully\n",
          0},
         {"library ieee;\nuse ieee.p.all;\nentity w is\nend;\n",
-         "src.vhd(2): Error C0179 : Invalid object file DIR/libdir/p.an (not an object file)\n"
+         "src.vhd(2): Error C0179 : Invalid object file\n  DIR/libdir/p.an: not an object file\n"
          "src.vhd(2): Error C0142 : Library file DIR/libdir/p.an could not be opened\n"
          "src.vhd(2): Error Aborting compile\n",
          1},
         {"library mylib;\nentity w is\nend;\n",
-         "src.vhd(1): Error C0179 : Invalid object file DIR/libdir/p.an (not an object file)\n"
+         "src.vhd(1): Error C0179 : Invalid object file\n  DIR/libdir/p.an: not an object file\n"
          "src.vhd(1): Error C0142 : Library file DIR/libdir/p.an could not be opened\n"
          "src.vhd(1): Error Aborting compile\n",
          1},

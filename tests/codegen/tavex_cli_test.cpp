@@ -358,7 +358,7 @@ TEST(TavexDamagedInput, Table) {
         std::string message;
     };
     const std::string invalid =
-        "design.zq : Error C0179 : Invalid object file design.zq (damaged or written by another version)\n";
+        "design.zq : Error C0179 : Invalid object file\n  design.zq: damaged or written by another version\n";
     const Case cases[] = {
         // A dimension count other than the number of index subtypes.
         {"array without dimensions", with_int(grid_dimensions, 0), invalid},

@@ -24,7 +24,7 @@ struct Outcome {
     bool opened = false;  // the header was accepted
     bool loaded = false;  // the symbol section was read to its end
     bool fatal = false;   // a fatal error stopped the reader
-    std::string message;  // the first line printed
+    std::string message;  // the first two lines printed: a message and the line naming the file
 };
 
 Outcome read_back(const std::string& path) {
@@ -45,7 +45,8 @@ Outcome read_back(const std::string& path) {
         object_stream = nullptr;
     }
     std::string printed = testing::internal::GetCapturedStdout();
-    o.message = printed.substr(0, printed.find('\n'));
+    const size_t first_end = printed.find('\n');
+    o.message = printed.substr(0, first_end == std::string::npos ? first_end : printed.find('\n', first_end + 1));
     return o;
 }
 
@@ -92,7 +93,7 @@ std::string subtype_records(int32_t type_mark_field) {
 std::string expression_record(const std::string& tree) { return le(55) + le(30) + tree; }
 
 std::string damaged_message(const std::string& path) {
-    return "C0179 : Invalid object file " + path + " (damaged or written by another version)";
+    return "C0179 : Invalid object file\n  " + path + ": damaged or written by another version";
 }
 
 class CorruptObjectFile : public ::testing::Test {
@@ -116,7 +117,7 @@ TEST_F(CorruptObjectFile, HandMadeFileReads) {
 struct BadCase {
     const char* what;
     std::string bytes;
-    const char* message;   // expected in the first line; null: the one message of
+    const char* message;   // expected in the first lines; null: the one message of
                            // a damaged file, naming it
     bool at_open;          // refused by the header check (a counted error)
 };

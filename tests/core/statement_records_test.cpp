@@ -160,7 +160,7 @@ TEST_F(StatementRecords, NamedWordsReadWhatTheyWrite) {
 
 // A kind or tag that no writer makes comes from a damaged file.
 TEST_F(StatementRecords, UnknownKindsAndTagsAreDamagedFiles) {
-    const std::string damaged = "Error C0179 : Invalid object file (damaged or written by another version)";
+    const std::string damaged = "Error C0179 : Invalid object file";
     for (int32_t kind : {5, 10, 15, 20, 22, 25, 29, 32, 33, 36, 0, -2}) {
         if (object_stream) fclose(object_stream);
         object_stream = tmpfile();

@@ -16,8 +16,8 @@ const std::string usage = "usage: brisken [options] <output> <library/object fil
 // What a run prints once its object file is open and its output created,
 // when the file holds nothing after its header.
 std::string unreadable(const std::string& loaded, const std::string& path) {
-    return "Design elaboration:\nloading " + loaded + "\n" + path + " : Error C0179 : Invalid object file " +
-           path + " (damaged or written by another version).\n" + path + " : Error Aborting compile.\n";
+    return "Design elaboration:\nloading " + loaded + "\n" + path + " : Error C0179 : Invalid object file.\n  " +
+           path + ": damaged or written by another version\n" + path + " : Error Aborting compile.\n";
 }
 const std::string not_elaborated = unreadable("top.an", "top.an");
 const std::string top87_unreadable = unreadable("top87.an", "top87.an");
@@ -85,10 +85,10 @@ TEST(BriskenCommandLine, Table) {
         {{"nodir/out.zq", "top", "top"}, banner + "Error C0145 : Can not create output file nodir/out.zq.\n"},
         // Header checks: a counted error that names the file it opened,
         // and no "Can not open" after it.
-        {{"out.zq", "notobject", "top"}, banner + "Error C0179 : Invalid object file notobject.an (not an object file).\n"},
-        {{"out.zq", "short", "top"}, banner + "Error C0179 : Invalid object file short.an (not an object file).\n"},
+        {{"out.zq", "notobject", "top"}, banner + "Error C0179 : Invalid object file.\n  notobject.an: not an object file\n"},
+        {{"out.zq", "short", "top"}, banner + "Error C0179 : Invalid object file.\n  short.an: not an object file\n"},
         {{"out.zq", "unnamed", "top"},
-         banner + "Error C0179 : Invalid object file unnamed.an (damaged or written by another version).\n"},
+         banner + "Error C0179 : Invalid object file.\n  unnamed.an: damaged or written by another version\n"},
         {{"out.zq", "oldversion", "top"},
          banner + "Error C0180 : Incompatible object file oldversion.an (recompile with new version).\n"},
         {{"-87", "out.zq", "top", "top"}, banner + "Error C0181 : Can not load VHDL'93 object file in VHDL'87 mode.\n"},

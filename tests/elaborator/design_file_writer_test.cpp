@@ -445,8 +445,8 @@ TEST_F(DesignFile, UnresolvedReferenceIsFatal) {
             elab_cleanup);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(code, 1) << c.what;
-        EXPECT_NE(out.find("Error C0179 : Invalid object file: unresolved reference to other_pkg.far_away (damaged or written by "
-                           "another version)."),
+        EXPECT_NE(out.find("Error C0179 : Invalid object file.\n  unresolved reference to other_pkg.far_away (damaged or written by "
+                           "another version)\n"),
                   std::string::npos)
             << c.what << "\n" << out;
         EXPECT_EQ(design_output.stream, nullptr) << c.what;

@@ -160,8 +160,8 @@ TEST_F(Elaborate, UnresolvableExternalReference) {
     RunResult r = brisken({"ext.zq", "ext_top.an", "ext_top"});
     const std::string at = dir.at("ext_top.vhd") + "(8) : ";
     EXPECT_EQ(progress(r), "Design elaboration:\nloading ext_top.an\nloading " + dir.at("ext_pkg") + "\n" + at +
-                               "Error C0179 : Invalid object file: unresolved reference to " + dir.at("ext_pkg.an") +
-                               ".shared_bit (damaged or written by another version).\n" + at + "Error Aborting compile.\n");
+                               "Error C0179 : Invalid object file.\n  unresolved reference to " + dir.at("ext_pkg.an") +
+                               ".shared_bit (damaged or written by another version)\n" + at + "Error Aborting compile.\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(dir.read("ext.zq"), earlier);
 }

@@ -373,8 +373,8 @@ TEST_F(UnitLoader, TruncatedFileThroughBrisken) {
 
         RunResult r = run_tool(tool_path("brisken"), {"out.zq", "pkg_user", "pkg_user"}, dir.path());
         EXPECT_EQ(r.exit_code, 1) << c.what << "\n" << r.out;
-        EXPECT_NE(r.out.find(c.named + " : Error C0179 : Invalid object file " + c.named +
-                              " (damaged or written by another version).\n"),
+        EXPECT_NE(r.out.find(c.named + " : Error C0179 : Invalid object file.\n  " + c.named +
+                              ": damaged or written by another version\n"),
                   std::string::npos)
             << c.what << "\n" << r.out;
         EXPECT_EQ(dir.files(), (std::vector<std::string>{"kinds_pkg.an", "kinds_pkg.vhd", "pkg_user.an",

@@ -399,7 +399,7 @@ TEST_F(Walk, PhaseFourResolvesExternalReferencesInGlobalUnitThenTopEntity) {
     symbol_t* ref_x = reference("x");
     Outcome o = walk(PHASE_EXTERNALS, list_of({variable_assign(v, leaf_expr(ref_x), 44)}));
     EXPECT_TRUE(o.fatal);
-    EXPECT_NE(o.out.find("top.vhd(44) : Error C0179 : Invalid object file: unresolved reference to "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("top.vhd(44) : Error C0179 : Invalid object file.\n  unresolved reference to "), std::string::npos) << o.out;
 }
 
 // ---- Substitution -------------------------------------------------------------

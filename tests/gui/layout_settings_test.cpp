@@ -163,6 +163,19 @@ TEST(LayoutSettings, ValuesThatCannotBeUsedAreNamedWithTheirLine) {
              {"traceLayout", "0", "traceLayout=0 is not a positive number of characters"},
              {"traceLayout", "-3", "traceLayout=-3 is not a positive number of characters"},
              {"traceLayout", "wide", "traceLayout=wide is not a positive number of characters"},
+             // Numbers beyond any window, which the window library's sizes
+             // would overflow.
+             {"traceLayout", "2147483647", "traceLayout=2147483647 is not a number of characters up to 32767"},
+             {"traceLayout", "268435456", "traceLayout=268435456 is not a number of characters up to 32767"},
+             {"traceLayout", "99999999999", "traceLayout=99999999999 is not a number of characters up to 32767"},
+             {"geometry", "32768x600+0+0", "geometry=32768x600+0+0 is not a window geometry with numbers from -32767 to 32767"},
+             {"traceGeometry", "2147483647x2147483647+2147483647+2147483647",
+              "traceGeometry=2147483647x2147483647+2147483647+2147483647 is not a window geometry with numbers from -32767 to "
+              "32767"},
+             {"traceGeometry", "99999999999x99999999999+0+0",
+              "traceGeometry=99999999999x99999999999+0+0 is not a window geometry with numbers from -32767 to 32767"},
+             {"traceGeometry", "1x1+-2147483648+0",
+              "traceGeometry=1x1+-2147483648+0 is not a window geometry with numbers from -32767 to 32767"},
          }) {
         SCOPED_TRACE(r.key + "=" + r.value);
         struct lined_store : map_store {
@@ -183,6 +196,23 @@ TEST(LayoutSettings, ValuesThatCannotBeUsedAreNamedWithTheirLine) {
     sound.values["geometry"] = "600x450+0+0";
     sound.values["traceLayout"] = "1";
     EXPECT_EQ(read_layout(sound).damage, "");
+    // A main frame too small for its bars is made as large as that.
+    for (const auto& [value, main] : std::vector<std::pair<std::string, frame_geometry>>{
+             {"1x1+5+6", {200, 150, 5, 6}}, {"600x1+0+0", {600, 150, 0, 0}}, {"80x600+0+0", {200, 600, 0, 0}},
+             {"200x150+0+0", {200, 150, 0, 0}}}) {
+        map_store small;
+        small.values["geometry"] = value;
+        const layout_read read = read_layout(small);
+        EXPECT_EQ(read.damage, "") << value;
+        EXPECT_EQ(read.main, main) << value;
+    }
+    map_store largest;
+    largest.values["geometry"] = "32767x32767+-32767+32767";
+    largest.values["traceLayout"] = "32767";
+    const layout_read read = read_layout(largest);
+    EXPECT_EQ(read.damage, "");
+    EXPECT_EQ(read.main, (frame_geometry{32767, 32767, -32767, 32767}));
+    EXPECT_EQ(read.trace_layout, 32767);
 }
 
 }  // namespace

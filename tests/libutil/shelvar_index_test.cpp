@@ -183,21 +183,21 @@ TEST_F(Shelvar, ACorruptObjectFileLeavesTheIndexUntouched) {
     };
     const Case cases[] = {
         {"truncated in the records", object.substr(0, 200), {"work", "bad"},
-         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file bad.an (damaged or written by another version).\n"},
+         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file.\n  bad.an: damaged or written by another version\n"},
         {"cut before the end record", object.substr(0, end_record), {"work", "bad"},
-         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file bad.an (damaged or written by another version).\n"},
+         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file.\n  bad.an: damaged or written by another version\n"},
         {"cut inside the last record", object.substr(0, end_record - 2), {"work", "bad"},
-         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file bad.an (damaged or written by another version).\n"},
+         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file.\n  bad.an: damaged or written by another version\n"},
         {"an unknown record code", unknown_record, {"work", "bad"},
-         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file bad.an (damaged or written by another version).\n"},
+         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file.\n  bad.an: damaged or written by another version\n"},
         {"an object number defined twice", number_twice, {"work", "bad"},
-         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file bad.an (damaged or written by another version).\n"},
+         "Updating work.lib...\n  reading bad.an\nError C0179 : Invalid object file.\n  bad.an: damaged or written by another version\n"},
         {"not an object file", "garbage", {"work", "bad"},
-         "Error C0179 : Invalid object file bad.an (not an object file).\nCould not open object file bad.\n"},
+         "Error C0179 : Invalid object file.\n  bad.an: not an object file\nCould not open object file bad.\n"},
         // With the extension given, both attempts open the same file.
         {"not an object file, named in full", "garbage", {"work", "bad.an"},
-         "Error C0179 : Invalid object file bad.an (not an object file).\n"
-         "Error C0179 : Invalid object file bad.an (not an object file).\n"
+         "Error C0179 : Invalid object file.\n  bad.an: not an object file\n"
+         "Error C0179 : Invalid object file.\n  bad.an: not an object file\n"
          "Could not open object file bad.an.\n"},
         {"another format version", old_version, {"-d", "work", "bad"},
          "Error C0180 : Incompatible object file bad.an (recompile with new version).\n"
@@ -307,7 +307,7 @@ TEST_F(Shelvar, FindsTheObjectFile) {
     const Case cases[] = {
         {"a .o file first", {"work", "first"}, {}, "Creating work.lib...\n  reading first.o\n", root + "/first.o"},
         {"a .o file that is no object file", {"work", "second"}, {},
-         "Error C0179 : Invalid object file second.o (not an object file).\nCreating work.lib...\n  reading second.an\n",
+         "Error C0179 : Invalid object file.\n  second.o: not an object file\nCreating work.lib...\n  reading second.an\n",
          root + "/second.an"},
         {"along VHDLPATH", {"work", "unit"}, {{"VHDLPATH", "/nowhere;sub"}},
          "Creating work.lib...\n  reading unit.an\n", sub_unit},

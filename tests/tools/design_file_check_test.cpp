@@ -59,7 +59,7 @@ TEST(DesignFileCheck, ChangedCutOrUncheckedFilesAreRefused) {
         {"a check alone", with_design_check("")},
     };
     const std::string invalid =
-        "design.zq : Error C0179 : Invalid object file design.zq (damaged or written by another version)\n";
+        "design.zq : Error C0179 : Invalid object file\n  design.zq: damaged or written by another version\n";
     const std::string earlier("\x8a\x4b\x31\x1a\xeb\x05 image of an earlier run", 29);
     for (const Case& c : cases) {
         ScratchDir dir;

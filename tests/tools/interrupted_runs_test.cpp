@@ -116,11 +116,11 @@ struct ToolRun {
 const std::vector<ToolRun>& tool_runs() {
     static const std::vector<ToolRun> runs = {
         {"velmor", {"velmor", "many_units.vhd", "out.an"}, {"many_units.vhd"}, {"out.an"},
-         "Error C0144 : Error writing object file\n"},
+         "Error C0144 : Error writing object file\n  out.an: File too large\n"},
         {"velmor -O", {"velmor", "-Owork.lib", "many_units.vhd", "out.an"}, {"many_units.vhd"}, {"out.an", "work.lib"},
-         "Error C0144 : Error writing object file\n"},
+         "Error C0144 : Error writing object file\n  out.an: File too large\n"},
         {"brisken", {"brisken", "out.zq", "many_units.an", "many_units"}, {"many_units.an"}, {"out.zq"},
-         "Error C0144 : Error writing object file.\n"},
+         "Error C0144 : Error writing object file.\n  out.zq: File too large\n"},
         {"tavex", {"tavex", "many_units.zq", "out.vx"}, {"many_units.zq"}, {"out.vx"},
          "Error C0144 : Error writing file out.vx: File too large\n"},
         {"tavex -d", {"tavex", "-d", "many_units.zq", "out.vx"}, {"many_units.zq"}, {"out.vx", "out.vo"},
