@@ -1163,6 +1163,47 @@ static void implicit_aliases(symbol_t* name, symbol_t* entity) {
     }
 }
 
+// An expression that reads a variable or a signal (not through an
+// attribute): an index or bound of it is not static.
+static bool reads_variable_or_signal(expr_t* e) {
+    if (!e) return false;
+    if (e->op != 0) return reads_variable_or_signal(e->left) || reads_variable_or_signal(e->right);
+    symbol_t* leaf = e->leaf;
+    if (!leaf || leaf->kind == SK_ATTRIBUTE_NAME) return false;
+    symbol_t* object = object_of_name(leaf);
+    return object && (object->kind == SK_VARIABLE || object->kind == SK_SIGNAL);
+}
+
+static bool is_access_value(symbol_t* name) {
+    symbol_t* t = strip_subtypes(ident_type(name));
+    return t && t->kind == SK_ACCESS_TYPE;
+}
+
+// The name an object alias stands for must be static: it goes through no
+// access value (`p.all`, `p(1)`, `rp.f`) and its indexes and slice bounds
+// read no variable or signal, so that it denotes one object for the
+// alias's whole life.
+static bool is_static_alias_name(symbol_t* name) {
+    if (!name) return true;
+    switch (name->kind) {
+    case SK_SELECTED_NAME:
+        if (!(name->flags & SF_NAME_SUFFIX)) return false;
+        if (is_region_symbol(resolve_selected(name_prefix(name)))) return true;
+        return !is_access_value(name_prefix(name)) && is_static_alias_name(name_prefix(name));
+    case SK_INDEXED_NAME:
+        for (index_cell_t* cell = indexed_indexes(name); cell; cell = cell->next)
+            if (reads_variable_or_signal(cell->expr)) return false;
+        return !is_access_value(name_prefix(name)) && is_static_alias_name(name_prefix(name));
+    case SK_SLICE_NAME: {
+        range_t* r = slice_range(name);
+        if (r && (reads_variable_or_signal(r->left_expr) || reads_variable_or_signal(r->right_expr))) return false;
+        return !is_access_value(name_prefix(name)) && is_static_alias_name(name_prefix(name));
+    }
+    default:
+        return true;
+    }
+}
+
 void alias_declaration(Parser& p, set_t* follow) {
     follow_set f(follow, {TK_COLON, ID_IS, TK_SEMICOLON, TK_LBRACKET});
     accept(p, ID_ALIAS, f);
@@ -1187,6 +1228,7 @@ void alias_declaration(Parser& p, set_t* follow) {
     int32_t saved = p.signature_suppressed;
     p.signature_suppressed = 1;
     symbol_t* name = parse_name(p, f);
+    source_position name_end = p.lexer.position();
     p.signature_suppressed = saved;
     if (!name) {
         undefined_name(p, nullptr);
@@ -1215,7 +1257,9 @@ void alias_declaration(Parser& p, set_t* follow) {
     set_alias_name(alias, name);
     if (object) {
         symbol_t* array = strip_subtypes(subtype);
-        if (!type_compatible(subtype, ident_type(name)))
+        if (!is_static_alias_name(name))
+            report_error(name_end, "C0243 : The name of an object alias must be a static name");
+        else if (!type_compatible(subtype, ident_type(name)))
             report_error(p.lexer.position(), "C0050 : Type mismatch");
         else if (array && array->kind == SK_CONSTRAINED_ARRAY && array_dimensions(array) > 1)
             report_error(p.lexer.position(), "C0086 : Multi-demensional arrays are not allowed in an alias declaration");

@@ -310,8 +310,12 @@ void reduce_alias_name(symbol_t** cell) {
     case SK_ATTRIBUTE_NAME: {
         symbol_t* prefix = name_prefix(name);
         symbol_t* attribute = attribute_of(name);
-        if (aliased_object(prefix) && attribute && is_bound_attribute(attribute->name) && alias_type(prefix))
-            set_name_prefix(name, alias_type(prefix));
+        if (aliased_object(prefix) && attribute && is_bound_attribute(attribute->name) && alias_type(prefix)) {
+            // An alias of an unconstrained array subtype has the bounds of
+            // the name it stands for; its subtype has none to give.
+            symbol_t* own = strip_subtypes(alias_type(prefix));
+            set_name_prefix(name, own && own->kind == SK_UNCONSTRAINED_ARRAY ? alias_name(prefix) : alias_type(prefix));
+        }
         break;
     }
     default:

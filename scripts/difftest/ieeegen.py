@@ -390,7 +390,10 @@ class Fragment:
             if self.on("mismatched", 0.4) and w > 1:
                 k = r.randint(0, w - 1) if self.on("null_array", 0.2) else r.randint(1, w - 1)
                 a, b = self.num_expr(scope, ty, w, depth - 1), self.num_expr(scope, ty, k, depth - 1)
-                return "(%s %s %s)" % ((a, op, b) if r.random() < 0.5 else (b, op, a))
+                e = "(%s %s %s)" % ((a, op, b) if r.random() < 0.5 else (b, op, a))
+                # a null operand makes the sum null: resized back to w, so
+                # that it still fits where a vector of width w is wanted
+                return "resize(%s, %d)" % (e, w) if k == 0 else e
             if r.random() < 0.4:
                 n = self.natural_literal(w) if ty == self.u else self.int_literal(w)
                 a = self.num_expr(scope, ty, w, depth - 1)
@@ -481,7 +484,8 @@ class Fragment:
         if r.random() < 0.5:
             a, b = b, a
         if self.pkg == "std" and r.random() < 0.15:
-            return "std_match(%s, %s)" % (a, self.num_expr(scope, ty, w, depth - 1))
+            # std_match takes two vectors, no integer
+            return "std_match(%s, %s)" % (self.num_expr(scope, ty, w, depth - 1), self.num_expr(scope, ty, w, depth - 1))
         return "(%s %s %s)" % (a, op, b)
 
     def numeric_fragment(self, pkg):

@@ -277,6 +277,20 @@ TEST(Aliases, MessagesAndLines) {
         {"alias q is zz;", "t.vhd(1): Error C0044 : zz is an undefined identifier\n"},
         {"type m is array (0 to 1, 0 to 1) of bit;\nsignal s : m;\nalias a : m is s;",
          E3 + "C0086 : Multi-demensional arrays are not allowed in an alias declaration\n"},
+        // The name of an object alias is static: no access value on the
+        // way, no index or bound read from a variable or signal.
+        {"type bp is access bit_vector;\nshared variable p : bp;\nalias d : bit_vector is p.all;",
+         E3 + "C0243 : The name of an object alias must be a static name\n"},
+        {"type bp is access bit_vector;\nshared variable p : bp;\nalias d : bit is p(1);",
+         E3 + "C0243 : The name of an object alias must be a static name\n"},
+        {"type r is record f : bit; end record;\ntype rp is access r;\nshared variable p : rp;\nalias d : bit is p.f;",
+         "t.vhd(4): Error C0243 : The name of an object alias must be a static name\n"},
+        {"signal s : bit_vector(0 to 3);\nsignal i : integer;\nalias a : bit is s(i);",
+         E3 + "C0243 : The name of an object alias must be a static name\n"},
+        {"signal s : bit_vector(0 to 3);\nshared variable i : integer;\nalias a : bit_vector is s(i to 3);",
+         E3 + "C0243 : The name of an object alias must be a static name\n"},
+        {"constant k : integer := 1;\nsignal s : bit_vector(0 to 3);\nalias a : bit is s(k);\nalias b : bit_vector is s(k to 2);", ""},
+        {"type bp is access bit_vector;\nshared variable p : bp;\nalias d : bp is p;", ""},
     };
     for (const auto& row : rows) EXPECT_EQ(parse_items(row.first), row.second) << row.first;
     EXPECT_EQ(parse_items("alias b : bit is bit;", 0),
