@@ -478,6 +478,11 @@ Expression* ExpressionLowerer::relation(int op, Expression* l, symbol_t* left_ty
     Expression* left_length = array_length(clone_expression(l), left_type, 1);
     Expression* right_length = array_length(clone_expression(r), right_type, 1);
     if (array_dimensions(left_type) > 1) shaped_lengths(l, left_type, r, right_type, &left_length, &right_length);
+    if (Expression* equal = short_array_equality(op, l, left_type, r, right_type, left_length, right_length)) {
+      delete left_length;
+      delete right_length;
+      return convert(equal, boolean);
+    }
     VariableSymbol* result = cx_.new_tmp(cx_.qualified(int_type()));
     CallStatement* call =
         cx_.call_entry("_array_cmp", {int_value(op), array_data(l, left_type), left_length,
@@ -494,6 +499,47 @@ Expression* ExpressionLowerer::relation(int op, Expression* l, symbol_t* left_ty
   if (type_class(left_type) == kRealClass) r = convert(r, real_type());
   r = convert(r, l->get_result_type());
   return convert(binary(relational_opcode(op), int_type(), l, r), boolean);
+}
+
+// `=` or `/=` of two arrays whose lengths are known here and whose bytes
+// fit in a few words (a std_logic_vector of up to 16 elements): the bytes
+// compared a word at a time in the generated code, where a call of the
+// kernel's comparison would cost more than the comparison itself. The bytes
+// are compared as the kernel compares them. Null when it does not apply.
+Expression* ExpressionLowerer::short_array_equality(int op, Expression* l, symbol_t* left_type, Expression* r,
+                                                    symbol_t* right_type, Expression* left_length,
+                                                    Expression* right_length) {
+  constexpr long long kMostBytes = 16;
+  if (op != OP_EQUAL && op != OP_NOT_EQUAL) return nullptr;
+  auto* left_known = ir_cast<IntConstant>(left_length);
+  auto* right_known = ir_cast<IntConstant>(right_length);
+  if (!left_known || !right_known) return nullptr;
+  long long length = left_known->get_value().c_long_long();
+  long long bytes = length * element_bytes(left_type);
+  if (length < 0 || element_bytes(left_type) <= 0 || bytes > kMostBytes) return nullptr;
+  if (length != right_known->get_value().c_long_long()) {
+    delete l;
+    delete r;
+    return int_value(op == OP_NOT_EQUAL);
+  }
+  Expression* left_data = array_data(l, left_type);
+  Expression* right_data = array_data(r, right_type);
+  Expression* equal = nullptr;
+  for (long long at = 0; at < bytes;) {
+    DataType* chunk = bytes - at >= 4 ? int_type() : static_cast<DataType*>(cx_.runtime().char_type());
+    auto load = [&](Expression* data) {
+      Expression* address = convert(clone_expression(data), pointer_to(chunk));
+      if (at) address = add(address, int_value(at));
+      return cx_.builder().load(address);
+    };
+    Expression* same = binary("is_equal_to", int_type(), load(left_data), load(right_data));
+    equal = equal ? binary("logical_and", int_type(), equal, same) : same;
+    at += bytes - at >= 4 ? 4 : 1;
+  }
+  delete left_data;
+  delete right_data;
+  if (!equal) equal = int_value(1);
+  return op == OP_EQUAL ? equal : unary("logical_not", int_type(), equal);
 }
 
 // The lengths a multi-dimensional array equality compares: the counts of

@@ -339,6 +339,8 @@ private:
   bool operands(expr_t* e, Expression** l, symbol_t** left_type, Expression** r, symbol_t** right_type);
   Expression* negate_time(Expression* target, Expression* time);
   Expression* relation(int op, Expression* l, symbol_t* left_type, Expression* r, symbol_t* right_type);
+  Expression* short_array_equality(int op, Expression* l, symbol_t* left_type, Expression* r, symbol_t* right_type,
+                                   Expression* left_length, Expression* right_length);
   void shaped_lengths(Expression* l, symbol_t* left_type, Expression* r, symbol_t* right_type,
                       Expression** left_length, Expression** right_length);
   Expression* time_relation(int op, Expression* l, Expression* r);
