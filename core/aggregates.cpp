@@ -766,5 +766,3 @@ value_t* static_array_aggregate(symbol_t* aggregate) {
     }
     return result;
 }
-
-void install_aggregate_values() { static_array_aggregate_hook = static_array_aggregate; }

@@ -42,5 +42,3 @@ value_t* static_array_aggregate(symbol_t* aggregate);
 // Stores v at element position p of a buffer of `count` elements of size
 // s; 0 (nothing stored) when p or v's size does not fit.
 int assign_const_aggregate(int64_t p, double* buffer, int64_t count, const value_t* v, int32_t s);
-// Installs static_array_aggregate into static_array_aggregate_hook.
-void install_aggregate_values();

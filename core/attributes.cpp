@@ -251,7 +251,6 @@ symbol_t* attrib_type(symbol_t* attribute_name) {
     }
 }
 
-void install_attribute_queries() { attrib_type_hook = attrib_type; }
 
 symbol_t* make_attribute_name(symbol_t* prefix, int32_t attribute_id, expr_t* argument) {
     symbol_t* a = new_symbol(SK_ATTRIBUTE_NAME);

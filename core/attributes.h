@@ -12,10 +12,9 @@
 #include "records.h"
 #include "static_values.h"
 
-// The type of the result of an attribute name (kind 24). Installed into
-// attrib_type_hook (types.h) by install_attribute_queries.
+// The type of the result of an attribute name (kind 24); ident_type reads
+// it for an attribute name.
 symbol_t* attrib_type(symbol_t* attribute_name);
-void install_attribute_queries();
 
 // True for the symbol kinds that are types.
 bool is_type_symbol(const symbol_t* s);

@@ -1,7 +1,10 @@
 #pragma once
 // Bounds that read generics: once the generics of an instance hold their
 // values (the elaborator settles them), such a bound folds to a number.
-// The elaborator and the code generator both fold them here.
+// This is the one rule for such bounds after settling: the elaborator and
+// the code generator both fold them here. (Before settling, while an
+// instance is expanded, the elaborator's static_type gives a block's own
+// declarations static bounds from the enclosing generic maps.)
 #include <cstdint>
 
 #include "records.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "aggregates.h"
 #include "ident_table.h"
 #include "messages.h"
 #include "payload_access.h"
@@ -10,8 +11,6 @@
 
 int32_t generics_are_static = 1;
 
-static value_t* no_static_aggregate(symbol_t*) { return nullptr; }
-value_t* (*static_array_aggregate_hook)(symbol_t* aggregate) = no_static_aggregate;
 
 value_t* new_value() { return static_cast<value_t*>(alloc_mem(sizeof(value_t))); }
 range_t* new_range() { return static_cast<range_t*>(alloc_mem(sizeof(range_t))); }
@@ -171,7 +170,7 @@ value_t* static_constant(expr_t* e) {
     if (s && s->kind == SK_AGGREGATE) {
         symbol_t* t = aggregate_type_of(s);
         if (!t || t->kind != SK_CONSTRAINED_ARRAY) fatal_error("C0034 : Internal error: static_constant.1");
-        return static_array_aggregate_hook(s);
+        return static_array_aggregate(s);
     }
     fatal_error("C0034 : Internal error: static_constant.2");
 }

@@ -114,11 +114,6 @@ struct aggregate_element_t {
 // for its own call only.
 extern int32_t generics_are_static;
 
-// Static value of an aggregate of a constrained array type. The aggregate
-// module installs its evaluator here; until it does, no aggregate has a
-// static value and the hook gives null.
-extern value_t* (*static_array_aggregate_hook)(symbol_t* aggregate);
-
 value_t* new_value();
 range_t* new_range();
 

@@ -1,7 +1,5 @@
 #include "tool_profile.h"
 
-#include "aggregates.h"
-#include "attributes.h"
 #include "lib_search.h"
 #include "messages.h"
 
@@ -14,6 +12,4 @@ void use_tool_profile(const tool_profile_t& profile) {
     fatal_reports_abort = profile.fatal_reports_abort;
     search_path_from_registry = profile.search_path_from_registry;
     set_elaborator_queries(profile.elaborator);
-    install_attribute_queries();
-    install_aggregate_values();
 }

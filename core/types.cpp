@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "attributes.h"
 #include "ident_table.h"
 #include "messages.h"
 #include "payload_access.h"
@@ -11,13 +12,6 @@
 
 list_cell_t* type_context = nullptr;
 type_rules_t type_rules = {nullptr, false};
-
-static symbol_t* stored_attribute_type(symbol_t* attribute_name) {
-    symbol_t* attr = attribute_name_attribute(attribute_name);
-    if (!attr || attr->kind != SK_ATTRIBUTE) return nullptr;
-    return attribute_type(attr);
-}
-symbol_t* (*attrib_type_hook)(symbol_t* attribute_name) = stored_attribute_type;
 
 static bool is_array(const symbol_t* t) {
     return t && (t->kind == SK_CONSTRAINED_ARRAY || t->kind == SK_UNCONSTRAINED_ARRAY);
@@ -294,7 +288,7 @@ static symbol_t* type_of_kind(symbol_t* s) {
     case SK_SELECTED_NAME: return selected_name_type(s);
     case SK_INDEXED_NAME: return indexed_name_type(s);
     case SK_SLICE_NAME: return slice_name_type(s);
-    case SK_ATTRIBUTE_NAME: return attrib_type_hook(s);
+    case SK_ATTRIBUTE_NAME: return attrib_type(s);
     case SK_ASSOCIATION: return association_type(s);
     case SK_AGGREGATE: return aggregate_type(s);
     case SK_CALL: return ident_type(call_subprogram(s));

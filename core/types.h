@@ -9,11 +9,6 @@ struct scope_t;
 // Innermost expected type on top; list cells whose element is the type.
 extern list_cell_t* type_context;
 
-// Result type of an attribute name (kind 24). The attribute module
-// installs the full computation; until then the hook gives the result type
-// stored in the attribute symbol (its payload word 2).
-extern symbol_t* (*attrib_type_hook)(symbol_t* attribute_name);
-
 // Where a tool's type utilities differ from the analyzer's. The elaborator
 // resolves a selected name through the open frame its prefix owns, and its
 // ident_type is strict: an attribute or any kind it does not handle is an

@@ -270,7 +270,11 @@ bool generic_bounded_types(scope_t* decls) {
 // The static counterpart of a type whose bounds read generics that have
 // values: an anonymous type is copied with static bounds, a named type of
 // the block's own gets them in place; a type shared with the architecture
-// stays as it is.
+// stays as it is. This runs while the instance is expanded, before its
+// generics are settled: they stand for the values of the enclosing maps
+// (enclosing_generic_values). Once they are settled, bounds read from them
+// fold by folded_array_type (core/generic_bounds.cpp), which owns that
+// rule for the elaborator and the code generator alike.
 symbol_t* static_type(symbol_t* type, const symbol_set& shared, int depth = 0) {
     const symbol_set none;
     if (!type || !type->payload || depth > 32 || shared.count(type) || !type_reads(type, none, true)) return type;

@@ -15,6 +15,17 @@ usage: scripts/compare-images.py REFERENCE_DIR BUILD_DIR [WORK_DIR]
   COMPARE_FAST=1 gives the reference's elaborated design (.zq) to the
   build's code generator, for changes that touch the code generator only.
   COMPARE_JOBS=N runs N cases at once (default 4).
+  COMPARE_MODES=all makes every image in each elaboration mode (default,
+  -fn, -D1, -D1 -fn, -D0, -D0 -fn; the case's own mode options give way);
+  a case the elaborator or code generator refuses in a mode compares its
+  refusal (the tool and its messages) instead of its image.
+  COMPARE_CONFORMANCE=1 adds the valid conformance cases (top: the last
+  configuration of the entity of the file's last architecture, else that
+  entity).
+  COMPARE_REFERENCE_ONLY=1 makes the reference's outputs and stops, so that
+  a later run after a change only runs the build's tools.
+  COMPARE_MADE_ONLY=1 compares only the cases whose reference outputs a
+  run made before (a reference run stopped part way).
   Then compare_analysis.py compares what the two analyzers make (object
   files, library indexes, messages) over the regress, conformance and repro
   cases, in WORK_DIR/analysis; COMPARE_ANALYSIS=0 leaves that out and
@@ -22,6 +33,7 @@ usage: scripts/compare-images.py REFERENCE_DIR BUILD_DIR [WORK_DIR]
 """
 import filecmp
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -56,6 +68,46 @@ def read_cases():
         if design.endswith(".vhd"):
             stem = design[:-4]
             cases.append(dict(name="bench_" + stem, source="../../scripts/bench/" + design, top=stem,
+                              elab=[], gen=[], data=[], vital=False))
+    return cases
+
+
+MODES = {"default": [], "fn": ["-fn"], "D1": ["-D1"], "D1fn": ["-D1", "-fn"], "D0": ["-D0"], "D0fn": ["-D0", "-fn"]}
+MODE_OPTIONS = {"-fn", "-D0", "-D1", "-D2"}
+
+
+def in_modes(cases):
+    """Each case once per elaboration mode, its own mode options replaced."""
+    moded = []
+    for case in cases:
+        for mode, options in MODES.items():
+            elab = [o for o in case["elab"] if o not in MODE_OPTIONS] + options
+            moded.append(dict(case, name=case["name"] + "." + mode, elab=elab))
+    return moded
+
+
+def conformance_top(source):
+    """The last configuration of the entity of the file's last architecture,
+    else that entity."""
+    entity = ""
+    for m in re.finditer(r"\barchitecture\s+\w+\s+of\s+(\w+)\s+is\b", source, re.I):
+        entity = m.group(1)
+    found = ""
+    for line in source.splitlines():
+        m = re.search(r"^\s*configuration\s+(\w+)\s+of\s+(\w+)\s+is\b", line, re.I)
+        if m and m.group(2).lower() == entity.lower():
+            found = m.group(1)
+    return found or entity
+
+
+def conformance_cases():
+    folder = os.path.join(compare_analysis.conformance, "compliant")
+    cases = []
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".vhd"):
+            with open(os.path.join(folder, name), errors="replace") as f:
+                entity = conformance_top(f.read())
+            cases.append(dict(name="conformance_" + name[:-4], source=os.path.join(folder, name), top=entity,
                               elab=[], gen=[], data=[], vital=False))
     return cases
 
@@ -147,23 +199,42 @@ def image(tool_dir, case, d, keep, zq_from=None):
         shutil.move(d, keep)
 
 
-def compare(reference, build, work, fast, case):
+def refusal(error):
+    """What a refused run says, without the paths of the run."""
+    if not isinstance(error, ToolFailed):
+        return str(error)
+    return "%s %d\n%s" % (error.tool, error.returncode, error.output)
+
+
+def compare(reference, build, work, fast, reference_only, case):
     run_dir = os.path.join(work, "run", case["name"])
     ref_dir = os.path.join(work, "reference", case["name"])
     new_dir = os.path.join(work, "build", case["name"])
-    if not os.path.exists(os.path.join(ref_dir, "design.vx")):
+    refused_file = os.path.join(ref_dir, "refused.txt")
+    if not os.path.exists(os.path.join(ref_dir, "design.vx")) and not os.path.exists(refused_file):
         try:
             image(reference, case, run_dir, ref_dir)
         except RuntimeError as e:
-            return "reference: " + str(e).splitlines()[0]
+            with open(refused_file, "w") as f:
+                f.write(refusal(e))
+    if reference_only:
+        return None
+    refused = None
+    if os.path.exists(refused_file):
+        with open(refused_file) as f:
+            refused = f.read()
     try:
-        image(build, case, run_dir, new_dir, ref_dir if fast else None)
+        image(build, case, run_dir, new_dir, ref_dir if fast and not refused else None)
     except RuntimeError as e:
+        if refused is not None:
+            return "same refusal" if refusal(e) == refused else "refusals differ: " + refusal(e).splitlines()[0]
         return "build: " + str(e)
-    if not fast and not filecmp.cmp(os.path.join(ref_dir, "design.zq"), os.path.join(new_dir, "design.zq"), False):
-        return "elaborated designs differ"
+    if refused is not None:
+        return "reference: " + refused.splitlines()[0]
     if not filecmp.cmp(os.path.join(ref_dir, "design.vx"), os.path.join(new_dir, "design.vx"), False):
         return "images differ"
+    if not fast and not filecmp.cmp(os.path.join(ref_dir, "design.zq"), os.path.join(new_dir, "design.zq"), False):
+        return "elaborated designs differ (images equal)"
     return None
 
 
@@ -183,16 +254,30 @@ def main():
         if analysis == "only":
             return analysis_result
     cases = read_cases()
+    if os.environ.get("COMPARE_CONFORMANCE") == "1":
+        cases += conformance_cases()
+    if os.environ.get("COMPARE_MODES") == "all":
+        cases = in_modes(cases)
+    reference_only = os.environ.get("COMPARE_REFERENCE_ONLY") == "1"
+    if os.environ.get("COMPARE_MADE_ONLY") == "1":
+        def made(case):
+            d = os.path.join(work, "reference", case["name"])
+            return any(os.path.exists(os.path.join(d, f)) for f in ("design.vx", "refused.txt"))
+        cases = [c for c in cases if made(c)]
     with ThreadPoolExecutor(int(os.environ.get("COMPARE_JOBS", "4"))) as pool:
-        results = list(pool.map(lambda c: (c, compare(reference, build, work, fast, c)), cases))
-    differing = [(c["name"], r) for c, r in results if r and not r.startswith("reference:")]
+        results = list(pool.map(lambda c: (c, compare(reference, build, work, fast, reference_only, c)), cases))
+    if reference_only:
+        print("%d reference outputs made" % len(cases))
+        return analysis_result
+    refused = [c["name"] for c, r in results if r == "same refusal"]
+    differing = [(c["name"], r) for c, r in results if r and r != "same refusal" and not r.startswith("reference:")]
     skipped = [(c["name"], r) for c, r in results if r and r.startswith("reference:")]
     for name, reason in skipped:
         print("skipped %s (%s)" % (name, reason))
     for name, reason in differing:
         print("DIFFERS %s: %s" % (name, reason))
-    print("%d designs compared, %d differ, %d not made by the reference" %
-          (len(cases) - len(skipped), len(differing), len(skipped)))
+    print("%d designs compared (%d refused alike by both), %d differ, %d not made by the reference" %
+          (len(cases) - len(skipped), len(refused), len(differing), len(skipped)))
     return 1 if differing or analysis_result else 0
 
 

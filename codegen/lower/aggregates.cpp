@@ -3,6 +3,7 @@
 // an `others` loop first, then the positional, index and range choices in
 // order. Also the stores of one value into memory that the aggregates and
 // variable assignments share, with the length check of array copies.
+#include "aggregates.h"  // core's static_array_aggregate
 #include "driver.h"
 #include "expression_lowering.h"
 
@@ -93,7 +94,7 @@ Expression* ExpressionLowerer::aggregate_value(Expression* target, symbol_t* agg
   symbol_t* type = ident_type(aggregate);
   symbol_t* base = strip_subtypes(type);
   if (base && base->kind == SK_CONSTRAINED_ARRAY && is_static_array(type) && foldable(cx_, aggregate)) {
-    value_t* v = static_array_aggregate_hook ? static_array_aggregate_hook(aggregate) : nullptr;
+    value_t* v = static_array_aggregate(aggregate);
     if (v) {
       if (type_out) *type_out = type;
       return constant(target, v, aggregate);

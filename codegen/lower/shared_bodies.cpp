@@ -504,6 +504,11 @@ Expression* generic_copy(LowerContext& cx, symbol_t* generic, symbol_t* associat
   expr_t* actual = form == FORM_NAME ? leaf_expr(assoc_name(association)) : assoc_expr(association);
   symbol_t* declared = ident_type(generic);
   symbol_t* type = is_constrained_type(declared) ? declared : assoc_type(association);
+  // A generic of the instantiating block named as the actual has the
+  // bounds of the value the elaborator settled for it, which the
+  // association's type (the generic's declared type) does not show.
+  if (form == FORM_NAME && !is_constrained_type(type) && is_constrained_type(ident_type(assoc_name(association))))
+    type = ident_type(assoc_name(association));
   if (!actual || !type || !is_constrained_type(type)) return nullptr;
   symbol_t* copy = instance_copy(cx, generic, type, actual, scope);
   *own = copy;

@@ -139,6 +139,17 @@ Captured static_value_of(symbol_t* aggregate) {
     return c;
 }
 
+// static_constant reads an aggregate's value from the aggregate evaluator.
+TEST_F(Aggregates, StaticConstantReadsTheAggregateValue) {
+    symbol_t* aggregate = aggregate_of(array_of(integer_type, 1, 3),
+                                       Associations().positional(int_constant(4)).named(others(), int_constant(2)));
+    const value_t* v = static_constant(leaf(aggregate));
+    ASSERT_NE(nullptr, v);
+    EXPECT_EQ(VK_DISCRETE_ARRAY, v->kind);
+    std::vector<int32_t> got(v->numbers, v->numbers + 3);
+    EXPECT_EQ((std::vector<int32_t>{4, 2, 2}), got);
+}
+
 TEST_F(Aggregates, StaticValues) {
     // (others => 0) over 1 to 4: four integer zeros.
     Captured c = static_value_of(aggregate_of(array_of(integer_type, 1, 4), Associations().named(others(), int_constant(0))));

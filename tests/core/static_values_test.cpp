@@ -12,8 +12,6 @@ namespace {
 class StaticValuesTest : public ::testing::Test {
 protected:
     void SetUp() override { start_environment(); }
-    void TearDown() override { static_array_aggregate_hook = saved_hook; }
-    value_t* (*saved_hook)(symbol_t*) = static_array_aggregate_hook;
 };
 
 symbol_t* array_of(symbol_t* element, int32_t kind, std::initializer_list<symbol_t*> indexes) {
@@ -235,17 +233,10 @@ TEST_F(StaticValuesTest, StaticConstantCopiesAndNegates) {
     EXPECT_EQ(static_constant(leaf(low, true))->number, INT32_MIN);
 }
 
-value_t* test_aggregate_value(symbol_t*) {
-    static value_t v;
-    v.kind = VK_DISCRETE_ARRAY;
-    return &v;
-}
-
-TEST_F(StaticValuesTest, StaticConstantOfAggregatesGoesToTheAggregateEvaluator) {
-    symbol_t* bits4 = array_of(bit_type, SK_CONSTRAINED_ARRAY, {index_subtype(RK_INTEGER)});
-    EXPECT_EQ(static_constant(leaf(aggregate(bits4, {}))), nullptr);  // no evaluator yet
-    static_array_aggregate_hook = test_aggregate_value;
-    EXPECT_EQ(static_constant(leaf(aggregate(bits4, {})))->kind, VK_DISCRETE_ARRAY);
+// The static value of an aggregate of a constrained type is the aggregate
+// evaluator's (Aggregates.StaticConstantReadsTheAggregateValue); one of an
+// unconstrained type is an internal fault.
+TEST_F(StaticValuesTest, StaticConstantOfAnUnconstrainedAggregateIsAFault) {
     std::string out = output_of(
         [] { EXPECT_THROW(static_constant(leaf(aggregate(standard(ID_BIT_VECTOR), {}))), fatal_exit); });
     EXPECT_EQ(out, "Error C0034 : Internal error: static_constant.1\nError Aborting compile\n");

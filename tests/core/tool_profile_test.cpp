@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "aggregates.h"
-#include "attributes.h"
 #include "lib_search.h"
 #include "messages.h"
 #include "static_values.h"
@@ -68,14 +66,6 @@ TEST_F(ToolProfileTest, EveryRuleOfTheProfileTakesEffect) {
     testing::internal::CaptureStdout();
     report_error("C0001 : x");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Error] C0001 : x\n");
-}
-
-TEST_F(ToolProfileTest, InstallsTheCoreHooks) {
-    attrib_type_hook = nullptr;
-    static_array_aggregate_hook = nullptr;
-    use_tool_profile(tool_profile_t());
-    EXPECT_EQ(attrib_type_hook, attrib_type);
-    EXPECT_EQ(static_array_aggregate_hook, static_array_aggregate);
 }
 
 }  // namespace
