@@ -5,6 +5,32 @@
 
 #include <vector>
 
+#include "test_items.h"
+
+pane_manager::pane_manager() {
+    if (!items_reported()) return;
+    Bind(wxEVT_AUI_RENDER, [this](wxAuiManagerEvent& event) {
+        event.Skip();
+        report_buttons();
+    });
+}
+
+void pane_manager::report_buttons() {
+    if (!GetManagedWindow()) return;
+    std::vector<list_item> buttons;
+    for (size_t i = 0; i < m_uiParts.GetCount(); ++i) {
+        const wxAuiDockUIPart& part = m_uiParts.Item(i);
+        if (part.type != wxAuiDockUIPart::typePaneButton || !part.pane) continue;
+        const std::string name = part.pane->name.utf8_string();
+        std::string kind;
+        if (part.button == wxAUI_BUTTON_CLOSE) kind = "close";
+        else if (part.button == wxAUI_BUTTON_MAXIMIZE_RESTORE) kind = part.pane->IsMaximized() ? "restore" : "maximise";
+        else continue;
+        buttons.push_back({kind + ":" + name, "", part.rect.x, part.rect.y, part.rect.width, part.rect.height});
+    }
+    report_items(GetManagedWindow(), "pane buttons", buttons);
+}
+
 aui_pane_frames::aui_pane_frames(wxAuiManager& aui, wxWindow* area) : aui_(aui), area_(area) {
     wxEvtHandler::AddFilter(this);
     // A maximised pane's restore button gives back the tiled layout: the

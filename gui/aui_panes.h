@@ -14,6 +14,18 @@
 #include "layout_settings.h"
 #include "pane_host.h"
 
+// The frame's AUI manager. For the window tests (test_items.h) it reports
+// where it draws each pane's caption buttons, "close:NAME" and
+// "maximise:NAME" or, on a maximised pane, "restore:NAME", each time it
+// draws them: their place follows the theme's caption metrics.
+class pane_manager : public wxAuiManager {
+public:
+    pane_manager();
+
+private:
+    void report_buttons();
+};
+
 // A mouse button pressed anywhere inside a pane's window makes that pane
 // the active one, as a click into a child frame activates it.
 class aui_pane_frames : public pane_frames, public wxEventFilter {

@@ -70,7 +70,7 @@ protected:
     void tear_down();
 
     std::unique_ptr<env_frame_hooks> hooks_;
-    wxAuiManager aui_;
+    pane_manager aui_;
     wxPanel* area_ = nullptr;  // the child-frame area
     std::unique_ptr<aui_pane_frames> frames_;
     std::unique_ptr<pane_host> host_;

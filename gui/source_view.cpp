@@ -64,7 +64,10 @@ bool source_view::show_file(const std::string& path) {
     // One view line per source line, however long, so that line numbers
     // stay those of the file.
     std::string line;
-    while (simulator::read_text_line(f, &line)) lines_.add_line(expand_tabs(line));
+    while (simulator::read_text_line(f, &line)) {
+        lines_.add_line(expand_tabs(line));
+        ++lines_read_;
+    }
     fclose(f);
     shown_ = path;
     for (const auto& mark : marks_)

@@ -53,6 +53,9 @@ public:
     void design_loaded(bool reload);
 
     const std::string& shown_path() const { return shown_; }
+    // The source lines read from files so far: a stop in the file shown
+    // reads none.
+    long lines_read() const { return lines_read_; }
     int stop_line() const { return marked_stop_; }
     // The breakpoint marks, newest first.
     const std::vector<std::pair<std::string, int>>& breakpoints() const { return marks_; }
@@ -68,6 +71,7 @@ private:
     int stop_line_ = 0;
     int marked_stop_ = -1;
     std::vector<std::pair<std::string, int>> marks_;
+    long lines_read_ = 0;
 };
 
 // A source line as the view shows it: every tab as exactly 8 blanks.

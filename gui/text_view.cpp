@@ -148,13 +148,11 @@ void TextView::on_paint(wxPaintEvent&) {
     dc.Clear();
     dc.SetFont(text_view_font());
     dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
-    int first = GetViewStart().y;  // lines above the view
-    int bottom = (first + model_.visible_rows() + 2) * static_cast<int>(char_height_);
+    const int first = GetViewStart().y;  // lines above the view
     std::array<int, 4> widths;
     for (int m = 0; m < 4; ++m) widths[m] = marker_pixmaps_[m].IsOk() ? marker_pixmaps_[m].GetWidth() : 0;
-    for (int n = first + 1; n <= model_.line_count(); ++n) {
+    for (int n = first + 1, last = model_.last_line_to_draw(first); n <= last; ++n) {
         int y = static_cast<int>((n - 1) * char_height_);
-        if (y >= bottom) break;
         const text_line& line = model_.line(n);
         const auto& fg = model_.colour(foreground_index(line.attributes));
         const auto& bg = model_.colour(background_index(line.attributes));

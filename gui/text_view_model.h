@@ -3,6 +3,7 @@
 // window that draws it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -70,6 +71,10 @@ public:
     void set_top(int top) { top_ = top; }
     // Scrolls so that the current line is in view.
     void show_current_line();
+    // The last line a redraw draws when `first` lines are above the view:
+    // those in view and the one cut by its bottom edge, whatever the number
+    // of lines.
+    int last_line_to_draw(int first) const { return std::max(first, std::min(line_count(), first + rows_ + 2)); }
 
     // Caret, 1-based; from a mouse position in pixels.
     void set_caret(int row, int column) { caret_row_ = row - 1, caret_column_ = column - 1; }

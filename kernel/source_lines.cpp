@@ -40,6 +40,60 @@ line_file_group& group_of(uint32_t file_id) {
     return state().groups.back();
 }
 
+// Matches loop ends with their heads and if ends with their ifs, as an
+// opening and a closing bracket, innermost first; an end without an open
+// head or if has none.
+void find_nesting(line_file_group& g) {
+    const std::vector<line_entry>& e = g.entries;
+    const uint32_t none = static_cast<uint32_t>(e.size());
+    line_nesting& n = g.nesting;
+    n.loop_head.assign(e.size(), none);
+    n.loop_end.assign(e.size(), none);
+    n.if_end.assign(e.size(), none);
+    n.enclosing_if.assign(e.size(), none);
+    n.next_branch.assign(e.size(), none);
+    n.next_body_start.assign(e.size(), none);
+    std::vector<uint32_t> heads, ifs, last_branch;
+    for (uint32_t i = 0; i < none; ++i) {
+        switch (e[i].kind) {
+        case image_format::kStmtProcessStart:
+        case image_format::kStmtLoopBody:
+            heads.push_back(i);
+            break;
+        case image_format::kStmtLoopEnd:
+            if (!heads.empty()) {
+                n.loop_head[i] = heads.back();
+                n.loop_end[heads.back()] = i;
+                heads.pop_back();
+            }
+            break;
+        case image_format::kStmtIf:
+            ifs.push_back(i);
+            last_branch.push_back(i);
+            break;
+        case image_format::kStmtEndIf:
+            if (!ifs.empty()) {
+                n.if_end[ifs.back()] = i;
+                ifs.pop_back();
+                last_branch.pop_back();
+            }
+            break;
+        case image_format::kStmtBranch:
+            if (!ifs.empty()) {
+                n.enclosing_if[i] = ifs.back();
+                n.next_branch[last_branch.back()] = i;
+                last_branch.back() = i;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    for (uint32_t i = none; i-- > 0;)
+        n.next_body_start[i] =
+            e[i].kind == image_format::kStmtSubprogramStart ? i : (i + 1 < none ? n.next_body_start[i + 1] : none);
+}
+
 }  // namespace
 
 void read_line_table(image_reader& in) {
@@ -63,6 +117,7 @@ void read_line_table(image_reader& in) {
         g.highest = address;
         g.entries.push_back({address, static_cast<int32_t>(line), kind});
     }
+    for (line_file_group& g : state().groups) find_nesting(g);
     state().table_loaded = true;
 }
 

@@ -16,10 +16,24 @@ struct line_entry {
     uint8_t kind;  // image_format::StatementKind
 };
 
+// How the statements of a group nest, found once when the table is read so
+// that planning a step looks each up instead of walking the entries: a step
+// then costs the same at any place of a file of any length. Each vector has
+// an element per entry; "none" is the number of entries.
+struct line_nesting {
+    std::vector<uint32_t> loop_head;       // a loop end's process start or loop body
+    std::vector<uint32_t> loop_end;        // a process start's or loop body's loop end
+    std::vector<uint32_t> if_end;          // an if's end (the end of the if itself)
+    std::vector<uint32_t> enclosing_if;    // a branch's if
+    std::vector<uint32_t> next_branch;     // an if's first branch, a branch's next of its if
+    std::vector<uint32_t> next_body_start; // the first subprogram start at or after the entry
+};
+
 struct line_file_group {
     uint32_t file_id;  // name table id of the source file
     std::vector<line_entry> entries;  // in table order, addresses ascending
     uint32_t lowest = 0, highest = 0;
+    line_nesting nesting;
 };
 
 // Reads the line table record of the image being initialised, replacing the

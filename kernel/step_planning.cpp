@@ -13,11 +13,14 @@ using namespace image_format;
 
 namespace {
 
+// Entries and nesting links the planning of the last step read.
+uint32_t entries_read = 0;
+
 // The walk over one file group's entries for one step.
 class step_planner {
 public:
     step_planner(const line_file_group& group, bool into, const stopped_process* stack)
-        : e_(group.entries), file_(name_of_id(group.file_id)), into_(into), stack_(stack) {}
+        : e_(group.entries), n_(group.nesting), file_(name_of_id(group.file_id)), into_(into), stack_(stack) {}
 
     bool planted() const { return planted_; }
 
@@ -56,7 +59,8 @@ public:
             if (into_) planted_ = false;
             break;
         case kStmtIf: {
-            const size_t end = scan_branches(p + 1, true);
+            for (size_t b = found(n_.next_branch[p]); b < e_.size(); b = found(n_.next_branch[b])) plant_at(b);
+            const size_t end = found(n_.if_end[p]);
             if (end < e_.size()) plant_at(end);
             break;
         }
@@ -80,29 +84,26 @@ public:
     }
 
 private:
-    uint8_t kind(size_t i) const { return e_[i].kind; }
+    uint8_t kind(size_t i) const {
+        ++entries_read;
+        return e_[i].kind;
+    }
+    // An index of the nesting, as the size when there is none.
+    size_t found(uint32_t index) const {
+        ++entries_read;
+        return index;
+    }
     bool same_address(size_t a, size_t b) const { return e_[a].address == e_[b].address; }
 
     void plant_address(uint32_t address, int32_t line) {
         if (plant_follow_breakpoint(address, line, file_)) planted_ = true;
     }
 
-    // From `from`, at nesting depth 0 of if and case statements: plants at
-    // every branch start when asked, and returns the closing entry's index
-    // (the size when there is none).
-    size_t scan_branches(size_t from, bool plant_branches) {
-        int depth = 0;
-        for (size_t i = from; i < e_.size(); ++i) {
-            if (kind(i) == kStmtIf) {
-                ++depth;
-            } else if (kind(i) == kStmtEndIf) {
-                if (depth == 0) return i;
-                --depth;
-            } else if (kind(i) == kStmtBranch && depth == 0 && plant_branches) {
-                plant_at(i);
-            }
-        }
-        return e_.size();
+    // The end of the if or case that the branch at p belongs to (the size
+    // when there is none).
+    size_t end_of_branch(size_t p) const {
+        const size_t owner = found(n_.enclosing_if[p]);
+        return owner < e_.size() ? found(n_.if_end[owner]) : e_.size();
     }
 
     void plan_call(size_t p) {
@@ -163,7 +164,7 @@ private:
         }
         if (q >= e_.size()) return;
         // The end of a branch goes on after the whole if or case.
-        if (kind(q) == kStmtBranch) q = scan_branches(q, false);
+        if (kind(q) == kStmtBranch) q = end_of_branch(q);
         if (q < e_.size()) plant_at(q);
     }
 
@@ -252,18 +253,7 @@ private:
 
     // The head of the loop that the loop end at p closes (a process start
     // or a loop body), or the size when there is none.
-    size_t loop_head(size_t p) const {
-        int depth = 0;
-        for (size_t i = p; i-- > 0;) {
-            if (kind(i) == kStmtLoopEnd) {
-                ++depth;
-            } else if (kind(i) == kStmtProcessStart || kind(i) == kStmtLoopBody) {
-                if (depth == 0) return i;
-                --depth;
-            }
-        }
-        return e_.size();
-    }
+    size_t loop_head(size_t p) const { return found(n_.loop_head[p]); }
 
     void loop_back(size_t p) {
         if (++depth_ > kMaxDepth) return;
@@ -271,11 +261,8 @@ private:
         if (head < e_.size()) {
             plant_address(e_[head].address, e_[head].line);
             if (kind(head) == kStmtLoopBody) {
-                for (size_t k = p; k < e_.size(); ++k)
-                    if (kind(k) == kStmtSubprogramStart) {
-                        plant_next(k);
-                        break;
-                    }
+                const size_t k = found(n_.next_body_start[p]);
+                if (k < e_.size()) plant_next(k);
             }
         }
         --depth_;
@@ -284,27 +271,15 @@ private:
     // The statement after a loop: past its matching end, the code after the
     // loop is marked as the start of a body.
     void plant_after_loop(size_t head) {
-        int depth = 0;
-        for (size_t i = head + 1; i < e_.size(); ++i) {
-            if (kind(i) == kStmtProcessStart || kind(i) == kStmtLoopBody) {
-                ++depth;
-            } else if (kind(i) == kStmtLoopEnd) {
-                if (depth > 0) {
-                    --depth;
-                    continue;
-                }
-                for (size_t k = i; k < e_.size(); ++k)
-                    if (kind(k) == kStmtSubprogramStart) {
-                        plant_next(k);
-                        break;
-                    }
-                return;
-            }
-        }
+        const size_t end = found(n_.loop_end[head]);
+        if (end >= e_.size()) return;
+        const size_t k = found(n_.next_body_start[end]);
+        if (k < e_.size()) plant_next(k);
     }
 
     static constexpr int kMaxDepth = 64;  // rules that lead back to each other stop here
     const std::vector<line_entry>& e_;
+    const line_nesting& n_;
     const char* file_;
     bool into_;
     const stopped_process* stack_;
@@ -314,7 +289,10 @@ private:
 
 }  // namespace
 
+uint32_t step_planning_reads() { return entries_read; }
+
 bool set_follow_BPs(bool into, uint32_t address, const stopped_process* stack) {
+    entries_read = 0;
     const line_file_group* group;
     size_t index;
     if (!find_line_entry(address, &group, &index)) return false;

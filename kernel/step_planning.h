@@ -12,3 +12,8 @@ struct stopped_process;
 // stopped process, or null when the step starts at a wait's resumption; a
 // return step without it is fatal.
 bool set_follow_BPs(bool into, uint32_t address, const stopped_process* stack);
+
+// The line-table entries and nesting links that planning the last step
+// read: a handful for a plain statement, a few more per branch of an if or
+// case, whatever the length of the file.
+uint32_t step_planning_reads();

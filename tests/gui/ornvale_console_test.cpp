@@ -55,17 +55,28 @@ TEST(OrnvaleConsole, ScriptOutputReachesTheTranscriptWhichFollowsItsEnd) {
     int x = 0, y = 0, w = 0, h = 0;
     ASSERT_EQ(sscanf(dir.read("geometry.txt").c_str(), "Tcl Prompt %d %d %d %d", &x, &y, &w, &h), 4)
         << dir.read("geometry.txt") << r.err;
+    // The transcript where the console reported drawing it, from the
+    // window's origin: the entry's height follows the fonts and the theme.
+    const item_rect transcript = reported_item(dir, "Tcl Prompt", "text:Transcript");
+    ASSERT_GT(transcript.width, 200) << dir.read("items.txt");
+    ASSERT_GT(transcript.height, 40) << dir.read("items.txt");
     ornvale_picture::picture shot;
     ASSERT_TRUE(shot.load(dir.at("console.ppm")));
     keep_artifact(dir, "console.png", "console.png");
     // The last lines are short ("line 39", the command that made the file);
     // the long first lines ("source ...", "% for ...") have scrolled away,
-    // so nothing is written far to the right in the transcript's upper part.
-    int far_right = 0;
-    for (int py = y; py < y + (h - 40) / 2; ++py)
-        for (int px = x + 200; px < x + w - 20; ++px)
-            if (shot.dark(px, py)) ++far_right;
+    // so nothing is written far to the right in the transcript's upper half.
+    // The short lines do show, at its left.
+    const int left = x + transcript.x, top = y + transcript.y;
+    int far_right = 0, near_left = 0;
+    for (int py = top; py < top + transcript.height; ++py)
+        for (int px = left; px < left + transcript.width - 20; ++px) {
+            if (!shot.dark(px, py)) continue;
+            if (px >= left + 200 && py < top + transcript.height / 2) ++far_right;
+            if (px < left + 200) ++near_left;
+        }
     EXPECT_EQ(far_right, 0);
+    EXPECT_GT(near_left, 20);
 }
 
 // Keys typed into the console during a long run stay the console's: the

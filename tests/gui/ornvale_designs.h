@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -95,6 +96,21 @@ inline void keep_artifact(const ScratchDir& dir, const std::string& name, const 
     fs::path kept = fs::path(SUITE_BUILD_DIR) / "tests" / "gui" / "artifacts";
     fs::create_directories(kept, ec);
     fs::copy_file(dir.at(name), kept / kept_as, fs::copy_options::overwrite_existing, ec);
+}
+
+// The rectangle (x, y, width, height, from the window's origin) where the
+// program last reported drawing ITEM of the window titled TITLE (see
+// gui/test_items.h); all zero when it never did.
+struct item_rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+inline item_rect reported_item(const ScratchDir& dir, const std::string& title, const std::string& item) {
+    item_rect r;
+    const std::string key = title + "\t" + item + "\t";
+    for (const std::string& line : lines_of(dir.read("items.txt")))
+        if (line.compare(0, key.size(), key) == 0)
+            sscanf(line.substr(line.rfind('\t') + 1).c_str(), "%d %d %d %d", &r.x, &r.y, &r.width, &r.height);
+    return r;
 }
 
 // Runs ornvale on the image in the scratch folder, which is also its home.

@@ -16,9 +16,8 @@ namespace {
 
 using namespace ornvale_picture;
 
-// In the wide layout the Trace pane lies around (700, 400) of the frame,
-// its maximise button at (968, 75), the TextIO pane around (100, 300) and
-// the tool bar's Zoom In at (410, 45).
+// In the wide layout the Trace pane lies around (700, 400) of the frame
+// and the tool bar's Zoom In at (410, 45).
 
 // The counter with its setup file, in the wide layout.
 void counter_in_wide_layout(const ScratchDir& dir, const std::string& setup) {
@@ -78,8 +77,10 @@ TEST(OrnvalePanes, AMaximisedTracePaneComesBackMaximisedAfterARestart) {
     counter_in_wide_layout(dir, "clk trace\n");
     // The TextIO pane is clicked (it becomes the active pane), then the
     // Trace pane is maximised with its button.
-    dir.write("counter.tcl",
-              "simfor 200ns\n" + start_helper("click 100 300; click 968 75; shot maximised; menu alt+f x"));
+    dir.write("counter.tcl", "simfor 200ns\n" +
+                                 start_helper("click_on_item 'Tessaron - counter' text:TextIOWin 1; "
+                                              "click_on_item 'Tessaron - counter' maximise:Trace 1; "
+                                              "shot maximised; menu alt+f x"));
     RunResult r = run_ornvale(dir, {"counter.vx", "counter.env"});
     ASSERT_EQ(abnormal_end(r), "") << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -113,9 +114,11 @@ TEST(OrnvalePanes, RestoringAfterAStartInTheMaximisedArrangementTilesThePanes) {
     ScratchDir dir;
     counter_in_wide_layout(dir, "clk trace\n");
     dir.write(".wxkvr", "[skvr]\ngeometry=1200x700+0+0\nMDIMode=maximize\ntraceLayout=8\n");
-    // The maximised pane's restore button is at the right end of its caption.
-    dir.write("counter.tcl",
-              "simfor 200ns\n" + start_helper("shot maximised; click 1176 75; shot restored; menu alt+f x"));
+    // The maximised pane's restore button, where the frame reports drawing
+    // it: the caption's height and buttons follow the theme.
+    dir.write("counter.tcl", "simfor 200ns\n" +
+                                 start_helper("shot maximised; click_on_item 'Tessaron - counter' restore:Trace 1; "
+                                              "shot restored; menu alt+f x"));
     RunResult r = run_ornvale(dir, {"counter.vx", "counter.env"});
     ASSERT_EQ(abnormal_end(r), "") << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;

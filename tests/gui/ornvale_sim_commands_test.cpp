@@ -175,10 +175,8 @@ TEST(OrnvaleSimCommands, ReloadClearsTheTextIOWindow) {
     keep_artifact(dir, "reloaded.png", "reloaded_textio.png");
     // The TextIO window's area, where the program reported it (the frame
     // is at the screen's top left): not where the fonts of one machine put it.
-    int x0 = 0, y0 = 0, w = 0, h = 0;
-    for (const std::string& line : lines_of(dir.read("items.txt")))
-        if (line.find("\ttext:TextIOWin\t") != std::string::npos)
-            sscanf(line.substr(line.rfind('\t') + 1).c_str(), "%d %d %d %d", &x0, &y0, &w, &h);
+    const item_rect textio = reported_item(dir, "Tessaron - talk", "text:TextIOWin");
+    const int x0 = textio.x, y0 = textio.y, w = textio.width, h = textio.height;
     ASSERT_GT(w, 100) << dir.read("items.txt");
     ASSERT_GT(h, 100) << dir.read("items.txt");
     auto text_in_textio = [&](const picture& pic) {

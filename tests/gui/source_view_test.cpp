@@ -4,6 +4,7 @@
 // run that stops there and steps that visit the expected lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "scratch_dir.h"
 #include "simulation_kernel.h"
 #include "source_view.h"
+#include "step_planning.h"
 #include "watches.h"
 
 namespace {
@@ -149,11 +151,12 @@ protected:
     void SetUp() override {
         register_scheduler_imports();
         init_tmpmem();
-        dir.write("stepping.vhd", read_file(std::string(TESTS_SOURCE_DIR) + "/kernel/fixtures/stepping.vhd"));
+        const std::string vhd = design_ + ".vhd", zq = design_ + ".zq", vx = design_ + ".vx";
+        dir.write(vhd, read_file(std::string(TESTS_SOURCE_DIR) + "/kernel/fixtures/" + vhd));
         const std::vector<std::vector<std::string>> steps = {
-            {"velmor", "stepping.vhd"},
-            {"brisken", "stepping.zq", "stepping.an", "stepping"},
-            {"tavex", "-g", "stepping.zq", "stepping.vx"},
+            {"velmor", vhd},
+            {"brisken", zq, design_ + ".an", design_},
+            {"tavex", "-g", zq, vx},
         };
         for (const auto& s : steps) {
             const RunResult r = run_tool(tool_path(s[0]), {s.begin() + 1, s.end()}, dir.path());
@@ -167,7 +170,7 @@ protected:
     }
 
     void load() {
-        ASSERT_TRUE(session.load_design(dir.at("stepping.vx"), ""));
+        ASSERT_TRUE(session.load_design(dir.at(design_ + ".vx"), ""));
         const std::vector<std::string> files = debug_source_files();
         ASSERT_EQ(files.size(), 1u);
         file = files[0];
@@ -186,6 +189,7 @@ protected:
         EXPECT_EQ(shown.status0, "Ready");
     }
 
+    std::string design_ = "stepping";  // the fixture in tests/kernel/fixtures
     simulation_kernel kernel;
     quiet_services services;
     steady_wait_clock clock;
@@ -248,6 +252,43 @@ TEST_F(debug_session_test, AReloadTakesTheOldStopLineAway) {
     EXPECT_EQ(stop_lines(), 0);
     EXPECT_TRUE(breakpoint_marked(kCall));
     EXPECT_EQ(host.statuses.back(), "No line");
+}
+
+class long_debug_session_test : public debug_session_test {
+protected:
+    long_debug_session_test() { design_ = "stepping_long"; }
+    static constexpr int kCaseLine = 28;  // "case state is" of stepping_long.vhd
+};
+
+// A hundred steps through a 2,000-line file, into and over, through the
+// state machine's case and the long process: each step reads no line of the
+// file, asks for one redraw of the view, and plans from a few entries of the
+// line table (a few more per branch of the case), not from a walk over the
+// file's statements.
+TEST_F(long_debug_session_test, AStepCostsTheSameWorkAnywhereInALongFile) {
+    load();
+    ASSERT_EQ(lines.line_count(), 2000);
+    const long read_at_load = view.lines_read();
+    int lowest = 2000, highest = 0;
+    for (int i = 0; i < 100; ++i) {
+        const int into = i % 3 == 0;
+        const int from = view.stop_line();
+        const int redraws = host.redraws;
+        ASSERT_TRUE(session.step_source(into)) << "step " << i;
+        SCOPED_TRACE("step " + std::to_string(i) + (into ? " into" : " over") + " from line " + std::to_string(from) +
+                     " to line " + std::to_string(view.stop_line()));
+        EXPECT_EQ(view.lines_read(), read_at_load);
+        EXPECT_LE(host.redraws - redraws, 1);
+        // The case has 160 branches, each planted.
+        const uint32_t bound = from == kCaseLine ? 8 * 160 + 32 : 32;
+        EXPECT_LE(step_planning_reads(), bound);
+        EXPECT_EQ(stop_lines(), 1);
+        lowest = std::min(lowest, view.stop_line());
+        highest = std::max(highest, view.stop_line());
+    }
+    // The steps went through the case at the top and the process at the end.
+    EXPECT_LE(lowest, kCaseLine);
+    EXPECT_GE(highest, 1900);
 }
 
 }  // namespace

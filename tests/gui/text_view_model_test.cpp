@@ -180,3 +180,20 @@ TEST(TextViewModel, ClearAndCaret) {
 }
 
 }  // namespace
+
+// A redraw draws the lines in view and the one cut by the bottom edge: as
+// many at line 1990 of 2,000 lines as at the top of a short text.
+TEST(TextViewModel, ARedrawDrawsTheLinesInViewWhateverTheirNumber) {
+    text_view_model model;
+    model.set_client_size(400, 170, 8, 17);  // 9 rows
+    for (int i = 0; i < 2000; ++i) model.add_line("line");
+    struct view {
+        int first, last;
+    };
+    for (const view& v : {view{0, 11}, view{1000, 1011}, view{1989, 2000}, view{1999, 2000}, view{2000, 2000}})
+        EXPECT_EQ(model.last_line_to_draw(v.first), v.last) << v.first;
+    text_view_model few;
+    few.set_client_size(400, 170, 8, 17);
+    few.add_line("one");
+    EXPECT_EQ(few.last_line_to_draw(0), 1);
+}
