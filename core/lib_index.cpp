@@ -241,32 +241,46 @@ void save_lib_index(const char* path) {
 lib_index_lock::lib_index_lock(const char* index_path) : path_(std::string(index_path) + ".lock") {
     // The holder removes the lock file before it lets go, so a run that
     // waited on the removed file finds the path gone or naming a new file,
-    // and locks again.
+    // and locks again. Making the file, taking the lock and tracking it run
+    // with the stop signals held: an interrupt in between would leave the
+    // file behind. The wait for another holder runs without them, so that
+    // an interrupt ends it.
     for (;;) {
-        fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0) index_failure(index_path, strerror(errno));
-        int locked;
-        while ((locked = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        {
+            stop_signals_held held;
+            fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd_ < 0) index_failure(index_path, strerror(errno));
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                struct stat taken, named;
+                if (fstat(fd_, &taken) == 0 && stat(path_.c_str(), &named) == 0 &&
+                    taken.st_dev == named.st_dev && taken.st_ino == named.st_ino) {
+                    // Held now: an interrupt removes it as the holder would.
+                    track_held_file(path_.c_str());
+                    return;
+                }
+                // The holder before removed it: the path names another file.
+                close(fd_);
+                fd_ = -1;
+                continue;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                int cause = errno;
+                close(fd_);
+                fd_ = -1;
+                index_failure(index_path, strerror(cause));
+            }
         }
-        if (locked != 0) {
-            int cause = errno;
-            close(fd_);
-            fd_ = -1;
-            index_failure(index_path, strerror(cause));
-        }
-        struct stat held, named;
-        if (fstat(fd_, &held) == 0 && stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino) {
-            // Held now: an interrupt removes it as the holder would.
-            track_held_file(path_.c_str());
-            return;
+        // Another run holds it: wait until it lets go, then try again.
+        while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
         close(fd_);
+        fd_ = -1;
     }
 }
 
 lib_index_lock::~lib_index_lock() {
     if (fd_ < 0) return;
+    stop_signals_held held;
     forget_held_file(path_.c_str());
     unlink(path_.c_str());
     close(fd_);

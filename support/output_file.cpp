@@ -36,6 +36,9 @@ FILE* make_unique(const char* tmpl_path, char* path, int capacity, const char* m
         return nullptr;
     }
     strcpy(path, tmpl_path);
+    // Made and tracked as one step: an interrupt between the two would
+    // leave the file behind.
+    stop_signals_held held;
     int fd = mkstemp(path);
     if (fd < 0) return nullptr;
     if (!track(path)) {
@@ -136,10 +139,7 @@ output_file_t* commit_output_files(output_file_t* const* outs, int count) {
     // Keep the permissions a newly created file would have had.
     mode_t mask = umask(0);
     umask(mask);
-    sigset_t stop, earlier;
-    sigemptyset(&stop);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, sig);
-    sigprocmask(SIG_BLOCK, &stop, &earlier);
+    stop_signals_held held;
     int placed = 0;
     for (; placed < count && !failed; ++placed) {
         output_file_t* out = outs[placed];
@@ -154,9 +154,21 @@ output_file_t* commit_output_files(output_file_t* const* outs, int count) {
         for (int i = 0; i < placed - 1; ++i) unlink(outs[i]->final_path);
         for (int i = 0; i < count; ++i) discard_output_file(outs[i]);
     }
-    sigprocmask(SIG_SETMASK, &earlier, nullptr);
     errno = cause;
     return failed;
+}
+
+stop_signals_held::stop_signals_held() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, sig);
+    sigprocmask(SIG_BLOCK, &stop, &earlier_);
+}
+
+stop_signals_held::~stop_signals_held() {
+    int cause = errno;
+    sigprocmask(SIG_SETMASK, &earlier_, nullptr);
+    errno = cause;
 }
 
 void release_output_stream(output_file_t* out) {

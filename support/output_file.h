@@ -3,6 +3,8 @@
 // success. Scratch files get unique names too. Every such file is tracked so
 // that any exit path (normal, fatal, out of memory) can remove it.
 #pragma once
+
+#include <csignal>
 #include <cstdio>
 
 struct output_file_t {
@@ -45,8 +47,24 @@ void remove_scratch_file(const char* path);
 // temporary files on every exit path until it is forgotten. Forget it
 // before removing it: a removal path between the two would otherwise
 // remove a file of the same name that another program made meanwhile.
+// Hold the stop signals (stop_signals_held) from making such a file to
+// tracking it, and from forgetting it to removing it, so that an interrupt
+// between the two neither leaves it behind nor removes another's.
 bool track_held_file(const char* path);
 void forget_held_file(const char* path);
+
+// Keeps SIGINT, SIGTERM and SIGHUP pending while it lives: the steps that
+// place or remove files run whole, and the signal's clean-up comes after.
+class stop_signals_held {
+public:
+    stop_signals_held();
+    ~stop_signals_held();
+    stop_signals_held(const stop_signals_held&) = delete;
+    stop_signals_held& operator=(const stop_signals_held&) = delete;
+
+private:
+    sigset_t earlier_;
+};
 
 // Removes every tracked temporary and scratch file; safe in a signal or
 // out-of-memory path (no allocation).

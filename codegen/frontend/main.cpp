@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
     pthread_t thread;
     if (pthread_attr_init(&attributes) == 0 && pthread_attr_setstacksize(&attributes, run_stack_bytes) == 0 &&
         pthread_create(&thread, &attributes, run_thread, &arguments) == 0) {
+        // An interrupt is the run thread's to take: it holds the signal
+        // while it makes and tracks a file, which it could not do if this
+        // waiting thread took the signal meanwhile.
+        stop_signals_held waiting;
         pthread_join(thread, nullptr);
         return arguments.exit_code;
     }
