@@ -1,8 +1,8 @@
 -- Two instances of one entity, each with a component configuration whose
 -- block configuration binds the instance inside a block statement of the
 -- bound architecture its own way: lo 10 (m1), hi 20 (m2). Two configuration
--- declarations of the inner entity, chosen by the configuration
--- specifications of another architecture, configure its generates their
+-- declarations of the inner entity, chosen by the
+-- configuration specifications of another architecture, configure its generates their
 -- own way: lo 100, lo 101, lo 150, hi 200, hi 201, hi 250.
 entity leaf is generic (id : integer := 0); end;
 architecture lo of leaf is begin

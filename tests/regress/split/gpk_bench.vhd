@@ -1,7 +1,7 @@
 -- Package constants of earlier files as generic actuals: in instances'
--- generic maps, and in binding generic maps of a configuration
--- specification and of a configuration declaration (gpk_cfg.vhd), deferred
--- ones among them.
+-- generic maps, and in binding generic maps of a
+-- configuration specification and of a configuration declaration
+-- (gpk_cfg.vhd), deferred ones among them.
 use work.gpk_pkg.all;
 entity gpk_bench is
 end entity gpk_bench;
