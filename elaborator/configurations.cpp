@@ -740,14 +740,32 @@ symbol_t* referenced_declaration(symbol_t* ref) {
     return target ? target : package_declaration(ref);
 }
 
+// A file that uses a package holds its own copy of a deferred constant of
+// the package, without the value the package's body gives it.
+bool is_deferred_constant_copy(const symbol_t* s) {
+    return s->kind == SK_CONSTANT && s->library != 0 && s->payload && !value_payload(s)->default_expr;
+}
+
+// The declaration of another file an actual names: through a reference, or
+// through the copy of a deferred constant, whose package declaration the
+// body completed when it was loaded.
+symbol_t* actual_declaration(symbol_t* actual) {
+    if (actual->kind == SK_EXTERNAL_REF) return referenced_declaration(actual);
+    if (is_deferred_constant_copy(actual)) {
+        symbol_t* declared = package_declaration(actual);
+        if (declared && declared != actual && !is_deferred_constant_copy(declared)) return declared;
+    }
+    return nullptr;
+}
+
 // The actuals of an instance's map read declarations of other files (a
 // constant of a package analysed before) through references of the
 // instance's file: routed again here, before the design's references are
 // resolved, they read the loaded declarations.
 void resolve_actual_references(expr_t* e) {
     if (!e) return;
-    if (e->op == OP_LEAF && e->leaf && e->leaf->kind == SK_EXTERNAL_REF)
-        if (symbol_t* target = referenced_declaration(e->leaf)) e->leaf = target;
+    if (e->op == OP_LEAF && e->leaf)
+        if (symbol_t* target = actual_declaration(e->leaf)) e->leaf = target;
     resolve_actual_references(e->left);
     resolve_actual_references(e->right);
 }
@@ -757,7 +775,7 @@ void resolve_actual_references(list_cell_t* map) {
         if (!a || !a->payload) continue;
         if (assoc_form(a) == FORM_NAME) {
             symbol_t* actual = assoc_name(a);
-            symbol_t* target = actual && actual->kind == SK_EXTERNAL_REF ? referenced_declaration(actual) : nullptr;
+            symbol_t* target = actual ? actual_declaration(actual) : nullptr;
             if (target) set_word(a->payload, payload_word::assoc_name, target);
         } else if (assoc_form(a) != FORM_OPEN) {
             resolve_actual_references(assoc_expr(a));
