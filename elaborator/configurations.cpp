@@ -682,11 +682,6 @@ bool add_incremental_bindings(symbol_t* instance, const symbol_t* original, symb
     return true;
 }
 
-// The type of an association that the analyzer made (the default of a
-// component port or generic left open) names a type of a package by a
-// reference of the instance's file, which may not be resolved yet: the type
-// of the entity's formals that it refers to takes its place, so that routing
-// the association again compares like with like.
 // The declaration that an external reference names in a package of its
 // object file (a library file already loaded), or null.
 symbol_t* package_declaration(const symbol_t* ref) {
@@ -701,24 +696,6 @@ symbol_t* package_declaration(const symbol_t* ref) {
     return nullptr;
 }
 
-void resolve_association_types(list_cell_t* map, list_cell_t* formals) {
-    for (list_cell_t* c = map; c; c = c->next) {
-        if (!c->elem || !c->elem->payload) continue;
-        symbol_t* type = word_at(c->elem->payload, payload_word::assoc_type);
-        if (!type || type->kind != SK_EXTERNAL_REF) continue;
-        symbol_t* target = counterpart_in_design(type);
-        // The type an actual is converted to (std_logic_vector(s)): the
-        // loaded package's declaration of it.
-        if (!target) target = package_declaration(type);
-        for (list_cell_t* f = formals; f && !target; f = f->next) {
-            symbol_t* formal_type = f->elem ? ident_type(f->elem) : nullptr;
-            if (formal_type && formal_type->kind != SK_EXTERNAL_REF && formal_type->name == type->name &&
-                formal_type->library == type->library)
-                target = formal_type;
-        }
-        if (target) set_word(c->elem->payload, payload_word::assoc_type, target);
-    }
-}
 
 // A configuration analysed from a file of its own reads the component's
 // generics in its binding's expressions (G => G + 100) through references
@@ -846,6 +823,30 @@ void configure_instance(decl_link_t* link) {
 }
 
 }  // namespace
+
+// The type of an association that the analyzer made (the default of a
+// component port or generic left open) names a type of a package by a
+// reference of the instance's file, which may not be resolved yet: the type
+// of the entity's formals that it refers to takes its place, so that routing
+// the association again compares like with like.
+void resolve_association_types(list_cell_t* map, list_cell_t* formals) {
+    for (list_cell_t* c = map; c; c = c->next) {
+        if (!c->elem || !c->elem->payload) continue;
+        symbol_t* type = word_at(c->elem->payload, payload_word::assoc_type);
+        if (!type || type->kind != SK_EXTERNAL_REF) continue;
+        symbol_t* target = counterpart_in_design(type);
+        // The type an actual is converted to (std_logic_vector(s)): the
+        // loaded package's declaration of it.
+        if (!target) target = package_declaration(type);
+        for (list_cell_t* f = formals; f && !target; f = f->next) {
+            symbol_t* formal_type = f->elem ? ident_type(f->elem) : nullptr;
+            if (formal_type && formal_type->kind != SK_EXTERNAL_REF && formal_type->name == type->name &&
+                formal_type->library == type->library)
+                target = formal_type;
+        }
+        if (target) set_word(c->elem->payload, payload_word::assoc_type, target);
+    }
+}
 
 bool routed_by_configuration(const symbol_t* instance) { return routed_instances.count(instance) != 0; }
 

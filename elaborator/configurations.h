@@ -23,6 +23,11 @@ void configure_instances(scope_t* decls);
 // maps in the entity's order.
 void associate_instance_generics(symbol_t* instance);
 void associate_instance_ports(symbol_t* instance);
+// The types of a map's associations that name a type of a package by a
+// reference of the instance's file (the type an actual is converted to, the
+// default of a formal left open) become the design's declarations, or the
+// formals' types they stand for, before the map is routed.
+void resolve_association_types(list_cell_t* map, list_cell_t* formals);
 // Whether a configuration declaration bound the instance again, routing
 // (and checking) its maps.
 bool routed_by_configuration(const symbol_t* instance);

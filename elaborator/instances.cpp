@@ -421,6 +421,8 @@ word_t* bind_by_default_late(symbol_t* instance) {
     set_spec_binding(config_spec, b);
     set_instance_spec(instance, config_spec);
     context_text = instance_place(instance);
+    resolve_association_types(instance_port_map(instance), entity_ports(entity));
+    resolve_association_types(instance_generic_map(instance), entity_generics(entity));
     associate_instance_generics(instance);
     associate_instance_ports(instance);
     context_text.clear();

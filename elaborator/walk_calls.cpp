@@ -47,7 +47,13 @@ unit_node* find_called_body(word_t* callee, bool function, bool* stop) {
     *stop = key == -1;
     if (*stop) return nullptr;
     unit_node* body = find_body(sub->name, sub->library, sub->unit, key);
-    if (body && sub->kind == SK_EXTERNAL_REF) {
+    // A package's declaration of a subprogram whose body was analysed from
+    // a file of its own (a resolution function named by a subtype of the
+    // package) has parameters of its own: the body's statements read the
+    // body's, so the call names the body's symbol.
+    bool declared_apart = body && body->symbol && body->symbol != sub && sub->kind == SK_SUBPROGRAM &&
+                          !find_unit_node(sub);
+    if (body && (sub->kind == SK_EXTERNAL_REF || declared_apart)) {
         sub = body->symbol;
         *callee = reinterpret_cast<word_t>(sub);
     }
