@@ -69,6 +69,10 @@ FEATURES = {
     "nested_config_decl": "the same configured by configuration declarations of the inner entity that the bench's bindings name",
     "record_elements": "a port of an array of records associated sub-element by sub-element (li(0).en => e, li(0).c => c, li(1) => l)",
     "late_entity": "an entity (with its architecture) analysed after the bench that instantiates its component, bound by default when elaborated",
+    "binding_generic_expr": "binding generic maps (of a configuration specification, or of the configuration declaration in its file) "
+                            "with expressions over the component's generics, package constants and a deferred constant of the package",
+    "resolved_subtype": "a resolved integer subtype declared in the package (its resolution function in the body's file), "
+                        "perhaps a signal of it driven by two processes",
     "mode_d1": "elaboration with -D1 (shared bodies)",
     "mode_d1_fn": "elaboration with -D1 -fn",
     "mode_d0_fn": "elaboration with -D0 -fn",
@@ -188,6 +192,8 @@ class Gen:
         self.lib = "lib2" if self.on("pkg_lib2", 0.6) else "work"
         self.k0, self.mix_k = self.r.randint(1, 9), self.r.randint(2, 7)
         self.lanes = self.on("record_elements", 0.5)
+        self.gexp = self.kind in ("configured", "configuration") and self.on("binding_generic_expr", 0.6)
+        self.resolved = self.on("resolved_subtype", 0.4)
 
     def package_files(self):
         """The package and its body; the declarations for bit values only
@@ -238,7 +244,11 @@ class Gen:
                        "  procedure drive(signal s : out std_logic_vector; v : integer);",
                        "  procedure show(signal s : in std_logic; constant tag : string);"] + bits_decl + conv_decl + (
                        ["  type lane_t is record", "    en : std_logic;", "    c : integer;", "  end record;",
-                        "  type lane_arr is array (natural range <>) of lane_t;"] if self.lanes else []) + [
+                        "  type lane_arr is array (natural range <>) of lane_t;"] if self.lanes else []) + (
+                       ["  constant KD : integer;"] if self.gexp else []) + (
+                       ["  type int_vec is array (natural range <>) of integer;",
+                        "  function rsum(v : int_vec) return integer;",
+                        "  subtype rint is rsum integer;"] if self.resolved else []) + [
                        "end package;"]
         body = IEEE + ["package body pk is",
                        "  type chars_t is array (std_ulogic) of character;",
@@ -274,7 +284,16 @@ class Gen:
                        "  procedure show(signal s : in std_logic; constant tag : string) is",
                        "  begin",
                        "    report tag & \": s=\" & img(s) & \" last=\" & img(s'last_value) & \" ev=\" & boolean'image(s'event);",
-                       "  end procedure;"] + bits_body + conv_body + [
+                       "  end procedure;"] + bits_body + conv_body + (
+                       ["  constant KD : integer := mix(3, 4);"] if self.gexp else []) + (
+                       ["  function rsum(v : int_vec) return integer is",
+                        "    variable t : integer := 0;",
+                        "  begin",
+                        "    for i in v'range loop",
+                        "      t := t + v(i);",
+                        "    end loop;",
+                        "    return t;",
+                        "  end function;"] if self.resolved else []) + [
                        "end package body;"]
         return [(self.lib, "pk.vhd", "\n".join(decl) + "\n"), (self.lib, "pk_body.vhd", "\n".join(body) + "\n")]
 
@@ -1258,6 +1277,12 @@ class Gen:
             used.add("record_elements")
             self.lanes_bench(decls, stmts)
             nested_files += self.lanes_file()
+        if self.gexp:
+            used.add("binding_generic_expr")
+            nested_files += self.binding_exprs(decls, stmts, config, clauses)
+        if self.resolved and self.r.random() < 0.6:
+            used.add("resolved_subtype")
+            self.resolved_signal(decls, stmts)
         if self.kind == "configuration" and self.on("nested_config", 0.7, used):
             nested_files += self.nested_configs(decls, stmts, config, used)
         decls += [c for _, c in comps.values()] + clauses
@@ -1269,6 +1294,59 @@ class Gen:
             files.append(("work", "cfg_tb.vhd", "\n".join(cfg) + "\n"))
         return files
 
+
+    def binding_exprs(self, decls, stmts, config, clauses):
+        """Instances of a component gexpc bound to an entity gexp whose
+        generics the binding's generic map gives by expressions over the
+        component's generics (which an instance may leave at their
+        defaults), the package's constant K0 and its deferred constant KD
+        (whose full declaration, in the body's file, calls a function),
+        in a configuration specification of the bench or in the
+        configuration declaration of a file of its own. gexp reports its
+        generics under a tag of its own, f0.g<ID>."""
+        r = self.r
+        unit = self.context() + [
+            "entity gexp is",
+            "  generic (ID : integer; A : integer; B : integer := 1; C : integer := 2);",
+            "end entity;",
+            "architecture rtl of gexp is", "begin",
+            '  p: process begin report "f0.g" & integer\'image(ID) & ": A=" & integer\'image(A) & '
+            '" B=" & integer\'image(B) & " C=" & integer\'image(C); wait; end process;',
+            "end architecture;"]
+        da, db = r.randint(0, 9), r.randint(0, 9)
+        decls.append("component gexpc generic (ID : integer; LA : integer := %d; LB : integer := %d); end component;"
+                     % (da, db))
+        exprs = ["LA", "LB", "LA + LB", "LA * 2 - K0", "K0", "KD", "KD mod 7", "KD + LA", "LB - KD mod 5",
+                 "mix(LA, KD)", "K0 + KD - LB", "(KD + K0) mod 11"]
+        for k in range(r.randint(1, 3)):
+            label = "ge%d" % k
+            given = []
+            if r.random() < 0.6:
+                given.append("LA => %d" % r.randint(-9, 9))
+            if r.random() < 0.4:
+                given.append("LB => %d" % r.randint(-9, 9))
+            r.shuffle(given)
+            stmts.append("%s: gexpc generic map (%s);" % (label, ", ".join(["ID => %d" % (k + 1)] + given)))
+            gm = ["ID => ID"] + ["%s => %s" % (f, r.choice(exprs)) for f in ("A", "B", "C")
+                                 if f == "A" or r.random() < 0.7]
+            r.shuffle(gm)
+            use = "use entity work.gexp(rtl) generic map (%s);" % ", ".join(gm)
+            if self.kind == "configured":
+                clauses.append("for %s : gexpc %s" % (label, use))
+            else:
+                config += ["    for %s : gexpc" % label, "      " + use, "    end for;"]
+        return [("work", "gexp.vhd", "\n".join(unit) + "\n")]
+
+    def resolved_signal(self, decls, stmts):
+        """A signal of the package's resolved subtype, driven by two
+        processes, and a process reporting it."""
+        r = self.r
+        decls.append("signal rs : rint := 0;")
+        for j in range(2):
+            stmts += ["rd%d: process" % j, "begin"] + \
+                ["  wait for %d ns;\n  rs <= %d;" % (r.randint(1, 2 * PERIOD), r.randint(-20, 20))
+                 for _ in range(r.randint(1, 3))] + ["  wait;", "end process;"]
+        stmts += ["rr: process (rs)", "begin", '  report "f0.r: " & integer\'image(rs);', "end process;"]
 
     def nested_configs(self, decls, stmts, config, used):
         """Instances of an entity nmid whose architecture holds instances
