@@ -12,6 +12,7 @@
 
 #include "file_settings.h"
 #include "messages.h"
+#include "test_items.h"
 #include "text_view.h"
 #include "trace_window.h"
 #include "watch_window.h"
@@ -109,6 +110,13 @@ void EnvFrame::build_environment(const std::string& settings_name) {
                 ->SetLongHelp(tool.help);
     }
     tools->Realize();
+    // A test clicks the tools where the toolkit placed them.
+    if (items_reported()) {
+        tools->Bind(wxEVT_SIZE, [tools](wxSizeEvent& event) {
+            event.Skip();
+            tools->CallAfter([tools] { report_tools(tools); });
+        });
+    }
 
     auto* bar = new wxMenuBar;
     for (auto& table : build_menus(*hooks_)) {

@@ -28,6 +28,12 @@ public:
     // in few reads.
     template <class Predicate>
     size_t first_not(size_t from, Predicate before) const;
+    // The same answer, searched from where it is expected: `count` entries
+    // on from `from` (as many as the pixel column before held). Where the
+    // changes come evenly, as a clock's do, the answer is a read or two
+    // from there, whatever the number of entries a column holds.
+    template <class Predicate>
+    size_t first_not_near(size_t from, size_t count, Predicate before) const;
     // The entries read so far: what the searches and the drawing cost.
     size_t reads() const { return reads_; }
 
@@ -48,6 +54,31 @@ size_t history_index::first_not(size_t from, Predicate before) const {
         step *= 2;
     }
     high = std::min(high, size());
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (before(at(middle))) low = middle + 1;
+        else high = middle;
+    }
+    return low;
+}
+
+template <class Predicate>
+size_t history_index::first_not_near(size_t from, size_t count, Predicate before) const {
+    const size_t expected = std::min(from + count, size());
+    if (expected <= from || before(at(expected - 1))) return first_not(expected, before);
+    // The answer is at or below expected - 1, whose entry is not before:
+    // steps widen downwards until an entry that is before (or `from`), then
+    // halve between the two.
+    size_t low = from, high = expected - 1, step = 1;
+    while (high > low) {
+        const size_t probe = high - std::min(step, high - low);
+        if (before(at(probe))) {
+            low = probe + 1;
+            break;
+        }
+        high = probe;
+        step *= 2;
+    }
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
         if (before(at(middle))) low = middle + 1;

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/statusbr.h>
 #include <wx/textdlg.h>
 
 #include <cstdio>
@@ -21,6 +22,17 @@ ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& title, std::fun
     auto* button = new wxButton(this, wxID_ANY, "Cancel", wxPoint(75, 40), wxSize(50, 25));
     button->Bind(wxEVT_BUTTON, [cancel](wxCommandEvent&) { cancel(); });
     CentreOnScreen(wxBOTH);
+    // A test presses Cancel where the dialog reports it, once the dialog
+    // stands where it is shown.
+    if (items_reported()) {
+        auto report = [this, button](wxEvent& event) {
+            event.Skip();
+            const wxRect r = button->GetRect();
+            report_items(this, "buttons", {{"button:Cancel", "", r.x, r.y, r.width, r.height}});
+        };
+        Bind(wxEVT_SHOW, report);
+        Bind(wxEVT_MOVE, report);
+    }
 }
 
 void gui_kernel_services::print(const char* line) {
@@ -120,16 +132,22 @@ void gui_kernel_services::design_ready(bool reload) {
 void gui_kernel_services::status(int field, const std::string& text) {
     if (!frame_) return;
     frame_->SetStatusText(wxString::FromUTF8(text), field);
-    // A test reads the status fields from the items report.
-    if (items_reported() && frame_->GetStatusBar())
-        report_items(frame_->GetStatusBar(), "status " + std::to_string(field),
-                     {{"status:" + std::to_string(field), text, 0, 0, 1, 1}});
+    // A test reads the status fields, and where they are drawn, from the
+    // items report.
+    wxStatusBar* bar = frame_->GetStatusBar();
+    wxRect r;
+    if (items_reported() && bar && bar->GetFieldRect(field, r))
+        report_items(bar, "status " + std::to_string(field),
+                     {{"status:" + std::to_string(field), text, r.x, r.y, r.width, r.height}});
 }
 
 void gui_kernel_services::message(const std::string& text) { ::show_message(text); }
 
 void gui_kernel_services::title(const std::string& text) {
-    if (frame_) frame_->SetTitle(wxString::FromUTF8(text));
+    if (!frame_) return;
+    frame_->SetTitle(wxString::FromUTF8(text));
+    // The tools are reported under the frame's title.
+    if (items_reported()) report_tools(frame_->GetToolBar());
 }
 
 namespace {

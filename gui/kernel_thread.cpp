@@ -183,6 +183,15 @@ bool steady_wait_clock::wait_readable(int fd, int64_t deadline_ms) {
     }
 }
 
+int64_t steady_wait_clock::thread_cpu_ms(std::thread& thread) {
+    clockid_t id;
+    timespec used;
+    if (!thread.joinable() || pthread_getcpuclockid(thread.native_handle(), &id) != 0 ||
+        clock_gettime(id, &used) != 0)
+        return now_ms();
+    return static_cast<int64_t>(used.tv_sec) * 1000 + used.tv_nsec / 1000000;
+}
+
 kernel_thread::kernel_thread(kernel_driver& driver, kernel_services& services, wait_clock& clock,
                              int period_ms)
     : driver_(driver), services_(services), clock_(clock), period_ms_(period_ms) {
@@ -212,7 +221,10 @@ request_outcome kernel_thread::submit(const std::string& request, watch_mode mod
     interrupted_count_ = 0;
     if (!alive()) start();
     write_all(request_pipe_->write_end(), request.data(), request.size());
-    watchdog_.arm(mode);
+    // Half a period: on an idle machine, where the kernel has the processor
+    // all the time, a loop is caught one period after the kernel was last
+    // seen making progress.
+    watchdog_.arm(mode, period_ms_ / 2);
     uint32_t code = wait(mode);
     services_.request_ended();
     if ((code == request_codes::not_responding || code == request_codes::exception) && !end_thread()) {
@@ -236,8 +248,9 @@ uint32_t kernel_thread::wait(watch_mode mode) {
             // One judgement however long the GUI thread was away (an open
             // message box): periods it missed say nothing about the kernel.
             deadline = clock_.now_ms() + period_ms_;
-            watch_verdict verdict = watchdog_.on_period(driver_.progress() + hook_round_trips_,
-                                                        driver_.stop_requested(), hook_pending_);
+            watch_verdict verdict =
+                watchdog_.on_period(driver_.progress() + hook_round_trips_, clock_.thread_cpu_ms(thread_),
+                                    driver_.stop_requested(), hook_pending_);
             if (verdict == watch_verdict::not_responding) return request_codes::not_responding;
             if (verdict == watch_verdict::tick) services_.progress_tick(wait_title(mode), ++ticks, driver_.run_percent());
             continue;

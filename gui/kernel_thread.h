@@ -59,12 +59,17 @@ public:
     virtual int64_t now_ms() = 0;
     // Waits until `fd` can be read (true) or now_ms() reaches the deadline.
     virtual bool wait_readable(int fd, int64_t deadline_ms) = 0;
+    // The processor time `thread` has used, in milliseconds.
+    virtual int64_t thread_cpu_ms(std::thread& thread) = 0;
 };
 
 class steady_wait_clock : public wait_clock {
 public:
     int64_t now_ms() override;
     bool wait_readable(int fd, int64_t deadline_ms) override;
+    // A thread whose processor time cannot be read (it has ended) is given
+    // the time on the wall: it makes no progress however long it is waited for.
+    int64_t thread_cpu_ms(std::thread& thread) override;
 };
 
 enum class request_outcome {
@@ -78,6 +83,8 @@ enum class request_outcome {
 
 class kernel_thread {
 public:
+    // Every `period_ms` on the wall the kernel is judged; it is ended once
+    // it has used half a period of processor time without progress.
     kernel_thread(kernel_driver& driver, kernel_services& services, wait_clock& clock,
                   int period_ms = 1000);
     // How long an ended kernel may take to reach a safe point.

@@ -1,5 +1,6 @@
 #include "test_items.h"
 
+#include <wx/toolbar.h>
 #include <wx/toplevel.h>
 
 #include <cstdio>
@@ -29,6 +30,25 @@ bool top_level_origin(wxWindow* top, int& x, int& y) {
     return true;
 }
 
+// The rectangle of a tool bar's pos'th item from the origin of `top`, the
+// tool bar's top-level window. The toolkit places the items itself; the
+// window library keeps no rectangles of its tools.
+bool tool_rect(wxToolBar* bar, wxWindow* top, size_t pos, list_item& item) {
+    using nth_fn = void* (*)(void*, int);
+    using translate_fn = int (*)(void*, void*, int, int, int*, int*);
+    using extent_fn = int (*)(void*);
+    static auto nth_item = reinterpret_cast<nth_fn>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
+    static auto translate = reinterpret_cast<translate_fn>(dlsym(RTLD_DEFAULT, "gtk_widget_translate_coordinates"));
+    static auto width_of = reinterpret_cast<extent_fn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+    static auto height_of = reinterpret_cast<extent_fn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+    if (!nth_item || !translate || !width_of || !height_of || !top->GetHandle()) return false;
+    void* widget = nth_item(bar->GTKGetToolbar(), static_cast<int>(pos));
+    if (!widget || !translate(widget, top->GetHandle(), 0, 0, &item.x, &item.y)) return false;
+    item.width = width_of(widget);
+    item.height = height_of(widget);
+    return item.width > 0 && item.height > 0;
+}
+
 // Every group reported so far, keyed by its window's title and its name.
 std::map<std::string, std::pair<std::string, std::vector<list_item>>>& reported() {
     static std::map<std::string, std::pair<std::string, std::vector<list_item>>> groups;
@@ -52,6 +72,25 @@ void write_report(const char* path) {
 }  // namespace
 
 bool items_reported() { return report_path() != nullptr; }
+
+void report_tools(wxToolBar* bar) {
+    const char* path = report_path();
+    wxWindow* top = bar ? wxGetTopLevelParent(bar) : nullptr;
+    if (!path || !top) return;
+    std::vector<list_item> tools;
+    for (size_t pos = 0; pos < bar->GetToolsCount(); ++pos) {
+        const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(pos));
+        if (!tool || tool->IsSeparator()) continue;
+        std::string label = tool->GetLabel().utf8_string();
+        for (char& c : label)
+            if (c == ' ') c = '_';
+        list_item item{"tool:" + label, "", 0, 0, 0, 0};
+        if (tool_rect(bar, top, pos, item)) tools.push_back(item);
+    }
+    const std::string title = top->GetLabel().utf8_string();
+    reported()[title + "\ttools"] = {title, std::move(tools)};
+    write_report(path);
+}
 
 void report_items(wxWindow* window, const std::string& group, const std::vector<list_item>& items) {
     const char* path = report_path();

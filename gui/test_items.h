@@ -12,6 +12,8 @@
 
 #include <wx/window.h>
 
+class wxToolBar;
+
 #include <string>
 #include <vector>
 
@@ -23,3 +25,7 @@ bool items_reported();
 // Replaces what `window` reported as `group` before with `items`, whose
 // rectangles are in the window's client coordinates.
 void report_items(wxWindow* window, const std::string& group, const std::vector<list_item>& items);
+
+// Reports the tools of a tool bar as "tool:LABEL", each blank of the label
+// an underscore ("tool:Zoom_In"), where the toolkit placed them.
+void report_tools(wxToolBar* bar);

@@ -8,6 +8,7 @@
 #include "dc_context.h"
 #include "kernel_abi.h"
 #include "simulator.h"
+#include "test_items.h"
 
 sim_time display_end_time() {
     const simulator& sim = simulator::instance();
@@ -87,6 +88,22 @@ void WaveWin::on_paint(wxPaintEvent&) {
     dc_context context(dc, window_background());
     std::lock_guard<std::mutex> guard(displays().lock());
     draw_traces(context, displays().traces(), owner_->view(), 1000, 0);
+    columns_painted_ += width;
+    if (items_reported()) report_rows();
+}
+
+void WaveWin::report_rows() {
+    const wxSize client = GetClientSize();
+    const waveform_view& view = owner_->view();
+    std::vector<list_item> items = {{"waves:WaveWin", std::to_string(columns_painted_), 0, 0, client.x, client.y}};
+    const display_list& traces = displays().traces();
+    for (size_t i = static_cast<size_t>(view.v_offset / row_height); i < traces.size(); ++i) {
+        const int y = static_cast<int>(i) * row_height - view.v_offset;
+        if (y >= client.y) break;
+        items.push_back({"row:" + traces[i]->name, std::to_string(traces[i]->index.reads()), 0, y, client.x,
+                         row_height});
+    }
+    report_items(this, "rows", items);
 }
 
 void WaveWin::on_scroll(wxScrollWinEvent& event) {

@@ -31,8 +31,13 @@ private:
     void on_paint(wxPaintEvent& event);
     void on_scroll(wxScrollWinEvent& event);
     void on_mouse(wxMouseEvent& event);
+    // For tests: the area as "waves:WaveWin", its state the pixel columns
+    // painted so far; each row in view as "row:NAME", its state the
+    // entries of its history read so far (what drawing it has cost).
+    void report_rows();
     TraceWin* owner_;
     bool temporary_mark_ = false;
+    long long columns_painted_ = 0;
 };
 
 class NamesWin : public wxWindow {

@@ -54,13 +54,17 @@ public:
             transition(0, begin, true);
         }
         // Changes that fall on one pixel are one mark, drawn with the last
-        // of them, found by searching: a row costs its width in pixels,
-        // however long its history.
+        // of them, found by searching from where the column before ended
+        // (as many changes on as it held): a row costs its width in pixels,
+        // however long its history and however dense its changes.
+        size_t column_count = 1;
         while (next < index.size()) {
             const value_history* e = index.at(next);
             const int64_t x = x_of(e) + 6;
             if (x > end_x_) break;
-            const size_t after = index.first_not(next + 1, [&](const value_history* f) { return x_of(f) + 6 == x; });
+            const size_t after = index.first_not_near(next + 1, column_count - 1,
+                                                      [&](const value_history* f) { return x_of(f) + 6 == x; });
+            column_count = after - next;
             const bool merged = after > next + 1;
             if (merged) e = index.at(after - 1);
             next = after;

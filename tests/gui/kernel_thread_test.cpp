@@ -18,7 +18,9 @@
 namespace {
 
 // Time that only moves by advance(); waiting polls the pipe in short real
-// slices until the code comes or the deadline is reached.
+// slices until the code comes or the deadline is reached. The kernel thread's
+// processor time moves with it, as on an idle machine, unless a test starves
+// the kernel.
 class manual_clock : public wait_clock {
 public:
     int64_t now_ms() override { return now_; }
@@ -29,10 +31,17 @@ public:
         }
         return false;
     }
-    void advance(int64_t ms) { now_ += ms; }
+    int64_t thread_cpu_ms(std::thread&) override { return cpu_; }
+    void advance(int64_t ms) { advance(ms, ms); }
+    // A loaded machine: of `wall_ms` the kernel thread had the processor for `cpu_ms`.
+    void advance(int64_t wall_ms, int64_t cpu_ms) {
+        cpu_ += cpu_ms;
+        now_ += wall_ms;
+    }
 
 private:
     std::atomic<int64_t> now_{0};
+    std::atomic<int64_t> cpu_{0};
 };
 
 void pause_briefly() {
@@ -246,6 +255,40 @@ TEST_F(KernelThread, ARunThatIgnoresCancelIsEnded) {
     kernel.on_run = [this] { spin(true); };
     EXPECT_EQ(thread.run(~uint64_t(0)), request_outcome::not_responding);
     EXPECT_FALSE(thread.alive());
+}
+
+// On a loaded machine the kernel thread waits for the processor for whole
+// periods: a healthy kernel that resumed no process in twenty periods, while
+// it had the processor for 20 ms of each, is not ended, and the ticks keep
+// the progress window (its Cancel) alive meanwhile.
+TEST_F(KernelThread, AKernelStarvedOfTheProcessorIsNotTakenForAHungOne) {
+    kernel.on_run = [this] {
+        for (int i = 0; i < 20; ++i) {
+            clock.advance(1000, 20);
+            pause_briefly();
+        }
+    };
+    EXPECT_EQ(thread.run(1), request_outcome::finished);
+    EXPECT_TRUE(thread.alive());
+    ASSERT_FALSE(gui.events.empty());
+    EXPECT_EQ(gui.events.front(), "Simulating tick 1 0");
+}
+
+// A loop that never comes back to the kernel is still caught on a loaded
+// machine, once it has had the processor for half a period (500 ms, ten
+// periods at 50 ms each).
+TEST_F(KernelThread, ALoopOnALoadedMachineIsEndedOnceItHadTheProcessorForHalfAPeriod) {
+    std::atomic<int> periods{0};
+    kernel.on_run = [&] {
+        for (;;) {
+            clock.advance(1000, 50);
+            ++periods;
+            pause_briefly();
+        }
+    };
+    EXPECT_EQ(thread.run(1), request_outcome::not_responding);
+    EXPECT_FALSE(thread.alive());
+    EXPECT_GE(periods, 10);
 }
 
 TEST_F(KernelThread, AStallInInitialisationIsCaughtBeforeAnyProcessRan) {

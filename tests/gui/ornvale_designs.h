@@ -113,6 +113,19 @@ inline item_rect reported_item(const ScratchDir& dir, const std::string& title, 
     return r;
 }
 
+// The state the program last reported for ITEM of the window titled TITLE
+// in the items report `file` (a copy a helper kept of items.txt); empty
+// when it never did.
+inline std::string reported_state(const ScratchDir& dir, const std::string& file, const std::string& title,
+                                  const std::string& item) {
+    std::string state;
+    const std::string key = title + "\t" + item + "\t";
+    for (const std::string& line : lines_of(dir.read(file)))
+        if (line.compare(0, key.size(), key) == 0)
+            state = line.substr(key.size(), line.find('\t', key.size()) - key.size());
+    return state;
+}
+
 // Runs ornvale on the image in the scratch folder, which is also its home.
 // Message boxes print to standard error, TextIO and transcript lines to
 // standard output.

@@ -168,29 +168,33 @@ key() {
     xdotool key --clearmodifiers "$1"
 }
 
-# Clicks the left button at (X, Y) of the main frame once it takes input.
-click() {
-    main_frame_found && click_in "$step_seconds" "$main_frame" "$1" "$2" 1 ||
-        give_up "main frame takes no click at ($1, $2); windows: $(screen_state)"
-}
+# The main frame's title, under which it reports its items.
+main_frame_title() { xdotool getwindowname "$main_frame" 2>/dev/null; }
 
-# Clicks the left button at (X, Y) of the main frame until a window titled
-# TITLE (matched whole) shows: a click that opened nothing once the
-# simulator has gone quiet was lost and is sent again.
+# Clicks the left button on ITEM of the main frame ("tool:Save_waveform",
+# "waves:WaveWin"; see gui/test_items.h) until a window titled TITLE
+# (matched whole) shows: a click that opened nothing once the simulator has
+# gone quiet was lost and is sent again.
 click_for_window() {
-    click_x=$1 click_y=$2
-    send_until "$step_seconds" click_once shown "^$3\$" ||
-        give_up "a click at ($1, $2) opened no window $3; windows: $(screen_state)"
+    click_target=$1
+    send_until "$step_seconds" click_target_once shown "^$2\$" ||
+        give_up "a click on $1 opened no window $2; windows: $(screen_state)"
 }
-click_once() { main_frame_found && click_in 10 "$main_frame" "$click_x" "$click_y" 1; }
+click_target_once() { main_frame_found && click_item 10 1 "$(main_frame_title)" "$click_target"; }
 
-# Presses the Cancel button of the progress window (at (100, 52) of it)
-# until the window has gone: a click that a busy simulator dropped is sent
-# again.
+# Presses the Cancel button of the progress window, where the window
+# reports it, until the window has gone: a click that a busy simulator
+# dropped is sent again. The window never takes the keyboard, so the click
+# does not wait for it.
 cancel_run() {
     send_until "$step_seconds" press_cancel hidden '^Simulating$' || give_up "Cancel not taken; windows: $(screen_state)"
 }
-press_cancel() { xdotool mousemove --window "$(window_named '^Simulating$')" 100 52 click 1; }
+press_cancel() {
+    local x y w h
+    poll_for 10 item_reported Simulating button:Cancel || return
+    read -r x y w h <<<"$(item_line Simulating button:Cancel | cut -f4)"
+    xdotool mousemove --window "$(window_named '^Simulating$')" $((x + w / 2)) $((y + h / 2)) click 1
+}
 
 # Keeps the screen as NAME.ppm once it has stopped changing.
 shot() {
@@ -230,9 +234,10 @@ keys_into() {
     xdotool key --clearmodifiers "$@"
 }
 
-# Clicks BUTTON (1 left, 3 right, 4 and 5 the wheel) at the centre of ITEM
-# of the window titled TITLE, where the simulator reported drawing it (see
-# item_line in ornvale_program.sh).
+# Clicks BUTTON (1 left, 3 right, 4 and 5 the wheel) in ITEM of the window
+# titled TITLE, where the simulator reported drawing it (see item_line in
+# ornvale_program.sh): at its centre, or at (DX, DY) from its top left corner.
+# Usage: click_on_item TITLE ITEM BUTTON [DX DY]
 click_on_item() {
-    click_item "$step_seconds" "$3" "$1" "$2" || give_up "no item $2 of $1 to click; windows: $(screen_state)"
+    click_item "$step_seconds" "$3" "$1" "$2" "${@:4}" || give_up "no item $2 of $1 to click; windows: $(screen_state)"
 }

@@ -16,9 +16,6 @@ namespace {
 
 using namespace ornvale_picture;
 
-// In the wide layout the Trace pane lies around (700, 400) of the frame
-// and the tool bar's Zoom In at (410, 45).
-
 // The counter with its setup file, in the wide layout.
 void counter_in_wide_layout(const ScratchDir& dir, const std::string& setup) {
     build_design(dir, "counter", clock_counter_design);
@@ -31,7 +28,9 @@ TEST(OrnvalePanes, AClickIntoTheWavesLetsZoomF4AndF5Act) {
     ScratchDir dir;
     counter_in_wide_layout(dir, "clk trace\ncount trace\n");
     dir.write("counter.tcl", std::string(mark_each_run) + "simfor 200ns\n" +
-                                 start_helper("wait_for at-200ns; shot before; click 700 400; click 410 45; "
+                                 start_helper("wait_for at-200ns; shot before; "
+                                              "click_on_item 'Tessaron - counter' waves:WaveWin 1; "
+                                              "click_on_item 'Tessaron - counter' tool:Zoom_In 1; "
                                               "shot zoomed; key F4; wait_for at-300ns; "
                                               "key F5; in_window 'Run duration' Return; wait_for at-400ns; "
                                               "menu alt+f x"));

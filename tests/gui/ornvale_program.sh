@@ -156,16 +156,17 @@ item_reported() { [ -n "$(item_line "$1" "$2")" ]; }
 # True when the state reported for ITEM is STATE ("1" a ticked box).
 item_state_is() { [ "$(item_line "$1" "$2" | cut -f3)" = "$3" ]; }
 
-# Clicks BUTTON at the centre of ITEM of the window titled TITLE, once the
-# program has reported it and the window takes input.
-# Usage: click_item SECONDS_ALLOWED BUTTON TITLE ITEM
+# Clicks BUTTON in ITEM of the window titled TITLE, once the program has
+# reported it and the window takes input: at (DX, DY) from the item's top
+# left corner, or at its centre.
+# Usage: click_item SECONDS_ALLOWED BUTTON TITLE ITEM [DX DY]
 click_item() {
     local x y w h window
     poll_for "$1" item_reported "$3" "$4" || return 1
     read -r x y w h <<<"$(item_line "$3" "$4" | cut -f4)"
     window=$(xdotool search --onlyvisible --name "^$3\$" 2>/dev/null | head -1)
     [ -n "$window" ] || return 1
-    click_in "$1" "$window" $((x + w / 2)) $((y + h / 2)) "$2"
+    click_in "$1" "$window" $((x + ${5:-$((w / 2))})) $((y + ${6:-$((h / 2))})) "$2"
 }
 
 # Clicks ITEM of the window titled TITLE until the program reports it in

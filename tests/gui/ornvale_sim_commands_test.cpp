@@ -120,8 +120,7 @@ TEST(OrnvaleSimCommands, GoTheTimeStepAndASavedConfiguration) {
     EXPECT_EQ(r.err.find("Message:"), std::string::npos) << r.err;
 }
 
-// Save Trace (the tool bar's Save waveform at (359, 45) of the wide layout)
-// writes a trace of any kind: a time signal as its femtoseconds.
+// Save Trace (the tool bar's Save waveform) writes a trace of any kind: a time signal as its femtoseconds.
 TEST(OrnvaleSimCommands, SaveTraceWritesATimeTrace) {
     SKIP_WITHOUT_DISPLAY("xdotool");
     ScratchDir dir;
@@ -134,7 +133,7 @@ TEST(OrnvaleSimCommands, SaveTraceWritesATimeTrace) {
                  "end a;\n");
     dir.write("stamp.env", "t trace\n");
     dir.write(".wxkvr", wide_layout);
-    dir.write("stamp.tcl", "simfor 25ns\n" + start_helper("click_for_window 359 45 'Save trace select'; "
+    dir.write("stamp.tcl", "simfor 25ns\n" + start_helper("click_for_window tool:Save_waveform 'Save trace select'; "
                                                          "in_window 'Save trace select' Return; "
                                                          "in_window 'Save trace' ctrl+a type:saved.wav calm Return calm Return; "
                                                          "wait_for saved.wav; menu alt+f x"));
@@ -239,15 +238,15 @@ TEST(OrnvaleSimCommands, SelectionWindowsAndTheConsoleOpenOverTheMiddleOfTheFram
     SKIP_WITHOUT_DISPLAY("xdotool", "xwininfo");
     ScratchDir dir;
     build_design(dir, "counter", clock_counter_design);
-    // The tool bar is that of the wide layout, the frame moved off the corner.
+    // The frame stands off the screen's corner.
     dir.write("counter.tcl", "addtrace /clk\n" + start_helper("record_geometry 'Tessaron - counter' geometry.txt; "
                                        "menu alt+d t; poll shown '^Trace/Watch Selection$'; "
                                        "record_geometry 'Trace/Watch Selection' geometry.txt; "
-                                       "click_for_window 323 45 'Signal Selection'; "
+                                       "click_for_window tool:Load_waveform 'Signal Selection'; "
                                        "record_geometry 'Signal Selection' geometry.txt; "
                                        "menu alt+c c; poll shown '^Tcl Prompt$'; "
                                        "record_geometry 'Tcl Prompt' geometry.txt; "
-                                       "click_for_window 359 45 'Save trace select'; "
+                                       "click_for_window tool:Save_waveform 'Save trace select'; "
                                        "in_window 'Save trace select' Escape; menu alt+f x"));
     dir.write(".wxkvr", "[skvr]\ngeometry=1200x700+40+150\nMDIMode=tile\ntraceLayout=8\n");
     RunResult r = run_ornvale(dir, {"counter.vx"});
@@ -267,11 +266,13 @@ TEST(OrnvaleSimCommands, RunForeverShowsTheRunGoingOn) {
     ScratchDir dir;
     build_design(dir, "counter", clock_counter_design);
     dir.write(".wxkvr", wide_layout);
-    // The status line's time field lies at (402, 680) of the wide layout:
-    // it changes twice while the run goes on (once might be its first
-    // painting).
+    // The status line's time field, where the frame (at the screen's top
+    // left) reports it: it changes twice while the run goes on (once might
+    // be its first painting).
     dir.write("counter.tcl",
-              start_helper("time_field() { import -window root -crop 300x16+402+680 png:- 2>/dev/null | md5sum; }; "
+              start_helper("time_field() { local x y w h; "
+                           "read -r x y w h <<<\"$(item_line 'Tessaron - counter' status:1 | cut -f4)\"; "
+                           "import -window root -crop ${w}x${h}+$x+$y png:- 2>/dev/null | md5sum; }; "
                            "menu alt+e f; poll shown '^Simulating$' || give_up 'no progress window'; "
                            "record_geometry Simulating geometry.txt; "
                            "time_moved() { [ \"$(time_field)\" != \"$first\" ]; }; "

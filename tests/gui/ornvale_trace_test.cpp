@@ -154,15 +154,16 @@ TEST(OrnvaleTrace, MarkersKeepTheirTimeThroughAZoomAndGoOnReload) {
     ScratchDir dir;
     build_design(dir, "counter", clock_counter_design);
     dir.write("counter.env", "clk trace\ncount trace\n1us view\n");
-    // The waveform area begins near x 493 of the wide layout, its first row
-    // at y 108: the clicks fall about 50 and 110 pixels into it.
+    // The clicks fall 50 pixels into the clock's row and 110 pixels into the
+    // waveform area, below the rows, where the trace window reports them.
     dir.write("counter.tcl",
               "if {[file exists loaded]} {\n"
               "  close [open reloaded w]\n"
               "} else {\n"
               "  close [open loaded w]\n"
               "  simfor 1us\n" +
-                  start_helper("click_in 60 $main_frame 543 112 3; click_in 60 $main_frame 603 300 3; "
+                  start_helper("click_on_item 'Tessaron - counter' row:clk 3 50 10; "
+                               "click_on_item 'Tessaron - counter' waves:WaveWin 3 110 190; "
                                "shot marked; menu alt+c v; in_window 'View range' ctrl+a type:500ns Return; "
                                "shot zoomed; menu alt+f r; wait_for reloaded; shot reloaded; menu alt+f x") +
                   "}\n");
@@ -180,6 +181,54 @@ TEST(OrnvaleTrace, MarkersKeepTheirTimeThroughAZoomAndGoOnReload) {
     EXPECT_NEAR(after[1] - after[0], 2 * (before[1] - before[0]), 3);
     EXPECT_GT(after[1] - after[0], 100);
     EXPECT_TRUE(marker_lines(reloaded).empty());
+}
+
+// Zooming out over 20 ms of a 10 ns clock (4,000,000 changes) costs a few
+// times what a row that changes every millisecond costs: the work of each
+// row, the entries of its history read plus the pixel columns painted, as
+// the trace window counts them, grows with the pane's width, not with the
+// changes in view.
+TEST(OrnvaleTrace, ZoomingOutOverADenseClockCostsAboutWhatASparseRowCosts) {
+    SKIP_WITHOUT_DISPLAY("xdotool", "import", "convert");
+    ScratchDir dir;
+    build_design(dir, "zoom",
+                 "entity zoom is end zoom;\n"
+                 "architecture a of zoom is\n"
+                 "  signal clk : bit := '0';\n"
+                 "  signal slow : bit := '0';\n"
+                 "begin\n"
+                 "  clk <= not clk after 5 ns;\n"
+                 "  slow <= not slow after 1 ms;\n"
+                 "end a;\n");
+    dir.write("zoom.env", "clk trace\nslow trace\n2ms view\n");
+    dir.write(".wxkvr", wide_layout);
+    // The click into the waves makes the Trace pane the one the zoom acts
+    // on; the counts are kept once the screen has settled before and after.
+    dir.write("zoom.tcl", "simfor 20ms\n" +
+                              start_helper("click_on_item 'Tessaron - zoom' waves:WaveWin 1; shot before; "
+                                           "cp items.txt before.txt; click_on_item 'Tessaron - zoom' tool:Zoom_Out 1; "
+                                           "shot zoomed; cp items.txt zoomed.txt; menu alt+f x"));
+    RunResult r = run_ornvale(dir, {"zoom.vx", "zoom.env"});
+    ASSERT_EQ(abnormal_end(r), "") << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    keep_artifact(dir, "zoomed.png", "zoomed_out_dense_clock.png");
+    const std::string title = "Tessaron - zoom";
+    auto count = [&](const std::string& file, const std::string& item) {
+        const std::string state = reported_state(dir, file, title, item);
+        return state.empty() ? -1L : std::stol(state);
+    };
+    const long columns = count("zoomed.txt", "waves:WaveWin") - count("before.txt", "waves:WaveWin");
+    const long dense_reads = count("zoomed.txt", "row:clk") - count("before.txt", "row:clk");
+    const long sparse_reads = count("zoomed.txt", "row:slow") - count("before.txt", "row:slow");
+    const std::string counts = "columns " + std::to_string(columns) + ", clk read " + std::to_string(dense_reads) +
+                               ", slow read " + std::to_string(sparse_reads) + "\n" + dir.read("zoomed.txt");
+    // The zoom painted the rows at least once across the pane.
+    ASSERT_GT(columns, 300) << counts;
+    ASSERT_GE(sparse_reads, 0) << counts;
+    // The whole run in view, the clock changing about 8,000 times a column:
+    // a few reads a column (a search that walked the changes, or halved its
+    // way through each column's, reads thousands or dozens).
+    EXPECT_LT(dense_reads + columns, 8 * (sparse_reads + columns)) << counts;
 }
 
 }  // namespace

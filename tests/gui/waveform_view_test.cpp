@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "display_types.h"
+#include "history_index.h"
 #include "recording_context.h"
 #include "waveform_view.h"
 
@@ -325,7 +326,7 @@ TEST(Waveform, ALongHistoryIsDrawnInCallsProportionalToTheWidth) {
     EXPECT_LT(dc.calls.size(), 20u * 1000) << "calls for 1000 pixels";
     const history_index& index = list[0]->index;
     ASSERT_EQ(index.size(), 400001u);
-    EXPECT_LT(index.reads(), 40u * 1000) << "reads for 1000 pixels";
+    EXPECT_LT(index.reads(), 6u * 1000) << "reads for 1000 pixels";
     // Every pixel of the clock's row shows that it moved there: the busy
     // columns side by side are one band of the row's full height, from the
     // first column after the start to the right edge.
@@ -344,6 +345,27 @@ TEST(Waveform, ALongHistoryIsDrawnInCallsProportionalToTheWidth) {
     EXPECT_LT(index.reads() - before_click, 200u);
     ASSERT_EQ(v.markers.size(), 1u);
     EXPECT_EQ(v.markers[0].time, double(1000 * us + 5 * ns));
+}
+
+// The search from where an answer is expected finds what the search from
+// the start finds, wherever the guess falls: below, at or beyond the
+// answer, past the end, or nothing expected at all.
+TEST(Waveform, TheSearchNearAnExpectedPlaceFindsTheSameEntry) {
+    std::vector<std::pair<uint64_t, std::vector<uint8_t>>> changes;
+    for (uint64_t k = 0; k < 60; ++k) changes.push_back({k * k / 7, {0}});
+    timed_history h(changes);
+    history_index index;
+    index.update(&h.head);
+    ASSERT_EQ(index.size(), 60u);
+    for (uint64_t limit : {0, 1, 40, 41, 200, 505, 506, 1000}) {
+        auto before = [&](const value_history* e) { return e->time < limit; };
+        for (size_t from = 0; from <= 60; ++from) {
+            const size_t expected = index.first_not(from, before);
+            for (size_t count : {0, 1, 2, 5, 30, 59, 60, 100})
+                EXPECT_EQ(index.first_not_near(from, count, before), expected)
+                    << "limit " << limit << " from " << from << " count " << count;
+        }
+    }
 }
 
 // Many changes on one pixel: a click there snaps to the first of them, the
@@ -495,7 +517,7 @@ TEST(Waveform, ADenseClockRowDrawsAsFewShapesAsAQuietOne) {
     const size_t dense_calls = calls_of(d, &dense_reads);
     const size_t quiet_calls = calls_of(q, &quiet_reads);
     EXPECT_LE(dense_calls, quiet_calls + 10) << "dense " << dense_calls << ", quiet " << quiet_calls;
-    EXPECT_LT(dense_reads, 40u * 1000) << "reads for 1000 pixels";
+    EXPECT_LT(dense_reads, 6u * 1000) << "reads for 1000 pixels";
 }
 
 }  // namespace
