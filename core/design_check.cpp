@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "printable_text.h"
 #include "ident_table.h"
 #include "messages.h"
 #include "payload_access.h"
@@ -38,6 +39,7 @@ std::string name_of(const symbol_t* s) {
 
 class DesignCheck {
 public:
+    explicit DesignCheck(const char* file) : file_(file ? file : "") {}
     bool faultless() const { return faults_ == 0; }
 
     void region(symbol_t* owner) {
@@ -60,20 +62,25 @@ private:
         if (has_regions(s)) region(s);
     }
 
+    // The design file is damaged: its records passed their own reading
+    // (and the file its check sum, made again over damaged bytes) but do
+    // not describe a design. Reported once, at the first such symbol.
     void fault(const symbol_t* s, const symbol_t* owner, const char* what) {
-        ++faults_;
-        report_error(format_message("C0034 : Internal error: check_design: %s (kind %d) declared in %s %s",
-                                    name_of(s).c_str(), s->kind, name_of(owner).c_str(), what));
+        if (faults_++) return;
+        const std::string detail = printable(file_.c_str()) + ": " + name_of(s) + " (kind " +
+                                   std::to_string(s->kind) + ") declared in " + name_of(owner) + " " + what;
+        report_error("C0179 : Invalid object file", detail.c_str());
     }
 
+    std::string file_;
     std::unordered_set<const symbol_t*> seen_;
     int faults_ = 0;
 };
 
 }  // namespace
 
-bool check_design(symbol_t* package, symbol_t* entity, symbol_t* architecture) {
-    DesignCheck check;
+bool check_design(const char* file, symbol_t* package, symbol_t* entity, symbol_t* architecture) {
+    DesignCheck check(file);
     for (symbol_t* unit : {package, entity, architecture}) check.region(unit);
     return check.faultless();
 }

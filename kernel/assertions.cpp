@@ -157,6 +157,16 @@ void assert_violation(const string_value* message, const string_value* location,
 void _halt(const string_value* location, int32_t reason_word, int32_t line) {
     using namespace kernel_abi;
     const int32_t reason = reason_word & ~kHaltEndsProcess;
+    if (reason == kHaltOutOfMemory) {
+        // Fatal like every refused allocation, but at the statement that
+        // generated code names.
+        {
+            const std::string where = string_value_text(location);
+            snprintf(error_text(), error_text_size, "S0004 : Out of memory at %s%d", where.c_str(),
+                     static_cast<int>(line));
+        }
+        sim_fatal(error_text());
+    }
     run_state().halt_flag = true;
     {
         const std::string where = string_value_text(location);

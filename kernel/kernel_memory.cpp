@@ -59,10 +59,8 @@ char* save_string(const char* text) {
 
 extern "C" void* _getmem(int32_t n) {
     // A negative size comes from a corrupt length: refuse it like a huge one.
-    if (n < 0) fatal_out_of_memory();
-    void* p = malloc(n == 0 ? 1 : static_cast<size_t>(n));
-    if (!p) fatal_out_of_memory();
-    return p;
+    if (n < 0) return nullptr;
+    return malloc(n == 0 ? 1 : static_cast<size_t>(n));
 }
 
 extern "C" void _freemem(void* p) { free(p); }

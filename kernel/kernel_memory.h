@@ -22,8 +22,10 @@ char* save_string(const char* text);
 
 // Entries of generated code, reached through the kernel table.
 extern "C" {
-// VHDL allocator: checked like safe_malloc, so generated code never stores
-// through a null block.
+// Heap storage for generated code (allocators, copies of arguments, large
+// temporaries): null when the heap refuses it or the size is negative.
+// Generated code tests the block and reports the refusal through _halt,
+// which names the statement whether or not the image has a line table.
 void* _getmem(int32_t n);
 void _freemem(void* p);
 // VHDL DEALLOCATE: releases the designated object and nulls the access value.

@@ -369,7 +369,7 @@ void cg_run() {
     cg.input = nullptr;
 
     // Every symbol of the design is what its kind says before any is lowered.
-    if (error_count == 0 && roots.valid) check_design(roots.package, roots.entity, roots.architecture);
+    if (error_count == 0 && roots.valid) check_design(cg.input_name.c_str(), roots.package, roots.entity, roots.architecture);
 
     lowered_design_t lowered;
     try {

@@ -122,15 +122,32 @@ Expression* ExpressionLowerer::aggregate_value(Expression* target, symbol_t* agg
   if (!base || (base->kind != SK_RECORD_TYPE && base->kind != SK_CONSTRAINED_ARRAY)) damaged_design_file();
   // Storage of its own, so that elements that read the target see the
   // value from before the assignment.
-  VariableSymbol* storage = setup_tmp(type);
-  Expression* value = cx_.builder().sym_addr(storage);
-  if (is_static_array(type)) value = element_pointer(value, type);
-  assign_from_aggregate(clone_expression(value), type, aggregate);
-  if (target && (base->kind == SK_RECORD_TYPE || is_static_array(type))) {
-    memcpy_stmt(clone_expression(target), value, int_value(byte_size(storage->get_type())));
-    return target;
+  if (is_frame_object(type)) {
+    VariableSymbol* storage = setup_tmp(type);
+    Expression* value = cx_.builder().sym_addr(storage);
+    if (is_static_array(type)) value = element_pointer(value, type);
+    assign_from_aggregate(clone_expression(value), type, aggregate);
+    if (target && (base->kind == SK_RECORD_TYPE || is_static_array(type))) {
+      memcpy_stmt(clone_expression(target), value, int_value(byte_size(storage->get_type())));
+      return target;
+    }
+    return value;
   }
-  return value;
+  // Too large for the stack: a heap block given back once the value is in
+  // its target, or the arena's when the value itself is the result.
+  PointerType* vp = cx_.runtime().void_pointer_type();
+  Expression* bytes = int_value(byte_size(gen_suif_type(cx_, type)));
+  Expression* block = pin(target ? heap_block(bytes) : call_value("_tmpmem", vp, {bytes}));
+  Expression* value = base->kind == SK_RECORD_TYPE ? convert(clone_expression(block), pointer_to(ir_data_type(type)))
+                                                   : element_pointer(clone_expression(block), type);
+  assign_from_aggregate(clone_expression(value), type, aggregate);
+  if (!target) {
+    delete block;
+    return value;
+  }
+  memcpy_stmt(clone_expression(target), value, int_value(byte_size(gen_suif_type(cx_, type))));
+  cx_.append_stmt(cx_.call_entry("_freemem", {block}));
+  return target;
 }
 
 bool ExpressionLowerer::is_others_aggregate(expr_t* e) {

@@ -28,12 +28,11 @@ Expression* ExpressionLowerer::allocator(symbol_t* allocator) {
   expr_t* initial = object_default(allocator);
   DataType* pointer = ir_data_type(access);
   PointerType* vp = cx_.runtime().void_pointer_type();
-  auto getmem = [&](Expression* bytes) { return call_value("_getmem", vp, {convert(bytes, int_type())}); };
 
   VariableSymbol* object = cx_.new_tmp(cx_.qualified(vp));
   Expression* at = nullptr;  // the new object, as a value of the designated type
   if (!is_array(designated) || is_static_array(designated)) {
-    cx_.append_stmt(cx_.builder().store_var(object, getmem(int_value(byte_size(gen_suif_type(cx_, designated))))));
+    cx_.append_stmt(cx_.builder().store_var(object, heap_block(int_value(byte_size(gen_suif_type(cx_, designated))))));
     at = cx_.load(object);
     if (is_array(designated)) at = element_pointer(at, designated);
   } else {
@@ -57,7 +56,7 @@ Expression* ExpressionLowerer::allocator(symbol_t* allocator) {
     }
     Expression* elements = pin(array_byte_size(clone_expression(source), shape));
     cx_.append_stmt(cx_.builder().store_var(
-        object, getmem(binary("add", int_type(), int_value(byte_size(record)), clone_expression(elements)))));
+        object, heap_block(binary("add", int_type(), int_value(byte_size(record)), clone_expression(elements)))));
     at = pin(convert(cx_.load(object), pointer_to(record)));
     for (int d = 1; d <= array_dimensions(shape); ++d)
       store_bounds(clone_expression(at), d, array_direction(clone_expression(source), shape, d),

@@ -324,9 +324,7 @@ void store_primed_value(LowerContext& cx, Assignment& a, bool copy_wide) {
   if (a.time || size > 4) {
     if (copy_wide) {
       VariableSymbol* copy = cx.new_tmp(cx.qualified(cx.runtime().void_pointer_type()));
-      CallStatement* getmem = create_call_statement(cx.env(), copy, cx.runtime().callee("_getmem"));
-      getmem->append_argument(cx.int_const(size));
-      cx.append_stmt(getmem);
+      cx.append_stmt(cx.builder().store_var(copy, cx.expressions().heap_block(cx.int_const(size))));
       cx.append_stmt(cx.call_entry("_memcpy", {cx.load(copy), convert_if_needed(a.value, cx.runtime().void_pointer_type()),
                                                cx.int_const(size)}));
       store_field(cx, primed(), "value", cx.load(copy));

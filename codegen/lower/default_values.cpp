@@ -150,10 +150,7 @@ void init_array_object(ExpressionLowerer& x, Expression* object, symbol_t* type)
       x.store_bounds(clone_expression(object), d, x.range_direction(r), x.range_left(r), x.range_right(r),
                      x.range_length(r));
   }
-  CallExpression* storage = create_call_expression(x.context().env(), x.context().runtime().void_pointer_type(),
-                                                   x.context().runtime().callee("_getmem"));
-  storage->append_argument(x.convert(x.array_byte_size(nullptr, type), x.int_type()));
-  x.store_data(object, storage);
+  x.store_data(object, x.heap_block(x.array_byte_size(nullptr, type)));
 }
 
 void initialize_var_def(ExpressionLowerer& x, Expression* address, symbol_t* type) {

@@ -43,6 +43,8 @@
 
 namespace {
 
+constexpr uint32_t kIndirectObject = 0x10000;  // the variable holds the object's address
+
 const SubprogramLowering* subprogram_lowering = nullptr;
 
 using PendingBody = UnitTable::PendingBody;
@@ -316,6 +318,12 @@ ProcedureDefinition* make_callback_procedure(LowerContext& cx, symbol_t* subprog
 VariableSymbol* declare_local_object(LowerContext& cx, symbol_t* object, symbol_t* type, bool numbered) {
   QualifiedType* ir = gen_suif_type(cx, type);
   if (!ir) return nullptr;
+  // A subprogram's variable too large for the stack holds the address of
+  // heap storage that the body allocates on entry.
+  if (!numbered && object->kind == SK_VARIABLE && !cx.expressions().is_frame_object(type)) {
+    object->flags |= kIndirectObject;
+    ir = cx.qualified(cx.types()->get_pointer_type(ir));
+  }
   std::string name = LowerContext::name_of(object);
   VariableSymbol* variable = cx.new_local(numbered ? cx.object_name(object, 'V', name) : name, ir);
   if (numbered) {

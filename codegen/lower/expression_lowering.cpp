@@ -735,7 +735,7 @@ void ExpressionLowerer::adopt_array(Expression* record, Expression* v, symbol_t*
                  array_left(clone_expression(v), value_type, d), array_right(clone_expression(v), value_type, d),
                  array_length(clone_expression(v), value_type, d));
   Expression* bytes = pin(array_byte_size(clone_expression(v), value_type));
-  store_data(clone_expression(record), call_value("_getmem", cx_.runtime().void_pointer_type(), {clone_expression(bytes)}));
+  store_data(clone_expression(record), heap_block(clone_expression(bytes)));
   memcpy_stmt(cx_.builder().load_field(record, IdString("data")), array_data(v, value_type), bytes);
 }
 

@@ -183,6 +183,15 @@ public:
   static constexpr int kHaltNullAccess = kernel_abi::kHaltNullAccess;
   // Stops the design through _halt with the reason and the current line.
   void halt_call(int reason);
+  // A block of `bytes` from the heap (_getmem); a refused one ends the run
+  // as out of memory at the current statement.
+  Expression* heap_block(Expression* bytes);
+  // Whether a value of the type may take storage in a stack frame: any
+  // type whose size is known at run time only (its storage is elsewhere),
+  // any other up to kLargestFrameObject bytes. Processes and subprograms
+  // run on a stack of a few megabytes, which larger ones would overrun.
+  static constexpr int kLargestFrameObject = 64 * 1024;
+  bool is_frame_object(symbol_t* type);
   // Stops the design with the reason when `failed` holds.
   void halt_if(Expression* failed, int reason);
   // An actual array whose length differs from its formal's stops the

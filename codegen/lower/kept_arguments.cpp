@@ -17,13 +17,6 @@ namespace {
 
 constexpr int kModeIn = 1;
 
-// A heap block of `bytes`, never null.
-Expression* heap_block(LowerContext& cx, Expression* bytes) {
-  CallExpression* call = create_call_expression(cx.env(), cx.runtime().void_pointer_type(), cx.runtime().callee("_getmem"));
-  call->append_argument(bytes);
-  return call;
-}
-
 // The parameter points at a copy of its value: the elements alone for an
 // array of static layout, the bounds record followed by the elements for
 // any other array, the whole value for a record or a TIME.
@@ -35,7 +28,7 @@ void keep_copy(LowerContext& cx, ExpressionLowerer& x, VariableSymbol* formal, s
     int record_bytes = static_cast<int>(byte_size(x.ir_data_type(type)));
     Expression* element_bytes = x.pin(x.array_byte_size(cx.load(formal), type));
     Expression* total = x.binary("add", x.int_type(), clone_expression(element_bytes), x.int_value(record_bytes));
-    cx.append_stmt(cx.builder().store_var(copy, x.convert(heap_block(cx, total), byte_pointer)));
+    cx.append_stmt(cx.builder().store_var(copy, x.convert(x.heap_block(total), byte_pointer)));
     x.memcpy_stmt(cx.load(copy), cx.load(formal), x.int_value(record_bytes));
     Expression* elements = x.pin(x.binary("add", byte_pointer, cx.load(copy), x.int_value(record_bytes)));
     x.memcpy_stmt(clone_expression(elements), x.array_data(cx.load(formal), type), element_bytes);
@@ -44,7 +37,7 @@ void keep_copy(LowerContext& cx, ExpressionLowerer& x, VariableSymbol* formal, s
     Expression* bytes = x.is_static_array(type) ? x.array_byte_size(nullptr, type)
                                                 : x.int_value(static_cast<int>(byte_size(x.ir_data_type(type))));
     Expression* size = x.pin(bytes);
-    cx.append_stmt(cx.builder().store_var(copy, x.convert(heap_block(cx, clone_expression(size)), byte_pointer)));
+    cx.append_stmt(cx.builder().store_var(copy, x.convert(x.heap_block(clone_expression(size)), byte_pointer)));
     x.memcpy_stmt(cx.load(copy), cx.load(formal), size);
   }
   cx.append_stmt(cx.builder().store_var(formal, x.convert(cx.load(copy), pointer)));

@@ -20,6 +20,15 @@ void ExpressionLowerer::halt_call(int reason) {
                                            int_value(cx_.current_statement ? cx_.current_statement->line : 0)}));
 }
 
+Expression* ExpressionLowerer::heap_block(Expression* bytes) {
+  PointerType* vp = cx_.runtime().void_pointer_type();
+  VariableSymbol* block = cx_.new_tmp(cx_.qualified(vp));
+  cx_.append_stmt(cx_.builder().store_var(block, call_value("_getmem", vp, {convert(bytes, int_type())})));
+  halt_if(binary("is_equal_to", int_type(), convert(cx_.load(block), int_type()), int_value(0)),
+          kernel_abi::kHaltOutOfMemory);
+  return cx_.load(block);
+}
+
 void ExpressionLowerer::halt_if(Expression* failed, int reason) {
   // A condition that folded to false: the check cannot fail.
   if (ir_cast<IntConstant>(failed) && get_int_constant_value(failed).is_zero()) {

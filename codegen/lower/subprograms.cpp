@@ -125,20 +125,42 @@ void allocate_local_array(LowerContext& cx, ExpressionLowerer& x, VariableSymbol
     x.store_data(record, tmpmem(cx, x.array_byte_size(nullptr, type)));
     return;
   }
-  CallExpression* storage =
-      create_call_expression(cx.env(), cx.runtime().void_pointer_type(), cx.runtime().callee("_getmem"));
-  storage->append_argument(x.array_byte_size(nullptr, type));
-  x.store_data(record, storage);
+  x.store_data(record, x.heap_block(x.array_byte_size(nullptr, type)));
 }
 
 // A local without an initial value starts as its type's default: a copy
 // of a constant holding that value.
-void initialize_default(LowerContext& cx, ExpressionLowerer& x, VariableSymbol* variable, symbol_t* type) {
+void initialize_default(LowerContext& cx, ExpressionLowerer& x, Expression* address, symbol_t* type) {
   ValueBlock* block = default_init_block(cx, type);
-  if (!block) return;
-  VariableSymbol* constant = x.make_constvar(variable->get_type(), block);
-  x.memcpy_stmt(cx.builder().sym_addr(variable), cx.builder().sym_addr(constant),
-                x.int_value(byte_size(unqualified_data_type(variable->get_type()))));
+  QualifiedType* ir = gen_suif_type(cx, type);
+  if (!block || !ir) {
+    delete address;
+    return;
+  }
+  VariableSymbol* constant = x.make_constvar(ir, block);
+  x.memcpy_stmt(address, cx.builder().sym_addr(constant), x.int_value(byte_size(ir)));
+}
+
+// Heap storage for each local variable too large for the stack (declared
+// to hold its address), taken before anything reads the local's address;
+// returns them, to be freed on return.
+std::vector<VariableSymbol*> allocate_large_locals(LowerContext& cx, ExpressionLowerer& x, scope_t* scope) {
+  std::vector<VariableSymbol*> allocated;
+  for (symbol_t* d : declarations_of(scope)) {
+    if (d->kind != SK_VARIABLE || (d->flags & kInterfaceObject) || !(d->flags & kIndirectObject)) continue;
+    VariableSymbol* found = cx.objects().variable(d);
+    QualifiedType* ir = gen_suif_type(cx, ident_type(d));
+    if (!found || !ir) continue;
+    cx.append_stmt(cx.builder().store_var(
+        found, x.convert(x.heap_block(x.int_value(byte_size(ir))), unqualified_data_type(found->get_type()))));
+    allocated.push_back(found);
+  }
+  return allocated;
+}
+
+void release_large_locals(LowerContext& cx, ExpressionLowerer& x, const std::vector<VariableSymbol*>& allocated) {
+  for (VariableSymbol* variable : allocated)
+    cx.append_stmt(cx.call_entry("_freemem", {x.convert(cx.load(variable), cx.runtime().void_pointer_type())}));
 }
 
 // Run-time initialisation of the local objects, in declaration order; the
@@ -186,9 +208,9 @@ std::vector<VariableSymbol*> initialize_locals(LowerContext& cx, ExpressionLower
       init_array_elements(x, cx.builder().sym_addr(found), type);
     } else if (run_time_left_bound(type) || run_time_element_default(type)) {
       // A subtype bounded by an instance's generic starts at its left bound.
-      initialize_var_def(x, cx.builder().sym_addr(found), type);
+      initialize_var_def(x, x.name_address(d), type);
     } else if (base->kind != SK_CONSTRAINED_ARRAY || x.is_static_array(type))
-      initialize_default(cx, x, found, type);
+      initialize_default(cx, x, x.name_address(d), type);
   }
   return allocated;
 }
@@ -437,15 +459,19 @@ void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
   declare_list(cx, scope);
   // Before the frame of nested subprograms takes the parameters' addresses.
   std::vector<VariableSymbol*> kept = keep_in_arguments(cx, *x, subprogram);
-  open_frame(cx, *x, subprogram, scope);
   stmt_t* first = body ? body->next : nullptr;
+  // Memory refused for a local names the body's first statement.
+  stmt_t* saved_statement = cx.current_statement;
+  cx.current_statement = first;
+  std::vector<VariableSymbol*> large = allocate_large_locals(cx, *x, scope);
+  cx.current_statement = saved_statement;
+  open_frame(cx, *x, subprogram, scope);
   int line = first ? first->line : 0;
   int32_t file = first ? first->file : 0;
   cx.sloc_mark(line, kStmtSubprogramStart, file);
 
   cx.push_level();
   // A failing initial value of a local names the body's first statement.
-  stmt_t* saved_statement = cx.current_statement;
   cx.current_statement = first;
   std::vector<VariableSymbol*> allocated = initialize_locals(cx, *x, scope, subprogram_result(subprogram) != nullptr);
   cx.current_statement = saved_statement;
@@ -462,6 +488,7 @@ void lower_subprogram_body(LowerContext& cx, symbol_t* subprogram) {
 
   cx.append_stmt(create_label_location_statement(cx.env(), cx.return_label));
   release_locals(cx, *x, scope, allocated);
+  release_large_locals(cx, *x, large);
   release_kept_arguments(cx, *x, kept);
   cx.sloc_mark(line, kStmtReturn, file);
   cx.append_stmt(create_return_statement(cx.env(), cx.return_variable ? cx.load(cx.return_variable) : nullptr));

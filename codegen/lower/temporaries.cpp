@@ -24,6 +24,14 @@ bool is_pure(const Expression* e) {
 
 }  // namespace
 
+bool ExpressionLowerer::is_frame_object(symbol_t* type) {
+  symbol_t* base = strip_subtypes(type);
+  if (!base || (base->kind != SK_RECORD_TYPE && !is_static_array(type))) return true;
+  QualifiedType* ir = gen_suif_type(cx_, type);
+  // A size past the range of int is no less too large.
+  return !ir || (byte_size(ir) >= 0 && byte_size(ir) <= kLargestFrameObject);
+}
+
 VariableSymbol* ExpressionLowerer::tmp_of(symbol_t* type) { return cx_.new_tmp(gen_suif_type(cx_, type)); }
 
 VariableSymbol* ExpressionLowerer::setup_tmp(symbol_t* type) {

@@ -686,6 +686,7 @@ enum HaltReason : int32_t {
   kHaltWaveformOrder = 6,  // waveform elements not in ascending order of time
   kHaltMissingReturn = 7,  // a function reached its end without a return statement
   kHaltNullAccess = 8,     // the object of a null access value named
+  kHaltOutOfMemory = 9,    // _getmem gave no block: the run ends as out of memory, at the statement
   kHaltEndsProcess = 0x100,
 };
 

@@ -1,6 +1,7 @@
 // The check of an elaborated design before lowering: a symbol whose
-// payload does not match its kind is an internal error naming the symbol
-// and the region it is declared in; a sound design passes silently.
+// payload does not match its kind makes the design file invalid (C0179),
+// the file, the symbol and the region it is declared in named on the line
+// after; a sound design passes silently.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -41,7 +42,7 @@ struct Design {
     std::string check(bool* sound) {
         error_count = 0;
         testing::internal::CaptureStdout();
-        *sound = check_design(package, entity, architecture);
+        *sound = check_design("design.zq", package, entity, architecture);
         return testing::internal::GetCapturedStdout();
     }
 };
@@ -57,7 +58,7 @@ TEST(DesignCheck, SoundDesignPasses) {
     EXPECT_EQ(error_count, 0);
 }
 
-TEST(DesignCheck, PayloadThatDoesNotMatchItsKindIsAnInternalError) {
+TEST(DesignCheck, PayloadThatDoesNotMatchItsKindIsAnInvalidDesignFile) {
     struct Case {
         const char* what;
         void (*spoil)(symbol_t* width);
@@ -75,7 +76,9 @@ TEST(DesignCheck, PayloadThatDoesNotMatchItsKindIsAnInternalError) {
         for (char& ch : out) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
         EXPECT_FALSE(sound) << c.what;
         EXPECT_EQ(error_count, 1) << c.what;
-        EXPECT_NE(out.find("c0034 : internal error: check_design: width"), std::string::npos) << c.what << ": " << out;
+        EXPECT_EQ(out.find("internal error"), std::string::npos) << c.what << ": " << out;
+        EXPECT_NE(out.find("c0179 : invalid object file\n"), std::string::npos) << c.what << ": " << out;
+        EXPECT_NE(out.find("\n  design.zq: width (kind"), std::string::npos) << c.what << ": " << out;
         EXPECT_NE(out.find("declared in u1"), std::string::npos) << c.what << ": " << out;
     }
 }

@@ -127,6 +127,17 @@ TEST_F(assertions_test, halt_reasons_and_long_messages) {
     EXPECT_EQ(hooks_.printed[0], "(d.vhd:1) Assertion note: " + long_text);
 }
 
+// Memory that generated code could not get ends the run as every refused
+// allocation does, at the statement generated code names: no line table
+// is needed for the place.
+TEST_F(assertions_test, out_of_memory_halt_is_fatal_at_its_statement) {
+    const string_value location = text("d.vhd:");
+    std::string fatal;
+    EXPECT_FALSE(run_with_recovery_point([&] { _halt(&location, kernel_abi::kHaltOutOfMemory, 14); }, &fatal));
+    EXPECT_EQ(fatal, "S0004 : Out of memory at d.vhd:14");
+    EXPECT_TRUE(hooks_.errors.empty());
+}
+
 TEST_F(assertions_test, timing_check_reports_ignore_the_threshold) {
     sim_options().severity_threshold = 3;
     vital_report(1, "slow");

@@ -40,14 +40,18 @@ TEST(SaveString, CopiesText) {
     free(copy);
 }
 
-TEST(Getmem, ChecksLikeSafeMalloc) {
+// Generated code tests the block and reports a refusal itself, at its
+// statement (_halt with kHaltOutOfMemory): _getmem only gives null.
+TEST(Getmem, RefusedSizeGivesNullWithoutEndingTheEntry) {
     void* p = _getmem(12);
     ASSERT_NE(p, nullptr);
     _freemem(p);
     capture_hooks hooks;
     std::string message;
-    EXPECT_FALSE(run_with_recovery_point([] { _getmem(-1); }, &message));
-    EXPECT_EQ(message, "S0004 : Out of memory");
+    void* refused = p;
+    EXPECT_TRUE(run_with_recovery_point([&refused] { refused = _getmem(-1); }, &message));
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_TRUE(hooks.fatals.empty());
 }
 
 TEST(Deallocate, FreesAndNullsTheAccessValueAndIgnoresNull) {

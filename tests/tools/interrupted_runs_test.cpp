@@ -125,6 +125,9 @@ const std::vector<ToolRun>& tool_runs() {
          "Error C0144 : Error writing file out.vx: File too large\n"},
         {"tavex -d", {"tavex", "-d", "many_units.zq", "out.vx"}, {"many_units.zq"}, {"out.vx", "out.vo"},
          "Error C0144 : Error writing file out.vo: File too large\n"},
+        // With a line table: its scratch file too.
+        {"tavex -g", {"tavex", "-g", "many_units.zq", "out.vx"}, {"many_units.zq"}, {"out.vx"},
+         "Error C0144 : Error writing file out.vx: File too large\n"},
         {"shelvar", {"shelvar", "work", "many_units"}, {"many_units.an"}, {"work.lib"},
          "work.lib: File too large\nError writing library file.\n"},
     };
