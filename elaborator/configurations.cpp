@@ -696,7 +696,6 @@ symbol_t* package_declaration(const symbol_t* ref) {
     return nullptr;
 }
 
-
 // A configuration analysed from a file of its own reads the component's
 // generics in its binding's expressions (G => G + 100) through references
 // of its own file: they become the generics of the component the instance
