@@ -157,7 +157,19 @@ void EnvFrame::build_environment(const std::string& settings_name) {
     if (layout.trace_layout) trace_name_columns_ = *layout.trace_layout;
     trace_->set_name_column(trace_name_columns_);
     // Child frames are placed relative to the frame on the screen, so the
-    // frame is shown first.
+    // frame is shown first. At once: under a window manager that reports
+    // its decorations' size, the window library would otherwise show the
+    // frame only once that size is known, and in between lay its bars out
+    // in a window 2 pixels wide (the toolkit's warnings on every start) and
+    // lose the frame's position. Shown at once, the frame learns the
+    // decorations' size afterwards and grows by it; on_size then gives it
+    // its geometry again.
+#ifdef __WXGTK__
+    m_deferShow = false;
+#endif
+    shown_geometry_ = GetRect();
+    shown_client_ = GetClientSize();
+    regain_geometry_ = true;
     Show();
     lay_out();
     host_->set_arrangement(layout.mode);
@@ -209,6 +221,19 @@ void EnvFrame::lay_out() {
 }
 
 void EnvFrame::on_size(wxSizeEvent& event) {
+    if (regain_geometry_ && IsShown() && !IsMaximized()) {
+        // The frame grew while its inside kept its size: the window manager's
+        // decorations were added around it. Set again, the geometry now
+        // counts them in. Any other change of the inside ends the watch.
+        if (GetSize() != shown_geometry_.GetSize()) {
+            regain_geometry_ = false;
+            if (GetClientSize() == shown_client_)
+                set_geometry_on_screen(this, {shown_geometry_.width, shown_geometry_.height, shown_geometry_.x,
+                                              shown_geometry_.y});
+        } else if (GetClientSize() != shown_client_) {
+            regain_geometry_ = false;
+        }
+    }
     lay_out();
     event.Skip();
 }

@@ -81,6 +81,11 @@ protected:
     int trace_name_columns_ = 20;  // the trace window's name column, in characters
     std::vector<wxWindow*> pushed_;  // windows carrying the function-key handler
     bool torn_down_ = false;
+    // The geometry the frame was shown with, until the window manager has
+    // added its decorations (see build_environment).
+    wxRect shown_geometry_;
+    wxSize shown_client_;
+    bool regain_geometry_ = false;
 };
 
 class MainFrame : public EnvFrame {

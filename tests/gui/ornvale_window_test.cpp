@@ -159,6 +159,27 @@ TEST(OrnvaleWindow, RestartRestoresTheSavedGeometryAndArrangement) {
     }
 }
 
+// Under a window manager that reports the size of its decorations: the
+// frame starts without the window library's complaints, with or without a
+// saved layout, and a restart keeps the saved geometry, decorations
+// included: the frame neither grows by them nor loses its place.
+TEST(OrnvaleWindow, UnderAWindowManagerTheFrameStartsQuietlyAndKeepsItsGeometry) {
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    if (find_on_path("openbox").empty()) GTEST_SKIP() << "openbox is not installed: scripts/install-deps.sh installs it";
+    ScratchDir home;
+    const std::map<std::string, std::string> managed = {{"WINDOW_MANAGER", "openbox"}};
+    session first = run_session(home, {"alt+f", "x"}, {}, "", managed);
+    EXPECT_EQ(first.facts["exit"], std::vector<int>{0}) << describe(first);
+    EXPECT_EQ(home.read("stderr.txt").find("Gtk-"), std::string::npos) << home.read("stderr.txt");
+    EXPECT_NE(home.read(".wxkvr").find("geometry=600x450+"), std::string::npos) << home.read(".wxkvr");
+
+    home.write(".wxkvr", "[skvr]\ngeometry=1200x900+30+40\nMDIMode=tile\n");
+    session again = run_session(home, {"alt+f", "x"}, {}, "", managed);
+    EXPECT_EQ(again.facts["exit"], std::vector<int>{0}) << describe(again);
+    EXPECT_EQ(home.read("stderr.txt").find("Gtk-"), std::string::npos) << home.read("stderr.txt");
+    EXPECT_NE(home.read(".wxkvr").find("geometry=1200x900+30+40\n"), std::string::npos) << home.read(".wxkvr");
+}
+
 TEST(OrnvaleWindow, AboutBoxGoesToStandardErrorUnderTest) {
     SKIP_WITHOUT_DISPLAY_TOOLS();
     ScratchDir home;
