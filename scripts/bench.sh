@@ -62,6 +62,7 @@ designs=(
     "rtlblock 1ms file"
     "gencells 20us file"
     "elementbus 1ms file"
+    "elementbus10000 100us file"
     "corelike 20ms file"
     "chain100 2us gen:100"
     "chain1000 2us gen:1000"

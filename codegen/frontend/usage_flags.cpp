@@ -1,6 +1,7 @@
 #include "usage_flags.h"
 
 #include <cstring>
+#include <map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -99,6 +100,23 @@ std::vector<std::pair<symbol_t*, symbol_t*>> call_actuals;
 
 // The resolved signals that more than one process drives.
 std::unordered_set<const symbol_t*> several_drivers;
+
+// The statement being noted: outside processes, the concurrent statement
+// that owns the drivers its targets need.
+const stmt_t* usage_statement = nullptr;
+
+// The names by which each process (or concurrent statement) drives each
+// resolved signal, or reads its driver.
+std::map<std::pair<const symbol_t*, const void*>, std::vector<symbol_t*>> driven_names_of;
+
+const void* usage_owner() {
+    return usage_process ? static_cast<const void*>(usage_process) : static_cast<const void*>(usage_statement);
+}
+
+void note_driven_name(symbol_t* name) {
+    symbol_t* o = object_of_name(name);
+    if (o && o->kind == SK_SIGNAL) driven_names_of[{o, usage_owner()}].push_back(name);
+}
 
 // The actual name of an association: the operand of a name association, or
 // the leaf of an expression association; null when it is something else.
@@ -245,7 +263,16 @@ void visit_waveform(stmt_chain_t* first) {
 
 void visit_statements(stmt_t* list);
 
+void visit_statement_body(stmt_t* s);
+
 void visit_statement(stmt_t* s) {
+    const stmt_t* outer = usage_statement;
+    usage_statement = s;
+    visit_statement_body(s);
+    usage_statement = outer;
+}
+
+void visit_statement_body(stmt_t* s) {
     switch (s->kind) {
     case STMT_WAIT:
         visit_list(wait_sensitivity(s));
@@ -378,6 +405,11 @@ bool is_standard_resolution(symbol_t* function) {
 
 bool has_several_drivers(const symbol_t* signal) { return several_drivers.count(signal) != 0; }
 
+const std::vector<symbol_t*>* driven_names(const symbol_t* signal, const void* owner) {
+    auto found = driven_names_of.find({signal, owner});
+    return found == driven_names_of.end() ? nullptr : &found->second;
+}
+
 namespace {
 
 void note_signal_attribute(symbol_t* target, int32_t attribute);
@@ -388,6 +420,8 @@ void note_attribute(symbol_t* attribute_name) {
     symbol_t* attribute = attribute_name_attribute(attribute_name);
     if (!attribute || !(attribute->flags & SF_LANGUAGE_ATTR)) return;
     symbol_t* prefix = name_prefix(attribute_name);
+    // 'DRIVING and 'DRIVING_VALUE read the process's driver of the prefix.
+    if (attribute->name == ID_DRIVING || attribute->name == ID_DRIVING_VALUE) note_driven_name(prefix);
     // A port associated element by element: its attributes read its
     // actuals' flags, times and last values; its 'QUIET and 'TRANSACTION
     // change in the cycles where an actual is active, which its flags tell.
@@ -445,6 +479,7 @@ void mark_driver(symbol_t* name, bool disconnects) {
     }
     symbol_t* o = object_of_name(name);
     if (!o || o->kind != SK_SIGNAL || !o->payload || !is_resolved_type(object_type(o))) return;
+    note_driven_name(name);
     // A resolution of the design's own is applied to a single driver too,
     // and so is any resolution where a null transaction may turn the
     // driver off (a register, or an assignment that disconnects).
@@ -528,6 +563,7 @@ void note_port_map(list_cell_t* formals, list_cell_t* associations, bool shared)
 void note_design_usage(code_unit_t* units) {
     usage_process = nullptr;
     call_actuals.clear();
+    driven_names_of.clear();
     for (code_unit_t* u = units; u; u = u->next) visit_statements(u->statements);
     usage_process = nullptr;
     // Until nothing changes: a formal passed on to another call is itself

@@ -4,6 +4,7 @@
 // symbols from the statements of the design before anything is lowered.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "kernel_abi.h"
 #include "records.h"
@@ -25,6 +26,11 @@ bool is_standard_resolution(symbol_t* function);
 // Whether more than one process drives the resolved signal (a signal of
 // a resolution of the design's own is marked multiply driven with one).
 bool has_several_drivers(const symbol_t* signal);
+
+// The names by which a process (or, outside processes, a concurrent
+// statement) assigns parts of a resolved signal or reads its driving
+// value, as noted; null when it names none.
+const std::vector<symbol_t*>* driven_names(const symbol_t* signal, const void* owner);
 
 void note_attribute(symbol_t* attribute_name);
 // `disconnects`: the assignment may carry a null transaction.

@@ -415,13 +415,19 @@ bool init_declarations(LowerContext& cx, scope_t* scope) {
     case SK_FILE_OBJECT: generated |= open_file_object(cx, d); break;
     case SK_SIGNAL:
       if (!(d->flags & (0x400 | 0x2000))) {
-        generated |= init_value(cx, d, object_default(d));
+        if (!cx.drivers().run_signal(d)) generated |= init_value(cx, d, object_default(d));
         init_signal_descriptors(cx, d);
         generated |= init_driver_sinfo(cx, d);
       }
       break;
     default: break;
     }
+  }
+  // A driver of a run of elements starts from its signal's elements, which
+  // may be declared in this scope after it.
+  for (symbol_t* d : declarations) {
+    bool copied = false;
+    if (d->kind == SK_SIGNAL && !(d->flags & (0x400 | 0x2000)) && init_run_driver(cx, d, &copied)) generated |= copied;
   }
   // After the drivers declared here start from their signals' defaults:
   // the parts of them that ports drive start from the ports' defaults.

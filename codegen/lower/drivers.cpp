@@ -66,12 +66,17 @@ scope_t* driver_scope(LowerContext& cx) {
 // and shares the signal's transaction dependents, so that the signal's
 // callback runs after every transaction on it. It is declared in the
 // scope of its process, which initialises it with the signal's default.
-symbol_t* make_driver(LowerContext& cx, symbol_t* signal) {
+// With a run it holds only those elements of the signal (`run_type`).
+symbol_t* make_driver(LowerContext& cx, symbol_t* signal, symbol_t* run_type = nullptr) {
   symbol_t* driver = clone_symbol(signal);
   driver->flags = (driver->flags & ~(kDriverClearedFlags | kHasDependents)) | kRequireFlagsByte | kDriverSignal;
   if (driver->payload) {
     set_signal_dependents(driver, nullptr);
     set_signal_drivers(driver, nullptr);
+    if (run_type) {
+      set_object_type(driver, run_type);
+      set_object_default(driver, nullptr);
+    }
   }
   // A signal of a shared body: each instance has its own copy of the
   // driver, reached through its record, and resolves its own copies.
@@ -80,7 +85,7 @@ symbol_t* make_driver(LowerContext& cx, symbol_t* signal) {
     cx.drivers().add(signal, driver);
     return driver;
   }
-  declare_global_object(cx, driver, ident_type(signal));
+  declare_global_object(cx, driver, ident_type(driver));
   VariableSymbol* depends = cx.objects().t_depends(signal);
   if (cx.objects().has_t_depends(signal)) cx.objects().set_t_depends(driver, depends);
   if (scope_t* scope = driver_scope(cx)) scope->first = new decl_link_t{0, driver, scope->first, nullptr};
@@ -105,6 +110,89 @@ void check_single_driver(LowerContext& cx, symbol_t* name, symbol_t* signal) {
   const void* owner = current_owner(cx);
   if (cx.drivers().drive_extent(signal, owner, extent))
     cx.error("C0234 : " + LowerContext::name_of(signal) + " has multiple drivers and is not resolved");
+}
+
+// The element size and count of a one-dimensional static array signal
+// whose elements are resolved one by one, with an integer index range;
+// false for any other signal.
+bool element_layout(LowerContext& cx, symbol_t* signal, int* element_size, int* elements) {
+  symbol_t* type = ident_type(signal);
+  if (!is_array_type(type) || resolution_of(type) || array_dimensions(type) != 1) return false;
+  symbol_t* element = array_element(strip_subtypes(type));
+  if (!resolution_of(element) || ExpressionLowerer::is_time(element) || ExpressionLowerer::is_composite(element) ||
+      !cx.expressions().is_static_array(type))
+    return false;
+  range_t* range = index_range(type, 0);
+  QualifiedType* element_ir = gen_suif_type(cx, element);
+  *element_size = element_ir ? byte_size(element_ir) : 0;
+  *elements = *element_size > 0 ? part_size(cx, signal) / *element_size : 0;
+  return range && range->kind == RK_INTEGER && *elements > 0 && range_length(range) == *elements;
+}
+
+// The elements [first, last] (storage order) that a name of the signal
+// assigns: those of its longest static prefix.
+std::pair<int, int> element_run(LowerContext& cx, symbol_t* name, symbol_t* signal, int element_size) {
+  std::pair<int, int> bytes = extent_of(cx, name, signal);
+  return {bytes.first / element_size, (bytes.second - 1) / element_size};
+}
+
+// The run of elements the driver of the name holds: the names by which
+// the owner drives the signal, gathered into runs of overlapping parts,
+// give the run that holds the name. False when the driver is to hold the
+// whole signal: a signal resolved otherwise than element by element, one
+// reached through an instance record or port, an owner whose names are
+// not all known, or a run that is all of the signal.
+// `element` tells whether every name of the run is an indexed name of one
+// element, so that the driver can be that element alone.
+bool driven_run(LowerContext& cx, symbol_t* name, symbol_t* signal, const void* owner, std::pair<int, int>* run,
+                bool* element) {
+  int element_size = 0, elements = 0;
+  if (cx.shared().active() || (signal->flags & kThroughContext) || !element_layout(cx, signal, &element_size, &elements))
+    return false;
+  const std::vector<symbol_t*>* names = driven_names(signal, owner);
+  if (!names || names->empty()) return false;
+  std::vector<std::pair<int, int>> runs{element_run(cx, name, signal, element_size)};
+  std::vector<symbol_t*> named{name};
+  for (symbol_t* other : *names)
+    if (object_of_name(other) == signal) {
+      runs.push_back(element_run(cx, other, signal, element_size));
+      named.push_back(other);
+    }
+  std::sort(runs.begin(), runs.end());
+  std::pair<int, int> own = element_run(cx, name, signal, element_size);
+  std::pair<int, int> current = runs.front();
+  for (size_t k = 1; k <= runs.size(); ++k) {
+    if (k < runs.size() && runs[k].first <= current.second) {
+      current.second = std::max(current.second, runs[k].second);
+      continue;
+    }
+    if (current.first <= own.first && own.second <= current.second) break;
+    if (k < runs.size()) current = runs[k];
+  }
+  if (current.first <= 0 && current.second >= elements - 1) return false;
+  *run = current;
+  *element = current.first == current.second;
+  for (symbol_t* other : named) {
+    symbol_t* part = static_position_prefix(other);
+    while (part && part->kind == SK_ALIAS) part = static_position_prefix(alias_name(part));
+    std::pair<int, int> at = element_run(cx, other, signal, element_size);
+    if (at.first == current.first && at.second == current.second && (!part || part->kind != SK_INDEXED_NAME))
+      *element = false;
+  }
+  return true;
+}
+
+// The type of a driver holding the run of the signal's elements: the
+// signal's array over the indexes of those elements.
+symbol_t* run_type(LowerContext& cx, symbol_t* signal, std::pair<int, int> run) {
+  symbol_t* type = ident_type(signal);
+  symbol_t* base = strip_subtypes(type);
+  symbol_t* unconstrained = base->kind == SK_UNCONSTRAINED_ARRAY ? base : array_unconstrained(base);
+  range_t* range = index_range(type, 0);
+  bool up = range_ascending(range);
+  long long left = range_left(range);
+  auto index = [&](int position) { return up ? left + position : left - position; };
+  return cx.expressions().index_range_array(array_element(base), unconstrained, index(run.first), index(run.second), up);
 }
 
 // The elements of an array driver that its process assigns, in storage
@@ -159,8 +247,14 @@ bool drivers_reach(LowerContext& cx, symbol_t* name) {
   for (symbol_t* driver : cx.drivers().of(signal)) {
     const std::vector<symbol_t*>& targets = cx.drivers().targets_of(driver);
     if (targets.empty()) return true;
+    // A driver holding a run of elements starts at its first element.
+    int start = 0, element_size = 0, elements = 0;
+    if (cx.drivers().run_signal(driver) && element_layout(cx, signal, &element_size, &elements))
+      start = cx.drivers().first_element(driver) * element_size;
     for (symbol_t* target : targets) {
       std::pair<int, int> driven = extent_of(cx, target, driver);
+      driven.first += start;
+      driven.second += start;
       if (driven.first < part.second && part.first < driven.second) return true;
     }
   }
@@ -432,8 +526,14 @@ bool element_drivers(LowerContext& cx, symbol_t* signal, long long elements, Ele
     if ((driver->flags & kThroughContext) || !cx.objects().variable(driver) || !cx.objects().sinfo(driver)) return false;
     std::vector<bool> marks;
     bool known = driven_elements(cx, driver, &marks);
-    for (long long k = 0; k < elements; ++k)
-      if (!known || (static_cast<size_t>(k) < marks.size() && marks[static_cast<size_t>(k)]))
+    // A driver holding a run of elements has the marks of that run.
+    long long first = 0, last = elements - 1;
+    if (cx.drivers().run_signal(driver)) {
+      first = cx.drivers().first_element(driver);
+      last = first + part_size(cx, driver) / (part_size(cx, signal) / elements) - 1;
+    }
+    for (long long k = first; k <= last && k < elements; ++k)
+      if (!known || (static_cast<size_t>(k - first) < marks.size() && marks[static_cast<size_t>(k - first)]))
         by_element[static_cast<size_t>(k)].push_back(static_cast<int>(j));
   }
   table->drivers = drivers;
@@ -485,17 +585,23 @@ void resolve_by_element_lists(LowerContext& cx, ExpressionLowerer& ex, symbol_t*
   PointerType* address = cx.runtime().void_pointer_type();
   if (!places) {
     std::vector<Expression*> words;
+    // Each driver's value and signal-information addresses, the first
+    // element it holds and the offset of that element's flags in its
+    // signal information (none for a driver of one scalar).
     for (symbol_t* driver : table.drivers) {
       words.push_back(convert_if_needed(cx.builder().sym_addr(cx.objects().variable(driver)), address));
       words.push_back(convert_if_needed(cx.builder().sym_addr(cx.objects().sinfo(driver)), address));
+      words.push_back(convert_if_needed(cx.int_const(cx.drivers().first_element(driver)), address));
+      bool scalar = !is_array_type(ident_type(driver));
+      words.push_back(convert_if_needed(cx.int_const(scalar ? 0 : sinfo_array_element_offset(cx, driver, ident_type(driver), 0)), address));
     }
     places = static_words(cx, std::string(id) + "driver_places", address, words);
     words.clear();
     for (int start : table.starts) words.push_back(cx.int_const(start));
     starts = static_words(cx, std::string(id) + "driver_starts", cx.runtime().int_type(), words);
     words.clear();
-    // Each entry is the driver's word pair index times 2, the place of its value address.
-    for (int entry : table.entries) words.push_back(cx.int_const(2 * entry));
+    // Each entry is the driver's index times 4, the place of its value address.
+    for (int entry : table.entries) words.push_back(cx.int_const(4 * entry));
     if (words.empty()) words.push_back(cx.int_const(0));
     entries = static_words(cx, std::string(id) + "driver_entries", cx.runtime().int_type(), words);
     cx.definitions().add_table(std::string(id) + "driver_places", places);
@@ -517,6 +623,7 @@ void resolve_by_element_lists(LowerContext& cx, ExpressionLowerer& ex, symbol_t*
   VariableSymbol* flags = cx.new_tmp(cx.qualified(int_type));
   VariableSymbol* seen = cx.new_tmp(cx.qualified(int_type));
   VariableSymbol* count = cx.new_tmp(cx.qualified(int_type));
+  VariableSymbol* own = cx.new_tmp(cx.qualified(int_type));
   cx.append_stmt(cx.builder().store_var(i, cx.int_const(0)));
   cx.push_while(int_op(cx, "is_less_than", cx.load(i), cx.int_const(elements)), cx.new_label(), cx.new_label());
   cx.append_stmt(cx.builder().store_var(e, word_at(cx, starts, cx.load(i))));
@@ -525,13 +632,17 @@ void resolve_by_element_lists(LowerContext& cx, ExpressionLowerer& ex, symbol_t*
   cx.append_stmt(cx.builder().store_var(seen, cx.int_const(0)));
   cx.push_while(int_op(cx, "is_less_than", cx.load(e), cx.load(end)), cx.new_label(), cx.new_label());
   cx.append_stmt(cx.builder().store_var(place, word_at(cx, entries, cx.load(e))));
-  Expression* sinfo = byte_offset(cx, word_at(cx, places, int_op(cx, "add", cx.load(place), cx.int_const(1)), address),
-                                  element_offset(cx, i, first, stride));
+  // The element's place in the driver, which may hold a run from its first element on.
+  cx.append_stmt(cx.builder().store_var(
+      own, int_op(cx, "subtract", cx.load(i), word_at(cx, places, int_op(cx, "add", cx.load(place), cx.int_const(2))))));
+  Expression* sinfo = byte_offset(
+      cx, word_at(cx, places, int_op(cx, "add", cx.load(place), cx.int_const(1)), address),
+      int_op(cx, "add", word_at(cx, places, int_op(cx, "add", cx.load(place), cx.int_const(3))), element_offset(cx, own, 0, stride)));
   cx.append_stmt(cx.builder().store_var(flags, convert_if_needed(cx.builder().load(convert_if_needed(sinfo, byte_pointer)), int_type)));
   cx.append_stmt(cx.builder().store_var(seen, int_op(cx, "bitwise_or", cx.load(seen), cx.load(flags))));
   cx.push_if(int_op(cx, "is_not_equal_to", int_op(cx, "bitwise_and", cx.load(flags), cx.int_const(kDriverActiveFlags)),
                     cx.int_const(0)));
-  Expression* from = byte_offset(cx, word_at(cx, places, cx.load(place), address), element_offset(cx, i, 0, size));
+  Expression* from = byte_offset(cx, word_at(cx, places, cx.load(place), address), element_offset(cx, own, 0, size));
   Expression* to = byte_offset(cx, cx.builder().sym_addr(values), int_op(cx, "multiply", cx.load(count), cx.int_const(size)));
   cx.append_stmt(cx.builder().store(convert_if_needed(to, value_pointer), cx.builder().load(convert_if_needed(from, value_pointer))));
   cx.append_stmt(cx.builder().store_var(count, int_op(cx, "add", cx.load(count), cx.int_const(1))));
@@ -550,16 +661,16 @@ void resolve_by_element_lists(LowerContext& cx, ExpressionLowerer& ex, symbol_t*
                            : call_resolution(cx, ex, function, values, count, element_type);
   if (result) {
     Expression* address = byte_offset(cx, ex.signal_value_address(signal), element_offset(cx, i, 0, size));
-    Expression* own = signal_sinfo_address(cx, signal);
-    if (own)
-      own = byte_offset(cx, own, element_offset(cx, i, sinfo_array_element_offset(cx, signal, type, 0),
+    Expression* flags_block = signal_sinfo_address(cx, signal);
+    if (flags_block)
+      flags_block = byte_offset(cx, flags_block, element_offset(cx, i, sinfo_array_element_offset(cx, signal, type, 0),
                                                 sinfo_array_element_offset(cx, signal, type, 1) -
                                                     sinfo_array_element_offset(cx, signal, type, 0)));
     if (initial) {
-      delete own;
+      delete flags_block;
       store_initial(cx, address, result, ir);
     } else {
-      assign_immediately(cx, signal, true, address, own, result, false);
+      assign_immediately(cx, signal, true, address, flags_block, result, false);
     }
   }
   if (keep) cx.pop_if();
@@ -612,6 +723,12 @@ void resolve_drivers(LowerContext& cx, symbol_t* signal, bool initial) {
     resolve_by_element_lists(cx, *ex, signal, function, element_type, initial, table);
     return;
   }
+  // The code below reads every driver over the whole signal.
+  for (symbol_t* driver : drivers)
+    if (cx.drivers().run_signal(driver)) {
+      cx.error("C0034 : Internal error: resolve_drivers");
+      return;
+    }
   VariableSymbol* i = nullptr;
   if (elementwise) {
     i = cx.new_tmp(cx.qualified(cx.runtime().int_type()));
@@ -764,6 +881,21 @@ symbol_t* driver_target(LowerContext& cx, symbol_t* name, bool own_driver) {
       !guarded)
     return name;
   const void* owner = current_owner(cx);
+  // A driver of a run of elements, when the owner drives only parts.
+  std::pair<int, int> run;
+  bool element = false;
+  if (object == signal && driven_run(cx, name, signal, owner, &run, &element)) {
+    symbol_t* driver = cx.drivers().run_driver(signal, owner, run);
+    if (!driver) {
+      // A driver of one element is a scalar of the element type.
+      symbol_t* type = element ? array_element(strip_subtypes(ident_type(signal))) : run_type(cx, signal, run);
+      driver = make_driver(cx, signal, type);
+      cx.drivers().add_run_driver(signal, owner, driver, run);
+    }
+    symbol_t* result = is_array_type(ident_type(driver)) ? substitute_object(name, object, driver) : driver;
+    cx.drivers().add_target(driver, result);
+    return result;
+  }
   symbol_t* driver = cx.drivers().last_driver(signal, owner);
   if (!driver) {
     driver = make_driver(cx, signal);
@@ -830,6 +962,21 @@ bool init_driver_sinfo(LowerContext& cx, symbol_t* driver) {
   return true;
 }
 
+bool init_run_driver(LowerContext& cx, symbol_t* driver, bool* generated) {
+  symbol_t* signal = cx.drivers().run_signal(driver);
+  if (!signal) return false;
+  int element_size = 0, elements = 0;
+  *generated = false;
+  if (!element_layout(cx, signal, &element_size, &elements)) return true;
+  PointerType* vp = cx.runtime().void_pointer_type();
+  Expression* from = byte_offset(cx, cx.expressions().signal_value_address(signal),
+                                 cx.int_const(cx.drivers().first_element(driver) * element_size));
+  cx.append_stmt(cx.call_entry("_memcpy", {convert_if_needed(cx.expressions().signal_value_address(driver), vp),
+                                           convert_if_needed(from, vp), cx.int_const(part_size(cx, driver))}));
+  *generated = true;
+  return true;
+}
+
 namespace {
 
 bool integral(DataType* type) { return type && IntegerType::is_kind_of(type->get_class_code()); }
@@ -890,6 +1037,29 @@ void DriverTable::add_target(symbol_t* driver, symbol_t* name) {
 void DriverTable::copy_targets(symbol_t* original, symbol_t* copy) { targets_[copy] = targets_[original]; }
 
 void DriverTable::set_targets(symbol_t* driver, std::vector<symbol_t*> names) { targets_[driver] = std::move(names); }
+
+symbol_t* DriverTable::run_driver(symbol_t* signal, const void* owner, std::pair<int, int> run) const {
+  auto found = run_drivers_.find(signal);
+  if (found == run_drivers_.end()) return nullptr;
+  for (const RunDriver& known : found->second)
+    if (known.owner == owner && known.run.first <= run.first && run.second <= known.run.second) return known.driver;
+  return nullptr;
+}
+
+void DriverTable::add_run_driver(symbol_t* signal, const void* owner, symbol_t* driver, std::pair<int, int> run) {
+  run_drivers_[signal].push_back({owner, driver, run});
+  run_of_driver_[driver] = {signal, run.first};
+}
+
+symbol_t* DriverTable::run_signal(symbol_t* driver) const {
+  auto found = run_of_driver_.find(driver);
+  return found == run_of_driver_.end() ? nullptr : found->second.first;
+}
+
+int DriverTable::first_element(symbol_t* driver) const {
+  auto found = run_of_driver_.find(driver);
+  return found == run_of_driver_.end() ? 0 : found->second.second;
+}
 
 symbol_t* DriverTable::last_driver(symbol_t* signal, const void* owner) const {
   auto found = last_driver_.find(signal);

@@ -35,6 +35,17 @@ public:
   void copy_targets(symbol_t* original, symbol_t* copy);
   void set_targets(symbol_t* driver, std::vector<symbol_t*> names);
 
+  // A driver that holds only the elements [first, last] (storage order)
+  // of its one-dimensional array signal: the run of the names its owner
+  // drives, so that a signal driven element by element keeps one element
+  // per driver. Null when the owner has no such driver holding the run.
+  symbol_t* run_driver(symbol_t* signal, const void* owner, std::pair<int, int> run) const;
+  void add_run_driver(symbol_t* signal, const void* owner, symbol_t* driver, std::pair<int, int> run);
+  // The signal and first element of a driver that holds a run; null for a
+  // driver of the whole signal.
+  symbol_t* run_signal(symbol_t* driver) const;
+  int first_element(symbol_t* driver) const;
+
   // The driver of the signal that the owner (a process or concurrent
   // statement) assigned last; null when another owner made the last one.
   symbol_t* last_driver(symbol_t* signal, const void* owner) const;
@@ -78,6 +89,13 @@ private:
   std::unordered_map<symbol_t*, std::vector<symbol_t*>> drivers_;
   std::unordered_map<symbol_t*, std::vector<symbol_t*>> targets_;
   std::unordered_map<symbol_t*, std::pair<const void*, symbol_t*>> last_driver_;
+  struct RunDriver {
+    const void* owner;
+    symbol_t* driver;
+    std::pair<int, int> run;
+  };
+  std::unordered_map<symbol_t*, std::vector<RunDriver>> run_drivers_;
+  std::unordered_map<symbol_t*, std::pair<symbol_t*, int>> run_of_driver_;
   std::unordered_map<symbol_t*, symbol_t*> storage_owner_;
   std::unordered_map<scope_t*, std::vector<std::pair<symbol_t*, symbol_t*>>> driving_ports_;
   std::unordered_map<symbol_t*, symbol_t*> port_aliases_;
@@ -127,6 +145,12 @@ void code_dependents(LowerContext& cx);
 // flags byte active, or at run time only those of the parts its process
 // assigns when all of them are static. True when code was appended.
 bool init_driver_sinfo(LowerContext& cx, symbol_t* driver);
+
+// A driver holding a run of its signal's elements starts from those
+// elements of the signal, which must be initialised first: true when the
+// driver is such a driver (`generated` then tells whether code was
+// appended); false for any other object, which starts from its default.
+bool init_run_driver(LowerContext& cx, symbol_t* driver, bool* generated);
 
 // A signal that follows an expression in the callbacks of the signals the
 // expression reads (a port whose actual a function converts) takes its
