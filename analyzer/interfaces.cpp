@@ -80,7 +80,7 @@ static bool static_default(expr_t* x) {
         return true;
     }
     if (s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY)) return static_default(object_default(s));
-    return false;
+    return is_uncompleted_deferred_constant(s);
 }
 
 // ---- interface lists ----

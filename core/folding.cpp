@@ -208,7 +208,10 @@ static value_t* leaf_value(expr_t* e) {
     symbol_t* s = e->leaf;
     if (!s || (s->flags & 0xF)) return nullptr;
     switch (s->kind) {
-    case SK_CONSTANT: case SK_ENUM_LITERAL:
+    case SK_CONSTANT:
+        if (is_uncompleted_deferred_constant(s)) return nullptr;
+        return reinterpret_cast<value_t*>(s->payload);
+    case SK_ENUM_LITERAL:
         return reinterpret_cast<value_t*>(s->payload);
     case SK_AGGREGATE: {
         // An aggregate of generics keeps them: each instance gives its own

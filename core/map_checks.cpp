@@ -70,7 +70,7 @@ bool globally_static(expr_t* e) {
     if (!e) return false;
     if (is_static_expr(e)) return true;
     if (e->op != OP_LEAF) return (!e->left || globally_static(e->left)) && (!e->right || globally_static(e->right));
-    return e->leaf && has_elaboration_value(e->leaf);
+    return e->leaf && (has_elaboration_value(e->leaf) || is_uncompleted_deferred_constant(e->leaf));
 }
 
 // The value an instance gives a generic of its component: the actual of

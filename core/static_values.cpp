@@ -51,11 +51,19 @@ static symbol_t* aggregate_type_of(symbol_t* aggregate) {
     return through_resolved_subtypes(aggregate_type(aggregate));
 }
 
+// A deferred constant whose full declaration this analysis has not seen
+// (its package body is in a file of its own, or not analysed yet): a named
+// constant without its expression. Its payload holds no value, so it is
+// not static here; the elaborator gives it the body's value.
+bool is_uncompleted_deferred_constant(const symbol_t* s) {
+    return s && s->kind == SK_CONSTANT && s->name != ID_ANONYMOUS && s->payload && !value_payload(s)->default_expr;
+}
+
 static int static_leaf(symbol_t* s) {
     if (!s) return 0;
     switch (s->kind) {
     case SK_CONSTANT:
-        return 1;
+        return !is_uncompleted_deferred_constant(s);
     case SK_GENERIC:
         return generics_are_static;
     case SK_AGGREGATE: {

@@ -120,6 +120,9 @@ range_t* new_range();
 // The value kind of a type's values.
 int32_t value_class(symbol_t* type);
 int is_static_expr(expr_t* e);
+// A named constant whose value is not known yet: a deferred constant whose
+// package body this analysis has not read.
+bool is_uncompleted_deferred_constant(const symbol_t* s);
 int is_locally_static(expr_t* e);
 int is_static_list(choice_t* choices);
 int is_static_aggregate(symbol_t* aggregate);

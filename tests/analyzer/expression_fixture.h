@@ -86,6 +86,9 @@ inline symbol_t* int_constant(const char* name, int32_t value) {
     v->kind = VK_DISCRETE;
     v->number = value;
     v->real = value;
+    // A declared constant keeps the expression it was given.
+    value_t literal = *v;
+    v->default_expr = leaf_expr(value_constant(&literal));
     return c;
 }
 
