@@ -1,7 +1,7 @@
 -- Expressions over the deferred constant KA (97 once the body's function
--- has run), parenthesised or not: in binding generic maps of configuration
--- specifications, an instance's own generic map, constants, a signal's and
--- a variable's initial values and a report.
+-- has run), parenthesised or not: in the binding generic maps of the
+-- configuration specifications below, an instance's own generic map,
+-- constants, a signal's and a variable's initial values and a report.
 use work.dfx_pkg.all;
 entity dfx_bench is
 end entity dfx_bench;
