@@ -64,12 +64,21 @@ bool is_component_formal(list_cell_t* formals, const symbol_t* s) { return compo
 // deferred constant whose full declaration calls a function).
 bool has_elaboration_value(const symbol_t* s) { return s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY); }
 
-// A binding's generic actual is globally static: static, or operators over
-// such and over constants known when the design is elaborated.
+// A name a binding's generic actual may read: a constant (known when the
+// design is elaborated too), a generic or an enumeration literal.
+bool globally_static_name(const symbol_t* s) {
+    return s && (s->kind == SK_CONSTANT || s->kind == SK_GENERIC || s->kind == SK_ENUM_LITERAL ||
+                 has_elaboration_value(s));
+}
+
+// A binding's generic actual is globally static: static, or operators and
+// calls of pure functions over such and over constants known when the
+// design is elaborated.
 bool globally_static(expr_t* e) {
     if (!e) return false;
     if (is_static_expr(e)) return true;
     if (e->op != OP_LEAF) return (!e->left || globally_static(e->left)) && (!e->right || globally_static(e->right));
+    if (e->leaf && e->leaf->kind == SK_CALL) return is_pure_call_over(e->leaf, globally_static, globally_static_name);
     return e->leaf && (has_elaboration_value(e->leaf) || is_uncompleted_deferred_constant(e->leaf));
 }
 
@@ -122,8 +131,57 @@ expr_t* component_generic_value(symbol_t* instance, list_cell_t* local_generics,
     return nullptr;
 }
 
+expr_t* with_instance_generics(expr_t* e, symbol_t* instance, list_cell_t* local_generics);
+
+// A call of the binding's actual with the component generics among its
+// actuals replaced by the instance's values; the call itself when none is.
+symbol_t* call_with_instance_generics(symbol_t* call, symbol_t* instance, list_cell_t* local_generics) {
+    list_cell_t* args = nullptr;
+    list_cell_t** tail = &args;
+    bool changed = false;
+    for (list_cell_t* c = call_args(call); c; c = c->next) {
+        symbol_t* a = c->elem;
+        expr_t* actual = nullptr;
+        if (a && (int32_t)a->payload[ASSOC_FORM] == FORM_EXPR) {
+            expr_t* e = word<expr_t>(a, ASSOC_EXPR);
+            actual = with_instance_generics(e, instance, local_generics);
+            if (actual == e) actual = nullptr;
+        } else if (a && (int32_t)a->payload[ASSOC_FORM] == FORM_NAME) {
+            // the name of a generic: as the leaf of an expression, which
+            // takes the instance's value of it
+            symbol_t* name = word(a, ASSOC_NAME);
+            if (name && is_component_formal(local_generics, name)) {
+                expr_t* leaf = leaf_expr(name);
+                actual = with_instance_generics(leaf, instance, local_generics);
+                if (actual == leaf) actual = nullptr;
+            }
+        }
+        if (actual) {
+            a = clone_symbol(a);
+            a->payload[ASSOC_FORM] = FORM_EXPR;
+            set_word(a, ASSOC_NAME, nullptr);
+            set_word(a, ASSOC_EXPR, actual);
+            changed = true;
+        }
+        *tail = new_list_cell(a, nullptr);
+        tail = &(*tail)->next;
+    }
+    if (!changed) return call;
+    symbol_t* copy = clone_symbol(call);
+    set_call_args(copy, args);
+    return copy;
+}
+
 expr_t* with_instance_generics(expr_t* e, symbol_t* instance, list_cell_t* local_generics) {
     if (!e) return nullptr;
+    if (e->op == OP_LEAF && e->leaf && e->leaf->kind == SK_CALL) {
+        symbol_t* call = call_with_instance_generics(e->leaf, instance, local_generics);
+        if (call == e->leaf) return e;
+        expr_t* copy = new_expr_node();
+        *copy = *e;
+        copy->leaf = call;
+        return copy;
+    }
     if (e->op == OP_LEAF) {
         symbol_t* generic = e->leaf ? component_formal(local_generics, e->leaf) : nullptr;
         expr_t* value = generic ? component_generic_value(instance, local_generics, generic) : nullptr;
@@ -145,6 +203,16 @@ expr_t* with_instance_generics(expr_t* e, symbol_t* instance, list_cell_t* local
 
 bool names_formal(const expr_t* e, const symbol_t* formal) {
     if (!e) return false;
+    if (e->op == OP_LEAF && e->leaf && e->leaf->kind == SK_CALL) {
+        for (list_cell_t* c = call_args(e->leaf); c; c = c->next) {
+            symbol_t* a = c->elem;
+            if (!a) continue;
+            if ((int32_t)a->payload[ASSOC_FORM] == FORM_NAME && denotes(word(a, ASSOC_NAME), formal)) return true;
+            if ((int32_t)a->payload[ASSOC_FORM] == FORM_EXPR && names_formal(word<expr_t>(a, ASSOC_EXPR), formal))
+                return true;
+        }
+        return false;
+    }
     if (e->op == OP_LEAF) return denotes(e->leaf, formal);
     return names_formal(e->left, formal) || names_formal(e->right, formal);
 }
@@ -406,8 +474,7 @@ void map_generic_binding(symbol_t* instance) {
             symbol_t* e = find_assoc(formal_generics, a, k);
             if (!e) continue;
             symbol_t* named = word(a, ASSOC_NAME);
-            if (named && named->kind != SK_CONSTANT && named->kind != SK_GENERIC && named->kind != SK_ENUM_LITERAL &&
-                !has_elaboration_value(named))
+            if (named && !globally_static_name(named))
                 report_error("C0053 : Generic map aspect must contain static expressions");
             pend(e, fresh_copy(a));
         }
