@@ -357,10 +357,15 @@ symbol_t* bound_entity(const word_t* binding) {
 }
 
 symbol_t* binding_association_of(list_cell_t* binding_map, const symbol_t* component_formal, int32_t* position) {
+    *position = -1;
+    return next_binding_association(binding_map, component_formal, position);
+}
+
+symbol_t* next_binding_association(list_cell_t* binding_map, const symbol_t* component_formal, int32_t* position) {
     int32_t p = 0;
     for (list_cell_t* c = binding_map; c; c = c->next, ++p) {
         symbol_t* a = c->elem;
-        if (!a || a->payload[ASSOC_FORM] != FORM_NAME) continue;
+        if (p <= *position || !a || a->payload[ASSOC_FORM] != FORM_NAME) continue;
         symbol_t* actual = word(a, ASSOC_NAME);
         if (actual && actual->name == component_formal->name) {
             *position = p;
@@ -418,6 +423,35 @@ void copy_assoc_list(list_cell_t** map, list_cell_t* formals) {
     *map = first;
 }
 
+// An entity generic that the binding gives a component generic the
+// instance leaves at its default: that default, as a constant of its own
+// when it is static, else as the default's expression.
+static void pend_component_default(symbol_t* e, symbol_t* g, expr_t* default_expr) {
+    if (is_static_expr(default_expr)) {
+        expr_t* own = e->kind == SK_GENERIC ? reinterpret_cast<value_t*>(e->payload)->default_expr : nullptr;
+        if (own && is_static_expr(own) && static_equal(default_expr, own)) return;
+        // A constant of its own: it shares neither the id nor the value
+        // record of the component's generic, which a design file writes
+        // once under the generic's kind.
+        symbol_t* actual = clone_symbol(g);
+        if (actual->payload) actual->payload[payload_word::object_number] = 0;
+        actual->name = ID_ANONYMOUS;
+        if (actual->kind == SK_GENERIC) actual->kind = SK_CONSTANT;
+        // A generic of an unconstrained array type takes the bounds of
+        // its default (a literal of its own subtype).
+        symbol_t* type = ident_type(g);
+        symbol_t* default_type = default_expr->op == OP_LEAF && default_expr->leaf ? ident_type(default_expr->leaf)
+                                                                                      : nullptr;
+        if (type && !is_constrained_type(type) && default_type && is_constrained_type(default_type)) {
+            type = default_type;
+            value_payload(actual)->type = type;
+        }
+        pend(e, new_association(FORM_NAME, nullptr, actual, type));
+    } else {
+        pend(e, new_association(FORM_EXPR, default_expr, nullptr, ident_type(g)));
+    }
+}
+
 void map_generic_binding(symbol_t* instance) {
     word_t* binding = binding_of(instance);
     symbol_t* entity = bound_entity(binding);
@@ -447,12 +481,18 @@ void map_generic_binding(symbol_t* instance) {
                 report_error(format_message(map_binding_texts.generic_not_in_binding, n, instance_name()));
             continue;
         }
-        symbol_t* e = find_assoc(formal_generics, through, m);
-        if (!e) continue;
-        check_types(e, a, "generic");
-        list_cell_t* cell = new_list_cell(a, nullptr);
-        set_word(a, ASSOC_FORMAL, nullptr);
-        pend(e, cell);
+        // One component generic may give several entity generics their
+        // value (A => LB, C => LB): each gets an association of its own.
+        bool first = true;
+        for (; through; through = next_binding_association(binding_map, formal, &m)) {
+            symbol_t* e = find_assoc(formal_generics, through, m);
+            if (!e) continue;
+            check_types(e, a, "generic");
+            list_cell_t* cell = first ? new_list_cell(a, nullptr) : fresh_copy(a);
+            first = false;
+            set_word(cell->elem, ASSOC_FORMAL, nullptr);
+            pend(e, cell);
+        }
     }
 
     int32_t k = 0;
@@ -487,32 +527,10 @@ void map_generic_binding(symbol_t* instance) {
         expr_t* default_expr = value->default_expr;
         if (!default_expr) continue;
         int32_t m = 0;
-        symbol_t* through = binding_association_of(binding_map, g, &m);
-        symbol_t* e = through ? find_assoc(formal_generics, through, m) : nullptr;
-        if (!e || e->pending_assoc) continue;
-        if (is_static_expr(default_expr)) {
-            expr_t* own = e->kind == SK_GENERIC ? reinterpret_cast<value_t*>(e->payload)->default_expr : nullptr;
-            if (own && is_static_expr(own) && static_equal(default_expr, own)) continue;
-            // A constant of its own: it shares neither the id nor the value
-            // record of the component's generic, which a design file writes
-            // once under the generic's kind.
-            symbol_t* actual = clone_symbol(g);
-            if (actual->payload) actual->payload[payload_word::object_number] = 0;
-            actual->name = ID_ANONYMOUS;
-            if (actual->kind == SK_GENERIC) actual->kind = SK_CONSTANT;
-            // A generic of an unconstrained array type takes the bounds of
-            // its default (a literal of its own subtype).
-            symbol_t* type = ident_type(g);
-            symbol_t* default_type = default_expr->op == OP_LEAF && default_expr->leaf ? ident_type(default_expr->leaf)
-                                                                                          : nullptr;
-            if (type && !is_constrained_type(type) && default_type && is_constrained_type(default_type)) {
-                type = default_type;
-                value_payload(actual)->type = type;
-            }
-            pend(e, new_association(FORM_NAME, nullptr, actual, type));
-        } else {
-            pend(e, new_association(FORM_EXPR, default_expr, nullptr, ident_type(g)));
-        }
+        for (symbol_t* through = binding_association_of(binding_map, g, &m); through;
+             through = next_binding_association(binding_map, g, &m))
+            if (symbol_t* e = find_assoc(formal_generics, through, m); e && !e->pending_assoc)
+                pend_component_default(e, g, default_expr);
     }
 
     bool open_without_default = false;
