@@ -735,9 +735,7 @@ symbol_t* referenced_declaration(symbol_t* ref) {
 
 // A file that uses a package holds its own copy of a deferred constant of
 // the package, without the value the package's body gives it.
-bool is_deferred_constant_copy(const symbol_t* s) {
-    return s->kind == SK_CONSTANT && s->library != 0 && s->payload && !value_payload(s)->default_expr;
-}
+bool is_deferred_constant_copy(const symbol_t* s) { return s->library != 0 && is_uncompleted_deferred_constant(s); }
 
 // The declaration of another file an actual names: through a reference, or
 // through the copy of a deferred constant, whose package declaration the
