@@ -30,37 +30,9 @@
 #include "token_sets.h"
 #include "types.h"
 
-static bool static_default(expr_t* x);
-
-// A call that is globally static: a pure function (the analyzer marks
-// procedures and impure functions with flag 1; NOW is the predefined impure
-// one) whose actuals are all static or left open for their defaults. The
-// elaborator computes its value; until then it is not folded.
-static bool static_call(symbol_t* call) {
-    symbol_t* f = call_subprogram(call);
-    if (!f || f->kind != SK_SUBPROGRAM || (f->flags & 0x1) || !subprogram_result(f)) return false;
-    if (f->name == ID_NOW && (f->flags & SF_PREDEFINED)) return false;
-    for (list_cell_t* a = call_args(call); a; a = a->next) {
-        symbol_t* association = a->elem;
-        if (!association) return false;
-        switch (association->payload[ASSOC_FORM]) {
-        case FORM_OPEN:
-            break;
-        case FORM_EXPR:
-            if (!static_default(word<expr_t>(association, ASSOC_EXPR))) return false;
-            break;
-        case FORM_NAME: {
-            symbol_t* actual = word<symbol_t>(association, ASSOC_NAME);
-            if (!actual || (actual->kind != SK_CONSTANT && actual->kind != SK_GENERIC &&
-                            actual->kind != SK_ENUM_LITERAL))
-                return false;
-            break;
-        }
-        default:
-            return false;
-        }
-    }
-    return true;
+// A constant, generic or enumeration literal as the actual of a call.
+static bool static_actual_name(const symbol_t* actual) {
+    return actual && (actual->kind == SK_CONSTANT || actual->kind == SK_GENERIC || actual->kind == SK_ENUM_LITERAL);
 }
 
 // A generic's default: a static expression, an aggregate of static values
@@ -73,7 +45,7 @@ static bool static_default(expr_t* x) {
     if (x->op != 0) return (!x->left || static_default(x->left)) && (!x->right || static_default(x->right));
     if (!x->leaf) return false;
     symbol_t* s = x->leaf;
-    if (s->kind == SK_CALL) return static_call(s);
+    if (s->kind == SK_CALL) return is_pure_call_over(s, static_default, static_actual_name);
     if (s->kind == SK_AGGREGATE) {
         for (auto* element = aggregate_elements(s); element; element = element->next)
             if (!static_default(element->expr)) return false;

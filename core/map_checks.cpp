@@ -64,12 +64,21 @@ bool is_component_formal(list_cell_t* formals, const symbol_t* s) { return compo
 // deferred constant whose full declaration calls a function).
 bool has_elaboration_value(const symbol_t* s) { return s->kind == SK_VARIABLE && (s->flags & SF_READ_ONLY); }
 
-// A binding's generic actual is globally static: static, or operators over
-// such and over constants known when the design is elaborated.
+// A name a binding's generic actual may read: a constant (known when the
+// design is elaborated too), a generic or an enumeration literal.
+bool globally_static_name(const symbol_t* s) {
+    return s && (s->kind == SK_CONSTANT || s->kind == SK_GENERIC || s->kind == SK_ENUM_LITERAL ||
+                 has_elaboration_value(s));
+}
+
+// A binding's generic actual is globally static: static, or operators and
+// calls of pure functions over such and over constants known when the
+// design is elaborated.
 bool globally_static(expr_t* e) {
     if (!e) return false;
     if (is_static_expr(e)) return true;
     if (e->op != OP_LEAF) return (!e->left || globally_static(e->left)) && (!e->right || globally_static(e->right));
+    if (e->leaf && e->leaf->kind == SK_CALL) return is_pure_call_over(e->leaf, globally_static, globally_static_name);
     return e->leaf && (has_elaboration_value(e->leaf) || is_uncompleted_deferred_constant(e->leaf));
 }
 
@@ -122,8 +131,57 @@ expr_t* component_generic_value(symbol_t* instance, list_cell_t* local_generics,
     return nullptr;
 }
 
+expr_t* with_instance_generics(expr_t* e, symbol_t* instance, list_cell_t* local_generics);
+
+// A call of the binding's actual with the component generics among its
+// actuals replaced by the instance's values; the call itself when none is.
+symbol_t* call_with_instance_generics(symbol_t* call, symbol_t* instance, list_cell_t* local_generics) {
+    list_cell_t* args = nullptr;
+    list_cell_t** tail = &args;
+    bool changed = false;
+    for (list_cell_t* c = call_args(call); c; c = c->next) {
+        symbol_t* a = c->elem;
+        expr_t* actual = nullptr;
+        if (a && (int32_t)a->payload[ASSOC_FORM] == FORM_EXPR) {
+            expr_t* e = word<expr_t>(a, ASSOC_EXPR);
+            actual = with_instance_generics(e, instance, local_generics);
+            if (actual == e) actual = nullptr;
+        } else if (a && (int32_t)a->payload[ASSOC_FORM] == FORM_NAME) {
+            // the name of a generic: as the leaf of an expression, which
+            // takes the instance's value of it
+            symbol_t* name = word(a, ASSOC_NAME);
+            if (name && is_component_formal(local_generics, name)) {
+                expr_t* leaf = leaf_expr(name);
+                actual = with_instance_generics(leaf, instance, local_generics);
+                if (actual == leaf) actual = nullptr;
+            }
+        }
+        if (actual) {
+            a = clone_symbol(a);
+            a->payload[ASSOC_FORM] = FORM_EXPR;
+            set_word(a, ASSOC_NAME, nullptr);
+            set_word(a, ASSOC_EXPR, actual);
+            changed = true;
+        }
+        *tail = new_list_cell(a, nullptr);
+        tail = &(*tail)->next;
+    }
+    if (!changed) return call;
+    symbol_t* copy = clone_symbol(call);
+    set_call_args(copy, args);
+    return copy;
+}
+
 expr_t* with_instance_generics(expr_t* e, symbol_t* instance, list_cell_t* local_generics) {
     if (!e) return nullptr;
+    if (e->op == OP_LEAF && e->leaf && e->leaf->kind == SK_CALL) {
+        symbol_t* call = call_with_instance_generics(e->leaf, instance, local_generics);
+        if (call == e->leaf) return e;
+        expr_t* copy = new_expr_node();
+        *copy = *e;
+        copy->leaf = call;
+        return copy;
+    }
     if (e->op == OP_LEAF) {
         symbol_t* generic = e->leaf ? component_formal(local_generics, e->leaf) : nullptr;
         expr_t* value = generic ? component_generic_value(instance, local_generics, generic) : nullptr;
@@ -145,6 +203,16 @@ expr_t* with_instance_generics(expr_t* e, symbol_t* instance, list_cell_t* local
 
 bool names_formal(const expr_t* e, const symbol_t* formal) {
     if (!e) return false;
+    if (e->op == OP_LEAF && e->leaf && e->leaf->kind == SK_CALL) {
+        for (list_cell_t* c = call_args(e->leaf); c; c = c->next) {
+            symbol_t* a = c->elem;
+            if (!a) continue;
+            if ((int32_t)a->payload[ASSOC_FORM] == FORM_NAME && denotes(word(a, ASSOC_NAME), formal)) return true;
+            if ((int32_t)a->payload[ASSOC_FORM] == FORM_EXPR && names_formal(word<expr_t>(a, ASSOC_EXPR), formal))
+                return true;
+        }
+        return false;
+    }
     if (e->op == OP_LEAF) return denotes(e->leaf, formal);
     return names_formal(e->left, formal) || names_formal(e->right, formal);
 }
@@ -289,10 +357,15 @@ symbol_t* bound_entity(const word_t* binding) {
 }
 
 symbol_t* binding_association_of(list_cell_t* binding_map, const symbol_t* component_formal, int32_t* position) {
+    *position = -1;
+    return next_binding_association(binding_map, component_formal, position);
+}
+
+symbol_t* next_binding_association(list_cell_t* binding_map, const symbol_t* component_formal, int32_t* position) {
     int32_t p = 0;
     for (list_cell_t* c = binding_map; c; c = c->next, ++p) {
         symbol_t* a = c->elem;
-        if (!a || a->payload[ASSOC_FORM] != FORM_NAME) continue;
+        if (p <= *position || !a || a->payload[ASSOC_FORM] != FORM_NAME) continue;
         symbol_t* actual = word(a, ASSOC_NAME);
         if (actual && actual->name == component_formal->name) {
             *position = p;
@@ -350,6 +423,35 @@ void copy_assoc_list(list_cell_t** map, list_cell_t* formals) {
     *map = first;
 }
 
+// An entity generic that the binding gives a component generic the
+// instance leaves at its default: that default, as a constant of its own
+// when it is static, else as the default's expression.
+static void pend_component_default(symbol_t* e, symbol_t* g, expr_t* default_expr) {
+    if (is_static_expr(default_expr)) {
+        expr_t* own = e->kind == SK_GENERIC ? reinterpret_cast<value_t*>(e->payload)->default_expr : nullptr;
+        if (own && is_static_expr(own) && static_equal(default_expr, own)) return;
+        // A constant of its own: it shares neither the id nor the value
+        // record of the component's generic, which a design file writes
+        // once under the generic's kind.
+        symbol_t* actual = clone_symbol(g);
+        if (actual->payload) actual->payload[payload_word::object_number] = 0;
+        actual->name = ID_ANONYMOUS;
+        if (actual->kind == SK_GENERIC) actual->kind = SK_CONSTANT;
+        // A generic of an unconstrained array type takes the bounds of
+        // its default (a literal of its own subtype).
+        symbol_t* type = ident_type(g);
+        symbol_t* default_type = default_expr->op == OP_LEAF && default_expr->leaf ? ident_type(default_expr->leaf)
+                                                                                      : nullptr;
+        if (type && !is_constrained_type(type) && default_type && is_constrained_type(default_type)) {
+            type = default_type;
+            value_payload(actual)->type = type;
+        }
+        pend(e, new_association(FORM_NAME, nullptr, actual, type));
+    } else {
+        pend(e, new_association(FORM_EXPR, default_expr, nullptr, ident_type(g)));
+    }
+}
+
 void map_generic_binding(symbol_t* instance) {
     word_t* binding = binding_of(instance);
     symbol_t* entity = bound_entity(binding);
@@ -379,12 +481,18 @@ void map_generic_binding(symbol_t* instance) {
                 report_error(format_message(map_binding_texts.generic_not_in_binding, n, instance_name()));
             continue;
         }
-        symbol_t* e = find_assoc(formal_generics, through, m);
-        if (!e) continue;
-        check_types(e, a, "generic");
-        list_cell_t* cell = new_list_cell(a, nullptr);
-        set_word(a, ASSOC_FORMAL, nullptr);
-        pend(e, cell);
+        // One component generic may give several entity generics their
+        // value (A => LB, C => LB): each gets an association of its own.
+        bool first = true;
+        for (; through; through = next_binding_association(binding_map, formal, &m)) {
+            symbol_t* e = find_assoc(formal_generics, through, m);
+            if (!e) continue;
+            check_types(e, a, "generic");
+            list_cell_t* cell = first ? new_list_cell(a, nullptr) : fresh_copy(a);
+            first = false;
+            set_word(cell->elem, ASSOC_FORMAL, nullptr);
+            pend(e, cell);
+        }
     }
 
     int32_t k = 0;
@@ -406,8 +514,7 @@ void map_generic_binding(symbol_t* instance) {
             symbol_t* e = find_assoc(formal_generics, a, k);
             if (!e) continue;
             symbol_t* named = word(a, ASSOC_NAME);
-            if (named && named->kind != SK_CONSTANT && named->kind != SK_GENERIC && named->kind != SK_ENUM_LITERAL &&
-                !has_elaboration_value(named))
+            if (named && !globally_static_name(named))
                 report_error("C0053 : Generic map aspect must contain static expressions");
             pend(e, fresh_copy(a));
         }
@@ -420,32 +527,10 @@ void map_generic_binding(symbol_t* instance) {
         expr_t* default_expr = value->default_expr;
         if (!default_expr) continue;
         int32_t m = 0;
-        symbol_t* through = binding_association_of(binding_map, g, &m);
-        symbol_t* e = through ? find_assoc(formal_generics, through, m) : nullptr;
-        if (!e || e->pending_assoc) continue;
-        if (is_static_expr(default_expr)) {
-            expr_t* own = e->kind == SK_GENERIC ? reinterpret_cast<value_t*>(e->payload)->default_expr : nullptr;
-            if (own && is_static_expr(own) && static_equal(default_expr, own)) continue;
-            // A constant of its own: it shares neither the id nor the value
-            // record of the component's generic, which a design file writes
-            // once under the generic's kind.
-            symbol_t* actual = clone_symbol(g);
-            if (actual->payload) actual->payload[payload_word::object_number] = 0;
-            actual->name = ID_ANONYMOUS;
-            if (actual->kind == SK_GENERIC) actual->kind = SK_CONSTANT;
-            // A generic of an unconstrained array type takes the bounds of
-            // its default (a literal of its own subtype).
-            symbol_t* type = ident_type(g);
-            symbol_t* default_type = default_expr->op == OP_LEAF && default_expr->leaf ? ident_type(default_expr->leaf)
-                                                                                          : nullptr;
-            if (type && !is_constrained_type(type) && default_type && is_constrained_type(default_type)) {
-                type = default_type;
-                value_payload(actual)->type = type;
-            }
-            pend(e, new_association(FORM_NAME, nullptr, actual, type));
-        } else {
-            pend(e, new_association(FORM_EXPR, default_expr, nullptr, ident_type(g)));
-        }
+        for (symbol_t* through = binding_association_of(binding_map, g, &m); through;
+             through = next_binding_association(binding_map, g, &m))
+            if (symbol_t* e = find_assoc(formal_generics, through, m); e && !e->pending_assoc)
+                pend_component_default(e, g, default_expr);
     }
 
     bool open_without_default = false;

@@ -61,6 +61,9 @@ symbol_t* bound_entity(const word_t* binding);
 // The binding association whose actual (a name) names the component formal,
 // and its position in the binding's map; null when there is none.
 symbol_t* binding_association_of(list_cell_t* binding_map, const symbol_t* component_formal, int32_t* position);
+// The next such association after `*position`, whose position it then
+// gives; null when there is none.
+symbol_t* next_binding_association(list_cell_t* binding_map, const symbol_t* component_formal, int32_t* position);
 // The formal that an association addresses: positionally the formal at
 // `position` (from 0), else the last formal of the designator's name.
 symbol_t* find_assoc(list_cell_t* formals, symbol_t* association, int32_t position);

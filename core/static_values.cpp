@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "aggregates.h"
+#include "call_resolution.h"
 #include "ident_table.h"
 #include "messages.h"
 #include "payload_access.h"
@@ -57,6 +58,31 @@ static symbol_t* aggregate_type_of(symbol_t* aggregate) {
 // not static here; the elaborator gives it the body's value.
 bool is_uncompleted_deferred_constant(const symbol_t* s) {
     return s && s->kind == SK_CONSTANT && s->name != ID_ANONYMOUS && s->payload && !value_payload(s)->default_expr;
+}
+
+// The analyzer marks procedures and impure functions with flag 1; NOW is
+// the predefined impure function.
+bool is_pure_call_over(symbol_t* call, bool (*expr_ok)(expr_t*), bool (*name_ok)(const symbol_t*)) {
+    symbol_t* f = call && call->kind == SK_CALL ? call_subprogram(call) : nullptr;
+    if (!f || f->kind != SK_SUBPROGRAM || (f->flags & 0x1) || !subprogram_result(f)) return false;
+    if (f->name == ID_NOW && (f->flags & SF_PREDEFINED)) return false;
+    for (list_cell_t* a = call_args(call); a; a = a->next) {
+        symbol_t* association = a->elem;
+        if (!association) return false;
+        switch (association->payload[ASSOC_FORM]) {
+        case FORM_OPEN:
+            break;
+        case FORM_EXPR:
+            if (!expr_ok(word<expr_t>(association, ASSOC_EXPR))) return false;
+            break;
+        case FORM_NAME:
+            if (!name_ok(word<symbol_t>(association, ASSOC_NAME))) return false;
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
 }
 
 static int static_leaf(symbol_t* s) {

@@ -123,6 +123,11 @@ int is_static_expr(expr_t* e);
 // A named constant whose value is not known yet: a deferred constant whose
 // package body this analysis has not read.
 bool is_uncompleted_deferred_constant(const symbol_t* s);
+// A call (kind SK_CALL) of a pure function whose actuals are each accepted
+// by `expr_ok` (written as expressions) or `name_ok` (names), or left open
+// for their defaults: globally static when the tests accept only globally
+// static operands. The elaborator computes its value.
+bool is_pure_call_over(symbol_t* call, bool (*expr_ok)(expr_t*), bool (*name_ok)(const symbol_t*));
 int is_locally_static(expr_t* e);
 int is_static_list(choice_t* choices);
 int is_static_aggregate(symbol_t* aggregate);

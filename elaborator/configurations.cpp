@@ -700,11 +700,28 @@ symbol_t* package_declaration(const symbol_t* ref) {
 // generics in its binding's expressions (G => G + 100) through references
 // of its own file: they become the generics of the component the instance
 // is declared with, as in a configuration of the architecture's own file.
+void read_component_generic(symbol_t** name, symbol_t* component) {
+    if (!*name || ((*name)->kind != SK_EXTERNAL_REF && (*name)->kind != SK_GENERIC)) return;
+    for (list_cell_t* g = component_generics(component); g; g = g->next)
+        if (g->elem && g->elem != *name && g->elem->name == (*name)->name) *name = g->elem;
+}
 void read_component_generics(expr_t* e, symbol_t* component) {
     if (!e) return;
-    if (e->op == OP_LEAF && e->leaf && (e->leaf->kind == SK_EXTERNAL_REF || e->leaf->kind == SK_GENERIC))
-        for (list_cell_t* g = component_generics(component); g; g = g->next)
-            if (g->elem && g->elem != e->leaf && g->elem->name == e->leaf->name) e->leaf = g->elem;
+    if (e->op == OP_LEAF && e->leaf && e->leaf->kind == SK_CALL) {
+        // mix(G, K): the actuals of a call read them too
+        for (list_cell_t* c = call_args(e->leaf); c; c = c->next) {
+            symbol_t* a = c->elem;
+            if (!a || !a->payload) continue;
+            if (assoc_form(a) == FORM_EXPR) {
+                read_component_generics(assoc_expr(a), component);
+            } else if (assoc_form(a) == FORM_NAME) {
+                symbol_t* name = assoc_name(a);
+                read_component_generic(&name, component);
+                set_word(a->payload, payload_word::assoc_name, name);
+            }
+        }
+    }
+    if (e->op == OP_LEAF) read_component_generic(&e->leaf, component);
     read_component_generics(e->left, component);
     read_component_generics(e->right, component);
 }
@@ -718,9 +735,7 @@ symbol_t* referenced_declaration(symbol_t* ref) {
 
 // A file that uses a package holds its own copy of a deferred constant of
 // the package, without the value the package's body gives it.
-bool is_deferred_constant_copy(const symbol_t* s) {
-    return s->kind == SK_CONSTANT && s->library != 0 && s->payload && !value_payload(s)->default_expr;
-}
+bool is_deferred_constant_copy(const symbol_t* s) { return s->library != 0 && is_uncompleted_deferred_constant(s); }
 
 // The declaration of another file an actual names: through a reference, or
 // through the copy of a deferred constant, whose package declaration the
@@ -738,10 +753,19 @@ symbol_t* actual_declaration(symbol_t* actual) {
 // constant of a package analysed before) through references of the
 // instance's file: routed again here, before the design's references are
 // resolved, they read the loaded declarations.
+void resolve_actual_references(list_cell_t* map);
 void resolve_actual_references(expr_t* e) {
     if (!e) return;
-    if (e->op == OP_LEAF && e->leaf)
+    if (e->op == OP_LEAF && e->leaf && e->leaf->kind == SK_CALL) {
+        // a call of a package's function: the function is read from the
+        // loaded package too, so that its purity and body are known
+        symbol_t* call = e->leaf;
+        if (symbol_t* f = call_subprogram(call); f && f->kind == SK_EXTERNAL_REF)
+            if (symbol_t* target = referenced_declaration(f)) set_call_subprogram(call, target);
+        resolve_actual_references(call_args(call));
+    } else if (e->op == OP_LEAF && e->leaf) {
         if (symbol_t* target = actual_declaration(e->leaf)) e->leaf = target;
+    }
     resolve_actual_references(e->left);
     resolve_actual_references(e->right);
 }

@@ -70,7 +70,8 @@ FEATURES = {
     "record_elements": "a port of an array of records associated sub-element by sub-element (li(0).en => e, li(0).c => c, li(1) => l)",
     "late_entity": "an entity (with its architecture) analysed after the bench that instantiates its component, bound by default when elaborated",
     "binding_generic_expr": "binding generic maps (of a configuration specification, or of the configuration declaration in its file) "
-                            "with expressions over the component's generics, package constants and a deferred constant of the package",
+                            "with expressions and calls of a package function over the component's generics, package constants and a "
+                            "deferred constant of the package, and one component generic bound to two entity generics",
     "resolved_subtype": "a resolved integer subtype declared in the package (its resolution function in the body's file), "
                         "perhaps a signal of it driven by two processes",
     "mode_d1": "elaboration with -D1 (shared bodies)",
@@ -1301,6 +1302,8 @@ class Gen:
         component's generics (which an instance may leave at their
         defaults), the package's constant K0 and its deferred constant KD
         (whose full declaration, in the body's file, calls a function),
+        also through calls of the package's function mix and with one
+        component generic bound to two entity generics (A => LB, C => LB),
         in a configuration specification of the bench or in the
         configuration declaration of a file of its own. gexp reports its
         generics under a tag of its own, f0.g<ID>."""
@@ -1317,7 +1320,8 @@ class Gen:
         decls.append("component gexpc generic (ID : integer; LA : integer := %d; LB : integer := %d); end component;"
                      % (da, db))
         exprs = ["LA", "LB", "LA + LB", "LA * 2 - K0", "K0", "KD", "KD mod 7", "KD + LA", "LB - KD mod 5",
-                 "mix(LA, KD)", "K0 + KD - LB", "(KD + K0) mod 11"]
+                 "mix(LA, KD)", "K0 + KD - LB", "(KD + K0) mod 11", "mix(%d, %d)" % (r.randint(0, 9), r.randint(0, 9)),
+                 "mix(b => LB, a => K0) + 1", "mix(mix(LA, 1), LB) mod 13"]
         for k in range(r.randint(1, 3)):
             label = "ge%d" % k
             given = []
@@ -1329,6 +1333,11 @@ class Gen:
             stmts.append("%s: gexpc generic map (%s);" % (label, ", ".join(["ID => %d" % (k + 1)] + given)))
             gm = ["ID => ID"] + ["%s => %s" % (f, r.choice(exprs)) for f in ("A", "B", "C")
                                  if f == "A" or r.random() < 0.7]
+            if r.random() < 0.25:
+                # one component generic giving two entity generics their value
+                shared = r.choice(["LA", "LB"])
+                gm = ["ID => ID", "A => " + shared] + ["%s => %s" % (f, shared if f == "C" else r.choice(exprs))
+                                                      for f in ("B", "C") if f == "C" or r.random() < 0.5]
             r.shuffle(gm)
             use = "use entity work.gexp(rtl) generic map (%s);" % ", ".join(gm)
             if self.kind == "configured":
