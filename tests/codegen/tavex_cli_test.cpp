@@ -391,6 +391,11 @@ TEST(TavexDamagedInput, Table) {
         // procedure call whose subprogram is not one the file holds.
         {"call of a subprogram the file does not hold", design_records(fixture("damaged_textio_call.zq")),
          invalid},
+        // The design file of a TEXTIO test with one byte changed: a call of
+        // WRITE whose actuals end in a variable instead of an association
+        // (tavex ended on SIGSEGV).
+        {"variable among a call's actuals", design_records(fixture("damaged_call_actuals.zq")),
+         "C0179 : Invalid object file\n  design.zq: o (kind 13) among the actuals of a call of write in unknown at "},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

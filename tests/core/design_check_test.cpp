@@ -9,6 +9,7 @@
 
 #include "design_check.h"
 #include "payload_access.h"
+#include "statement_records.h"
 #include "scope_fixture.h"
 
 using namespace fixture;
@@ -39,10 +40,10 @@ struct Design {
         link->next = scope->first;
         scope->first = link;
     }
-    std::string check(bool* sound) {
+    std::string check(bool* sound, const std::vector<design_code_t>& code = {}) {
         error_count = 0;
         testing::internal::CaptureStdout();
-        *sound = check_design("design.zq", package, entity, architecture);
+        *sound = check_design("design.zq", package, entity, architecture, code);
         return testing::internal::GetCapturedStdout();
     }
 };
@@ -80,5 +81,85 @@ TEST(DesignCheck, PayloadThatDoesNotMatchItsKindIsAnInvalidDesignFile) {
         EXPECT_NE(out.find("c0179 : invalid object file\n"), std::string::npos) << c.what << ": " << out;
         EXPECT_NE(out.find("\n  design.zq: width (kind"), std::string::npos) << c.what << ": " << out;
         EXPECT_NE(out.find("declared in u1"), std::string::npos) << c.what << ": " << out;
+    }
+}
+
+namespace {
+
+// A process "p" calling the procedure "show" with one actual at
+// design.vhd:12, its statements in the architecture's.
+struct CallingDesign : Design {
+    symbol_t* procedure = new_symbol(SK_SUBPROGRAM);
+    symbol_t* process = new_symbol(SK_PROCESS);
+    symbol_t* actual = new_symbol(SK_ASSOCIATION);
+    stmt_t* body = new_stmt_list();
+    stmt_t* call = new_stmt(STMT_PROCEDURE_CALL, id("design.vhd"), 12);
+
+    CallingDesign() {
+        procedure->name = id("show");
+        process->name = id("p");
+        stmt_t* process_statement = new_stmt(STMT_PROCESS, id("design.vhd"), 10);
+        set_process_symbol(process_statement, process);
+        stmt_t* statements = new_stmt_list();
+        statements->next = call;
+        set_process_statements(process_statement, statements);
+        body->next = process_statement;
+        set_procedure_call_subprogram(call, procedure);
+        set_procedure_call_actuals(call, new_list_cell(actual, nullptr));
+    }
+    std::vector<design_code_t> code() const { return {{architecture, body}}; }
+};
+
+}  // namespace
+
+TEST(DesignCheck, CallsWhoseActualsAreAssociationsPass) {
+    start_environment();
+    CallingDesign d;
+    // The actual's expression calls a function with an association too.
+    symbol_t* inner = new_symbol(SK_CALL);
+    set_call_subprogram(inner, d.procedure);
+    set_call_args(inner, new_list_cell(new_symbol(SK_ASSOCIATION), nullptr));
+    set_assoc_expr(d.actual, leaf(inner));
+    bool sound = false;
+    std::string out = d.check(&sound, d.code());
+    EXPECT_TRUE(sound) << out;
+    EXPECT_EQ(error_count, 0);
+}
+
+// A design file whose check sum was made again after damage: an operand
+// of a call's actuals made into a reference to another symbol (as a
+// changed byte of the file does) hands lowering a symbol whose payload it
+// reads as an association's.
+TEST(DesignCheck, AnActualThatIsNoAssociationIsAnInvalidDesignFile) {
+    struct Case {
+        const char* what;
+        void (*spoil)(CallingDesign& d, symbol_t* variable);
+    } cases[] = {
+        {"a variable among a procedure call's actuals",
+         [](CallingDesign& d, symbol_t* v) { set_procedure_call_actuals(d.call, new_list_cell(d.actual, new_list_cell(v, nullptr))); }},
+        {"an actual without payload", [](CallingDesign& d, symbol_t*) { d.actual->payload = nullptr; }},
+        {"a variable among the actuals of a function call inside an actual",
+         [](CallingDesign& d, symbol_t* v) {
+             symbol_t* inner = new_symbol(SK_CALL);
+             set_call_subprogram(inner, d.procedure);
+             set_call_args(inner, new_list_cell(v, nullptr));
+             set_assoc_expr(d.actual, node(1, leaf(inner), nullptr));
+         }},
+    };
+    for (const Case& c : cases) {
+        start_environment();
+        CallingDesign d;
+        symbol_t* variable = new_symbol(SK_VARIABLE);
+        variable->name = id("o");
+        c.spoil(d, variable);
+        bool sound = true;
+        std::string out = d.check(&sound, d.code());
+        EXPECT_FALSE(sound) << c.what;
+        EXPECT_EQ(error_count, 1) << c.what;
+        EXPECT_EQ(out.find("Internal error"), std::string::npos) << c.what << ": " << out;
+        EXPECT_NE(out.find("C0179 : Invalid object file\n  design.zq: "), std::string::npos) << c.what << ": " << out;
+        EXPECT_NE(out.find("among the actuals of a call of show in p at design.vhd:12, where only associations belong"),
+                  std::string::npos)
+            << c.what << ": " << out;
     }
 }
