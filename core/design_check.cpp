@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "printable_text.h"
+#include "folding.h"
 #include "ident_table.h"
 #include "messages.h"
 #include "payload_access.h"
@@ -73,6 +74,13 @@ private:
             const stmt_field& f = layout.fields[i];
             switch (f.how) {
             case STMT_FIELD_TREE: tree(word<expr_t>(s, f.word), s, owner); break;
+            case STMT_FIELD_WAVEFORM: waveform(word<stmt_chain_t>(s, f.word), s, owner); break;
+            case STMT_FIELD_COND_WAVEFORMS: case STMT_FIELD_SELECT_WAVEFORMS:
+                for (const stmt_chain_t* c = word<stmt_chain_t>(s, f.word); c && !faults_; c = c->next) {
+                    waveform(static_cast<stmt_chain_t*>(c->first), s, owner);
+                    if (f.how == STMT_FIELD_COND_WAVEFORMS) tree(static_cast<expr_t*>(c->second), s, owner);
+                }
+                break;
             case STMT_FIELD_STMTS: statements(word<stmt_t>(s, f.word), owner); break;
             case STMT_FIELD_IF_ARMS:
                 for (const stmt_chain_t* c = word<stmt_chain_t>(s, f.word); c && !faults_; c = c->next) {
@@ -90,25 +98,46 @@ private:
         }
     }
 
-    // The calls of an expression, those in the actuals of its calls too.
+    // The values and delays of a waveform's elements.
+    void waveform(const stmt_chain_t* first, const stmt_t* at, symbol_t* owner) {
+        for (const stmt_chain_t* c = first; c && !faults_; c = c->next) {
+            tree(static_cast<expr_t*>(c->first), at, owner);
+            tree(static_cast<expr_t*>(c->second), at, owner);
+        }
+    }
+
+    // An expression: every operand names a symbol, every constant holds a
+    // value of a kind lowering knows, and the actuals of its calls (those
+    // in the actuals of its calls too) are associations.
     void tree(const expr_t* e, const stmt_t* at, symbol_t* owner) {
         if (!e || faults_) return;
         tree(e->left, at, owner);
         tree(e->right, at, owner);
         const symbol_t* leaf = e->leaf;
-        if (leaf && leaf->kind == SK_CALL && leaf->payload)
-            actuals(call_args(leaf), call_subprogram(leaf), at, owner);
+        if (e->op == OP_LEAF && !leaf) return report("an operand that names nothing" + where(at, owner));
+        if (!leaf || !leaf->payload) return;
+        if ((leaf->kind == SK_CONSTANT || leaf->kind == SK_GENERIC || leaf->kind == SK_ENUM_LITERAL) &&
+            !known_value_kind(value_payload(leaf)->kind))
+            return report(name_of(leaf) + " (kind " + std::to_string(leaf->kind) + ") holds a value of no known kind" +
+                          where(at, owner));
+        if (leaf->kind == SK_CALL) actuals(call_args(leaf), call_subprogram(leaf), at, owner);
+    }
+
+    // " in REGION at FILE:LINE" of a statement.
+    static std::string where(const stmt_t* at, const symbol_t* owner) {
+        std::string text = " in " + name_of(owner);
+        if (at && at->file > 0 && ident_name(at->file))
+            text += " at " + printable(ident_name(at->file)) + ":" + std::to_string(at->line);
+        return text;
     }
 
     void actuals(const list_cell_t* first, const symbol_t* subprogram, const stmt_t* at, symbol_t* owner) {
         for (const list_cell_t* c = first; c && !faults_; c = c->next) {
             const symbol_t* a = c->elem;
             if (!a || a->kind != SK_ASSOCIATION || !a->payload) {
-                std::string what = (a ? name_of(a) + " (kind " + std::to_string(a->kind) + ")" : std::string("nothing")) +
-                                   " among the actuals of a call of " + name_of(subprogram) + " in " + name_of(owner);
-                if (at && at->file > 0 && ident_name(at->file))
-                    what += " at " + printable(ident_name(at->file)) + ":" + std::to_string(at->line);
-                return report(what + ", where only associations belong");
+                return report((a ? name_of(a) + " (kind " + std::to_string(a->kind) + ")" : std::string("nothing")) +
+                              " among the actuals of a call of " + name_of(subprogram) + where(at, owner) +
+                              ", where only associations belong");
             }
             tree(assoc_expr(a), at, owner);
         }
@@ -120,6 +149,8 @@ private:
         if ((s->kind == SK_CONSTANT || s->kind == SK_GENERIC || s->kind == SK_ENUM_LITERAL) &&
             !known_value_kind(value_payload(s)->kind))
             return fault(s, owner, "holds a value of no known kind");
+        // Lowering reads an alias through the name it stands for.
+        if (s->kind == SK_ALIAS && !alias_name(s)) return fault(s, owner, "stands for no name");
         if (has_regions(s)) region(s);
     }
 

@@ -67,6 +67,11 @@ TEST(DesignCheck, PayloadThatDoesNotMatchItsKindIsAnInvalidDesignFile) {
         {"a value of no known kind", [](symbol_t* w) { value_payload(w)->kind = 7; }},
         {"no payload", [](symbol_t* w) { w->payload = nullptr; }},
         {"a kind out of range", [](symbol_t* w) { w->kind = SK_KIND_COUNT; }},
+        {"an alias of no name",
+         [](symbol_t* w) {
+             w->kind = SK_ALIAS;
+             set_alias_name(w, nullptr);
+         }},
     };
     for (const Case& c : cases) {
         start_environment();
@@ -129,37 +134,65 @@ TEST(DesignCheck, CallsWhoseActualsAreAssociationsPass) {
 // A design file whose check sum was made again after damage: an operand
 // of a call's actuals made into a reference to another symbol (as a
 // changed byte of the file does) hands lowering a symbol whose payload it
-// reads as an association's.
-TEST(DesignCheck, AnActualThatIsNoAssociationIsAnInvalidDesignFile) {
+// reads as an association's; an operand made into nothing, or a constant
+// whose value kind was changed, leaves lowering nothing it knows.
+TEST(DesignCheck, StatementsLoweringCannotReadMakeAnInvalidDesignFile) {
     struct Case {
         const char* what;
-        void (*spoil)(CallingDesign& d, symbol_t* variable);
+        void (*spoil)(CallingDesign& d, symbol_t* variable, symbol_t* odd_constant);
+        const char* found;
     } cases[] = {
         {"a variable among a procedure call's actuals",
-         [](CallingDesign& d, symbol_t* v) { set_procedure_call_actuals(d.call, new_list_cell(d.actual, new_list_cell(v, nullptr))); }},
-        {"an actual without payload", [](CallingDesign& d, symbol_t*) { d.actual->payload = nullptr; }},
+         [](CallingDesign& d, symbol_t* v, symbol_t*) {
+             set_procedure_call_actuals(d.call, new_list_cell(d.actual, new_list_cell(v, nullptr)));
+         },
+         "o (kind 13) among the actuals of a call of show in p at design.vhd:12, where only associations belong"},
+        {"an actual without payload", [](CallingDesign& d, symbol_t*, symbol_t*) { d.actual->payload = nullptr; },
+         "among the actuals of a call of show in p at design.vhd:12, where only associations belong"},
         {"a variable among the actuals of a function call inside an actual",
-         [](CallingDesign& d, symbol_t* v) {
+         [](CallingDesign& d, symbol_t* v, symbol_t*) {
              symbol_t* inner = new_symbol(SK_CALL);
              set_call_subprogram(inner, d.procedure);
              set_call_args(inner, new_list_cell(v, nullptr));
              set_assoc_expr(d.actual, node(1, leaf(inner), nullptr));
-         }},
+         },
+         "o (kind 13) among the actuals of a call of show in p at design.vhd:12, where only associations belong"},
+        {"an operand that names nothing",
+         [](CallingDesign& d, symbol_t*, symbol_t*) { set_assoc_expr(d.actual, node(13, leaf(nullptr), nullptr)); },
+         "an operand that names nothing in p at design.vhd:12"},
+        {"a constant of no known value kind in an actual",
+         [](CallingDesign& d, symbol_t*, symbol_t* c) { set_assoc_expr(d.actual, leaf(c)); },
+         "k (kind 16) holds a value of no known kind in p at design.vhd:12"},
+        {"a constant of no known value kind as a waveform's delay",
+         [](CallingDesign& d, symbol_t* v, symbol_t* c) {
+             // s <= o after k when o; in place of the call.
+             auto chain = [](void* first, void* second) {
+                 auto* link = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
+                 link->first = first;
+                 link->second = second;
+                 return link;
+             };
+             d.call->kind = STMT_COND_ASSIGN;
+             d.call->payload = static_cast<word_t*>(alloc_node(4 * (int32_t)sizeof(word_t)));
+             set_cond_assign_waveforms(d.call, chain(chain(leaf(v), leaf(c)), leaf(v)));
+         },
+         "k (kind 16) holds a value of no known kind in p at design.vhd:12"},
     };
     for (const Case& c : cases) {
         start_environment();
         CallingDesign d;
         symbol_t* variable = new_symbol(SK_VARIABLE);
         variable->name = id("o");
-        c.spoil(d, variable);
+        symbol_t* odd = new_symbol(SK_CONSTANT);
+        odd->name = id("k");
+        value_payload(odd)->kind = 7;
+        c.spoil(d, variable, odd);
         bool sound = true;
         std::string out = d.check(&sound, d.code());
         EXPECT_FALSE(sound) << c.what;
         EXPECT_EQ(error_count, 1) << c.what;
         EXPECT_EQ(out.find("Internal error"), std::string::npos) << c.what << ": " << out;
         EXPECT_NE(out.find("C0179 : Invalid object file\n  design.zq: "), std::string::npos) << c.what << ": " << out;
-        EXPECT_NE(out.find("among the actuals of a call of show in p at design.vhd:12, where only associations belong"),
-                  std::string::npos)
-            << c.what << ": " << out;
+        EXPECT_NE(out.find(c.found), std::string::npos) << c.what << ": " << out;
     }
 }
