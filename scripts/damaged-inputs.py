@@ -319,7 +319,10 @@ def one_run(name, damaged, what, seed, n, work, timeout, keep, inputs):
         fault = "%s run %d: %s (%s)" % (name, n, "hung" if hung else "signal %d" % -code, what)
     elif name in CHECKED_TOOLS and "Internal error" in output:
         fault = "%s run %d: %s (%s)" % (name, n, error, what)
-    elif name == "settings" and (code != 0 or len(output.splitlines()) > 2):
+    # Lines of the output as the program ends them: a damaged value echoed
+    # in the message may hold bytes that Python's splitlines() also takes
+    # for line ends (0x85, 0x1C-0x1E).
+    elif name == "settings" and (code != 0 or len(output.rstrip("\n").split("\n")) > 2):
         fault = "%s run %d: %s (%s)" % (name, n, output.strip().replace("\n", " / ")[:200], what)
     elif name == "ornvale" and (code != 0 or any(sign in output for sign in WINDOW_LIBRARY_COMPLAINTS)):
         fault = "%s run %d: exit %d %s (%s)" % (name, n, code, output.strip().replace("\n", " / ")[:300], what)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "binary_records.h"
+#include "design_check.h"
 #include "design_file_check.h"
 #include "driver.h"
 #include "messages.h"
@@ -153,6 +154,11 @@ design_roots_t read_design(FILE* file, const char* name) {
     object_stream = nullptr;
     roots.read = true;
 
+    // Every symbol of the design is what its kind says, and every call's
+    // actuals are associations, before any pass walks them.
+    std::vector<design_code_t> code;
+    for (code_unit_t* u = cg.code_units; u; u = u->next) code.push_back({u->unit, u->statements});
+    if (!check_design(name, found[0], found[1], found[2], code)) return roots;  // reported and counted
     note_design_usage(cg.code_units);
     roots.valid = true;
     roots.package = found[0];

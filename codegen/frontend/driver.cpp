@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "binary_records.h"
-#include "design_check.h"
 #include "design_reader.h"
 #include "elaborator.h"
 #include "ident_table.h"
@@ -368,8 +367,6 @@ void cg_run() {
     fclose(cg.input);
     cg.input = nullptr;
 
-    // Every symbol of the design is what its kind says before any is lowered.
-    if (error_count == 0 && roots.valid) check_design(cg.input_name.c_str(), roots.package, roots.entity, roots.architecture);
 
     lowered_design_t lowered;
     try {

@@ -391,6 +391,20 @@ TEST(TavexDamagedInput, Table) {
         // procedure call whose subprogram is not one the file holds.
         {"call of a subprogram the file does not hold", design_records(fixture("damaged_textio_call.zq")),
          invalid},
+        // The design file of a TEXTIO test with one byte changed: a call of
+        // WRITE whose actuals end in a variable instead of an association
+        // (tavex ended on SIGSEGV).
+        {"variable among a call's actuals", design_records(fixture("damaged_call_actuals.zq")),
+         "C0179 : Invalid object file\n  design.zq: o (kind 13) among the actuals of a call of write in unknown at "},
+        // The example test bench's design file with a word set to 0: an
+        // alias in numeric_std's RESIZE that stands for no name (SIGSEGV).
+        {"alias of no name", design_records(fixture("damaged_alias_name.zq")),
+         "C0179 : Invalid object file\n  design.zq: XARG (kind 19) declared in RESIZE stands for no name\n"},
+        // The same elaborated with -D0, a word set to 0xFFFF and a byte
+        // changed: a waveform's delay is a constant of no known value kind
+        // ("Internal error: gen_suif_expr").
+        {"waveform delay of no known value", design_records(fixture("damaged_waveform_delay.zq")),
+         "C0179 : Invalid object file\n  design.zq: unknown (kind 16) holds a value of no known kind in sim at "},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

@@ -9,6 +9,7 @@
 
 #include "design_check.h"
 #include "payload_access.h"
+#include "statement_records.h"
 #include "scope_fixture.h"
 
 using namespace fixture;
@@ -39,10 +40,10 @@ struct Design {
         link->next = scope->first;
         scope->first = link;
     }
-    std::string check(bool* sound) {
+    std::string check(bool* sound, const std::vector<design_code_t>& code = {}) {
         error_count = 0;
         testing::internal::CaptureStdout();
-        *sound = check_design("design.zq", package, entity, architecture);
+        *sound = check_design("design.zq", package, entity, architecture, code);
         return testing::internal::GetCapturedStdout();
     }
 };
@@ -66,6 +67,11 @@ TEST(DesignCheck, PayloadThatDoesNotMatchItsKindIsAnInvalidDesignFile) {
         {"a value of no known kind", [](symbol_t* w) { value_payload(w)->kind = 7; }},
         {"no payload", [](symbol_t* w) { w->payload = nullptr; }},
         {"a kind out of range", [](symbol_t* w) { w->kind = SK_KIND_COUNT; }},
+        {"an alias of no name",
+         [](symbol_t* w) {
+             w->kind = SK_ALIAS;
+             set_alias_name(w, nullptr);
+         }},
     };
     for (const Case& c : cases) {
         start_environment();
@@ -80,5 +86,113 @@ TEST(DesignCheck, PayloadThatDoesNotMatchItsKindIsAnInvalidDesignFile) {
         EXPECT_NE(out.find("c0179 : invalid object file\n"), std::string::npos) << c.what << ": " << out;
         EXPECT_NE(out.find("\n  design.zq: width (kind"), std::string::npos) << c.what << ": " << out;
         EXPECT_NE(out.find("declared in u1"), std::string::npos) << c.what << ": " << out;
+    }
+}
+
+namespace {
+
+// A process "p" calling the procedure "show" with one actual at
+// design.vhd:12, its statements in the architecture's.
+struct CallingDesign : Design {
+    symbol_t* procedure = new_symbol(SK_SUBPROGRAM);
+    symbol_t* process = new_symbol(SK_PROCESS);
+    symbol_t* actual = new_symbol(SK_ASSOCIATION);
+    stmt_t* body = new_stmt_list();
+    stmt_t* call = new_stmt(STMT_PROCEDURE_CALL, id("design.vhd"), 12);
+
+    CallingDesign() {
+        procedure->name = id("show");
+        process->name = id("p");
+        stmt_t* process_statement = new_stmt(STMT_PROCESS, id("design.vhd"), 10);
+        set_process_symbol(process_statement, process);
+        stmt_t* statements = new_stmt_list();
+        statements->next = call;
+        set_process_statements(process_statement, statements);
+        body->next = process_statement;
+        set_procedure_call_subprogram(call, procedure);
+        set_procedure_call_actuals(call, new_list_cell(actual, nullptr));
+    }
+    std::vector<design_code_t> code() const { return {{architecture, body}}; }
+};
+
+}  // namespace
+
+TEST(DesignCheck, CallsWhoseActualsAreAssociationsPass) {
+    start_environment();
+    CallingDesign d;
+    // The actual's expression calls a function with an association too.
+    symbol_t* inner = new_symbol(SK_CALL);
+    set_call_subprogram(inner, d.procedure);
+    set_call_args(inner, new_list_cell(new_symbol(SK_ASSOCIATION), nullptr));
+    set_assoc_expr(d.actual, leaf(inner));
+    bool sound = false;
+    std::string out = d.check(&sound, d.code());
+    EXPECT_TRUE(sound) << out;
+    EXPECT_EQ(error_count, 0);
+}
+
+// A design file whose check sum was made again after damage: an operand
+// of a call's actuals made into a reference to another symbol (as a
+// changed byte of the file does) hands lowering a symbol whose payload it
+// reads as an association's; an operand made into nothing, or a constant
+// whose value kind was changed, leaves lowering nothing it knows.
+TEST(DesignCheck, StatementsLoweringCannotReadMakeAnInvalidDesignFile) {
+    struct Case {
+        const char* what;
+        void (*spoil)(CallingDesign& d, symbol_t* variable, symbol_t* odd_constant);
+        const char* found;
+    } cases[] = {
+        {"a variable among a procedure call's actuals",
+         [](CallingDesign& d, symbol_t* v, symbol_t*) {
+             set_procedure_call_actuals(d.call, new_list_cell(d.actual, new_list_cell(v, nullptr)));
+         },
+         "o (kind 13) among the actuals of a call of show in p at design.vhd:12, where only associations belong"},
+        {"an actual without payload", [](CallingDesign& d, symbol_t*, symbol_t*) { d.actual->payload = nullptr; },
+         "among the actuals of a call of show in p at design.vhd:12, where only associations belong"},
+        {"a variable among the actuals of a function call inside an actual",
+         [](CallingDesign& d, symbol_t* v, symbol_t*) {
+             symbol_t* inner = new_symbol(SK_CALL);
+             set_call_subprogram(inner, d.procedure);
+             set_call_args(inner, new_list_cell(v, nullptr));
+             set_assoc_expr(d.actual, node(1, leaf(inner), nullptr));
+         },
+         "o (kind 13) among the actuals of a call of show in p at design.vhd:12, where only associations belong"},
+        {"an operand that names nothing",
+         [](CallingDesign& d, symbol_t*, symbol_t*) { set_assoc_expr(d.actual, node(13, leaf(nullptr), nullptr)); },
+         "an operand that names nothing in p at design.vhd:12"},
+        {"a constant of no known value kind in an actual",
+         [](CallingDesign& d, symbol_t*, symbol_t* c) { set_assoc_expr(d.actual, leaf(c)); },
+         "k (kind 16) holds a value of no known kind in p at design.vhd:12"},
+        {"a constant of no known value kind as a waveform's delay",
+         [](CallingDesign& d, symbol_t* v, symbol_t* c) {
+             // s <= o after k when o; in place of the call.
+             auto chain = [](void* first, void* second) {
+                 auto* link = static_cast<stmt_chain_t*>(alloc_node(sizeof(stmt_chain_t)));
+                 link->first = first;
+                 link->second = second;
+                 return link;
+             };
+             d.call->kind = STMT_COND_ASSIGN;
+             d.call->payload = static_cast<word_t*>(alloc_node(4 * (int32_t)sizeof(word_t)));
+             set_cond_assign_waveforms(d.call, chain(chain(leaf(v), leaf(c)), leaf(v)));
+         },
+         "k (kind 16) holds a value of no known kind in p at design.vhd:12"},
+    };
+    for (const Case& c : cases) {
+        start_environment();
+        CallingDesign d;
+        symbol_t* variable = new_symbol(SK_VARIABLE);
+        variable->name = id("o");
+        symbol_t* odd = new_symbol(SK_CONSTANT);
+        odd->name = id("k");
+        value_payload(odd)->kind = 7;
+        c.spoil(d, variable, odd);
+        bool sound = true;
+        std::string out = d.check(&sound, d.code());
+        EXPECT_FALSE(sound) << c.what;
+        EXPECT_EQ(error_count, 1) << c.what;
+        EXPECT_EQ(out.find("Internal error"), std::string::npos) << c.what << ": " << out;
+        EXPECT_NE(out.find("C0179 : Invalid object file\n  design.zq: "), std::string::npos) << c.what << ": " << out;
+        EXPECT_NE(out.find(c.found), std::string::npos) << c.what << ": " << out;
     }
 }
