@@ -93,6 +93,7 @@ EnvFrame::EnvFrame(const wxString& title, const wxString& name, const wxSize& si
         if (!host_->may_close_child(nullptr)) event.Veto();
     });
     Bind(wxEVT_SIZE, &EnvFrame::on_size, this);
+    Bind(wxEVT_IDLE, &EnvFrame::on_idle, this);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) { on_close(event); });
     // Tool clicks arrive as menu events too; the tool bar sends them.
     Bind(wxEVT_MENU, &EnvFrame::on_command, this);
@@ -170,6 +171,7 @@ void EnvFrame::build_environment(const std::string& settings_name) {
     shown_geometry_ = GetRect();
     shown_client_ = GetClientSize();
     regain_geometry_ = true;
+    fit_frame_ = window_manager_present();
     Show();
     lay_out();
     host_->set_arrangement(layout.mode);
@@ -236,6 +238,26 @@ void EnvFrame::on_size(wxSizeEvent& event) {
     }
     lay_out();
     event.Skip();
+}
+
+void EnvFrame::on_idle(wxIdleEvent& event) {
+    // The window manager frames the frame, moves it and tells the toolkit
+    // in events of its own; once they are handled, the frame is looked at.
+    keep_frame_on_screen();
+    event.Skip();
+}
+
+void EnvFrame::keep_frame_on_screen() {
+    // A window manager that does not report its decorations adds them
+    // around the geometry the frame was given, fitted to the screen without
+    // them: a frame restored as large as the screen would stand out of it.
+    // Once the frame is framed, it is fitted again with its decorations.
+    // The watch ends then: a frame the user moves off the screen stays.
+    // The watch is off while the frame is resized, as the resizing may come
+    // back here.
+    if (!fit_frame_ || !IsShown() || IsMaximized()) return;
+    fit_frame_ = false;
+    fit_frame_ = !fitter_.fitted(this);
 }
 
 void EnvFrame::on_close(wxCloseEvent& event) {

@@ -17,6 +17,7 @@
 #include "aui_panes.h"
 #include "frame_menus.h"
 #include "pane_host.h"
+#include "window_placement.h"
 
 class TextIOWin;
 class TraceWin;
@@ -63,6 +64,8 @@ protected:
     // frame closes for good.
     virtual void on_close(wxCloseEvent& event);
     void on_size(wxSizeEvent& event);
+    void on_idle(wxIdleEvent& event);
+    void keep_frame_on_screen();
     void on_command(wxCommandEvent& event);
     void on_menu(wxCommandEvent& event);
     void on_tool(wxCommandEvent& event);
@@ -86,6 +89,9 @@ protected:
     wxRect shown_geometry_;
     wxSize shown_client_;
     bool regain_geometry_ = false;
+    // Until a window manager has framed the frame (see keep_frame_on_screen).
+    bool fit_frame_ = false;
+    frame_fitter fitter_;
 };
 
 class MainFrame : public EnvFrame {

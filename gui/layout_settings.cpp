@@ -117,3 +117,11 @@ frame_geometry fit_within(const frame_geometry& window, const frame_geometry& sc
     fitted.y = std::max(screen.y, std::min(window.y, screen.y + screen.height - fitted.height));
     return fitted;
 }
+
+frame_geometry fit_framed_within(const frame_geometry& bare, const frame_geometry& framed,
+                                 const frame_geometry& screen) {
+    // What the frame adds stays; the window takes what is left.
+    const int extra_width = framed.width - bare.width, extra_height = framed.height - bare.height;
+    const frame_geometry frame = fit_within(framed, screen);
+    return {std::max(1, frame.width - extra_width), std::max(1, frame.height - extra_height), frame.x, frame.y};
+}

@@ -50,6 +50,14 @@ std::string format_geometry(const frame_geometry& g);
 // fit, comes back whole.
 frame_geometry fit_within(const frame_geometry& window, const frame_geometry& screen);
 
+// The geometry to ask for a window, `bare` where it is without
+// decorations, so that its frame on the screen, `framed` (what a window
+// manager drew around it included), fits within `screen`. The position is
+// that of the frame's corner, where a window manager places a window asked
+// to be at it.
+frame_geometry fit_framed_within(const frame_geometry& bare, const frame_geometry& framed,
+                                 const frame_geometry& screen);
+
 // Arrangements of the child frames.
 enum class arrangement { normal = 0, maximised = 1, tiled = 2 };
 

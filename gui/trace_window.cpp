@@ -97,12 +97,16 @@ void WaveWin::report_rows() {
     const waveform_view& view = owner_->view();
     std::vector<list_item> items = {{"waves:WaveWin", std::to_string(columns_painted_), 0, 0, client.x, client.y}};
     const display_list& traces = displays().traces();
+    int below = 0;  // where the rows in view end
     for (size_t i = static_cast<size_t>(view.v_offset / row_height); i < traces.size(); ++i) {
         const int y = static_cast<int>(i) * row_height - view.v_offset;
         if (y >= client.y) break;
         items.push_back({"row:" + traces[i]->name, std::to_string(traces[i]->index.reads()), 0, y, client.x,
                          row_height});
+        below = y + row_height;
     }
+    // The waves area below the last row, where a click falls on no row.
+    if (below < client.y) items.push_back({"waves:below_rows", "", 0, below, client.x, client.y - below});
     report_items(this, "rows", items);
 }
 

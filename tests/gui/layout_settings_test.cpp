@@ -143,6 +143,30 @@ TEST(LayoutSettings, WindowsAreKeptWithinTheScreen) {
     }
 }
 
+// A window manager that does not report its decorations: the frame it drew
+// (here a 19-pixel title and a 2-pixel border) is what must fit; the window
+// gives up what the decorations take and is asked for where the frame goes.
+TEST(LayoutSettings, AFramedWindowIsFittedWithItsDecorations) {
+    const frame_geometry screen{1280, 1024, 0, 0};
+    struct row {
+        frame_geometry window, framed, fitted;
+    };
+    for (const row& r : std::vector<row>{
+             // Fits already: the frame stays where it is.
+             {{600, 450, 12, 40}, {604, 473, 10, 19}, {600, 450, 10, 19}},
+             // As tall as the screen, placed off its corner.
+             {{1280, 1024, 52, 52}, {1284, 1047, 50, 31}, {1276, 1001, 0, 0}},
+             // As tall as the screen at +0+0, the decorations on the screen
+             // and the window's bottom off it.
+             {{1280, 1024, 2, 21}, {1284, 1047, 0, 0}, {1276, 1001, 0, 0}},
+             // No decorations: as fit_within.
+             {{1400, 1100, -20, 0}, {1400, 1100, -20, 0}, {1280, 1024, 0, 0}},
+         }) {
+        SCOPED_TRACE(format_geometry(r.window) + " framed " + format_geometry(r.framed));
+        EXPECT_EQ(fit_framed_within(r.window, r.framed, screen), r.fitted);
+    }
+}
+
 }  // namespace
 
 namespace {

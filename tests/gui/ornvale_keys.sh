@@ -236,8 +236,8 @@ keys_into() {
 
 # Clicks BUTTON (1 left, 3 right, 4 and 5 the wheel) in ITEM of the window
 # titled TITLE, where the simulator reported drawing it (see item_line in
-# ornvale_program.sh): at its centre, or at (DX, DY) from its top left corner.
-# Usage: click_on_item TITLE ITEM BUTTON [DX DY]
+# ornvale_program.sh): at its centre, or DX (and DY) from its left (top) edge.
+# Usage: click_on_item TITLE ITEM BUTTON [DX [DY]]
 click_on_item() {
     click_item "$step_seconds" "$3" "$1" "$2" "${@:4}" || give_up "no item $2 of $1 to click; windows: $(screen_state)"
 }

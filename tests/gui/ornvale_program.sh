@@ -157,9 +157,10 @@ item_reported() { [ -n "$(item_line "$1" "$2")" ]; }
 item_state_is() { [ "$(item_line "$1" "$2" | cut -f3)" = "$3" ]; }
 
 # Clicks BUTTON in ITEM of the window titled TITLE, once the program has
-# reported it and the window takes input: at (DX, DY) from the item's top
-# left corner, or at its centre.
-# Usage: click_item SECONDS_ALLOWED BUTTON TITLE ITEM [DX DY]
+# reported it and the window takes input: DX pixels from the item's left
+# edge (a time in the waves) and DY from its top, each by default at the
+# item's middle.
+# Usage: click_item SECONDS_ALLOWED BUTTON TITLE ITEM [DX [DY]]
 click_item() {
     local x y w h window
     poll_for "$1" item_reported "$3" "$4" || return 1

@@ -2,6 +2,8 @@
 # Runs one session of the interactive simulator on the X display that
 # with_xvfb.sh gives it, and reports what a user would see on standard output:
 #   window W H X Y    the main frame's geometry, from xwininfo
+#   frame W H X Y     the same with what a window manager drew around it
+#                     (its title and border), once the screen has settled
 #   pixel X Y R G B   colours of the screenshot at the probes asked for
 #   exit N            how the program ended
 # Usage: ornvale_session.sh ORNVALE SCRATCH_DIR [KEYS...] -- [ARGS...]
@@ -16,6 +18,8 @@
 #   CHECK_ABSENT      a window name reported as "present NAME" or "absent NAME"
 #   AFTER_KEYS_WINDOW a window name waited for after the keys, reported as
 #                     "shown NAME" or "missing NAME"
+#   FRAME_ON_SCREEN   when set, "frame" is reported once it lies within the
+#                     screen (1280 x 1024), or as it is when the wait ends
 set -u
 program=$1 dir=$2
 shift 2
@@ -85,6 +89,25 @@ if poll painted; then
 else
     echo "not painted"
 fi
+
+# The window a window manager made around the main frame (the frame's
+# ancestor that is a child of the root window), border included.
+frame_measured() {
+    local outer=$window info border
+    while info=$(xwininfo -tree -id "$outer" 2>/dev/null) && ! grep -q 'Parent window id: .*(the root window)' <<<"$info"; do
+        outer=$(awk '/Parent window id/ {print $4}' <<<"$info")
+    done
+    info=$(xwininfo -id "$outer" 2>/dev/null) || return 1
+    border=$(awk '/Border width:/ {print $3}' <<<"$info")
+    # The upper-left corner is the border's; the width and height are inside it.
+    fx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    fy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    fw=$(($(awk '/Width:/ {print $2}' <<<"$info") + 2 * border))
+    fh=$(($(awk '/Height:/ {print $2}' <<<"$info") + 2 * border))
+}
+frame_on_screen() { frame_measured && [ $fx -ge 0 ] && [ $fy -ge 0 ] && [ $((fx + fw)) -le 1280 ] && [ $((fy + fh)) -le 1024 ]; }
+if [ -n "${FRAME_ON_SCREEN:-}" ]; then poll frame_on_screen; fi
+frame_measured && echo "frame $fw $fh $fx $fy"
 
 if [ -n "${CHECK_ABSENT:-}" ]; then
     if [ -n "$(xdotool search --onlyvisible --name "$CHECK_ABSENT" 2>/dev/null)" ]; then

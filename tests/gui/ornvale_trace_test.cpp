@@ -154,16 +154,16 @@ TEST(OrnvaleTrace, MarkersKeepTheirTimeThroughAZoomAndGoOnReload) {
     ScratchDir dir;
     build_design(dir, "counter", clock_counter_design);
     dir.write("counter.env", "clk trace\ncount trace\n1us view\n");
-    // The clicks fall 50 pixels into the clock's row and 110 pixels into the
-    // waveform area, below the rows, where the trace window reports them.
+    // The clicks fall 50 and 110 pixels into the waves, on the clock's row
+    // and below the rows, where the trace window reports them.
     dir.write("counter.tcl",
               "if {[file exists loaded]} {\n"
               "  close [open reloaded w]\n"
               "} else {\n"
               "  close [open loaded w]\n"
               "  simfor 1us\n" +
-                  start_helper("click_on_item 'Tessaron - counter' row:clk 3 50 10; "
-                               "click_on_item 'Tessaron - counter' waves:WaveWin 3 110 190; "
+                  start_helper("click_on_item 'Tessaron - counter' row:clk 3 50; "
+                               "click_on_item 'Tessaron - counter' waves:below_rows 3 110; "
                                "shot marked; menu alt+c v; in_window 'View range' ctrl+a type:500ns Return; "
                                "shot zoomed; menu alt+f r; wait_for reloaded; shot reloaded; menu alt+f x") +
                   "}\n");

@@ -180,6 +180,36 @@ TEST(OrnvaleWindow, UnderAWindowManagerTheFrameStartsQuietlyAndKeepsItsGeometry)
     EXPECT_NE(home.read(".wxkvr").find("geometry=1200x900+30+40\n"), std::string::npos) << home.read(".wxkvr");
 }
 
+// A frame saved as large as the screen or larger comes back within it,
+// with what a window manager draws around it: whether the manager reports
+// the size of its title and border (openbox) or not (twm, around whose
+// frame the title stood out of the screen).
+TEST(OrnvaleWindow, ARestoredFrameFitsTheScreenWithItsDecorations) {
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    for (const char* wm : {"openbox", "twm"})
+        if (find_on_path(wm).empty()) GTEST_SKIP() << wm << " is not installed: scripts/install-deps.sh installs it";
+    const std::string twm = "twm -f " TESTS_SOURCE_DIR "/gui/twmrc";
+    struct row {
+        std::string manager, geometry;
+    };
+    for (const row& r : std::vector<row>{
+             {twm, "1280x1024+0+0"},
+             {twm, "1400x1100+-20+0"},
+             // What openbox leaves of a maximised frame.
+             {"openbox", "1280x1024+-1+-1"},
+         }) {
+        SCOPED_TRACE(r.manager + ", geometry=" + r.geometry);
+        ScratchDir home;
+        home.write(".wxkvr", "[skvr]\ngeometry=" + r.geometry + "\nMDIMode=tile\n");
+        session s = run_session(home, {"alt+f", "x"}, {}, "",
+                                {{"WINDOW_MANAGER", r.manager}, {"FRAME_ON_SCREEN", "1"}});
+        ASSERT_TRUE(s.has("frame")) << describe(s);
+        // The whole screen (1280 x 1024), decorations included.
+        EXPECT_EQ(s.facts["frame"], (std::vector<int>{1280, 1024, 0, 0})) << describe(s);
+        EXPECT_EQ(s.facts["exit"], std::vector<int>{0}) << describe(s);
+    }
+}
+
 TEST(OrnvaleWindow, AboutBoxGoesToStandardErrorUnderTest) {
     SKIP_WITHOUT_DISPLAY_TOOLS();
     ScratchDir home;

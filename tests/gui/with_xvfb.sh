@@ -4,8 +4,8 @@
 # start at the same moment never end up sharing one display; choosing the
 # number beforehand raced, and the loser's program could not open its display.
 # Usage: with_xvfb.sh COMMAND [ARGS...]   (screen 1280x1024, 24 bits)
-# With WINDOW_MANAGER set (a program, "openbox"), it manages the server's
-# windows before the command starts.
+# With WINDOW_MANAGER set (a command, "openbox" or "twm -f FILE"), it
+# manages the server's windows before the command starts.
 set -u
 screen=1280x1024x24
 tmp=$(mktemp -d)
@@ -47,15 +47,19 @@ done
 
 wm=
 if [ -n "${WINDOW_MANAGER:-}" ]; then
-    "$WINDOW_MANAGER" >"$tmp/wm.log" 2>&1 &
+    # shellcheck disable=SC2086 # the command's words
+    $WINDOW_MANAGER >"$tmp/wm.log" 2>&1 &
     wm=$!
-    # It manages the windows once it has marked the root window as its own.
+    # It manages the windows once it has taken the redirection of the root
+    # window's children (what every window manager takes, whether it tells
+    # more about itself or not).
+    managing() { xwininfo -root -events 2>/dev/null | grep -q SubstructureRedirect; }
     for _ in $(seq 1 600); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        managing && break
         kill -0 $wm 2>/dev/null || break
         sleep 0.1
     done
-    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    if ! managing; then
         echo "with_xvfb.sh: the window manager $WINDOW_MANAGER did not start:" >&2
         cat "$tmp/wm.log" >&2
         kill $wm $server 2>/dev/null
