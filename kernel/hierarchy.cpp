@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "hooks.h"
 #include "image_format.h"
@@ -113,27 +114,44 @@ void make_element_children(interface_t* array) {
     }
 }
 
-interface_t* find_child(interface_t* level, uint32_t name_id) {
+// The blocks of one level by name, so that finding a block among the many
+// iterations of a large generate does not walk the level's whole list.
+using blocks_by_name = std::unordered_map<uint32_t, interface_t*>;
+
+blocks_by_name blocks_of(interface_t* level) {
+    blocks_by_name blocks;
     for (interface_t* n = level; n; n = n->next_sibling)
-        if (n->kind == interface_block && n->name_id == name_id) return n;
-    return nullptr;
+        if (n->kind == interface_block) blocks.emplace(n->name_id, n);
+    return blocks;
 }
 
+interface_t* find_block(const blocks_by_name& blocks, uint32_t name_id) {
+    auto found = blocks.find(name_id);
+    return found == blocks.end() ? nullptr : found->second;
+}
+
+// Moves the nodes of chain under block: a block named like one block already
+// has takes its children into that one, any other node goes at the end.
 void merge_children(interface_t* block, interface_t* chain) {
     if (!block->first_child) {
         block->first_child = chain;
         return;
     }
+    blocks_by_name blocks = blocks_of(block->first_child);
+    interface_t** end = &block->first_child;
+    while (*end) end = &(*end)->next_sibling;
     while (chain) {
         interface_t* next = chain->next_sibling;
         chain->next_sibling = nullptr;
-        interface_t* same = chain->kind == interface_block ? find_child(block->first_child, chain->name_id) : nullptr;
+        interface_t* same = chain->kind == interface_block ? find_block(blocks, chain->name_id) : nullptr;
         if (same) {
             merge_children(same, chain->first_child);
             chain->first_child = nullptr;
             free_nodes(chain);
         } else {
-            append_child(block, chain);
+            if (chain->kind == interface_block) blocks.emplace(chain->name_id, chain);
+            *end = chain;
+            end = &chain->next_sibling;
         }
         chain = next;
     }
@@ -142,13 +160,14 @@ void merge_children(interface_t* block, interface_t* chain) {
 // Reads one level up to its end record into *level (each node at the head).
 void read_level(image_reader& in, interface_t** level, const std::string& prefix, int depth) {
     if (depth > deepest_block) in.damaged();
+    blocks_by_name blocks = blocks_of(*level);
     for (;;) {
         uint8_t tag = in.read_byte();
         if (tag == (depth == 0 ? kHierarchyEnd : kBlockEnd)) return;
         if (tag == kBlockBegin) {
             uint32_t name_id = in.read_dword();
             std::string name = name_of_id(name_id);
-            interface_t* existing = find_child(*level, name_id);
+            interface_t* existing = find_block(blocks, name_id);
             if (existing) {
                 interface_t* chain = nullptr;
                 read_level(in, &chain, prefix + name + ".", depth + 1);
@@ -157,6 +176,7 @@ void read_level(image_reader& in, interface_t** level, const std::string& prefix
                 interface_t* block = new_node(name_id, prefix + name, kind_for(name_id, interface_block));
                 block->next_sibling = *level;
                 *level = block;
+                if (block->kind == interface_block) blocks.emplace(name_id, block);
                 read_level(in, &block->first_child, prefix + name + ".", depth + 1);
             }
         } else if (tag == kObject || tag == kSliceAlias) {

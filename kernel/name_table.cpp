@@ -22,6 +22,7 @@ void add_name(const char* text, uint32_t id) {
     entry->text = save_string(text);
     entry->next = state().buckets[id & (bucket_count - 1)];
     state().buckets[id & (bucket_count - 1)] = entry;
+    state().text_of_id[id] = entry->text;  // the latest text of an id, as the buckets give it
     if (id > state().largest_id) state().largest_id = id;
 }
 
@@ -41,9 +42,8 @@ void clear_name_table() { renew(state()); }
 uint32_t largest_name_id() { return state().largest_id; }
 
 const char* name_of_id(uint32_t id) {
-    for (name_entry* e = state().buckets[id & (bucket_count - 1)]; e; e = e->next)
-        if (e->id == id) return e->text;
-    return "";
+    auto found = state().text_of_id.find(id);
+    return found == state().text_of_id.end() ? "" : found->second;
 }
 
 char* literal_name(uint32_t id) {

@@ -21,6 +21,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -314,6 +315,9 @@ struct name_part {
     name_part& operator=(const name_part&) = delete;
 
     name_entry* buckets[name_bucket_count] = {};
+    // The same texts by id: a design of many generate iterations has as many
+    // names, more than the buckets keep short.
+    std::unordered_map<uint32_t, const char*> text_of_id;
     uint32_t largest_id = 0;
 };
 

@@ -134,6 +134,29 @@ TEST_F(Hierarchy, BlocksOfTheSameNameMergeAndNamesUnknownAreHidden) {
     EXPECT_EQ(hidden->info->value_address, 0x311u);  // hidden objects are left alone
 }
 
+// The iterations of a large generate: each block is found by its name among
+// thousands, and one named again far down the record takes the new children.
+TEST_F(Hierarchy, ABlockNamedAgainAmongManyIterationsMergesIntoItsFirst) {
+    constexpr uint32_t first_id = 1000, count = 3000;
+    std::string records;
+    for (uint32_t k = 0; k < count; ++k) {
+        w.names.push_back({first_id + k, "cells(" + std::to_string(k) + ")"});
+        records += block(first_id + k, object(integer_object(303, 0x300)));
+    }
+    records += block(first_id + 7, object(integer_object(304, 0x304)));
+    w.hierarchy = block(300, records);
+    ASSERT_EQ(load(), 1);
+    interface_t* top = hierarchy_list();
+    ASSERT_NE(top, nullptr);
+    std::vector<std::string> blocks = paths(top->first_child);
+    ASSERT_EQ(blocks.size(), size_t(count));
+    EXPECT_EQ(blocks.front(), "top.cells(" + std::to_string(count - 1) + ")");  // the newest first
+    interface_t* seventh = top->first_child;
+    while (seventh && seventh->name_id != first_id + 7) seventh = seventh->next_sibling;
+    ASSERT_NE(seventh, nullptr);
+    EXPECT_EQ(paths(seventh->first_child), (std::vector<std::string>{"top.cells(7).a", "top.cells(7).b"}));
+}
+
 TEST_F(Hierarchy, RelatedListsAndSliceRangesAreKept) {
     object_record s = integer_object(303, 0x300);
     s.related2 = {address_word(code_at)};
