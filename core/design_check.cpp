@@ -7,6 +7,7 @@
 #include "folding.h"
 #include "ident_table.h"
 #include "messages.h"
+#include "object_names.h"
 #include "payload_access.h"
 #include "scopes.h"
 #include "static_values.h"
@@ -48,9 +49,11 @@ public:
         scope_t* scope = ident_scope(owner);
         for (decl_link_t* link = scope ? scope->first : nullptr; link; link = link->next)
             if (link->symbol) symbol(link->symbol, owner);
-        if (owner->kind == SK_BLOCK)
+        if (owner->kind == SK_BLOCK) {
             for (list_cell_t* c = block_generics(owner); c; c = c->next)
                 if (c->elem) symbol(c->elem, owner);
+            ports(owner);
+        }
     }
 
     void statements(const stmt_t* list, symbol_t* owner) {
@@ -152,6 +155,19 @@ private:
         // Lowering reads an alias through the name it stands for.
         if (s->kind == SK_ALIAS && !alias_name(s)) return fault(s, owner, "stands for no name");
         if (has_regions(s)) region(s);
+    }
+
+    // A port associated with the alias its formal became stands for a part
+    // of a signal: the alias names one.
+    void ports(symbol_t* block) {
+        list_cell_t* a = block_port_map(block);
+        for (list_cell_t* f = block_ports(block); f && a; f = f->next, a = a->next) {
+            symbol_t* alias = part_port_alias(f->elem, a->elem);
+            if (!alias) continue;
+            if (!alias->payload || !alias_name(alias)) return fault(alias, block, "has no payload");
+            symbol_t* signal = object_of_name(alias);
+            if (!signal || signal->kind != SK_SIGNAL) return fault(alias, block, "stands for a port but for no signal");
+        }
     }
 
     // The design file is damaged: its records passed their own reading

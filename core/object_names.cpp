@@ -235,3 +235,17 @@ void add_sensitivity(symbol_t* name, list_cell_t** sensitivity) {
         if (c->elem == signal) return;
     add_signal(sensitivity, signal);
 }
+
+symbol_t* named_actual(symbol_t* association) {
+    if (assoc_form(association) == 0) return assoc_name(association);
+    expr_t* e = assoc_expr(association);
+    return e && e->op == 0 && !e->negated ? e->leaf : nullptr;
+}
+
+symbol_t* part_port_alias(const symbol_t* port, symbol_t* association) {
+    if (!port || port->kind != SK_SIGNAL || !association || association->kind != SK_ASSOCIATION ||
+        !association->payload)
+        return nullptr;
+    symbol_t* actual = named_actual(association);
+    return actual && actual->kind == SK_ALIAS ? actual : nullptr;
+}

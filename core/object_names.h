@@ -36,3 +36,11 @@ bool is_signal_attribute_id(int32_t id);
 // The implicit signal attribute ('DELAYED, 'STABLE, 'QUIET, 'TRANSACTION) a
 // name denotes, through aliases (a port whose actual is one); else null.
 symbol_t* implicit_signal_named(symbol_t* s);
+// The name an association's actual is: the name of a name association, or
+// the leaf of an expression that is one operand; null for anything else.
+symbol_t* named_actual(symbol_t* association);
+// A port of an instance block associated with a part of a signal: the
+// elaborator makes the formal an alias of that part (the block's
+// statements name it) and associates the port, kept in the port list, with
+// that alias. The alias for the port and its association, or null.
+symbol_t* part_port_alias(const symbol_t* port, symbol_t* association);

@@ -7,6 +7,7 @@
 #include "generic_bounds.h"
 #include "ident_table.h"
 #include "messages.h"
+#include "object_names.h"
 #include "payload_access.h"
 #include "scopes.h"
 #include "static_values.h"
@@ -20,14 +21,6 @@ namespace {
 constexpr uint32_t kBlockNotLowered = 0x2;
 constexpr uint32_t kSharedBody = 0x4;
 constexpr uint32_t kInterfaceObject = 0x100;
-
-// The object an association names: a name, or an expression that is a
-// single leaf.
-symbol_t* named_actual(symbol_t* association) {
-    if (assoc_form(association) == FORM_NAME) return assoc_name(association);
-    expr_t* e = assoc_expr(association);
-    return e && e->op == OP_LEAF && !e->negated ? e->leaf : nullptr;
-}
 
 // The actual as an expression.
 expr_t* actual_expression(symbol_t* association) {
@@ -220,10 +213,10 @@ bool settle_block_generics(symbol_t* block) {
     return settled;
 }
 
-void settle_instance_generics(stmt_t* statements) {
+void each_interface_block(stmt_t* statements, void (*visit)(symbol_t* block)) {
     for (stmt_t* s = statements ? statements->next : nullptr; s; s = s->next) {
         if (s->kind == STMT_GENERATE) {
-            settle_instance_generics(loop_statements(s));
+            each_interface_block(loop_statements(s), visit);
             continue;
         }
         if (s->kind != STMT_BLOCK) continue;
@@ -231,7 +224,11 @@ void settle_instance_generics(stmt_t* statements) {
         if (!block || (block->flags & kBlockNotLowered)) continue;
         symbol_t* instance = block_instance(s);
         bool shared_body = (block->flags & kSharedBody) && instance && instance->kind == SK_ARCHITECTURE;
-        if (!shared_body && block->payload) settle_block_generics(block);
-        settle_instance_generics(block_statements(s));
+        if (!shared_body && block->payload) visit(block);
+        each_interface_block(block_statements(s), visit);
     }
+}
+
+void settle_instance_generics(stmt_t* statements) {
+    each_interface_block(statements, [](symbol_t* block) { settle_block_generics(block); });
 }

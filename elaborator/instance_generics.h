@@ -14,6 +14,10 @@
 #include "records.h"
 #include "statement_records.h"
 
+// Visits every instance block in the statement list that keeps its
+// interface (not a shared body, not one lowered elsewhere), and the blocks
+// and generates inside it, outer blocks first.
+void each_interface_block(stmt_t* statements, void (*visit)(symbol_t* block));
 // Settles the generics of every instance block in the statement list and
 // in the blocks and generates inside it, outer blocks first (an actual may
 // read a generic of a block around it).

@@ -20,6 +20,7 @@
 #include "ident_table.h"
 #include "instance_flattening.h"
 #include "instance_generics.h"
+#include "port_aliases.h"
 #include "instances.h"
 #include "lib_search.h"
 #include "library_lookup.h"
@@ -415,6 +416,9 @@ bool elaborate_design(const char* entity_name_text, const char* architecture_nam
     push_scope(new_scope(), nullptr);
     for (unit_node* unit : {top_entity_node, top_architecture_node}) settle_instance_generics(unit->statements);
     pop_scope();
+    // Ports on parts of signals become aliases of those parts, with the
+    // subtypes the settled generics give them.
+    for (unit_node* unit : {top_entity_node, top_architecture_node}) alias_part_ports(unit->statements);
 
     pop_scope();
     // Bodies whose calls were all inlined are not written; a call that

@@ -8,6 +8,7 @@
 #include "byte_sink.h"
 #include "ident_table.h"
 #include "image_format.h"
+#include "object_names.h"
 #include "payload_access.h"
 #include "scopes.h"
 #include "simtypes.h"
@@ -192,6 +193,7 @@ std::vector<hierarchy_node_t*> shared_port_nodes(symbol_t* block, scope_t* decla
         formals = block_operand(block);
     for (auto *f = block_ports(formals), *a = block_port_map(block); f && a; f = f->next, a = a->next) {
         symbol_t* formal = f->elem;
+        if (symbol_t* alias = formals == block ? part_port_alias(formal, a->elem) : nullptr) formal = alias;
         if (!formal || formal->name == ID_ANONYMOUS || declared_in(declarations, formal)) continue;
         storage_t at;
         hierarchy_node_t* node = nullptr;
@@ -368,7 +370,11 @@ void visit_signal_parts(scope_t* declarations, const std::function<void(symbol_t
             visit_name(s);
             break;
         case SK_BLOCK:
-            for (auto* f = block_ports(s); f; f = f->next) visit_name(f->elem);
+            // A port on a part of a signal stands for the alias its formal became.
+            for (auto *f = block_ports(s), *a = block_port_map(s); f; f = f->next, a = a ? a->next : nullptr) {
+                symbol_t* alias = a ? part_port_alias(f->elem, a->elem) : nullptr;
+                visit_name(alias ? alias : f->elem);
+            }
             for (auto* a = block_port_map(s); a; a = a->next) visit_name(actual_name(a->elem));
             visit_signal_parts(declarations_of(s), visit);
             break;

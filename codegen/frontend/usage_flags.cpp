@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -113,11 +114,6 @@ const void* usage_owner() {
     return usage_process ? static_cast<const void*>(usage_process) : static_cast<const void*>(usage_statement);
 }
 
-void note_driven_name(symbol_t* name) {
-    symbol_t* o = object_of_name(name);
-    if (o && o->kind == SK_SIGNAL) driven_names_of[{o, usage_owner()}].push_back(name);
-}
-
 // The actual name of an association: the operand of a name association, or
 // the leaf of an expression association; null when it is something else.
 symbol_t* actual_name(symbol_t* association, bool* expression_with_operator) {
@@ -135,6 +131,54 @@ symbol_t* actual_name(symbol_t* association, bool* expression_with_operator) {
     default:
         return nullptr;
     }
+}
+
+// The ports of instance blocks associated with parts of signals, by the
+// alias of the part that the elaborator made of each port's formal: the
+// block's statements name the alias, and what they do with it is counted
+// as done with the port (whose mode, subtype and default bind it).
+std::unordered_map<const symbol_t*, symbol_t*> port_of_alias;
+
+void note_port_aliases(stmt_t* list) {
+    for (stmt_t* s = list ? list->next : nullptr; s; s = s->next) {
+        if (s->kind == STMT_GENERATE) note_port_aliases(loop_statements(s));
+        if (s->kind != STMT_BLOCK) continue;
+        if (symbol_t* block = block_symbol(s)) {
+            list_cell_t* a = block_port_map(block);
+            for (list_cell_t* f = block_ports(block); f && a; f = f->next, a = a->next)
+                if (symbol_t* alias = part_port_alias(f->elem, a->elem)) port_of_alias[alias] = f->elem;
+        }
+        note_port_aliases(block_statements(s));
+    }
+}
+
+// The object whose use a name is: the port for its alias (or a part of
+// it), else the object the name denotes.
+symbol_t* used_object(symbol_t* name) {
+    for (symbol_t* n = name; n && n->payload;) {
+        if (n->kind == SK_ALIAS) {
+            auto found = port_of_alias.find(n);
+            if (found != port_of_alias.end()) return found->second;
+            n = alias_name(n);
+        } else if (n->kind == SK_INDEXED_NAME || n->kind == SK_SLICE_NAME || n->kind == SK_SELECTED_NAME) {
+            n = name_prefix(n);
+        } else {
+            break;
+        }
+    }
+    return object_of_name(name);
+}
+
+// Whether a name denotes the whole of the object it uses.
+bool names_whole(const symbol_t* name, const symbol_t* object) {
+    if (name == object) return true;
+    auto found = port_of_alias.find(name);
+    return found != port_of_alias.end() && found->second == object;
+}
+
+void note_driven_name(symbol_t* name) {
+    symbol_t* o = used_object(name);
+    if (o && o->kind == SK_SIGNAL) driven_names_of[{o, usage_owner()}].push_back(name);
 }
 
 void visit_operand(symbol_t* s);
@@ -240,8 +284,8 @@ void mark_name_read(symbol_t* name) {
     // runs such a callback of its own: it changes apart from its prefix.
     if (is_implicit_signal_attribute(leaf)) leaf->flags |= kUsageRead;
     while (leaf && leaf->kind == SK_ATTRIBUTE_NAME) leaf = name_prefix(leaf);
-    symbol_t* o = leaf && leaf->payload ? object_of_name(leaf) : nullptr;
-    if (o && o->kind == SK_SIGNAL) o->flags |= kUsageRead | (leaf == name && leaf != o ? kUsageRequireFlags : 0);
+    symbol_t* o = leaf && leaf->payload ? used_object(leaf) : nullptr;
+    if (o && o->kind == SK_SIGNAL) o->flags |= kUsageRead | (leaf == name && !names_whole(leaf, o) ? kUsageRequireFlags : 0);
 }
 
 void mark_guard_reads(scope_t* scope) {
@@ -338,8 +382,14 @@ void visit_statement_body(stmt_t* s) {
         // An instance block whose interface the elaborator left in place:
         // its actuals are read (an attribute of a signal among them needs
         // of its prefix what it needs anywhere) and used as its formals are.
+        // A port associated with the alias its formal became has the part
+        // the alias stands for as its actual.
         if (symbol_t* block = block_symbol(s)) {
-            visit_list(block_port_map(block));
+            list_cell_t* f = block_ports(block);
+            for (list_cell_t* a = block_port_map(block); a; a = a->next, f = f ? f->next : nullptr) {
+                symbol_t* alias = f ? part_port_alias(f->elem, a->elem) : nullptr;
+                visit_operand(alias ? alias_name(alias) : a->elem);
+            }
             note_port_map(block_ports(block), block_port_map(block));
         }
         break;
@@ -428,18 +478,18 @@ void note_attribute(symbol_t* attribute_name) {
     if (symbol_t* aggregate = aggregate_of_signals(prefix)) {
         bool by_activity = attribute->name == ATTR_QUIET || attribute->name == ATTR_TRANSACTION;
         for (symbol_t* part : aggregate_parts(aggregate)) {
-            note_signal_attribute(object_of_name(part), attribute->name);
+            note_signal_attribute(used_object(part), attribute->name);
             // Its last value is its actuals' values before the latest of
             // their last events.
-            if (attribute->name == ATTR_LAST_VALUE) note_signal_attribute(object_of_name(part), ATTR_LAST_EVENT);
-            if (by_activity) object_of_name(part)->flags |= kUsageRequireFlags;
+            if (attribute->name == ATTR_LAST_VALUE) note_signal_attribute(used_object(part), ATTR_LAST_EVENT);
+            if (by_activity) used_object(part)->flags |= kUsageRequireFlags;
         }
         return;
     }
     symbol_t* implicit = implicit_signal_named(prefix);
     note_signal_attribute(implicit                                      ? implicit
                           : prefix && prefix->kind == SK_ATTRIBUTE_NAME ? prefix
-                                                                        : object_of_name(prefix),
+                                                                        : used_object(prefix),
                           attribute->name);
 }
 
@@ -477,7 +527,7 @@ void mark_driver(symbol_t* name, bool disconnects) {
             if (el->expr && el->expr->op == 0) mark_driver(el->expr->leaf, disconnects);
         return;
     }
-    symbol_t* o = object_of_name(name);
+    symbol_t* o = used_object(name);
     if (!o || o->kind != SK_SIGNAL || !o->payload || !is_resolved_type(object_type(o))) return;
     note_driven_name(name);
     // A resolution of the design's own is applied to a single driver too,
@@ -522,7 +572,7 @@ void note_call(symbol_t* subprogram, list_cell_t* associations) {
             continue;
         }
         if (mode_of(formal) != MODE_IN) mark_driver(actual);
-        symbol_t* o = object_of_name(actual);
+        symbol_t* o = used_object(actual);
         if (o && o->kind == SK_SIGNAL) {
             o->flags |= formal->flags & kUsageRequirementMask;
             call_actuals.push_back({formal, o});
@@ -536,11 +586,12 @@ void note_port_map(list_cell_t* formals, list_cell_t* associations, bool shared)
         symbol_t* formal = f->elem;
         bool with_operator = false;
         symbol_t* actual = actual_name(a->elem, &with_operator);
+        if (symbol_t* alias = shared ? nullptr : part_port_alias(formal, a->elem)) actual = alias_name(alias);
         if (!formal || !actual) continue;
         if (actual->kind == SK_AGGREGATE) {
             for (auto* el = aggregate_elements(actual); el; el = el->next) {
                 if (!el->expr || el->expr->op != 0) continue;
-                symbol_t* o = object_of_name(el->expr->leaf);
+                symbol_t* o = used_object(el->expr->leaf);
                 if (!o || o->kind != SK_SIGNAL) continue;
                 mark_port_actual(formal, o, shared);
                 if (mode_of(formal) != MODE_OUT) o->flags |= kUsageRead;
@@ -552,7 +603,7 @@ void note_port_map(list_cell_t* formals, list_cell_t* associations, bool shared)
         // An implicit signal ('STABLE, 'DELAYED, ...) is a signal of its
         // own: what the port's readers need goes to its attribute name,
         // which hands it on to the signal.
-        symbol_t* o = is_implicit_signal_attribute(actual) ? actual : object_of_name(actual);
+        symbol_t* o = is_implicit_signal_attribute(actual) ? actual : used_object(actual);
         if (!o || (o->kind != SK_SIGNAL && o != actual)) continue;
         mark_port_actual(formal, o, shared);
         o->flags |= formal->flags & (kUsageRequirementMask | kUsageRead);
@@ -564,6 +615,8 @@ void note_design_usage(code_unit_t* units) {
     usage_process = nullptr;
     call_actuals.clear();
     driven_names_of.clear();
+    port_of_alias.clear();
+    for (code_unit_t* u = units; u; u = u->next) note_port_aliases(u->statements);
     for (code_unit_t* u = units; u; u = u->next) visit_statements(u->statements);
     usage_process = nullptr;
     // Until nothing changes: a formal passed on to another call is itself

@@ -4,8 +4,9 @@
 // (each holds its value, or is a read-only object of the block initialised
 // with its actual); they are read as they are. Each port is bound here the
 // way the substitution would bind it: a port associated with a whole signal
-// shares that signal's storage, one
-// associated with a part of a signal is an alias of that part, and a
+// shares that signal's storage; one associated with a part of a signal is
+// associated with the alias of that part that the elaborator made of its
+// formal (the block's statements name the alias); and a
 // port associated with an expression or left open is a signal of its own
 // initialised with the expression or its default. A port with a conversion
 // function is a signal of its own, and concurrent assignments carry the
@@ -45,14 +46,6 @@ constexpr uint32_t kSignalDriven = 0x100000;
 constexpr uint32_t kModeIn = 1, kModeOut = 2, kModeInout = 3, kModeBuffer = 4;
 
 int form_of(symbol_t* association) { return static_cast<int>(association->payload[ASSOC_FORM]); }
-
-// The object an association names: a name, or an expression that is a
-// single leaf.
-symbol_t* named_actual(symbol_t* association) {
-  if (form_of(association) == FORM_NAME) return word(association, ASSOC_NAME);
-  expr_t* e = word<expr_t>(association, ASSOC_EXPR);
-  return e && e->op == 0 && !e->negated ? e->leaf : nullptr;
-}
 
 // The actual as an expression.
 expr_t* actual_expression(symbol_t* association) {
@@ -104,17 +97,6 @@ void share_signal(LowerContext& cx, symbol_t* formal, symbol_t* actual) {
   formal->flags |= actual->flags & kSignalUsage;
   cx.drivers().share_storage(formal, actual);
   cx.objects().share(formal, actual);
-}
-
-// A port associated with a part of a signal (an element, a slice, a record
-// element) stands for exactly that part: it becomes an alias of the actual
-// name, so that what the block reads, drives, waits on and asks attributes
-// of is those elements of the actual signal.
-void alias_signal_part(symbol_t* formal, symbol_t* actual, symbol_t* type) {
-  formal->kind = SK_ALIAS;
-  formal->flags &= ~(SF_MODE | kInterfaceObject | kSignalUsage);
-  set_alias_type(formal, type);
-  set_alias_name(formal, actual);
 }
 
 // The element count of a one-dimensional array type of static bounds, -1
@@ -293,10 +275,11 @@ bool covers(symbol_t* outer, symbol_t* inner) {
 // side's subtype does not hold is checked when it arrives (what an out
 // port drives is checked against its own subtype where it is assigned),
 // and an array must have its actual's length.
-void add_port_checks(LowerContext& cx, symbol_t* formal, symbol_t* declared, symbol_t* association,
-                     std::vector<PortCheck>* checks) {
+namespace {
+
+void add_checks_on(LowerContext& cx, symbol_t* formal, symbol_t* declared, symbol_t* association, symbol_t* actual,
+                   std::vector<PortCheck>* checks) {
   if (association->flags & (kActualConversion | kFormalConversion)) return;
-  symbol_t* actual = named_actual(association);
   if (!actual || actual->kind == SK_AGGREGATE || object_of_name(actual)->kind != SK_SIGNAL) return;
   symbol_t* actual_type = actual->kind == SK_SIGNAL ? ident_type(actual) : word(association, ASSOC_TYPE);
   if (!declared || !actual_type) return;
@@ -315,6 +298,13 @@ void add_port_checks(LowerContext& cx, symbol_t* formal, symbol_t* declared, sym
   const bool drives = mode == kModeOut || mode == kModeInout || mode == kModeBuffer;
   if (mode != kModeOut && !covers(declared, actual_type)) checks->push_back({actual, declared});
   if (drives && !covers(actual_type, declared)) checks->push_back({actual, actual_type});
+}
+
+}  // namespace
+
+void add_port_checks(LowerContext& cx, symbol_t* formal, symbol_t* declared, symbol_t* association,
+                     std::vector<PortCheck>* checks) {
+  add_checks_on(cx, formal, declared, association, named_actual(association), checks);
 }
 
 namespace {
@@ -361,14 +351,13 @@ bool bind_port(LowerContext& cx, symbol_t* formal, symbol_t* association, scope_
     add_driving_port(cx, scope, formal, actual);
     return true;
   }
-  if (actual && object_of_name(actual)->kind == SK_SIGNAL) {
-    add_port_checks(cx, formal, declared, association, checks);  // before the port's mode goes
-    // The port, which becomes an alias of the part, gives the part its default.
-    symbol_t* port = clone_symbol(formal);
-    add_driving_port(cx, scope, port, actual);
-    alias_signal_part(formal, actual, type);
-    cx.drivers().add_port_alias(formal, port);
-    remove_declaration(scope, formal);  // no storage of its own
+  // The port's formal, an alias of the part of a signal it is associated
+  // with: the port is checked against that part and gives it its default.
+  if (symbol_t* alias = part_port_alias(formal, association)) {
+    symbol_t* part = alias_name(alias);
+    add_checks_on(cx, formal, declared, association, part, checks);
+    add_driving_port(cx, scope, formal, part);
+    cx.drivers().add_port_alias(alias, formal);
     return true;
   }
   // An expression or open: a signal of its own with that initial value,

@@ -313,23 +313,36 @@ TEST(LowerInstanceInterface, FormalsTakeTheirActuals) {
 }
 
 // A port associated with an element of a signal stands for that element:
-// it becomes an alias of the actual name, with no storage of its own.
-TEST(LowerInstanceInterface, PortOfAPartOfASignalIsAnAliasOfThePart) {
+// the elaborator made its formal an alias of the element, and associated
+// the port with that alias. The binding changes no symbol: the port, with
+// no storage of its own, gives the element its default and is the port of
+// the alias for the drivers that drive through it.
+TEST(LowerInstanceInterface, PortAssociatedWithTheAliasOfAPartGivesThePartItsDefault) {
   InterfaceWorld w;
   symbol_t* part = new_symbol(SK_INDEXED_NAME);
   set_word(part, 0, w.x);
-  w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, part),
+  symbol_t* alias = object(SK_ALIAS, "o", bit_type);
+  set_alias_name(alias, part);
+  w.map(association(FORM_OPEN, nullptr, nullptr), association(FORM_NAME, nullptr, alias),
         association(FORM_OPEN, nullptr, nullptr));
+  // The elaborator took the formal out of the block's declarations.
+  for (decl_link_t** link = &w.scope->first; *link;)
+    if ((*link)->symbol == w.o) *link = (*link)->next; else link = &(*link)->next;
   w.lower(statements({}));
   ASSERT_TRUE(w.messages.empty()) << w.messages.front();
-  EXPECT_EQ(w.o->kind, SK_ALIAS);
-  EXPECT_EQ(alias_name(w.o), part);
-  EXPECT_EQ(alias_type(w.o), bit_type) << "the formal's own subtype";
-  EXPECT_EQ(w.o->flags & SF_MODE, 0u);
-  EXPECT_EQ(object_of_name(w.o), w.x);
+  EXPECT_EQ(w.o->kind, SK_SIGNAL);
+  EXPECT_EQ(alias->kind, SK_ALIAS);
+  EXPECT_EQ(alias_name(alias), part);
+  EXPECT_EQ(w.cx.drivers().port_of_alias(alias), w.o);
+  const auto* driving = w.cx.drivers().driving_ports(w.scope);
+  ASSERT_NE(driving, nullptr);
+  ASSERT_EQ(driving->size(), 1u);
+  EXPECT_EQ(driving->front().first, w.o);
+  EXPECT_EQ(driving->front().second, part);
   std::vector<symbol_t*> declared = w.declared();
   EXPECT_EQ(std::count(declared.begin(), declared.end(), w.o), 0);
   EXPECT_EQ(w.cx.objects().has_variable(w.o), 0u);
+  EXPECT_EQ(w.cx.objects().has_variable(alias), 0u);
 }
 
 TEST(LowerInstanceInterface, OpenFormalsKeepTheirDefaults) {

@@ -196,3 +196,27 @@ TEST(DesignCheck, StatementsLoweringCannotReadMakeAnInvalidDesignFile) {
         EXPECT_NE(out.find(c.found), std::string::npos) << c.what << ": " << out;
     }
 }
+
+// A port associated with the alias its formal became: the alias stands for
+// a part of a signal, or the design file is damaged.
+TEST(DesignCheck, PortAliasMustStandForAPartOfASignal) {
+    for (bool of_signal : {true, false}) {
+        start_environment();
+        Design d;
+        symbol_t* port = new_symbol(SK_SIGNAL);
+        port->name = id("o");
+        symbol_t* alias = new_symbol(SK_ALIAS);
+        alias->name = id("o");
+        symbol_t* part = new_symbol(SK_INDEXED_NAME);
+        set_name_prefix(part, of_signal ? new_symbol(SK_SIGNAL) : d.width);
+        set_alias_name(alias, part);
+        symbol_t* association = new_symbol(SK_ASSOCIATION);
+        set_assoc_name(association, alias);
+        set_block_ports(d.block, new_list_cell(port, nullptr));
+        set_block_port_map(d.block, new_list_cell(association, nullptr));
+        bool sound = !of_signal;
+        std::string out = d.check(&sound);
+        EXPECT_EQ(sound, of_signal) << out;
+        if (!of_signal) EXPECT_NE(out.find("o (kind 19) declared in u1 stands for a port but for no signal"), std::string::npos) << out;
+    }
+}
