@@ -10,6 +10,7 @@
 #include "payload_access.h"
 #include "scopes.h"
 #include "static_values.h"
+#include "types.h"
 
 namespace {
 
@@ -115,6 +116,9 @@ private:
         tree(e->right, at, owner);
         const symbol_t* leaf = e->leaf;
         if (e->op == OP_LEAF && !leaf) return report("an operand that names nothing" + where(at, owner));
+        if (leaf && !kind_has_type(leaf->kind))
+            return report(name_of(leaf) + " (kind " + std::to_string(leaf->kind) + ") is no value, as an operand" +
+                          where(at, owner));
         if (!leaf || !leaf->payload) return;
         if ((leaf->kind == SK_CONSTANT || leaf->kind == SK_GENERIC || leaf->kind == SK_ENUM_LITERAL) &&
             !known_value_kind(value_payload(leaf)->kind))
@@ -132,6 +136,12 @@ private:
     }
 
     void actuals(const list_cell_t* first, const symbol_t* subprogram, const stmt_t* at, symbol_t* owner) {
+        // Lowering pairs the actuals with the parameters, each named.
+        if (subprogram && subprogram->kind == SK_SUBPROGRAM && subprogram->payload)
+            for (const list_cell_t* c = subprogram_params(subprogram); c; c = c->next)
+                if (!c->elem)
+                    return report("an empty place among the parameters of " + name_of(subprogram) + ", called" +
+                                  where(at, owner));
         for (const list_cell_t* c = first; c && !faults_; c = c->next) {
             const symbol_t* a = c->elem;
             if (!a || a->kind != SK_ASSOCIATION || !a->payload) {

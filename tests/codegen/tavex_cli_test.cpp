@@ -405,6 +405,10 @@ TEST(TavexDamagedInput, Table) {
         // ("Internal error: gen_suif_expr").
         {"waveform delay of no known value", design_records(fixture("damaged_waveform_delay.zq")),
          "C0179 : Invalid object file\n  design.zq: unknown (kind 16) holds a value of no known kind in sim at "},
+        // The design file of a test of access values with a word set to 0:
+        // a parameter list of LENGTH with an empty place (SIGSEGV).
+        {"empty place among a subprogram's parameters", design_records(fixture("damaged_parameter_list.zq")),
+         "C0179 : Invalid object file\n  design.zq: an empty place among the parameters of length, called in unknown at "},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

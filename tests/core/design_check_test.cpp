@@ -163,6 +163,12 @@ TEST(DesignCheck, StatementsLoweringCannotReadMakeAnInvalidDesignFile) {
         {"a constant of no known value kind in an actual",
          [](CallingDesign& d, symbol_t*, symbol_t* c) { set_assoc_expr(d.actual, leaf(c)); },
          "k (kind 16) holds a value of no known kind in p at design.vhd:12"},
+        {"a process as an operand",
+         [](CallingDesign& d, symbol_t*, symbol_t*) { set_assoc_expr(d.actual, leaf(d.process)); },
+         "p (kind 43) is no value, as an operand in p at design.vhd:12"},
+        {"an empty place among the called procedure's parameters",
+         [](CallingDesign& d, symbol_t*, symbol_t*) { set_subprogram_params(d.procedure, new_list_cell(nullptr, nullptr)); },
+         "an empty place among the parameters of show, called in p at design.vhd:12"},
         {"a constant of no known value kind as a waveform's delay",
          [](CallingDesign& d, symbol_t* v, symbol_t* c) {
              // s <= o after k when o; in place of the call.
