@@ -4,10 +4,12 @@
 #include <unordered_set>
 
 #include "printable_text.h"
+#include "attributes.h"
 #include "folding.h"
 #include "ident_table.h"
 #include "messages.h"
 #include "payload_access.h"
+#include "predefined.h"
 #include "scopes.h"
 #include "static_values.h"
 #include "types.h"
@@ -125,6 +127,35 @@ private:
             return report(name_of(leaf) + " (kind " + std::to_string(leaf->kind) + ") holds a value of no known kind" +
                           where(at, owner));
         if (leaf->kind == SK_CALL) actuals(call_args(leaf), call_subprogram(leaf), at, owner);
+        if (leaf->kind == SK_ATTRIBUTE_NAME) attribute_name(const_cast<symbol_t*>(leaf), at, owner);
+    }
+
+    // A language attribute of a type, or of an array at a dimension:
+    // lowering reads the type of its prefix, and the index at that dimension.
+    void attribute_name(symbol_t* name, const stmt_t* at, symbol_t* owner) {
+        const symbol_t* attribute = attribute_name_attribute(name);
+        if (!attribute || !(attribute->flags & SF_LANGUAGE_ATTR)) return;
+        symbol_t* prefix = name_prefix(name);
+        bool of_type = false;
+        switch (attribute->name) {
+        case ID_POS: case ID_VAL: case ID_SUCC: case ID_PRED: case ID_LEFTOF: case ID_RIGHTOF: case ID_IMAGE:
+        case ID_VALUE:
+            of_type = true;
+            break;
+        case ID_LEFT: case ID_RIGHT: case ID_HIGH: case ID_LOW: case ID_LENGTH: case ID_ASCENDING:
+        case ID_RANGE_ATTRIBUTE: case ID_REVERSE_RANGE: case DIRECTION_ATTRIBUTE_ID:
+            break;
+        default:
+            return;
+        }
+        if (!prefix || !kind_has_type(prefix->kind))
+            return report((prefix ? name_of(prefix) + " (kind " + std::to_string(prefix->kind) + ")"
+                                  : std::string("nothing")) +
+                          " as the prefix of '" + name_of(attribute) + where(at, owner) +
+                          ", where a type or an object belongs");
+        if (!of_type && !has_dimension(prefix, attribute_name_parameter(name)))
+            report("'" + name_of(attribute) + " of " + name_of(prefix) + " at a dimension it does not have" +
+                   where(at, owner));
     }
 
     // " in REGION at FILE:LINE" of a statement.
