@@ -51,18 +51,33 @@ static range_t* range_of(const symbol_t* t) {
     return t->kind == SK_PHYSICAL_TYPE ? physical_range(t) : constraint_of(t);
 }
 
+// The index subtype of an array at a dimension (the first without a
+// static one); null where the array has no such dimension.
+static symbol_t* index_at(symbol_t* array, expr_t* dimension) {
+    int32_t n = 1;
+    if (dimension && is_locally_static(dimension)) n = saturate_to_int32(static_value(dimension));
+    list_cell_t* cell = array_indexes(array);
+    for (int32_t i = 1; cell && i < n; ++i) cell = cell->next;
+    return cell ? cell->elem : nullptr;
+}
+
 symbol_t* index_subtype(symbol_t* type, expr_t* dimension) {
     symbol_t* t = constrained(type);
     if (!is_array(t)) return t;
-    int32_t n = 1;
-    if (dimension && is_locally_static(dimension)) n = saturate_to_int32(static_value(dimension));
-    list_cell_t* cell = array_indexes(t);
-    for (int32_t i = 1; cell && i < n; ++i) cell = cell->next;
-    if (!cell || !cell->elem) {
+    symbol_t* index = index_at(t, dimension);
+    if (!index) {
         report_error("C0030 : Invalid dimension in attribute");
         return t;
     }
-    return cell->elem;
+    return index;
+}
+
+bool has_dimension(symbol_t* prefix, expr_t* dimension) {
+    symbol_t* t = type_of_prefix(prefix);
+    symbol_t* stripped = strip_subtypes(t);
+    if (stripped && stripped->kind == SK_ACCESS_TYPE) t = access_designated(stripped);
+    symbol_t* array = constrained(t);
+    return !is_array(array) || index_at(array, dimension);
 }
 
 static int32_t range_direction(const range_t* r, const char* internal) {

@@ -20,6 +20,9 @@ symbol_t* attrib_type(symbol_t* attribute_name);
 bool is_type_symbol(const symbol_t* s);
 
 symbol_t* index_subtype(symbol_t* type, expr_t* dimension);
+// Whether the type of a prefix (through an access value, as 'RANGE reads
+// it) has the dimension; a scalar has any.
+bool has_dimension(symbol_t* prefix, expr_t* dimension);
 int32_t get_length(symbol_t* prefix, expr_t* dimension);
 int32_t get_direction(symbol_t* prefix, expr_t* dimension);
 double get_lower(symbol_t* prefix, expr_t* dimension);

@@ -4,13 +4,16 @@
 #include <unordered_set>
 
 #include "printable_text.h"
+#include "attributes.h"
 #include "folding.h"
 #include "ident_table.h"
 #include "messages.h"
 #include "object_names.h"
 #include "payload_access.h"
+#include "predefined.h"
 #include "scopes.h"
 #include "static_values.h"
+#include "types.h"
 
 namespace {
 
@@ -118,12 +121,44 @@ private:
         tree(e->right, at, owner);
         const symbol_t* leaf = e->leaf;
         if (e->op == OP_LEAF && !leaf) return report("an operand that names nothing" + where(at, owner));
+        if (leaf && !kind_has_type(leaf->kind))
+            return report(name_of(leaf) + " (kind " + std::to_string(leaf->kind) + ") is no value, as an operand" +
+                          where(at, owner));
         if (!leaf || !leaf->payload) return;
         if ((leaf->kind == SK_CONSTANT || leaf->kind == SK_GENERIC || leaf->kind == SK_ENUM_LITERAL) &&
             !known_value_kind(value_payload(leaf)->kind))
             return report(name_of(leaf) + " (kind " + std::to_string(leaf->kind) + ") holds a value of no known kind" +
                           where(at, owner));
         if (leaf->kind == SK_CALL) actuals(call_args(leaf), call_subprogram(leaf), at, owner);
+        if (leaf->kind == SK_ATTRIBUTE_NAME) attribute_name(const_cast<symbol_t*>(leaf), at, owner);
+    }
+
+    // A language attribute of a type, or of an array at a dimension:
+    // lowering reads the type of its prefix, and the index at that dimension.
+    void attribute_name(symbol_t* name, const stmt_t* at, symbol_t* owner) {
+        const symbol_t* attribute = attribute_name_attribute(name);
+        if (!attribute || !(attribute->flags & SF_LANGUAGE_ATTR)) return;
+        symbol_t* prefix = name_prefix(name);
+        bool of_type = false;
+        switch (attribute->name) {
+        case ID_POS: case ID_VAL: case ID_SUCC: case ID_PRED: case ID_LEFTOF: case ID_RIGHTOF: case ID_IMAGE:
+        case ID_VALUE:
+            of_type = true;
+            break;
+        case ID_LEFT: case ID_RIGHT: case ID_HIGH: case ID_LOW: case ID_LENGTH: case ID_ASCENDING:
+        case ID_RANGE_ATTRIBUTE: case ID_REVERSE_RANGE: case DIRECTION_ATTRIBUTE_ID:
+            break;
+        default:
+            return;
+        }
+        if (!prefix || !kind_has_type(prefix->kind))
+            return report((prefix ? name_of(prefix) + " (kind " + std::to_string(prefix->kind) + ")"
+                                  : std::string("nothing")) +
+                          " as the prefix of '" + name_of(attribute) + where(at, owner) +
+                          ", where a type or an object belongs");
+        if (!of_type && !has_dimension(prefix, attribute_name_parameter(name)))
+            report("'" + name_of(attribute) + " of " + name_of(prefix) + " at a dimension it does not have" +
+                   where(at, owner));
     }
 
     // " in REGION at FILE:LINE" of a statement.
@@ -135,6 +170,12 @@ private:
     }
 
     void actuals(const list_cell_t* first, const symbol_t* subprogram, const stmt_t* at, symbol_t* owner) {
+        // Lowering pairs the actuals with the parameters, each named.
+        if (subprogram && subprogram->kind == SK_SUBPROGRAM && subprogram->payload)
+            for (const list_cell_t* c = subprogram_params(subprogram); c; c = c->next)
+                if (!c->elem)
+                    return report("an empty place among the parameters of " + name_of(subprogram) + ", called" +
+                                  where(at, owner));
         for (const list_cell_t* c = first; c && !faults_; c = c->next) {
             const symbol_t* a = c->elem;
             if (!a || a->kind != SK_ASSOCIATION || !a->payload) {

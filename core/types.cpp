@@ -264,12 +264,26 @@ static symbol_t* association_type(symbol_t* assoc) {
     }
 }
 
+bool kind_has_type(int32_t kind) {
+    switch (kind) {
+    case SK_UNIVERSAL_TYPE: case SK_ENUM_TYPE: case SK_SUBTYPE: case SK_PHYSICAL_TYPE: case SK_RECORD_TYPE:
+    case SK_ACCESS_TYPE: case SK_FILE_TYPE: case SK_CONSTRAINED_ARRAY: case SK_PLAIN_TYPE: case SK_UNCONSTRAINED_ARRAY:
+    case SK_ENUM_LITERAL: case SK_CONSTANT: case SK_GENERIC: case SK_SECONDARY_UNIT: case SK_PRIMARY_UNIT:
+    case SK_SUBPROGRAM: case SK_VARIABLE: case SK_SIGNAL: case SK_ALLOCATOR: case SK_RECORD_ELEMENT: case SK_ALIAS:
+    case SK_FILE_OBJECT: case SK_SELECTED_NAME: case SK_INDEXED_NAME: case SK_SLICE_NAME: case SK_ATTRIBUTE_NAME:
+    case SK_ASSOCIATION: case SK_AGGREGATE: case SK_CALL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 static symbol_t* type_of_kind(symbol_t* s) {
+    if (!kind_has_type(s->kind)) {
+        if (type_rules.strict_ident_type) fatal_error("C0034 : Internal error : ident_type");
+        return s->kind == SK_ATTRIBUTE ? attribute_type(s) : error_type;
+    }
     switch (s->kind) {
-    case SK_UNIVERSAL_TYPE: case SK_ENUM_TYPE: case SK_SUBTYPE: case SK_PHYSICAL_TYPE:
-    case SK_RECORD_TYPE: case SK_ACCESS_TYPE: case SK_FILE_TYPE: case SK_CONSTRAINED_ARRAY:
-    case SK_PLAIN_TYPE: case SK_UNCONSTRAINED_ARRAY:
-        return s;
     case SK_ENUM_LITERAL: case SK_CONSTANT: case SK_GENERIC:
         return value_payload(s)->type;
     case SK_SECONDARY_UNIT: case SK_PRIMARY_UNIT:
@@ -280,9 +294,6 @@ static symbol_t* type_of_kind(symbol_t* s) {
         return object_type(s);
     case SK_ALIAS:
         return alias_type(s);
-    case SK_ATTRIBUTE:
-        if (type_rules.strict_ident_type) fatal_error("C0034 : Internal error : ident_type");
-        return attribute_type(s);
     case SK_FILE_OBJECT:
         return file_object_type(s);
     case SK_SELECTED_NAME: return selected_name_type(s);
@@ -293,8 +304,7 @@ static symbol_t* type_of_kind(symbol_t* s) {
     case SK_AGGREGATE: return aggregate_type(s);
     case SK_CALL: return ident_type(call_subprogram(s));
     default:
-        if (type_rules.strict_ident_type) fatal_error("C0034 : Internal error : ident_type");
-        return error_type;
+        return s;  // a type
     }
 }
 

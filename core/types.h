@@ -38,6 +38,9 @@ bool same_form_arrays(symbol_t* a, symbol_t* b);
 int distinct_namesakes(symbol_t* a, symbol_t* b);
 int type_or_element_matches(symbol_t* a, symbol_t* b);
 symbol_t* ident_type(symbol_t* s);
+// Whether ident_type gives symbols of the kind a type (types, objects,
+// names, values); a strict ident_type refuses the others.
+bool kind_has_type(int32_t kind);
 // The expected type of a literal of class 131 (BOOLEAN), 263 (INTEGER) or
 // 264 (REAL).
 symbol_t* typeincontext(int32_t class_id);

@@ -405,6 +405,20 @@ TEST(TavexDamagedInput, Table) {
         // ("Internal error: gen_suif_expr").
         {"waveform delay of no known value", design_records(fixture("damaged_waveform_delay.zq")),
          "C0179 : Invalid object file\n  design.zq: unknown (kind 16) holds a value of no known kind in sim at "},
+        // The design file of a test of access values with a word set to 0:
+        // a parameter list of LENGTH with an empty place (SIGSEGV).
+        {"empty place among a subprogram's parameters", design_records(fixture("damaged_parameter_list.zq")),
+         "C0179 : Invalid object file\n  design.zq: an empty place among the parameters of length, called in unknown at "},
+        // The example test bench's design file, damaged: a 'LENGTH in
+        // numeric_std's RESIZE at a dimension its prefix does not have
+        // ("Internal error: get_range_kind.1").
+        {"attribute at a dimension its prefix lacks", design_records(fixture("damaged_attribute_dimension.zq")),
+         "C0179 : Invalid object file\n  design.zq: 'length of unknown at a dimension it does not have in RESIZE at "},
+        // The design file of a test of function result lengths, damaged:
+        // an 'IMAGE whose prefix is an architecture ("Internal error :
+        // ident_type").
+        {"attribute of a type whose prefix is no type", design_records(fixture("damaged_attribute_prefix.zq")),
+         "C0179 : Invalid object file\n  design.zq: behaviour (kind 26) as the prefix of 'image in show at "},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

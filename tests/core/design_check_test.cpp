@@ -8,6 +8,7 @@
 #include <string>
 
 #include "design_check.h"
+#include "ident_table.h"
 #include "payload_access.h"
 #include "statement_records.h"
 #include "scope_fixture.h"
@@ -15,6 +16,35 @@
 using namespace fixture;
 
 namespace {
+
+symbol_t* number(int32_t n) {
+    symbol_t* c = new_symbol(SK_CONSTANT);
+    value_payload(c)->kind = VK_DISCRETE;
+    value_payload(c)->number = n;
+    value_payload(c)->type = integer_type;
+    return c;
+}
+
+// PREFIX'ATTRIBUTE(ARGUMENT) of a language attribute.
+symbol_t* attribute_name(symbol_t* prefix, int32_t attribute_id, expr_t* argument) {
+    symbol_t* attribute = new_symbol(SK_ATTRIBUTE);
+    attribute->name = attribute_id;
+    attribute->flags |= SF_LANGUAGE_ATTR;
+    symbol_t* name = new_symbol(SK_ATTRIBUTE_NAME);
+    set_name_prefix(name, prefix);
+    set_attribute_name_attribute(name, attribute);
+    set_attribute_name_parameter(name, argument);
+    return name;
+}
+
+// An array type of one dimension, its index of INTEGER.
+symbol_t* one_dimensional_array() {
+    symbol_t* t = new_symbol(SK_CONSTRAINED_ARRAY);
+    set_array_dimensions(t, 1);
+    set_array_element(t, integer_type);
+    set_array_indexes(t, new_list_cell(integer_type, nullptr));
+    return t;
+}
 
 struct Design {
     symbol_t* package = new_symbol(SK_PACKAGE);
@@ -131,6 +161,21 @@ TEST(DesignCheck, CallsWhoseActualsAreAssociationsPass) {
     EXPECT_EQ(error_count, 0);
 }
 
+// 'LENGTH of a one-dimensional array at its dimension, 'PATH_NAME of a
+// process: the attributes a sound design has.
+TEST(DesignCheck, AttributesOfTheirPrefixesPass) {
+    start_environment();
+    CallingDesign d;
+    symbol_t* v = new_symbol(SK_VARIABLE);
+    set_object_type(v, one_dimensional_array());
+    set_assoc_expr(d.actual, node(1, leaf(attribute_name(v, ID_LENGTH, leaf(number(1)))),
+                                  leaf(attribute_name(d.process, ID_PATH_NAME, nullptr))));
+    bool sound = false;
+    std::string out = d.check(&sound, d.code());
+    EXPECT_TRUE(sound) << out;
+    EXPECT_EQ(error_count, 0);
+}
+
 // A design file whose check sum was made again after damage: an operand
 // of a call's actuals made into a reference to another symbol (as a
 // changed byte of the file does) hands lowering a symbol whose payload it
@@ -163,6 +208,23 @@ TEST(DesignCheck, StatementsLoweringCannotReadMakeAnInvalidDesignFile) {
         {"a constant of no known value kind in an actual",
          [](CallingDesign& d, symbol_t*, symbol_t* c) { set_assoc_expr(d.actual, leaf(c)); },
          "k (kind 16) holds a value of no known kind in p at design.vhd:12"},
+        {"a process as an operand",
+         [](CallingDesign& d, symbol_t*, symbol_t*) { set_assoc_expr(d.actual, leaf(d.process)); },
+         "p (kind 43) is no value, as an operand in p at design.vhd:12"},
+        {"an empty place among the called procedure's parameters",
+         [](CallingDesign& d, symbol_t*, symbol_t*) { set_subprogram_params(d.procedure, new_list_cell(nullptr, nullptr)); },
+         "an empty place among the parameters of show, called in p at design.vhd:12"},
+        {"an 'IMAGE whose prefix is a process",
+         [](CallingDesign& d, symbol_t*, symbol_t*) {
+             set_assoc_expr(d.actual, leaf(attribute_name(d.process, ID_IMAGE, nullptr)));
+         },
+         "p (kind 43) as the prefix of 'image in p at design.vhd:12, where a type or an object belongs"},
+        {"a 'LENGTH at a dimension its prefix does not have",
+         [](CallingDesign& d, symbol_t* v, symbol_t*) {
+             set_object_type(v, one_dimensional_array());
+             set_assoc_expr(d.actual, leaf(attribute_name(v, ID_LENGTH, leaf(number(2)))));
+         },
+         "'length of o at a dimension it does not have in p at design.vhd:12"},
         {"a constant of no known value kind as a waveform's delay",
          [](CallingDesign& d, symbol_t* v, symbol_t* c) {
              // s <= o after k when o; in place of the call.
